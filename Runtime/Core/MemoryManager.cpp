@@ -24,3 +24,13 @@ void* ReallocWithLabel(void* pointer, size_t size, size_t, MemLabelId, int, cons
 }
 
 void FreeWithLabel(void* pointer, MemLabelId) { free(pointer); }
+
+void MemoryManager::SetupThreadTempAllocator(size_t) {}
+void MemoryManager::ReleaseThreadTempAllocator() {}
+void MemoryManager::RunFrameMaintenance(bool) {}
+
+MemoryManager& GetMemoryManager()
+{
+    static MemoryManager s_Manager;
+    return s_Manager;
+}

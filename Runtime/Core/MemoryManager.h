@@ -16,6 +16,20 @@ void* ReallocWithLabel(void* pointer, size_t size, size_t alignment, MemLabelId 
                        const char* file, int line);
 void FreeWithLabel(void* pointer, MemLabelId label);
 
+// Placeholder surface of the process-wide memory manager; the labelled allocators replace it.
+class MemoryManager
+{
+public:
+    // Gives the calling thread its temporary stack allocator (0 picks the default size).
+    void SetupThreadTempAllocator(size_t size);
+    void SetupThreadTempAllocatorDefault() { SetupThreadTempAllocator(0); }
+    void ReleaseThreadTempAllocator();
+    void ReleaseThreadTempAllocatorCurrent() { ReleaseThreadTempAllocator(); }
+    void RunFrameMaintenance(bool cleanup);
+};
+
+MemoryManager& GetMemoryManager();
+
 #define VORTA_MALLOC(label, size) MallocWithLabel(size, label, 16, __FILE__, __LINE__)
 #define VORTA_MALLOC_ALIGNED(label, size, alignment) \
     MallocWithLabel(size, label, alignment, __FILE__, __LINE__)
