@@ -476,7 +476,8 @@ public:
     const Cache& GetEvaluationCache() const { return m_Cache; }
     const Cache& GetClampCache() const { return m_ClampCache; }
 
-    // Segment-cache fills made by the calling thread, over all curves; a cache hit adds nothing.
+    // Cache fills made by the calling thread over all curves of this value type; a cache hit adds
+    // nothing.
     static uint64_t GetCacheFillCount() { return CacheFills(); }
 
     template <class TransferFunction>
