@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <ctime>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace
@@ -58,7 +59,16 @@ FILE* OpenFileWithMode(std::string_view path, int mode)
         return nullptr;
     }
     std::string absolute = PathToAbsolutePath(path);
-    return fopen(absolute.c_str(), modeString);
+    FILE* file = fopen(absolute.c_str(), modeString);
+    // The C library opens a folder for reading too; its "size" would be meaningless.
+    struct stat status;
+    if (file != nullptr && fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode))
+    {
+        fclose(file);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return file;
 }
 
 File::~File()
@@ -72,6 +82,11 @@ bool File::Open(std::string_view path, int mode, int options)
     if (m_Handle != nullptr)
         Close();
     m_Path.assign(path);
+    if (ModeString(mode) == nullptr)
+    {
+        VORTA_ERROR("Unknown file open mode %d for %s", mode, m_Path.c_str());
+        return false;
+    }
 
     for (int attempt = 1; attempt <= kFileOpenAttempts; ++attempt)
     {

@@ -143,13 +143,25 @@ TEST_F(FileTest, ModesCreateTruncateUpdateAndAppend)
     EXPECT_EQ(FileSizeAtPath(path), 0) << "wb truncates";
 }
 
-TEST_F(FileTest, UnknownModeIsRefusedWithAMessage)
+TEST_F(FileTest, AnUnknownModeIsRefusedOnceWithAMessageEvenWhenSilentOrRetrying)
 {
     WriteTextFile(m_Folder / "a", "a");
     EXPECT_EQ(OpenFileWithMode(m_Folder / "a", 4), nullptr);
+    EXPECT_EQ(m_Log.Logged().size(), 1u);
+    m_Log.Clear();
     File file;
-    EXPECT_FALSE(file.Open(m_Folder / "a", -1, kFileOpenSilent));
-    EXPECT_FALSE(m_Log.Logged().empty());
+    EXPECT_FALSE(file.Open(m_Folder / "a", -1, kFileOpenSilent | kFileOpenRetry));
+    EXPECT_TRUE(s_Sleeps.empty());
+    EXPECT_EQ(m_Log.Logged().size(), 1u);
+}
+
+TEST_F(FileTest, AFolderDoesNotOpenAsAFile)
+{
+    File file;
+    EXPECT_FALSE(file.Open(m_Folder.Path(), kFileReadMode, kFileOpenSilent));
+    EXPECT_EQ(FileSizeAtPath(m_Folder.Path()), 0);
+    TempString contents;
+    EXPECT_FALSE(ReadWholeFile(contents, m_Folder.Path()));
 }
 
 TEST_F(FileTest, OpenKeepsThePathAsGivenAndCloseForgetsIt)
