@@ -148,15 +148,7 @@ public:
     bool assign(const T* first, const T* last)
     {
         const size_t count = static_cast<size_t>(last - first);
-        // The range may lie inside this array, which growth can move.
-        if (count > capacity() && first >= m_Data && first < m_Data + m_Size)
-        {
-            dynamic_array copy(m_Label);
-            if (!copy.assign(first, last))
-                return false;
-            swap(copy);
-            return true;
-        }
+        // A range inside this array never needs growth, so it is still in place for the move.
         if (!reserve(count))
             return false;
         if (count != 0)
