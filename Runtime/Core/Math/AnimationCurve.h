@@ -1,15 +1,15 @@
 #pragma once
 
-#include "Runtime/Core/LabelAllocator.h"
 #include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/dynamic_array.h"
 
 #include <algorithm>
 #include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <limits>
+#include <cstring>
 #include <utility>
-#include <vector>
 
 // Component access for the value types a curve animates. Each value is handled component by
 // component; kStepsAsWhole makes a step in any component hold the whole value, for values whose
@@ -142,7 +142,7 @@ class AnimationCurveTpl
 {
 public:
     using Keyframe = KeyframeTpl<T>;
-    using KeyframeArray = std::vector<Keyframe, LabelAllocator<Keyframe, kMemAnimation>>;
+    using KeyframeArray = dynamic_array<Keyframe>;
 
     // One cubic segment shifted in time; valid for time <= t < timeEnd.
     struct Cache
@@ -177,7 +177,7 @@ public:
         }
     };
 
-    AnimationCurveTpl() = default;
+    AnimationCurveTpl() : m_Curve(kMemAnimation) {}
 
     void InvalidateCache()
     {
@@ -194,19 +194,26 @@ public:
     {
         if (m_Curve.empty())
             return {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
-        return {m_Curve.front().time, m_Curve.back().time};
+        return {m_Curve[0].time, m_Curve.back().time};
     }
 
-    // Position of the new key, or -1 when a key already has that time.
+    // Position of the new key, or -1 when a key already has that time (or the keys cannot grow).
     int AddKey(const Keyframe& key)
     {
         InvalidateCache();
-        auto position = std::lower_bound(m_Curve.begin(), m_Curve.end(), key.time,
-                                         [](const Keyframe& k, float t) { return k.time < t; });
+        const Keyframe* position =
+            std::lower_bound(m_Curve.begin(), m_Curve.end(), key.time,
+                             [](const Keyframe& k, float t) { return k.time < t; });
         if (position != m_Curve.end() && position->time == key.time)
             return -1;
-        position = m_Curve.insert(position, key);
-        return static_cast<int>(position - m_Curve.begin());
+        const size_t at = static_cast<size_t>(position - m_Curve.begin());
+        const Keyframe copy = key;
+        if (m_Curve.push_back() == nullptr)
+            return -1;
+        std::memmove(m_Curve.data() + at + 1, m_Curve.data() + at,
+                     (m_Curve.size() - 1 - at) * sizeof(Keyframe));
+        m_Curve[at] = copy;
+        return static_cast<int>(at);
     }
 
     // Erases the keys [first, last).
@@ -217,14 +224,17 @@ public:
                         "RemoveKeys: invalid key range %d to %d (the curve has %d keys)", first, last,
                         GetKeyCount());
         InvalidateCache();
-        m_Curve.erase(m_Curve.begin() + first, m_Curve.begin() + last);
+        const size_t count = m_Curve.size();
+        std::memmove(m_Curve.data() + first, m_Curve.data() + last,
+                     (count - static_cast<size_t>(last)) * sizeof(Keyframe));
+        m_Curve.resize_uninitialized(count - static_cast<size_t>(last - first));
     }
 
     // Segment holding time, clamped to [0, count - 2]; -1 at or outside the first and last times.
     int FindIndex(float time) const
     {
         const int count = GetKeyCount();
-        if (count < 2 || !(time > m_Curve.front().time) || !(time < m_Curve.back().time))
+        if (count < 2 || !(time > m_Curve[0].time) || !(time < m_Curve.back().time))
             return -1;
         int left, right;
         FindSegment(time, -1, left, right);
@@ -313,7 +323,7 @@ public:
     // Maps time into [first, last] by the wrap mode of the side it lies on.
     float WrapCurveTime(float time) const
     {
-        const float first = m_Curve.front().time;
+        const float first = m_Curve[0].time;
         const float last = m_Curve.back().time;
         int mode;
         if (time < first)
@@ -341,7 +351,7 @@ public:
         if (m_Curve.empty())
             return Traits::Zero();
         if (m_Curve.size() == 1)
-            return m_Curve.front().value;
+            return m_Curve[0].value;
         const float w = WrapCurveTime(time);
         int left, right;
         FindSegment(w, m_Cache.index, left, right);
@@ -386,10 +396,10 @@ public:
         if (count == 0)
             return 0.0f;
         if (count == 1)
-            return m_Curve.front().value;
+            return m_Curve[0].value;
 
         const int lastIndex = static_cast<int>(count) - 1;
-        const Keyframe& first = m_Curve.front();
+        const Keyframe& first = m_Curve[0];
         const Keyframe& last = m_Curve.back();
         if (time >= last.time || time < first.time)
         {
@@ -427,7 +437,7 @@ public:
             return m_ClampCache.Evaluate(time);
         if (m_Curve.empty())
             return CurveValueTraits<T>::Zero();
-        const Keyframe& first = m_Curve.front();
+        const Keyframe& first = m_Curve[0];
         const Keyframe& last = m_Curve.back();
         if (time >= last.time)
         {
@@ -527,7 +537,7 @@ private:
     // holds time so that later times of it hit.
     T EvaluateRepeated(float time)
     {
-        const float first = m_Curve.front().time;
+        const float first = m_Curve[0].time;
         const float range = m_Curve.back().time - first;
         if (!(range > 0.0f))
             return EvaluateWithoutCache(time);

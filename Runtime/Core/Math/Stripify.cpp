@@ -8,6 +8,29 @@
 
 namespace
 {
+template <typename Index, typename Out>
+Out* WriteStripTriangles(const Index* strip, size_t count, Out* out)
+{
+    for (size_t k = 0; k + 2 < count; ++k)
+    {
+        const Index a = strip[k], b = strip[k + 1], c = strip[k + 2];
+        if (a == b || a == c || b == c)
+            continue;
+        if (k & 1)
+        {
+            *out++ = b;
+            *out++ = a;
+        }
+        else
+        {
+            *out++ = a;
+            *out++ = b;
+        }
+        *out++ = c;
+    }
+    return out;
+}
+
 template <typename Index>
 size_t CountNonDegenerate(const Index* strip, size_t count)
 {
@@ -20,6 +43,14 @@ size_t CountNonDegenerate(const Index* strip, size_t count)
     }
     return triangles;
 }
+template <typename Index>
+void AppendStripTriangles(const Index* strip, size_t count, dynamic_array<uint32_t>& triangles)
+{
+    const size_t oldSize = triangles.size();
+    if (!triangles.resize_uninitialized(oldSize + 3 * CountNonDegenerate(strip, count)))
+        return;
+    WriteStripTriangles(strip, count, triangles.data() + oldSize);
+}
 } // namespace
 
 size_t CountStripTriangles(const uint16_t* strip, size_t count) { return CountNonDegenerate(strip, count); }
@@ -27,10 +58,20 @@ size_t CountStripTriangles(const uint32_t* strip, size_t count) { return CountNo
 
 void StripToTriangleList(const uint16_t* strip, size_t count, uint16_t* triangles)
 {
-    StripDetail::WriteStripTriangles(strip, count, triangles);
+    WriteStripTriangles(strip, count, triangles);
 }
 
-bool Stripify(const uint32_t* indices, size_t count, StripIndexArray& result)
+void StripToTriangleList(const uint16_t* strip, size_t count, dynamic_array<uint32_t>& triangles)
+{
+    AppendStripTriangles(strip, count, triangles);
+}
+
+void StripToTriangleList(const uint32_t* strip, size_t count, dynamic_array<uint32_t>& triangles)
+{
+    AppendStripTriangles(strip, count, triangles);
+}
+
+bool Stripify(const uint32_t* indices, size_t count, dynamic_array<uint32_t>& result)
 {
     result.clear();
     if (count < 3)
@@ -72,17 +113,9 @@ bool Stripify(const uint32_t* indices, size_t count, StripIndexArray& result)
     if (!builder.Init(faces, faceCount) || !builder.Compute())
         return false;
 
-    try
-    {
-        StripIndexArray strip;
-        strip.reserve(builder.GetStripLength());
-        strip.assign(builder.GetStrip(), builder.GetStrip() + builder.GetStripLength());
-        result.swap(strip);
-    }
-    catch (const std::bad_alloc&)
-    {
-        VORTA_ERROR("Stripify: out of memory for a strip of %zu indices", builder.GetStripLength());
+    dynamic_array<uint32_t> strip(kMemTempAlloc);
+    if (!strip.assign(builder.GetStrip(), builder.GetStrip() + builder.GetStripLength()))
         return false;
-    }
+    result.swap(strip);
     return true;
 }

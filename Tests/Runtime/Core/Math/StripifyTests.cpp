@@ -16,6 +16,15 @@ namespace
 using Triangle = std::array<uint32_t, 3>;
 using Indices = std::vector<uint32_t>;
 
+Indices ToVector(const dynamic_array<uint32_t>& array) { return Indices(array.begin(), array.end()); }
+
+dynamic_array<uint32_t> Filled(size_t count, uint32_t value)
+{
+    dynamic_array<uint32_t> array;
+    array.resize_initialized(count, value);
+    return array;
+}
+
 // A triangle up to rotation, never reflection: the rotation that starts at its smallest index.
 Triangle Normalised(uint32_t a, uint32_t b, uint32_t c)
 {
@@ -40,7 +49,7 @@ std::vector<Triangle> TriangleSet(const uint32_t* indices, size_t count)
 }
 
 // Triangles of a strip read by the convention, independently of the converter under test.
-std::vector<Triangle> StripTriangles(const StripIndexArray& strip)
+std::vector<Triangle> StripTriangles(const dynamic_array<uint32_t>& strip)
 {
     std::vector<Triangle> set;
     for (size_t k = 0; k + 2 < strip.size(); ++k)
@@ -108,13 +117,14 @@ Indices Soup(uint32_t seed, uint32_t vertices, int attempts)
 void ExpectRoundTrip(const Indices& mesh, const char* name)
 {
     SCOPED_TRACE(name);
-    StripIndexArray strip;
+    dynamic_array<uint32_t> strip(kMemGeometry);
     ASSERT_TRUE(Stripify(mesh.data(), mesh.size(), strip));
     EXPECT_EQ(strip.capacity(), strip.size());
+    EXPECT_EQ(strip.label(), kMemTempAlloc);
     const std::vector<Triangle> expected = TriangleSet(mesh.data(), mesh.size());
     EXPECT_EQ(StripTriangles(strip), expected);
 
-    std::vector<uint32_t> list32;
+    dynamic_array<uint32_t> list32;
     StripToTriangleList(strip.data(), strip.size(), list32);
     EXPECT_EQ(list32.size(), 3 * expected.size());
     EXPECT_EQ(CountStripTriangles(strip.data(), strip.size()), expected.size());
@@ -124,9 +134,9 @@ void ExpectRoundTrip(const Indices& mesh, const char* name)
     {
         const std::vector<uint16_t> strip16(strip.begin(), strip.end());
         EXPECT_EQ(CountStripTriangles(strip16.data(), strip16.size()), expected.size());
-        std::vector<uint32_t> from16;
+        dynamic_array<uint32_t> from16;
         StripToTriangleList(strip16.data(), strip16.size(), from16);
-        EXPECT_EQ(from16, list32);
+        EXPECT_EQ(ToVector(from16), ToVector(list32));
         std::vector<uint16_t> list16(3 * expected.size() + 1, 0xBEEF);
         StripToTriangleList(strip16.data(), strip16.size(), list16.data());
         EXPECT_EQ(list16.back(), 0xBEEF);
@@ -152,9 +162,9 @@ TEST(StripifyTests, SmallMeshesGiveTheirKnownStrips)
     };
     for (const Case& c : cases)
     {
-        StripIndexArray strip;
+        dynamic_array<uint32_t> strip;
         ASSERT_TRUE(Stripify(c.triangles.data(), c.triangles.size(), strip));
-        EXPECT_EQ(Indices(strip.begin(), strip.end()), c.strip);
+        EXPECT_EQ(ToVector(strip), c.strip);
     }
 }
 
@@ -202,7 +212,7 @@ TEST(StripifyTests, TrianglesWithARepeatedIndexAreLeftOut)
     mesh.insert(mesh.end(), {2, 7, 2, 5, 5, 5});
     ExpectRoundTrip(mesh, "grid with degenerate triangles");
 
-    StripIndexArray strip(3, 1u);
+    dynamic_array<uint32_t> strip = Filled(3, 1u);
     const Indices onlyDegenerate = {1, 1, 2, 3, 3, 3};
     EXPECT_TRUE(Stripify(onlyDegenerate.data(), onlyDegenerate.size(), strip));
     EXPECT_TRUE(strip.empty());
@@ -211,18 +221,18 @@ TEST(StripifyTests, TrianglesWithARepeatedIndexAreLeftOut)
 TEST(StripifyTests, RefusesTooFewIndicesAndEdgesSharedByThreeTriangles)
 {
     LoggedErrors errors;
-    StripIndexArray strip(5, 9u);
+    dynamic_array<uint32_t> strip = Filled(5, 9u);
     const Indices empty;
     EXPECT_FALSE(Stripify(empty.data(), 0, strip));
     EXPECT_TRUE(strip.empty());
     EXPECT_TRUE(StripTriangles(strip).empty());
 
-    strip.assign(4, 9u);
+    strip = Filled(4, 9u);
     const Indices two = {0, 1};
     EXPECT_FALSE(Stripify(two.data(), two.size(), strip));
     EXPECT_TRUE(strip.empty());
 
-    strip.assign(4, 9u);
+    strip = Filled(4, 9u);
     const Indices fin = {0, 1, 2, 1, 0, 3, 0, 1, 4};
     EXPECT_FALSE(Stripify(fin.data(), fin.size(), strip));
     EXPECT_TRUE(strip.empty());
@@ -258,14 +268,14 @@ TEST(StripifyTests, StripToTriangleListReadsTheConventionAndDropsDegenerates)
         EXPECT_EQ(CountStripTriangles(strip32.data(), strip32.size()), c.triangles.size() / 3);
 
         // The growable forms append after what the array held.
-        std::vector<uint32_t> from16 = {42};
+        dynamic_array<uint32_t> from16 = Filled(1, 42);
         StripToTriangleList(c.strip.data(), c.strip.size(), from16);
-        std::vector<uint32_t> from32 = {42};
+        dynamic_array<uint32_t> from32 = Filled(1, 42);
         StripToTriangleList(strip32.data(), strip32.size(), from32);
         Indices expected = {42};
         expected.insert(expected.end(), c.triangles.begin(), c.triangles.end());
-        EXPECT_EQ(from16, expected);
-        EXPECT_EQ(from32, expected);
+        EXPECT_EQ(ToVector(from16), expected);
+        EXPECT_EQ(ToVector(from32), expected);
 
         std::vector<uint16_t> buffer(c.triangles.size() + 2, 0xBEEF);
         StripToTriangleList(c.strip.data(), c.strip.size(), buffer.data());

@@ -51,11 +51,11 @@ public:
             std::memcpy(&value, m_Bytes.data() + m_Position, sizeof(T));
             m_Position += sizeof(T);
         }
-        else if constexpr (requires { value.resize(size_t()); value.data(); })
+        else if constexpr (requires { value.resize_initialized(size_t()); })
         {
             int32_t count = 0;
             Transfer(count, "size");
-            value.resize(static_cast<size_t>(count));
+            value.resize_initialized(static_cast<size_t>(count));
             for (auto& element : value)
                 Transfer(element, "data");
         }
