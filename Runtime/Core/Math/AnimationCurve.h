@@ -225,6 +225,8 @@ public:
                         GetKeyCount());
         InvalidateCache();
         const size_t count = m_Curve.size();
+        if (first == last)
+            return;
         std::memmove(m_Curve.data() + first, m_Curve.data() + last,
                      (count - static_cast<size_t>(last)) * sizeof(Keyframe));
         m_Curve.resize_uninitialized(count - static_cast<size_t>(last - first));

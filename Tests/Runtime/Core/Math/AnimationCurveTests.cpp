@@ -366,6 +366,10 @@ TEST(AnimationCurveTests, RemoveKeysErasesTheRangeAndRefusesABadOne)
     EXPECT_EQ(curve.GetKey(1).time, 2.0f);
     EXPECT_NEAR(curve.Evaluate(0.3f), RefEvaluate({kKeys[0], kKeys[3]}, 0.3, 8, 8), 2e-4);
 
+    AnimationCurve empty;
+    empty.RemoveKeys(0, 0);
+    EXPECT_EQ(empty.GetKeyCount(), 0);
+
     LoggedErrors errors;
     curve.RemoveKeys(1, 5);
     curve.RemoveKeys(2, 1);
