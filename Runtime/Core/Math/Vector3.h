@@ -113,3 +113,24 @@ inline bool CompareApproximately(const Vector3f& a, const Vector3f& b, float eps
 {
     return SqrMagnitude(a - b) <= epsilon * epsilon;
 }
+
+// Gram-Schmidt with fallbacks: a zero a becomes (1, 0, 0), a b parallel to a becomes
+// OrthoNormalVector(a), and a c in the plane of a and b becomes a x b.
+void OrthoNormalize(Vector3f& a, Vector3f& b);
+void OrthoNormalize3(Vector3f& a, Vector3f& b, Vector3f& c);
+// A unit vector perpendicular to n (n is expected to be unit length; the zero vector
+// gives (1, 0, 0)).
+Vector3f OrthoNormalVector(const Vector3f& n);
+
+// Moves current towards target by at most maxDistance.
+Vector3f MoveTowards(const Vector3f& current, const Vector3f& target, float maxDistance);
+// Turns the direction of current towards target by at most maxRadians while its length
+// moves towards the target's by at most maxMagnitudeChange.
+Vector3f RotateTowards(const Vector3f& current, const Vector3f& target, float maxRadians, float maxMagnitudeChange);
+// Interpolates direction by angle and length linearly; t is not clamped.
+Vector3f SlerpVectors(const Vector3f& a, const Vector3f& b, float t);
+
+// Normalises by dividing through the largest component first, which keeps tiny and
+// huge vectors in range. When every component is below 0.00001 in size, inverseLength
+// is 0 and output is left as it was.
+void NormalizeByLargestComponent(const Vector3f& v, Vector3f& output, float& inverseLength);
