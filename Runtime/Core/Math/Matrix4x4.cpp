@@ -4,6 +4,7 @@
 #include "Runtime/Core/Math/Matrix3x3.h"
 #include "Runtime/Core/Math/MatrixKernels.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/VertexTransformKernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -467,6 +468,6 @@ void TransformPointsAffine(
 
 void TransformPointsAffine(const Matrix4x4f& m, const Vector3f* in, Vector3f* out, size_t count)
 {
-    for (size_t i = 0; i < count; ++i)
-        out[i] = m.MultiplyPoint3(in[i]);
+    // Packed points are the positions-only vertex layout: the batching kernel does it.
+    TransformPositions<0>(in, in + count, nullptr, m, out, sizeof(Vector3f), nullptr);
 }
