@@ -1,3 +1,4 @@
+#include "Tests/Runtime/Core/Math/GuardedBuffer.h"
 #include "Tests/Runtime/Core/Math/MathTestSupport.h"
 
 #include "Runtime/Core/Log.h"
@@ -600,4 +601,29 @@ TEST(Matrix3x3, LookRotationDegenerateCases)
     m = garbage;
     EXPECT_FALSE(LookRotationToMatrix(Vector3f(0, 0, 1), Vector3f(std::nanf(""), 1, 0), m));
     EXPECT_TRUE(MatrixNear(m, ToGlm(garbage), 0.0)) << "NaN up";
+}
+
+// The packed array path works four points at a time; every count, and the same array as
+// input and output, must give exactly the one-point formula (same sums, same order).
+TEST(Matrix4x4, PackedPointTransformIsExactForEveryCountAndInPlace)
+{
+    CaseGenerator cases;
+    Matrix4x4f m = cases.WellConditionedAffine();
+    for (size_t count : {size_t(1), size_t(3), size_t(4), size_t(5), size_t(103)})
+    {
+        std::vector<Vector3f> in(count);
+        for (Vector3f& v : in)
+            v = cases.Vector(-50.0F, 50.0F);
+        GuardedBuffer out(count * sizeof(Vector3f));
+        TransformPointsAffine(m, in.data(), out.As<Vector3f>(), count);
+        EXPECT_TRUE(out.GuardIntact()) << count;
+        std::vector<Vector3f> inPlace = in;
+        TransformPointsAffine(m, inPlace.data(), inPlace.data(), count);
+        for (size_t i = 0; i < count; ++i)
+        {
+            Vector3f expected = m.MultiplyPoint3(in[i]);
+            EXPECT_EQ(out.As<Vector3f>()[i], expected) << count << " " << i;
+            EXPECT_EQ(inPlace[i], expected) << count << " " << i;
+        }
+    }
 }

@@ -196,3 +196,42 @@ TEST(SkinningKernels, NormalsAndTangentsIgnoreTranslationAndAreNotRenormalised)
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(out[i], expected[i]) << i;
 }
+
+// Both kernel forms blend in influence order and transform as column0 x + column1 y +
+// column2 z + column3, each step rounded to float: the results equal the scalar formula
+// to the last bit.
+TEST(SkinningKernels, ResultsEqualTheScalarFormulaExactly)
+{
+    SkinFixture f = MakeFixture(64, kWithTangents);
+    std::vector<float> out(f.vertices.size());
+    SkinPositionNormalTangent4Bones(
+        f.bones.data(), f.vertices.data(), f.vertices.data() + f.vertices.size(), f.fourBones.data(), out.data());
+    for (size_t v = 0; v < 64; ++v)
+    {
+        const BoneInfluence& influence = f.fourBones[v];
+        float s[16];
+        for (int e = 0; e < 16; ++e)
+        {
+            float sum = influence.weight[0] * f.bones[influence.boneIndex[0]].m_Data[e];
+            sum = sum + influence.weight[1] * f.bones[influence.boneIndex[1]].m_Data[e];
+            sum = sum + influence.weight[2] * f.bones[influence.boneIndex[2]].m_Data[e];
+            s[e] = sum + influence.weight[3] * f.bones[influence.boneIndex[3]].m_Data[e];
+        }
+        const float* in = f.vertices.data() + v * 10;
+        const float* o = out.data() + v * 10;
+        for (int r = 0; r < 3; ++r)
+        {
+            float position = s[r] * in[0];
+            position = position + s[4 + r] * in[1];
+            position = position + s[8 + r] * in[2];
+            EXPECT_EQ(o[r], position + s[12 + r]) << v;
+            float normal = s[r] * in[3];
+            normal = normal + s[4 + r] * in[4];
+            EXPECT_EQ(o[3 + r], normal + s[8 + r] * in[5]) << v;
+            float tangent = s[r] * in[6];
+            tangent = tangent + s[4 + r] * in[7];
+            EXPECT_EQ(o[6 + r], tangent + s[8 + r] * in[8]) << v;
+        }
+        EXPECT_EQ(o[9], in[9]);
+    }
+}
