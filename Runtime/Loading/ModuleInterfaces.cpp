@@ -1,5 +1,9 @@
 #include "Runtime/Loading/ModuleInterfaces.h"
 
+#include "Runtime/Core/Math/Intersection.h"
+
+#include <limits>
+
 namespace
 {
 IPhysics* s_Physics = nullptr;
@@ -75,4 +79,27 @@ void SetIAnimation(IAnimation* animation)
 void SetIAnimationStateNetworkProvider(IAnimationStateNetworkProvider* provider)
 {
     s_AnimationStateNetworkProvider = provider;
+}
+
+SegmentBatchBounds ComputeSegmentBatchBounds(const BatchedSegment* segments, size_t count)
+{
+    const float infinity = std::numeric_limits<float>::infinity();
+    SegmentBatchBounds bounds{Vector3f(infinity, infinity, infinity), Vector3f(-infinity, -infinity, -infinity)};
+    for (size_t i = 0; i < count; ++i)
+    {
+        bounds.minimum = Min(Min(bounds.minimum, segments[i].start), segments[i].end);
+        bounds.maximum = Max(Max(bounds.maximum, segments[i].start), segments[i].end);
+    }
+    return bounds;
+}
+
+bool SegmentOverlapsAnyBox(const BatchedSegment& segment, const AABB* boxes, int count)
+{
+    AABB segmentBox((segment.start + segment.end) * 0.5F, Abs(segment.end - segment.start) * 0.5F);
+    for (int i = 0; i < count; ++i)
+    {
+        if (IntersectAABBAABBInclusive(segmentBox, boxes[i]))
+            return true;
+    }
+    return false;
 }

@@ -1,5 +1,11 @@
 #pragma once
 
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Vector3.h"
+
+#include <cstddef>
+#include <cstdint>
+
 // The optional modules publish one interface object each; the engine reaches a module only
 // through its holder and skips the call where the holder is null. A module sets its holder in
 // its initialiser and clears it in its cleanup; the object stays owned by the module. The
@@ -65,3 +71,23 @@ void SetIAudio(IAudio* audio);
 void SetIPhysics2D(IPhysics2D* physics2D);
 void SetIAnimation(IAnimation* animation);
 void SetIAnimationStateNetworkProvider(IAnimationStateNetworkProvider* provider);
+
+// One segment of a batched ray cast.
+struct BatchedSegment
+{
+    uint32_t tag;
+    Vector3f start;
+    Vector3f end;
+};
+
+struct SegmentBatchBounds
+{
+    Vector3f minimum;
+    Vector3f maximum;
+};
+
+// The box around every segment's start and end point. An empty batch gives minimum +infinity
+// and maximum -infinity on every axis.
+SegmentBatchBounds ComputeSegmentBatchBounds(const BatchedSegment* segments, size_t count);
+// True when the segment's bounding box overlaps (touching counts) one of the count boxes.
+bool SegmentOverlapsAnyBox(const BatchedSegment& segment, const AABB* boxes, int count);

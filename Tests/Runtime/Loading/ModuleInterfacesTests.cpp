@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 struct TestPhysics : IPhysics {};
@@ -60,5 +62,60 @@ TEST(ModuleInterfacesTest, HoldersStartEmptyAndEachKeepsOnlyItsOwnModule)
     SetIAnimation(nullptr);
     SetIAnimationStateNetworkProvider(nullptr);
     EXPECT_TRUE(AllHoldersEmpty());
+}
+} // namespace
+
+namespace
+{
+TEST(SegmentBatchTest, BoundsCoverEveryStartAndEndPoint)
+{
+    const BatchedSegment segments[] = {
+        {1, Vector3f(1, -2, 3), Vector3f(-4, 5, 0)},
+        {2, Vector3f(2, 2, 2), Vector3f(0, -7, 9)},
+    };
+    SegmentBatchBounds bounds = ComputeSegmentBatchBounds(segments, 2);
+    EXPECT_EQ(bounds.minimum.x, -4.0F);
+    EXPECT_EQ(bounds.minimum.y, -7.0F);
+    EXPECT_EQ(bounds.minimum.z, 0.0F);
+    EXPECT_EQ(bounds.maximum.x, 2.0F);
+    EXPECT_EQ(bounds.maximum.y, 5.0F);
+    EXPECT_EQ(bounds.maximum.z, 9.0F);
+
+    SegmentBatchBounds empty = ComputeSegmentBatchBounds(nullptr, 0);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_TRUE(std::isinf(empty.minimum[i]) && empty.minimum[i] > 0.0F);
+        EXPECT_TRUE(std::isinf(empty.maximum[i]) && empty.maximum[i] < 0.0F);
+    }
+}
+
+TEST(SegmentBatchTest, SegmentBoxOverlapCountsTouchingAndScansEveryBox)
+{
+    const AABB boxes[] = {
+        AABB(Vector3f(10, 0, 0), Vector3f(1, 1, 1)),
+        AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)),
+    };
+    struct Case
+    {
+        Vector3f start;
+        Vector3f end;
+        int count;
+        bool overlaps;
+    };
+    const Case cases[] = {
+        {Vector3f(0.5F, 0.5F, 0.5F), Vector3f(0.5F, 0.5F, 0.5F), 2, true}, // a point inside the second box
+        {Vector3f(1, 1, 1), Vector3f(1, 1, 1), 2, true},                   // a point on a corner
+        {Vector3f(2, 2, 2), Vector3f(3, 3, 3), 2, false},
+        {Vector3f(-3, 1, 0), Vector3f(-1, 3, 0), 2, true},                 // the boxes touch at (-1, 1)
+        {Vector3f(5, 0, 0), Vector3f(9, 0, 0), 2, true},                   // reaches the first box's face
+        {Vector3f(0, 0, 0), Vector3f(0, 0, 0), 0, false},
+        {Vector3f(0, 0, 0), Vector3f(0, 0, 0), 1, false},                  // only the first box is asked
+    };
+    for (const Case& c : cases)
+    {
+        BatchedSegment segment{7, c.start, c.end};
+        EXPECT_EQ(SegmentOverlapsAnyBox(segment, boxes, c.count), c.overlaps)
+            << c.start.x << "," << c.start.y << "," << c.start.z << " count " << c.count;
+    }
 }
 } // namespace
