@@ -86,11 +86,42 @@ public:
 };
 }
 
-MemoryManager& GetMemoryManager()
+namespace
 {
-    static MemoryManager* s_Manager = PlaceInStaticArea<MemoryManager>();
-    return *s_Manager;
+std::atomic<MemoryManager*> s_Manager{nullptr};
+
+__attribute__((noinline)) MemoryManager& CreateManager()
+{
+    static MemoryManager* s_Created = PlaceInStaticArea<MemoryManager>();
+    s_Manager.store(s_Created, std::memory_order_release);
+    return *s_Created;
 }
+
+// After the first call one load; the labelled free functions inline it.
+inline MemoryManager& ManagerInstance()
+{
+    MemoryManager* manager = s_Manager.load(std::memory_order_acquire);
+    return manager != nullptr ? *manager : CreateManager();
+}
+
+// The calling thread's stack allocator when it is the one serving this label now.
+inline StackAllocator* ServingThreadStack(const MemoryManager& manager, MemLabelId label)
+{
+    return label == kMemTempAlloc && manager.IsActive() ? TLSAllocator::GetCurrentThreadAllocator()
+                                                        : nullptr;
+}
+
+inline size_t RoundedAlignment(size_t alignment)
+{
+    if (alignment <= 16)
+        return 16;
+    if ((alignment & (alignment - 1)) != 0)
+        return size_t(1) << (64 - __builtin_clzll(alignment));
+    return alignment;
+}
+}
+
+MemoryManager& GetMemoryManager() { return ManagerInstance(); }
 
 MemoryManager::MemoryManager()
 {
@@ -99,14 +130,7 @@ MemoryManager::MemoryManager()
     MapAllLabelsTo(m_FallbackAllocator);
 }
 
-size_t MemoryManager::RoundAlignment(size_t alignment)
-{
-    if (alignment <= 16)
-        return 16;
-    if ((alignment & (alignment - 1)) != 0)
-        return size_t(1) << (64 - __builtin_clzll(alignment));
-    return alignment;
-}
+size_t MemoryManager::RoundAlignment(size_t alignment) { return RoundedAlignment(alignment); }
 
 MemLabelId MemoryManager::ServedLabel(MemLabelId label)
 {
@@ -128,17 +152,17 @@ void MemoryManager::RegisterAllocator(BaseAllocator* allocator)
 void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, int options,
                               const char* file, int line)
 {
-    alignment = RoundAlignment(alignment);
+    alignment = RoundedAlignment(alignment);
     if (!IsActive())
         return m_FallbackAllocator->Allocate(size, alignment);
 
     if (label == kMemTempAlloc)
     {
-        TLSAllocator* temp = m_ThreadTempAllocator;
-        // A thread with a stack allocator gets its answer there: an overflow that fails has
-        // already been reported under TempOverflow.
-        if (temp != nullptr && temp->IsAvailable())
-            return temp->Allocate(size, alignment);
+        // What the thread-temporary allocator forwards to, asked directly. A thread with a stack
+        // allocator gets its answer there: an overflow that fails has already been reported
+        // under TempOverflow.
+        if (StackAllocator* stack = TLSAllocator::GetCurrentThreadAllocator())
+            return stack->Allocate(size, alignment);
         label = kMemDefault;
     }
 
@@ -160,8 +184,10 @@ void MemoryManager::Deallocate(void* pointer, MemLabelId label)
     }
     if (label == kMemTempAlloc)
     {
-        TLSAllocator* temp = m_ThreadTempAllocator;
-        if (temp == nullptr || !temp->TryDeallocate(pointer))
+        StackAllocator* stack = TLSAllocator::GetCurrentThreadAllocator();
+        if (stack != nullptr && (pointer == stack->GetTop() || stack->Contains(pointer)))
+            stack->Deallocate(pointer);
+        else
             DeallocateAnyLabel(pointer);
         return;
     }
@@ -193,7 +219,7 @@ void* MemoryManager::Reallocate(void* pointer, size_t size, size_t alignment, Me
 {
     if (pointer == nullptr)
         return Allocate(size, alignment, label, options, file, line);
-    alignment = RoundAlignment(alignment);
+    alignment = RoundedAlignment(alignment);
     if (!IsActive())
     {
         // The old size of a block the fallback heap does not own cannot be known.
@@ -416,24 +442,66 @@ size_t MemoryManager::GetTotalUnusedReservedMemory() const
     return reserved > allocated ? reserved - allocated : 0;
 }
 
+// The free functions take the temporary-memory path themselves, as MemoryManager::Allocate and
+// MemoryManager::Deallocate would, to save the calls on the engine's most frequent requests.
+// Everything else continues in a function of the same signature, so that the fast path is a
+// leaf and the rest a tail call.
+namespace
+{
+__attribute__((noinline)) void* AllocateThroughManager(size_t size, MemLabelId label,
+                                                        size_t alignment, const char* file,
+                                                        int line, int options)
+{
+    return ManagerInstance().Allocate(size, alignment, label, options, file, line);
+}
+
+__attribute__((noinline)) void DeallocateThroughManager(void* pointer, MemLabelId label)
+{
+    ManagerInstance().Deallocate(pointer, label);
+}
+
+inline void* AllocateLabelled(size_t size, MemLabelId label, size_t alignment, const char* file,
+                              int line, int options)
+{
+    if (MemoryManager* manager = s_Manager.load(std::memory_order_acquire))
+    {
+        if (StackAllocator* stack = ServingThreadStack(*manager, label))
+            return stack->Allocate(size, RoundedAlignment(alignment));
+    }
+    return AllocateThroughManager(size, label, alignment, file, line, options);
+}
+}
+
 void* MallocWithLabel(size_t size, MemLabelId label, size_t alignment, const char* file, int line)
 {
-    return GetMemoryManager().Allocate(size, alignment, label, 0, file, line);
+    return AllocateLabelled(size, label, alignment, file, line, 0);
 }
 
 void* MallocWithLabelAndOptions(size_t size, size_t alignment, MemLabelId label, int options,
                                 const char* file, int line)
 {
-    return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
+    return AllocateLabelled(size, label, alignment, file, line, options);
 }
 
 void* ReallocWithLabel(void* pointer, size_t size, size_t alignment, MemLabelId label, int options,
                        const char* file, int line)
 {
-    return GetMemoryManager().Reallocate(pointer, size, alignment, label, options, file, line);
+    return ManagerInstance().Reallocate(pointer, size, alignment, label, options, file, line);
 }
 
-void FreeWithLabel(void* pointer, MemLabelId label) { GetMemoryManager().Deallocate(pointer, label); }
+void FreeWithLabel(void* pointer, MemLabelId label)
+{
+    if (MemoryManager* manager = s_Manager.load(std::memory_order_acquire))
+    {
+        StackAllocator* stack = ServingThreadStack(*manager, label);
+        if (stack != nullptr && pointer != nullptr && pointer == stack->GetTop())
+        {
+            stack->Deallocate(pointer);
+            return;
+        }
+    }
+    DeallocateThroughManager(pointer, label);
+}
 
 void RegisterExternalAllocation(const void* pointer, size_t size, const void* owner,
                                 const char* file, int line)
@@ -471,7 +539,7 @@ void* AllocateForNew(size_t size, size_t alignment, const char* file)
 {
     if (size == 0)
         size = 4;
-    return GetMemoryManager().Allocate(size, alignment, kMemNewDelete, 0, file, 0);
+    return ManagerInstance().Allocate(size, alignment, kMemNewDelete, 0, file, 0);
 }
 
 void* AllocateForNewOrThrow(size_t size, size_t alignment, const char* file)
@@ -482,7 +550,7 @@ void* AllocateForNewOrThrow(size_t size, size_t alignment, const char* file)
     return block;
 }
 
-void FreeForDelete(void* pointer) noexcept { GetMemoryManager().Deallocate(pointer, kMemNewDelete); }
+void FreeForDelete(void* pointer) noexcept { ManagerInstance().Deallocate(pointer, kMemNewDelete); }
 }
 
 // The global forms serve the whole process (the test framework and the standard library too),

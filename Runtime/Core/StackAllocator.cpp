@@ -37,17 +37,6 @@ StackAllocator::~StackAllocator()
     LowLevelAllocator::Free(m_Block);
 }
 
-void* StackAllocator::Push(char* start, size_t headerSpace, size_t size)
-{
-    char* allocation = start + headerSpace;
-    Header* header = HeaderOf(allocation);
-    header->sizeWord = size << 1;
-    header->previous = m_Top;
-    header->start = start;
-    m_Top = allocation;
-    return allocation;
-}
-
 void* StackAllocator::AllocateOverflow(size_t total, size_t headerSpace, size_t size,
                                        size_t alignment)
 {
@@ -58,7 +47,7 @@ void* StackAllocator::AllocateOverflow(size_t total, size_t headerSpace, size_t 
     return Push(start, headerSpace, size);
 }
 
-void* StackAllocator::Allocate(size_t size, size_t alignment)
+void* StackAllocator::AllocateGeneral(size_t size, size_t alignment)
 {
     alignment = NormalizeAlignment(alignment);
     const size_t headerSpace = HeaderSpace(alignment);
@@ -81,7 +70,7 @@ void* StackAllocator::Allocate(size_t size, size_t alignment)
     return Push(reinterpret_cast<char*>(start), headerSpace, size);
 }
 
-void StackAllocator::Deallocate(void* block)
+void StackAllocator::DeallocateGeneral(void* block)
 {
     if (block == nullptr)
         return;

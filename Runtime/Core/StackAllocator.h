@@ -57,10 +57,60 @@ public:
     static size_t SizeOf(const void* allocation) { return HeaderOf(allocation)->sizeWord >> 1; }
 
 private:
+    // The fast paths below cover the common case; everything else goes through these.
+    void* AllocateGeneral(size_t size, size_t alignment);
+    void DeallocateGeneral(void* block);
     void* AllocateOverflow(size_t total, size_t headerSpace, size_t size, size_t alignment);
-    void* Push(char* start, size_t headerSpace, size_t size);
+    void* Push(char* start, size_t headerSpace, size_t size)
+    {
+        char* allocation = start + headerSpace;
+        Header* header = HeaderOf(allocation);
+        header->sizeWord = size << 1;
+        header->previous = m_Top;
+        header->start = start;
+        m_Top = allocation;
+        return allocation;
+    }
+
+    static constexpr size_t kLargestFastAlignment = 4096;
+    static constexpr size_t kLargestFastSize = SIZE_MAX / 4;
 
     char* m_Block;
     size_t m_BlockSize;
     char* m_Top = nullptr;
 };
+
+// Defined here so that the memory manager's temporary-memory path inlines them: a power-of-two
+// alignment with the top in the block is a pointer bump, freeing that top a pointer move.
+inline void* StackAllocator::Allocate(size_t size, size_t alignment)
+{
+    if ((alignment & (alignment - 1)) == 0 && alignment >= alignof(Header) &&
+        alignment <= kLargestFastAlignment && size <= kLargestFastSize &&
+        (m_Top == nullptr || IsInBlock(m_Top)))
+    {
+        const size_t headerSpace = HeaderSpace(alignment);
+        const uintptr_t blockStart = reinterpret_cast<uintptr_t>(m_Block);
+        const uintptr_t freePosition =
+            m_Top != nullptr ? reinterpret_cast<uintptr_t>(m_Top) + SizeOf(m_Top) : blockStart;
+        const uintptr_t start = (freePosition + alignment - 1) & ~(alignment - 1);
+        const size_t total = (size + headerSpace + alignment - 1) & ~(alignment - 1);
+        const size_t offset = start - blockStart;
+        if (offset < m_BlockSize && total < m_BlockSize - offset)
+            return Push(reinterpret_cast<char*>(start), headerSpace, size);
+    }
+    return AllocateGeneral(size, alignment);
+}
+
+inline void StackAllocator::Deallocate(void* block)
+{
+    if (block != nullptr && block == m_Top && IsInBlock(block))
+    {
+        char* previous = HeaderOf(block)->previous;
+        if (previous == nullptr || (HeaderOf(previous)->sizeWord & 1) == 0)
+        {
+            m_Top = previous;
+            return;
+        }
+    }
+    DeallocateGeneral(block);
+}

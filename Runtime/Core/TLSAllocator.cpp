@@ -6,9 +6,6 @@
 
 namespace
 {
-// Process-wide, like the key it stands for: one value per thread whichever instance asks.
-// Constant-initialised, so it is valid from the first instruction of every thread.
-thread_local StackAllocator* t_StackAllocator __attribute__((tls_model("initial-exec"))) = nullptr;
 std::atomic<int> s_InstanceCount{0};
 
 bool Owns(StackAllocator* stack, const void* block)
@@ -25,17 +22,15 @@ TLSAllocator::TLSAllocator(const char* name) : BaseAllocator(name)
 
 TLSAllocator::~TLSAllocator() { s_InstanceCount.fetch_sub(1); }
 
-StackAllocator* TLSAllocator::GetCurrentThreadAllocator() { return t_StackAllocator; }
-
 void* TLSAllocator::Allocate(size_t size, size_t alignment)
 {
-    StackAllocator* stack = t_StackAllocator;
+    StackAllocator* stack = t_Current;
     return stack != nullptr ? stack->Allocate(size, alignment) : nullptr;
 }
 
 void* TLSAllocator::Reallocate(void* block, size_t size, size_t alignment)
 {
-    StackAllocator* stack = t_StackAllocator;
+    StackAllocator* stack = t_Current;
     if (!Owns(stack, block))
         return nullptr;
     return stack->Reallocate(block, size, alignment);
@@ -43,22 +38,22 @@ void* TLSAllocator::Reallocate(void* block, size_t size, size_t alignment)
 
 void TLSAllocator::Deallocate(void* block)
 {
-    if (StackAllocator* stack = t_StackAllocator)
+    if (StackAllocator* stack = t_Current)
         stack->Deallocate(block);
 }
 
 bool TLSAllocator::TryDeallocate(void* block)
 {
-    StackAllocator* stack = t_StackAllocator;
+    StackAllocator* stack = t_Current;
     if (!Owns(stack, block))
         return false;
     stack->Deallocate(block);
     return true;
 }
 
-bool TLSAllocator::Contains(const void* block) { return Owns(t_StackAllocator, block); }
+bool TLSAllocator::Contains(const void* block) { return Owns(t_Current, block); }
 
-bool TLSAllocator::IsAvailable() { return t_StackAllocator != nullptr; }
+bool TLSAllocator::IsAvailable() { return t_Current != nullptr; }
 
 bool TLSAllocator::CheckIntegrity() { return true; }
 
@@ -96,7 +91,7 @@ void* TLSAllocator::GetBlockHeader(const void*) const { return nullptr; }
 void TLSAllocator::AttachThread(BaseAllocator* allocator)
 {
     StackAllocator* stack = static_cast<StackAllocator*>(allocator);
-    t_StackAllocator = stack;
+    t_Current = stack;
     // Threads attach concurrently, so an entry is claimed, not just written. When every entry is
     // taken the thread still allocates through its own allocator but is missing from the sums.
     for (auto& entry : m_Allocators)
@@ -109,10 +104,10 @@ void TLSAllocator::AttachThread(BaseAllocator* allocator)
 
 void TLSAllocator::DetachThread()
 {
-    StackAllocator* stack = t_StackAllocator;
+    StackAllocator* stack = t_Current;
     if (stack == nullptr)
         return;
-    t_StackAllocator = nullptr;
+    t_Current = nullptr;
     for (auto& entry : m_Allocators)
     {
         StackAllocator* listed = stack;

@@ -41,8 +41,14 @@ public:
     bool TryDeallocate(void* block);
 
     // The calling thread's stack allocator, or null.
-    static StackAllocator* GetCurrentThreadAllocator();
+    static StackAllocator* GetCurrentThreadAllocator() { return t_Current; }
 
 private:
+    // Process-wide, like the key it stands for: one value per thread whichever instance asks.
+    // Constant-initialised, so it is valid from the first instruction of every thread, and
+    // visible inline so that the temporary-memory path is one thread-local load.
+    static inline thread_local StackAllocator* t_Current __attribute__((tls_model("initial-exec"))) =
+        nullptr;
+
     std::atomic<StackAllocator*> m_Allocators[kMaxListedThreads] = {};
 };
