@@ -130,8 +130,6 @@ MemoryManager::MemoryManager()
     MapAllLabelsTo(m_FallbackAllocator);
 }
 
-size_t MemoryManager::RoundAlignment(size_t alignment) { return RoundedAlignment(alignment); }
-
 MemLabelId MemoryManager::ServedLabel(MemLabelId label)
 {
     return static_cast<unsigned>(label) < kMemLabelCount ? label : kMemDefault;

@@ -83,7 +83,7 @@ public:
 private:
     void RegisterAllocator(BaseAllocator* allocator);
     void MapAllLabelsTo(BaseAllocator* allocator);
-    static size_t RoundAlignment(size_t alignment);
+    // A number outside the labels is served as Default rather than read past the table.
     static MemLabelId ServedLabel(MemLabelId label);
 
     TLSAllocator* m_ThreadTempAllocator = nullptr;

@@ -10,9 +10,11 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string>
 #include <thread>
@@ -606,4 +608,73 @@ TEST_F(MemoryManagerTest, ShutDownOnTheMainThreadLeavesEveryLabelToTheFallbackHe
             _exit(failures);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(MemoryManagerTest, ThreadsAllocatingAndFreeingEachOthersBlocksLoseNothing)
+{
+    const MemLabelId shared[] = {kMemDefault, kMemTexture, kMemNewDelete, kMemBaseObject,
+                                 kMemProfiler, kMemString};
+    const size_t usedBefore = Manager().GetTotalAllocatedMemory() -
+                              Named(kMemTempAlloc)->GetUsedBytes();
+    constexpr int kThreads = 4;
+    constexpr int kSteps = 3000;
+    struct Handoff
+    {
+        unsigned char* block;
+        size_t size;
+        unsigned char fill;
+    };
+    std::mutex mutex;
+    std::vector<Handoff> handoffs;
+    std::atomic<int> corrupted{0};
+
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            GetMemoryManager().SetupThreadTempAllocator(0);
+            unsigned state = 12345u + t;
+            auto next = [&] { return state = state * 1103515245u + 12345u; };
+            for (int step = 0; step < kSteps; ++step)
+            {
+                const MemLabelId label = shared[(next() >> 8) % 6];
+                const size_t size = 1 + (next() >> 8) % 700;
+                const unsigned char fill = static_cast<unsigned char>(next() >> 16);
+                auto* block = static_cast<unsigned char*>(MallocWithLabel(size, label, 16, __FILE__, __LINE__));
+                memset(block, fill, size);
+                void* temp = MallocWithLabel(size, kMemTempAlloc, 16, __FILE__, __LINE__);
+                memset(temp, fill, size);
+                FreeWithLabel(temp, kMemTempAlloc);
+
+                Handoff other = {nullptr, 0, 0};
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    handoffs.push_back({block, size, fill});
+                    if (handoffs.size() > 8)
+                    {
+                        other = handoffs.front();
+                        handoffs.erase(handoffs.begin());
+                    }
+                }
+                if (other.block != nullptr)
+                {
+                    for (size_t i = 0; i < other.size; ++i)
+                        if (other.block[i] != other.fill)
+                        {
+                            ++corrupted;
+                            break;
+                        }
+                    FreeWithLabel(other.block, shared[(next() >> 8) % 6]);
+                }
+            }
+            GetMemoryManager().ReleaseThreadTempAllocator();
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const Handoff& left : handoffs)
+        FreeWithLabel(left.block, kMemDefault);
+
+    EXPECT_EQ(corrupted.load(), 0);
+    EXPECT_EQ(Manager().GetTotalAllocatedMemory() - Named(kMemTempAlloc)->GetUsedBytes(), usedBefore);
 }
