@@ -3,6 +3,7 @@
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Thread.h"
 
+#include <cerrno>
 #include <sched.h>
 
 namespace
@@ -34,16 +35,17 @@ bool PlatformThread::Create(Thread* thread, size_t stackSize, int processor)
         usedAttributes = &attributes;
     }
 
-    pthread_t handle;
-    const int result = pthread_create(&handle, usedAttributes, Thread::RunThreadWrapper, thread);
+    // The handle is written before the new thread runs, so the thread may compare itself
+    // with it (a thread joining itself).
+    const int result = pthread_create(&m_Thread, usedAttributes, Thread::RunThreadWrapper, thread);
     if (usedAttributes != nullptr)
         pthread_attr_destroy(usedAttributes);
     if (result != 0)
     {
+        m_Thread = 0;
         VORTA_ERROR("Failed to start thread '%s' (error %d)", NameForMessages(thread), result);
         return false;
     }
-    m_Thread = handle;
 
     int policy;
     sched_param param;
@@ -108,15 +110,11 @@ bool PlatformThread::Join(const Thread* thread)
 {
     if (IsCurrentThread())
     {
+        // A thread cannot wait for its own end; the join is refused as the platform refuses
+        // it (some platforms would hang instead), and the handle stays for the real joiner.
         VORTA_ERROR_AT_LINE(107, "***Thread '%s' tried to join itself!***", NameForMessages(thread));
-        const int result = pthread_join(m_Thread, nullptr);
-        if (result != 0)
-        {
-            VORTA_ERROR_AT_LINE(114, "Error joining threads: %d", result);
-            return false;
-        }
-        m_Thread = 0;
-        return true;
+        VORTA_ERROR_AT_LINE(114, "Error joining threads: %d", EDEADLK);
+        return false;
     }
     if (!IsStarted())
         return true;
