@@ -52,14 +52,18 @@ private:
         uint32_t* result;
     };
 
+    // Counters written by different threads sit on cache lines of their own, so that taking,
+    // finishing and submitting jobs do not slow one another down.
+    static constexpr size_t kCacheLineSize = 64;
+
     struct JobGroup
     {
         // -1 free; otherwise 1 + the jobs submitted and not yet finished.
-        std::atomic<int> state{-1};
+        alignas(kCacheLineSize) std::atomic<int> state{-1};
         // Workers that have this group as their own; guarded by the group lock.
         int workerCount = 0;
-        std::atomic<int> nextJob{0};
-        std::atomic<int> jobCount{0};
+        alignas(kCacheLineSize) std::atomic<int> nextJob{0};
+        alignas(kCacheLineSize) std::atomic<int> jobCount{0};
         // Job records with label DynamicArray. size is the job count the group was made for.
         JobInfo* jobs = nullptr;
         size_t size = 0;
@@ -91,8 +95,8 @@ private:
     std::atomic<bool> m_Quit{false};
     CountingLock m_GroupLock;
     Semaphore m_WakeSemaphore;
-    std::atomic<int> m_IdleCount{0};
-    std::atomic<int> m_CurrentGroup{0};
+    alignas(kCacheLineSize) std::atomic<int> m_IdleCount{0};
+    alignas(kCacheLineSize) std::atomic<int> m_CurrentGroup{0};
     std::atomic<IdleHook> m_IdleHook{nullptr};
 };
 

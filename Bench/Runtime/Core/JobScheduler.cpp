@@ -73,9 +73,9 @@ void BM_Scheduler(benchmark::State& state)
 }
 }
 
-BENCHMARK(BM_SerialOnMainThread)->Arg(16)->Arg(256)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SerialOnMainThread)->Arg(16)->Arg(256)->Arg(4096)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Scheduler)
-    ->ArgsProduct({{16, 256}, {1, 7}})
+    ->ArgsProduct({{16, 256, 4096}, {1, 7}})
     ->ArgNames({"rounds", "workers"})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
