@@ -2,7 +2,6 @@
 
 #include "Platform/Host/HostSystem.h"
 #include "Runtime/Core/LogAssert.h"
-#include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Core/Thread.h"
 
 #include <algorithm>
@@ -57,8 +56,6 @@ JobScheduler::~JobScheduler()
             m_Threads[i].StopAndJoin(true);
         delete[] m_Threads;
     }
-    for (int i = 0; i < m_GroupCount; ++i)
-        VORTA_FREE(kMemDynamicArray, m_Groups[i].jobs);
     delete[] m_Groups;
 }
 
@@ -226,21 +223,13 @@ int JobScheduler::CreateGroup(int maxJobs)
     const size_t size = static_cast<size_t>(maxJobs);
     const size_t capacity =
         (size + kJobArrayGranularity - 1) / kJobArrayGranularity * kJobArrayGranularity;
-    if (group.capacity < capacity)
+    if (!group.jobs.reserve(capacity) || !group.jobs.resize_uninitialized(size))
     {
-        VORTA_FREE(kMemDynamicArray, group.jobs);
-        group.jobs = static_cast<JobInfo*>(VORTA_MALLOC(kMemDynamicArray, capacity * sizeof(JobInfo)));
-        group.capacity = group.jobs != nullptr ? capacity : 0;
-        if (group.jobs == nullptr)
-        {
-            group.size = 0;
-            group.state.store(-1, std::memory_order_release);
-            m_GroupLock.Unlock();
-            VORTA_ERROR("JobScheduler: no memory for a group of %d jobs", maxJobs);
-            return -1;
-        }
+        group.jobs.resize_uninitialized(0);
+        group.state.store(-1, std::memory_order_release);
+        m_GroupLock.Unlock();
+        return -1;
     }
-    group.size = size;
     m_GroupLock.Unlock();
     return chosen;
 }
@@ -258,10 +247,10 @@ bool JobScheduler::SubmitJob(int group, JobFunction entry, void* userData, uint3
     }
     // Only the submitting thread raises the job count, so it cannot change under us.
     const int index = target.jobCount.load(std::memory_order_relaxed);
-    if (static_cast<size_t>(index) >= target.size)
+    if (static_cast<size_t>(index) >= target.jobs.size())
     {
         VORTA_ERROR("JobScheduler: job group %d is full (it was made for %zu jobs)", group,
-                    target.size);
+                    target.jobs.size());
         return false;
     }
 

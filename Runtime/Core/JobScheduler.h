@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Semaphore.h"
+#include "Runtime/Core/dynamic_array.h"
 
 #include <atomic>
 #include <cstddef>
@@ -64,10 +65,8 @@ private:
         int workerCount = 0;
         alignas(kCacheLineSize) std::atomic<int> nextJob{0};
         alignas(kCacheLineSize) std::atomic<int> jobCount{0};
-        // Job records with label DynamicArray. size is the job count the group was made for.
-        JobInfo* jobs = nullptr;
-        size_t size = 0;
-        size_t capacity = 0;
+        // Sized to the job count the group was made for.
+        dynamic_array<JobInfo> jobs{kMemDynamicArray};
         Semaphore doneSemaphore;
     };
 
