@@ -5,6 +5,15 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace
+{
+// Stands for the bytes of an empty or unavailable block, so that the cursor is never null and a
+// zero-sized read on the fast path copies from a valid address.
+const uint8_t kNoBytes[1] = {};
+}
+
+CachedBlockReader::CachedBlockReader() : m_Cursor(kNoBytes), m_Begin(kNoBytes), m_End(kNoBytes) {}
+
 CachedBlockReader::~CachedBlockReader()
 {
     UnlockCurrentBlock();
@@ -19,7 +28,7 @@ void CachedBlockReader::Open(CacheReaderBase* source, size_t position, size_t si
     m_ActiveImage = nullptr;
     m_WindowStart = position;
     m_WindowEnd = size <= SIZE_MAX - position ? position + size : SIZE_MAX;
-    m_Cursor = m_Begin = m_End = nullptr;
+    m_Cursor = m_Begin = m_End = kNoBytes;
     m_BlockIndex = -1;
 
     // A window that does not lie inside the source is refused before any block is touched.
@@ -45,10 +54,12 @@ void CachedBlockReader::LockCurrentBlock(size_t blockIndex)
     {
         m_Failed = true;
         m_Locked = false;
-        m_Cursor = m_Begin = m_End = nullptr;
+        m_Cursor = m_Begin = m_End = kNoBytes;
         return;
     }
     m_Locked = true;
+    if (begin == nullptr)
+        begin = end = kNoBytes;
     m_Begin = begin;
     m_End = end;
     // Every block is cut at the window's end, so that no read on the fast path can leave the
@@ -66,6 +77,11 @@ void CachedBlockReader::UnlockCurrentBlock()
     if (m_Locked)
         m_Source->UnlockBlock(static_cast<size_t>(m_BlockIndex));
     m_Locked = false;
+}
+
+const char* CachedBlockReader::SourceName() const
+{
+    return m_Source != nullptr ? m_Source->GetSourceName() : "";
 }
 
 size_t CachedBlockReader::GetPosition() const
@@ -228,7 +244,7 @@ size_t CachedBlockReader::End()
     CheckBounds(position, 0);
     UnlockCurrentBlock();
     m_BlockIndex = -1;
-    m_Cursor = m_Begin = m_End = nullptr;
+    m_Cursor = m_Begin = m_End = kNoBytes;
     return position;
 }
 
@@ -236,7 +252,7 @@ const uint8_t* CachedBlockReader::FetchResourceImageData(size_t offset, size_t s
 {
     if (m_ActiveImage == nullptr)
     {
-        VORTA_ERROR("Resource image for '%s' couldn't be loaded!", m_Source->GetSourceName());
+        VORTA_ERROR("Resource image for '%s' couldn't be loaded!", SourceName());
         return nullptr;
     }
     const size_t imageSize = m_ActiveImage->GetSize();
@@ -244,7 +260,7 @@ const uint8_t* CachedBlockReader::FetchResourceImageData(size_t offset, size_t s
     {
         VORTA_ERROR("The file '%s' is corrupted! Remove it and launch vorta again!\n"
                     "[Resource image data at %zu (%zu bytes) lies outside the image of %zu bytes]",
-                    m_Source->GetSourceName(), offset, size, imageSize);
+                    SourceName(), offset, size, imageSize);
         return nullptr;
     }
     return m_ActiveImage->GetData() + offset;
@@ -254,7 +270,7 @@ bool CachedBlockReader::GetStreamedImageInfo(size_t offset, size_t size, Streami
 {
     if (m_ActiveImage == nullptr)
     {
-        VORTA_ERROR("Resource image for '%s' couldn't be loaded!", m_Source->GetSourceName());
+        VORTA_ERROR("Resource image for '%s' couldn't be loaded!", SourceName());
         return false;
     }
     info.offset = offset;

@@ -23,7 +23,7 @@ struct StreamingInfo
 class CachedBlockReader
 {
 public:
-    CachedBlockReader() = default;
+    CachedBlockReader();
     ~CachedBlockReader();
     CachedBlockReader(const CachedBlockReader&) = delete;
     CachedBlockReader& operator=(const CachedBlockReader&) = delete;
@@ -83,11 +83,13 @@ private:
     void ReadAcrossBlock(uint8_t* destination, size_t position, size_t size);
     void LockCurrentBlock(size_t blockIndex);
     void UnlockCurrentBlock();
+    const char* SourceName() const;
     void ReportOutOfBounds(size_t end, const char* relation, size_t limit);
 
-    const uint8_t* m_Cursor = nullptr;
-    const uint8_t* m_Begin = nullptr;
-    const uint8_t* m_End = nullptr;
+    // Never null (an empty block points at a placeholder).
+    const uint8_t* m_Cursor;
+    const uint8_t* m_Begin;
+    const uint8_t* m_End;
     CacheReaderBase* m_Source = nullptr;
     int64_t m_BlockIndex = -1;
     size_t m_BlockSize = 0;
