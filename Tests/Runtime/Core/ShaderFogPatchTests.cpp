@@ -8,8 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -458,17 +459,52 @@ protected:
 };
 
 // Name -> type of the stage's global varyings; outputs of a vertex stage, inputs of a fragment one.
+// The test shaders declare one name per statement.
 std::map<std::string, std::string> StageVaryings(const std::string& text, bool vertexStage)
 {
-    static const std::regex kVertexOut(
-        R"((?:^|[;\n])\s*(?:varying|out)\s+(?:(?:lowp|mediump|highp)\s+)?(\w+)\s+(\w+)\s*;)");
-    static const std::regex kFragmentIn(
-        R"((?:^|[;\n])\s*(?:varying|in)\s+(?:(?:lowp|mediump|highp)\s+)?(\w+)\s+(\w+)\s*;)");
+    std::string code;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+    {
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] != '#')
+            code += line + "\n";
+    }
+
     std::map<std::string, std::string> varyings;
-    const std::regex& pattern = vertexStage ? kVertexOut : kFragmentIn;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator();
-         ++it)
-        varyings[(*it)[2].str()] = (*it)[1].str();
+    int depth = 0;
+    std::string statement;
+    for (char c : code)
+    {
+        if (c == '{')
+            ++depth;
+        else if (c == '}')
+            --depth;
+        if (depth > 0 || c == '{' || c == '}')
+        {
+            statement.clear();
+            continue;
+        }
+        if (c != ';')
+        {
+            statement += c;
+            continue;
+        }
+        std::istringstream words(statement);
+        std::vector<std::string> tokens;
+        for (std::string word; words >> word;)
+        {
+            if (word != "lowp" && word != "mediump" && word != "highp")
+                tokens.push_back(word);
+        }
+        statement.clear();
+        if (tokens.size() != 3)
+            continue;
+        const bool declaresVarying =
+            tokens[0] == "varying" || tokens[0] == (vertexStage ? "out" : "in");
+        if (declaresVarying)
+            varyings[tokens[2]] = tokens[1];
+    }
     return varyings;
 }
 
@@ -595,6 +631,8 @@ TEST_F(GlslangFixture, PatchedPairsCompileAndLinkForEveryModeVariantAndDialect)
                 EXPECT_EQ(inputs.count("_vorta_FogVar"), 1u);
                 EXPECT_EQ(outputs.count("_vorta_FogVar") ? outputs.at("_vorta_FogVar") : "", fogType);
                 EXPECT_EQ(inputs.count("_vorta_FogColorPreMul"), perVertexColor ? 1u : 0u);
+                // Each pair has one varying of its own besides the fog ones.
+                EXPECT_EQ(inputs.size(), perVertexColor ? 3u : 2u);
                 EXPECT_NE(vertex.find("  _vorta_FogVar = "), LabeledString::npos);
             }
         }
