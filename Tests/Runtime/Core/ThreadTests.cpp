@@ -1,6 +1,9 @@
 #include "Runtime/Core/Thread.h"
 
+#include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Core/PlatformThread.h"
+#include "Runtime/Core/StackAllocator.h"
+#include "Runtime/Core/TLSAllocator.h"
 #include "Tests/Runtime/Core/ThreadingTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -231,4 +234,45 @@ TEST(Thread, SleepAsksForWholeSecondsAndWholeMicroseconds)
         EXPECT_EQ(interval.tv_sec, c.wholeSeconds);
         EXPECT_EQ(interval.tv_nsec, c.nanoseconds);
     }
+}
+
+namespace
+{
+struct TempAllocatorObservation
+{
+    size_t reservedBytes = 0;
+    bool blockFromOwnStack = false;
+};
+
+uint32_t ObserveTempAllocator(void* data)
+{
+    TempAllocatorObservation* observation = static_cast<TempAllocatorObservation*>(data);
+    StackAllocator* stack = TLSAllocator::GetCurrentThreadAllocator();
+    if (stack == nullptr)
+        return 1;
+    observation->reservedBytes = stack->GetReservedBytes();
+    void* block = MallocWithLabel(256, kMemTempAlloc, 16, __FILE__, __LINE__);
+    observation->blockFromOwnStack = stack->Contains(block);
+    FreeWithLabel(block, kMemTempAlloc);
+    return 0;
+}
+}
+
+TEST(ThreadTest, EngineThreadRunsWithItsOwn64KBTempAllocatorAndReleasesIt)
+{
+    BaseAllocator* threadTemp = GetMemoryManager().GetAllocator(kMemTempAlloc);
+    ASSERT_NE(threadTemp, nullptr);
+    const size_t reservedBefore = threadTemp->GetReservedBytes();
+
+    TempAllocatorObservation observation;
+    Thread thread;
+    ASSERT_TRUE(thread.Run(ObserveTempAllocator, &observation));
+    thread.StopAndJoin(false);
+
+    EXPECT_EQ(observation.reservedBytes, 64u * 1024u);
+    EXPECT_TRUE(observation.blockFromOwnStack);
+    // The worker's stack is gone with the worker; the main thread keeps its own.
+    EXPECT_EQ(threadTemp->GetReservedBytes(), reservedBefore);
+    ASSERT_NE(TLSAllocator::GetCurrentThreadAllocator(), nullptr);
+    EXPECT_EQ(TLSAllocator::GetCurrentThreadAllocator()->GetReservedBytes(), 128u * 1024u);
 }
