@@ -1,0 +1,34 @@
+#include "Runtime/Core/PreferenceBool.h"
+
+#include "Runtime/Core/LogAssert.h"
+
+
+namespace
+{
+PreferenceStringStore s_Store;
+}
+
+void SetPreferenceStringStore(const PreferenceStringStore& store) { s_Store = store; }
+
+bool GetPreferenceBool(const char* key, bool fallback)
+{
+    if (s_Store.getString == nullptr)
+        return fallback;
+    std::string stored;
+    if (!s_Store.getString(key, stored))
+        return fallback;
+    if (stored == "yes")
+        return true;
+    if (stored == "no")
+        return false;
+    return fallback;
+}
+
+bool SetPreferenceBool(const char* key, bool value)
+{
+    VORTA_FAIL_COND_V(s_Store.setString == nullptr, false,
+                      "preference \"%s\" not stored: the host keeps no preferences", key);
+    VORTA_FAIL_COND_V(!s_Store.setString(key, value ? "yes" : "no"), false,
+                      "the host did not store preference \"%s\"", key);
+    return true;
+}

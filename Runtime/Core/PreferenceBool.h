@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+// The host's string preferences, which the host layer fills in when it starts. Until then (or
+// when a function is left null) every key reads as missing and nothing can be stored.
+struct PreferenceStringStore
+{
+    // True with the stored text in value; false when the key is missing.
+    bool (*getString)(const char* key, std::string& value) = nullptr;
+    // True when the value was stored.
+    bool (*setString)(const char* key, const char* value) = nullptr;
+};
+
+// Main thread only, at host start-up.
+void SetPreferenceStringStore(const PreferenceStringStore& store);
+
+// "yes" reads as true and "no" as false; anything else, a missing key included, gives fallback.
+bool GetPreferenceBool(const char* key, bool fallback);
+// Stores "yes" or "no". False (logged) when the host keeps no preferences or refused the value.
+bool SetPreferenceBool(const char* key, bool value);

@@ -1,0 +1,93 @@
+#include "Runtime/Core/PreferenceBool.h"
+
+#include "Tests/Runtime/Core/RecordedLog.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace
+{
+// Stands in for the host's preference file, which is a later layer.
+std::map<std::string, std::string> s_Stored;
+bool s_Refuse = false;
+
+bool GetStored(const char* key, std::string& value)
+{
+    auto it = s_Stored.find(key);
+    if (it == s_Stored.end())
+        return false;
+    value = it->second;
+    return true;
+}
+
+bool SetStored(const char* key, const char* value)
+{
+    if (s_Refuse)
+        return false;
+    s_Stored[key] = value;
+    return true;
+}
+
+class PreferenceBoolTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        s_Stored.clear();
+        s_Refuse = false;
+        PreferenceStringStore store;
+        store.getString = GetStored;
+        store.setString = SetStored;
+        SetPreferenceStringStore(store);
+    }
+    void TearDown() override { SetPreferenceStringStore(PreferenceStringStore()); }
+};
+}
+
+TEST_F(PreferenceBoolTest, OnlyYesAndNoOverrideTheDefault)
+{
+    struct Case
+    {
+        const char* stored; // null: key missing
+        bool fallback;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"yes", false, true}, {"no", true, false},  {"YES", false, false}, {"1", false, false},
+        {"", true, true},     {nullptr, true, true}, {nullptr, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        s_Stored.clear();
+        if (c.stored != nullptr)
+            s_Stored["key"] = c.stored;
+        EXPECT_EQ(GetPreferenceBool("key", c.fallback), c.expected)
+            << (c.stored ? c.stored : "(missing)") << " / " << c.fallback;
+    }
+}
+
+TEST_F(PreferenceBoolTest, SetStoresYesOrNo)
+{
+    EXPECT_TRUE(SetPreferenceBool("sound", true));
+    EXPECT_EQ(s_Stored["sound"], "yes");
+    EXPECT_TRUE(SetPreferenceBool("sound", false));
+    EXPECT_EQ(s_Stored["sound"], "no");
+    EXPECT_FALSE(GetPreferenceBool("sound", true));
+}
+
+TEST_F(PreferenceBoolTest, WithoutHostPreferencesKeysAreMissingAndSetsFail)
+{
+    RecordedLog log;
+    SetPreferenceStringStore(PreferenceStringStore());
+    EXPECT_TRUE(GetPreferenceBool("key", true));
+    EXPECT_FALSE(GetPreferenceBool("key", false));
+    EXPECT_FALSE(SetPreferenceBool("key", true));
+    EXPECT_TRUE(log.Contains("preference \"key\" not stored")) << log.Text();
+
+    SetUp();
+    s_Refuse = true;
+    EXPECT_FALSE(SetPreferenceBool("key", true));
+    EXPECT_TRUE(log.Contains("the host did not store preference \"key\"")) << log.Text();
+}
