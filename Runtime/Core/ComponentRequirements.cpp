@@ -3,6 +3,7 @@
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/LabelAllocator.h"
 #include "Runtime/Core/Object.h"
+#include "Runtime/Core/StartupShutdownCallbacks.h"
 
 #include <algorithm>
 #include <map>
@@ -121,6 +122,9 @@ bool EnsureBuilt()
     return true;
 }
 } // namespace
+
+static StartupShutdownRegistration s_RequirementTableRegistration(InitializeComponentRequirementTable,
+                                                           CleanupComponentRequirementTable, 0);
 
 void InitializeComponentRequirementTable()
 {

@@ -1,12 +1,14 @@
 #include "Runtime/Core/Object.h"
 
 #include "Runtime/Core/DynamicBitSet.h"
+#include "Runtime/Core/FixedBlockPool.h"
 #include "Runtime/Core/InstanceIDMap.h"
 #include "Runtime/Core/LabelAllocator.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/PersistentManager.h"
 #include "Runtime/Core/ScriptingHost.h"
+#include "Runtime/Core/StartupShutdownCallbacks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -70,14 +72,20 @@ void DeleteWithLabelPlain(MemLabelId label, T* object)
     VORTA_FREE(label, object);
 }
 
+// Event entries are three pointers; they come from one pool in 4096-byte chunks.
+FixedBlockPool* s_EventPool = nullptr;
+
 Object::EventEntry* AllocateEventEntry()
 {
-    return static_cast<Object::EventEntry*>(VORTA_MALLOC(kMemBaseObject, sizeof(Object::EventEntry)));
+    if (s_EventPool == nullptr)
+        return nullptr;
+    return static_cast<Object::EventEntry*>(s_EventPool->Allocate(sizeof(Object::EventEntry)));
 }
 
 void FreeEventEntry(Object::EventEntry* entry)
 {
-    VORTA_FREE(kMemBaseObject, entry);
+    if (s_EventPool != nullptr)
+        s_EventPool->Deallocate(entry);
 }
 
 void CallClassCallbacks(ClassCallback ClassCallbacks::*which)
@@ -95,6 +103,8 @@ bool IsValidClassID(int classID)
 {
     return classID >= 0 && classID < kMaxClassIDCount;
 }
+
+StartupShutdownRegistration s_ObjectRegistration(Object::StaticInitialize, Object::StaticDestroy, 0);
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -562,6 +572,9 @@ void Object::StaticInitialize()
         s_RegisteredClasses = NewWithLabel<DynamicBitSet>(kMemBaseObject, kMemBaseObject);
     if (s_InstanceIDMap == nullptr)
         s_InstanceIDMap = NewWithLabel<InstanceIDMap>(kMemBaseObject, static_cast<size_t>(131072));
+    if (s_EventPool == nullptr)
+        s_EventPool = NewWithLabel<FixedBlockPool>(kMemBaseObject, sizeof(Object::EventEntry), static_cast<size_t>(4096),
+                                                   kMemBaseObject, "EventManager");
     s_RuntimeInstanceIDCounter = kFirstRuntimeInstanceIDCounter;
 }
 
@@ -580,6 +593,8 @@ void Object::StaticDestroy()
     DeleteWithLabelPlain(kMemBaseObject, s_DerivationMatrix);
     DeleteWithLabelPlain(kMemBaseObject, s_RegisteredClasses);
     DeleteWithLabelPlain(kMemBaseObject, s_InstanceIDMap);
+    DeleteWithLabelPlain(kMemBaseObject, s_EventPool);
+    s_EventPool = nullptr;
     s_ClassInfos = nullptr;
     s_ClassNames = nullptr;
     s_DerivationMatrix = nullptr;

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Core/StartupShutdownCallbacks.h"
 
 #include <map>
 
@@ -34,6 +35,8 @@ bool IsValidLayer(int layer)
     return layer >= 0 && layer < kLayerCount;
 }
 } // namespace
+
+static StartupShutdownRegistration s_TagTablesRegistration(InitializeTagTables, CleanupTagTables, 0);
 
 void InitializeTagTables()
 {

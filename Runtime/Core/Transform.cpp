@@ -4,6 +4,8 @@
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/MessageDispatchTable.h"
 
+#include <cstring>
+
 using Vorta::GameObject;
 
 Transform::Transform(MemLabelId label, int mode) : Vorta::Component(label, mode) {}
@@ -138,4 +140,120 @@ bool Transform::SetParent(Transform* newParent, int options)
         NotifyTransformChanged(kParentChanged | kPositionChanged | kRotationChanged | kScaleChanged);
     MarkHierarchyChanged();
     return true;
+}
+
+uint32_t Transform::GetSupportedMessagesMask()
+{
+    GameObject* gameObject = GetGameObject();
+    return gameObject != nullptr && gameObject->HandlesMessage(kOnTransformChanged) ? kScaleChanged : 0;
+}
+
+void Transform::OnSupportedMessagesChanged(uint32_t mask)
+{
+    m_WantsChangeMessage = (mask & kScaleChanged) != 0;
+}
+
+namespace
+{
+int s_FindRecursionDepth = 0;
+constexpr int kMaxFindRecursionDepth = 2000;
+
+struct RecursionGuard
+{
+    RecursionGuard() { ++s_FindRecursionDepth; }
+    ~RecursionGuard() { --s_FindRecursionDepth; }
+};
+
+bool NameEquals(const char* name, const char* segment, size_t length)
+{
+    return strlen(name) == length && memcmp(name, segment, length) == 0;
+}
+
+Transform* MatchActivePathCandidate(GameObject& gameObject, const char* path, bool mustBeRoot)
+{
+    const char* slash = strchr(path, '/');
+    size_t length = slash != nullptr ? static_cast<size_t>(slash - path) : strlen(path);
+    if (!NameEquals(gameObject.GetName(), path, length))
+        return nullptr;
+    Transform* transform = gameObject.GetTransform();
+    if (transform == nullptr || (mustBeRoot && transform->GetParent() != nullptr))
+        return nullptr;
+    const char* rest = path + length + (slash != nullptr ? 1 : 0);
+    if (*rest == '\0')
+        return gameObject.IsActive() ? transform : nullptr;
+    Transform* found = transform->FindByRelativePath(rest);
+    if (found == nullptr)
+        return nullptr;
+    GameObject* foundObject = found->GetGameObject();
+    return foundObject != nullptr && foundObject->IsActive() ? found : nullptr;
+}
+} // namespace
+
+Transform* Transform::FindByRelativePath(const char* path)
+{
+    RecursionGuard guard;
+    if (s_FindRecursionDepth > kMaxFindRecursionDepth)
+        return nullptr;
+    if (*path == '\0')
+        return this;
+    if (path[0] == '.' && path[1] == '.')
+    {
+        if (path[2] == '\0')
+            return GetParent();
+        if (path[2] == '/')
+        {
+            Transform* father = GetParent();
+            return father != nullptr ? father->FindByRelativePath(path + 3) : nullptr;
+        }
+    }
+    if (path[0] == '/')
+        return FindActiveByPath(path);
+    const char* slash = strchr(path, '/');
+    size_t length = slash != nullptr ? static_cast<size_t>(slash - path) : strlen(path);
+    for (size_t i = 0; i < m_Children.size(); ++i)
+    {
+        Transform* child = GetChild(i);
+        if (child == nullptr || !NameEquals(child->GetName(), path, length))
+            continue;
+        if (slash == nullptr)
+            return child;
+        if (Transform* found = child->FindByRelativePath(slash + 1))
+            return found;
+    }
+    return nullptr;
+}
+
+Transform* Transform::FindActiveByPath(const char* path)
+{
+    bool mustBeRoot = path[0] == '/';
+    if (mustBeRoot)
+        ++path;
+    if (*path == '\0')
+        return nullptr;
+    Vorta::ActiveGameObjectLists* lists = Vorta::GetActiveGameObjectListsPtr();
+    if (lists == nullptr)
+        return nullptr;
+    for (List<GameObject>* list : {&lists->tagged, &lists->untagged})
+        for (ListNode<GameObject>* node = list->Begin(); node != list->End(); node = node->GetNext())
+            if (Transform* found = MatchActivePathCandidate(*node->GetOwner(), path, mustBeRoot))
+                return found;
+    return nullptr;
+}
+
+std::string Transform::BuildPathFromAncestor(const Transform* ancestor) const
+{
+    std::vector<const Transform*> chain;
+    for (const Transform* walk = this; walk != nullptr && walk != ancestor; walk = walk->GetParent())
+        chain.push_back(walk);
+    std::string path;
+    for (size_t i = chain.size(); i-- > 0;)
+        AppendPathSegment(path, chain[i]->GetName());
+    return path;
+}
+
+void Transform::AppendPathSegment(std::string& path, const std::string& name)
+{
+    if (!path.empty())
+        path += "/";
+    path += name;
 }

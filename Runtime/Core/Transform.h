@@ -53,6 +53,16 @@ public:
     bool GetHasChanged() const { return m_HasChanged; }
     void SetHasChanged(bool changed) { m_HasChanged = changed; }
 
+    uint32_t GetSupportedMessagesMask() override;
+    void OnSupportedMessagesChanged(uint32_t mask) override;
+    bool WantsChangeMessage() const { return m_WantsChangeMessage; }
+
+    // Paths of game-object names separated by "/".
+    Transform* FindByRelativePath(const char* path);
+    static Transform* FindActiveByPath(const char* path);
+    std::string BuildPathFromAncestor(const Transform* ancestor) const;
+    static void AppendPathSegment(std::string& path, const std::string& name);
+
     static void RegisterClass();
 
 protected:
