@@ -102,8 +102,12 @@ void CollectForDestroy(GameObject& gameObject, DestroyBatch& batch)
     Transform* transform = gameObject.GetTransform();
     if (gameObject.IsActivating())
     {
+        // It outlives its parent: it becomes a root rather than keep a pointer to a deleted one.
         if (transform != nullptr)
+        {
             transform->RemoveFromParent();
+            transform->SetFatherInstanceIDInternal(0);
+        }
         VORTA_ERROR_OBJECT(gameObject.GetInstanceID(), "Cannot destroy GameObject while it is being activated or deactivated.");
         return;
     }
