@@ -528,13 +528,15 @@ std::string FakeScriptingHost::GetFullClassName(Vorta::Component* behaviour)
 void ObjectTest::TearDown()
 {
     ObjectLog quiet;
-    std::vector<Object*> gameObjects;
-    Object::FindObjectsOfTypeArray(Vorta::GameObject::kClassID, &gameObjects, 0);
-    for (Object* object : gameObjects)
+    std::vector<int> gameObjects;
+    Object::FindObjectsOfType(Vorta::GameObject::kClassID, &gameObjects, 0);
+    for (int instanceID : gameObjects)
     {
-        auto* gameObject = static_cast<Vorta::GameObject*>(object);
+        auto* gameObject = ObjectCast<Vorta::GameObject>(Object::FindLoaded(instanceID));
+        if (gameObject == nullptr)
+            continue;
         Transform* transform = gameObject->GetTransform();
-        if (Object::FindLoaded(object->GetInstanceID()) == object && (transform == nullptr || transform->GetParent() == nullptr))
+        if (transform == nullptr || transform->GetParent() == nullptr)
             DestroyGameObjectHierarchy(*gameObject);
     }
     std::vector<Object*> rest;
