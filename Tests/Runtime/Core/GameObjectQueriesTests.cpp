@@ -89,21 +89,21 @@ TEST_F(GameObjectQueriesTest, BroadcastSkipsObjectsDestroyedOrActivatedDuringIt)
     auto* sleeperHandler = AddTestComponent<HandlerComponent>(*sleeper);
     auto* bystanderHandler = AddTestComponent<HandlerComponent>(*bystander);
     auto* killerHandler = AddTestComponent<HandlerComponent>(*killer);
-    std::string victimEvent = "message OnTransformChanged " + std::to_string(victimHandler->GetInstanceID());
+    std::string victimEvent = "message OnLayersChanged " + std::to_string(victimHandler->GetInstanceID());
     killerHandler->onMessage = [&](const char* name) {
-        if (std::string(name) != "OnTransformChanged")
+        if (std::string(name) != "OnLayersChanged")
             return;
         DestroyObjectImmediateChecked(victim, false);
         sleeper->Activate();
     };
     TestEvents().clear();
-    MessageData data = MessageData::Int(1);
-    SendMessageToAllActiveGameObjects(kOnTransformChanged, data);
+    MessageData data;
+    SendMessageToAllActiveGameObjects(kOnLayersChanged, data);
     EXPECT_EQ(TestEvents(), (std::vector<std::string>{
-                                "message OnTransformChanged " + std::to_string(killerHandler->GetInstanceID()),
-                                "message OnTransformChanged " + std::to_string(bystanderHandler->GetInstanceID())}));
+                                "message OnLayersChanged " + std::to_string(killerHandler->GetInstanceID()),
+                                "message OnLayersChanged " + std::to_string(bystanderHandler->GetInstanceID())}));
     for (const auto& [name, value] : sleeperHandler->received)
-        EXPECT_NE(name, "OnTransformChanged");
+        EXPECT_NE(name, "OnLayersChanged");
 }
 
 TEST_F(GameObjectQueriesTest, ObjectToStringNamesTheTypeAndTheScript)
