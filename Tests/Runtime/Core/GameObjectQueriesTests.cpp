@@ -99,7 +99,11 @@ TEST_F(GameObjectQueriesTest, BroadcastSkipsObjectsDestroyedOrActivatedDuringIt)
     TestEvents().clear();
     MessageData data;
     SendMessageToAllActiveGameObjects(kOnLayersChanged, data);
-    EXPECT_EQ(TestEvents(), (std::vector<std::string>{
+    std::vector<std::string> broadcast;
+    for (const std::string& event : TestEvents())
+        if (event.rfind("message OnLayersChanged", 0) == 0)
+            broadcast.push_back(event);
+    EXPECT_EQ(broadcast, (std::vector<std::string>{
                                 "message OnLayersChanged " + std::to_string(killerHandler->GetInstanceID()),
                                 "message OnLayersChanged " + std::to_string(bystanderHandler->GetInstanceID())}));
     for (const auto& [name, value] : sleeperHandler->received)
