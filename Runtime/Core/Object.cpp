@@ -1,11 +1,13 @@
 #include "Runtime/Core/Object.h"
 
+#include "Runtime/Core/BaseAllocator.h"
 #include "Runtime/Core/DynamicBitSet.h"
 #include "Runtime/Core/FixedBlockPool.h"
 #include "Runtime/Core/InstanceIDMap.h"
 #include "Runtime/Core/LabelAllocator.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/MainThread.h"
+#include "Runtime/Core/Mutex.h"
 #include "Runtime/Core/PersistentManager.h"
 #include "Runtime/Core/ScriptingHost.h"
 #include "Runtime/Core/StartupShutdownCallbacks.h"
@@ -13,7 +15,6 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <mutex>
 
 namespace
 {
@@ -50,11 +51,21 @@ int s_RuntimeInstanceIDCounter = kFirstRuntimeInstanceIDCounter;
 
 bool s_ImmediateDestructionGuard = false;
 
-std::recursive_mutex& ObjectCreationMutex()
+// Held by every writer of the instance-ID map and by readers on other threads.
+Mutex& ObjectCreationMutex()
 {
-    static std::recursive_mutex mutex;
+    static Mutex mutex;
     return mutex;
 }
+
+class ObjectCreationLock
+{
+public:
+    ObjectCreationLock() { ObjectCreationMutex().Lock(); }
+    ~ObjectCreationLock() { ObjectCreationMutex().Unlock(); }
+    ObjectCreationLock(const ObjectCreationLock&) = delete;
+    ObjectCreationLock& operator=(const ObjectCreationLock&) = delete;
+};
 
 template <typename T, typename... Args>
 T* NewWithLabel(MemLabelId label, Args&&... args)
@@ -117,8 +128,9 @@ Object::Object(MemLabelId label, int mode)
       m_ManagedHandle(0),
       m_ManagedObject(nullptr)
 {
-    // The allocator-header bit (13) stays clear: no allocator of this build keeps a header the
-    // object could find, and nothing reads the bit.
+    BaseAllocator* allocator = GetMemoryManager().GetAllocator(label);
+    if (allocator != nullptr && allocator->GetBlockHeader(this) != nullptr)
+        m_Bits |= kAllocatorHeaderBit;
 }
 
 Object::~Object()
@@ -402,7 +414,7 @@ Object* Object::CreateByClassID(int classID, int instanceID, MemLabelId label, i
 
 Object* Object::AssignNewRuntimeInstanceID(Object* object)
 {
-    std::lock_guard<std::recursive_mutex> lock(ObjectCreationMutex());
+    ObjectCreationLock lock;
     return AssignNewRuntimeInstanceIDUnlocked(object);
 }
 
@@ -417,7 +429,7 @@ Object* Object::AssignNewRuntimeInstanceIDUnlocked(Object* object)
 
 bool Object::InsertIntoInstanceIDMap(Object* object)
 {
-    std::lock_guard<std::recursive_mutex> lock(ObjectCreationMutex());
+    ObjectCreationLock lock;
     return InsertIntoInstanceIDMapUnlocked(object);
 }
 
@@ -435,7 +447,7 @@ bool Object::CacheClassIDAndRegister(Object* object)
 
 void Object::LowerRuntimeInstanceIDCounter()
 {
-    std::lock_guard<std::recursive_mutex> lock(ObjectCreationMutex());
+    ObjectCreationLock lock;
     if (s_RuntimeInstanceIDCounter > kLoweredRuntimeInstanceIDCounter)
         s_RuntimeInstanceIDCounter = kLoweredRuntimeInstanceIDCounter;
 }
@@ -450,7 +462,7 @@ Object* Object::FindLoaded(int instanceID)
 
 Object* Object::FindLoadedLocked(int instanceID)
 {
-    std::lock_guard<std::recursive_mutex> lock(ObjectCreationMutex());
+    ObjectCreationLock lock;
     return FindLoaded(instanceID);
 }
 
@@ -612,12 +624,12 @@ Object* LoadObjectByInstanceID(int instanceID)
 
 void LockObjectCreation()
 {
-    ObjectCreationMutex().lock();
+    ObjectCreationMutex().Lock();
 }
 
 void UnlockObjectCreation()
 {
-    ObjectCreationMutex().unlock();
+    ObjectCreationMutex().Unlock();
 }
 
 void DestroyObjectNow(Object* object)
@@ -632,7 +644,7 @@ void DestroyObjectNow(Object* object)
 
 void DestroyObjectNowLocked(Object* object)
 {
-    std::lock_guard<std::recursive_mutex> lock(ObjectCreationMutex());
+    ObjectCreationLock lock;
     DestroyObjectUnlocked(object);
 }
 

@@ -77,6 +77,7 @@ public:
     // The class ID cached in the header when the object was registered.
     int GetCachedClassID() const { return static_cast<int>(m_Bits >> kClassIDShift); }
     uint32_t GetHeaderWord() const { return m_Bits; }
+    bool HasAllocatorHeader() const { return (m_Bits & kAllocatorHeaderBit) != 0; }
     bool IsDerivedFromClass(int baseClassID) const
     {
         return IsDerivedFrom(GetCachedClassID(), baseClassID);
