@@ -1,6 +1,8 @@
 #include "Runtime/Loading/InputManager.h"
 
 #include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Loading/TimeManager.h"
 
 #include <cmath>
 #include <cstdio>
@@ -121,7 +123,7 @@ size_t GetKeyNameCount()
     return s_KeyNames == nullptr ? 0 : s_KeyNames->codeToName.size();
 }
 
-InputManager::InputManager()
+InputManager::InputManager(MemLabelId label, int mode) : GlobalGameManager(label, mode)
 {
     MakeDefaultAxes();
     m_CurrentKeyState.resize_initialized(kKeyWordCount, 0);
@@ -223,6 +225,12 @@ float InputManager::GetJoystickAxis(int joystick, int axis) const
     if (joystick < 0 || joystick >= kJoystickCount || axis < 0 || axis >= kJoystickAxisCount)
         return 0.0F;
     return m_JoystickPos[joystick][axis];
+}
+
+void InputManager::ProcessInput()
+{
+    TimeManager* time = GetTimeManagerPtr();
+    ProcessInput(time != nullptr ? time->GetDeltaTime() : 0.0F);
 }
 
 void InputManager::ProcessInput(float deltaTime)
@@ -341,4 +349,37 @@ bool InputManager::GetAnyKey() const
 bool InputManager::GetAnyKeyDown() const
 {
     return AnyBit(m_ThisFrameKeyDown);
+}
+
+void InputManager::RegisterClass()
+{
+    if (Object::FindClassInfo(GlobalGameManager::kClassID) == nullptr)
+        GlobalGameManager::RegisterClass();
+    Object::RegisterClassType(kClassID, GlobalGameManager::kClassID, "InputManager", sizeof(InputManager),
+                              ProduceObject<InputManager>, false);
+}
+
+void InputManager::InitializeClass()
+{
+    BuildKeyNames();
+}
+
+void InputManager::CleanupClass()
+{
+    CleanupKeyNames();
+}
+
+void InputManager::EnrolClass()
+{
+    Object::ReplaceClassCallbacks(kClassID, RegisterClass, InitializeClass, nullptr, CleanupClass);
+}
+
+InputManager* GetInputManagerPtr()
+{
+    return ObjectCast<InputManager>(ManagerTable::GetManager(kInputManagerSlot));
+}
+
+InputManager& GetInputManager()
+{
+    return *GetInputManagerPtr();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Core/GameManager.h"
 #include "Runtime/Core/LabeledString.h"
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Loading/InputAxis.h"
@@ -30,22 +31,28 @@ size_t GetKeyNameCount();
 
 // The state of keys, mouse and joysticks for one frame and the configured axes. The host
 // writes raw state, the player loop evaluates the axes and drops the per-frame state, scripts
-// query. Main thread only.
-class InputManager
+// query. Main thread only. The global manager of manager-table slot 1.
+class InputManager : public GlobalGameManager
 {
 public:
+    static constexpr int kClassID = 13;
     using Axes = std::vector<InputAxis>;
 
-    InputManager();
-    virtual ~InputManager() = default;
+    // The key-name table must exist: the default axes name their keys.
+    InputManager(MemLabelId label, int mode);
 
-    InputManager(const InputManager&) = delete;
-    InputManager& operator=(const InputManager&) = delete;
+    int GetClassID() const override { return kClassID; }
+    static void RegisterClass();
+    // Builds the key-name table; the cleanup frees it.
+    static void InitializeClass();
+    static void CleanupClass();
+    // Takes the place of the core's stand-in for class 13; after the core classes are enrolled.
+    static void EnrolClass();
 
     void MakeDefaultAxes();
     // Restores the defaults: the default axes and no composition string.
-    void Reset();
-    void CheckConsistency() { ResetInput(); }
+    void Reset() override;
+    void CheckConsistency() override { ResetInput(); }
 
     // down 1 presses, anything else releases. Codes outside 0..569 are refused (logged).
     void SetKeyState(int key, int down);
@@ -54,6 +61,8 @@ public:
 
     // Once per frame while the game plays, before the scripts run: combines the joysticks
     // into row 0 and evaluates every axis with the time manager's delta time.
+    void ProcessInput();
+    // The same with a given frame delta in seconds.
     void ProcessInput(float deltaTime);
     // At the end of every frame: drops what happened during the frame.
     void NextFrame();
@@ -104,6 +113,9 @@ public:
     bool GetSimulateMouseWithTouches() const { return m_SimulateMouseWithTouches; }
     void SetSimulateMouseWithTouches(bool value) { m_SimulateMouseWithTouches = value; }
 
+protected:
+    ~InputManager() override = default;
+
 private:
     using KeyBits = dynamic_array<uint32_t>;
     static constexpr size_t kKeyWordCount = (kKeyCodeCount + 31) / 32;
@@ -131,3 +143,7 @@ private:
     bool m_ShouldQuit = false;
     bool m_SimulateMouseWithTouches = true;
 };
+
+// The manager of manager-table slot 1; the Ptr form answers null while the slot is empty.
+InputManager* GetInputManagerPtr();
+InputManager& GetInputManager();

@@ -1,7 +1,9 @@
 #include "Runtime/Loading/TimeManager.h"
 
 #include "Platform/Host/HostSystem.h"
+#include "Runtime/Core/GameTime.h"
 #include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/ManagerTable.h"
 
 #include <cmath>
 #include <utility>
@@ -39,7 +41,8 @@ float ClampFixedDeltaTime(float seconds)
 }
 } // namespace
 
-TimeManager::TimeManager() : m_RealTimeSource(GetTimeSinceStartup)
+TimeManager::TimeManager(MemLabelId label, int mode)
+    : GlobalGameManager(label, mode), m_RealTimeSource(GetTimeSinceStartup)
 {
     m_FixedTime.m_DeltaTime = kDefaultFixedDeltaTime;
     m_FixedTime.m_SmoothDeltaTime = kDefaultFixedDeltaTime;
@@ -206,8 +209,9 @@ void TimeManager::DidFinishLevelLoad()
     m_FixedRateStep = true;
 }
 
-void TimeManager::AwakeAfterLoad()
+void TimeManager::AwakeAfterLoad(int awakeMode)
 {
+    GlobalGameManager::AwakeAfterLoad(awakeMode);
     m_FixedTime.m_InvDeltaTime = 1.0F / m_FixedTime.m_DeltaTime;
     m_FixedTime.m_SmoothDeltaTime = m_FixedTime.m_DeltaTime;
 }
@@ -243,4 +247,52 @@ double TimeManager::GetRealtimeSinceStartup() const
 bool TimeManager::IsTimeStopped() const
 {
     return std::fabs(m_TimeScale) < kStoppedTimeScale;
+}
+
+void TimeManager::RegisterClass()
+{
+    if (Object::FindClassInfo(GlobalGameManager::kClassID) == nullptr)
+        GlobalGameManager::RegisterClass();
+    Object::RegisterClassType(kClassID, GlobalGameManager::kClassID, "TimeManager", sizeof(TimeManager),
+                              ProduceObject<TimeManager>, false);
+}
+
+namespace
+{
+double CurrentGameTime()
+{
+    TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetCurTime() : 0.0;
+}
+
+int CurrentFrameCount()
+{
+    TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetFrameCount() : 0;
+}
+} // namespace
+
+void TimeManager::InitializeClass()
+{
+    SetGameTimeHooks({CurrentGameTime, CurrentFrameCount});
+}
+
+void TimeManager::CleanupClass()
+{
+    SetGameTimeHooks({});
+}
+
+void TimeManager::EnrolClass()
+{
+    Object::ReplaceClassCallbacks(kClassID, RegisterClass, InitializeClass, nullptr, CleanupClass);
+}
+
+TimeManager* GetTimeManagerPtr()
+{
+    return ObjectCast<TimeManager>(ManagerTable::GetManager(kTimeManagerSlot));
+}
+
+TimeManager& GetTimeManager()
+{
+    return *GetTimeManagerPtr();
 }

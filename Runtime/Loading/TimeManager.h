@@ -1,13 +1,18 @@
 #pragma once
 
+#include "Runtime/Core/GameManager.h"
+
 #include <functional>
 
 // Game time: a frame clock advanced once per frame from real time (scaled and capped), a fixed
 // clock advanced in fixed steps behind it, and the active clock that readers see (the fixed one
-// while a fixed step runs, else the frame one). Main thread only.
-class TimeManager
+// while a fixed step runs, else the frame one). Main thread only. The global manager of
+// manager-table slot 7.
+class TimeManager : public GlobalGameManager
 {
 public:
+    static constexpr int kClassID = 5;
+
     // Seconds of real time, monotonic. The default is the host's GetTimeSinceStartup.
     using RealTimeSource = std::function<double()>;
 
@@ -31,11 +36,15 @@ public:
     // Below this absolute time scale, time counts as stopped.
     static constexpr float kStoppedTimeScale = 0.000001F;
 
-    TimeManager();
-    virtual ~TimeManager() = default;
+    TimeManager(MemLabelId label, int mode);
 
-    TimeManager(const TimeManager&) = delete;
-    TimeManager& operator=(const TimeManager&) = delete;
+    int GetClassID() const override { return kClassID; }
+    static void RegisterClass();
+    // Core services read game time through hooks while the class is initialised.
+    static void InitializeClass();
+    static void CleanupClass();
+    // Takes the place of the core's stand-in for class 5; after the core classes are enrolled.
+    static void EnrolClass();
 
     // Times already taken from the previous source are not converted: reset afterwards.
     void SetRealTimeSource(RealTimeSource source);
@@ -60,8 +69,8 @@ public:
     void SkipNextRealTimeStep() { m_FixedRateStep = true; }
 
     // After the serialized values are read.
-    void AwakeAfterLoad();
-    void CheckConsistency();
+    void AwakeAfterLoad(int awakeMode) override;
+    void CheckConsistency() override;
 
     double GetCurTime() const { return m_ActiveTime.m_CurFrameTime; }
     double GetTimeSinceLevelLoad() const { return m_ActiveTime.m_CurFrameTime + m_LevelLoadOffset; }
@@ -82,6 +91,9 @@ public:
     const TimeHolder& GetFixedTimeHolder() const { return m_FixedTime; }
     const TimeHolder& GetFrameTimeHolder() const { return m_DynamicTime; }
     const TimeHolder& GetActiveTimeHolder() const { return m_ActiveTime; }
+
+protected:
+    ~TimeManager() override = default;
 
 private:
     void SetTime(double time, double realNow);
@@ -108,3 +120,7 @@ private:
 
     RealTimeSource m_RealTimeSource;
 };
+
+// The manager of manager-table slot 7; the Ptr form answers null while the slot is empty.
+TimeManager* GetTimeManagerPtr();
+TimeManager& GetTimeManager();
