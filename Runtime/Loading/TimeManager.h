@@ -96,6 +96,9 @@ protected:
     ~TimeManager() override = default;
 
 private:
+    // Tests stand in for the loader, which writes the serialized fields directly.
+    friend struct TimeManagerSerializedFields;
+
     void SetTime(double time, double realNow);
     double RealNow() const;
 

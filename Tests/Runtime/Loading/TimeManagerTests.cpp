@@ -442,3 +442,67 @@ TEST_F(TimeDrivenCallsTest, FixedStepCallsSeeTheFixedClock)
     EXPECT_EQ(Ran()[0], "fixed " + std::to_string(static_cast<double>(0.02F) * 3));
 }
 } // namespace
+
+// The three serialized values, written as the loader writes them.
+struct TimeManagerSerializedFields
+{
+    static void Write(TimeManager& time, float fixedTimestep, float maximumTimestep, float timeScale)
+    {
+        time.m_FixedTime.m_DeltaTime = fixedTimestep;
+        time.m_MaximumTimestep = maximumTimestep;
+        time.m_TimeScale = timeScale;
+    }
+};
+
+namespace
+{
+TEST_F(TimeManagerTest, AwakeAfterLoadDerivesTheFixedClockFromTheLoadedStep)
+{
+    TimeManagerSerializedFields::Write(*time, 0.05F, 0.25F, 0.5F);
+    time->AwakeAfterLoad(1);
+    EXPECT_FLOAT_EQ(time->GetFixedTimeHolder().m_InvDeltaTime, 20.0F);
+    EXPECT_EQ(time->GetFixedTimeHolder().m_SmoothDeltaTime, 0.05F);
+    EXPECT_EQ(time->GetMaximumDeltaTime(), 0.25F);
+    EXPECT_EQ(time->GetTimeScale(), 0.5F);
+}
+
+TEST_F(TimeManagerTest, ConsistencyCheckClampsLoadedStepsAndReplacesUnusableOnes)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        float fixed, maximum, scale;
+        float fixedAfter, maximumAfter, scaleAfter;
+        bool warns;
+    };
+    const Case cases[] = {
+        {0.0F, 0.33333334F, 1.0F, 0.0001F, 0.33333334F, 1.0F, false},
+        {20.0F, 0.33333334F, 1.0F, 10.0F, 10.0F, 1.0F, false},
+        {0.5F, 0.1F, 2.0F, 0.5F, 0.5F, 2.0F, false},
+        {nan, 0.33333334F, 1.0F, 0.02F, 0.33333334F, 1.0F, true},
+        {-infinity, 0.33333334F, 1.0F, 0.02F, 0.33333334F, 1.0F, true},
+        {0.02F, nan, 1.0F, 0.02F, 0.33333334F, 1.0F, true},
+        {0.02F, 0.33333334F, nan, 0.02F, 0.33333334F, 1.0F, true},
+        {0.02F, 0.33333334F, infinity, 0.02F, 0.33333334F, 1.0F, true},
+        {0.02F, 0.33333334F, 250.0F, 0.02F, 0.33333334F, 1.0F, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.fixed << " " << c.maximum << " " << c.scale);
+        RecordedLog log;
+        TimeManagerSerializedFields::Write(*time, c.fixed, c.maximum, c.scale);
+        time->CheckConsistency();
+        EXPECT_EQ(time->GetFixedDeltaTime(), c.fixedAfter);
+        EXPECT_EQ(time->GetMaximumDeltaTime(), c.maximumAfter);
+        EXPECT_EQ(time->GetTimeScale(), c.scaleAfter);
+        EXPECT_EQ(!log.Text().empty(), c.warns);
+
+        // Whatever was loaded, a stalled frame still ends its fixed steps.
+        time->AwakeAfterLoad(1);
+        time->ResetTime();
+        WarmUp();
+        EXPECT_LT(Frame(5.0), 100000);
+    }
+}
+} // namespace
