@@ -1,0 +1,39 @@
+#include "Runtime/Mono/InternalCalls.h"
+
+#include <vector>
+
+// Thunks of the binding files, file by file in their declaration order.
+void Register_VortaEngine_UnhandledExceptionHandler_HandleUnhandledException();
+void Register_VortaEngine_VortaLogWriter_WriteStringToVortaLog();
+
+namespace
+{
+std::vector<InternalCallRegistration>& ModuleRegistrations()
+{
+    static std::vector<InternalCallRegistration> registrations;
+    return registrations;
+}
+}
+
+void RegisterBindingInternalCalls()
+{
+    Register_VortaEngine_UnhandledExceptionHandler_HandleUnhandledException();
+    Register_VortaEngine_VortaLogWriter_WriteStringToVortaLog();
+}
+
+void AddModuleInternalCallRegistration(InternalCallRegistration registration)
+{
+    ModuleRegistrations().push_back(registration);
+}
+
+void CallModuleInternalCallRegistrations()
+{
+    for (InternalCallRegistration registration : ModuleRegistrations())
+        registration();
+}
+
+void RegisterAllInternalCalls()
+{
+    RegisterBindingInternalCalls();
+    CallModuleInternalCallRegistrations();
+}
