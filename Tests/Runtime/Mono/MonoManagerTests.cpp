@@ -76,6 +76,8 @@ TEST_F(MonoManagerTest, MissingAssemblyIsReportedAndLoadingGoesOn)
     EXPECT_EQ(nullptr, manager.GetImage(3));
     EXPECT_NE(nullptr, manager.GetImage(4));
     DeleteFileOrDirectory(garbage);
+    manager.SetAssemblyNames(m_Names);
+    manager.LoadAssemblies(manager.GetAvailableAssemblyMask());
 }
 
 TEST_F(MonoManagerTest, FailedEngineAssemblyStopsTheReloadAndEmptiesTheTables)
