@@ -79,20 +79,23 @@ TEST_F(ScriptingAPITest, NarrowingStopsAtTheFirstNonAsciiUnitAndKeepsWhatWasCopi
 
 TEST_F(ScriptingAPITest, DefaultConstructorRunsOnlyTheClassesOwnParameterlessOne)
 {
+    int parameterRuns = ReadStaticInt("OnlyParameterConstructor", "runs");
+    int baseRuns = ReadStaticInt("ConstructedBase", "runs");
+
     MonoObject* exception = reinterpret_cast<MonoObject*>(0x1);
     InvokeDefaultConstructor(InstantiateScriptingObject(ScriptClass("OnlyParameterConstructor")), &exception);
     EXPECT_EQ(nullptr, exception);
-    EXPECT_EQ(0, ReadStaticInt("OnlyParameterConstructor", "runs"));
+    EXPECT_EQ(parameterRuns, ReadStaticInt("OnlyParameterConstructor", "runs"));
 
     exception = reinterpret_cast<MonoObject*>(0x1);
     InvokeDefaultConstructor(InstantiateScriptingObject(ScriptClass("ConstructedDerived")), &exception);
     EXPECT_EQ(nullptr, exception);
-    EXPECT_EQ(0, ReadStaticInt("ConstructedBase", "runs"));
+    EXPECT_EQ(baseRuns, ReadStaticInt("ConstructedBase", "runs"));
 
     exception = nullptr;
     InvokeDefaultConstructor(InstantiateScriptingObject(ScriptClass("ConstructedBase")), &exception);
     EXPECT_EQ(nullptr, exception);
-    EXPECT_EQ(1, ReadStaticInt("ConstructedBase", "runs"));
+    EXPECT_EQ(baseRuns + 1, ReadStaticInt("ConstructedBase", "runs"));
 }
 
 TEST_F(ScriptingAPITest, ConstructorExceptionIsLoggedNotThrown)

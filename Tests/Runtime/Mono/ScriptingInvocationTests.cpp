@@ -177,8 +177,9 @@ TEST_F(ScriptingInvocationTest, StaticCallsByNameLogWhatIsMissingAndWhatIsThrown
     EXPECT_EQ(nullptr, CallStaticMethodByClassName("NoSuchEngineClass", "Run", nullptr));
     EXPECT_TRUE(log.Contains("Couldn't call method Run because the class NoSuchEngineClass couldn't be found."));
 
+    int calls = ReadStaticInt("StaticEntry", "calls");
     CallStaticMethodByName(ScriptClass("StaticEntry"), "Touch", nullptr);
-    EXPECT_EQ(1, ReadStaticInt("StaticEntry", "calls"));
+    EXPECT_EQ(calls + 1, ReadStaticInt("StaticEntry", "calls"));
     EXPECT_EQ(nullptr, CallStaticMethodByName(ScriptClass("StaticEntry"), "Fail", nullptr));
     EXPECT_TRUE(log.Contains("ArgumentException: static failure"));
 
