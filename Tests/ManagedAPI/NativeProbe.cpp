@@ -3,6 +3,9 @@
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 
+#include "Runtime/Core/Log.h"
+
+#include <cstdio>
 #include <string>
 
 namespace
@@ -62,6 +65,29 @@ MonoObject* NativeProbe_ArrayElement(MonoArray* array, int index)
     return GetScriptingArrayElement(array, static_cast<size_t>(index));
 }
 
+FILE* s_Capture = nullptr;
+
+void NativeProbe_StartConsoleCapture()
+{
+    s_Capture = tmpfile();
+    SetConsoleFile(s_Capture);
+}
+
+MonoString* NativeProbe_StopConsoleCapture()
+{
+    SetConsoleFile(nullptr);
+    if (s_Capture == nullptr)
+        return NewScriptingString("");
+    fflush(s_Capture);
+    long size = ftell(s_Capture);
+    std::string text(static_cast<size_t>(size), '\0');
+    rewind(s_Capture);
+    text.resize(fread(text.data(), 1, text.size(), s_Capture));
+    fclose(s_Capture);
+    s_Capture = nullptr;
+    return NewScriptingStringFromStdString(text);
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call(name, function);
@@ -81,5 +107,7 @@ void RegisterNativeProbeInternalCalls()
     Add("VortaEngineTests.NativeProbe::BoolToInt", reinterpret_cast<const void*>(&NativeProbe_BoolToInt));
     Add("VortaEngineTests.NativeProbe::IsPositive", reinterpret_cast<const void*>(&NativeProbe_IsPositive));
     Add("VortaEngineTests.NativeProbe::RoundTripString", reinterpret_cast<const void*>(&NativeProbe_RoundTripString));
+    Add("VortaEngineTests.NativeProbe::StartConsoleCapture", reinterpret_cast<const void*>(&NativeProbe_StartConsoleCapture));
+    Add("VortaEngineTests.NativeProbe::StopConsoleCapture", reinterpret_cast<const void*>(&NativeProbe_StopConsoleCapture));
     Add("VortaEngineTests.NativeProbe::ArrayElement", reinterpret_cast<const void*>(&NativeProbe_ArrayElement));
 }

@@ -7,7 +7,7 @@ namespace VortaEngine
     internal class ReflectionHelpers
     {
         private const string kFixedClassName = "Mono.Security.Cryptography.CryptoConvert";
-        private const string kFixedAssemblyName = "Mono.Security";
+        private const string kFixedAssemblyName = "Mono.Security, Version=4.0.0.0, Culture=neutral, PublicKeyToken=0738eb9f132ed756";
         private const string kClassMissingMessage = "Unable to find the cryptography helper class";
         private const string kMethodMissingMessage = "Unable to find the cryptography helper method ";
         private const string kEightBytesFormat = "{0:x2}{1:x2}{2:x2}{3:x2}{4:x2}{5:x2}{6:x2}{7:x2}";

@@ -39,6 +39,9 @@ namespace VortaEngine
         private const string kAtPrefix = "at ";
         private const string kBracketOpen = "[0x";
         private const string kUnknownFile = " in <filename unknown>:0";
+        // Frames without symbols name their module by its identifier instead: " in <1f3e...>:0".
+        private const string kUnknownModuleStart = " in <";
+        private const string kUnknownModuleEnd = ">:0";
         private const string kFileMarker = "  in ";
 
         // Frames of this class are written without a file position.
@@ -145,6 +148,7 @@ namespace VortaEngine
                         line = line.Remove(open, close - open + 1);
                 }
 
+                line = RemoveUnknownModulePosition(line);
                 line = line.Replace(kUnknownFile, "");
                 if (projectFolder.Length != 0)
                     line = line.Replace(projectFolder, "");
@@ -160,6 +164,16 @@ namespace VortaEngine
                 builder.Append(line + kLine);
             }
             return builder.ToString();
+        }
+
+        private static string RemoveUnknownModulePosition(string line)
+        {
+            if (!line.EndsWith(kUnknownModuleEnd))
+                return line;
+            int start = line.LastIndexOf(kUnknownModuleStart);
+            if (start == -1)
+                return line;
+            return line.Substring(0, start).TrimEnd();
         }
 
         internal static bool IsRuntimeFrameType(object text)

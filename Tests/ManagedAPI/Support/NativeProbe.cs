@@ -17,6 +17,8 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int BoolToInt(bool value);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool IsPositive(int value);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern string RoundTripString(string text);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void StartConsoleCapture();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern string StopConsoleCapture();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern object ArrayElement(object[] array, int index);
     }
 }
