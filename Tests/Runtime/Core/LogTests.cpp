@@ -181,8 +181,9 @@ TEST_F(LogTest, ListenersGetTheErrorNumberFormat)
 TEST_F(LogTest, PrintHookReturningOtherThanOneSuppressesTheConsole)
 {
     ConsoleCapture console;
-    static int s_HookCalls = 0;
-    static int s_HookResult = 0;
+    static int s_HookCalls;
+    static int s_HookResult;
+    s_HookCalls = 0;
     SetConsolePrintHook([](int, const char*, va_list) {
         ++s_HookCalls;
         return s_HookResult;

@@ -1,0 +1,89 @@
+#include "Runtime/Core/IphoneNewLabelAllocator.h"
+
+#include "Runtime/Core/AllocationHeader.h"
+#include "Runtime/Core/LogAssert.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+IphoneNewLabelAllocator::IphoneNewLabelAllocator(const char* name) : BaseAllocator(name) {}
+
+void* IphoneNewLabelAllocator::Allocate(size_t size, size_t alignment)
+{
+    alignment = AllocationHeader::NormalizeAlignment(alignment);
+    size_t request;
+    if (!AllocationHeader::RequestBytes(size, alignment, request) || TakeInjectedFailure())
+        return nullptr;
+    void* system = malloc(request);
+    if (system == nullptr)
+        return nullptr;
+    void* block = AllocationHeader::Place(system, size, alignment);
+    if (!Record(block))
+    {
+        free(system);
+        return nullptr;
+    }
+    return block;
+}
+
+void* IphoneNewLabelAllocator::Reallocate(void* block, size_t size, size_t alignment)
+{
+    if (block == nullptr)
+        return Allocate(size, alignment);
+    alignment = AllocationHeader::NormalizeAlignment(alignment);
+    size_t request;
+    if (!AllocationHeader::RequestBytes(size, alignment, request) || TakeInjectedFailure())
+        return nullptr;
+
+    const size_t oldSize = AllocationHeader::Size(block);
+    const size_t oldPadding = AllocationHeader::Padding(block);
+    request = std::max(request, oldPadding + AllocationHeader::kHeaderBytes + size);
+    void* system = realloc(AllocationHeader::SystemBlock(block), request);
+    if (system == nullptr)
+        return nullptr;
+
+    Forget(block);
+    const size_t padding = AllocationHeader::PaddingFor(system, alignment);
+    char* header = static_cast<char*>(system) + padding;
+    if (padding != oldPadding)
+        memmove(header + AllocationHeader::kHeaderBytes,
+                static_cast<char*>(system) + oldPadding + AllocationHeader::kHeaderBytes,
+                std::min(oldSize, size));
+    AllocationHeader::Write(header, padding, size);
+    void* moved = header + AllocationHeader::kHeaderBytes;
+    if (!Record(moved))
+        VORTA_ERROR("%s: no memory to record a reallocated block; it will not be freed", m_Name);
+    return moved;
+}
+
+void IphoneNewLabelAllocator::Deallocate(void* block)
+{
+    if (block == nullptr)
+        return;
+    Forget(block);
+    free(AllocationHeader::SystemBlock(block));
+}
+
+bool IphoneNewLabelAllocator::Contains(const void* block)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    return m_Table.Contains(block);
+}
+
+size_t IphoneNewLabelAllocator::GetBlockSize(const void* block) const
+{
+    return AllocationHeader::Size(block);
+}
+
+bool IphoneNewLabelAllocator::Record(const void* block)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    return m_Table.Insert(block);
+}
+
+void IphoneNewLabelAllocator::Forget(const void* block)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    m_Table.Erase(block);
+}

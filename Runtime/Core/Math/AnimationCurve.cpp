@@ -1,0 +1,3 @@
+#include "Runtime/Core/Math/AnimationCurve.h"
+
+template class AnimationCurveTpl<float>;

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Plane.h"
+#include "Runtime/Core/Math/Ray.h"
+#include "Runtime/Core/Math/Sphere.h"
+#include "Runtime/Core/Math/Vector3.h"
+
+#include <cstdint>
+
+// Stateless intersection tests. Each comment gives the comparison that decides the
+// touching case, because culling and picking depend on it.
+
+float TriangleArea(const Vector3f& a, const Vector3f& b, const Vector3f& c);
+
+// Slab test. enter = exit passes, exit = 0 passes; enter is negative when the origin is
+// inside the box. A zero direction component constrains nothing while the origin lies
+// within that slab (faces included) and rejects otherwise. The out values are written
+// only on a hit.
+bool IntersectRayAABB(const Ray& ray, const AABB& box, float& enter, float& exit);
+bool IntersectRayAABB(const Ray& ray, const AABB& box, float& enter);
+
+// Strict: boxes that only touch do not overlap.
+bool IntersectAABBAABB(const AABB& a, const AABB& b);
+// Touching boxes overlap.
+bool IntersectAABBAABBInclusive(const AABB& a, const AABB& b);
+
+// Strict: a sphere that only touches the box does not intersect it.
+bool IntersectAABBSphere(const AABB& box, const Sphere& sphere);
+
+// False when the box lies wholly behind one of the planes whose bit is set in mask (plane
+// k is bit k); a box whose furthest corner lies exactly on a plane is kept.
+bool IntersectAABBPlanesMasked(const AABB& box, const Plane* planes, uint32_t mask);
+bool IntersectAABBPlanes(const AABB& box, const Plane* planes, int count);
+bool IntersectAABBFrustum(const AABB& box, const Plane* planes);
+// Any count; 0 or less gives true.
+bool TestPlanesAABB(const Plane* planes, int count, const AABB& box);
+
+// How far the point lies behind the nearest plane it is behind (a positive depth); 0
+// when it is behind none.
+float PointDistanceOutsidePlanes(const Vector3f& point, const Plane* planes, int count);
+
+// True when the ray meets the plane at a distance > 0. The distance is written whenever
+// the ray is not parallel, also when it is not positive.
+bool IntersectRayPlane(const Ray& ray, const Plane& plane, float& distance);
+// True when the segment crosses or touches the plane (both ends included); the point is
+// written only then.
+bool IntersectSegmentPlane(const Vector3f& a, const Vector3f& b, const Plane& plane, Vector3f& point);

@@ -1,0 +1,120 @@
+#include "Runtime/Core/PointerPresenceTable.h"
+
+#include "Runtime/Core/LowLevelAllocator.h"
+
+namespace
+{
+struct LeafPosition
+{
+    size_t word;
+    uint64_t mask;
+};
+
+LeafPosition PositionInLeaf(uintptr_t address)
+{
+    const size_t bit = (address >> PointerPresenceTable::kGranuleShift) &
+                       ((size_t(1) << PointerPresenceTable::kLeafBits) - 1);
+    return {bit / 64, uint64_t(1) << (bit % 64)};
+}
+}
+
+bool PointerPresenceTable::Insert(const void* address)
+{
+    const uintptr_t key = reinterpret_cast<uintptr_t>(address);
+
+    // Make the missing nodes first, so that a refusal leaves the table as it was.
+    void** slot = &m_Root;
+    void* created[kLevelCount + 1] = {};
+    void** createdSlots[kLevelCount + 1] = {};
+    int createdCount = 0;
+    for (int level = 0; level <= kLevelCount; ++level)
+    {
+        if (*slot == nullptr)
+        {
+            const size_t bytes = level < kLevelCount ? InteriorBytes(level) : sizeof(Leaf);
+            void* node = LowLevelAllocator::Calloc(1, bytes);
+            if (node == nullptr)
+            {
+                for (int i = createdCount - 1; i >= 0; --i)
+                {
+                    *createdSlots[i] = nullptr;
+                    LowLevelAllocator::Free(created[i]);
+                }
+                return false;
+            }
+            *slot = node;
+            created[createdCount] = node;
+            createdSlots[createdCount] = slot;
+            ++createdCount;
+        }
+        if (level < kLevelCount)
+            slot = ChildSlot(*slot, key, level);
+    }
+    Leaf* leaf = static_cast<Leaf*>(*slot);
+    const LeafPosition position = PositionInLeaf(key);
+    if (leaf->bits[position.word] & position.mask)
+        return true;
+    leaf->bits[position.word] |= position.mask;
+
+    for (int i = 0; i < createdCount; ++i)
+        m_BookkeepingBytes += LowLevelAllocator::GetSize(created[i]);
+
+    void* node = m_Root;
+    for (int level = 0; level < kLevelCount; ++level)
+    {
+        ++*static_cast<size_t*>(node);
+        node = *ChildSlot(node, key, level);
+    }
+    ++leaf->count;
+    return true;
+}
+
+void PointerPresenceTable::Erase(const void* address)
+{
+    const uintptr_t key = reinterpret_cast<uintptr_t>(address);
+    void** path[kLevelCount + 1];
+    void** slot = &m_Root;
+    for (int level = 0; level <= kLevelCount; ++level)
+    {
+        if (*slot == nullptr)
+            return;
+        path[level] = slot;
+        if (level < kLevelCount)
+            slot = ChildSlot(*slot, key, level);
+    }
+
+    Leaf* leaf = static_cast<Leaf*>(*path[kLevelCount]);
+    const LeafPosition position = PositionInLeaf(key);
+    if ((leaf->bits[position.word] & position.mask) == 0)
+        return;
+    leaf->bits[position.word] &= ~position.mask;
+
+    // Each node's count is the first word whatever its level.
+    for (int level = kLevelCount; level >= 0; --level)
+    {
+        size_t* count = static_cast<size_t*>(*path[level]);
+        if (--*count == 0)
+        {
+            m_BookkeepingBytes -= LowLevelAllocator::GetSize(*path[level]);
+            LowLevelAllocator::Free(*path[level]);
+            *path[level] = nullptr;
+        }
+    }
+}
+
+bool PointerPresenceTable::Contains(const void* address) const
+{
+    const uintptr_t key = reinterpret_cast<uintptr_t>(address);
+    void* node = m_Root;
+    for (int level = 0; level < kLevelCount; ++level)
+    {
+        if (node == nullptr)
+            return false;
+        node = *ChildSlot(node, key, level);
+    }
+    if (node == nullptr)
+        return false;
+    const Leaf* leaf = static_cast<const Leaf*>(node);
+    const LeafPosition position = PositionInLeaf(key);
+    return (leaf->bits[position.word] & position.mask) != 0;
+}

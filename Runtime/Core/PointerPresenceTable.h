@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Records which addresses are live blocks of one allocator, one bit per 16-byte granule, in a
+// radix tree over the full 64-bit address. Nodes are made on demand and freed, bottom up, as soon
+// as nothing below them is recorded. Not thread-safe: the owner locks around every call.
+class PointerPresenceTable
+{
+public:
+    PointerPresenceTable() = default;
+    // Nodes still in use stay with the system: the owner's blocks may outlive it.
+    ~PointerPresenceTable() = default;
+
+    PointerPresenceTable(const PointerPresenceTable&) = delete;
+    PointerPresenceTable& operator=(const PointerPresenceTable&) = delete;
+
+    // False when a node could not be had; nothing is recorded then.
+    bool Insert(const void* address);
+    void Erase(const void* address);
+    bool Contains(const void* address) const;
+
+    // The table's own storage.
+    size_t GetBookkeepingBytes() const { return m_BookkeepingBytes; }
+
+    // Interior levels from the root, each indexed by kLevelBits[i] address bits starting at
+    // kLevelShift[i]; below them a leaf bitmap indexed by bits 4 to 12.
+    static constexpr int kLevelCount = 5;
+    static constexpr int kLevelShift[kLevelCount] = {53, 43, 33, 23, 13};
+    static constexpr int kLevelBits[kLevelCount] = {11, 10, 10, 10, 10};
+    static constexpr int kGranuleShift = 4;
+    static constexpr int kLeafBits = 9;
+    static constexpr int kLeafWords = (1 << kLeafBits) / 64;
+
+private:
+    // Every node starts with the count of live blocks below it; an interior node's children
+    // follow the count.
+    struct Leaf
+    {
+        size_t count;
+        uint64_t bits[kLeafWords];
+    };
+
+    static size_t IndexAt(uintptr_t address, int level)
+    {
+        return (address >> kLevelShift[level]) & ((uintptr_t(1) << kLevelBits[level]) - 1);
+    }
+    static void** ChildSlot(void* node, uintptr_t address, int level)
+    {
+        return reinterpret_cast<void**>(static_cast<char*>(node) + sizeof(size_t)) +
+               IndexAt(address, level);
+    }
+    static size_t InteriorBytes(int level)
+    {
+        return sizeof(size_t) + (size_t(1) << kLevelBits[level]) * sizeof(void*);
+    }
+
+    void* m_Root = nullptr;
+    size_t m_BookkeepingBytes = 0;
+};

@@ -1,0 +1,104 @@
+#include "Runtime/Core/VortaDefaultAllocator.h"
+
+#include "Runtime/Core/AllocationHeader.h"
+#include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/LowLevelAllocator.h"
+
+#include <algorithm>
+#include <cstring>
+
+VortaDefaultAllocator::VortaDefaultAllocator(const char* name) : BaseAllocator(name) {}
+
+void* VortaDefaultAllocator::Allocate(size_t size, size_t alignment)
+{
+    alignment = AllocationHeader::NormalizeAlignment(alignment);
+    size_t request;
+    if (!AllocationHeader::RequestBytes(size, alignment, request) || TakeInjectedFailure())
+        return nullptr;
+    void* system = LowLevelAllocator::Malloc(request);
+    if (system == nullptr)
+        return nullptr;
+    void* block = AllocationHeader::Place(system, size, alignment);
+    if (!RegisterBlock(block, size))
+    {
+        LowLevelAllocator::Free(system);
+        return nullptr;
+    }
+    return block;
+}
+
+void* VortaDefaultAllocator::Reallocate(void* block, size_t size, size_t alignment)
+{
+    if (block == nullptr)
+        return Allocate(size, alignment);
+    alignment = AllocationHeader::NormalizeAlignment(alignment);
+    size_t request;
+    if (!AllocationHeader::RequestBytes(size, alignment, request) || TakeInjectedFailure())
+        return nullptr;
+
+    const size_t oldSize = AllocationHeader::Size(block);
+    const size_t oldPadding = AllocationHeader::Padding(block);
+    // The data still sits behind the old padding after the system resize, so the new system
+    // block must reach that far too.
+    request = std::max(request, oldPadding + AllocationHeader::kHeaderBytes + size);
+    void* system = LowLevelAllocator::Realloc(AllocationHeader::SystemBlock(block), request);
+    if (system == nullptr)
+        return nullptr;
+
+    UnregisterBlock(block, oldSize);
+    const size_t padding = AllocationHeader::PaddingFor(system, alignment);
+    char* header = static_cast<char*>(system) + padding;
+    if (padding != oldPadding)
+        memmove(header + AllocationHeader::kHeaderBytes,
+                static_cast<char*>(system) + oldPadding + AllocationHeader::kHeaderBytes,
+                std::min(oldSize, size));
+    AllocationHeader::Write(header, padding, size);
+    void* moved = header + AllocationHeader::kHeaderBytes;
+    if (!RegisterBlock(moved, size))
+        VORTA_ERROR("%s: no memory to record a reallocated block; it will not be freed", m_Name);
+    return moved;
+}
+
+void VortaDefaultAllocator::Deallocate(void* block)
+{
+    if (block == nullptr)
+        return;
+    UnregisterBlock(block, AllocationHeader::Size(block));
+    LowLevelAllocator::Free(AllocationHeader::SystemBlock(block));
+}
+
+bool VortaDefaultAllocator::Contains(const void* block)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    return m_Table.Contains(block);
+}
+
+size_t VortaDefaultAllocator::GetBlockSize(const void* block) const
+{
+    return AllocationHeader::Size(block);
+}
+
+void* VortaDefaultAllocator::GetBlockHeader(const void* block) const
+{
+    return const_cast<void*>(block);
+}
+
+bool VortaDefaultAllocator::RegisterBlock(void* block, size_t size)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    const size_t tableBytes = m_Table.GetBookkeepingBytes();
+    if (!m_Table.Insert(block))
+        return false;
+    AddBlockToCounters(size, kBookkeepingBytesPerBlock + m_Table.GetBookkeepingBytes() - tableBytes);
+    m_ReservedBytes += size + kBookkeepingBytesPerBlock;
+    return true;
+}
+
+void VortaDefaultAllocator::UnregisterBlock(void* block, size_t size)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    const size_t tableBytes = m_Table.GetBookkeepingBytes();
+    m_Table.Erase(block);
+    RemoveBlockFromCounters(size, kBookkeepingBytesPerBlock + tableBytes - m_Table.GetBookkeepingBytes());
+    m_ReservedBytes -= size + kBookkeepingBytesPerBlock;
+}
