@@ -483,8 +483,10 @@ MonoObject* InvokeScriptingMethod(const ScriptingMethod* method, MonoObject* obj
 {
     if (method->directEntry != nullptr)
     {
-        using DirectEntry = MonoObject* (*)(MonoObject*, MonoObject**);
-        return reinterpret_cast<DirectEntry>(method->directEntry)(object, exception);
+        // Direct entries exist only for parameterless instance methods returning nothing.
+        using DirectEntry = void (*)(MonoObject*, MonoObject**);
+        reinterpret_cast<DirectEntry>(method->directEntry)(object, exception);
+        return nullptr;
     }
     return mono_runtime_invoke(method->monoMethod, object, arguments.arguments, exception);
 }

@@ -10,5 +10,9 @@ public:
     void DestroyMethod(ScriptingMethod* method) override;
 };
 
-// The address of the method's precompiled code; null here, where no direct calls are made.
+// A direct entry for the method: an unmanaged thunk taking (object, exception slot), made for
+// parameterless instance methods that return nothing while direct calls are enabled; null
+// otherwise.
 void* GetCompiledMethodEntry(MonoMethod* method);
+// On by default; records made while it is off have no direct entry.
+void SetDirectMethodEntriesEnabled(bool enabled);

@@ -11,7 +11,8 @@
 struct ScriptingMethod
 {
     MonoMethod* monoMethod;
-    // Always null here: the runtime's direct-call switch is off.
+    // An unmanaged thunk (object, exception slot) for parameterless instance methods that
+    // return nothing; null for every other method.
     void* directEntry;
     bool isInstance;
 };

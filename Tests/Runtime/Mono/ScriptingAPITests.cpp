@@ -243,6 +243,10 @@ TEST_F(ScriptingAPITest, MethodQueries)
 
     ScriptingMethod* empty = registry.GetMethod(ScriptClass("InvocationTarget"), "Empty", 0);
     EXPECT_EQ(nullptr, GetScriptingMethodFirstParamType(empty, types));
+    EXPECT_EQ(nullptr, empty->directEntry) << "a short body would be inlined into its thunk";
+    EXPECT_NE(nullptr, registry.GetMethod(ScriptClass("InvocationTarget"), "CountAfterWork", 0)->directEntry)
+        << "longer parameterless instance methods returning nothing run directly";
+    EXPECT_EQ(nullptr, registry.GetMethod(ScriptClass("InvocationTarget"), "ReturnsTrue", 0)->directEntry);
 
     MonoClass* marker = ScriptClass("MarkerAttribute");
     EXPECT_TRUE(ScriptingMethodHasAttribute(registry.GetMethod(ScriptClass("InvocationTarget"), "Marked", 0), marker));

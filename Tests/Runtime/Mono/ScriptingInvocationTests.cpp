@@ -68,6 +68,30 @@ TEST_F(ScriptingInvocationTest, CheckRefusesMismatchedCallsWithTheirMessages)
     EXPECT_TRUE(ok.InvokeAndGetBool());
 }
 
+TEST_F(ScriptingInvocationTest, DirectEntriesRunTheMethodAndReportItsException)
+{
+    ScriptingMethod* empty = Method("InvocationTarget", "CountAfterWork");
+    ASSERT_NE(nullptr, empty->directEntry);
+    int before = ReadStaticInt("InvocationTarget", "emptyCalls");
+    ScriptingInvocationNoArgs call(empty);
+    call.object = NewTarget();
+    EXPECT_EQ(nullptr, call.Invoke());
+    EXPECT_EQ(nullptr, call.exception);
+    EXPECT_EQ(before + 1, ReadStaticInt("InvocationTarget", "emptyCalls"));
+
+    EXPECT_EQ(nullptr, Method("InvocationTarget", "Throws")->directEntry) << "a short body would lose its frame";
+    ScriptingMethod* throws = Method("InvocationTarget", "ThrowsAfterWork");
+    ASSERT_NE(nullptr, throws->directEntry);
+    RecordedLog log;
+    ScriptingInvocationNoArgs failing(throws);
+    failing.object = NewTarget();
+    failing.Invoke();
+    ASSERT_NE(nullptr, failing.exception);
+    std::string text = log.Text();
+    EXPECT_NE(std::string::npos, text.find("InvalidOperationException: failure after 6")) << text;
+    EXPECT_NE(std::string::npos, text.find("InvocationScripts.cs Line: 42)")) << text;
+}
+
 TEST_F(ScriptingInvocationTest, ArgumentCountMustMatchUntilAdjusted)
 {
     ScriptingInvocation add(Method("InvocationTarget", "Add"));

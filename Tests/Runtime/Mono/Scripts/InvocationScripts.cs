@@ -25,6 +25,23 @@ namespace MonoTests
             throw new InvalidOperationException("script failure");
         }
 
+        public void CountAfterWork()
+        {
+            int total = 0;
+            for (int i = 0; i < value + 3; i++)
+                total += i * 2;
+            emptyCalls += total > 0 ? 1 : 2;
+        }
+
+        // Long enough that the runtime does not inline it into a direct entry.
+        public void ThrowsAfterWork()
+        {
+            int total = 0;
+            for (int i = 0; i < value + 3; i++)
+                total += i * 2;
+            throw new InvalidOperationException("failure after " + total);
+        }
+
         public static List<int> MakeList() { return new List<int> { 1, 2 }; }
     }
 
