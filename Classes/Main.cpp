@@ -1,10 +1,28 @@
+#include "Runtime/Core/CommandLine.h"
+#include "Runtime/Core/JobScheduler.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/MainThread.h"
+#include "Runtime/Core/MemoryManager.h"
+#include "Runtime/Core/StartupShutdownCallbacks.h"
 
+// The player brings the runtime foundation up and takes it down again in the reverse order.
 int main(int argc, char** argv)
 {
     RecordMainThread();
-    PrintConsole("Vorta player: runtime foundation up\n");
-    PrintConsole("Vorta player: shut down\n");
+    MemoryManager& memoryManager = GetMemoryManager();
+    memoryManager.SetupThreadTempAllocatorDefault();
+    SetupCommandLine(argc, argv);
+    RunStartupCallbacks();
+    CreateJobScheduler();
+
+    PrintConsole("Vorta player: memory manager and start-up callbacks ready\n");
+    PrintConsole("Vorta player: %d job worker threads\n", GetJobScheduler().GetWorkerCount());
+    PrintConsole("Vorta player: shutting down\n");
+
+    DestroyJobScheduler();
+    RunShutdownCallbacks();
+    CleanupLogListeners();
+    memoryManager.RunFrameMaintenance(true);
+    memoryManager.ReleaseThreadTempAllocatorCurrent();
     return 0;
 }

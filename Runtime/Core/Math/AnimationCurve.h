@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/dynamic_array.h"
 
 #include <algorithm>
@@ -11,9 +13,10 @@
 #include <cstring>
 #include <utility>
 
-// Component access for the value types a curve animates. Each value is handled component by
-// component; kStepsAsWhole makes a step in any component hold the whole value, for values whose
-// components only make sense together (rotations must stay unit length).
+// What a curve needs of its value type beyond the arithmetic operators: component access for
+// the steps, which are marked per component, and the zero value (a default Quaternionf is the
+// identity, not zero). kStepsAsWhole makes a step in any component hold the whole value, for
+// values whose components only make sense together (a rotation must not mix two keys).
 template <typename T>
 struct CurveValueTraits;
 
@@ -25,6 +28,26 @@ struct CurveValueTraits<float>
     static float& Component(float& value, int) { return value; }
     static float Component(const float& value, int) { return value; }
     static float Zero() { return 0.0f; }
+};
+
+template <>
+struct CurveValueTraits<Vector3f>
+{
+    static constexpr int kComponentCount = 3;
+    static constexpr bool kStepsAsWhole = false;
+    static float& Component(Vector3f& value, int c) { return value[c]; }
+    static float Component(const Vector3f& value, int c) { return value[c]; }
+    static Vector3f Zero() { return Vector3f::zero; }
+};
+
+template <>
+struct CurveValueTraits<Quaternionf>
+{
+    static constexpr int kComponentCount = 4;
+    static constexpr bool kStepsAsWhole = true;
+    static float& Component(Quaternionf& value, int c) { return value[c]; }
+    static float Component(const Quaternionf& value, int c) { return value[c]; }
+    static Quaternionf Zero() { return Quaternionf(0.0f, 0.0f, 0.0f, 0.0f); }
 };
 
 template <typename T>
@@ -53,6 +76,10 @@ struct KeyframeTpl
 };
 
 using Keyframe = KeyframeTpl<float>;
+
+static_assert(sizeof(KeyframeTpl<float>) == 16);
+static_assert(sizeof(KeyframeTpl<Vector3f>) == 40);
+static_assert(sizeof(KeyframeTpl<Quaternionf>) == 52);
 
 constexpr float kCurveStepSlope = std::numeric_limits<float>::infinity();
 
@@ -156,17 +183,8 @@ public:
         bool Contains(float t) const { return t >= time && t < timeEnd; }
         T Evaluate(float t) const
         {
-            using Traits = CurveValueTraits<T>;
             const float d = t - time;
-            T result;
-            for (int c = 0; c < Traits::kComponentCount; ++c)
-            {
-                Traits::Component(result, c) =
-                    Traits::Component(coeff[3], c) +
-                    d * (Traits::Component(coeff[2], c) +
-                         d * (Traits::Component(coeff[1], c) + d * Traits::Component(coeff[0], c)));
-            }
-            return result;
+            return coeff[3] + d * (coeff[2] + d * (coeff[1] + d * coeff[0]));
         }
         void SetConstant(float start, float end, const T& value)
         {
@@ -295,7 +313,6 @@ public:
     // Fills cache with the segment from key left to key right, shifted later by timeOffset.
     void ComputeSegmentCache(int left, int right, float timeOffset, Cache& cache) const
     {
-        using Traits = CurveValueTraits<T>;
         const Keyframe& lhs = m_Curve[static_cast<size_t>(left)];
         const Keyframe& rhs = m_Curve[static_cast<size_t>(right)];
         cache.index = left;
@@ -308,16 +325,13 @@ public:
             dx = 0.0001f;
         const float dx2 = dx * dx;
         const float dx3 = dx2 * dx;
-        for (int c = 0; c < Traits::kComponentCount; ++c)
-        {
-            const float dy = Traits::Component(rhs.value, c) - Traits::Component(lhs.value, c);
-            const float m1 = Traits::Component(lhs.outSlope, c) * dx;
-            const float m2 = Traits::Component(rhs.inSlope, c) * dx;
-            Traits::Component(cache.coeff[0], c) = (m1 + m2 - 2.0f * dy) / dx3;
-            Traits::Component(cache.coeff[1], c) = (3.0f * dy - 2.0f * m1 - m2) / dx2;
-            Traits::Component(cache.coeff[2], c) = Traits::Component(lhs.outSlope, c);
-            Traits::Component(cache.coeff[3], c) = Traits::Component(lhs.value, c);
-        }
+        const T dy = rhs.value - lhs.value;
+        const T m1 = lhs.outSlope * dx;
+        const T m2 = rhs.inSlope * dx;
+        cache.coeff[0] = (m1 + m2 - 2.0f * dy) / dx3;
+        cache.coeff[1] = (3.0f * dy - 2.0f * m1 - m2) / dx2;
+        cache.coeff[2] = lhs.outSlope;
+        cache.coeff[3] = lhs.value;
         HandleSteppedCoefficients(lhs, rhs, cache.coeff);
         ++CacheFills();
     }
@@ -349,9 +363,8 @@ public:
     // Hermite value at time, wrapped, without touching either cache.
     T EvaluateWithoutCache(float time) const
     {
-        using Traits = CurveValueTraits<T>;
         if (m_Curve.empty())
-            return Traits::Zero();
+            return CurveValueTraits<T>::Zero();
         if (m_Curve.size() == 1)
             return m_Curve[0].value;
         const float w = WrapCurveTime(time);
@@ -362,28 +375,18 @@ public:
         const Keyframe& rhs = m_Curve[static_cast<size_t>(right)];
 
         const float dx = rhs.time - lhs.time;
-        float u = 0.0f, slopeScale = 0.0f;
-        if (dx != 0.0f)
-        {
-            u = (w - lhs.time) / dx;
-            slopeScale = dx;
-        }
+        const float u = dx != 0.0f ? (w - lhs.time) / dx : 0.0f;
         const float u2 = u * u;
         const float u3 = u2 * u;
         const float h00 = 2.0f * u3 - 3.0f * u2 + 1.0f;
         const float h10 = u3 - 2.0f * u2 + u;
         const float h01 = -2.0f * u3 + 3.0f * u2;
         const float h11 = u3 - u2;
-        T result;
-        for (int c = 0; c < Traits::kComponentCount; ++c)
-        {
-            const float outTerm =
-                slopeScale == 0.0f ? 0.0f : Traits::Component(lhs.outSlope, c) * slopeScale;
-            const float inTerm =
-                slopeScale == 0.0f ? 0.0f : Traits::Component(rhs.inSlope, c) * slopeScale;
-            Traits::Component(result, c) = h00 * Traits::Component(lhs.value, c) + h10 * outTerm +
-                                           h01 * Traits::Component(rhs.value, c) + h11 * inTerm;
-        }
+        // Keys that share a time have no span to scale the slopes by; an infinite slope times
+        // that zero span would be NaN.
+        T result = dx != 0.0f ? h00 * lhs.value + h10 * (lhs.outSlope * dx) + h01 * rhs.value +
+                                    h11 * (rhs.inSlope * dx)
+                              : h00 * lhs.value + h01 * rhs.value;
         HandleSteppedCurve(lhs, rhs, result);
         return result;
     }
@@ -559,6 +562,9 @@ private:
 };
 
 using AnimationCurve = AnimationCurveTpl<float>;
+using AnimationCurveVector3 = AnimationCurveTpl<Vector3f>;
+// Components are interpolated separately and not normalised; the caller normalises the sample.
+using AnimationCurveQuaternion = AnimationCurveTpl<Quaternionf>;
 
 // Multiplies every key time by factor and divides both slopes by it. A factor that is not a
 // positive finite number would fold or reverse the key order; it is refused and the curve kept.
@@ -580,3 +586,5 @@ bool ScaleCurveTime(AnimationCurveTpl<T>& curve, float factor)
 }
 
 extern template class AnimationCurveTpl<float>;
+extern template class AnimationCurveTpl<Vector3f>;
+extern template class AnimationCurveTpl<Quaternionf>;

@@ -1,4 +1,5 @@
 #include "Runtime/Core/dynamic_array.h"
+#include "Runtime/Core/BaseAllocator.h"
 
 #include "Tests/Runtime/Core/RecordedLog.h"
 
@@ -189,16 +190,15 @@ TEST(DynamicArrayTest, CountBeyondTheAddressSpaceIsRefusedAndLeavesTheArray)
 
 TEST(DynamicArrayTest, FailedAllocationIsReportedAndLeavesTheArray)
 {
-#if VORTA_SANITIZE
-    GTEST_SKIP() << "the sanitizer's allocator aborts on a request this large";
-#endif
     RecordedLog log;
     dynamic_array<uint32_t> array(kMemDynamicArray);
     ASSERT_TRUE(array.resize_initialized(3, 5));
     const uint32_t* storage = array.data();
 
-    // 64 TB: more than this machine can map.
-    EXPECT_FALSE(array.reserve(size_t(1) << 44));
+    BaseAllocator* allocator = GetMemoryManager().GetAllocator(kMemDynamicArray);
+    ASSERT_NE(allocator, nullptr);
+    allocator->FailNextSystemRequests(1);
+    EXPECT_FALSE(array.reserve(1000));
     EXPECT_TRUE(log.Contains("dynamic_array could not allocate")) << log.Text();
     EXPECT_EQ(array.data(), storage);
     EXPECT_EQ(array.size(), 3u);
@@ -207,7 +207,8 @@ TEST(DynamicArrayTest, FailedAllocationIsReportedAndLeavesTheArray)
     int external[2] = {1, 2};
     dynamic_array<int> wrapped(kMemDynamicArray);
     wrapped.assign_external(external, external + 2);
-    EXPECT_FALSE(wrapped.reserve(size_t(1) << 44));
+    allocator->FailNextSystemRequests(1);
+    EXPECT_FALSE(wrapped.reserve(1000));
     EXPECT_EQ(wrapped.data(), external);
     EXPECT_FALSE(wrapped.owns_data());
 }

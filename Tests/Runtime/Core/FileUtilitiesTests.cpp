@@ -107,10 +107,40 @@ TEST_F(FileUtilitiesTest, DeletingResolvesRelativePathsAgainstTheBaseFolder)
     EXPECT_FALSE(Exists("rel"));
 }
 
+namespace
+{
+// Permissions do not bind the super-user, so permission tests run as "nobody" when the suite
+// runs as root (as CI does). The test folder is handed over to that user first.
+class UnprivilegedScope
+{
+public:
+    explicit UnprivilegedScope(const std::string& folder)
+    {
+        if (geteuid() != 0)
+            return;
+        const uid_t nobody = 65534;
+        m_Dropped = chown(folder.c_str(), nobody, nobody) == 0 && setegid(nobody) == 0 &&
+                    seteuid(nobody) == 0;
+    }
+    ~UnprivilegedScope()
+    {
+        if (m_Dropped)
+        {
+            (void)seteuid(0);
+            (void)setegid(0);
+        }
+    }
+    bool Bound() const { return geteuid() != 0; }
+
+private:
+    bool m_Dropped = false;
+};
+}
+
 TEST_F(FileUtilitiesTest, DeletingStopsAtTheFirstFailure)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the super-user";
+    UnprivilegedScope unprivileged(m_Folder.Path());
+    ASSERT_TRUE(unprivileged.Bound());
     MakeFolder("locked");
     MakeFolder("locked/inner");
     MakeFile("locked/inner/file");
@@ -297,8 +327,8 @@ TEST_F(FileUtilitiesTest, AFolderLinkLoopBelowTheTopIsNotFollowed)
 
 TEST_F(FileUtilitiesTest, AnUnreadableFileIsInUseWithoutAMessage)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the super-user";
+    UnprivilegedScope unprivileged(m_Folder.Path());
+    ASSERT_TRUE(unprivileged.Bound());
     MakeFile("secret");
     ASSERT_EQ(chmod((m_Folder / "secret").c_str(), 0), 0);
     EXPECT_TRUE(IsPathInUse(m_Folder / "secret"));

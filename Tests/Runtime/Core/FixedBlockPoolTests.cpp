@@ -1,4 +1,5 @@
 #include "Runtime/Core/FixedBlockPool.h"
+#include "Runtime/Core/BaseAllocator.h"
 
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Core/StartupShutdownCallbacks.h"
@@ -113,11 +114,11 @@ TEST(FixedBlockPoolTest, ChunkSmallerThanABlockIsRefusedWithoutTakingMemory)
 
 TEST(FixedBlockPoolTest, ChunkThatCannotBeHadLogsOutOfMemory)
 {
-#if VORTA_SANITIZE
-    GTEST_SKIP() << "the sanitizer's allocator aborts on a request this large";
-#endif
     RecordedLog log;
-    FixedBlockPool pool(64, size_t(1) << 46, kMemPoolAlloc, "test");
+    FixedBlockPool pool(64, 4096, kMemPoolAlloc, "test");
+    BaseAllocator* allocator = GetMemoryManager().GetAllocator(kMemPoolAlloc);
+    ASSERT_NE(allocator, nullptr);
+    allocator->FailNextSystemRequests(1);
     EXPECT_EQ(pool.Allocate(), nullptr);
     EXPECT_EQ(pool.GetChunkCount(), 0u);
     EXPECT_TRUE(log.Contains("out of memory!\n \n(Filename:  Line: 127)\n\n")) << log.Text();

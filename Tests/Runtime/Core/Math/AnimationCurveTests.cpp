@@ -396,78 +396,145 @@ TEST(AnimationCurveTests, ScaleCurveTimeStretchesTimeAndRefusesNonPositiveFactor
 
 namespace
 {
-// Value types with the shapes of a position (steps per component) and a rotation (steps whole).
-struct TestVector3
+// Per-component keys built from kKeys, each component scaled and shifted differently so that a
+// swapped or shared component shows.
+template <typename T>
+AnimationCurveTpl<T> MakeComponentCurve(const std::vector<RefKey>& keys)
 {
-    float v[3];
-};
-struct TestRotation
+    using Traits = CurveValueTraits<T>;
+    AnimationCurveTpl<T> curve;
+    for (const RefKey& k : keys)
+    {
+        KeyframeTpl<T> key(static_cast<float>(k.time), Traits::Zero());
+        for (int c = 0; c < Traits::kComponentCount; ++c)
+        {
+            const float scale = 1.0f + 0.5f * static_cast<float>(c);
+            Traits::Component(key.value, c) = static_cast<float>(k.value) * scale + static_cast<float>(c);
+            Traits::Component(key.inSlope, c) = static_cast<float>(k.inSlope) * scale;
+            Traits::Component(key.outSlope, c) = static_cast<float>(k.outSlope) * scale;
+        }
+        EXPECT_GE(curve.AddKey(key), 0);
+    }
+    return curve;
+}
+
+AnimationCurve ComponentOf(const std::vector<RefKey>& keys, int c)
 {
-    float v[4];
-};
+    std::vector<RefKey> scaled = keys;
+    const double scale = 1.0 + 0.5 * c;
+    for (RefKey& k : scaled)
+    {
+        k.value = static_cast<float>(k.value) * static_cast<float>(scale) + static_cast<float>(c);
+        k.inSlope *= scale;
+        k.outSlope *= scale;
+    }
+    return MakeCurve(scaled);
+}
+
+template <typename T>
+void ExpectSamplesMatchFloatCurves()
+{
+    using Traits = CurveValueTraits<T>;
+    AnimationCurveTpl<T> curve = MakeComponentCurve<T>(kKeys);
+    std::vector<AnimationCurve> components;
+    for (int c = 0; c < Traits::kComponentCount; ++c)
+        components.push_back(ComponentOf(kKeys, c));
+    std::vector<float> times = SampleTimes();
+    std::vector<float> backwards(times.rbegin(), times.rend());
+    for (const std::vector<float>& order : {times, backwards})
+    {
+        for (float t : order)
+        {
+            const T value = curve.SampleClamped(t);
+            for (int c = 0; c < Traits::kComponentCount; ++c)
+                EXPECT_FLOAT_EQ(Traits::Component(value, c), components[static_cast<size_t>(c)].SampleClamped(t))
+                    << "component " << c << " t " << t;
+        }
+    }
+}
 } // namespace
 
-template <>
-struct CurveValueTraits<TestVector3>
+TEST(AnimationCurveTests, VectorAndRotationCurvesSampleEachComponentLikeAFloatCurve)
 {
-    static constexpr int kComponentCount = 3;
-    static constexpr bool kStepsAsWhole = false;
-    static float& Component(TestVector3& value, int c) { return value.v[c]; }
-    static float Component(const TestVector3& value, int c) { return value.v[c]; }
-    static TestVector3 Zero() { return {{0, 0, 0}}; }
-};
+    ExpectSamplesMatchFloatCurves<Vector3f>();
+    ExpectSamplesMatchFloatCurves<Quaternionf>();
 
-template <>
-struct CurveValueTraits<TestRotation>
-{
-    static constexpr int kComponentCount = 4;
-    static constexpr bool kStepsAsWhole = true;
-    static float& Component(TestRotation& value, int c) { return value.v[c]; }
-    static float Component(const TestRotation& value, int c) { return value.v[c]; }
-    static TestRotation Zero() { return {{0, 0, 0, 0}}; }
-};
+    // Without keys the sample is the zero value, not the identity rotation.
+    EXPECT_EQ(AnimationCurveVector3().SampleClamped(1.0f), Vector3f::zero);
+    EXPECT_EQ(AnimationCurveQuaternion().SampleClamped(1.0f), Quaternionf(0, 0, 0, 0));
+    // A key made from a time and value alone has zero slopes, whatever the type's default.
+    const AnimationCurveQuaternion::Keyframe key(1.0f, Quaternionf::identity());
+    EXPECT_EQ(key.inSlope, Quaternionf(0, 0, 0, 0));
+    EXPECT_EQ(key.outSlope, Quaternionf(0, 0, 0, 0));
+}
 
 TEST(AnimationCurveTests, VectorCurvesStepPerComponent)
 {
-    AnimationCurveTpl<TestVector3> curve;
-    curve.AddKey({0.0f, {{0, 10, 20}}, {{0, 0, 0}}, {{1, kInfinity, -1}}});
-    curve.AddKey({1.0f, {{2, 30, 40}}, {{0.5f, 0, 2}}, {{0, 0, 0}}});
+    AnimationCurveVector3 curve;
+    curve.AddKey({0.0f, Vector3f(0, 10, 20), Vector3f(0, 0, 0), Vector3f(1, kInfinity, -1)});
+    curve.AddKey({1.0f, Vector3f(2, 30, 40), Vector3f(0.5f, 0, 2), Vector3f(0, 0, 0)});
     const RefKey x0{0, 0, 0, 1}, x1{1, 2, 0.5, 0};
     const RefKey z0{0, 20, 0, -1}, z1{1, 40, 2, 0};
     for (float t : {-1.0f, 0.0f, 0.3f, 0.8f, 1.0f, 4.0f})
     {
-        const TestVector3 value = curve.SampleClamped(t);
+        const Vector3f value = curve.SampleClamped(t);
         const double u = std::clamp<double>(t, 0, 1);
-        EXPECT_NEAR(value.v[0], RefHermite(x0, x1, u, 1), 1e-5) << t;
-        EXPECT_EQ(value.v[1], t < 1.0f ? 10.0f : 30.0f) << t;
-        EXPECT_NEAR(value.v[2], RefHermite(z0, z1, u, 1), 1e-4) << t;
+        EXPECT_NEAR(value.x, RefHermite(x0, x1, u, 1), 1e-5) << t;
+        EXPECT_EQ(value.y, t < 1.0f ? 10.0f : 30.0f) << t;
+        EXPECT_NEAR(value.z, RefHermite(z0, z1, u, 1), 1e-4) << t;
     }
-    TestVector3 tangent{{1, 2, 3}};
+    Vector3f tangent(1, 2, 3);
     HandleSteppedTangent(curve.GetKey(0), curve.GetKey(1), tangent);
-    EXPECT_EQ(tangent.v[0], 1.0f);
-    EXPECT_EQ(tangent.v[1], kInfinity);
-    EXPECT_EQ(tangent.v[2], 3.0f);
+    EXPECT_EQ(tangent, Vector3f(1, kInfinity, 3));
+
+    Vector3f sampled(0.5f, 0.5f, 0.5f);
+    HandleSteppedCurve(curve.GetKey(0), curve.GetKey(1), sampled);
+    EXPECT_EQ(sampled, Vector3f(0.5f, 10, 0.5f));
+
+    Vector3f coefficients[4] = {Vector3f::one, Vector3f::one, Vector3f::one, Vector3f::one};
+    HandleSteppedCoefficients(curve.GetKey(0), curve.GetKey(1), coefficients);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(coefficients[i], Vector3f(1, 0, 1)) << i;
+    EXPECT_EQ(coefficients[3], Vector3f(1, 10, 1));
 }
 
 TEST(AnimationCurveTests, RotationCurvesHoldTheWholeKeyWhenAnyComponentSteps)
 {
-    AnimationCurveTpl<TestRotation> curve;
-    curve.AddKey({0.0f, {{0, 0, 0, 1}}, {{0, 0, 0, 0}}, {{0, 0, kInfinity, 0}}});
-    curve.AddKey({1.0f, {{0, 0.6f, 0, 0.8f}}, {{0, 0, 0, 0}}, {{0, 0, 0, 0}}});
-    curve.AddKey({2.0f, {{0, 1, 0, 0}}, {{0, 0, 0, 0}}, {{0, 0, 0, 0}}});
+    AnimationCurveQuaternion curve;
+    const Quaternionf zero(0, 0, 0, 0);
+    curve.AddKey({0.0f, Quaternionf(0, 0, 0, 1), zero, Quaternionf(0, 0, kInfinity, 0)});
+    curve.AddKey({1.0f, Quaternionf(0, 0.6f, 0, 0.8f), zero, zero});
+    curve.AddKey({2.0f, Quaternionf(0, 1, 0, 0), zero, zero});
     for (float t : {0.0f, 0.5f, 0.99f})
-    {
-        const TestRotation value = curve.SampleClamped(t);
-        EXPECT_EQ(value.v[1], 0.0f) << t;
-        EXPECT_EQ(value.v[3], 1.0f) << t;
-    }
+        EXPECT_EQ(curve.SampleClamped(t), Quaternionf(0, 0, 0, 1)) << t;
+    EXPECT_EQ(curve.SampleClamped(1.0f), Quaternionf(0, 0.6f, 0, 0.8f));
     // Past the step the components interpolate freely (no normalisation).
-    const TestRotation middle = curve.SampleClamped(1.5f);
-    EXPECT_NEAR(middle.v[1], RefHermite({1, 0.6, 0, 0}, {2, 1, 0, 0}, 1.5, 1), 1e-5);
-    EXPECT_NEAR(middle.v[3], RefHermite({1, 0.8, 0, 0}, {2, 0, 0, 0}, 1.5, 1), 1e-5);
+    const Quaternionf middle = curve.SampleClamped(1.5f);
+    EXPECT_EQ(middle.x, 0.0f);
+    EXPECT_NEAR(middle.y, RefHermite({1, 0.6, 0, 0}, {2, 1, 0, 0}, 1.5, 1), 1e-5);
+    EXPECT_EQ(middle.z, 0.0f);
+    EXPECT_NEAR(middle.w, RefHermite({1, 0.8, 0, 0}, {2, 0, 0, 0}, 1.5, 1), 1e-5);
+    EXPECT_GT(std::fabs(Magnitude(middle) - 1.0f), 0.1f);
 
-    TestRotation sampled{{0.1f, 0.2f, 0.3f, 0.4f}};
+    Quaternionf sampled(0.1f, 0.2f, 0.3f, 0.4f);
     HandleSteppedCurve(curve.GetKey(0), curve.GetKey(1), sampled);
-    EXPECT_EQ(sampled.v[0], 0.0f);
-    EXPECT_EQ(sampled.v[3], 1.0f);
+    EXPECT_EQ(sampled, Quaternionf(0, 0, 0, 1));
+
+    Quaternionf coefficients[4] = {Quaternionf(1, 1, 1, 1), Quaternionf(1, 1, 1, 1), Quaternionf(1, 1, 1, 1),
+                                   Quaternionf(1, 1, 1, 1)};
+    HandleSteppedCoefficients(curve.GetKey(0), curve.GetKey(1), coefficients);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(coefficients[i], zero) << i;
+    EXPECT_EQ(coefficients[3], Quaternionf(0, 0, 0, 1));
+
+    // The derivative steps per component even for rotations.
+    Quaternionf tangent(1, 2, 3, 4);
+    HandleSteppedTangent(curve.GetKey(0), curve.GetKey(1), tangent);
+    EXPECT_EQ(tangent, Quaternionf(1, 2, kInfinity, 4));
+
+    // A segment without a step is left alone by all three helpers.
+    Quaternionf untouched(0.1f, 0.2f, 0.3f, 0.4f);
+    HandleSteppedCurve(curve.GetKey(1), curve.GetKey(2), untouched);
+    HandleSteppedTangent(curve.GetKey(1), curve.GetKey(2), untouched);
+    EXPECT_EQ(untouched, Quaternionf(0.1f, 0.2f, 0.3f, 0.4f));
 }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <pthread.h>
+
+// A recursive mutex: the thread that holds it may lock it again, and must unlock it as many
+// times as it locked it.
+class Mutex
+{
+public:
+    Mutex();
+    ~Mutex();
+
+    Mutex(const Mutex&) = delete;
+    Mutex& operator=(const Mutex&) = delete;
+
+    void Lock();
+    void Unlock();
+    // True when the lock was taken (always, for the thread that already holds it).
+    bool TryLock();
+    // True when another thread holds the mutex. The holder itself gets false, since its try
+    // succeeds on a recursive mutex.
+    bool IsLocked();
+
+private:
+    void InitRecursive();
+
+    pthread_mutex_t m_Mutex;
+};

@@ -1,0 +1,280 @@
+#include "Runtime/Loading/CachedBlockReader.h"
+
+#include "Runtime/Core/LogAssert.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace
+{
+// Stands for the bytes of an empty or unavailable block, so that the cursor is never null and a
+// zero-sized read on the fast path copies from a valid address.
+const uint8_t kNoBytes[1] = {};
+}
+
+CachedBlockReader::CachedBlockReader() : m_Cursor(kNoBytes), m_Begin(kNoBytes), m_End(kNoBytes) {}
+
+CachedBlockReader::~CachedBlockReader()
+{
+    UnlockCurrentBlock();
+}
+
+void CachedBlockReader::Open(CacheReaderBase* source, size_t position, size_t size)
+{
+    UnlockCurrentBlock();
+    m_Source = source;
+    m_BlockSize = source->GetBlockSize();
+    m_Failed = false;
+    m_ActiveImage = nullptr;
+    m_WindowStart = position;
+    m_WindowEnd = size <= SIZE_MAX - position ? position + size : SIZE_MAX;
+    m_Cursor = m_Begin = m_End = kNoBytes;
+    m_BlockIndex = -1;
+
+    // A window that does not lie inside the source is refused before any block is touched.
+    CheckBounds(position, size);
+    if (m_Failed)
+        return;
+    LockCurrentBlock(position / m_BlockSize);
+    Seek(position);
+}
+
+void CachedBlockReader::SetResourceImages(ResourceImage* const images[kResourceImageCount])
+{
+    for (int i = 0; i < kResourceImageCount; ++i)
+        m_Images[i] = images != nullptr ? images[i] : nullptr;
+}
+
+void CachedBlockReader::LockCurrentBlock(size_t blockIndex)
+{
+    m_BlockIndex = static_cast<int64_t>(blockIndex);
+    const uint8_t* begin;
+    const uint8_t* end;
+    if (!m_Source->LockBlock(blockIndex, begin, end))
+    {
+        m_Failed = true;
+        m_Locked = false;
+        m_Cursor = m_Begin = m_End = kNoBytes;
+        return;
+    }
+    m_Locked = true;
+    if (begin == nullptr)
+        begin = end = kNoBytes;
+    m_Begin = begin;
+    m_End = end;
+    // Every block is cut at the window's end, so that no read on the fast path can leave the
+    // object's bytes without passing through the bounds check.
+    const size_t blockStart = blockIndex * m_BlockSize;
+    const size_t available = static_cast<size_t>(m_End - m_Begin);
+    if (m_WindowEnd < blockStart)
+        m_End = m_Begin;
+    else if (m_WindowEnd - blockStart < available)
+        m_End = m_Begin + (m_WindowEnd - blockStart);
+}
+
+void CachedBlockReader::UnlockCurrentBlock()
+{
+    if (m_Locked)
+        m_Source->UnlockBlock(static_cast<size_t>(m_BlockIndex));
+    m_Locked = false;
+}
+
+const char* CachedBlockReader::SourceName() const
+{
+    return m_Source != nullptr ? m_Source->GetSourceName() : "";
+}
+
+size_t CachedBlockReader::GetPosition() const
+{
+    if (m_BlockIndex < 0)
+        return m_WindowStart;
+    return static_cast<size_t>(m_Cursor - m_Begin) + static_cast<size_t>(m_BlockIndex) * m_BlockSize;
+}
+
+void CachedBlockReader::ReportOutOfBounds(size_t end, const char* relation, size_t limit)
+{
+    VORTA_ERROR("The file '%s' is corrupted! Remove it and launch vorta again!\n"
+                "[Position out of bounds! %zu %s %zu]",
+                m_Source->GetSourceName(), end, relation, limit);
+    m_Failed = true;
+}
+
+void CachedBlockReader::CheckBounds(size_t position, size_t size)
+{
+    if (m_Failed)
+        return;
+    const size_t end = size <= SIZE_MAX - position ? position + size : SIZE_MAX;
+    const size_t length = m_Source->GetLength();
+    if (end > length)
+        ReportOutOfBounds(end, ">", length);
+    if (end > m_WindowEnd)
+        ReportOutOfBounds(end, ">", m_WindowEnd);
+    if (position < m_WindowStart)
+        ReportOutOfBounds(end, "<", m_WindowStart);
+}
+
+void CachedBlockReader::Seek(size_t position)
+{
+    CheckBounds(position, 0);
+    if (m_Failed)
+        return;
+    const size_t blockIndex = position / m_BlockSize;
+    if (!m_Locked || static_cast<int64_t>(blockIndex) != m_BlockIndex)
+    {
+        UnlockCurrentBlock();
+        LockCurrentBlock(blockIndex);
+        if (m_Failed)
+            return;
+    }
+    m_Cursor = m_Begin + (position - blockIndex * m_BlockSize);
+}
+
+void CachedBlockReader::Skip(size_t size)
+{
+    if (size <= static_cast<size_t>(m_End - m_Cursor))
+    {
+        m_Cursor += size;
+        return;
+    }
+    const size_t position = GetPosition();
+    Seek(size <= SIZE_MAX - position ? position + size : SIZE_MAX);
+}
+
+void CachedBlockReader::Align4()
+{
+    const size_t offset = static_cast<size_t>(m_Cursor - m_Begin);
+    const size_t aligned = (offset + 3) & ~size_t(3);
+    if (aligned <= static_cast<size_t>(m_End - m_Begin))
+        m_Cursor = m_Begin + aligned;
+    else
+        Seek(GetPosition() + (aligned - offset));
+}
+
+void CachedBlockReader::ReadAcrossBlock(uint8_t* destination, size_t position, size_t size)
+{
+    CheckBounds(position, size);
+    if (!m_Failed)
+        Seek(position);
+    if (m_Failed)
+    {
+        memset(destination, 0, size);
+        return;
+    }
+    const size_t first = std::min(size, static_cast<size_t>(m_End - m_Cursor));
+    memcpy(destination, m_Cursor, first);
+    m_Cursor += first;
+    if (first == size)
+        return;
+    Seek(position + first);
+    const size_t rest = size - first;
+    if (!m_Failed && rest > static_cast<size_t>(m_End - m_Cursor))
+    {
+        VORTA_ERROR("Block %lld of '%s' is shorter than the source's length",
+                    static_cast<long long>(m_BlockIndex), m_Source->GetSourceName());
+        m_Failed = true;
+    }
+    if (m_Failed)
+    {
+        memset(destination + first, 0, rest);
+        return;
+    }
+    memcpy(destination + first, m_Cursor, rest);
+    m_Cursor += rest;
+}
+
+void CachedBlockReader::ReadSlow(uint8_t* destination, size_t size)
+{
+    if (m_Source == nullptr)
+    {
+        memset(destination, 0, size);
+        return;
+    }
+    size_t position = GetPosition();
+    CheckBounds(position, size);
+    if (m_Failed)
+    {
+        memset(destination, 0, size);
+        return;
+    }
+
+    const size_t offset = position % m_BlockSize;
+    if (offset != 0)
+    {
+        const size_t piece = std::min(size, m_BlockSize - offset);
+        ReadAcrossBlock(destination, position, piece);
+        destination += piece;
+        position += piece;
+        size -= piece;
+    }
+
+    // Whole blocks in the middle go straight from the source, so a large object does not evict
+    // the cached blocks.
+    const size_t whole = size / m_BlockSize * m_BlockSize;
+    if (whole != 0 && !m_Failed)
+    {
+        if (!m_Source->CopyBytes(destination, position, whole))
+            m_Failed = true;
+        destination += whole;
+        position += whole;
+        size -= whole;
+        if (size == 0)
+            Seek(position);
+    }
+
+    while (size != 0)
+    {
+        if (m_Failed)
+        {
+            memset(destination, 0, size);
+            return;
+        }
+        const size_t piece = std::min(size, m_BlockSize);
+        ReadAcrossBlock(destination, position, piece);
+        destination += piece;
+        position += piece;
+        size -= piece;
+    }
+}
+
+size_t CachedBlockReader::End()
+{
+    if (m_Source == nullptr)
+        return 0;
+    const size_t position = GetPosition();
+    CheckBounds(position, 0);
+    UnlockCurrentBlock();
+    m_BlockIndex = -1;
+    m_Cursor = m_Begin = m_End = kNoBytes;
+    return position;
+}
+
+const uint8_t* CachedBlockReader::FetchResourceImageData(size_t offset, size_t size)
+{
+    if (m_ActiveImage == nullptr)
+    {
+        VORTA_ERROR("Resource image for '%s' couldn't be loaded!", SourceName());
+        return nullptr;
+    }
+    const size_t imageSize = m_ActiveImage->GetSize();
+    if (offset > imageSize || size > imageSize - offset)
+    {
+        VORTA_ERROR("The file '%s' is corrupted! Remove it and launch vorta again!\n"
+                    "[Resource image data at %zu (%zu bytes) lies outside the image of %zu bytes]",
+                    SourceName(), offset, size, imageSize);
+        return nullptr;
+    }
+    return m_ActiveImage->GetData() + offset;
+}
+
+bool CachedBlockReader::GetStreamedImageInfo(size_t offset, size_t size, StreamingInfo& info)
+{
+    if (m_ActiveImage == nullptr)
+    {
+        VORTA_ERROR("Resource image for '%s' couldn't be loaded!", SourceName());
+        return false;
+    }
+    info.offset = offset;
+    info.size = size;
+    info.path = m_ActiveImage->GetPath();
+    return true;
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "Runtime/Loading/CacheReaderBase.h"
+#include "Runtime/Loading/ResourceImage.h"
+
+#include <cstring>
+#include <string>
+
+// Where the bytes of a field kept in a streamed resource image are; the consumer reads them from
+// that file itself.
+struct StreamingInfo
+{
+    size_t offset = 0;
+    size_t size = 0;
+    std::string path;
+};
+
+// The cursor through which a binary transfer reads one object. Every read is confined to the
+// object's window [start, end] of the block source: a read that would leave it is reported as
+// corruption once, marks the reader failed and delivers zeros, so the caller can compare the
+// consumed size with the expected one afterwards. Once failed the reader stays failed: reads
+// inside the current block still copy, reads that leave it give zeros, seeks do not move.
+class CachedBlockReader
+{
+public:
+    CachedBlockReader();
+    ~CachedBlockReader();
+    CachedBlockReader(const CachedBlockReader&) = delete;
+    CachedBlockReader& operator=(const CachedBlockReader&) = delete;
+
+    // Reads [position, position + size) of the source, which the caller keeps alive until End.
+    void Open(CacheReaderBase* source, size_t position, size_t size);
+    // The images stay the caller's; null entries are images the file does not have.
+    void SetResourceImages(ResourceImage* const images[kResourceImageCount]);
+    void SetActiveResourceImage(ResourceImageKind kind) { m_ActiveImage = m_Images[kind]; }
+    void ClearActiveResourceImage() { m_ActiveImage = nullptr; }
+    bool HasActiveResourceImage() const { return m_ActiveImage != nullptr; }
+
+    void Read(void* destination, size_t size)
+    {
+        if (size <= static_cast<size_t>(m_End - m_Cursor))
+        {
+            memcpy(destination, m_Cursor, size);
+            m_Cursor += size;
+            return;
+        }
+        ReadSlow(static_cast<uint8_t*>(destination), size);
+    }
+    void Read4(void* destination)
+    {
+        if (4 <= m_End - m_Cursor)
+        {
+            memcpy(destination, m_Cursor, 4);
+            m_Cursor += 4;
+            return;
+        }
+        ReadSlow(static_cast<uint8_t*>(destination), 4);
+    }
+    void Skip(size_t size);
+    void Align4();
+    void Seek(size_t position);
+
+    // The absolute position in the source.
+    size_t GetPosition() const;
+    // Checks the final position against the window, releases the block and returns the position.
+    size_t End();
+
+    // A pointer to size bytes at offset in the active resource image; null (logged) without an
+    // active image or when the range lies outside it.
+    const uint8_t* FetchResourceImageData(size_t offset, size_t size);
+    // Fills info for a field kept in the active (streamed) image; false (logged) without one.
+    bool GetStreamedImageInfo(size_t offset, size_t size, StreamingInfo& info);
+
+    // Reports and marks the reader failed when [position, position + size) leaves the source or
+    // the window. Nothing once failed.
+    void CheckBounds(size_t position, size_t size);
+    bool HasFailed() const { return m_Failed; }
+    size_t GetWindowStart() const { return m_WindowStart; }
+    size_t GetWindowEnd() const { return m_WindowEnd; }
+
+private:
+    void ReadSlow(uint8_t* destination, size_t size);
+    void ReadAcrossBlock(uint8_t* destination, size_t position, size_t size);
+    void LockCurrentBlock(size_t blockIndex);
+    void UnlockCurrentBlock();
+    const char* SourceName() const;
+    void ReportOutOfBounds(size_t end, const char* relation, size_t limit);
+
+    // Never null (an empty block points at a placeholder).
+    const uint8_t* m_Cursor;
+    const uint8_t* m_Begin;
+    const uint8_t* m_End;
+    CacheReaderBase* m_Source = nullptr;
+    int64_t m_BlockIndex = -1;
+    size_t m_BlockSize = 0;
+    size_t m_WindowStart = 0;
+    size_t m_WindowEnd = 0;
+    bool m_Failed = false;
+    bool m_Locked = false;
+    ResourceImage* m_ActiveImage = nullptr;
+    ResourceImage* m_Images[kResourceImageCount] = {};
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Runtime/Core/File.h"
+#include "Runtime/Core/dynamic_array.h"
+#include "Runtime/Loading/CacheReaderBase.h"
+
+#include <string>
+
+// One cached block of a file.
+struct FileCacheBlock
+{
+    uint8_t* data;       // block size bytes, File label
+    size_t blockIndex;
+    int lockCount;
+    uint64_t lastUse;    // the cacher's use counter when the block was last locked
+};
+
+// A block source over a file on disk that keeps a few recently used blocks in memory. At most the
+// maximum block count stays cached unless every cached block is locked; blocks beyond it are
+// evicted oldest first as soon as they are unlocked.
+class FileCacherRead : public CacheReaderBase
+{
+public:
+    // A relative path is taken against the file layer's base folder. A file that cannot be opened
+    // is reported; the cacher stays usable and every later read of it fails.
+    FileCacherRead(std::string_view path, size_t blockSize, size_t maximumBlockCount);
+    ~FileCacherRead() override;
+
+    bool CopyBytes(void* destination, size_t position, size_t size) override;
+    bool LockBlock(size_t blockIndex, const uint8_t*& begin, const uint8_t*& end) override;
+    void UnlockBlock(size_t blockIndex) override;
+    size_t GetBlockSize() const override { return m_BlockSize; }
+    const char* GetSourceName() const override { return m_Path.c_str(); }
+    size_t GetLength() const override { return m_FileLength; }
+
+    bool IsOpen() const { return m_File.IsOpen(); }
+    size_t GetCachedBlockCount() const { return m_Blocks.size(); }
+    bool IsBlockCached(size_t blockIndex) const { return FindBlock(blockIndex) != nullptr; }
+
+private:
+    FileCacheBlock* FindBlock(size_t blockIndex) const;
+    void EvictOldestUnlocked();
+    FileCacheBlock* CreateBlock(size_t blockIndex);
+    bool FillBlock(FileCacheBlock& block);
+    void FreeBlock(size_t slot);
+    size_t BytesInBlock(size_t blockIndex) const;
+
+    dynamic_array<FileCacheBlock> m_Blocks;
+    size_t m_BlockSize;
+    size_t m_MaximumBlockCount;
+    size_t m_FileLength = 0;
+    uint64_t m_UseCounter = 0;
+    std::string m_Path;
+    File m_File;
+};

@@ -1,0 +1,245 @@
+#include "Runtime/Loading/CachedBlockReader.h"
+
+#include "Runtime/Loading/FileCacherRead.h"
+#include "Tests/Runtime/Loading/LoadingTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+constexpr size_t kBlock = 16;
+
+class CachedBlockReaderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Bytes.resize(1000);
+        for (size_t i = 0; i < m_Bytes.size(); ++i)
+            m_Bytes[i] = static_cast<uint8_t>(i);
+        m_Path = m_Folder / "source.bin";
+        WriteBinaryFile(m_Path, m_Bytes);
+        m_Source = std::make_unique<FileCacherRead>(m_Path, kBlock, 2);
+    }
+
+    std::vector<uint8_t> Expected(size_t position, size_t size) const
+    {
+        return std::vector<uint8_t>(m_Bytes.begin() + position, m_Bytes.begin() + position + size);
+    }
+
+    std::string OutOfBounds(size_t end, const char* relation, size_t limit) const
+    {
+        return "The file '" + m_Path + "' is corrupted! Remove it and launch vorta again!\n" +
+               "[Position out of bounds! " + std::to_string(end) + " " + relation + " " +
+               std::to_string(limit) + "]";
+    }
+
+    TemporaryFolder m_Folder;
+    std::string m_Path;
+    std::vector<uint8_t> m_Bytes;
+    std::unique_ptr<FileCacherRead> m_Source;
+    CachedBlockReader m_Reader;
+};
+}
+
+TEST_F(CachedBlockReaderTest, FourBytesStraddlingABlockBoundaryArriveWholeAndLeaveTheCursorBeyond)
+{
+    m_Reader.Open(m_Source.get(), 0, m_Bytes.size());
+    m_Reader.Seek(14);
+    std::vector<uint8_t> value(4);
+    m_Reader.Read4(value.data());
+    EXPECT_EQ(value, Expected(14, 4));
+    EXPECT_EQ(m_Reader.GetPosition(), 18u);
+    m_Reader.Read4(value.data());
+    EXPECT_EQ(value, Expected(18, 4));
+    EXPECT_FALSE(m_Reader.HasFailed());
+    EXPECT_EQ(m_Reader.End(), 22u);
+}
+
+TEST_F(CachedBlockReaderTest, ReadsOfEverySizeAndPlaceDeliverTheSourceBytes)
+{
+    // Head pieces, whole blocks copied straight from the source, and tails, at every alignment.
+    for (size_t start : {0u, 1u, 15u, 16u, 17u, 100u})
+    {
+        for (size_t size : {1u, 3u, 16u, 17u, 33u, 64u, 200u})
+        {
+            m_Reader.Open(m_Source.get(), start, size + 8);
+            std::vector<uint8_t> out(size);
+            m_Reader.Read(out.data(), size);
+            EXPECT_EQ(out, Expected(start, size)) << "start " << start << " size " << size;
+            EXPECT_EQ(m_Reader.GetPosition(), start + size);
+            std::vector<uint8_t> next(4);
+            m_Reader.Read4(next.data());
+            EXPECT_EQ(next, Expected(start + size, 4)) << "start " << start << " size " << size;
+            EXPECT_FALSE(m_Reader.HasFailed());
+            m_Reader.End();
+        }
+    }
+}
+
+TEST_F(CachedBlockReaderTest, ALargeReadDoesNotPassItsMiddleBlocksThroughTheCache)
+{
+    m_Reader.Open(m_Source.get(), 0, m_Bytes.size());
+    std::vector<uint8_t> out(500);
+    m_Reader.Read(out.data(), 3);
+    m_Reader.Read(out.data(), out.size());
+    EXPECT_EQ(out, Expected(3, 500));
+    EXPECT_LE(m_Source->GetCachedBlockCount(), 2u);
+    EXPECT_FALSE(m_Source->IsBlockCached(10));
+    m_Reader.End();
+}
+
+TEST_F(CachedBlockReaderTest, AReadPastTheWindowEndFailsOnceWithZerosAndLaterReadsStayInTheBlock)
+{
+    FileCacherRead wideBlocks(m_Path, 64, 2);
+    LogRecorder log;
+    m_Reader.Open(&wideBlocks, 0, 40);
+    m_Reader.Seek(30);
+    std::vector<uint8_t> out(20, 0xAA);
+    m_Reader.Read(out.data(), out.size());
+    EXPECT_TRUE(m_Reader.HasFailed());
+    EXPECT_EQ(out, std::vector<uint8_t>(20, 0));
+    EXPECT_EQ(m_Reader.GetPosition(), 30u);
+    ASSERT_EQ(log.Logged().size(), 1u);
+    EXPECT_EQ(log.Logged()[0].text, OutOfBounds(50, ">", 40));
+
+    std::vector<uint8_t> value(4);
+    m_Reader.Read4(value.data());
+    EXPECT_EQ(value, Expected(30, 4)) << "a read inside the current block still copies";
+
+    std::fill(out.begin(), out.end(), 0xAA);
+    m_Reader.Read(out.data(), out.size());
+    EXPECT_EQ(out, std::vector<uint8_t>(20, 0));
+    EXPECT_EQ(log.Logged().size(), 1u) << "a failed reader logs nothing further";
+    m_Reader.End();
+}
+
+// Every block, not only the first one of the window, ends at the window's end: a fast read in a
+// later block cannot hand out the next object's bytes.
+TEST_F(CachedBlockReaderTest, ReadsInLaterBlocksAreStoppedAtTheWindowEnd)
+{
+    LogRecorder log;
+    m_Reader.Open(m_Source.get(), 0, 40);
+    std::vector<uint8_t> out(36);
+    m_Reader.Read(out.data(), out.size());
+    EXPECT_EQ(out, Expected(0, 36));
+    std::vector<uint8_t> value(4, 0xAA);
+    m_Reader.Read4(value.data());
+    EXPECT_EQ(value, Expected(36, 4));
+    EXPECT_FALSE(m_Reader.HasFailed());
+
+    m_Reader.Read4(value.data());
+    EXPECT_TRUE(m_Reader.HasFailed());
+    EXPECT_EQ(value, std::vector<uint8_t>(4, 0));
+    EXPECT_TRUE(AnyLogged(log, OutOfBounds(44, ">", 40)));
+
+    m_Reader.End();
+}
+
+TEST_F(CachedBlockReaderTest, SkipAndAlignCannotLeaveTheWindowUnnoticed)
+{
+    LogRecorder log;
+    m_Reader.Open(m_Source.get(), 0, 42);
+    m_Reader.Skip(37);
+    m_Reader.Align4();
+    EXPECT_EQ(m_Reader.GetPosition(), 40u);
+    m_Reader.Align4();
+    EXPECT_EQ(m_Reader.GetPosition(), 40u) << "an aligned position stays";
+    EXPECT_FALSE(m_Reader.HasFailed());
+    m_Reader.Skip(5);
+    EXPECT_TRUE(m_Reader.HasFailed());
+    EXPECT_TRUE(AnyLogged(log, OutOfBounds(45, ">", 42)));
+    EXPECT_EQ(m_Reader.GetPosition(), 40u) << "a failed seek does not move";
+}
+
+TEST_F(CachedBlockReaderTest, AlignmentRoundsTheAbsolutePosition)
+{
+    m_Reader.Open(m_Source.get(), 5, 100);
+    m_Reader.Skip(1);
+    m_Reader.Align4();
+    EXPECT_EQ(m_Reader.GetPosition(), 8u);
+    std::vector<uint8_t> value(4);
+    m_Reader.Read4(value.data());
+    EXPECT_EQ(value, Expected(8, 4));
+    m_Reader.End();
+}
+
+TEST_F(CachedBlockReaderTest, ASeekBeforeTheWindowStartIsReportedWithLessThan)
+{
+    LogRecorder log;
+    m_Reader.Open(m_Source.get(), 20, 20);
+    m_Reader.Seek(10);
+    EXPECT_TRUE(m_Reader.HasFailed());
+    EXPECT_TRUE(AnyLogged(log, OutOfBounds(10, "<", 20)));
+}
+
+TEST_F(CachedBlockReaderTest, EndChecksTheFinalPositionAndReleasesTheBlock)
+{
+    m_Reader.Open(m_Source.get(), 100, 32);
+    std::vector<uint8_t> out(32);
+    m_Reader.Read(out.data(), out.size());
+    EXPECT_EQ(m_Reader.End(), 132u);
+    EXPECT_FALSE(m_Reader.HasFailed());
+
+    // Every block is unlocked again: the cache shrinks back to its maximum.
+    const uint8_t* begin;
+    const uint8_t* end;
+    for (size_t block : {20u, 21u, 22u})
+        ASSERT_TRUE(m_Source->LockBlock(block, begin, end));
+    for (size_t block : {20u, 21u, 22u})
+        m_Source->UnlockBlock(block);
+    EXPECT_EQ(m_Source->GetCachedBlockCount(), 2u);
+}
+
+TEST_F(CachedBlockReaderTest, AWindowOutsideTheSourceIsRefusedBeforeAnyBlockIsRead)
+{
+    LogRecorder log;
+    m_Reader.Open(m_Source.get(), 990, 20);
+    EXPECT_TRUE(m_Reader.HasFailed());
+    EXPECT_TRUE(AnyLogged(log, OutOfBounds(1010, ">", 1000)));
+    EXPECT_EQ(m_Source->GetCachedBlockCount(), 0u);
+    std::vector<uint8_t> out(4, 0xAA);
+    m_Reader.Read4(out.data());
+    EXPECT_EQ(out, std::vector<uint8_t>(4, 0));
+
+    // A window whose end would wrap around is refused as well.
+    m_Reader.Open(m_Source.get(), 8, SIZE_MAX);
+    EXPECT_TRUE(m_Reader.HasFailed());
+}
+
+TEST_F(CachedBlockReaderTest, ResourceImageDataNeedsAnActiveImageAndARangeInsideIt)
+{
+    const std::string imagePath = m_Folder / "source.bin.res";
+    WriteBinaryFile(imagePath, Expected(0, 64));
+    ResourceImage image;
+    ASSERT_TRUE(image.Load(imagePath, false));
+    ResourceImage streamed;
+    ASSERT_TRUE(streamed.Load(m_Folder / "source.bin.resS", true));
+    ResourceImage* images[kResourceImageCount] = {nullptr, &image, &streamed};
+
+    m_Reader.Open(m_Source.get(), 0, 8);
+    m_Reader.SetResourceImages(images);
+
+    LogRecorder log;
+    EXPECT_EQ(m_Reader.FetchResourceImageData(4, 4), nullptr);
+    EXPECT_TRUE(AnyLogged(log, "Resource image for '" + m_Path + "' couldn't be loaded!"));
+
+    m_Reader.SetActiveResourceImage(kResourceImageRes);
+    EXPECT_EQ(m_Reader.FetchResourceImageData(4, 60), image.GetData() + 4);
+    log.Clear();
+    EXPECT_EQ(m_Reader.FetchResourceImageData(60, 8), nullptr);
+    EXPECT_TRUE(AnyLogged(log, "lies outside the image of 64 bytes"));
+
+    m_Reader.SetActiveResourceImage(kResourceImageResG);
+    EXPECT_EQ(m_Reader.FetchResourceImageData(0, 1), nullptr) << "the file has no resG image";
+
+    m_Reader.SetActiveResourceImage(kResourceImageResS);
+    StreamingInfo info;
+    ASSERT_TRUE(m_Reader.GetStreamedImageInfo(128, 256, info));
+    EXPECT_EQ(info.offset, 128u);
+    EXPECT_EQ(info.size, 256u);
+    EXPECT_EQ(info.path, m_Folder / "source.bin.resS");
+    m_Reader.End();
+}

@@ -1,0 +1,134 @@
+#include "Runtime/Loading/FileCacherRead.h"
+
+#include "Runtime/Loading/CachedBlockReader.h"
+#include "Tests/Runtime/Loading/LoadingTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace
+{
+std::vector<uint8_t> Pattern(size_t size)
+{
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    return bytes;
+}
+
+class FileCacherReadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Bytes = Pattern(10 * 64 + 20);
+        m_Path = m_Folder / "blocks.bin";
+        WriteBinaryFile(m_Path, m_Bytes);
+    }
+
+    TemporaryFolder m_Folder;
+    std::string m_Path;
+    std::vector<uint8_t> m_Bytes;
+};
+}
+
+TEST_F(FileCacherReadTest, BlocksHoldTheFileBytesAndTheLastOneIsShort)
+{
+    FileCacherRead cacher(m_Path, 64, 2);
+    EXPECT_EQ(cacher.GetLength(), m_Bytes.size());
+    EXPECT_STREQ(cacher.GetSourceName(), m_Path.c_str());
+
+    const uint8_t* begin;
+    const uint8_t* end;
+    ASSERT_TRUE(cacher.LockBlock(3, begin, end));
+    ASSERT_EQ(end - begin, 64);
+    EXPECT_EQ(memcmp(begin, m_Bytes.data() + 3 * 64, 64), 0);
+    cacher.UnlockBlock(3);
+
+    ASSERT_TRUE(cacher.LockBlock(10, begin, end));
+    ASSERT_EQ(end - begin, 20);
+    EXPECT_EQ(memcmp(begin, m_Bytes.data() + 640, 20), 0);
+    cacher.UnlockBlock(10);
+}
+
+TEST_F(FileCacherReadTest, LockedBlocksGrowTheCachePastItsMaximumAndUnlockingEvictsOldestFirst)
+{
+    FileCacherRead cacher(m_Path, 64, 2);
+    const uint8_t* begin;
+    const uint8_t* end;
+    ASSERT_TRUE(cacher.LockBlock(0, begin, end));
+    ASSERT_TRUE(cacher.LockBlock(1, begin, end));
+    ASSERT_TRUE(cacher.LockBlock(2, begin, end));
+    EXPECT_EQ(cacher.GetCachedBlockCount(), 3u);
+
+    cacher.UnlockBlock(0);
+    cacher.UnlockBlock(1);
+    cacher.UnlockBlock(2);
+    EXPECT_EQ(cacher.GetCachedBlockCount(), 2u);
+    EXPECT_FALSE(cacher.IsBlockCached(0)) << "block 0 has the oldest stamp";
+    EXPECT_TRUE(cacher.IsBlockCached(1));
+    EXPECT_TRUE(cacher.IsBlockCached(2));
+
+    // A new block takes the place of the least recently locked one.
+    ASSERT_TRUE(cacher.LockBlock(1, begin, end));
+    cacher.UnlockBlock(1);
+    ASSERT_TRUE(cacher.LockBlock(5, begin, end));
+    cacher.UnlockBlock(5);
+    EXPECT_TRUE(cacher.IsBlockCached(1));
+    EXPECT_FALSE(cacher.IsBlockCached(2));
+    EXPECT_TRUE(cacher.IsBlockCached(5));
+}
+
+TEST_F(FileCacherReadTest, CopyBytesReadsAnyRangeAndRefusesOneBeyondTheFile)
+{
+    FileCacherRead cacher(m_Path, 64, 2);
+    std::vector<uint8_t> out(300);
+    ASSERT_TRUE(cacher.CopyBytes(out.data(), 100, 300));
+    EXPECT_EQ(memcmp(out.data(), m_Bytes.data() + 100, 300), 0);
+
+    LogRecorder log;
+    std::vector<uint8_t> past(50, 0xAA);
+    EXPECT_FALSE(cacher.CopyBytes(past.data(), m_Bytes.size() - 10, past.size()));
+    EXPECT_TRUE(AnyLogged(log, "m_FileSize - position < size"));
+    EXPECT_EQ(past, std::vector<uint8_t>(50, 0)) << "nothing undefined is handed out";
+}
+
+TEST_F(FileCacherReadTest, AMissingFileIsReportedAndEveryReadOfItFails)
+{
+    LogRecorder log;
+    const std::string missing = m_Folder / "missing.bin";
+    FileCacherRead cacher(missing, 64, 2);
+    EXPECT_FALSE(cacher.IsOpen());
+    EXPECT_TRUE(AnyLogged(log, "Could not open file " + missing + " for read"));
+    EXPECT_EQ(cacher.GetLength(), 0u);
+    uint8_t byte = 0x55;
+    EXPECT_FALSE(CopyFromCacher(cacher, &byte, 0, 1));
+    EXPECT_EQ(byte, 0);
+}
+
+TEST_F(FileCacherReadTest, ABlockThatCannotBeReadCompletelyIsNeitherHandedOutNorCached)
+{
+    FileCacherRead cacher(m_Path, 64, 2);
+    // The file shrinks after its length was taken, as when it is replaced while open.
+    ASSERT_EQ(truncate(m_Path.c_str(), 100), 0);
+
+    LogRecorder log;
+    const uint8_t* begin;
+    const uint8_t* end;
+    EXPECT_FALSE(cacher.LockBlock(4, begin, end));
+    EXPECT_EQ(begin, nullptr);
+    EXPECT_EQ(begin, end);
+    EXPECT_FALSE(cacher.IsBlockCached(4));
+    EXPECT_TRUE(AnyLogged(log, "block 4 of " + m_Path));
+
+    // Through the cursor the failure shows as a failed read of zeros, not stale memory.
+    CachedBlockReader reader;
+    reader.Open(&cacher, 250, 100);
+    uint8_t value[8];
+    memset(value, 0xAA, sizeof(value));
+    reader.Read(value, sizeof(value));
+    EXPECT_TRUE(reader.HasFailed());
+    EXPECT_EQ(std::vector<uint8_t>(value, value + 8), std::vector<uint8_t>(8, 0));
+    reader.End();
+}
