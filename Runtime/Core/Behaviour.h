@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Runtime/Core/Component.h"
+#include "Runtime/Core/LinkedList.h"
+
+#include <cstdint>
+
+// A component that can be switched on and off. It is registered with its behaviour managers
+// exactly while it is enabled and its game object is active in the hierarchy.
+class Behaviour : public Vorta::Component
+{
+public:
+    static constexpr int kClassID = 8;
+
+    Behaviour(MemLabelId label, int mode) : Vorta::Component(label, mode) {}
+
+    int GetClassID() const override { return kClassID; }
+    void AwakeAfterLoad(int awakeMode) override;
+    void Deactivate(int deactivateMode) override;
+
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void SetEnabled(bool enabled);
+    virtual void AddToManager() {}
+    virtual void RemoveFromManager() {}
+
+    bool GetEnabled() const { return m_Enabled != 0; }
+    bool IsAddedToManager() const { return m_AddedToManager; }
+    void UpdateManagerState(bool active);
+
+    static void RegisterClass();
+    static void InitializeClass();
+    static void CleanupClass();
+
+protected:
+    ~Behaviour() override = default;
+
+private:
+    uint8_t m_Enabled = 1;
+    bool m_AddedToManager = false;
+};
+
+using BehaviourListNode = ListNode<Behaviour>;

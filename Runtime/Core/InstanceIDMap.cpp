@@ -1,0 +1,188 @@
+#include "Runtime/Core/InstanceIDMap.h"
+
+#include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/MemoryManager.h"
+
+namespace
+{
+size_t SmallestPowerOfTwoHolding(size_t count)
+{
+    size_t size = InstanceIDMap::kMinBuckets;
+    while (size / 2 <= count) // size x 0.5 must exceed the count
+        size *= 2;
+    return size;
+}
+
+InstanceIDMap::Bucket* AllocateBuckets(size_t count)
+{
+    auto* buckets = static_cast<InstanceIDMap::Bucket*>(
+        VORTA_MALLOC(kMemSTL, count * sizeof(InstanceIDMap::Bucket)));
+    if (buckets == nullptr)
+        return nullptr;
+    for (size_t i = 0; i < count; ++i)
+        buckets[i] = {InstanceIDMap::kEmptyKey, nullptr};
+    return buckets;
+}
+} // namespace
+
+uint32_t InstanceIDMap::Hash(uint32_t a)
+{
+    a = (a + 0x7ed55d16u) + (a << 12);
+    a = (a ^ 0xc761c23cu) ^ (a >> 19);
+    a = (a + 0x165667b1u) + (a << 5);
+    a = (a + 0xd3a2646cu) ^ (a << 9);
+    a = (a + 0xfd7046c5u) + (a << 3);
+    a = (a ^ 0xb55a4f09u) ^ (a >> 16);
+    return a;
+}
+
+InstanceIDMap::InstanceIDMap(size_t minimumBuckets)
+{
+    size_t count = kMinBuckets;
+    while (count < minimumBuckets)
+        count *= 2;
+    m_Buckets = AllocateBuckets(count);
+    m_BucketCount = m_Buckets != nullptr ? count : 0;
+    if (m_Buckets == nullptr)
+    {
+        // A map without buckets would make every lookup loop; keep the minimum instead.
+        m_Buckets = AllocateBuckets(kMinBuckets);
+        m_BucketCount = kMinBuckets;
+    }
+    SetThresholds();
+}
+
+InstanceIDMap::~InstanceIDMap()
+{
+    VORTA_FREE(kMemSTL, m_Buckets);
+}
+
+void InstanceIDMap::SetThresholds()
+{
+    m_GrowThreshold = m_BucketCount / 2;
+    m_ShrinkThreshold = m_BucketCount / 5;
+}
+
+bool InstanceIDMap::Contains(int key) const
+{
+    size_t mask = m_BucketCount - 1;
+    size_t index = Hash(static_cast<uint32_t>(key)) & mask;
+    for (size_t step = 1;; ++step)
+    {
+        if (m_Buckets[index].key == key)
+            return true;
+        if (m_Buckets[index].key == kEmptyKey)
+            return false;
+        index = (index + step) & mask;
+    }
+}
+
+void InstanceIDMap::ResizeForOneMore()
+{
+    if (m_ShrinkPending)
+    {
+        size_t live = m_Elements - m_Deleted;
+        if (live < m_ShrinkThreshold && m_BucketCount > kMinBuckets)
+        {
+            size_t size = m_BucketCount / 2;
+            while (size > kMinBuckets && static_cast<double>(live) < static_cast<double>(size) * 0.2)
+                size /= 2;
+            Rebuild(size);
+        }
+        m_ShrinkPending = false;
+    }
+    if (m_BucketCount > 0 && m_Elements + 1 <= m_GrowThreshold)
+        return;
+    size_t needed = SmallestPowerOfTwoHolding(m_Elements + 1);
+    if (needed <= m_BucketCount)
+        return;
+    Rebuild(SmallestPowerOfTwoHolding(m_Elements + 1 - m_Deleted));
+}
+
+void InstanceIDMap::Rebuild(size_t bucketCount)
+{
+    if (bucketCount < kMinBuckets)
+        bucketCount = kMinBuckets;
+    Bucket* buckets = AllocateBuckets(bucketCount);
+    VORTA_FAIL_COND(buckets == nullptr, "InstanceIDMap: out of memory rebuilding at %zu buckets",
+                    bucketCount);
+    size_t mask = bucketCount - 1;
+    size_t live = 0;
+    for (size_t i = 0; i < m_BucketCount; ++i)
+    {
+        const Bucket& old = m_Buckets[i];
+        if (!IsValidKey(old.key))
+            continue;
+        size_t index = Hash(static_cast<uint32_t>(old.key)) & mask;
+        for (size_t step = 1; buckets[index].key != kEmptyKey; ++step)
+            index = (index + step) & mask;
+        buckets[index] = old;
+        ++live;
+    }
+    VORTA_FREE(kMemSTL, m_Buckets);
+    m_Buckets = buckets;
+    m_BucketCount = bucketCount;
+    m_Elements = live;
+    m_Deleted = 0;
+    SetThresholds();
+}
+
+bool InstanceIDMap::Insert(int key, Object* object)
+{
+    VORTA_FAIL_COND_V(!IsValidKey(key), false, "InstanceIDMap: %d is not a valid instance ID", key);
+    ResizeForOneMore();
+    size_t mask = m_BucketCount - 1;
+    size_t index = Hash(static_cast<uint32_t>(key)) & mask;
+    Bucket* firstDeleted = nullptr;
+    for (size_t step = 1;; ++step)
+    {
+        Bucket& bucket = m_Buckets[index];
+        if (bucket.key == key)
+        {
+            VORTA_ERROR_OBJECT(key,
+                               "Instance ID %d is already registered; the object registered "
+                               "first keeps it",
+                               key);
+            return false;
+        }
+        if (bucket.key == kDeletedKey && firstDeleted == nullptr)
+            firstDeleted = &bucket;
+        if (bucket.key == kEmptyKey)
+        {
+            if (firstDeleted != nullptr)
+            {
+                *firstDeleted = {key, object};
+                --m_Deleted;
+            }
+            else
+            {
+                bucket = {key, object};
+                ++m_Elements;
+            }
+            return true;
+        }
+        index = (index + step) & mask;
+    }
+}
+
+bool InstanceIDMap::Erase(int key)
+{
+    if (!IsValidKey(key))
+        return false;
+    size_t mask = m_BucketCount - 1;
+    size_t index = Hash(static_cast<uint32_t>(key)) & mask;
+    for (size_t step = 1;; ++step)
+    {
+        Bucket& bucket = m_Buckets[index];
+        if (bucket.key == key)
+        {
+            bucket = {kDeletedKey, nullptr};
+            ++m_Deleted;
+            m_ShrinkPending = true;
+            return true;
+        }
+        if (bucket.key == kEmptyKey)
+            return false;
+        index = (index + step) & mask;
+    }
+}

@@ -1,0 +1,118 @@
+#include "Runtime/Core/InternedString.h"
+
+#include "Runtime/Core/MemoryManager.h"
+
+#include <atomic>
+#include <cstring>
+
+namespace
+{
+// Entries are aligned so their address never has bit 0 set.
+struct alignas(8) ConstantName
+{
+    char text[8];
+};
+const ConstantName kConstantNames[] = {{""}};
+
+struct alignas(16) HeapHeader
+{
+    std::atomic<int> count;
+    MemLabelId label;
+};
+
+HeapHeader* HeaderOf(uintptr_t word)
+{
+    return reinterpret_cast<HeapHeader*>((word & ~static_cast<uintptr_t>(1)) - sizeof(HeapHeader));
+}
+} // namespace
+
+size_t GetConstantNameCount()
+{
+    return sizeof(kConstantNames) / sizeof(kConstantNames[0]);
+}
+
+const char* GetConstantName(size_t index)
+{
+    return index < GetConstantNameCount() ? kConstantNames[index].text : nullptr;
+}
+
+InternedString::InternedString() : m_Word(reinterpret_cast<uintptr_t>(kConstantNames[0].text)) {}
+
+InternedString::~InternedString()
+{
+    Release();
+}
+
+InternedString::InternedString(const InternedString& other) : m_Word(other.m_Word)
+{
+    Retain();
+}
+
+InternedString& InternedString::operator=(const InternedString& other)
+{
+    if (this != &other)
+    {
+        uintptr_t word = other.m_Word;
+        if ((word & 1u) != 0)
+            HeaderOf(word)->count.fetch_add(1, std::memory_order_relaxed);
+        Release();
+        m_Word = word;
+    }
+    return *this;
+}
+
+void InternedString::Retain()
+{
+    if (IsHeapCopy())
+        HeaderOf(m_Word)->count.fetch_add(1, std::memory_order_relaxed);
+}
+
+void InternedString::Release()
+{
+    if (IsHeapCopy())
+    {
+        HeapHeader* header = HeaderOf(m_Word);
+        if (header->count.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        {
+            MemLabelId label = header->label;
+            header->~HeapHeader();
+            FreeWithLabel(header, label);
+        }
+    }
+    m_Word = reinterpret_cast<uintptr_t>(kConstantNames[0].text);
+}
+
+void InternedString::AssignEmpty()
+{
+    Release();
+}
+
+void InternedString::Assign(const char* text, MemLabelId label)
+{
+    Release();
+    if (text == nullptr)
+        return;
+    for (size_t i = 0; i < GetConstantNameCount(); ++i)
+    {
+        if (strcmp(kConstantNames[i].text, text) == 0)
+        {
+            m_Word = reinterpret_cast<uintptr_t>(kConstantNames[i].text);
+            return;
+        }
+    }
+    size_t length = strlen(text);
+    void* block = MallocWithLabel(sizeof(HeapHeader) + length + 1, label, 16, __FILE__, __LINE__);
+    if (block == nullptr)
+        return;
+    auto* header = new (block) HeapHeader;
+    header->count.store(1, std::memory_order_relaxed);
+    header->label = label;
+    char* copy = reinterpret_cast<char*>(header + 1);
+    memcpy(copy, text, length + 1);
+    m_Word = reinterpret_cast<uintptr_t>(copy) | 1u;
+}
+
+int InternedString::GetReferenceCount() const
+{
+    return IsHeapCopy() ? HeaderOf(m_Word)->count.load(std::memory_order_relaxed) : 0;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Runtime/Core/DynamicBitSet.h"
+#include "Runtime/Core/MessageDescriptor.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class Object;
+
+using MessageCallback = void (*)(Object* receiver, int messageID, MessageData& data);
+// Answers whether the object would react to the message.
+using MessageWillHandleQuery = bool (*)(Object* receiver, int messageID, MessageData& data);
+
+// The message x class matrix and the handlers behind it. Built at engine start: Create numbers
+// the messages, the class initialisers register handlers, Finalize builds the matrix; from
+// then on it is read-only and registrations are no longer seen.
+class MessageDispatchTable
+{
+public:
+    struct ClassHandlers
+    {
+        std::vector<MessageCallback> callbacks;
+        std::vector<int> parameterClasses;
+        MessageCallback genericHandler = nullptr;
+        MessageWillHandleQuery willHandleQuery = nullptr;
+    };
+
+    static void Create();
+    static void Destroy();
+
+    void RegisterClassHandler(int classID, const MessageDescriptor& message, MessageCallback callback,
+                              int expectedParameterClass);
+    void RegisterGenericHandler(int classID, MessageCallback handler, MessageWillHandleQuery query);
+    void Finalize();
+    bool IsFinalized() const { return m_Finalized; }
+
+    bool HasMessageCallback(int messageID, int classID) const
+    {
+        if (messageID < 0 || messageID >= m_MessageCount || classID < 0 || classID >= m_ClassCount)
+            return false;
+        return m_Matrix.Test(static_cast<size_t>(messageID) * static_cast<size_t>(m_ClassCount) +
+                             static_cast<size_t>(classID));
+    }
+    // Calls the class's callback for the message, else its generic handler.
+    void Dispatch(Object* receiver, int classID, int messageID, MessageData& data) const;
+    // The class has a callback, or a generic handler that is asked (script messages only).
+    bool WillHandle(Object* receiver, int classID, int messageID) const;
+
+    const char* GetMessageName(int messageID) const;
+    int GetParameterClass(int messageID) const;
+    // The table's copy of the descriptor; null for an unknown ID.
+    const MessageDescriptor* GetDescriptor(int messageID) const;
+    int MessageIDOfName(const std::string& name) const;
+    int GetMessageCount() const { return m_MessageCount; }
+    int GetClassCount() const { return m_ClassCount; }
+
+private:
+    ClassHandlers& RegistrationRecord(int classID);
+
+    DynamicBitSet m_Matrix;
+    std::vector<ClassHandlers> m_Classes;
+    std::vector<ClassHandlers> m_Registration;
+    std::vector<MessageDescriptor> m_Messages;
+    std::map<std::string, int> m_NameToID;
+    int m_ClassCount = 0;
+    int m_MessageCount = 0;
+    bool m_Finalized = false;
+};
+
+// Null before Create and after Destroy.
+MessageDispatchTable* GetMessageDispatchTablePtr();
+MessageDispatchTable& GetMessageDispatchTable();
+
+namespace Vorta
+{
+class Component;
+}
+// Delivers to one component, by the class in its header.
+void SendMessageToComponent(Vorta::Component& component, const MessageDescriptor& message, MessageData& data);

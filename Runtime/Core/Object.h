@@ -1,0 +1,225 @@
+#pragma once
+
+#include "Runtime/Core/MemoryLabels.h"
+#include "Runtime/Core/MemoryManager.h"
+#include "Runtime/Core/ObjectDefines.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <string>
+#include <vector>
+
+struct ScriptingObject;
+using ScriptingObjectPtr = ScriptingObject*;
+
+class Object;
+
+// (memory label, creation mode) -> new object, allocated 16-byte aligned under the label and
+// owned by the object model.
+using ObjectFactory = Object* (*)(MemLabelId label, int mode);
+using ClassCallback = void (*)();
+using ObjectEventCallback = void (*)(void* userData, Object* object, int eventKind);
+
+struct ClassInfo
+{
+    ClassInfo* base;
+    ObjectFactory factory;
+    int classID;
+    const char* name;
+    size_t size;
+    bool isAbstract;
+};
+
+// The root of every engine object. Objects belong to the object model: they are created by
+// class ID or by ProduceObject and destroyed through DestroyObjectNow and its relatives, never
+// with delete.
+class Object
+{
+public:
+    static constexpr int kClassID = 0;
+
+    struct EventEntry
+    {
+        void* userData;
+        EventEntry* next;
+        ObjectEventCallback callback;
+    };
+
+    Object(MemLabelId label, int mode);
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    virtual void CleanupBeforeDestroy() {}
+    virtual void AwakeAfterLoad(int awakeMode) {}
+    virtual void AwakeAfterLoadThreaded() {}
+    virtual void CheckConsistency() {}
+    virtual void Reset() {}
+    virtual void CallScriptReset() {}
+    virtual const char* GetName() const { return ""; }
+    virtual void SetName(const char* name) {}
+    // True for textures (except procedural ones), meshes, scripts, the tag and resource
+    // managers, the script mapper, the network manager, asset bundles and preload data.
+    virtual bool HasClassTrait() const { return false; }
+    virtual void SetHideFlags(int flags);
+    virtual size_t GetMemoryUsage() const { return 0; }
+    virtual int GetClassID() const { return kClassID; }
+    virtual bool HasInstanceDependentLayout() const { return false; }
+
+    int GetInstanceID() const { return m_InstanceID; }
+    // For loaders that give an object its file instance ID before registering it.
+    void SetInstanceID(int instanceID) { m_InstanceID = instanceID; }
+
+    MemLabelId GetMemoryLabel() const { return static_cast<MemLabelId>(m_Bits & kLabelMask); }
+    int GetHideFlags() const { return static_cast<int>((m_Bits >> kHideFlagsShift) & 0xF); }
+    bool IsPersistent() const { return (m_Bits & kPersistentBit) != 0; }
+    void SetIsPersistent(bool persistent);
+    // The class ID cached in the header when the object was registered.
+    int GetCachedClassID() const { return static_cast<int>(m_Bits >> kClassIDShift); }
+    uint32_t GetHeaderWord() const { return m_Bits; }
+    bool HasAllocatorHeader() const { return (m_Bits & kAllocatorHeaderBit) != 0; }
+    bool IsDerivedFromClass(int baseClassID) const
+    {
+        return IsDerivedFrom(GetCachedClassID(), baseClassID);
+    }
+    const char* GetClassName() const { return ClassNameOf(GetCachedClassID()); }
+
+    // Managed link. The handle is pinned for as long as the link lasts.
+    void LinkManagedObject(ScriptingObjectPtr managed);
+    ScriptingObjectPtr GetManagedObject() const { return m_ManagedObject; }
+    uint32_t GetManagedHandle() const { return m_ManagedHandle; }
+
+    // Events: entries are kept most recent first.
+    void AddEvent(ObjectEventCallback callback, void* userData);
+    void RemoveEvent(ObjectEventCallback callback, void* userData);
+    bool HasEvent(ObjectEventCallback callback, void* userData) const;
+    void InvokeEvent(int eventKind);
+
+    // Registry.
+    static void RegisterClassCallbacks(int classID, ClassCallback registerType,
+                                       ClassCallback initialize, ClassCallback postInitialize,
+                                       ClassCallback cleanup);
+    static void RegisterClassType(int classID, int baseClassID, const char* name, size_t size,
+                                  ObjectFactory factory, bool isAbstract);
+    static void RegisterType();
+    static const ClassInfo* FindClassInfo(int classID);
+    static const char* ClassNameOf(int classID);
+    static int ClassIDOfName(const std::string& name);
+    static int ClassIDOfCString(const char* name);
+    static int BaseClassIDOf(int classID);
+    static bool IsClassAbstract(int classID);
+    static bool IsDerivedFrom(int classID, int baseClassID);
+    static void ListDerivedClassIDs(int baseClassID, std::vector<int>& out, int option);
+    static void RegisterAllClassTypes();
+    static void CallClassInitializers();
+    static void CallClassPostInitializers();
+    static void CallClassCleanups();
+    static Object* CreateByClassID(int classID, int instanceID, MemLabelId label, int mode);
+
+    // Instance IDs.
+    static Object* AssignNewRuntimeInstanceID(Object* object);
+    static Object* AssignNewRuntimeInstanceIDUnlocked(Object* object);
+    static bool InsertIntoInstanceIDMap(Object* object);
+    static bool InsertIntoInstanceIDMapUnlocked(Object* object);
+    static bool CacheClassIDAndRegister(Object* object);
+    static void LowerRuntimeInstanceIDCounter();
+    static Object* FindLoaded(int instanceID);
+    static Object* FindLoadedLocked(int instanceID);
+    static Object* FindOrLoadThreadSafe(int instanceID);
+    static bool IsInstanceIDPersistentOrLoaded(int instanceID);
+    static void FilterLoadedInstanceIDs(int* instanceIDs, size_t count);
+    static size_t FindObjectsOfType(int classID, std::vector<int>* out, int option);
+    static size_t FindObjectsOfTypeArray(int classID, std::vector<Object*>* out, int option);
+    static size_t LoadedObjectCount();
+
+    // Runs the virtual destructor and frees the memory under the header's label.
+    static void DeleteWithLabel(Object* object);
+    // Raises the destroy events, then forgets the instance ID. The caller holds the lock.
+    static void UnregisterAndNotifyDestroy(Object* object);
+
+    // The object system's process-wide state: created at start-up, freed at shut-down.
+    static void StaticInitialize();
+    static void StaticDestroy();
+
+protected:
+    virtual ~Object();
+
+    static constexpr uint32_t kLabelMask = 0x1FFF;
+    static constexpr uint32_t kAllocatorHeaderBit = 1u << 13;
+    static constexpr int kHideFlagsShift = 15;
+    static constexpr uint32_t kHideFlagsMask = 0xFu << kHideFlagsShift;
+    static constexpr uint32_t kPersistentBit = 1u << 19;
+    static constexpr int kClassIDShift = 20;
+
+    void SetCachedClassID(int classID)
+    {
+        m_Bits = (m_Bits & ((1u << kClassIDShift) - 1)) | (static_cast<uint32_t>(classID) << kClassIDShift);
+    }
+
+private:
+    int m_InstanceID;
+    uint32_t m_Bits;
+    EventEntry* m_EventList;
+    uint32_t m_ManagedHandle;
+    ScriptingObjectPtr m_ManagedObject;
+};
+
+// Allocates and constructs an object of type T under the label (no instance ID yet); null
+// when the memory cannot be had. The object model owns the result.
+template <typename T>
+T* NewObject(MemLabelId label = kMemBaseObject, int mode = kCreateObjectDefault)
+{
+    void* memory = MallocWithLabel(sizeof(T), label, 16, __FILE__, __LINE__);
+    if (memory == nullptr)
+        return nullptr;
+    return new (memory) T(label, mode);
+}
+
+// The factory every concrete class registers.
+template <typename T>
+Object* ProduceObject(MemLabelId label, int mode)
+{
+    return NewObject<T>(label, mode);
+}
+
+// Creates an object from code with a fresh run-time instance ID.
+template <typename T>
+T* CreateObjectFromCode(MemLabelId label = kMemBaseObject)
+{
+    T* object = NewObject<T>(label, kCreateObjectDefault);
+    if (object != nullptr)
+        Object::AssignNewRuntimeInstanceID(object);
+    return object;
+}
+
+// Casts by the registry's derivation matrix; null when the object is not of class T.
+template <typename T>
+T* ObjectCast(Object* object)
+{
+    if (object == nullptr || !Object::IsDerivedFrom(object->GetCachedClassID(), T::kClassID))
+        return nullptr;
+    return static_cast<T*>(object);
+}
+
+Object* LoadObjectByInstanceID(int instanceID);
+
+void LockObjectCreation();
+void UnlockObjectCreation();
+
+void DestroyObjectNow(Object* object);
+void DestroyObjectNowLocked(Object* object);
+void DestroyObjectUnlocked(Object* object);
+void DestroyObjectByInstanceID(int instanceID);
+
+void SetImmediateDestructionGuard(bool guarded);
+bool IsImmediateDestructionGuarded();
+
+std::string ToLower(const std::string& text);
+
+struct FileIdentifier
+{
+    int fileID;
+    int pathID;
+};
+bool InstanceIDToFileIDAndPathID(int instanceID, FileIdentifier& out);
+bool FileIDAndPathIDToInstanceID(const FileIdentifier& identifier, int& outInstanceID);

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Runtime/Core/Object.h"
+
+#include <string>
+#include <vector>
+
+// The object model's view of the persistent manager, which maps instance IDs of file objects
+// to (serialized file, local identifier) and reads objects from their files. The serialized-
+// file side of the engine provides the implementation and installs it at start-up.
+class PersistentManager
+{
+public:
+    virtual ~PersistentManager() = default;
+
+    // Guards the open files and the ID mapping. Recursive.
+    virtual void Lock() = 0;
+    virtual void Unlock() = 0;
+
+    // Returns the loaded object of the ID, or reads, registers and awakes it; null when the ID
+    // has no file location or the read fails.
+    virtual Object* ReadObject(int instanceID) = 0;
+    // For threads other than the main thread: the object is read but registered later.
+    virtual Object* ReadObjectThreaded(int instanceID) = 0;
+    // Forgets the file location of the ID; with mode 1 the file also drops its record.
+    virtual void DetachObjectFromFile(int instanceID, int mode) = 0;
+    // Raises the file counter to at least 10000, then lowers the run-time counter.
+    virtual void RaiseFileIDCounter() = 0;
+    virtual bool IsInstanceIDLoadable(int instanceID) = 0;
+    virtual bool InstanceIDToLocation(int instanceID, FileIdentifier& out) = 0;
+    virtual bool LocationToInstanceID(const FileIdentifier& location, int& outInstanceID) = 0;
+
+    // Manager loading reads a file's object table under the lock.
+    virtual bool IsFileOpen(const std::string& path) = 0;
+    // The local identifiers of the file's objects in file order; false when the file is not open.
+    virtual bool ListFileLocalIdentifiers(const std::string& path, std::vector<int64_t>& out) = 0;
+    virtual int ClassIDOfLocalObject(const std::string& path, int64_t localIdentifier) = 0;
+    virtual int InstanceIDForPathAndLocalID(const std::string& path, int64_t localIdentifier) = 0;
+};
+
+// Null until a persistent manager is installed; callers then behave as if no file were open.
+PersistentManager* GetPersistentManagerPtr();
+// The caller keeps ownership; null uninstalls.
+void SetPersistentManager(PersistentManager* manager);
+
+class PersistentManagerLock
+{
+public:
+    explicit PersistentManagerLock(PersistentManager& manager) : m_Manager(manager) { m_Manager.Lock(); }
+    ~PersistentManagerLock() { m_Manager.Unlock(); }
+    PersistentManagerLock(const PersistentManagerLock&) = delete;
+    PersistentManagerLock& operator=(const PersistentManagerLock&) = delete;
+
+private:
+    PersistentManager& m_Manager;
+};

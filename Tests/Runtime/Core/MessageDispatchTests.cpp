@@ -1,0 +1,141 @@
+#include "Runtime/Core/MessageDispatchTable.h"
+
+#include "Runtime/Core/GameObjectUtility.h"
+#include "Runtime/Core/Transform.h"
+#include "Tests/Runtime/Core/ObjectTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+using Vorta::GameObject;
+
+class MessageDispatchTest : public ObjectTest
+{
+};
+
+TEST_F(MessageDispatchTest, MessageIDsFollowTheByteOrderOfNames)
+{
+    MessageDispatchTable& table = GetMessageDispatchTable();
+    EXPECT_EQ(table.GetMessageCount(), 53) << "54 built-in messages, one kept out of the table";
+    for (int id = 1; id < table.GetMessageCount(); ++id)
+        EXPECT_LT(strcmp(table.GetMessageName(id - 1), table.GetMessageName(id)), 0);
+    EXPECT_LT(kForceRecreateCollider.messageID, kOnAnimatorIK.messageID);
+    EXPECT_EQ(kOnTriggerStay2D.messageID, kOnTriggerStay.messageID + 1);
+    EXPECT_EQ(kOnDestroyedComponent.messageID, -1);
+    EXPECT_EQ(table.MessageIDOfName("OnDestroyedComponent"), -1);
+    const MessageDescriptor* copy = table.GetDescriptor(kOnPlayerConnected.messageID);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy->scriptParameterType, "NetworkPlayer");
+    EXPECT_EQ(table.GetParameterClass(kOnJointBreak.messageID), kMessageParameterFloat);
+    EXPECT_EQ(table.GetDescriptor(-1), nullptr);
+}
+
+TEST_F(MessageDispatchTest, MatrixBitsFollowCallbacksGenericHandlersAndInheritance)
+{
+    MessageDispatchTable& table = GetMessageDispatchTable();
+    EXPECT_TRUE(table.HasMessageCallback(kOnTransformChanged.messageID, HandlerComponent::kClassID));
+    EXPECT_TRUE(table.HasMessageCallback(kOnTransformChanged.messageID, DerivedHandlerComponent::kClassID))
+        << "a class without its own handler inherits its base's";
+    EXPECT_FALSE(table.HasMessageCallback(kOnTransformChanged.messageID, RecorderComponent::kClassID));
+    EXPECT_TRUE(table.HasMessageCallback(kOnBecameVisible.messageID, 114)) << "options 1 reach script behaviours";
+    EXPECT_FALSE(table.HasMessageCallback(kOnTransformChanged.messageID, 114)) << "options 0 do not";
+    EXPECT_FALSE(table.HasMessageCallback(kOnTransformChanged.messageID, TestClassIDs::kMismatchedHandler))
+        << "a handler expecting another parameter class is dropped";
+    EXPECT_FALSE(table.HasMessageCallback(-1, HandlerComponent::kClassID));
+    EXPECT_FALSE(table.HasMessageCallback(kOnTransformChanged.messageID, 100000));
+}
+
+// Run in a child process: building the table again renumbers every message of the program.
+TEST(MessageDispatchDeathTest, BuildingTheTableReportsConflictsAndMismatchedHandlers)
+{
+    EXPECT_EXIT(
+        {
+            ObjectLog log;
+            static MessageDescriptor again("OnJointBreak", 1, kMessageParameterInt);
+            static MessageDescriptor otherOptions("OnJointBreak", 5, kMessageParameterFloat);
+            MessageDispatchTable::Create();
+            MessageDispatchTable& table = GetMessageDispatchTable();
+            table.RegisterClassHandler(TestClassIDs::kMismatchedHandler, kOnTransformChanged,
+                                       [](Object*, int, MessageData&) {}, kMessageParameterFloat);
+            table.Finalize();
+            char mismatch[256];
+            snprintf(mismatch, sizeof(mismatch),
+                     "The message: OnTransformChanged in the class with classID: %d uses a parameter type that is "
+                     "different from the message's parameter type: 100002 != 100000.",
+                     TestClassIDs::kMismatchedHandler);
+            bool ok = log.Count("There are conflicting definitions of the message: OnJointBreak. The parameter of one "
+                                "message has to be the same across all definitions of that message.") == 1 &&
+                      log.Count("There are conflicting options of the message: OnJointBreak") == 1 &&
+                      log.Count(mismatch) == 1 &&
+                      table.GetParameterClass(kOnJointBreak.messageID) == kMessageParameterFloat &&
+                      again.messageID == kOnJointBreak.messageID &&
+                      !table.HasMessageCallback(kOnTransformChanged.messageID, TestClassIDs::kMismatchedHandler);
+            _exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(MessageDispatchTest, DeliveryReachesOnlyHandlingComponentsInListOrder)
+{
+    GameObject* gameObject = MakeGameObject("g", true);
+    auto* first = AddTestComponent<HandlerComponent>(*gameObject);
+    AddTestComponent<RecorderComponent>(*gameObject);
+    auto* second = AddTestComponent<DerivedHandlerComponent>(*gameObject);
+    first->received.clear();
+    second->received.clear();
+    TestEvents().clear();
+    MessageData data = MessageData::Int(7);
+    gameObject->SendMessageToComponents(kOnTransformChanged, data);
+    ASSERT_EQ(TestEvents().size(), 2u);
+    EXPECT_EQ(TestEvents()[0], "message OnTransformChanged " + std::to_string(first->GetInstanceID()));
+    EXPECT_EQ(TestEvents()[1], "message OnTransformChanged " + std::to_string(second->GetInstanceID()));
+    EXPECT_EQ(second->received[0].second, 7);
+    TestEvents().clear();
+    MessageData none;
+    gameObject->SendMessageToComponents(kOnBecameVisible, none);
+    EXPECT_TRUE(TestEvents().empty()) << "nobody handles it, nothing is called";
+    SendMessageToComponent(*first, kOnLayersChanged, none);
+    EXPECT_EQ(first->received.back().first, "OnLayersChanged");
+}
+
+TEST_F(MessageDispatchTest, ComponentsAddedByAHandlerAreReachedInTheSameWalk)
+{
+    GameObject* gameObject = MakeGameObject("g", true);
+    auto* first = AddTestComponent<HandlerComponent>(*gameObject);
+    bool added = false;
+    HandlerComponent* late = nullptr;
+    first->onMessage = [&](const char* name) {
+        if (!added && std::string(name) == "OnLayersChanged")
+        {
+            added = true;
+            late = CreateObjectFromCode<HandlerComponent>();
+            gameObject->AppendComponent(*late);
+        }
+    };
+    MessageData none;
+    gameObject->SendMessageToComponents(kOnLayersChanged, none);
+    ASSERT_NE(late, nullptr);
+    ASSERT_EQ(late->received.size(), 1u);
+    EXPECT_EQ(late->received[0].first, "OnLayersChanged");
+}
+
+TEST_F(MessageDispatchTest, HandlesMessageAsksScriptBehavioursOnlyForScriptMessages)
+{
+    GameObject* gameObject = MakeGameObject("g", true);
+    AddComponentToGameObject(*gameObject, 114, nullptr, nullptr);
+    Object* behaviour = Object::CreateByClassID(114, 0, kMemBaseObject, 0);
+    gameObject->AttachComponent(*static_cast<Vorta::Component*>(behaviour));
+    TestEvents().clear();
+    EXPECT_TRUE(gameObject->HandlesMessage(kOnWillRenderObject));
+    EXPECT_EQ(TestEvents(), std::vector<std::string>{"query OnWillRenderObject"});
+    TestEvents().clear();
+    EXPECT_FALSE(gameObject->HandlesMessage(kOnBecameVisible));
+    EXPECT_EQ(TestEvents(), std::vector<std::string>{"query OnBecameVisible"});
+    TestEvents().clear();
+    EXPECT_FALSE(gameObject->HandlesMessage(kOnTransformChanged));
+    EXPECT_TRUE(TestEvents().empty());
+    AddTestComponent<HandlerComponent>(*gameObject);
+    EXPECT_TRUE(gameObject->HandlesMessage(kOnTransformChanged));
+}
