@@ -1,6 +1,7 @@
 #include "Runtime/Mono/MonoManager.h"
 
 #include "Runtime/Mono/CommonScriptingClasses.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingMethodFactory_Mono.h"
@@ -13,6 +14,8 @@
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Core/PPtr.h"
 #include "Runtime/Core/PathNameUtility.h"
 
 #include <mono/metadata/debug-helpers.h>
@@ -23,34 +26,41 @@
 
 namespace
 {
-MonoManager* s_MonoManager = nullptr;
 constexpr int kLogModeAssemblyLoadError = 0x44;
+constexpr int kMonoBehaviourClassID = 114;
 }
 
 MonoManager* GetMonoManagerPtr()
 {
-    return s_MonoManager;
+    return dynamic_cast<MonoManager*>(ManagerTable::GetManager(kMonoManagerSlot));
 }
 
 MonoManager& GetMonoManager()
 {
-    return *s_MonoManager;
+    return *GetMonoManagerPtr();
 }
 
 bool IsScriptingRuntimeAvailable()
 {
-    return s_MonoManager != nullptr;
+    return GetMonoManagerPtr() != nullptr;
 }
 
-MonoManager::MonoManager() : ScriptingManager(this, new ScriptingMethodFactory_Mono)
+void MonoManager::RegisterClass()
 {
-    s_MonoManager = this;
+    if (Object::FindClassInfo(GlobalGameManager::kClassID) == nullptr)
+        GlobalGameManager::RegisterClass();
+    Object::RegisterClassType(kClassID, GlobalGameManager::kClassID, "MonoManager", sizeof(MonoManager),
+                              ProduceObject<MonoManager>, false);
+}
+
+MonoManager::MonoManager(MemLabelId label, int mode)
+    : ScriptingManager(label, mode, this, new ScriptingMethodFactory_Mono)
+{
 }
 
 MonoManager::~MonoManager()
 {
-    if (s_MonoManager == this)
-        s_MonoManager = nullptr;
+    SetLogPreprocessHook(nullptr);
 }
 
 void MonoManager::AwakeAfterLoad(int awakeMode)
@@ -84,6 +94,14 @@ int MonoManager::BeginReloadAssembly(double& startTime)
     if (!m_Images.empty())
         VORTA_ERROR("Reload Assembly may not be called multiple times in the player");
 
+    // Script instances are the behaviours' business; here every managed link is cut so that
+    // no native object keeps a managed object of the old assemblies.
+    std::vector<Object*> objects;
+    Object::FindObjectsOfTypeArray(Object::kClassID, &objects, 0);
+    for (Object* object : objects)
+        if (object->GetManagedObject() != nullptr)
+            object->LinkManagedObject(nullptr);
+
     ClearCommonScriptingClasses(m_CommonScriptingClasses);
     m_MethodRegistry->Clear();
     m_TypeRegistry->Clear();
@@ -110,7 +128,12 @@ int MonoManager::EndReloadAssembly(double startTime, std::vector<bool> mask)
 {
     bool failed = LoadAssemblies(mask);
     SetManagedObjectFieldOffsets(GetEngineClass("Object", true));
+    RebuildClassIDToScriptingClass();
     AfterAssembliesLoaded();
+    if (Object::FindObjectsOfType(kMonoBehaviourClassID, nullptr, 0) != 0)
+        VORTA_ERROR("Object::FindAllDerivedObjects (ClassID(MonoBehaviour), NULL) != 0");
+    if (Object::FindObjectsOfType(MonoScript::kClassID, nullptr, 0) != 0)
+        VORTA_ERROR("Object::FindAllDerivedObjects (ClassID(MonoScript), NULL) != 0");
     PrintConsole("- Completed reload, in %6.3f seconds\n", static_cast<float>(GetTimeSinceStartup() - startTime));
     return failed ? kReloadOtherAssemblyFailed : kReloadSucceeded;
 }
@@ -169,7 +192,8 @@ bool MonoManager::LoadAssemblies(std::vector<bool> mask)
         if (failed || m_Images[i] == nullptr)
         {
             std::string message = "Loading script assembly \"" + relativePath + "\" failed!";
-            LogMessage(message.c_str(), 0, "Runtime/Mono/MonoManager", __LINE__, kLogModeAssemblyLoadError, 0, 0);
+            LogMessage(message.c_str(), 0, "Runtime/Mono/MonoManager", __LINE__, kLogModeAssemblyLoadError, 0,
+                       GetInstanceID());
             anyFailed = true;
         }
     }
@@ -271,4 +295,59 @@ void MonoManager::AfterAssembliesLoaded()
     mono_runtime_invoke(m_CommonScriptingClasses.setProjectFolder->monoMethod, nullptr, arguments, &exception);
     if (exception != nullptr)
         LogManagedException(exception, 0, "");
+}
+
+void MonoManager::RebuildClassIDToScriptingClass()
+{
+    ScriptingManager::RebuildClassIDToScriptingClass();
+    m_ClassVTables.assign(m_ClassIDToMonoClass.size(), nullptr);
+    for (size_t classID = 0; classID < m_ClassIDToMonoClass.size(); ++classID)
+        if (m_ClassIDToMonoClass[classID] != nullptr)
+            m_ClassVTables[classID] = mono_class_vtable(mono_domain_get(), m_ClassIDToMonoClass[classID]);
+}
+
+void MonoManager::AddScript(const MonoScript* script)
+{
+    m_Scripts.insert(script != nullptr ? script->GetInstanceID() : 0);
+}
+
+namespace
+{
+// Walks the scripts in instance-ID order, dropping those that can no longer be loaded, until
+// the test accepts one.
+template <typename Test>
+MonoScript* FindInScripts(std::set<int>& scripts, Test test)
+{
+    for (auto it = scripts.begin(); it != scripts.end();)
+    {
+        MonoScript* script = PPtr<MonoScript>(*it).Deref();
+        if (script == nullptr)
+        {
+            it = scripts.erase(it);
+            continue;
+        }
+        if (test(*script))
+            return script;
+        ++it;
+    }
+    return nullptr;
+}
+}
+
+MonoScript* MonoManager::FindScriptByClassName(const std::string& className)
+{
+    return FindInScripts(m_Scripts, [&](MonoScript& script) { return script.GetScriptClassName() == className; });
+}
+
+MonoScript* MonoManager::FindScript(const std::string& className, const std::string& ns, const std::string& assemblyName)
+{
+    return FindInScripts(m_Scripts, [&](MonoScript& script) {
+        return script.GetScriptClassName() == className && script.GetNameSpace() == ns &&
+               script.GetAssemblyName() == assemblyName;
+    });
+}
+
+MonoScript* MonoManager::FindLoadedScriptForClass(MonoClass* klass)
+{
+    return FindInScripts(m_Scripts, [&](MonoScript& script) { return script.GetClass() == klass; });
 }

@@ -9,9 +9,13 @@
 
 // Owns the loaded script assemblies: their names in load-index order (entry 0 is the engine
 // assembly "VortaEngine.dll"), their images and the per-class vtables.
+class MonoScript;
+
 class MonoManager : public ScriptingManager, public IScriptingTypeProvider
 {
 public:
+    static constexpr int kClassID = 116;
+
     // Results of ReloadAssemblies.
     enum
     {
@@ -20,14 +24,16 @@ public:
         kReloadEngineAssemblyFailed = 2,
     };
 
-    MonoManager();
-    ~MonoManager() override;
+    MonoManager(MemLabelId label, int mode);
+
+    int GetClassID() const override { return kClassID; }
+    static void RegisterClass();
 
     // The list a "mainData" load reads; code may give it directly.
     void SetAssemblyNames(const std::vector<std::string>& names) { m_AssemblyNames = names; }
     const std::vector<std::string>& GetAssemblyNames() const { return m_AssemblyNames; }
 
-    void AwakeAfterLoad(int awakeMode);
+    void AwakeAfterLoad(int awakeMode) override;
     // One bit per assembly name: bit 0 always, bit 1 never, the others where the file exists.
     std::vector<bool> GetAvailableAssemblyMask() const;
     int ReloadAssemblies(const std::vector<bool>& mask);
@@ -49,7 +55,17 @@ public:
 
     MonoVTable* GetClassVTable(int classID) const;
 
+    void RebuildClassIDToScriptingClass() override;
     void AfterAssembliesLoaded();
+
+    // Scripts: the walks drop every entry whose script can no longer be loaded.
+    void AddScript(const MonoScript* script);
+    MonoScript* FindScriptByClassName(const std::string& className);
+    MonoScript* FindScript(const std::string& className, const std::string& ns, const std::string& assemblyName);
+    MonoScript* FindLoadedScriptForClass(MonoClass* klass);
+
+protected:
+    ~MonoManager() override;
 
 private:
     int BeginReloadAssembly(double& startTime);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Core/GameManager.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/ScriptingTypes.h"
 
@@ -13,15 +14,17 @@ class ScriptingMethodRegistry;
 class ScriptingTypeRegistry;
 
 // The runtime-independent half of the managed runtime manager: the managed entry table, the
-// class-ID tables and the registries.
-class ScriptingManager
+// class-ID tables and the registries. Lives in manager-table slot 5.
+class ScriptingManager : public GlobalGameManager
 {
 public:
     // Takes ownership of the method factory; the type provider must outlive the manager.
-    ScriptingManager(IScriptingTypeProvider* typeProvider, IScriptingMethodFactory* methodFactory);
-    virtual ~ScriptingManager();
-    ScriptingManager(const ScriptingManager&) = delete;
-    ScriptingManager& operator=(const ScriptingManager&) = delete;
+    ScriptingManager(MemLabelId label, int mode, IScriptingTypeProvider* typeProvider,
+                     IScriptingMethodFactory* methodFactory);
+
+    // Fills the class-ID table from the engine classes deriving from Object: each class maps
+    // to the managed class of its own name, or of its nearest ancestor that has one.
+    virtual void RebuildClassIDToScriptingClass();
 
     // The ID must be below the table's length; null when the class has no managed class.
     MonoClass* ClassIDToScriptingClass(int classID) const;
@@ -37,6 +40,9 @@ public:
     virtual bool IsCompileTimeOnly() const { return false; }
 
 protected:
+    ~ScriptingManager() override;
+
+    // Instance IDs of MonoScript assets.
     std::set<int> m_Scripts;
     CommonScriptingClasses m_CommonScriptingClasses;
     std::vector<MonoClass*> m_ClassIDToMonoClass;

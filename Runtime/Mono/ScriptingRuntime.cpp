@@ -1,6 +1,7 @@
 #include "Runtime/Mono/ScriptingRuntime.h"
 
 #include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/MonoScriptingHost.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 
 #include "Runtime/Core/Log.h"
@@ -20,6 +21,7 @@
 namespace
 {
 std::vector<std::string>* s_AssemblyFolders = nullptr;
+MonoScriptingHost s_ScriptingHost;
 MonoDomain* s_RootDomain = nullptr;
 bool s_SocketSecurityEnabled = false;
 bool s_PlatformCodeChecksEnabled = false;
@@ -102,6 +104,7 @@ bool InitializeScriptingRuntime(const std::vector<std::string>& assemblyFolders,
         return false;
 
     mono_thread_set_main(mono_thread_current());
+    SetScriptingHost(&s_ScriptingHost);
     RegisterRuntimeInternalCalls();
     RegisterAllInternalCalls();
     return true;
@@ -112,6 +115,8 @@ void CleanupScriptingRuntime()
     if (s_RootDomain == nullptr)
         return;
     SetLogPreprocessHook(nullptr);
+    if (GetScriptingHost() == &s_ScriptingHost)
+        SetScriptingHost(nullptr);
     mono_jit_cleanup(s_RootDomain);
     s_RootDomain = nullptr;
     delete s_AssemblyFolders;

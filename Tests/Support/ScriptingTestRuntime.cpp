@@ -2,7 +2,11 @@
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/PathNameUtility.h"
+#include "Runtime/Core/CoreClassList.h"
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Core/Object.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 
 #include <cstdio>
@@ -35,7 +39,12 @@ MonoManager& StartScriptingTestRuntime(const std::vector<std::string>& assemblyN
         fprintf(stderr, "mono intialization failed\n");
         std::exit(1);
     }
-    manager = new MonoManager();
+    Object::StaticInitialize();
+    RegisterScriptingClasses();
+    RegisterAllCoreClasses();
+    Object::RegisterAllClassTypes();
+    InitializeManagerTableClassIDs();
+    manager = CreateObjectFromCode<MonoManager>();
     manager->SetAssemblyNames(assemblyNames);
     manager->AwakeAfterLoad(0);
     SetConsoleFile(nullptr);
