@@ -4,6 +4,11 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/NamedObject.h"
+#include "Runtime/Core/Object.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingObjectToNative.h"
+#include "Runtime/Mono/TextAsset.h"
 
 #include <cstdio>
 #include <string>
@@ -88,6 +93,37 @@ MonoString* NativeProbe_StopConsoleCapture()
     return NewScriptingStringFromStdString(text);
 }
 
+// A named native object with a managed VortaEngine.Object handle bound to it.
+MonoObject* NativeProbe_CreateNamedObject(MonoString* name)
+{
+    TextAsset* native = CreateObjectFromCode<TextAsset>();
+    native->SetName(ScriptingStringToUTF8(name).c_str());
+    MonoObject* handle = InstantiateScriptingObject(GetMonoManager().GetEngineClass("Object", false));
+    SetManagedObjectInstanceID(handle, native->GetInstanceID());
+    SetManagedObjectCachedPtr(handle, static_cast<Object*>(native));
+    native->LinkManagedObject(reinterpret_cast<ScriptingObjectPtr>(handle));
+    return handle;
+}
+
+// A second handle on the same native object that knows only the instance ID.
+MonoObject* NativeProbe_HandleByInstanceID(int instanceID)
+{
+    MonoObject* handle = InstantiateScriptingObject(GetMonoManager().GetEngineClass("Object", false));
+    SetManagedObjectInstanceID(handle, instanceID);
+    return handle;
+}
+
+MonoString* NativeProbe_NativeName(int instanceID)
+{
+    Object* native = Object::FindLoaded(instanceID);
+    return NewScriptingString(native != nullptr ? native->GetName() : "(gone)");
+}
+
+void NativeProbe_DestroyNative(int instanceID)
+{
+    DestroyObjectByInstanceID(instanceID);
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call(name, function);
@@ -109,5 +145,9 @@ void RegisterNativeProbeInternalCalls()
     Add("VortaEngineTests.NativeProbe::RoundTripString", reinterpret_cast<const void*>(&NativeProbe_RoundTripString));
     Add("VortaEngineTests.NativeProbe::StartConsoleCapture", reinterpret_cast<const void*>(&NativeProbe_StartConsoleCapture));
     Add("VortaEngineTests.NativeProbe::StopConsoleCapture", reinterpret_cast<const void*>(&NativeProbe_StopConsoleCapture));
+    Add("VortaEngineTests.NativeProbe::CreateNamedObject", reinterpret_cast<const void*>(&NativeProbe_CreateNamedObject));
+    Add("VortaEngineTests.NativeProbe::HandleByInstanceID", reinterpret_cast<const void*>(&NativeProbe_HandleByInstanceID));
+    Add("VortaEngineTests.NativeProbe::NativeName", reinterpret_cast<const void*>(&NativeProbe_NativeName));
+    Add("VortaEngineTests.NativeProbe::DestroyNative", reinterpret_cast<const void*>(&NativeProbe_DestroyNative));
     Add("VortaEngineTests.NativeProbe::ArrayElement", reinterpret_cast<const void*>(&NativeProbe_ArrayElement));
 }
