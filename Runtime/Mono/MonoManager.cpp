@@ -266,6 +266,7 @@ MonoClass* MonoManager::FindScriptClass(const char* className, const char* ns, c
             if (assembly != nullptr)
                 image = mono_assembly_get_image(assembly);
             mono_assembly_name_free(parsed);
+            mono_free(parsed);
         }
     }
     if (image == nullptr)

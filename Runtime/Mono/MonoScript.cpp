@@ -74,19 +74,14 @@ void MonoScript::InitFromClass(MonoClass* klass)
     m_Namespace = mono_class_get_namespace(klass);
     m_PropertiesHash = 0;
     m_IsEditorScript = false;
-    MonoAssemblyName* name = mono_assembly_name_new("unknown");
-    if (name != nullptr)
+    // The assembly's own name record holds what filling a fresh record would give.
+    MonoAssembly* assembly = mono_image_get_assembly(mono_class_get_image(klass));
+    MonoAssemblyName* name = assembly != nullptr ? mono_assembly_get_name(assembly) : nullptr;
+    char* text = name != nullptr ? mono_stringify_assembly_name(name) : nullptr;
+    if (text != nullptr)
     {
-        if (mono_assembly_fill_assembly_name(mono_class_get_image(klass), name))
-        {
-            char* text = mono_stringify_assembly_name(name);
-            if (text != nullptr)
-            {
-                m_AssemblyName = text;
-                mono_free(text);
-            }
-        }
-        mono_assembly_name_free(name);
+        m_AssemblyName = text;
+        mono_free(text);
     }
 }
 
