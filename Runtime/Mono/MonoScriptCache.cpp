@@ -6,6 +6,8 @@
 #include "Runtime/Mono/ScriptingMethodRegistry.h"
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/MessageDescriptor.h"
+#include "Runtime/Core/Object.h"
 
 #include <mono/metadata/metadata.h>
 
@@ -39,6 +41,71 @@ MonoClass* ParameterClass(const ScriptingMethod* method, int index)
 }
 
 // Tests one entry of the name table; the method is kept when this returns true.
+std::string MessageParameterTypeName(const MessageDescriptor& message)
+{
+    if (message.scriptParameterType != nullptr)
+        return message.scriptParameterType;
+    if (message.parameterClass == kMessageParameterCollision2D)
+        return "Collision2D";
+    if (message.parameterClass == kMessageParameterCollision)
+        return "Collision";
+    const char* name = Object::ClassNameOf(message.parameterClass);
+    return name != nullptr ? name : "";
+}
+
+bool MessageAcceptsParameter(const MessageDescriptor& message, MonoClass* parameter, MonoManager& manager)
+{
+    const CommonScriptingClasses& common = manager.GetCommonClasses();
+    const int code = message.parameterClass;
+    if (message.scriptParameterType != nullptr && parameter == manager.GetEngineClass(message.scriptParameterType, true))
+        return true;
+    if (code != -1 && parameter == mono_get_object_class())
+        return true;
+    if (code == kMessageParameterCollision2D)
+        return parameter != nullptr && parameter == common.collision2D;
+    if (code == kMessageParameterCollision)
+        return parameter != nullptr && parameter == common.collision;
+    if (code == kMessageParameterManagedObject)
+        return true;
+    if (code == kMessageParameterBool)
+        return parameter == mono_get_boolean_class();
+    if (code == kMessageParameterFloat)
+        return parameter == mono_get_single_class();
+    if (code == kMessageParameterInt)
+        return parameter == mono_get_int32_class();
+    int classID = manager.ClassIDFromScriptingClass(parameter);
+    return classID != -1 && Object::IsDerivedFrom(code, classID);
+}
+
+// Entry 20 + i: the handler of message i, when the message goes to scripts and the method fits.
+ScriptingMethod* CheckMessageMethod(const MessageDescriptor& message, ScriptingMethod* method, MonoManager& manager,
+                                    int scriptInstanceID)
+{
+    int parameters = GetScriptingMethodParamCount(method);
+    if (parameters >= 2)
+    {
+        LogScriptError(std::string("Script error: ") + message.name + "\n" + "The message must have 0 or 1 parameters.\n" +
+                           "The message will be ignored.",
+                       scriptInstanceID);
+        return nullptr;
+    }
+    if (parameters == 0)
+        return method;
+    if (message.parameterClass == kMessageParameterNone)
+    {
+        LogScriptError(std::string("Script error: ") + message.name + "\n" + "The message may not have any parameters.\n" +
+                           "The message will be ignored.",
+                       scriptInstanceID);
+        return nullptr;
+    }
+    if (MessageAcceptsParameter(message, ParameterClass(method, 0), manager))
+        return method;
+    LogScriptError(std::string("Script error: ") + message.name + "\n" + "This message parameter has to be of type: " +
+                       MessageParameterTypeName(message) + "\n" + "The message will be ignored.",
+                   scriptInstanceID);
+    return nullptr;
+}
+
 bool CheckTableMethod(int entry, ScriptingMethod* method, MonoClass* klass, const CommonScriptingClasses& common,
                       int scriptInstanceID, bool& isCoroutine)
 {
@@ -249,7 +316,7 @@ MonoScriptCache* BuildScriptMethodCache(MonoClass* klass, int scriptInstanceID)
     for (ScriptingMethod* method : instanceMethods)
         cache->methodsByName.emplace(GetScriptingMethodName(method), method);
 
-    size_t messageCount = 0;
+    size_t messageCount = GetMessageDescriptorCount();
     cache->methods.assign(kMethodCount + messageCount, nullptr);
     for (int entry = 0; entry < kMethodCount; ++entry)
     {
@@ -259,6 +326,16 @@ MonoScriptCache* BuildScriptMethodCache(MonoClass* klass, int scriptInstanceID)
         bool isCoroutine = false;
         if (CheckTableMethod(entry, found->second, klass, common, scriptInstanceID, isCoroutine))
             cache->methods[static_cast<size_t>(entry)] = found->second;
+    }
+
+    for (size_t i = 0; i < messageCount; ++i)
+    {
+        const MessageDescriptor* message = GetMessageDescriptorAt(i);
+        if (message == nullptr || (message->options & kMessageSendToScripts) == 0)
+            continue;
+        auto found = cache->methodsByName.find(message->name);
+        if (found != cache->methodsByName.end())
+            cache->methods[kMethodCount + i] = CheckMessageMethod(*message, found->second, *manager, scriptInstanceID);
     }
 
     if (s_RPCMethodCallback != nullptr && common.rpc != nullptr)

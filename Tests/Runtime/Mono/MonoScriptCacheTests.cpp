@@ -1,3 +1,4 @@
+#include "Runtime/Core/MessageDescriptor.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Tests/Runtime/Core/RecordedLog.h"
@@ -30,7 +31,7 @@ TEST_F(MonoScriptCacheTest, UpdateIsCachedAndACoroutineStartGoesToTheCoroutineEn
 {
     MonoScriptCache* cache = Build("UpdateAndCoroutineStart");
     EXPECT_EQ(kScriptTypeMonoBehaviourDerived, cache->scriptType);
-    ASSERT_EQ(static_cast<size_t>(kMethodCount), cache->methods.size());
+    ASSERT_EQ(kMethodCount + GetMessageDescriptorCount(), cache->methods.size());
     ASSERT_NE(nullptr, cache->methods[kUpdate]);
     EXPECT_STREQ("Update", GetScriptingMethodName(cache->methods[kUpdate]));
     EXPECT_EQ(nullptr, cache->methods[kStart]);
@@ -146,6 +147,41 @@ TEST_F(MonoScriptCacheTest, ScriptTypeTexts)
         EXPECT_EQ(c.type >= 0, IsValidScriptType(c.type)) << c.type;
     }
     EXPECT_FALSE(IsValidScriptType(3));
+}
+
+size_t MessageEntry(const MessageDescriptor& message)
+{
+    for (size_t i = 0; i < GetMessageDescriptorCount(); ++i)
+        if (GetMessageDescriptorAt(i) == &message)
+            return kMethodCount + i;
+    ADD_FAILURE() << message.name << " is not registered";
+    return 0;
+}
+
+TEST_F(MonoScriptCacheTest, MessageHandlersAreCheckedAgainstWhatTheMessageCarries)
+{
+    MonoScriptCache* cache = Build("MessageHandlers");
+    ASSERT_EQ(kMethodCount + GetMessageDescriptorCount(), cache->methods.size());
+    EXPECT_NE(nullptr, cache->methods[MessageEntry(kOnLevelWasLoaded)]);
+    EXPECT_NE(nullptr, cache->methods[MessageEntry(kOnApplicationPause)]);
+    EXPECT_NE(nullptr, cache->methods[MessageEntry(kOnApplicationQuit)]);
+    EXPECT_NE(nullptr, cache->methods[MessageEntry(kOnJointBreak)]) << "System.Object takes any value";
+    EXPECT_EQ(nullptr, cache->methods[MessageEntry(kOnBecameVisible)]);
+    EXPECT_EQ(nullptr, cache->methods[MessageEntry(kOnApplicationFocus)]);
+    EXPECT_EQ(nullptr, cache->methods[MessageEntry(kOnTransformChanged)]) << "not sent to scripts";
+    EXPECT_NE(std::string::npos, logged.find("Script error: OnBecameVisible\nThe message may not have any parameters.\n"
+                                             "The message will be ignored."))
+        << logged;
+    EXPECT_NE(std::string::npos, logged.find("Script error: OnApplicationFocus\nThis message parameter has to be of type: "))
+        << logged;
+    cache->Release();
+
+    cache = Build("TwoParameterMessage");
+    EXPECT_EQ(nullptr, cache->methods[MessageEntry(kOnLevelWasLoaded)]);
+    EXPECT_NE(std::string::npos, logged.find("Script error: OnLevelWasLoaded\nThe message must have 0 or 1 parameters.\n"
+                                             "The message will be ignored."))
+        << logged;
+    cache->Release();
 }
 
 TEST_F(MonoScriptCacheTest, ReferenceCountKeepsTheCacheUntilTheLastRelease)

@@ -73,3 +73,22 @@ namespace MonoTests
         public void Update() { }
     }
 }
+
+namespace MonoTests
+{
+    public class MessageHandlers : VortaEngine.MonoBehaviour
+    {
+        public void OnLevelWasLoaded(int level) { }
+        public void OnApplicationPause(bool paused) { }
+        public void OnApplicationQuit() { }
+        public void OnBecameVisible(int wrong) { }
+        public void OnApplicationFocus(float wrong) { }
+        public void OnJointBreak(object anything) { }
+        public void OnTransformChanged() { }
+    }
+
+    public class TwoParameterMessage : VortaEngine.MonoBehaviour
+    {
+        public void OnLevelWasLoaded(int level, int extra) { }
+    }
+}
