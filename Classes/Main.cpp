@@ -8,6 +8,23 @@
 #include "Runtime/Core/PathNameUtility.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 
+namespace
+{
+bool StartScriptingRuntime()
+{
+    std::string managedFolder = JoinPathComponents(GetDataFolder(), "Managed");
+    return InitializeScriptingRuntime({managedFolder}, managedFolder);
+}
+}
+
+#if defined(VORTA_SANITIZE)
+// The managed runtime keeps some of its start-up allocations for the life of the process.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libmonosgen-2.0.so\nleak:libmono-2.0.so\n";
+}
+#endif
+
 // The player brings the runtime foundation up and takes it down again in the reverse order.
 int main(int argc, char** argv)
 {
@@ -20,8 +37,7 @@ int main(int argc, char** argv)
 
     // The managed runtime starts before any engine object exists, from the bundle's
     // Data/Managed folder, with every internal call registered.
-    std::string managedFolder = JoinPathComponents(GetDataFolder(), "Managed");
-    if (!InitializeScriptingRuntime({managedFolder}, managedFolder))
+    if (!StartScriptingRuntime())
     {
         PrintConsole("mono intialization failed\n");
         return 1;
