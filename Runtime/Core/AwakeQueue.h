@@ -24,6 +24,8 @@ public:
         int classID;
     };
 
+    // A queue that another thread fills must not take the temporary label: temporary memory
+    // belongs to the thread that allocates it.
     explicit AwakeQueue(MemLabelId label = kMemTempAlloc);
     AwakeQueue(const AwakeQueue&) = delete;
     AwakeQueue& operator=(const AwakeQueue&) = delete;

@@ -427,7 +427,8 @@ TEST_F(ThreadedLoadingTest, ObjectsHandedToAnAwakeQueueAwakeByBucketThenInstance
     {
         WriteFile("level0", {{1, kComponent}, {2, kAsset}, {3, kManager}, {4, kAsset}});
         LoadEvents::Take();
-        AwakeQueue queue;
+        // Filled on the loading thread: not from the main thread's temporary allocator.
+        AwakeQueue queue(kMemDynamicArray);
         {
             LoadingThread loading([&] {
                 manager->LoadWholeFileThreaded("level0", nullptr, nullptr, -1, PersistentManager::kLoadPersistentObjects, nullptr);
