@@ -637,12 +637,12 @@ ThreadLoadedEntry* PersistentManager::CreateThreadLoadedEntry(int instanceID)
     return entry;
 }
 
-void PersistentManager::ReadIntoNewThreadLoadedEntry(SerializedFile& file, int32_t pathID, int instanceID,
-                                                     bool persistent)
+Object* PersistentManager::ReadIntoNewThreadLoadedEntry(SerializedFile& file, int32_t pathID, int instanceID,
+                                                        bool persistent)
 {
     ThreadLoadedEntry* entry = CreateThreadLoadedEntry(instanceID);
     if (entry == nullptr)
-        return;
+        return nullptr;
     Object* object = nullptr;
     ReadObjectOfFile(file, pathID, instanceID, kCreateObjectFromLoadingThread, persistent, object);
     if (object != nullptr)
@@ -650,6 +650,7 @@ void PersistentManager::ReadIntoNewThreadLoadedEntry(SerializedFile& file, int32
     MutexScope integration(m_IntegrationMutex);
     entry->object = object;
     entry->threadAwakeDone = true;
+    return object;
 }
 
 void PersistentManager::DropLoadingOrLoadedIDs(int* instanceIDs, size_t count)
@@ -689,11 +690,11 @@ Object* PersistentManager::ReadObjectThreaded(int instanceID)
         MutexScope integration(m_IntegrationMutex);
         m_CurrentlyLoading.insert(instanceID);
     }
-    ReadIntoNewThreadLoadedEntry(*file, identifier.pathID, instanceID, persistent);
+    // Once its entry is done the main thread may activate it at any time: the entry is not
+    // looked at again.
+    Object* object = ReadIntoNewThreadLoadedEntry(*file, identifier.pathID, instanceID, persistent);
     m_FileStack.pop_back();
-    MutexScope integration(m_IntegrationMutex);
-    auto found = m_ThreadLoadedMap.find(instanceID);
-    return found != m_ThreadLoadedMap.end() ? found->second->object : nullptr;
+    return object;
 }
 
 void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, size_t count, LoadProgress* progress)

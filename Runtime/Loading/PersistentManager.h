@@ -194,7 +194,7 @@ private:
     static bool FindTableEntry(const FileIDTable& table, int key, int& value);
 
     // The ID's file is on top of the file stack; the main lock is held.
-    void ReadIntoNewThreadLoadedEntry(SerializedFile& file, int32_t pathID, int instanceID, bool persistent);
+    Object* ReadIntoNewThreadLoadedEntry(SerializedFile& file, int32_t pathID, int instanceID, bool persistent);
     ThreadLoadedEntry* CreateThreadLoadedEntry(int instanceID);
     void DropLoadingOrLoadedIDs(int* instanceIDs, size_t count);
     // Takes the entry out of the list and the map. The integration lock is held.
