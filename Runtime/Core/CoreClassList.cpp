@@ -4,7 +4,6 @@
 #include "Runtime/Core/EditorExtension.h"
 #include "Runtime/Core/GameManager.h"
 #include "Runtime/Core/GameObject.h"
-#include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/NamedObject.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Core/TagManager.h"
@@ -210,16 +209,6 @@ const CoreClass kCoreClasses[] = {
     {213, RegisterStandIn_213, nullptr, nullptr, nullptr},
 };
 
-// Classes whose code another library supplied; zero entries keep the list's own callbacks.
-CoreClass s_Provided[kMaxClassIDCount];
-bool s_Enrolled = false;
-
-const CoreClass& EffectiveClass(const CoreClass& listed)
-{
-    const CoreClass& provided = s_Provided[listed.classID];
-    return provided.registerType != nullptr ? provided : listed;
-}
-
 void EnsureRegistered(int classID)
 {
     if (Object::FindClassInfo(classID) != nullptr)
@@ -233,37 +222,16 @@ void EnsureRegistered(int classID)
     {
         if (coreClass.classID == classID)
         {
-            EffectiveClass(coreClass).registerType();
+            coreClass.registerType();
             return;
         }
     }
 }
 } // namespace
 
-bool ProvideCoreClass(int classID, ClassCallback registerType, ClassCallback initialize,
-                      ClassCallback postInitialize, ClassCallback cleanup)
-{
-    VORTA_FAIL_COND_V(s_Enrolled, false, "class %d supplied after the core classes were enrolled", classID);
-    VORTA_FAIL_COND_V(registerType == nullptr, false, "class %d supplied without a type registration", classID);
-    for (const CoreClass& coreClass : kCoreClasses)
-    {
-        if (coreClass.classID == classID)
-        {
-            s_Provided[classID] = {classID, registerType, initialize, postInitialize, cleanup};
-            return true;
-        }
-    }
-    VORTA_ERROR("class %d is not a core class", classID);
-    return false;
-}
-
 void RegisterAllCoreClasses()
 {
-    s_Enrolled = true;
-    for (const CoreClass& listed : kCoreClasses)
-    {
-        const CoreClass& coreClass = EffectiveClass(listed);
+    for (const CoreClass& coreClass : kCoreClasses)
         Object::RegisterClassCallbacks(coreClass.classID, coreClass.registerType, coreClass.initialize,
                                        coreClass.postInitialize, coreClass.cleanup);
-    }
 }
