@@ -86,6 +86,11 @@ void BuildSettings::RegisterClass()
                               ProduceObject<BuildSettings>, false);
 }
 
+void BuildSettings::EnrolClass()
+{
+    Object::ReplaceClassCallbacks(kClassID, RegisterClass, nullptr, nullptr, nullptr);
+}
+
 BuildSettings* GetBuildSettingsPtr()
 {
     return ObjectCast<BuildSettings>(ManagerTable::GetManager(kBuildSettingsSlot));

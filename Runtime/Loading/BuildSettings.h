@@ -33,6 +33,8 @@ public:
     uint32_t GetBuildVersionNumber() const { return m_VersionNumber; }
 
     static void RegisterClass();
+    // Takes the place of the core's stand-in; after the core classes are enrolled.
+    static void EnrolClass();
 
     // Scene path of each level; the index is the level index.
     std::vector<std::string> levels;

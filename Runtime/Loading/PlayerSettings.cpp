@@ -93,6 +93,11 @@ void PlayerSettings::PostInitializeClass()
         settings->ApplyDefaultCursor();
 }
 
+void PlayerSettings::EnrolClass()
+{
+    Object::ReplaceClassCallbacks(kClassID, RegisterClass, InitializeClass, PostInitializeClass, CleanupClass);
+}
+
 PlayerSettings* GetPlayerSettingsPtr()
 {
     return ObjectCast<PlayerSettings>(ManagerTable::GetManager(kPlayerSettingsSlot));

@@ -62,6 +62,8 @@ public:
     static int ConvertTargetResolution(int stored);
 
     static void RegisterClass();
+    // Takes the place of the core's stand-in; after the core classes are enrolled.
+    static void EnrolClass();
     static void InitializeClass();
     // Applies the default cursor once the graphics device exists; nothing while slot 0 is empty.
     static void PostInitializeClass();

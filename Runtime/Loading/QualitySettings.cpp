@@ -304,6 +304,11 @@ void QualitySettings::RegisterClass()
                               ProduceObject<QualitySettings>, false);
 }
 
+void QualitySettings::EnrolClass()
+{
+    Object::ReplaceClassCallbacks(kClassID, RegisterClass, nullptr, nullptr, nullptr);
+}
+
 QualitySettings* GetQualitySettingsPtr()
 {
     return ObjectCast<QualitySettings>(ManagerTable::GetManager(kQualitySettingsSlot));

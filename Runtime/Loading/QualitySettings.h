@@ -107,6 +107,8 @@ public:
     void SetAntiAliasing(int samples);
 
     static void RegisterClass();
+    // Takes the place of the core's stand-in; after the core classes are enrolled.
+    static void EnrolClass();
     static std::vector<QualitySetting> MakeDefaultLevels();
 
     std::vector<QualitySetting> m_QualitySettings;

@@ -2,13 +2,14 @@
 
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/VersionString.h"
-#include "Tests/Runtime/Core/ObjectTestSupport.h"
+#include "Tests/Runtime/Core/RecordedLog.h"
+#include "Tests/Runtime/Loading/ManagerTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-class BuildSettingsTest : public ObjectTest
+class BuildSettingsTest : public ::testing::Test
 {
 protected:
     BuildSettings& Make(std::vector<std::string> levels)
@@ -21,7 +22,6 @@ protected:
     void TearDown() override
     {
         DestroyObjectNow(m_Settings);
-        ObjectTest::TearDown();
     }
 
     BuildSettings* m_Settings = nullptr;
@@ -106,7 +106,7 @@ TEST_F(BuildSettingsTest, VersionNumberIsPackedFromTheStoredVersionWhenWoken)
 
 TEST_F(BuildSettingsTest, ReachedThroughItsManagerSlot)
 {
-    ObjectLog log;
+    RecordedLog log;
     EXPECT_EQ(GetBuildSettingsPtr(), nullptr);
     EXPECT_EQ(GetBuildSettings(), nullptr);
     EXPECT_TRUE(log.Contains("the build settings are not loaded"));

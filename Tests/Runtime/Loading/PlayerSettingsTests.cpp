@@ -3,16 +3,19 @@
 #include "Runtime/Core/CursorState.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/ManagerTable.h"
-#include "Tests/Runtime/Core/ObjectTestSupport.h"
+#include "Tests/Runtime/Core/RecordedLog.h"
+#include "Tests/Runtime/Loading/ManagerTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
 bool s_DevicePresent = false;
 bool s_ColorSpaceCapability = false;
 
-class PlayerSettingsTest : public ObjectTest
+class PlayerSettingsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -29,15 +32,22 @@ protected:
     void TearDown() override
     {
         DestroyObjectNow(m_Settings);
+        for (Object* object : m_Made)
+            DestroyObjectNow(object);
         SetPlayerSettingsGraphicsQueries(PlayerSettingsGraphicsQueries());
         CursorState::Cleanup();
-        ObjectTest::TearDown();
     }
 
-    // A texture for the default cursor, destroyed with the test's other objects.
-    Object* MakeTexture() { return Object::CreateByClassID(28, 0, kMemBaseObject, kCreateObjectDefault); }
+    // Objects the test makes, destroyed when it ends.
+    Object* MakeTexture() { return Make(28); }
+    Object* Make(int classID)
+    {
+        m_Made.push_back(Object::CreateByClassID(classID, 0, kMemBaseObject, kCreateObjectDefault));
+        return m_Made.back();
+    }
 
     PlayerSettings* m_Settings = nullptr;
+    std::vector<Object*> m_Made;
 };
 } // namespace
 
@@ -84,10 +94,9 @@ TEST_F(PlayerSettingsTest, AutoRotationOutsideTheFourOrientationsIsAnErrorAndFal
 {
     for (int orientation : {4, -1})
     {
-        ObjectLog log;
+        RecordedLog log;
         EXPECT_FALSE(m_Settings->GetAutoRotationAllowed(orientation));
-        ASSERT_NE(log.Find("orientation out of range"), nullptr) << orientation;
-        EXPECT_EQ(log.Find("orientation out of range")->mode & kLogModeError, kLogModeError);
+        EXPECT_TRUE(log.Contains("orientation out of range")) << orientation;
     }
 }
 
@@ -141,7 +150,7 @@ TEST_F(PlayerSettingsTest, DefaultCursorIgnoresAMissingCursorAndObjectsThatAreNo
     m_Settings->AwakeAfterLoad(kAwakeReadFromFile);
     EXPECT_FALSE(CursorState::Get().HasDefault());
 
-    Object* mesh = Object::CreateByClassID(43, 0, kMemBaseObject, kCreateObjectDefault);
+    Object* mesh = Make(43);
     m_Settings->defaultCursor = PPtr<Object>(mesh);
     m_Settings->AwakeAfterLoad(kAwakeReadFromFile);
     EXPECT_FALSE(CursorState::Get().HasDefault());

@@ -2,7 +2,8 @@
 
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/PreferenceBool.h"
-#include "Tests/Runtime/Core/ObjectTestSupport.h"
+#include "Tests/Runtime/Core/RecordedLog.h"
+#include "Tests/Runtime/Loading/ManagerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ QualitySettingsServices RecordingServices()
     return services;
 }
 
-class QualitySettingsTest : public ObjectTest
+class QualitySettingsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -74,7 +75,6 @@ protected:
         DestroyObjectNow(m_Settings);
         SetQualitySettingsServices(QualitySettingsServices());
         SetPreferenceStringStore(PreferenceStringStore());
-        ObjectTest::TearDown();
     }
 
     QualitySettings& Defaults()
