@@ -18,7 +18,7 @@ void CountInterruption(int) { s_Interruptions.fetch_add(1); }
 
 TEST(Semaphore, EachSignalLetsExactlyOneWaitThrough)
 {
-    ThreadedLogCapture log;
+    LogCapture log;
     Semaphore semaphore;
     semaphore.Signal();
     semaphore.Signal();
@@ -56,7 +56,7 @@ TEST(Semaphore, CreateStartsTheCountOverAtZero)
 
 TEST(Semaphore, SignalHandlersDoNotEndAWait)
 {
-    ThreadedLogCapture log;
+    LogCapture log;
     struct sigaction action = {};
     struct sigaction previous = {};
     action.sa_handler = CountInterruption;
