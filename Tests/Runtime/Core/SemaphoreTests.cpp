@@ -14,6 +14,18 @@ namespace
 {
 std::atomic<int> s_Interruptions{0};
 void CountInterruption(int) { s_Interruptions.fetch_add(1); }
+
+void ExpectWaitEndsOnlyOnAnotherThreadsSignal(Semaphore& semaphore)
+{
+    std::atomic<bool> signalled{false};
+    std::thread signaller([&] {
+        signalled = true;
+        semaphore.Signal();
+    });
+    semaphore.WaitForSignal();
+    EXPECT_TRUE(signalled.load());
+    signaller.join();
+}
 }
 
 TEST(Semaphore, EachSignalLetsExactlyOneWaitThrough)
@@ -28,14 +40,7 @@ TEST(Semaphore, EachSignalLetsExactlyOneWaitThrough)
     semaphore.WaitForSignal();
 
     // The count is used up: the next wait lasts until the other thread signals.
-    std::atomic<bool> signalled{false};
-    std::thread signaller([&] {
-        signalled = true;
-        semaphore.Signal();
-    });
-    semaphore.WaitForSignal();
-    EXPECT_TRUE(signalled.load());
-    signaller.join();
+    ExpectWaitEndsOnlyOnAnotherThreadsSignal(semaphore);
     EXPECT_EQ(log.Text(), "");
 }
 
@@ -44,14 +49,7 @@ TEST(Semaphore, CreateStartsTheCountOverAtZero)
     Semaphore semaphore;
     semaphore.Signal();
     semaphore.Create();
-    std::atomic<bool> signalled{false};
-    std::thread signaller([&] {
-        signalled = true;
-        semaphore.Signal();
-    });
-    semaphore.WaitForSignal();
-    EXPECT_TRUE(signalled.load());
-    signaller.join();
+    ExpectWaitEndsOnlyOnAnotherThreadsSignal(semaphore);
 }
 
 TEST(Semaphore, SignalHandlersDoNotEndAWait)
