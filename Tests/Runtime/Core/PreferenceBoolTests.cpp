@@ -1,6 +1,6 @@
 #include "Runtime/Core/PreferenceBool.h"
 
-#include "Tests/Runtime/Core/RecordedLog.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +100,7 @@ TEST_F(PreferenceBoolTest, SetStoresYesOrNo)
 
 TEST_F(PreferenceBoolTest, WithoutHostPreferencesKeysAreMissingAndSetsFail)
 {
-    RecordedLog log;
+    LogCapture log;
     SetPreferenceStringStore(PreferenceStringStore());
     EXPECT_TRUE(GetPreferenceBool("key", true));
     EXPECT_FALSE(GetPreferenceBool("key", false));
