@@ -1,28 +1,87 @@
+#include "Platform/Host/HostFolders.h"
 #include "Runtime/Core/CommandLine.h"
-#include "Runtime/Core/JobScheduler.h"
 #include "Runtime/Core/Log.h"
-#include "Runtime/Core/MainThread.h"
-#include "Runtime/Core/MemoryManager.h"
-#include "Runtime/Core/StartupShutdownCallbacks.h"
+#include "Runtime/Core/PathNameUtility.h"
+#include "Runtime/GraphicsDevice/NullGfxDevice.h"
+#include "Runtime/Loading/EngineServices.h"
+#include "Runtime/Loading/Player.h"
+#include "Runtime/Loading/PlayerLoop.h"
 
-// The player brings the runtime foundation up and takes it down again in the reverse order.
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+// Headless runs make this many frames unless "-frames N" says otherwise.
+constexpr int kDefaultHeadlessFrames = 300;
+constexpr int kHeadlessWidth = 480;
+constexpr int kHeadlessHeight = 320;
+
+[[noreturn]] void FailStage(const char* text)
+{
+    PrintConsole("   %s\n", text);
+    exit(1);
+}
+
+int HeadlessFrameCount()
+{
+    const std::string value = GetFirstCommandLineValue("frames");
+    if (value.empty())
+        return kDefaultHeadlessFrames;
+    char* end = nullptr;
+    const long frames = strtol(value.c_str(), &end, 10);
+    if (end == value.c_str() || *end != '\0' || frames < 0 || frames > 100000000)
+    {
+        PrintConsole("Ignoring -frames %s: not a frame count\n", value.c_str());
+        return kDefaultHeadlessFrames;
+    }
+    return static_cast<int>(frames);
+}
+
+void StartEngine(const std::string& bundleFolder)
+{
+    const std::string dataFolder = JoinPathComponents(bundleFolder, "Data");
+    const std::string managedFolder = JoinPathComponents(dataFolder, "Managed");
+    if (!EngineServices::InitializeScriptingRuntime(managedFolder))
+        FailStage("mono intialization failed");
+    if (!PlayerInitEngineNoGraphics(dataFolder, bundleFolder))
+        FailStage("engine intialization failed");
+    if (!CreateNullGfxDevice(kHeadlessWidth, kHeadlessHeight))
+        FailStage("gfx device intialization failed");
+    if (!PlayerInitEngineGraphics())
+        FailStage("gfx intialization failed");
+}
+} // namespace
+
+// The player: "-bundle PATH" names the folder that holds Data (the working directory by
+// default); without a display it runs "-frames N" frames headless and quits.
 int main(int argc, char** argv)
 {
-    RecordMainThread();
-    MemoryManager& memoryManager = GetMemoryManager();
-    memoryManager.SetupThreadTempAllocatorDefault();
+    StartupRuntime();
     SetupCommandLine(argc, argv);
-    RunStartupCallbacks();
-    CreateJobScheduler();
+    const std::string bundle = GetFirstCommandLineValue("bundle");
+    if (!bundle.empty())
+        SetBundleFolder(bundle);
 
-    PrintConsole("Vorta player: memory manager and start-up callbacks ready\n");
-    PrintConsole("Vorta player: %d job worker threads\n", GetJobScheduler().GetWorkerCount());
-    PrintConsole("Vorta player: shutting down\n");
+    StartEngine(GetBundleFolder());
+    LoadFirstLevelAtStartup();
 
-    DestroyJobScheduler();
-    RunShutdownCallbacks();
-    CleanupLogListeners();
-    memoryManager.RunFrameMaintenance(true);
-    memoryManager.ReleaseThreadTempAllocatorCurrent();
+    const int frames = HeadlessFrameCount();
+    int ran = 0;
+    while (ran < frames)
+    {
+        if (GetPauseState() == kPlayerRunning)
+        {
+            PlayerLoop();
+            ++ran;
+        }
+        if (EngineServices::GetShouldQuit())
+            break;
+    }
+    PrintConsole("Vorta player: %d frames headless\n", ran);
+
+    QuitAndCleanUpPlayer(true, true);
+    DestroyNullGfxDevice();
+    ShutdownRuntime();
     return 0;
 }

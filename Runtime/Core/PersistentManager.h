@@ -36,12 +36,6 @@ public:
     virtual bool ListFileLocalIdentifiers(const std::string& path, std::vector<int64_t>& out) = 0;
     virtual int ClassIDOfLocalObject(const std::string& path, int64_t localIdentifier) = 0;
     virtual int InstanceIDForPathAndLocalID(const std::string& path, int64_t localIdentifier) = 0;
-
-    // Objects read by the loading thread wait here until the main thread activates them.
-    virtual bool HasThreadLoadedObjects() { return false; }
-    // Main thread, once per frame while operations load: activates waiting objects until the
-    // budget (seconds) is used up.
-    virtual void IntegrateThreadLoadedObjects(double budgetSeconds) {}
 };
 
 // Null until a persistent manager is installed; callers then behave as if no file were open.

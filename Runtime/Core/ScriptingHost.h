@@ -62,11 +62,6 @@ public:
     // Sets the engine's managed exception as pending; the internal call then returns a
     // neutral value.
     virtual void RaiseVortaException(const std::string& message) = 0;
-
-    // Engine threads that may run managed code attach to the domain the main thread is in.
-    virtual void* GetCurrentDomain() { return nullptr; }
-    virtual void AttachCurrentThread(void* domain) {}
-    virtual void DetachCurrentThread() {}
 };
 
 ScriptingHost* GetScriptingHost();

@@ -6,7 +6,7 @@
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
-#include "Runtime/Loading/FrameServices.h"
+#include "Runtime/Loading/EngineServices.h"
 #include "Runtime/Loading/PreloadManager.h"
 
 #include <chrono>
@@ -52,7 +52,7 @@ void Run(PlayerLoopHooks::Hook hook)
 void RunDelayedCalls(int modeMask)
 {
     ScopedTiming timing(s_Timings.coroutineAndDelayedCalls);
-    FrameServices::RunDelayedCalls(modeMask);
+    EngineServices::RunDelayedCalls(modeMask);
 }
 
 void NetworkFrameHooks()
@@ -188,24 +188,24 @@ void PlayerLoop()
     }
 
     // 5-9
-    FrameServices::UpdateTime();
+    EngineServices::UpdateTime();
     call(calls.updateWebStreams);
     GetPreloadManager().UpdatePreloading();
     call(calls.sendBecameInvisible);
     call(calls.releaseUnusedTemporaryResources);
 
     // 10, 11
-    FrameServices::ProcessInput();
+    EngineServices::ProcessInput();
     RunDelayedCalls(kDelayedCallFrameStart);
 
     // 12, 13
-    if (FrameServices::IsTimeStopped())
+    if (EngineServices::IsTimeStopped())
         Run(s_Hooks.physicsSimulatePaused);
     call(calls.deliverPlatformEvents);
 
     // 14
     uint32_t fixedSteps = 0;
-    while (FrameServices::StepFixedCadence())
+    while (EngineServices::StepFixedCadence())
     {
         if (fixedSteps == 0)
         {
@@ -241,9 +241,9 @@ void PlayerLoop()
     Run(s_Hooks.physics2DInterpolate);
 
     // 16, 17
-    const bool textFieldInputBefore = FrameServices::GetTextFieldInput();
+    const bool textFieldInputBefore = EngineServices::GetTextFieldInput();
     const bool mouseUsed = calls.processGUIInput != nullptr && calls.processGUIInput();
-    if (calls.sendMouseEvents != nullptr && FrameServices::UsesOnMouseEvents())
+    if (calls.sendMouseEvents != nullptr && EngineServices::UsesOnMouseEvents())
         calls.sendMouseEvents(mouseUsed);
 
     // 18-20
@@ -293,7 +293,7 @@ void PlayerLoop()
         if (DeviceIsValid())
             call(calls.updateVideoTextures);
         RenderFrame(false);
-        FrameServices::RunDelayedCalls(kDelayedCallEndOfFrame);
+        EngineServices::RunDelayedCalls(kDelayedCallEndOfFrame);
         if (device != nullptr)
             device->EndFrame();
         // The host reads the timings while the device presents, and presenting clears them.
@@ -304,12 +304,12 @@ void PlayerLoop()
     // 33-35
     call(calls.clearIntermediateRenderers);
     call(calls.applyResolutionChange);
-    FrameServices::NextInputFrame();
+    EngineServices::NextInputFrame();
 
     // 36, 37
     ++s_FrameCount;
-    if (!textFieldInputBefore && FrameServices::GetTextFieldInput())
-        FrameServices::ResetInput();
+    if (!textFieldInputBefore && EngineServices::GetTextFieldInput())
+        EngineServices::ResetInput();
 
     // 38-41
     GetMemoryManager().RunFrameMaintenance(false);

@@ -1,9 +1,8 @@
 #include "Runtime/Loading/PreloadManager.h"
 
 #include "Runtime/Core/LogAssert.h"
-#include "Runtime/Core/PersistentManager.h"
-#include "Runtime/Core/ScriptingHost.h"
 #include "Runtime/Loading/AsyncOperation.h"
+#include "Runtime/Loading/EngineServices.h"
 
 #include <algorithm>
 
@@ -37,9 +36,7 @@ uint32_t PreloadManager::ThreadEntry(void* userData)
 
 void PreloadManager::RunLoadingThread()
 {
-    ScriptingHost* scripting = GetScriptingHost();
-    if (scripting != nullptr)
-        scripting->AttachCurrentThread(m_Domain);
+    EngineServices::AttachCurrentThreadToScripting(m_Domain);
     m_Domain = nullptr;
 
     while (!m_Quit.load(std::memory_order_acquire))
@@ -79,8 +76,7 @@ void PreloadManager::RunLoadingThread()
         m_IntegrationMutex.Unlock();
     }
 
-    if (scripting != nullptr && GetScriptingHost() == scripting)
-        scripting->DetachCurrentThread();
+    EngineServices::DetachCurrentThreadFromScripting();
 }
 
 bool PreloadManager::StartThreadIfNeeded()
@@ -92,8 +88,7 @@ bool PreloadManager::StartThreadIfNeeded()
     m_QueueMutex.Unlock();
     if (!hasWork)
         return true;
-    ScriptingHost* scripting = GetScriptingHost();
-    m_Domain = scripting != nullptr ? scripting->GetCurrentDomain() : nullptr;
+    m_Domain = EngineServices::GetCurrentScriptingDomain();
     m_Quit.store(false, std::memory_order_release);
     if (m_Thread.Run(&PreloadManager::ThreadEntry, this, kThreadStackSize))
         return true;
@@ -133,8 +128,7 @@ void PreloadManager::IntegratePreloadedOperations(bool waitForAll)
 {
     StartThreadIfNeeded();
 
-    if (PersistentManager* persistent = GetPersistentManagerPtr())
-        persistent->IntegrateThreadLoadedObjects(GetIntegrationBudget());
+    EngineServices::IntegrateThreadLoadedObjects(GetIntegrationBudget());
 
     PreloadManagerOperation* waiting = m_WaitingForIntegration.load(std::memory_order_acquire);
     if (waiting != nullptr && (waiting->GetAllowSceneActivation() || waitForAll))
@@ -181,8 +175,7 @@ void PreloadManager::WaitForAllOperations()
         // Without a thread nothing queued can ever finish.
         if (!m_Thread.IsRunning())
             break;
-        PersistentManager* persistent = GetPersistentManagerPtr();
-        if (persistent == nullptr || !persistent->HasThreadLoadedObjects())
+        if (!EngineServices::HasThreadLoadedObjects())
             Thread::Sleep(m_Intervals.waitForAll);
     }
     ReleaseFinished();

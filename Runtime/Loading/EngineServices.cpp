@@ -1,0 +1,371 @@
+#include "Runtime/Loading/EngineServices.h"
+
+#include "Runtime/Core/ComponentRequirements.h"
+#include "Runtime/Core/CoreClassList.h"
+#include "Runtime/Core/JobScheduler.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/Core/MainThread.h"
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Core/MessageDescriptor.h"
+#include "Runtime/Core/MessageDispatchTable.h"
+#include "Runtime/Core/Object.h"
+#include "Runtime/Core/TagManager.h"
+#include "Runtime/Core/AwakeQueue.h"
+#include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/PersistentManager.h"
+#include "Runtime/Core/ScriptingHost.h"
+#include "Runtime/Core/Component.h"
+#include "Runtime/Core/Transform.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/Loading/GenericSlowGarbageCollector.h"
+
+namespace
+{
+bool s_ShouldQuit = false;
+bool s_EngineInitialized = false;
+bool s_GraphicsInitialized = false;
+} // namespace
+
+namespace EngineServices
+{
+void UpdateTime()
+{
+}
+
+bool StepFixedCadence()
+{
+    return false;
+}
+
+bool IsTimeStopped()
+{
+    return false;
+}
+
+void ResetTime()
+{
+}
+
+void DidFinishLevelLoad()
+{
+}
+
+void ProcessInput()
+{
+}
+
+void NextInputFrame()
+{
+}
+
+void ResetInput()
+{
+}
+
+bool GetTextFieldInput()
+{
+    return false;
+}
+
+bool GetShouldQuit()
+{
+    return s_ShouldQuit;
+}
+
+void SetShouldQuit(bool quit)
+{
+    s_ShouldQuit = quit;
+}
+
+void RunDelayedCalls(int modeMask)
+{
+}
+
+bool UsesOnMouseEvents()
+{
+    return false;
+}
+
+bool HasThreadLoadedObjects()
+{
+    return false;
+}
+
+void IntegrateThreadLoadedObjects(double budgetSeconds)
+{
+}
+
+void* GetCurrentScriptingDomain()
+{
+    return nullptr;
+}
+
+void AttachCurrentThreadToScripting(void* domain)
+{
+}
+
+void DetachCurrentThreadFromScripting()
+{
+}
+
+bool InitializeEngineNoGraphics()
+{
+    RecordMainThread();
+    if (s_EngineInitialized)
+        return true;
+    Object::StaticInitialize();
+    InitializeTagTables();
+    InitializeComponentRequirementTable();
+    RegisterAllCoreClasses();
+    Object::RegisterAllClassTypes();
+    MessageDispatchTable::Create();
+    InitializeManagerTableClassIDs();
+    Object::CallClassInitializers();
+    s_EngineInitialized = true;
+    return true;
+}
+
+bool InitializeEngineWithGraphics()
+{
+    if (s_GraphicsInitialized)
+        return true;
+    PrintConsole("Initialize engine version: %s\n", "4.3.1f1 (cebd4d9b5122)");
+    Object::CallClassPostInitializers();
+    GetMessageDispatchTable().Finalize();
+    CreateJobScheduler();
+    s_GraphicsInitialized = true;
+    return true;
+}
+
+void CleanupEngine()
+{
+    if (!s_EngineInitialized)
+        return;
+    Object::CallClassCleanups();
+    if (s_GraphicsInitialized)
+        DestroyJobScheduler();
+    CleanupComponentRequirementTable();
+    CleanupTagTables();
+    Object::StaticDestroy();
+    FreeMessageDescriptorList();
+    CleanupLogListeners();
+    s_EngineInitialized = false;
+    s_GraphicsInitialized = false;
+}
+
+void CreatePersistentManager()
+{
+}
+
+void DestroyPersistentManager()
+{
+}
+
+void SetPersistentPathRemap(const std::string& path, const std::string& target)
+{
+}
+} // namespace EngineServices
+
+namespace EngineServices
+{
+void CleanupManagedRuntime()
+{
+}
+
+void SynchronizePreferences()
+{
+}
+
+std::string GetLevelName(int index)
+{
+    return std::string();
+}
+
+std::string GetLevelPathName(int index)
+{
+    return std::string();
+}
+
+int GetLevelIndexByName(const std::string& name)
+{
+    return -1;
+}
+
+bool IsStreamKnown(const std::string& path)
+{
+    return false;
+}
+
+int InstanceIDForPathAndLocalID(const std::string& path, int64_t localIdentifier)
+{
+    PersistentManager* persistent = GetPersistentManagerPtr();
+    return persistent != nullptr ? persistent->InstanceIDForPathAndLocalID(path, localIdentifier) : 0;
+}
+
+Object* ReadObjectOnLoadingThread(int instanceID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    if (Object* loaded = Object::FindLoadedLocked(instanceID))
+        return loaded;
+    PersistentManager* persistent = GetPersistentManagerPtr();
+    return persistent != nullptr ? persistent->ReadObjectThreaded(instanceID) : nullptr;
+}
+
+void GetPreloadDataAssets(Object& preloadData, std::vector<int>& outInstanceIDs)
+{
+}
+
+void ListFileObjects(const std::string& path, std::vector<int64_t>& outLocalIDs, std::vector<int>& outClassIDs)
+{
+    outLocalIDs.clear();
+    outClassIDs.clear();
+    PersistentManager* persistent = GetPersistentManagerPtr();
+    if (persistent == nullptr)
+        return;
+    PersistentManagerLock lock(*persistent);
+    if (!persistent->ListFileLocalIdentifiers(path, outLocalIDs))
+        return;
+    for (int64_t localID : outLocalIDs)
+        outClassIDs.push_back(persistent->ClassIDOfLocalObject(path, localID));
+}
+
+void LoadObjectsThreaded(const std::vector<int>& instanceIDs)
+{
+    for (int instanceID : instanceIDs)
+        ReadObjectOnLoadingThread(instanceID);
+}
+
+void LoadWholeFileThreaded(const std::string& path, const std::vector<int64_t>* localIDs, bool freshInstanceIDs)
+{
+    PersistentManager* persistent = GetPersistentManagerPtr();
+    if (persistent == nullptr)
+        return;
+    PersistentManagerLock lock(*persistent);
+    std::vector<int64_t> all;
+    if (localIDs == nullptr)
+    {
+        persistent->ListFileLocalIdentifiers(path, all);
+        localIDs = &all;
+    }
+    for (int64_t localID : *localIDs)
+        ReadObjectOnLoadingThread(persistent->InstanceIDForPathAndLocalID(path, localID));
+}
+
+void AllowIntegrationAndWait()
+{
+}
+
+void MoveThreadLoadedObjectsToQueue(AwakeQueue& queue)
+{
+}
+
+void IntegrateAllThreadLoadedObjects()
+{
+}
+
+void ActivateFirstLevel(AwakeQueue& queue)
+{
+    DestroyLevelManagers();
+    queue.RegisterAll();
+    BindLevelManagers(queue);
+    queue.AwakeAll(kAwakeReadThreadedIntegrated);
+    RunDelayedCalls(kDelayedCallAfterLevelLoad);
+}
+
+void LoadAdditiveLevel(const std::string& path, AwakeQueue& queue)
+{
+    queue.RegisterAll();
+    queue.AwakeAll(kAwakeReadThreadedIntegrated);
+}
+
+void LoadLevelFromAwakeQueue(const std::string& path, AwakeQueue& queue)
+{
+    queue.RegisterAll();
+    BindLevelManagers(queue);
+    queue.AwakeAll(kAwakeReadThreadedIntegrated);
+    UnloadUnusedAssetsCollect(true);
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->InvalidateState();
+    RunDelayedCalls(kDelayedCallAfterLevelLoad);
+}
+
+void CollectReferencedInstanceIDs(Object& object, std::set<int>& out)
+{
+    if (!out.insert(object.GetInstanceID()).second)
+        return;
+    if (auto* gameObject = ObjectCast<Vorta::GameObject>(&object))
+    {
+        for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+        {
+            if (Vorta::Component* component = gameObject->GetComponentAt(i))
+                CollectReferencedInstanceIDs(*component, out);
+        }
+    }
+    else if (auto* transform = ObjectCast<Transform>(&object))
+    {
+        for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+        {
+            if (Transform* child = transform->GetChild(i))
+            {
+                if (Vorta::GameObject* childObject = child->GetGameObject())
+                    CollectReferencedInstanceIDs(*childObject, out);
+            }
+        }
+    }
+}
+
+void HideKeyboard()
+{
+}
+
+void PauseVideoTextures()
+{
+}
+
+void SetAudioPaused(bool paused)
+{
+}
+
+void TreatNextFrameAsFirst()
+{
+}
+} // namespace EngineServices
+
+namespace EngineServices
+{
+void VisitObjectReferences(Object& object, const ReferenceVisitor& visitor)
+{
+    if (auto* component = ObjectCast<Vorta::Component>(&object))
+        visitor(component->GetGameObjectInstanceID());
+}
+
+void VisitBehaviourManagedReferences(Object& behaviour, const ReferenceVisitor& visitor)
+{
+    if (ScriptingHost* scripting = GetScriptingHost())
+    {
+        if (Object* script = scripting->GetBehaviourScript(static_cast<Vorta::Component*>(&behaviour)))
+            visitor(script->GetInstanceID());
+    }
+}
+
+void VisitManagedStaticReferences(const ReferenceVisitor& visitor)
+{
+}
+
+void CallDisableForUnload(Object& behaviour)
+{
+}
+
+void UnloadUnusedSerializedFiles()
+{
+}
+} // namespace EngineServices
+
+namespace EngineServices
+{
+bool InitializeScriptingRuntime(const std::string& managedFolder)
+{
+    return true;
+}
+} // namespace EngineServices
