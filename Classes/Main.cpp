@@ -53,6 +53,14 @@ void StartEngine(const std::string& bundleFolder)
 }
 } // namespace
 
+#if defined(VORTA_SANITIZE)
+// The managed runtime keeps some of its start-up allocations for the life of the process.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libmonosgen-2.0.so\nleak:libmono-2.0.so\n";
+}
+#endif
+
 // The player: "-bundle PATH" names the folder that holds Data (the working directory by
 // default); without a display it runs "-frames N" frames headless and quits.
 int main(int argc, char** argv)

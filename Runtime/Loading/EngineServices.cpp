@@ -18,6 +18,7 @@
 #include "Runtime/Core/Transform.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Loading/GenericSlowGarbageCollector.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
 
 namespace
 {
@@ -97,15 +98,19 @@ void IntegrateThreadLoadedObjects(double budgetSeconds)
 
 void* GetCurrentScriptingDomain()
 {
-    return nullptr;
+    return GetScriptingRootDomain();
 }
 
 void AttachCurrentThreadToScripting(void* domain)
 {
+    if (domain != nullptr)
+        AttachScriptingThread(static_cast<MonoDomain*>(domain));
 }
 
 void DetachCurrentThreadFromScripting()
 {
+    if (GetScriptingRootDomain() != nullptr)
+        DetachScriptingThread();
 }
 
 bool InitializeEngineNoGraphics()
@@ -170,6 +175,7 @@ namespace EngineServices
 {
 void CleanupManagedRuntime()
 {
+    CleanupScriptingRuntime();
 }
 
 void SynchronizePreferences()
@@ -366,6 +372,6 @@ namespace EngineServices
 {
 bool InitializeScriptingRuntime(const std::string& managedFolder)
 {
-    return true;
+    return ::InitializeScriptingRuntime({managedFolder}, managedFolder);
 }
 } // namespace EngineServices
