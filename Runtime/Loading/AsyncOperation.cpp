@@ -27,7 +27,10 @@ void AsyncOperation::InvokeCompletionCallback()
     void* userData = m_UserData;
     m_CompletionCallback = nullptr;
     m_CleanupCallback = nullptr;
-    if (Object* object = LoadObjectByInstanceID(m_BoundObject))
+    Object* object = Object::FindLoaded(m_BoundObject);
+    if (object == nullptr)
+        object = LoadObjectByInstanceID(m_BoundObject);
+    if (object != nullptr)
         callback(object, userData);
     if (cleanup != nullptr)
         cleanup(userData);

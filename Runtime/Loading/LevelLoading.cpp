@@ -234,7 +234,9 @@ void ActivateSingleLoadedLevel(int levelIndex, const std::string& levelPath, Awa
     std::set<int> kept;
     for (size_t i = 0; i < state.survivors.size();)
     {
-        Object* survivor = LoadObjectByInstanceID(state.survivors[i]);
+        Object* survivor = Object::FindLoaded(state.survivors[i]);
+        if (survivor == nullptr)
+            survivor = LoadObjectByInstanceID(state.survivors[i]);
         if (survivor == nullptr)
         {
             state.survivors[i] = state.survivors.back();

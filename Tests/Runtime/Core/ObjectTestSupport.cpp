@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+extern MessageDescriptor kOnLevelWasLoaded;
+
 namespace
 {
 std::vector<ObjectLog::Entry>* s_LogEntries = nullptr;
@@ -149,6 +151,7 @@ void RegisterHandlers()
     table.RegisterClassHandler(HandlerComponent::kClassID, kOnTransformChanged, OnHandlerMessage, kMessageParameterInt);
     table.RegisterClassHandler(HandlerComponent::kClassID, kOnLayersChanged, OnHandlerMessage, 0);
     table.RegisterClassHandler(HandlerComponent::kClassID, kOnDidAddComponent, OnHandlerMessage, Vorta::Component::kClassID);
+    table.RegisterClassHandler(HandlerComponent::kClassID, kOnLevelWasLoaded, OnHandlerMessage, kMessageParameterInt);
     // Expects a float where the message carries an int: the class must not receive it.
     table.RegisterClassHandler(TestClassIDs::kMismatchedHandler, kOnTransformChanged, OnHandlerMessage,
                                kMessageParameterFloat);
