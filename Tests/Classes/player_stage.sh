@@ -29,9 +29,14 @@ broken-main-data)
     ;;
 esac
 
-output=$("$player" -bundle "$bundle" -frames 3 2>&1)
+# The stage lines go to standard output; the managed runtime and the sanitizers write to
+# standard error, which is shown but not judged.
+errors=$(mktemp)
+output=$("$player" -bundle "$bundle" -frames 3 2>"$errors")
 status=$?
 echo "$output"
+cat "$errors"
+rm -f "$errors"
 if [[ $status -ne $expected_status ]]; then
     echo "exit status $status, expected $expected_status"
     exit 1
