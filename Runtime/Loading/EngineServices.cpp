@@ -19,6 +19,9 @@
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Loading/GenericSlowGarbageCollector.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Core/DelayedCallManager.h"
+#include "Runtime/Loading/InputManager.h"
+#include "Runtime/Loading/TimeManager.h"
 
 namespace
 {
@@ -31,55 +34,75 @@ namespace EngineServices
 {
 void UpdateTime()
 {
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->Update();
 }
 
 bool StepFixedCadence()
 {
-    return false;
+    TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr && time->StepFixedCadence();
 }
 
 bool IsTimeStopped()
 {
-    return false;
+    TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr && time->IsTimeStopped();
 }
 
 void ResetTime()
 {
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->ResetTime();
 }
 
 void DidFinishLevelLoad()
 {
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->DidFinishLevelLoad();
 }
 
 void ProcessInput()
 {
+    if (InputManager* input = GetInputManagerPtr())
+        input->ProcessInput();
 }
 
 void NextInputFrame()
 {
+    if (InputManager* input = GetInputManagerPtr())
+        input->NextFrame();
 }
 
 void ResetInput()
 {
+    if (InputManager* input = GetInputManagerPtr())
+        input->ResetInput();
 }
 
 bool GetTextFieldInput()
 {
-    return false;
+    InputManager* input = GetInputManagerPtr();
+    return input != nullptr && input->GetTextFieldInput();
 }
 
 bool GetShouldQuit()
 {
-    return s_ShouldQuit;
+    InputManager* input = GetInputManagerPtr();
+    return input != nullptr ? input->GetShouldQuit() : s_ShouldQuit;
 }
 
 void SetShouldQuit(bool quit)
 {
     s_ShouldQuit = quit;
+    if (InputManager* input = GetInputManagerPtr())
+        input->SetShouldQuit(quit);
 }
 
 void RunDelayedCalls(int modeMask)
 {
+    if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
+        calls->Update(modeMask);
 }
 
 bool UsesOnMouseEvents()
@@ -122,6 +145,8 @@ bool InitializeEngineNoGraphics()
     InitializeTagTables();
     InitializeComponentRequirementTable();
     RegisterAllCoreClasses();
+    TimeManager::EnrolClass();
+    InputManager::EnrolClass();
     Object::RegisterAllClassTypes();
     MessageDispatchTable::Create();
     InitializeManagerTableClassIDs();
@@ -335,6 +360,8 @@ void SetAudioPaused(bool paused)
 
 void TreatNextFrameAsFirst()
 {
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->SkipNextRealTimeStep();
 }
 } // namespace EngineServices
 

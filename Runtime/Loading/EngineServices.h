@@ -104,10 +104,11 @@ void SetAudioPaused(bool paused);
 void TreatNextFrameAsFirst();
 } // namespace EngineServices
 
-// Delayed-call mode bits the loop's passes run.
-constexpr int kDelayedCallFixedUpdate = 1;
-constexpr int kDelayedCallUpdate = 2;
-constexpr int kDelayedCallFrameStart = 4;
-// Reserved: no call is scheduled with it, and its pass after a level load runs nothing.
-constexpr int kDelayedCallAfterLevelLoad = 16;
-constexpr int kDelayedCallEndOfFrame = 32;
+#include "Runtime/Core/DelayedCallManager.h"
+
+// The delayed-call passes the loop runs.
+constexpr int kDelayedCallFixedUpdate = kRunFixedFrameRate;
+constexpr int kDelayedCallUpdate = kRunDynamicFrameRate;
+constexpr int kDelayedCallFrameStart = kRunStartupFrame;
+constexpr int kDelayedCallAfterLevelLoad = kAfterLoadingCompleted;
+constexpr int kDelayedCallEndOfFrame = kEndOfFrame;

@@ -158,6 +158,15 @@ void RegisterHandlers()
     table.RegisterGenericHandler(kMonoBehaviourClassID, OnScriptMessage, ScriptWillHandle);
 }
 
+} // namespace
+
+// Test programs that put classes of their own folder in place of core stand-ins define this.
+__attribute__((weak)) void EnrolTestProgramClasses()
+{
+}
+
+namespace
+{
 class ObjectSystemEnvironment : public ::testing::Environment
 {
 public:
@@ -168,6 +177,7 @@ public:
         InitializeTagTables();
         InitializeComponentRequirementTable();
         RegisterAllCoreClasses();
+        EnrolTestProgramClasses();
         EnrolModuleClasses(std::make_integer_sequence<int, sizeof(kModuleClasses) / sizeof(kModuleClasses[0])>());
         Object::RegisterClassCallbacks(TestClassIDs::kRecorder,
                                        [] { RegisterTestClass<RecorderComponent>("RecorderComponent", 2); }, nullptr,

@@ -1,5 +1,6 @@
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
+#include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/Thread.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Loading/LevelLoading.h"
@@ -21,13 +22,25 @@ protected:
     void SetUp() override
     {
         GetPlayerState().Reset(-1);
+        for (int slot = 0; slot < kManagerSlotCount; ++slot)
+            m_Managers[slot] = ManagerTable::GetManager(slot);
     }
     void TearDown() override
     {
         DestroyPreloadManager();
         GetPlayerState().Reset(-1);
+        // A level load binds every slot, making the missing managers from code.
+        for (int slot = 0; slot < kManagerSlotCount; ++slot)
+        {
+            Object* manager = ManagerTable::GetManager(slot);
+            if (manager != nullptr && manager != m_Managers[slot])
+                DestroyObjectNow(manager);
+            ManagerTable::SetManager(slot, m_Managers[slot]);
+        }
         ObjectTest::TearDown();
     }
+
+    Object* m_Managers[kManagerSlotCount] = {};
     static bool IsLoaded(int instanceID) { return Object::FindLoaded(instanceID) != nullptr; }
 
     ScopedPersistentManager persistent;

@@ -2,6 +2,10 @@
 #include "Runtime/GraphicsDevice/NullGfxDevice.h"
 #include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Loading/InputManager.h"
+#include "Runtime/Loading/TimeManager.h"
+#include "Tests/Runtime/Loading/ManagerTestSupport.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +224,86 @@ TEST_F(PlayerLoopTest, TheNullDevicePresentsEveryFrameInTheLoop)
     EXPECT_FALSE(nullDevice->IsInsideFrame());
     DestroyNullGfxDevice();
     EXPECT_FALSE(IsGfxDevicePresent());
+}
+
+// The frame's fixed steps and input with the real time and input managers on a driven clock.
+class PlayerLoopFrameTest : public PlayerLoopTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayerLoopTest::SetUp();
+        time->SetRealTimeSource([this] { return now; });
+        time->ResetTime();
+        ManagerTable::SetManager(kTimeManagerSlot, time.get());
+        ManagerTable::SetManager(kInputManagerSlot, input.get());
+        PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+        hooks.physicsResetInterpolations = RECORDING_HOOK("reset3D");
+        hooks.physics2DResetInterpolations = RECORDING_HOOK("reset2D");
+        hooks.physicsFixedUpdate = RECORDING_HOOK("fixed3D");
+        hooks.physics2DFixedUpdate = RECORDING_HOOK("fixed2D");
+        hooks.physicsSimulatePaused = RECORDING_HOOK("paused");
+    }
+    void TearDown() override
+    {
+        ManagerTable::SetManager(kTimeManagerSlot, nullptr);
+        ManagerTable::SetManager(kInputManagerSlot, nullptr);
+        PlayerLoopTest::TearDown();
+    }
+    // Frames, from a fresh reset, until the time manager measures real time.
+    void RunSettlingFrames()
+    {
+        PlayerLoop();
+        PlayerLoop();
+        Calls().clear();
+    }
+
+    double now = 10.0;
+    ScopedManager<TimeManager> time;
+    ScopedManager<InputManager> input;
+};
+
+TEST_F(PlayerLoopFrameTest, ThreeDueFixedStepsResetInterpolationsOnceBeforeTheFirst)
+{
+    device.presentsInLoop = false; // keeps the timings until the next loop presents
+    RunSettlingFrames();
+    now += 0.06;
+    PlayerLoop();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"present", "reset3D", "reset2D", "fixed3D", "fixed2D", "fixed3D",
+                                                 "fixed2D", "fixed3D", "fixed2D"}))
+        << "the previous frame is presented first";
+    EXPECT_EQ(GetPlayerLoopTimings().fixedUpdateCount, 3u);
+}
+
+TEST_F(PlayerLoopFrameTest, StoppedTimeRunsThePausedStepOncePerFrameAndNoFixedStep)
+{
+    RunSettlingFrames();
+    ASSERT_TRUE(time->SetTimeScale(0.0F));
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        now += 0.05;
+        PlayerLoop();
+    }
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"paused", "present", "paused", "present", "paused", "present"}));
+}
+
+TEST_F(PlayerLoopFrameTest, ATextFieldTakingTheKeyboardResetsInputAtTheEndOfTheFrame)
+{
+    constexpr int kSpaceKey = 32;
+    input->SetKeyState(kSpaceKey, 1);
+    PlayerLoop();
+    ASSERT_TRUE(input->GetKey(kSpaceKey)) << "a held key stays down from frame to frame";
+
+    GetPlayerLoopSubsystemCalls().processGUIInput = [] {
+        GetInputManager().SetTextFieldInput(true);
+        return false;
+    };
+    PlayerLoop();
+    EXPECT_FALSE(input->GetKey(kSpaceKey));
+
+    input->SetKeyState(kSpaceKey, 1);
+    PlayerLoop();
+    EXPECT_TRUE(input->GetKey(kSpaceKey)) << "only the frame in which the field took the keyboard resets";
 }
 
 TEST(NullGfxDeviceTest, ScreenshotsReadTheColourBufferAndRefuseRectanglesOutsideIt)
