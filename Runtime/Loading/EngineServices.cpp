@@ -12,7 +12,8 @@
 #include "Runtime/Core/TagManager.h"
 #include "Runtime/Core/AwakeQueue.h"
 #include "Runtime/Core/GameObject.h"
-#include "Runtime/Core/PersistentManager.h"
+#include "Runtime/Core/PersistentManagerInterface.h"
+#include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Core/ScriptingHost.h"
 #include "Runtime/Core/Component.h"
 #include "Runtime/Core/Transform.h"
@@ -112,11 +113,14 @@ bool UsesOnMouseEvents()
 
 bool HasThreadLoadedObjects()
 {
-    return false;
+    PersistentManager* persistent = GetPersistentManagerIfExists();
+    return persistent != nullptr && persistent->HasThreadLoadedObjects();
 }
 
 void IntegrateThreadLoadedObjects(double budgetSeconds)
 {
+    if (PersistentManager* persistent = GetPersistentManagerIfExists())
+        persistent->IntegrateThreadLoadedObjects(budgetSeconds);
 }
 
 void* GetCurrentScriptingDomain()
@@ -185,14 +189,19 @@ void CleanupEngine()
 
 void CreatePersistentManager()
 {
+    if (GetPersistentManagerIfExists() == nullptr)
+        ::CreatePersistentManager();
 }
 
 void DestroyPersistentManager()
 {
+    ::DestroyPersistentManager();
 }
 
 void SetPersistentPathRemap(const std::string& path, const std::string& target)
 {
+    if (PersistentManager* persistent = GetPersistentManagerIfExists())
+        persistent->SetPathRemap(path, target);
 }
 } // namespace EngineServices
 
@@ -229,7 +238,7 @@ bool IsStreamKnown(const std::string& path)
 
 int InstanceIDForPathAndLocalID(const std::string& path, int64_t localIdentifier)
 {
-    PersistentManager* persistent = GetPersistentManagerPtr();
+    PersistentManagerInterface* persistent = GetPersistentManagerPtr();
     return persistent != nullptr ? persistent->InstanceIDForPathAndLocalID(path, localIdentifier) : 0;
 }
 
@@ -239,7 +248,7 @@ Object* ReadObjectOnLoadingThread(int instanceID)
         return nullptr;
     if (Object* loaded = Object::FindLoadedLocked(instanceID))
         return loaded;
-    PersistentManager* persistent = GetPersistentManagerPtr();
+    PersistentManagerInterface* persistent = GetPersistentManagerPtr();
     return persistent != nullptr ? persistent->ReadObjectThreaded(instanceID) : nullptr;
 }
 
@@ -251,7 +260,7 @@ void ListFileObjects(const std::string& path, std::vector<int64_t>& outLocalIDs,
 {
     outLocalIDs.clear();
     outClassIDs.clear();
-    PersistentManager* persistent = GetPersistentManagerPtr();
+    PersistentManagerInterface* persistent = GetPersistentManagerPtr();
     if (persistent == nullptr)
         return;
     PersistentManagerLock lock(*persistent);
@@ -263,13 +272,30 @@ void ListFileObjects(const std::string& path, std::vector<int64_t>& outLocalIDs,
 
 void LoadObjectsThreaded(const std::vector<int>& instanceIDs)
 {
+    if (PersistentManager* persistent = GetPersistentManagerIfExists())
+    {
+        persistent->LoadObjectsThreaded(instanceIDs.data(), instanceIDs.size(), nullptr);
+        return;
+    }
     for (int instanceID : instanceIDs)
         ReadObjectOnLoadingThread(instanceID);
 }
 
 void LoadWholeFileThreaded(const std::string& path, const std::vector<int64_t>* localIDs, bool freshInstanceIDs)
 {
-    PersistentManager* persistent = GetPersistentManagerPtr();
+    if (PersistentManager* concrete = GetPersistentManagerIfExists())
+    {
+        const int mode = freshInstanceIDs ? PersistentManager::kLoadSceneObjects : PersistentManager::kLoadPersistentObjects;
+        if (localIDs == nullptr)
+        {
+            concrete->LoadWholeFileThreaded(path, nullptr, nullptr, -1, mode, nullptr);
+            return;
+        }
+        std::vector<int32_t> pathIDs(localIDs->begin(), localIDs->end());
+        concrete->LoadWholeFileThreaded(path, pathIDs.data(), nullptr, static_cast<int>(pathIDs.size()), mode, nullptr);
+        return;
+    }
+    PersistentManagerInterface* persistent = GetPersistentManagerPtr();
     if (persistent == nullptr)
         return;
     PersistentManagerLock lock(*persistent);
@@ -285,14 +311,20 @@ void LoadWholeFileThreaded(const std::string& path, const std::vector<int64_t>* 
 
 void AllowIntegrationAndWait()
 {
+    if (PersistentManager* persistent = GetPersistentManagerIfExists())
+        persistent->AllowIntegrationAndWait();
 }
 
 void MoveThreadLoadedObjectsToQueue(AwakeQueue& queue)
 {
+    if (PersistentManager* persistent = GetPersistentManagerIfExists())
+        persistent->MoveThreadLoadedObjectsToQueue(queue);
 }
 
 void IntegrateAllThreadLoadedObjects()
 {
+    if (PersistentManager* persistent = GetPersistentManagerIfExists())
+        persistent->IntegrateAllThreadLoadedObjects();
 }
 
 void ActivateFirstLevel(AwakeQueue& queue)
@@ -392,6 +424,8 @@ void CallDisableForUnload(Object& behaviour)
 
 void UnloadUnusedSerializedFiles()
 {
+    if (PersistentManager* persistent = GetPersistentManagerIfExists())
+        persistent->CloseIdleStreams();
 }
 } // namespace EngineServices
 
