@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+extern MessageDescriptor kOnLevelWasLoaded;
+
 namespace
 {
 // Module classes, registered under the IDs and names their modules use.
@@ -141,12 +143,22 @@ void RegisterHandlers()
     table.RegisterClassHandler(HandlerComponent::kClassID, kOnTransformChanged, OnHandlerMessage, kMessageParameterInt);
     table.RegisterClassHandler(HandlerComponent::kClassID, kOnLayersChanged, OnHandlerMessage, 0);
     table.RegisterClassHandler(HandlerComponent::kClassID, kOnDidAddComponent, OnHandlerMessage, Vorta::Component::kClassID);
+    table.RegisterClassHandler(HandlerComponent::kClassID, kOnLevelWasLoaded, OnHandlerMessage, kMessageParameterInt);
     // Expects a float where the message carries an int: the class must not receive it.
     table.RegisterClassHandler(TestClassIDs::kMismatchedHandler, kOnTransformChanged, OnHandlerMessage,
                                kMessageParameterFloat);
     table.RegisterGenericHandler(kMonoBehaviourClassID, OnScriptMessage, ScriptWillHandle);
 }
 
+} // namespace
+
+// Test programs that put classes of their own folder in place of core stand-ins define this.
+__attribute__((weak)) void EnrolTestProgramClasses()
+{
+}
+
+namespace
+{
 class ObjectSystemEnvironment : public ::testing::Environment
 {
 public:
@@ -157,6 +169,7 @@ public:
         InitializeTagTables();
         InitializeComponentRequirementTable();
         RegisterAllCoreClasses();
+        EnrolTestProgramClasses();
         EnrolModuleClasses(std::make_integer_sequence<int, sizeof(kModuleClasses) / sizeof(kModuleClasses[0])>());
         Object::RegisterClassCallbacks(TestClassIDs::kRecorder,
                                        [] { RegisterTestClass<RecorderComponent>("RecorderComponent", 2); }, nullptr,

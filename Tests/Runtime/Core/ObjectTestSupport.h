@@ -21,6 +21,10 @@
 // The object system is started once for the whole test program (a global test environment):
 // core classes, the module classes below (registered under their real IDs and names, as their
 // modules would) and a few test classes.
+// Called by the object-system environment right after the core classes are enrolled; a test
+// program whose folder replaces core stand-ins (with the time or input manager, say) defines it.
+void EnrolTestProgramClasses();
+
 namespace TestClassIDs
 {
 constexpr int kRecorder = 225;
