@@ -75,7 +75,7 @@ class ObjectRegistryTest : public ObjectTest
 
 TEST_F(ObjectRegistryTest, EveryCoreClassIsRegisteredWithNameBaseSizeAndFactory)
 {
-    EXPECT_EQ(sizeof(kCoreClassRows) / sizeof(kCoreClassRows[0]), 83u);
+    EXPECT_EQ(sizeof(kCoreClassRows) / sizeof(kCoreClassRows[0]), 82u);
     for (const CoreClassRow& row : kCoreClassRows)
     {
         const ClassInfo* info = Object::FindClassInfo(row.classID);
