@@ -31,3 +31,30 @@ function(vorta_add_benchmarks)
     target_link_libraries(Bench${stem} PRIVATE ${ARG_DEPENDS} benchmark::benchmark)
   endforeach()
 endfunction()
+
+# One managed assembly compiled by mcs (4.x profile) from every C# source below the given
+# folders. Other managed assemblies named in REFERENCES are depended on and referenced by path;
+# plain names (System.Core) come from the system profile.
+find_program(VORTA_MCS mcs REQUIRED)
+function(vorta_add_managed_assembly target)
+  cmake_parse_arguments(ARG "" "OUTPUT" "SOURCE_DIRS;REFERENCES;DEPENDS" ${ARGN})
+  set(sources)
+  foreach(dir ${ARG_SOURCE_DIRS})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cs)
+    list(APPEND sources ${found})
+  endforeach()
+  list(SORT sources)
+  set(references)
+  foreach(reference ${ARG_REFERENCES})
+    list(APPEND references -r:${reference})
+  endforeach()
+  get_filename_component(outputDir ${ARG_OUTPUT} DIRECTORY)
+  add_custom_command(OUTPUT ${ARG_OUTPUT}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${outputDir}
+    COMMAND ${VORTA_MCS} -nologo -target:library -sdk:4.5 -debug -optimize+ -warnaserror+
+            -out:${ARG_OUTPUT} ${references} ${sources}
+    DEPENDS ${sources} ${ARG_DEPENDS}
+    COMMENT "Compiling managed assembly ${ARG_OUTPUT}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${ARG_OUTPUT})
+endfunction()

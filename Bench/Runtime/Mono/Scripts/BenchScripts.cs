@@ -1,0 +1,36 @@
+using System.Runtime.CompilerServices;
+
+namespace MonoBench
+{
+    public class Target
+    {
+        public void Empty() { }
+    }
+
+    public static class InternalCallLoop
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern int Echo(int value);
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        private static int ManagedEcho(int value) { return value; }
+
+        // Calls the internal call n times.
+        public static int CallNative(int n)
+        {
+            int sum = 0;
+            for (int i = 0; i < n; i++)
+                sum += Echo(i);
+            return sum;
+        }
+
+        // The same loop around a managed call that is not inlined.
+        public static int CallManaged(int n)
+        {
+            int sum = 0;
+            for (int i = 0; i < n; i++)
+                sum += ManagedEcho(i);
+            return sum;
+        }
+    }
+}

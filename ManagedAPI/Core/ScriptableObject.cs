@@ -1,0 +1,7 @@
+namespace VortaEngine
+{
+    // The engine class's members are declared with its own API.
+    public partial class ScriptableObject : Object
+    {
+    }
+}

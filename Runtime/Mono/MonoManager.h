@@ -1,0 +1,82 @@
+#pragma once
+
+#include "Runtime/Mono/IScriptingTypeProvider.h"
+#include "Runtime/Mono/ScriptingManager.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Owns the loaded script assemblies: their names in load-index order (entry 0 is the engine
+// assembly "VortaEngine.dll"), their images and the per-class vtables.
+class MonoScript;
+
+class MonoManager : public ScriptingManager, public IScriptingTypeProvider
+{
+public:
+    static constexpr int kClassID = 116;
+
+    // Results of ReloadAssemblies.
+    enum
+    {
+        kReloadSucceeded = 0,
+        kReloadOtherAssemblyFailed = 1,
+        kReloadEngineAssemblyFailed = 2,
+    };
+
+    MonoManager(MemLabelId label, int mode);
+
+    int GetClassID() const override { return kClassID; }
+    static void RegisterClass();
+
+    // The list a "mainData" load reads; code may give it directly.
+    void SetAssemblyNames(const std::vector<std::string>& names) { m_AssemblyNames = names; }
+    const std::vector<std::string>& GetAssemblyNames() const { return m_AssemblyNames; }
+
+    void AwakeAfterLoad(int awakeMode) override;
+    // One bit per assembly name: bit 0 always, bit 1 never, the others where the file exists.
+    std::vector<bool> GetAvailableAssemblyMask() const;
+    int ReloadAssemblies(const std::vector<bool>& mask);
+    // True when any assembly failed.
+    bool LoadAssemblies(std::vector<bool> mask);
+
+    std::string GetAssemblyPath(size_t index) const;
+    int GetAssemblyIndex(const std::string& name) const;
+    int GetImageIndex(MonoImage* image) const;
+    MonoImage* GetImage(size_t index) const { return index < m_Images.size() ? m_Images[index] : nullptr; }
+    MonoImage* GetEngineImage() const { return GetImage(0); }
+
+    MonoClass* FindClass(const char* ns, const char* name) override;
+    MonoClass* ClassToScriptingType(MonoClass* klass) override { return klass; }
+    void ReleaseScriptingType(MonoClass*) override {}
+
+    MonoClass* GetEngineClass(const char* name, bool optional);
+    MonoClass* FindScriptClass(const char* className, const char* ns, const char* assemblyName);
+
+    MonoVTable* GetClassVTable(int classID) const;
+
+    void RebuildClassIDToScriptingClass() override;
+    void AfterAssembliesLoaded();
+
+    // Scripts: the walks drop every entry whose script can no longer be loaded.
+    void AddScript(const MonoScript* script);
+    MonoScript* FindScriptByClassName(const std::string& className);
+    MonoScript* FindScript(const std::string& className, const std::string& ns, const std::string& assemblyName);
+    MonoScript* FindLoadedScriptForClass(MonoClass* klass);
+
+protected:
+    ~MonoManager() override;
+
+private:
+    int BeginReloadAssembly(double& startTime);
+    int EndReloadAssembly(double startTime, std::vector<bool> mask);
+
+    std::vector<MonoImage*> m_Images;
+    std::vector<std::string> m_AssemblyNames;
+    std::vector<MonoVTable*> m_ClassVTables;
+};
+
+// The manager, or null before "mainData" created it.
+MonoManager* GetMonoManagerPtr();
+MonoManager& GetMonoManager();
+bool IsScriptingRuntimeAvailable();

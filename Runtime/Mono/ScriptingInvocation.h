@@ -1,0 +1,89 @@
+#pragma once
+
+#include "Runtime/Mono/ScriptingTypes.h"
+
+#include <cstdint>
+
+// Up to ten typed arguments of a script call.
+struct InvocationArguments
+{
+    enum ArgumentType
+    {
+        kBoolean = 0,
+        kInt = 1,
+        kFloat = 2,
+        kString = 3,
+        kObject = 4,
+        kArray = 6,
+    };
+    static constexpr int kMaxArguments = 10;
+
+    // Storage for value arguments; a boolean takes the first byte of its word.
+    uint32_t values[kMaxArguments];
+    // What the runtime receives: the value slot's address, or the reference itself.
+    void* arguments[kMaxArguments];
+    int32_t types[kMaxArguments];
+    int32_t count;
+
+    InvocationArguments() { Clear(); }
+    void Clear();
+
+    // Callers never add more than ten arguments; an eleventh is logged and dropped.
+    void AddBoolean(bool value);
+    void AddInt(int value);
+    void AddFloat(float value);
+    void AddString(const char* utf8);
+    void AddObject(MonoObject* object);
+    void AddArray(MonoArray* array);
+
+private:
+    bool HasRoom();
+};
+
+// A prepared call of a script method without arguments.
+class ScriptingInvocationNoArgs
+{
+public:
+    ScriptingInvocationNoArgs() = default;
+    explicit ScriptingInvocationNoArgs(const ScriptingMethod* method) : method(method) {}
+    virtual ~ScriptingInvocationNoArgs() = default;
+
+    // Runs the call without checks; a thrown exception is stored and, with logException set,
+    // logged with the context instance ID. The result is null when the call threw.
+    virtual MonoObject* InvokeWithException(MonoObject** exception);
+    virtual bool Check();
+    MonoObject* Invoke();
+
+    const ScriptingMethod* method = nullptr;
+    MonoObject* object = nullptr;
+    int objectInstanceIDContextForException = 0;
+    bool logException = true;
+    MonoObject* exception = nullptr;
+};
+
+// A prepared call with up to ten arguments.
+class ScriptingInvocation : public ScriptingInvocationNoArgs
+{
+public:
+    ScriptingInvocation() = default;
+    explicit ScriptingInvocation(const ScriptingMethod* method) : ScriptingInvocationNoArgs(method) {}
+    ScriptingInvocation(const char* ns, const char* klass, const char* methodName);
+    ScriptingInvocation(MonoClass* klass, const char* methodName);
+
+    MonoObject* InvokeWithException(MonoObject** exception) override;
+    bool Check() override;
+
+    void AdjustArgumentCount();
+    bool InvokeAndGetBool();
+    MonoObject* CheckAndInvoke();
+
+    InvocationArguments arguments;
+};
+
+// Calls of static managed methods by name; a thrown exception is logged and gives null.
+MonoObject* CallStaticMethodByName(MonoClass* klass, const char* methodName, void** arguments);
+MonoObject* CallStaticMethodByClassName(const char* className, const char* methodName, void** arguments);
+MonoObject* InvokeStaticMethodAndLog(MonoMethod* method, void** arguments, MonoObject** exception);
+// The first method of that name, any parameter count, of the class found in VortaEngine, then
+// VortaEditor, then VortaEditorInternal.
+MonoMethod* FindEngineStaticMethod(const char* className, const char* methodName);

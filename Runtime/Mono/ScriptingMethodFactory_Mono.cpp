@@ -1,0 +1,100 @@
+#include "Runtime/Mono/ScriptingMethodFactory_Mono.h"
+
+#include "Runtime/Mono/ScriptingMethodRegistry.h"
+
+#include "Runtime/Core/MemoryManager.h"
+
+#include <mono/metadata/loader.h>
+#include <mono/metadata/metadata.h>
+
+#include <cstring>
+#include <new>
+
+namespace
+{
+bool s_DirectMethodEntriesEnabled = true;
+constexpr uint32_t kMethodAbstract = 0x0400;
+// The runtime inlines bodies shorter than this into the thunk that calls them, and an
+// exception thrown there loses the method's frame and source position. Shorter bodies run
+// through the runtime's invoke, unless they are a bare return.
+constexpr uint32_t kInlinedBodyLimit = 20;
+constexpr uint8_t kReturnOpcode = 0x2A;
+
+bool BodyKeepsItsFrameInAThunk(MonoMethod* method)
+{
+    MonoMethodHeader* header = mono_method_get_header(method);
+    if (header == nullptr)
+        return false;
+    uint32_t size = 0;
+    uint32_t maxStack = 0;
+    const unsigned char* code = mono_method_header_get_code(header, &size, &maxStack);
+    bool keeps = size >= kInlinedBodyLimit || (size == 1 && code != nullptr && code[0] == kReturnOpcode);
+    mono_metadata_free_mh(header);
+    return keeps;
+}
+
+bool IsParameterlessInstanceSignature(MonoMethodSignature* signature)
+{
+    return signature != nullptr && mono_signature_is_instance(signature) &&
+           mono_signature_get_param_count(signature) == 0;
+}
+}
+
+void SetDirectMethodEntriesEnabled(bool enabled)
+{
+    s_DirectMethodEntriesEnabled = enabled;
+}
+
+void* GetCompiledMethodEntry(MonoMethod* method)
+{
+    if (method == nullptr || !s_DirectMethodEntriesEnabled)
+        return nullptr;
+    uint32_t implementationFlags = 0;
+    if (mono_method_get_flags(method, &implementationFlags) & kMethodAbstract)
+        return nullptr;
+    MonoMethodSignature* signature = mono_method_signature(method);
+    MonoType* returnType = signature != nullptr ? mono_signature_get_return_type(signature) : nullptr;
+    if (returnType == nullptr || mono_type_get_type(returnType) != MONO_TYPE_VOID)
+        return nullptr;
+    if (!BodyKeepsItsFrameInAThunk(method))
+        return nullptr;
+    // Open generic classes give no thunk; their methods run through the runtime.
+    return mono_method_get_unmanaged_thunk(method);
+}
+
+ScriptingMethod* ScriptingMethodFactory_Mono::FindMethod(MonoClass* klass, const char* name, int searchFlags)
+{
+    void* iterator = nullptr;
+    while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
+    {
+        if (std::strcmp(mono_method_get_name(method), name) != 0)
+            continue;
+        MonoMethodSignature* signature = mono_method_signature(method);
+        if (signature == nullptr)
+            continue;
+        ScriptingMethod candidate = {method, nullptr, mono_signature_is_instance(signature) != 0};
+        if (!MethodPassesSearchFlags(&candidate, searchFlags))
+            continue;
+        return CreateMethod(method);
+    }
+    return nullptr;
+}
+
+ScriptingMethod* ScriptingMethodFactory_Mono::CreateMethod(MonoMethod* method)
+{
+    MonoMethodSignature* signature = mono_method_signature(method);
+    void* memory = VORTA_MALLOC(kMemScriptManager, sizeof(ScriptingMethod));
+    ScriptingMethod* record = new (memory) ScriptingMethod;
+    record->monoMethod = method;
+    record->directEntry = IsParameterlessInstanceSignature(signature) ? GetCompiledMethodEntry(method) : nullptr;
+    record->isInstance = signature != nullptr && mono_signature_is_instance(signature);
+    return record;
+}
+
+void ScriptingMethodFactory_Mono::DestroyMethod(ScriptingMethod* method)
+{
+    if (method == nullptr)
+        return;
+    method->~ScriptingMethod();
+    VORTA_FREE(kMemScriptManager, method);
+}

@@ -1,0 +1,96 @@
+// Runs the managed tests inside the real engine host: every public static method without
+// parameters of each class whose name starts with "Test" becomes one test; returning is a
+// pass, a thrown exception a failure with the exception's message and stack trace.
+
+#include "Runtime/Core/MainThread.h"
+#include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingExceptionInfo.h"
+#include "Tests/Support/ScriptingTestRuntime.h"
+
+#include <mono/metadata/metadata.h>
+#include <mono/metadata/tokentype.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+void RegisterNativeProbeInternalCalls();
+
+namespace
+{
+// Method attribute bits of the metadata tables.
+constexpr uint32_t kMethodAccessMask = 0x0007;
+constexpr uint32_t kMethodPublic = 0x0006;
+constexpr uint32_t kMethodStatic = 0x0010;
+
+class ManagedTest : public ::testing::Test
+{
+public:
+    explicit ManagedTest(MonoMethod* method) : m_Method(method) {}
+
+    void TestBody() override
+    {
+        MonoObject* exception = nullptr;
+        mono_runtime_invoke(m_Method, nullptr, nullptr, &exception);
+        if (exception == nullptr)
+            return;
+        ExceptionInfo info;
+        ExtractManagedExceptionInfo(exception, info);
+        FAIL() << info.message << "\n" << info.processedStackTrace;
+    }
+
+private:
+    MonoMethod* m_Method;
+};
+
+bool IsManagedTestMethod(MonoMethod* method)
+{
+    uint32_t implementationFlags = 0;
+    uint32_t flags = mono_method_get_flags(method, &implementationFlags);
+    if ((flags & kMethodAccessMask) != kMethodPublic || !(flags & kMethodStatic))
+        return false;
+    MonoMethodSignature* signature = mono_method_signature(method);
+    return signature != nullptr && mono_signature_get_param_count(signature) == 0;
+}
+
+int RegisterManagedTests(MonoImage* image)
+{
+    int registered = 0;
+    int rows = mono_image_get_table_rows(image, MONO_TABLE_TYPEDEF);
+    for (int row = 1; row < rows; ++row)
+    {
+        MonoClass* klass = mono_class_get(image, MONO_TOKEN_TYPE_DEF | static_cast<uint32_t>(row + 1));
+        if (klass == nullptr || std::strncmp(mono_class_get_name(klass), "Test", 4) != 0)
+            continue;
+        std::string suite = mono_class_get_name(klass);
+        void* iterator = nullptr;
+        while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
+        {
+            if (!IsManagedTestMethod(method))
+                continue;
+            ::testing::RegisterTest(suite.c_str(), mono_method_get_name(method), nullptr, nullptr, __FILE__, __LINE__,
+                                    [method]() -> ::testing::Test* { return new ManagedTest(method); });
+            ++registered;
+        }
+    }
+    return registered;
+}
+}
+
+int main(int argc, char** argv)
+{
+    RecordMainThread();
+    ::testing::InitGoogleTest(&argc, argv);
+    AddModuleInternalCallRegistration(&RegisterNativeProbeInternalCalls);
+    StartScriptingTestRuntime({"VortaEngine.dll", "", "VortaEngineTests.dll"});
+    MonoImage* image = FindLoadedImage("VortaEngineTests.dll");
+    if (image == nullptr || RegisterManagedTests(image) == 0)
+    {
+        fprintf(stderr, "The managed test assembly holds no tests or did not load\n");
+        return 1;
+    }
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,153 @@
+// Internal calls that only the managed tests use, to see the binding frame from C#.
+
+#include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+
+#include "Runtime/Core/Log.h"
+#include "Runtime/Core/NamedObject.h"
+#include "Runtime/Core/Object.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingObjectToNative.h"
+#include "Runtime/Mono/TextAsset.h"
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+int s_GuardsDestroyed = 0;
+
+struct FrameGuard
+{
+    ~FrameGuard() { ++s_GuardsDestroyed; }
+};
+
+int NativeProbe_GuardsDestroyed() { return s_GuardsDestroyed; }
+
+// Raises with a guard alive in the frame: the guard must be destroyed before C# sees the
+// exception.
+int NativeProbe_RaiseNullReferenceNoMessage()
+{
+    FrameGuard guard;
+    RaiseNullReferenceExceptionNoMessage();
+    return 0;
+}
+
+void NativeProbe_RaiseVortaException(MonoString* message)
+{
+    FrameGuard guard;
+    RaiseVortaException("%s", ScriptingStringToUTF8(message).c_str());
+}
+
+void NativeProbe_RaiseArgumentExceptionRepeated(MonoString* piece, int count)
+{
+    std::string text;
+    std::string unit = ScriptingStringToUTF8(piece);
+    for (int i = 0; i < count; ++i)
+        text += unit;
+    RaiseArgumentException("%s", text.c_str());
+}
+
+void NativeProbe_RaiseIndexOutOfRange(int index) { RaiseIndexOutOfRangeException("index %d", index); }
+void NativeProbe_RaiseSecurity() { RaiseSecurityException("not allowed"); }
+void NativeProbe_RaiseSystem(MonoString* klass) { RaiseSystemException(ScriptingStringToUTF8(klass).c_str(), "raised by name"); }
+
+intptr_t NativeProbe_CheckNotNull(intptr_t value)
+{
+    return CheckNotNullOrRaiseInt(value);
+}
+
+int NativeProbe_BoolToInt(MonoBoolean value) { return ScriptingBoolToBool(value) ? 1 : 0; }
+MonoBoolean NativeProbe_IsPositive(int value) { return BoolToScriptingBool(value > 0); }
+
+MonoString* NativeProbe_RoundTripString(MonoString* text)
+{
+    return NewScriptingStringFromStdString(ScriptingStringToUTF8(text));
+}
+
+MonoObject* NativeProbe_ArrayElement(MonoArray* array, int index)
+{
+    return GetScriptingArrayElement(array, static_cast<size_t>(index));
+}
+
+FILE* s_Capture = nullptr;
+
+void NativeProbe_StartConsoleCapture()
+{
+    s_Capture = tmpfile();
+    SetConsoleFile(s_Capture);
+}
+
+MonoString* NativeProbe_StopConsoleCapture()
+{
+    SetConsoleFile(nullptr);
+    if (s_Capture == nullptr)
+        return NewScriptingString("");
+    fflush(s_Capture);
+    long size = ftell(s_Capture);
+    std::string text(static_cast<size_t>(size), '\0');
+    rewind(s_Capture);
+    text.resize(fread(text.data(), 1, text.size(), s_Capture));
+    fclose(s_Capture);
+    s_Capture = nullptr;
+    return NewScriptingStringFromStdString(text);
+}
+
+// A named native object with a managed VortaEngine.Object handle bound to it.
+MonoObject* NativeProbe_CreateNamedObject(MonoString* name)
+{
+    TextAsset* native = CreateObjectFromCode<TextAsset>();
+    native->SetName(ScriptingStringToUTF8(name).c_str());
+    MonoObject* handle = InstantiateScriptingObject(GetMonoManager().GetEngineClass("Object", false));
+    SetManagedObjectInstanceID(handle, native->GetInstanceID());
+    SetManagedObjectCachedPtr(handle, static_cast<Object*>(native));
+    native->LinkManagedObject(reinterpret_cast<ScriptingObjectPtr>(handle));
+    return handle;
+}
+
+// A second handle on the same native object that knows only the instance ID.
+MonoObject* NativeProbe_HandleByInstanceID(int instanceID)
+{
+    MonoObject* handle = InstantiateScriptingObject(GetMonoManager().GetEngineClass("Object", false));
+    SetManagedObjectInstanceID(handle, instanceID);
+    return handle;
+}
+
+MonoString* NativeProbe_NativeName(int instanceID)
+{
+    Object* native = Object::FindLoaded(instanceID);
+    return NewScriptingString(native != nullptr ? native->GetName() : "(gone)");
+}
+
+void NativeProbe_DestroyNative(int instanceID)
+{
+    DestroyObjectByInstanceID(instanceID);
+}
+
+void Add(const char* name, const void* function)
+{
+    mono_add_internal_call(name, function);
+}
+}
+
+void RegisterNativeProbeInternalCalls()
+{
+    Add("VortaEngineTests.NativeProbe::GuardsDestroyed", reinterpret_cast<const void*>(&NativeProbe_GuardsDestroyed));
+    Add("VortaEngineTests.NativeProbe::RaiseNullReferenceNoMessage", reinterpret_cast<const void*>(&NativeProbe_RaiseNullReferenceNoMessage));
+    Add("VortaEngineTests.NativeProbe::RaiseVortaException", reinterpret_cast<const void*>(&NativeProbe_RaiseVortaException));
+    Add("VortaEngineTests.NativeProbe::RaiseArgumentExceptionRepeated", reinterpret_cast<const void*>(&NativeProbe_RaiseArgumentExceptionRepeated));
+    Add("VortaEngineTests.NativeProbe::RaiseIndexOutOfRange", reinterpret_cast<const void*>(&NativeProbe_RaiseIndexOutOfRange));
+    Add("VortaEngineTests.NativeProbe::RaiseSecurity", reinterpret_cast<const void*>(&NativeProbe_RaiseSecurity));
+    Add("VortaEngineTests.NativeProbe::RaiseSystem", reinterpret_cast<const void*>(&NativeProbe_RaiseSystem));
+    Add("VortaEngineTests.NativeProbe::CheckNotNull", reinterpret_cast<const void*>(&NativeProbe_CheckNotNull));
+    Add("VortaEngineTests.NativeProbe::BoolToInt", reinterpret_cast<const void*>(&NativeProbe_BoolToInt));
+    Add("VortaEngineTests.NativeProbe::IsPositive", reinterpret_cast<const void*>(&NativeProbe_IsPositive));
+    Add("VortaEngineTests.NativeProbe::RoundTripString", reinterpret_cast<const void*>(&NativeProbe_RoundTripString));
+    Add("VortaEngineTests.NativeProbe::StartConsoleCapture", reinterpret_cast<const void*>(&NativeProbe_StartConsoleCapture));
+    Add("VortaEngineTests.NativeProbe::StopConsoleCapture", reinterpret_cast<const void*>(&NativeProbe_StopConsoleCapture));
+    Add("VortaEngineTests.NativeProbe::CreateNamedObject", reinterpret_cast<const void*>(&NativeProbe_CreateNamedObject));
+    Add("VortaEngineTests.NativeProbe::HandleByInstanceID", reinterpret_cast<const void*>(&NativeProbe_HandleByInstanceID));
+    Add("VortaEngineTests.NativeProbe::NativeName", reinterpret_cast<const void*>(&NativeProbe_NativeName));
+    Add("VortaEngineTests.NativeProbe::DestroyNative", reinterpret_cast<const void*>(&NativeProbe_DestroyNative));
+    Add("VortaEngineTests.NativeProbe::ArrayElement", reinterpret_cast<const void*>(&NativeProbe_ArrayElement));
+}

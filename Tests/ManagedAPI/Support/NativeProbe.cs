@@ -1,0 +1,28 @@
+using System;
+using System.Runtime.CompilerServices;
+
+namespace VortaEngineTests
+{
+    // Test-only internal calls registered by the managed test host.
+    internal static class NativeProbe
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int GuardsDestroyed();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int RaiseNullReferenceNoMessage();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void RaiseVortaException(string message);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void RaiseArgumentExceptionRepeated(string piece, int count);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void RaiseIndexOutOfRange(int index);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void RaiseSecurity();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void RaiseSystem(string klass);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern IntPtr CheckNotNull(IntPtr value);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int BoolToInt(bool value);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool IsPositive(int value);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern string RoundTripString(string text);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void StartConsoleCapture();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern string StopConsoleCapture();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern VortaEngine.Object CreateNamedObject(string name);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern VortaEngine.Object HandleByInstanceID(int instanceID);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern string NativeName(int instanceID);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void DestroyNative(int instanceID);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern object ArrayElement(object[] array, int index);
+    }
+}

@@ -1,0 +1,238 @@
+#include "Runtime/Mono/CommonScriptingClasses.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingMethodRegistry.h"
+#include "Tests/Runtime/Core/RecordedLog.h"
+#include "Tests/Runtime/Mono/MonoTestEnvironment.h"
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+class ScriptingInvocationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { TestManager(); }
+
+    static ScriptingMethod* Method(const char* klass, const char* name, int flags = kScriptingMethodAny)
+    {
+        return TestManager().GetScriptingMethodRegistry().GetMethod(ScriptClass(klass), name, flags);
+    }
+    static MonoObject* NewTarget() { return InstantiateScriptingObject(ScriptClass("InvocationTarget")); }
+    static int Unbox(MonoObject* boxed) { return *static_cast<int*>(mono_object_unbox(boxed)); }
+};
+
+TEST_F(ScriptingInvocationTest, TypedArgumentsReachTheMethod)
+{
+    ScriptingInvocation describe(Method("InvocationTarget", "Describe"));
+    describe.arguments.AddString("n");
+    describe.arguments.AddFloat(1.5f);
+    describe.arguments.AddInt(-3);
+    ASSERT_TRUE(describe.Check());
+    EXPECT_EQ("n:1.50:-3", ScriptingStringToUTF8(reinterpret_cast<MonoString*>(describe.Invoke())));
+
+    ScriptingInvocation negate(Method("InvocationTarget", "Negate"));
+    negate.arguments.AddBoolean(true);
+    EXPECT_FALSE(negate.InvokeAndGetBool());
+    ScriptingInvocation negateFalse(Method("InvocationTarget", "Negate"));
+    negateFalse.arguments.AddBoolean(false);
+    EXPECT_TRUE(negateFalse.InvokeAndGetBool());
+
+    ScriptingInvocation add(Method("InvocationTarget", "Add"));
+    add.object = NewTarget();
+    add.arguments.AddInt(2);
+    add.arguments.AddInt(40);
+    EXPECT_EQ(42, Unbox(add.CheckAndInvoke()));
+}
+
+TEST_F(ScriptingInvocationTest, CheckRefusesMismatchedCallsWithTheirMessages)
+{
+    RecordedLog log;
+    ScriptingInvocationNoArgs missing;
+    EXPECT_FALSE(missing.Check());
+    EXPECT_TRUE(log.Contains("Failed to call function because it was null"));
+
+    ScriptingInvocationNoArgs instanceWithout(Method("InvocationTarget", "Empty"));
+    instanceWithout.objectInstanceIDContextForException = 77;
+    EXPECT_FALSE(instanceWithout.Check());
+    EXPECT_TRUE(log.Contains("Failed to call instance function Empty because the no object was provided"));
+
+    ScriptingInvocationNoArgs staticWith(Method("InvocationTarget", "ReturnsTrue"));
+    staticWith.object = NewTarget();
+    EXPECT_FALSE(staticWith.Check());
+    EXPECT_TRUE(log.Contains("Failed to call static function ReturnsTrue because an object was provided"));
+
+    ScriptingInvocation ok(Method("InvocationTarget", "ReturnsTrue"));
+    EXPECT_TRUE(ok.Check());
+    EXPECT_TRUE(ok.InvokeAndGetBool());
+}
+
+TEST_F(ScriptingInvocationTest, DirectEntriesRunTheMethodAndReportItsException)
+{
+    ScriptingMethod* empty = Method("InvocationTarget", "CountAfterWork");
+    ASSERT_NE(nullptr, empty->directEntry);
+    int before = ReadStaticInt("InvocationTarget", "emptyCalls");
+    ScriptingInvocationNoArgs call(empty);
+    call.object = NewTarget();
+    EXPECT_EQ(nullptr, call.Invoke());
+    EXPECT_EQ(nullptr, call.exception);
+    EXPECT_EQ(before + 1, ReadStaticInt("InvocationTarget", "emptyCalls"));
+
+    EXPECT_EQ(nullptr, Method("InvocationTarget", "Throws")->directEntry) << "a short body would lose its frame";
+    ScriptingMethod* throws = Method("InvocationTarget", "ThrowsAfterWork");
+    ASSERT_NE(nullptr, throws->directEntry);
+    RecordedLog log;
+    ScriptingInvocationNoArgs failing(throws);
+    failing.object = NewTarget();
+    failing.Invoke();
+    ASSERT_NE(nullptr, failing.exception);
+    std::string text = log.Text();
+    EXPECT_NE(std::string::npos, text.find("InvalidOperationException: failure after 6")) << text;
+    EXPECT_NE(std::string::npos, text.find("InvocationScripts.cs Line: 42)")) << text;
+}
+
+TEST_F(ScriptingInvocationTest, ArgumentCountMustMatchUntilAdjusted)
+{
+    ScriptingInvocation add(Method("InvocationTarget", "Add"));
+    add.object = NewTarget();
+    add.arguments.AddInt(1);
+    add.arguments.AddInt(2);
+    add.arguments.AddInt(3);
+    EXPECT_FALSE(add.Check());
+    add.AdjustArgumentCount();
+    EXPECT_EQ(2, add.arguments.count);
+    EXPECT_TRUE(add.Check());
+    EXPECT_EQ(3, Unbox(add.Invoke()));
+
+    ScriptingInvocation tooFew(Method("InvocationTarget", "Add"));
+    tooFew.object = NewTarget();
+    tooFew.arguments.AddInt(1);
+    tooFew.AdjustArgumentCount();
+    EXPECT_FALSE(tooFew.Check());
+}
+
+TEST_F(ScriptingInvocationTest, ObjectArgumentsMustFitTheParameterClass)
+{
+    struct Case
+    {
+        MonoObject* argument;
+        bool passes;
+    };
+    const Case cases[] = {
+        {NewTarget(), true},
+        {nullptr, true},
+        {InstantiateScriptingObject(ScriptClass("RegistryBase")), false},
+    };
+    for (const Case& c : cases)
+    {
+        ScriptingInvocation call(Method("InvocationTarget", "TakesTarget"));
+        call.object = NewTarget();
+        call.arguments.AddObject(c.argument);
+        EXPECT_EQ(c.passes, call.Check());
+    }
+}
+
+TEST_F(ScriptingInvocationTest, ThrownExceptionIsStoredAndLoggedWithItsSourcePosition)
+{
+    RecordedLog log;
+    ScriptingInvocation call(Method("InvocationTarget", "Throws"));
+    call.object = NewTarget();
+    call.objectInstanceIDContextForException = 5;
+    EXPECT_EQ(nullptr, call.Invoke());
+    ASSERT_NE(nullptr, call.exception);
+    std::string text = log.Text();
+    EXPECT_NE(std::string::npos, text.find("InvalidOperationException: script failure")) << text;
+    EXPECT_NE(std::string::npos, text.find("InvocationScripts.cs Line: 25)")) << text;
+
+    // The engine goes on: the next call works.
+    ScriptingInvocation next(Method("InvocationTarget", "ReturnsTrue"));
+    EXPECT_TRUE(next.InvokeAndGetBool());
+}
+
+TEST_F(ScriptingInvocationTest, ExceptionWithLoggingOffIsStoredSilently)
+{
+    RecordedLog log;
+    ScriptingInvocation call(Method("InvocationTarget", "Throws"));
+    call.object = NewTarget();
+    call.logException = false;
+    MonoObject* slot = nullptr;
+    EXPECT_EQ(nullptr, call.InvokeWithException(&slot));
+    EXPECT_NE(nullptr, slot);
+    EXPECT_EQ(slot, call.exception);
+    EXPECT_EQ("", log.Text());
+    EXPECT_FALSE(call.InvokeAndGetBool());
+}
+
+TEST_F(ScriptingInvocationTest, InvocationByNames)
+{
+    ScriptingInvocation byNames("MonoTests", "InvocationTarget", "ReturnsTrue");
+    EXPECT_TRUE(byNames.InvokeAndGetBool());
+    ScriptingInvocation byClass(ScriptClass("InvocationTarget"), "ReturnsTrue");
+    EXPECT_EQ(byNames.method, byClass.method);
+    ScriptingInvocation missing("MonoTests", "InvocationTarget", "Absent");
+    EXPECT_EQ(nullptr, missing.method);
+}
+
+TEST_F(ScriptingInvocationTest, ArgumentsBeyondTenAreRefused)
+{
+    RecordedLog log;
+    InvocationArguments arguments;
+    for (int i = 0; i < 11; ++i)
+        arguments.AddInt(i);
+    EXPECT_EQ(10, arguments.count);
+    EXPECT_EQ(9, *static_cast<int*>(arguments.arguments[9]));
+    EXPECT_TRUE(log.Contains("A script call takes at most 10 arguments"));
+}
+
+TEST_F(ScriptingInvocationTest, BooleanArgumentIsOneByte)
+{
+    InvocationArguments arguments;
+    arguments.AddBoolean(true);
+    EXPECT_EQ(1, *static_cast<MonoBoolean*>(arguments.arguments[0]));
+    EXPECT_EQ(InvocationArguments::kBoolean, arguments.types[0]);
+}
+
+TEST_F(ScriptingInvocationTest, StaticCallsByNameLogWhatIsMissingAndWhatIsThrown)
+{
+    RecordedLog log;
+    EXPECT_EQ(nullptr, CallStaticMethodByName(ScriptClass("StaticEntry"), "Absent", nullptr));
+    EXPECT_TRUE(log.Contains("Couldn't call method Absent in class StaticEntry because it wasn't found."));
+    EXPECT_EQ(nullptr, CallStaticMethodByClassName("NoSuchEngineClass", "Run", nullptr));
+    EXPECT_TRUE(log.Contains("Couldn't call method Run because the class NoSuchEngineClass couldn't be found."));
+
+    int calls = ReadStaticInt("StaticEntry", "calls");
+    CallStaticMethodByName(ScriptClass("StaticEntry"), "Touch", nullptr);
+    EXPECT_EQ(calls + 1, ReadStaticInt("StaticEntry", "calls"));
+    EXPECT_EQ(nullptr, CallStaticMethodByName(ScriptClass("StaticEntry"), "Fail", nullptr));
+    EXPECT_TRUE(log.Contains("ArgumentException: static failure"));
+
+    MonoString* folder = NewScriptingString("/tmp/");
+    void* arguments[] = {folder};
+    CallStaticMethodByClassName("StackTraceUtility", "SetProjectFolder", arguments);
+    EXPECT_NE(nullptr, FindEngineStaticMethod("StackTraceUtility", "PostprocessStacktrace"));
+}
+
+TEST_F(ScriptingInvocationTest, EntryTableHoldsTheEngineEntryPointsThatExist)
+{
+    const CommonScriptingClasses& table = TestManager().GetCommonClasses();
+    EXPECT_NE(nullptr, table.monoBehaviour);
+    EXPECT_NE(nullptr, table.engineObject);
+    EXPECT_NE(nullptr, table.serializeField);
+    EXPECT_EQ(mono_get_enum_class(), table.enumClass);
+    EXPECT_EQ(mono_get_int32_class(), table.int32);
+    EXPECT_EQ(mono_array_class_get(mono_get_single_class(), 1), table.floatSingleArray);
+    EXPECT_NE(nullptr, table.hideInInspector);
+    EXPECT_NE(nullptr, table.imageEffectOpaque);
+    const ScriptingMethod* methods[] = {table.invokeMember, table.invokeStatic, table.checkIsEditorScript,
+                                        table.extractStackTrace, table.extractStringFromExceptionInternal,
+                                        table.postprocessStacktrace, table.getRequiredComponents,
+                                        table.setProjectFolder, table.iEnumeratorMoveNext, table.iEnumeratorCurrent,
+                                        table.iDisposableDispose};
+    for (const ScriptingMethod* method : methods)
+        EXPECT_NE(nullptr, method);
+    EXPECT_STREQ("MoveNext", GetScriptingMethodName(table.iEnumeratorMoveNext));
+    EXPECT_EQ(nullptr, table.unused43);
+    EXPECT_EQ(nullptr, table.gameCenterPlatform);
+}
+}

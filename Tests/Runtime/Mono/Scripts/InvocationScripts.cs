@@ -1,0 +1,79 @@
+using System;
+using System.Collections.Generic;
+
+namespace MonoTests
+{
+    public class MarkerAttribute : Attribute { }
+
+    public class InvocationTarget
+    {
+        public static int emptyCalls;
+        public int value;
+
+        public void Empty() { emptyCalls++; }
+        public int Add(int a, int b) { return a + b + value; }
+        public static bool Negate(bool flag) { return !flag; }
+        public static string Describe(string text, float number, int count) { return text + ":" + number.ToString("0.00", System.Globalization.CultureInfo.InvariantCulture) + ":" + count; }
+        public string TakesTarget(InvocationTarget other) { return other == null ? "null" : "target"; }
+        public static bool ReturnsTrue() { return true; }
+        [Marker] public void Marked() { }
+        public static int StaticCount() { return emptyCalls; }
+        public static float Product(float a, float b) { return a * b; }
+
+        public void Throws()
+        {
+            throw new InvalidOperationException("script failure");
+        }
+
+        public void CountAfterWork()
+        {
+            int total = 0;
+            for (int i = 0; i < value + 3; i++)
+                total += i * 2;
+            emptyCalls += total > 0 ? 1 : 2;
+        }
+
+        // Long enough that the runtime does not inline it into a direct entry.
+        public void ThrowsAfterWork()
+        {
+            int total = 0;
+            for (int i = 0; i < value + 3; i++)
+                total += i * 2;
+            throw new InvalidOperationException("failure after " + total);
+        }
+
+        public static List<int> MakeList() { return new List<int> { 1, 2 }; }
+    }
+
+    public class OnlyParameterConstructor
+    {
+        public static int runs;
+        public OnlyParameterConstructor(int value) { runs++; }
+    }
+
+    public class ConstructedBase
+    {
+        public static int runs;
+        public int field;
+        public ConstructedBase() { runs++; field = 7; }
+    }
+
+    public class ConstructedDerived : ConstructedBase
+    {
+        public ConstructedDerived(int value) { }
+    }
+
+    public class ThrowingConstructor
+    {
+        public ThrowingConstructor() { throw new FormatException("constructor failure"); }
+    }
+
+    public enum Colour : byte { Red, Green }
+
+    public static class StaticEntry
+    {
+        public static int calls;
+        public static void Touch() { calls++; }
+        public static void Fail() { throw new ArgumentException("static failure"); }
+    }
+}

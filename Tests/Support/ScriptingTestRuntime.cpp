@@ -1,0 +1,61 @@
+#include "Tests/Support/ScriptingTestRuntime.h"
+
+#include "Runtime/Core/Log.h"
+#include "Runtime/Core/PathNameUtility.h"
+#include "Runtime/Core/CoreClassList.h"
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Core/Object.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#if defined(VORTA_SANITIZE)
+// The runtime keeps some of its start-up allocations for the life of the process.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libmonosgen-2.0.so\nleak:libmono-2.0.so\n";
+}
+#endif
+
+std::string GetTestDataFolder()
+{
+    return VORTA_TEST_DATA_DIR;
+}
+
+MonoManager& StartScriptingTestRuntime(const std::vector<std::string>& assemblyNames)
+{
+    static MonoManager* manager = nullptr;
+    if (manager != nullptr)
+        return *manager;
+
+    SetConsoleFile(stderr);
+    SetBaseFolder(GetTestDataFolder());
+    std::string managedFolder = JoinPathComponents(GetTestDataFolder(), "Managed");
+    if (!InitializeScriptingRuntime({managedFolder}, managedFolder))
+    {
+        fprintf(stderr, "mono intialization failed\n");
+        std::exit(1);
+    }
+    Object::StaticInitialize();
+    RegisterScriptingClasses();
+    RegisterAllCoreClasses();
+    Object::RegisterAllClassTypes();
+    InitializeManagerTableClassIDs();
+    manager = CreateObjectFromCode<MonoManager>();
+    manager->SetAssemblyNames(assemblyNames);
+    manager->AwakeAfterLoad(0);
+    SetConsoleFile(nullptr);
+    return *manager;
+}
+
+MonoImage* FindLoadedImage(const char* assemblyName)
+{
+    MonoManager* manager = GetMonoManagerPtr();
+    if (manager == nullptr)
+        return nullptr;
+    int index = manager->GetAssemblyIndex(assemblyName);
+    return index >= 0 ? manager->GetImage(static_cast<size_t>(index)) : nullptr;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Runtime/Mono/ScriptingTypes.h"
+
+#include <string>
+#include <vector>
+
+class MonoManager;
+
+// Starts the real runtime once per process from the test bundle (its Managed folder holds the
+// engine assembly and the test assemblies), registers every internal call and loads the given
+// assemblies through a MonoManager, whose list starts with "VortaEngine.dll". Console output
+// during start goes to standard error so that test listings stay clean.
+MonoManager& StartScriptingTestRuntime(const std::vector<std::string>& assemblyNames);
+std::string GetTestDataFolder();
+MonoImage* FindLoadedImage(const char* assemblyName);
