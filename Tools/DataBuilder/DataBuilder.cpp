@@ -134,9 +134,6 @@ bool DataBuilder::CreateManagers(const std::vector<ManagerDescription>& managers
         m_Created.push_back(manager->GetInstanceID());
         ResetAndAwakeNewObject(*manager);
         manager->SetName(description.className.c_str());
-        if (!description.fields.empty() &&
-            !ApplyObjectFields(*manager, description.fields, source + ": " + description.className))
-            return false;
         PlaceNext(fileIndex, *manager);
     }
     return true;

@@ -1,5 +1,7 @@
 #include "Tools/DataBuilder/SceneDescription.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <fstream>
 #include <initializer_list>
@@ -199,7 +201,7 @@ public:
         for (size_t i = 0; i < value.size(); ++i)
         {
             const std::string entry = where + "[" + std::to_string(i) + "]";
-            if (!OnlyKeys(value[i], entry, {"class", "fields"}))
+            if (!OnlyKeys(value[i], entry, {"class"}))
                 return false;
             if (!value[i].contains("class"))
                 return Fail(entry, "a manager needs a \"class\"");
@@ -208,12 +210,6 @@ public:
             for (size_t j = 0; j < i; ++j)
                 if (out[j].className == out[i].className)
                     return Fail(entry + ".class", "\"" + out[i].className + "\" is listed twice");
-            if (value[i].contains("fields"))
-            {
-                if (!value[i]["fields"].is_object())
-                    return Fail(entry + ".fields", "expected an object of field names and values");
-                out[i].fields = value[i]["fields"];
-            }
         }
         return true;
     }

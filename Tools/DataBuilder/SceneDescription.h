@@ -3,8 +3,6 @@
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
 
-#include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 
@@ -35,11 +33,10 @@ struct GameObjectDescription
     std::string resourcePath;
 };
 
-// A manager by class name; its fields keep their construction defaults unless given.
+// A manager by class name, with the defaults its class resets to.
 struct ManagerDescription
 {
     std::string className;
-    nlohmann::json fields = nlohmann::json::object();
 };
 
 struct SceneDescription
