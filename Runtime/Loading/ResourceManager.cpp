@@ -4,6 +4,7 @@
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/PersistentManager.h"
 #include "Runtime/Core/StartupShutdownCallbacks.h"
+#include "Runtime/Loading/TransferFunctionRegistry.h"
 
 #include <algorithm>
 #include <cstring>
@@ -133,6 +134,7 @@ void ResourceManager::RegisterClass()
         GlobalGameManager::RegisterClass();
     Object::RegisterClassType(kClassID, GlobalGameManager::kClassID, "ResourceManager", sizeof(ResourceManager),
                               ProduceObject<ResourceManager>, false);
+    ::RegisterTransferFunctions<ResourceManager>();
 }
 
 ResourceManager* GetResourceManagerPtr()

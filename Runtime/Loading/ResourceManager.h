@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/GameManager.h"
+#include "Runtime/Core/MapSerializeTraits.h"
 #include "Runtime/Core/PPtr.h"
 
 #include <cstdint>
@@ -20,6 +21,14 @@ struct ResourceManager_Dependency
 {
     PPtr<Object> m_Object;
     std::vector<PPtr<Object>> m_Dependencies;
+
+    static const char* GetTypeString() { return "ResourceManager_Dependency"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Object, "m_Object");
+        transfer.Transfer(m_Dependencies, "m_Dependencies");
+    }
 };
 
 // The contents of the project's resources folders: path -> object (an asset and its sub-assets
@@ -65,6 +74,16 @@ public:
     static T* GetBuiltinResource(std::string_view name)
     {
         return static_cast<T*>(GetBuiltinResource(T::kClassID, name));
+    }
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        GlobalGameManager::Transfer(transfer);
+        transfer.Transfer(m_Container, "m_Container");
+        transfer.Transfer(m_DependentAssets, "m_DependentAssets");
+        if (transfer.IsReading())
+            SortDependentAssets();
     }
 
     static void RegisterClass();

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,9 +16,6 @@ using ReferenceToFile = std::function<bool(int instanceID, int32_t& fileID, int3
 // form. False (logged, naming the file) when a reference has no file location.
 bool WriteObjectBytes(Object& object, const ReferenceToFile& toFileReference, std::vector<uint8_t>& bytes,
                       const std::string& fileName);
-
-// Sets fields of the object by their serialized names, through the class's transfer.
-bool ApplyObjectFields(Object& object, const nlohmann::json& fields, const std::string& where);
 
 // Class-specific fields the builder fills from the layout of the build.
 bool SetPreloadAssets(Object& preloadData, const std::vector<int>& assetInstanceIDs);
