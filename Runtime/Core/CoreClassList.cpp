@@ -93,6 +93,7 @@ VORTA_STAND_IN(133, "GUIElement", 8, true, Behaviour)
 VORTA_STAND_IN(137, "SkinnedMeshRenderer", 25, false, Component)
 VORTA_STAND_IN(141, "BuildSettings", 6, false, GlobalGameManager)
 VORTA_STAND_IN(142, "AssetBundle", 130, false, NamedObject)
+VORTA_STAND_IN(147, "ResourceManager", 6, false, GlobalGameManager)
 VORTA_STAND_IN(148, "NetworkView", 8, false, Behaviour)
 VORTA_STAND_IN(149, "NetworkManager", 6, false, GlobalGameManager)
 VORTA_STAND_IN(150, "PreloadData", 130, false, NamedObject)
@@ -166,6 +167,7 @@ const CoreClass kCoreClasses[] = {
     {108, RegisterStandIn_108, nullptr, nullptr, nullptr},
     {109, RegisterStandIn_109, nullptr, nullptr, nullptr},
     {197, RegisterStandIn_197, nullptr, nullptr, nullptr},
+    {147, RegisterStandIn_147, nullptr, nullptr, nullptr},
     {117, RegisterStandIn_117, nullptr, nullptr, nullptr},
     {119, RegisterStandIn_119, nullptr, nullptr, nullptr},
     {120, RegisterStandIn_120, nullptr, nullptr, nullptr},

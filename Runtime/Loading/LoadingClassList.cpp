@@ -1,9 +1,12 @@
 #include "Runtime/Loading/LoadingClassList.h"
 
+#include "Runtime/Loading/InputManager.h"
 #include "Runtime/Loading/ResourceManager.h"
+#include "Runtime/Loading/TimeManager.h"
 
 void RegisterAllLoadingClasses()
 {
-    Object::RegisterClassCallbacks(ResourceManager::kClassID, ResourceManager::RegisterClass, nullptr, nullptr,
-                                   nullptr);
+    TimeManager::EnrolClass();
+    InputManager::EnrolClass();
+    ResourceManager::EnrolClass();
 }

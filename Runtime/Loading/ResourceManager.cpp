@@ -137,6 +137,11 @@ void ResourceManager::RegisterClass()
     ::RegisterTransferFunctions<ResourceManager>();
 }
 
+void ResourceManager::EnrolClass()
+{
+    Object::ReplaceClassCallbacks(kClassID, RegisterClass, nullptr, nullptr, nullptr);
+}
+
 ResourceManager* GetResourceManagerPtr()
 {
     return static_cast<ResourceManager*>(ManagerTable::GetManager(kResourceManagerSlot));

@@ -87,6 +87,8 @@ public:
     }
 
     static void RegisterClass();
+    // Replaces the core's stand-in for the class; before Object::RegisterAllClassTypes.
+    static void EnrolClass();
 
 protected:
     ~ResourceManager() override = default;

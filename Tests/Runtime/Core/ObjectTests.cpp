@@ -49,7 +49,7 @@ const CoreClassRow kCoreClassRows[] = {
     {125, "HaloLayer", 8, false},        {127, "HaloManager", 3, false},        {128, "Font", 130, false},
     {129, "PlayerSettings", 6, false},   {130, "NamedObject", 18, true},        {131, "GUITexture", 133, false},
     {132, "GUIText", 133, false},        {133, "GUIElement", 8, true},          {137, "SkinnedMeshRenderer", 25, false},
-    {141, "BuildSettings", 6, false},    {142, "AssetBundle", 130, false},
+    {141, "BuildSettings", 6, false},    {142, "AssetBundle", 130, false},      {147, "ResourceManager", 6, false},
     {148, "NetworkView", 8, false},      {149, "NetworkManager", 6, false},     {150, "PreloadData", 130, false},
     {155, "MasterServerInterface", 6, false}, {157, "LightmapSettings", 3, false}, {182, "WindZone", 8, false},
     {184, "SubstanceArchive", 130, false}, {185, "ProceduralMaterial", 21, false}, {186, "ProceduralTexture", 27, false},
@@ -75,7 +75,7 @@ class ObjectRegistryTest : public ObjectTest
 
 TEST_F(ObjectRegistryTest, EveryCoreClassIsRegisteredWithNameBaseSizeAndFactory)
 {
-    EXPECT_EQ(sizeof(kCoreClassRows) / sizeof(kCoreClassRows[0]), 82u);
+    EXPECT_EQ(sizeof(kCoreClassRows) / sizeof(kCoreClassRows[0]), 83u);
     for (const CoreClassRow& row : kCoreClassRows)
     {
         const ClassInfo* info = Object::FindClassInfo(row.classID);
