@@ -93,7 +93,7 @@ void TagManager::Transfer(TransferFunction& transfer)
             snprintf(name, sizeof(name), "Builtin Layer %d", i);
         else
             snprintf(name, sizeof(name), "User Layer %d", i);
-        transfer.Transfer(data.layers[i], name, i < 8 ? 0x10 : kNoMetaFlags);
+        transfer.Transfer(data.layers[i], name, i < 8 ? 0x10u : 0u);
     }
     transfer.Transfer(data.sortingLayers, "m_SortingLayers");
     if (transfer.IsReading() && !transfer.HasFailed())

@@ -7,6 +7,38 @@
 #include <cstdint>
 #include <type_traits>
 
+// The fewest bytes one stored value of T can take, for bounding element counts.
+template <class T>
+struct MinimumStoredSize
+{
+    static constexpr size_t kValue = SerializeTraits<T>::kIsBasicType ? sizeof(T) : 1;
+};
+template <class Traits, class Allocator>
+struct MinimumStoredSize<std::basic_string<char, Traits, Allocator>>
+{
+    static constexpr size_t kValue = 4;
+};
+template <class T, class Allocator>
+struct MinimumStoredSize<std::vector<T, Allocator>>
+{
+    static constexpr size_t kValue = 4;
+};
+template <class T>
+struct MinimumStoredSize<dynamic_array<T>>
+{
+    static constexpr size_t kValue = 4;
+};
+template <class T>
+struct MinimumStoredSize<PPtr<T>>
+{
+    static constexpr size_t kValue = 8;
+};
+template <class T>
+struct MinimumStoredSize<LazyPPtr<T>>
+{
+    static constexpr size_t kValue = 8;
+};
+
 // Reads an object's fields back in the forms BinaryWriteTransfer writes, through its embedded
 // reader, which the caller opens over the object's window (GetReader().Open(source, start, size))
 // and ends afterwards. Every count and length read is checked against the bytes left in the
@@ -78,8 +110,7 @@ public:
         }
         int32_t count = 0;
         m_Reader.Read4(&count);
-        // Every element takes at least one byte of the window, a plain one its size.
-        if (!CheckCount(count, kBlock ? sizeof(Element) : 1))
+        if (!CheckCount(count, MinimumStoredSize<Element>::kValue))
         {
             data.clear();
             return;

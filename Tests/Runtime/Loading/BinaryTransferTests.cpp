@@ -245,7 +245,9 @@ TEST(BinaryTransfer, TypelessDataIsPaddedToFourAndSkippableOnRead)
         EXPECT_EQ(size, 6u);
         EXPECT_EQ(after, 77);
         if (!skip)
+        {
             EXPECT_EQ(memcmp(read, six, 6), 0);
+        }
     }
 
     // Size 0 reads and aligns nothing.
@@ -288,4 +290,46 @@ TEST(BinaryTransfer, AlignmentFollowsTheAbsolutePositionInTheSource)
     EXPECT_EQ(value, 99);
     EXPECT_FALSE(transfer.HasFailed());
     EXPECT_EQ(transfer.GetReader().End(), source.size());
+}
+
+TEST(BinaryTransfer, ArraysAndStringsComeFromTheActiveResourceImage)
+{
+    TemporaryFolder folder;
+    const std::vector<uint8_t> imageBytes = LayoutBytes().Text("resource").U32(11).U32(22).U32(33).Get();
+    WriteBinaryFile(folder / "level0.res", imageBytes);
+    ResourceImage image;
+    ASSERT_TRUE(image.Load(folder / "level0.res", false));
+    ResourceImage* images[kResourceImageCount] = {nullptr, &image, nullptr};
+
+    // (count, offset) into the image for each field read while an image is active.
+    const std::vector<uint8_t> source = LayoutBytes().U32(3).U32(8).U32(8).U32(0).String("inline").U32(4).U32(20).Get();
+    dynamic_array<uint8_t> bytes;
+    FromVector(source, bytes);
+    MemoryCacheReader reader(bytes);
+    BinaryReadTransfer transfer;
+    transfer.GetReader().Open(&reader, 0, bytes.size());
+    transfer.GetReader().SetResourceImages(images);
+
+    std::vector<uint32_t> values;
+    transfer.GetReader().SetActiveResourceImage(kResourceImageRes);
+    transfer.Transfer(values, "values");
+    EXPECT_EQ(values, (std::vector<uint32_t>{11, 22, 33}));
+    EXPECT_FALSE(transfer.GetReader().HasActiveResourceImage()) << "one field per activation";
+
+    std::string name;
+    transfer.GetReader().SetActiveResourceImage(kResourceImageRes);
+    transfer.Transfer(name, "name");
+    EXPECT_EQ(name, "resource");
+    std::string inlined;
+    transfer.Transfer(inlined, "inlined");
+    EXPECT_EQ(inlined, "inline");
+
+    // A range outside the image fails the read.
+    LogRecorder log;
+    transfer.GetReader().SetActiveResourceImage(kResourceImageRes);
+    transfer.Transfer(values, "outside");
+    EXPECT_TRUE(values.empty());
+    EXPECT_TRUE(transfer.HasFailed());
+    EXPECT_TRUE(AnyLogged(log, "lies outside the image")) << AllLogged(log);
+    transfer.GetReader().End();
 }

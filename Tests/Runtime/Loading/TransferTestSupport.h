@@ -5,6 +5,10 @@
 #include "Runtime/Loading/BinaryWriteTransfer.h"
 #include "Runtime/Loading/MemoryCacheReader.h"
 #include "Runtime/Loading/MemoryCacheWriter.h"
+#include "Tests/Runtime/Core/ObjectTestSupport.h"
+
+#include <map>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -115,4 +119,62 @@ public:
 
 private:
     std::vector<uint8_t> m_Bytes;
+};
+
+// Runs the object's write entry into fresh bytes.
+inline std::vector<uint8_t> WriteObject(Object& object, uint32_t flags = kNoTransferFlags)
+{
+    return WriteWith([&](BinaryWriteTransfer& transfer) { object.SerializeWrite(transfer); }, flags);
+}
+
+// Runs the object's read entry over all of the bytes; true when it read them all and no more.
+inline bool ReadObject(Object& object, const std::vector<uint8_t>& bytes, uint32_t flags = kNoTransferFlags)
+{
+    return ReadWith(bytes, [&](BinaryReadTransfer& transfer) { object.SerializeRead(transfer); }, flags);
+}
+
+// A persistent manager that knows (file ID, path ID) locations for instance IDs, in both
+// directions, as transfers in file form need. Installed for its lifetime.
+class LocationPersistentManager : public MemoryPersistentManager
+{
+public:
+    LocationPersistentManager() { SetPersistentManager(this); }
+    ~LocationPersistentManager() override { SetPersistentManager(nullptr); }
+
+    void Map(int instanceID, int fileID, int pathID)
+    {
+        m_Locations[instanceID] = {fileID, pathID};
+        m_InstanceIDs[{fileID, pathID}] = instanceID;
+    }
+    bool InstanceIDToLocation(int instanceID, FileIdentifier& out) override
+    {
+        auto found = m_Locations.find(instanceID);
+        if (found == m_Locations.end())
+        {
+            out = {0, 0};
+            return false;
+        }
+        out = found->second;
+        return true;
+    }
+    // A new location gets the next free even ID from 1000 up.
+    bool LocationToInstanceID(const FileIdentifier& location, int& outInstanceID) override
+    {
+        auto found = m_InstanceIDs.find({location.fileID, location.pathID});
+        if (found == m_InstanceIDs.end())
+        {
+            const int instanceID = m_NextInstanceID;
+            m_NextInstanceID += 2;
+            Map(instanceID, location.fileID, location.pathID);
+            outInstanceID = instanceID;
+            return true;
+        }
+        outInstanceID = found->second;
+        return true;
+    }
+
+private:
+    std::map<int, FileIdentifier> m_Locations;
+    std::map<std::pair<int, int>, int> m_InstanceIDs;
+    int m_NextInstanceID = 1000;
 };
