@@ -11,7 +11,7 @@
 #include "Runtime/Core/MessageDescriptor.h"
 #include "Runtime/Core/MessageDispatchTable.h"
 #include "Runtime/Core/Object.h"
-#include "Runtime/Core/PersistentManager.h"
+#include "Runtime/Core/PersistentManagerInterface.h"
 #include "Runtime/Loading/LevelCompletion.h"
 #include "Runtime/Loading/LoadingClassList.h"
 #include "Runtime/Loading/ResourceManager.h"
@@ -133,7 +133,7 @@ void CleanupAllObjects()
     }
 
     // The player settings (slot 0) go with the rest below.
-    PersistentManager* persistentManager = GetPersistentManagerPtr();
+    PersistentManagerInterface* persistentManager = GetPersistentManagerPtr();
     for (int slot = kManagerSlotCount - 1; slot >= 1; --slot)
     {
         Object* manager = ManagerTable::GetManager(slot);

@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/ManagerTable.h"
-#include "Runtime/Core/PersistentManager.h"
+#include "Runtime/Core/PersistentManagerInterface.h"
 #include "Runtime/Core/StartupShutdownCallbacks.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 
@@ -245,7 +245,7 @@ void ResourceManager::RegisterBuiltinResources()
     table.registered = true;
     // Registering again refreshes the instance IDs instead of doubling the entries.
     table.entries.clear();
-    PersistentManager* persistentManager = GetPersistentManagerPtr();
+    PersistentManagerInterface* persistentManager = GetPersistentManagerPtr();
     for (const BuiltinResourceDefinition& definition : GetBuiltinResourceDefinitions())
     {
         const int instanceID = persistentManager != nullptr

@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Object.h"
-#include "Runtime/Core/PersistentManager.h"
+#include "Runtime/Core/PersistentManagerInterface.h"
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Loading/BinaryWriteTransfer.h"
 #include "Runtime/Loading/MemoryCacheWriter.h"
@@ -12,7 +12,7 @@ namespace
 // Stands in as the persistent manager while one object is written, so that the write
 // transfer's file-form references come from the builder's layout of the Data folder. Every
 // other question has the answer of a manager with no files open.
-class BuildLayoutReferences : public PersistentManager
+class BuildLayoutReferences : public PersistentManagerInterface
 {
 public:
     explicit BuildLayoutReferences(const ReferenceToFile& toFileReference) : m_ToFileReference(toFileReference) {}
@@ -57,14 +57,14 @@ private:
 class ScopedPersistentManager
 {
 public:
-    explicit ScopedPersistentManager(PersistentManager& manager) : m_Previous(GetPersistentManagerPtr())
+    explicit ScopedPersistentManager(PersistentManagerInterface& manager) : m_Previous(GetPersistentManagerPtr())
     {
         SetPersistentManager(&manager);
     }
     ~ScopedPersistentManager() { SetPersistentManager(m_Previous); }
 
 private:
-    PersistentManager* m_Previous;
+    PersistentManagerInterface* m_Previous;
 };
 } // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Core/PersistentManager.h"
+#include "Runtime/Core/PersistentManagerInterface.h"
 
 #include <functional>
 #include <map>
@@ -18,7 +18,7 @@ const std::string& StartupConsole();
 
 // Files of objects kept in memory: (path, local ID) -> class, made on first read with fresh
 // file instance IDs 2, 4, 6, ...; installs itself for its lifetime.
-class InMemoryFiles : public PersistentManager
+class InMemoryFiles : public PersistentManagerInterface
 {
 public:
     InMemoryFiles();
@@ -64,5 +64,5 @@ private:
     std::map<int, Stored> m_Objects;
     std::map<std::pair<std::string, int64_t>, int> m_IDs;
     int m_Next = 2;
-    PersistentManager* m_Previous;
+    PersistentManagerInterface* m_Previous;
 };
