@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+class AwakeQueue;
+class Object;
+
 // The steps of engine start-up and shut-down that belong to subsystems built outside this
 // library. Each subsystem installs its functions when it exists; a null entry is a step that
 // has nothing to do yet. Main thread only; install before InitializeEngine.
@@ -36,6 +39,10 @@ struct EngineSubsystemHooks
     Step applyQualitySettings = nullptr;
     Step runLevelLoadedDelayedCalls = nullptr;
     Step resetPlatformInput = nullptr;
+    // Appends the loaded settings' lightmaps to the current ones, shifting the lightmap indices
+    // of the level's renderers (and of terrains through their "ShiftLightmapIndex" message).
+    using MergeLightmaps = void (*)(Object& loadedLightmapSettings, AwakeQueue& queue);
+    MergeLightmaps mergeLoadedLightmaps = nullptr;
     Step cleanupMaterialsAtShutdown = nullptr;
     Step stopScreenshotWriter = nullptr;
     // CleanupEngine, in this order after the class clean-ups.

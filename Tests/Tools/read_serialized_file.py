@@ -246,6 +246,7 @@ GAME_OBJECT = 1
 TRANSFORM = 4
 RESOURCE_MANAGER = 147
 PRELOAD_DATA = 150
+BUILD_SETTINGS = 141
 GLOBAL_GAME_MANAGERS = {129, 13, 78, 11, 94, 116, 30, 5, 98, 55, 141, 47, 147, 149, 155, 126, 19}
 PRELOADED_MANAGERS = {129: "PlayerSettings", 13: "InputManager", 141: "BuildSettings",
                       30: "GraphicsSettings", 47: "QualitySettings"}
@@ -282,6 +283,17 @@ def decode_transform(fields):
     fields.end()
     return {"gameObject": owner, "rotation": rotation, "position": position, "scale": scale,
             "children": children, "father": father}
+
+
+def decode_build_settings(fields):
+    levels = [fields.string() for _ in range(fields.count(4))]
+    flags = fields.take(14)
+    fields.align()
+    version = fields.string()
+    fields.string()
+    hashes = [(fields.i32(), fields.u32()) for _ in range(fields.count(8))]
+    fields.end()
+    return {"levels": levels, "flags": flags, "version": version, "hashes": hashes}
 
 
 def decode_resource_manager(fields):
@@ -383,6 +395,14 @@ class DataFolder:
             missing = sorted(set(BUILTIN_RESOURCES.items()) - set(resources.items()))
             extra = sorted(set(resources.items()) - set(BUILTIN_RESOURCES.items()))
             raise Invalid("%s: (local ID, class) missing %s, unexpected %s" % (BUILTIN_RESOURCE_FILE, missing, extra))
+
+        for info in self.files["mainData"]["objects"].values():
+            if info["classID"] == BUILD_SETTINGS and info["byteSize"] == 0:
+                print("note: the build settings were written without fields (their class has no transfer yet)")
+            elif info["classID"] == BUILD_SETTINGS:
+                levels = decode_build_settings(self.fields("mainData", info))["levels"]
+                if len(levels) != level_count:
+                    raise Invalid("the build settings list %d levels, the folder holds %d" % (len(levels), level_count))
 
         checked = 0
         for name in sorted(names):

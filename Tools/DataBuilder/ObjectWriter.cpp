@@ -5,6 +5,7 @@
 #include "Runtime/Core/PersistentManagerInterface.h"
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Loading/BinaryWriteTransfer.h"
+#include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/MemoryCacheWriter.h"
 
 namespace
@@ -106,7 +107,8 @@ bool SetPreloadAssets(Object& preloadData, const std::vector<int>& assetInstance
 
 bool SetBuildSettingsLevels(Object& buildSettings, const std::vector<std::string>& levelPaths)
 {
-    VORTA_WARNING("BuildSettings has no level list in this engine yet; its %zu levels are not listed",
-                  levelPaths.size());
+    auto* settings = ObjectCast<BuildSettings>(&buildSettings);
+    VORTA_FAIL_COND_V(settings == nullptr, false, "The build settings object is a %s", buildSettings.GetClassName());
+    settings->levels = levelPaths;
     return true;
 }

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Object.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Loading/BinaryReadTransfer.h"
+#include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Loading/SerializedFile.h"
 #include "Tests/Runtime/Core/FileTestSupport.h"
@@ -71,6 +72,9 @@ TEST_F(DataBuilderTest, FilesFollowThePlayersLayout)
                      kQualitySettingsSlot, kResourceManagerSlot, kSceneSettingsSlot, kRenderSettingsSlot})
         EXPECT_EQ(std::count(mainClasses.begin(), mainClasses.end(), ManagerTable::GetClassID(slot)), 1)
             << ManagerTable::GetSlotClassName(slot);
+    for (const BuiltFile::Entry& entry : File("mainData").objects)
+        if (auto* settings = ObjectCast<BuildSettings>(Object::FindLoaded(entry.instanceID)))
+            EXPECT_EQ(settings->levels, (std::vector<std::string>{"Scenes/Start.json", "Scenes/Second.json"}));
     // Level 0's scene: six game objects with their transforms.
     EXPECT_EQ(std::count(mainClasses.begin(), mainClasses.end(), GameObject::kClassID), 6);
     EXPECT_EQ(std::count(mainClasses.begin(), mainClasses.end(), Transform::kClassID), 6);
