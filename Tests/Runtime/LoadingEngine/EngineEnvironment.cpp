@@ -3,7 +3,7 @@
 #include "Runtime/Core/Object.h"
 #include "Runtime/Core/StartupShutdownCallbacks.h"
 #include "Runtime/Loading/EngineInitialization.h"
-#include "Tests/Runtime/Core/RecordedLog.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ class Environment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        RecordedLog console;
+        LogCapture console;
         RunStartupCallbacks();
         ASSERT_TRUE(InitializeEngine());
         ASSERT_TRUE(InitializeEngineGraphics());

@@ -4,7 +4,7 @@
 #include "Runtime/Core/Object.h"
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/ResourceManager.h"
-#include "Tests/Runtime/Core/RecordedLog.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Runtime/LoadingEngine/EngineEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ TEST(EngineInitializationTest, GraphicsStartupPrintsTheVersionOnceAndRunsOnce)
 
     s_Announced = 0;
     GlobalCallbacks::Get().initializedGraphics.Register(CountAnnouncement);
-    RecordedLog console;
+    LogCapture console;
     EXPECT_TRUE(InitializeEngineGraphics());
     EXPECT_TRUE(InitializeEngineGraphics());
     EXPECT_EQ(console.Text(), "");

@@ -5,7 +5,7 @@
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Loading/LevelCompletion.h"
-#include "Tests/Runtime/Core/RecordedLog.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Runtime/LoadingEngine/EngineEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +79,7 @@ TEST(LevelCompletionTest, UnloadingDestroysTheSceneKeepsSurvivorsAndReportsItsTi
 
     s_Unloads = 0;
     GlobalCallbacks::Get().didUnloadPreviousLevel.Register(CountUnload);
-    RecordedLog console;
+    LogCapture console;
     UnloadScene();
     GlobalCallbacks::Get().didUnloadPreviousLevel.Unregister(CountUnload);
 

@@ -6,7 +6,7 @@
 #include "Runtime/Loading/MemoryCacheReader.h"
 #include "Runtime/Loading/MemoryCacheWriter.h"
 #include "Runtime/Loading/ResourceManager.h"
-#include "Tests/Runtime/Core/RecordedLog.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Runtime/LoadingEngine/EngineEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -192,7 +192,7 @@ TEST_F(BuiltinResourceLookupTest, OneNameUnderSeveralClassesGivesOneObjectPerCla
 
 TEST_F(BuiltinResourceLookupTest, UnknownNamesAndClassesGiveNullSilently)
 {
-    RecordedLog log;
+    LogCapture log;
     EXPECT_EQ(ResourceManager::GetBuiltinResource(kShader, "Arial.ttf"), nullptr);
     EXPECT_EQ(ResourceManager::GetBuiltinResource(kFont, "arial.ttf"), nullptr);
     EXPECT_EQ(ResourceManager::GetBuiltinResource(kFont, "Arial.tt"), nullptr);
@@ -202,7 +202,7 @@ TEST_F(BuiltinResourceLookupTest, UnknownNamesAndClassesGiveNullSilently)
 
 TEST_F(BuiltinResourceLookupTest, AnEntryWhoseObjectDoesNotLoadIsReported)
 {
-    RecordedLog log;
+    LogCapture log;
     EXPECT_EQ(ResourceManager::GetBuiltinResource(kTexture2D, "Soft.psd"), nullptr);
     EXPECT_TRUE(log.Contains("The resource Soft.psd could not be loaded from the resource file!"));
 }

@@ -9,7 +9,7 @@
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Loading/SerializedFile.h"
 #include "Tests/Runtime/Core/FileTestSupport.h"
-#include "Tests/Runtime/Core/RecordedLog.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Runtime/LoadingEngine/EngineEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(ReadProjectDescription(ContentProject(), project, error)) << error;
-        RecordedLog quiet;
+        LogCapture quiet;
         ASSERT_TRUE(builder.CreateObjects(project));
     }
 
@@ -197,7 +197,7 @@ TEST_F(DataBuilderTest, EveryGameObjectAndTransformReadsBackFieldForField)
 {
     TemporaryFolder folder;
     {
-        RecordedLog quiet;
+        LogCapture quiet;
         ASSERT_TRUE(builder.WriteFiles(folder.Path()));
     }
     size_t compared = 0;
@@ -287,7 +287,7 @@ TEST(DataBuilderFailureTest, DescriptionsTheEngineCannotBuildAreRefused)
         ProjectDescription project;
         std::string error;
         ASSERT_TRUE(ParseProjectDescription(projectText, "Project.json", folder.Path(), project, error)) << error;
-        RecordedLog log;
+        LogCapture log;
         {
             DataBuilder builder;
             EXPECT_FALSE(builder.CreateObjects(project)) << testCase.expected;
