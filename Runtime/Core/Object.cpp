@@ -396,6 +396,63 @@ void Object::CallClassCleanups()
     s_ClassCallbacks = nullptr;
 }
 
+namespace
+{
+void WriteNoFields(Object&, BinaryWriteTransfer&) {}
+void ReadNoFields(Object&, BinaryReadTransfer&) {}
+void RemapNoFields(Object&, PPtrRemapTransfer&) {}
+void TypeTreeNoFields(Object&, TypeTreeTransfer&) {}
+
+constexpr ObjectTransferFunctions kNoFieldFunctions = {WriteNoFields, ReadNoFields, RemapNoFields,
+                                                       TypeTreeNoFields};
+
+// Constant-initialised, so registrations from static initialisers of other files are safe.
+ObjectTransferFunctions s_TransferFunctions[kMaxClassIDCount] = {};
+} // namespace
+
+void Object::RegisterTransferFunctions(int classID, const ObjectTransferFunctions& functions)
+{
+    VORTA_FAIL_COND(classID < 0 || classID >= kMaxClassIDCount,
+                    "Transfer functions for class ID %d cannot be registered (class IDs end at %d)", classID,
+                    kMaxClassIDCount - 1);
+    VORTA_FAIL_COND(functions.write == nullptr || functions.read == nullptr || functions.remap == nullptr ||
+                        functions.typeTree == nullptr,
+                    "Transfer functions for class ID %d are incomplete", classID);
+    s_TransferFunctions[classID] = functions;
+}
+
+const ObjectTransferFunctions& Object::FindTransferFunctions(int classID)
+{
+    // Bounded by the depth of the registry; an unregistered class ends at Object.
+    for (int depth = 0; depth < kMaxClassIDCount && classID > 0 && classID < kMaxClassIDCount; ++depth)
+    {
+        if (s_TransferFunctions[classID].read != nullptr)
+            return s_TransferFunctions[classID];
+        classID = BaseClassIDOf(classID);
+    }
+    return kNoFieldFunctions;
+}
+
+void Object::SerializeWrite(BinaryWriteTransfer& transfer)
+{
+    FindTransferFunctions(GetClassID()).write(*this, transfer);
+}
+
+void Object::SerializeRead(BinaryReadTransfer& transfer)
+{
+    FindTransferFunctions(GetClassID()).read(*this, transfer);
+}
+
+void Object::SerializeRemap(PPtrRemapTransfer& transfer)
+{
+    FindTransferFunctions(GetClassID()).remap(*this, transfer);
+}
+
+void Object::SerializeTypeTree(TypeTreeTransfer& transfer)
+{
+    FindTransferFunctions(GetClassID()).typeTree(*this, transfer);
+}
+
 Object* Object::CreateByClassID(int classID, int instanceID, MemLabelId label, int mode)
 {
     const ClassInfo* info = FindClassInfo(classID);
