@@ -42,26 +42,6 @@ bool IsPathID(int64_t value)
     return value >= INT32_MIN && value <= INT32_MAX;
 }
 
-// Reads the object at the path ID into object, creating it when null.
-void ReadObjectOfFile(SerializedFile& file, int32_t pathID, int instanceID, int creationMode, bool persistent,
-                      Object*& object)
-{
-    const SerializedObjectInfo* info = file.FindObject(pathID);
-    if (info == nullptr || info->isDestroyed != 0)
-        return;
-    if (object == nullptr)
-    {
-        const int classID = static_cast<int16_t>(info->classID);
-        object = Object::CreateByClassID(classID, instanceID, kMemBaseObject, creationMode);
-        if (object == nullptr)
-        {
-            VORTA_ERROR("Could not produce class with ID %d", classID);
-            return;
-        }
-    }
-    object->SetIsPersistent(persistent);
-}
-
 class MainLockScope
 {
 public:
@@ -561,7 +541,7 @@ Object* PersistentManager::ReadObject(int instanceID)
     if (file == nullptr)
         return nullptr;
     m_FileStack.push_back(identifier.serializedFileIndex);
-    ReadObjectOfFile(*file, identifier.pathID, instanceID, kCreateObjectDefault, true, object);
+    ReadSerializedObject(*file, identifier.pathID, instanceID, kCreateObjectDefault, true, object);
     m_FileStack.pop_back();
     if (object != nullptr)
         object->AwakeAfterLoad(kAwakeReadFromFile);
@@ -586,8 +566,11 @@ bool PersistentManager::ReloadFromDisk(Object& object)
     }
     Object* target = &object;
     m_FileStack.push_back(identifier.serializedFileIndex);
-    ReadObjectOfFile(*file, identifier.pathID, instanceID, kCreateObjectDefault, true, target);
+    const bool read = ReadSerializedObject(*file, identifier.pathID, instanceID, kCreateObjectDefault, true, target);
     m_FileStack.pop_back();
+    // A read that failed (reported) left the object half read: it does not wake up as reloaded.
+    if (!read)
+        return false;
     object.AwakeAfterLoad(kAwakeReadFromFile);
     return true;
 }
@@ -644,7 +627,7 @@ Object* PersistentManager::ReadIntoNewThreadLoadedEntry(SerializedFile& file, in
     if (entry == nullptr)
         return nullptr;
     Object* object = nullptr;
-    ReadObjectOfFile(file, pathID, instanceID, kCreateObjectFromLoadingThread, persistent, object);
+    ReadSerializedObject(file, pathID, instanceID, kCreateObjectFromLoadingThread, persistent, object);
     if (object != nullptr)
         object->AwakeAfterLoadThreaded();
     MutexScope integration(m_IntegrationMutex);
@@ -739,12 +722,7 @@ int PersistentManager::LoadWholeFileThreaded(std::string_view path, const int32_
     std::vector<int32_t> loadable;
     if (count == -1)
     {
-        for (const SerializedObjectInfo& info : file->GetObjectTable())
-        {
-            const ClassInfo* classInfo = Object::FindClassInfo(info.classID);
-            if (info.isDestroyed == 0 && classInfo != nullptr && classInfo->factory != nullptr)
-                loadable.push_back(info.pathID);
-        }
+        file->CollectLoadableObjects(loadable);
         pathIDs = loadable.data();
         count = static_cast<int>(loadable.size());
         if (progress != nullptr)
