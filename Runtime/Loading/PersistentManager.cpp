@@ -12,6 +12,7 @@
 #include "Runtime/Loading/LoadProgress.h"
 #include "Runtime/Loading/PathNamePersistentManager.h"
 #include "Runtime/Loading/ResourceImage.h"
+#include "Runtime/Loading/SerializationRenames.h"
 #include "Runtime/Loading/SerializedFile.h"
 
 #include <algorithm>
@@ -85,6 +86,10 @@ PersistentManager::PersistentManager(int cacheBlockCount)
 {
     s_PersistentManager = this;
     SetPersistentManager(this);
+    // The registry lives from engine start-up to shut-down; a manager made outside that
+    // window (a tool's, a test's) has no conversions to register.
+    if (SerializationRenames::Get() != nullptr)
+        RegisterBuiltinTypeNameConversions();
 }
 
 PersistentManager::~PersistentManager()
@@ -96,6 +101,7 @@ PersistentManager::~PersistentManager()
         DestroyThreadLoadedEntries();
         delete m_Remapper;
         m_Remapper = nullptr;
+        ClearNameConversions();
     }
     if (s_PersistentManager == this)
         s_PersistentManager = nullptr;
@@ -833,8 +839,14 @@ void PersistentManager::ActivateEntry(ThreadLoadedEntry& entry)
     Object* object = entry.object;
     entry.~ThreadLoadedEntry();
     m_EntryPool.Deallocate(&entry);
-    if (object != nullptr)
-        Object::InsertIntoInstanceIDMap(object);
+    if (object != nullptr && !Object::InsertIntoInstanceIDMap(object))
+    {
+        VORTA_ERROR("The object with instance ID %d read on the loading thread is loaded already; the copy is "
+                    "discarded",
+                    object->GetInstanceID());
+        DestroyObjectNowLocked(object);
+        object = nullptr;
+    }
     m_IntegrationMutex.Unlock();
     if (object != nullptr)
         object->AwakeAfterLoad(kAwakeReadThreadedIntegrated);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/File.h"
 #include "Runtime/Core/PPtr.h"
+#include "Runtime/Loading/SerializationRenames.h"
 #include "Runtime/Loading/SerializedFile.h"
 #include "Tests/Runtime/Loading/LoadingTestSupport.h"
 #include "Tests/Runtime/Loading/PersistentManagerTestSupport.h"
@@ -419,6 +420,28 @@ TEST_F(PersistentManagerTest, ForgettingAFileDropsItsIDsAndLoadedObjectsAreColle
     loaded.clear();
     manager->CollectLoadedObjectsOfFile("level0", loaded);
     EXPECT_TRUE(loaded.empty());
+}
+
+TEST(PersistentManagerLifetime, TheManagerRegistersTheBuiltinTypeNameConversionsForItsLifetime)
+{
+    SerializationRenames::Create();
+    {
+        PathNamePersistentManager manager(2);
+        EXPECT_EQ(GetPersistentManagerPtr(), &manager);
+        EXPECT_EQ(FindTypeNameConversions("PPtr<FileTexture>"),
+                  (std::vector<std::string>{"PPtr<Texture2D>", "PPtr<Texture>"}));
+    }
+    EXPECT_TRUE(FindTypeNameConversions("PPtr<FileTexture>").empty());
+    EXPECT_EQ(GetPersistentManagerPtr(), nullptr);
+    SerializationRenames::Destroy();
+
+    CreatePersistentManager();
+    ASSERT_NE(GetPersistentManagerIfExists(), nullptr);
+    EXPECT_EQ(GetPersistentManagerPtr(), &GetPersistentManager());
+    EXPECT_EQ(GetPersistentManager().InsertPathName("mainData", true), 0);
+    DestroyPersistentManager();
+    EXPECT_EQ(GetPersistentManagerIfExists(), nullptr);
+    EXPECT_EQ(GetPersistentManagerPtr(), nullptr);
 }
 
 TEST(RemapperRange, AWholeFileRangeMapsPathIDsArithmeticallyAndLeavesNoTrace)
