@@ -156,7 +156,7 @@ TEST_F(PersistentManagerTest, DereferencingAFileObjectReadsRegistersAndAwakesIt)
     EXPECT_EQ(PPtr<Object>(IDOf("level0", 3)).Deref(), nullptr) << "no such path ID";
     EXPECT_EQ(PPtr<Object>(IDOf("missing", 1)).Deref(), nullptr) << "no such file";
     EXPECT_EQ(PPtr<Object>(40000).Deref(), nullptr) << "an ID no file object has";
-    EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().message;
+    EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().text;
 }
 
 TEST_F(PersistentManagerTest, ObjectsReadFieldForFieldAndTheirReferencesResolveAcrossFiles)
@@ -178,7 +178,7 @@ TEST_F(PersistentManagerTest, ObjectsReadFieldForFieldAndTheirReferencesResolveA
     LoadTestFields* third = FieldsOf(PPtr<Object>(IDOf("level0", 3)).Deref());
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(third->reference.GetInstanceID(), 0) << "the file has no second external";
-    EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().message;
+    EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().text;
 }
 
 TEST_F(PersistentManagerTest, AnObjectWhoseReadFailsIsReportedAndNotLoaded)
@@ -190,7 +190,7 @@ TEST_F(PersistentManagerTest, AnObjectWhoseReadFailsIsReportedAndNotLoaded)
     const int id = IDOf("level0", 1);
     ObjectLog log;
     EXPECT_EQ(PPtr<Object>(id).Deref(), nullptr);
-    EXPECT_TRUE(log.Contains("could not be read")) << (log.Entries().empty() ? "" : log.Entries().front().message);
+    EXPECT_TRUE(log.Contains("could not be read")) << (log.Entries().empty() ? "" : log.Entries().front().text);
     EXPECT_EQ(Object::FindLoaded(id), nullptr);
     EXPECT_TRUE(LoadEvents::Take().empty()) << "nothing is awoken";
 }
