@@ -8,7 +8,7 @@
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/Mutex.h"
-#include "Runtime/Core/PersistentManager.h"
+#include "Runtime/Core/PersistentManagerInterface.h"
 #include "Runtime/Core/ScriptingHost.h"
 #include "Runtime/Core/StartupShutdownCallbacks.h"
 
@@ -547,7 +547,7 @@ Object* Object::FindOrLoadThreadSafe(int instanceID)
     Object* loaded = FindLoadedLocked(instanceID);
     if (loaded != nullptr || instanceID <= 0)
         return loaded;
-    PersistentManager* manager = GetPersistentManagerPtr();
+    PersistentManagerInterface* manager = GetPersistentManagerPtr();
     return manager != nullptr ? manager->ReadObjectThreaded(instanceID) : nullptr;
 }
 
@@ -555,7 +555,7 @@ bool Object::IsInstanceIDPersistentOrLoaded(int instanceID)
 {
     if (FindLoaded(instanceID) != nullptr)
         return true;
-    PersistentManager* manager = GetPersistentManagerPtr();
+    PersistentManagerInterface* manager = GetPersistentManagerPtr();
     return manager != nullptr && manager->IsInstanceIDLoadable(instanceID);
 }
 
@@ -687,7 +687,7 @@ Object* LoadObjectByInstanceID(int instanceID)
 {
     if (instanceID <= 0)
         return nullptr;
-    PersistentManager* manager = GetPersistentManagerPtr();
+    PersistentManagerInterface* manager = GetPersistentManagerPtr();
     return manager != nullptr ? manager->ReadObject(instanceID) : nullptr;
 }
 
@@ -706,7 +706,7 @@ void DestroyObjectNow(Object* object)
     if (object == nullptr)
         return;
     if (object->IsPersistent())
-        if (PersistentManager* manager = GetPersistentManagerPtr())
+        if (PersistentManagerInterface* manager = GetPersistentManagerPtr())
             manager->DetachObjectFromFile(object->GetInstanceID(), 1);
     DestroyObjectNowLocked(object);
 }
@@ -727,7 +727,7 @@ void DestroyObjectUnlocked(Object* object)
 
 void DestroyObjectByInstanceID(int instanceID)
 {
-    if (PersistentManager* manager = GetPersistentManagerPtr())
+    if (PersistentManagerInterface* manager = GetPersistentManagerPtr())
         manager->DetachObjectFromFile(instanceID, 0);
     if (Object* object = Object::FindLoaded(instanceID))
         DestroyObjectNowLocked(object);
@@ -754,7 +754,7 @@ std::string ToLower(const std::string& text)
 
 bool InstanceIDToFileIDAndPathID(int instanceID, FileIdentifier& out)
 {
-    PersistentManager* manager = GetPersistentManagerPtr();
+    PersistentManagerInterface* manager = GetPersistentManagerPtr();
     if (manager == nullptr)
     {
         out = {0, 0};
@@ -765,7 +765,7 @@ bool InstanceIDToFileIDAndPathID(int instanceID, FileIdentifier& out)
 
 bool FileIDAndPathIDToInstanceID(const FileIdentifier& identifier, int& outInstanceID)
 {
-    PersistentManager* manager = GetPersistentManagerPtr();
+    PersistentManagerInterface* manager = GetPersistentManagerPtr();
     if (manager == nullptr)
     {
         outInstanceID = 0;

@@ -2,11 +2,11 @@
 
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/VersionString.h"
-#include "Tests/Runtime/Core/RecordedLog.h"
 #include "Runtime/Loading/CopySerializedObject.h"
 #include "Runtime/Loading/TypeTree.h"
 #include "Tests/Runtime/Loading/ManagerTestSupport.h"
 #include "Tests/Runtime/Loading/TransferTestSupport.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +109,7 @@ TEST_F(BuildSettingsTest, VersionNumberIsPackedFromTheStoredVersionWhenWoken)
 
 TEST_F(BuildSettingsTest, ReachedThroughItsManagerSlot)
 {
-    RecordedLog log;
+    LogCapture log;
     EXPECT_EQ(GetBuildSettingsPtr(), nullptr);
     EXPECT_EQ(GetBuildSettings(), nullptr);
     EXPECT_TRUE(log.Contains("the build settings are not loaded"));

@@ -3,12 +3,12 @@
 #include "Runtime/Core/CursorState.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/ManagerTable.h"
-#include "Tests/Runtime/Core/RecordedLog.h"
 #include "Runtime/Loading/CopySerializedObject.h"
 #include "Runtime/Loading/SerializationRenames.h"
 #include "Runtime/Loading/TypeTree.h"
 #include "Tests/Runtime/Loading/ManagerTestSupport.h"
 #include "Tests/Runtime/Loading/TransferTestSupport.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +100,7 @@ TEST_F(PlayerSettingsTest, AutoRotationOutsideTheFourOrientationsIsAnErrorAndFal
 {
     for (int orientation : {4, -1})
     {
-        RecordedLog log;
+        LogCapture log;
         EXPECT_FALSE(m_Settings->GetAutoRotationAllowed(orientation));
         EXPECT_TRUE(log.Contains("orientation out of range")) << orientation;
     }

@@ -2,7 +2,6 @@
 
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/PreferenceBool.h"
-#include "Tests/Runtime/Core/RecordedLog.h"
 #include "Runtime/Loading/CopySerializedObject.h"
 #include "Runtime/Loading/TypeTree.h"
 #include "Tests/Runtime/Loading/ManagerTestSupport.h"
