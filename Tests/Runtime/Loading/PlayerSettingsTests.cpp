@@ -102,7 +102,7 @@ TEST_F(PlayerSettingsTest, AutoRotationOutsideTheFourOrientationsIsAnErrorAndFal
     {
         LogCapture log;
         EXPECT_FALSE(m_Settings->GetAutoRotationAllowed(orientation));
-        EXPECT_TRUE(log.Contains("orientation out of range")) << orientation;
+        EXPECT_EQ(log.Texts(kLogTypeError), std::vector<std::string>{"orientation out of range"}) << orientation;
     }
 }
 
