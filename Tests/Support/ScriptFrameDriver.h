@@ -16,11 +16,11 @@ class ScriptFrameDriver
 public:
     enum Pass
     {
-        kFrameStart,
-        kFixedUpdate,
-        kUpdate,
-        kLateUpdate,
-        kEndOfFrame,
+        kPassFrameStart,
+        kPassFixedUpdate,
+        kPassUpdate,
+        kPassLateUpdate,
+        kPassEndOfFrame,
     };
 
     // Restarts game time at 0 with the given frame and fixed steps and drops every queued call.
@@ -40,21 +40,21 @@ public:
         TimeManager& time = GetTimeManager();
         DelayedCallManager& calls = GetDelayedCallManager();
         time.Update();
-        Observe(kFrameStart);
+        Observe(kPassFrameStart);
         calls.Update(kRunStartupFrame);
         while (time.StepFixedCadence())
         {
-            Observe(kFixedUpdate);
+            Observe(kPassFixedUpdate);
             GetFixedBehaviourManager().Update();
             calls.Update(kRunFixedFrameRate);
         }
-        Observe(kUpdate);
+        Observe(kPassUpdate);
         GetBehaviourManager().Update();
         calls.Update(kRunDynamicFrameRate);
-        Observe(kLateUpdate);
+        Observe(kPassLateUpdate);
         GetLateBehaviourManager().Update();
         calls.Update(kRunDynamicFrameRate);
-        Observe(kEndOfFrame);
+        Observe(kPassEndOfFrame);
         calls.Update(kEndOfFrame);
     }
 
