@@ -65,6 +65,7 @@ struct KeyframeTpl
     {
     }
 
+    static const char* GetTypeString() { return "Keyframe"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -399,7 +400,7 @@ public:
             return m_Cache.Evaluate(time);
         const size_t count = m_Curve.size();
         if (count == 0)
-            return 0.0f;
+            return CurveValueTraits<T>::Zero();
         if (count == 1)
             return m_Curve[0].value;
 
@@ -495,6 +496,7 @@ public:
     // nothing.
     static uint64_t GetCacheFillCount() { return CacheFills(); }
 
+    static const char* GetTypeString() { return "AnimationCurve"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

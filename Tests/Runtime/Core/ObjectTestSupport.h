@@ -4,8 +4,9 @@
 #include "Runtime/Core/Component.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/MessageDispatchTable.h"
-#include "Runtime/Core/PersistentManager.h"
+#include "Runtime/Core/PersistentManagerInterface.h"
 #include "Runtime/Core/ScriptingHost.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -29,30 +30,15 @@ constexpr int kTestBehaviour = 228;
 constexpr int kMismatchedHandler = 229;
 } // namespace TestClassIDs
 
-// Records every message logged while it lives (text, mode, context instance ID) and keeps
-// the console quiet.
-class ObjectLog
+// The log capture under the names the object tests use; here Contains looks at the message
+// texts rather than the console.
+class ObjectLog : public LogCapture
 {
 public:
-    struct Entry
-    {
-        std::string message;
-        int mode;
-        int instanceID;
-    };
-    ObjectLog();
-    ~ObjectLog();
-    ObjectLog(const ObjectLog&) = delete;
-    ObjectLog& operator=(const ObjectLog&) = delete;
-
-    const std::vector<Entry>& Entries() const;
-    int Count(const std::string& message) const;
-    bool Contains(const std::string& piece) const;
-    const Entry* Find(const std::string& message) const;
-    std::string Console();
-
-private:
-    FILE* m_Console;
+    using Entry = LoggedMessage;
+    const std::vector<Entry>& Entries() const { return Messages(); }
+    bool Contains(const std::string& piece) const { return AnyMessageContains(piece); }
+    std::string Console() const { return Text(); }
 };
 
 // Call log shared by the test classes: "<event> <name>" entries.
@@ -132,7 +118,7 @@ private:
 };
 
 // In-memory persistent manager: "files" of objects made on demand by class ID.
-class MemoryPersistentManager : public PersistentManager
+class MemoryPersistentManager : public PersistentManagerInterface
 {
 public:
     struct StoredObject
@@ -215,6 +201,11 @@ public:
     ScriptingClassPtr GetScriptClass(Object* script) override;
     int GetScriptStatus(Object* script) override;
     bool IsEditorScript(Object* script) override { return editorScripts.count(script->GetInstanceID()) != 0; }
+    int GetScriptExecutionOrder(Object* script) override
+    {
+        auto found = executionOrders.find(script->GetInstanceID());
+        return found != executionOrders.end() ? found->second : 0;
+    }
     ScriptingClassPtr GetBehaviourClass(Vorta::Component* behaviour) override;
     Object* GetBehaviourScript(Vorta::Component* behaviour) override;
     void SetBehaviourScript(Vorta::Component* behaviour, int scriptInstanceID) override;
@@ -227,6 +218,7 @@ public:
     std::map<int, Class*> scriptClasses;      // script instance ID -> class
     std::map<int, int> scriptStatus;          // script instance ID -> status
     std::set<int> editorScripts;
+    std::map<int, int> executionOrders;       // script instance ID -> execution order
     std::map<int, int> behaviourScripts;      // behaviour instance ID -> script instance ID
     std::set<int> destroyHookRan;
     std::map<ScriptingObjectPtr, Class*> managedObjects;

@@ -2,7 +2,7 @@
 #include "Runtime/Core/MessageDispatchTable.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingAPI.h"
-#include "Tests/Runtime/Core/RecordedLog.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 
 #include <string>
@@ -17,7 +17,7 @@ protected:
     // Builds the cache of a test script class, keeping what was logged.
     MonoScriptCache* Build(const char* klass)
     {
-        RecordedLog log;
+        LogCapture log;
         MonoScriptCache* cache = BuildScriptMethodCache(klass != nullptr ? ScriptClass(klass) : nullptr);
         logged = log.Text();
         return cache;
