@@ -124,7 +124,7 @@ TEST_F(PreferenceBoolTest, IntegersRoundTripAndStringsAreNotIntegers)
 
 TEST_F(PreferenceBoolTest, IntegerSetsFailWithoutOrRefusedByTheHost)
 {
-    RecordedLog log;
+    LogCapture log;
     s_Refuse = true;
     EXPECT_FALSE(SetPreferenceInt("quality", 1));
     EXPECT_TRUE(log.Contains("the host did not store preference \"quality\"")) << log.Text();

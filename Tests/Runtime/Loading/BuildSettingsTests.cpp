@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/VersionString.h"
-#include "Tests/Runtime/Core/RecordedLog.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Runtime/Loading/ManagerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -106,7 +106,7 @@ TEST_F(BuildSettingsTest, VersionNumberIsPackedFromTheStoredVersionWhenWoken)
 
 TEST_F(BuildSettingsTest, ReachedThroughItsManagerSlot)
 {
-    RecordedLog log;
+    LogCapture log;
     EXPECT_EQ(GetBuildSettingsPtr(), nullptr);
     EXPECT_EQ(GetBuildSettings(), nullptr);
     EXPECT_TRUE(log.Contains("the build settings are not loaded"));

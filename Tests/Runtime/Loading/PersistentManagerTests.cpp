@@ -154,7 +154,7 @@ TEST_F(PersistentManagerTest, DereferencingAFileObjectReadsRegistersAndAwakesIt)
     EXPECT_EQ(PPtr<Object>(IDOf("level0", 3)).Deref(), nullptr) << "no such path ID";
     EXPECT_EQ(PPtr<Object>(IDOf("missing", 1)).Deref(), nullptr) << "no such file";
     EXPECT_EQ(PPtr<Object>(40000).Deref(), nullptr) << "an ID no file object has";
-    EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().message;
+    EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().text;
 }
 
 TEST_F(PersistentManagerTest, LoadabilityNeedsALiveEntryOfAConcreteRegisteredClass)

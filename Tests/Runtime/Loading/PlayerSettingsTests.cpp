@@ -3,7 +3,7 @@
 #include "Runtime/Core/CursorState.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/ManagerTable.h"
-#include "Tests/Runtime/Core/RecordedLog.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Runtime/Loading/ManagerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +94,7 @@ TEST_F(PlayerSettingsTest, AutoRotationOutsideTheFourOrientationsIsAnErrorAndFal
 {
     for (int orientation : {4, -1})
     {
-        RecordedLog log;
+        LogCapture log;
         EXPECT_FALSE(m_Settings->GetAutoRotationAllowed(orientation));
         EXPECT_TRUE(log.Contains("orientation out of range")) << orientation;
     }

@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/PreferenceBool.h"
-#include "Tests/Runtime/Core/RecordedLog.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Runtime/Loading/ManagerTestSupport.h"
 
 #include <gtest/gtest.h>
