@@ -4,6 +4,7 @@
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -75,6 +76,14 @@ void BehaviourProbe_LogError(MonoString* text)
     LogFormatted(kLogModeError, __LINE__, 0, "%s", ScriptingStringToUTF8(text).c_str());
 }
 
+// The releases queued by the finaliser thread, then performed here on the main thread.
+int BehaviourProbe_ProcessQueuedCoroutineReleases()
+{
+    int queued = static_cast<int>(GetQueuedCoroutineReleaseCount());
+    ProcessQueuedCoroutineReleases();
+    return queued;
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call(name, function);
@@ -90,6 +99,8 @@ void RegisterBehaviourProbeInternalCalls()
         reinterpret_cast<const void*>(&BehaviourProbe_DestroyGameObject));
     Add("VortaEngineTests.BehaviourProbe::ResetFrames", reinterpret_cast<const void*>(&BehaviourProbe_ResetFrames));
     Add("VortaEngineTests.BehaviourProbe::RunFrames", reinterpret_cast<const void*>(&BehaviourProbe_RunFrames));
+    Add("VortaEngineTests.BehaviourProbe::ProcessQueuedCoroutineReleases",
+        reinterpret_cast<const void*>(&BehaviourProbe_ProcessQueuedCoroutineReleases));
     Add("VortaEngineTests.BehaviourProbe::Log", reinterpret_cast<const void*>(&BehaviourProbe_Log));
     Add("VortaEngineTests.BehaviourProbe::LogError", reinterpret_cast<const void*>(&BehaviourProbe_LogError));
 }

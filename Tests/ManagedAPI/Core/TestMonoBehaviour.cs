@@ -126,6 +126,26 @@ namespace VortaEngineTests
             BehaviourProbe.DestroyGameObject(target);
         }
 
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.NoInlining)]
+        private static void StartAndDropHandles(ScheduledTarget target)
+        {
+            target.StartCoroutineByName("Count3");
+            target.StartCoroutineByName("Count3");
+        }
+
+        public static void HandlesFinalisedByTheCollectorAreReleasedOnTheMainThread()
+        {
+            ScheduledTarget target = BehaviourProbe.Add<ScheduledTarget>();
+            BehaviourProbe.ProcessQueuedCoroutineReleases();
+            StartAndDropHandles(target);
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
+            Assert.IsTrue(BehaviourProbe.ProcessQueuedCoroutineReleases() >= 1, "the finaliser thread queued its releases");
+            BehaviourProbe.RunFrames(3);
+            Assert.AreEqual("001122", target.steps, "the coroutines ran on without their handles");
+            BehaviourProbe.DestroyGameObject(target);
+        }
+
         public static void EnabledAndGUILayoutAreTheNativeFlags()
         {
             ScheduledTarget target = BehaviourProbe.Add<ScheduledTarget>();

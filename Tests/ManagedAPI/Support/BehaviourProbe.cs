@@ -12,6 +12,7 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void DestroyGameObject(MonoBehaviour behaviour);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void ResetFrames();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void RunFrames(int count);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int ProcessQueuedCoroutineReleases();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Log(string text);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void LogError(string text);
 

@@ -1,6 +1,8 @@
 #include "Runtime/Mono/Coroutine.h"
-#include "Tests/Runtime/Core/RecordedLog.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Runtime/Mono/BehaviourTestSupport.h"
+
+#include <mono/metadata/mono-gc.h>
 
 #include <thread>
 
@@ -22,6 +24,13 @@ protected:
         if (Object::FindLoaded(m_HostID()) == m_Host)
             DestroyObjectImmediateChecked(m_Host, true);
         TakeEvents();
+        // Handles the scripts kept die with the behaviour; their finalisers release the records.
+        mono_gc_collect(mono_gc_max_generation());
+        MonoClass* gc = mono_class_from_name(mono_get_corlib(), "System", "GC");
+        MonoObject* exception = nullptr;
+        mono_runtime_invoke(mono_class_get_method_from_name(gc, "WaitForPendingFinalizers", 0), nullptr, nullptr,
+                            &exception);
+        ProcessQueuedCoroutineReleases();
     }
 
     int m_HostID() const { return m_Host->GetInstanceID(); }
@@ -128,7 +137,7 @@ TEST_F(CoroutineTest, ACoroutineFinishingInItsFirstStepGivesNoHandle)
 
 TEST_F(CoroutineTest, OnlyOneCoroutineMayWaitForAnother)
 {
-    RecordedLog log;
+    LogCapture log;
     Call("StartSharedWaiters");
     frames.RunFrames(4);
     std::string events = TakeEvents();
@@ -176,7 +185,7 @@ TEST_F(CoroutineTest, StopAllAndDeactivationStopCoroutinesWhileDisablingDoesNot)
 
 TEST_F(CoroutineTest, StartingOnAnInactiveGameObjectIsRefused)
 {
-    RecordedLog log;
+    LogCapture log;
     m_Host->Deactivate(kDeactivateNormal);
     EXPECT_EQ(nullptr, Start("YieldNull"));
     EXPECT_TRUE(log.Contains("Coroutine 'YieldNull' couldn't be started because the the game object 'Host' is inactive!"))
@@ -189,7 +198,7 @@ TEST_F(CoroutineTest, StartingOnAnInactiveGameObjectIsRefused)
 
 TEST_F(CoroutineTest, AnExceptionInAStepIsLoggedAndEndsTheCoroutine)
 {
-    RecordedLog log;
+    LogCapture log;
     Start("Throws");
     frames.RunFrames(2);
     EXPECT_TRUE(log.Contains("step failed")) << log.Text();
@@ -208,16 +217,13 @@ TEST_F(CoroutineTest, AStartWrittenAsAnEnumeratorRunsItsFirstStepBeforeTheFirstU
 
 TEST_F(CoroutineTest, AManagedHandleReleasedOnAnotherThreadIsQueuedForTheMainThread)
 {
-    MonoObject* handle = StartCoroutineFromEnumerator(*m_Yielder, nullptr);
-    EXPECT_EQ(nullptr, handle) << "no enumerator, no coroutine";
+    EXPECT_EQ(nullptr, StartCoroutineFromEnumerator(*m_Yielder, nullptr)) << "no enumerator, no coroutine";
 
+    // The records stand as if a managed handle referred to them; the handles' finalisers are
+    // played by other threads (a real handle would be finalised again by the collector).
     Coroutine* running = Start("YieldNull");
     ASSERT_NE(nullptr, running);
-    handle = WrapCoroutine(running);
-    ASSERT_NE(nullptr, handle);
-    EXPECT_EQ(running, GetCoroutineNativePointer(handle));
-    EXPECT_EQ(1, running->m_IsReferencedByMono);
-
+    running->m_IsReferencedByMono = 1;
     std::thread finaliser([running] { ReleaseCoroutineFromManaged(running); });
     finaliser.join();
     EXPECT_EQ(1u, GetQueuedCoroutineReleaseCount());
@@ -228,7 +234,7 @@ TEST_F(CoroutineTest, AManagedHandleReleasedOnAnotherThreadIsQueuedForTheMainThr
 
     // A record that finishes while its handle lives stays until the handle's release.
     Coroutine* finishing = Start("Inner");
-    WrapCoroutine(finishing);
+    finishing->m_IsReferencedByMono = 1;
     frames.RunFrame();
     EXPECT_TRUE(finishing->m_DoneRunning);
     EXPECT_FALSE(finishing->IsInList());
@@ -236,5 +242,21 @@ TEST_F(CoroutineTest, AManagedHandleReleasedOnAnotherThreadIsQueuedForTheMainThr
     second.join();
     ProcessQueuedCoroutineReleases();
     EXPECT_EQ(0u, GetQueuedCoroutineReleaseCount());
+}
+
+TEST_F(CoroutineTest, AHandleOfARunningCoroutinePointsAtItsRecord)
+{
+    Coroutine* running = Start("YieldNull");
+    MonoObject* handle = WrapCoroutine(running);
+    ASSERT_NE(nullptr, handle);
+    EXPECT_EQ(running, GetCoroutineNativePointer(handle));
+    EXPECT_EQ(1, running->m_IsReferencedByMono);
+    EXPECT_EQ(nullptr, WrapCoroutine(nullptr));
+    // The handle's own finaliser would release the record too: the release is made here once.
+    *reinterpret_cast<void**>(reinterpret_cast<char*>(handle) +
+                              mono_field_get_offset(mono_class_get_field_from_name(mono_object_get_class(handle), "m_Ptr"))) =
+        nullptr;
+    m_Yielder->StopAllCoroutines();
+    ReleaseCoroutineFromManaged(running);
 }
 } // namespace

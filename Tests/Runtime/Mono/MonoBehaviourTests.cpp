@@ -1,7 +1,7 @@
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Core/MessageDispatchTable.h"
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
-#include "Tests/Runtime/Core/RecordedLog.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Runtime/Mono/BehaviourTestSupport.h"
 
 #include <cmath>
@@ -97,7 +97,7 @@ TEST_F(MonoBehaviourTest, DisabledInTheFrameItWasAddedStartWaitsForTheNextEnable
 
 TEST_F(MonoBehaviourTest, AnExceptionInAwakeIsLoggedAndDisablesTheBehaviour)
 {
-    RecordedLog log;
+    LogCapture log;
     Vorta::GameObject* host = Host();
     MonoBehaviour* behaviour = AddTestScript(*host, "ThrowsInAwake");
     EXPECT_TRUE(log.Contains("awake failed")) << log.Text();
@@ -139,7 +139,7 @@ TEST_F(MonoBehaviourTest, AStartThatDestroysItsBehaviourEndsItsFrameCallsSafely)
 
 TEST_F(MonoBehaviourTest, DestroyingAgainFromOnDestroyIsRefusedAndOnDestroyRunsOnce)
 {
-    RecordedLog log;
+    LogCapture log;
     Vorta::GameObject* host = Host();
     MonoBehaviour* behaviour = AddTestScript(*host, "DestroysAgainInOnDestroy");
     DestroyObjectImmediateChecked(behaviour, false);
@@ -165,7 +165,7 @@ TEST_F(MonoBehaviourTest, AScriptObjectGetsAwakeAndOnEnableAtCreationAndOnDisabl
 
 TEST_F(MonoBehaviourTest, AMissingOrUnusableScriptLeavesTheBehaviourWithoutInstance)
 {
-    RecordedLog log;
+    LogCapture log;
     Vorta::GameObject* host = Host();
     auto* behaviour = ObjectCastToMonoBehaviour(Object::CreateByClassID(MonoBehaviour::kClassID, 0, kMemBaseObject, 0));
     host->AttachComponent(*behaviour);
@@ -208,7 +208,7 @@ TEST_F(MonoBehaviourTest, WrongParameterCountsAreReportedAndNotCalled)
 {
     Vorta::GameObject* host = Host();
     AddTestScript(*host, "ArgumentTaker");
-    RecordedLog log;
+    LogCapture log;
     EXPECT_TRUE(SendMessageToGameObject(*host, "TakesTwo", BoxInt(1)));
     EXPECT_TRUE(log.Contains("Failed to call function TakesTwo of class ArgumentTaker\n"
                              "Calling function TakesTwo with 1 parameter but the function requires 2."))
@@ -238,7 +238,7 @@ TEST_F(MonoBehaviourTest, SendMessageSkipsInactiveObjectsReachesDisabledBehaviou
     EXPECT_EQ("", TakeEvents());
     host->Activate();
 
-    RecordedLog log;
+    LogCapture log;
     EXPECT_TRUE(SendMessageToGameObject(*host, "Throwing", nullptr));
     EXPECT_TRUE(log.Contains("by name")) << log.Text();
 }
@@ -334,7 +334,7 @@ TEST_F(MonoBehaviourTest, ManagedTypesMapToTheFirstEngineClassUpTheirChain)
         << "ScriptableObject stands for MonoBehaviour";
     EXPECT_EQ(-1, ManagedTypeToClassID(ScriptClass("Events")));
 
-    RecordedLog log;
+    LogCapture log;
     EXPECT_EQ(nullptr, FindAllObjectsOfType(GetSystemTypeObject(ScriptClass("Events")), kFindObjectsAll));
     EXPECT_TRUE(log.Contains("FindAllObjectsOfType: The type has to be derived from VortaEngine.Object. Type is Events."))
         << log.Text();
