@@ -1,7 +1,20 @@
+using System.Runtime.CompilerServices;
+
 namespace VortaEngine
 {
-    // The engine class's members are declared with its own API.
-    public partial class Behaviour : Component
+    // A component that can be switched on and off; the state lives in the native behaviour.
+    public class Behaviour : Component
     {
+        public Behaviour()
+        {
+        }
+
+        public extern bool enabled
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
     }
 }

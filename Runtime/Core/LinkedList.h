@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // An intrusive node of a circular doubly linked list with a sentinel head. Three words:
 // previous, next (both null while unlinked) and the object the node belongs to.
 template <typename T>

@@ -115,6 +115,13 @@ public:
     void LinkManagedObject(ScriptingObjectPtr managed);
     ScriptingObjectPtr GetManagedObject() const { return m_ManagedObject; }
     uint32_t GetManagedHandle() const { return m_ManagedHandle; }
+    // The managed-heap liveness pass swaps the link's handle for a weak one and back; the
+    // managed side is not touched, and the object given may have moved meanwhile.
+    void ReplaceManagedHandle(uint32_t handle, ScriptingObjectPtr managed)
+    {
+        m_ManagedHandle = handle;
+        m_ManagedObject = managed;
+    }
 
     // Events: entries are kept most recent first.
     void AddEvent(ObjectEventCallback callback, void* userData);

@@ -1,5 +1,7 @@
 #include "Runtime/Mono/InternalCalls.h"
 
+#include "Runtime/Mono/Bindings/BehaviourBindings.h"
+
 #include <vector>
 
 // Thunks of the binding files, file by file in their declaration order.
@@ -33,6 +35,8 @@ void RegisterBindingInternalCalls()
     Register_VortaEngine_Object_DestroyImmediate();
     Register_VortaEngine_UnhandledExceptionHandler_HandleUnhandledException();
     Register_VortaEngine_VortaLogWriter_WriteStringToVortaLog();
+    RegisterBehaviourBindings();
+    RegisterApplicationBindings();
 }
 
 void AddModuleInternalCallRegistration(InternalCallRegistration registration)

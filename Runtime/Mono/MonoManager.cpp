@@ -1,6 +1,7 @@
 #include "Runtime/Mono/MonoManager.h"
 
 #include "Runtime/Mono/CommonScriptingClasses.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -284,6 +285,7 @@ MonoVTable* MonoManager::GetClassVTable(int classID) const
 void MonoManager::AfterAssembliesLoaded()
 {
     LookUpEngineManagedClasses(m_CommonScriptingClasses, *this);
+    LookUpCoroutineFieldOffsets();
     if (m_CommonScriptingClasses.setProjectFolder == nullptr)
         return;
     if (!CheckCurrentThreadAttachedToScripting())

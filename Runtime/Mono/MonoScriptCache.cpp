@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/MessageDescriptor.h"
+#include "Runtime/Core/MessageDispatchTable.h"
 #include "Runtime/Core/Object.h"
 
 #include <mono/metadata/metadata.h>
@@ -316,8 +317,10 @@ MonoScriptCache* BuildScriptMethodCache(MonoClass* klass, int scriptInstanceID)
     for (ScriptingMethod* method : instanceMethods)
         cache->methodsByName.emplace(GetScriptingMethodName(method), method);
 
-    size_t messageCount = GetMessageDescriptorCount();
-    cache->methods.assign(kMethodCount + messageCount, nullptr);
+    // Message entries are indexed by message ID, which the dispatch table assigns.
+    MessageDispatchTable* table = GetMessageDispatchTablePtr();
+    size_t messageIDCount = table != nullptr ? static_cast<size_t>(table->GetMessageCount()) : 0;
+    cache->methods.assign(kMethodCount + messageIDCount, nullptr);
     for (int entry = 0; entry < kMethodCount; ++entry)
     {
         auto found = cache->methodsByName.find(kMonoScriptMethodNames[entry]);
@@ -328,9 +331,9 @@ MonoScriptCache* BuildScriptMethodCache(MonoClass* klass, int scriptInstanceID)
             cache->methods[static_cast<size_t>(entry)] = found->second;
     }
 
-    for (size_t i = 0; i < messageCount; ++i)
+    for (size_t i = 0; i < messageIDCount; ++i)
     {
-        const MessageDescriptor* message = GetMessageDescriptorAt(i);
+        const MessageDescriptor* message = table->GetDescriptor(static_cast<int>(i));
         if (message == nullptr || (message->options & kMessageSendToScripts) == 0)
             continue;
         auto found = cache->methodsByName.find(message->name);

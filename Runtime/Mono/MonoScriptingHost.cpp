@@ -1,6 +1,7 @@
 #include "Runtime/Mono/MonoScriptingHost.h"
 
 #include "Runtime/Mono/CommonScriptingClasses.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingAPI.h"
@@ -113,6 +114,36 @@ bool MonoScriptingHost::IsEditorScript(Object* script)
 {
     MonoScript* monoScript = AsScript(script);
     return monoScript != nullptr && monoScript->IsEditorScript();
+}
+
+ScriptingClassPtr MonoScriptingHost::GetBehaviourClass(Vorta::Component* behaviour)
+{
+    MonoBehaviour* monoBehaviour = ObjectCastToMonoBehaviour(behaviour);
+    return monoBehaviour != nullptr ? AsHost(monoBehaviour->GetClass()) : nullptr;
+}
+
+Object* MonoScriptingHost::GetBehaviourScript(Vorta::Component* behaviour)
+{
+    MonoBehaviour* monoBehaviour = ObjectCastToMonoBehaviour(behaviour);
+    return monoBehaviour != nullptr ? Object::FindOrLoadThreadSafe(monoBehaviour->GetScript().GetInstanceID()) : nullptr;
+}
+
+void MonoScriptingHost::SetBehaviourScript(Vorta::Component* behaviour, int scriptInstanceID)
+{
+    if (MonoBehaviour* monoBehaviour = ObjectCastToMonoBehaviour(behaviour))
+        monoBehaviour->SetScript(PPtr<MonoScript>(scriptInstanceID));
+}
+
+bool MonoScriptingHost::HasDestroyHookRun(Vorta::Component* behaviour)
+{
+    MonoBehaviour* monoBehaviour = ObjectCastToMonoBehaviour(behaviour);
+    return monoBehaviour != nullptr && monoBehaviour->IsDestroying();
+}
+
+std::string MonoScriptingHost::GetFullClassName(Vorta::Component* behaviour)
+{
+    MonoBehaviour* monoBehaviour = ObjectCastToMonoBehaviour(behaviour);
+    return monoBehaviour != nullptr ? monoBehaviour->GetScriptFullClassName() : std::string();
 }
 
 std::string MonoScriptingHost::ScriptingStringToUTF8(ScriptingStringPtr text)

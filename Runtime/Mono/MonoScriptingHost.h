@@ -24,12 +24,11 @@ public:
     int GetScriptStatus(Object* script) override;
     bool IsEditorScript(Object* script) override;
 
-    // Script behaviours come with the behaviour component; until then none has a script.
-    ScriptingClassPtr GetBehaviourClass(Vorta::Component* behaviour) override { return nullptr; }
-    Object* GetBehaviourScript(Vorta::Component* behaviour) override { return nullptr; }
-    void SetBehaviourScript(Vorta::Component* behaviour, int scriptInstanceID) override {}
-    bool HasDestroyHookRun(Vorta::Component* behaviour) override { return false; }
-    std::string GetFullClassName(Vorta::Component* behaviour) override { return std::string(); }
+    ScriptingClassPtr GetBehaviourClass(Vorta::Component* behaviour) override;
+    Object* GetBehaviourScript(Vorta::Component* behaviour) override;
+    void SetBehaviourScript(Vorta::Component* behaviour, int scriptInstanceID) override;
+    bool HasDestroyHookRun(Vorta::Component* behaviour) override;
+    std::string GetFullClassName(Vorta::Component* behaviour) override;
 
     std::string ScriptingStringToUTF8(ScriptingStringPtr text) override;
     void RaiseVortaException(const std::string& message) override;

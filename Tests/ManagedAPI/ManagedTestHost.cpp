@@ -18,6 +18,7 @@
 #include <string>
 
 void RegisterNativeProbeInternalCalls();
+void RegisterBehaviourProbeInternalCalls();
 
 namespace
 {
@@ -85,6 +86,7 @@ int main(int argc, char** argv)
     RecordMainThread();
     ::testing::InitGoogleTest(&argc, argv);
     AddModuleInternalCallRegistration(&RegisterNativeProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterBehaviourProbeInternalCalls);
     StartScriptingTestRuntime({"VortaEngine.dll", "", "VortaEngineTests.dll"});
     MonoImage* image = FindLoadedImage("VortaEngineTests.dll");
     if (image == nullptr || RegisterManagedTests(image) == 0)

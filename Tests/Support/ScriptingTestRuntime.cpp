@@ -4,7 +4,13 @@
 #include "Runtime/Core/PathNameUtility.h"
 #include "Runtime/Core/CoreClassList.h"
 #include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Core/ComponentRequirements.h"
+#include "Runtime/Core/DelayedCallManager.h"
+#include "Runtime/Core/MessageDispatchTable.h"
 #include "Runtime/Core/Object.h"
+#include "Runtime/Core/TagManager.h"
+#include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
@@ -40,10 +46,20 @@ MonoManager& StartScriptingTestRuntime(const std::vector<std::string>& assemblyN
         std::exit(1);
     }
     Object::StaticInitialize();
+    InitializeTagTables();
+    InitializeComponentRequirementTable();
     RegisterScriptingClasses();
     RegisterAllCoreClasses();
+    TimeManager::EnrolClass();
+    MonoBehaviour::EnrolClass();
     Object::RegisterAllClassTypes();
     InitializeManagerTableClassIDs();
+    MessageDispatchTable::Create();
+    Object::CallClassInitializers();
+    Object::CallClassPostInitializers();
+    GetMessageDispatchTable().Finalize();
+    ManagerTable::SetManager(kTimeManagerSlot, CreateObjectFromCode<TimeManager>());
+    ManagerTable::SetManager(kDelayedCallManagerSlot, CreateObjectFromCode<DelayedCallManager>());
     manager = CreateObjectFromCode<MonoManager>();
     manager->SetAssemblyNames(assemblyNames);
     manager->AwakeAfterLoad(0);

@@ -1,4 +1,5 @@
 #include "Runtime/Core/MessageDescriptor.h"
+#include "Runtime/Core/MessageDispatchTable.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Tests/Support/LogCapture.h"
@@ -31,7 +32,7 @@ TEST_F(MonoScriptCacheTest, UpdateIsCachedAndACoroutineStartGoesToTheCoroutineEn
 {
     MonoScriptCache* cache = Build("UpdateAndCoroutineStart");
     EXPECT_EQ(kScriptTypeMonoBehaviourDerived, cache->scriptType);
-    ASSERT_EQ(kMethodCount + GetMessageDescriptorCount(), cache->methods.size());
+    ASSERT_EQ(kMethodCount + GetMessageDispatchTable().GetMessageCount(), static_cast<int>(cache->methods.size()));
     ASSERT_NE(nullptr, cache->methods[kUpdate]);
     EXPECT_STREQ("Update", GetScriptingMethodName(cache->methods[kUpdate]));
     EXPECT_EQ(nullptr, cache->methods[kStart]);
@@ -149,11 +150,11 @@ TEST_F(MonoScriptCacheTest, ScriptTypeTexts)
     EXPECT_FALSE(IsValidScriptType(3));
 }
 
+// Message entries follow the fixed entries in the order of the message IDs.
 size_t MessageEntry(const MessageDescriptor& message)
 {
-    for (size_t i = 0; i < GetMessageDescriptorCount(); ++i)
-        if (GetMessageDescriptorAt(i) == &message)
-            return kMethodCount + i;
+    if (message.messageID >= 0)
+        return kMethodCount + static_cast<size_t>(message.messageID);
     ADD_FAILURE() << message.name << " is not registered";
     return 0;
 }
@@ -161,7 +162,7 @@ size_t MessageEntry(const MessageDescriptor& message)
 TEST_F(MonoScriptCacheTest, MessageHandlersAreCheckedAgainstWhatTheMessageCarries)
 {
     MonoScriptCache* cache = Build("MessageHandlers");
-    ASSERT_EQ(kMethodCount + GetMessageDescriptorCount(), cache->methods.size());
+    ASSERT_EQ(kMethodCount + GetMessageDispatchTable().GetMessageCount(), static_cast<int>(cache->methods.size()));
     EXPECT_NE(nullptr, cache->methods[MessageEntry(kOnLevelWasLoaded)]);
     EXPECT_NE(nullptr, cache->methods[MessageEntry(kOnApplicationPause)]);
     EXPECT_NE(nullptr, cache->methods[MessageEntry(kOnApplicationQuit)]);

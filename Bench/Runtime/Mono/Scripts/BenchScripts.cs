@@ -34,3 +34,11 @@ namespace MonoBench
         }
     }
 }
+
+namespace MonoBench
+{
+    public class EmptyUpdate : VortaEngine.MonoBehaviour
+    {
+        void Update() { }
+    }
+}

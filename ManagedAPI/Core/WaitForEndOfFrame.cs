@@ -1,0 +1,10 @@
+namespace VortaEngine
+{
+    // Yielded from a coroutine: the next step runs at the end of the frame, after rendering.
+    public class WaitForEndOfFrame
+    {
+        public WaitForEndOfFrame()
+        {
+        }
+    }
+}

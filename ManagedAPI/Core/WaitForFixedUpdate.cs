@@ -1,0 +1,10 @@
+namespace VortaEngine
+{
+    // Yielded from a coroutine: the next step runs at the next fixed-step update.
+    public class WaitForFixedUpdate
+    {
+        public WaitForFixedUpdate()
+        {
+        }
+    }
+}

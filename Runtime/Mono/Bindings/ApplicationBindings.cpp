@@ -1,0 +1,202 @@
+#include "Runtime/Mono/Bindings/BehaviourBindings.h"
+
+#include "Runtime/Mono/CommonScriptingClasses.h"
+#include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+
+#include "Platform/Host/HostFolders.h"
+#include "Runtime/Core/FileUtilities.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Core/PathNameUtility.h"
+#include "Runtime/Core/VersionString.h"
+#include "Runtime/Loading/InputManager.h"
+#include "Runtime/Loading/SerializedFile.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+// VortaEngine.Application: the members whose engine side exists in this player.
+
+namespace
+{
+constexpr int kPlatformCode = 8;
+int s_TargetFrameRate = -1;
+
+// The engine's log hook: every logged message goes to Application.CallLogCallback.
+void CallManagedLogCallback(const char* message, const char* stackTrace, int logType)
+{
+    MonoManager* manager = GetMonoManagerPtr();
+    if (manager == nullptr || manager->GetCommonClasses().callLogCallback == nullptr)
+        return;
+    bool attached = false;
+    if (!IsCurrentThreadAttachedToScripting())
+    {
+        if (AttachScriptingThread(GetScriptingRootDomain()) == 0)
+            return;
+        attached = true;
+    }
+    int type = logType;
+    void* arguments[3] = {NewScriptingString(message), NewScriptingString(stackTrace != nullptr ? stackTrace : ""),
+                          &type};
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(manager->GetCommonClasses().callLogCallback->monoMethod, nullptr, arguments, &exception);
+    if (exception != nullptr)
+        LogManagedException(exception, 0, "");
+    if (attached)
+        DetachScriptingThread();
+}
+
+void Application_Quit()
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->SetShouldQuit(true);
+}
+
+void Application_CancelQuit()
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->SetShouldQuit(false);
+}
+
+MonoBoolean Application_get_isPlaying()
+{
+    return BoolToScriptingBool(IsPlayingFlagSet());
+}
+
+MonoBoolean Application_AlwaysFalse()
+{
+    return 0;
+}
+
+int Application_get_platform()
+{
+    return kPlatformCode;
+}
+
+int Application_get_streamedBytes()
+{
+    return 0;
+}
+
+float Application_GetStreamProgressForLevelByName(MonoString*)
+{
+    return 1.0F;
+}
+
+MonoString* Application_get_dataPath()
+{
+    return NewScriptingStringFromStdString(GetDataFolder());
+}
+
+MonoString* Application_get_streamingAssetsPath()
+{
+    return NewScriptingStringFromStdString(JoinPathComponents(GetDataFolder(), "Raw"));
+}
+
+MonoString* Application_get_persistentDataPath()
+{
+    return NewScriptingStringFromStdString(GetDocumentsFolder());
+}
+
+MonoString* Application_get_temporaryCachePath()
+{
+    return NewScriptingStringFromStdString(GetUserCachesFolder());
+}
+
+MonoString* Application_get_vortaVersion()
+{
+    return NewScriptingString(kSerializedFileEngineVersion);
+}
+
+int Application_GetNumericVortaVersion(MonoString* version)
+{
+    return static_cast<int>(ParseVersionString(ScriptingStringToUTF8(version).c_str()));
+}
+
+MonoString* Application_get_webSecurityHostUrl()
+{
+    return NewScriptingString("");
+}
+
+void Application_CommitSuicide(int mode)
+{
+    switch (mode)
+    {
+    case 0:
+        PrintConsole("Committing suicide -- Intentionally Dereferencing NULL pointer\n");
+        std::abort();
+    case 1:
+        VORTA_ERROR("Intentionally caused fatal error");
+        break;
+    case 2:
+        std::abort();
+    default:
+        break;
+    }
+}
+
+int Application_get_targetFrameRate()
+{
+    return s_TargetFrameRate;
+}
+
+void Application_set_targetFrameRate(int rate)
+{
+    s_TargetFrameRate = rate;
+}
+
+void Application_SetLogCallbackDefined(MonoBoolean defined, MonoBoolean threaded)
+{
+    if (ScriptingBoolToBool(defined))
+        SetLogCallback(&CallManagedLogCallback, ScriptingBoolToBool(threaded));
+    else
+        SetLogCallback(nullptr, false);
+}
+
+void Application_Internal_ExternalCall(MonoString* script)
+{
+    VORTA_LOG("External Call: %s", ScriptingStringToUTF8(script).c_str());
+}
+
+void Add(const char* name, const void* function)
+{
+    mono_add_internal_call(name, function);
+}
+} // namespace
+
+void RegisterApplicationBindings()
+{
+    Add("VortaEngine.Application::Quit", reinterpret_cast<const void*>(&Application_Quit));
+    Add("VortaEngine.Application::CancelQuit", reinterpret_cast<const void*>(&Application_CancelQuit));
+    Add("VortaEngine.Application::get_isPlaying", reinterpret_cast<const void*>(&Application_get_isPlaying));
+    Add("VortaEngine.Application::get_isEditor", reinterpret_cast<const void*>(&Application_AlwaysFalse));
+    Add("VortaEngine.Application::get_isWebPlayer", reinterpret_cast<const void*>(&Application_AlwaysFalse));
+    Add("VortaEngine.Application::get_webSecurityEnabled", reinterpret_cast<const void*>(&Application_AlwaysFalse));
+    Add("VortaEngine.Application::get_webSecurityHostUrl",
+        reinterpret_cast<const void*>(&Application_get_webSecurityHostUrl));
+    Add("VortaEngine.Application::get_platform", reinterpret_cast<const void*>(&Application_get_platform));
+    Add("VortaEngine.Application::get_streamedBytes", reinterpret_cast<const void*>(&Application_get_streamedBytes));
+    Add("VortaEngine.Application::GetStreamProgressForLevelByName",
+        reinterpret_cast<const void*>(&Application_GetStreamProgressForLevelByName));
+    Add("VortaEngine.Application::get_dataPath", reinterpret_cast<const void*>(&Application_get_dataPath));
+    Add("VortaEngine.Application::get_streamingAssetsPath",
+        reinterpret_cast<const void*>(&Application_get_streamingAssetsPath));
+    Add("VortaEngine.Application::get_persistentDataPath",
+        reinterpret_cast<const void*>(&Application_get_persistentDataPath));
+    Add("VortaEngine.Application::get_temporaryCachePath",
+        reinterpret_cast<const void*>(&Application_get_temporaryCachePath));
+    Add("VortaEngine.Application::get_vortaVersion", reinterpret_cast<const void*>(&Application_get_vortaVersion));
+    Add("VortaEngine.Application::GetNumericVortaVersion",
+        reinterpret_cast<const void*>(&Application_GetNumericVortaVersion));
+    Add("VortaEngine.Application::CommitSuicide", reinterpret_cast<const void*>(&Application_CommitSuicide));
+    Add("VortaEngine.Application::get_targetFrameRate", reinterpret_cast<const void*>(&Application_get_targetFrameRate));
+    Add("VortaEngine.Application::set_targetFrameRate", reinterpret_cast<const void*>(&Application_set_targetFrameRate));
+    Add("VortaEngine.Application::SetLogCallbackDefined",
+        reinterpret_cast<const void*>(&Application_SetLogCallbackDefined));
+    Add("VortaEngine.Application::Internal_ExternalCall",
+        reinterpret_cast<const void*>(&Application_Internal_ExternalCall));
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "Runtime/Core/Behaviour.h"
+#include "Runtime/Core/PPtr.h"
+#include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptingTypes.h"
+
+#include <cstdint>
+#include <string>
+
+class MonoScript;
+struct MessageData;
+
+// The component that hosts one instance of a managed script class, on a game object or, for
+// classes deriving from ScriptableObject, alone. It creates the instance of the script named by
+// m_Script, links it to itself and calls the script's methods at fixed points of its life and
+// of the frame. Main thread only.
+class MonoBehaviour : public Behaviour
+{
+public:
+    static constexpr int kClassID = 114;
+
+    MonoBehaviour(MemLabelId label, int mode);
+
+    int GetClassID() const override { return kClassID; }
+    static void RegisterClass();
+    static void InitializeClass();
+    static void CleanupClass();
+    // Takes the place of the core's stand-in for class 114; after the core classes are enrolled.
+    static void EnrolClass();
+
+    void AwakeAfterLoad(int awakeMode) override;
+    const char* GetName() const override;
+    void SetName(const char* name) override;
+    bool HasInstanceDependentLayout() const override { return true; }
+    // The engine messages the script implements, as bits other components read.
+    uint32_t GetSupportedMessagesMask() override { return GetImplementedCallbackMask(); }
+    uint32_t GetImplementedCallbackMask() const;
+    // The destroy hook: OnDisable/OnDisableINTERNAL for script objects, then OnDestroy.
+    void PrepareForDestroy() override;
+    void Deactivate(int deactivateMode) override;
+    void Update() override;
+    void LateUpdate() override;
+    void FixedUpdate() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // Script and instance.
+    void SetScript(const PPtr<MonoScript>& script, MonoObject* existing = nullptr);
+    PPtr<MonoScript> GetScript() const { return m_Script; }
+    void RebuildScriptInstance(MonoObject* existing = nullptr);
+    void ReleaseScriptInstance();
+    MonoObject* GetInstance() const { return reinterpret_cast<MonoObject*>(GetManagedObject()); }
+    MonoClass* GetClass() const { return m_ScriptCache != nullptr ? m_ScriptCache->klass : nullptr; }
+    int GetScriptType() const;
+    std::string GetScriptClassName() const;
+    std::string GetScriptFullClassName() const;
+    void ResetAndAwake();
+    bool GetUseGUILayout() const { return m_UseGUILayout != 0; }
+    void SetUseGUILayout(bool use) { m_UseGUILayout = use ? 1 : 0; }
+    bool IsDestroying() const { return m_IsDestroying != 0; }
+    bool DidAwake() const { return m_DidAwake != 0; }
+    bool DidStart() const { return m_DidStart != 0; }
+    // The cached method of a table entry; null when the script lacks it or has no instance.
+    ScriptingMethod* GetMethod(int entry) const
+    {
+        return m_Methods != nullptr ? (*m_Methods)[static_cast<size_t>(entry)] : nullptr;
+    }
+
+    // Script calls.
+    bool CallMethodLogged(ScriptingMethod* method);
+    bool CallMethodByName(const char* name);
+    ScriptingMethod* FindMethod(const char* name) const;
+    // Calls a method with at most one argument, converting the argument to the parameter.
+    MonoObject* CallMethodWithArgument(ScriptingMethod* method, MonoObject* argument, MonoObject** exception);
+    Coroutine* InvokeMethodOrCoroutine(ScriptingMethod* method, MonoObject* argument);
+    void CallOnRenderObject();
+    bool WillUnloadScriptableObject();
+
+    // Engine messages (the class's generic message handler).
+    bool CanHandleNotifyMessage(int messageID) const;
+    void HandleNotifyMessage(int messageID, MessageData& data);
+
+    // Coroutines.
+    CoroutineList& GetActiveCoroutines() { return m_ActiveCoroutines; }
+    MonoObject* StartCoroutineManaged(const char* name, MonoObject* argument);
+    void StopCoroutineByName(const char* name);
+    void StopAllCoroutines();
+
+    // Delayed invokes of script methods by name.
+    void InvokeRepeating(const char* name, float delay, float repeatRate);
+    void CancelInvoke(const char* name);
+    void CancelAllInvokes();
+    bool IsInvoking(const char* name) const;
+    bool IsInvokingAny() const;
+
+    // The delayed-call callbacks this class schedules.
+    static void DelayedStartCall(Object* object, void* userData);
+    static void InvokeDelayedCallback(Object* object, void* userData);
+
+protected:
+    ~MonoBehaviour() override;
+
+private:
+    void InstantiateScriptInstance(MonoObject* existing);
+    void CallUpdateMethod(int entry);
+    void CallStartOnce();
+    void CallAwakeOnce();
+    void RegisterBehaviourCallbacks();
+    bool IsOwnerActive() const;
+
+    PPtr<MonoScript> m_Script;
+    std::string m_Name;
+    MonoScriptCache* m_ScriptCache = nullptr;
+    const std::vector<ScriptingMethod*>* m_Methods = nullptr;
+    CoroutineList m_ActiveCoroutines;
+    BehaviourListNode m_UpdateNode{this};
+    BehaviourListNode m_FixedUpdateNode{this};
+    BehaviourListNode m_LateUpdateNode{this};
+    BehaviourListNode m_GUINode{this};
+    BehaviourListNode m_OnRenderObjectNode{this};
+    uint8_t m_DidAwake = 0;
+    uint8_t m_DidStart = 0;
+    uint8_t m_UseGUILayout = 1;
+    uint8_t m_IsDestroying = 0;
+};
+
+// The behaviour when the object is a script component, else null.
+MonoBehaviour* ObjectCastToMonoBehaviour(Object* object);
+// True while a managed object is still the linked instance of its engine object.
+bool IsScriptInstanceLinked(MonoObject* instance);

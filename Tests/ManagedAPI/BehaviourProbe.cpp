@@ -1,0 +1,106 @@
+// Internal calls through which the managed tests put script components on game objects and run
+// frames of the player loop's script passes.
+
+#include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/GameObjectUtility.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Tests/Support/ScriptFrameDriver.h"
+#include "Tests/Support/ScriptingTestRuntime.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace
+{
+std::unique_ptr<ScriptFrameDriver> s_Frames;
+
+MonoScript* ScriptForTestClass(const std::string& name)
+{
+    static std::map<std::string, MonoScript*> scripts;
+    MonoScript*& script = scripts[name];
+    if (script == nullptr)
+        if (MonoClass* klass = mono_class_from_name(FindLoadedImage("VortaEngineTests.dll"), "VortaEngineTests", name.c_str()))
+            script = CreateMonoScriptForClass(klass);
+    return script;
+}
+
+// A new active game object holding one script component of the test class; its instance.
+MonoObject* BehaviourProbe_AddScript(MonoString* className)
+{
+    Vorta::GameObject* host = CreateGameObjectWithComponents("Probe", {"Transform"});
+    MonoScript* script = ScriptForTestClass(ScriptingStringToUTF8(className));
+    auto* behaviour = ObjectCastToMonoBehaviour(AddComponentToGameObject(*host, MonoBehaviour::kClassID, script, nullptr));
+    return behaviour != nullptr ? behaviour->GetInstance() : nullptr;
+}
+
+void BehaviourProbe_SetGameObjectActive(MonoObject* behaviour, MonoBoolean active)
+{
+    auto* native = static_cast<MonoBehaviour*>(GetManagedObjectCachedPtr(behaviour));
+    if (native != nullptr && native->GetGameObject() != nullptr)
+        native->GetGameObject()->SetActive(active != 0);
+}
+
+void BehaviourProbe_DestroyGameObject(MonoObject* behaviour)
+{
+    auto* native = static_cast<MonoBehaviour*>(GetManagedObjectCachedPtr(behaviour));
+    if (native != nullptr && native->GetGameObject() != nullptr)
+        DestroyObjectImmediateChecked(native->GetGameObject(), true);
+}
+
+// Restarts game time and the delayed calls; 50 frames per second.
+void BehaviourProbe_ResetFrames()
+{
+    s_Frames = std::make_unique<ScriptFrameDriver>();
+}
+
+void BehaviourProbe_RunFrames(int count)
+{
+    if (s_Frames == nullptr)
+        s_Frames = std::make_unique<ScriptFrameDriver>();
+    s_Frames->RunFrames(count);
+}
+
+void BehaviourProbe_Log(MonoString* text)
+{
+    LogFormatted(kLogModeLog, __LINE__, 0, "%s", ScriptingStringToUTF8(text).c_str());
+}
+
+void BehaviourProbe_LogError(MonoString* text)
+{
+    LogFormatted(kLogModeError, __LINE__, 0, "%s", ScriptingStringToUTF8(text).c_str());
+}
+
+// The releases queued by the finaliser thread, then performed here on the main thread.
+int BehaviourProbe_ProcessQueuedCoroutineReleases()
+{
+    int queued = static_cast<int>(GetQueuedCoroutineReleaseCount());
+    ProcessQueuedCoroutineReleases();
+    return queued;
+}
+
+void Add(const char* name, const void* function)
+{
+    mono_add_internal_call(name, function);
+}
+} // namespace
+
+void RegisterBehaviourProbeInternalCalls()
+{
+    Add("VortaEngineTests.BehaviourProbe::AddScript", reinterpret_cast<const void*>(&BehaviourProbe_AddScript));
+    Add("VortaEngineTests.BehaviourProbe::SetGameObjectActive",
+        reinterpret_cast<const void*>(&BehaviourProbe_SetGameObjectActive));
+    Add("VortaEngineTests.BehaviourProbe::DestroyGameObject",
+        reinterpret_cast<const void*>(&BehaviourProbe_DestroyGameObject));
+    Add("VortaEngineTests.BehaviourProbe::ResetFrames", reinterpret_cast<const void*>(&BehaviourProbe_ResetFrames));
+    Add("VortaEngineTests.BehaviourProbe::RunFrames", reinterpret_cast<const void*>(&BehaviourProbe_RunFrames));
+    Add("VortaEngineTests.BehaviourProbe::ProcessQueuedCoroutineReleases",
+        reinterpret_cast<const void*>(&BehaviourProbe_ProcessQueuedCoroutineReleases));
+    Add("VortaEngineTests.BehaviourProbe::Log", reinterpret_cast<const void*>(&BehaviourProbe_Log));
+    Add("VortaEngineTests.BehaviourProbe::LogError", reinterpret_cast<const void*>(&BehaviourProbe_LogError));
+}
