@@ -91,7 +91,7 @@ Vorta::Component* ObjectCastToComponent(Object* object)
     return ObjectCast<Vorta::Component>(object);
 }
 
-Behaviour* ObjectCastToMonoBehaviour(Object* object)
+Behaviour* ObjectCastToScriptBehaviour(Object* object)
 {
     if (object == nullptr || !Object::IsDerivedFrom(object->GetCachedClassID(), kMonoBehaviourClassID))
         return nullptr;
@@ -103,7 +103,7 @@ Object* CreateEmptyClone(Object& object)
     Object* clone = Object::CreateByClassID(object.GetClassID(), 0, kMemBaseObject, kCreateObjectDefault);
     if (clone == nullptr)
         return nullptr;
-    if (ObjectCastToMonoBehaviour(clone) != nullptr)
+    if (ObjectCastToScriptBehaviour(clone) != nullptr)
     {
         ScriptingHost* host = GetScriptingHost();
         Object* script = host != nullptr ? host->GetBehaviourScript(ObjectCastToComponent(&object)) : nullptr;

@@ -77,4 +77,4 @@ Transform* CloneGameObjectRecursive(Vorta::GameObject& gameObject, Transform* tr
 // Null unless the object's class derives from the named one.
 Vorta::GameObject* ObjectCastToGameObject(Object* object);
 Vorta::Component* ObjectCastToComponent(Object* object);
-Behaviour* ObjectCastToMonoBehaviour(Object* object);
+Behaviour* ObjectCastToScriptBehaviour(Object* object);

@@ -261,9 +261,9 @@ TEST_F(CloneObjectTest, CheckedCastsFollowTheClassTree)
     EXPECT_EQ(ObjectCastToComponent(&link), &link);
     EXPECT_EQ(ObjectCastToComponent(gameObject.GetTransform()), gameObject.GetTransform());
     EXPECT_EQ(ObjectCastToComponent(&material), nullptr);
-    EXPECT_EQ(ObjectCastToMonoBehaviour(&link), nullptr);
+    EXPECT_EQ(ObjectCastToScriptBehaviour(&link), nullptr);
     EXPECT_EQ(ObjectCastToGameObject(nullptr), nullptr);
-    EXPECT_EQ(ObjectCastToMonoBehaviour(nullptr), nullptr);
+    EXPECT_EQ(ObjectCastToScriptBehaviour(nullptr), nullptr);
 }
 
 TEST_F(CloneObjectTest, ScriptBehaviourClonesGetTheSourcesScript)
@@ -277,7 +277,7 @@ TEST_F(CloneObjectTest, ScriptBehaviourClonesGetTheSourcesScript)
     ASSERT_NE(brain, nullptr);
     enemy.AttachComponent(*brain);
     host.SetBehaviourScript(brain, script->GetInstanceID());
-    EXPECT_EQ(ObjectCastToMonoBehaviour(brain), brain);
+    EXPECT_EQ(ObjectCastToScriptBehaviour(brain), brain);
 
     auto* clone = ObjectCastToGameObject(CloneObject(enemy));
     ASSERT_NE(clone, nullptr);
