@@ -12,6 +12,8 @@ void Register_VortaEngine_Object_ToString();
 void Register_VortaEngine_Object_DestroyImmediate();
 void Register_VortaEngine_UnhandledExceptionHandler_HandleUnhandledException();
 void Register_VortaEngine_VortaLogWriter_WriteStringToVortaLog();
+// Whole binding files, each registering its members in its own order.
+void RegisterMathBindings();
 
 namespace
 {
@@ -33,6 +35,7 @@ void RegisterBindingInternalCalls()
     Register_VortaEngine_Object_DestroyImmediate();
     Register_VortaEngine_UnhandledExceptionHandler_HandleUnhandledException();
     Register_VortaEngine_VortaLogWriter_WriteStringToVortaLog();
+    RegisterMathBindings();
 }
 
 void AddModuleInternalCallRegistration(InternalCallRegistration registration)
