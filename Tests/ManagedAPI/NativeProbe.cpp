@@ -9,6 +9,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Mono/ScriptingManagedWrappers.h"
 
 #include <cstdio>
 #include <string>
@@ -124,6 +125,19 @@ void NativeProbe_DestroyNative(int instanceID)
     DestroyObjectByInstanceID(instanceID);
 }
 
+// A component of the named engine class that belongs to no game object.
+MonoObject* NativeProbe_CreateDetachedComponent(MonoString* className)
+{
+    int classID = Object::ClassIDOfName(ScriptingStringToUTF8(className));
+    Object* component = Object::CreateByClassID(classID, 0, kMemBaseObject, kCreateObjectDefault);
+    if (component == nullptr)
+        return nullptr;
+    Object::AssignNewRuntimeInstanceID(component);
+    component->Reset();
+    component->AwakeAfterLoad(kAwakeCreatedAtRuntime);
+    return GetManagedWrapperForObject(component);
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call(name, function);
@@ -149,5 +163,6 @@ void RegisterNativeProbeInternalCalls()
     Add("VortaEngineTests.NativeProbe::HandleByInstanceID", reinterpret_cast<const void*>(&NativeProbe_HandleByInstanceID));
     Add("VortaEngineTests.NativeProbe::NativeName", reinterpret_cast<const void*>(&NativeProbe_NativeName));
     Add("VortaEngineTests.NativeProbe::DestroyNative", reinterpret_cast<const void*>(&NativeProbe_DestroyNative));
+    Add("VortaEngineTests.NativeProbe::CreateDetachedComponent", reinterpret_cast<const void*>(&NativeProbe_CreateDetachedComponent));
     Add("VortaEngineTests.NativeProbe::ArrayElement", reinterpret_cast<const void*>(&NativeProbe_ArrayElement));
 }

@@ -2,7 +2,10 @@
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/PathNameUtility.h"
+#include "Runtime/Core/ComponentRequirements.h"
 #include "Runtime/Core/CoreClassList.h"
+#include "Runtime/Core/MessageDispatchTable.h"
+#include "Runtime/Core/TagManager.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -40,10 +43,19 @@ MonoManager& StartScriptingTestRuntime(const std::vector<std::string>& assemblyN
         std::exit(1);
     }
     Object::StaticInitialize();
+    InitializeTagTables();
+    InitializeComponentRequirementTable();
     RegisterScriptingClasses();
     RegisterAllCoreClasses();
     Object::RegisterAllClassTypes();
     InitializeManagerTableClassIDs();
+    // The class initialisers create the active game-object lists.
+    MessageDispatchTable::Create();
+    Object::CallClassInitializers();
+    Object::CallClassPostInitializers();
+    GetMessageDispatchTable().Finalize();
+    // What a loaded tag manager would register; tests have no "mainData".
+    RegisterBuiltinTagsAndLayers();
     manager = CreateObjectFromCode<MonoManager>();
     manager->SetAssemblyNames(assemblyNames);
     manager->AwakeAfterLoad(0);
