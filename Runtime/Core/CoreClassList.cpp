@@ -1,6 +1,7 @@
 #include "Runtime/Core/CoreClassList.h"
 
 #include "Runtime/Core/Behaviour.h"
+#include "Runtime/Core/DelayedCallManager.h"
 #include "Runtime/Core/EditorExtension.h"
 #include "Runtime/Core/GameManager.h"
 #include "Runtime/Core/GameObject.h"
@@ -68,7 +69,6 @@ VORTA_STAND_IN(89, "Cubemap", 28, false, NamedObject)
 VORTA_STAND_IN(92, "GUILayer", 8, false, Behaviour)
 VORTA_STAND_IN(94, "ScriptMapper", 6, false, GlobalGameManager)
 VORTA_STAND_IN(96, "TrailRenderer", 25, false, Component)
-VORTA_STAND_IN(98, "DelayedCallManager", 6, false, GlobalGameManager)
 VORTA_STAND_IN(102, "TextMesh", 2, false, Component)
 VORTA_STAND_IN(104, "RenderSettings", 3, false, LevelGameManager)
 VORTA_STAND_IN(108, "Light", 8, false, Behaviour)
@@ -162,7 +162,7 @@ const CoreClass kCoreClasses[] = {
     {92, RegisterStandIn_92, nullptr, nullptr, nullptr},
     {94, RegisterStandIn_94, nullptr, nullptr, nullptr},
     {96, RegisterStandIn_96, nullptr, nullptr, nullptr},
-    {98, RegisterStandIn_98, nullptr, nullptr, nullptr},
+    {98, DelayedCallManager::RegisterClass, nullptr, nullptr, nullptr},
     {102, RegisterStandIn_102, nullptr, nullptr, nullptr},
     {108, RegisterStandIn_108, nullptr, nullptr, nullptr},
     {109, RegisterStandIn_109, nullptr, nullptr, nullptr},

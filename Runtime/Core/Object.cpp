@@ -248,6 +248,18 @@ void Object::RegisterClassCallbacks(int classID, ClassCallback registerType, Cla
     entry = {registerType, initialize, postInitialize, cleanup};
 }
 
+void Object::ReplaceClassCallbacks(int classID, ClassCallback registerType, ClassCallback initialize,
+                                   ClassCallback postInitialize, ClassCallback cleanup)
+{
+    VORTA_FAIL_COND(!IsValidClassID(classID), "ClassID: %d is outside the range of class IDs [0...%d]",
+                    classID, kMaxClassIDCount - 1);
+    if (s_ClassCallbacks == nullptr)
+        s_ClassCallbacks = NewWithLabel<CallbackTable>(kMemBaseObject);
+    if (s_ClassCallbacks->size() < static_cast<size_t>(classID) + 1)
+        s_ClassCallbacks->resize(static_cast<size_t>(classID) + 1, ClassCallbacks{});
+    (*s_ClassCallbacks)[static_cast<size_t>(classID)] = {registerType, initialize, postInitialize, cleanup};
+}
+
 void Object::RegisterClassType(int classID, int baseClassID, const char* name, size_t size,
                                ObjectFactory factory, bool isAbstract)
 {

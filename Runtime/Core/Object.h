@@ -99,6 +99,11 @@ public:
     static void RegisterClassCallbacks(int classID, ClassCallback registerType,
                                        ClassCallback initialize, ClassCallback postInitialize,
                                        ClassCallback cleanup);
+    // For a module whose class the core enrolled as a stand-in: takes the stand-in's place
+    // without complaint. Called after the core classes are enrolled and before the class types
+    // are registered.
+    static void ReplaceClassCallbacks(int classID, ClassCallback registerType, ClassCallback initialize,
+                                      ClassCallback postInitialize, ClassCallback cleanup);
     static void RegisterClassType(int classID, int baseClassID, const char* name, size_t size,
                                   ObjectFactory factory, bool isAbstract);
     static void RegisterType();

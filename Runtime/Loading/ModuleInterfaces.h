@@ -1,0 +1,93 @@
+#pragma once
+
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Vector3.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// The optional modules publish one interface object each; the engine reaches a module only
+// through its holder and skips the call where the holder is null. A module sets its holder in
+// its initialiser and clears it in its cleanup; the object stays owned by the module. The
+// operations of each interface belong to the module that implements it.
+
+class IPhysics
+{
+public:
+    virtual ~IPhysics() = default;
+};
+
+class IRaycast
+{
+public:
+    virtual ~IRaycast() = default;
+};
+
+class ITerrainManager
+{
+public:
+    virtual ~ITerrainManager() = default;
+};
+
+class IAudio
+{
+public:
+    virtual ~IAudio() = default;
+};
+
+class IPhysics2D
+{
+public:
+    virtual ~IPhysics2D() = default;
+};
+
+class IAnimation
+{
+public:
+    virtual ~IAnimation() = default;
+};
+
+class IAnimationStateNetworkProvider
+{
+public:
+    virtual ~IAnimationStateNetworkProvider() = default;
+};
+
+// Null until the module's initialiser runs and after its cleanup.
+IPhysics* GetIPhysics();
+IRaycast* GetIRaycast();
+ITerrainManager* GetITerrainManager();
+IAudio* GetIAudio();
+IAnimation* GetIAnimation();
+IAnimationStateNetworkProvider* GetIAnimationStateNetworkProvider();
+
+// Users of the 2-D physics module read its holder directly.
+extern IPhysics2D* gIPhysics2D;
+
+void SetIPhysics(IPhysics* physics);
+void SetIRaycast(IRaycast* raycast);
+void SetITerrainManager(ITerrainManager* terrain);
+void SetIAudio(IAudio* audio);
+void SetIPhysics2D(IPhysics2D* physics2D);
+void SetIAnimation(IAnimation* animation);
+void SetIAnimationStateNetworkProvider(IAnimationStateNetworkProvider* provider);
+
+// One segment of a batched ray cast.
+struct BatchedSegment
+{
+    uint32_t tag;
+    Vector3f start;
+    Vector3f end;
+};
+
+struct SegmentBatchBounds
+{
+    Vector3f minimum;
+    Vector3f maximum;
+};
+
+// The box around every segment's start and end point. An empty batch gives minimum +infinity
+// and maximum -infinity on every axis.
+SegmentBatchBounds ComputeSegmentBatchBounds(const BatchedSegment* segments, size_t count);
+// True when the segment's bounding box overlaps (touching counts) one of the count boxes.
+bool SegmentOverlapsAnyBox(const BatchedSegment& segment, const AABB* boxes, int count);
