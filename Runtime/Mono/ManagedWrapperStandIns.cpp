@@ -12,6 +12,7 @@
 
 #include "Runtime/Core/Behaviour.h"
 #include "Runtime/Core/Component.h"
+#include "Runtime/Core/DelayedCallManager.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/Log.h"
@@ -225,6 +226,29 @@ MonoObject* GetComponentByClassNameFromScript(GameObject& gameObject, const char
             return instance;
     }
     return nullptr;
+}
+
+void DestroyObjectAfterDelay(int instanceID, float delay)
+{
+    Object* object = PPtr<Object>(instanceID).Deref();
+    if (object == nullptr)
+        return;
+    // Disabling first runs OnDisable now, while the destruction waits for the delayed call.
+    if (delay <= 0.0F)
+    {
+        if (Behaviour* behaviour = ObjectCastToBehaviour(object))
+            behaviour->SetEnabled(false);
+        else if (auto* gameObject = ObjectCast<GameObject>(object))
+        {
+            DisableBehavioursOfGameObject(*gameObject);
+            if (Transform* transform = gameObject->GetTransform())
+                for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+                    if (Transform* child = transform->GetChild(i))
+                        if (GameObject* childObject = child->GetGameObject())
+                            DisableBehavioursOfGameObject(*childObject);
+        }
+    }
+    DestroyObjectDelayed(object, delay);
 }
 
 void DestroyObjectImmediateFromScript(Object* object)

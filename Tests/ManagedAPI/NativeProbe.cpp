@@ -3,6 +3,8 @@
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 
+#include "Runtime/Core/Behaviour.h"
+#include "Runtime/Core/DelayedCallManager.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/NamedObject.h"
 #include "Runtime/Core/Object.h"
@@ -138,6 +140,18 @@ MonoObject* NativeProbe_CreateDetachedComponent(MonoString* className)
     return GetManagedWrapperForObject(component);
 }
 
+MonoBoolean NativeProbe_IsBehaviourEnabled(MonoObject* behaviour)
+{
+    Behaviour* native = ScriptingObjectToNative<Behaviour>(&behaviour);
+    return native != nullptr && native->GetEnabled() ? 1 : 0;
+}
+
+// The delayed-call passes of one frame at the current game time.
+void NativeProbe_RunDelayedCalls()
+{
+    GetDelayedCallManager().Update(kRunFixedFrameRate | kRunDynamicFrameRate);
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call(name, function);
@@ -164,5 +178,7 @@ void RegisterNativeProbeInternalCalls()
     Add("VortaEngineTests.NativeProbe::NativeName", reinterpret_cast<const void*>(&NativeProbe_NativeName));
     Add("VortaEngineTests.NativeProbe::DestroyNative", reinterpret_cast<const void*>(&NativeProbe_DestroyNative));
     Add("VortaEngineTests.NativeProbe::CreateDetachedComponent", reinterpret_cast<const void*>(&NativeProbe_CreateDetachedComponent));
+    Add("VortaEngineTests.NativeProbe::IsBehaviourEnabled", reinterpret_cast<const void*>(&NativeProbe_IsBehaviourEnabled));
+    Add("VortaEngineTests.NativeProbe::RunDelayedCalls", reinterpret_cast<const void*>(&NativeProbe_RunDelayedCalls));
     Add("VortaEngineTests.NativeProbe::ArrayElement", reinterpret_cast<const void*>(&NativeProbe_ArrayElement));
 }

@@ -4,6 +4,7 @@
 #include "Runtime/Core/PathNameUtility.h"
 #include "Runtime/Core/ComponentRequirements.h"
 #include "Runtime/Core/CoreClassList.h"
+#include "Runtime/Core/DelayedCallManager.h"
 #include "Runtime/Core/MessageDispatchTable.h"
 #include "Runtime/Core/TagManager.h"
 #include "Runtime/Core/ManagerTable.h"
@@ -56,6 +57,7 @@ MonoManager& StartScriptingTestRuntime(const std::vector<std::string>& assemblyN
     GetMessageDispatchTable().Finalize();
     // What a loaded tag manager would register; tests have no "mainData".
     RegisterBuiltinTagsAndLayers();
+    ManagerTable::SetManager(kDelayedCallManagerSlot, CreateObjectFromCode<DelayedCallManager>());
     manager = CreateObjectFromCode<MonoManager>();
     manager->SetAssemblyNames(assemblyNames);
     manager->AwakeAfterLoad(0);

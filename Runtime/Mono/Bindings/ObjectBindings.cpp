@@ -77,6 +77,12 @@ void Object_DestroyImmediate(MonoObject* object, MonoBoolean allowDestroyingAsse
     DestroyObjectImmediateFromScript(native);
 }
 
+// No conversion: a null or dead object has an ID that resolves to nothing, and nothing happens.
+void Object_Destroy(MonoObject* object, float delay)
+{
+    DestroyObjectAfterDelay(GetManagedObjectInstanceID(object), delay);
+}
+
 MonoArray* Object_FindObjectsOfType(MonoObject* type)
 {
     return FindAllObjectsOfType(type, kFindSceneObjects);
@@ -96,12 +102,14 @@ void Add(const char* name, const void* function)
 void RegisterObjectBindings()
 {
     Add("VortaEngine.Object::CompareBaseObjectsInternal", reinterpret_cast<const void*>(&Object_CompareBaseObjectsInternal));
+    Add("VortaEngine.Object::Destroy", reinterpret_cast<const void*>(&Object_Destroy));
     Add("VortaEngine.Object::DestroyImmediate", reinterpret_cast<const void*>(&Object_DestroyImmediate));
     Add("VortaEngine.Object::FindObjectsOfType", reinterpret_cast<const void*>(&Object_FindObjectsOfType));
     Add("VortaEngine.Object::get_name", reinterpret_cast<const void*>(&Object_get_name));
     Add("VortaEngine.Object::set_name", reinterpret_cast<const void*>(&Object_set_name));
     Add("VortaEngine.Object::get_hideFlags", reinterpret_cast<const void*>(&Object_get_hideFlags));
     Add("VortaEngine.Object::set_hideFlags", reinterpret_cast<const void*>(&Object_set_hideFlags));
+    Add("VortaEngine.Object::DestroyObject", reinterpret_cast<const void*>(&Object_Destroy));
     Add("VortaEngine.Object::FindSceneObjectsOfType", reinterpret_cast<const void*>(&Object_FindObjectsOfType));
     Add("VortaEngine.Object::FindObjectsOfTypeIncludingAssets",
         reinterpret_cast<const void*>(&Object_FindObjectsOfTypeIncludingAssets));

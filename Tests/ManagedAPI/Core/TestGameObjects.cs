@@ -182,6 +182,28 @@ namespace VortaEngineTests
             Assert.Throws<NullReferenceException>(() => { GameObject g = t.gameObject; }, "component members raise too");
         }
 
+        public static void DestroyTakesEffectAtTheDelayedCallPass()
+        {
+            GameObject go = new GameObject("Delayed");
+            GameObject child = new GameObject("DelayedChild");
+            child.transform.parent = go.transform;
+            Component childLight = child.AddComponent("Light");
+            VortaEngine.Object.DestroyZeroDelay(go);
+            Assert.IsTrue(go != null, "alive until the delayed-call pass");
+            Assert.IsFalse(NativeProbe.IsBehaviourEnabled(childLight), "direct children's behaviours are disabled at once");
+            NativeProbe.RunDelayedCalls();
+            Assert.IsTrue(go == null, "destroyed game object equals null");
+            Assert.IsTrue(child == null && childLight == null, "with its hierarchy");
+            VortaEngine.Object.DestroyZeroDelay(go);
+            VortaEngine.Object.DestroyObjectZeroDelay(null);
+            NativeProbe.RunDelayedCalls();
+
+            GameObject later = new GameObject("Later");
+            VortaEngine.Object.Destroy(later, 1000.0f);
+            NativeProbe.RunDelayedCalls();
+            Assert.IsTrue(later != null, "a delay keeps it until its time");
+        }
+
         public static void AnimationMembersOnlyLog()
         {
             GameObject go = new GameObject("Animated");
