@@ -1,15 +1,17 @@
 #pragma once
 
 #include "Runtime/Core/MemoryLabels.h"
+#include "Runtime/Core/dynamic_array.h"
 
 #include <cstddef>
-#include <vector>
 
 class Object;
 
-// Objects waiting for AwakeAfterLoad, filed in seven buckets by class so that managers wake
-// before assets, assets before rigid bodies, those before game objects and components, then
-// the animator, class 156 and script behaviours last.
+// Objects that were loaded or cloned together and still wait for AwakeAfterLoad, filed in seven
+// buckets by class so that later buckets may rely on earlier ones: managers (0), assets (1),
+// rigid bodies (2), game objects and other components (3), animators (4), terrain data (5) and
+// script behaviours (6). Main thread only, except Add and Reserve, which the persistent manager
+// calls on the loading thread while it owns the queue.
 class AwakeQueue
 {
 public:
@@ -17,28 +19,48 @@ public:
 
     struct Item
     {
-        Object* object;
+        Object* object; // never null
         int instanceID;
         int classID;
     };
 
-    explicit AwakeQueue(MemLabelId label = kMemTempAlloc) : m_Label(label) {}
+    // A queue that another thread fills must not take the temporary label: temporary memory
+    // belongs to the thread that allocates it.
+    explicit AwakeQueue(MemLabelId label = kMemTempAlloc);
+    AwakeQueue(const AwakeQueue&) = delete;
+    AwakeQueue& operator=(const AwakeQueue&) = delete;
 
-    static int BucketOfClass(int classID);
+    static int BucketOf(int classID);
 
+    // Room for count more records in each of buckets 1 to 6.
     void Reserve(size_t count);
     void Add(Object& object);
-    // Registers every queued object in the instance-ID map under the object-creation lock.
+    // Enters every queued object in the instance-ID map under the object-creation lock.
     void RegisterAll();
-    // Awakes bucket 0 to 6 in turn; entries whose object no longer resolves are skipped.
+
+    // Buckets 0 to 5 in insertion order, bucket 6 by the execution order of each behaviour's
+    // script (lower first, ties: higher instance ID first).
     void AwakeAll(int awakeMode);
+    // Buckets 0 to 6, each sorted by ascending instance ID first.
+    void AwakeAllByInstanceID(int awakeMode);
     void AwakeBucket(int bucket, int awakeMode);
+    void AwakeBucketByInstanceID(int bucket, int awakeMode);
+
+    // Empty the bucket(s) and free their storage.
     void ClearBucket(int bucket);
+    void Clear();
 
     size_t BucketSize(int bucket) const;
-    const std::vector<Item>& Bucket(int bucket) const { return m_Buckets[bucket]; }
+    const dynamic_array<Item>& Bucket(int bucket) const { return m_Buckets[bucket]; }
 
 private:
-    std::vector<Item> m_Buckets[kBucketCount];
+    dynamic_array<Item> m_Buckets[kBucketCount];
     MemLabelId m_Label;
 };
+
+// The after-load step of one object.
+void CallAwakeAfterLoad(Object& object, int awakeMode);
+
+// The execution order of the script of the script behaviour with that ID (the script is loaded
+// when needed); 0 when the ID names no script behaviour or the behaviour has no script.
+int ScriptExecutionOrderOf(int instanceID);

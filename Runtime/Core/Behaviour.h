@@ -29,6 +29,14 @@ public:
     bool IsAddedToManager() const { return m_AddedToManager; }
     void UpdateManagerState(bool active);
 
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Vorta::Component::Transfer(transfer);
+        transfer.Transfer(m_Enabled, "m_Enabled", 0x101);
+        transfer.Align();
+    }
+
     static void RegisterClass();
     static void InitializeClass();
     static void CleanupClass();

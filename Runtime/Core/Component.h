@@ -3,6 +3,7 @@
 #include "Runtime/Core/EditorExtension.h"
 #include "Runtime/Core/MessageDescriptor.h"
 #include "Runtime/Core/PPtr.h"
+#include "Runtime/Core/SerializeTraits.h"
 
 #include <cstdint>
 
@@ -40,6 +41,15 @@ public:
 
     // Nothing happens while detached.
     void SendMessageToGameObject(const MessageDescriptor& message, MessageData& data);
+
+    // Copying through memory leaves the owner alone.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        EditorExtension::Transfer(transfer);
+        if (!transfer.IsCopyThroughMemory())
+            transfer.Transfer(m_GameObject, "m_GameObject", 0x10000 | kStrongPPtrMetaFlag | 1);
+    }
 
     static void RegisterClass();
 

@@ -7,6 +7,7 @@
 #include "Runtime/Core/LinkedList.h"
 #include "Runtime/Core/MessageDescriptor.h"
 #include "Runtime/Core/PPtr.h"
+#include "Runtime/Core/SerializeTraits.h"
 
 #include <cstdint>
 #include <vector>
@@ -28,6 +29,14 @@ public:
     {
         int classID;
         LazyPPtr<Component> component;
+
+        static const char* GetTypeString() { return "pair"; }
+        template <class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(classID, "first");
+            transfer.Transfer(component, "second");
+        }
     };
     using Container = std::vector<ComponentPair, LabelAllocator<ComponentPair, kMemBaseObject>>;
 
@@ -91,6 +100,10 @@ public:
     void SendMessageToComponents(const MessageDescriptor& message, MessageData& data);
     bool HandlesMessage(const MessageDescriptor& message);
 
+    // Copying through memory leaves the component list alone.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
     static void RegisterClass();
     static void InitializeClass();
     static void CleanupClass();
@@ -110,6 +123,19 @@ private:
     InternedString m_Name;
     ListNode<GameObject> m_ActiveListNode;
 };
+
+template <class TransferFunction>
+void GameObject::Transfer(TransferFunction& transfer)
+{
+    EditorExtension::Transfer(transfer);
+    transfer.SetVersion(4);
+    if (!transfer.IsCopyThroughMemory())
+        transfer.Transfer(m_Components, "m_Component", 0x10000 | kStrongPPtrMetaFlag | 1);
+    transfer.Transfer(m_Layer, "m_Layer");
+    TransferInternedName(transfer, m_Name, "m_Name", kNoMetaFlags, GetMemoryLabel());
+    transfer.Transfer(m_Tag, "m_Tag");
+    transfer.Transfer(m_IsActive, "m_IsActive");
+}
 
 // The game objects active in the hierarchy: tagged ones (tag not 0) first, then untagged,
 // each in the order they became active.

@@ -3,7 +3,7 @@
 #include "Runtime/Core/ComponentRequirements.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/LogAssert.h"
-#include "Runtime/Core/PersistentManager.h"
+#include "Runtime/Core/PersistentManagerInterface.h"
 #include "Runtime/Core/Transform.h"
 
 #include <algorithm>
@@ -54,7 +54,7 @@ struct DestroyBatch
         if (object == nullptr)
             return;
         if (object->IsPersistent())
-            if (PersistentManager* manager = GetPersistentManagerPtr())
+            if (PersistentManagerInterface* manager = GetPersistentManagerPtr())
                 manager->DetachObjectFromFile(object->GetInstanceID(), 1);
         if (entries.size() >= capacity)
         {

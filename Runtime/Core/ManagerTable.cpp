@@ -6,7 +6,7 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/LogAssert.h"
-#include "Runtime/Core/PersistentManager.h"
+#include "Runtime/Core/PersistentManagerInterface.h"
 #include "Runtime/Core/PPtr.h"
 
 #include <algorithm>
@@ -38,7 +38,7 @@ using ManagerLookupTable = std::vector<std::pair<int, int>>; // (class ID, insta
 ManagerLookupTable BuildManagerLookupTable(const std::string& path)
 {
     ManagerLookupTable table;
-    PersistentManager* manager = GetPersistentManagerPtr();
+    PersistentManagerInterface* manager = GetPersistentManagerPtr();
     if (manager == nullptr)
         return table;
     PersistentManagerLock lock(*manager);
@@ -188,7 +188,7 @@ std::string PlayerLoadGlobalManagers(const std::string& path)
     std::string errors = ValidateManagerSlots();
     if (!errors.empty())
         return "PlayerLoadGlobalManagers: " + errors + "\n";
-    if (PersistentManager* manager = GetPersistentManagerPtr())
+    if (PersistentManagerInterface* manager = GetPersistentManagerPtr())
         manager->RaiseFileIDCounter();
     else
         Object::LowerRuntimeInstanceIDCounter();

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/EditorExtension.h"
 #include "Runtime/Core/InternedString.h"
+#include "Runtime/Core/SerializeTraits.h"
 
 // The base of every asset that carries a name.
 class NamedObject : public EditorExtension
@@ -17,6 +18,9 @@ public:
 
     const InternedString& GetInternedName() const { return m_Name; }
 
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
     static void RegisterClass();
 
 protected:
@@ -25,3 +29,10 @@ protected:
 private:
     InternedString m_Name;
 };
+
+template <class TransferFunction>
+void NamedObject::Transfer(TransferFunction& transfer)
+{
+    EditorExtension::Transfer(transfer);
+    TransferInternedName(transfer, m_Name, "m_Name", 1, GetMemoryLabel());
+}

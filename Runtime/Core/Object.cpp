@@ -8,7 +8,7 @@
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/Mutex.h"
-#include "Runtime/Core/PersistentManager.h"
+#include "Runtime/Core/PersistentManagerInterface.h"
 #include "Runtime/Core/ScriptingHost.h"
 #include "Runtime/Core/StartupShutdownCallbacks.h"
 
@@ -396,6 +396,63 @@ void Object::CallClassCleanups()
     s_ClassCallbacks = nullptr;
 }
 
+namespace
+{
+void WriteNoFields(Object&, BinaryWriteTransfer&) {}
+void ReadNoFields(Object&, BinaryReadTransfer&) {}
+void RemapNoFields(Object&, PPtrRemapTransfer&) {}
+void TypeTreeNoFields(Object&, TypeTreeTransfer&) {}
+
+constexpr ObjectTransferFunctions kNoFieldFunctions = {WriteNoFields, ReadNoFields, RemapNoFields,
+                                                       TypeTreeNoFields};
+
+// Constant-initialised, so registrations from static initialisers of other files are safe.
+ObjectTransferFunctions s_TransferFunctions[kMaxClassIDCount] = {};
+} // namespace
+
+void Object::RegisterTransferFunctions(int classID, const ObjectTransferFunctions& functions)
+{
+    VORTA_FAIL_COND(classID < 0 || classID >= kMaxClassIDCount,
+                    "Transfer functions for class ID %d cannot be registered (class IDs end at %d)", classID,
+                    kMaxClassIDCount - 1);
+    VORTA_FAIL_COND(functions.write == nullptr || functions.read == nullptr || functions.remap == nullptr ||
+                        functions.typeTree == nullptr,
+                    "Transfer functions for class ID %d are incomplete", classID);
+    s_TransferFunctions[classID] = functions;
+}
+
+const ObjectTransferFunctions& Object::FindTransferFunctions(int classID)
+{
+    // Bounded by the depth of the registry; an unregistered class ends at Object.
+    for (int depth = 0; depth < kMaxClassIDCount && classID > 0 && classID < kMaxClassIDCount; ++depth)
+    {
+        if (s_TransferFunctions[classID].read != nullptr)
+            return s_TransferFunctions[classID];
+        classID = BaseClassIDOf(classID);
+    }
+    return kNoFieldFunctions;
+}
+
+void Object::SerializeWrite(BinaryWriteTransfer& transfer)
+{
+    FindTransferFunctions(GetClassID()).write(*this, transfer);
+}
+
+void Object::SerializeRead(BinaryReadTransfer& transfer)
+{
+    FindTransferFunctions(GetClassID()).read(*this, transfer);
+}
+
+void Object::SerializeRemap(PPtrRemapTransfer& transfer)
+{
+    FindTransferFunctions(GetClassID()).remap(*this, transfer);
+}
+
+void Object::SerializeTypeTree(TypeTreeTransfer& transfer)
+{
+    FindTransferFunctions(GetClassID()).typeTree(*this, transfer);
+}
+
 Object* Object::CreateByClassID(int classID, int instanceID, MemLabelId label, int mode)
 {
     const ClassInfo* info = FindClassInfo(classID);
@@ -490,7 +547,7 @@ Object* Object::FindOrLoadThreadSafe(int instanceID)
     Object* loaded = FindLoadedLocked(instanceID);
     if (loaded != nullptr || instanceID <= 0)
         return loaded;
-    PersistentManager* manager = GetPersistentManagerPtr();
+    PersistentManagerInterface* manager = GetPersistentManagerPtr();
     return manager != nullptr ? manager->ReadObjectThreaded(instanceID) : nullptr;
 }
 
@@ -498,7 +555,7 @@ bool Object::IsInstanceIDPersistentOrLoaded(int instanceID)
 {
     if (FindLoaded(instanceID) != nullptr)
         return true;
-    PersistentManager* manager = GetPersistentManagerPtr();
+    PersistentManagerInterface* manager = GetPersistentManagerPtr();
     return manager != nullptr && manager->IsInstanceIDLoadable(instanceID);
 }
 
@@ -630,7 +687,7 @@ Object* LoadObjectByInstanceID(int instanceID)
 {
     if (instanceID <= 0)
         return nullptr;
-    PersistentManager* manager = GetPersistentManagerPtr();
+    PersistentManagerInterface* manager = GetPersistentManagerPtr();
     return manager != nullptr ? manager->ReadObject(instanceID) : nullptr;
 }
 
@@ -649,7 +706,7 @@ void DestroyObjectNow(Object* object)
     if (object == nullptr)
         return;
     if (object->IsPersistent())
-        if (PersistentManager* manager = GetPersistentManagerPtr())
+        if (PersistentManagerInterface* manager = GetPersistentManagerPtr())
             manager->DetachObjectFromFile(object->GetInstanceID(), 1);
     DestroyObjectNowLocked(object);
 }
@@ -670,7 +727,7 @@ void DestroyObjectUnlocked(Object* object)
 
 void DestroyObjectByInstanceID(int instanceID)
 {
-    if (PersistentManager* manager = GetPersistentManagerPtr())
+    if (PersistentManagerInterface* manager = GetPersistentManagerPtr())
         manager->DetachObjectFromFile(instanceID, 0);
     if (Object* object = Object::FindLoaded(instanceID))
         DestroyObjectNowLocked(object);
@@ -697,7 +754,7 @@ std::string ToLower(const std::string& text)
 
 bool InstanceIDToFileIDAndPathID(int instanceID, FileIdentifier& out)
 {
-    PersistentManager* manager = GetPersistentManagerPtr();
+    PersistentManagerInterface* manager = GetPersistentManagerPtr();
     if (manager == nullptr)
     {
         out = {0, 0};
@@ -708,7 +765,7 @@ bool InstanceIDToFileIDAndPathID(int instanceID, FileIdentifier& out)
 
 bool FileIDAndPathIDToInstanceID(const FileIdentifier& identifier, int& outInstanceID)
 {
-    PersistentManager* manager = GetPersistentManagerPtr();
+    PersistentManagerInterface* manager = GetPersistentManagerPtr();
     if (manager == nullptr)
     {
         outInstanceID = 0;

@@ -14,6 +14,21 @@ struct ScriptingObject;
 using ScriptingObjectPtr = ScriptingObject*;
 
 class Object;
+class BinaryReadTransfer;
+class BinaryWriteTransfer;
+class PPtrRemapTransfer;
+class TypeTreeTransfer;
+
+// One class's instances of its Transfer template, one per visitor. The object model calls them
+// through the four serialize slots; the code that instantiates them (the loading library for the
+// core classes, each module for its own) registers them with Object::RegisterTransferFunctions.
+struct ObjectTransferFunctions
+{
+    void (*write)(Object& object, BinaryWriteTransfer& transfer);
+    void (*read)(Object& object, BinaryReadTransfer& transfer);
+    void (*remap)(Object& object, PPtrRemapTransfer& transfer);
+    void (*typeTree)(Object& object, TypeTreeTransfer& transfer);
+};
 
 // (memory label, creation mode) -> new object, allocated 16-byte aligned under the label and
 // owned by the object model.
@@ -65,6 +80,18 @@ public:
     virtual size_t GetMemoryUsage() const { return 0; }
     virtual int GetClassID() const { return kClassID; }
     virtual bool HasInstanceDependentLayout() const { return false; }
+    // The four transfer entries. By default they run the functions registered for the object's
+    // class, or for its nearest registered base; Object itself has no fields.
+    virtual void SerializeWrite(BinaryWriteTransfer& transfer);
+    virtual void SerializeRead(BinaryReadTransfer& transfer);
+    virtual void SerializeRemap(PPtrRemapTransfer& transfer);
+    virtual void SerializeTypeTree(TypeTreeTransfer& transfer);
+
+    // Object's own part of every class's serialized form: no fields.
+    template <class TransferFunction>
+    void Transfer(TransferFunction&)
+    {
+    }
 
     int GetInstanceID() const { return m_InstanceID; }
     // For loaders that give an object its file instance ID before registering it.
@@ -120,6 +147,12 @@ public:
     static void CallClassPostInitializers();
     static void CallClassCleanups();
     static Object* CreateByClassID(int classID, int instanceID, MemLabelId label, int mode);
+
+    // Transfer functions by class ID (below kMaxClassIDCount). Registering again replaces the
+    // earlier functions; register before objects of the class are read or written on other
+    // threads. Find walks up the registered bases and ends at Object's, which visit nothing.
+    static void RegisterTransferFunctions(int classID, const ObjectTransferFunctions& functions);
+    static const ObjectTransferFunctions& FindTransferFunctions(int classID);
 
     // Instance IDs.
     static Object* AssignNewRuntimeInstanceID(Object* object);

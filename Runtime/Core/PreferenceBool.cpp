@@ -32,3 +32,19 @@ bool SetPreferenceBool(const char* key, bool value)
                       "the host did not store preference \"%s\"", key);
     return true;
 }
+
+int GetPreferenceInt(const char* key, int fallback)
+{
+    int stored = 0;
+    if (s_Store.getInt == nullptr || !s_Store.getInt(key, stored))
+        return fallback;
+    return stored;
+}
+
+bool SetPreferenceInt(const char* key, int value)
+{
+    VORTA_FAIL_COND_V(s_Store.setInt == nullptr, false, "preference \"%s\" not stored: the host keeps no preferences",
+                      key);
+    VORTA_FAIL_COND_V(!s_Store.setInt(key, value), false, "the host did not store preference \"%s\"", key);
+    return true;
+}

@@ -2,14 +2,18 @@
 
 #include <string>
 
-// The host's string preferences, which the host layer fills in when it starts. Until then (or
-// when a function is left null) every key reads as missing and nothing can be stored.
+// The host's preferences (strings and integers), which the host layer fills in when it starts.
+// Until then (or when a function is left null) every key reads as missing and nothing can be
+// stored.
 struct PreferenceStringStore
 {
     // True with the stored text in value; false when the key is missing.
     bool (*getString)(const char* key, std::string& value) = nullptr;
     // True when the value was stored.
     bool (*setString)(const char* key, const char* value) = nullptr;
+    // Integers are a kind of their own: a key holding a string reads as missing here.
+    bool (*getInt)(const char* key, int& value) = nullptr;
+    bool (*setInt)(const char* key, int value) = nullptr;
 };
 
 // Main thread only, at host start-up.
@@ -19,3 +23,8 @@ void SetPreferenceStringStore(const PreferenceStringStore& store);
 bool GetPreferenceBool(const char* key, bool fallback);
 // Stores "yes" or "no". False (logged) when the host keeps no preferences or refused the value.
 bool SetPreferenceBool(const char* key, bool value);
+
+// The integer stored under the key, or fallback when it is missing or holds no integer.
+int GetPreferenceInt(const char* key, int fallback);
+// False (logged) when the host keeps no preferences or refused the value.
+bool SetPreferenceInt(const char* key, int value);

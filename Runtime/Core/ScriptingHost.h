@@ -48,6 +48,8 @@ public:
     // -6 generic, anything else: not a behaviour class.
     virtual int GetScriptStatus(Object* script) = 0;
     virtual bool IsEditorScript(Object* script) = 0;
+    // Lower orders run their behaviours' steps first.
+    virtual int GetScriptExecutionOrder(Object* script) { return 0; }
 
     // Script behaviours (MonoBehaviour components).
     virtual ScriptingClassPtr GetBehaviourClass(Vorta::Component* behaviour) = 0;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Runtime/Core/GameManager.h"
+#include "Runtime/Core/SerializeTraits.h"
+
+#include <cstdio>
 
 #include <cstdint>
 #include <string>
@@ -23,8 +26,18 @@ public:
     struct SortingLayerEntry
     {
         std::string name;
-        uint32_t userID;
-        uint32_t uniqueID;
+        uint32_t userID = 0;
+        uint32_t uniqueID = 0;
+
+        static const char* GetTypeString() { return "SortingLayerEntry"; }
+        template <class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(name, "name");
+            transfer.Transfer(userID, "userID");
+            transfer.Transfer(uniqueID, "uniqueID");
+            transfer.Align();
+        }
     };
 
     // The stored form, as the transfer functions read and write it.
@@ -48,6 +61,11 @@ public:
     int GetDefaultSortingLayerIndex() const { return m_DefaultSortingLayerIndex; }
     void ResetSortingLayersToDefault();
 
+    // Reading replaces the tag and layer tables (only when the whole read succeeded); the
+    // reference visitor has nothing to visit.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
     static void RegisterClass();
 
 protected:
@@ -57,6 +75,30 @@ private:
     std::vector<SortingLayerEntry> m_SortingLayers;
     int m_DefaultSortingLayerIndex = 0;
 };
+
+template <class TransferFunction>
+void TagManager::Transfer(TransferFunction& transfer)
+{
+    GlobalGameManager::Transfer(transfer);
+    if (transfer.IsRemapPPtrTransfer())
+        return;
+    StoredData data;
+    if (!transfer.IsReading())
+        data = CollectStoredData();
+    transfer.Transfer(data.tags, "tags", 0x800);
+    for (int i = 0; i < kLayerCount; ++i)
+    {
+        char name[32];
+        if (i < 8)
+            snprintf(name, sizeof(name), "Builtin Layer %d", i);
+        else
+            snprintf(name, sizeof(name), "User Layer %d", i);
+        transfer.Transfer(data.layers[i], name, i < 8 ? 0x10u : 0u);
+    }
+    transfer.Transfer(data.sortingLayers, "m_SortingLayers");
+    if (transfer.IsReading() && !transfer.HasFailed())
+        ApplyStoredData(data);
+}
 
 // Null while no tag manager is in its slot.
 TagManager* GetTagManagerPtr();

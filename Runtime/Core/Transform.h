@@ -8,6 +8,7 @@
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/MessageDescriptor.h"
 #include "Runtime/Core/PPtr.h"
+#include "Runtime/Core/SerializeTraits.h"
 
 #include <cstdint>
 #include <string>
@@ -133,6 +134,10 @@ public:
     std::string BuildPathFromAncestor(const Transform* ancestor) const;
     static void AppendPathSegment(std::string& path, const std::string& name);
 
+    // Copying through memory leaves the hierarchy links alone.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
     static void RegisterClass();
 
 protected:
@@ -158,3 +163,22 @@ private:
     mutable ChildContainer m_Children;
     mutable LazyPPtr<Transform> m_Father;
 };
+
+template <class TransferFunction>
+void Transform::Transfer(TransferFunction& transfer)
+{
+    Vorta::Component::Transfer(transfer);
+    transfer.Transfer(m_LocalRotation, "m_LocalRotation", 0x800);
+    transfer.Transfer(m_LocalPosition, "m_LocalPosition", 0x800);
+    transfer.Transfer(m_LocalScale, "m_LocalScale", 0x800);
+    if (transfer.IsReading())
+    {
+        m_LocalScaleKind = static_cast<uint8_t>(ComputeLocalScaleKind(m_LocalScale));
+        m_CacheValid = false;
+    }
+    if (!transfer.IsCopyThroughMemory())
+    {
+        transfer.Transfer(m_Children, "m_Children", 0x10000 | kStrongPPtrMetaFlag | 1);
+        transfer.Transfer(m_Father, "m_Father", 0x10001);
+    }
+}

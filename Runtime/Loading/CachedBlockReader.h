@@ -75,6 +75,9 @@ public:
     // the window. Nothing once failed.
     void CheckBounds(size_t position, size_t size);
     bool HasFailed() const { return m_Failed; }
+    // For callers that found the bytes corrupt themselves and have reported it.
+    void MarkFailed() { m_Failed = true; }
+    const char* GetSourceName() const { return SourceName(); }
     size_t GetWindowStart() const { return m_WindowStart; }
     size_t GetWindowEnd() const { return m_WindowEnd; }
 

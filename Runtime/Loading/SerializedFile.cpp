@@ -1,6 +1,8 @@
 #include "Runtime/Loading/SerializedFile.h"
 
 #include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/Object.h"
+#include "Runtime/Loading/BinaryReadTransfer.h"
 #include "Runtime/Loading/FileCacherRead.h"
 #include "Runtime/Loading/MemoryCacherReadBlocks.h"
 
@@ -170,6 +172,18 @@ bool SerializedFile::MarkObjectDestroyed(int32_t pathID)
             (m_Objects.size() - 1 - index) * sizeof(SerializedObjectInfo));
     m_Objects[index] = SerializedObjectInfo{pathID, 0, 0, 0, 0, 1};
     return false;
+}
+
+void SerializedFile::CollectLoadableObjects(std::vector<int32_t>& pathIDs) const
+{
+    for (const SerializedObjectInfo& info : m_Objects)
+    {
+        if (info.isDestroyed != 0)
+            continue;
+        const ClassInfo* classInfo = Object::FindClassInfo(static_cast<int16_t>(info.classID));
+        if (classInfo != nullptr && classInfo->factory != nullptr)
+            pathIDs.push_back(info.pathID);
+    }
 }
 
 SerializedExternal& SerializedFile::ExternalAt(size_t index)
@@ -563,5 +577,83 @@ bool ReadSerializedFileHeader(SerializedFile& file)
                     file.GetSourceName());
         return false;
     }
+    return true;
+}
+
+namespace
+{
+constexpr int kMonoBehaviourClassID = 114;
+constexpr uint32_t kBuiltinResourceHideFlags = 0xF;
+} // namespace
+
+bool ReadSerializedObject(SerializedFile& file, int32_t pathID, int instanceID, int creationMode, bool persistent,
+                          Object*& object)
+{
+    const SerializedObjectInfo* info = file.FindObject(pathID);
+    if (info == nullptr || info->isDestroyed != 0)
+        return false;
+
+    // The table stores class IDs as unsigned 16-bit values; they are produced as signed ones.
+    const int classID = static_cast<int16_t>(info->classID);
+    bool createdHere = false;
+    if (object == nullptr)
+    {
+        object = Object::CreateByClassID(classID, instanceID, kMemBaseObject, creationMode);
+        if (object == nullptr)
+        {
+            VORTA_ERROR("Could not produce class with ID %d", classID);
+            return false;
+        }
+        createdHere = true;
+    }
+    object->SetIsPersistent(persistent);
+
+    const bool builtinResources = (file.GetOptions() & kSerializedFileOptionBuiltinResources) != 0;
+    // Byte-swapped files are refused when they are opened; nothing of theirs is read here.
+    if (!file.IsSwapped())
+    {
+        uint32_t flags = file.GetOptions() | kReadWriteFromSerializedFile;
+        if (creationMode == kCreateObjectFromLoadingThread)
+            flags |= kReadOnLoadingThread;
+        BinaryReadTransfer transfer(flags);
+        CachedBlockReader& reader = transfer.GetReader();
+        const size_t start = file.GetStreamStart() + info->byteStart;
+        reader.Open(file.GetBlockSource(), start, info->byteSize);
+        reader.SetResourceImages(file.GetResourceImages());
+        if (!reader.HasFailed())
+            object->SerializeRead(transfer);
+        const size_t end = reader.End();
+
+        if (reader.HasFailed())
+        {
+            VORTA_ERROR("The object with path ID %d (class '%s') of '%s' could not be read: its data is corrupted "
+                        "and it was not loaded",
+                        pathID, Object::ClassNameOf(classID), file.GetSourceName());
+            if (createdHere)
+            {
+                object->SetIsPersistent(false);
+                DestroyObjectNowLocked(object);
+                object = nullptr;
+            }
+            return false;
+        }
+
+        const size_t consumed = end - start;
+        if (consumed != info->byteSize)
+        {
+            if (classID == kMonoBehaviourClassID)
+                VORTA_ERROR("A script behaviour has a different serialization layout when loading. (Read %d bytes but "
+                            "expected %d bytes)\nDid you #ifdef VORTA_EDITOR a section of your serialized properties "
+                            "in any of your scripts?",
+                            static_cast<int>(consumed), static_cast<int>(info->byteSize));
+            else
+                VORTA_ERROR("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)",
+                            Object::ClassNameOf(classID), static_cast<int>(consumed),
+                            static_cast<int>(info->byteSize));
+        }
+    }
+
+    if (builtinResources)
+        object->Object::SetHideFlags(kBuiltinResourceHideFlags);
     return true;
 }

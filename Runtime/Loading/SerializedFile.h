@@ -5,6 +5,8 @@
 #include "Runtime/Loading/CacheReaderBase.h"
 #include "Runtime/Loading/ResourceImage.h"
 
+class Object;
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -74,6 +76,8 @@ public:
     const dynamic_array<SerializedObjectInfo>& GetObjectTable() const { return m_Objects; }
     // True when the entry existed; otherwise a destroyed entry is inserted at its sorted place.
     bool MarkObjectDestroyed(int32_t pathID);
+    // Appends, in table order, the path ID of every live entry whose class can be produced.
+    void CollectLoadableObjects(std::vector<int32_t>& pathIDs) const;
 
     size_t AppendExternal(const SerializedExternal& external);
     size_t GetExternalCount() const { return m_ExternalCount; }
@@ -130,3 +134,17 @@ bool ReadSerializedFileMetadata(SerializedFile& file, int version, size_t dataOf
                                 const uint8_t* metadata, size_t length, size_t objectLimit);
 bool ReadSerializedFileMetadataSwapped(SerializedFile& file, int version, size_t dataOffset,
                                        const uint8_t* metadata, size_t length, size_t objectLimit);
+
+// Reads the object stored under the path ID into object (in/out). With object null, creates it
+// by the entry's class ID with the instance ID in the creation mode (0 main thread, 1 loading
+// thread, which leaves the registration to the caller); the object model owns it. The object's
+// persistent bit is set from the argument and its fields are read with a BinaryReadTransfer over
+// the entry's bytes.
+// - A missing or destroyed entry: false, nothing done, nothing logged.
+// - A class that cannot be produced: false (logged), object stays null.
+// - A read that leaves the entry's bytes or finds a count they cannot hold: false (logged, naming
+//   the file, the path ID and the class); an object made here is destroyed and object is null
+//   again, a caller's object is left as far as it was read.
+// - A read that ends before the entry's end: the size-mismatch message, then true.
+bool ReadSerializedObject(SerializedFile& file, int32_t pathID, int instanceID, int creationMode, bool persistent,
+                          Object*& object);

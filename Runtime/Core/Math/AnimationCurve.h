@@ -65,6 +65,7 @@ struct KeyframeTpl
     {
     }
 
+    static const char* GetTypeString() { return "Keyframe"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -495,6 +496,7 @@ public:
     // nothing.
     static uint64_t GetCacheFillCount() { return CacheFills(); }
 
+    static const char* GetTypeString() { return "AnimationCurve"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

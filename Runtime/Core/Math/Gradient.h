@@ -55,6 +55,7 @@ public:
     int GetNumColorKeys() const { return m_NumColorKeys; }
     int GetNumAlphaKeys() const { return m_NumAlphaKeys; }
 
+    static const char* GetTypeString() { return "Gradient"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 

@@ -4,7 +4,7 @@
 #include "Runtime/Core/Component.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/MessageDispatchTable.h"
-#include "Runtime/Core/PersistentManager.h"
+#include "Runtime/Core/PersistentManagerInterface.h"
 #include "Runtime/Core/ScriptingHost.h"
 
 #include <gtest/gtest.h>
@@ -132,7 +132,7 @@ private:
 };
 
 // In-memory persistent manager: "files" of objects made on demand by class ID.
-class MemoryPersistentManager : public PersistentManager
+class MemoryPersistentManager : public PersistentManagerInterface
 {
 public:
     struct StoredObject
@@ -215,6 +215,11 @@ public:
     ScriptingClassPtr GetScriptClass(Object* script) override;
     int GetScriptStatus(Object* script) override;
     bool IsEditorScript(Object* script) override { return editorScripts.count(script->GetInstanceID()) != 0; }
+    int GetScriptExecutionOrder(Object* script) override
+    {
+        auto found = executionOrders.find(script->GetInstanceID());
+        return found != executionOrders.end() ? found->second : 0;
+    }
     ScriptingClassPtr GetBehaviourClass(Vorta::Component* behaviour) override;
     Object* GetBehaviourScript(Vorta::Component* behaviour) override;
     void SetBehaviourScript(Vorta::Component* behaviour, int scriptInstanceID) override;
@@ -227,6 +232,7 @@ public:
     std::map<int, Class*> scriptClasses;      // script instance ID -> class
     std::map<int, int> scriptStatus;          // script instance ID -> status
     std::set<int> editorScripts;
+    std::map<int, int> executionOrders;       // script instance ID -> execution order
     std::map<int, int> behaviourScripts;      // behaviour instance ID -> script instance ID
     std::set<int> destroyHookRan;
     std::map<ScriptingObjectPtr, Class*> managedObjects;

@@ -11,6 +11,7 @@ namespace
 {
 // Stands in for the host's preference file, which is a later layer.
 std::map<std::string, std::string> s_Stored;
+std::map<std::string, int> s_StoredInts;
 bool s_Refuse = false;
 
 bool GetStored(const char* key, std::string& value)
@@ -30,16 +31,36 @@ bool SetStored(const char* key, const char* value)
     return true;
 }
 
+bool GetStoredInt(const char* key, int& value)
+{
+    auto it = s_StoredInts.find(key);
+    if (it == s_StoredInts.end())
+        return false;
+    value = it->second;
+    return true;
+}
+
+bool SetStoredInt(const char* key, int value)
+{
+    if (s_Refuse)
+        return false;
+    s_StoredInts[key] = value;
+    return true;
+}
+
 class PreferenceBoolTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         s_Stored.clear();
+        s_StoredInts.clear();
         s_Refuse = false;
         PreferenceStringStore store;
         store.getString = GetStored;
         store.setString = SetStored;
+        store.getInt = GetStoredInt;
+        store.setInt = SetStoredInt;
         SetPreferenceStringStore(store);
     }
     void TearDown() override { SetPreferenceStringStore(PreferenceStringStore()); }
@@ -90,4 +111,25 @@ TEST_F(PreferenceBoolTest, WithoutHostPreferencesKeysAreMissingAndSetsFail)
     s_Refuse = true;
     EXPECT_FALSE(SetPreferenceBool("key", true));
     EXPECT_TRUE(log.Contains("the host did not store preference \"key\"")) << log.Text();
+}
+
+TEST_F(PreferenceBoolTest, IntegersRoundTripAndStringsAreNotIntegers)
+{
+    EXPECT_EQ(GetPreferenceInt("quality", 3), 3);
+    EXPECT_TRUE(SetPreferenceInt("quality", -7));
+    EXPECT_EQ(GetPreferenceInt("quality", 3), -7);
+    s_Stored["name"] = "12";
+    EXPECT_EQ(GetPreferenceInt("name", 5), 5);
+}
+
+TEST_F(PreferenceBoolTest, IntegerSetsFailWithoutOrRefusedByTheHost)
+{
+    RecordedLog log;
+    s_Refuse = true;
+    EXPECT_FALSE(SetPreferenceInt("quality", 1));
+    EXPECT_TRUE(log.Contains("the host did not store preference \"quality\"")) << log.Text();
+    SetPreferenceStringStore(PreferenceStringStore());
+    EXPECT_FALSE(SetPreferenceInt("quality", 1));
+    EXPECT_TRUE(log.Contains("preference \"quality\" not stored")) << log.Text();
+    EXPECT_EQ(GetPreferenceInt("quality", 4), 4);
 }

@@ -6,7 +6,10 @@
 #include "Runtime/Core/MessageDescriptor.h"
 #include "Runtime/Core/MessageDispatchTable.h"
 #include "Runtime/Core/TagManager.h"
+#include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/InputManager.h"
+#include "Runtime/Loading/PlayerSettings.h"
+#include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Loading/TimeManager.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +27,9 @@ public:
         RegisterAllCoreClasses();
         TimeManager::EnrolClass();
         InputManager::EnrolClass();
+        BuildSettings::EnrolClass();
+        PlayerSettings::EnrolClass();
+        QualitySettings::EnrolClass();
         Object::RegisterAllClassTypes();
         InitializeManagerTableClassIDs();
         MessageDispatchTable::Create();

@@ -1,7 +1,8 @@
 #include "Runtime/Core/Math/AnimationCurve.h"
 
 #include "Tests/Runtime/Core/Math/LoggedErrors.h"
-#include "Tests/Runtime/Core/Math/TestReadTransfer.h"
+#include "Tests/Runtime/Core/Math/TestBytes.h"
+#include "Tests/Runtime/Loading/TransferTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -269,8 +270,7 @@ TEST(AnimationCurveTests, KeysReadWithOneSharedTimeGiveNumbersNotNaN)
         bytes.Put(0.5f).Put(value).Put(1.0f).Put(2.0f);
     bytes.Put<int32_t>(kCurveInternalRepeat).Put<int32_t>(kCurveInternalPingPong);
     AnimationCurve curve;
-    TestReadTransfer reader(bytes.Get());
-    curve.Transfer(reader);
+    ASSERT_TRUE(ReadWith(bytes.Get(), [&](BinaryReadTransfer& transfer) { curve.Transfer(transfer); }));
     ASSERT_EQ(curve.GetKeyCount(), 2);
     EXPECT_EQ(curve.GetPreInfinity(), kCurveWrapRepeat);
     EXPECT_EQ(curve.GetPostInfinity(), kCurveWrapPingPong);
@@ -290,10 +290,11 @@ TEST(AnimationCurveTests, ReadingResetsTheEvaluationCache)
     bytes.Put(0.0f).Put(10.0f).Put(0.0f).Put(0.0f);
     bytes.Put(1.0f).Put(10.0f).Put(0.0f).Put(0.0f);
     bytes.Put<int32_t>(kCurveInternalClamp).Put<int32_t>(kCurveInternalClamp);
-    TestReadTransfer reader(bytes.Get());
-    curve.Transfer(reader);
+    size_t consumed = 0;
+    EXPECT_TRUE(ReadWith(
+        bytes.Get(), [&](BinaryReadTransfer& transfer) { curve.Transfer(transfer); }, kNoTransferFlags, &consumed));
     EXPECT_EQ(curve.Evaluate(0.25f), 10.0f);
-    EXPECT_EQ(reader.GetPosition(), bytes.Get().size());
+    EXPECT_EQ(consumed, bytes.Get().size());
 }
 
 TEST(AnimationCurveTests, PublicWrapModesMapToRepeatPingPongOrClamp)
@@ -537,4 +538,49 @@ TEST(AnimationCurveTests, RotationCurvesHoldTheWholeKeyWhenAnyComponentSteps)
     HandleSteppedCurve(curve.GetKey(1), curve.GetKey(2), untouched);
     HandleSteppedTangent(curve.GetKey(1), curve.GetKey(2), untouched);
     EXPECT_EQ(untouched, Quaternionf(0.1f, 0.2f, 0.3f, 0.4f));
+}
+
+TEST(AnimationCurveTests, CurvesRoundTripThroughTheBinaryTransfers)
+{
+    AnimationCurve curve = MakeCurve(kKeys);
+    curve.SetPreInfinity(kCurveWrapPingPong);
+    curve.SetPostInfinity(kCurveWrapRepeat);
+    const std::vector<uint8_t> bytes = WriteWith([&](BinaryWriteTransfer& transfer) { curve.Transfer(transfer); });
+    // Count, 16 bytes per key, two wrap modes.
+    EXPECT_EQ(bytes.size(), 4 + 16 * kKeys.size() + 8);
+    AnimationCurve read;
+    ASSERT_TRUE(ReadWith(bytes, [&](BinaryReadTransfer& transfer) { read.Transfer(transfer); }));
+    ASSERT_EQ(read.GetKeyCount(), curve.GetKeyCount());
+    for (int i = 0; i < curve.GetKeyCount(); ++i)
+    {
+        EXPECT_EQ(read.GetKey(i).time, curve.GetKey(i).time);
+        EXPECT_EQ(read.GetKey(i).value, curve.GetKey(i).value);
+        EXPECT_EQ(read.GetKey(i).inSlope, curve.GetKey(i).inSlope);
+        EXPECT_EQ(read.GetKey(i).outSlope, curve.GetKey(i).outSlope);
+    }
+    EXPECT_EQ(read.GetPreInfinity(), kCurveWrapPingPong);
+    EXPECT_EQ(read.GetPostInfinity(), kCurveWrapRepeat);
+
+    AnimationCurveVector3 vectors;
+    vectors.AddKey({0.0f, Vector3f(1, 2, 3), Vector3f(0, 1, 0), Vector3f(0, 0, 1)});
+    vectors.AddKey({2.0f, Vector3f(4, 5, 6), Vector3f(1, 0, 0), Vector3f(kInfinity, 0, 0)});
+    const std::vector<uint8_t> vectorBytes =
+        WriteWith([&](BinaryWriteTransfer& transfer) { vectors.Transfer(transfer); });
+    EXPECT_EQ(vectorBytes.size(), 4 + 40 * 2 + 8u);
+    AnimationCurveVector3 readVectors;
+    ASSERT_TRUE(ReadWith(vectorBytes, [&](BinaryReadTransfer& transfer) { readVectors.Transfer(transfer); }));
+    ASSERT_EQ(readVectors.GetKeyCount(), 2);
+    EXPECT_EQ(readVectors.GetKey(1).value, Vector3f(4, 5, 6));
+    EXPECT_EQ(readVectors.GetKey(1).outSlope.x, kInfinity);
+}
+
+TEST(AnimationCurveTests, AKeyCountBeyondTheStoredBytesIsRefused)
+{
+    LoggedErrors errors;
+    TestBytes bytes;
+    bytes.Put<int32_t>(1000).Put(0.0f).Put(1.0f).Put(0.0f).Put(0.0f);
+    AnimationCurve curve = MakeCurve(kKeys);
+    EXPECT_FALSE(ReadWith(bytes.Get(), [&](BinaryReadTransfer& transfer) { curve.Transfer(transfer); }));
+    EXPECT_EQ(curve.GetKeyCount(), 0);
+    EXPECT_FALSE(errors.Get().empty());
 }

@@ -1,7 +1,8 @@
 #include "Runtime/Core/Math/Gradient.h"
 
 #include "Tests/Runtime/Core/Math/LoggedErrors.h"
-#include "Tests/Runtime/Core/Math/TestReadTransfer.h"
+#include "Tests/Runtime/Core/Math/TestBytes.h"
+#include "Tests/Runtime/Loading/TransferTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -230,9 +231,11 @@ TEST(GradientTests, ReadingRepairsKeyCountsBelowTwo)
         const TestBytes bytes = SerializedGradient(keys, colorTimes, alphaTimes, c.colorCount, c.alphaCount);
         ASSERT_EQ(bytes.Get().size(), 68u);
         Gradient gradient;
-        TestReadTransfer reader(bytes.Get());
-        gradient.Transfer(reader);
-        EXPECT_EQ(reader.GetPosition(), 68u);
+        size_t consumed = 0;
+        EXPECT_TRUE(ReadWith(
+            bytes.Get(), [&](BinaryReadTransfer& transfer) { gradient.Transfer(transfer); }, kNoTransferFlags,
+            &consumed));
+        EXPECT_EQ(consumed, 68u);
         EXPECT_EQ(gradient.GetNumColorKeys(), c.expectColorCount) << int(c.colorCount);
         EXPECT_EQ(gradient.GetNumAlphaKeys(), c.expectAlphaCount) << int(c.alphaCount);
 
@@ -259,4 +262,31 @@ TEST(GradientTests, NullKeysAreRefusedAndChangeNothing)
     EXPECT_EQ(errors.Get().size(), 2u);
     EXPECT_EQ(gradient.GetNumColorKeys(), 2);
     ExpectColor(gradient.Evaluate(0.5f), 255, 255, 255, 255, "unchanged");
+}
+
+TEST(GradientTests, GradientRoundTripsThroughTheBinaryTransfersIn68Bytes)
+{
+    Gradient gradient;
+    const GradientColorKey colors[3] = {{ColorRGBAf(1, 0, 0, 1), 0.0f}, {ColorRGBAf(0, 1, 0, 1), 0.5f},
+                                        {ColorRGBAf(0, 0, 1, 1), 1.0f}};
+    const GradientAlphaKey alphas[3] = {{1.0f, 0.0f}, {0.25f, 0.3f}, {0.0f, 1.0f}};
+    gradient.SetKeys(colors, 3, alphas, 3);
+    const std::vector<uint8_t> bytes = WriteWith([&](BinaryWriteTransfer& transfer) { gradient.Transfer(transfer); });
+    ASSERT_EQ(bytes.size(), 68u);
+    // key0 is stored as its four bytes r, g, b, a.
+    EXPECT_EQ(bytes[0], gradient.GetKey(0).r);
+    EXPECT_EQ(bytes[3], gradient.GetKey(0).a);
+    EXPECT_EQ(bytes[64], 3);
+    EXPECT_EQ(bytes[65], 3);
+
+    Gradient read;
+    ASSERT_TRUE(ReadWith(bytes, [&](BinaryReadTransfer& transfer) { read.Transfer(transfer); }));
+    EXPECT_EQ(read.GetNumColorKeys(), 3);
+    EXPECT_EQ(read.GetNumAlphaKeys(), 3);
+    for (int i = 0; i < Gradient::kMaxKeys; ++i)
+    {
+        EXPECT_EQ(read.GetKey(i), gradient.GetKey(i)) << i;
+        EXPECT_EQ(read.GetColorTime(i), gradient.GetColorTime(i)) << i;
+        EXPECT_EQ(read.GetAlphaTime(i), gradient.GetAlphaTime(i)) << i;
+    }
 }

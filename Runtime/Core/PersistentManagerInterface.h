@@ -6,12 +6,12 @@
 #include <vector>
 
 // The object model's view of the persistent manager, which maps instance IDs of file objects
-// to (serialized file, local identifier) and reads objects from their files. The serialized-
-// file side of the engine provides the implementation and installs it at start-up.
-class PersistentManager
+// to (serialized file, local identifier) and reads objects from their files. The loading module's
+// PersistentManager implements it and installs itself when it is created.
+class PersistentManagerInterface
 {
 public:
-    virtual ~PersistentManager() = default;
+    virtual ~PersistentManagerInterface() = default;
 
     // Guards the open files and the ID mapping. Recursive.
     virtual void Lock() = 0;
@@ -27,30 +27,32 @@ public:
     // Raises the file counter to at least 10000, then lowers the run-time counter.
     virtual void RaiseFileIDCounter() = 0;
     virtual bool IsInstanceIDLoadable(int instanceID) = 0;
+    // Both translate relative to the file being read or written; false (and 0) outside one.
     virtual bool InstanceIDToLocation(int instanceID, FileIdentifier& out) = 0;
     virtual bool LocationToInstanceID(const FileIdentifier& location, int& outInstanceID) = 0;
 
     // Manager loading reads a file's object table under the lock.
     virtual bool IsFileOpen(const std::string& path) = 0;
-    // The local identifiers of the file's objects in file order; false when the file is not open.
+    // The local identifiers of the file's objects in file order; false when the file cannot be
+    // opened.
     virtual bool ListFileLocalIdentifiers(const std::string& path, std::vector<int64_t>& out) = 0;
     virtual int ClassIDOfLocalObject(const std::string& path, int64_t localIdentifier) = 0;
     virtual int InstanceIDForPathAndLocalID(const std::string& path, int64_t localIdentifier) = 0;
 };
 
 // Null until a persistent manager is installed; callers then behave as if no file were open.
-PersistentManager* GetPersistentManagerPtr();
+PersistentManagerInterface* GetPersistentManagerPtr();
 // The caller keeps ownership; null uninstalls.
-void SetPersistentManager(PersistentManager* manager);
+void SetPersistentManager(PersistentManagerInterface* manager);
 
 class PersistentManagerLock
 {
 public:
-    explicit PersistentManagerLock(PersistentManager& manager) : m_Manager(manager) { m_Manager.Lock(); }
+    explicit PersistentManagerLock(PersistentManagerInterface& manager) : m_Manager(manager) { m_Manager.Lock(); }
     ~PersistentManagerLock() { m_Manager.Unlock(); }
     PersistentManagerLock(const PersistentManagerLock&) = delete;
     PersistentManagerLock& operator=(const PersistentManagerLock&) = delete;
 
 private:
-    PersistentManager& m_Manager;
+    PersistentManagerInterface& m_Manager;
 };

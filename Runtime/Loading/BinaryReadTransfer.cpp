@@ -1,0 +1,90 @@
+#include "Runtime/Loading/BinaryReadTransfer.h"
+
+#include "Runtime/Core/LogAssert.h"
+#include "Runtime/Loading/TransferFunctionRegistry.h"
+
+BinaryReadTransfer::BinaryReadTransfer(uint32_t flags) : m_Flags(flags)
+{
+    EnsureCoreClassTransfersRegistered();
+}
+
+size_t BinaryReadTransfer::GetBytesLeft() const
+{
+    const size_t position = m_Reader.GetPosition();
+    const size_t end = m_Reader.GetWindowEnd();
+    return position < end ? end - position : 0;
+}
+
+bool BinaryReadTransfer::CheckCount(int64_t count, size_t minimumElementSize, const char* what)
+{
+    if (m_Reader.HasFailed())
+        return false;
+    const size_t left = GetBytesLeft();
+    if (count >= 0 && static_cast<uint64_t>(count) <= left / minimumElementSize)
+        return true;
+    VORTA_ERROR("The file '%s' is corrupted! Remove it and launch vorta again!\n"
+                "[%s of %lld elements of at least %zu bytes at position %zu, but only %zu bytes are left in "
+                "the object]",
+                m_Reader.GetSourceName(), what, static_cast<long long>(count), minimumElementSize,
+                m_Reader.GetPosition(), left);
+    m_Reader.MarkFailed();
+    return false;
+}
+
+void BinaryReadTransfer::FailAllocation(int64_t count)
+{
+    VORTA_ERROR("Could not allocate %lld elements while reading '%s'", static_cast<long long>(count),
+                m_Reader.GetSourceName());
+    m_Reader.MarkFailed();
+}
+
+int BinaryReadTransfer::ReadReference()
+{
+    FileIdentifier identifier = {0, 0};
+    m_Reader.Read4(&identifier.fileID);
+    m_Reader.Read4(&identifier.pathID);
+    if (m_Reader.HasFailed())
+        return 0;
+    if (!IsReadingFileForm())
+        return identifier.fileID;
+    if (identifier.pathID == 0)
+        return 0;
+    int instanceID = 0;
+    if (!FileIDAndPathIDToInstanceID(identifier, instanceID))
+        return 0;
+    return instanceID;
+}
+
+const uint8_t* BinaryReadTransfer::FetchFromResourceImage(size_t elementSize, uint32_t& count)
+{
+    uint32_t offset = 0;
+    m_Reader.Read4(&count);
+    m_Reader.Read4(&offset);
+    const uint8_t* bytes =
+        m_Reader.HasFailed() ? nullptr : m_Reader.FetchResourceImageData(offset, static_cast<size_t>(count) * elementSize);
+    m_Reader.ClearActiveResourceImage();
+    if (bytes == nullptr)
+    {
+        count = 0;
+        m_Reader.MarkFailed();
+    }
+    return bytes;
+}
+
+void BinaryReadTransfer::TransferTypelessSize(uint32_t& size)
+{
+    m_Reader.Read4(&size);
+    if (!CheckCount(size, 1, "data block"))
+        size = 0;
+}
+
+void BinaryReadTransfer::TransferTypelessData(uint32_t size, void* destination)
+{
+    if (size == 0)
+        return;
+    if (destination != nullptr)
+        m_Reader.Read(destination, size);
+    else
+        m_Reader.Skip(size);
+    m_Reader.Align4();
+}

@@ -1,0 +1,205 @@
+#pragma once
+
+#include "Runtime/Core/Math/MathSerializeTraits.h"
+#include "Runtime/Core/SerializeTraits.h"
+#include "Runtime/Loading/CachedBlockReader.h"
+
+#include <cstdint>
+#include <type_traits>
+
+// The fewest bytes one stored value of T can take, for bounding element counts.
+template <class T>
+struct MinimumStoredSize
+{
+    static constexpr size_t kValue = SerializeTraits<T>::kIsBasicType ? sizeof(T) : 1;
+};
+template <class Traits, class Allocator>
+struct MinimumStoredSize<std::basic_string<char, Traits, Allocator>>
+{
+    static constexpr size_t kValue = 4;
+};
+template <class T, class Allocator>
+struct MinimumStoredSize<std::vector<T, Allocator>>
+{
+    static constexpr size_t kValue = 4;
+};
+template <class T>
+struct MinimumStoredSize<dynamic_array<T>>
+{
+    static constexpr size_t kValue = 4;
+};
+template <class T>
+struct MinimumStoredSize<PPtr<T>>
+{
+    static constexpr size_t kValue = 8;
+};
+template <class T>
+struct MinimumStoredSize<LazyPPtr<T>>
+{
+    static constexpr size_t kValue = 8;
+};
+
+// Reads an object's fields back in the forms BinaryWriteTransfer writes, through its embedded
+// reader, which the caller opens over the object's window (GetReader().Open(source, start, size))
+// and ends afterwards. Every count and length read is checked against the bytes left in the
+// window before anything is allocated: a count that cannot fit is reported, fails the reader and
+// leaves the container empty. Once the reader has failed, HasFailed() is true and the object's
+// fields must not be trusted.
+class BinaryReadTransfer
+{
+public:
+    explicit BinaryReadTransfer(uint32_t flags = kNoTransferFlags);
+
+    CachedBlockReader& GetReader() { return m_Reader; }
+
+    uint32_t GetFlags() const { return m_Flags; }
+    bool IsReading() const { return true; }
+    bool IsWriting() const { return false; }
+    bool IsRemapPPtrTransfer() const { return false; }
+    bool IsTypeTreeTransfer() const { return false; }
+    bool IsCopyThroughMemory() const { return (m_Flags & kCopyThroughMemory) != 0; }
+    bool IsReadingFileForm() const { return (m_Flags & kReadWriteFromSerializedFile) != 0; }
+    bool HasFailed() const { return m_Reader.HasFailed(); }
+    // Bytes between the cursor and the end of the object's window.
+    size_t GetBytesLeft() const;
+
+    void SetVersion(int) {}
+    void AddMetaFlag(uint32_t) {}
+
+    template <class T>
+    void Transfer(T& data, const char* name, uint32_t metaFlags = kNoMetaFlags)
+    {
+        SerializeTraits<T>::Transfer(data, *this);
+        if ((metaFlags & kAlignBytesMetaFlag) != 0)
+            Align();
+    }
+
+    // Skips to the next multiple of 4 of the source position.
+    void Align() { m_Reader.Align4(); }
+    void ReadDirect(void* destination, size_t size) { m_Reader.Read(destination, size); }
+
+    template <class T>
+    void TransferBasicData(T& data)
+    {
+        if constexpr (std::is_same_v<T, bool>)
+        {
+            // Any non-zero byte is true; a bool object must never hold another bit pattern.
+            uint8_t byte = 0;
+            m_Reader.Read(&byte, 1);
+            data = byte != 0;
+        }
+        else if constexpr (sizeof(T) == 4)
+            m_Reader.Read4(&data);
+        else
+            m_Reader.Read(&data, sizeof(T));
+    }
+
+    template <class Container>
+    void TransferSTLStyleArray(Container& data, uint32_t metaFlags = kNoMetaFlags)
+    {
+        using Element = typename Container::value_type;
+        constexpr bool kBlock = SerializeTraits<Element>::kIsBasicType && !std::is_same_v<Element, bool> &&
+                                requires { data.data(); };
+        if constexpr (kBlock)
+        {
+            if (m_Reader.HasActiveResourceImage())
+            {
+                ReadArrayFromResourceImage(data);
+                return;
+            }
+        }
+        int32_t count = 0;
+        m_Reader.Read4(&count);
+        if (!CheckCount(count, MinimumStoredSize<Element>::kValue))
+        {
+            data.clear();
+            return;
+        }
+        if (!ResizeContainer(data, static_cast<size_t>(count)))
+        {
+            FailAllocation(count);
+            data.clear();
+            return;
+        }
+        if constexpr (kBlock)
+        {
+            if (count != 0)
+                m_Reader.Read(data.data(), static_cast<size_t>(count) * sizeof(Element));
+        }
+        else
+        {
+            for (auto& element : data)
+            {
+                Transfer(element, "data", metaFlags);
+                if (m_Reader.HasFailed())
+                    break;
+            }
+        }
+    }
+
+    // Two 32-bit integers; in file form (file ID, path ID) converted to an instance ID through
+    // the persistent manager, otherwise the first is the instance ID. The reference is set to
+    // that ID (unresolved for LazyPPtr).
+    template <class Reference>
+    void TransferPPtr(Reference& reference)
+    {
+        reference.SetInstanceID(ReadReference());
+    }
+
+    void TransferTypeless(uint32_t& size, const char* name, uint32_t metaFlags = kNoMetaFlags)
+    {
+        TransferTypelessSize(size);
+    }
+    // The 32-bit byte count of a blob, refused (0, reader failed) when it exceeds the bytes left.
+    void TransferTypelessSize(uint32_t& size);
+    // Nothing for size 0; otherwise the bytes into the destination (skipped without one), then
+    // alignment to 4.
+    void TransferTypelessData(uint32_t size, void* destination);
+
+    // Reports "what" with the count and the bytes left, and fails the reader, when count elements
+    // of at least minimumElementSize bytes cannot come from the rest of the window.
+    bool CheckCount(int64_t count, size_t minimumElementSize, const char* what = "array");
+
+private:
+    int ReadReference();
+    // Strings and arrays of plain values in resource-image mode: (size, offset) into the active
+    // image, which is cleared afterwards.
+    const uint8_t* FetchFromResourceImage(size_t elementSize, uint32_t& count);
+
+    template <class Container>
+    void ReadArrayFromResourceImage(Container& data)
+    {
+        using Element = typename Container::value_type;
+        uint32_t count = 0;
+        const uint8_t* bytes = FetchFromResourceImage(sizeof(Element), count);
+        if (bytes == nullptr)
+        {
+            data.clear();
+            return;
+        }
+        if (!ResizeContainer(data, count))
+        {
+            FailAllocation(count);
+            data.clear();
+            return;
+        }
+        if (count != 0)
+            memcpy(data.data(), bytes, static_cast<size_t>(count) * sizeof(Element));
+    }
+
+    template <class Container>
+    static bool ResizeContainer(Container& data, size_t count)
+    {
+        if constexpr (requires { data.resize_initialized(count); })
+            return data.resize_initialized(count);
+        else
+        {
+            data.resize(count);
+            return true;
+        }
+    }
+    void FailAllocation(int64_t count);
+
+    uint32_t m_Flags;
+    CachedBlockReader m_Reader;
+};

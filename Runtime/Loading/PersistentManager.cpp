@@ -1,0 +1,999 @@
+#include "Runtime/Loading/PersistentManager.h"
+
+#include "Platform/Host/HostSystem.h"
+#include "Runtime/Core/AwakeQueue.h"
+#include "Runtime/Core/FileUtilities.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/Object.h"
+#include "Runtime/Core/ObjectDefines.h"
+#include "Runtime/Core/PathNameUtility.h"
+#include "Runtime/Core/StringUtility.h"
+#include "Runtime/Loading/LoadProgress.h"
+#include "Runtime/Loading/PathNamePersistentManager.h"
+#include "Runtime/Loading/ResourceImage.h"
+#include "Runtime/Loading/SerializedFile.h"
+
+#include <algorithm>
+#include <climits>
+#include <new>
+
+namespace
+{
+PersistentManager* s_PersistentManager = nullptr;
+
+constexpr uint32_t kStreamOptions = kSerializedFileOptionAlwaysSet;
+// A thread-loaded entry; map nodes hold three links, a colour word and the pair.
+constexpr size_t kEntryMapBlockSize = 64;
+
+const char* const kCompanionExtensions[kResourceImageCount] = {"resG", "res", "resS"};
+
+std::string LowerAscii(std::string_view text)
+{
+    std::string lowered(text);
+    for (char& c : lowered)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lowered;
+}
+
+bool IsPathID(int64_t value)
+{
+    return value >= INT32_MIN && value <= INT32_MAX;
+}
+
+// Reads the object at the path ID into object, creating it when null.
+void ReadObjectOfFile(SerializedFile& file, int32_t pathID, int instanceID, int creationMode, bool persistent,
+                      Object*& object)
+{
+    const SerializedObjectInfo* info = file.FindObject(pathID);
+    if (info == nullptr || info->isDestroyed != 0)
+        return;
+    if (object == nullptr)
+    {
+        const int classID = static_cast<int16_t>(info->classID);
+        object = Object::CreateByClassID(classID, instanceID, kMemBaseObject, creationMode);
+        if (object == nullptr)
+        {
+            VORTA_ERROR("Could not produce class with ID %d", classID);
+            return;
+        }
+    }
+    object->SetIsPersistent(persistent);
+}
+
+class MainLockScope
+{
+public:
+    explicit MainLockScope(PersistentManager& manager) : m_Manager(manager) { m_Manager.Lock(); }
+    ~MainLockScope() { m_Manager.Unlock(); }
+    MainLockScope(const MainLockScope&) = delete;
+    MainLockScope& operator=(const MainLockScope&) = delete;
+
+private:
+    PersistentManager& m_Manager;
+};
+
+class MutexScope
+{
+public:
+    explicit MutexScope(Mutex& mutex) : m_Mutex(mutex) { m_Mutex.Lock(); }
+    ~MutexScope() { m_Mutex.Unlock(); }
+    MutexScope(const MutexScope&) = delete;
+    MutexScope& operator=(const MutexScope&) = delete;
+
+private:
+    Mutex& m_Mutex;
+};
+} // namespace
+
+bool IsBuiltinResourcePath(std::string_view path)
+{
+    const std::string lowered = LowerAscii(path);
+    return lowered == "library/vorta default resources" || lowered == "library/vorta_web_old" ||
+           lowered == "library/vorta editor resources";
+}
+
+PersistentManager::PersistentManager(int cacheBlockCount)
+    : m_Remapper(new Remapper()),
+      m_CacheBlockCount(cacheBlockCount),
+      m_EntryPool(sizeof(ThreadLoadedEntry), kPoolChunkSize, kMemSerialization, "Remapper pool"),
+      m_EntryMapPool(kEntryMapBlockSize, kPoolChunkSize, kMemSerialization, "RemapperMap pool"),
+      m_ThreadLoadedMap(std::less<int>(), FixedBlockPoolAllocator<std::pair<const int, ThreadLoadedEntry*>>(
+                                              m_EntryMapPool, kMemSerialization)),
+      m_Clock(GetTimeSinceStartup)
+{
+    s_PersistentManager = this;
+    SetPersistentManager(this);
+}
+
+PersistentManager::~PersistentManager()
+{
+    {
+        MainLockScope lock(*this);
+        for (size_t i = 0; i < m_Streams.size(); ++i)
+            CloseStream(static_cast<int>(i));
+        DestroyThreadLoadedEntries();
+        delete m_Remapper;
+        m_Remapper = nullptr;
+    }
+    if (s_PersistentManager == this)
+        s_PersistentManager = nullptr;
+    if (GetPersistentManagerPtr() == this)
+        SetPersistentManager(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Paths and locks
+
+void PersistentManager::AddFileSlot()
+{
+    m_Streams.emplace_back();
+    m_GlobalToLocal.emplace_back();
+    m_LocalToGlobal.emplace_back();
+}
+
+void PersistentManager::SetPathRemap(std::string_view path, std::string_view replacement)
+{
+    MainLockScope lock(*this);
+    const std::string key = LowerAscii(path);
+    auto found = std::lower_bound(m_PathRemaps.begin(), m_PathRemaps.end(), key,
+                                  [](const auto& entry, const std::string& k) { return entry.first < k; });
+    const bool exists = found != m_PathRemaps.end() && found->first == key;
+    if (replacement.empty())
+    {
+        if (exists)
+            m_PathRemaps.erase(found);
+        return;
+    }
+    if (exists)
+        found->second = std::string(replacement);
+    else
+        m_PathRemaps.emplace(found, key, std::string(replacement));
+}
+
+std::string PersistentManager::RemapPath(std::string_view path)
+{
+    MainLockScope lock(*this);
+    const std::string key = LowerAscii(path);
+    auto found = std::lower_bound(m_PathRemaps.begin(), m_PathRemaps.end(), key,
+                                  [](const auto& entry, const std::string& k) { return entry.first < k; });
+    if (found != m_PathRemaps.end() && found->first == key)
+        return found->second;
+    return PathToAbsolutePath(path);
+}
+
+void PersistentManager::Lock()
+{
+    m_Mutex.Lock();
+    if (m_MainLockDepth++ == 0)
+        m_MainLockOwner.store(Thread::GetCurrentThreadID(), std::memory_order_relaxed);
+}
+
+void PersistentManager::Unlock()
+{
+    if (--m_MainLockDepth == 0)
+        m_MainLockOwner.store(ThreadID{}, std::memory_order_relaxed);
+    m_Mutex.Unlock();
+}
+
+// ---------------------------------------------------------------------------------------------
+// File-ID tables
+
+void PersistentManager::SetTableEntry(FileIDTable& table, int key, int value)
+{
+    auto found = std::lower_bound(table.begin(), table.end(), key,
+                                  [](const std::pair<int, int>& entry, int k) { return entry.first < k; });
+    if (found != table.end() && found->first == key)
+        found->second = value;
+    else
+        table.emplace(found, key, value);
+}
+
+bool PersistentManager::FindTableEntry(const FileIDTable& table, int key, int& value)
+{
+    auto found = std::lower_bound(table.begin(), table.end(), key,
+                                  [](const std::pair<int, int>& entry, int k) { return entry.first < k; });
+    if (found == table.end() || found->first != key)
+        return false;
+    value = found->second;
+    return true;
+}
+
+void PersistentManager::RegisterExternals(int fileIndex)
+{
+    SerializedFile& file = *m_Streams[fileIndex].stream;
+    for (size_t i = 0; i < file.GetExternalCount(); ++i)
+    {
+        const LabeledString& name = file.GetExternal(i).pathName;
+        const int global = InsertPathName(std::string_view(name.data(), name.size()), true);
+        const int local = static_cast<int>(i) + 1;
+        SetTableEntry(m_GlobalToLocal[fileIndex], global, local);
+        SetTableEntry(m_LocalToGlobal[fileIndex], local, global);
+    }
+    SetTableEntry(m_GlobalToLocal[fileIndex], fileIndex, 0);
+    SetTableEntry(m_LocalToGlobal[fileIndex], 0, fileIndex);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening and closing
+
+StreamSlot& PersistentManager::OpenSerializedStream(int fileIndex)
+{
+    StreamSlot& slot = m_Streams[fileIndex];
+    if (slot.stream != nullptr)
+        return slot;
+    const std::string path = PathIndexToPathName(fileIndex);
+    if (path.empty())
+        return slot;
+    const std::string mapped = RemapPath(path);
+    if (!FileExists(mapped))
+        return slot;
+    const bool builtin = IsBuiltinResourcePath(path);
+
+    ResourceImage* images[kResourceImageCount] = {};
+    for (int kind = 0; kind < kResourceImageCount; ++kind)
+    {
+        const std::string companion = AppendPathExtension(mapped, kCompanionExtensions[kind]);
+        if (!FileExists(companion))
+            continue;
+        images[kind] = new ResourceImage();
+        if (!images[kind]->Load(companion, kind == kResourceImageResS))
+        {
+            delete images[kind];
+            images[kind] = nullptr;
+        }
+    }
+    auto* file = new SerializedFile();
+    if (!file->OpenFromPath(mapped, images, kCacheBlockSize, static_cast<size_t>(m_CacheBlockCount),
+                            builtin ? uint32_t(kSerializedFileOptionBuiltinResources) : 0u, 0))
+    {
+        delete file;
+        return slot;
+    }
+    slot.stream = file;
+    RegisterExternals(fileIndex);
+    return slot;
+}
+
+SerializedFile* PersistentManager::SerializedFileForPath(std::string_view path)
+{
+    const int fileIndex = InsertPathName(path, true);
+    if (fileIndex < 0)
+        return nullptr;
+    return OpenSerializedStream(fileIndex).stream;
+}
+
+void PersistentManager::CloseStream(int fileIndex)
+{
+    StreamSlot& slot = m_Streams[fileIndex];
+    delete slot.stream;
+    slot.stream = nullptr;
+}
+
+void PersistentManager::ReplaceStream(int fileIndex, SerializedFile* file)
+{
+    CloseStream(fileIndex);
+    m_GlobalToLocal[fileIndex].clear();
+    m_LocalToGlobal[fileIndex].clear();
+    m_Streams[fileIndex].stream = file;
+    RegisterExternals(fileIndex);
+}
+
+void PersistentManager::AddOpenedStreamPath(std::string_view pathKey)
+{
+    MutexScope streams(m_StreamsMutex);
+    m_OpenedStreamPaths.insert(LowerAscii(pathKey));
+}
+
+bool PersistentManager::OpenStreamFile(std::string_view pathKey, std::string_view filePath)
+{
+    MainLockScope lock(*this);
+    const int fileIndex = InsertPathName(pathKey, true);
+    if (fileIndex < 0)
+        return false;
+    if (m_Streams[fileIndex].stream != nullptr)
+        VORTA_ERROR("Tryng to load a stream which is already loaded.");
+    if (!FileExists(filePath))
+        return false;
+    auto* file = new SerializedFile();
+    if (!file->OpenFromPath(filePath, nullptr, kCacheBlockSize, static_cast<size_t>(m_CacheBlockCount),
+                            kStreamOptions, 0))
+    {
+        delete file;
+        return false;
+    }
+    file->SetKept(true);
+    ReplaceStream(fileIndex, file);
+    AddOpenedStreamPath(pathKey);
+    return true;
+}
+
+bool PersistentManager::OpenStreamFileAt(std::string_view pathKey, std::string_view filePath, uint32_t options,
+                                         size_t offset)
+{
+    MainLockScope lock(*this);
+    const int fileIndex = InsertPathName(pathKey, true);
+    if (fileIndex < 0 || m_Streams[fileIndex].stream != nullptr)
+        return false;
+    if (!FileExists(filePath))
+        return false;
+    auto* file = new SerializedFile();
+    if (!file->OpenFromPath(filePath, nullptr, kCacheBlockSize, static_cast<size_t>(m_CacheBlockCount), options,
+                            offset))
+    {
+        delete file;
+        return false;
+    }
+    file->SetKept(true);
+    ReplaceStream(fileIndex, file);
+    AddOpenedStreamPath(pathKey);
+    return true;
+}
+
+bool PersistentManager::OpenStreamMemory(std::string_view pathKey, uint8_t* const* blocks, size_t length,
+                                         size_t offset)
+{
+    MainLockScope lock(*this);
+    const int fileIndex = InsertPathName(pathKey, true);
+    if (fileIndex < 0)
+        return false;
+    const uint32_t options =
+        kStreamOptions | (IsBuiltinResourcePath(pathKey) ? kSerializedFileOptionBuiltinResources : 0u);
+    auto* file = new SerializedFile();
+    if (!file->OpenFromBlocks(blocks, length, offset, options))
+    {
+        delete file;
+        return false;
+    }
+    ReplaceStream(fileIndex, file);
+    AddOpenedStreamPath(pathKey);
+    return true;
+}
+
+bool PersistentManager::IsFileOpen(const std::string& path)
+{
+    MainLockScope lock(*this);
+    const int fileIndex = InsertPathName(path, false);
+    return fileIndex >= 0 && m_Streams[fileIndex].stream != nullptr;
+}
+
+bool PersistentManager::IsStreamOpenedByPath(std::string_view path)
+{
+    MutexScope streams(m_StreamsMutex);
+    return m_OpenedStreamPaths.count(LowerAscii(path)) != 0;
+}
+
+void PersistentManager::CloseStreamByPath(std::string_view path)
+{
+    MainLockScope lock(*this);
+    const int fileIndex = InsertPathName(path, false);
+    if (fileIndex < 0 || m_Streams[fileIndex].stream == nullptr)
+        return;
+    CloseStream(fileIndex);
+    m_GlobalToLocal[fileIndex].clear();
+    m_LocalToGlobal[fileIndex].clear();
+    MutexScope streams(m_StreamsMutex);
+    m_OpenedStreamPaths.erase(LowerAscii(path));
+}
+
+void PersistentManager::CloseIdleStreams()
+{
+    MainLockScope lock(*this);
+    int closed = 0;
+    int kept = 0;
+    for (size_t i = 0; i < m_Streams.size(); ++i)
+    {
+        SerializedFile* file = m_Streams[i].stream;
+        if (file == nullptr)
+            continue;
+        if (file->IsMemoryStream() || file->IsKept())
+        {
+            ++kept;
+            continue;
+        }
+        CloseStream(static_cast<int>(i));
+        m_GlobalToLocal[i].clear();
+        m_LocalToGlobal[i].clear();
+        ++closed;
+    }
+    PrintConsole("Unloading %d Unused Serialized files (Serialized files now loaded: %d / Dirty serialized files: %d)\n",
+                 closed, kept, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Identifiers
+
+int PersistentManager::InstanceIDForPathAndLocalID(const std::string& path, int64_t pathID)
+{
+    if (!IsPathID(pathID))
+        return 0;
+    MainLockScope lock(*this);
+    const int fileIndex = InsertPathName(path, true);
+    if (fileIndex < 0)
+        return 0;
+    return m_Remapper->IdentifierToInstanceID({fileIndex, static_cast<int32_t>(pathID)});
+}
+
+int PersistentManager::ClassIDForPathAndLocalID(std::string_view path, int64_t pathID)
+{
+    if (!IsPathID(pathID))
+        return -1;
+    MainLockScope lock(*this);
+    SerializedFile* file = SerializedFileForPath(path);
+    if (file == nullptr)
+        return -1;
+    const SerializedObjectInfo* info = file->FindObject(static_cast<int32_t>(pathID));
+    if (info == nullptr || info->isDestroyed != 0)
+        return -1;
+    return info->classID;
+}
+
+bool PersistentManager::ListFileLocalIdentifiers(const std::string& path, std::vector<int64_t>& pathIDs)
+{
+    MainLockScope lock(*this);
+    SerializedFile* file = SerializedFileForPath(path);
+    if (file == nullptr)
+        return false;
+    for (const SerializedObjectInfo& info : file->GetObjectTable())
+        if (info.isDestroyed == 0)
+            pathIDs.push_back(info.pathID);
+    return true;
+}
+
+FileIdentifier PersistentManager::GlobalToLocalReference(int serializedFileIndex, int32_t pathID)
+{
+    MainLockScope lock(*this);
+    VORTA_FAIL_COND_V(m_FileStack.empty(), (FileIdentifier{0, 0}),
+                      "A reference was translated outside a file read or write");
+    const int current = m_FileStack.back();
+    int local = 0;
+    if (!FindTableEntry(m_GlobalToLocal[current], serializedFileIndex, local))
+    {
+        SerializedFile* file = m_Streams[current].stream;
+        VORTA_FAIL_COND_V(file == nullptr, (FileIdentifier{0, 0}),
+                          "A reference was written into file %d, which is not open", current);
+        SerializedExternal external;
+        const std::string name = PathIndexToPathName(serializedFileIndex);
+        external.pathName.assign(name.data(), name.size());
+        local = static_cast<int>(file->AppendExternal(external));
+        SetTableEntry(m_GlobalToLocal[current], serializedFileIndex, local);
+        SetTableEntry(m_LocalToGlobal[current], local, serializedFileIndex);
+    }
+    return {local, pathID};
+}
+
+int PersistentManager::LocalReferenceToInstanceID(int fileID, int32_t pathID)
+{
+    if (pathID == 0)
+        return 0;
+    MainLockScope lock(*this);
+    if (m_FileStack.empty())
+        return 0;
+    const int current = m_FileStack.back();
+    int global = current;
+    if (fileID != 0 && !FindTableEntry(m_LocalToGlobal[current], fileID, global))
+        return 0;
+    return m_Remapper->IdentifierToInstanceID({global, pathID});
+}
+
+bool PersistentManager::InstanceIDToLocation(int instanceID, FileIdentifier& location)
+{
+    location = {0, 0};
+    MainLockScope lock(*this);
+    FileObjectIdentifier identifier;
+    if (instanceID == 0 || m_FileStack.empty() || !m_Remapper->InstanceIDToIdentifier(instanceID, identifier))
+        return false;
+    location = GlobalToLocalReference(identifier.serializedFileIndex, identifier.pathID);
+    return true;
+}
+
+bool PersistentManager::LocationToInstanceID(const FileIdentifier& location, int& instanceID)
+{
+    MainLockScope lock(*this);
+    instanceID = 0;
+    if (m_FileStack.empty())
+        return false;
+    instanceID = LocalReferenceToInstanceID(location.fileID, location.pathID);
+    return true;
+}
+
+bool PersistentManager::InstanceIDToFileObjectIdentifier(int instanceID, FileObjectIdentifier& identifier)
+{
+    MainLockScope lock(*this);
+    return m_Remapper->InstanceIDToIdentifier(instanceID, identifier);
+}
+
+bool PersistentManager::ForgetFileInstanceIDs(std::string_view path)
+{
+    MainLockScope lock(*this);
+    const int fileIndex = InsertPathName(path, false);
+    if (fileIndex < 0)
+        return false;
+    m_Remapper->RemoveFile(fileIndex);
+    return true;
+}
+
+void PersistentManager::CollectLoadedObjectsOfFile(std::string_view path, std::set<int>& instanceIDs)
+{
+    MainLockScope lock(*this);
+    const int fileIndex = InsertPathName(path, false);
+    if (fileIndex < 0)
+        return;
+    LockObjectCreation();
+    m_Remapper->ForEachOfFile(fileIndex, [&](int instanceID, int32_t) {
+        if (Object::FindLoaded(instanceID) != nullptr)
+            instanceIDs.insert(instanceID);
+    });
+    UnlockObjectCreation();
+}
+
+void PersistentManager::RaiseFileInstanceIDCounter()
+{
+    {
+        MainLockScope lock(*this);
+        m_Remapper->RaiseFileInstanceIDCounter(10000);
+    }
+    Object::LowerRuntimeInstanceIDCounter();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading on the main thread
+
+Object* PersistentManager::ReadObject(int instanceID)
+{
+    // Activation needs only the integration lock, so a dereference of an object that waits for
+    // integration does not wait for a loading-thread read that holds the main lock.
+    Object* object = nullptr;
+    if (TryActivateThreadLoadedObject(instanceID, object))
+        return object;
+
+    MainLockScope lock(*this);
+    if (TryActivateThreadLoadedObject(instanceID, object))
+        return object;
+    // Integration may have registered it since the caller looked.
+    if ((object = Object::FindLoadedLocked(instanceID)) != nullptr)
+        return object;
+    FileObjectIdentifier identifier;
+    if (!m_Remapper->InstanceIDToIdentifier(instanceID, identifier))
+        return nullptr;
+    SerializedFile* file = OpenSerializedStream(identifier.serializedFileIndex).stream;
+    if (file == nullptr)
+        return nullptr;
+    m_FileStack.push_back(identifier.serializedFileIndex);
+    ReadObjectOfFile(*file, identifier.pathID, instanceID, kCreateObjectDefault, true, object);
+    m_FileStack.pop_back();
+    if (object != nullptr)
+        object->AwakeAfterLoad(kAwakeReadFromFile);
+    return object;
+}
+
+bool PersistentManager::ReloadFromDisk(Object& object)
+{
+    MainLockScope lock(*this);
+    const int instanceID = object.GetInstanceID();
+    FileObjectIdentifier identifier;
+    if (!m_Remapper->InstanceIDToIdentifier(instanceID, identifier))
+    {
+        VORTA_ERROR("Trying to reload asset from disk that is not stored on disk");
+        return false;
+    }
+    SerializedFile* file = OpenSerializedStream(identifier.serializedFileIndex).stream;
+    if (file == nullptr)
+    {
+        VORTA_ERROR("Trying to reload asset but can't find object on disk");
+        return false;
+    }
+    Object* target = &object;
+    m_FileStack.push_back(identifier.serializedFileIndex);
+    ReadObjectOfFile(*file, identifier.pathID, instanceID, kCreateObjectDefault, true, target);
+    m_FileStack.pop_back();
+    object.AwakeAfterLoad(kAwakeReadFromFile);
+    return true;
+}
+
+bool PersistentManager::IsObjectLoadable(int instanceID)
+{
+    MainLockScope lock(*this);
+    if (IsLoadingInstanceID(instanceID))
+        return true;
+    FileObjectIdentifier identifier;
+    if (!m_Remapper->InstanceIDToIdentifier(instanceID, identifier))
+        return false;
+    SerializedFile* file = OpenSerializedStream(identifier.serializedFileIndex).stream;
+    if (file == nullptr || !file->HasLiveObject(identifier.pathID))
+        return false;
+    const ClassInfo* info = Object::FindClassInfo(file->ClassIDOfObject(identifier.pathID));
+    return info != nullptr && !info->isAbstract;
+}
+
+void PersistentManager::DetachObject(int instanceID, bool destroyInFile)
+{
+    Object* loaded = Object::FindLoadedLocked(instanceID);
+    if (loaded != nullptr && !loaded->IsPersistent())
+        return;
+    MainLockScope lock(*this);
+    FileObjectIdentifier identifier;
+    if (destroyInFile && m_Remapper->InstanceIDToIdentifier(instanceID, identifier))
+        if (SerializedFile* file = m_Streams[identifier.serializedFileIndex].stream)
+            file->MarkObjectDestroyed(identifier.pathID);
+    m_Remapper->RemoveInstanceID(instanceID);
+    if (loaded != nullptr)
+        loaded->SetIsPersistent(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading thread
+
+ThreadLoadedEntry* PersistentManager::CreateThreadLoadedEntry(int instanceID)
+{
+    MutexScope integration(m_IntegrationMutex);
+    void* block = m_EntryPool.Allocate();
+    if (block == nullptr)
+        return nullptr;
+    auto* entry = new (block) ThreadLoadedEntry(instanceID);
+    m_ThreadLoadedList.PushBack(entry->node);
+    m_ThreadLoadedMap[instanceID] = entry;
+    return entry;
+}
+
+Object* PersistentManager::ReadIntoNewThreadLoadedEntry(SerializedFile& file, int32_t pathID, int instanceID,
+                                                        bool persistent)
+{
+    ThreadLoadedEntry* entry = CreateThreadLoadedEntry(instanceID);
+    if (entry == nullptr)
+        return nullptr;
+    Object* object = nullptr;
+    ReadObjectOfFile(file, pathID, instanceID, kCreateObjectFromLoadingThread, persistent, object);
+    if (object != nullptr)
+        object->AwakeAfterLoadThreaded();
+    MutexScope integration(m_IntegrationMutex);
+    entry->object = object;
+    entry->threadAwakeDone = true;
+    return object;
+}
+
+void PersistentManager::DropLoadingOrLoadedIDs(int* instanceIDs, size_t count)
+{
+    {
+        MutexScope integration(m_IntegrationMutex);
+        for (size_t i = 0; i < count; ++i)
+            if (m_ThreadLoadedMap.count(instanceIDs[i]) != 0)
+                instanceIDs[i] = 0;
+    }
+    LockObjectCreation();
+    Object::FilterLoadedInstanceIDs(instanceIDs, count);
+    UnlockObjectCreation();
+}
+
+Object* PersistentManager::ReadObjectThreaded(int instanceID)
+{
+    MainLockScope lock(*this);
+    {
+        MutexScope integration(m_IntegrationMutex);
+        auto found = m_ThreadLoadedMap.find(instanceID);
+        if (found != m_ThreadLoadedMap.end())
+            return found->second->object;
+    }
+    // The main thread may have read it since the caller looked.
+    if (Object* loaded = Object::FindLoadedLocked(instanceID))
+        return loaded;
+    FileObjectIdentifier identifier;
+    if (!m_Remapper->InstanceIDToIdentifier(instanceID, identifier))
+        return nullptr;
+    SerializedFile* file = OpenSerializedStream(identifier.serializedFileIndex).stream;
+    if (file == nullptr)
+        return nullptr;
+    const bool persistent = !m_Remapper->IsInPreallocatedRange(instanceID);
+    m_FileStack.push_back(identifier.serializedFileIndex);
+    {
+        MutexScope integration(m_IntegrationMutex);
+        m_CurrentlyLoading.insert(instanceID);
+    }
+    // Once its entry is done the main thread may activate it at any time: the entry is not
+    // looked at again.
+    Object* object = ReadIntoNewThreadLoadedEntry(*file, identifier.pathID, instanceID, persistent);
+    m_FileStack.pop_back();
+    return object;
+}
+
+void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, size_t count, LoadProgress* progress)
+{
+    MainLockScope lock(*this);
+    std::vector<int> ids(instanceIDs, instanceIDs + count);
+    DropLoadingOrLoadedIDs(ids.data(), ids.size());
+    for (int instanceID : ids)
+    {
+        // A repeated ID, or one read by a nested dereference, is waiting already.
+        if (instanceID != 0 && !IsLoadingInstanceID(instanceID))
+        {
+            FileObjectIdentifier identifier;
+            if (m_Remapper->InstanceIDToIdentifier(instanceID, identifier))
+            {
+                if (SerializedFile* file = OpenSerializedStream(identifier.serializedFileIndex).stream)
+                {
+                    m_FileStack.push_back(identifier.serializedFileIndex);
+                    ReadIntoNewThreadLoadedEntry(*file, identifier.pathID, instanceID, true);
+                    m_FileStack.pop_back();
+                }
+            }
+        }
+        if (progress != nullptr)
+            progress->Step();
+    }
+    MutexScope integration(m_IntegrationMutex);
+    m_CurrentlyLoading.clear();
+}
+
+int PersistentManager::LoadWholeFileThreaded(std::string_view path, const int32_t* pathIDs, int* outInstanceIDs,
+                                             int count, int mode, LoadProgress* progress)
+{
+    MainLockScope lock(*this);
+    const int fileIndex = InsertPathName(path, true);
+    if (fileIndex < 0)
+        return 1;
+    SerializedFile* file = OpenSerializedStream(fileIndex).stream;
+    if (file == nullptr)
+        return 1;
+
+    std::vector<int32_t> loadable;
+    if (count == -1)
+    {
+        for (const SerializedObjectInfo& info : file->GetObjectTable())
+        {
+            const ClassInfo* classInfo = Object::FindClassInfo(info.classID);
+            if (info.isDestroyed == 0 && classInfo != nullptr && classInfo->factory != nullptr)
+                loadable.push_back(info.pathID);
+        }
+        pathIDs = loadable.data();
+        count = static_cast<int>(loadable.size());
+        if (progress != nullptr)
+            progress->AddTotal(static_cast<float>(count));
+    }
+    const size_t idCount = count > 0 ? static_cast<size_t>(count) : 0;
+
+    std::vector<int> ids(idCount, 0);
+    if (mode == kLoadSceneObjects)
+    {
+        int32_t largest = 0;
+        for (size_t i = 0; i < idCount; ++i)
+            largest = std::max(largest, pathIDs[i]);
+        if (!m_Remapper->PreallocateRange(fileIndex, largest))
+            return 1;
+        for (size_t i = 0; i < idCount; ++i)
+        {
+            if (pathIDs[i] < 0)
+                VORTA_ERROR("The serialized file '%s' lists path ID %d, which a scene object cannot have",
+                            file->GetSourceName(), pathIDs[i]);
+            else if (pathIDs[i] != 0)
+                ids[i] = m_Remapper->IdentifierToInstanceID({fileIndex, pathIDs[i]});
+        }
+        if (outInstanceIDs != nullptr)
+            std::copy(ids.begin(), ids.end(), outInstanceIDs);
+    }
+    else
+    {
+        for (size_t i = 0; i < idCount; ++i)
+            ids[i] = pathIDs[i] != 0 ? m_Remapper->IdentifierToInstanceID({fileIndex, pathIDs[i]}) : 0;
+        if (outInstanceIDs != nullptr)
+            std::copy(ids.begin(), ids.end(), outInstanceIDs);
+        DropLoadingOrLoadedIDs(ids.data(), ids.size());
+    }
+
+    m_FileStack.push_back(fileIndex);
+    for (size_t i = 0; i < idCount; ++i)
+    {
+        if (ids[i] != 0 && !IsLoadingInstanceID(ids[i]))
+            ReadIntoNewThreadLoadedEntry(*file, pathIDs[i], ids[i], mode == kLoadPersistentObjects);
+        if (progress != nullptr)
+            progress->Step();
+    }
+    m_FileStack.pop_back();
+
+    {
+        MutexScope integration(m_IntegrationMutex);
+        m_CurrentlyLoading.clear();
+    }
+    if (mode == kLoadSceneObjects)
+        m_Remapper->ClearPreallocatedRange();
+    return 0;
+}
+
+void PersistentManager::AllowIntegrationAndWait()
+{
+    // The awake steps of integration run on the main thread and may take the main lock.
+    int heldDepth = 0;
+    if (m_MainLockOwner.load(std::memory_order_relaxed) == Thread::GetCurrentThreadID())
+    {
+        heldDepth = m_MainLockDepth;
+        for (int i = 0; i < heldDepth; ++i)
+            Unlock();
+    }
+    m_IntegrationAllowed.store(true, std::memory_order_release);
+    for (;;)
+    {
+        bool empty;
+        {
+            MutexScope integration(m_IntegrationMutex);
+            empty = m_ThreadLoadedList.IsEmpty();
+        }
+        if (empty)
+            break;
+        Thread::Sleep(m_WaitInterval);
+    }
+    m_IntegrationAllowed.store(false, std::memory_order_release);
+    for (int i = 0; i < heldDepth; ++i)
+        Lock();
+}
+
+void PersistentManager::MoveThreadLoadedObjectsToQueue(AwakeQueue& queue)
+{
+    MutexScope integration(m_IntegrationMutex);
+    queue.Reserve(m_ThreadLoadedMap.size());
+    while (ListNode<ThreadLoadedEntry>* node = m_ThreadLoadedList.First())
+    {
+        ThreadLoadedEntry* entry = node->GetOwner();
+        if (entry->object != nullptr)
+            queue.Add(*entry->object);
+        UnlinkEntry(*entry);
+        entry->~ThreadLoadedEntry();
+        m_EntryPool.Deallocate(entry);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Main thread
+
+void PersistentManager::UnlinkEntry(ThreadLoadedEntry& entry)
+{
+    m_ThreadLoadedMap.erase(entry.instanceID);
+    entry.node.RemoveFromList();
+}
+
+void PersistentManager::ActivateEntry(ThreadLoadedEntry& entry)
+{
+    Object* object = entry.object;
+    entry.~ThreadLoadedEntry();
+    m_EntryPool.Deallocate(&entry);
+    if (object != nullptr)
+        Object::InsertIntoInstanceIDMap(object);
+    m_IntegrationMutex.Unlock();
+    if (object != nullptr)
+        object->AwakeAfterLoad(kAwakeReadThreadedIntegrated);
+}
+
+void PersistentManager::IntegrateThreadLoadedObjects(double budgetSeconds)
+{
+    if (!m_IntegrationAllowed.load(std::memory_order_acquire) || !m_IntegrationMutex.TryLock())
+        return;
+    if (m_ThreadLoadedList.IsEmpty())
+    {
+        m_IntegrationMutex.Unlock();
+        return;
+    }
+    const double start = m_Clock();
+    for (;;)
+    {
+        ThreadLoadedEntry& entry = *m_ThreadLoadedList.First()->GetOwner();
+        if (!entry.threadAwakeDone)
+        {
+            VORTA_ERROR("Stalling Integration because ThreadAwake for object is not completed");
+            m_IntegrationMutex.Unlock();
+            return;
+        }
+        UnlinkEntry(entry);
+        ActivateEntry(entry);
+        if (!m_IntegrationAllowed.load(std::memory_order_acquire) || !m_IntegrationMutex.TryLock())
+            return;
+        if (m_ThreadLoadedList.IsEmpty() || m_Clock() - start > budgetSeconds)
+        {
+            m_IntegrationMutex.Unlock();
+            return;
+        }
+    }
+}
+
+void PersistentManager::IntegrateAllThreadLoadedObjects()
+{
+    AwakeQueue queue(kMemTempAlloc);
+    {
+        // Under the main lock no loading-thread read is half done.
+        MainLockScope lock(*this);
+        MoveThreadLoadedObjectsToQueue(queue);
+    }
+    queue.RegisterAll();
+    queue.AwakeAllByInstanceID(kAwakeReadThreadedIntegrated);
+}
+
+bool PersistentManager::TryActivateThreadLoadedObject(int instanceID, Object*& object)
+{
+    object = nullptr;
+    m_IntegrationMutex.Lock();
+    auto found = m_ThreadLoadedMap.find(instanceID);
+    if (found == m_ThreadLoadedMap.end())
+    {
+        m_IntegrationMutex.Unlock();
+        return false;
+    }
+    ThreadLoadedEntry& entry = *found->second;
+    if (!entry.threadAwakeDone)
+    {
+        VORTA_ERROR("Internal thread activation error. Activating object that has not been fully thread loaded.");
+        m_IntegrationMutex.Unlock();
+        return true;
+    }
+    object = entry.object;
+    UnlinkEntry(entry);
+    ActivateEntry(entry);
+    return true;
+}
+
+Object* PersistentManager::ActivateThreadLoadedObject(int instanceID)
+{
+    Object* object = nullptr;
+    TryActivateThreadLoadedObject(instanceID, object);
+    return object;
+}
+
+void PersistentManager::AwakeQueuedObjects(AwakeQueue& queue)
+{
+    queue.AwakeAllByInstanceID(kAwakeReadThreadedIntegrated);
+}
+
+bool PersistentManager::HasThreadLoadedObjects()
+{
+    MutexScope integration(m_IntegrationMutex);
+    return !m_ThreadLoadedList.IsEmpty();
+}
+
+Object* PersistentManager::FindThreadLoadedObject(int instanceID)
+{
+    MutexScope integration(m_IntegrationMutex);
+    auto found = m_ThreadLoadedMap.find(instanceID);
+    return found != m_ThreadLoadedMap.end() ? found->second->object : nullptr;
+}
+
+bool PersistentManager::IsLoadingInstanceID(int instanceID)
+{
+    MutexScope integration(m_IntegrationMutex);
+    return m_ThreadLoadedMap.count(instanceID) != 0 || m_CurrentlyLoading.count(instanceID) != 0;
+}
+
+void PersistentManager::DestroyThreadLoadedEntries()
+{
+    MutexScope integration(m_IntegrationMutex);
+    while (ListNode<ThreadLoadedEntry>* node = m_ThreadLoadedList.First())
+    {
+        ThreadLoadedEntry* entry = node->GetOwner();
+        // Never registered, so nothing else can reach it.
+        if (entry->object != nullptr)
+            DestroyObjectNowLocked(entry->object);
+        UnlinkEntry(*entry);
+        entry->~ThreadLoadedEntry();
+        m_EntryPool.Deallocate(entry);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void CreatePersistentManager()
+{
+    if (s_PersistentManager == nullptr)
+        new PathNamePersistentManager(2);
+}
+
+PersistentManager& GetPersistentManager()
+{
+    return *s_PersistentManager;
+}
+
+PersistentManager* GetPersistentManagerIfExists()
+{
+    return s_PersistentManager;
+}
+
+void DestroyPersistentManager()
+{
+    delete s_PersistentManager;
+    s_PersistentManager = nullptr;
+}

@@ -1,0 +1,335 @@
+#include "Tests/Runtime/Core/ObjectTestSupport.h"
+#include "Tests/Runtime/Loading/LoadingTestSupport.h"
+#include "Tests/Runtime/Loading/TransferTestSupport.h"
+
+#include "Runtime/Core/LabeledString.h"
+
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+struct Record
+{
+    int32_t number = 0;
+    float ratio = 0.0f;
+    uint8_t flag = 0;
+    std::string label;
+    std::vector<int16_t> shorts;
+    std::vector<std::pair<int32_t, std::string>> pairs;
+    dynamic_array<float> floats;
+    Vector3f position;
+    Quaternionf rotation;
+
+    static const char* GetTypeString() { return "Record"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(number, "number");
+        transfer.Transfer(ratio, "ratio");
+        transfer.Transfer(flag, "flag", kAlignBytesMetaFlag);
+        transfer.Transfer(label, "label");
+        transfer.Transfer(shorts, "shorts");
+        transfer.Align();
+        transfer.Transfer(pairs, "pairs");
+        transfer.Transfer(floats, "floats");
+        transfer.Transfer(position, "position");
+        transfer.Transfer(rotation, "rotation");
+    }
+};
+
+bool SameRecord(const Record& a, const Record& b)
+{
+    if (a.floats.size() != b.floats.size())
+        return false;
+    for (size_t i = 0; i < a.floats.size(); ++i)
+    {
+        if (a.floats[i] != b.floats[i])
+            return false;
+    }
+    return a.number == b.number && a.ratio == b.ratio && a.flag == b.flag && a.label == b.label &&
+           a.shorts == b.shorts && a.pairs == b.pairs && a.position.x == b.position.x &&
+           a.position.y == b.position.y && a.position.z == b.position.z && a.rotation == b.rotation;
+}
+} // namespace
+
+TEST(BinaryTransfer, RecordRoundTripsFieldForField)
+{
+    Record written;
+    written.number = -123456;
+    written.ratio = 0.25f;
+    written.flag = 7;
+    written.label = "hello";
+    written.shorts = {1, -2, 3};
+    written.pairs = {{1, "one"}, {22, ""}, {333, "three three"}};
+    written.floats.push_back(1.5f);
+    written.floats.push_back(-2.5f);
+    written.position = Vector3f(1, 2, 3);
+    written.rotation = Quaternionf(0.5f, 0.5f, 0.5f, 0.5f);
+
+    const std::vector<uint8_t> bytes = WriteField(written);
+    Record read;
+    read.label = "stale";
+    read.pairs = {{9, "stale"}};
+    ASSERT_TRUE(ReadField(bytes, read));
+    EXPECT_TRUE(SameRecord(written, read));
+}
+
+TEST(BinaryTransfer, ExactLayoutOfValuesStringsAndArrays)
+{
+    Record record;
+    record.number = 0x01020304;
+    record.ratio = 1.0f;
+    record.flag = 0xAB;
+    record.label = "hello";
+    record.shorts = {5, 6, 7};
+    record.pairs = {{9, "ab"}};
+    record.floats.push_back(2.0f);
+    record.position = Vector3f(1, 2, 3);
+    record.rotation = Quaternionf(0, 0, 0, 1);
+
+    const std::vector<uint8_t> expected = LayoutBytes()
+                                              .U32(0x01020304)
+                                              .F32(1.0f)
+                                              .U8(0xAB)
+                                              .Pad()
+                                              .String("hello")
+                                              .U32(3)
+                                              .U16(5)
+                                              .U16(6)
+                                              .U16(7)
+                                              .Pad()
+                                              .U32(1)
+                                              .U32(9)
+                                              .String("ab")
+                                              .U32(1)
+                                              .F32(2.0f)
+                                              .F32(1)
+                                              .F32(2)
+                                              .F32(3)
+                                              .F32(0)
+                                              .F32(0)
+                                              .F32(0)
+                                              .F32(1)
+                                              .Get();
+    EXPECT_EQ(WriteField(record), expected);
+}
+
+TEST(BinaryTransfer, StringsTakeTheirLengthTheBytesAndPaddingToFour)
+{
+    struct Case
+    {
+        const char* text;
+        size_t size;
+    };
+    const Case cases[] = {{"", 4}, {"a", 8}, {"abcd", 8}, {"hello", 12}, {"abcdefgh", 12}};
+    for (const Case& c : cases)
+    {
+        std::string text = c.text;
+        const std::vector<uint8_t> bytes = WriteField(text);
+        EXPECT_EQ(bytes, LayoutBytes().String(c.text).Get()) << '"' << c.text << '"';
+        EXPECT_EQ(bytes.size(), c.size) << '"' << c.text << '"';
+        LabeledString read = "previous";
+        EXPECT_TRUE(ReadField(bytes, read));
+        EXPECT_EQ(read, c.text);
+    }
+}
+
+TEST(BinaryTransfer, VectorOfStringsPadsEveryString)
+{
+    std::vector<std::string> strings = {"ab", "", "hello"};
+    const std::vector<uint8_t> bytes = WriteField(strings);
+    EXPECT_EQ(bytes, LayoutBytes().U32(3).String("ab").String("").String("hello").Get());
+    std::vector<std::string> read = {"x"};
+    ASSERT_TRUE(ReadField(bytes, read));
+    EXPECT_EQ(read, strings);
+}
+
+TEST(BinaryTransfer, StringCountsLargerThanTheBytesLeftAreRefused)
+{
+    // Lengths that would need more than the 8 bytes left after the count, or are negative.
+    const uint32_t counts[] = {9, 0x7FFFFFFF, 0xFFFFFFFF, 0x80000000};
+    for (uint32_t count : counts)
+    {
+        LogRecorder log;
+        std::vector<uint8_t> bytes = LayoutBytes().U32(count).Text("abcdefgh").Get();
+        std::string read = "unchanged?";
+        EXPECT_FALSE(ReadField(bytes, read)) << count;
+        EXPECT_TRUE(read.empty()) << count;
+        EXPECT_TRUE(AnyLogged(log, "only 8 bytes are left in the object")) << AllLogged(log);
+        EXPECT_TRUE(AnyLogged(log, "MemoryStream")) << AllLogged(log);
+    }
+}
+
+TEST(BinaryTransfer, ArrayCountsAreBoundedByTheElementSize)
+{
+    LogRecorder log;
+    // Three ints need 12 bytes; 8 remain.
+    std::vector<int32_t> ints;
+    EXPECT_FALSE(ReadField(LayoutBytes().U32(3).U32(1).U32(2).Get(), ints));
+    EXPECT_TRUE(ints.empty());
+    EXPECT_TRUE(AnyLogged(log, "array of 3 elements of at least 4 bytes")) << AllLogged(log);
+
+    // Two ints fit exactly.
+    EXPECT_TRUE(ReadField(LayoutBytes().U32(2).U32(1).U32(2).Get(), ints));
+    EXPECT_EQ(ints, (std::vector<int32_t>{1, 2}));
+}
+
+TEST(BinaryTransfer, HugeNestedCountIsRefusedWithoutAllocating)
+{
+    LogRecorder log;
+    // An outer vector of one string vector claiming two billion strings.
+    std::vector<std::vector<std::string>> nested;
+    EXPECT_FALSE(ReadField(LayoutBytes().U32(1).U32(2000000000).U32(0).Get(), nested));
+    ASSERT_EQ(nested.size(), 1u);
+    EXPECT_TRUE(nested[0].empty());
+    EXPECT_TRUE(AnyLogged(log, "array of 2000000000 elements")) << AllLogged(log);
+}
+
+TEST(BinaryTransfer, ReadingPastTheWindowFailsAndLaterFieldsReadZero)
+{
+    LogRecorder log;
+    int32_t first = 5;
+    int32_t second = 5;
+    size_t consumed = 0;
+    const bool ok = ReadWith(
+        LayoutBytes().U32(42).U16(1).Get(),
+        [&](BinaryReadTransfer& transfer) {
+            transfer.Transfer(first, "first");
+            transfer.Transfer(second, "second");
+            EXPECT_TRUE(transfer.HasFailed());
+        },
+        kNoTransferFlags, &consumed);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(first, 42);
+    EXPECT_EQ(second, 0);
+    EXPECT_TRUE(AnyLogged(log, "Position out of bounds")) << AllLogged(log);
+}
+
+TEST(BinaryTransfer, BoolsReadAnyNonZeroByteAsTrue)
+{
+    bool value = false;
+    EXPECT_TRUE(ReadField(LayoutBytes().U8(0x80).Get(), value));
+    EXPECT_TRUE(value);
+    uint8_t stored = 0;
+    bool yes = true;
+    ReadField(WriteField(yes), stored);
+    EXPECT_EQ(stored, 1);
+}
+
+TEST(BinaryTransfer, TypelessDataIsPaddedToFourAndSkippableOnRead)
+{
+    uint8_t six[6] = {1, 2, 3, 4, 5, 6};
+    const std::vector<uint8_t> bytes = WriteWith([&](BinaryWriteTransfer& transfer) {
+        uint32_t size = 6;
+        transfer.TransferTypeless(size, "image data");
+        transfer.TransferTypelessData(size, six);
+        int32_t after = 77;
+        transfer.Transfer(after, "after");
+    });
+    EXPECT_EQ(bytes, LayoutBytes().U32(6).U8(1).U8(2).U8(3).U8(4).U8(5).U8(6).U8(0).U8(0).U32(77).Get());
+
+    // Read into memory, then again skipping the blob.
+    for (bool skip : {false, true})
+    {
+        uint8_t read[6] = {};
+        int32_t after = 0;
+        uint32_t size = 0;
+        EXPECT_TRUE(ReadWith(bytes, [&](BinaryReadTransfer& transfer) {
+            transfer.TransferTypeless(size, "image data");
+            transfer.TransferTypelessData(size, skip ? nullptr : read);
+            transfer.Transfer(after, "after");
+        }));
+        EXPECT_EQ(size, 6u);
+        EXPECT_EQ(after, 77);
+        if (!skip)
+        {
+            EXPECT_EQ(memcmp(read, six, 6), 0);
+        }
+    }
+
+    // Size 0 reads and aligns nothing.
+    int8_t next = 0;
+    uint32_t size = 0;
+    EXPECT_TRUE(ReadWith(LayoutBytes().U32(0).U8(9).Get(), [&](BinaryReadTransfer& transfer) {
+        transfer.TransferTypeless(size, "empty");
+        transfer.TransferTypelessData(size, nullptr);
+        transfer.Transfer(next, "next");
+    }));
+    EXPECT_EQ(next, 9);
+}
+
+TEST(BinaryTransfer, TypelessSizeBeyondTheWindowIsRefused)
+{
+    LogRecorder log;
+    uint32_t size = 0;
+    EXPECT_FALSE(ReadWith(LayoutBytes().U32(100).U32(0).Get(), [&](BinaryReadTransfer& transfer) {
+        transfer.TransferTypeless(size, "image data");
+        transfer.TransferTypelessData(size, nullptr);
+    }));
+    EXPECT_EQ(size, 0u);
+    EXPECT_TRUE(AnyLogged(log, "data block of 100 elements")) << AllLogged(log);
+}
+
+TEST(BinaryTransfer, AlignmentFollowsTheAbsolutePositionInTheSource)
+{
+    // The object starts at byte 2 of its source: a byte then an aligned int lands at 4, not 5.
+    const std::vector<uint8_t> source = LayoutBytes().U8(0xEE).U8(0xEE).U8(3).U8(0).U32(99).Get();
+    dynamic_array<uint8_t> bytes;
+    FromVector(source, bytes);
+    MemoryCacheReader reader(bytes);
+    BinaryReadTransfer transfer;
+    transfer.GetReader().Open(&reader, 2, source.size() - 2);
+    uint8_t small = 0;
+    int32_t value = 0;
+    transfer.Transfer(small, "small", kAlignBytesMetaFlag);
+    transfer.Transfer(value, "value");
+    EXPECT_EQ(small, 3);
+    EXPECT_EQ(value, 99);
+    EXPECT_FALSE(transfer.HasFailed());
+    EXPECT_EQ(transfer.GetReader().End(), source.size());
+}
+
+TEST(BinaryTransfer, ArraysAndStringsComeFromTheActiveResourceImage)
+{
+    TemporaryFolder folder;
+    const std::vector<uint8_t> imageBytes = LayoutBytes().Text("resource").U32(11).U32(22).U32(33).Get();
+    WriteBinaryFile(folder / "level0.res", imageBytes);
+    ResourceImage image;
+    ASSERT_TRUE(image.Load(folder / "level0.res", false));
+    ResourceImage* images[kResourceImageCount] = {nullptr, &image, nullptr};
+
+    // (count, offset) into the image for each field read while an image is active.
+    const std::vector<uint8_t> source = LayoutBytes().U32(3).U32(8).U32(8).U32(0).String("inline").U32(4).U32(20).Get();
+    dynamic_array<uint8_t> bytes;
+    FromVector(source, bytes);
+    MemoryCacheReader reader(bytes);
+    BinaryReadTransfer transfer;
+    transfer.GetReader().Open(&reader, 0, bytes.size());
+    transfer.GetReader().SetResourceImages(images);
+
+    std::vector<uint32_t> values;
+    transfer.GetReader().SetActiveResourceImage(kResourceImageRes);
+    transfer.Transfer(values, "values");
+    EXPECT_EQ(values, (std::vector<uint32_t>{11, 22, 33}));
+    EXPECT_FALSE(transfer.GetReader().HasActiveResourceImage()) << "one field per activation";
+
+    std::string name;
+    transfer.GetReader().SetActiveResourceImage(kResourceImageRes);
+    transfer.Transfer(name, "name");
+    EXPECT_EQ(name, "resource");
+    std::string inlined;
+    transfer.Transfer(inlined, "inlined");
+    EXPECT_EQ(inlined, "inline");
+
+    // A range outside the image fails the read.
+    LogRecorder log;
+    transfer.GetReader().SetActiveResourceImage(kResourceImageRes);
+    transfer.Transfer(values, "outside");
+    EXPECT_TRUE(values.empty());
+    EXPECT_TRUE(transfer.HasFailed());
+    EXPECT_TRUE(AnyLogged(log, "lies outside the image")) << AllLogged(log);
+    transfer.GetReader().End();
+}

@@ -1,0 +1,95 @@
+#include "Tests/Runtime/Loading/PersistentManagerTestSupport.h"
+
+#include "Runtime/Core/PathNameUtility.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+std::function<void(Object&, int)> LoadEvents::onAwake;
+std::function<void(Object&)> LoadEvents::onThreadAwake;
+
+namespace
+{
+std::mutex s_EventMutex;
+std::vector<std::string> s_Events;
+
+template <typename T>
+void RegisterLoadTestClass(const char* name, int baseClassID)
+{
+    Object::RegisterClassType(T::kClassID, baseClassID, name, sizeof(T), ProduceObject<T>, false);
+}
+} // namespace
+
+void LoadEvents::Record(const std::string& event)
+{
+    std::lock_guard<std::mutex> lock(s_EventMutex);
+    s_Events.push_back(event);
+}
+
+std::vector<std::string> LoadEvents::Take()
+{
+    std::lock_guard<std::mutex> lock(s_EventMutex);
+    std::vector<std::string> events;
+    events.swap(s_Events);
+    return events;
+}
+
+std::vector<std::string> LoadEvents::Snapshot()
+{
+    std::lock_guard<std::mutex> lock(s_EventMutex);
+    return s_Events;
+}
+
+void RegisterLoadTestClasses()
+{
+    if (Object::FindClassInfo(LoadTestClassIDs::kAsset) != nullptr)
+        return;
+    Object::RegisterClassCallbacks(LoadTestClassIDs::kAsset,
+                                   [] { RegisterLoadTestClass<LoadTestAsset>("LoadTestAsset", NamedObject::kClassID); },
+                                   nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(
+        LoadTestClassIDs::kManager,
+        [] { RegisterLoadTestClass<LoadTestManager>("LoadTestManager", GlobalGameManager::kClassID); }, nullptr,
+        nullptr, nullptr);
+    Object::RegisterClassCallbacks(
+        LoadTestClassIDs::kComponent,
+        [] { RegisterLoadTestClass<LoadTestComponent>("LoadTestComponent", Vorta::Component::kClassID); }, nullptr,
+        nullptr, nullptr);
+    Object::RegisterAllClassTypes();
+}
+
+void PersistentManagerTest::SetUp()
+{
+    ASSERT_FALSE(folder.Path().empty());
+    SetBaseFolder(folder.Path());
+    manager = new PathNamePersistentManager(2);
+    LoadEvents::Take();
+}
+
+void PersistentManagerTest::TearDown()
+{
+    LoadEvents::onAwake = nullptr;
+    LoadEvents::onThreadAwake = nullptr;
+    std::vector<Object*> loaded;
+    for (int classID : {LoadTestClassIDs::kAsset, LoadTestClassIDs::kManager, LoadTestClassIDs::kComponent,
+                        28})
+        Object::FindObjectsOfTypeArray(classID, &loaded, 0);
+    for (Object* object : loaded)
+        DestroyObjectNow(object);
+    delete manager;
+    manager = nullptr;
+    ClearBaseFolder();
+    LoadEvents::Take();
+}
+
+std::string PersistentManagerTest::WriteFile(const std::string& name,
+                                             std::initializer_list<std::pair<int32_t, int>> objects,
+                                             std::initializer_list<const char*> externals)
+{
+    SerializedFileWriter writer;
+    for (const char* external : externals)
+        writer.AddExternal(external);
+    for (const auto& [pathID, classID] : objects)
+        EXPECT_TRUE(writer.AddObject(pathID, classID, nullptr, 0));
+    const std::string path = folder / name;
+    EXPECT_TRUE(writer.WriteToFile(path));
+    return path;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Runtime/Core/GameManager.h"
+#include "Runtime/Core/NamedObject.h"
+#include "Runtime/Loading/PathNamePersistentManager.h"
+#include "Tests/Runtime/Core/FileTestSupport.h"
+#include "Tests/Runtime/Core/ObjectTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Classes registered for these tests only: an asset (bucket 1), a global manager (bucket 0)
+// and a component (bucket 3). They record their awake steps as "awake <instance ID> <mode>"
+// and "thread <instance ID>" and run the installed hooks.
+namespace LoadTestClassIDs
+{
+constexpr int kAsset = 231;
+constexpr int kManager = 232;
+constexpr int kComponent = 234;
+} // namespace LoadTestClassIDs
+
+struct LoadEvents
+{
+    static void Record(const std::string& event);
+    static std::vector<std::string> Take();
+    static std::vector<std::string> Snapshot();
+
+    // Set before any loading thread starts; called on the thread that runs the step.
+    static std::function<void(Object&, int)> onAwake;
+    static std::function<void(Object&)> onThreadAwake;
+};
+
+template <int ID, typename Base>
+class LoadTestClass final : public Base
+{
+public:
+    static constexpr int kClassID = ID;
+    LoadTestClass(MemLabelId label, int mode) : Base(label, mode) {}
+    int GetClassID() const override { return ID; }
+    void AwakeAfterLoad(int awakeMode) override
+    {
+        LoadEvents::Record("awake " + std::to_string(this->GetInstanceID()) + " " + std::to_string(awakeMode));
+        if (LoadEvents::onAwake)
+            LoadEvents::onAwake(*this, awakeMode);
+    }
+    void AwakeAfterLoadThreaded() override
+    {
+        LoadEvents::Record("thread " + std::to_string(this->GetInstanceID()));
+        if (LoadEvents::onThreadAwake)
+            LoadEvents::onThreadAwake(*this);
+    }
+
+protected:
+    ~LoadTestClass() override = default;
+};
+
+using LoadTestAsset = LoadTestClass<LoadTestClassIDs::kAsset, NamedObject>;
+using LoadTestManager = LoadTestClass<LoadTestClassIDs::kManager, GlobalGameManager>;
+using LoadTestComponent = LoadTestClass<LoadTestClassIDs::kComponent, Vorta::Component>;
+
+void RegisterLoadTestClasses();
+
+// A fresh persistent manager over a temporary Data folder (the base folder of relative paths).
+class PersistentManagerTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { RegisterLoadTestClasses(); }
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes a serialized file of (path ID, class ID) objects and externals into the folder and
+    // returns its path.
+    std::string WriteFile(const std::string& name, std::initializer_list<std::pair<int32_t, int>> objects,
+                          std::initializer_list<const char*> externals = {});
+    int IDOf(const std::string& path, int32_t pathID) { return manager->InstanceIDForPathAndLocalID(path, pathID); }
+
+    TemporaryFolder folder;
+    PathNamePersistentManager* manager = nullptr;
+};

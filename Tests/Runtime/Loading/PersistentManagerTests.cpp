@@ -1,0 +1,428 @@
+#include "Runtime/Loading/PersistentManager.h"
+
+#include "Runtime/Core/PPtr.h"
+#include "Runtime/Loading/SerializedFile.h"
+#include "Tests/Runtime/Loading/LoadingTestSupport.h"
+#include "Tests/Runtime/Loading/PersistentManagerTestSupport.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <vector>
+
+namespace
+{
+using LoadTestClassIDs::kAsset;
+
+// Holds the main lock with the file on the stack, as a transfer's reference translation does.
+class FileStackScope
+{
+public:
+    FileStackScope(PersistentManager& manager, const std::string& path) : m_Manager(manager)
+    {
+        m_Manager.Lock();
+        m_Manager.SerializedFileForPath(path);
+        m_Manager.PushFileStack(m_Manager.InsertPathName(path, false));
+    }
+    ~FileStackScope()
+    {
+        m_Manager.PopFileStack();
+        m_Manager.Unlock();
+    }
+
+private:
+    PersistentManager& m_Manager;
+};
+
+TEST_F(PersistentManagerTest, FileObjectIDsCountUpFromTwoThenFromTenThousandAndTwoAfterTheRaise)
+{
+    EXPECT_EQ(IDOf("level0", 1), 2);
+    EXPECT_EQ(IDOf("level0", 7), 4);
+    EXPECT_EQ(IDOf("sharedassets0.assets", 1), 6);
+    EXPECT_EQ(IDOf("level0", 1), 2) << "a pair keeps its ID";
+    manager->RaiseFileInstanceIDCounter();
+    EXPECT_EQ(IDOf("level0", 2), 10002);
+    EXPECT_EQ(IDOf("level0", 3), 10004);
+    Object* runtime = CreateObjectFromCode<LoadTestAsset>();
+    EXPECT_LE(runtime->GetInstanceID(), -10000) << "the run-time counter is lowered too";
+    DestroyObjectNow(runtime);
+    manager->RaiseFileInstanceIDCounter();
+    EXPECT_EQ(IDOf("level0", 4), 10006) << "raising again never lowers the counter";
+}
+
+TEST_F(PersistentManagerTest, PathsDifferingInLetterCaseShareOneIndexUnderTheFirstSpelling)
+{
+    const int index = manager->InsertPathName("Data/Level0", true);
+    EXPECT_EQ(manager->InsertPathName("data/LEVEL0", true), index);
+    EXPECT_EQ(manager->InsertPathName("DATA/level0", false), index);
+    EXPECT_EQ(manager->PathIndexToPathName(index), "Data/Level0");
+    EXPECT_EQ(manager->InsertPathName("unknown", false), -1);
+    EXPECT_EQ(manager->InsertPathName("other", true), index + 1);
+    EXPECT_EQ(IDOf("DATA/LEVEL0", 3), IDOf("data/level0", 3));
+}
+
+TEST_F(PersistentManagerTest, PathRemapsMatchIgnoringCaseAndOtherPathsBecomeAbsolute)
+{
+    manager->SetPathRemap("Library/Vorta Default Resources", "/elsewhere/resources");
+    EXPECT_EQ(manager->RemapPath("library/vorta default resources"), "/elsewhere/resources");
+    EXPECT_EQ(manager->RemapPath("level0"), folder / "level0");
+    EXPECT_EQ(manager->RemapPath("/absolute/file"), "/absolute/file");
+    manager->SetPathRemap("library/vorta default resources", "/moved");
+    EXPECT_EQ(manager->RemapPath("Library/Vorta Default Resources"), "/moved");
+    manager->SetPathRemap("LIBRARY/vorta default resources", "");
+    EXPECT_EQ(manager->RemapPath("library/vorta default resources"), folder / "library/vorta default resources");
+}
+
+TEST_F(PersistentManagerTest, BuiltinResourcePathsAreRecognisedIgnoringCase)
+{
+    EXPECT_TRUE(IsBuiltinResourcePath("Library/Vorta Default Resources"));
+    EXPECT_TRUE(IsBuiltinResourcePath("library/vorta_web_old"));
+    EXPECT_TRUE(IsBuiltinResourcePath("LIBRARY/VORTA EDITOR RESOURCES"));
+    EXPECT_FALSE(IsBuiltinResourcePath("library/vorta default resources.resS"));
+    EXPECT_FALSE(IsBuiltinResourcePath("vorta default resources"));
+}
+
+TEST_F(PersistentManagerTest, ReferencesResolveThroughTheExternalsOfTheFileBeingRead)
+{
+    WriteFile("level0", {{1, kAsset}}, {"sharedassets0.assets"});
+    const int ownObject = IDOf("level0", 5);
+    const int sharedObject = IDOf("sharedassets0.assets", 3);
+    FileStackScope reading(*manager, "level0");
+    EXPECT_EQ(manager->LocalReferenceToInstanceID(0, 5), ownObject) << "file ID 0 is the file itself";
+    EXPECT_EQ(manager->LocalReferenceToInstanceID(1, 3), sharedObject);
+    EXPECT_EQ(manager->LocalReferenceToInstanceID(1, 0), 0) << "path ID 0 is null in any file";
+    EXPECT_EQ(manager->LocalReferenceToInstanceID(0, 0), 0);
+    EXPECT_EQ(manager->LocalReferenceToInstanceID(2, 3), 0) << "no second external";
+    int resolved = -1;
+    EXPECT_TRUE(manager->LocationToInstanceID({1, 3}, resolved));
+    EXPECT_EQ(resolved, sharedObject);
+}
+
+TEST_F(PersistentManagerTest, WritingAReferenceToAFileWithoutExternalAddsOne)
+{
+    WriteFile("level0", {{1, kAsset}}, {"sharedassets0.assets"});
+    const int sharedObject = IDOf("sharedassets0.assets", 3);
+    const int otherObject = IDOf("sharedassets1.assets", 9);
+    FileStackScope writing(*manager, "level0");
+    FileIdentifier location{-1, -1};
+    EXPECT_TRUE(manager->InstanceIDToLocation(sharedObject, location));
+    EXPECT_EQ(location.fileID, 1);
+    EXPECT_EQ(location.pathID, 3);
+    EXPECT_TRUE(manager->InstanceIDToLocation(otherObject, location));
+    EXPECT_EQ(location.fileID, 2);
+    EXPECT_EQ(location.pathID, 9);
+    SerializedFile* file = manager->SerializedFileForPath("level0");
+    ASSERT_EQ(file->GetExternalCount(), 2u);
+    EXPECT_EQ(std::string(file->GetExternal(1).pathName.c_str()), "sharedassets1.assets");
+    EXPECT_EQ(manager->LocalReferenceToInstanceID(2, 9), otherObject) << "the new external reads back";
+    EXPECT_FALSE(manager->InstanceIDToLocation(0, location));
+    EXPECT_FALSE(manager->InstanceIDToLocation(-12, location)) << "a run-time object has no file";
+    EXPECT_EQ(location.fileID, 0);
+    EXPECT_EQ(location.pathID, 0);
+}
+
+TEST_F(PersistentManagerTest, TranslationOutsideAFileReadResolvesNothing)
+{
+    int resolved = -1;
+    EXPECT_FALSE(manager->LocationToInstanceID({0, 3}, resolved));
+    EXPECT_EQ(resolved, 0);
+    FileIdentifier location{-1, -1};
+    EXPECT_FALSE(manager->InstanceIDToLocation(IDOf("level0", 1), location));
+    EXPECT_EQ(location.fileID, 0);
+}
+
+TEST_F(PersistentManagerTest, DereferencingAFileObjectReadsRegistersAndAwakesIt)
+{
+    WriteFile("level0", {{1, kAsset}, {2, 28}, {4, kAsset}});
+    const int id = IDOf("level0", 1);
+    ObjectLog log;
+    Object* object = PPtr<Object>(id).Deref();
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetClassID(), kAsset);
+    EXPECT_EQ(object->GetInstanceID(), id);
+    EXPECT_TRUE(object->IsPersistent());
+    EXPECT_EQ(Object::FindLoaded(id), object);
+    EXPECT_EQ(PPtr<Object>(id).Deref(), object);
+    EXPECT_EQ(LoadEvents::Take(), (std::vector<std::string>{"awake " + std::to_string(id) + " 1"}))
+        << "read once, awoken once, with mode 1";
+    Object* texture = PPtr<Object>(IDOf("LEVEL0", 2)).Deref();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetClassID(), 28);
+
+    EXPECT_EQ(PPtr<Object>(IDOf("level0", 3)).Deref(), nullptr) << "no such path ID";
+    EXPECT_EQ(PPtr<Object>(IDOf("missing", 1)).Deref(), nullptr) << "no such file";
+    EXPECT_EQ(PPtr<Object>(40000).Deref(), nullptr) << "an ID no file object has";
+    EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().message;
+}
+
+TEST_F(PersistentManagerTest, LoadabilityNeedsALiveEntryOfAConcreteRegisteredClass)
+{
+    WriteFile("level0", {{1, kAsset}, {2, 27}, {3, 200}, {4, kAsset}});
+    ASSERT_NE(PPtr<Object>(IDOf("level0", 4)).Deref(), nullptr);
+    DestroyObjectNow(Object::FindLoaded(IDOf("level0", 4)));
+    struct Case
+    {
+        const char* path;
+        int32_t pathID;
+        bool loadable;
+        const char* why;
+    } cases[] = {
+        {"level0", 1, true, "live asset"},
+        {"level0", 2, false, "abstract class"},
+        {"level0", 3, false, "unregistered class"},
+        {"level0", 5, false, "no entry"},
+        {"missing", 1, false, "no file"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(manager->IsInstanceIDLoadable(IDOf(c.path, c.pathID)), c.loadable) << c.why;
+    EXPECT_FALSE(manager->IsInstanceIDLoadable(IDOf("level0", 4))) << "destroyed: its mapping is gone";
+    EXPECT_FALSE(manager->IsInstanceIDLoadable(12345));
+}
+
+TEST_F(PersistentManagerTest, ManagerLoadingReadsTheObjectTableAndClassIDs)
+{
+    WriteFile("mainData", {{1, 129}, {2, 13}, {5, kAsset}});
+    std::vector<int64_t> pathIDs;
+    EXPECT_TRUE(manager->ListFileLocalIdentifiers("mainData", pathIDs));
+    EXPECT_EQ(pathIDs, (std::vector<int64_t>{1, 2, 5}));
+    EXPECT_TRUE(manager->IsFileOpen("mainData"));
+    EXPECT_EQ(manager->ClassIDOfLocalObject("mainData", 2), 13);
+    EXPECT_EQ(manager->ClassIDOfLocalObject("mainData", 3), -1);
+    EXPECT_EQ(manager->ClassIDOfLocalObject("mainData", int64_t(1) << 40), -1);
+    EXPECT_EQ(manager->ClassIDOfLocalObject("missing", 1), -1);
+    pathIDs.clear();
+    EXPECT_FALSE(manager->ListFileLocalIdentifiers("missing", pathIDs));
+    EXPECT_FALSE(manager->IsFileOpen("missing"));
+}
+
+TEST_F(PersistentManagerTest, CompanionResourceFilesAreAttachedAndAMissingOneLeavesItsImageEmpty)
+{
+    const std::string path = WriteFile("level0", {{1, kAsset}});
+    WriteTextFile(path + ".resS", "streamed bytes");
+    WriteTextFile(path + ".res", "resident");
+    SerializedFile* file = manager->SerializedFileForPath("level0");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->GetResourceImage(kResourceImageResG), nullptr);
+    ResourceImage* resident = file->GetResourceImage(kResourceImageRes);
+    ASSERT_NE(resident, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(resident->GetData()), resident->GetSize()), "resident");
+    ResourceImage* streamed = file->GetResourceImage(kResourceImageResS);
+    ASSERT_NE(streamed, nullptr);
+    EXPECT_EQ(streamed->GetData(), nullptr) << "streamed images keep only their path";
+    EXPECT_EQ(streamed->GetPath(), path + ".resS");
+    EXPECT_EQ(file->GetOptions() & kSerializedFileOptionBuiltinResources, 0u);
+}
+
+TEST_F(PersistentManagerTest, BuiltinResourceFilesOpenWithTheirOption)
+{
+    const std::string path = WriteFile("resources.bin", {{1, kAsset}});
+    manager->SetPathRemap("Library/vorta default resources", path);
+    SerializedFile* file = manager->SerializedFileForPath("library/Vorta Default Resources");
+    ASSERT_NE(file, nullptr);
+    EXPECT_NE(file->GetOptions() & kSerializedFileOptionBuiltinResources, 0u);
+}
+
+TEST_F(PersistentManagerTest, IdleFilesCloseButStreamsStayAndClosedFilesReopenOnDemand)
+{
+    WriteFile("level0", {{1, kAsset}, {2, kAsset}});
+    const std::string bundle = WriteFile("bundle.data", {{1, kAsset}});
+    std::vector<uint8_t> bytes;
+    {
+        SerializedFileWriter writer;
+        writer.AddObject(1, kAsset, nullptr, 0);
+        ASSERT_TRUE(writer.WriteToMemory(bytes));
+    }
+    uint8_t* blocks[] = {bytes.data()};
+    ASSERT_NE(PPtr<Object>(IDOf("level0", 1)).Deref(), nullptr);
+    ASSERT_TRUE(manager->OpenStreamFile("archive:/bundle", bundle));
+    ASSERT_TRUE(manager->OpenStreamMemory("memory:/bundle", blocks, bytes.size(), 0));
+    EXPECT_TRUE(manager->IsStreamOpenedByPath("ARCHIVE:/bundle"));
+    EXPECT_FALSE(manager->IsStreamOpenedByPath("level0"));
+
+    ObjectLog log;
+    manager->CloseIdleStreams();
+    EXPECT_EQ(log.Console(), "Unloading 1 Unused Serialized files (Serialized files now loaded: 2 / Dirty serialized "
+                             "files: 0)\n");
+    EXPECT_FALSE(manager->IsFileOpen("level0"));
+    EXPECT_TRUE(manager->IsFileOpen("archive:/bundle"));
+    EXPECT_TRUE(manager->IsFileOpen("memory:/bundle"));
+
+    const int stillMapped = IDOf("level0", 2);
+    Object* reread = PPtr<Object>(stillMapped).Deref();
+    ASSERT_NE(reread, nullptr) << "the file reopens from its path";
+    EXPECT_EQ(reread->GetInstanceID(), stillMapped);
+    EXPECT_TRUE(manager->IsFileOpen("level0"));
+    EXPECT_NE(PPtr<Object>(IDOf("archive:/bundle", 1)).Deref(), nullptr);
+    EXPECT_NE(PPtr<Object>(IDOf("memory:/bundle", 1)).Deref(), nullptr);
+
+    manager->CloseStreamByPath("archive:/bundle");
+    EXPECT_FALSE(manager->IsFileOpen("archive:/bundle"));
+    EXPECT_FALSE(manager->IsStreamOpenedByPath("archive:/bundle"));
+    EXPECT_EQ(IDOf("archive:/bundle", 1), IDOf("archive:/bundle", 1)) << "its instance IDs stay";
+    manager->CloseStreamByPath("memory:/bundle");
+}
+
+TEST_F(PersistentManagerTest, ReopeningAnOpenStreamKeyReplacesTheOldFileOnlyWhenTheNewOneOpens)
+{
+    const std::string first = WriteFile("first.data", {{1, kAsset}});
+    const std::string second = WriteFile("second.data", {{1, 28}, {2, kAsset}});
+    WriteTextFile(folder / "corrupt.data", "not a serialized file at all, just text");
+    ASSERT_TRUE(manager->OpenStreamFile("archive:/key", first));
+    EXPECT_EQ(manager->ClassIDForPathAndLocalID("archive:/key", 1), kAsset);
+    {
+        ObjectLog log;
+        EXPECT_FALSE(manager->OpenStreamFile("archive:/key", folder / "corrupt.data"));
+        EXPECT_EQ(log.Count("Tryng to load a stream which is already loaded."), 1);
+        EXPECT_EQ(manager->ClassIDForPathAndLocalID("archive:/key", 1), kAsset) << "the old file stays open";
+        EXPECT_FALSE(manager->OpenStreamFile("archive:/key", folder / "absent.data"));
+        EXPECT_EQ(manager->ClassIDForPathAndLocalID("archive:/key", 1), kAsset);
+    }
+    {
+        ObjectLog log;
+        EXPECT_TRUE(manager->OpenStreamFile("archive:/key", second));
+        EXPECT_EQ(log.Count("Tryng to load a stream which is already loaded."), 1);
+    }
+    EXPECT_EQ(manager->ClassIDForPathAndLocalID("archive:/key", 1), 28) << "the new file serves the key";
+    EXPECT_EQ(manager->ClassIDForPathAndLocalID("archive:/key", 2), kAsset);
+    EXPECT_FALSE(manager->OpenStreamFileAt("archive:/key", first, 0, 0)) << "refused while the key is open";
+    EXPECT_EQ(manager->ClassIDForPathAndLocalID("archive:/key", 1), 28);
+    manager->CloseStreamByPath("archive:/key");
+    EXPECT_TRUE(manager->OpenStreamFileAt("archive:/key", first, 0, 0));
+    EXPECT_EQ(manager->ClassIDForPathAndLocalID("archive:/key", 1), kAsset);
+}
+
+TEST_F(PersistentManagerTest, ReloadFromDiskRereadsFileObjectsAndRefusesOthers)
+{
+    const std::string path = WriteFile("level0", {{1, kAsset}});
+    Object* object = PPtr<Object>(IDOf("level0", 1)).Deref();
+    ASSERT_NE(object, nullptr);
+    LoadEvents::Take();
+    EXPECT_TRUE(manager->ReloadFromDisk(*object));
+    EXPECT_EQ(LoadEvents::Take(), (std::vector<std::string>{"awake " + std::to_string(object->GetInstanceID()) + " 1"}));
+    EXPECT_EQ(Object::FindLoaded(object->GetInstanceID()), object) << "read into the same object";
+
+    Object* runtime = CreateObjectFromCode<LoadTestAsset>();
+    {
+        ObjectLog log;
+        EXPECT_FALSE(manager->ReloadFromDisk(*runtime));
+        EXPECT_EQ(log.Count("Trying to reload asset from disk that is not stored on disk"), 1);
+    }
+    DestroyObjectNow(runtime);
+
+    manager->CloseIdleStreams();
+    std::remove(path.c_str());
+    ObjectLog log;
+    EXPECT_FALSE(manager->ReloadFromDisk(*object));
+    EXPECT_EQ(log.Count("Trying to reload asset but can't find object on disk"), 1);
+}
+
+TEST_F(PersistentManagerTest, DetachingForgetsTheMappingAndDestroyingInTheFileHidesTheEntry)
+{
+    WriteFile("level0", {{1, kAsset}, {2, kAsset}, {3, kAsset}});
+    Object* kept = PPtr<Object>(IDOf("level0", 1)).Deref();
+    ASSERT_NE(kept, nullptr);
+    kept->SetIsPersistent(false);
+    manager->DetachObject(kept->GetInstanceID(), true);
+    EXPECT_TRUE(manager->IsInstanceIDLoadable(kept->GetInstanceID())) << "a loaded non-persistent object is left alone";
+    EXPECT_EQ(manager->ClassIDForPathAndLocalID("level0", 1), kAsset);
+
+    Object* destroyed = PPtr<Object>(IDOf("level0", 2)).Deref();
+    ASSERT_NE(destroyed, nullptr);
+    const int destroyedID = destroyed->GetInstanceID();
+    DestroyObjectNow(destroyed);
+    EXPECT_EQ(manager->ClassIDForPathAndLocalID("level0", 2), -1) << "the entry is destroyed in its file";
+    EXPECT_FALSE(manager->IsInstanceIDLoadable(destroyedID));
+    EXPECT_EQ(PPtr<Object>(destroyedID).Deref(), nullptr);
+    EXPECT_NE(IDOf("level0", 2), destroyedID) << "the pair gets a new ID";
+
+    Object* detached = PPtr<Object>(IDOf("level0", 3)).Deref();
+    ASSERT_NE(detached, nullptr);
+    manager->DetachObject(detached->GetInstanceID(), false);
+    EXPECT_FALSE(detached->IsPersistent());
+    EXPECT_EQ(manager->ClassIDForPathAndLocalID("level0", 3), kAsset) << "still in the file";
+    EXPECT_NE(IDOf("level0", 3), detached->GetInstanceID());
+}
+
+TEST_F(PersistentManagerTest, ForgettingAFileDropsItsIDsAndLoadedObjectsAreCollectedByFile)
+{
+    WriteFile("level0", {{1, kAsset}, {2, kAsset}, {3, kAsset}});
+    const int first = IDOf("level0", 1);
+    const int second = IDOf("level0", 2);
+    const int other = IDOf("level1", 1);
+    ASSERT_NE(PPtr<Object>(first).Deref(), nullptr);
+    ASSERT_NE(PPtr<Object>(second).Deref(), nullptr);
+    IDOf("level0", 3);
+    std::set<int> loaded;
+    manager->CollectLoadedObjectsOfFile("level0", loaded);
+    EXPECT_EQ(loaded, (std::set<int>{first, second}));
+
+    EXPECT_TRUE(manager->ForgetFileInstanceIDs("LEVEL0"));
+    EXPECT_FALSE(manager->ForgetFileInstanceIDs("never registered"));
+    FileObjectIdentifier identifier;
+    EXPECT_FALSE(manager->InstanceIDToFileObjectIdentifier(first, identifier));
+    EXPECT_EQ(identifier.serializedFileIndex, -1);
+    EXPECT_TRUE(manager->InstanceIDToFileObjectIdentifier(other, identifier)) << "other files keep theirs";
+    loaded.clear();
+    manager->CollectLoadedObjectsOfFile("level0", loaded);
+    EXPECT_TRUE(loaded.empty());
+}
+
+TEST(RemapperRange, AWholeFileRangeMapsPathIDsArithmeticallyAndLeavesNoTrace)
+{
+    Remapper remapper;
+    remapper.RaiseFileInstanceIDCounter(100);
+    ASSERT_TRUE(remapper.PreallocateRange(7, 5));
+    EXPECT_EQ(remapper.GetFileInstanceIDCounter(), 112);
+    for (int32_t pathID = 0; pathID <= 5; ++pathID)
+        EXPECT_EQ(remapper.IdentifierToInstanceID({7, pathID}), 102 + 2 * pathID);
+    EXPECT_EQ(remapper.IdentifierToInstanceID({7, 6}), 0) << "beyond the range would hit another object's ID";
+    EXPECT_EQ(remapper.IdentifierToInstanceID({7, -1}), 0);
+    FileObjectIdentifier identifier;
+    ASSERT_TRUE(remapper.InstanceIDToIdentifier(106, identifier));
+    EXPECT_EQ(identifier.serializedFileIndex, 7);
+    EXPECT_EQ(identifier.pathID, 2);
+    EXPECT_EQ(remapper.IdentifierToInstanceID({3, 1}), 114) << "other files map past the range";
+    EXPECT_EQ(remapper.MappedCount(), 1u) << "the range enters nothing in the maps";
+    EXPECT_FALSE(remapper.PreallocateRange(8, 1)) << "one range at a time";
+    remapper.ClearPreallocatedRange();
+    EXPECT_FALSE(remapper.InstanceIDToIdentifier(106, identifier));
+    EXPECT_EQ(remapper.IdentifierToInstanceID({7, 2}), 116) << "afterwards the file maps as any other";
+    ASSERT_TRUE(remapper.PreallocateRange(9, 0));
+    EXPECT_EQ(remapper.GetFileInstanceIDCounter(), 118) << "an empty range still takes one ID";
+}
+
+TEST(RemapperRange, ARangeOrIDThatWouldOverflowIsRefused)
+{
+    Remapper remapper;
+    remapper.RaiseFileInstanceIDCounter(100);
+    ObjectLog log;
+    EXPECT_FALSE(remapper.PreallocateRange(1, 0x7FFFFFF0));
+    EXPECT_EQ(remapper.GetFileInstanceIDCounter(), 100);
+    EXPECT_EQ(remapper.GetPreallocatedFile(), -1);
+    remapper.RaiseFileInstanceIDCounter(0x7FFFFFFE);
+    EXPECT_EQ(remapper.IdentifierToInstanceID({1, 1}), 0);
+    EXPECT_EQ(log.Entries().size(), 2u);
+}
+
+TEST(RemapperFiles, RemovingAFileOrAnIDForgetsBothDirections)
+{
+    Remapper remapper;
+    const int a1 = remapper.IdentifierToInstanceID({1, 1});
+    const int b1 = remapper.IdentifierToInstanceID({2, 1});
+    const int a2 = remapper.IdentifierToInstanceID({1, 2});
+    const int b2 = remapper.IdentifierToInstanceID({2, 2});
+    std::vector<int> removed;
+    remapper.RemoveFile(1, &removed);
+    EXPECT_EQ(removed, (std::vector<int>{a1, a2}));
+    FileObjectIdentifier identifier;
+    EXPECT_FALSE(remapper.InstanceIDToIdentifier(a1, identifier));
+    EXPECT_TRUE(remapper.InstanceIDToIdentifier(b1, identifier));
+    remapper.RemoveInstanceID(b1);
+    EXPECT_FALSE(remapper.InstanceIDToIdentifier(b1, identifier));
+    EXPECT_TRUE(remapper.InstanceIDToIdentifier(b2, identifier));
+    EXPECT_EQ(remapper.IdentifierToInstanceID({2, 1}), b2 + 2) << "a forgotten pair is new again";
+    EXPECT_EQ(remapper.IdentifierToInstanceID({-1, 1}), 0);
+}
+} // namespace
