@@ -10,7 +10,7 @@
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Core/PPtr.h"
-#include "Runtime/Core/PersistentManager.h"
+#include "Runtime/Core/PersistentManagerInterface.h"
 
 #include <mono/metadata/reflection.h>
 
@@ -327,7 +327,7 @@ MonoObject* InstanceIDToScriptingObject(int instanceID, bool onLoadingThread, Mo
         LockObjectCreation();
         object = Object::FindLoaded(instanceID);
         UnlockObjectCreation();
-        PersistentManager* persistent = GetPersistentManagerPtr();
+        PersistentManagerInterface* persistent = GetPersistentManagerPtr();
         if (object == nullptr && persistent != nullptr)
             object = persistent->ReadObjectThreaded(instanceID);
     }
