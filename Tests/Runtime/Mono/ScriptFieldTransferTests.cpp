@@ -1,4 +1,5 @@
 #include "Runtime/Mono/ScriptFieldTransfer.h"
+#include "Runtime/Mono/ScriptFieldWriter.h"
 
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
@@ -505,5 +506,81 @@ TEST_F(ScriptFieldTransferTest, RemapVisitsReferencesOnlyAndRefillsTheirFields)
     EXPECT_EQ(0u, mono_array_length(anchors));
     DestroyObjectImmediateChecked(first, false);
     DestroyObjectImmediateChecked(second, false);
+}
+} // namespace
+
+namespace
+{
+std::vector<uint8_t> WriteFromValues(MonoClass* klass, const ScriptFieldValues& values, std::string& errors, bool& accepted)
+{
+    dynamic_array<uint8_t> bytes;
+    MemoryCacheWriter sink(bytes);
+    BinaryWriteTransfer transfer(kNoTransferFlags);
+    transfer.GetWriter().Open(&sink);
+    accepted = WriteScriptFieldsFromValues(klass, values, transfer, errors);
+    EXPECT_TRUE(transfer.GetWriter().Finish());
+    return std::vector<uint8_t>(bytes.data(), bytes.data() + bytes.size());
+}
+
+TEST_F(ScriptFieldTransferTest, ToolsWriteFieldsByNameInTheWalksLayout)
+{
+    Vorta::GameObject* target = CreateGameObjectWithComponents("ByName", {"Transform"});
+    ScriptFieldValues values;
+    values["number"] = ScriptFieldValue::Number(99);
+    values["title"] = ScriptFieldValue::String("from a scene");
+    values["position"] = ScriptFieldValue::Components({4, 5, 6});
+    values["target"] = ScriptFieldValue::Reference(target->GetInstanceID());
+    values["listed"] = ScriptFieldValue::Elements({ScriptFieldValue::Number(1), ScriptFieldValue::Number(2)});
+    values["nested"] = ScriptFieldValue::Object({{"count", ScriptFieldValue::Number(8)}});
+    values["nestedArray"] = ScriptFieldValue::Elements(
+        {ScriptFieldValue::Object({{"label", ScriptFieldValue::String("first")}}), ScriptFieldValue::Object({})});
+    std::string errors;
+    bool accepted = false;
+    std::vector<uint8_t> bytes = WriteFromValues(ScriptClass("AllKinds"), values, errors, accepted);
+    EXPECT_TRUE(accepted) << errors;
+
+    // The same values set by a script give the same bytes.
+    PinnedInstance byScript("AllKinds");
+    ASSERT_TRUE(ReadFields(bytes, byScript));
+    EXPECT_EQ(99, byScript.Value<int32_t>("number"));
+    EXPECT_EQ("from a scene", StringField(byScript, "title"));
+    EXPECT_EQ(Vector3f(4, 5, 6), byScript.Value<Vector3f>("position"));
+    EXPECT_EQ(target->GetInstanceID(), GetManagedObjectInstanceID(byScript.Object("target")));
+    EXPECT_EQ(2, ListSize(byScript.Object("listed")));
+    MonoArray* nestedArray = ArrayField(byScript, "nestedArray");
+    ASSERT_EQ(2u, mono_array_length(nestedArray));
+    EXPECT_EQ(bytes, WriteFields(byScript));
+    DestroyObjectImmediateChecked(target, false);
+}
+
+TEST_F(ScriptFieldTransferTest, ToolsAreToldWhichValuesDoNotFit)
+{
+    Vorta::GameObject* gameObject = CreateGameObjectWithComponents("WrongClass", {"Transform"});
+    ScriptFieldValues values;
+    values["nothingLikeThis"] = ScriptFieldValue::Number(1);
+    values["small"] = ScriptFieldValue::Number(300);
+    values["position"] = ScriptFieldValue::Components({1, 2});
+    values["title"] = ScriptFieldValue::Number(3);
+    values["number"] = ScriptFieldValue::Number(5);
+    std::string errors;
+    bool accepted = true;
+    std::vector<uint8_t> bytes = WriteFromValues(ScriptClass("AllKinds"), values, errors, accepted);
+    EXPECT_FALSE(accepted);
+    EXPECT_NE(std::string::npos, errors.find("nothingLikeThis: AllKinds has no serialized field of that name")) << errors;
+    EXPECT_NE(std::string::npos, errors.find("small: the byte field expects a whole number from 0 to 255")) << errors;
+    EXPECT_NE(std::string::npos, errors.find("position: the Vector3 field expects 3 components")) << errors;
+    EXPECT_NE(std::string::npos, errors.find("title: the string field expects a string")) << errors;
+    PinnedInstance readBack("AllKinds");
+    ASSERT_TRUE(ReadFields(bytes, readBack)) << "the fields are written all the same";
+    EXPECT_EQ(5, readBack.Value<int32_t>("number"));
+    EXPECT_EQ(200, readBack.Value<uint8_t>("small")) << "a refused value leaves the default";
+
+    ScriptFieldValues typedValues;
+    typedValues["anchor"] = ScriptFieldValue::Reference(gameObject->GetInstanceID());
+    errors.clear();
+    WriteFromValues(ScriptClass("Typed"), typedValues, errors, accepted);
+    EXPECT_FALSE(accepted);
+    EXPECT_NE(std::string::npos, errors.find("has no object of class Transform with instance ID")) << errors;
+    DestroyObjectImmediateChecked(gameObject, false);
 }
 } // namespace
