@@ -1,21 +1,57 @@
+#include "Platform/Host/HostFolders.h"
 #include "Runtime/Core/CommandLine.h"
-#include "Runtime/Core/JobScheduler.h"
 #include "Runtime/Core/Log.h"
-#include "Runtime/Core/MainThread.h"
-#include "Runtime/Core/MemoryManager.h"
-#include "Runtime/Core/StartupShutdownCallbacks.h"
-#include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/PathNameUtility.h"
-#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/GraphicsDevice/NullGfxDevice.h"
+#include "Runtime/Loading/EngineServices.h"
+#include "Runtime/Loading/Player.h"
+#include "Runtime/Loading/PlayerLoop.h"
+
+#include <cstdlib>
+#include <string>
 
 namespace
 {
-bool StartScriptingRuntime()
+// Headless runs make this many frames unless "-frames N" says otherwise.
+constexpr int kDefaultHeadlessFrames = 300;
+constexpr int kHeadlessWidth = 480;
+constexpr int kHeadlessHeight = 320;
+
+[[noreturn]] void FailStage(const char* text)
 {
-    std::string managedFolder = JoinPathComponents(GetDataFolder(), "Managed");
-    return InitializeScriptingRuntime({managedFolder}, managedFolder);
+    PrintConsole("   %s\n", text);
+    exit(1);
 }
+
+int HeadlessFrameCount()
+{
+    const std::string value = GetFirstCommandLineValue("frames");
+    if (value.empty())
+        return kDefaultHeadlessFrames;
+    char* end = nullptr;
+    const long frames = strtol(value.c_str(), &end, 10);
+    if (end == value.c_str() || *end != '\0' || frames < 0 || frames > 100000000)
+    {
+        PrintConsole("Ignoring -frames %s: not a frame count\n", value.c_str());
+        return kDefaultHeadlessFrames;
+    }
+    return static_cast<int>(frames);
 }
+
+void StartEngine(const std::string& bundleFolder)
+{
+    const std::string dataFolder = JoinPathComponents(bundleFolder, "Data");
+    const std::string managedFolder = JoinPathComponents(dataFolder, "Managed");
+    if (!EngineServices::InitializeScriptingRuntime(managedFolder))
+        FailStage("mono intialization failed");
+    if (!PlayerInitEngineNoGraphics(dataFolder, bundleFolder))
+        FailStage("engine intialization failed");
+    if (!CreateNullGfxDevice(kHeadlessWidth, kHeadlessHeight))
+        FailStage("gfx device intialization failed");
+    if (!PlayerInitEngineGraphics())
+        FailStage("gfx intialization failed");
+}
+} // namespace
 
 #if defined(VORTA_SANITIZE)
 // The managed runtime keeps some of its start-up allocations for the life of the process.
@@ -25,33 +61,35 @@ extern "C" const char* __lsan_default_suppressions()
 }
 #endif
 
-// The player brings the runtime foundation up and takes it down again in the reverse order.
+// The player: "-bundle PATH" names the folder that holds Data (the working directory by
+// default); without a display it runs "-frames N" frames headless and quits.
 int main(int argc, char** argv)
 {
-    RecordMainThread();
-    MemoryManager& memoryManager = GetMemoryManager();
-    memoryManager.SetupThreadTempAllocatorDefault();
+    StartupRuntime();
     SetupCommandLine(argc, argv);
-    RunStartupCallbacks();
-    CreateJobScheduler();
+    const std::string bundle = GetFirstCommandLineValue("bundle");
+    if (!bundle.empty())
+        SetBundleFolder(bundle);
 
-    // The managed runtime starts before any engine object exists, from the bundle's
-    // Data/Managed folder, with every internal call registered.
-    if (!StartScriptingRuntime())
+    StartEngine(GetBundleFolder());
+    LoadFirstLevelAtStartup();
+
+    const int frames = HeadlessFrameCount();
+    int ran = 0;
+    while (ran < frames)
     {
-        PrintConsole("mono intialization failed\n");
-        return 1;
+        if (GetPauseState() == kPlayerRunning)
+        {
+            PlayerLoop();
+            ++ran;
+        }
+        if (EngineServices::GetShouldQuit())
+            break;
     }
+    PrintConsole("Vorta player: %d frames headless\n", ran);
 
-    PrintConsole("Vorta player: memory manager and start-up callbacks ready\n");
-    PrintConsole("Vorta player: %d job worker threads\n", GetJobScheduler().GetWorkerCount());
-    PrintConsole("Vorta player: shutting down\n");
-
-    CleanupScriptingRuntime();
-    DestroyJobScheduler();
-    RunShutdownCallbacks();
-    CleanupLogListeners();
-    memoryManager.RunFrameMaintenance(true);
-    memoryManager.ReleaseThreadTempAllocatorCurrent();
+    QuitAndCleanUpPlayer(true, true);
+    DestroyNullGfxDevice();
+    ShutdownRuntime();
     return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -80,5 +81,30 @@ struct AllocationHeader
     static char* SystemBlock(const void* block)
     {
         return const_cast<char*>(static_cast<const char*>(block)) - kHeaderBytes - Padding(block);
+    }
+
+    // Resizes the system block behind `block` through `resizeSystem(system, bytes)`, which acts
+    // as realloc does, and moves the data to the padding the new address needs. `alignment` is
+    // normalised and `request` comes from RequestBytes. Returns the new block, or null when the
+    // resize failed (the old block is then untouched).
+    template <typename ResizeSystem>
+    static void* Resize(void* block, size_t size, size_t alignment, size_t request,
+                        ResizeSystem resizeSystem)
+    {
+        const size_t oldSize = Size(block);
+        const size_t oldPadding = Padding(block);
+        // The data still sits behind the old padding after the system resize, so the new
+        // system block must reach that far too.
+        request = std::max(request, oldPadding + kHeaderBytes + size);
+        char* system = static_cast<char*>(resizeSystem(SystemBlock(block), request));
+        if (system == nullptr)
+            return nullptr;
+        const size_t padding = PaddingFor(system, alignment);
+        char* header = system + padding;
+        if (padding != oldPadding)
+            memmove(header + kHeaderBytes, system + oldPadding + kHeaderBytes,
+                    std::min(oldSize, size));
+        Write(header, padding, size);
+        return header + kHeaderBytes;
     }
 };

@@ -1,6 +1,7 @@
 #include "Runtime/Core/BaseAllocator.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -62,6 +63,16 @@ bool BaseAllocator::TakeInjectedFailure()
             return true;
     }
     return false;
+}
+
+void* BaseAllocator::ReallocateByCopy(void* block, size_t oldSize, size_t size, size_t alignment)
+{
+    void* moved = Allocate(size, alignment);
+    if (moved == nullptr)
+        return nullptr;
+    memcpy(moved, block, std::min(oldSize, size));
+    Deallocate(block);
+    return moved;
 }
 
 void BaseAllocator::AddBlockToCounters(size_t size, size_t bookkeeping)

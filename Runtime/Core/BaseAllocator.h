@@ -56,6 +56,10 @@ protected:
     // True (and one fewer pending) when an injected failure is due.
     bool TakeInjectedFailure();
 
+    // A new block of this allocator, the bytes both sizes share copied over, the old block freed.
+    // Null when the new block cannot be had; the old one is then kept.
+    void* ReallocateByCopy(void* block, size_t oldSize, size_t size, size_t alignment);
+
     void AddBlockToCounters(size_t size, size_t bookkeeping);
     void RemoveBlockFromCounters(size_t size, size_t bookkeeping);
 

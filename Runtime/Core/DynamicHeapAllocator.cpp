@@ -343,37 +343,21 @@ void* DynamicHeapAllocator::Reallocate(void* block, size_t size, size_t alignmen
         oldSize = AllocationHeader::Size(block);
         if (pool != nullptr)
         {
-            const size_t oldPadding = AllocationHeader::Padding(block);
-            // The data keeps its old offset through the resize, so the new block must reach it.
-            request = std::max(request, oldPadding + AllocationHeader::kHeaderBytes + size);
-            RemoveBlockFromCounters(oldSize, kBookkeepingBytesPerBlock);
-            pool->requestedBytes -= oldSize;
-            char* system = static_cast<char*>(
-                pool->control->Reallocate(AllocationHeader::SystemBlock(block), request));
-            if (system != nullptr)
+            void* moved = AllocationHeader::Resize(
+                block, size, alignment, request,
+                [pool](void* system, size_t bytes) { return pool->control->Reallocate(system, bytes); });
+            if (moved != nullptr)
             {
-                const size_t padding = AllocationHeader::PaddingFor(system, alignment);
-                char* header = system + padding;
-                if (padding != oldPadding)
-                    memmove(header + AllocationHeader::kHeaderBytes,
-                            system + oldPadding + AllocationHeader::kHeaderBytes,
-                            std::min(oldSize, size));
-                AllocationHeader::Write(header, padding, size);
+                RemoveBlockFromCounters(oldSize, kBookkeepingBytesPerBlock);
+                pool->requestedBytes -= oldSize;
                 pool->requestedBytes += size;
                 AddBlockToCounters(size, kBookkeepingBytesPerBlock);
-                return header + AllocationHeader::kHeaderBytes;
+                return moved;
             }
-            pool->requestedBytes += oldSize;
-            AddBlockToCounters(oldSize, kBookkeepingBytesPerBlock);
         }
     }
 
-    void* moved = Allocate(size, alignment);
-    if (moved == nullptr)
-        return nullptr;
-    memcpy(moved, block, std::min(oldSize, size));
-    Deallocate(block);
-    return moved;
+    return ReallocateByCopy(block, oldSize, size, alignment);
 }
 
 bool DynamicHeapAllocator::Contains(const void* block)

@@ -3,9 +3,7 @@
 #include "Runtime/Core/AllocationHeader.h"
 #include "Runtime/Core/LogAssert.h"
 
-#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 IphoneNewLabelAllocator::IphoneNewLabelAllocator(const char* name) : BaseAllocator(name) {}
 
@@ -36,22 +34,11 @@ void* IphoneNewLabelAllocator::Reallocate(void* block, size_t size, size_t align
     if (!AllocationHeader::RequestBytes(size, alignment, request) || TakeInjectedFailure())
         return nullptr;
 
-    const size_t oldSize = AllocationHeader::Size(block);
-    const size_t oldPadding = AllocationHeader::Padding(block);
-    request = std::max(request, oldPadding + AllocationHeader::kHeaderBytes + size);
-    void* system = realloc(AllocationHeader::SystemBlock(block), request);
-    if (system == nullptr)
+    void* moved = AllocationHeader::Resize(block, size, alignment, request,
+                                           [](void* system, size_t bytes) { return realloc(system, bytes); });
+    if (moved == nullptr)
         return nullptr;
-
     Forget(block);
-    const size_t padding = AllocationHeader::PaddingFor(system, alignment);
-    char* header = static_cast<char*>(system) + padding;
-    if (padding != oldPadding)
-        memmove(header + AllocationHeader::kHeaderBytes,
-                static_cast<char*>(system) + oldPadding + AllocationHeader::kHeaderBytes,
-                std::min(oldSize, size));
-    AllocationHeader::Write(header, padding, size);
-    void* moved = header + AllocationHeader::kHeaderBytes;
     if (!Record(moved))
         VORTA_ERROR("%s: no memory to record a reallocated block; it will not be freed", m_Name);
     return moved;

@@ -159,12 +159,7 @@ void* StackAllocator::Reallocate(void* block, size_t size, size_t alignment)
         }
     }
 
-    void* moved = Allocate(size, alignment);
-    if (moved == nullptr)
-        return nullptr;
-    memcpy(moved, block, std::min(oldSize, size));
-    Deallocate(block);
-    return moved;
+    return ReallocateByCopy(block, oldSize, size, alignment);
 }
 
 bool StackAllocator::Contains(const void* block)

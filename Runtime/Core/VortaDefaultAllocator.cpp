@@ -4,8 +4,6 @@
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/LowLevelAllocator.h"
 
-#include <algorithm>
-#include <cstring>
 
 VortaDefaultAllocator::VortaDefaultAllocator(const char* name) : BaseAllocator(name) {}
 
@@ -37,23 +35,10 @@ void* VortaDefaultAllocator::Reallocate(void* block, size_t size, size_t alignme
         return nullptr;
 
     const size_t oldSize = AllocationHeader::Size(block);
-    const size_t oldPadding = AllocationHeader::Padding(block);
-    // The data still sits behind the old padding after the system resize, so the new system
-    // block must reach that far too.
-    request = std::max(request, oldPadding + AllocationHeader::kHeaderBytes + size);
-    void* system = LowLevelAllocator::Realloc(AllocationHeader::SystemBlock(block), request);
-    if (system == nullptr)
+    void* moved = AllocationHeader::Resize(block, size, alignment, request, LowLevelAllocator::Realloc);
+    if (moved == nullptr)
         return nullptr;
-
     UnregisterBlock(block, oldSize);
-    const size_t padding = AllocationHeader::PaddingFor(system, alignment);
-    char* header = static_cast<char*>(system) + padding;
-    if (padding != oldPadding)
-        memmove(header + AllocationHeader::kHeaderBytes,
-                static_cast<char*>(system) + oldPadding + AllocationHeader::kHeaderBytes,
-                std::min(oldSize, size));
-    AllocationHeader::Write(header, padding, size);
-    void* moved = header + AllocationHeader::kHeaderBytes;
     if (!RegisterBlock(moved, size))
         VORTA_ERROR("%s: no memory to record a reallocated block; it will not be freed", m_Name);
     return moved;

@@ -4,6 +4,7 @@
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Core/VersionString.h"
+#include "Runtime/Loading/TransferFunctionRegistry.h"
 
 #include <algorithm>
 
@@ -78,12 +79,28 @@ uint32_t BuildSettings::GetClassHash(int classID) const
     return found != runtimeClassHashes.end() && found->first == classID ? found->second : 0;
 }
 
+void BuildSettings::SortClassHashes()
+{
+    auto byClassID = [](const std::pair<int32_t, uint32_t>& a, const std::pair<int32_t, uint32_t>& b) {
+        return a.first < b.first;
+    };
+    if (std::is_sorted(runtimeClassHashes.begin(), runtimeClassHashes.end(), byClassID))
+        return;
+    std::stable_sort(runtimeClassHashes.begin(), runtimeClassHashes.end(), byClassID);
+    auto sameClass = [](const std::pair<int32_t, uint32_t>& a, const std::pair<int32_t, uint32_t>& b) {
+        return a.first == b.first;
+    };
+    runtimeClassHashes.erase(std::unique(runtimeClassHashes.begin(), runtimeClassHashes.end(), sameClass),
+                             runtimeClassHashes.end());
+}
+
 void BuildSettings::RegisterClass()
 {
     if (Object::FindClassInfo(GlobalGameManager::kClassID) == nullptr)
         GlobalGameManager::RegisterClass();
     Object::RegisterClassType(kClassID, GlobalGameManager::kClassID, "BuildSettings", sizeof(BuildSettings),
                               ProduceObject<BuildSettings>, false);
+    ::RegisterTransferFunctions<BuildSettings>();
 }
 
 void BuildSettings::EnrolClass()

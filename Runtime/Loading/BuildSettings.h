@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/GameManager.h"
+#include "Runtime/Core/SerializeTraits.h"
 
 #include <cstdint>
 #include <string>
@@ -32,6 +33,10 @@ public:
     int GetLevelCount() const { return static_cast<int>(levels.size()); }
     uint32_t GetBuildVersionNumber() const { return m_VersionNumber; }
 
+    // Stored layout version 2; references: none.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
     static void RegisterClass();
     // Takes the place of the core's stand-in; after the core classes are enrolled.
     static void EnrolClass();
@@ -56,7 +61,53 @@ public:
 
 protected:
     ~BuildSettings() override = default;
+
+private:
+    // The class hashes in their stored form, a "map" of (class ID, hash) pairs.
+    struct StoredClassHashes
+    {
+        std::vector<std::pair<int32_t, uint32_t>>& entries;
+
+        static const char* GetTypeString() { return "map"; }
+        template <class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.TransferSTLStyleArray(entries);
+        }
+    };
+
+    // A map is sorted by its keys whatever order a file lists them in; the first of equal keys wins.
+    void SortClassHashes();
 };
+
+template <class TransferFunction>
+void BuildSettings::Transfer(TransferFunction& transfer)
+{
+    GlobalGameManager::Transfer(transfer);
+    transfer.SetVersion(2);
+    transfer.Transfer(levels, "levels");
+    transfer.Transfer(hasRenderTexture, "hasRenderTexture");
+    transfer.Transfer(m_ReservedA[0], "m_Reserved0");
+    transfer.Transfer(m_ReservedA[1], "m_Reserved1");
+    transfer.Transfer(m_ReservedB[0], "m_Reserved2");
+    transfer.Transfer(m_ReservedB[1], "m_Reserved3");
+    transfer.Transfer(m_ReservedB[2], "m_Reserved4");
+    transfer.Transfer(m_ReservedB[3], "m_Reserved5");
+    transfer.Transfer(hasShadows, "hasShadows");
+    transfer.Transfer(hasSoftShadows, "hasSoftShadows");
+    transfer.Transfer(hasLocalLightShadows, "hasLocalLightShadows");
+    transfer.Transfer(m_ReservedB[4], "m_Reserved6");
+    transfer.Transfer(enableDynamicBatching, "enableDynamicBatching");
+    transfer.Transfer(isDebugBuild, "isDebugBuild");
+    transfer.Transfer(usesOnMouseEvents, "usesOnMouseEvents");
+    transfer.Align();
+    transfer.Transfer(m_Version, "m_Version");
+    transfer.Transfer(m_AuthToken, "m_AuthToken");
+    StoredClassHashes hashes{runtimeClassHashes};
+    transfer.Transfer(hashes, "runtimeClassHashes");
+    if (transfer.IsReading())
+        SortClassHashes();
+}
 
 // The manager of slot 10, which the loaders of the global managers fill; null before then.
 BuildSettings* GetBuildSettingsPtr();

@@ -12,6 +12,7 @@
 #include "Runtime/Loading/LoadProgress.h"
 #include "Runtime/Loading/PathNamePersistentManager.h"
 #include "Runtime/Loading/ResourceImage.h"
+#include "Runtime/Loading/SerializationRenames.h"
 #include "Runtime/Loading/SerializedFile.h"
 
 #include <algorithm>
@@ -40,26 +41,6 @@ std::string LowerAscii(std::string_view text)
 bool IsPathID(int64_t value)
 {
     return value >= INT32_MIN && value <= INT32_MAX;
-}
-
-// Reads the object at the path ID into object, creating it when null.
-void ReadObjectOfFile(SerializedFile& file, int32_t pathID, int instanceID, int creationMode, bool persistent,
-                      Object*& object)
-{
-    const SerializedObjectInfo* info = file.FindObject(pathID);
-    if (info == nullptr || info->isDestroyed != 0)
-        return;
-    if (object == nullptr)
-    {
-        const int classID = static_cast<int16_t>(info->classID);
-        object = Object::CreateByClassID(classID, instanceID, kMemBaseObject, creationMode);
-        if (object == nullptr)
-        {
-            VORTA_ERROR("Could not produce class with ID %d", classID);
-            return;
-        }
-    }
-    object->SetIsPersistent(persistent);
 }
 
 class MainLockScope
@@ -105,6 +86,10 @@ PersistentManager::PersistentManager(int cacheBlockCount)
 {
     s_PersistentManager = this;
     SetPersistentManager(this);
+    // The registry lives from engine start-up to shut-down; a manager made outside that
+    // window (a tool's, a test's) has no conversions to register.
+    if (SerializationRenames::Get() != nullptr)
+        RegisterBuiltinTypeNameConversions();
 }
 
 PersistentManager::~PersistentManager()
@@ -116,6 +101,7 @@ PersistentManager::~PersistentManager()
         DestroyThreadLoadedEntries();
         delete m_Remapper;
         m_Remapper = nullptr;
+        ClearNameConversions();
     }
     if (s_PersistentManager == this)
         s_PersistentManager = nullptr;
@@ -561,7 +547,7 @@ Object* PersistentManager::ReadObject(int instanceID)
     if (file == nullptr)
         return nullptr;
     m_FileStack.push_back(identifier.serializedFileIndex);
-    ReadObjectOfFile(*file, identifier.pathID, instanceID, kCreateObjectDefault, true, object);
+    ReadSerializedObject(*file, identifier.pathID, instanceID, kCreateObjectDefault, true, object);
     m_FileStack.pop_back();
     if (object != nullptr)
         object->AwakeAfterLoad(kAwakeReadFromFile);
@@ -586,8 +572,11 @@ bool PersistentManager::ReloadFromDisk(Object& object)
     }
     Object* target = &object;
     m_FileStack.push_back(identifier.serializedFileIndex);
-    ReadObjectOfFile(*file, identifier.pathID, instanceID, kCreateObjectDefault, true, target);
+    const bool read = ReadSerializedObject(*file, identifier.pathID, instanceID, kCreateObjectDefault, true, target);
     m_FileStack.pop_back();
+    // A read that failed (reported) left the object half read: it does not wake up as reloaded.
+    if (!read)
+        return false;
     object.AwakeAfterLoad(kAwakeReadFromFile);
     return true;
 }
@@ -644,7 +633,7 @@ Object* PersistentManager::ReadIntoNewThreadLoadedEntry(SerializedFile& file, in
     if (entry == nullptr)
         return nullptr;
     Object* object = nullptr;
-    ReadObjectOfFile(file, pathID, instanceID, kCreateObjectFromLoadingThread, persistent, object);
+    ReadSerializedObject(file, pathID, instanceID, kCreateObjectFromLoadingThread, persistent, object);
     if (object != nullptr)
         object->AwakeAfterLoadThreaded();
     MutexScope integration(m_IntegrationMutex);
@@ -739,12 +728,7 @@ int PersistentManager::LoadWholeFileThreaded(std::string_view path, const int32_
     std::vector<int32_t> loadable;
     if (count == -1)
     {
-        for (const SerializedObjectInfo& info : file->GetObjectTable())
-        {
-            const ClassInfo* classInfo = Object::FindClassInfo(info.classID);
-            if (info.isDestroyed == 0 && classInfo != nullptr && classInfo->factory != nullptr)
-                loadable.push_back(info.pathID);
-        }
+        file->CollectLoadableObjects(loadable);
         pathIDs = loadable.data();
         count = static_cast<int>(loadable.size());
         if (progress != nullptr)
@@ -855,8 +839,14 @@ void PersistentManager::ActivateEntry(ThreadLoadedEntry& entry)
     Object* object = entry.object;
     entry.~ThreadLoadedEntry();
     m_EntryPool.Deallocate(&entry);
-    if (object != nullptr)
-        Object::InsertIntoInstanceIDMap(object);
+    if (object != nullptr && !Object::InsertIntoInstanceIDMap(object))
+    {
+        VORTA_ERROR("The object with instance ID %d read on the loading thread is loaded already; the copy is "
+                    "discarded",
+                    object->GetInstanceID());
+        DestroyObjectNowLocked(object);
+        object = nullptr;
+    }
     m_IntegrationMutex.Unlock();
     if (object != nullptr)
         object->AwakeAfterLoad(kAwakeReadThreadedIntegrated);

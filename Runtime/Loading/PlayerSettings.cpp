@@ -3,6 +3,8 @@
 #include "Runtime/Core/CursorState.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Loading/SerializationRenames.h"
+#include "Runtime/Loading/TransferFunctionRegistry.h"
 
 #include <algorithm>
 
@@ -81,10 +83,18 @@ void PlayerSettings::RegisterClass()
         GlobalGameManager::RegisterClass();
     Object::RegisterClassType(kClassID, GlobalGameManager::kClassID, "PlayerSettings", sizeof(PlayerSettings),
                               ProduceObject<PlayerSettings>, false);
+    ::RegisterTransferFunctions<PlayerSettings>();
 }
 
 void PlayerSettings::InitializeClass()
 {
+    RegisterFieldNameConversion("PlayerSettings", "defaultWebScreenWidth", "defaultScreenWidthWeb");
+    RegisterFieldNameConversion("PlayerSettings", "defaultWebScreenHeight", "defaultScreenHeightWeb");
+}
+
+std::string PlayerSettings::StoredTextureReference::GetTypeString()
+{
+    return MakePPtrTypeString(kTexture2DClassID);
 }
 
 void PlayerSettings::PostInitializeClass()

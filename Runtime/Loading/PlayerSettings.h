@@ -2,9 +2,11 @@
 
 #include "Runtime/Core/GameManager.h"
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/MathSerializeTraits.h"
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/PPtr.h"
+#include "Runtime/Core/SerializeTraits.h"
 
 #include <cstdint>
 #include <string>
@@ -36,6 +38,17 @@ public:
         bool ratio16by10 = true;
         bool ratio16by9 = true;
         bool others = true;
+
+        static const char* GetTypeString() { return "AspectRatios"; }
+        template <class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(ratio4by3, "4:3");
+            transfer.Transfer(ratio5by4, "5:4");
+            transfer.Transfer(ratio16by10, "16:10");
+            transfer.Transfer(ratio16by9, "16:9");
+            transfer.Transfer(others, "Others");
+        }
     };
 
     PlayerSettings(MemLabelId label, int mode) : GlobalGameManager(label, mode) {}
@@ -60,6 +73,10 @@ public:
     // The stored value 2 becomes 0 and 1 becomes 6; every transfer applies it right after the
     // field.
     static int ConvertTargetResolution(int stored);
+
+    // Stored layout version 2. Reading converts targetResolution (ConvertTargetResolution).
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 
     static void RegisterClass();
     // Takes the place of the core's stand-in; after the core classes are enrolled.
@@ -137,11 +154,102 @@ protected:
     ~PlayerSettings() override = default;
 
 private:
+    // The default cursor stored as a reference to a Texture2D.
+    struct StoredTextureReference
+    {
+        PPtr<Object>& reference;
+
+        static std::string GetTypeString();
+        template <class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.TransferPPtr(reference);
+        }
+    };
+
     void ApplyDefaultCursor() const;
 
     std::string m_AbsoluteURL;
     std::string m_SrcValue;
 };
+
+template <class TransferFunction>
+void PlayerSettings::Transfer(TransferFunction& transfer)
+{
+    GlobalGameManager::Transfer(transfer);
+    transfer.SetVersion(2);
+    transfer.Transfer(AndroidProfiler, "AndroidProfiler");
+    transfer.Align();
+    transfer.Transfer(defaultScreenOrientation, "defaultScreenOrientation");
+    transfer.Transfer(targetDevice, "targetDevice");
+    transfer.Transfer(targetGlesGraphics, "targetGlesGraphics");
+    transfer.Transfer(targetResolution, "targetResolution");
+    // Writing and copying keep the value as it is, so that the same object always stores the same.
+    if (transfer.IsReading())
+        targetResolution = ConvertTargetResolution(targetResolution);
+    transfer.Transfer(accelerometerFrequency, "accelerometerFrequency");
+    transfer.Align();
+    transfer.Transfer(companyName, "companyName");
+    transfer.Transfer(productName, "productName");
+    StoredTextureReference cursor{defaultCursor};
+    transfer.Transfer(cursor, "defaultCursor");
+    transfer.Transfer(cursorHotspot, "cursorHotspot");
+    transfer.Transfer(defaultScreenWidth, "defaultScreenWidth");
+    transfer.Transfer(defaultScreenHeight, "defaultScreenHeight");
+    transfer.Transfer(defaultScreenWidthWeb, "defaultScreenWidthWeb");
+    transfer.Transfer(defaultScreenHeightWeb, "defaultScreenHeightWeb");
+    transfer.Transfer(m_RenderingPath, "m_RenderingPath");
+    transfer.Transfer(m_MobileRenderingPath, "m_MobileRenderingPath");
+    transfer.Transfer(m_ActiveColorSpace, "m_ActiveColorSpace");
+    transfer.Transfer(m_MTRendering, "m_MTRendering");
+    transfer.Transfer(m_MobileMTRendering, "m_MobileMTRendering");
+    transfer.Transfer(m_UseDX11, "m_UseDX11");
+    transfer.Align();
+    transfer.Transfer(iosShowActivityIndicatorOnLoading, "iosShowActivityIndicatorOnLoading");
+    transfer.Transfer(androidShowActivityIndicatorOnLoading, "androidShowActivityIndicatorOnLoading");
+    transfer.Transfer(displayResolutionDialog, "displayResolutionDialog");
+    transfer.Transfer(allowedAutorotateToPortrait, "allowedAutorotateToPortrait");
+    transfer.Transfer(allowedAutorotateToPortraitUpsideDown, "allowedAutorotateToPortraitUpsideDown");
+    transfer.Transfer(allowedAutorotateToLandscapeRight, "allowedAutorotateToLandscapeRight");
+    transfer.Transfer(allowedAutorotateToLandscapeLeft, "allowedAutorotateToLandscapeLeft");
+    transfer.Transfer(useOSAutorotation, "useOSAutorotation");
+    transfer.Transfer(use32BitDisplayBuffer, "use32BitDisplayBuffer");
+    transfer.Transfer(use24BitDepthBuffer, "use24BitDepthBuffer");
+    transfer.Align();
+    transfer.Transfer(defaultIsFullScreen, "defaultIsFullScreen");
+    transfer.Transfer(defaultIsNativeResolution, "defaultIsNativeResolution");
+    transfer.Transfer(runInBackground, "runInBackground");
+    transfer.Transfer(captureSingleScreen, "captureSingleScreen");
+    transfer.Transfer(overrideIPodMusic, "Override IPod Music");
+    transfer.Transfer(prepareIOSForRecording, "Prepare IOS For Recording");
+    transfer.Transfer(enableHWStatistics, "enableHWStatistics");
+    transfer.Transfer(usePlayerLog, "usePlayerLog");
+    transfer.Transfer(stripPhysics, "stripPhysics");
+    transfer.Transfer(forceSingleInstance, "forceSingleInstance");
+    transfer.Transfer(resizableWindow, "resizableWindow");
+    transfer.Transfer(m_Reserved, "m_Reserved");
+    transfer.Transfer(gpuSkinning, "gpuSkinning");
+    transfer.Transfer(xboxPIXTextureCapture, "xboxPIXTextureCapture");
+    transfer.Transfer(xboxEnableAvatar, "xboxEnableAvatar");
+    transfer.Transfer(xboxEnableKinect, "xboxEnableKinect");
+    transfer.Transfer(xboxEnableKinectAutoTracking, "xboxEnableKinectAutoTracking");
+    transfer.Transfer(xboxEnableFitness, "xboxEnableFitness");
+    transfer.Align();
+    transfer.Transfer(macFullscreenMode, "macFullscreenMode");
+    transfer.Transfer(xboxSpeechDB, "xboxSpeechDB");
+    transfer.Transfer(xboxEnableHeadOrientation, "xboxEnableHeadOrientation");
+    transfer.Transfer(xboxEnableGuest, "xboxEnableGuest");
+    transfer.Align();
+    transfer.Transfer(wiiHio2Usage, "wiiHio2Usage");
+    transfer.Transfer(wiiLoadingScreenRectPlacement, "wiiLoadingScreenRectPlacement");
+    transfer.Transfer(wiiLoadingScreenBackground, "wiiLoadingScreenBackground");
+    transfer.Transfer(wiiLoadingScreenPeriod, "wiiLoadingScreenPeriod");
+    transfer.Transfer(wiiLoadingScreenFileName, "wiiLoadingScreenFileName");
+    transfer.Transfer(wiiLoadingScreenRect, "wiiLoadingScreenRect");
+    transfer.Transfer(m_SupportedAspectRatios, "m_SupportedAspectRatios");
+    transfer.Align();
+    transfer.Transfer(iPhoneBundleIdentifier, "iPhoneBundleIdentifier");
+}
 
 // The manager of slot 0; null until the global managers are preloaded (callers test for it).
 PlayerSettings* GetPlayerSettingsPtr();

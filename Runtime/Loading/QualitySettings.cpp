@@ -3,6 +3,7 @@
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/PreferenceBool.h"
+#include "Runtime/Loading/TransferFunctionRegistry.h"
 
 #include <algorithm>
 
@@ -302,6 +303,7 @@ void QualitySettings::RegisterClass()
         GlobalGameManager::RegisterClass();
     Object::RegisterClassType(kClassID, GlobalGameManager::kClassID, "QualitySettings", sizeof(QualitySettings),
                               ProduceObject<QualitySettings>, false);
+    ::RegisterTransferFunctions<QualitySettings>();
 }
 
 void QualitySettings::EnrolClass()

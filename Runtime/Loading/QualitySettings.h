@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/GameManager.h"
+#include "Runtime/Core/SerializeTraits.h"
 
 #include <string>
 #include <vector>
@@ -29,7 +30,37 @@ struct QualitySetting
 
     // Brings every field into its range.
     void CheckConsistency();
+
+    static const char* GetTypeString() { return "QualitySetting"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
+
+template <class TransferFunction>
+void QualitySetting::Transfer(TransferFunction& transfer)
+{
+    constexpr uint32_t kLevelField = 0x800;
+    transfer.SetVersion(2);
+    transfer.Transfer(name, "name", kLevelField);
+    transfer.Transfer(pixelLightCount, "pixelLightCount", kLevelField);
+    transfer.Transfer(shadows, "shadows", kLevelField);
+    transfer.Transfer(shadowResolution, "shadowResolution", kLevelField);
+    transfer.Transfer(shadowProjection, "shadowProjection", kLevelField);
+    transfer.Transfer(shadowCascades, "shadowCascades", kLevelField);
+    transfer.Transfer(shadowDistance, "shadowDistance", kLevelField);
+    transfer.Transfer(blendWeights, "blendWeights", kLevelField);
+    transfer.Transfer(textureQuality, "textureQuality", kLevelField);
+    transfer.Transfer(anisotropicTextures, "anisotropicTextures", kLevelField);
+    transfer.Transfer(antiAliasing, "antiAliasing", kLevelField);
+    transfer.Transfer(softParticles, "softParticles", kLevelField);
+    transfer.Transfer(softVegetation, "softVegetation", kLevelField | 1);
+    transfer.Align();
+    transfer.Transfer(vSyncCount, "vSyncCount", kLevelField);
+    transfer.Transfer(lodBias, "lodBias", kLevelField);
+    transfer.Transfer(maximumLODLevel, "maximumLODLevel", kLevelField);
+    transfer.Transfer(particleRaycastBudget, "particleRaycastBudget", kLevelField);
+    transfer.Align();
+}
 
 // The screen manager's current resolution.
 struct ScreenResolution
@@ -105,6 +136,17 @@ public:
     void SetTextureQuality(int limit);
     void SetVSyncCount(int count);
     void SetAntiAliasing(int samples);
+
+    // Stored layout version 5; references: none.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        GlobalGameManager::Transfer(transfer);
+        transfer.SetVersion(5);
+        transfer.Transfer(m_CurrentQuality, "m_CurrentQuality", 0x800);
+        transfer.Transfer(m_QualitySettings, "m_QualitySettings", 0x800);
+        transfer.Transfer(m_StrippedMaximumLODLevel, "m_StrippedMaximumLODLevel");
+    }
 
     static void RegisterClass();
     // Takes the place of the core's stand-in; after the core classes are enrolled.

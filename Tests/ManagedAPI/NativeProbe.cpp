@@ -12,8 +12,8 @@
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
+#include "Tests/Support/LogCapture.h"
 
-#include <cstdio>
 #include <string>
 
 namespace
@@ -73,25 +73,20 @@ MonoObject* NativeProbe_ArrayElement(MonoArray* array, int index)
     return GetScriptingArrayElement(array, static_cast<size_t>(index));
 }
 
-FILE* s_Capture = nullptr;
+LogCapture* s_Capture = nullptr;
 
 void NativeProbe_StartConsoleCapture()
 {
-    s_Capture = tmpfile();
-    SetConsoleFile(s_Capture);
+    delete s_Capture;
+    s_Capture = new LogCapture();
 }
 
 MonoString* NativeProbe_StopConsoleCapture()
 {
-    SetConsoleFile(nullptr);
     if (s_Capture == nullptr)
         return NewScriptingString("");
-    fflush(s_Capture);
-    long size = ftell(s_Capture);
-    std::string text(static_cast<size_t>(size), '\0');
-    rewind(s_Capture);
-    text.resize(fread(text.data(), 1, text.size(), s_Capture));
-    fclose(s_Capture);
+    const std::string text = s_Capture->Text();
+    delete s_Capture;
     s_Capture = nullptr;
     return NewScriptingStringFromStdString(text);
 }

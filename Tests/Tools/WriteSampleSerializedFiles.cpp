@@ -1,6 +1,7 @@
 // Writes sample serialized files with the container writer into a folder, each with a manifest
 // of what the engine's reader reads from it, and hand-corrupted copies of one of them into the
-// folder's "corrupt" sub-folder. The independent reader checks both.
+// folder's "corrupt" sub-folder. The independent reader checks both. Given a folder the data
+// builder wrote, it writes only the manifests of the files in it.
 #include "Runtime/Loading/SerializedFile.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -142,9 +143,21 @@ bool WriteCorruptCopies(const std::string& folder, const SerializedFileWriter& w
 
 int main(int argc, char** argv)
 {
+    // With --manifests, only the engine's reading of every file already in the folder.
+    if (argc == 3 && std::string(argv[1]) == "--manifests")
+    {
+        bool ok = true;
+        for (const auto& entry : std::filesystem::directory_iterator(argv[2]))
+        {
+            const std::string path = entry.path().string();
+            if (entry.is_regular_file() && !path.ends_with(".manifest.json"))
+                ok = WriteManifest(path) && ok;
+        }
+        return ok ? 0 : 1;
+    }
     if (argc != 2)
     {
-        fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        fprintf(stderr, "usage: %s <output folder> | --manifests <folder of built files>\n", argv[0]);
         return 2;
     }
     const std::string folder = argv[1];

@@ -9,7 +9,11 @@ data, start on absolute 8-byte boundaries and do not overlap, and externals name
 A file with a "<file>.manifest.json" beside it (the engine reader's view of the file) must agree
 with it entry for entry. With --pattern, the bytes of every object must be the sample pattern
 (byte i of the object with path ID p is (p * 31 + i) mod 256). With --expect-invalid every file
-given must be rejected instead.
+given must be rejected instead. With --data-folder every argument is a Data folder the data
+builder wrote: besides each file, the set of files, the managers of "mainData", the preload data
+of the shared-asset files, the built-in resources at their fixed local IDs, every external, and
+the game objects, transforms and resource manager, decoded from their bytes, are checked, with
+every reference they hold resolved to an object of the right class.
 
 Arguments are files or folders (every file in a folder except manifests). Exit status 0 when
 every file came out as expected.
@@ -185,6 +189,283 @@ def check_pattern(data, objects):
             raise Invalid("the bytes of path ID %d are not its own" % info["pathID"])
 
 
+class Fields:
+    """Little-endian fields of one object, in the forms the engine's write transfer uses."""
+
+    def __init__(self, data, what):
+        self.data = data
+        self.position = 0
+        self.what = what
+
+    def take(self, size):
+        if len(self.data) - self.position < size:
+            raise Invalid("%s: a field runs past the object's %d bytes" % (self.what, len(self.data)))
+        value = self.data[self.position:self.position + size]
+        self.position += size
+        return value
+
+    def i32(self):
+        return struct.unpack("<i", self.take(4))[0]
+
+    def u32(self):
+        return struct.unpack("<I", self.take(4))[0]
+
+    def u16(self):
+        return struct.unpack("<H", self.take(2))[0]
+
+    def u8(self):
+        return self.take(1)[0]
+
+    def floats(self, count):
+        return struct.unpack("<%df" % count, self.take(4 * count))
+
+    def align(self):
+        self.position += (4 - self.position % 4) % 4
+
+    def count(self, element_size):
+        value = self.i32()
+        if value < 0 or value * element_size > len(self.data) - self.position:
+            raise Invalid("%s: a count of %d cannot fit the object" % (self.what, value))
+        return value
+
+    def string(self):
+        text = self.take(self.count(1)).decode("utf-8")
+        self.align()
+        return text
+
+    def reference(self):
+        return (self.i32(), self.i32())
+
+    def end(self):
+        if self.position != len(self.data):
+            raise Invalid("%s: %d bytes are left after the last field"
+                          % (self.what, len(self.data) - self.position))
+
+
+GAME_OBJECT = 1
+TRANSFORM = 4
+RESOURCE_MANAGER = 147
+PRELOAD_DATA = 150
+BUILD_SETTINGS = 141
+GLOBAL_GAME_MANAGERS = {129, 13, 78, 11, 94, 116, 30, 5, 98, 55, 141, 47, 147, 149, 155, 126, 19}
+PRELOADED_MANAGERS = {129: "PlayerSettings", 13: "InputManager", 141: "BuildSettings",
+                      30: "GraphicsSettings", 47: "QualitySettings"}
+BUILTIN_RESOURCE_FILE = "vorta default resources"
+BUILTIN_RESOURCE_PATH = "library/vorta default resources"
+SHADER, TEXTURE2D, MATERIAL, FONT, MESH, MONO_BEHAVIOUR, MONO_SCRIPT = 48, 28, 21, 128, 43, 114, 115
+BUILTIN_RESOURCES = dict(
+    [(local_id, SHADER) for local_id in (60, 61, 62, 63, 64, 65, 66, 67, 68, 102, 105, 9000, 9001, 9002,
+                                         9003, 10101, 10753)]
+    + [(local_id, TEXTURE2D) for local_id in [10001, 10103, 10401, 10402, 10411] + list(range(11001, 11027))]
+    + [(10100, MATERIAL), (10754, MATERIAL), (10102, FONT)]
+    + [(local_id, MESH) for local_id in [10200] + list(range(10202, 10214))]
+    + [(11000, MONO_BEHAVIOUR), (11998, MONO_SCRIPT), (11999, MONO_SCRIPT), (12000, MONO_SCRIPT),
+       (12001, MONO_SCRIPT)])
+
+
+def decode_game_object(fields):
+    components = [(fields.i32(), fields.reference()) for _ in range(fields.count(12))]
+    layer = fields.u32()
+    name = fields.string()
+    tag = fields.u16()
+    active = fields.u8()
+    fields.end()
+    return {"components": components, "layer": layer, "name": name, "tag": tag, "active": active}
+
+
+def decode_transform(fields):
+    owner = fields.reference()
+    rotation = fields.floats(4)
+    position = fields.floats(3)
+    scale = fields.floats(3)
+    children = [fields.reference() for _ in range(fields.count(8))]
+    father = fields.reference()
+    fields.end()
+    return {"gameObject": owner, "rotation": rotation, "position": position, "scale": scale,
+            "children": children, "father": father}
+
+
+def decode_build_settings(fields):
+    levels = [fields.string() for _ in range(fields.count(4))]
+    flags = fields.take(14)
+    fields.align()
+    version = fields.string()
+    fields.string()
+    hashes = [(fields.i32(), fields.u32()) for _ in range(fields.count(8))]
+    fields.end()
+    return {"levels": levels, "flags": flags, "version": version, "hashes": hashes}
+
+
+def decode_resource_manager(fields):
+    container = [(fields.string(), fields.reference()) for _ in range(fields.count(12))]
+    dependencies = []
+    for _ in range(fields.count(12)):
+        asset = fields.reference()
+        dependencies.append((asset, [fields.reference() for _ in range(fields.count(8))]))
+    fields.end()
+    return {"container": container, "dependentAssets": dependencies}
+
+
+class DataFolder:
+    def __init__(self, folder):
+        self.folder = folder
+        self.files = {}
+        for name in sorted(os.listdir(folder)):
+            path = os.path.join(folder, name)
+            if os.path.isfile(path) and not name.endswith(".manifest.json"):
+                with open(path, "rb") as file:
+                    data = file.read()
+                try:
+                    objects, externals = read(data)
+                except Invalid as problem:
+                    raise Invalid("%s: %s" % (name, problem))
+                self.files[name] = {"data": data, "externals": externals,
+                                    "objects": {info["pathID"]: info for info in objects}}
+
+    def file_of_external(self, name):
+        wanted = BUILTIN_RESOURCE_FILE if name.lower() == BUILTIN_RESOURCE_PATH else name
+        if wanted not in self.files:
+            raise Invalid("external %r names no file of the folder" % name)
+        return wanted
+
+    def resolve(self, file_name, reference, class_ids, what):
+        """The (file, object) a non-null reference of the file names; it must be of one of the classes."""
+        file_id, path_id = reference
+        if path_id == 0:
+            raise Invalid("%s: %s is the null reference" % (file_name, what))
+        externals = self.files[file_name]["externals"]
+        if file_id < 0 or file_id > len(externals):
+            raise Invalid("%s: %s has file ID %d but the file has %d externals"
+                          % (file_name, what, file_id, len(externals)))
+        target = file_name if file_id == 0 else self.file_of_external(externals[file_id - 1])
+        info = self.files[target]["objects"].get(path_id)
+        if info is None:
+            raise Invalid("%s: %s names path ID %d, which %s does not hold" % (file_name, what, path_id, target))
+        if class_ids is not None and info["classID"] not in class_ids:
+            raise Invalid("%s: %s names class %d, expected one of %s"
+                          % (file_name, what, info["classID"], sorted(class_ids)))
+        return target, info
+
+    def fields(self, file_name, info):
+        data = self.files[file_name]["data"]
+        return Fields(data[info["byteStart"]:info["byteStart"] + info["byteSize"]],
+                      "%s path ID %d (class %d)" % (file_name, info["pathID"], info["classID"]))
+
+    def check(self):
+        names = set(self.files)
+        if "mainData" not in names:
+            raise Invalid("no mainData")
+        if BUILTIN_RESOURCE_FILE not in names:
+            raise Invalid("no %r" % BUILTIN_RESOURCE_FILE)
+        level_count = 1
+        while "level%d" % (level_count - 1) in names:
+            level_count += 1
+        expected = {"mainData", BUILTIN_RESOURCE_FILE}
+        expected |= {"level%d" % i for i in range(level_count - 1)}
+        expected |= {"sharedassets%d.assets" % i for i in range(level_count)}
+        if names != expected:
+            raise Invalid("the folder holds %s, expected %s" % (sorted(names), sorted(expected)))
+
+        for name in sorted(names):
+            for external in self.files[name]["externals"]:
+                self.file_of_external(external)
+
+        main_classes = [info["classID"] for info in self.files["mainData"]["objects"].values()]
+        for class_id, class_name in PRELOADED_MANAGERS.items():
+            if main_classes.count(class_id) != 1:
+                raise Invalid("mainData holds %d %s managers, expected 1"
+                              % (main_classes.count(class_id), class_name))
+        for class_id in GLOBAL_GAME_MANAGERS:
+            if main_classes.count(class_id) > 1:
+                raise Invalid("mainData holds class %d more than once" % class_id)
+        for name in names - {"mainData"}:
+            for info in self.files[name]["objects"].values():
+                if info["classID"] in GLOBAL_GAME_MANAGERS:
+                    raise Invalid("%s holds the global manager class %d" % (name, info["classID"]))
+
+        for level in range(level_count):
+            name = "sharedassets%d.assets" % level
+            first = self.files[name]["objects"].get(1)
+            if first is None or first["classID"] != PRELOAD_DATA:
+                raise Invalid("%s: path ID 1 is not the preload data (class %d)" % (name, PRELOAD_DATA))
+
+        resources = {path_id: info["classID"]
+                     for path_id, info in self.files[BUILTIN_RESOURCE_FILE]["objects"].items()}
+        if resources != BUILTIN_RESOURCES:
+            missing = sorted(set(BUILTIN_RESOURCES.items()) - set(resources.items()))
+            extra = sorted(set(resources.items()) - set(BUILTIN_RESOURCES.items()))
+            raise Invalid("%s: (local ID, class) missing %s, unexpected %s" % (BUILTIN_RESOURCE_FILE, missing, extra))
+
+        for info in self.files["mainData"]["objects"].values():
+            if info["classID"] == BUILD_SETTINGS and info["byteSize"] == 0:
+                print("note: the build settings were written without fields (their class has no transfer yet)")
+            elif info["classID"] == BUILD_SETTINGS:
+                levels = decode_build_settings(self.fields("mainData", info))["levels"]
+                if len(levels) != level_count:
+                    raise Invalid("the build settings list %d levels, the folder holds %d" % (len(levels), level_count))
+
+        checked = 0
+        for name in sorted(names):
+            for info in self.files[name]["objects"].values():
+                if info["classID"] == GAME_OBJECT:
+                    self.check_game_object(name, info)
+                    checked += 1
+                elif info["classID"] == TRANSFORM:
+                    self.check_transform(name, info)
+                    checked += 1
+                elif info["classID"] == RESOURCE_MANAGER:
+                    self.check_resource_manager(name, info)
+                    checked += 1
+        return level_count, checked
+
+    def check_game_object(self, name, info):
+        game_object = decode_game_object(self.fields(name, info))
+        if not game_object["name"]:
+            raise Invalid("%s: game object with path ID %d has no name" % (name, info["pathID"]))
+        if game_object["layer"] > 31:
+            raise Invalid("%s: game object %r is in layer %d" % (name, game_object["name"], game_object["layer"]))
+        components = game_object["components"]
+        if not components or components[0][0] != TRANSFORM:
+            raise Invalid("%s: game object %r does not start with its transform" % (name, game_object["name"]))
+        for class_id, reference in components:
+            if reference[0] != 0:
+                raise Invalid("%s: game object %r has a component in another file" % (name, game_object["name"]))
+            _, component = self.resolve(name, reference, {class_id}, "a component of %r" % game_object["name"])
+            owner = self.fields(name, component).reference()
+            if owner != (0, info["pathID"]):
+                raise Invalid("%s: a component of %r belongs to %s" % (name, game_object["name"], owner))
+
+    def check_transform(self, name, info):
+        transform = decode_transform(self.fields(name, info))
+        self.resolve(name, transform["gameObject"], {GAME_OBJECT}, "the game object of a transform")
+        for child in transform["children"]:
+            _, child_info = self.resolve(name, child, {TRANSFORM}, "a child transform")
+            if decode_transform(self.fields(name, child_info))["father"] != (0, info["pathID"]):
+                raise Invalid("%s: transform %d lists child %d, whose parent is another"
+                              % (name, info["pathID"], child_info["pathID"]))
+        if transform["father"] != (0, 0):
+            _, father = self.resolve(name, transform["father"], {TRANSFORM}, "a parent transform")
+            if (0, info["pathID"]) not in decode_transform(self.fields(name, father))["children"]:
+                raise Invalid("%s: transform %d is not among its parent's children" % (name, info["pathID"]))
+        scale = transform["scale"]
+        if any(value != value for value in transform["rotation"] + transform["position"] + scale):
+            raise Invalid("%s: transform %d holds NaN" % (name, info["pathID"]))
+
+    def check_resource_manager(self, name, info):
+        manager = decode_resource_manager(self.fields(name, info))
+        paths = [path.encode("utf-8") for path, _ in manager["container"]]
+        if paths != sorted(paths):
+            raise Invalid("%s: resource paths are not in byte order" % name)
+        for path, reference in manager["container"]:
+            if path != path.lower():
+                raise Invalid("%s: resource path %r is not lower case" % (name, path))
+            self.resolve(name, reference, None, "resource %r" % path)
+        for asset, dependencies in manager["dependentAssets"]:
+            self.resolve(name, asset, None, "an asset with dependencies")
+            for dependency in dependencies:
+                self.resolve(name, dependency, None, "a dependency")
+
+
 def files_of(arguments):
     for argument in arguments:
         if os.path.isdir(argument):
@@ -202,7 +483,23 @@ def main():
     parser.add_argument("--expect-invalid", action="store_true")
     parser.add_argument("--pattern", action="store_true")
     parser.add_argument("--require-manifest", action="store_true")
+    parser.add_argument("--data-folder", action="store_true")
     arguments = parser.parse_args()
+
+    if arguments.data_folder:
+        failures = 0
+        for folder in arguments.paths:
+            try:
+                levels, decoded = DataFolder(folder).check()
+            except (Invalid, OSError, UnicodeDecodeError) as problem:
+                print("INVALID: data folder %s: %s" % (folder, problem))
+                failures += 1
+                continue
+            print("ok: data folder %s: %d levels, %d game objects, transforms and resource managers decoded"
+                  % (folder, levels, decoded))
+
+        if failures:
+            return 1
 
     failures = 0
     checked = 0

@@ -400,7 +400,7 @@ public:
             return m_Cache.Evaluate(time);
         const size_t count = m_Curve.size();
         if (count == 0)
-            return 0.0f;
+            return CurveValueTraits<T>::Zero();
         if (count == 1)
             return m_Curve[0].value;
 

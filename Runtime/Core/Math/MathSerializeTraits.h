@@ -6,6 +6,8 @@
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/SerializeTraits.h"
 
@@ -14,6 +16,33 @@ struct MathSerializeTraits
 {
     static constexpr bool kIsBasicType = false;
     static constexpr bool kMightContainPPtr = false;
+};
+
+template <>
+struct SerializeTraits<Vector2f> : MathSerializeTraits<Vector2f>
+{
+    static const char* GetTypeString() { return "Vector2f"; }
+    template <class TransferFunction>
+    static void Transfer(Vector2f& data, TransferFunction& transfer)
+    {
+        transfer.AddMetaFlag(kValueRecordMetaFlag);
+        transfer.Transfer(data.x, "x");
+        transfer.Transfer(data.y, "y");
+    }
+};
+
+template <>
+struct SerializeTraits<Rectf> : MathSerializeTraits<Rectf>
+{
+    static const char* GetTypeString() { return "Rectf"; }
+    template <class TransferFunction>
+    static void Transfer(Rectf& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.x, "x");
+        transfer.Transfer(data.y, "y");
+        transfer.Transfer(data.width, "width");
+        transfer.Transfer(data.height, "height");
+    }
 };
 
 template <>

@@ -1,7 +1,7 @@
 #include "Runtime/Core/CollisionPlaneCache.h"
 
-#include "Runtime/Core/Log.h"
 #include "Runtime/Core/MurmurHash.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -186,25 +186,18 @@ TEST(CollisionPlaneCacheTests, ThousandEntriesAreAllFoundAfterRepeatedGrowth)
     }
 }
 
-std::vector<std::string> s_Errors;
-void RecordError(const char* message, const char*, int logType)
-{
-    if (logType == kLogTypeError)
-        s_Errors.push_back(message);
-}
-
 TEST(CollisionPlaneCacheTests, PositionWhoseKeyMarksEmptyBucketsIsRefusedOnceReportedAndNeverFound)
 {
     CollisionPlaneCache cache;
     ASSERT_TRUE(cache.Set(Vector3f(1, 1, 1), Vector3f(1, 0, 0), MakePlane(1, 0, 0, -1), 1, 2, 1.0F));
 
-    s_Errors.clear();
-    SetLogCallback(RecordError, true);
     const Vector3f far(3.4028235e38F, 3.4028235e38F, 3.4028235e38F);
-    EXPECT_FALSE(cache.Set(far, Vector3f(1, 0, 0), MakePlane(0, 1, 0, 5), 7, 8, 1.0F));
-    EXPECT_FALSE(cache.Set(far, Vector3f(2, 0, 0), MakePlane(0, 1, 0, 5), 7, 8, 1.0F));
-    SetLogCallback(nullptr, false);
-    EXPECT_EQ(s_Errors.size(), 1u);
+    {
+        LogCapture log;
+        EXPECT_FALSE(cache.Set(far, Vector3f(1, 0, 0), MakePlane(0, 1, 0, 5), 7, 8, 1.0F));
+        EXPECT_FALSE(cache.Set(far, Vector3f(2, 0, 0), MakePlane(0, 1, 0, 5), 7, 8, 1.0F));
+        EXPECT_EQ(log.Texts(kLogTypeError).size(), 1u);
+    }
 
     Plane plane = MakePlane(9, 9, 9, 9);
     int first = 9;

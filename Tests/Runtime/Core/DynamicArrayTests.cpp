@@ -1,7 +1,7 @@
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Core/BaseAllocator.h"
 
-#include "Tests/Runtime/Core/RecordedLog.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -175,7 +175,7 @@ TEST(DynamicArrayTest, MoveHandsTheStorageOver)
 
 TEST(DynamicArrayTest, CountBeyondTheAddressSpaceIsRefusedAndLeavesTheArray)
 {
-    RecordedLog log;
+    LogCapture log;
     dynamic_array<uint32_t> array(kMemDynamicArray);
     ASSERT_TRUE(array.resize_initialized(3, 5));
     const uint32_t* storage = array.data();
@@ -190,7 +190,7 @@ TEST(DynamicArrayTest, CountBeyondTheAddressSpaceIsRefusedAndLeavesTheArray)
 
 TEST(DynamicArrayTest, FailedAllocationIsReportedAndLeavesTheArray)
 {
-    RecordedLog log;
+    LogCapture log;
     dynamic_array<uint32_t> array(kMemDynamicArray);
     ASSERT_TRUE(array.resize_initialized(3, 5));
     const uint32_t* storage = array.data();
@@ -227,7 +227,7 @@ TEST(DynamicArrayTest, CountFromInputIsBoundByTheBytesAvailable)
     };
     for (const Case& c : cases)
     {
-        RecordedLog log;
+        LogCapture log;
         dynamic_array<uint32_t> array(kMemDynamicArray);
         ASSERT_TRUE(array.push_back(9));
         EXPECT_EQ(array.resize_for_input(c.count, c.bytesAvailable), c.accepted) << c.count;

@@ -76,10 +76,10 @@ TEST_F(DynamicHeapAllocatorTest, RefusedPoolsAreHalvedWhileTheyHoldTheRequestTwi
 
 TEST_F(DynamicHeapAllocatorTest, ALargeAllocationTheSystemRefusesIsPrintedAndGivesNull)
 {
-    MemoryLogCapture capture;
+    LogCapture capture;
     m_Heap.FailNextSystemRequests(1);
     EXPECT_EQ(m_Heap.Allocate(300 * 1024, 16), nullptr);
-    EXPECT_EQ(capture.Console(), "DynamicHeapAllocator out of memory - Could not get memory for large allocation");
+    EXPECT_EQ(capture.Text(), "DynamicHeapAllocator out of memory - Could not get memory for large allocation");
     EXPECT_EQ(m_Heap.GetReservedBytes(), 0u);
     EXPECT_EQ(m_Heap.GetAllocationCount(), 0u);
 }
@@ -87,13 +87,13 @@ TEST_F(DynamicHeapAllocatorTest, ALargeAllocationTheSystemRefusesIsPrintedAndGiv
 TEST_F(DynamicHeapAllocatorTest, FreeingABlockItDoesNotOwnIsReportedAndChangesNothing)
 {
     void* own = m_Heap.Allocate(64, 16);
-    MemoryLogCapture capture;
+    LogCapture capture;
     std::vector<char> elsewhere(64);
     m_Heap.Deallocate(elsewhere.data() + 16);
-    const std::vector<std::string> messages = capture.TakeMessages();
+    const std::vector<std::string> messages = capture.TakeTexts();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Could not find reallocpointer in LargeAllocationlist");
-    EXPECT_NE(capture.Console().find("(Filename:  Line: 307)"), std::string::npos);
+    EXPECT_NE(capture.Text().find("(Filename:  Line: 307)"), std::string::npos);
     EXPECT_EQ(m_Heap.GetUsedBytes(), 64u);
     m_Heap.Deallocate(own);
 }

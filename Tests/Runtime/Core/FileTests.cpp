@@ -46,7 +46,7 @@ protected:
     static inline int s_CreateOnSleepNumber = 0;
 
     TemporaryFolder m_Folder;
-    LogRecorder m_Log;
+    LogCapture m_Log;
 };
 
 double TotalOf(const std::vector<double>& values)
@@ -68,10 +68,10 @@ TEST_F(FileTest, RetriedOpenOfAMissingFileMakesFiveAttemptsOverPointEightSeconds
     // Five attempts leave four pauses between them.
     EXPECT_EQ(s_Sleeps, (std::vector<double>{0.2, 0.2, 0.2, 0.2}));
     EXPECT_NEAR(TotalOf(s_Sleeps), 0.8, 1e-9);
-    ASSERT_EQ(m_Log.Logged().size(), 1u);
-    EXPECT_EQ(m_Log.Logged()[0].text, "Failed to open file at path: missing.bin");
-    EXPECT_EQ(m_Log.Logged()[0].line, 293);
-    EXPECT_EQ(m_Log.Logged()[0].mode, kLogModeError);
+    ASSERT_EQ(m_Log.Messages().size(), 1u);
+    EXPECT_EQ(m_Log.Messages()[0].text, "Failed to open file at path: missing.bin");
+    EXPECT_EQ(m_Log.Messages()[0].line, 293);
+    EXPECT_EQ(m_Log.Messages()[0].mode, kLogModeError);
 }
 
 TEST_F(FileTest, TheFifthAttemptStillOpensAFileThatAppearedDuringTheLastPause)
@@ -81,7 +81,7 @@ TEST_F(FileTest, TheFifthAttemptStillOpensAFileThatAppearedDuringTheLastPause)
     File file;
     ASSERT_TRUE(file.Open(s_FileToCreateOnSleep, kFileReadMode, kFileOpenRetry));
     EXPECT_EQ(s_Sleeps.size(), 4u);
-    EXPECT_TRUE(m_Log.Logged().empty());
+    EXPECT_TRUE(m_Log.Messages().empty());
     char buffer[8] = {};
     EXPECT_EQ(file.Read(buffer, sizeof(buffer)), 4u);
     EXPECT_STREQ(buffer, "late");
@@ -110,7 +110,7 @@ TEST_F(FileTest, OpenRetriesOnlyWithTheRetryOptionAndKeepsQuietOnlyWhenSilent)
         File file;
         EXPECT_FALSE(file.Open(m_Folder / "missing", kFileReadMode, c.options));
         EXPECT_EQ(s_Sleeps.size(), c.pauses);
-        EXPECT_EQ(m_Log.Logged().size(), c.messages);
+        EXPECT_EQ(m_Log.Messages().size(), c.messages);
     }
 }
 
@@ -147,12 +147,12 @@ TEST_F(FileTest, AnUnknownModeIsRefusedOnceWithAMessageEvenWhenSilentOrRetrying)
 {
     WriteTextFile(m_Folder / "a", "a");
     EXPECT_EQ(OpenFileWithMode(m_Folder / "a", 4), nullptr);
-    EXPECT_EQ(m_Log.Logged().size(), 1u);
+    EXPECT_EQ(m_Log.Messages().size(), 1u);
     m_Log.Clear();
     File file;
     EXPECT_FALSE(file.Open(m_Folder / "a", -1, kFileOpenSilent | kFileOpenRetry));
     EXPECT_TRUE(s_Sleeps.empty());
-    EXPECT_EQ(m_Log.Logged().size(), 1u);
+    EXPECT_EQ(m_Log.Messages().size(), 1u);
 }
 
 TEST_F(FileTest, AFolderDoesNotOpenAsAFile)
@@ -186,17 +186,17 @@ TEST_F(FileTest, ReadsAndWritesOnAClosedFileAreRefusedWithTheirMessages)
     EXPECT_FALSE(file.Write("abcd", 4));
     EXPECT_FALSE(file.WriteAt(0, "abcd", 4));
 
-    ASSERT_EQ(m_Log.Logged().size(), 4u);
+    ASSERT_EQ(m_Log.Messages().size(), 4u);
     const char* reading = "Reading failed because the file was not opened";
     const char* writing = "Writing failed because the file was not opened";
-    EXPECT_EQ(m_Log.Logged()[0].text, reading);
-    EXPECT_EQ(m_Log.Logged()[0].line, 348);
-    EXPECT_EQ(m_Log.Logged()[1].text, reading);
-    EXPECT_EQ(m_Log.Logged()[1].line, 390);
-    EXPECT_EQ(m_Log.Logged()[2].text, writing);
-    EXPECT_EQ(m_Log.Logged()[2].line, 422);
-    EXPECT_EQ(m_Log.Logged()[3].text, writing);
-    EXPECT_EQ(m_Log.Logged()[3].line, 464);
+    EXPECT_EQ(m_Log.Messages()[0].text, reading);
+    EXPECT_EQ(m_Log.Messages()[0].line, 348);
+    EXPECT_EQ(m_Log.Messages()[1].text, reading);
+    EXPECT_EQ(m_Log.Messages()[1].line, 390);
+    EXPECT_EQ(m_Log.Messages()[2].text, writing);
+    EXPECT_EQ(m_Log.Messages()[2].line, 422);
+    EXPECT_EQ(m_Log.Messages()[3].text, writing);
+    EXPECT_EQ(m_Log.Messages()[3].line, 464);
 }
 
 TEST_F(FileTest, ReadAtTheCurrentPositionDoesNotSeek)
@@ -228,7 +228,7 @@ TEST_F(FileTest, ReadAtTheCurrentPositionDoesNotSeek)
     EXPECT_EQ(file.GetPosition(), -1);
     file.Close();
     writer.join();
-    EXPECT_TRUE(m_Log.Logged().empty());
+    EXPECT_TRUE(m_Log.Messages().empty());
 }
 
 TEST_F(FileTest, AFailedSeekLeavesThePositionUnknownSoTheNextPositionedReadSeeksAgain)
@@ -336,7 +336,7 @@ TEST_F(FileTest, WholeFileHelpersFailOnAMissingFileAndLeaveTheStringEmpty)
     char buffer[1];
     EXPECT_FALSE(ReadFileBytes(missing, buffer, 1));
     EXPECT_FALSE(WriteWholeFile("x", 1, m_Folder / "no/such/folder/file"));
-    ASSERT_FALSE(m_Log.Logged().empty());
-    EXPECT_EQ(m_Log.Logged()[0].text, "Failed to open file at path: " + missing);
+    ASSERT_FALSE(m_Log.Messages().empty());
+    EXPECT_EQ(m_Log.Messages()[0].text, "Failed to open file at path: " + missing);
 }
 }

@@ -36,7 +36,7 @@ protected:
     }
 
     TemporaryFolder m_Folder;
-    LogRecorder m_Log;
+    LogCapture m_Log;
 };
 
 TEST_F(FileUtilitiesTest, ListingSkipsHiddenVersionControlBackupAndTemporaryNames)
@@ -294,7 +294,7 @@ TEST_F(FileUtilitiesTest, AFileLockedByAnotherProcessIsInUseUntilReleased)
         EXPECT_FALSE(IsPathInUse(locked));
         EXPECT_FALSE(IsPathInUse(m_Folder / "cache"));
     }
-    EXPECT_TRUE(m_Log.Logged().empty());
+    EXPECT_TRUE(m_Log.Messages().empty());
 }
 
 TEST_F(FileUtilitiesTest, ALockHeldThroughAnotherOpenInThisProcessCountsAsInUse)
@@ -332,7 +332,7 @@ TEST_F(FileUtilitiesTest, AnUnreadableFileIsInUseWithoutAMessage)
     MakeFile("secret");
     ASSERT_EQ(chmod((m_Folder / "secret").c_str(), 0), 0);
     EXPECT_TRUE(IsPathInUse(m_Folder / "secret"));
-    EXPECT_TRUE(m_Log.Logged().empty());
+    EXPECT_TRUE(m_Log.Messages().empty());
 }
 
 // Points the platform's data and cache folders into the test's folder.

@@ -3,7 +3,7 @@
 
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Core/StartupShutdownCallbacks.h"
-#include "Tests/Runtime/Core/RecordedLog.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +77,7 @@ TEST(FixedBlockPoolTest, FreedBlocksAreReusedLastFreedFirst)
 
 TEST(FixedBlockPoolTest, RequestLargerThanTheBlockIsLoggedAndRefused)
 {
-    RecordedLog log;
+    LogCapture log;
     FixedBlockPool pool(12, 4096, kMemPoolAlloc, "EventManager");
     EXPECT_EQ(pool.Allocate(13), nullptr);
     EXPECT_EQ(log.Text(),
@@ -104,7 +104,7 @@ TEST(FixedBlockPoolTest, FreeAllChunksReleasesEveryChunkAndStartsOver)
 
 TEST(FixedBlockPoolTest, ChunkSmallerThanABlockIsRefusedWithoutTakingMemory)
 {
-    RecordedLog log;
+    LogCapture log;
     FixedBlockPool pool(64, 32, kMemPoolAlloc, "test");
     EXPECT_EQ(pool.Allocate(), nullptr);
     EXPECT_EQ(pool.Allocate(), nullptr);
@@ -114,7 +114,7 @@ TEST(FixedBlockPoolTest, ChunkSmallerThanABlockIsRefusedWithoutTakingMemory)
 
 TEST(FixedBlockPoolTest, ChunkThatCannotBeHadLogsOutOfMemory)
 {
-    RecordedLog log;
+    LogCapture log;
     FixedBlockPool pool(64, 4096, kMemPoolAlloc, "test");
     BaseAllocator* allocator = GetMemoryManager().GetAllocator(kMemPoolAlloc);
     ASSERT_NE(allocator, nullptr);
@@ -153,7 +153,7 @@ TEST(RegisteredFixedBlockPoolsTest, ListLivesFromItsStartupCallbackToItsShutdown
     EXPECT_EQ(entry->order, 0);
     EXPECT_EQ(entry->shutdown, &DestroyRegisteredFixedBlockPools);
 
-    RecordedLog log;
+    LogCapture log;
     FixedBlockPool early(8, 256, kMemPoolAlloc, "test");
     EXPECT_FALSE(RegisterFixedBlockPool(&early));
     EXPECT_TRUE(log.Contains("registered pool list does not exist")) << log.Text();

@@ -1,6 +1,6 @@
 #include "Runtime/Core/IndexFreeList.h"
 
-#include "Tests/Runtime/Core/RecordedLog.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ TEST(IndexFreeListTest, ClearStartsAgainFromOne)
 
 TEST(IndexFreeListTest, FreeingAnIndexNeverHandedOutIsRefused)
 {
-    RecordedLog log;
+    LogCapture log;
     IndexFreeList list;
     EXPECT_EQ(list.Allocate(), 1u);
     list.Free(0);

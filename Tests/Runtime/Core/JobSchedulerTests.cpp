@@ -35,7 +35,7 @@ uint32_t Expected(uint32_t input) { return input * input + 7; }
 class JobSchedulerTest : public ::testing::TestWithParam<int>
 {
 protected:
-    ThreadedLogCapture m_Log;
+    LogCapture m_Log;
     JobScheduler m_Scheduler{GetParam()};
 };
 

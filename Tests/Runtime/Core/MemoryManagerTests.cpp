@@ -89,12 +89,12 @@ TEST_F(MemoryManagerTest, AllocationsBeforeStartUpComeFromTheFallbackHeapAndAreF
     EXPECT_STREQ(s_EarlyTextureOwner->GetName(), "ALLOC_FALLBACK");
     EXPECT_EQ(Manager().GetAllocatorContainingPtr(s_EarlyTextureBlock), s_EarlyTextureOwner);
 
-    MemoryLogCapture capture;
+    LogCapture capture;
     const size_t usedBefore = s_EarlyTextureOwner->GetUsedBytes();
     FreeWithLabel(s_EarlyTextureBlock, kMemBaseObject);
     s_EarlyTextureBlock = nullptr;
     EXPECT_EQ(s_EarlyTextureOwner->GetUsedBytes(), usedBefore - 48);
-    EXPECT_TRUE(capture.TakeMessages().empty());
+    EXPECT_TRUE(capture.TakeTexts().empty());
 }
 
 TEST_F(MemoryManagerTest, EveryLabelIsServedByTheAllocatorItIsMappedTo)
@@ -129,7 +129,7 @@ TEST_F(MemoryManagerTest, AFreedBlockReachesItsOwnerWhateverLabelTheFreeNames)
         {kMemStaticString, kMemTexture}, {kMemGeometry, kMemStaticString},
         {kMemNewDelete, kMemProfiler},   {kMemString, kMemLabelCount},
     };
-    MemoryLogCapture capture;
+    LogCapture capture;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(GetMemoryLabelName(c.allocateLabel)) + " freed as " +
@@ -147,7 +147,7 @@ TEST_F(MemoryManagerTest, AFreedBlockReachesItsOwnerWhateverLabelTheFreeNames)
         else
             EXPECT_EQ(owner->GetUsedBytes(), usedBefore - 200);
     }
-    EXPECT_TRUE(capture.TakeMessages().empty());
+    EXPECT_TRUE(capture.TakeTexts().empty());
 }
 
 TEST_F(MemoryManagerTest, AlignmentsAreRoundedUpToSixteenAndLargerOnesKept)
@@ -247,7 +247,7 @@ TEST_F(MemoryManagerTest, TempAllocOnAnotherEngineThreadComesFromA64KBStack)
 
 TEST_F(MemoryManagerTest, TempAllocOnAThreadWithoutAStackIsServedByDefaultAndFreedAsTempAlloc)
 {
-    MemoryLogCapture capture;
+    LogCapture capture;
     BaseAllocator* defaultAllocator = Named(kMemDefault);
     const size_t usedBefore = defaultAllocator->GetUsedBytes();
     BaseAllocator* owner = nullptr;
@@ -263,18 +263,18 @@ TEST_F(MemoryManagerTest, TempAllocOnAThreadWithoutAStackIsServedByDefaultAndFre
     EXPECT_EQ(owner, defaultAllocator);
     EXPECT_EQ(usedWhileLive, usedBefore + 300);
     EXPECT_EQ(defaultAllocator->GetUsedBytes(), usedBefore);
-    EXPECT_TRUE(capture.TakeMessages().empty());
+    EXPECT_TRUE(capture.TakeTexts().empty());
 }
 
 TEST_F(MemoryManagerTest, AnInjectedFailurePrintsTheReportListingEveryRegisteredAllocatorOnce)
 {
-    MemoryLogCapture capture;
+    LogCapture capture;
     BaseAllocator* gfx = Named(kMemTexture);
     gfx->FailNextSystemRequests(1);
     void* block = MallocWithLabel(1000, kMemTexture, 8, "TextureUpload.cpp", 77);
     EXPECT_EQ(block, nullptr);
 
-    const std::vector<std::string> messages = capture.TakeMessages();
+    const std::vector<std::string> messages = capture.TakeTexts();
     ASSERT_EQ(messages.size(), 1u);
     const std::string& report = messages[0];
     EXPECT_EQ(report.rfind("Could not allocate memory: System out of memory!\n"
@@ -298,7 +298,7 @@ TEST_F(MemoryManagerTest, AnInjectedFailurePrintsTheReportListingEveryRegistered
     EXPECT_NE(report.find(ReportLine(gfx)), std::string::npos);
 
     // Printed once plainly, then once more through the log with its position line.
-    const std::string console = capture.Console();
+    const std::string console = capture.Text();
     EXPECT_EQ(console.rfind(report, 0), 0u);
     EXPECT_EQ(CountOccurrences(console, report), 2u);
     EXPECT_NE(console.find("(Filename:  Line: 793)\n\n", 2 * report.size()), std::string::npos);
@@ -310,21 +310,21 @@ TEST_F(MemoryManagerTest, AnInjectedFailurePrintsTheReportListingEveryRegistered
 
 TEST_F(MemoryManagerTest, AFailureThatMayFailReturnsNullWithoutAReport)
 {
-    MemoryLogCapture capture;
+    LogCapture capture;
     Named(kMemDefault)->FailNextSystemRequests(1);
     EXPECT_EQ(MallocWithLabelAndOptions(64, 16, kMemDefault, kAllocateOptionReturnNullIfOutOfMemory,
                                         __FILE__, __LINE__),
               nullptr);
-    EXPECT_TRUE(capture.TakeMessages().empty());
-    EXPECT_EQ(capture.Console(), "");
+    EXPECT_TRUE(capture.TakeTexts().empty());
+    EXPECT_EQ(capture.Text(), "");
 }
 
 TEST_F(MemoryManagerTest, AFailedTempOverflowIsReportedOnceUnderTempOverflow)
 {
-    MemoryLogCapture capture;
+    LogCapture capture;
     Named(kMemTempOverflow)->FailNextSystemRequests(1);
     EXPECT_EQ(MallocWithLabel(200 * 1024, kMemTempAlloc, 16, __FILE__, __LINE__), nullptr);
-    const std::vector<std::string> messages = capture.TakeMessages();
+    const std::vector<std::string> messages = capture.TakeTexts();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("MemoryLabel: TempOverflow\n"), std::string::npos);
     EXPECT_EQ(TLSAllocator::GetCurrentThreadAllocator()->GetTop(), nullptr);
@@ -332,9 +332,9 @@ TEST_F(MemoryManagerTest, AFailedTempOverflowIsReportedOnceUnderTempOverflow)
 
 TEST_F(MemoryManagerTest, TheReportNamesLabelsPastTheLastAsCustom)
 {
-    MemoryLogCapture capture;
+    LogCapture capture;
     Manager().ReportOutOfMemory(10, 32, kMemLabelCount, 5, "Somewhere.cpp");
-    const std::vector<std::string> messages = capture.TakeMessages();
+    const std::vector<std::string> messages = capture.TakeTexts();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("Trying to allocate: 10B with 32 alignment. MemoryLabel: Custom\n"),
               std::string::npos);
@@ -345,10 +345,10 @@ TEST_F(MemoryManagerTest, AFailedReallocationIsReportedAndLeavesTheBlockIntact)
     char* block = static_cast<char*>(MallocWithLabel(64, kMemTexture, 16, __FILE__, __LINE__));
     ASSERT_NE(block, nullptr);
     memset(block, 0x3c, 64);
-    MemoryLogCapture capture;
+    LogCapture capture;
     Named(kMemTexture)->FailNextSystemRequests(1);
     EXPECT_EQ(ReallocWithLabel(block, 4096, 16, kMemTexture, 0, __FILE__, __LINE__), nullptr);
-    EXPECT_EQ(capture.TakeMessages().size(), 1u);
+    EXPECT_EQ(capture.TakeTexts().size(), 1u);
     EXPECT_TRUE(Named(kMemTexture)->Contains(block));
     for (int i = 0; i < 64; ++i)
         ASSERT_EQ(block[i], 0x3c);
@@ -405,7 +405,7 @@ TEST_F(MemoryManagerTest, ReallocatingWithinTheOwnerKeepsTheContents)
 
 TEST_F(MemoryManagerTest, FreeingABlockNoAllocatorOwnsIsLoggedAndLeftAlone)
 {
-    MemoryLogCapture capture;
+    LogCapture capture;
     void* foreign = malloc(64);
     int local = 0;
     const MemLabelId labels[] = {kMemDefault, kMemTempAlloc, kMemNewDelete, kMemStaticString};
@@ -414,7 +414,7 @@ TEST_F(MemoryManagerTest, FreeingABlockNoAllocatorOwnsIsLoggedAndLeftAlone)
     ::operator delete(Opaque(foreign));
     FreeWithLabel(&local, kMemDefault);
 
-    const std::vector<std::string> messages = capture.TakeMessages();
+    const std::vector<std::string> messages = capture.TakeTexts();
     ASSERT_EQ(messages.size(), 6u);
     for (const std::string& message : messages)
         EXPECT_NE(message.find("no allocator owns it"), std::string::npos) << message;
@@ -425,10 +425,10 @@ TEST_F(MemoryManagerTest, FreeingABlockNoAllocatorOwnsIsLoggedAndLeftAlone)
 
 TEST_F(MemoryManagerTest, ReallocatingABlockNoAllocatorOwnsIsLoggedAndGivesNull)
 {
-    MemoryLogCapture capture;
+    LogCapture capture;
     void* foreign = malloc(64);
     EXPECT_EQ(ReallocWithLabel(foreign, 128, 16, kMemDefault, 0, __FILE__, __LINE__), nullptr);
-    EXPECT_EQ(capture.TakeMessages().size(), 1u);
+    EXPECT_EQ(capture.TakeTexts().size(), 1u);
     free(foreign);
 }
 
@@ -457,7 +457,7 @@ TEST_F(MemoryManagerTest, NewThrowsBadAllocAfterTheReportWhileNothrowNewReturnsN
     for (const Case c : {Case{false, "Overloaded New"}, Case{true, "Overloaded New[]"}})
     {
         SCOPED_TRACE(c.file);
-        MemoryLogCapture capture;
+        LogCapture capture;
         bool threw = false;
         try
         {
@@ -470,7 +470,7 @@ TEST_F(MemoryManagerTest, NewThrowsBadAllocAfterTheReportWhileNothrowNewReturnsN
             threw = true;
         }
         EXPECT_TRUE(threw);
-        const std::vector<std::string> messages = capture.TakeMessages();
+        const std::vector<std::string> messages = capture.TakeTexts();
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_NE(messages[0].find("MemoryLabel: NewDelete\nAllocation happend at: Line:0 in " +
                                    std::string(c.file) + "\n"),
@@ -500,31 +500,31 @@ TEST_F(MemoryManagerTest, AlignedNewHonoursTheTypesAlignment)
 
 TEST_F(MemoryManagerTest, RegisteringAnExternalKeyTwiceLogsOnceAndKeepsTheFirstEntry)
 {
-    MemoryLogCapture capture;
+    LogCapture capture;
     const void* key = reinterpret_cast<const void*>(uintptr_t(0x1234));
     RegisterExternalAllocation(key, 100, nullptr, "GfxBuffer.cpp", 10);
-    EXPECT_TRUE(capture.TakeMessages().empty());
+    EXPECT_TRUE(capture.TakeTexts().empty());
 
     RegisterExternalAllocation(key, 200, nullptr, "GfxBuffer.cpp", 20);
-    std::vector<std::string> messages = capture.TakeMessages();
+    std::vector<std::string> messages = capture.TakeTexts();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "allocation 0x0x1234 already registered @ GfxBuffer.cpp:l10 size 100; "
                            "now calling from GfxBuffer.cpp:l20 size 200?");
 
     // The record still holds the first registration.
     RegisterExternalAllocation(key, 300, nullptr, "GfxBuffer.cpp", 30);
-    messages = capture.TakeMessages();
+    messages = capture.TakeTexts();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("@ GfxBuffer.cpp:l10 size 100;"), std::string::npos);
 
     UnregisterExternalAllocation(key);
     RegisterExternalAllocation(key, 400, nullptr, "GfxBuffer.cpp", 40);
-    EXPECT_TRUE(capture.TakeMessages().empty());
+    EXPECT_TRUE(capture.TakeTexts().empty());
     UnregisterExternalAllocation(key);
 
     UnregisterExternalAllocation(reinterpret_cast<const void*>(uintptr_t(0x5678)));
     UnregisterExternalAllocation(nullptr);
-    EXPECT_TRUE(capture.TakeMessages().empty());
+    EXPECT_TRUE(capture.TakeTexts().empty());
 }
 
 TEST_F(MemoryManagerTest, TotalsSumTheTemporaryAndEveryRegisteredAllocator)

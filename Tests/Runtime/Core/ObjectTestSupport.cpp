@@ -13,16 +13,10 @@
 
 #include <algorithm>
 
+extern MessageDescriptor kOnLevelWasLoaded;
+
 namespace
 {
-std::vector<ObjectLog::Entry>* s_LogEntries = nullptr;
-
-void RecordLog(const char* message, std::string&, std::string&, int, std::string&, int&, int mode, int instanceID)
-{
-    if (s_LogEntries != nullptr)
-        s_LogEntries->push_back({message, mode, instanceID});
-}
-
 // Module classes, registered under the IDs and names their modules use.
 template <int ClassID, typename Base>
 class ModuleClass final : public Base
@@ -149,12 +143,22 @@ void RegisterHandlers()
     table.RegisterClassHandler(HandlerComponent::kClassID, kOnTransformChanged, OnHandlerMessage, kMessageParameterInt);
     table.RegisterClassHandler(HandlerComponent::kClassID, kOnLayersChanged, OnHandlerMessage, 0);
     table.RegisterClassHandler(HandlerComponent::kClassID, kOnDidAddComponent, OnHandlerMessage, Vorta::Component::kClassID);
+    table.RegisterClassHandler(HandlerComponent::kClassID, kOnLevelWasLoaded, OnHandlerMessage, kMessageParameterInt);
     // Expects a float where the message carries an int: the class must not receive it.
     table.RegisterClassHandler(TestClassIDs::kMismatchedHandler, kOnTransformChanged, OnHandlerMessage,
                                kMessageParameterFloat);
     table.RegisterGenericHandler(kMonoBehaviourClassID, OnScriptMessage, ScriptWillHandle);
 }
 
+} // namespace
+
+// Test programs that put classes of their own folder in place of core stand-ins define this.
+__attribute__((weak)) void EnrolTestProgramClasses()
+{
+}
+
+namespace
+{
 class ObjectSystemEnvironment : public ::testing::Environment
 {
 public:
@@ -165,6 +169,7 @@ public:
         InitializeTagTables();
         InitializeComponentRequirementTable();
         RegisterAllCoreClasses();
+        EnrolTestProgramClasses();
         EnrolModuleClasses(std::make_integer_sequence<int, sizeof(kModuleClasses) / sizeof(kModuleClasses[0])>());
         Object::RegisterClassCallbacks(TestClassIDs::kRecorder,
                                        [] { RegisterTestClass<RecorderComponent>("RecorderComponent", 2); }, nullptr,
@@ -212,61 +217,6 @@ public:
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-
-ObjectLog::ObjectLog() : m_Console(tmpfile())
-{
-    SetConsoleFile(m_Console);
-    if (s_LogEntries == nullptr)
-        s_LogEntries = new std::vector<Entry>();
-    s_LogEntries->clear();
-    SetLogPreprocessHook(RecordLog);
-}
-
-ObjectLog::~ObjectLog()
-{
-    SetLogPreprocessHook(nullptr);
-    SetConsoleFile(nullptr);
-    fclose(m_Console);
-    s_LogEntries->clear();
-}
-
-const std::vector<ObjectLog::Entry>& ObjectLog::Entries() const
-{
-    return *s_LogEntries;
-}
-
-int ObjectLog::Count(const std::string& message) const
-{
-    return static_cast<int>(std::count_if(s_LogEntries->begin(), s_LogEntries->end(),
-                                          [&](const Entry& entry) { return entry.message == message; }));
-}
-
-bool ObjectLog::Contains(const std::string& piece) const
-{
-    for (const Entry& entry : *s_LogEntries)
-        if (entry.message.find(piece) != std::string::npos)
-            return true;
-    return false;
-}
-
-const ObjectLog::Entry* ObjectLog::Find(const std::string& message) const
-{
-    for (const Entry& entry : *s_LogEntries)
-        if (entry.message == message)
-            return &entry;
-    return nullptr;
-}
-
-std::string ObjectLog::Console()
-{
-    fflush(m_Console);
-    long size = ftell(m_Console);
-    std::string text(static_cast<size_t>(size), '\0');
-    rewind(m_Console);
-    text.resize(fread(text.data(), 1, text.size(), m_Console));
-    fseek(m_Console, 0, SEEK_END);
-    return text;
-}
 
 std::vector<std::string>& TestEvents()
 {

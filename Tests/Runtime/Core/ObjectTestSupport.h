@@ -6,6 +6,7 @@
 #include "Runtime/Core/MessageDispatchTable.h"
 #include "Runtime/Core/PersistentManagerInterface.h"
 #include "Runtime/Core/ScriptingHost.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,10 @@
 // The object system is started once for the whole test program (a global test environment):
 // core classes, the module classes below (registered under their real IDs and names, as their
 // modules would) and a few test classes.
+// Called by the object-system environment right after the core classes are enrolled; a test
+// program whose folder replaces core stand-ins (with the time or input manager, say) defines it.
+void EnrolTestProgramClasses();
+
 namespace TestClassIDs
 {
 constexpr int kRecorder = 225;
@@ -29,30 +34,15 @@ constexpr int kTestBehaviour = 228;
 constexpr int kMismatchedHandler = 229;
 } // namespace TestClassIDs
 
-// Records every message logged while it lives (text, mode, context instance ID) and keeps
-// the console quiet.
-class ObjectLog
+// The log capture under the names the object tests use; here Contains looks at the message
+// texts rather than the console.
+class ObjectLog : public LogCapture
 {
 public:
-    struct Entry
-    {
-        std::string message;
-        int mode;
-        int instanceID;
-    };
-    ObjectLog();
-    ~ObjectLog();
-    ObjectLog(const ObjectLog&) = delete;
-    ObjectLog& operator=(const ObjectLog&) = delete;
-
-    const std::vector<Entry>& Entries() const;
-    int Count(const std::string& message) const;
-    bool Contains(const std::string& piece) const;
-    const Entry* Find(const std::string& message) const;
-    std::string Console();
-
-private:
-    FILE* m_Console;
+    using Entry = LoggedMessage;
+    const std::vector<Entry>& Entries() const { return Messages(); }
+    bool Contains(const std::string& piece) const { return AnyMessageContains(piece); }
+    std::string Console() const { return Text(); }
 };
 
 // Call log shared by the test classes: "<event> <name>" entries.

@@ -1,6 +1,6 @@
 #include "Runtime/Core/PreferenceBool.h"
 
-#include "Tests/Runtime/Core/RecordedLog.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +100,7 @@ TEST_F(PreferenceBoolTest, SetStoresYesOrNo)
 
 TEST_F(PreferenceBoolTest, WithoutHostPreferencesKeysAreMissingAndSetsFail)
 {
-    RecordedLog log;
+    LogCapture log;
     SetPreferenceStringStore(PreferenceStringStore());
     EXPECT_TRUE(GetPreferenceBool("key", true));
     EXPECT_FALSE(GetPreferenceBool("key", false));
@@ -124,7 +124,7 @@ TEST_F(PreferenceBoolTest, IntegersRoundTripAndStringsAreNotIntegers)
 
 TEST_F(PreferenceBoolTest, IntegerSetsFailWithoutOrRefusedByTheHost)
 {
-    RecordedLog log;
+    LogCapture log;
     s_Refuse = true;
     EXPECT_FALSE(SetPreferenceInt("quality", 1));
     EXPECT_TRUE(log.Contains("the host did not store preference \"quality\"")) << log.Text();

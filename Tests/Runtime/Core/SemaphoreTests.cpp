@@ -14,11 +14,23 @@ namespace
 {
 std::atomic<int> s_Interruptions{0};
 void CountInterruption(int) { s_Interruptions.fetch_add(1); }
+
+void ExpectWaitEndsOnlyOnAnotherThreadsSignal(Semaphore& semaphore)
+{
+    std::atomic<bool> signalled{false};
+    std::thread signaller([&] {
+        signalled = true;
+        semaphore.Signal();
+    });
+    semaphore.WaitForSignal();
+    EXPECT_TRUE(signalled.load());
+    signaller.join();
+}
 }
 
 TEST(Semaphore, EachSignalLetsExactlyOneWaitThrough)
 {
-    ThreadedLogCapture log;
+    LogCapture log;
     Semaphore semaphore;
     semaphore.Signal();
     semaphore.Signal();
@@ -28,14 +40,7 @@ TEST(Semaphore, EachSignalLetsExactlyOneWaitThrough)
     semaphore.WaitForSignal();
 
     // The count is used up: the next wait lasts until the other thread signals.
-    std::atomic<bool> signalled{false};
-    std::thread signaller([&] {
-        signalled = true;
-        semaphore.Signal();
-    });
-    semaphore.WaitForSignal();
-    EXPECT_TRUE(signalled.load());
-    signaller.join();
+    ExpectWaitEndsOnlyOnAnotherThreadsSignal(semaphore);
     EXPECT_EQ(log.Text(), "");
 }
 
@@ -44,19 +49,12 @@ TEST(Semaphore, CreateStartsTheCountOverAtZero)
     Semaphore semaphore;
     semaphore.Signal();
     semaphore.Create();
-    std::atomic<bool> signalled{false};
-    std::thread signaller([&] {
-        signalled = true;
-        semaphore.Signal();
-    });
-    semaphore.WaitForSignal();
-    EXPECT_TRUE(signalled.load());
-    signaller.join();
+    ExpectWaitEndsOnlyOnAnotherThreadsSignal(semaphore);
 }
 
 TEST(Semaphore, SignalHandlersDoNotEndAWait)
 {
-    ThreadedLogCapture log;
+    LogCapture log;
     struct sigaction action = {};
     struct sigaction previous = {};
     action.sa_handler = CountInterruption;

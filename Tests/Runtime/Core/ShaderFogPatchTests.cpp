@@ -1,11 +1,11 @@
 #include "Runtime/Core/ShaderFogPatch.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -432,19 +432,12 @@ protected:
         ASSERT_FALSE(m_Validator.empty())
             << "glslangValidator was not found on PATH; it checks the patched fog shaders. "
                "Install it with scripts/install-deps (Debian package glslang-tools).";
-        char pattern[] = "/tmp/vorta-fog-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Folder = pattern;
-    }
-    void TearDown() override
-    {
-        if (!m_Folder.empty())
-            std::filesystem::remove_all(m_Folder);
+        ASSERT_FALSE(m_Folder.Path().empty());
     }
 
     std::string Write(const std::string& name, std::string_view text)
     {
-        const std::string path = m_Folder + "/" + name;
+        const std::string path = m_Folder / name;
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
@@ -455,7 +448,7 @@ protected:
     }
 
     std::string m_Validator;
-    std::string m_Folder;
+    TemporaryFolder m_Folder;
 };
 
 // Name -> type of the stage's global varyings; outputs of a vertex stage, inputs of a fragment one.

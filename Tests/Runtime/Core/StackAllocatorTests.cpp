@@ -137,7 +137,7 @@ TEST_F(StackAllocatorTest, ReallocatingAnOverflowUnderTheTopKeepsTheChainLinked)
     for (int i = 0; i < 2000; ++i)
         lower[i] = static_cast<char>(i * 7);
     void* upper = m_Stack.Allocate(2000, 16);
-    MemoryLogCapture capture;
+    LogCapture capture;
 
     char* moved = static_cast<char*>(m_Stack.Reallocate(lower, 100000, 16));
     ASSERT_NE(moved, nullptr);
@@ -145,7 +145,7 @@ TEST_F(StackAllocatorTest, ReallocatingAnOverflowUnderTheTopKeepsTheChainLinked)
     EXPECT_TRUE(m_Stack.Contains(moved));
     for (int i = 0; i < 2000; ++i)
         ASSERT_EQ(moved[i], static_cast<char>(i * 7));
-    EXPECT_TRUE(capture.TakeMessages().empty());
+    EXPECT_TRUE(capture.TakeTexts().empty());
 
     m_Stack.Deallocate(upper);
     EXPECT_EQ(m_Stack.GetTop(), moved);

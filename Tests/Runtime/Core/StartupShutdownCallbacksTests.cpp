@@ -1,6 +1,6 @@
 #include "Runtime/Core/StartupShutdownCallbacks.h"
 
-#include "Tests/Runtime/Core/RecordedLog.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -123,7 +123,7 @@ TEST_F(StartupShutdownCallbacksTest, EntryAddedByAStartupCallbackRunsInTheSamePa
 
 TEST_F(StartupShutdownCallbacksTest, FortyFirstRegistrationIsRefusedAndLogged)
 {
-    RecordedLog log;
+    LogCapture log;
     for (int i = 0; i < StartupShutdownCallbackTable::kCapacity; ++i)
         ASSERT_TRUE(m_Table.Register(Startup<1>, Shutdown<1>, i));
 

@@ -1,6 +1,6 @@
 #include "Runtime/Core/StringUtility.h"
 
-#include "Tests/Runtime/Core/RecordedLog.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +122,7 @@ TEST(StringUtilityTest, BadHexTextIsRefusedAndLeavesTheBytes)
     };
     for (const Case& c : cases)
     {
-        RecordedLog log;
+        LogCapture log;
         uint8_t out[3] = {1, 2, 3};
         EXPECT_FALSE(HexStringToBytes(c.text, 3, out)) << c.text;
         EXPECT_TRUE(log.Contains(c.message)) << log.Text();

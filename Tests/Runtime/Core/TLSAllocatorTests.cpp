@@ -47,10 +47,10 @@ private:
 
 TEST_F(TLSAllocatorTest, ASecondInstanceIsReportedButStillWorks)
 {
-    MemoryLogCapture capture;
+    LogCapture capture;
     {
         TLSAllocator second("SECOND");
-        const std::vector<std::string> messages = capture.TakeMessages();
+        const std::vector<std::string> messages = capture.TakeTexts();
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0],
                   "Only one instance of the TLS allocator is allowed because of TLS implementation");
@@ -60,7 +60,7 @@ TEST_F(TLSAllocatorTest, ASecondInstanceIsReportedButStillWorks)
     }
     {
         TLSAllocator third("THIRD");
-        EXPECT_EQ(capture.TakeMessages().size(), 1u);
+        EXPECT_EQ(capture.TakeTexts().size(), 1u);
     }
 }
 

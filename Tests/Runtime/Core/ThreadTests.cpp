@@ -67,7 +67,7 @@ TEST(Thread, StartsNotRunningWithNormalPriorityAndNoName)
 
 TEST(Thread, RunsTheEntryOnAnotherThreadAndClearsRunningWhenItReturns)
 {
-    ThreadedLogCapture log;
+    LogCapture log;
     Thread thread;
     Observation observation;
     observation.thread = &thread;
@@ -85,7 +85,7 @@ TEST(Thread, RunsTheEntryOnAnotherThreadAndClearsRunningWhenItReturns)
 
 TEST(Thread, QuitRequestEndsAThreadThatPollsIt)
 {
-    ThreadedLogCapture log;
+    LogCapture log;
     Thread thread;
     Observation observation;
     observation.thread = &thread;
@@ -114,7 +114,7 @@ TEST(Thread, AThreadThatCannotStartClearsRunningAndReports)
     for (size_t stackSize : {size_t{1}, size_t{1} << 50})
     {
         SCOPED_TRACE(stackSize);
-        ThreadedLogCapture log;
+        LogCapture log;
         Thread thread;
         thread.SetName("Doomed");
         Observation observation;
@@ -130,7 +130,7 @@ TEST(Thread, AThreadThatCannotStartClearsRunningAndReports)
 
 TEST(Thread, JoiningItselfIsLoggedAndTheOwnerCanStillJoinIt)
 {
-    ThreadedLogCapture log;
+    LogCapture log;
     Thread thread;
     thread.SetName("Selfish");
     Observation observation;
@@ -147,7 +147,7 @@ TEST(Thread, JoiningItselfIsLoggedAndTheOwnerCanStillJoinIt)
 
 TEST(Thread, JoiningAThreadNeverStartedReturnsAtOnce)
 {
-    ThreadedLogCapture log;
+    LogCapture log;
     Thread thread;
     thread.StopAndJoin(true);
     thread.StopAndJoin(false);
@@ -178,7 +178,7 @@ TEST(Thread, PlatformNameIsTheNameCutToFifteenCharacters)
 
 TEST(Thread, SetPriorityIsIgnoredUnlessTheThreadIsRunning)
 {
-    ThreadedLogCapture log;
+    LogCapture log;
     Thread thread;
     thread.SetPriority(Thread::kHighPriority);
     EXPECT_EQ(thread.GetPriority(), Thread::kNormalPriority);

@@ -1,58 +1,12 @@
 #pragma once
 
-#include "Runtime/Core/Log.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdarg>
-#include <cstdio>
-#include <mutex>
 #include <semaphore>
 #include <string>
-
-// Collects what log messages print, from every thread, in place of the console. Create it
-// before the threads that log and destroy it after they have ended.
-class ThreadedLogCapture
-{
-public:
-    ThreadedLogCapture()
-    {
-        s_Instance = this;
-        SetConsolePrintHook(Hook);
-    }
-    ~ThreadedLogCapture()
-    {
-        SetConsolePrintHook(nullptr);
-        s_Instance = nullptr;
-    }
-
-    std::string Text()
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        return m_Text;
-    }
-    void Clear()
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Text.clear();
-    }
-    bool Contains(const std::string& text) { return Text().find(text) != std::string::npos; }
-
-private:
-    static int Hook(int, const char* format, va_list args)
-    {
-        char buffer[2048];
-        vsnprintf(buffer, sizeof(buffer), format, args);
-        std::lock_guard<std::mutex> lock(s_Instance->m_Mutex);
-        s_Instance->m_Text += buffer;
-        return 0;
-    }
-
-    static inline ThreadedLogCapture* s_Instance = nullptr;
-    std::mutex m_Mutex;
-    std::string m_Text;
-};
 
 // What an engine error with the given line prints.
 inline std::string ErrorOutput(const std::string& message, int line)

@@ -28,14 +28,14 @@ void CountWalk(void*, size_t, bool used, void* user)
 
 TEST(TlsfTest, APoolOutsideTheLimitsIsRefusedWithTheLimitsPrinted)
 {
-    MemoryLogCapture capture;
+    LogCapture capture;
     PoolMemory memory(Tlsf::MinimumPoolBytes());
     EXPECT_EQ(Tlsf::Create(memory.Data(), Tlsf::MinimumPoolBytes() - 1), nullptr);
     EXPECT_EQ(Tlsf::Create(memory.Data(), Tlsf::MaximumPoolBytes() + 1), nullptr);
     const std::string line = "tlsf_create: Pool size must be between " +
                              std::to_string(Tlsf::MinimumPoolBytes()) + " and " +
                              std::to_string(Tlsf::MaximumPoolBytes()) + " bytes.\n";
-    EXPECT_EQ(capture.Console(), line + line);
+    EXPECT_EQ(capture.Text(), line + line);
 
     Tlsf* smallest = Tlsf::Create(memory.Data(), Tlsf::MinimumPoolBytes());
     ASSERT_NE(smallest, nullptr);
@@ -93,12 +93,12 @@ TEST(TlsfTest, ReallocationGrowsIntoAFreeNeighbourInPlace)
 
 TEST(TlsfTest, TheDefaultWalkPrintsEveryBlock)
 {
-    MemoryLogCapture capture;
+    LogCapture capture;
     PoolMemory memory(8 * 1024);
     Tlsf* pool = Tlsf::Create(memory.Data(), 8 * 1024);
     void* block = pool->Allocate(64);
     pool->Walk(nullptr, nullptr);
-    const std::string console = capture.Console();
+    const std::string console = capture.Text();
     char expected[128];
     snprintf(expected, sizeof(expected), "\t%p used size: %zx (%p)\n", block, Tlsf::GetUsableSize(block),
              static_cast<void*>(static_cast<char*>(block) - 16));

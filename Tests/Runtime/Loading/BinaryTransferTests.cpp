@@ -153,24 +153,24 @@ TEST(BinaryTransfer, StringCountsLargerThanTheBytesLeftAreRefused)
     const uint32_t counts[] = {9, 0x7FFFFFFF, 0xFFFFFFFF, 0x80000000};
     for (uint32_t count : counts)
     {
-        LogRecorder log;
+        LogCapture log;
         std::vector<uint8_t> bytes = LayoutBytes().U32(count).Text("abcdefgh").Get();
         std::string read = "unchanged?";
         EXPECT_FALSE(ReadField(bytes, read)) << count;
         EXPECT_TRUE(read.empty()) << count;
-        EXPECT_TRUE(AnyLogged(log, "only 8 bytes are left in the object")) << AllLogged(log);
-        EXPECT_TRUE(AnyLogged(log, "MemoryStream")) << AllLogged(log);
+        EXPECT_TRUE(log.AnyMessageContains("only 8 bytes are left in the object")) << log.AllMessages();
+        EXPECT_TRUE(log.AnyMessageContains("MemoryStream")) << log.AllMessages();
     }
 }
 
 TEST(BinaryTransfer, ArrayCountsAreBoundedByTheElementSize)
 {
-    LogRecorder log;
+    LogCapture log;
     // Three ints need 12 bytes; 8 remain.
     std::vector<int32_t> ints;
     EXPECT_FALSE(ReadField(LayoutBytes().U32(3).U32(1).U32(2).Get(), ints));
     EXPECT_TRUE(ints.empty());
-    EXPECT_TRUE(AnyLogged(log, "array of 3 elements of at least 4 bytes")) << AllLogged(log);
+    EXPECT_TRUE(log.AnyMessageContains("array of 3 elements of at least 4 bytes")) << log.AllMessages();
 
     // Two ints fit exactly.
     EXPECT_TRUE(ReadField(LayoutBytes().U32(2).U32(1).U32(2).Get(), ints));
@@ -179,18 +179,18 @@ TEST(BinaryTransfer, ArrayCountsAreBoundedByTheElementSize)
 
 TEST(BinaryTransfer, HugeNestedCountIsRefusedWithoutAllocating)
 {
-    LogRecorder log;
+    LogCapture log;
     // An outer vector of one string vector claiming two billion strings.
     std::vector<std::vector<std::string>> nested;
     EXPECT_FALSE(ReadField(LayoutBytes().U32(1).U32(2000000000).U32(0).Get(), nested));
     ASSERT_EQ(nested.size(), 1u);
     EXPECT_TRUE(nested[0].empty());
-    EXPECT_TRUE(AnyLogged(log, "array of 2000000000 elements")) << AllLogged(log);
+    EXPECT_TRUE(log.AnyMessageContains("array of 2000000000 elements")) << log.AllMessages();
 }
 
 TEST(BinaryTransfer, ReadingPastTheWindowFailsAndLaterFieldsReadZero)
 {
-    LogRecorder log;
+    LogCapture log;
     int32_t first = 5;
     int32_t second = 5;
     size_t consumed = 0;
@@ -205,7 +205,7 @@ TEST(BinaryTransfer, ReadingPastTheWindowFailsAndLaterFieldsReadZero)
     EXPECT_FALSE(ok);
     EXPECT_EQ(first, 42);
     EXPECT_EQ(second, 0);
-    EXPECT_TRUE(AnyLogged(log, "Position out of bounds")) << AllLogged(log);
+    EXPECT_TRUE(log.AnyMessageContains("Position out of bounds")) << log.AllMessages();
 }
 
 TEST(BinaryTransfer, BoolsReadAnyNonZeroByteAsTrue)
@@ -263,14 +263,14 @@ TEST(BinaryTransfer, TypelessDataIsPaddedToFourAndSkippableOnRead)
 
 TEST(BinaryTransfer, TypelessSizeBeyondTheWindowIsRefused)
 {
-    LogRecorder log;
+    LogCapture log;
     uint32_t size = 0;
     EXPECT_FALSE(ReadWith(LayoutBytes().U32(100).U32(0).Get(), [&](BinaryReadTransfer& transfer) {
         transfer.TransferTypeless(size, "image data");
         transfer.TransferTypelessData(size, nullptr);
     }));
     EXPECT_EQ(size, 0u);
-    EXPECT_TRUE(AnyLogged(log, "data block of 100 elements")) << AllLogged(log);
+    EXPECT_TRUE(log.AnyMessageContains("data block of 100 elements")) << log.AllMessages();
 }
 
 TEST(BinaryTransfer, AlignmentFollowsTheAbsolutePositionInTheSource)
@@ -325,11 +325,11 @@ TEST(BinaryTransfer, ArraysAndStringsComeFromTheActiveResourceImage)
     EXPECT_EQ(inlined, "inline");
 
     // A range outside the image fails the read.
-    LogRecorder log;
+    LogCapture log;
     transfer.GetReader().SetActiveResourceImage(kResourceImageRes);
     transfer.Transfer(values, "outside");
     EXPECT_TRUE(values.empty());
     EXPECT_TRUE(transfer.HasFailed());
-    EXPECT_TRUE(AnyLogged(log, "lies outside the image")) << AllLogged(log);
+    EXPECT_TRUE(log.AnyMessageContains("lies outside the image")) << log.AllMessages();
     transfer.GetReader().End();
 }

@@ -94,7 +94,7 @@ TEST_F(CachedBlockReaderTest, ALargeReadDoesNotPassItsMiddleBlocksThroughTheCach
 TEST_F(CachedBlockReaderTest, AReadPastTheWindowEndFailsOnceWithZerosAndLaterReadsStayInTheBlock)
 {
     FileCacherRead wideBlocks(m_Path, 64, 2);
-    LogRecorder log;
+    LogCapture log;
     m_Reader.Open(&wideBlocks, 0, 40);
     m_Reader.Seek(30);
     std::vector<uint8_t> out(20, 0xAA);
@@ -102,8 +102,8 @@ TEST_F(CachedBlockReaderTest, AReadPastTheWindowEndFailsOnceWithZerosAndLaterRea
     EXPECT_TRUE(m_Reader.HasFailed());
     EXPECT_EQ(out, std::vector<uint8_t>(20, 0));
     EXPECT_EQ(m_Reader.GetPosition(), 30u);
-    ASSERT_EQ(log.Logged().size(), 1u);
-    EXPECT_EQ(log.Logged()[0].text, OutOfBounds(50, ">", 40));
+    ASSERT_EQ(log.Messages().size(), 1u);
+    EXPECT_EQ(log.Messages()[0].text, OutOfBounds(50, ">", 40));
 
     std::vector<uint8_t> value(4);
     m_Reader.Read4(value.data());
@@ -112,7 +112,7 @@ TEST_F(CachedBlockReaderTest, AReadPastTheWindowEndFailsOnceWithZerosAndLaterRea
     std::fill(out.begin(), out.end(), 0xAA);
     m_Reader.Read(out.data(), out.size());
     EXPECT_EQ(out, std::vector<uint8_t>(20, 0));
-    EXPECT_EQ(log.Logged().size(), 1u) << "a failed reader logs nothing further";
+    EXPECT_EQ(log.Messages().size(), 1u) << "a failed reader logs nothing further";
     m_Reader.End();
 }
 
@@ -120,7 +120,7 @@ TEST_F(CachedBlockReaderTest, AReadPastTheWindowEndFailsOnceWithZerosAndLaterRea
 // later block cannot hand out the next object's bytes.
 TEST_F(CachedBlockReaderTest, ReadsInLaterBlocksAreStoppedAtTheWindowEnd)
 {
-    LogRecorder log;
+    LogCapture log;
     m_Reader.Open(m_Source.get(), 0, 40);
     std::vector<uint8_t> out(36);
     m_Reader.Read(out.data(), out.size());
@@ -133,14 +133,14 @@ TEST_F(CachedBlockReaderTest, ReadsInLaterBlocksAreStoppedAtTheWindowEnd)
     m_Reader.Read4(value.data());
     EXPECT_TRUE(m_Reader.HasFailed());
     EXPECT_EQ(value, std::vector<uint8_t>(4, 0));
-    EXPECT_TRUE(AnyLogged(log, OutOfBounds(44, ">", 40)));
+    EXPECT_TRUE(log.AnyMessageContains(OutOfBounds(44, ">", 40)));
 
     m_Reader.End();
 }
 
 TEST_F(CachedBlockReaderTest, SkipAndAlignCannotLeaveTheWindowUnnoticed)
 {
-    LogRecorder log;
+    LogCapture log;
     m_Reader.Open(m_Source.get(), 0, 42);
     m_Reader.Skip(37);
     m_Reader.Align4();
@@ -150,7 +150,7 @@ TEST_F(CachedBlockReaderTest, SkipAndAlignCannotLeaveTheWindowUnnoticed)
     EXPECT_FALSE(m_Reader.HasFailed());
     m_Reader.Skip(5);
     EXPECT_TRUE(m_Reader.HasFailed());
-    EXPECT_TRUE(AnyLogged(log, OutOfBounds(45, ">", 42)));
+    EXPECT_TRUE(log.AnyMessageContains(OutOfBounds(45, ">", 42)));
     EXPECT_EQ(m_Reader.GetPosition(), 40u) << "a failed seek does not move";
 }
 
@@ -168,11 +168,11 @@ TEST_F(CachedBlockReaderTest, AlignmentRoundsTheAbsolutePosition)
 
 TEST_F(CachedBlockReaderTest, ASeekBeforeTheWindowStartIsReportedWithLessThan)
 {
-    LogRecorder log;
+    LogCapture log;
     m_Reader.Open(m_Source.get(), 20, 20);
     m_Reader.Seek(10);
     EXPECT_TRUE(m_Reader.HasFailed());
-    EXPECT_TRUE(AnyLogged(log, OutOfBounds(10, "<", 20)));
+    EXPECT_TRUE(log.AnyMessageContains(OutOfBounds(10, "<", 20)));
 }
 
 TEST_F(CachedBlockReaderTest, EndChecksTheFinalPositionAndReleasesTheBlock)
@@ -195,10 +195,10 @@ TEST_F(CachedBlockReaderTest, EndChecksTheFinalPositionAndReleasesTheBlock)
 
 TEST_F(CachedBlockReaderTest, AWindowOutsideTheSourceIsRefusedBeforeAnyBlockIsRead)
 {
-    LogRecorder log;
+    LogCapture log;
     m_Reader.Open(m_Source.get(), 990, 20);
     EXPECT_TRUE(m_Reader.HasFailed());
-    EXPECT_TRUE(AnyLogged(log, OutOfBounds(1010, ">", 1000)));
+    EXPECT_TRUE(log.AnyMessageContains(OutOfBounds(1010, ">", 1000)));
     EXPECT_EQ(m_Source->GetCachedBlockCount(), 0u);
     std::vector<uint8_t> out(4, 0xAA);
     m_Reader.Read4(out.data());
@@ -222,15 +222,15 @@ TEST_F(CachedBlockReaderTest, ResourceImageDataNeedsAnActiveImageAndARangeInside
     m_Reader.Open(m_Source.get(), 0, 8);
     m_Reader.SetResourceImages(images);
 
-    LogRecorder log;
+    LogCapture log;
     EXPECT_EQ(m_Reader.FetchResourceImageData(4, 4), nullptr);
-    EXPECT_TRUE(AnyLogged(log, "Resource image for '" + m_Path + "' couldn't be loaded!"));
+    EXPECT_TRUE(log.AnyMessageContains("Resource image for '" + m_Path + "' couldn't be loaded!"));
 
     m_Reader.SetActiveResourceImage(kResourceImageRes);
     EXPECT_EQ(m_Reader.FetchResourceImageData(4, 60), image.GetData() + 4);
     log.Clear();
     EXPECT_EQ(m_Reader.FetchResourceImageData(60, 8), nullptr);
-    EXPECT_TRUE(AnyLogged(log, "lies outside the image of 64 bytes"));
+    EXPECT_TRUE(log.AnyMessageContains("lies outside the image of 64 bytes"));
 
     m_Reader.SetActiveResourceImage(kResourceImageResG);
     EXPECT_EQ(m_Reader.FetchResourceImageData(0, 1), nullptr) << "the file has no resG image";

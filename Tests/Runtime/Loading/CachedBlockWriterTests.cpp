@@ -130,10 +130,10 @@ TEST(CachedBlockWriterTest, BlockMemoryWriterKeepsLengthOver256PlusOneBlocksAndR
 
     ASSERT_TRUE(sink.FinishWriting(0));
     EXPECT_EQ(sink.GetBlockCount(), 1u);
-    LogRecorder log;
+    LogCapture log;
     EXPECT_EQ(sink.GetAddressOfMemory(), nullptr);
     EXPECT_TRUE(
-        AnyLogged(log, "GetAddressOfMemory called on CacheWriterBase which does not support it"));
+        log.AnyMessageContains("GetAddressOfMemory called on CacheWriterBase which does not support it"));
 }
 
 TEST(CachedBlockWriterTest, ASinkThatCannotGiveABlockFailsTheWritingInsteadOfFinishingIt)

@@ -77,24 +77,24 @@ protected:
 
 TEST_F(CopySerializedObjectTest, ObjectsOfDifferentClassesAreNotCopied)
 {
-    LogRecorder log;
+    LogCapture log;
     Vorta::GameObject* gameObject = MakeGameObject("Source");
     ScriptLikeBehaviour* destination = Make(1);
     destination->fields[0] = 5;
     EXPECT_FALSE(CopySerializedObject(*gameObject, *destination));
-    EXPECT_TRUE(AnyLogged(log, "Source and Destination Types do not match"));
+    EXPECT_TRUE(log.AnyMessageContains("Source and Destination Types do not match"));
     EXPECT_EQ(destination->fields[0], 5);
     EXPECT_TRUE(destination->awakeModes.empty());
 }
 
 TEST_F(CopySerializedObjectTest, InstanceLayoutsThatDifferAreNotCopied)
 {
-    LogRecorder log;
+    LogCapture log;
     ScriptLikeBehaviour* source = Make(2);
     ScriptLikeBehaviour* destination = Make(3);
     source->fields[0] = 11;
     EXPECT_FALSE(CopySerializedObject(*source, *destination));
-    EXPECT_TRUE(AnyLogged(log, "Source and Destination Types do not match"));
+    EXPECT_TRUE(log.AnyMessageContains("Source and Destination Types do not match"));
     EXPECT_EQ(destination->fields[0], 0);
     EXPECT_TRUE(destination->awakeModes.empty());
 }
@@ -120,13 +120,13 @@ TEST_F(CopySerializedObjectTest, MatchingLayoutsCopyTheFieldsButNotTheOwnerAndAw
 
 TEST_F(CopySerializedObjectTest, ACopyWhoseReadFailsReportsAndSkipsTheAwake)
 {
-    LogRecorder log;
+    LogCapture log;
     ScriptLikeBehaviour* source = Make(1);
     ScriptLikeBehaviour* destination = Make(4);
     // Without the layout check the destination reads four fields from a buffer holding one.
     source->dependentLayout = false;
     EXPECT_FALSE(CopySerializedObject(*source, *destination));
-    EXPECT_TRUE(AnyLogged(log, "Error while reading serialized data.")) << AllLogged(log);
+    EXPECT_TRUE(log.AnyMessageContains("Error while reading serialized data.")) << log.AllMessages();
     EXPECT_TRUE(destination->awakeModes.empty());
 }
 
@@ -147,7 +147,7 @@ TEST_F(CopySerializedObjectTest, TransformCopyKeepsTheDestinationsHierarchy)
 
 TEST_F(CopySerializedObjectTest, MemoryRoundTripStepsReportOverruns)
 {
-    LogRecorder log;
+    LogCapture log;
     ScriptLikeBehaviour* behaviour = Make(2);
     behaviour->fields[1] = 99;
     dynamic_array<uint8_t> bytes;
@@ -158,11 +158,11 @@ TEST_F(CopySerializedObjectTest, MemoryRoundTripStepsReportOverruns)
     ScriptLikeBehaviour* reader = Make(2);
     ASSERT_TRUE(ReadObjectFromMemory(*reader, bytes, kCopyThroughMemory));
     EXPECT_EQ(reader->fields[1], 99);
-    EXPECT_FALSE(AnyLogged(log, "Error while"));
+    EXPECT_FALSE(log.AnyMessageContains("Error while"));
 
     bytes.resize_uninitialized(10);
     EXPECT_FALSE(ReadObjectFromMemory(*reader, bytes, kCopyThroughMemory));
-    EXPECT_TRUE(AnyLogged(log, "Error while reading serialized data."));
+    EXPECT_TRUE(log.AnyMessageContains("Error while reading serialized data."));
 }
 
 TEST_F(CopySerializedObjectTest, StrongReferencesAreCollectedOnceAndWeakOnesNotFollowed)

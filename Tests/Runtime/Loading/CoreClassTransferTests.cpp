@@ -220,7 +220,7 @@ TEST_F(CoreClassTransferTest, NamedObjectsStoreTheirNameAsAPaddedString)
     EXPECT_STREQ(copy->GetName(), "Stone");
 
     // A failed read leaves the name alone.
-    LogRecorder log;
+    LogCapture log;
     EXPECT_FALSE(ReadObject(*copy, LayoutBytes().U32(50).Text("Gra").Get()));
     EXPECT_STREQ(copy->GetName(), "Stone");
     DestroyObjectNow(material);

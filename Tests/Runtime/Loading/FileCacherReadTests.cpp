@@ -87,20 +87,20 @@ TEST_F(FileCacherReadTest, CopyBytesReadsAnyRangeAndRefusesOneBeyondTheFile)
     ASSERT_TRUE(cacher.CopyBytes(out.data(), 100, 300));
     EXPECT_EQ(memcmp(out.data(), m_Bytes.data() + 100, 300), 0);
 
-    LogRecorder log;
+    LogCapture log;
     std::vector<uint8_t> past(50, 0xAA);
     EXPECT_FALSE(cacher.CopyBytes(past.data(), m_Bytes.size() - 10, past.size()));
-    EXPECT_TRUE(AnyLogged(log, "m_FileSize - position < size"));
+    EXPECT_TRUE(log.AnyMessageContains("m_FileSize - position < size"));
     EXPECT_EQ(past, std::vector<uint8_t>(50, 0)) << "nothing undefined is handed out";
 }
 
 TEST_F(FileCacherReadTest, AMissingFileIsReportedAndEveryReadOfItFails)
 {
-    LogRecorder log;
+    LogCapture log;
     const std::string missing = m_Folder / "missing.bin";
     FileCacherRead cacher(missing, 64, 2);
     EXPECT_FALSE(cacher.IsOpen());
-    EXPECT_TRUE(AnyLogged(log, "Could not open file " + missing + " for read"));
+    EXPECT_TRUE(log.AnyMessageContains("Could not open file " + missing + " for read"));
     EXPECT_EQ(cacher.GetLength(), 0u);
     uint8_t byte = 0x55;
     EXPECT_FALSE(CopyFromCacher(cacher, &byte, 0, 1));
@@ -113,14 +113,14 @@ TEST_F(FileCacherReadTest, ABlockThatCannotBeReadCompletelyIsNeitherHandedOutNor
     // The file shrinks after its length was taken, as when it is replaced while open.
     ASSERT_EQ(truncate(m_Path.c_str(), 100), 0);
 
-    LogRecorder log;
+    LogCapture log;
     const uint8_t* begin;
     const uint8_t* end;
     EXPECT_FALSE(cacher.LockBlock(4, begin, end));
     EXPECT_EQ(begin, nullptr);
     EXPECT_EQ(begin, end);
     EXPECT_FALSE(cacher.IsBlockCached(4));
-    EXPECT_TRUE(AnyLogged(log, "block 4 of " + m_Path));
+    EXPECT_TRUE(log.AnyMessageContains("block 4 of " + m_Path));
 
     // Through the cursor the failure shows as a failed read of zeros, not stale memory.
     CachedBlockReader reader;

@@ -1,6 +1,6 @@
 #include "Runtime/Loading/InputManager.h"
 
-#include "Tests/Runtime/Core/RecordedLog.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Runtime/Loading/ManagerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -476,7 +476,7 @@ TEST_F(InputManagerTest, KeyCodesOutsideTheTableAreRefusedAndTouchNothing)
     for (int code : bad)
     {
         SCOPED_TRACE(code);
-        RecordedLog log;
+        LogCapture log;
         input->SetKeyState(code, 1);
         EXPECT_TRUE(log.Contains("Key code " + std::to_string(code) + " is out of range (0 to 569)."));
         EXPECT_FALSE(input->GetKey(code));

@@ -119,21 +119,3 @@ inline void WriteBinaryFile(const std::string& path, const std::vector<uint8_t>&
         fwrite(bytes.data(), 1, bytes.size(), file);
     fclose(file);
 }
-
-inline bool AnyLogged(const LogRecorder& log, const std::string& piece)
-{
-    for (const LoggedMessage& message : log.Logged())
-    {
-        if (message.text.find(piece) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
-inline std::string AllLogged(const LogRecorder& log)
-{
-    std::string text;
-    for (const LoggedMessage& message : log.Logged())
-        text += message.text + "\n";
-    return text;
-}

@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/Object.h"
 
-// The object system runs for the whole test program (a global test environment), with the core
+// The object system runs for the whole test program (the core tests' global environment), with the core
 // classes and the managers of this folder in place of the core's stand-ins.
 
 // A manager made from code and destroyed through the object model when the holder goes.

@@ -49,11 +49,11 @@ TEST(MemoryCacherReadBlocksTest, CopiesRangesAcrossSeparateBlocks)
     ASSERT_TRUE(source.LockBlock(2, begin, end));
     EXPECT_EQ(end - begin, 2);
 
-    LogRecorder log;
+    LogCapture log;
     uint8_t past[4] = {0xAA, 0xAA, 0xAA, 0xAA};
     EXPECT_FALSE(source.CopyBytes(past, 8, 4));
     EXPECT_EQ(past[0], 0);
-    EXPECT_TRUE(AnyLogged(log, "'none'"));
+    EXPECT_TRUE(log.AnyMessageContains("'none'"));
 }
 
 TEST(CacheReaderBaseTest, SourcesWithoutContiguousMemoryReportTheRequest)
@@ -61,8 +61,8 @@ TEST(CacheReaderBaseTest, SourcesWithoutContiguousMemoryReportTheRequest)
     TemporaryFolder folder;
     WriteBinaryFile(folder / "a", std::vector<uint8_t>(10, 1));
     FileCacherRead cacher(folder / "a", 64, 2);
-    LogRecorder log;
+    LogCapture log;
     EXPECT_EQ(cacher.GetAddressOfMemory(), nullptr);
     EXPECT_TRUE(
-        AnyLogged(log, "GetAddressOfMemory called on CacheReaderBase which does not support it"));
+        log.AnyMessageContains("GetAddressOfMemory called on CacheReaderBase which does not support it"));
 }

@@ -1,6 +1,8 @@
 #include "Tests/Runtime/Loading/PersistentManagerTestSupport.h"
 
 #include "Runtime/Core/PathNameUtility.h"
+#include "Runtime/Loading/TransferFunctionRegistry.h"
+#include "Tests/Runtime/Loading/TransferTestSupport.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 std::function<void(Object&, int)> LoadEvents::onAwake;
@@ -15,6 +17,7 @@ template <typename T>
 void RegisterLoadTestClass(const char* name, int baseClassID)
 {
     Object::RegisterClassType(T::kClassID, baseClassID, name, sizeof(T), ProduceObject<T>, false);
+    RegisterTransferFunctions<T>();
 }
 } // namespace
 
@@ -80,15 +83,38 @@ void PersistentManagerTest::TearDown()
     LoadEvents::Take();
 }
 
-std::string PersistentManagerTest::WriteFile(const std::string& name,
-                                             std::initializer_list<std::pair<int32_t, int>> objects,
+std::string PersistentManagerTest::WriteFile(const std::string& name, std::initializer_list<TestFileObject> objects,
                                              std::initializer_list<const char*> externals)
 {
     SerializedFileWriter writer;
     for (const char* external : externals)
         writer.AddExternal(external);
-    for (const auto& [pathID, classID] : objects)
-        EXPECT_TRUE(writer.AddObject(pathID, classID, nullptr, 0));
+    {
+        // References are written in file form through a manager that knows where they point.
+        LocationPersistentManager saving;
+        int placeholder = 900000;
+        for (const TestFileObject& entry : objects)
+        {
+            std::vector<uint8_t> bytes;
+            if (Object* scratch = Object::CreateByClassID(entry.classID, 0, kMemBaseObject, kCreateObjectDefault))
+            {
+                if (LoadTestFields* fields = FieldsOf(scratch))
+                {
+                    fields->value = StoredValueOf(entry.pathID);
+                    if (entry.reference.pathID != 0)
+                    {
+                        placeholder += 2;
+                        saving.Map(placeholder, entry.reference.fileID, entry.reference.pathID);
+                        fields->reference = PPtr<Object>(placeholder);
+                    }
+                }
+                bytes = WriteObject(*scratch, kReadWriteFromSerializedFile);
+                DestroyObjectNow(scratch);
+            }
+            EXPECT_TRUE(writer.AddObject(entry.pathID, entry.classID, bytes.data(), bytes.size()));
+        }
+    }
+    SetPersistentManager(manager);
     const std::string path = folder / name;
     EXPECT_TRUE(writer.WriteToFile(path));
     return path;

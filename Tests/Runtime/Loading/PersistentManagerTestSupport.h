@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/GameManager.h"
 #include "Runtime/Core/NamedObject.h"
+#include "Runtime/Core/PPtr.h"
 #include "Runtime/Loading/PathNamePersistentManager.h"
 #include "Tests/Runtime/Core/FileTestSupport.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
@@ -36,13 +37,30 @@ struct LoadEvents
     static std::function<void(Object&)> onThreadAwake;
 };
 
+// The fields every test class stores after its base class's.
+struct LoadTestFields
+{
+    virtual ~LoadTestFields() = default;
+    int32_t value = 0;
+    PPtr<Object> reference;
+};
+
 template <int ID, typename Base>
-class LoadTestClass final : public Base
+class LoadTestClass final : public Base, public LoadTestFields
 {
 public:
     static constexpr int kClassID = ID;
     LoadTestClass(MemLabelId label, int mode) : Base(label, mode) {}
     int GetClassID() const override { return ID; }
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Base::Transfer(transfer);
+        transfer.Transfer(value, "m_Value");
+        transfer.Transfer(reference, "m_Reference");
+    }
+
     void AwakeAfterLoad(int awakeMode) override
     {
         LoadEvents::Record("awake " + std::to_string(this->GetInstanceID()) + " " + std::to_string(awakeMode));
@@ -66,6 +84,26 @@ using LoadTestComponent = LoadTestClass<LoadTestClassIDs::kComponent, Vorta::Com
 
 void RegisterLoadTestClasses();
 
+// The value a test object written for the path ID stores.
+inline int32_t StoredValueOf(int32_t pathID)
+{
+    return pathID * 10 + 7;
+}
+
+inline LoadTestFields* FieldsOf(Object* object)
+{
+    return dynamic_cast<LoadTestFields*>(object);
+}
+
+// One object of a test file: test classes store StoredValueOf(pathID) and the reference (as
+// file ID, path ID); other classes store their defaults, classes that cannot be made nothing.
+struct TestFileObject
+{
+    int32_t pathID;
+    int classID;
+    FileIdentifier reference = {0, 0};
+};
+
 // A fresh persistent manager over a temporary Data folder (the base folder of relative paths).
 class PersistentManagerTest : public ::testing::Test
 {
@@ -76,7 +114,7 @@ protected:
 
     // Writes a serialized file of (path ID, class ID) objects and externals into the folder and
     // returns its path.
-    std::string WriteFile(const std::string& name, std::initializer_list<std::pair<int32_t, int>> objects,
+    std::string WriteFile(const std::string& name, std::initializer_list<TestFileObject> objects,
                           std::initializer_list<const char*> externals = {});
     int IDOf(const std::string& path, int32_t pathID) { return manager->InstanceIDForPathAndLocalID(path, pathID); }
 

@@ -1,6 +1,8 @@
 #include "Runtime/Loading/PersistentManager.h"
 
+#include "Runtime/Core/File.h"
 #include "Runtime/Core/PPtr.h"
+#include "Runtime/Loading/SerializationRenames.h"
 #include "Runtime/Loading/SerializedFile.h"
 #include "Tests/Runtime/Loading/LoadingTestSupport.h"
 #include "Tests/Runtime/Loading/PersistentManagerTestSupport.h"
@@ -154,7 +156,43 @@ TEST_F(PersistentManagerTest, DereferencingAFileObjectReadsRegistersAndAwakesIt)
     EXPECT_EQ(PPtr<Object>(IDOf("level0", 3)).Deref(), nullptr) << "no such path ID";
     EXPECT_EQ(PPtr<Object>(IDOf("missing", 1)).Deref(), nullptr) << "no such file";
     EXPECT_EQ(PPtr<Object>(40000).Deref(), nullptr) << "an ID no file object has";
-    EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().message;
+    EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().text;
+}
+
+TEST_F(PersistentManagerTest, ObjectsReadFieldForFieldAndTheirReferencesResolveAcrossFiles)
+{
+    WriteFile("level0", {{1, kAsset, {1, 3}}, {2, kAsset, {0, 1}}, {3, kAsset, {2, 5}}}, {"sharedassets0.assets"});
+    WriteFile("sharedassets0.assets", {{3, kAsset}});
+    ObjectLog log;
+    LoadTestFields* first = FieldsOf(PPtr<Object>(IDOf("level0", 1)).Deref());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->value, StoredValueOf(1));
+    EXPECT_EQ(first->reference.GetInstanceID(), IDOf("sharedassets0.assets", 3));
+    LoadTestFields* shared = FieldsOf(first->reference.Deref());
+    ASSERT_NE(shared, nullptr) << "the referenced file opens on demand";
+    EXPECT_EQ(shared->value, StoredValueOf(3));
+
+    LoadTestFields* second = FieldsOf(PPtr<Object>(IDOf("level0", 2)).Deref());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->reference.GetInstanceID(), IDOf("level0", 1)) << "file ID 0 is the file being read";
+    LoadTestFields* third = FieldsOf(PPtr<Object>(IDOf("level0", 3)).Deref());
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->reference.GetInstanceID(), 0) << "the file has no second external";
+    EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().text;
+}
+
+TEST_F(PersistentManagerTest, AnObjectWhoseReadFailsIsReportedAndNotLoaded)
+{
+    SerializedFileWriter writer;
+    const uint8_t tooShort[2] = {1, 2};
+    ASSERT_TRUE(writer.AddObject(1, kAsset, tooShort, sizeof(tooShort)));
+    ASSERT_TRUE(writer.WriteToFile(folder / "level0"));
+    const int id = IDOf("level0", 1);
+    ObjectLog log;
+    EXPECT_EQ(PPtr<Object>(id).Deref(), nullptr);
+    EXPECT_TRUE(log.Contains("could not be read")) << (log.Entries().empty() ? "" : log.Entries().front().text);
+    EXPECT_EQ(Object::FindLoaded(id), nullptr);
+    EXPECT_TRUE(LoadEvents::Take().empty()) << "nothing is awoken";
 }
 
 TEST_F(PersistentManagerTest, LoadabilityNeedsALiveEntryOfAConcreteRegisteredClass)
@@ -228,16 +266,15 @@ TEST_F(PersistentManagerTest, IdleFilesCloseButStreamsStayAndClosedFilesReopenOn
 {
     WriteFile("level0", {{1, kAsset}, {2, kAsset}});
     const std::string bundle = WriteFile("bundle.data", {{1, kAsset}});
-    std::vector<uint8_t> bytes;
-    {
-        SerializedFileWriter writer;
-        writer.AddObject(1, kAsset, nullptr, 0);
-        ASSERT_TRUE(writer.WriteToMemory(bytes));
-    }
+    const std::string inMemory = WriteFile("memory.data", {{1, kAsset}});
+    std::vector<uint8_t> bytes(kSerializedFileMemoryBlockSize, 0);
+    const int64_t length = FileSizeAtPath(inMemory);
+    ASSERT_TRUE(ReadFileBytes(inMemory, bytes.data(), static_cast<size_t>(length)));
+    std::remove(inMemory.c_str());
     uint8_t* blocks[] = {bytes.data()};
     ASSERT_NE(PPtr<Object>(IDOf("level0", 1)).Deref(), nullptr);
     ASSERT_TRUE(manager->OpenStreamFile("archive:/bundle", bundle));
-    ASSERT_TRUE(manager->OpenStreamMemory("memory:/bundle", blocks, bytes.size(), 0));
+    ASSERT_TRUE(manager->OpenStreamMemory("memory:/bundle", blocks, static_cast<size_t>(length), 0));
     EXPECT_TRUE(manager->IsStreamOpenedByPath("ARCHIVE:/bundle"));
     EXPECT_FALSE(manager->IsStreamOpenedByPath("level0"));
 
@@ -299,9 +336,25 @@ TEST_F(PersistentManagerTest, ReloadFromDiskRereadsFileObjectsAndRefusesOthers)
     Object* object = PPtr<Object>(IDOf("level0", 1)).Deref();
     ASSERT_NE(object, nullptr);
     LoadEvents::Take();
+    FieldsOf(object)->value = -1;
     EXPECT_TRUE(manager->ReloadFromDisk(*object));
     EXPECT_EQ(LoadEvents::Take(), (std::vector<std::string>{"awake " + std::to_string(object->GetInstanceID()) + " 1"}));
     EXPECT_EQ(Object::FindLoaded(object->GetInstanceID()), object) << "read into the same object";
+    EXPECT_EQ(FieldsOf(object)->value, StoredValueOf(1));
+
+    {
+        // The file changed under the object: its entry is now too short to read.
+        manager->CloseIdleStreams();
+        SerializedFileWriter writer;
+        const uint8_t tooShort[2] = {1, 2};
+        ASSERT_TRUE(writer.AddObject(1, kAsset, tooShort, sizeof(tooShort)));
+        ASSERT_TRUE(writer.WriteToFile(path));
+        ObjectLog log;
+        EXPECT_FALSE(manager->ReloadFromDisk(*object));
+        EXPECT_TRUE(log.Contains("could not be read"));
+        EXPECT_TRUE(LoadEvents::Take().empty()) << "a failed reload is not awoken";
+        EXPECT_EQ(Object::FindLoaded(object->GetInstanceID()), object) << "the caller's object stays";
+    }
 
     Object* runtime = CreateObjectFromCode<LoadTestAsset>();
     {
@@ -367,6 +420,28 @@ TEST_F(PersistentManagerTest, ForgettingAFileDropsItsIDsAndLoadedObjectsAreColle
     loaded.clear();
     manager->CollectLoadedObjectsOfFile("level0", loaded);
     EXPECT_TRUE(loaded.empty());
+}
+
+TEST(PersistentManagerLifetime, TheManagerRegistersTheBuiltinTypeNameConversionsForItsLifetime)
+{
+    SerializationRenames::Create();
+    {
+        PathNamePersistentManager manager(2);
+        EXPECT_EQ(GetPersistentManagerPtr(), &manager);
+        EXPECT_EQ(FindTypeNameConversions("PPtr<FileTexture>"),
+                  (std::vector<std::string>{"PPtr<Texture2D>", "PPtr<Texture>"}));
+    }
+    EXPECT_TRUE(FindTypeNameConversions("PPtr<FileTexture>").empty());
+    EXPECT_EQ(GetPersistentManagerPtr(), nullptr);
+    SerializationRenames::Destroy();
+
+    CreatePersistentManager();
+    ASSERT_NE(GetPersistentManagerIfExists(), nullptr);
+    EXPECT_EQ(GetPersistentManagerPtr(), &GetPersistentManager());
+    EXPECT_EQ(GetPersistentManager().InsertPathName("mainData", true), 0);
+    DestroyPersistentManager();
+    EXPECT_EQ(GetPersistentManagerIfExists(), nullptr);
+    EXPECT_EQ(GetPersistentManagerPtr(), nullptr);
 }
 
 TEST(RemapperRange, AWholeFileRangeMapsPathIDsArithmeticallyAndLeavesNoTrace)

@@ -3,11 +3,17 @@
 #include "Runtime/Core/CursorState.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/ManagerTable.h"
-#include "Tests/Runtime/Core/RecordedLog.h"
+#include "Runtime/Loading/CopySerializedObject.h"
+#include "Runtime/Loading/SerializationRenames.h"
+#include "Runtime/Loading/TypeTree.h"
 #include "Tests/Runtime/Loading/ManagerTestSupport.h"
+#include "Tests/Runtime/Loading/TransferTestSupport.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -94,9 +100,9 @@ TEST_F(PlayerSettingsTest, AutoRotationOutsideTheFourOrientationsIsAnErrorAndFal
 {
     for (int orientation : {4, -1})
     {
-        RecordedLog log;
+        LogCapture log;
         EXPECT_FALSE(m_Settings->GetAutoRotationAllowed(orientation));
-        EXPECT_TRUE(log.Contains("orientation out of range")) << orientation;
+        EXPECT_EQ(log.Texts(kLogTypeError), std::vector<std::string>{"orientation out of range"}) << orientation;
     }
 }
 
@@ -179,4 +185,105 @@ TEST_F(PlayerSettingsTest, RegisteredUnderItsClassIDWithItsOwnCode)
     ASSERT_NE(dynamic_cast<PlayerSettings*>(made), nullptr);
     EXPECT_EQ(static_cast<PlayerSettings*>(made)->iPhoneBundleIdentifier, "com.Company.ProductName");
     DestroyObjectNow(made);
+}
+
+TEST_F(PlayerSettingsTest, StoredFormFollowsTheFieldOrderWithItsPadding)
+{
+    PlayerSettings& s = *m_Settings;
+    Object* texture = MakeTexture();
+    s.AndroidProfiler = true;
+    s.targetResolution = 3;
+    s.companyName = "Co";
+    s.productName = "Game";
+    s.defaultCursor = PPtr<Object>(texture);
+    s.cursorHotspot = Vector2f(0.5f, 1.5f);
+    s.m_UseDX11 = true;
+    s.overrideIPodMusic = true;
+    s.m_Reserved = 9;
+    s.xboxSpeechDB = 0xABCDu;
+    s.xboxEnableGuest = true;
+    s.wiiLoadingScreenFileName = "w";
+    s.wiiLoadingScreenRect = {1.0f, 2.0f, 3.0f, 4.0f};
+    s.m_SupportedAspectRatios.ratio5by4 = false;
+
+    LayoutBytes expected;
+    expected.U8(1).Pad().U32(0).U32(2).U32(1).U32(3).U32(60);
+    expected.String("Co").String("Game").U32(static_cast<uint32_t>(texture->GetInstanceID())).U32(0);
+    expected.F32(0.5f).F32(1.5f).U32(1024).U32(768).U32(960).U32(600).U32(1).U32(1).U32(0);
+    expected.U8(1).U8(0).U8(1).Pad();
+    expected.U32(static_cast<uint32_t>(-1)).U32(static_cast<uint32_t>(-1)).U32(1);
+    // Four autorotation flags, OS autorotation, 32-bit display, 24-bit depth.
+    for (int i = 0; i < 7; ++i)
+        expected.U8(1);
+    expected.Pad();
+    // Full screen, native resolution, run in background, single screen, iPod music, recording,
+    // statistics, player log, strip physics, single instance, resizable, reserved, skinning, five
+    // console flags.
+    for (uint8_t value : {1, 1, 0, 0, 1, 0, 1, 1, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0})
+        expected.U8(value);
+    expected.Pad().U32(2).U32(0xABCD).U8(0).U8(1).Pad();
+    expected.U32(static_cast<uint32_t>(-1)).U32(0).F32(1.0f).F32(1.0f).F32(1.0f).F32(1.0f).U32(1000);
+    expected.String("w").F32(1.0f).F32(2.0f).F32(3.0f).F32(4.0f);
+    expected.U8(1).U8(0).U8(1).U8(1).U8(1).Pad().String("com.Company.ProductName");
+
+    std::vector<uint8_t> bytes = WriteObject(s);
+    EXPECT_EQ(bytes, expected.Get());
+
+    PlayerSettings* read = CreateObjectFromCode<PlayerSettings>();
+    m_Made.push_back(read);
+    ASSERT_TRUE(ReadObject(*read, bytes));
+    EXPECT_EQ(WriteObject(*read), bytes);
+    EXPECT_EQ(read->defaultCursor.Deref(), texture);
+    EXPECT_EQ(read->m_Reserved, 9);
+    EXPECT_FALSE(read->m_SupportedAspectRatios.ratio5by4);
+}
+
+TEST_F(PlayerSettingsTest, ReadingConvertsTheStoredTargetResolutionAndWritingKeepsIt)
+{
+    const std::pair<int, int> cases[] = {{2, 0}, {1, 6}, {3, 3}};
+    for (const auto& [stored, expected] : cases)
+    {
+        m_Settings->targetResolution = stored;
+        std::vector<uint8_t> bytes = WriteObject(*m_Settings);
+        EXPECT_EQ(m_Settings->targetResolution, stored);
+        EXPECT_EQ(WriteObject(*m_Settings), bytes);
+        PlayerSettings* read = CreateObjectFromCode<PlayerSettings>();
+        m_Made.push_back(read);
+        ASSERT_TRUE(ReadObject(*read, bytes));
+        EXPECT_EQ(read->targetResolution, expected) << stored;
+    }
+}
+
+TEST_F(PlayerSettingsTest, TypeTreeNamesTheCursorTextureAndTheDeviceFields)
+{
+    TypeTree root;
+    GenerateTypeTreeOf(*m_Settings, root, 0);
+    EXPECT_EQ(root.m_Version, 2);
+    ASSERT_NE(root.FindByPath("defaultCursor"), nullptr);
+    EXPECT_EQ(root.FindByPath("defaultCursor")->m_Type, "PPtr<Texture2D>");
+    EXPECT_EQ(root.FindByPath("cursorHotspot")->m_Type, "Vector2f");
+    EXPECT_EQ(root.FindByPath("wiiLoadingScreenRect")->m_Type, "Rectf");
+    EXPECT_EQ(root.FindByPath("wiiLoadingScreenBackground")->m_Type, "ColorRGBA");
+    EXPECT_NE(root.FindByPath("Override IPod Music"), nullptr);
+    EXPECT_NE(root.FindByPath("Prepare IOS For Recording"), nullptr);
+    const TypeTree* ratios = root.FindByPath("m_SupportedAspectRatios");
+    ASSERT_NE(ratios, nullptr);
+    EXPECT_EQ(ratios->m_Type, "AspectRatios");
+    ASSERT_EQ(ratios->m_Children.size(), 5u);
+    EXPECT_EQ(ratios->m_Children[2]->m_Name, "16:10");
+}
+
+TEST_F(PlayerSettingsTest, InitializeRegistersTheEarlierWebScreenSizeNames)
+{
+    // Other tests may have released the tables the environment made.
+    const bool ownTables = SerializationRenames::Get() == nullptr;
+    if (ownTables)
+        SerializationRenames::Create();
+    PlayerSettings::InitializeClass();
+    EXPECT_EQ(FindFieldNameConversions("PlayerSettings", "defaultScreenWidthWeb"),
+              std::set<std::string>{"defaultWebScreenWidth"});
+    EXPECT_EQ(FindFieldNameConversions("PlayerSettings", "defaultScreenHeightWeb"),
+              std::set<std::string>{"defaultWebScreenHeight"});
+    if (ownTables)
+        SerializationRenames::Destroy();
 }

@@ -2,8 +2,10 @@
 
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/PreferenceBool.h"
-#include "Tests/Runtime/Core/RecordedLog.h"
+#include "Runtime/Loading/CopySerializedObject.h"
+#include "Runtime/Loading/TypeTree.h"
 #include "Tests/Runtime/Loading/ManagerTestSupport.h"
+#include "Tests/Runtime/Loading/TransferTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -345,4 +347,74 @@ TEST_F(QualitySettingsTest, ReachedThroughItsManagerSlot)
     ASSERT_NE(dynamic_cast<QualitySettings*>(made), nullptr);
     EXPECT_EQ(static_cast<QualitySettings*>(made)->GetLevelCount(), 0);
     DestroyObjectNow(made);
+}
+
+TEST_F(QualitySettingsTest, StoredFormIsTheIndexTheLevelsThenTheStrippedLevel)
+{
+    QualitySetting level;
+    level.name = "Mine";
+    level.pixelLightCount = 3;
+    level.shadows = 2;
+    level.shadowResolution = 1;
+    level.shadowProjection = 0;
+    level.shadowCascades = 4;
+    level.shadowDistance = 55.5f;
+    level.blendWeights = 2;
+    level.textureQuality = 1;
+    level.anisotropicTextures = 2;
+    level.antiAliasing = 4;
+    level.vSyncCount = 2;
+    level.softParticles = true;
+    level.softVegetation = false;
+    level.lodBias = 1.25f;
+    level.maximumLODLevel = 6;
+    level.particleRaycastBudget = 77;
+    m_Settings->m_QualitySettings = {level};
+    m_Settings->m_CurrentQuality = 0;
+    m_Settings->m_StrippedMaximumLODLevel = 3;
+
+    LayoutBytes expected;
+    expected.U32(0).U32(1).String("Mine").U32(3).U32(2).U32(1).U32(0).U32(4).F32(55.5f);
+    expected.U32(2).U32(1).U32(2).U32(4).U8(1).U8(0).Pad().U32(2).F32(1.25f).U32(6).U32(77).U32(3);
+    std::vector<uint8_t> bytes = WriteObject(*m_Settings);
+    EXPECT_EQ(bytes, expected.Get());
+
+    QualitySettings* read = CreateObjectFromCode<QualitySettings>();
+    ASSERT_TRUE(ReadObject(*read, bytes));
+    EXPECT_EQ(WriteObject(*read), bytes);
+    EXPECT_EQ(read->GetLevelNames(), std::vector<std::string>{"Mine"});
+    EXPECT_EQ(read->m_StrippedMaximumLODLevel, 3);
+    DestroyObjectNow(read);
+}
+
+TEST_F(QualitySettingsTest, ReadLevelsWakeIntoRangeThroughTheLoadersConsistencyCheck)
+{
+    LayoutBytes stored;
+    // Current index 8 over no levels.
+    stored.U32(8).U32(0).U32(0);
+    ASSERT_TRUE(ReadObject(*m_Settings, stored.Get()));
+    m_Settings->CheckConsistency();
+    m_Settings->AwakeAfterLoad(kAwakeReadFromFile);
+    EXPECT_EQ(m_Settings->GetLevelCount(), 6);
+    EXPECT_EQ(m_Settings->GetCurrentLevel(), 5);
+    EXPECT_EQ(s_Recorded.anisotropicModes.size(), 1u);
+}
+
+TEST_F(QualitySettingsTest, TypeTreeCarriesTheVersionsAndMetaflags)
+{
+    Defaults();
+    TypeTree root;
+    GenerateTypeTreeOf(*m_Settings, root, 0);
+    EXPECT_EQ(root.m_Version, 5);
+    ASSERT_NE(root.FindByPath("m_CurrentQuality"), nullptr);
+    EXPECT_EQ(root.FindByPath("m_CurrentQuality")->m_MetaFlag & 0x800u, 0x800u);
+    EXPECT_EQ(root.FindByPath("m_StrippedMaximumLODLevel")->m_MetaFlag & 0x800u, 0u);
+    const TypeTree* level = root.FindByPath("m_QualitySettings.Array.data");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->m_Type, "QualitySetting");
+    EXPECT_EQ(level->m_Version, 2);
+    ASSERT_NE(level->FindByPath("softVegetation"), nullptr);
+    EXPECT_EQ(level->FindByPath("softVegetation")->m_MetaFlag & 0x801u, 0x801u);
+    EXPECT_EQ(level->FindByPath("lodBias")->m_Type, "float");
+    EXPECT_EQ(level->FindByPath("lodBias")->m_MetaFlag & 0x800u, 0x800u);
 }

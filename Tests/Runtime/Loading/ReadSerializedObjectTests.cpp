@@ -108,13 +108,13 @@ protected:
 
 TEST_F(ReadSerializedObjectTest, ObjectsReadBackFieldForFieldWithReferencesThroughTheManager)
 {
-    LogRecorder log;
+    LogCapture log;
     Object* heroObject = nullptr;
     ASSERT_TRUE(ReadSerializedObject(*m_File, kHeroPath, kHeroID, kCreateObjectDefault, true, heroObject));
     Object* transformObject = nullptr;
     ASSERT_TRUE(
         ReadSerializedObject(*m_File, kHeroTransformPath, kHeroTransformID, kCreateObjectDefault, true, transformObject));
-    EXPECT_TRUE(log.Logged().empty()) << AllLogged(log);
+    EXPECT_TRUE(log.Messages().empty()) << log.AllMessages();
 
     GameObject* hero = ObjectCast<GameObject>(heroObject);
     ASSERT_NE(hero, nullptr);
@@ -139,13 +139,13 @@ TEST_F(ReadSerializedObjectTest, ObjectsReadBackFieldForFieldWithReferencesThrou
 
 TEST_F(ReadSerializedObjectTest, AnObjectWhoseReadLeavesItsBytesIsReportedAndNotKept)
 {
-    LogRecorder log;
+    LogCapture log;
     Object* object = nullptr;
     EXPECT_FALSE(ReadSerializedObject(*m_File, kCorruptPath, 5006, kCreateObjectDefault, true, object));
     EXPECT_EQ(object, nullptr);
     EXPECT_EQ(Object::FindLoaded(5006), nullptr) << "the half-read object is not left registered";
-    EXPECT_TRUE(AnyLogged(log, "level0")) << AllLogged(log);
-    EXPECT_TRUE(AnyLogged(log, "path ID 3 (class 'GameObject')")) << AllLogged(log);
+    EXPECT_TRUE(log.AnyMessageContains("level0")) << log.AllMessages();
+    EXPECT_TRUE(log.AnyMessageContains("path ID 3 (class 'GameObject')")) << log.AllMessages();
 
     // A caller's object is kept, though the read is still reported as failed.
     GameObject* existing = MakeGameObject("Existing", false);
@@ -158,36 +158,36 @@ TEST_F(ReadSerializedObjectTest, AnObjectWhoseReadLeavesItsBytesIsReportedAndNot
 
 TEST_F(ReadSerializedObjectTest, SizeMismatchesAreLoggedAndTheObjectIsKept)
 {
-    LogRecorder log;
+    LogCapture log;
     Object* object = nullptr;
     ASSERT_TRUE(ReadSerializedObject(*m_File, kLongEntryPath, 5008, kCreateObjectDefault, true, object));
     ASSERT_NE(object, nullptr);
     EXPECT_STREQ(object->GetName(), "Long");
-    EXPECT_TRUE(AnyLogged(log, "Mismatched serialization in the builtin class 'GameObject'. (Read 19 bytes but "
+    EXPECT_TRUE(log.AnyMessageContains("Mismatched serialization in the builtin class 'GameObject'. (Read 19 bytes but "
                                "expected 27 bytes)"))
-        << AllLogged(log);
+        << log.AllMessages();
 
     Object* script = nullptr;
     ASSERT_TRUE(ReadSerializedObject(*m_File, kScriptPath, 5010, kCreateObjectDefault, true, script));
     ASSERT_NE(script, nullptr);
-    EXPECT_TRUE(AnyLogged(log, "A script behaviour has a different serialization layout when loading. (Read 12 "
+    EXPECT_TRUE(log.AnyMessageContains("A script behaviour has a different serialization layout when loading. (Read 12 "
                                "bytes but expected 20 bytes)\nDid you #ifdef VORTA_EDITOR a section of your "
                                "serialized properties in any of your scripts?"))
-        << AllLogged(log);
+        << log.AllMessages();
 }
 
 TEST_F(ReadSerializedObjectTest, MissingDestroyedAndUnproducibleEntries)
 {
-    LogRecorder log;
+    LogCapture log;
     Object* object = nullptr;
     EXPECT_FALSE(ReadSerializedObject(*m_File, 99, 5012, kCreateObjectDefault, true, object));
     EXPECT_FALSE(ReadSerializedObject(*m_File, kDestroyedPath, 5012, kCreateObjectDefault, true, object));
     EXPECT_EQ(object, nullptr);
-    EXPECT_TRUE(log.Logged().empty()) << AllLogged(log);
+    EXPECT_TRUE(log.Messages().empty()) << log.AllMessages();
 
     EXPECT_FALSE(ReadSerializedObject(*m_File, kAbstractPath, 5012, kCreateObjectDefault, true, object));
     EXPECT_EQ(object, nullptr);
-    EXPECT_TRUE(AnyLogged(log, "Could not produce class with ID 130")) << AllLogged(log);
+    EXPECT_TRUE(log.AnyMessageContains("Could not produce class with ID 130")) << log.AllMessages();
 }
 
 TEST_F(ReadSerializedObjectTest, LoadableObjectsAreTheLiveProducibleEntriesInTableOrder)

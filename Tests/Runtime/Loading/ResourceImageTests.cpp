@@ -25,10 +25,10 @@ TEST(ResourceImageTest, AnImageInMemoryHoldsTheWholeFileAndAStreamedOneOnlyItsPa
 TEST(ResourceImageTest, AFileThatCannotBeReadLeavesTheImageEmpty)
 {
     TemporaryFolder folder;
-    LogRecorder log;
+    LogCapture log;
     ResourceImage image;
     EXPECT_FALSE(image.Load(folder / "missing.res", false));
-    EXPECT_TRUE(AnyLogged(log, "Resource image couldn't be loaded completely"));
+    EXPECT_TRUE(log.AnyMessageContains("Resource image couldn't be loaded completely"));
     EXPECT_EQ(image.GetData(), nullptr);
     EXPECT_EQ(image.GetSize(), 0u);
 }

@@ -38,9 +38,9 @@ TEST_F(SerializationRenamesTest, FieldRenamesCollectEarlierNamesUnderTheCurrentO
 
 TEST(SerializationRenames, RegistrationsOutsideTheEnginesLifetimeAreRefused)
 {
-    LogRecorder log;
+    LogCapture log;
     ASSERT_EQ(SerializationRenames::Get(), nullptr);
     RegisterTypeNameConversion("A", "B");
-    EXPECT_TRUE(AnyLogged(log, "outside the engine's lifetime"));
+    EXPECT_TRUE(log.AnyMessageContains("outside the engine's lifetime"));
     EXPECT_TRUE(FindTypeNameConversions("A").empty());
 }

@@ -166,17 +166,17 @@ TEST_F(SerializedFileCorruptionTest, EachCorruptCopyFailsWithAMessageNamingTheFi
         const std::string path = m_Folder / (std::string("corrupt ") + c.name);
         WriteBinaryFile(path, bytes);
 
-        LogRecorder log;
+        LogCapture log;
         SerializedFile file;
         EXPECT_FALSE(file.OpenFromPath(path, nullptr, kSerializedFileCacheBlockSize, 2, 0, 0));
-        EXPECT_TRUE(AnyLogged(log, c.detail)) << AllLogged(log);
-        EXPECT_EQ(AnyLogged(log, "Failed to read file '" + path + "' because it is corrupted."),
+        EXPECT_TRUE(log.AnyMessageContains(c.detail)) << log.AllMessages();
+        EXPECT_EQ(log.AnyMessageContains("Failed to read file '" + path + "' because it is corrupted."),
                   c.corrupted)
-            << AllLogged(log);
+            << log.AllMessages();
         bool named = false;
-        for (const LoggedMessage& message : log.Logged())
+        for (const LoggedMessage& message : log.Messages())
             named = named || message.text.find(path) != std::string::npos;
-        EXPECT_TRUE(named) << AllLogged(log);
+        EXPECT_TRUE(named) << log.AllMessages();
 
         // The same bytes from memory fail alike.
         uint8_t* blocks[] = {bytes.data()};
@@ -185,9 +185,9 @@ TEST_F(SerializedFileCorruptionTest, EachCorruptCopyFailsWithAMessageNamingTheFi
     }
 
     // Nothing of the failures is left behind: the intact file still opens.
-    LogRecorder log;
+    LogCapture log;
     SerializedFile valid;
     EXPECT_TRUE(valid.OpenFromPath(m_ValidPath, nullptr, kSerializedFileCacheBlockSize, 2, 0, 0));
     EXPECT_EQ(valid.GetObjectTable().size(), 3u);
-    EXPECT_TRUE(log.Logged().empty()) << AllLogged(log);
+    EXPECT_TRUE(log.Messages().empty()) << log.AllMessages();
 }

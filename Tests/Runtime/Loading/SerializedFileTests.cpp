@@ -117,12 +117,12 @@ TEST_F(SerializedFileTest, AFileIDWithoutAnExternalIsReportedNamingTheFile)
     auto file = OpenPath(path);
     ASSERT_NE(file, nullptr);
 
-    LogRecorder log;
+    LogCapture log;
     for (int32_t fileID : {0, 2, -1, 1000000})
     {
         log.Clear();
         EXPECT_EQ(file->FindExternalForFileID(fileID), nullptr) << fileID;
-        EXPECT_TRUE(AnyLogged(log, "'" + path + "' refers to file ID " + std::to_string(fileID) +
+        EXPECT_TRUE(log.AnyMessageContains("'" + path + "' refers to file ID " + std::to_string(fileID) +
                                        ", but it has 1 external references"));
     }
 }
@@ -163,23 +163,23 @@ TEST_F(SerializedFileTest, OnlyTheEngineVersionOfThisPlayerOrALineFeedAndOnePass
     };
     for (const Case& c : cases)
     {
-        LogRecorder log;
+        LogCapture log;
         const std::string path =
             Write("versioned", BuildFormat9File(MetadataWithVersion(9, c.version), 128, {1, 2, 3, 4}));
         EXPECT_EQ(OpenPath(path) != nullptr, c.opens) << '"' << c.version << '"';
         if (!c.opens)
         {
-            EXPECT_TRUE(AnyLogged(log, std::string("Invalid serialized file version. File: \"") +
+            EXPECT_TRUE(log.AnyMessageContains(std::string("Invalid serialized file version. File: \"") +
                                            path + "\". Expected version: 4.3.1f1. Actual version: " +
                                            c.version + "."))
-                << AllLogged(log);
+                << log.AllMessages();
         }
     }
 }
 
 TEST_F(SerializedFileTest, TheVersionCheckIsSkippedForAnEmptyTableAndForBuiltinResources)
 {
-    LogRecorder log;
+    LogCapture log;
     EXPECT_NE(OpenPath(Write("empty", BuildFormat9File(MetadataWithVersion(9, "1.0", 0), 128, {}))),
               nullptr);
     const std::string builtin =
@@ -187,23 +187,23 @@ TEST_F(SerializedFileTest, TheVersionCheckIsSkippedForAnEmptyTableAndForBuiltinR
     auto file = OpenPath(builtin, kSerializedFileOptionBuiltinResources);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->GetOptions(), 0x1000100u);
-    EXPECT_TRUE(log.Logged().empty()) << AllLogged(log);
+    EXPECT_TRUE(log.Messages().empty()) << log.AllMessages();
 }
 
 TEST_F(SerializedFileTest, AnyTargetPlatformOtherThanNineIsRefusedWithTheBuildTargetMessage)
 {
     ByteBuilder metadata;
     metadata.String("4.3.1f1").U32(2).U32(0).U32(0).U32(0).U32(0).String("");
-    LogRecorder log;
+    LogCapture log;
     SerializedFile file;
     const std::string path = Write("ios", BuildFormat9File(metadata.Get(), 64, {}));
     EXPECT_FALSE(file.OpenFromPath(path, nullptr, 7168, 2, 0, 0));
     EXPECT_EQ(file.GetTargetPlatform(), 2);
-    EXPECT_TRUE(AnyLogged(log, "The file can not be loaded because it was created for another "
+    EXPECT_TRUE(log.AnyMessageContains("The file can not be loaded because it was created for another "
                                "build target that is not compatible with this platform.\nPlease "
                                "make sure to build asset bundles using the build target platform "
                                "that it is used by.\nFile's Build target is: 2\n"));
-    EXPECT_TRUE(AnyLogged(log, "Failed to read file '" + path + "' because it is corrupted."));
+    EXPECT_TRUE(log.AnyMessageContains("Failed to read file '" + path + "' because it is corrupted."));
 }
 
 TEST_F(SerializedFileTest, LongPathIDsKeepTheirLowWordInEitherByteOrder)
@@ -274,9 +274,9 @@ TEST_F(SerializedFileTest, ExternalsAreReadByFormat)
         if (c.format >= 5)
             metadata.String("trailing");
 
-        LogRecorder log;
+        LogCapture log;
         auto file = OpenPath(Write("format", BuildTrailingMetadataFile(c.format, {}, 0, metadata.Get())));
-        ASSERT_NE(file, nullptr) << "format " << c.format << "\n" << AllLogged(log);
+        ASSERT_NE(file, nullptr) << "format " << c.format << "\n" << log.AllMessages();
         ASSERT_EQ(file->GetExternalCount(), 2u);
         EXPECT_EQ(file->GetExternal(0).pathName, "sharedassets0.assets");
         EXPECT_EQ(file->GetExternal(1).pathName, "library/vorta default resources");
@@ -303,36 +303,36 @@ TEST_F(SerializedFileTest, FormatZeroReadsItsMetadataFromTheEndOfTheFile)
               std::vector<uint8_t>({1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(file->GetExternal(0).pathName, "level1");
 
-    LogRecorder log;
+    LogCapture log;
     EXPECT_EQ(OpenPath(path), nullptr);
-    EXPECT_TRUE(AnyLogged(log, "Actual version: ."));
+    EXPECT_TRUE(log.AnyMessageContains("Actual version: ."));
 }
 
 TEST_F(SerializedFileTest, AnObjectOverlappingTrailingMetadataFailsTheFile)
 {
     ByteBuilder metadata;
     metadata.String("4.3.1f1").U32(9).U32(0).U32(0).U32(1).Entry(1, 20, 9, 1, 1).U32(0).String("");
-    LogRecorder log;
+    LogCapture log;
     const std::string path =
         Write("format8", BuildTrailingMetadataFile(8, std::vector<uint8_t>(8, 1), 0, metadata.Get()));
     EXPECT_EQ(OpenPath(path), nullptr);
-    EXPECT_TRUE(AnyLogged(log, "'" + path + "' is corrupted: object 0 (path ID 1) occupies bytes "
+    EXPECT_TRUE(log.AnyMessageContains("'" + path + "' is corrupted: object 0 (path ID 1) occupies bytes "
                                             "20 to 29, past the end of the object data at 28"))
-        << AllLogged(log);
+        << log.AllMessages();
 }
 
 TEST_F(SerializedFileTest, AByteSwappedFileIsRefusedAtOpenWithAMessage)
 {
     ByteBuilder metadata(true);
     metadata.String("4.3.1f1").U32(9).U32(0).U32(0).U32(1).Entry(1, 0, 4, 1, 1).U32(0).String("");
-    LogRecorder log;
+    LogCapture log;
     const std::string path = Write("swapped", BuildFormat9File(metadata.Get(), 64, {0, 0, 0, 1}, 1));
     SerializedFile file;
     EXPECT_FALSE(file.OpenFromPath(path, nullptr, 7168, 2, 0, 0));
     EXPECT_TRUE(file.IsSwapped());
     ASSERT_EQ(file.GetObjectTable().size(), 1u) << "the big-endian metadata itself was readable";
     EXPECT_EQ(file.GetObjectTable()[0].byteSize, 4u);
-    EXPECT_TRUE(AnyLogged(log, "'" + path + "' stores its data in big-endian byte order"));
+    EXPECT_TRUE(log.AnyMessageContains("'" + path + "' stores its data in big-endian byte order"));
 }
 
 TEST_F(SerializedFileTest, MarkingAnObjectDestroyedKeepsTheTableSorted)

@@ -259,6 +259,30 @@ TEST_F(ThreadedLoadingTest, DereferencingAnObjectWaitingForIntegrationActivatesI
     manager->Unlock();
 }
 
+TEST_F(ThreadedLoadingTest, SceneObjectsReferToEachOtherThroughTheRangeAndToAssetsThroughTheirMapping)
+{
+    WriteFile("level0", {{1, kAsset, {0, 2}}, {2, kAsset, {1, 1}}, {3, kComponent}}, {"sharedassets0.assets"});
+    WriteFile("sharedassets0.assets", {{1, kAsset}});
+    int ids[3] = {};
+    {
+        LoadingThread loading([&] {
+            manager->LoadWholeFileThreaded("level0", nullptr, ids, -1, PersistentManager::kLoadSceneObjects, nullptr);
+        });
+    }
+    manager->IntegrateAllThreadLoadedObjects();
+    LoadTestFields* first = FieldsOf(Object::FindLoaded(ids[0]));
+    LoadTestFields* second = FieldsOf(Object::FindLoaded(ids[1]));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->value, StoredValueOf(1));
+    EXPECT_EQ(first->reference.GetInstanceID(), ids[1]);
+    EXPECT_EQ(second->reference.GetInstanceID(), IDOf("sharedassets0.assets", 1));
+    LoadTestFields* shared = FieldsOf(second->reference.Deref());
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->value, StoredValueOf(1));
+    EXPECT_TRUE(Object::FindLoaded(IDOf("sharedassets0.assets", 1))->IsPersistent());
+}
+
 TEST_F(ThreadedLoadingTest, AnObjectStillBeingReadYieldsNullUntilItsReadIsDone)
 {
     WriteFile("level0", {{1, kAsset}});

@@ -1,6 +1,6 @@
 #include "Runtime/Loading/TimeManager.h"
 
-#include "Tests/Runtime/Core/RecordedLog.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Runtime/Loading/ManagerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -276,7 +276,7 @@ TEST_F(TimeManagerTest, FixedDeltaTimeIsClampedAndRaisesTheMaximumStep)
 
 TEST_F(TimeManagerTest, NonFiniteStepsAreRefusedAndLeaveTheClockWorking)
 {
-    RecordedLog log;
+    LogCapture log;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     EXPECT_FALSE(time->SetFixedDeltaTime(nan));
     EXPECT_FALSE(time->SetFixedDeltaTime(-std::numeric_limits<float>::infinity()));
@@ -312,7 +312,7 @@ TEST_F(TimeManagerTest, TimeScaleOutsideZeroToHundredIsLoggedAndKeepsTheOldValue
     for (float value : bad)
     {
         SCOPED_TRACE(value);
-        RecordedLog log;
+        LogCapture log;
         EXPECT_FALSE(time->SetTimeScale(value));
         EXPECT_TRUE(log.Contains("Time.timeScale is out of range. Needs to be between 0 and 100."));
         EXPECT_EQ(time->GetTimeScale(), 0.75F);
@@ -490,7 +490,7 @@ TEST_F(TimeManagerTest, ConsistencyCheckClampsLoadedStepsAndReplacesUnusableOnes
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.fixed << " " << c.maximum << " " << c.scale);
-        RecordedLog log;
+        LogCapture log;
         TimeManagerSerializedFields::Write(*time, c.fixed, c.maximum, c.scale);
         time->CheckConsistency();
         EXPECT_EQ(time->GetFixedDeltaTime(), c.fixedAfter);

@@ -2,7 +2,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
-#include "Tests/Runtime/Core/RecordedLog.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 
 #include "Runtime/Core/File.h"
@@ -62,7 +62,7 @@ TEST_F(MonoManagerTest, MissingAssemblyIsReportedAndLoadingGoesOn)
     std::string garbage = JoinPathComponents(GetTestDataFolder(), "Managed/NotAnAssembly.dll");
     ASSERT_TRUE(WriteWholeFile("not a portable executable", 25, garbage));
     manager.SetAssemblyNames({"VortaEngine.dll", "", "Missing.dll", "NotAnAssembly.dll", "MonoTestScripts.dll"});
-    RecordedLog log;
+    LogCapture log;
     EXPECT_TRUE(manager.LoadAssemblies({true, false, true, true, true}));
     std::string text = log.Text();
     EXPECT_NE(std::string::npos, text.find("Loading script assembly \"Managed/Missing.dll\" failed!")) << text;
@@ -84,7 +84,7 @@ TEST_F(MonoManagerTest, FailedEngineAssemblyStopsTheReloadAndEmptiesTheTables)
 {
     MonoManager& manager = TestManager();
     manager.SetAssemblyNames({"NoEngine.dll", "", "MonoTestScripts.dll"});
-    RecordedLog log;
+    LogCapture log;
     EXPECT_EQ(MonoManager::kReloadEngineAssemblyFailed, manager.ReloadAssemblies(manager.GetAvailableAssemblyMask()));
     EXPECT_TRUE(log.Contains("Reload Assembly may not be called multiple times in the player"));
     EXPECT_TRUE(log.Contains("Loading script assembly \"Managed/NoEngine.dll\" failed!"));
@@ -109,7 +109,7 @@ TEST_F(MonoManagerTest, ClassesByNameAndByScript)
     EXPECT_EQ(ScriptClass("RegistryBase"), manager.FindClass("MonoTests", "RegistryBase"));
     EXPECT_EQ(nullptr, manager.FindClass("MonoTests", "Nothing"));
 
-    RecordedLog log;
+    LogCapture log;
     EXPECT_NE(nullptr, manager.GetEngineClass("StackTraceUtility", false));
     EXPECT_EQ(nullptr, manager.GetEngineClass("Nothing", true));
     EXPECT_EQ("", log.Text());
@@ -196,7 +196,7 @@ TEST_F(MonoManagerTest, AttachTableHoldsFourThreadsAndCountsNestedAttaches)
 
 TEST_F(MonoManagerTest, PlatformAssembliesAreThoseInTheRuntimeFolders)
 {
-    RecordedLog log;
+    LogCapture log;
     std::string inFolder = JoinPathComponents(GetTestDataFolder(), "Managed/VortaEngine.dll");
     EXPECT_TRUE(IsPlatformAssembly(inFolder.c_str()));
     EXPECT_FALSE(IsPlatformAssembly("/elsewhere/Game.dll"));

@@ -1,7 +1,7 @@
 #include "Runtime/Core/MessageDescriptor.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingAPI.h"
-#include "Tests/Runtime/Core/RecordedLog.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 
 #include <string>
@@ -16,7 +16,7 @@ protected:
     // Builds the cache of a test script class, keeping what was logged.
     MonoScriptCache* Build(const char* klass)
     {
-        RecordedLog log;
+        LogCapture log;
         MonoScriptCache* cache = BuildScriptMethodCache(klass != nullptr ? ScriptClass(klass) : nullptr);
         logged = log.Text();
         return cache;

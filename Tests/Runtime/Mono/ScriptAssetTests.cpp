@@ -3,7 +3,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 #include "Runtime/Mono/TextAsset.h"
-#include "Tests/Runtime/Core/RecordedLog.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 
 #include "Runtime/Core/GameObject.h"

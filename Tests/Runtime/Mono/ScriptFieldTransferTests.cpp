@@ -4,7 +4,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
-#include "Tests/Runtime/Core/RecordedLog.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 
 #include "Runtime/Core/GameObject.h"
@@ -332,7 +332,7 @@ TEST_F(ScriptFieldTransferTest, FieldSelectionFollowsAccessAttributesAndBaseClas
 TEST_F(ScriptFieldTransferTest, UnsupportedFieldsTakeNoBytesAndOnlyWideEnumsAreReported)
 {
     PinnedInstance instance("Selection");
-    RecordedLog log;
+    LogCapture log;
     std::vector<uint8_t> bytes = WriteFields(instance);
     EXPECT_EQ(7u * 4u + 8u + 4u, bytes.size()) << "seven ints, the self reference and the nested node's int: "
                                                   "delegates, dictionaries, nested lists, jagged arrays, object, "
@@ -476,7 +476,7 @@ TEST_F(ScriptFieldTransferTest, CountsBeyondTheBytesLeftFailTheReadWithoutAlloca
     std::vector<uint8_t> bytes(24, 0);
     std::vector<uint8_t> huge = U32(0x10000000);
     bytes.insert(bytes.end(), huge.begin(), huge.end());
-    RecordedLog log;
+    LogCapture log;
     EXPECT_FALSE(ReadFields(bytes, typed));
     EXPECT_TRUE(log.Contains("reference array of 268435456 elements"));
 

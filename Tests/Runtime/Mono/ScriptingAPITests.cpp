@@ -2,7 +2,7 @@
 #include "Runtime/Mono/ScriptingExceptionInfo.h"
 #include "Runtime/Mono/ScriptingMethodRegistry.h"
 #include "Runtime/Mono/ScriptingTypeRegistry.h"
-#include "Tests/Runtime/Core/RecordedLog.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 
 #include "Runtime/Core/PathNameUtility.h"
@@ -100,7 +100,7 @@ TEST_F(ScriptingAPITest, DefaultConstructorRunsOnlyTheClassesOwnParameterlessOne
 
 TEST_F(ScriptingAPITest, ConstructorExceptionIsLoggedNotThrown)
 {
-    RecordedLog log;
+    LogCapture log;
     InvokeDefaultConstructorAndLog(InstantiateScriptingObject(ScriptClass("ThrowingConstructor")));
     InvokeDefaultConstructorAndLog(nullptr);
     EXPECT_TRUE(log.Contains("FormatException: constructor failure")) << log.Text();
@@ -154,7 +154,7 @@ TEST_F(ScriptingAPITest, ExceptionInfoNamesTheExceptionAndTheThrowingLine)
 
 TEST_F(ScriptingAPITest, SecondaryExceptionLeavesTheRecordAndNamesItsClass)
 {
-    RecordedLog log;
+    LogCapture log;
     ExceptionInfo info;
     info.message = "kept";
     info.line = 12;
@@ -181,7 +181,7 @@ TEST_F(ScriptingAPITest, ArraysAndListFields)
     SetScriptingArrayElement(objects, 1, text);
     EXPECT_EQ(text, GetScriptingArrayElement(objects, 1));
     {
-        RecordedLog log;
+        LogCapture log;
         SetScriptingArrayElement(objects, 2, text);
         EXPECT_EQ(nullptr, GetScriptingArrayElementAddress(objects, 5, 8));
         EXPECT_TRUE(log.Contains("Array element 2 is out of range (the array holds 2)"));
@@ -272,7 +272,7 @@ TEST_F(ScriptingAPITest, ThreadsThatAreNotAttachedAreRefusedNotAborted)
     bool checkResult = true;
     std::string logged;
     std::thread worker([&] {
-        RecordedLog log;
+        LogCapture log;
         attached = IsCurrentThreadAttachedToScripting();
         checkResult = CheckCurrentThreadAttachedToScripting();
         logged = log.Text();

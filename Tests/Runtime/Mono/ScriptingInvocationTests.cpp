@@ -2,7 +2,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingMethodRegistry.h"
-#include "Tests/Runtime/Core/RecordedLog.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 
 #include <cstring>
@@ -48,7 +48,7 @@ TEST_F(ScriptingInvocationTest, TypedArgumentsReachTheMethod)
 
 TEST_F(ScriptingInvocationTest, CheckRefusesMismatchedCallsWithTheirMessages)
 {
-    RecordedLog log;
+    LogCapture log;
     ScriptingInvocationNoArgs missing;
     EXPECT_FALSE(missing.Check());
     EXPECT_TRUE(log.Contains("Failed to call function because it was null"));
@@ -82,7 +82,7 @@ TEST_F(ScriptingInvocationTest, DirectEntriesRunTheMethodAndReportItsException)
     EXPECT_EQ(nullptr, Method("InvocationTarget", "Throws")->directEntry) << "a short body would lose its frame";
     ScriptingMethod* throws = Method("InvocationTarget", "ThrowsAfterWork");
     ASSERT_NE(nullptr, throws->directEntry);
-    RecordedLog log;
+    LogCapture log;
     ScriptingInvocationNoArgs failing(throws);
     failing.object = NewTarget();
     failing.Invoke();
@@ -135,7 +135,7 @@ TEST_F(ScriptingInvocationTest, ObjectArgumentsMustFitTheParameterClass)
 
 TEST_F(ScriptingInvocationTest, ThrownExceptionIsStoredAndLoggedWithItsSourcePosition)
 {
-    RecordedLog log;
+    LogCapture log;
     ScriptingInvocation call(Method("InvocationTarget", "Throws"));
     call.object = NewTarget();
     call.objectInstanceIDContextForException = 5;
@@ -152,7 +152,7 @@ TEST_F(ScriptingInvocationTest, ThrownExceptionIsStoredAndLoggedWithItsSourcePos
 
 TEST_F(ScriptingInvocationTest, ExceptionWithLoggingOffIsStoredSilently)
 {
-    RecordedLog log;
+    LogCapture log;
     ScriptingInvocation call(Method("InvocationTarget", "Throws"));
     call.object = NewTarget();
     call.logException = false;
@@ -176,7 +176,7 @@ TEST_F(ScriptingInvocationTest, InvocationByNames)
 
 TEST_F(ScriptingInvocationTest, ArgumentsBeyondTenAreRefused)
 {
-    RecordedLog log;
+    LogCapture log;
     InvocationArguments arguments;
     for (int i = 0; i < 11; ++i)
         arguments.AddInt(i);
@@ -195,7 +195,7 @@ TEST_F(ScriptingInvocationTest, BooleanArgumentIsOneByte)
 
 TEST_F(ScriptingInvocationTest, StaticCallsByNameLogWhatIsMissingAndWhatIsThrown)
 {
-    RecordedLog log;
+    LogCapture log;
     EXPECT_EQ(nullptr, CallStaticMethodByName(ScriptClass("StaticEntry"), "Absent", nullptr));
     EXPECT_TRUE(log.Contains("Couldn't call method Absent in class StaticEntry because it wasn't found."));
     EXPECT_EQ(nullptr, CallStaticMethodByClassName("NoSuchEngineClass", "Run", nullptr));

@@ -1,7 +1,7 @@
 #include "Tests/Runtime/Core/Math/GuardedBuffer.h"
 #include "Tests/Runtime/Core/Math/MathTestSupport.h"
 
-#include "Runtime/Core/Log.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <cstdio>
 #include <string>
@@ -11,34 +11,6 @@ using namespace mathtest;
 
 namespace
 {
-// Collects the errors logged while it lives; console output goes to a scratch file.
-class ErrorCapture
-{
-public:
-    ErrorCapture() : m_Console(tmpfile())
-    {
-        s_Messages.clear();
-        SetConsoleFile(m_Console);
-        SetLogCallback(&Record, true);
-    }
-    ~ErrorCapture()
-    {
-        SetLogCallback(nullptr, true);
-        SetConsoleFile(nullptr);
-        fclose(m_Console);
-    }
-    const std::vector<std::string>& Messages() const { return s_Messages; }
-
-private:
-    static void Record(const char* message, const char*, int logType)
-    {
-        if (logType == kLogTypeError)
-            s_Messages.push_back(message);
-    }
-    static inline std::vector<std::string> s_Messages;
-    FILE* m_Console;
-};
-
 double FromToTolerance(float cosine)
 {
     return 2e-6 + 5e-7 / (1.0 - static_cast<double>(cosine) * cosine);
@@ -343,11 +315,11 @@ TEST(Matrix4x4, DegenerateProjectionsGiveTheIdentityAndAnError)
     };
     for (const Case& c : cases)
     {
-        ErrorCapture errors;
+        LogCapture errors;
         Matrix4x4f m = Matrix4x4f().SetZero();
         c.build(m);
         EXPECT_TRUE(m.IsIdentity(1e-7F)) << c.name;
-        EXPECT_EQ(errors.Messages().size(), 1U) << c.name;
+        EXPECT_EQ(errors.Texts(kLogTypeError).size(), 1U) << c.name;
     }
 }
 

@@ -1,6 +1,6 @@
 #include "Runtime/Core/Math/Stripify.h"
 
-#include "Tests/Runtime/Core/Math/LoggedErrors.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -220,7 +220,7 @@ TEST(StripifyTests, TrianglesWithARepeatedIndexAreLeftOut)
 
 TEST(StripifyTests, RefusesTooFewIndicesAndEdgesSharedByThreeTriangles)
 {
-    LoggedErrors errors;
+    LogCapture errors;
     dynamic_array<uint32_t> strip = Filled(5, 9u);
     const Indices empty;
     EXPECT_FALSE(Stripify(empty.data(), 0, strip));
@@ -236,8 +236,8 @@ TEST(StripifyTests, RefusesTooFewIndicesAndEdgesSharedByThreeTriangles)
     const Indices fin = {0, 1, 2, 1, 0, 3, 0, 1, 4};
     EXPECT_FALSE(Stripify(fin.data(), fin.size(), strip));
     EXPECT_TRUE(strip.empty());
-    ASSERT_EQ(errors.Get().size(), 1u);
-    EXPECT_NE(errors.Get()[0].find("shared by 3 triangles"), std::string::npos) << errors.Get()[0];
+    ASSERT_EQ(errors.Texts().size(), 1u);
+    EXPECT_NE(errors.Texts()[0].find("shared by 3 triangles"), std::string::npos) << errors.Texts()[0];
 
     // Non-manifold anywhere in a larger mesh fails it too.
     Indices mesh = Grid(4, 4);

@@ -1,6 +1,6 @@
 #include "Runtime/Core/Math/TriangleStripBuilder.h"
 
-#include "Tests/Runtime/Core/Math/LoggedErrors.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -74,9 +74,9 @@ TEST(TriangleAdjacencyTests, ClosedMeshLinksEveryEdgeBothWays)
 
 TEST(TriangleAdjacencyTests, EdgeOfThreeFacesFailsTheSetUp)
 {
-    LoggedErrors errors;
+    LogCapture errors;
     const uint32_t indices[] = {0, 1, 2, 1, 0, 3, 0, 1, 4};
     TriangleAdjacency adjacency;
     EXPECT_FALSE(adjacency.Init(indices, 3));
-    EXPECT_EQ(errors.Get().size(), 1u);
+    EXPECT_EQ(errors.Texts().size(), 1u);
 }

@@ -1,0 +1,64 @@
+// libFuzzer target over the binary read transfer: each input is read, as one object's bytes, into
+// a fresh object of every core class that stores fields, in memory form and in file form, and
+// with and without the copy-through-memory flag. Reads must stay inside the input and every
+// count must be refused before it allocates more than the input could hold.
+#include "Runtime/Core/CoreClassList.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/Core/MainThread.h"
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Core/MemoryManager.h"
+#include "Runtime/Core/MessageDispatchTable.h"
+#include "Runtime/Core/Object.h"
+#include "Runtime/Core/TagManager.h"
+#include "Runtime/Loading/CopySerializedObject.h"
+#include "Runtime/Core/SerializeTraits.h"
+
+#include <cstdarg>
+
+namespace
+{
+int Quiet(int, const char*, va_list)
+{
+    return 0;
+}
+
+bool StartObjectSystem()
+{
+    SetConsolePrintHook(Quiet);
+    RecordMainThread();
+    GetMemoryManager().SetupThreadTempAllocatorDefault();
+    Object::StaticInitialize();
+    InitializeTagTables();
+    RegisterAllCoreClasses();
+    Object::RegisterAllClassTypes();
+    InitializeManagerTableClassIDs();
+    MessageDispatchTable::Create();
+    Object::CallClassInitializers();
+    return true;
+}
+
+// Game object, transform, a behaviour (camera), a named object (material), the tag manager.
+const int kClassIDs[] = {1, 4, 20, 21, 78};
+const uint32_t kFlags[] = {kNoTransferFlags, kReadWriteFromSerializedFile, kCopyThroughMemory};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool s_Started = StartObjectSystem();
+    (void)s_Started;
+
+    dynamic_array<uint8_t> bytes;
+    bytes.assign(data, data + size);
+    for (int classID : kClassIDs)
+    {
+        for (uint32_t flags : kFlags)
+        {
+            Object* object = Object::CreateByClassID(classID, 0, kMemBaseObject, kCreateObjectDefault);
+            if (object == nullptr)
+                return 0;
+            ReadObjectFromMemory(*object, bytes, flags);
+            DestroyObjectNow(object);
+        }
+    }
+    return 0;
+}

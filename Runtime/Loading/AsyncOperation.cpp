@@ -1,0 +1,58 @@
+#include "Runtime/Loading/AsyncOperation.h"
+
+#include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/Object.h"
+
+void AsyncOperation::Release()
+{
+    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete this;
+}
+
+void AsyncOperation::SetCompletionCallback(CompletionCallback callback, int objectInstanceID,
+                                           void* userData, CleanupCallback cleanup)
+{
+    m_CompletionCallback = callback;
+    m_BoundObject = objectInstanceID;
+    m_UserData = userData;
+    m_CleanupCallback = cleanup;
+}
+
+void AsyncOperation::InvokeCompletionCallback()
+{
+    if (m_CompletionCallback == nullptr)
+        return;
+    CompletionCallback callback = m_CompletionCallback;
+    CleanupCallback cleanup = m_CleanupCallback;
+    void* userData = m_UserData;
+    m_CompletionCallback = nullptr;
+    m_CleanupCallback = nullptr;
+    Object* object = Object::FindLoaded(m_BoundObject);
+    if (object == nullptr)
+        object = LoadObjectByInstanceID(m_BoundObject);
+    if (object != nullptr)
+        callback(object, userData);
+    if (cleanup != nullptr)
+        cleanup(userData);
+}
+
+void AsyncOperation::DropCompletionCallback()
+{
+    if (m_CompletionCallback == nullptr)
+        return;
+    CleanupCallback cleanup = m_CleanupCallback;
+    m_CompletionCallback = nullptr;
+    m_CleanupCallback = nullptr;
+    if (cleanup != nullptr)
+        cleanup(m_UserData);
+}
+
+void PreloadManagerOperation::SetPriority(int priority)
+{
+    if (priority < 0)
+    {
+        VORTA_ERROR("Priority can't be set to negative value");
+        priority = 0;
+    }
+    m_Priority.store(priority, std::memory_order_relaxed);
+}

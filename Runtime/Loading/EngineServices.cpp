@@ -1,0 +1,438 @@
+#include "Runtime/Loading/EngineServices.h"
+
+#include "Runtime/Core/ComponentRequirements.h"
+#include "Runtime/Core/CoreClassList.h"
+#include "Runtime/Core/JobScheduler.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/Core/MainThread.h"
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Core/MessageDescriptor.h"
+#include "Runtime/Core/MessageDispatchTable.h"
+#include "Runtime/Core/Object.h"
+#include "Runtime/Core/TagManager.h"
+#include "Runtime/Core/AwakeQueue.h"
+#include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/PersistentManagerInterface.h"
+#include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Core/ScriptingHost.h"
+#include "Runtime/Core/Component.h"
+#include "Runtime/Core/Transform.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/Loading/GenericSlowGarbageCollector.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Core/DelayedCallManager.h"
+#include "Runtime/Loading/InputManager.h"
+#include "Runtime/Loading/TimeManager.h"
+
+namespace
+{
+bool s_ShouldQuit = false;
+bool s_EngineInitialized = false;
+bool s_GraphicsInitialized = false;
+} // namespace
+
+namespace EngineServices
+{
+void UpdateTime()
+{
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->Update();
+}
+
+bool StepFixedCadence()
+{
+    TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr && time->StepFixedCadence();
+}
+
+bool IsTimeStopped()
+{
+    TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr && time->IsTimeStopped();
+}
+
+void ResetTime()
+{
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->ResetTime();
+}
+
+void DidFinishLevelLoad()
+{
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->DidFinishLevelLoad();
+}
+
+void ProcessInput()
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->ProcessInput();
+}
+
+void NextInputFrame()
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->NextFrame();
+}
+
+void ResetInput()
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->ResetInput();
+}
+
+bool GetTextFieldInput()
+{
+    InputManager* input = GetInputManagerPtr();
+    return input != nullptr && input->GetTextFieldInput();
+}
+
+bool GetShouldQuit()
+{
+    InputManager* input = GetInputManagerPtr();
+    return input != nullptr ? input->GetShouldQuit() : s_ShouldQuit;
+}
+
+void SetShouldQuit(bool quit)
+{
+    s_ShouldQuit = quit;
+    if (InputManager* input = GetInputManagerPtr())
+        input->SetShouldQuit(quit);
+}
+
+void RunDelayedCalls(int modeMask)
+{
+    if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
+        calls->Update(modeMask);
+}
+
+bool UsesOnMouseEvents()
+{
+    return false;
+}
+
+bool HasThreadLoadedObjects()
+{
+    PersistentManager* persistent = GetPersistentManagerIfExists();
+    return persistent != nullptr && persistent->HasThreadLoadedObjects();
+}
+
+void IntegrateThreadLoadedObjects(double budgetSeconds)
+{
+    if (PersistentManager* persistent = GetPersistentManagerIfExists())
+        persistent->IntegrateThreadLoadedObjects(budgetSeconds);
+}
+
+void* GetCurrentScriptingDomain()
+{
+    return GetScriptingRootDomain();
+}
+
+void AttachCurrentThreadToScripting(void* domain)
+{
+    if (domain != nullptr)
+        AttachScriptingThread(static_cast<MonoDomain*>(domain));
+}
+
+void DetachCurrentThreadFromScripting()
+{
+    if (GetScriptingRootDomain() != nullptr)
+        DetachScriptingThread();
+}
+
+bool InitializeEngineNoGraphics()
+{
+    RecordMainThread();
+    if (s_EngineInitialized)
+        return true;
+    Object::StaticInitialize();
+    InitializeTagTables();
+    InitializeComponentRequirementTable();
+    RegisterAllCoreClasses();
+    TimeManager::EnrolClass();
+    InputManager::EnrolClass();
+    Object::RegisterAllClassTypes();
+    MessageDispatchTable::Create();
+    InitializeManagerTableClassIDs();
+    Object::CallClassInitializers();
+    s_EngineInitialized = true;
+    return true;
+}
+
+bool InitializeEngineWithGraphics()
+{
+    if (s_GraphicsInitialized)
+        return true;
+    PrintConsole("Initialize engine version: %s\n", "4.3.1f1 (cebd4d9b5122)");
+    Object::CallClassPostInitializers();
+    GetMessageDispatchTable().Finalize();
+    CreateJobScheduler();
+    s_GraphicsInitialized = true;
+    return true;
+}
+
+void CleanupEngine()
+{
+    if (!s_EngineInitialized)
+        return;
+    Object::CallClassCleanups();
+    if (s_GraphicsInitialized)
+        DestroyJobScheduler();
+    CleanupComponentRequirementTable();
+    CleanupTagTables();
+    Object::StaticDestroy();
+    FreeMessageDescriptorList();
+    CleanupLogListeners();
+    s_EngineInitialized = false;
+    s_GraphicsInitialized = false;
+}
+
+void CreatePersistentManager()
+{
+    if (GetPersistentManagerIfExists() == nullptr)
+        ::CreatePersistentManager();
+}
+
+void DestroyPersistentManager()
+{
+    ::DestroyPersistentManager();
+}
+
+void SetPersistentPathRemap(const std::string& path, const std::string& target)
+{
+    if (PersistentManager* persistent = GetPersistentManagerIfExists())
+        persistent->SetPathRemap(path, target);
+}
+} // namespace EngineServices
+
+namespace EngineServices
+{
+void CleanupManagedRuntime()
+{
+    CleanupScriptingRuntime();
+}
+
+void SynchronizePreferences()
+{
+}
+
+std::string GetLevelName(int index)
+{
+    return std::string();
+}
+
+std::string GetLevelPathName(int index)
+{
+    return std::string();
+}
+
+int GetLevelIndexByName(const std::string& name)
+{
+    return -1;
+}
+
+bool IsStreamKnown(const std::string& path)
+{
+    return false;
+}
+
+int InstanceIDForPathAndLocalID(const std::string& path, int64_t localIdentifier)
+{
+    PersistentManagerInterface* persistent = GetPersistentManagerPtr();
+    return persistent != nullptr ? persistent->InstanceIDForPathAndLocalID(path, localIdentifier) : 0;
+}
+
+Object* ReadObjectOnLoadingThread(int instanceID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    if (Object* loaded = Object::FindLoadedLocked(instanceID))
+        return loaded;
+    PersistentManagerInterface* persistent = GetPersistentManagerPtr();
+    return persistent != nullptr ? persistent->ReadObjectThreaded(instanceID) : nullptr;
+}
+
+void GetPreloadDataAssets(Object& preloadData, std::vector<int>& outInstanceIDs)
+{
+}
+
+void ListFileObjects(const std::string& path, std::vector<int64_t>& outLocalIDs, std::vector<int>& outClassIDs)
+{
+    outLocalIDs.clear();
+    outClassIDs.clear();
+    PersistentManagerInterface* persistent = GetPersistentManagerPtr();
+    if (persistent == nullptr)
+        return;
+    PersistentManagerLock lock(*persistent);
+    if (!persistent->ListFileLocalIdentifiers(path, outLocalIDs))
+        return;
+    for (int64_t localID : outLocalIDs)
+        outClassIDs.push_back(persistent->ClassIDOfLocalObject(path, localID));
+}
+
+void LoadObjectsThreaded(const std::vector<int>& instanceIDs)
+{
+    if (PersistentManager* persistent = GetPersistentManagerIfExists())
+    {
+        persistent->LoadObjectsThreaded(instanceIDs.data(), instanceIDs.size(), nullptr);
+        return;
+    }
+    for (int instanceID : instanceIDs)
+        ReadObjectOnLoadingThread(instanceID);
+}
+
+void LoadWholeFileThreaded(const std::string& path, const std::vector<int64_t>* localIDs, bool freshInstanceIDs)
+{
+    if (PersistentManager* concrete = GetPersistentManagerIfExists())
+    {
+        const int mode = freshInstanceIDs ? PersistentManager::kLoadSceneObjects : PersistentManager::kLoadPersistentObjects;
+        if (localIDs == nullptr)
+        {
+            concrete->LoadWholeFileThreaded(path, nullptr, nullptr, -1, mode, nullptr);
+            return;
+        }
+        std::vector<int32_t> pathIDs(localIDs->begin(), localIDs->end());
+        concrete->LoadWholeFileThreaded(path, pathIDs.data(), nullptr, static_cast<int>(pathIDs.size()), mode, nullptr);
+        return;
+    }
+    PersistentManagerInterface* persistent = GetPersistentManagerPtr();
+    if (persistent == nullptr)
+        return;
+    PersistentManagerLock lock(*persistent);
+    std::vector<int64_t> all;
+    if (localIDs == nullptr)
+    {
+        persistent->ListFileLocalIdentifiers(path, all);
+        localIDs = &all;
+    }
+    for (int64_t localID : *localIDs)
+        ReadObjectOnLoadingThread(persistent->InstanceIDForPathAndLocalID(path, localID));
+}
+
+void AllowIntegrationAndWait()
+{
+    if (PersistentManager* persistent = GetPersistentManagerIfExists())
+        persistent->AllowIntegrationAndWait();
+}
+
+void MoveThreadLoadedObjectsToQueue(AwakeQueue& queue)
+{
+    if (PersistentManager* persistent = GetPersistentManagerIfExists())
+        persistent->MoveThreadLoadedObjectsToQueue(queue);
+}
+
+void IntegrateAllThreadLoadedObjects()
+{
+    if (PersistentManager* persistent = GetPersistentManagerIfExists())
+        persistent->IntegrateAllThreadLoadedObjects();
+}
+
+void ActivateFirstLevel(AwakeQueue& queue)
+{
+    DestroyLevelManagers();
+    queue.RegisterAll();
+    BindLevelManagers(queue);
+    queue.AwakeAll(kAwakeReadThreadedIntegrated);
+    RunDelayedCalls(kDelayedCallAfterLevelLoad);
+}
+
+void LoadAdditiveLevel(const std::string& path, AwakeQueue& queue)
+{
+    queue.RegisterAll();
+    queue.AwakeAll(kAwakeReadThreadedIntegrated);
+}
+
+void LoadLevelFromAwakeQueue(const std::string& path, AwakeQueue& queue)
+{
+    queue.RegisterAll();
+    BindLevelManagers(queue);
+    queue.AwakeAll(kAwakeReadThreadedIntegrated);
+    UnloadUnusedAssetsCollect(true);
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->InvalidateState();
+    RunDelayedCalls(kDelayedCallAfterLevelLoad);
+}
+
+void CollectReferencedInstanceIDs(Object& object, std::set<int>& out)
+{
+    if (!out.insert(object.GetInstanceID()).second)
+        return;
+    if (auto* gameObject = ObjectCast<Vorta::GameObject>(&object))
+    {
+        for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+        {
+            if (Vorta::Component* component = gameObject->GetComponentAt(i))
+                CollectReferencedInstanceIDs(*component, out);
+        }
+    }
+    else if (auto* transform = ObjectCast<Transform>(&object))
+    {
+        for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+        {
+            if (Transform* child = transform->GetChild(i))
+            {
+                if (Vorta::GameObject* childObject = child->GetGameObject())
+                    CollectReferencedInstanceIDs(*childObject, out);
+            }
+        }
+    }
+}
+
+void HideKeyboard()
+{
+}
+
+void PauseVideoTextures()
+{
+}
+
+void SetAudioPaused(bool paused)
+{
+}
+
+void TreatNextFrameAsFirst()
+{
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->SkipNextRealTimeStep();
+}
+} // namespace EngineServices
+
+namespace EngineServices
+{
+void VisitObjectReferences(Object& object, const ReferenceVisitor& visitor)
+{
+    if (auto* component = ObjectCast<Vorta::Component>(&object))
+        visitor(component->GetGameObjectInstanceID());
+}
+
+void VisitBehaviourManagedReferences(Object& behaviour, const ReferenceVisitor& visitor)
+{
+    if (ScriptingHost* scripting = GetScriptingHost())
+    {
+        if (Object* script = scripting->GetBehaviourScript(static_cast<Vorta::Component*>(&behaviour)))
+            visitor(script->GetInstanceID());
+    }
+}
+
+void VisitManagedStaticReferences(const ReferenceVisitor& visitor)
+{
+}
+
+void CallDisableForUnload(Object& behaviour)
+{
+}
+
+void UnloadUnusedSerializedFiles()
+{
+    if (PersistentManager* persistent = GetPersistentManagerIfExists())
+        persistent->CloseIdleStreams();
+}
+} // namespace EngineServices
+
+namespace EngineServices
+{
+bool InitializeScriptingRuntime(const std::string& managedFolder)
+{
+    return ::InitializeScriptingRuntime({managedFolder}, managedFolder);
+}
+} // namespace EngineServices

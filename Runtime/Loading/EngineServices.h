@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+class AwakeQueue;
+class Object;
+
+// The calls that the player loop, the preload manager and the player's start-up make into the
+// managers and subsystems around them: time, input, delayed calls, settings, the persistent
+// manager, the scripting host and engine initialisation. Gathered in one place so that each
+// call has one definition; each answers neutrally while its manager does not exist.
+namespace EngineServices
+{
+// Time manager.
+void UpdateTime();
+bool StepFixedCadence();
+bool IsTimeStopped();
+void ResetTime();
+void DidFinishLevelLoad();
+
+// Input manager.
+void ProcessInput();
+void NextInputFrame();
+void ResetInput();
+bool GetTextFieldInput();
+bool GetShouldQuit();
+void SetShouldQuit(bool quit);
+
+// Delayed calls.
+void RunDelayedCalls(int modeMask);
+
+// Build settings.
+bool UsesOnMouseEvents();
+
+// Persistent manager: objects read by the loading thread.
+bool HasThreadLoadedObjects();
+void IntegrateThreadLoadedObjects(double budgetSeconds);
+
+// Scripting host: engine threads that may run managed code attach to the main thread's domain.
+void* GetCurrentScriptingDomain();
+void AttachCurrentThreadToScripting(void* domain);
+void DetachCurrentThreadFromScripting();
+
+// Starts the managed runtime with the assemblies of the folder; false when it cannot start.
+bool InitializeScriptingRuntime(const std::string& managedFolder);
+
+// Engine initialisation and clean-up.
+bool InitializeEngineNoGraphics();
+bool InitializeEngineWithGraphics();
+void CleanupEngine();
+void CreatePersistentManager();
+void DestroyPersistentManager();
+void SetPersistentPathRemap(const std::string& path, const std::string& target);
+void CleanupManagedRuntime();
+void SynchronizePreferences();
+
+// Settings.
+std::string GetLevelName(int index);
+std::string GetLevelPathName(int index);
+// Case-insensitive; -1 when absent.
+int GetLevelIndexByName(const std::string& name);
+bool IsStreamKnown(const std::string& path);
+
+// Level loading on the loading thread.
+int InstanceIDForPathAndLocalID(const std::string& path, int64_t localIdentifier);
+Object* ReadObjectOnLoadingThread(int instanceID);
+void GetPreloadDataAssets(Object& preloadData, std::vector<int>& outInstanceIDs);
+// The local identifiers of the file's objects in file order, with their class IDs.
+void ListFileObjects(const std::string& path, std::vector<int64_t>& outLocalIDs, std::vector<int>& outClassIDs);
+void LoadObjectsThreaded(const std::vector<int>& instanceIDs);
+// All objects with none given; fresh IDs give the objects a new block of instance IDs.
+void LoadWholeFileThreaded(const std::string& path, const std::vector<int64_t>* localIDs, bool freshInstanceIDs);
+void AllowIntegrationAndWait();
+void MoveThreadLoadedObjectsToQueue(AwakeQueue& queue);
+void IntegrateAllThreadLoadedObjects();
+
+// Level activation on the main thread.
+void ActivateFirstLevel(AwakeQueue& queue);
+void LoadAdditiveLevel(const std::string& path, AwakeQueue& queue);
+void LoadLevelFromAwakeQueue(const std::string& path, AwakeQueue& queue);
+// The object and every object it references, recursively.
+void CollectReferencedInstanceIDs(Object& object, std::set<int>& out);
+
+// Unused-asset collection. Each visitor receives referenced instance IDs.
+using ReferenceVisitor = std::function<void(int instanceID)>;
+// What the object's reference-remapping transfer visits.
+void VisitObjectReferences(Object& object, const ReferenceVisitor& visitor);
+// A script behaviour's script and what its managed object and coroutines reach.
+void VisitBehaviourManagedReferences(Object& behaviour, const ReferenceVisitor& visitor);
+// Engine objects reached from the static fields of the loaded script classes.
+void VisitManagedStaticReferences(const ReferenceVisitor& visitor);
+// "OnDisable" for a script behaviour about to be unloaded.
+void CallDisableForUnload(Object& behaviour);
+void UnloadUnusedSerializedFiles();
+
+// Host, audio and time.
+void HideKeyboard();
+void PauseVideoTextures();
+void SetAudioPaused(bool paused);
+void TreatNextFrameAsFirst();
+} // namespace EngineServices
+
+#include "Runtime/Core/DelayedCallManager.h"
+
+// The delayed-call passes the loop runs.
+constexpr int kDelayedCallFixedUpdate = kRunFixedFrameRate;
+constexpr int kDelayedCallUpdate = kRunDynamicFrameRate;
+constexpr int kDelayedCallFrameStart = kRunStartupFrame;
+constexpr int kDelayedCallAfterLevelLoad = kAfterLoadingCompleted;
+constexpr int kDelayedCallEndOfFrame = kEndOfFrame;

@@ -1,0 +1,286 @@
+#include "Runtime/Loading/LevelLoading.h"
+
+#include "Runtime/Core/FileUtilities.h"
+#include "Runtime/Core/GameManager.h"
+#include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/GameObjectQueries.h"
+#include "Runtime/Core/GameObjectUtility.h"
+#include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Core/MessageDescriptor.h"
+#include "Runtime/Core/Object.h"
+#include "Runtime/Core/StringUtility.h"
+#include "Runtime/Core/Transform.h"
+#include "Runtime/Loading/EngineServices.h"
+#include "Runtime/Loading/Player.h"
+#include "Runtime/Loading/PreloadManager.h"
+
+#include <chrono>
+#include <set>
+
+extern MessageDescriptor kOnLevelWasLoaded;
+
+namespace
+{
+constexpr int kLightmapSettingsClassID = 157;
+constexpr int kPreloadDataClassID = 150;
+constexpr int kStayLoadedHideFlag = 4;
+
+bool IsLevelObjectSelected(int classID, int loadType)
+{
+    if (classID < 0)
+        return false;
+    if (Object::IsDerivedFrom(classID, GlobalGameManager::kClassID))
+        return false;
+    if (!Object::IsDerivedFrom(classID, LevelGameManager::kClassID))
+        return true;
+    return loadType != kLoadAdditiveLevel || classID == kLightmapSettingsClassID;
+}
+
+// handled / total x 0.9, or 1 when there is nothing to handle.
+class LevelProgress
+{
+public:
+    explicit LevelProgress(PreloadLevelOperation& operation) : m_Operation(operation) {}
+    void SetTotal(size_t total) { m_Total = total; }
+    void Step(size_t count = 1)
+    {
+        m_Handled += count;
+        m_Operation.SetProgress(m_Total == 0 ? 1.0F
+                                             : 0.9F * static_cast<float>(m_Handled) / static_cast<float>(m_Total));
+    }
+
+private:
+    PreloadLevelOperation& m_Operation;
+    size_t m_Total = 0;
+    size_t m_Handled = 0;
+};
+} // namespace
+
+void PreloadLevelOperation::Perform()
+{
+    if (!m_SharedAssetsPath.empty())
+    {
+        const int preloadDataID = EngineServices::InstanceIDForPathAndLocalID(m_SharedAssetsPath.c_str(), 1);
+        Object* preloadData = EngineServices::ReadObjectOnLoadingThread(preloadDataID);
+        if (preloadData != nullptr && preloadData->GetCachedClassID() == kPreloadDataClassID)
+            EngineServices::GetPreloadDataAssets(*preloadData, m_PreloadInstanceIDs);
+    }
+
+    std::vector<int64_t> selected;
+    if (!m_LevelPath.empty())
+    {
+        std::vector<int64_t> localIDs;
+        std::vector<int> classIDs;
+        EngineServices::ListFileObjects(m_LevelPath.c_str(), localIDs, classIDs);
+        for (size_t i = 0; i < localIDs.size(); ++i)
+        {
+            if (IsLevelObjectSelected(classIDs[i], m_LoadType))
+                selected.push_back(localIDs[i]);
+        }
+    }
+
+    LevelProgress progress(*this);
+    progress.SetTotal(m_PreloadInstanceIDs.size() + selected.size());
+    EngineServices::LoadObjectsThreaded(m_PreloadInstanceIDs);
+    progress.Step(m_PreloadInstanceIDs.size());
+
+    if (!m_LevelPath.empty())
+    {
+        if (!m_SharedAssetsPath.empty())
+            EngineServices::LoadWholeFileThreaded(m_SharedAssetsPath.c_str(), nullptr, false);
+        EngineServices::AllowIntegrationAndWait();
+        EngineServices::LoadWholeFileThreaded(m_LevelPath.c_str(), &selected, true);
+        progress.Step(selected.size());
+        EngineServices::MoveThreadLoadedObjectsToQueue(m_AwakeQueue);
+        SetProgress(0.9F);
+        return;
+    }
+
+    EngineServices::AllowIntegrationAndWait();
+    SetProgress(1.0F);
+    SetDone();
+}
+
+void PreloadLevelOperation::IntegrateMainThread()
+{
+    if (!m_LevelPath.empty())
+    {
+        const std::string levelPath(m_LevelPath.c_str());
+        switch (m_LoadType)
+        {
+        case kLoadSingleLevel:
+            ActivateSingleLoadedLevel(m_LevelIndex, levelPath, m_AwakeQueue);
+            break;
+        case kLoadAdditiveLevel:
+            EngineServices::LoadAdditiveLevel(levelPath, m_AwakeQueue);
+            break;
+        case kLoadFirstLevel:
+            EngineServices::ActivateFirstLevel(m_AwakeQueue);
+            break;
+        default:
+            break;
+        }
+    }
+    else
+    {
+        EngineServices::IntegrateAllThreadLoadedObjects();
+    }
+    m_PreloadInstanceIDs.clear();
+    m_PreloadInstanceIDs.shrink_to_fit();
+    for (int bucket = 0; bucket < AwakeQueue::kBucketCount; ++bucket)
+        m_AwakeQueue.ClearBucket(bucket);
+    SetProgress(1.0F);
+    SetDone();
+}
+
+PreloadLevelOperation* CreateLevelOperation(const std::string& levelPath, const std::string& sharedAssetsPath,
+                                            int levelIndex, int loadType, bool mustCompleteNextFrame)
+{
+    PreloadLevelOperation* operation = new PreloadLevelOperation();
+    operation->m_LevelPath = levelPath.c_str();
+    operation->m_SharedAssetsPath = sharedAssetsPath.c_str();
+    operation->m_LevelIndex = levelIndex;
+    operation->m_LoadType = loadType;
+    operation->m_MustCompleteNextFrame = mustCompleteNextFrame;
+    QueuePreloadOperation(operation);
+    return operation;
+}
+
+PreloadLevelOperation* CreateCompletedLevelOperation()
+{
+    PreloadLevelOperation* operation = new PreloadLevelOperation();
+    operation->SetProgress(1.0F);
+    operation->SetDone();
+    return operation;
+}
+
+bool IsStreamedLevelFile(const std::string& name)
+{
+    return EngineServices::IsStreamKnown("BuildPlayer-" + name);
+}
+
+bool LoadPlayerLevel(const std::string& name, int index, std::string& outLevelPath,
+                     std::string& outSharedAssetsPath, int& outLevelIndex)
+{
+    outLevelPath.clear();
+    outSharedAssetsPath.clear();
+    outLevelIndex = -1;
+    if (index == -1)
+    {
+        if (IsStreamedLevelFile(name))
+        {
+            outLevelPath = "BuildPlayer-" + name;
+            outSharedAssetsPath = "BuildPlayer-" + name + ".sharedAssets";
+            GetPlayerState().pendingLevelName = name.c_str();
+            return true;
+        }
+        index = EngineServices::GetLevelIndexByName(name);
+    }
+    const std::string path = EngineServices::GetLevelPathName(index);
+    if (!path.empty() && FileExists(path))
+    {
+        outLevelPath = path;
+        outLevelIndex = index;
+        outSharedAssetsPath = FormatString("sharedassets%d.assets", index);
+        return true;
+    }
+    VORTA_ERROR("Level '%s' (%d) couldn't be loaded because it has not been added to the build settings.\n"
+                "To add a level to the build settings use the menu File->Build Settings...",
+                name.c_str(), index);
+    return false;
+}
+
+void UnloadPreviousLevel()
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<int> sceneObjects;
+    {
+        std::vector<Object*> gameObjects;
+        Object::FindObjectsOfTypeArray(Vorta::GameObject::kClassID, &gameObjects, 0);
+        for (Object* object : gameObjects)
+        {
+            if ((object->GetHideFlags() & kStayLoadedHideFlag) == 0 && !object->IsPersistent())
+                sceneObjects.push_back(object->GetInstanceID());
+        }
+    }
+    for (int instanceID : sceneObjects)
+    {
+        auto* gameObject = ObjectCast<Vorta::GameObject>(Object::FindLoaded(instanceID));
+        if (gameObject == nullptr)
+            continue;
+        Transform* transform = gameObject->GetTransform();
+        if (transform == nullptr || transform->GetParent() == nullptr)
+            DestroyObjectImmediateChecked(gameObject, false);
+    }
+    for (int instanceID : sceneObjects)
+    {
+        if (Object* object = Object::FindLoaded(instanceID))
+            DestroyObjectImmediateChecked(object, false);
+    }
+    DestroyLevelManagers();
+    GlobalCallbacks::Get().didUnloadPreviousLevel.Invoke();
+    const double milliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    PrintConsole("UnloadTime: %f ms\n", milliseconds);
+}
+
+void ActivateSingleLoadedLevel(int levelIndex, const std::string& levelPath, AwakeQueue& queue)
+{
+    EngineServices::HideKeyboard();
+
+    PlayerState& state = GetPlayerState();
+    std::set<int> kept;
+    for (size_t i = 0; i < state.survivors.size();)
+    {
+        Object* survivor = Object::FindLoaded(state.survivors[i]);
+        if (survivor == nullptr)
+            survivor = LoadObjectByInstanceID(state.survivors[i]);
+        if (survivor == nullptr)
+        {
+            state.survivors[i] = state.survivors.back();
+            state.survivors.pop_back();
+            continue;
+        }
+        EngineServices::CollectReferencedInstanceIDs(*survivor, kept);
+        ++i;
+    }
+
+    std::vector<int> marked;
+    for (int instanceID : kept)
+    {
+        Object* object = Object::FindLoaded(instanceID);
+        if (object != nullptr && (object->GetHideFlags() & kStayLoadedHideFlag) == 0)
+        {
+            object->SetHideFlags(object->GetHideFlags() | kStayLoadedHideFlag);
+            marked.push_back(instanceID);
+        }
+    }
+
+    EngineServices::PauseVideoTextures();
+    UnloadPreviousLevel();
+
+    for (int instanceID : marked)
+    {
+        if (Object* object = Object::FindLoaded(instanceID))
+            object->SetHideFlags(object->GetHideFlags() & ~kStayLoadedHideFlag);
+    }
+
+    state.loadedLevel = levelIndex;
+    state.hasLoadedLevelName = false;
+    if (levelIndex < 0)
+    {
+        state.hasLoadedLevelName = true;
+        state.loadedLevelName = state.pendingLevelName;
+        state.pendingLevelName.clear();
+    }
+
+    EngineServices::LoadLevelFromAwakeQueue(levelPath, queue);
+
+    MessageData data = MessageData::Int(levelIndex);
+    SendMessageToAllActiveGameObjects(kOnLevelWasLoaded, data);
+
+    GlobalCallbacks::Get().didLoadLevel.Invoke();
+    EngineServices::DidFinishLevelLoad();
+}

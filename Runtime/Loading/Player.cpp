@@ -1,0 +1,235 @@
+#include "Runtime/Loading/Player.h"
+
+#include "Runtime/Core/FileUtilities.h"
+#include "Runtime/Core/GameManager.h"
+#include "Runtime/Core/GameObjectQueries.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/Core/MainThread.h"
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Core/MemoryManager.h"
+#include "Runtime/Core/MessageDescriptor.h"
+#include "Runtime/Core/Object.h"
+#include "Runtime/Core/PathNameUtility.h"
+#include "Runtime/Core/StartupShutdownCallbacks.h"
+#include "Runtime/Core/AwakeQueue.h"
+#include "Runtime/Loading/EngineServices.h"
+#include "Runtime/Loading/LevelLoading.h"
+#include "Runtime/Loading/PreloadManager.h"
+
+#include <cstdlib>
+
+extern MessageDescriptor kOnApplicationPause;
+extern MessageDescriptor kOnApplicationQuit;
+
+namespace
+{
+PlayerState s_PlayerState;
+bool s_RuntimeStarted = false;
+bool s_ExitHandlerRegistered = false;
+int s_PauseState = kPlayerRunning;
+int s_TargetFrameRate = -1;
+
+void ShutdownRuntimeAtExit()
+{
+    ShutdownRuntime();
+}
+} // namespace
+
+void PlayerState::Reset(int32_t levelIndex)
+{
+    survivors.clear();
+    loadedLevel = levelIndex;
+    hasLoadedLevelName = false;
+    loadedLevelName.clear();
+    pendingLevelName.clear();
+}
+
+PlayerState& GetPlayerState()
+{
+    return s_PlayerState;
+}
+
+void StartupRuntime()
+{
+    if (s_RuntimeStarted)
+        return;
+    s_RuntimeStarted = true;
+    RecordMainThread();
+    GetMemoryManager().SetupThreadTempAllocatorDefault();
+    RunStartupCallbacks();
+    if (!s_ExitHandlerRegistered)
+    {
+        s_ExitHandlerRegistered = true;
+        atexit(ShutdownRuntimeAtExit);
+    }
+}
+
+void ShutdownRuntime()
+{
+    if (!s_RuntimeStarted)
+        return;
+    s_RuntimeStarted = false;
+    // The loading thread may still allocate and log: it ends before the registries go.
+    DestroyPreloadManager();
+    RunShutdownCallbacks();
+    ClearBaseFolder();
+    GetMemoryManager().RunFrameMaintenance(true);
+    GetMemoryManager().ReleaseThreadTempAllocatorCurrent();
+}
+
+bool IsRuntimeStarted()
+{
+    return s_RuntimeStarted;
+}
+
+void RemapBuiltinResourcePaths(const std::string& applicationFolder)
+{
+    EngineServices::SetPersistentPathRemap(
+        "library/vorta default resources",
+        JoinPathComponents(applicationFolder, "Data/vorta default resources"));
+    EngineServices::SetPersistentPathRemap(ToLower("Resources/vorta_builtin_extra"),
+                                           "Resources/vorta_builtin_extra");
+}
+
+bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationFolder)
+{
+    if (!FileExists(JoinPathComponents(dataFolder, "mainData")))
+    {
+        PrintConsole("No mainData file was found, quitting player!\n");
+        return false;
+    }
+    EngineServices::CreatePersistentManager();
+    SetBaseFolder(dataFolder);
+    RemapBuiltinResourcePaths(applicationFolder);
+    if (!EngineServices::InitializeEngineNoGraphics())
+    {
+        PrintConsole("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
+        return false;
+    }
+    const std::string error = PreloadGlobalManagers("mainData");
+    if (!error.empty())
+    {
+        PrintConsole("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool PlayerInitEngineGraphics()
+{
+    if (!EngineServices::InitializeEngineWithGraphics())
+    {
+        PrintConsole("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+        return false;
+    }
+    const std::string error = PlayerLoadGlobalManagers("mainData");
+    if (!error.empty())
+    {
+        PrintConsole("PlayerInitEngineGraphics: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+void LoadFirstLevelAtStartup()
+{
+    s_PlayerState.Reset(0);
+    AwakeQueue queue;
+    BindLevelManagers(queue);
+    PreloadLevelOperation* operation =
+        CreateLevelOperation("mainData", "sharedassets0.assets", 0, kLoadFirstLevel, true);
+    GetPreloadManager().WaitForAllOperations();
+    operation->Release();
+    EngineServices::ResetTime();
+}
+
+void SetPauseState(int state)
+{
+    if (state == s_PauseState)
+        return;
+    if (ManagerTable::GetManager(kBuildSettingsSlot) == nullptr)
+        return;
+    EngineServices::SetAudioPaused(state == kPlayerPaused);
+    EngineServices::TreatNextFrameAsFirst();
+    s_PauseState = state;
+    MessageData data = MessageData::Bool(state == kPlayerPaused);
+    SendMessageToAllActiveGameObjects(kOnApplicationPause, data);
+}
+
+int GetPauseState()
+{
+    return s_PauseState;
+}
+
+bool RequestPlayerQuit(bool force)
+{
+    if (ManagerTable::GetManager(kPlayerSettingsSlot) == nullptr)
+        return true;
+    EngineServices::SetShouldQuit(true);
+    MessageData data;
+    SendMessageToAllActiveGameObjects(kOnApplicationQuit, data);
+    if (!force && !EngineServices::GetShouldQuit())
+        return false;
+    for (int slot : {kNetworkManagerSlot, kMasterServerInterfaceSlot})
+    {
+        if (auto* manager = static_cast<GameManager*>(ManagerTable::GetManager(slot)))
+            manager->ApplicationQuitHook();
+    }
+    if (PreloadManager* preload = GetPreloadManagerPtr())
+        preload->Stop();
+    return true;
+}
+
+bool QuitAndCleanUpPlayer(bool unloadEverything, bool force)
+{
+    s_PauseState = kPlayerPaused;
+    if (!RequestPlayerQuit(force))
+    {
+        s_PauseState = kPlayerRunning;
+        return false;
+    }
+    DestroyPreloadManager();
+    EngineServices::SynchronizePreferences();
+    if (unloadEverything)
+    {
+        EngineServices::CleanupEngine();
+        EngineServices::CleanupManagedRuntime();
+    }
+    EngineServices::DestroyPersistentManager();
+    return true;
+}
+
+void DontDestroyOnLoad(Object* object)
+{
+    s_PlayerState.survivors.push_back(object != nullptr ? object->GetInstanceID() : 0);
+}
+
+int GetLoadedLevel()
+{
+    return s_PlayerState.loadedLevel;
+}
+
+std::string GetLoadedLevelName()
+{
+    if (s_PlayerState.loadedLevel >= 0)
+        return EngineServices::GetLevelName(s_PlayerState.loadedLevel);
+    if (s_PlayerState.hasLoadedLevelName)
+        return std::string(s_PlayerState.loadedLevelName.c_str());
+    return std::string();
+}
+
+bool IsLoadingLevel()
+{
+    PreloadManager* preload = GetPreloadManagerPtr();
+    return preload != nullptr && preload->IsLoading();
+}
+
+int GetTargetFrameRate()
+{
+    return s_TargetFrameRate;
+}
+
+void SetTargetFrameRate(int rate)
+{
+    s_TargetFrameRate = rate;
+}

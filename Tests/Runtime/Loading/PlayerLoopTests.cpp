@@ -1,0 +1,327 @@
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/NullGfxDevice.h"
+#include "Runtime/Loading/PlayerLoop.h"
+#include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Loading/InputManager.h"
+#include "Runtime/Loading/TimeManager.h"
+#include "Tests/Runtime/Loading/ManagerTestSupport.h"
+#include "Tests/Runtime/Core/ObjectTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string>& Calls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+// A device of the kind the loop must also handle: one that is presented outside the loop, or
+// one that is lost. The real device of this platform is neither.
+class ScriptedDevice : public GfxDevice
+{
+public:
+    bool PresentsInPlayerLoop() const override { return presentsInLoop; }
+    void BeginFrame() override
+    {
+        inside = true;
+        ++begun;
+    }
+    void EndFrame() override { inside = false; }
+    void PresentFrame() override
+    {
+        ++presented;
+        Calls().push_back("present");
+    }
+    bool IsValidState() override { return valid; }
+    bool HandleInvalidState() override
+    {
+        ++recoveries;
+        if (recoversAfter > 0 && recoveries >= recoversAfter)
+            valid = true;
+        return claimsRecovery;
+    }
+    void ResetFrameStats() override { ++statResets; }
+    bool IsInsideFrame() const override { return inside; }
+    void InvalidateState() override {}
+    void FinishRendering() override {}
+    bool CaptureScreenshot(int, int, int, int, uint8_t*) override { return false; }
+    void SetMaxQueuedFrames(int) override {}
+    int GetMaxQueuedFrames() const override { return 1; }
+
+    bool presentsInLoop = true;
+    bool valid = true;
+    bool claimsRecovery = true;
+    int recoversAfter = 0;
+    bool inside = false;
+    int begun = 0;
+    int presented = 0;
+    int recoveries = 0;
+    int statResets = 0;
+};
+
+#define RECORDING_HOOK(name) \
+    [] { Calls().push_back(name); }
+
+class PlayerLoopTest : public ObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        Calls().clear();
+        ResetPlayerLoopState();
+        GetPlayerLoopHooks() = PlayerLoopHooks{};
+        GetPlayerLoopSubsystemCalls() = PlayerLoopSubsystemCalls{};
+        SetGfxDevice(&device);
+    }
+    void TearDown() override
+    {
+        SetGfxDevice(nullptr);
+        GetPlayerLoopHooks() = PlayerLoopHooks{};
+        GetPlayerLoopSubsystemCalls() = PlayerLoopSubsystemCalls{};
+        DestroyPreloadManager();
+        ObjectTest::TearDown();
+    }
+
+    ScriptedDevice device;
+};
+
+TEST_F(PlayerLoopTest, PresentHooksAndBehavioursRunInFrameOrderAndAbsentHooksAreSkipped)
+{
+    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    hooks.physicsInterpolate = RECORDING_HOOK("physicsInterpolate");
+    hooks.navigationUpdate = RECORDING_HOOK("navigationUpdate");
+    hooks.animatorsPass1 = RECORDING_HOOK("animatorsPass1");
+    hooks.legacyAnimationUpdate = RECORDING_HOOK("legacyAnimationUpdate");
+    hooks.clothUpdate = RECORDING_HOOK("clothUpdate");
+    PlayerLoopSubsystemCalls& calls = GetPlayerLoopSubsystemCalls();
+    calls.updateWebStreams = RECORDING_HOOK("webStreams");
+    calls.renderCameras = RECORDING_HOOK("renderCameras");
+    calls.processSendMessageQueue = RECORDING_HOOK("sendMessageQueue");
+
+    Vorta::GameObject* gameObject = MakeGameObject("Updated");
+    TestBehaviour* behaviour = AddTestComponent<TestBehaviour>(*gameObject);
+    behaviour->onUpdate = [] { Calls().push_back("Update"); };
+    gameObject->Activate();
+
+    PlayerLoop();
+
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"webStreams", "physicsInterpolate", "navigationUpdate", "Update",
+                                                 "animatorsPass1", "legacyAnimationUpdate", "clothUpdate",
+                                                 "sendMessageQueue", "renderCameras", "present"}));
+    EXPECT_EQ(GetPlayerLoopFrameCount(), 1u);
+}
+
+TEST_F(PlayerLoopTest, ARecursiveCallLogsAndDoesNothingElse)
+{
+    GetPlayerLoopHooks().navigationUpdate = [] {
+        Calls().push_back("navigation");
+        PlayerLoop();
+    };
+    ObjectLog log;
+    PlayerLoop();
+    EXPECT_EQ(log.Count("PlayerLoop called recursively!"), 1);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"navigation", "present"}));
+    EXPECT_EQ(GetPlayerLoopFrameCount(), 1u);
+
+    PlayerLoop();
+    EXPECT_EQ(GetPlayerLoopFrameCount(), 2u) << "the guard is cleared at the end of a frame";
+}
+
+TEST_F(PlayerLoopTest, ADeviceThatStaysLostSkipsRenderingAfterBoundedRetries)
+{
+    device.valid = false;
+    device.claimsRecovery = true;
+    GetPlayerLoopSubsystemCalls().renderCameras = RECORDING_HOOK("renderCameras");
+    GetPlayerLoopHooks().clothUpdate = RECORDING_HOOK("clothUpdate");
+    ObjectLog log;
+
+    PlayerLoop();
+
+    EXPECT_EQ(device.recoveries, kMaxInvalidDeviceRetries);
+    EXPECT_EQ(log.Count("Skipped rendering frame because GfxDevice is in invalid state (device lost)"), 1);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"present"})) << "no camera renders; the rest of the frame runs";
+    EXPECT_EQ(GetPlayerLoopFrameCount(), 1u);
+    EXPECT_FALSE(IsPresentPending());
+}
+
+TEST_F(PlayerLoopTest, ADeviceThatFailsToRecoverIsAskedOnce)
+{
+    device.valid = false;
+    device.claimsRecovery = false;
+    ObjectLog log;
+    EXPECT_EQ(RenderFrame(false), 0);
+    EXPECT_EQ(device.recoveries, 1);
+    EXPECT_EQ(log.Count("Skipped rendering frame because GfxDevice is in invalid state (device lost)"), 1);
+}
+
+TEST_F(PlayerLoopTest, ADeviceThatRecoversRendersTheFrame)
+{
+    device.valid = false;
+    device.recoversAfter = 2;
+    GetPlayerLoopSubsystemCalls().renderCameras = RECORDING_HOOK("renderCameras");
+    EXPECT_EQ(RenderFrame(false), 1);
+    EXPECT_TRUE(IsPresentPending());
+    EXPECT_EQ(device.begun, 1) << "a frame already begun is not begun again";
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"renderCameras"}));
+}
+
+TEST_F(PlayerLoopTest, RenderingWithPresentNowPresentsAtOnce)
+{
+    EXPECT_EQ(RenderFrame(true), 0);
+    EXPECT_FALSE(IsPresentPending());
+    EXPECT_EQ(device.presented, 1);
+    EXPECT_FALSE(device.inside);
+}
+
+TEST_F(PlayerLoopTest, ADeviceOutsideTheLoopIsPresentedByTheLoopOnlyForTheFirstFrame)
+{
+    device.presentsInLoop = false;
+
+    PlayerLoop();
+    EXPECT_EQ(device.presented, 1);
+    EXPECT_TRUE(IsFirstFramePresented());
+    EXPECT_FALSE(IsPresentPending());
+
+    PlayerLoop();
+    EXPECT_EQ(device.presented, 1) << "the second frame stays pending";
+    EXPECT_TRUE(IsPresentPending());
+
+    PlayerLoop();
+    EXPECT_EQ(device.presented, 2) << "presented at the start of the next loop";
+    EXPECT_TRUE(IsPresentPending());
+    EXPECT_EQ(device.statResets, 3) << "statistics reset at the start of every loop";
+}
+
+TEST_F(PlayerLoopTest, TimingsAreClearedWhenAFrameIsPresented)
+{
+    device.presentsInLoop = false;
+    PlayerLoop();
+    PlayerLoop();
+    const PlayerLoopTimings& timings = GetPlayerLoopTimings();
+    EXPECT_GT(timings.renderFrame, 0u) << "the pending frame's time is kept for its present";
+    PresentFrame();
+    EXPECT_EQ(timings.renderFrame, 0u);
+    EXPECT_EQ(timings.dynamicBehaviourManager, 0u);
+    EXPECT_EQ(timings.fixedUpdateCount, 0u);
+}
+
+TEST_F(PlayerLoopTest, TheNullDevicePresentsEveryFrameInTheLoop)
+{
+    SetGfxDevice(nullptr);
+    ASSERT_TRUE(CreateNullGfxDevice(4, 2));
+    auto* nullDevice = static_cast<NullGfxDevice*>(GetGfxDevicePtr());
+    for (int frame = 0; frame < 3; ++frame)
+        PlayerLoop();
+    EXPECT_EQ(nullDevice->GetPresentedFrames(), 3);
+    EXPECT_EQ(nullDevice->GetBegunFrames(), 3);
+    EXPECT_EQ(nullDevice->GetFrameStatResets(), 3);
+    EXPECT_FALSE(nullDevice->IsInsideFrame());
+    DestroyNullGfxDevice();
+    EXPECT_FALSE(IsGfxDevicePresent());
+}
+
+// The frame's fixed steps and input with the real time and input managers on a driven clock.
+class PlayerLoopFrameTest : public PlayerLoopTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayerLoopTest::SetUp();
+        time->SetRealTimeSource([this] { return now; });
+        time->ResetTime();
+        ManagerTable::SetManager(kTimeManagerSlot, time.get());
+        ManagerTable::SetManager(kInputManagerSlot, input.get());
+        PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+        hooks.physicsResetInterpolations = RECORDING_HOOK("reset3D");
+        hooks.physics2DResetInterpolations = RECORDING_HOOK("reset2D");
+        hooks.physicsFixedUpdate = RECORDING_HOOK("fixed3D");
+        hooks.physics2DFixedUpdate = RECORDING_HOOK("fixed2D");
+        hooks.physicsSimulatePaused = RECORDING_HOOK("paused");
+    }
+    void TearDown() override
+    {
+        ManagerTable::SetManager(kTimeManagerSlot, nullptr);
+        ManagerTable::SetManager(kInputManagerSlot, nullptr);
+        PlayerLoopTest::TearDown();
+    }
+    // Frames, from a fresh reset, until the time manager measures real time.
+    void RunSettlingFrames()
+    {
+        PlayerLoop();
+        PlayerLoop();
+        Calls().clear();
+    }
+
+    double now = 10.0;
+    ScopedManager<TimeManager> time;
+    ScopedManager<InputManager> input;
+};
+
+TEST_F(PlayerLoopFrameTest, ThreeDueFixedStepsResetInterpolationsOnceBeforeTheFirst)
+{
+    device.presentsInLoop = false; // keeps the timings until the next loop presents
+    RunSettlingFrames();
+    now += 0.06;
+    PlayerLoop();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"present", "reset3D", "reset2D", "fixed3D", "fixed2D", "fixed3D",
+                                                 "fixed2D", "fixed3D", "fixed2D"}))
+        << "the previous frame is presented first";
+    EXPECT_EQ(GetPlayerLoopTimings().fixedUpdateCount, 3u);
+}
+
+TEST_F(PlayerLoopFrameTest, StoppedTimeRunsThePausedStepOncePerFrameAndNoFixedStep)
+{
+    RunSettlingFrames();
+    ASSERT_TRUE(time->SetTimeScale(0.0F));
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        now += 0.05;
+        PlayerLoop();
+    }
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"paused", "present", "paused", "present", "paused", "present"}));
+}
+
+TEST_F(PlayerLoopFrameTest, ATextFieldTakingTheKeyboardResetsInputAtTheEndOfTheFrame)
+{
+    constexpr int kSpaceKey = 32;
+    input->SetKeyState(kSpaceKey, 1);
+    PlayerLoop();
+    ASSERT_TRUE(input->GetKey(kSpaceKey)) << "a held key stays down from frame to frame";
+
+    GetPlayerLoopSubsystemCalls().processGUIInput = [] {
+        GetInputManager().SetTextFieldInput(true);
+        return false;
+    };
+    PlayerLoop();
+    EXPECT_FALSE(input->GetKey(kSpaceKey));
+
+    input->SetKeyState(kSpaceKey, 1);
+    PlayerLoop();
+    EXPECT_TRUE(input->GetKey(kSpaceKey)) << "only the frame in which the field took the keyboard resets";
+}
+
+TEST(NullGfxDeviceTest, ScreenshotsReadTheColourBufferAndRefuseRectanglesOutsideIt)
+{
+    NullGfxDevice device(3, 2);
+    device.GetColorBuffer()[(1 * 3 + 2) * 4] = 200; // red of pixel (2, 1)
+    uint8_t pixels[2 * 1 * 4] = {};
+    ASSERT_TRUE(device.CaptureScreenshot(1, 1, 2, 1, pixels));
+    EXPECT_EQ(pixels[0], 0);
+    EXPECT_EQ(pixels[3], 255);
+    EXPECT_EQ(pixels[4], 200);
+
+    const struct
+    {
+        int x, y, width, height;
+    } refused[] = {{2, 0, 2, 1}, {0, 1, 1, 2}, {-1, 0, 1, 1}, {0, 0, 0, 1}};
+    for (const auto& rect : refused)
+        EXPECT_FALSE(device.CaptureScreenshot(rect.x, rect.y, rect.width, rect.height, pixels))
+            << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+}
+} // namespace

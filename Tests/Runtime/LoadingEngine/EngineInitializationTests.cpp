@@ -1,0 +1,63 @@
+#include "Runtime/Core/JobScheduler.h"
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Core/MessageDispatchTable.h"
+#include "Runtime/Core/Object.h"
+#include "Runtime/Loading/EngineInitialization.h"
+#include "Runtime/Loading/ResourceManager.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Runtime/LoadingEngine/EngineEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+size_t CountOf(const std::string& text, const std::string& piece)
+{
+    size_t count = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++count;
+    return count;
+}
+
+int s_Announced = 0;
+void CountAnnouncement()
+{
+    ++s_Announced;
+}
+
+TEST(EngineInitializationTest, StartupRegistersEveryLibrarysClassesAndTheManagerSlots)
+{
+    // A core class, the loading library's resource manager and their bases.
+    EXPECT_NE(Object::FindClassInfo(4), nullptr);
+    ASSERT_NE(Object::FindClassInfo(ResourceManager::kClassID), nullptr);
+    EXPECT_TRUE(Object::IsDerivedFrom(ResourceManager::kClassID, 6));
+    EXPECT_EQ(ManagerTable::GetClassID(kResourceManagerSlot), ResourceManager::kClassID);
+    EXPECT_EQ(ManagerTable::GetClassID(kPlayerSettingsSlot), 129);
+    EXPECT_TRUE(GetMessageDispatchTable().IsFinalized());
+    EXPECT_TRUE(IsEngineGraphicsInitialized());
+    EXPECT_GE(GetJobScheduler().GetWorkerCount(), 0);
+}
+
+TEST(EngineInitializationTest, GraphicsStartupPrintsTheVersionOnceAndRunsOnce)
+{
+    EXPECT_EQ(CountOf(EngineEnvironment::StartupConsole(), "Initialize engine version: 4.3.1f1 (cebd4d9b5122)\n"), 1u);
+
+    s_Announced = 0;
+    GlobalCallbacks::Get().initializedGraphics.Register(CountAnnouncement);
+    LogCapture console;
+    EXPECT_TRUE(InitializeEngineGraphics());
+    EXPECT_TRUE(InitializeEngineGraphics());
+    EXPECT_EQ(console.Text(), "");
+    EXPECT_EQ(s_Announced, 0);
+    GlobalCallbacks::Get().initializedGraphics.Unregister(CountAnnouncement);
+}
+
+TEST(EngineInitializationTest, HostTicksAreNanosecondsOfTheMonotonicClock)
+{
+    EXPECT_EQ(TicksToNanoseconds(0), 0u);
+    EXPECT_EQ(TicksToNanoseconds(1234567890123ull), 1234567890123ull);
+    const uint64_t first = GetHostClockTicks();
+    const uint64_t second = GetHostClockTicks();
+    EXPECT_GE(second, first);
+}
+} // namespace

@@ -1,0 +1,299 @@
+#include "Tools/DataBuilder/DataBuilder.h"
+
+#include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Core/Object.h"
+#include "Runtime/Core/Transform.h"
+#include "Runtime/Loading/BinaryReadTransfer.h"
+#include "Runtime/Loading/BuildSettings.h"
+#include "Runtime/Loading/ResourceManager.h"
+#include "Runtime/Loading/SerializedFile.h"
+#include "Tests/Runtime/Core/FileTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Runtime/LoadingEngine/EngineEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+using Vorta::GameObject;
+
+namespace
+{
+std::string ContentProject()
+{
+    const char* source = getenv("VORTA_SOURCE_DIR");
+    return std::string(source != nullptr ? source : ".") + "/Content/Project.json";
+}
+
+// The project's own content, made into objects once per test.
+class DataBuilderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(ReadProjectDescription(ContentProject(), project, error)) << error;
+        LogCapture quiet;
+        ASSERT_TRUE(builder.CreateObjects(project));
+    }
+
+    const BuiltFile& File(const std::string& name)
+    {
+        const BuiltFile* file = builder.FindFile(name);
+        EXPECT_NE(file, nullptr) << name;
+        static const BuiltFile kNone;
+        return file != nullptr ? *file : kNone;
+    }
+
+    std::vector<int> ClassesOf(const BuiltFile& file)
+    {
+        std::vector<int> classes;
+        for (const BuiltFile::Entry& entry : file.objects)
+            classes.push_back(Object::FindLoaded(entry.instanceID)->GetCachedClassID());
+        return classes;
+    }
+
+    ProjectDescription project;
+    DataBuilder builder;
+};
+
+TEST_F(DataBuilderTest, FilesFollowThePlayersLayout)
+{
+    std::vector<std::string> names;
+    for (const BuiltFile& file : builder.GetFiles())
+        names.push_back(file.fileName);
+    EXPECT_EQ(names, (std::vector<std::string>{"mainData", "sharedassets0.assets", "level0", "sharedassets1.assets",
+                                               "vorta default resources"}));
+
+    const std::vector<int> mainClasses = ClassesOf(File("mainData"));
+    for (int slot : {kPlayerSettingsSlot, kInputManagerSlot, kBuildSettingsSlot, kGraphicsSettingsSlot,
+                     kQualitySettingsSlot, kResourceManagerSlot, kSceneSettingsSlot, kRenderSettingsSlot})
+        EXPECT_EQ(std::count(mainClasses.begin(), mainClasses.end(), ManagerTable::GetClassID(slot)), 1)
+            << ManagerTable::GetSlotClassName(slot);
+    for (const BuiltFile::Entry& entry : File("mainData").objects)
+        if (auto* settings = ObjectCast<BuildSettings>(Object::FindLoaded(entry.instanceID)))
+            EXPECT_EQ(settings->levels, (std::vector<std::string>{"Scenes/Start.json", "Scenes/Second.json"}));
+    // Level 0's scene: six game objects with their transforms.
+    EXPECT_EQ(std::count(mainClasses.begin(), mainClasses.end(), GameObject::kClassID), 6);
+    EXPECT_EQ(std::count(mainClasses.begin(), mainClasses.end(), Transform::kClassID), 6);
+
+    for (const char* shared : {"sharedassets0.assets", "sharedassets1.assets"})
+    {
+        const BuiltFile& file = File(shared);
+        ASSERT_FALSE(file.objects.empty());
+        EXPECT_EQ(file.objects[0].pathID, 1);
+        EXPECT_EQ(Object::FindLoaded(file.objects[0].instanceID)->GetCachedClassID(), 150);
+    }
+
+    const BuiltFile& resources = File("vorta default resources");
+    ASSERT_EQ(resources.objects.size(), GetBuiltinResourceDefinitions().size());
+    for (const BuiltinResourceDefinition& definition : GetBuiltinResourceDefinitions())
+    {
+        auto found = std::find_if(resources.objects.begin(), resources.objects.end(),
+                                  [&](const BuiltFile::Entry& entry) { return entry.pathID == definition.localFileID; });
+        ASSERT_NE(found, resources.objects.end()) << definition.name;
+        Object* object = Object::FindLoaded(found->instanceID);
+        EXPECT_STREQ(object->GetClassName(), definition.className);
+        // Components take their game object's name; the detached script component has none.
+        if (object->IsDerivedFromClass(130))
+            EXPECT_STREQ(object->GetName(), definition.name);
+    }
+}
+
+TEST_F(DataBuilderTest, ObjectsCarryTheDescribedHierarchyAndPlacement)
+{
+    ASSERT_EQ(builder.GetLevelRoots()[0].size(), 2u);
+    auto* world = ObjectCast<GameObject>(Object::FindLoaded(builder.GetLevelRoots()[0][0]));
+    ASSERT_NE(world, nullptr);
+    EXPECT_STREQ(world->GetName(), "World");
+    Transform* worldTransform = world->GetTransform();
+    ASSERT_EQ(worldTransform->GetChildrenCount(), 2u);
+    Transform* pivot = worldTransform->GetChild(1);
+    EXPECT_STREQ(pivot->GetGameObject()->GetName(), "Pivot");
+    EXPECT_NEAR(pivot->GetLocalEulerAngles().y, 45.0F, 1e-3F);
+    ASSERT_EQ(pivot->GetChildrenCount(), 2u);
+    Transform* counterweight = pivot->GetChild(1);
+    EXPECT_EQ(counterweight->GetGameObject()->GetLayer(), 8u);
+    EXPECT_EQ(counterweight->GetLocalScale(), Vector3f(2, 2, 2));
+    EXPECT_EQ(counterweight->GetParent(), pivot);
+
+    auto* spare = ObjectCast<GameObject>(Object::FindLoaded(builder.GetLevelRoots()[0][1]));
+    EXPECT_FALSE(spare->IsSelfActive());
+    EXPECT_TRUE(world->IsSelfActive());
+}
+
+TEST_F(DataBuilderTest, SharedAssetsAreListedByTheResourceManagerAcrossFiles)
+{
+    ResourceManager* resources = nullptr;
+    for (const BuiltFile::Entry& entry : File("mainData").objects)
+        if (auto* found = ObjectCast<ResourceManager>(Object::FindLoaded(entry.instanceID)))
+            resources = found;
+    ASSERT_NE(resources, nullptr);
+    auto range = resources->GetPathRange("Markers/Marker");
+    ASSERT_NE(range.first, range.second);
+    size_t fileIndex = 0;
+    int32_t pathID = 0;
+    ASSERT_TRUE(builder.LocationOf(range.first->second.GetInstanceID(), fileIndex, pathID));
+    EXPECT_EQ(builder.GetFiles()[fileIndex].fileName, "sharedassets0.assets");
+    // The marker's transform, its child and the child's transform.
+    ASSERT_EQ(resources->GetDependentAssets().size(), 2u);
+    for (const ResourceManager_Dependency& entry : resources->GetDependentAssets())
+        if (entry.m_Object == range.first->second)
+            EXPECT_EQ(entry.m_Dependencies.size(), 3u);
+}
+
+// Resolves file-form references of the file being read to the builder's objects.
+class BuiltReferences : public InMemoryFiles
+{
+public:
+    BuiltReferences(const DataBuilder& builder, const SerializedFile& file, size_t fileIndex)
+        : m_Builder(builder), m_File(file), m_FileIndex(fileIndex)
+    {
+    }
+    bool LocationToInstanceID(const FileIdentifier& location, int& outInstanceID) override
+    {
+        outInstanceID = 0;
+        size_t target = m_FileIndex;
+        if (location.fileID != 0)
+        {
+            const SerializedExternal* external = m_File.FindExternalForFileID(location.fileID);
+            if (external == nullptr)
+                return false;
+            target = SIZE_MAX;
+            for (size_t i = 0; i < m_Builder.GetFiles().size(); ++i)
+                if (m_Builder.GetFiles()[i].externalName == std::string(external->pathName))
+                    target = i;
+            if (target == SIZE_MAX)
+                return false;
+        }
+        for (const BuiltFile::Entry& entry : m_Builder.GetFiles()[target].objects)
+            if (entry.pathID == location.pathID)
+                outInstanceID = entry.instanceID;
+        return outInstanceID != 0;
+    }
+
+private:
+    const DataBuilder& m_Builder;
+    const SerializedFile& m_File;
+    size_t m_FileIndex;
+};
+
+template <typename T>
+T* ReadBack(const SerializedFile& file, const SerializedObjectInfo& info)
+{
+    auto* object = static_cast<T*>(Object::CreateByClassID(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    BinaryReadTransfer transfer(kReadWriteFromSerializedFile);
+    transfer.GetReader().Open(file.GetBlockSource(), info.byteStart, info.byteSize);
+    object->SerializeRead(transfer);
+    EXPECT_FALSE(transfer.HasFailed());
+    EXPECT_EQ(transfer.GetBytesLeft(), 0u);
+    transfer.GetReader().End();
+    return object;
+}
+
+TEST_F(DataBuilderTest, EveryGameObjectAndTransformReadsBackFieldForField)
+{
+    TemporaryFolder folder;
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(builder.WriteFiles(folder.Path()));
+    }
+    size_t compared = 0;
+    for (size_t fileIndex = 0; fileIndex < builder.GetFiles().size(); ++fileIndex)
+    {
+        const BuiltFile& built = builder.GetFiles()[fileIndex];
+        SerializedFile file;
+        ASSERT_TRUE(file.OpenFromPath(folder / built.fileName, nullptr, kSerializedFileCacheBlockSize, 2, 0, 0))
+            << built.fileName;
+        ASSERT_EQ(file.GetObjectTable().size(), built.objects.size());
+        BuiltReferences references(builder, file, fileIndex);
+        for (const BuiltFile::Entry& entry : built.objects)
+        {
+            const SerializedObjectInfo* info = file.FindObject(entry.pathID);
+            ASSERT_NE(info, nullptr);
+            Object* original = Object::FindLoaded(entry.instanceID);
+            EXPECT_EQ(info->classID, original->GetCachedClassID());
+            if (auto* gameObject = ObjectCast<GameObject>(original))
+            {
+                GameObject* copy = ReadBack<GameObject>(file, *info);
+                EXPECT_STREQ(copy->GetName(), gameObject->GetName());
+                EXPECT_EQ(copy->GetLayer(), gameObject->GetLayer());
+                EXPECT_EQ(copy->GetTag(), gameObject->GetTag());
+                EXPECT_EQ(copy->IsSelfActive(), gameObject->IsSelfActive());
+                ASSERT_EQ(copy->GetComponentCount(), gameObject->GetComponentCount());
+                for (size_t i = 0; i < copy->GetComponentCount(); ++i)
+                {
+                    EXPECT_EQ(copy->GetComponentClassIDAt(i), gameObject->GetComponentClassIDAt(i));
+                    EXPECT_EQ(copy->GetComponentContainerInternal()[i].component.GetInstanceID(),
+                              gameObject->GetComponentAt(i)->GetInstanceID());
+                }
+                copy->GetComponentContainerInternal().clear();
+                DestroyObjectNowLocked(copy);
+                ++compared;
+            }
+            else if (auto* transform = ObjectCast<Transform>(original))
+            {
+                Transform* copy = ReadBack<Transform>(file, *info);
+                EXPECT_EQ(copy->GetLocalPosition(), transform->GetLocalPosition());
+                EXPECT_EQ(copy->GetLocalRotation(), transform->GetLocalRotation());
+                EXPECT_EQ(copy->GetLocalScale(), transform->GetLocalScale());
+                EXPECT_EQ(copy->GetGameObjectInstanceID(), transform->GetGameObject()->GetInstanceID());
+                ASSERT_EQ(copy->GetChildrenCount(), transform->GetChildrenCount());
+                DestroyObjectNowLocked(copy);
+                ++compared;
+            }
+        }
+    }
+    // Eleven game objects in the content, each with its transform.
+    EXPECT_EQ(compared, 22u);
+}
+
+TEST(DataBuilderFailureTest, DescriptionsTheEngineCannotBuildAreRefused)
+{
+    struct Case
+    {
+        const char* project;
+        const char* scene;
+        const char* expected;
+    };
+    const std::string managers = R"({"class": "PlayerSettings"}, {"class": "InputManager"}, {"class": "BuildSettings"},
+                                    {"class": "GraphicsSettings"}, {"class": "QualitySettings"})";
+    const Case cases[] = {
+        {R"({"globalManagers": [{"class": "InputManager"}], "levels": ["S.json"]})", "{}",
+         "globalManagers: the player cannot start without a PlayerSettings"},
+        {R"({"globalManagers": [{"class": "NoSuchManager"}], "levels": ["S.json"]})", "{}",
+         "globalManagers: manager class \"NoSuchManager\" is not a class of this engine"},
+        {R"({"globalManagers": [{"class": "RenderSettings"}], "levels": ["S.json"]})", "{}",
+         "globalManagers: \"RenderSettings\" is not a global manager"},
+        {nullptr, R"({"managers": [{"class": "TimeManager"}]})", "S.json: managers: \"TimeManager\" is not a level manager"},
+        {nullptr, R"({"gameObjects": [{"name": "A", "components": ["Transform"]}]})",
+         "S.json: gameObjects[0]: Can't add component 'Transform' to A because such a component is already added"},
+        {nullptr, R"({"gameObjects": [{"name": "A", "components": ["Nothing"]}]})",
+         "S.json: gameObjects[0]: Can't add component because class 'Nothing' doesn't exist!"},
+        {nullptr, R"({"sharedAssets": [{"name": "A", "resourcePath": "a"}]})",
+         "S.json: sharedAssets[0] has a resource path but the project has no ResourceManager"},
+    };
+    for (const Case& testCase : cases)
+    {
+        TemporaryFolder folder;
+        FILE* scene = fopen((folder / "S.json").c_str(), "wb");
+        fputs(testCase.scene, scene);
+        fclose(scene);
+        const std::string projectText = testCase.project != nullptr
+                                            ? std::string(testCase.project)
+                                            : R"({"globalManagers": [)" + managers + R"(], "levels": ["S.json"]})";
+        ProjectDescription project;
+        std::string error;
+        ASSERT_TRUE(ParseProjectDescription(projectText, "Project.json", folder.Path(), project, error)) << error;
+        LogCapture log;
+        {
+            DataBuilder builder;
+            EXPECT_FALSE(builder.CreateObjects(project)) << testCase.expected;
+        }
+        EXPECT_TRUE(log.Contains(testCase.expected)) << log.Text();
+        EXPECT_EQ(Object::FindObjectsOfType(GameObject::kClassID, nullptr, 0), 0u) << "the builder cleans up";
+    }
+}
+} // namespace

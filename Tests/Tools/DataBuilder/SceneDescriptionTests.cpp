@@ -1,0 +1,95 @@
+#include "Tools/DataBuilder/SceneDescription.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct BadScene
+{
+    const char* text;
+    const char* expected;
+};
+
+TEST(SceneDescriptionTest, MistakesAreRefusedNamingTheFileAndTheEntry)
+{
+    const BadScene cases[] = {
+        {"{", "Scenes/A.json: not valid JSON"},
+        {"[]", "Scenes/A.json: top level: expected an object"},
+        {R"({"gameObject": []})", "top level: unknown key \"gameObject\""},
+        {R"({"gameObjects": [{}]})", "gameObjects[0]: a game object needs a \"name\""},
+        {R"({"gameObjects": [{"name": ""}]})", "gameObjects[0].name: must not be empty"},
+        {R"({"gameObjects": [{"name": "A", "layer": 32}]})", "gameObjects[0].layer: expected a whole number from 0 to 31"},
+        {R"({"gameObjects": [{"name": "A", "layer": -1}]})", "gameObjects[0].layer"},
+        {R"({"gameObjects": [{"name": "A", "tag": 1.5}]})", "gameObjects[0].tag"},
+        {R"({"gameObjects": [{"name": "A", "active": 1}]})", "gameObjects[0].active: expected true or false"},
+        {R"({"gameObjects": [{"name": "A", "transform": {"position": [1, 2]}}]})",
+         "gameObjects[0].transform.position: expected an array of 3 finite numbers"},
+        {R"({"gameObjects": [{"name": "A", "transform": {"scale": [1, 1, 1e39]}}]})",
+         "gameObjects[0].transform.scale: expected an array of 3 finite numbers"},
+        {R"({"gameObjects": [{"name": "A", "transform": {"rotation": [0, 0, 0, 2]}}]})",
+         "gameObjects[0].transform.rotation: must be a unit quaternion"},
+        {R"({"gameObjects": [{"name": "A", "transform": {"rotation": [0, 0, 0, 1], "eulerAngles": [0, 0, 0]}}]})",
+         "gameObjects[0].transform: give either \"rotation\" or \"eulerAngles\", not both"},
+        {R"({"gameObjects": [{"name": "A", "children": [{"name": "B", "layer": "x"}]}]})",
+         "gameObjects[0].children[0].layer"},
+        {R"({"gameObjects": [{"name": "A", "resourcePath": "a"}]})", "gameObjects[0]: unknown key \"resourcePath\""},
+        {R"({"sharedAssets": [{"name": "A", "resourcePath": "Icons/A"}]})",
+         "sharedAssets[0].resourcePath: resource paths are looked up in lower case; write \"icons/a\""},
+        {R"({"managers": [{"class": "RenderSettings"}, {"class": "RenderSettings"}]})",
+         "managers[1].class: \"RenderSettings\" is listed twice"},
+        {R"({"managers": [{"class": "RenderSettings", "fields": {}}]})", "managers[0]: unknown key \"fields\""},
+    };
+    for (const BadScene& scene : cases)
+    {
+        SceneDescription description;
+        std::string error;
+        EXPECT_FALSE(ParseSceneDescription(scene.text, "Scenes/A.json", description, error)) << scene.text;
+        EXPECT_NE(error.find(scene.expected), std::string::npos) << scene.text << "\n  gave: " << error;
+        EXPECT_EQ(error.rfind("Scenes/A.json: ", 0), 0u) << error;
+    }
+}
+
+TEST(SceneDescriptionTest, AValidSceneKeepsEveryValueAndDefaultsTheRest)
+{
+    const char* text = R"({
+        "managers": [{"class": "RenderSettings"}],
+        "gameObjects": [{"name": "Root", "layer": 5, "tag": 7, "active": false,
+                         "transform": {"position": [1, 2, 3], "eulerAngles": [0, 90, 0], "scale": [2, 2, 2]},
+                         "components": ["MeshFilter"],
+                         "children": [{"name": "Child"}]}],
+        "sharedAssets": [{"name": "Prefab", "resourcePath": "prefabs/one"}]
+    })";
+    SceneDescription scene;
+    std::string error;
+    ASSERT_TRUE(ParseSceneDescription(text, "Scenes/A.json", scene, error)) << error;
+    ASSERT_EQ(scene.gameObjects.size(), 1u);
+    const GameObjectDescription& root = scene.gameObjects[0];
+    EXPECT_EQ(root.name, "Root");
+    EXPECT_EQ(root.layer, 5u);
+    EXPECT_EQ(root.tag, 7);
+    EXPECT_FALSE(root.active);
+    EXPECT_EQ(root.transform.position, Vector3f(1, 2, 3));
+    EXPECT_TRUE(root.transform.hasEulerAngles);
+    EXPECT_EQ(root.transform.eulerAngles, Vector3f(0, 90, 0));
+    EXPECT_EQ(root.components, (std::vector<std::string>{"MeshFilter"}));
+    ASSERT_EQ(root.children.size(), 1u);
+    const GameObjectDescription& child = root.children[0];
+    EXPECT_TRUE(child.active);
+    EXPECT_EQ(child.transform.scale, Vector3f(1, 1, 1));
+    EXPECT_EQ(child.transform.rotation, Quaternionf::identity());
+    EXPECT_EQ(scene.managers[0].className, "RenderSettings");
+    EXPECT_EQ(scene.sharedAssets[0].resourcePath, "prefabs/one");
+}
+
+TEST(SceneDescriptionTest, AProjectNeedsLevelsThatCanBeRead)
+{
+    ProjectDescription project;
+    std::string error;
+    EXPECT_FALSE(ParseProjectDescription(R"({"globalManagers": []})", "Project.json", "/nonexistent", project, error));
+    EXPECT_NE(error.find("a project needs \"levels\""), std::string::npos) << error;
+    EXPECT_FALSE(ParseProjectDescription(R"({"levels": ["Missing.json"]})", "Project.json", "/nonexistent", project,
+                                         error));
+    EXPECT_NE(error.find("levels[0]: cannot read the scene file /nonexistent/Missing.json"), std::string::npos)
+        << error;
+}
+} // namespace

@@ -1,0 +1,395 @@
+#include "Tools/DataBuilder/DataBuilder.h"
+
+#include "Runtime/Core/GameManager.h"
+#include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/GameObjectUtility.h"
+#include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Core/Object.h"
+#include "Runtime/Core/Transform.h"
+#include "Runtime/Loading/ResourceManager.h"
+#include "Tools/DataBuilder/ObjectWriter.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+using Vorta::GameObject;
+
+namespace
+{
+constexpr int kPreloadDataClassID = 150;
+constexpr size_t kPreloadedManagerSlots[] = {kPlayerSettingsSlot, kInputManagerSlot, kBuildSettingsSlot,
+                                             kGraphicsSettingsSlot, kQualitySettingsSlot};
+
+std::string SharedAssetsFileName(size_t levelIndex)
+{
+    return "sharedassets" + std::to_string(levelIndex) + ".assets";
+}
+
+std::string LevelFileName(size_t levelIndex)
+{
+    return levelIndex == 0 ? std::string("mainData") : "level" + std::to_string(levelIndex - 1);
+}
+
+// Every object of a game-object hierarchy: each game object, then its components, then its
+// children's, depth first.
+void CollectHierarchy(GameObject& gameObject, std::vector<Object*>& out)
+{
+    out.push_back(&gameObject);
+    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+        if (Vorta::Component* component = gameObject.GetComponentAt(i))
+            out.push_back(component);
+    Transform* transform = gameObject.GetTransform();
+    if (transform == nullptr)
+        return;
+    for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+        if (Transform* child = transform->GetChild(i))
+            if (GameObject* childObject = child->GetGameObject())
+                CollectHierarchy(*childObject, out);
+}
+} // namespace
+
+DataBuilder::~DataBuilder()
+{
+    DestroyCreatedObjects();
+}
+
+void DataBuilder::DestroyCreatedObjects()
+{
+    // Game objects take their components with them; whatever is left goes one by one.
+    for (int id : m_Created)
+        if (auto* gameObject = ObjectCast<GameObject>(Object::FindLoaded(id)))
+            DestroyObjectImmediateChecked(gameObject, true);
+    for (int id : m_Created)
+        if (Object* object = Object::FindLoaded(id))
+            DestroyObjectNow(object);
+    m_Created.clear();
+}
+
+size_t DataBuilder::AddFile(const std::string& fileName, const std::string& externalName)
+{
+    m_Files.push_back(BuiltFile{fileName, externalName, {}});
+    m_NextPathID.push_back(1);
+    return m_Files.size() - 1;
+}
+
+const BuiltFile* DataBuilder::FindFile(const std::string& fileName) const
+{
+    for (const BuiltFile& file : m_Files)
+        if (file.fileName == fileName)
+            return &file;
+    return nullptr;
+}
+
+bool DataBuilder::LocationOf(int instanceID, size_t& fileIndex, int32_t& pathID) const
+{
+    auto found = m_Locations.find(instanceID);
+    if (found == m_Locations.end())
+        return false;
+    fileIndex = found->second.fileIndex;
+    pathID = found->second.pathID;
+    return true;
+}
+
+void DataBuilder::Place(size_t fileIndex, Object& object, int32_t pathID)
+{
+    m_Files[fileIndex].objects.push_back({pathID, object.GetInstanceID()});
+    m_Locations[object.GetInstanceID()] = {fileIndex, pathID};
+    m_NextPathID[fileIndex] = std::max(m_NextPathID[fileIndex], pathID + 1);
+}
+
+void DataBuilder::PlaceNext(size_t fileIndex, Object& object)
+{
+    Place(fileIndex, object, m_NextPathID[fileIndex]);
+}
+
+bool DataBuilder::CreateManagers(const std::vector<ManagerDescription>& managers, bool global, size_t fileIndex,
+                                 const std::string& source)
+{
+    const int baseClassID = global ? GlobalGameManager::kClassID : LevelGameManager::kClassID;
+    for (const ManagerDescription& description : managers)
+    {
+        const int classID = Object::ClassIDOfCString(description.className.c_str());
+        if (classID < 0)
+        {
+            VORTA_ERROR("%s: manager class \"%s\" is not a class of this engine", source.c_str(),
+                        description.className.c_str());
+            return false;
+        }
+        if (!Object::IsDerivedFrom(classID, baseClassID))
+        {
+            VORTA_ERROR("%s: \"%s\" is not a %s manager", source.c_str(), description.className.c_str(),
+                        global ? "global" : "level");
+            return false;
+        }
+        Object* manager = Object::CreateByClassID(classID, 0, kMemBaseObject, kCreateObjectDefault);
+        if (manager == nullptr)
+        {
+            VORTA_ERROR("%s: cannot create a \"%s\"", source.c_str(), description.className.c_str());
+            return false;
+        }
+        m_Created.push_back(manager->GetInstanceID());
+        ResetAndAwakeNewObject(*manager);
+        manager->SetName(description.className.c_str());
+        PlaceNext(fileIndex, *manager);
+    }
+    return true;
+}
+
+GameObject* DataBuilder::CreateGameObject(const GameObjectDescription& description, GameObject* parent,
+                                          size_t fileIndex, const std::string& where, std::vector<int>* hierarchy)
+{
+    GameObject* gameObject = CreateGameObjectWithFlags(description.name.c_str(), 0, 0, {"Transform"});
+    if (gameObject == nullptr)
+    {
+        VORTA_ERROR("%s: cannot create the game object \"%s\"", where.c_str(), description.name.c_str());
+        return nullptr;
+    }
+    m_Created.push_back(gameObject->GetInstanceID());
+    Transform* transform = gameObject->GetTransform();
+    if (transform == nullptr)
+    {
+        VORTA_ERROR("%s: the game object \"%s\" did not get a transform", where.c_str(), description.name.c_str());
+        return nullptr;
+    }
+    m_Created.push_back(transform->GetInstanceID());
+    gameObject->SetLayer(description.layer);
+    gameObject->SetTag(description.tag);
+
+    if (parent != nullptr)
+        transform->SetParent(parent->GetTransform(), 0);
+    const TransformDescription& placement = description.transform;
+    transform->SetLocalPosition(placement.position);
+    if (placement.hasEulerAngles)
+        transform->SetLocalEulerAngles(placement.eulerAngles);
+    else
+        transform->SetLocalRotation(placement.rotation);
+    transform->SetLocalScale(placement.scale);
+
+    for (const std::string& className : description.components)
+    {
+        std::string errorText;
+        Vorta::Component* component = AddComponentByClassName(*gameObject, className, &errorText);
+        if (component == nullptr)
+        {
+            VORTA_ERROR("%s: %s", where.c_str(), errorText.c_str());
+            return nullptr;
+        }
+        m_Created.push_back(component->GetInstanceID());
+    }
+
+    // The game object and its components take consecutive path IDs.
+    PlaceNext(fileIndex, *gameObject);
+    for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+        PlaceNext(fileIndex, *gameObject->GetComponentAt(i));
+    if (hierarchy != nullptr)
+        for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+            hierarchy->push_back(gameObject->GetComponentAt(i)->GetInstanceID());
+
+    for (size_t i = 0; i < description.children.size(); ++i)
+    {
+        GameObject* child = CreateGameObject(description.children[i], gameObject, fileIndex,
+                                             where + ".children[" + std::to_string(i) + "]", hierarchy);
+        if (child == nullptr)
+            return nullptr;
+        if (hierarchy != nullptr)
+            hierarchy->push_back(child->GetInstanceID());
+    }
+    if (description.active)
+        gameObject->SetActive(true);
+    return gameObject;
+}
+
+bool DataBuilder::CreateBuiltinResources(size_t fileIndex)
+{
+    for (const BuiltinResourceDefinition& definition : GetBuiltinResourceDefinitions())
+    {
+        const int classID = Object::ClassIDOfCString(definition.className);
+        Object* object = classID < 0 ? nullptr
+                                     : Object::CreateByClassID(classID, 0, kMemBaseObject, kCreateObjectDefault);
+        if (object == nullptr)
+        {
+            VORTA_ERROR("vorta default resources: cannot create the %s \"%s\"", definition.className, definition.name);
+            return false;
+        }
+        m_Created.push_back(object->GetInstanceID());
+        ResetAndAwakeNewObject(*object);
+        object->SetName(definition.name);
+        Place(fileIndex, *object, definition.localFileID);
+    }
+    BuiltFile& file = m_Files[fileIndex];
+    std::sort(file.objects.begin(), file.objects.end(),
+              [](const BuiltFile::Entry& a, const BuiltFile::Entry& b) { return a.pathID < b.pathID; });
+    return true;
+}
+
+bool DataBuilder::CreateObjects(const ProjectDescription& project)
+{
+    VORTA_FAIL_COND_V(!m_Files.empty(), false, "The data builder has created its objects already");
+    VORTA_FAIL_COND_V(project.levels.empty(), false, "A project needs at least one level");
+
+    // Files in the order they are written; level i's shared assets follow its level file.
+    std::vector<size_t> levelFiles;
+    std::vector<size_t> sharedFiles;
+    for (size_t level = 0; level < project.levels.size(); ++level)
+    {
+        levelFiles.push_back(AddFile(LevelFileName(level), LevelFileName(level)));
+        sharedFiles.push_back(AddFile(SharedAssetsFileName(level), SharedAssetsFileName(level)));
+    }
+    const size_t resourcesFile = AddFile(kBuiltinResourceFileName, kBuiltinResourceFilePath);
+
+    if (!CreateManagers(project.globalManagers, true, levelFiles[0], "globalManagers"))
+        return false;
+    for (size_t slot : kPreloadedManagerSlots)
+    {
+        const int classID = ManagerTable::GetClassID(static_cast<int>(slot));
+        bool present = false;
+        for (const BuiltFile::Entry& entry : m_Files[levelFiles[0]].objects)
+            present = present || Object::FindLoaded(entry.instanceID)->GetCachedClassID() == classID;
+        if (!present)
+        {
+            VORTA_ERROR("globalManagers: the player cannot start without a %s; add it to the project",
+                        ManagerTable::GetSlotClassName(static_cast<int>(slot)));
+            return false;
+        }
+    }
+
+    ResourceManager* resources = nullptr;
+    for (const BuiltFile::Entry& entry : m_Files[levelFiles[0]].objects)
+        if (auto* found = ObjectCast<ResourceManager>(Object::FindLoaded(entry.instanceID)))
+            resources = found;
+
+    m_LevelRoots.resize(project.levels.size());
+    for (size_t level = 0; level < project.levels.size(); ++level)
+    {
+        const SceneDescription& scene = project.levels[level];
+        if (!CreateManagers(scene.managers, false, levelFiles[level], scene.path + ": managers"))
+            return false;
+        for (size_t i = 0; i < scene.gameObjects.size(); ++i)
+        {
+            GameObject* root = CreateGameObject(scene.gameObjects[i], nullptr, levelFiles[level],
+                                                scene.path + ": gameObjects[" + std::to_string(i) + "]", nullptr);
+            if (root == nullptr)
+                return false;
+            m_LevelRoots[level].push_back(root->GetInstanceID());
+        }
+
+        // The preload data comes first in the file; it lists every asset of the file.
+        Object* preload = Object::CreateByClassID(kPreloadDataClassID, 0, kMemBaseObject, kCreateObjectDefault);
+        if (preload == nullptr)
+        {
+            VORTA_ERROR("%s: cannot create the preload data of %s", scene.path.c_str(),
+                        SharedAssetsFileName(level).c_str());
+            return false;
+        }
+        m_Created.push_back(preload->GetInstanceID());
+        ResetAndAwakeNewObject(*preload);
+        Place(sharedFiles[level], *preload, 1);
+        std::vector<int> preloadAssets;
+        for (size_t i = 0; i < scene.sharedAssets.size(); ++i)
+        {
+            const GameObjectDescription& description = scene.sharedAssets[i];
+            std::vector<int> parts;
+            GameObject* asset = CreateGameObject(description, nullptr, sharedFiles[level],
+                                                 scene.path + ": sharedAssets[" + std::to_string(i) + "]", &parts);
+            if (asset == nullptr)
+                return false;
+            preloadAssets.push_back(asset->GetInstanceID());
+            preloadAssets.insert(preloadAssets.end(), parts.begin(), parts.end());
+            if (!description.resourcePath.empty())
+            {
+                if (resources == nullptr)
+                {
+                    VORTA_ERROR("%s: sharedAssets[%zu] has a resource path but the project has no ResourceManager",
+                                scene.path.c_str(), i);
+                    return false;
+                }
+                std::vector<Object*> hierarchy;
+                CollectHierarchy(*asset, hierarchy);
+                std::vector<PPtr<Object>> dependencies;
+                for (size_t j = 1; j < hierarchy.size(); ++j)
+                    dependencies.emplace_back(hierarchy[j]->GetInstanceID());
+                resources->AddAsset(description.resourcePath, PPtr<Object>(asset->GetInstanceID()));
+                resources->SetDependencies(PPtr<Object>(asset->GetInstanceID()), std::move(dependencies));
+            }
+        }
+        if (!SetPreloadAssets(*preload, preloadAssets))
+            return false;
+    }
+
+    std::vector<std::string> levelPaths;
+    for (const SceneDescription& scene : project.levels)
+        levelPaths.push_back(scene.path);
+    for (const BuiltFile::Entry& entry : m_Files[levelFiles[0]].objects)
+    {
+        Object* object = Object::FindLoaded(entry.instanceID);
+        if (object->GetCachedClassID() == ManagerTable::GetClassID(kBuildSettingsSlot) &&
+            !SetBuildSettingsLevels(*object, levelPaths))
+            return false;
+    }
+    return CreateBuiltinResources(resourcesFile);
+}
+
+bool DataBuilder::WriteFile(size_t fileIndex, const std::string& outputFolder)
+{
+    const BuiltFile& file = m_Files[fileIndex];
+    SerializedFileWriter writer;
+    std::vector<uint8_t> bytes;
+    const ReferenceToFile toFileReference = [&](int instanceID, int32_t& fileID, int32_t& pathID) {
+        if (instanceID == 0)
+        {
+            fileID = 0;
+            pathID = 0;
+            return true;
+        }
+        auto found = m_Locations.find(instanceID);
+        if (found == m_Locations.end())
+            return false;
+        pathID = found->second.pathID;
+        fileID = found->second.fileIndex == fileIndex
+                     ? 0
+                     : writer.AddExternal(m_Files[found->second.fileIndex].externalName);
+        return true;
+    };
+    for (const BuiltFile::Entry& entry : file.objects)
+    {
+        Object* object = Object::FindLoaded(entry.instanceID);
+        if (object == nullptr)
+        {
+            VORTA_ERROR("%s: object with path ID %d no longer exists", file.fileName.c_str(), entry.pathID);
+            return false;
+        }
+        bytes.clear();
+        if (!WriteObjectBytes(*object, toFileReference, bytes, file.fileName))
+            return false;
+        if (!writer.AddObject(entry.pathID, object->GetCachedClassID(), bytes.data(), bytes.size()))
+            return false;
+    }
+    const std::string path = outputFolder + "/" + file.fileName;
+    if (!writer.WriteToFile(path))
+    {
+        VORTA_ERROR("Cannot write %s", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool DataBuilder::WriteFiles(const std::string& outputFolder)
+{
+    VORTA_FAIL_COND_V(m_Files.empty(), false, "The data builder has no objects to write");
+    std::error_code error;
+    std::filesystem::create_directories(outputFolder, error);
+    VORTA_FAIL_COND_V(error, false, "Cannot create the output folder %s: %s", outputFolder.c_str(),
+                      error.message().c_str());
+    for (size_t i = 0; i < m_Files.size(); ++i)
+    {
+        std::sort(m_Files[i].objects.begin(), m_Files[i].objects.end(),
+                  [](const BuiltFile::Entry& a, const BuiltFile::Entry& b) { return a.pathID < b.pathID; });
+        if (!WriteFile(i, outputFolder))
+            return false;
+    }
+    return true;
+}

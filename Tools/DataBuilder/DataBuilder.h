@@ -1,0 +1,89 @@
+#pragma once
+
+#include "Tools/DataBuilder/SceneDescription.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class Object;
+class ResourceManager;
+namespace Vorta
+{
+class GameObject;
+}
+
+// One file of the Data folder as the builder lays it out: the objects it holds, each under its
+// path ID, in ascending path-ID order.
+struct BuiltFile
+{
+    struct Entry
+    {
+        int32_t pathID;
+        int instanceID;
+    };
+    // The file's name inside the Data folder.
+    std::string fileName;
+    // The name other files' externals use for it.
+    std::string externalName;
+    std::vector<Entry> objects;
+};
+
+// Turns a project description into live engine objects and writes them as the player's Data
+// folder: "mainData" (the global managers and level 0), "level%d" for level 1 on (level i in
+// file i - 1), "sharedassets%d.assets" for every level with its preload data at path ID 1, and
+// the built-in resource file with every built-in resource at its fixed local ID.
+//
+// The objects are made by the object model's factories and stay owned by it; the builder
+// destroys what it made when it is destroyed. Failures are logged and returned as false.
+class DataBuilder
+{
+public:
+    DataBuilder() = default;
+    ~DataBuilder();
+    DataBuilder(const DataBuilder&) = delete;
+    DataBuilder& operator=(const DataBuilder&) = delete;
+
+    bool CreateObjects(const ProjectDescription& project);
+    // Writes every file into the folder (created when missing). The object system must be
+    // running and CreateObjects must have succeeded.
+    bool WriteFiles(const std::string& outputFolder);
+
+    const std::vector<BuiltFile>& GetFiles() const { return m_Files; }
+    const BuiltFile* FindFile(const std::string& fileName) const;
+    // The (file index, path ID) an instance ID is written under; false when it is not written.
+    bool LocationOf(int instanceID, size_t& fileIndex, int32_t& pathID) const;
+    // The roots of each level's scene, level 0 first.
+    const std::vector<std::vector<int>>& GetLevelRoots() const { return m_LevelRoots; }
+
+    // Writes one file; the externals it needs are named by the files the references point into.
+    bool WriteFile(size_t fileIndex, const std::string& outputFolder);
+
+private:
+    size_t AddFile(const std::string& fileName, const std::string& externalName);
+    void Place(size_t fileIndex, Object& object, int32_t pathID);
+    void PlaceNext(size_t fileIndex, Object& object);
+    bool CreateManagers(const std::vector<ManagerDescription>& managers, bool global, size_t fileIndex,
+                        const std::string& source);
+    Vorta::GameObject* CreateGameObject(const GameObjectDescription& description, Vorta::GameObject* parent,
+                                        size_t fileIndex, const std::string& where,
+                                        std::vector<int>* hierarchy);
+    bool CreateBuiltinResources(size_t fileIndex);
+    void DestroyCreatedObjects();
+
+    std::vector<BuiltFile> m_Files;
+    struct Location
+    {
+        size_t fileIndex;
+        int32_t pathID;
+    };
+    std::map<int, Location> m_Locations;
+    std::vector<int> m_Created;
+    std::vector<std::vector<int>> m_LevelRoots;
+    std::vector<int32_t> m_NextPathID;
+    bool m_Failed = false;
+};
+
+// The command line: vorta-data-builder <project file> <output folder>. Returns the exit status.
+int RunDataBuilder(int argc, char** argv);

@@ -1,0 +1,331 @@
+#include "Tools/DataBuilder/SceneDescription.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <initializer_list>
+#include <limits>
+#include <sstream>
+
+namespace
+{
+using Json = nlohmann::json;
+
+// Walks one parsed file and remembers the first problem, with the file name and the path of
+// the entry inside it ("Scenes/Main.json: gameObjects[0].transform.scale: ...").
+class Reader
+{
+public:
+    explicit Reader(const std::string& sourceName) : m_Source(sourceName) {}
+
+    bool Fail(const std::string& where, const std::string& what)
+    {
+        if (m_Error.empty())
+            m_Error = m_Source + ": " + (where.empty() ? std::string("top level") : where) + ": " + what;
+        return false;
+    }
+    const std::string& Error() const { return m_Error; }
+
+    bool OnlyKeys(const Json& object, const std::string& where, std::initializer_list<const char*> keys)
+    {
+        if (!object.is_object())
+            return Fail(where, "expected an object");
+        for (auto it = object.begin(); it != object.end(); ++it)
+        {
+            bool known = false;
+            for (const char* key : keys)
+                known = known || it.key() == key;
+            if (!known)
+                return Fail(where, "unknown key \"" + it.key() + "\"");
+        }
+        return true;
+    }
+
+    bool String(const Json& value, const std::string& where, std::string& out, bool allowEmpty)
+    {
+        if (!value.is_string())
+            return Fail(where, "expected a string");
+        out = value.get<std::string>();
+        if (!allowEmpty && out.empty())
+            return Fail(where, "must not be empty");
+        if (out.find('\0') != std::string::npos)
+            return Fail(where, "must not contain a NUL character");
+        return true;
+    }
+
+    bool Unsigned(const Json& value, const std::string& where, uint64_t limit, uint64_t& out)
+    {
+        // Non-negative whole numbers parse as unsigned; negative ones and fractions do not.
+        if (!value.is_number_unsigned())
+            return Fail(where, "expected a whole number from 0 to " + std::to_string(limit));
+        out = value.get<uint64_t>();
+        if (out > limit)
+            return Fail(where, "expected a whole number from 0 to " + std::to_string(limit));
+        return true;
+    }
+
+    bool Bool(const Json& value, const std::string& where, bool& out)
+    {
+        if (!value.is_boolean())
+            return Fail(where, "expected true or false");
+        out = value.get<bool>();
+        return true;
+    }
+
+    bool Floats(const Json& value, const std::string& where, float* out, size_t count)
+    {
+        const std::string expected = "expected an array of " + std::to_string(count) + " finite numbers";
+        if (!value.is_array() || value.size() != count)
+            return Fail(where, expected);
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (!value[i].is_number())
+                return Fail(where, expected);
+            const double number = value[i].get<double>();
+            if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max())
+                return Fail(where, expected);
+            out[i] = static_cast<float>(number);
+        }
+        return true;
+    }
+
+    bool Transform(const Json& value, const std::string& where, TransformDescription& out)
+    {
+        if (!OnlyKeys(value, where, {"position", "rotation", "eulerAngles", "scale"}))
+            return false;
+        if (value.contains("position") && !Floats(value["position"], where + ".position", out.position.GetPtr(), 3))
+            return false;
+        if (value.contains("rotation") && value.contains("eulerAngles"))
+            return Fail(where, "give either \"rotation\" or \"eulerAngles\", not both");
+        if (value.contains("rotation"))
+        {
+            if (!Floats(value["rotation"], where + ".rotation", out.rotation.GetPtr(), 4))
+                return false;
+            const float length = Magnitude(out.rotation);
+            if (std::fabs(length - 1.0F) > 1e-3F)
+                return Fail(where + ".rotation", "must be a unit quaternion (x, y, z, w); its length is " +
+                                                     std::to_string(length));
+        }
+        if (value.contains("eulerAngles"))
+        {
+            out.hasEulerAngles = true;
+            if (!Floats(value["eulerAngles"], where + ".eulerAngles", out.eulerAngles.GetPtr(), 3))
+                return false;
+        }
+        if (value.contains("scale") && !Floats(value["scale"], where + ".scale", out.scale.GetPtr(), 3))
+            return false;
+        return true;
+    }
+
+    bool GameObject(const Json& value, const std::string& where, bool isAsset, GameObjectDescription& out)
+    {
+        if (isAsset)
+        {
+            if (!OnlyKeys(value, where, {"name", "layer", "tag", "active", "transform", "components", "children",
+                                         "resourcePath"}))
+                return false;
+        }
+        else if (!OnlyKeys(value, where, {"name", "layer", "tag", "active", "transform", "components", "children"}))
+        {
+            return false;
+        }
+        if (!value.contains("name"))
+            return Fail(where, "a game object needs a \"name\"");
+        if (!String(value["name"], where + ".name", out.name, false))
+            return false;
+        uint64_t number = 0;
+        if (value.contains("layer"))
+        {
+            if (!Unsigned(value["layer"], where + ".layer", 31, number))
+                return false;
+            out.layer = static_cast<uint32_t>(number);
+        }
+        if (value.contains("tag"))
+        {
+            if (!Unsigned(value["tag"], where + ".tag", 65535, number))
+                return false;
+            out.tag = static_cast<uint16_t>(number);
+        }
+        if (value.contains("active") && !Bool(value["active"], where + ".active", out.active))
+            return false;
+        if (value.contains("transform") && !Transform(value["transform"], where + ".transform", out.transform))
+            return false;
+        if (value.contains("components"))
+        {
+            const Json& components = value["components"];
+            if (!components.is_array())
+                return Fail(where + ".components", "expected an array of class names");
+            for (size_t i = 0; i < components.size(); ++i)
+            {
+                std::string name;
+                if (!String(components[i], where + ".components[" + std::to_string(i) + "]", name, false))
+                    return false;
+                out.components.push_back(name);
+            }
+        }
+        if (value.contains("resourcePath"))
+        {
+            if (!String(value["resourcePath"], where + ".resourcePath", out.resourcePath, false))
+                return false;
+            for (char c : out.resourcePath)
+                if (c >= 'A' && c <= 'Z')
+                    return Fail(where + ".resourcePath", "resource paths are looked up in lower case; write \"" +
+                                                             LowerCase(out.resourcePath) + "\"");
+        }
+        if (value.contains("children"))
+        {
+            if (!GameObjects(value["children"], where + ".children", false, out.children))
+                return false;
+        }
+        return true;
+    }
+
+    bool GameObjects(const Json& value, const std::string& where, bool isAsset,
+                     std::vector<GameObjectDescription>& out)
+    {
+        if (!value.is_array())
+            return Fail(where, "expected an array of game objects");
+        out.resize(value.size());
+        for (size_t i = 0; i < value.size(); ++i)
+            if (!GameObject(value[i], where + "[" + std::to_string(i) + "]", isAsset, out[i]))
+                return false;
+        return true;
+    }
+
+    bool Managers(const Json& value, const std::string& where, std::vector<ManagerDescription>& out)
+    {
+        if (!value.is_array())
+            return Fail(where, "expected an array of managers");
+        out.resize(value.size());
+        for (size_t i = 0; i < value.size(); ++i)
+        {
+            const std::string entry = where + "[" + std::to_string(i) + "]";
+            if (!OnlyKeys(value[i], entry, {"class"}))
+                return false;
+            if (!value[i].contains("class"))
+                return Fail(entry, "a manager needs a \"class\"");
+            if (!String(value[i]["class"], entry + ".class", out[i].className, false))
+                return false;
+            for (size_t j = 0; j < i; ++j)
+                if (out[j].className == out[i].className)
+                    return Fail(entry + ".class", "\"" + out[i].className + "\" is listed twice");
+        }
+        return true;
+    }
+
+    static std::string LowerCase(std::string text)
+    {
+        for (char& c : text)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return text;
+    }
+
+private:
+    std::string m_Source;
+    std::string m_Error;
+};
+
+bool ParseJson(const std::string& text, const std::string& sourceName, Json& out, std::string& errorText)
+{
+    try
+    {
+        out = Json::parse(text);
+    }
+    catch (const Json::parse_error& error)
+    {
+        errorText = sourceName + ": not valid JSON: " + error.what();
+        return false;
+    }
+    return true;
+}
+
+bool ReadTextFile(const std::string& path, std::string& out)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad())
+        return false;
+    out = text.str();
+    return true;
+}
+} // namespace
+
+bool ParseSceneDescription(const std::string& text, const std::string& sourceName, SceneDescription& out,
+                           std::string& errorText)
+{
+    Json json;
+    if (!ParseJson(text, sourceName, json, errorText))
+        return false;
+    Reader reader(sourceName);
+    bool ok = reader.OnlyKeys(json, "", {"managers", "gameObjects", "sharedAssets"});
+    if (ok && json.contains("managers"))
+        ok = reader.Managers(json["managers"], "managers", out.managers);
+    if (ok && json.contains("gameObjects"))
+        ok = reader.GameObjects(json["gameObjects"], "gameObjects", false, out.gameObjects);
+    if (ok && json.contains("sharedAssets"))
+        ok = reader.GameObjects(json["sharedAssets"], "sharedAssets", true, out.sharedAssets);
+    if (!ok)
+        errorText = reader.Error();
+    return ok;
+}
+
+bool ParseProjectDescription(const std::string& text, const std::string& sourceName, const std::string& contentFolder,
+                             ProjectDescription& out, std::string& errorText)
+{
+    Json json;
+    if (!ParseJson(text, sourceName, json, errorText))
+        return false;
+    Reader reader(sourceName);
+    bool ok = reader.OnlyKeys(json, "", {"globalManagers", "levels"});
+    if (ok && json.contains("globalManagers"))
+        ok = reader.Managers(json["globalManagers"], "globalManagers", out.globalManagers);
+    if (ok && !json.contains("levels"))
+        ok = reader.Fail("", "a project needs \"levels\", the scene files in build order (level 0 first)");
+    if (ok && (!json["levels"].is_array() || json["levels"].empty()))
+        ok = reader.Fail("levels", "expected a non-empty array of scene file paths");
+    if (!ok)
+    {
+        errorText = reader.Error();
+        return false;
+    }
+    const Json& levels = json["levels"];
+    out.levels.resize(levels.size());
+    for (size_t i = 0; i < levels.size(); ++i)
+    {
+        SceneDescription& scene = out.levels[i];
+        const std::string where = "levels[" + std::to_string(i) + "]";
+        if (!reader.String(levels[i], where, scene.path, false))
+        {
+            errorText = reader.Error();
+            return false;
+        }
+        const std::string scenePath = contentFolder.empty() ? scene.path : contentFolder + "/" + scene.path;
+        std::string sceneText;
+        if (!ReadTextFile(scenePath, sceneText))
+        {
+            errorText = sourceName + ": " + where + ": cannot read the scene file " + scenePath;
+            return false;
+        }
+        if (!ParseSceneDescription(sceneText, scene.path, scene, errorText))
+            return false;
+    }
+    return true;
+}
+
+bool ReadProjectDescription(const std::string& projectPath, ProjectDescription& out, std::string& errorText)
+{
+    std::string text;
+    if (!ReadTextFile(projectPath, text))
+    {
+        errorText = "cannot read the project file " + projectPath;
+        return false;
+    }
+    const size_t slash = projectPath.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : projectPath.substr(0, slash);
+    return ParseProjectDescription(text, projectPath, folder, out, errorText);
+}
