@@ -4,6 +4,9 @@
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 
 #include "Runtime/Core/GameObjectUtility.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Loading/CloneObject.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Core/PPtr.h"
 #include "Runtime/Core/ScriptingHost.h"
@@ -77,6 +80,22 @@ void Object_DestroyImmediate(MonoObject* object, MonoBoolean allowDestroyingAsse
     DestroyObjectImmediateFromScript(native);
 }
 
+MonoObject* Object_Internal_CloneSingle(MonoObject* data)
+{
+    Object* source = ScriptingObjectToNativeOrRaise<Object>(&data);
+    if (source == nullptr)
+        return nullptr;
+    return GetManagedWrapperForObject(CloneObject(*source));
+}
+
+MonoObject* Object_Internal_InstantiateSingle(MonoObject* data, const Vector3f* position, const Quaternionf* rotation)
+{
+    Object* source = ScriptingObjectToNativeOrRaise<Object>(&data);
+    if (source == nullptr)
+        return nullptr;
+    return GetManagedWrapperForObject(CloneObjectAt(*source, *position, *rotation));
+}
+
 // No conversion: a null or dead object has an ID that resolves to nothing, and nothing happens.
 void Object_Destroy(MonoObject* object, float delay)
 {
@@ -102,6 +121,9 @@ void Add(const char* name, const void* function)
 void RegisterObjectBindings()
 {
     Add("VortaEngine.Object::CompareBaseObjectsInternal", reinterpret_cast<const void*>(&Object_CompareBaseObjectsInternal));
+    Add("VortaEngine.Object::Internal_CloneSingle", reinterpret_cast<const void*>(&Object_Internal_CloneSingle));
+    Add("VortaEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle",
+        reinterpret_cast<const void*>(&Object_Internal_InstantiateSingle));
     Add("VortaEngine.Object::Destroy", reinterpret_cast<const void*>(&Object_Destroy));
     Add("VortaEngine.Object::DestroyImmediate", reinterpret_cast<const void*>(&Object_DestroyImmediate));
     Add("VortaEngine.Object::FindObjectsOfType", reinterpret_cast<const void*>(&Object_FindObjectsOfType));

@@ -204,6 +204,34 @@ namespace VortaEngineTests
             Assert.IsTrue(later != null, "a delay keeps it until its time");
         }
 
+        public static void InstantiateCopiesTheHierarchyUnderTheCloneName()
+        {
+            GameObject original = new GameObject("Original");
+            GameObject child = new GameObject("OriginalChild");
+            child.transform.parent = original.transform;
+            original.AddComponent("Light");
+            GameObject copy = (GameObject)VortaEngine.Object.Instantiate(original);
+            Assert.AreEqual("Original(Clone)", copy.name, "clone name");
+            Assert.IsTrue(copy != original, "a new object");
+            Assert.AreEqual(1, copy.transform.childCount, "the child is copied");
+            Assert.IsTrue(copy.transform.GetChild(0) != child.transform, "as a new transform");
+            Assert.IsNotNull(copy.light, "components are copied");
+            GameObject copyOfCopy = (GameObject)VortaEngine.Object.Instantiate(copy);
+            Assert.AreEqual("Original(Clone)(Clone)", copyOfCopy.name, "copying a copy appends again");
+
+            Component placed = (Component)VortaEngine.Object.InstantiateAt(original.light, new Vector3(1, 2, 3),
+                                                                          Quaternion.AngleAxis(90, Vector3.up));
+            Assert.IsTrue(placed.gameObject != original, "a component's copy sits on the copied game object");
+            Vector3 position = placed.transform.position;
+            Assert.IsTrue(position == new Vector3(1, 2, 3), "placed at the position");
+            Assert.IsTrue(placed.transform.rotation == Quaternion.AngleAxis(90, Vector3.up), "with the rotation");
+
+            Assert.Throws<ArgumentException>(() => VortaEngine.Object.InstantiateAt(null, Vector3.zero, Quaternion.identity), "null source");
+            VortaEngine.Object.DestroyImmediate(original, false);
+            NullReferenceException e = Assert.Throws<NullReferenceException>(() => VortaEngine.Object.Instantiate(original), "destroyed source");
+            Assert.AreEqual("", e.Message, "empty message");
+        }
+
         public static void AnimationMembersOnlyLog()
         {
             GameObject go = new GameObject("Animated");
