@@ -15,6 +15,7 @@ namespace VortaEngine
         private IntPtr cachedNativePtr;
 
         private const string kInstantiateNullMessage = "The object you want to instantiate is null.";
+        private const string kInstantiateAtNullMessage = "The object you want to place with a position and rotation is null.";
 
         public int GetInstanceIdentifier()
         {
@@ -62,6 +63,20 @@ namespace VortaEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         private static extern Object Internal_CloneSingle(Object data);
+
+        public static Object InstantiateAt(Object original, Vector3 position, Quaternion rotation)
+        {
+            CheckNullArgument(original, kInstantiateAtNullMessage);
+            return Internal_InstantiateSingle(original, position, rotation);
+        }
+
+        private static Object Internal_InstantiateSingle(Object data, Vector3 pos, Quaternion rot)
+        {
+            return INTERNAL_CALL_Internal_InstantiateSingle(data, ref pos, ref rot);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern Object INTERNAL_CALL_Internal_InstantiateSingle(Object data, ref Vector3 pos, ref Quaternion rot);
 
         private static void CheckNullArgument(object arg, string message)
         {

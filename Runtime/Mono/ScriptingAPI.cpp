@@ -285,7 +285,9 @@ MonoArray* ScriptingObjectToArray(MonoObject* object)
     return reinterpret_cast<MonoArray*>(object);
 }
 
-MonoClassField* GetListItemsField(int typeKind, MonoType* type)
+namespace
+{
+MonoClass* GetCorlibListClass(int typeKind, MonoType* type)
 {
     if (typeKind != MONO_TYPE_GENERICINST || type == nullptr)
         return nullptr;
@@ -293,9 +295,21 @@ MonoClassField* GetListItemsField(int typeKind, MonoType* type)
     if (klass == nullptr || std::strcmp(mono_class_get_name(klass), "List`1") != 0 ||
         mono_class_get_image(klass) != mono_get_corlib())
         return nullptr;
-    void* iterator = nullptr;
-    mono_class_get_fields(klass, &iterator);
-    return mono_class_get_fields(klass, &iterator);
+    return klass;
+}
+}
+
+// By name: the class library is free to reorder the list's fields.
+MonoClassField* GetListItemsField(int typeKind, MonoType* type)
+{
+    MonoClass* klass = GetCorlibListClass(typeKind, type);
+    return klass != nullptr ? mono_class_get_field_from_name(klass, "_items") : nullptr;
+}
+
+MonoClassField* GetListSizeField(int typeKind, MonoType* type)
+{
+    MonoClass* klass = GetCorlibListClass(typeKind, type);
+    return klass != nullptr ? mono_class_get_field_from_name(klass, "_size") : nullptr;
 }
 
 void SetManagedObjectFieldOffsets(MonoClass* objectClass)

@@ -56,8 +56,10 @@ void SetScriptingArrayElement(MonoArray* array, size_t index, MonoObject* value)
 MonoArray* NewScriptingArray2D(size_t length0, size_t length1, MonoClass* elementClass);
 MonoArray* NewScriptingArray3D(size_t length0, size_t length1, size_t length2, MonoClass* elementClass);
 MonoArray* ScriptingObjectToArray(MonoObject* object);
-// The field holding a System.Collections.Generic.List's backing array, or null.
+// The fields holding a System.Collections.Generic.List's backing array and its element count
+// (32-bit), found by name; null for any other type.
 MonoClassField* GetListItemsField(int typeKind, MonoType* type);
+MonoClassField* GetListSizeField(int typeKind, MonoType* type);
 
 // Managed engine objects: the instance ID and the cached native pointer after the header. The
 // offsets are read from VortaEngine.Object when the engine assembly loads.

@@ -3,12 +3,15 @@
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 
+#include "Runtime/Core/Behaviour.h"
+#include "Runtime/Core/DelayedCallManager.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/NamedObject.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Mono/ScriptingManagedWrappers.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <string>
@@ -119,6 +122,31 @@ void NativeProbe_DestroyNative(int instanceID)
     DestroyObjectByInstanceID(instanceID);
 }
 
+// A component of the named engine class that belongs to no game object.
+MonoObject* NativeProbe_CreateDetachedComponent(MonoString* className)
+{
+    int classID = Object::ClassIDOfName(ScriptingStringToUTF8(className));
+    Object* component = Object::CreateByClassID(classID, 0, kMemBaseObject, kCreateObjectDefault);
+    if (component == nullptr)
+        return nullptr;
+    Object::AssignNewRuntimeInstanceID(component);
+    component->Reset();
+    component->AwakeAfterLoad(kAwakeCreatedAtRuntime);
+    return GetManagedWrapperForObject(component);
+}
+
+MonoBoolean NativeProbe_IsBehaviourEnabled(MonoObject* behaviour)
+{
+    Behaviour* native = ScriptingObjectToNative<Behaviour>(&behaviour);
+    return native != nullptr && native->GetEnabled() ? 1 : 0;
+}
+
+// The delayed-call passes of one frame at the current game time.
+void NativeProbe_RunDelayedCalls()
+{
+    GetDelayedCallManager().Update(kRunFixedFrameRate | kRunDynamicFrameRate);
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call(name, function);
@@ -144,5 +172,8 @@ void RegisterNativeProbeInternalCalls()
     Add("VortaEngineTests.NativeProbe::HandleByInstanceID", reinterpret_cast<const void*>(&NativeProbe_HandleByInstanceID));
     Add("VortaEngineTests.NativeProbe::NativeName", reinterpret_cast<const void*>(&NativeProbe_NativeName));
     Add("VortaEngineTests.NativeProbe::DestroyNative", reinterpret_cast<const void*>(&NativeProbe_DestroyNative));
+    Add("VortaEngineTests.NativeProbe::CreateDetachedComponent", reinterpret_cast<const void*>(&NativeProbe_CreateDetachedComponent));
+    Add("VortaEngineTests.NativeProbe::IsBehaviourEnabled", reinterpret_cast<const void*>(&NativeProbe_IsBehaviourEnabled));
+    Add("VortaEngineTests.NativeProbe::RunDelayedCalls", reinterpret_cast<const void*>(&NativeProbe_RunDelayedCalls));
     Add("VortaEngineTests.NativeProbe::ArrayElement", reinterpret_cast<const void*>(&NativeProbe_ArrayElement));
 }

@@ -2,13 +2,13 @@
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/PathNameUtility.h"
-#include "Runtime/Core/CoreClassList.h"
-#include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/ComponentRequirements.h"
+#include "Runtime/Core/CoreClassList.h"
 #include "Runtime/Core/DelayedCallManager.h"
 #include "Runtime/Core/MessageDispatchTable.h"
-#include "Runtime/Core/Object.h"
 #include "Runtime/Core/TagManager.h"
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Core/Object.h"
 #include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -54,11 +54,14 @@ MonoManager& StartScriptingTestRuntime(const std::vector<std::string>& assemblyN
     MonoBehaviour::EnrolClass();
     Object::RegisterAllClassTypes();
     InitializeManagerTableClassIDs();
+    // The class initialisers create the active game-object lists.
     MessageDispatchTable::Create();
     Object::CallClassInitializers();
     Object::CallClassPostInitializers();
     GetMessageDispatchTable().Finalize();
     ManagerTable::SetManager(kTimeManagerSlot, CreateObjectFromCode<TimeManager>());
+    // What a loaded tag manager would register; tests have no "mainData".
+    RegisterBuiltinTagsAndLayers();
     ManagerTable::SetManager(kDelayedCallManagerSlot, CreateObjectFromCode<DelayedCallManager>());
     manager = CreateObjectFromCode<MonoManager>();
     manager->SetAssemblyNames(assemblyNames);

@@ -1,10 +1,16 @@
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingManagedWrappers.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 
 #include "Runtime/Core/GameObjectUtility.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Loading/CloneObject.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Core/PPtr.h"
+#include "Runtime/Core/ScriptingHost.h"
+#include "Runtime/Core/Component.h"
 
 #include <string>
 
@@ -12,29 +18,9 @@
 
 namespace
 {
-constexpr int kMonoBehaviourClassID = 114;
-
-// Alive: a cached native pointer, or an instance ID that resolves (loading it when stored)
-// to an object other than a script behaviour, which lives only through its cached pointer.
-bool IsManagedObjectAlive(MonoObject* object)
-{
-    if (object == nullptr)
-        return false;
-    if (GetManagedObjectCachedPtr(object) != nullptr)
-        return true;
-    Object* native = PPtr<Object>(GetManagedObjectInstanceID(object)).Deref();
-    return native != nullptr && !native->IsDerivedFromClass(kMonoBehaviourClassID);
-}
-
 MonoBoolean Object_CompareBaseObjectsInternal(MonoObject* lhs, MonoObject* rhs)
 {
-    bool lhsDead = !IsManagedObjectAlive(lhs);
-    if (rhs == nullptr)
-        return BoolToScriptingBool(lhsDead);
-    bool rhsDead = !IsManagedObjectAlive(rhs);
-    if (lhsDead || rhsDead)
-        return BoolToScriptingBool(lhsDead == rhsDead);
-    return BoolToScriptingBool(GetManagedObjectInstanceID(lhs) == GetManagedObjectInstanceID(rhs));
+    return BoolToScriptingBool(CompareBaseObjects(lhs, rhs));
 }
 
 MonoString* Object_get_name(MonoObject* self)
@@ -74,7 +60,15 @@ MonoString* Object_ToString(MonoObject* self)
     Object* native = ScriptingObjectToNative<Object>(&self);
     if (native == nullptr)
         return NewScriptingString("null");
-    std::string text = std::string(native->GetName()) + " (VortaEngine." + native->GetClassName() + ")";
+    std::string className = std::string("VortaEngine.") + native->GetClassName();
+    ScriptingHost* host = GetScriptingHost();
+    if (host != nullptr && native->IsDerivedFromClass(kMonoBehaviourClassID))
+    {
+        std::string scriptClass = host->GetFullClassName(static_cast<Vorta::Component*>(native));
+        if (!scriptClass.empty())
+            className = scriptClass;
+    }
+    std::string text = std::string(native->GetName()) + " (" + className + ")";
     return NewScriptingStringFromStdString(text);
 }
 
@@ -83,42 +77,63 @@ void Object_DestroyImmediate(MonoObject* object, MonoBoolean allowDestroyingAsse
     Object* native = ScriptingObjectToNative<Object>(&object);
     if (native == nullptr)
         return;
-    DestroyObjectImmediateChecked(native, false);
+    DestroyObjectImmediateFromScript(native);
+}
+
+MonoObject* Object_Internal_CloneSingle(MonoObject* data)
+{
+    Object* source = ScriptingObjectToNativeOrRaise<Object>(&data);
+    if (source == nullptr)
+        return nullptr;
+    return GetManagedWrapperForObject(CloneObject(*source));
+}
+
+MonoObject* Object_Internal_InstantiateSingle(MonoObject* data, const Vector3f* position, const Quaternionf* rotation)
+{
+    Object* source = ScriptingObjectToNativeOrRaise<Object>(&data);
+    if (source == nullptr)
+        return nullptr;
+    return GetManagedWrapperForObject(CloneObjectAt(*source, *position, *rotation));
+}
+
+// No conversion: a null or dead object has an ID that resolves to nothing, and nothing happens.
+void Object_Destroy(MonoObject* object, float delay)
+{
+    DestroyObjectAfterDelay(GetManagedObjectInstanceID(object), delay);
+}
+
+MonoArray* Object_FindObjectsOfType(MonoObject* type)
+{
+    return FindAllObjectsOfType(type, kFindSceneObjects);
+}
+
+MonoArray* Object_FindObjectsOfTypeIncludingAssets(MonoObject* type)
+{
+    return FindAllObjectsOfType(type, kFindObjectsIncludingAssets);
+}
+
+void Add(const char* name, const void* function)
+{
+    mono_add_internal_call(name, function);
 }
 }
 
-void Register_VortaEngine_Object_CompareBaseObjectsInternal()
+void RegisterObjectBindings()
 {
-    mono_add_internal_call("VortaEngine.Object::CompareBaseObjectsInternal",
-                           reinterpret_cast<const void*>(&Object_CompareBaseObjectsInternal));
-}
-
-void Register_VortaEngine_Object_get_name()
-{
-    mono_add_internal_call("VortaEngine.Object::get_name", reinterpret_cast<const void*>(&Object_get_name));
-}
-
-void Register_VortaEngine_Object_set_name()
-{
-    mono_add_internal_call("VortaEngine.Object::set_name", reinterpret_cast<const void*>(&Object_set_name));
-}
-
-void Register_VortaEngine_Object_get_hideFlags()
-{
-    mono_add_internal_call("VortaEngine.Object::get_hideFlags", reinterpret_cast<const void*>(&Object_get_hideFlags));
-}
-
-void Register_VortaEngine_Object_set_hideFlags()
-{
-    mono_add_internal_call("VortaEngine.Object::set_hideFlags", reinterpret_cast<const void*>(&Object_set_hideFlags));
-}
-
-void Register_VortaEngine_Object_ToString()
-{
-    mono_add_internal_call("VortaEngine.Object::ToString", reinterpret_cast<const void*>(&Object_ToString));
-}
-
-void Register_VortaEngine_Object_DestroyImmediate()
-{
-    mono_add_internal_call("VortaEngine.Object::DestroyImmediate", reinterpret_cast<const void*>(&Object_DestroyImmediate));
+    Add("VortaEngine.Object::CompareBaseObjectsInternal", reinterpret_cast<const void*>(&Object_CompareBaseObjectsInternal));
+    Add("VortaEngine.Object::Internal_CloneSingle", reinterpret_cast<const void*>(&Object_Internal_CloneSingle));
+    Add("VortaEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle",
+        reinterpret_cast<const void*>(&Object_Internal_InstantiateSingle));
+    Add("VortaEngine.Object::Destroy", reinterpret_cast<const void*>(&Object_Destroy));
+    Add("VortaEngine.Object::DestroyImmediate", reinterpret_cast<const void*>(&Object_DestroyImmediate));
+    Add("VortaEngine.Object::FindObjectsOfType", reinterpret_cast<const void*>(&Object_FindObjectsOfType));
+    Add("VortaEngine.Object::get_name", reinterpret_cast<const void*>(&Object_get_name));
+    Add("VortaEngine.Object::set_name", reinterpret_cast<const void*>(&Object_set_name));
+    Add("VortaEngine.Object::get_hideFlags", reinterpret_cast<const void*>(&Object_get_hideFlags));
+    Add("VortaEngine.Object::set_hideFlags", reinterpret_cast<const void*>(&Object_set_hideFlags));
+    Add("VortaEngine.Object::DestroyObject", reinterpret_cast<const void*>(&Object_Destroy));
+    Add("VortaEngine.Object::FindSceneObjectsOfType", reinterpret_cast<const void*>(&Object_FindObjectsOfType));
+    Add("VortaEngine.Object::FindObjectsOfTypeIncludingAssets",
+        reinterpret_cast<const void*>(&Object_FindObjectsOfTypeIncludingAssets));
+    Add("VortaEngine.Object::ToString", reinterpret_cast<const void*>(&Object_ToString));
 }

@@ -1,0 +1,283 @@
+using System;
+using System.Runtime.CompilerServices;
+using System.Runtime.InteropServices;
+
+namespace VortaEngine
+{
+    // The 32-bit pattern of a float, for hashes; float.GetHashCode folds -0 into 0.
+    [StructLayout(LayoutKind.Explicit)]
+    internal struct FloatBits
+    {
+        [FieldOffset(0)] private float m_Float;
+        [FieldOffset(0)] private int m_Int;
+
+        public static int Of(float value)
+        {
+            FloatBits bits = new FloatBits();
+            bits.m_Float = value;
+            return bits.m_Int;
+        }
+    }
+
+    // Scalar math in single precision over the class library's double-precision functions.
+    public struct Mathf
+    {
+        public const float PI = 3.14159274f;
+        public const float Infinity = float.PositiveInfinity;
+        public const float NegativeInfinity = float.NegativeInfinity;
+        public const float Deg2Rad = 0.0174532924f;
+        public const float Rad2Deg = 57.2957802f;
+
+        // Eight times the smallest normal float.
+        private const float kNearlyEqualFloor = 9.40395481e-38f;
+
+        public static float Sin(float f) { return (float)Math.Sin(f); }
+        public static float Cos(float f) { return (float)Math.Cos(f); }
+        public static float Tan(float f) { return (float)Math.Tan(f); }
+        public static float Asin(float f) { return (float)Math.Asin(f); }
+        public static float Acos(float f) { return (float)Math.Acos(f); }
+        public static float Atan(float f) { return (float)Math.Atan(f); }
+        public static float Atan2(float y, float x) { return (float)Math.Atan2(y, x); }
+        public static float Sqrt(float f) { return (float)Math.Sqrt(f); }
+        public static float Pow(float f, float p) { return (float)Math.Pow(f, p); }
+        public static float Exp(float power) { return (float)Math.Exp(power); }
+        public static float Log(float f) { return (float)Math.Log(f); }
+        public static float Log10(float f) { return (float)Math.Log10(f); }
+
+        public static float LogBase(float f, float p)
+        {
+            float quotient = (float)Math.Log(f, p);
+            return quotient == 0.0f ? 0.0f : quotient;
+        }
+
+        public static float Ceil(float f) { return (float)Math.Ceiling(f); }
+        public static float Floor(float f) { return (float)Math.Floor(f); }
+        public static float Round(float f) { return (float)Math.Round(f); }
+        public static int CeilToInt(float f) { return SaturateToInt(Math.Ceiling(f)); }
+        public static int FloorToInt(float f) { return SaturateToInt(Math.Floor(f)); }
+        public static int RoundToInt(float f) { return SaturateToInt(Math.Round(f)); }
+
+        // The runtime leaves out-of-range conversions undefined.
+        private static int SaturateToInt(double value)
+        {
+            if (double.IsNaN(value))
+                return 0;
+            if (value >= int.MaxValue)
+                return int.MaxValue;
+            if (value <= int.MinValue)
+                return int.MinValue;
+            return (int)value;
+        }
+
+        public static float Abs(float f) { return f < 0.0f ? -f : f; }
+        public static int AbsInt(int value) { return Math.Abs(value); }
+
+        public static float Min(float a, float b) { return a < b ? a : b; }
+        public static float Max(float a, float b) { return a > b ? a : b; }
+        public static int MinInt(int a, int b) { return a < b ? a : b; }
+        public static int MaxInt(int a, int b) { return a > b ? a : b; }
+
+        public static float MinOfArray(params float[] values)
+        {
+            if (values.Length == 0)
+                return 0.0f;
+            float result = values[0];
+            for (int i = 1; i < values.Length; i++)
+                if (values[i] < result)
+                    result = values[i];
+            return result;
+        }
+
+        public static int MinIntOfArray(params int[] values)
+        {
+            if (values.Length == 0)
+                return 0;
+            int result = values[0];
+            for (int i = 1; i < values.Length; i++)
+                if (values[i] < result)
+                    result = values[i];
+            return result;
+        }
+
+        public static float MaxOfArray(params float[] values)
+        {
+            if (values.Length == 0)
+                return 0.0f;
+            float result = values[0];
+            for (int i = 1; i < values.Length; i++)
+                if (values[i] > result)
+                    result = values[i];
+            return result;
+        }
+
+        public static int MaxIntOfArray(params int[] values)
+        {
+            if (values.Length == 0)
+                return 0;
+            int result = values[0];
+            for (int i = 1; i < values.Length; i++)
+                if (values[i] > result)
+                    result = values[i];
+            return result;
+        }
+
+        public static float Sign(float f) { return f >= 0.0f ? 1.0f : -1.0f; }
+
+        public static float Clamp(float value, float min, float max)
+        {
+            if (value < min)
+                return min;
+            if (value > max)
+                return max;
+            return value;
+        }
+
+        public static int ClampInt(int value, int min, int max)
+        {
+            if (value < min)
+                return min;
+            if (value > max)
+                return max;
+            return value;
+        }
+
+        public static float ClampToUnit(float value)
+        {
+            if (value < 0.0f)
+                return 0.0f;
+            if (value > 1.0f)
+                return 1.0f;
+            return value;
+        }
+
+        public static float Lerp(float a, float b, float t)
+        {
+            return a + (b - a) * ClampToUnit(t);
+        }
+
+        public static float InverseLerp(float from, float to, float value)
+        {
+            if (from < to)
+            {
+                if (value < from)
+                    return 0.0f;
+                if (value > to)
+                    return 1.0f;
+                return (value - from) / (to - from);
+            }
+            if (from > to)
+            {
+                if (value < to)
+                    return 1.0f;
+                if (value > from)
+                    return 0.0f;
+                return 1.0f - (value - to) / (from - to);
+            }
+            return 0.0f;
+        }
+
+        public static float SmoothStep(float from, float to, float t)
+        {
+            float u = ClampToUnit(t);
+            float s = -2.0f * u * u * u + 3.0f * u * u;
+            return to * s + from * (1.0f - s);
+        }
+
+        public static float MoveTowards(float current, float target, float maxDelta)
+        {
+            if (Abs(target - current) <= maxDelta)
+                return target;
+            return current + Sign(target - current) * maxDelta;
+        }
+
+        public static float Repeat(float t, float length)
+        {
+            return t - Floor(t / length) * length;
+        }
+
+        public static float PingPong(float t, float length)
+        {
+            float r = Repeat(t, length * 2.0f);
+            return length - Abs(r - length);
+        }
+
+        public static float DeltaAngle(float current, float target)
+        {
+            float d = Repeat(target - current, 360.0f);
+            if (d > 180.0f)
+                d -= 360.0f;
+            return d;
+        }
+
+        public static float LerpAngle(float a, float b, float t)
+        {
+            float d = Repeat(b - a, 360.0f);
+            if (d > 180.0f)
+                d -= 360.0f;
+            return a + d * ClampToUnit(t);
+        }
+
+        public static float MoveTowardsAngle(float current, float target, float maxDelta)
+        {
+            return MoveTowards(current, current + DeltaAngle(current, target), maxDelta);
+        }
+
+        public static float Gamma(float value, float absmax, float gamma)
+        {
+            bool negative = value < 0.0f;
+            float a = Abs(value);
+            float result = a > absmax ? a : Pow(a / absmax, gamma) * absmax;
+            return negative ? -result : result;
+        }
+
+        public static bool NearlyEqual(float a, float b)
+        {
+            return Abs(b - a) < Max(1E-06f * Max(Abs(a), Abs(b)), kNearlyEqualFloor);
+        }
+
+        public static float SmoothDamp(float current, float target, ref float velocity, float smoothTime,
+                                       float maxSpeed, float deltaTime)
+        {
+            smoothTime = Max(0.0001f, smoothTime);
+            float omega = 2.0f / smoothTime;
+            float x = omega * deltaTime;
+            float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+            float change = current - target;
+            float savedTarget = target;
+            float maxChange = maxSpeed * smoothTime;
+            change = Clamp(change, -maxChange, maxChange);
+            target = current - change;
+            float temp = (velocity + omega * change) * deltaTime;
+            velocity = (velocity - omega * temp) * decay;
+            float output = target + (change + temp) * decay;
+            if (savedTarget - current > 0.0f == output > savedTarget)
+            {
+                output = savedTarget;
+                velocity = (output - savedTarget) / deltaTime;
+            }
+            return output;
+        }
+
+        public static float SmoothDampAngle(float current, float target, ref float velocity, float smoothTime,
+                                            float maxSpeed, float deltaTime)
+        {
+            target = current + DeltaAngle(current, target);
+            return SmoothDamp(current, target, ref velocity, smoothTime, maxSpeed, deltaTime);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int ClosestPowerOfTwo(int value);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern float GammaToLinearSpace(float value);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern float LinearToGammaSpace(float value);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool IsPowerOfTwo(int value);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int NextPowerOfTwo(int value);
+    }
+}

@@ -1,0 +1,415 @@
+#include "Runtime/Mono/ScriptFieldWriter.h"
+
+#include "Runtime/Mono/CommonScriptingClasses.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptFieldTransfer.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+
+#include "Runtime/Core/StringUtility.h"
+
+#include <cmath>
+#include <cstring>
+
+using namespace ScriptFieldTransferDetail;
+
+ScriptFieldValue ScriptFieldValue::Number(double value)
+{
+    ScriptFieldValue result;
+    result.kind = kNumber;
+    result.number = value;
+    return result;
+}
+
+ScriptFieldValue ScriptFieldValue::String(const std::string& value)
+{
+    ScriptFieldValue result;
+    result.kind = kString;
+    result.text = value;
+    return result;
+}
+
+ScriptFieldValue ScriptFieldValue::Components(std::vector<float> values)
+{
+    ScriptFieldValue result;
+    result.kind = kComponents;
+    result.components = std::move(values);
+    return result;
+}
+
+ScriptFieldValue ScriptFieldValue::Reference(int instanceID)
+{
+    ScriptFieldValue result;
+    result.kind = kReference;
+    result.instanceID = instanceID;
+    return result;
+}
+
+ScriptFieldValue ScriptFieldValue::Elements(std::vector<ScriptFieldValue> values)
+{
+    ScriptFieldValue result;
+    result.kind = kElements;
+    result.elements = std::move(values);
+    return result;
+}
+
+ScriptFieldValue ScriptFieldValue::Object(std::map<std::string, ScriptFieldValue> values)
+{
+    ScriptFieldValue result;
+    result.kind = kObject;
+    result.fields = std::move(values);
+    return result;
+}
+
+namespace
+{
+struct FieldEntry
+{
+    ScriptFieldInfo info;
+    ScriptFieldContext context;
+};
+
+// The serialized fields of the class in walk order, by name.
+void CollectFields(MonoClass* klass, const CommonScriptingClasses& common, int depth, std::map<std::string, FieldEntry>& out)
+{
+    MonoClass* parent = mono_class_get_parent(klass);
+    if (parent != nullptr && parent != common.monoBehaviour && parent != common.scriptableObject)
+        CollectFields(parent, common, depth, out);
+    ScriptFieldContext context;
+    context.klass = klass;
+    context.serializePrivate = ClassSerializesPrivateFields(klass, common);
+    context.common = &common;
+    context.depth = depth;
+    void* iterator = nullptr;
+    while (MonoClassField* field = mono_class_get_fields(klass, &iterator))
+    {
+        if (!ShouldSerializeScriptField(context, field))
+            continue;
+        ScriptFieldInfo info = ClassifyScriptField(context, field);
+        if (info.kind != kScriptFieldSkipped && info.kind != kScriptFieldGUIStyle)
+            out[info.name] = FieldEntry{info, context};
+    }
+}
+
+size_t ComponentCount(ScriptFieldKind kind)
+{
+    switch (kind)
+    {
+    case kScriptFieldVector2:
+        return 2;
+    case kScriptFieldVector3:
+        return 3;
+    case kScriptFieldVector4:
+    case kScriptFieldQuaternion:
+    case kScriptFieldRect:
+    case kScriptFieldColor:
+    case kScriptFieldColor32:
+        return 4;
+    case kScriptFieldBounds:
+        return 6;
+    case kScriptFieldMatrix4x4:
+        return 16;
+    default:
+        return 0;
+    }
+}
+
+bool IsWhole(double value, double low, double high)
+{
+    return std::isfinite(value) && std::floor(value) == value && value >= low && value <= high;
+}
+
+// Stores a value kind at its storage (a field inside an object or an array element).
+bool StoreValue(ScriptFieldKind kind, const ScriptFieldValue& value, void* storage, std::string& reason)
+{
+    if (size_t count = ComponentCount(kind))
+    {
+        if (value.kind != ScriptFieldValue::kComponents || value.components.size() != count)
+        {
+            reason = FormatString("expects %zu components", count);
+            return false;
+        }
+        if (kind == kScriptFieldColor32)
+        {
+            uint8_t* bytes = static_cast<uint8_t*>(storage);
+            for (size_t i = 0; i < 4; ++i)
+            {
+                if (!IsWhole(value.components[i], 0, 255))
+                {
+                    reason = "expects channels from 0 to 255";
+                    return false;
+                }
+                bytes[i] = static_cast<uint8_t>(value.components[i]);
+            }
+            return true;
+        }
+        memcpy(storage, value.components.data(), count * sizeof(float));
+        return true;
+    }
+    if (kind == kScriptFieldString)
+    {
+        reason = "is a string";
+        return false;
+    }
+    if (value.kind != ScriptFieldValue::kNumber)
+    {
+        reason = "expects a number";
+        return false;
+    }
+    double number = value.number;
+    switch (kind)
+    {
+    case kScriptFieldBool:
+        *static_cast<uint8_t*>(storage) = number != 0.0 ? 1 : 0;
+        return true;
+    case kScriptFieldByte:
+        if (!IsWhole(number, 0, 255))
+        {
+            reason = "expects a whole number from 0 to 255";
+            return false;
+        }
+        *static_cast<uint8_t*>(storage) = static_cast<uint8_t>(number);
+        return true;
+    case kScriptFieldInt:
+        if (!IsWhole(number, INT32_MIN, INT32_MAX))
+        {
+            reason = "expects a 32-bit whole number";
+            return false;
+        }
+        *static_cast<int32_t*>(storage) = static_cast<int32_t>(number);
+        return true;
+    case kScriptFieldLayerMask:
+        if (!IsWhole(number, 0, UINT32_MAX))
+        {
+            reason = "expects a 32-bit mask";
+            return false;
+        }
+        *static_cast<uint32_t*>(storage) = static_cast<uint32_t>(number);
+        return true;
+    case kScriptFieldFloat:
+        *static_cast<float*>(storage) = static_cast<float>(number);
+        return true;
+    case kScriptFieldDouble:
+        *static_cast<double*>(storage) = number;
+        return true;
+    default:
+        reason = "cannot hold a number";
+        return false;
+    }
+}
+
+bool IsValueKind(ScriptFieldKind kind)
+{
+    return kind >= kScriptFieldBool && kind <= kScriptFieldLayerMask && kind != kScriptFieldString;
+}
+
+bool ApplyToClass(MonoObject* instance, MonoClass* klass, const ScriptFieldValues& values,
+                  const CommonScriptingClasses& common, int depth, const std::string& path, std::string& errors);
+
+MonoObject* MakeElementObject(ScriptFieldKind kind, MonoClass* elementClass, const ScriptFieldValue& value,
+                              const CommonScriptingClasses& common, int depth, const std::string& path,
+                              std::string& errors, std::string& reason)
+{
+    switch (kind)
+    {
+    case kScriptFieldString:
+        if (value.kind != ScriptFieldValue::kString)
+        {
+            reason = "expects strings";
+            return nullptr;
+        }
+        return UTF8ToManagedString(value.text);
+    case kScriptFieldObjectReference:
+    {
+        if (value.kind != ScriptFieldValue::kReference)
+        {
+            reason = "expects references";
+            return nullptr;
+        }
+        MonoObject* target = InstanceIDToScriptingObject(value.instanceID, false, elementClass);
+        if (target == nullptr && value.instanceID != 0)
+            reason = FormatString("has no object of class %s with instance ID %d", mono_class_get_name(elementClass),
+                            value.instanceID);
+        return target;
+    }
+    case kScriptFieldNestedObject:
+    {
+        if (value.kind != ScriptFieldValue::kObject)
+        {
+            reason = "expects objects";
+            return nullptr;
+        }
+        MonoObject* element = NewConstructedObject(elementClass);
+        ApplyToClass(element, elementClass, value.fields, common, depth + 1, path, errors);
+        return element;
+    }
+    default:
+        reason = "cannot hold these elements";
+        return nullptr;
+    }
+}
+
+bool ApplyElements(MonoObject* instance, const FieldEntry& entry, const ScriptFieldValue& value,
+                   const CommonScriptingClasses& common, const std::string& path, std::string& errors,
+                   std::string& reason)
+{
+    const ScriptFieldInfo& info = entry.info;
+    if (value.kind != ScriptFieldValue::kElements)
+    {
+        reason = "expects a list of elements";
+        return false;
+    }
+    MonoArray* array = mono_array_new(mono_domain_get(), info.elementClass, value.elements.size());
+    size_t elementSize = GetArrayElementSize(info.elementClass);
+    for (size_t i = 0; i < value.elements.size(); ++i)
+    {
+        std::string elementPath = FormatString("%s[%zu]", path.c_str(), i);
+        if (IsValueKind(info.elementKind))
+        {
+            void* storage = mono_array_addr_with_size(array, static_cast<int>(elementSize), i);
+            if (!StoreValue(info.elementKind, value.elements[i], storage, reason))
+            {
+                reason = FormatString("element %zu %s", i, reason.c_str());
+                return false;
+            }
+            continue;
+        }
+        MonoObject* element = MakeElementObject(info.elementKind, info.elementClass, value.elements[i], common,
+                                                entry.context.depth, elementPath, errors, reason);
+        if (!reason.empty())
+        {
+            reason = FormatString("element %zu %s", i, reason.c_str());
+            return false;
+        }
+        mono_array_setref(array, i, element);
+    }
+    if (info.isList)
+    {
+        MonoObject* list = GetOrCreateFieldObject(info.fieldClass, info.field, instance);
+        SetFieldObject(list, info.listItemsField, reinterpret_cast<MonoObject*>(array));
+        SetListCount(list, info.listSizeField, static_cast<int32_t>(value.elements.size()));
+    }
+    else
+    {
+        SetFieldObject(instance, info.field, reinterpret_cast<MonoObject*>(array));
+    }
+    return true;
+}
+
+bool ApplyOne(MonoObject* instance, const FieldEntry& entry, const ScriptFieldValue& value,
+              const CommonScriptingClasses& common, const std::string& path, std::string& errors, std::string& reason)
+{
+    const ScriptFieldInfo& info = entry.info;
+    char* storage = reinterpret_cast<char*>(instance) + info.offset;
+    if (IsValueKind(info.kind))
+        return StoreValue(info.kind, value, storage, reason);
+    switch (info.kind)
+    {
+    case kScriptFieldString:
+        if (value.kind != ScriptFieldValue::kString)
+        {
+            reason = "expects a string";
+            return false;
+        }
+        SetFieldObject(instance, info.field, UTF8ToManagedString(value.text));
+        return true;
+    case kScriptFieldObjectReference:
+    {
+        if (value.kind != ScriptFieldValue::kReference)
+        {
+            reason = "expects a reference";
+            return false;
+        }
+        MonoObject* target = InstanceIDToScriptingObject(value.instanceID, false, info.fieldClass);
+        if (target == nullptr && value.instanceID != 0)
+        {
+            reason = FormatString("has no object of class %s with instance ID %d", mono_class_get_name(info.fieldClass),
+                            value.instanceID);
+            return false;
+        }
+        SetFieldObject(instance, info.field, target);
+        return true;
+    }
+    case kScriptFieldNestedObject:
+    {
+        if (value.kind != ScriptFieldValue::kObject)
+        {
+            reason = "expects an object";
+            return false;
+        }
+        if (entry.context.depth > kScriptFieldMaxDepth || !IsSerializableScriptClass(info.fieldClass))
+        {
+            reason = "is not serialized";
+            return false;
+        }
+        MonoObject* nested = GetOrCreateFieldObject(info.fieldClass, info.field, instance);
+        return ApplyToClass(nested, info.fieldClass, value.fields, common, entry.context.depth + 1, path, errors);
+    }
+    case kScriptFieldArray:
+        return ApplyElements(instance, entry, value, common, path, errors, reason);
+    default:
+        reason = "is of a kind tools cannot set";
+        return false;
+    }
+}
+
+bool ApplyToClass(MonoObject* instance, MonoClass* klass, const ScriptFieldValues& values,
+                  const CommonScriptingClasses& common, int depth, const std::string& path, std::string& errors)
+{
+    std::map<std::string, FieldEntry> fields;
+    CollectFields(klass, common, depth, fields);
+    bool accepted = true;
+    for (const auto& [name, value] : values)
+    {
+        std::string fieldPath = path.empty() ? name : path + "." + name;
+        auto found = fields.find(name);
+        if (found == fields.end())
+        {
+            errors += FormatString("%s: %s has no serialized field of that name\n", fieldPath.c_str(), mono_class_get_name(klass));
+            accepted = false;
+            continue;
+        }
+        std::string reason;
+        if (!ApplyOne(instance, found->second, value, common, fieldPath, errors, reason))
+        {
+            if (!reason.empty())
+                errors += FormatString("%s: the %s field %s\n", fieldPath.c_str(), ScriptFieldKindName(found->second.info.kind),
+                                 reason.c_str());
+            accepted = false;
+        }
+    }
+    return accepted;
+}
+}
+
+bool ApplyScriptFieldValues(MonoObject* instance, MonoClass* klass, const ScriptFieldValues& values,
+                            const CommonScriptingClasses& common, std::string& errors)
+{
+    if (instance == nullptr || klass == nullptr)
+        return false;
+    return ApplyToClass(instance, klass, values, common, 0, std::string(), errors);
+}
+
+bool WriteScriptFieldsFromValues(MonoClass* klass, const ScriptFieldValues& values, BinaryWriteTransfer& transfer,
+                                 std::string& errors)
+{
+    MonoManager* manager = GetMonoManagerPtr();
+    if (manager == nullptr || klass == nullptr || !CheckCurrentThreadAttachedToScripting())
+    {
+        errors += "The script class cannot be instantiated: the managed runtime is not running\n";
+        return false;
+    }
+    const CommonScriptingClasses& common = manager->GetCommonClasses();
+    MonoObject* instance = mono_object_new(mono_domain_get(), klass);
+    if (instance == nullptr)
+    {
+        errors += FormatString("The script class %s cannot be instantiated\n", mono_class_get_name(klass));
+        return false;
+    }
+    // Held by a pinned handle while native code writes into it.
+    uint32_t handle = mono_gchandle_new(instance, true);
+    InvokeDefaultConstructorAndLog(instance);
+    bool accepted = ApplyScriptFieldValues(instance, klass, values, common, errors);
+    TransferScriptFields(MakeRootScriptFieldContext(instance, klass, common), transfer);
+    mono_gchandle_free(handle);
+    return accepted;
+}

@@ -1,0 +1,205 @@
+using System;
+using System.Collections;
+using VortaEngine;
+
+namespace VortaEngineTests
+{
+    public static class TestTransforms
+    {
+        private static void Near(Vector3 expected, Vector3 actual, string what)
+        {
+            if ((expected - actual).magnitude > 1e-4f)
+                throw new AssertionException(what + ": expected " + expected.ToString("R") + " but was " + actual.ToString("R"));
+        }
+
+        private static void Near(float expected, float actual, string what)
+        {
+            if (Math.Abs(expected - actual) > 1e-3f)
+                throw new AssertionException(what + ": expected " + expected + " but was " + actual);
+        }
+
+        private static Transform Make(string name)
+        {
+            return new GameObject(name).transform;
+        }
+
+        public static void PositionsAndScalesRoundTripThroughTheHierarchy()
+        {
+            Transform parent = Make("MoveParent");
+            Transform child = Make("MoveChild");
+            child.parent = parent;
+            parent.position = new Vector3(10, 0, 0);
+            parent.localScale = new Vector3(2, 2, 2);
+            child.localPosition = new Vector3(1, 2, 3);
+            Near(new Vector3(12, 4, 6), child.position, "world position through the parent's scale");
+            Near(new Vector3(2, 2, 2), child.lossyScale, "lossy scale");
+            child.position = new Vector3(0, 0, 0);
+            Near(new Vector3(-5, 0, 0), child.localPosition, "world position converted back");
+            Near(new Vector3(12, 4, 6), child.parent.TransformPoint(new Vector3(1, 2, 3)), "TransformPoint");
+            Near(new Vector3(1, 2, 3), parent.InverseTransformPoint(new Vector3(12, 4, 6)), "InverseTransformPoint");
+            Near(new Vector3(12, 4, 6), parent.localToWorldMatrix.MultiplyPoint3x4(new Vector3(1, 2, 3)), "local-to-world matrix");
+            Near(new Vector3(1, 2, 3), parent.worldToLocalMatrix.MultiplyPoint3x4(new Vector3(12, 4, 6)), "world-to-local matrix");
+        }
+
+        public static void TranslateMovesInOwnAxesWithoutScale()
+        {
+            Transform t = Make("Translator");
+            t.localScale = new Vector3(2, 2, 2);
+            t.rotation = Quaternion.AngleAxis(90, Vector3.up);
+            t.TranslateSelf(new Vector3(0, 0, 1));
+            Near(new Vector3(1, 0, 0), t.position, "own forward, rotated, not scaled");
+            t.Translate(new Vector3(0, 0, 1), (CoordinateSpace)5);
+            Near(new Vector3(2, 0, 0), t.position, "any space but World is Self");
+            t.Translate(new Vector3(0, 0, 1), CoordinateSpace.World);
+            Near(new Vector3(2, 0, 1), t.position, "world axes");
+            Transform reference = Make("Reference");
+            reference.rotation = Quaternion.AngleAxis(-90, Vector3.up);
+            t.TranslateRelativeTo(new Vector3(0, 0, 1), reference);
+            Near(new Vector3(1, 0, 1), t.position, "relative to another transform");
+            t.TranslateRelativeTo(new Vector3(0, 1, 0), null);
+            Near(new Vector3(1, 1, 1), t.position, "null reference moves in world axes");
+        }
+
+        public static void RotationsInDegreesAndRadians()
+        {
+            Transform t = Make("Rotator");
+            t.RotateAxisSelf(Vector3.up, 90);
+            Near(new Vector3(1, 0, 0), t.forward, "90 degrees about its own up");
+            t.rotation = Quaternion.identity;
+            t.RotateAround(Vector3.up, Mathf.PI / 2);
+            Near(new Vector3(1, 0, 0), t.forward, "RotateAround takes radians");
+            t.rotation = Quaternion.identity;
+            t.RotateAxis(Vector3.zero, 45, CoordinateSpace.World);
+            Assert.IsTrue(t.rotation.Equals(Quaternion.identity), "a zero axis changes nothing");
+            t.RotateEuler(new Vector3(0, 90, 0), (CoordinateSpace)5);
+            Near(new Vector3(1, 0, 0), t.forward, "euler rotation in world axes");
+            Near(90, t.eulerAngles.y, "euler angles read back");
+        }
+
+        public static void RotateAroundAPointMovesAndTurns()
+        {
+            Transform t = Make("Orbiter");
+            t.position = new Vector3(1, 0, 0);
+            t.RotateAroundPoint(Vector3.zero, Vector3.up, 90);
+            Near(new Vector3(0, 0, -1), t.position, "moved a quarter turn about the origin");
+            Near(new Vector3(1, 0, 0), t.forward, "and turned with it");
+            t.RotateAroundPoint(t.position, Vector3.up, 90);
+            Near(new Vector3(0, 0, -1), t.position, "about its own position only turns");
+        }
+
+        public static void LookAtTurnsTheForwardAxisTowardsTheTarget()
+        {
+            Transform t = Make("Looker");
+            t.LookAtPoint(new Vector3(0, 0, -5));
+            Near(new Vector3(0, 0, -1), t.forward, "looks back");
+            Quaternion before = t.rotation;
+            t.LookAtPoint(t.position);
+            Assert.IsTrue(t.rotation.Equals(before), "looking at its own position changes nothing");
+            t.LookAtPoint(new Vector3(0, 10, 0));
+            Near(new Vector3(0, 1, 0), t.forward, "straight up still points z up");
+            Transform target = Make("LookTarget");
+            target.position = new Vector3(3, 0, 0);
+            t.LookAtTargetDefaultUp(target);
+            Near(new Vector3(1, 0, 0), t.forward, "at a target transform");
+            VortaEngine.Object.DestroyImmediate(target.gameObject, false);
+            before = t.rotation;
+            t.LookAtTargetDefaultUp(target);
+            Assert.IsTrue(t.rotation.Equals(before), "a destroyed target does nothing");
+            t.forward = Vector3.forward;
+            Assert.IsTrue(t.rotation == Quaternion.identity, "setting forward (0, 0, 1) gives the identity");
+        }
+
+        public static void ReparentingKeepsTheWorldPose()
+        {
+            Transform parent = Make("NewParent");
+            parent.position = new Vector3(5, 5, 5);
+            parent.rotation = Quaternion.AngleAxis(30, Vector3.up);
+            Transform child = Make("Moved");
+            child.position = new Vector3(1, 2, 3);
+            child.parent = parent;
+            Near(new Vector3(1, 2, 3), child.position, "world position kept");
+            Assert.IsTrue(child.parent == parent, "parent");
+            Assert.IsTrue(child.root == parent, "root");
+            Assert.IsTrue(parent.root == parent, "a root is its own root");
+            Assert.IsTrue(child.IsChildOf(parent) && child.IsChildOf(child), "IsChildOf, itself included");
+            Assert.IsFalse(parent.IsChildOf(child), "not upwards");
+            Assert.Throws<NullReferenceException>(() => child.IsChildOf(null), "null parent raises");
+            parent.parent = child;
+            Assert.IsNull(parent.parent, "a parent cannot become its child's child");
+            child.parent = null;
+            Assert.IsNull(child.parent, "root again");
+            Near(new Vector3(1, 2, 3), child.position, "world position kept on the way out");
+        }
+
+        public static void ChildrenByIndexEnumerationAndDetach()
+        {
+            Transform parent = Make("Family");
+            Transform[] children = new Transform[4];
+            for (int i = 0; i < children.Length; i++)
+            {
+                children[i] = Make("Kid" + i);
+                children[i].parent = parent;
+            }
+            Assert.AreEqual(4, parent.childCount, "child count");
+            Assert.AreEqual(4, parent.GetChildCount(), "both forms");
+            Assert.IsTrue(parent.GetChild(2) == children[2], "by index");
+            VortaException e = Assert.Throws<VortaException>(() => parent.GetChild(4), "past the end");
+            Assert.AreEqual("Transform child out of bounds", e.Message, "message");
+            Assert.Throws<VortaException>(() => parent.GetChild(-1), "negative");
+            int seen = 0;
+            foreach (Transform child in parent)
+                Assert.IsTrue(child == children[seen++], "child order");
+            Assert.AreEqual(4, seen, "every child");
+
+            int visited = 0;
+            foreach (Transform child in parent)
+            {
+                child.parent = null;
+                visited++;
+            }
+            Assert.AreEqual(2, visited, "removing inside the loop skips every other child");
+            parent.DetachChildren();
+            Assert.AreEqual(0, parent.childCount, "detached");
+            IEnumerator none = Make("Childless").GetChildEnumerator();
+            Assert.IsFalse(none.MoveNext(), "nothing to enumerate");
+        }
+
+        public static void FindWalksChildPaths()
+        {
+            Transform root = Make("PathRoot");
+            Transform firstA = Make("a");
+            Transform secondA = Make("a");
+            Transform b = Make("b");
+            firstA.parent = root;
+            secondA.parent = root;
+            b.parent = secondA;
+            Assert.IsTrue(root.Find("a/b") == b, "the a that has a b");
+            Assert.IsTrue(root.Find("") == root, "empty path is the transform itself");
+            Assert.IsTrue(b.Find("..") == secondA, "parent step");
+            Assert.IsNull(root.Find(".."), "a root has no parent");
+            Assert.IsNull(root.FindChild("c"), "no such child");
+        }
+
+        public static void HasChangedIsSetByChangesAndClearedByScripts()
+        {
+            Transform t = Make("Changer");
+            t.hasChanged = false;
+            Assert.IsFalse(t.hasChanged, "cleared");
+            t.localPosition = new Vector3(1, 0, 0);
+            Assert.IsTrue(t.hasChanged, "set by a move");
+        }
+
+        public static void AxisPropertiesFollowTheRotation()
+        {
+            Transform t = Make("Axes");
+            t.rotation = Quaternion.AngleAxis(90, Vector3.forward);
+            Near(new Vector3(0, 1, 0), t.right, "right");
+            Near(new Vector3(-1, 0, 0), t.up, "up");
+            t.up = Vector3.right;
+            Near(new Vector3(1, 0, 0), t.up, "set up");
+            t.localEulerAngles = new Vector3(0, 45, 0);
+            Near(45, t.localEulerAngles.y, "local euler angles");
+            Near(new Vector3(0, 45, 0), t.localRotation.eulerAngles, "local rotation");
+        }
+    }
+}

@@ -1,0 +1,586 @@
+#include "Runtime/Mono/ScriptFieldTransfer.h"
+#include "Runtime/Mono/ScriptFieldWriter.h"
+
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingManagedWrappers.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Runtime/Mono/MonoTestEnvironment.h"
+
+#include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/GameObjectUtility.h"
+#include "Runtime/Core/PersistentManagerInterface.h"
+#include "Runtime/Core/Transform.h"
+#include "Runtime/Core/dynamic_array.h"
+#include "Runtime/Loading/MemoryCacheReader.h"
+#include "Runtime/Loading/MemoryCacheWriter.h"
+#include "Runtime/Loading/TypeTree.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+// Instances stay pinned for the test, as a script component's instance is.
+class PinnedInstance
+{
+public:
+    explicit PinnedInstance(const char* className)
+    {
+        m_Class = ScriptClass(className);
+        m_Object = mono_object_new(mono_domain_get(), m_Class);
+        m_Handle = mono_gchandle_new(m_Object, true);
+        InvokeDefaultConstructorAndLog(m_Object);
+    }
+    ~PinnedInstance() { mono_gchandle_free(m_Handle); }
+
+    MonoObject* Get() const { return m_Object; }
+    MonoClass* Class() const { return m_Class; }
+
+    template <typename T>
+    T Value(const char* field) const
+    {
+        T value{};
+        mono_field_get_value(m_Object, mono_class_get_field_from_name(m_Class, field), &value);
+        return value;
+    }
+    template <typename T>
+    void Set(const char* field, T value)
+    {
+        mono_field_set_value(m_Object, mono_class_get_field_from_name(m_Class, field), &value);
+    }
+    void SetObject(const char* field, MonoObject* value)
+    {
+        mono_field_set_value(m_Object, mono_class_get_field_from_name(m_Class, field), value);
+    }
+    MonoObject* Object(const char* field) const { return Value<MonoObject*>(field); }
+
+private:
+    MonoClass* m_Class;
+    MonoObject* m_Object;
+    uint32_t m_Handle;
+};
+
+const CommonScriptingClasses& Common()
+{
+    return TestManager().GetCommonClasses();
+}
+
+std::vector<uint8_t> WriteFields(const PinnedInstance& instance, uint32_t flags = kNoTransferFlags)
+{
+    dynamic_array<uint8_t> bytes;
+    MemoryCacheWriter sink(bytes);
+    BinaryWriteTransfer transfer(flags);
+    transfer.GetWriter().Open(&sink);
+    TransferScriptFields(MakeRootScriptFieldContext(instance.Get(), instance.Class(), Common()), transfer);
+    EXPECT_TRUE(transfer.GetWriter().Finish());
+    return std::vector<uint8_t>(bytes.data(), bytes.data() + bytes.size());
+}
+
+// True when the read succeeded and took exactly the bytes.
+bool ReadFields(const std::vector<uint8_t>& source, const PinnedInstance& instance, uint32_t flags = kNoTransferFlags)
+{
+    dynamic_array<uint8_t> bytes;
+    bytes.assign(source.data(), source.data() + source.size());
+    MemoryCacheReader reader(bytes);
+    BinaryReadTransfer transfer(flags);
+    transfer.GetReader().Open(&reader, 0, bytes.size());
+    TransferScriptFields(MakeRootScriptFieldContext(instance.Get(), instance.Class(), Common()), transfer);
+    bool failed = transfer.HasFailed();
+    return !failed && transfer.GetReader().End() == bytes.size();
+}
+
+TypeTree BuildTypeTree(const PinnedInstance& instance)
+{
+    TypeTree root;
+    TypeTreeTransfer transfer(kNoTransferFlags, root, nullptr, 0);
+    transfer.BeginTransfer("Base", "MonoBehaviour", nullptr, kNoMetaFlags);
+    TransferScriptFields(MakeRootScriptFieldContext(instance.Get(), instance.Class(), Common()), transfer);
+    transfer.EndTransfer();
+    return root;
+}
+
+const TypeTree* Child(const TypeTree& node, const std::string& name)
+{
+    for (const auto& child : node.m_Children)
+        if (child->m_Name == name)
+            return child.get();
+    return nullptr;
+}
+
+std::vector<std::string> ChildNames(const TypeTree& node)
+{
+    std::vector<std::string> names;
+    for (const auto& child : node.m_Children)
+        names.push_back(child->m_Name);
+    return names;
+}
+
+std::vector<uint8_t> U32(uint32_t value)
+{
+    return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
+            static_cast<uint8_t>(value >> 24)};
+}
+
+int32_t ReadI32(const std::vector<uint8_t>& bytes, size_t at)
+{
+    int32_t value = 0;
+    memcpy(&value, bytes.data() + at, 4);
+    return value;
+}
+
+MonoArray* ArrayField(const PinnedInstance& instance, const char* field)
+{
+    return reinterpret_cast<MonoArray*>(instance.Object(field));
+}
+
+MonoObject* ListItems(MonoObject* list)
+{
+    MonoClass* klass = mono_object_get_class(list);
+    MonoObject* items = nullptr;
+    mono_field_get_value(list, mono_class_get_field_from_name(klass, "_items"), &items);
+    return items;
+}
+
+int32_t ListSize(MonoObject* list)
+{
+    int32_t size = 0;
+    mono_field_get_value(list, mono_class_get_field_from_name(mono_object_get_class(list), "_size"), &size);
+    return size;
+}
+
+std::string StringField(const PinnedInstance& instance, const char* field)
+{
+    return ScriptingStringToUTF8(reinterpret_cast<MonoString*>(instance.Object(field)));
+}
+
+// Maps instance IDs to (file ID, path ID) for transfers in file form.
+class LocationTable : public PersistentManagerInterface
+{
+public:
+    LocationTable() { SetPersistentManager(this); }
+    ~LocationTable() override { SetPersistentManager(nullptr); }
+
+    void Map(int instanceID, int fileID, int pathID)
+    {
+        m_Locations[instanceID] = {fileID, pathID};
+        m_InstanceIDs[{fileID, pathID}] = instanceID;
+    }
+
+    void Lock() override {}
+    void Unlock() override {}
+    Object* ReadObject(int) override { return nullptr; }
+    Object* ReadObjectThreaded(int) override { return nullptr; }
+    void DetachObjectFromFile(int, int) override {}
+    void RaiseFileIDCounter() override {}
+    bool IsInstanceIDLoadable(int) override { return false; }
+    bool InstanceIDToLocation(int instanceID, FileIdentifier& out) override
+    {
+        auto found = m_Locations.find(instanceID);
+        if (found == m_Locations.end())
+            return false;
+        out = {found->second.first, found->second.second};
+        return true;
+    }
+    bool LocationToInstanceID(const FileIdentifier& location, int& outInstanceID) override
+    {
+        auto found = m_InstanceIDs.find({location.fileID, location.pathID});
+        outInstanceID = found != m_InstanceIDs.end() ? found->second : 0;
+        return found != m_InstanceIDs.end();
+    }
+    bool IsFileOpen(const std::string&) override { return false; }
+    bool ListFileLocalIdentifiers(const std::string&, std::vector<int64_t>&) override { return false; }
+    int ClassIDOfLocalObject(const std::string&, int64_t) override { return -1; }
+    int InstanceIDForPathAndLocalID(const std::string&, int64_t) override { return 0; }
+
+private:
+    std::map<int, std::pair<int, int>> m_Locations;
+    std::map<std::pair<int, int>, int> m_InstanceIDs;
+};
+
+class CountingFunctor : public GenerateIDFunctor
+{
+public:
+    int GenerateID(int instanceID, uint32_t metaFlags) override
+    {
+        seen.emplace_back(instanceID, metaFlags);
+        auto found = replacements.find(instanceID);
+        return found != replacements.end() ? found->second : instanceID;
+    }
+    std::vector<std::pair<int, uint32_t>> seen;
+    std::map<int, int> replacements;
+};
+
+class ScriptFieldTransferTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { TestManager(); }
+};
+
+TEST_F(ScriptFieldTransferTest, EveryKindReadsBackAndWritesTheSameBytes)
+{
+    Vorta::GameObject* target = CreateGameObjectWithComponents("Target", {"Transform"});
+    PinnedInstance source("AllKinds");
+    source.SetObject("target", GetManagedWrapperForObject(target));
+    std::vector<uint8_t> written = WriteFields(source);
+
+    PinnedInstance fresh("AllKinds");
+    fresh.Set<uint8_t>("flag", 0);
+    fresh.Set<int32_t>("number", 0);
+    fresh.SetObject("title", nullptr);
+    fresh.SetObject("listed", nullptr);
+    fresh.SetObject("nested", nullptr);
+    fresh.SetObject("numbers", nullptr);
+    ASSERT_TRUE(ReadFields(written, fresh)) << "the read takes exactly the written bytes";
+    EXPECT_EQ(written, WriteFields(fresh)) << "writing back gives the same bytes";
+
+    EXPECT_EQ(1, fresh.Value<uint8_t>("flag"));
+    EXPECT_EQ(-7, fresh.Value<int32_t>("number"));
+    EXPECT_EQ(0.125, fresh.Value<double>("precise"));
+    EXPECT_EQ("héllo", StringField(fresh, "title"));
+    EXPECT_EQ("", StringField(fresh, "missing")) << "a null string reads back empty";
+    EXPECT_EQ(7, fresh.Value<uint8_t>("smallKind"));
+    EXPECT_EQ(41, fresh.Value<int32_t>("plainKind"));
+    Vector3f position = fresh.Value<Vector3f>("position");
+    EXPECT_EQ(Vector3f(1, 2, 3), position);
+    MonoArray* numbers = ArrayField(fresh, "numbers");
+    ASSERT_NE(nullptr, numbers);
+    ASSERT_EQ(3u, mono_array_length(numbers));
+    EXPECT_EQ(4, mono_array_get(numbers, int32_t, 2));
+    MonoObject* listed = fresh.Object("listed");
+    ASSERT_NE(nullptr, listed) << "a null list is present after the read";
+    EXPECT_EQ(3, ListSize(listed));
+    EXPECT_EQ(3u, mono_array_length(reinterpret_cast<MonoArray*>(ListItems(listed)))) << "item array of exactly the count";
+    MonoObject* nested = fresh.Object("nested");
+    ASSERT_NE(nullptr, nested) << "a null nested object is created";
+    MonoObject* targetRead = fresh.Object("target");
+    EXPECT_EQ(target->GetInstanceID(), GetManagedObjectInstanceID(targetRead));
+    DestroyObjectImmediateChecked(target, false);
+}
+
+TEST_F(ScriptFieldTransferTest, BinaryLayoutAlignsBytesAndBoolsAndCountsTheListNotItsCapacity)
+{
+    PinnedInstance source("AllKinds");
+    std::vector<uint8_t> bytes = WriteFields(source);
+    // flag, three padding bytes, then the double right after.
+    ASSERT_GE(bytes.size(), 24u);
+    EXPECT_EQ((std::vector<uint8_t>{1, 0, 0, 0}), std::vector<uint8_t>(bytes.begin(), bytes.begin() + 4));
+    double precise = 0;
+    memcpy(&precise, bytes.data() + 4, 8);
+    EXPECT_EQ(0.125, precise);
+    EXPECT_EQ(200, bytes[12]) << "the byte follows the double without padding";
+    EXPECT_EQ(0, bytes[13] | bytes[14] | bytes[15]) << "and is padded to 4";
+    EXPECT_EQ(-7, ReadI32(bytes, 16));
+    // ratio (4), title (4 + 6 bytes + 2 padding), missing (4, length 0).
+    EXPECT_EQ(6, ReadI32(bytes, 24)) << "UTF-8 byte length";
+    EXPECT_EQ(0, ReadI32(bytes, 36)) << "a null string writes a length of 0";
+
+    // The list of capacity 8 holding 3 writes 3 values.
+    PinnedInstance lists("AllKinds");
+    MonoObject* listed = lists.Object("listed");
+    ASSERT_EQ(8u, mono_array_length(reinterpret_cast<MonoArray*>(ListItems(listed))));
+    std::vector<uint8_t> expected = U32(3);
+    for (uint32_t value : {10u, 11u, 12u})
+    {
+        std::vector<uint8_t> word = U32(value);
+        expected.insert(expected.end(), word.begin(), word.end());
+    }
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), expected.begin(), expected.end()), bytes.end());
+    // Five bytes, then three padding bytes.
+    std::vector<uint8_t> byteArray = U32(5);
+    byteArray.insert(byteArray.end(), {1, 2, 3, 4, 5, 0, 0, 0});
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), byteArray.begin(), byteArray.end()), bytes.end());
+}
+
+TEST_F(ScriptFieldTransferTest, ReadingReplacesValueArraysButKeepsNestedElements)
+{
+    PinnedInstance source("AllKinds");
+    std::vector<uint8_t> bytes = WriteFields(source);
+    PinnedInstance target("AllKinds");
+    MonoArray* numbersBefore = ArrayField(target, "numbers");
+    MonoObject* nestedList = target.Object("nestedList");
+    MonoObject* firstNested = mono_array_get(reinterpret_cast<MonoArray*>(ListItems(nestedList)), MonoObject*, 0);
+    ASSERT_TRUE(ReadFields(bytes, target));
+    EXPECT_NE(numbersBefore, ArrayField(target, "numbers")) << "a value array is always replaced";
+    EXPECT_EQ(firstNested, mono_array_get(reinterpret_cast<MonoArray*>(ListItems(nestedList)), MonoObject*, 0))
+        << "existing nested elements are read into, not replaced";
+    MonoArray* nestedArray = ArrayField(target, "nestedArray");
+    ASSERT_EQ(1u, mono_array_length(nestedArray));
+    EXPECT_NE(nullptr, mono_array_get(nestedArray, MonoObject*, 0)) << "a null element is created";
+}
+
+TEST_F(ScriptFieldTransferTest, FieldSelectionFollowsAccessAttributesAndBaseClasses)
+{
+    PinnedInstance instance("Selection");
+    TypeTree tree = BuildTypeTree(instance);
+    EXPECT_EQ((std::vector<std::string>{"x", "y", "a", "privateSerialized", "markedProtected", "internalToo", "b",
+                                        "self", "node"}),
+              ChildNames(tree))
+        << "base fields first; the base's private field stays out although the derived class serializes privates";
+    EXPECT_EQ("PPtr<$Selection>", Child(tree, "self")->m_Type) << "a script class is referenced, not nested";
+    EXPECT_EQ((std::vector<std::string>{"value"}), ChildNames(*Child(tree, "node")))
+        << "a nested class's field of its own type is skipped";
+
+    PinnedInstance strict("Strict");
+    EXPECT_EQ((std::vector<std::string>{"marked"}), ChildNames(BuildTypeTree(strict)));
+}
+
+TEST_F(ScriptFieldTransferTest, UnsupportedFieldsTakeNoBytesAndOnlyWideEnumsAreReported)
+{
+    PinnedInstance instance("Selection");
+    LogCapture log;
+    std::vector<uint8_t> bytes = WriteFields(instance);
+    EXPECT_EQ(7u * 4u + 8u + 4u, bytes.size()) << "seven ints, the self reference and the nested node's int: "
+                                                  "delegates, dictionaries, nested lists, jagged arrays, object, "
+                                                  "double arrays and lists of long take no bytes";
+    EXPECT_TRUE(log.Contains("Unsupported enum type 'MonoTests.WideKind' used for field 'wide' in class 'MonoTests.Selection'"));
+    EXPECT_EQ(nullptr, instance.Object("map")) << "an unsupported list stays null";
+}
+
+TEST_F(ScriptFieldTransferTest, TypeTreeNamesKindsAndReferenceTypes)
+{
+    PinnedInstance instance("Typed");
+    TypeTree tree = BuildTypeTree(instance);
+    const TypeTree* anchor = Child(tree, "anchor");
+    ASSERT_NE(nullptr, anchor);
+    EXPECT_EQ("PPtr<$Transform>", anchor->m_Type);
+    EXPECT_EQ((std::vector<std::string>{"m_FileID", "m_PathID"}), ChildNames(*anchor));
+    ASSERT_NE(nullptr, Child(tree, "friend"));
+    EXPECT_EQ("PPtr<$Fish>", Child(tree, "friend")->m_Type) << "script classes are engine object classes";
+    EXPECT_EQ("PPtr<$Object>", Child(tree, "anyObject")->m_Type);
+    const TypeTree* early = Child(tree, "early");
+    ASSERT_NE(nullptr, early);
+    EXPECT_EQ("UInt8", early->m_Type);
+    EXPECT_EQ(0x900u, early->m_MetaFlag & 0x900u);
+    EXPECT_NE(0u, early->m_MetaFlag & kAlignBytesMetaFlag) << "alignment follows a bool";
+    const TypeTree* anchors = Child(tree, "anchors");
+    ASSERT_NE(nullptr, anchors);
+    EXPECT_EQ("vector", anchors->m_Type);
+    ASSERT_EQ(1u, anchors->m_Children.size());
+    const TypeTree& array = *anchors->m_Children[0];
+    EXPECT_EQ("Array", array.m_Name);
+    ASSERT_EQ(2u, array.m_Children.size());
+    EXPECT_EQ("PPtr<$Transform>", array.m_Children[1]->m_Type);
+
+    PinnedInstance kinds("AllKinds");
+    TypeTree all = BuildTypeTree(kinds);
+    EXPECT_EQ("Vector3f", Child(all, "position")->m_Type);
+    EXPECT_EQ("Matrix4x4f", Child(all, "frame")->m_Type);
+    EXPECT_EQ("string", Child(all, "title")->m_Type);
+    const TypeTree* nestedList = Child(all, "nestedList");
+    ASSERT_NE(nullptr, nestedList);
+    EXPECT_EQ("Inner", nestedList->m_Type);
+    EXPECT_EQ("Generic Mono", nestedList->m_Children[0]->m_Children[1]->m_Type);
+    EXPECT_EQ((std::vector<std::string>{"count", "label", "weights"}),
+              ChildNames(*nestedList->m_Children[0]->m_Children[1]));
+}
+
+TEST_F(ScriptFieldTransferTest, CyclesStopAtTheNestingLimitUnderEveryTransfer)
+{
+    PinnedInstance instance("Cycle");
+    TypeTree tree = BuildTypeTree(instance);
+    // start (depth 1 object) ... down to the object of depth 8, whose nested field ends its class.
+    const TypeTree* node = Child(tree, "start");
+    int levels = 0;
+    while (node != nullptr)
+    {
+        ++levels;
+        const TypeTree* next = Child(*node, node->m_Type == "Ping" ? "pong" : "ping");
+        if (next == nullptr)
+        {
+            EXPECT_TRUE(node->m_Children.empty()) << "fields after the refused nested field are not visited";
+            break;
+        }
+        EXPECT_NE(nullptr, Child(*node, node->m_Type == "Ping" ? "afterPong" : "afterPing"));
+        node = next;
+    }
+    EXPECT_EQ(8, levels);
+    std::vector<uint8_t> bytes = WriteFields(instance);
+    EXPECT_EQ(7u * 4u, bytes.size()) << "one int per object above the deepest";
+    PinnedInstance copy("Cycle");
+    copy.SetObject("start", nullptr);
+    EXPECT_TRUE(ReadFields(bytes, copy));
+    EXPECT_EQ(bytes, WriteFields(copy));
+}
+
+TEST_F(ScriptFieldTransferTest, ReferencesInTheSameAndInOtherFilesUseFileIdentifiers)
+{
+    Vorta::GameObject* local = CreateGameObjectWithComponents("Local", {"Transform"});
+    Vorta::GameObject* external = CreateGameObjectWithComponents("External", {"Transform"});
+    LocationTable table;
+    table.Map(local->GetInstanceID(), 0, 12);
+    table.Map(external->GetInstanceID(), 2, 34);
+    PinnedInstance source("AllKinds");
+    source.SetObject("target", GetManagedWrapperForObject(local));
+    MonoObject* others = source.Object("others");
+    MonoMethod* add = mono_class_get_method_from_name(mono_object_get_class(others), "Add", 1);
+    void* arguments[1] = {GetManagedWrapperForObject(external)};
+    mono_runtime_invoke(add, others, arguments, nullptr);
+
+    std::vector<uint8_t> bytes = WriteFields(source, kReadWriteFromSerializedFile);
+    std::vector<uint8_t> sameFile = U32(0);
+    std::vector<uint8_t> path = U32(12);
+    sameFile.insert(sameFile.end(), path.begin(), path.end());
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), sameFile.begin(), sameFile.end()), bytes.end());
+    std::vector<uint8_t> otherFile = U32(2);
+    path = U32(34);
+    otherFile.insert(otherFile.end(), path.begin(), path.end());
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), otherFile.begin(), otherFile.end()), bytes.end());
+
+    PinnedInstance copy("AllKinds");
+    ASSERT_TRUE(ReadFields(bytes, copy, kReadWriteFromSerializedFile));
+    EXPECT_EQ(local->GetInstanceID(), GetManagedObjectInstanceID(copy.Object("target")));
+    MonoObject* otherList = copy.Object("others");
+    ASSERT_EQ(1, ListSize(otherList));
+    EXPECT_EQ(external->GetInstanceID(),
+              GetManagedObjectInstanceID(mono_array_get(reinterpret_cast<MonoArray*>(ListItems(otherList)), MonoObject*, 0)));
+    EXPECT_EQ(bytes, WriteFields(copy, kReadWriteFromSerializedFile));
+    DestroyObjectImmediateChecked(local, false);
+    DestroyObjectImmediateChecked(external, false);
+}
+
+TEST_F(ScriptFieldTransferTest, AReferenceOfAnIncompatibleClassReadsAsNull)
+{
+    Vorta::GameObject* gameObject = CreateGameObjectWithComponents("NotATransform", {"Transform"});
+    PinnedInstance typed("Typed");
+    // anchor (Transform) given a game object's ID, friend (Fish) given a transform's.
+    std::vector<uint8_t> bytes;
+    for (int id : {gameObject->GetInstanceID(), gameObject->GetTransform()->GetInstanceID(), gameObject->GetInstanceID()})
+    {
+        std::vector<uint8_t> reference = U32(static_cast<uint32_t>(id));
+        bytes.insert(bytes.end(), reference.begin(), reference.end());
+        std::vector<uint8_t> zero = U32(0);
+        bytes.insert(bytes.end(), zero.begin(), zero.end());
+    }
+    for (uint32_t word : {0u, 0u, 0u, 0u})
+    {
+        // anchors (count 0), early with its padding, late (8 bytes).
+        std::vector<uint8_t> value = U32(word);
+        bytes.insert(bytes.end(), value.begin(), value.end());
+    }
+    // anchors: empty; early: one byte and padding; late: a double.
+    ASSERT_TRUE(ReadFields(bytes, typed));
+    EXPECT_EQ(nullptr, typed.Object("anchor")) << "a game object is no transform";
+    EXPECT_EQ(nullptr, typed.Object("friend")) << "a transform is no script of that class";
+    EXPECT_EQ(gameObject->GetInstanceID(), GetManagedObjectInstanceID(typed.Object("anyObject")));
+    DestroyObjectImmediateChecked(gameObject, false);
+}
+
+TEST_F(ScriptFieldTransferTest, CountsBeyondTheBytesLeftFailTheReadWithoutAllocating)
+{
+    PinnedInstance typed("Typed");
+    std::vector<uint8_t> bytes(24, 0);
+    std::vector<uint8_t> huge = U32(0x10000000);
+    bytes.insert(bytes.end(), huge.begin(), huge.end());
+    LogCapture log;
+    EXPECT_FALSE(ReadFields(bytes, typed));
+    EXPECT_TRUE(log.Contains("reference array of 268435456 elements"));
+
+    PinnedInstance kinds("AllKinds");
+    std::vector<uint8_t> written = WriteFields(kinds);
+    written.resize(written.size() / 2);
+    EXPECT_FALSE(ReadFields(written, kinds)) << "a truncated object fails the read";
+}
+
+TEST_F(ScriptFieldTransferTest, RemapVisitsReferencesOnlyAndRefillsTheirFields)
+{
+    Vorta::GameObject* first = CreateGameObjectWithComponents("First", {"Transform"});
+    Vorta::GameObject* second = CreateGameObjectWithComponents("Second", {"Transform"});
+    PinnedInstance instance("AllKinds");
+    instance.SetObject("target", GetManagedWrapperForObject(first));
+    instance.SetObject("anchors", nullptr);
+    CountingFunctor functor;
+    functor.replacements[first->GetInstanceID()] = second->GetInstanceID();
+    PPtrRemapTransfer transfer(kNoTransferFlags, true, &functor);
+    TransferScriptFields(MakeRootScriptFieldContext(instance.Get(), instance.Class(), Common()), transfer);
+    ASSERT_EQ(1u, functor.seen.size()) << "one reference field holds an object; the lists are empty";
+    EXPECT_EQ(first->GetInstanceID(), functor.seen[0].first);
+    EXPECT_NE(0u, functor.seen[0].second & kScriptFieldMetaFlag);
+    EXPECT_EQ(second->GetInstanceID(), GetManagedObjectInstanceID(instance.Object("target"))) << "written back";
+    MonoArray* anchors = ArrayField(instance, "anchors");
+    ASSERT_NE(nullptr, anchors) << "a null reference array becomes an empty one";
+    EXPECT_EQ(0u, mono_array_length(anchors));
+    DestroyObjectImmediateChecked(first, false);
+    DestroyObjectImmediateChecked(second, false);
+}
+} // namespace
+
+namespace
+{
+std::vector<uint8_t> WriteFromValues(MonoClass* klass, const ScriptFieldValues& values, std::string& errors, bool& accepted)
+{
+    dynamic_array<uint8_t> bytes;
+    MemoryCacheWriter sink(bytes);
+    BinaryWriteTransfer transfer(kNoTransferFlags);
+    transfer.GetWriter().Open(&sink);
+    accepted = WriteScriptFieldsFromValues(klass, values, transfer, errors);
+    EXPECT_TRUE(transfer.GetWriter().Finish());
+    return std::vector<uint8_t>(bytes.data(), bytes.data() + bytes.size());
+}
+
+TEST_F(ScriptFieldTransferTest, ToolsWriteFieldsByNameInTheWalksLayout)
+{
+    Vorta::GameObject* target = CreateGameObjectWithComponents("ByName", {"Transform"});
+    ScriptFieldValues values;
+    values["number"] = ScriptFieldValue::Number(99);
+    values["title"] = ScriptFieldValue::String("from a scene");
+    values["position"] = ScriptFieldValue::Components({4, 5, 6});
+    values["target"] = ScriptFieldValue::Reference(target->GetInstanceID());
+    values["listed"] = ScriptFieldValue::Elements({ScriptFieldValue::Number(1), ScriptFieldValue::Number(2)});
+    values["nested"] = ScriptFieldValue::Object({{"count", ScriptFieldValue::Number(8)}});
+    values["nestedArray"] = ScriptFieldValue::Elements(
+        {ScriptFieldValue::Object({{"label", ScriptFieldValue::String("first")}}), ScriptFieldValue::Object({})});
+    std::string errors;
+    bool accepted = false;
+    std::vector<uint8_t> bytes = WriteFromValues(ScriptClass("AllKinds"), values, errors, accepted);
+    EXPECT_TRUE(accepted) << errors;
+
+    // The same values set by a script give the same bytes.
+    PinnedInstance byScript("AllKinds");
+    ASSERT_TRUE(ReadFields(bytes, byScript));
+    EXPECT_EQ(99, byScript.Value<int32_t>("number"));
+    EXPECT_EQ("from a scene", StringField(byScript, "title"));
+    EXPECT_EQ(Vector3f(4, 5, 6), byScript.Value<Vector3f>("position"));
+    EXPECT_EQ(target->GetInstanceID(), GetManagedObjectInstanceID(byScript.Object("target")));
+    EXPECT_EQ(2, ListSize(byScript.Object("listed")));
+    MonoArray* nestedArray = ArrayField(byScript, "nestedArray");
+    ASSERT_EQ(2u, mono_array_length(nestedArray));
+    EXPECT_EQ(bytes, WriteFields(byScript));
+    DestroyObjectImmediateChecked(target, false);
+}
+
+TEST_F(ScriptFieldTransferTest, ToolsAreToldWhichValuesDoNotFit)
+{
+    Vorta::GameObject* gameObject = CreateGameObjectWithComponents("WrongClass", {"Transform"});
+    ScriptFieldValues values;
+    values["nothingLikeThis"] = ScriptFieldValue::Number(1);
+    values["small"] = ScriptFieldValue::Number(300);
+    values["position"] = ScriptFieldValue::Components({1, 2});
+    values["title"] = ScriptFieldValue::Number(3);
+    values["number"] = ScriptFieldValue::Number(5);
+    std::string errors;
+    bool accepted = true;
+    std::vector<uint8_t> bytes = WriteFromValues(ScriptClass("AllKinds"), values, errors, accepted);
+    EXPECT_FALSE(accepted);
+    EXPECT_NE(std::string::npos, errors.find("nothingLikeThis: AllKinds has no serialized field of that name")) << errors;
+    EXPECT_NE(std::string::npos, errors.find("small: the byte field expects a whole number from 0 to 255")) << errors;
+    EXPECT_NE(std::string::npos, errors.find("position: the Vector3 field expects 3 components")) << errors;
+    EXPECT_NE(std::string::npos, errors.find("title: the string field expects a string")) << errors;
+    PinnedInstance readBack("AllKinds");
+    ASSERT_TRUE(ReadFields(bytes, readBack)) << "the fields are written all the same";
+    EXPECT_EQ(5, readBack.Value<int32_t>("number"));
+    EXPECT_EQ(200, readBack.Value<uint8_t>("small")) << "a refused value leaves the default";
+
+    ScriptFieldValues typedValues;
+    typedValues["anchor"] = ScriptFieldValue::Reference(gameObject->GetInstanceID());
+    errors.clear();
+    WriteFromValues(ScriptClass("Typed"), typedValues, errors, accepted);
+    EXPECT_FALSE(accepted);
+    EXPECT_NE(std::string::npos, errors.find("has no object of class Transform with instance ID")) << errors;
+    DestroyObjectImmediateChecked(gameObject, false);
+}
+} // namespace
