@@ -1,0 +1,223 @@
+#include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/GameObjectUtility.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/Core/MainThread.h"
+#include "Runtime/Core/MemoryManager.h"
+#include "Runtime/Core/Object.h"
+#include "Runtime/Core/PathNameUtility.h"
+#include "Runtime/Core/StartupShutdownCallbacks.h"
+#include "Runtime/Core/Transform.h"
+#include "Runtime/Loading/EngineInitialization.h"
+#include "Runtime/Loading/EngineServices.h"
+#include "Runtime/Loading/PersistentManager.h"
+#include "Tools/DataBuilder/ObjectWriter.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+// Reading a built serialized file of 10,000 objects (5,000 game objects with ~4 KB names, each
+// with its transform; about 20 MB) into live objects through the persistent manager, against
+// reading the same bytes from disk and copying them once.
+
+namespace
+{
+constexpr int kGameObjectCount = 5000;
+constexpr int kObjectCount = kGameObjectCount * 2;
+constexpr size_t kNameLength = 4000;
+constexpr const char* kFileName = "level0";
+
+std::string s_Folder;
+std::string s_FilePath;
+size_t s_FileSize = 0;
+// Throughput of the timed parts, for the ratio printed at the end.
+double s_LoadMBPerSecond = 0;
+double s_ReadCopyMBPerSecond = 0;
+
+using Clock = std::chrono::steady_clock;
+
+bool WriteBenchmarkFile()
+{
+    std::map<int, int32_t> pathIDs;
+    std::vector<Vorta::GameObject*> gameObjects;
+    for (int i = 0; i < kGameObjectCount; ++i)
+    {
+        std::string name = "Object" + std::to_string(i) + "_";
+        name.resize(kNameLength, static_cast<char>('a' + i % 26));
+        Vorta::GameObject* gameObject = CreateGameObjectWithFlags(name.c_str(), 0, 0, {"Transform"});
+        pathIDs[gameObject->GetInstanceID()] = 2 * i + 1;
+        pathIDs[gameObject->GetTransform()->GetInstanceID()] = 2 * i + 2;
+        gameObjects.push_back(gameObject);
+    }
+    const ReferenceToFile toFile = [&](int instanceID, int32_t& fileID, int32_t& pathID) {
+        fileID = 0;
+        pathID = 0;
+        if (instanceID == 0)
+            return true;
+        auto found = pathIDs.find(instanceID);
+        if (found == pathIDs.end())
+            return false;
+        pathID = found->second;
+        return true;
+    };
+    SerializedFileWriter writer;
+    bool written = true;
+    for (Vorta::GameObject* gameObject : gameObjects)
+    {
+        Object* objects[] = {gameObject, gameObject->GetTransform()};
+        for (Object* object : objects)
+        {
+            std::vector<uint8_t> bytes;
+            written = written && WriteObjectBytes(*object, toFile, bytes, kFileName) &&
+                      writer.AddObject(pathIDs[object->GetInstanceID()], object->GetClassID(), bytes.data(),
+                                       bytes.size());
+        }
+    }
+    for (Vorta::GameObject* gameObject : gameObjects)
+        DestroyGameObjectHierarchy(*gameObject);
+    return written && writer.WriteToFile(s_FilePath);
+}
+
+bool StartEngine()
+{
+    static bool started = false;
+    static bool ready = false;
+    if (started)
+        return ready;
+    started = true;
+    RecordMainThread();
+    GetMemoryManager().SetupThreadTempAllocatorDefault();
+    // Start-up's console lines stay out of the benchmark's output.
+    SetConsoleFile(fopen("/dev/null", "w"));
+    char folder[] = "/tmp/vorta-load-bench-XXXXXX";
+    if (mkdtemp(folder) == nullptr)
+        return false;
+    s_Folder = folder;
+    s_FilePath = s_Folder + "/" + kFileName;
+    RunStartupCallbacks();
+    EngineServices::CreatePersistentManager();
+    SetBaseFolder(s_Folder);
+    if (!InitializeEngine() || !WriteBenchmarkFile())
+        return false;
+    std::error_code error;
+    s_FileSize = std::filesystem::file_size(s_FilePath, error);
+    ready = !error;
+    return ready;
+}
+
+double MBPerSecond(size_t bytes, Clock::duration elapsed)
+{
+    return static_cast<double>(bytes) / (1024.0 * 1024.0) / std::chrono::duration<double>(elapsed).count();
+}
+
+void BM_LoadSerializedFile(benchmark::State& state)
+{
+    if (!StartEngine())
+    {
+        state.SkipWithError("the engine did not start or the file was not written");
+        return;
+    }
+    PersistentManager& manager = GetPersistentManager();
+    std::vector<int> instanceIDs(kObjectCount);
+    std::vector<Object*> loaded(kObjectCount);
+    Clock::duration timed{};
+    size_t iterations = 0;
+    for (auto _ : state)
+    {
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < kObjectCount; ++i)
+            instanceIDs[i] = manager.InstanceIDForPathAndLocalID(kFileName, i + 1);
+        for (int i = 0; i < kObjectCount; ++i)
+            loaded[i] = manager.ReadObject(instanceIDs[i]);
+        timed += Clock::now() - start;
+        ++iterations;
+
+        state.PauseTiming();
+        bool complete = true;
+        for (int i = 0; i < kObjectCount; ++i)
+            complete = complete && loaded[i] != nullptr;
+        if (complete)
+        {
+            Vorta::GameObject* last = static_cast<Vorta::GameObject*>(loaded[kObjectCount - 2]);
+            complete = last->GetComponentCount() == 1 && last->GetTransform() == loaded[kObjectCount - 1] &&
+                       strlen(last->GetName()) == kNameLength;
+        }
+        for (int i = 0; i < kObjectCount; i += 2)
+            if (loaded[i] != nullptr)
+                DestroyGameObjectHierarchy(*static_cast<Vorta::GameObject*>(loaded[i]));
+        // The next read opens the file afresh, as the next level load would.
+        manager.CloseStreamByPath(kFileName);
+        state.ResumeTiming();
+        if (!complete)
+        {
+            state.SkipWithError("the file's objects were not all loaded intact");
+            return;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s_FileSize));
+    state.counters["objects"] = kObjectCount;
+    state.counters["MB"] = static_cast<double>(s_FileSize) / (1024.0 * 1024.0);
+    s_LoadMBPerSecond = MBPerSecond(iterations * s_FileSize, timed);
+}
+BENCHMARK(BM_LoadSerializedFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_ReadAndCopyFile(benchmark::State& state)
+{
+    if (!StartEngine())
+    {
+        state.SkipWithError("the engine did not start or the file was not written");
+        return;
+    }
+    std::vector<uint8_t> buffer(s_FileSize);
+    std::vector<uint8_t> copy(s_FileSize);
+    Clock::duration timed{};
+    size_t iterations = 0;
+    for (auto _ : state)
+    {
+        const Clock::time_point start = Clock::now();
+        FILE* file = fopen(s_FilePath.c_str(), "rb");
+        const size_t read = file != nullptr ? fread(buffer.data(), 1, buffer.size(), file) : 0;
+        if (file != nullptr)
+            fclose(file);
+        memcpy(copy.data(), buffer.data(), read);
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+        timed += Clock::now() - start;
+        ++iterations;
+        if (read != s_FileSize)
+        {
+            state.SkipWithError("the file could not be read whole");
+            return;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s_FileSize));
+    s_ReadCopyMBPerSecond = MBPerSecond(iterations * s_FileSize, timed);
+}
+BENCHMARK(BM_ReadAndCopyFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (s_LoadMBPerSecond > 0 && s_ReadCopyMBPerSecond > 0)
+        printf("load %.1f MB/s, read+copy %.1f MB/s, ratio %.3f (goal 0.5)\n", s_LoadMBPerSecond,
+               s_ReadCopyMBPerSecond, s_LoadMBPerSecond / s_ReadCopyMBPerSecond);
+    if (!s_Folder.empty())
+    {
+        std::error_code error;
+        std::filesystem::remove_all(s_Folder, error);
+    }
+    return 0;
+}
