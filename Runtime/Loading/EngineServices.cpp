@@ -27,8 +27,6 @@
 namespace
 {
 bool s_ShouldQuit = false;
-bool s_EngineInitialized = false;
-bool s_GraphicsInitialized = false;
 } // namespace
 
 namespace EngineServices
@@ -140,53 +138,6 @@ void DetachCurrentThreadFromScripting()
         DetachScriptingThread();
 }
 
-bool InitializeEngineNoGraphics()
-{
-    RecordMainThread();
-    if (s_EngineInitialized)
-        return true;
-    Object::StaticInitialize();
-    InitializeTagTables();
-    InitializeComponentRequirementTable();
-    RegisterAllCoreClasses();
-    TimeManager::EnrolClass();
-    InputManager::EnrolClass();
-    Object::RegisterAllClassTypes();
-    MessageDispatchTable::Create();
-    InitializeManagerTableClassIDs();
-    Object::CallClassInitializers();
-    s_EngineInitialized = true;
-    return true;
-}
-
-bool InitializeEngineWithGraphics()
-{
-    if (s_GraphicsInitialized)
-        return true;
-    PrintConsole("Initialize engine version: %s\n", "4.3.1f1 (cebd4d9b5122)");
-    Object::CallClassPostInitializers();
-    GetMessageDispatchTable().Finalize();
-    CreateJobScheduler();
-    s_GraphicsInitialized = true;
-    return true;
-}
-
-void CleanupEngine()
-{
-    if (!s_EngineInitialized)
-        return;
-    Object::CallClassCleanups();
-    if (s_GraphicsInitialized)
-        DestroyJobScheduler();
-    CleanupComponentRequirementTable();
-    CleanupTagTables();
-    Object::StaticDestroy();
-    FreeMessageDescriptorList();
-    CleanupLogListeners();
-    s_EngineInitialized = false;
-    s_GraphicsInitialized = false;
-}
-
 void CreatePersistentManager()
 {
     if (GetPersistentManagerIfExists() == nullptr)
@@ -214,21 +165,6 @@ void CleanupManagedRuntime()
 
 void SynchronizePreferences()
 {
-}
-
-std::string GetLevelName(int index)
-{
-    return std::string();
-}
-
-std::string GetLevelPathName(int index)
-{
-    return std::string();
-}
-
-int GetLevelIndexByName(const std::string& name)
-{
-    return -1;
 }
 
 bool IsStreamKnown(const std::string& path)
@@ -325,32 +261,6 @@ void IntegrateAllThreadLoadedObjects()
 {
     if (PersistentManager* persistent = GetPersistentManagerIfExists())
         persistent->IntegrateAllThreadLoadedObjects();
-}
-
-void ActivateFirstLevel(AwakeQueue& queue)
-{
-    DestroyLevelManagers();
-    queue.RegisterAll();
-    BindLevelManagers(queue);
-    queue.AwakeAll(kAwakeReadThreadedIntegrated);
-    RunDelayedCalls(kDelayedCallAfterLevelLoad);
-}
-
-void LoadAdditiveLevel(const std::string& path, AwakeQueue& queue)
-{
-    queue.RegisterAll();
-    queue.AwakeAll(kAwakeReadThreadedIntegrated);
-}
-
-void LoadLevelFromAwakeQueue(const std::string& path, AwakeQueue& queue)
-{
-    queue.RegisterAll();
-    BindLevelManagers(queue);
-    queue.AwakeAll(kAwakeReadThreadedIntegrated);
-    UnloadUnusedAssetsCollect(true);
-    if (GfxDevice* device = GetGfxDevicePtr())
-        device->InvalidateState();
-    RunDelayedCalls(kDelayedCallAfterLevelLoad);
 }
 
 void CollectReferencedInstanceIDs(Object& object, std::set<int>& out)

@@ -48,10 +48,7 @@ void DetachCurrentThreadFromScripting();
 // Starts the managed runtime with the assemblies of the folder; false when it cannot start.
 bool InitializeScriptingRuntime(const std::string& managedFolder);
 
-// Engine initialisation and clean-up.
-bool InitializeEngineNoGraphics();
-bool InitializeEngineWithGraphics();
-void CleanupEngine();
+// The persistent manager and the managed runtime around engine start-up and clean-up.
 void CreatePersistentManager();
 void DestroyPersistentManager();
 void SetPersistentPathRemap(const std::string& path, const std::string& target);
@@ -59,10 +56,6 @@ void CleanupManagedRuntime();
 void SynchronizePreferences();
 
 // Settings.
-std::string GetLevelName(int index);
-std::string GetLevelPathName(int index);
-// Case-insensitive; -1 when absent.
-int GetLevelIndexByName(const std::string& name);
 bool IsStreamKnown(const std::string& path);
 
 // Level loading on the loading thread.
@@ -79,9 +72,6 @@ void MoveThreadLoadedObjectsToQueue(AwakeQueue& queue);
 void IntegrateAllThreadLoadedObjects();
 
 // Level activation on the main thread.
-void ActivateFirstLevel(AwakeQueue& queue);
-void LoadAdditiveLevel(const std::string& path, AwakeQueue& queue);
-void LoadLevelFromAwakeQueue(const std::string& path, AwakeQueue& queue);
 // The object and every object it references, recursively.
 void CollectReferencedInstanceIDs(Object& object, std::set<int>& out);
 

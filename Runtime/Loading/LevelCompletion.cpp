@@ -77,10 +77,16 @@ void UnloadScene()
 
 void CloseLevelFileAndAwake(const std::string& path, AwakeQueue& queue)
 {
-    PersistentManager& persistentManager = GetPersistentManager();
-    if (!persistentManager.IsStreamOpenedByPath(path))
-        persistentManager.CloseStreamByPath(path);
-    persistentManager.AwakeQueuedObjects(queue);
+    // Without the file-backed manager (objects kept in memory) there is no file to close.
+    PersistentManager* persistentManager = GetPersistentManagerIfExists();
+    if (persistentManager == nullptr)
+    {
+        queue.AwakeAllByInstanceID(kAwakeReadThreadedIntegrated);
+        return;
+    }
+    if (!persistentManager->IsStreamOpenedByPath(path))
+        persistentManager->CloseStreamByPath(path);
+    persistentManager->AwakeQueuedObjects(queue);
 }
 
 void IntegrateAdditiveLevel(const std::string& path, AwakeQueue& queue)
