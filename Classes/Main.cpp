@@ -4,11 +4,13 @@
 #include "Runtime/Core/PathNameUtility.h"
 #include "Runtime/GraphicsDevice/NullGfxDevice.h"
 #include "Runtime/Loading/EngineServices.h"
+#include "Runtime/Loading/LevelCompletion.h"
 #include "Runtime/Loading/Player.h"
 #include "Runtime/Loading/PlayerLoop.h"
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -73,6 +75,10 @@ int main(int argc, char** argv)
 
     StartEngine(GetBundleFolder());
     LoadFirstLevelAtStartup();
+    std::vector<int> sceneObjects;
+    CollectSceneGameObjectIDs(sceneObjects);
+    PrintConsole("Vorta player: level %d \"%s\" loaded with %zu scene game objects\n", GetLoadedLevel(),
+                 GetLoadedLevelName().c_str(), sceneObjects.size());
 
     const int frames = HeadlessFrameCount();
     int ran = 0;
