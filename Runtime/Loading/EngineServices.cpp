@@ -1,15 +1,9 @@
 #include "Runtime/Loading/EngineServices.h"
 
-#include "Runtime/Core/ComponentRequirements.h"
-#include "Runtime/Core/CoreClassList.h"
-#include "Runtime/Core/JobScheduler.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/ManagerTable.h"
-#include "Runtime/Core/MessageDescriptor.h"
-#include "Runtime/Core/MessageDispatchTable.h"
 #include "Runtime/Core/Object.h"
-#include "Runtime/Core/TagManager.h"
 #include "Runtime/Core/AwakeQueue.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/PersistentManagerInterface.h"
@@ -17,8 +11,8 @@
 #include "Runtime/Core/ScriptingHost.h"
 #include "Runtime/Core/Component.h"
 #include "Runtime/Core/Transform.h"
-#include "Runtime/GraphicsDevice/GfxDevice.h"
-#include "Runtime/Loading/GenericSlowGarbageCollector.h"
+#include "Runtime/Loading/BuildSettings.h"
+#include "Runtime/Loading/PPtrRemapTransfer.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Core/DelayedCallManager.h"
 #include "Runtime/Loading/InputManager.h"
@@ -106,7 +100,8 @@ void RunDelayedCalls(int modeMask)
 
 bool UsesOnMouseEvents()
 {
-    return false;
+    BuildSettings* buildSettings = GetBuildSettingsPtr();
+    return buildSettings != nullptr && buildSettings->usesOnMouseEvents;
 }
 
 bool HasThreadLoadedObjects()
@@ -311,8 +306,22 @@ namespace EngineServices
 {
 void VisitObjectReferences(Object& object, const ReferenceVisitor& visitor)
 {
-    if (auto* component = ObjectCast<Vorta::Component>(&object))
-        visitor(component->GetGameObjectInstanceID());
+    class Visit final : public GenerateIDFunctor
+    {
+    public:
+        explicit Visit(const ReferenceVisitor& visitor) : m_Visitor(visitor) {}
+        int GenerateID(int instanceID, uint32_t) override
+        {
+            m_Visitor(instanceID);
+            return instanceID;
+        }
+
+    private:
+        const ReferenceVisitor& m_Visitor;
+    };
+    Visit visit(visitor);
+    PPtrRemapTransfer transfer(kNoTransferFlags, false, &visit);
+    object.SerializeRemap(transfer);
 }
 
 void VisitBehaviourManagedReferences(Object& behaviour, const ReferenceVisitor& visitor)
