@@ -11,8 +11,8 @@ class Object;
 
 // The calls that the player loop, the preload manager and the player's start-up make into the
 // managers and subsystems around them: time, input, delayed calls, settings, the persistent
-// manager, the scripting host and engine initialisation. Gathered in one place so that each
-// call has one definition; each answers neutrally while its manager does not exist.
+// manager and the scripting host. Gathered in one place so that each call has one definition;
+// each answers neutrally while its manager or subsystem does not exist.
 namespace EngineServices
 {
 // Time manager.

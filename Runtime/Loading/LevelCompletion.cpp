@@ -19,8 +19,6 @@ namespace
 {
 constexpr int kHideFlagDontUnload = 4;
 constexpr int kLightmapSettingsClassID = 157;
-// Delayed calls of this mode run once a level has loaded.
-constexpr int kDelayedCallAfterLevelLoad = 16;
 
 void RunStep(EngineSubsystemHooks::Step step)
 {
@@ -35,7 +33,7 @@ void AfterManagersChanged()
     if (Object* physics = ManagerTable::GetManager(kPhysicsManagerSlot))
         physics->AwakeAfterLoad(kAwakeDefault);
     if (DelayedCallManager* delayedCalls = GetDelayedCallManagerPtr())
-        delayedCalls->Update(kDelayedCallAfterLevelLoad);
+        delayedCalls->Update(kAfterLoadingCompleted);
     if (QualitySettings* quality = GetQualitySettingsPtr())
         quality->ApplySettings(-1, false);
 }
