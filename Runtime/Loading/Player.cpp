@@ -12,11 +12,11 @@
 #include "Runtime/Core/PathNameUtility.h"
 #include "Runtime/Core/StartupShutdownCallbacks.h"
 #include "Runtime/Core/AwakeQueue.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/EngineServices.h"
 #include "Runtime/Loading/GenericSlowGarbageCollector.h"
-#include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Loading/LevelLoading.h"
 #include "Runtime/Loading/PreloadManager.h"
 
