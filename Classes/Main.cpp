@@ -53,6 +53,13 @@ void StartEngine(const std::string& bundleFolder)
     if (!PlayerInitEngineGraphics())
         FailStage("gfx intialization failed");
 }
+void PrintLoadedLevel()
+{
+    std::vector<int> sceneObjects;
+    CollectSceneGameObjectIDs(sceneObjects);
+    PrintConsole("Vorta player: level %d \"%s\" loaded with %zu scene game objects\n", GetLoadedLevel(),
+                 GetLoadedLevelName().c_str(), sceneObjects.size());
+}
 } // namespace
 
 #if defined(VORTA_SANITIZE)
@@ -75,10 +82,7 @@ int main(int argc, char** argv)
 
     StartEngine(GetBundleFolder());
     LoadFirstLevelAtStartup();
-    std::vector<int> sceneObjects;
-    CollectSceneGameObjectIDs(sceneObjects);
-    PrintConsole("Vorta player: level %d \"%s\" loaded with %zu scene game objects\n", GetLoadedLevel(),
-                 GetLoadedLevelName().c_str(), sceneObjects.size());
+    PrintLoadedLevel();
 
     const int frames = HeadlessFrameCount();
     int ran = 0;
