@@ -76,9 +76,12 @@ int main(int argc, char** argv)
 {
     StartupRuntime();
     SetupCommandLine(argc, argv);
-    const std::string bundle = GetFirstCommandLineValue("bundle");
-    if (!bundle.empty())
-        SetBundleFolder(bundle);
+    // Scoped, so that it is freed before the runtime shuts its memory manager down.
+    {
+        const std::string bundle = GetFirstCommandLineValue("bundle");
+        if (!bundle.empty())
+            SetBundleFolder(bundle);
+    }
 
     StartEngine(GetBundleFolder());
     LoadFirstLevelAtStartup();
