@@ -4,11 +4,13 @@
 #include "Runtime/Core/PathNameUtility.h"
 #include "Runtime/GraphicsDevice/NullGfxDevice.h"
 #include "Runtime/Loading/EngineServices.h"
+#include "Runtime/Loading/LevelCompletion.h"
 #include "Runtime/Loading/Player.h"
 #include "Runtime/Loading/PlayerLoop.h"
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -51,6 +53,13 @@ void StartEngine(const std::string& bundleFolder)
     if (!PlayerInitEngineGraphics())
         FailStage("gfx intialization failed");
 }
+void PrintLoadedLevel()
+{
+    std::vector<int> sceneObjects;
+    CollectSceneGameObjectIDs(sceneObjects);
+    PrintConsole("Vorta player: level %d \"%s\" loaded with %zu scene game objects\n", GetLoadedLevel(),
+                 GetLoadedLevelName().c_str(), sceneObjects.size());
+}
 } // namespace
 
 #if defined(VORTA_SANITIZE)
@@ -67,12 +76,16 @@ int main(int argc, char** argv)
 {
     StartupRuntime();
     SetupCommandLine(argc, argv);
-    const std::string bundle = GetFirstCommandLineValue("bundle");
-    if (!bundle.empty())
-        SetBundleFolder(bundle);
+    // Scoped, so that it is freed before the runtime shuts its memory manager down.
+    {
+        const std::string bundle = GetFirstCommandLineValue("bundle");
+        if (!bundle.empty())
+            SetBundleFolder(bundle);
+    }
 
     StartEngine(GetBundleFolder());
     LoadFirstLevelAtStartup();
+    PrintLoadedLevel();
 
     const int frames = HeadlessFrameCount();
     int ran = 0;

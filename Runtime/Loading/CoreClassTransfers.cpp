@@ -6,6 +6,8 @@
 #include "Runtime/Core/TagManager.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 
 namespace
 {
@@ -17,6 +19,7 @@ void RegisterCoreClassTransfers()
     RegisterTransferFunctions<Transform>();
     RegisterTransferFunctions<Behaviour>();
     RegisterTransferFunctions<TagManager>();
+    RegisterTransferFunctions<MonoManager>();
 }
 } // namespace
 

@@ -15,6 +15,7 @@
 #include "Runtime/Loading/LevelCompletion.h"
 #include "Runtime/Loading/LoadingClassList.h"
 #include "Runtime/Loading/ResourceManager.h"
+#include "Runtime/Mono/MonoScript.h"
 
 #include <ctime>
 #include <vector>
@@ -58,6 +59,8 @@ bool InitializeEngine()
 
     RegisterAllCoreClasses();
     RegisterAllLoadingClasses();
+    // Registered directly, so ahead of the core's stand-ins, which register when the class types do.
+    RegisterScriptingClasses();
     hooks.enrolModuleClasses.Invoke();
     Object::RegisterAllClassTypes();
 

@@ -1,15 +1,9 @@
 #include "Runtime/Loading/EngineServices.h"
 
-#include "Runtime/Core/ComponentRequirements.h"
-#include "Runtime/Core/CoreClassList.h"
-#include "Runtime/Core/JobScheduler.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/ManagerTable.h"
-#include "Runtime/Core/MessageDescriptor.h"
-#include "Runtime/Core/MessageDispatchTable.h"
 #include "Runtime/Core/Object.h"
-#include "Runtime/Core/TagManager.h"
 #include "Runtime/Core/AwakeQueue.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/PersistentManagerInterface.h"
@@ -17,8 +11,8 @@
 #include "Runtime/Core/ScriptingHost.h"
 #include "Runtime/Core/Component.h"
 #include "Runtime/Core/Transform.h"
-#include "Runtime/GraphicsDevice/GfxDevice.h"
-#include "Runtime/Loading/GenericSlowGarbageCollector.h"
+#include "Runtime/Loading/BuildSettings.h"
+#include "Runtime/Loading/PPtrRemapTransfer.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Core/DelayedCallManager.h"
 #include "Runtime/Loading/InputManager.h"
@@ -27,8 +21,6 @@
 namespace
 {
 bool s_ShouldQuit = false;
-bool s_EngineInitialized = false;
-bool s_GraphicsInitialized = false;
 } // namespace
 
 namespace EngineServices
@@ -108,7 +100,8 @@ void RunDelayedCalls(int modeMask)
 
 bool UsesOnMouseEvents()
 {
-    return false;
+    BuildSettings* buildSettings = GetBuildSettingsPtr();
+    return buildSettings != nullptr && buildSettings->usesOnMouseEvents;
 }
 
 bool HasThreadLoadedObjects()
@@ -140,53 +133,6 @@ void DetachCurrentThreadFromScripting()
         DetachScriptingThread();
 }
 
-bool InitializeEngineNoGraphics()
-{
-    RecordMainThread();
-    if (s_EngineInitialized)
-        return true;
-    Object::StaticInitialize();
-    InitializeTagTables();
-    InitializeComponentRequirementTable();
-    RegisterAllCoreClasses();
-    TimeManager::EnrolClass();
-    InputManager::EnrolClass();
-    Object::RegisterAllClassTypes();
-    MessageDispatchTable::Create();
-    InitializeManagerTableClassIDs();
-    Object::CallClassInitializers();
-    s_EngineInitialized = true;
-    return true;
-}
-
-bool InitializeEngineWithGraphics()
-{
-    if (s_GraphicsInitialized)
-        return true;
-    PrintConsole("Initialize engine version: %s\n", "4.3.1f1 (cebd4d9b5122)");
-    Object::CallClassPostInitializers();
-    GetMessageDispatchTable().Finalize();
-    CreateJobScheduler();
-    s_GraphicsInitialized = true;
-    return true;
-}
-
-void CleanupEngine()
-{
-    if (!s_EngineInitialized)
-        return;
-    Object::CallClassCleanups();
-    if (s_GraphicsInitialized)
-        DestroyJobScheduler();
-    CleanupComponentRequirementTable();
-    CleanupTagTables();
-    Object::StaticDestroy();
-    FreeMessageDescriptorList();
-    CleanupLogListeners();
-    s_EngineInitialized = false;
-    s_GraphicsInitialized = false;
-}
-
 void CreatePersistentManager()
 {
     if (GetPersistentManagerIfExists() == nullptr)
@@ -214,21 +160,6 @@ void CleanupManagedRuntime()
 
 void SynchronizePreferences()
 {
-}
-
-std::string GetLevelName(int index)
-{
-    return std::string();
-}
-
-std::string GetLevelPathName(int index)
-{
-    return std::string();
-}
-
-int GetLevelIndexByName(const std::string& name)
-{
-    return -1;
 }
 
 bool IsStreamKnown(const std::string& path)
@@ -327,32 +258,6 @@ void IntegrateAllThreadLoadedObjects()
         persistent->IntegrateAllThreadLoadedObjects();
 }
 
-void ActivateFirstLevel(AwakeQueue& queue)
-{
-    DestroyLevelManagers();
-    queue.RegisterAll();
-    BindLevelManagers(queue);
-    queue.AwakeAll(kAwakeReadThreadedIntegrated);
-    RunDelayedCalls(kDelayedCallAfterLevelLoad);
-}
-
-void LoadAdditiveLevel(const std::string& path, AwakeQueue& queue)
-{
-    queue.RegisterAll();
-    queue.AwakeAll(kAwakeReadThreadedIntegrated);
-}
-
-void LoadLevelFromAwakeQueue(const std::string& path, AwakeQueue& queue)
-{
-    queue.RegisterAll();
-    BindLevelManagers(queue);
-    queue.AwakeAll(kAwakeReadThreadedIntegrated);
-    UnloadUnusedAssetsCollect(true);
-    if (GfxDevice* device = GetGfxDevicePtr())
-        device->InvalidateState();
-    RunDelayedCalls(kDelayedCallAfterLevelLoad);
-}
-
 void CollectReferencedInstanceIDs(Object& object, std::set<int>& out)
 {
     if (!out.insert(object.GetInstanceID()).second)
@@ -401,8 +306,22 @@ namespace EngineServices
 {
 void VisitObjectReferences(Object& object, const ReferenceVisitor& visitor)
 {
-    if (auto* component = ObjectCast<Vorta::Component>(&object))
-        visitor(component->GetGameObjectInstanceID());
+    class Visit final : public GenerateIDFunctor
+    {
+    public:
+        explicit Visit(const ReferenceVisitor& visitor) : m_Visitor(visitor) {}
+        int GenerateID(int instanceID, uint32_t) override
+        {
+            m_Visitor(instanceID);
+            return instanceID;
+        }
+
+    private:
+        const ReferenceVisitor& m_Visitor;
+    };
+    Visit visit(visitor);
+    PPtrRemapTransfer transfer(kNoTransferFlags, false, &visit);
+    object.SerializeRemap(transfer);
 }
 
 void VisitBehaviourManagedReferences(Object& behaviour, const ReferenceVisitor& visitor)

@@ -11,8 +11,8 @@ class Object;
 
 // The calls that the player loop, the preload manager and the player's start-up make into the
 // managers and subsystems around them: time, input, delayed calls, settings, the persistent
-// manager, the scripting host and engine initialisation. Gathered in one place so that each
-// call has one definition; each answers neutrally while its manager does not exist.
+// manager and the scripting host. Gathered in one place so that each call has one definition;
+// each answers neutrally while its manager or subsystem does not exist.
 namespace EngineServices
 {
 // Time manager.
@@ -48,10 +48,7 @@ void DetachCurrentThreadFromScripting();
 // Starts the managed runtime with the assemblies of the folder; false when it cannot start.
 bool InitializeScriptingRuntime(const std::string& managedFolder);
 
-// Engine initialisation and clean-up.
-bool InitializeEngineNoGraphics();
-bool InitializeEngineWithGraphics();
-void CleanupEngine();
+// The persistent manager and the managed runtime around engine start-up and clean-up.
 void CreatePersistentManager();
 void DestroyPersistentManager();
 void SetPersistentPathRemap(const std::string& path, const std::string& target);
@@ -59,10 +56,6 @@ void CleanupManagedRuntime();
 void SynchronizePreferences();
 
 // Settings.
-std::string GetLevelName(int index);
-std::string GetLevelPathName(int index);
-// Case-insensitive; -1 when absent.
-int GetLevelIndexByName(const std::string& name);
 bool IsStreamKnown(const std::string& path);
 
 // Level loading on the loading thread.
@@ -79,9 +72,6 @@ void MoveThreadLoadedObjectsToQueue(AwakeQueue& queue);
 void IntegrateAllThreadLoadedObjects();
 
 // Level activation on the main thread.
-void ActivateFirstLevel(AwakeQueue& queue);
-void LoadAdditiveLevel(const std::string& path, AwakeQueue& queue);
-void LoadLevelFromAwakeQueue(const std::string& path, AwakeQueue& queue);
 // The object and every object it references, recursively.
 void CollectReferencedInstanceIDs(Object& object, std::set<int>& out);
 

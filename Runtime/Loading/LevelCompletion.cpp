@@ -19,8 +19,6 @@ namespace
 {
 constexpr int kHideFlagDontUnload = 4;
 constexpr int kLightmapSettingsClassID = 157;
-// Delayed calls of this mode run once a level has loaded.
-constexpr int kDelayedCallAfterLevelLoad = 16;
 
 void RunStep(EngineSubsystemHooks::Step step)
 {
@@ -35,7 +33,7 @@ void AfterManagersChanged()
     if (Object* physics = ManagerTable::GetManager(kPhysicsManagerSlot))
         physics->AwakeAfterLoad(kAwakeDefault);
     if (DelayedCallManager* delayedCalls = GetDelayedCallManagerPtr())
-        delayedCalls->Update(kDelayedCallAfterLevelLoad);
+        delayedCalls->Update(kAfterLoadingCompleted);
     if (QualitySettings* quality = GetQualitySettingsPtr())
         quality->ApplySettings(-1, false);
 }
@@ -77,10 +75,16 @@ void UnloadScene()
 
 void CloseLevelFileAndAwake(const std::string& path, AwakeQueue& queue)
 {
-    PersistentManager& persistentManager = GetPersistentManager();
-    if (!persistentManager.IsStreamOpenedByPath(path))
-        persistentManager.CloseStreamByPath(path);
-    persistentManager.AwakeQueuedObjects(queue);
+    // Without the file-backed manager (objects kept in memory) there is no file to close.
+    PersistentManager* persistentManager = GetPersistentManagerIfExists();
+    if (persistentManager == nullptr)
+    {
+        queue.AwakeAllByInstanceID(kAwakeReadThreadedIntegrated);
+        return;
+    }
+    if (!persistentManager->IsStreamOpenedByPath(path))
+        persistentManager->CloseStreamByPath(path);
+    persistentManager->AwakeQueuedObjects(queue);
 }
 
 void IntegrateAdditiveLevel(const std::string& path, AwakeQueue& queue)

@@ -12,7 +12,9 @@
 #include "Runtime/Core/Object.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Core/Transform.h"
+#include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/EngineServices.h"
+#include "Runtime/Loading/LevelCompletion.h"
 #include "Runtime/Loading/Player.h"
 #include "Runtime/Loading/PreloadManager.h"
 
@@ -114,10 +116,10 @@ void PreloadLevelOperation::IntegrateMainThread()
             ActivateSingleLoadedLevel(m_LevelIndex, levelPath, m_AwakeQueue);
             break;
         case kLoadAdditiveLevel:
-            EngineServices::LoadAdditiveLevel(levelPath, m_AwakeQueue);
+            IntegrateAdditiveLevel(levelPath, m_AwakeQueue);
             break;
         case kLoadFirstLevel:
-            EngineServices::ActivateFirstLevel(m_AwakeQueue);
+            IntegrateMainData(m_AwakeQueue);
             break;
         default:
             break;
@@ -167,6 +169,7 @@ bool LoadPlayerLevel(const std::string& name, int index, std::string& outLevelPa
     outLevelPath.clear();
     outSharedAssetsPath.clear();
     outLevelIndex = -1;
+    BuildSettings* buildSettings = GetBuildSettingsPtr();
     if (index == -1)
     {
         if (IsStreamedLevelFile(name))
@@ -176,9 +179,9 @@ bool LoadPlayerLevel(const std::string& name, int index, std::string& outLevelPa
             GetPlayerState().pendingLevelName = name.c_str();
             return true;
         }
-        index = EngineServices::GetLevelIndexByName(name);
+        index = buildSettings != nullptr ? buildSettings->GetLevelIndexByName(name) : -1;
     }
-    const std::string path = EngineServices::GetLevelPathName(index);
+    const std::string path = buildSettings != nullptr ? buildSettings->GetLevelPathName(index) : std::string();
     if (!path.empty() && FileExists(path))
     {
         outLevelPath = path;
@@ -190,40 +193,6 @@ bool LoadPlayerLevel(const std::string& name, int index, std::string& outLevelPa
                 "To add a level to the build settings use the menu File->Build Settings...",
                 name.c_str(), index);
     return false;
-}
-
-void UnloadPreviousLevel()
-{
-    const auto start = std::chrono::steady_clock::now();
-    std::vector<int> sceneObjects;
-    {
-        std::vector<Object*> gameObjects;
-        Object::FindObjectsOfTypeArray(Vorta::GameObject::kClassID, &gameObjects, 0);
-        for (Object* object : gameObjects)
-        {
-            if ((object->GetHideFlags() & kStayLoadedHideFlag) == 0 && !object->IsPersistent())
-                sceneObjects.push_back(object->GetInstanceID());
-        }
-    }
-    for (int instanceID : sceneObjects)
-    {
-        auto* gameObject = ObjectCast<Vorta::GameObject>(Object::FindLoaded(instanceID));
-        if (gameObject == nullptr)
-            continue;
-        Transform* transform = gameObject->GetTransform();
-        if (transform == nullptr || transform->GetParent() == nullptr)
-            DestroyObjectImmediateChecked(gameObject, false);
-    }
-    for (int instanceID : sceneObjects)
-    {
-        if (Object* object = Object::FindLoaded(instanceID))
-            DestroyObjectImmediateChecked(object, false);
-    }
-    DestroyLevelManagers();
-    GlobalCallbacks::Get().didUnloadPreviousLevel.Invoke();
-    const double milliseconds =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    PrintConsole("UnloadTime: %f ms\n", milliseconds);
 }
 
 void ActivateSingleLoadedLevel(int levelIndex, const std::string& levelPath, AwakeQueue& queue)
@@ -259,7 +228,7 @@ void ActivateSingleLoadedLevel(int levelIndex, const std::string& levelPath, Awa
     }
 
     EngineServices::PauseVideoTextures();
-    UnloadPreviousLevel();
+    UnloadScene();
 
     for (int instanceID : marked)
     {
@@ -276,7 +245,7 @@ void ActivateSingleLoadedLevel(int levelIndex, const std::string& levelPath, Awa
         state.pendingLevelName.clear();
     }
 
-    EngineServices::LoadLevelFromAwakeQueue(levelPath, queue);
+    FinishLevelLoad(levelPath, queue);
 
     MessageData data = MessageData::Int(levelIndex);
     SendMessageToAllActiveGameObjects(kOnLevelWasLoaded, data);

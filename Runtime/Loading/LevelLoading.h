@@ -54,6 +54,3 @@ bool LoadPlayerLevel(const std::string& name, int index, std::string& outLevelPa
                      std::string& outSharedAssetsPath, int& outLevelIndex);
 bool IsStreamedLevelFile(const std::string& name);
 void ActivateSingleLoadedLevel(int levelIndex, const std::string& levelPath, AwakeQueue& queue);
-// Destroys the loaded game objects that are neither flagged to stay (hide flag 4) nor from a
-// file, roots first, then the per-level managers; prints the time taken.
-void UnloadPreviousLevel();

@@ -12,7 +12,11 @@
 #include "Runtime/Core/PathNameUtility.h"
 #include "Runtime/Core/StartupShutdownCallbacks.h"
 #include "Runtime/Core/AwakeQueue.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/Loading/BuildSettings.h"
+#include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/EngineServices.h"
+#include "Runtime/Loading/GenericSlowGarbageCollector.h"
 #include "Runtime/Loading/LevelLoading.h"
 #include "Runtime/Loading/PreloadManager.h"
 
@@ -32,6 +36,25 @@ int s_TargetFrameRate = -1;
 void ShutdownRuntimeAtExit()
 {
     ShutdownRuntime();
+}
+
+void CollectUnusedAssetsAfterLevelLoad()
+{
+    UnloadUnusedAssetsCollect(true);
+}
+
+void InvalidateGraphicsDeviceState()
+{
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->InvalidateState();
+}
+
+// The steps after a level load that belong to this library and the graphics device.
+void InstallLoadingHooks()
+{
+    EngineSubsystemHooks& hooks = GetEngineSubsystemHooks();
+    hooks.unloadUnusedAssets = CollectUnusedAssetsAfterLevelLoad;
+    hooks.invalidateGraphicsDeviceState = InvalidateGraphicsDeviceState;
 }
 } // namespace
 
@@ -101,7 +124,8 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
     EngineServices::CreatePersistentManager();
     SetBaseFolder(dataFolder);
     RemapBuiltinResourcePaths(applicationFolder);
-    if (!EngineServices::InitializeEngineNoGraphics())
+    InstallLoadingHooks();
+    if (!InitializeEngine())
     {
         PrintConsole("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
         return false;
@@ -117,7 +141,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
 
 bool PlayerInitEngineGraphics()
 {
-    if (!EngineServices::InitializeEngineWithGraphics())
+    if (!InitializeEngineGraphics())
     {
         PrintConsole("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
@@ -192,7 +216,7 @@ bool QuitAndCleanUpPlayer(bool unloadEverything, bool force)
     EngineServices::SynchronizePreferences();
     if (unloadEverything)
     {
-        EngineServices::CleanupEngine();
+        CleanupEngine();
         EngineServices::CleanupManagedRuntime();
     }
     EngineServices::DestroyPersistentManager();
@@ -212,7 +236,10 @@ int GetLoadedLevel()
 std::string GetLoadedLevelName()
 {
     if (s_PlayerState.loadedLevel >= 0)
-        return EngineServices::GetLevelName(s_PlayerState.loadedLevel);
+    {
+        BuildSettings* buildSettings = GetBuildSettingsPtr();
+        return buildSettings != nullptr ? buildSettings->GetLevelName(s_PlayerState.loadedLevel) : std::string();
+    }
     if (s_PlayerState.hasLoadedLevelName)
         return std::string(s_PlayerState.loadedLevelName.c_str());
     return std::string();

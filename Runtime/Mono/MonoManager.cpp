@@ -66,6 +66,9 @@ MonoManager::~MonoManager()
 
 void MonoManager::AwakeAfterLoad(int awakeMode)
 {
+    // Tools that write data start the engine without the managed runtime: nothing to load into.
+    if (GetScriptingRootDomain() == nullptr)
+        return;
     ReloadAssemblies(GetAvailableAssemblyMask());
 }
 
@@ -252,6 +255,8 @@ MonoClass* MonoManager::GetEngineClass(const char* name, bool optional)
 
 MonoClass* MonoManager::FindScriptClass(const char* className, const char* ns, const char* assemblyName)
 {
+    if (GetScriptingRootDomain() == nullptr)
+        return nullptr;
     MonoImage* image = nullptr;
     int index = GetAssemblyIndex(assemblyName);
     if (index >= 0)

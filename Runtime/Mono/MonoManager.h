@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Core/PPtr.h"
 #include "Runtime/Mono/IScriptingTypeProvider.h"
 #include "Runtime/Mono/ScriptingManager.h"
 
@@ -34,6 +35,11 @@ public:
     const std::vector<std::string>& GetAssemblyNames() const { return m_AssemblyNames; }
 
     void AwakeAfterLoad(int awakeMode) override;
+
+    // Stored layout version 2; references: the scripts.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
     // One bit per assembly name: bit 0 always, bit 1 never, the others where the file exists.
     std::vector<bool> GetAvailableAssemblyMask() const;
     int ReloadAssemblies(const std::vector<bool>& mask);
@@ -71,10 +77,45 @@ private:
     int BeginReloadAssembly(double& startTime);
     int EndReloadAssembly(double startTime, std::vector<bool> mask);
 
+    // The script set in its stored form, a "set" of script references.
+    struct StoredScripts
+    {
+        std::vector<PPtr<MonoScript>>& entries;
+
+        static const char* GetTypeString() { return "set"; }
+        template <class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.TransferSTLStyleArray(entries);
+        }
+    };
+
     std::vector<MonoImage*> m_Images;
     std::vector<std::string> m_AssemblyNames;
     std::vector<MonoVTable*> m_ClassVTables;
 };
+
+template <class TransferFunction>
+void MonoManager::Transfer(TransferFunction& transfer)
+{
+    GlobalGameManager::Transfer(transfer);
+    transfer.SetVersion(2);
+    std::vector<PPtr<MonoScript>> scripts;
+    for (int instanceID : m_Scripts)
+        scripts.emplace_back().SetInstanceID(instanceID);
+    StoredScripts stored{scripts};
+    transfer.Transfer(stored, "m_Scripts");
+    // Reading replaces the set; remapping gives it the remapped references.
+    if (transfer.IsReading() || transfer.IsRemapPPtrTransfer())
+    {
+        m_Scripts.clear();
+        for (const PPtr<MonoScript>& script : scripts)
+            m_Scripts.insert(script.GetInstanceID());
+    }
+    if (transfer.IsRemapPPtrTransfer())
+        return;
+    transfer.Transfer(m_AssemblyNames, "m_AssemblyNames");
+}
 
 // The manager, or null before "mainData" created it.
 MonoManager* GetMonoManagerPtr();

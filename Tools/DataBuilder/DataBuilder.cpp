@@ -329,6 +329,8 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
         if (object->GetCachedClassID() == ManagerTable::GetClassID(kBuildSettingsSlot) &&
             !SetBuildSettingsLevels(*object, levelPaths))
             return false;
+        if (object->GetCachedClassID() == ManagerTable::GetClassID(kMonoManagerSlot) && !SetScriptAssemblies(*object))
+            return false;
     }
     return CreateBuiltinResources(resourcesFile);
 }

@@ -7,6 +7,8 @@
 #include "Runtime/Loading/BinaryWriteTransfer.h"
 #include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/MemoryCacheWriter.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 
 namespace
 {
@@ -102,6 +104,14 @@ bool SetPreloadAssets(Object& preloadData, const std::vector<int>& assetInstance
 {
     VORTA_WARNING("PreloadData has no asset list in this engine yet; its %zu assets are not listed",
                   assetInstanceIDs.size());
+    return true;
+}
+
+bool SetScriptAssemblies(Object& monoManager)
+{
+    auto* manager = ObjectCast<MonoManager>(&monoManager);
+    VORTA_FAIL_COND_V(manager == nullptr, false, "The script manager object is a %s", monoManager.GetClassName());
+    manager->SetAssemblyNames({"VortaEngine.dll"});
     return true;
 }
 

@@ -20,3 +20,5 @@ bool WriteObjectBytes(Object& object, const ReferenceToFile& toFileReference, st
 // Class-specific fields the builder fills from the layout of the build.
 bool SetPreloadAssets(Object& preloadData, const std::vector<int>& assetInstanceIDs);
 bool SetBuildSettingsLevels(Object& buildSettings, const std::vector<std::string>& levelPaths);
+// The engine assembly, the only one the build has.
+bool SetScriptAssemblies(Object& monoManager);

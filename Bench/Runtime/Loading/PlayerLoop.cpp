@@ -6,6 +6,8 @@
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/GraphicsDevice/NullGfxDevice.h"
+#include "Runtime/Core/StartupShutdownCallbacks.h"
+#include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/EngineServices.h"
 #include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Loading/PreloadManager.h"
@@ -61,8 +63,9 @@ bool StartEngine()
     // The version line and the rest of start-up stay out of the benchmark's output.
     SetConsoleFile(fopen("/dev/null", "w"));
     Object::RegisterClassCallbacks(kIdleBehaviourClassID, RegisterIdleBehaviour, nullptr, nullptr, nullptr);
-    EngineServices::InitializeEngineNoGraphics();
-    EngineServices::InitializeEngineWithGraphics();
+    RunStartupCallbacks();
+    InitializeEngine();
+    InitializeEngineGraphics();
     CreateNullGfxDevice(64, 64);
     for (int i = 0; i < kObjectCount; ++i)
     {
