@@ -76,7 +76,7 @@ TEST_F(BuildSettingsTest, LevelsMapToMainDataThenLevelFilesCountingFromZero)
 TEST_F(BuildSettingsTest, LevelIndexByNameIgnoresCaseAndTheFirstMatchWins)
 {
     BuildSettings& settings =
-        Make({"Assets/Scenes/Menu.scene", "Assets/Scenes/Game.scene", "Other/game.unity", "Assets/v1.2/Intro"});
+        Make({"Assets/Scenes/Menu.scene", "Assets/Scenes/Game.scene", "Other/game.level", "Assets/v1.2/Intro"});
     EXPECT_EQ(settings.GetLevelIndexByName("game"), 1);
     EXPECT_EQ(settings.GetLevelIndexByName("MENU"), 0);
     EXPECT_EQ(settings.GetLevelIndexByName("Game.scene"), -1);
