@@ -1,3 +1,4 @@
+#include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Host/HostFolders.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/Log.h"
@@ -82,6 +83,7 @@ int main(int argc, char** argv)
         if (!bundle.empty())
             SetBundleFolder(bundle);
     }
+    SetPreferenceStringStore(HostPreferences::MakePreferenceStringStore());
 
     StartEngine(GetBundleFolder());
     LoadFirstLevelAtStartup();
@@ -103,6 +105,10 @@ int main(int argc, char** argv)
 
     QuitAndCleanUpPlayer(true, true);
     DestroyNullGfxDevice();
+    HostPreferences::SynchronizePlayerPrefs();
+    // Frees the entries before the runtime shuts its memory manager down.
+    HostPreferences::ReloadPlayerPrefs();
+    SetPreferenceStringStore(PreferenceStringStore());
     ShutdownRuntime();
     return 0;
 }
