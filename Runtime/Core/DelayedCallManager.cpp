@@ -86,31 +86,25 @@ void DelayedCallManager::EraseCall(Container::iterator call)
 void DelayedCallManager::CancelCalls(int objectInstanceID, DelayedCallFunc func, ShouldCancelCall match,
                                      void* matchData)
 {
+    RemoveCallsOf(objectInstanceID, [&](const Callback& call) {
+        return call.m_Call == func && (match == nullptr || match(call.m_UserData, matchData));
+    });
+}
+
+void DelayedCallManager::CancelCallsOfEither(int objectInstanceID, DelayedCallFunc first, DelayedCallFunc second)
+{
+    RemoveCallsOf(objectInstanceID,
+                  [&](const Callback& call) { return call.m_Call == first || call.m_Call == second; });
+}
+
+void DelayedCallManager::RemoveCallsOf(int objectInstanceID, const std::function<bool(const Callback&)>& matches)
+{
     // The cleanups run after the walk: one of them may change the queue.
     std::vector<PendingCleanup> cleanups;
     for (Container::iterator it = m_CallObjects.begin(); it != m_CallObjects.end();)
     {
         Container::iterator current = it++;
-        if (current->m_Object != objectInstanceID || current->m_Call != func)
-            continue;
-        if (match != nullptr && !match(current->m_UserData, matchData))
-            continue;
-        if (m_NextIterator == current)
-            ++m_NextIterator;
-        if (current->m_Cleanup != nullptr && current->m_UserData != nullptr)
-            cleanups.push_back({current->m_Cleanup, current->m_UserData});
-        m_CallObjects.erase(current);
-    }
-    RunCleanups(cleanups);
-}
-
-void DelayedCallManager::CancelCallsOfEither(int objectInstanceID, DelayedCallFunc first, DelayedCallFunc second)
-{
-    std::vector<PendingCleanup> cleanups;
-    for (Container::iterator it = m_CallObjects.begin(); it != m_CallObjects.end();)
-    {
-        Container::iterator current = it++;
-        if (current->m_Object != objectInstanceID || (current->m_Call != first && current->m_Call != second))
+        if (current->m_Object != objectInstanceID || !matches(*current))
             continue;
         if (m_NextIterator == current)
             ++m_NextIterator;

@@ -118,6 +118,9 @@ private:
     // Keeps the walk of Update valid, frees the record, then runs the cleanup.
     void EraseCall(Container::iterator call);
 
+    // Removes every call of the object that `matches`; their cleanups run after the walk.
+    void RemoveCallsOf(int objectInstanceID, const std::function<bool(const Callback&)>& matches);
+
     Container m_CallObjects;
     Container::iterator m_NextIterator = m_CallObjects.end();
     int m_TimeStamp = 0;

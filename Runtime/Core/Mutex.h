@@ -21,6 +21,19 @@ public:
     // succeeds on a recursive mutex.
     bool IsLocked();
 
+    // Holds the mutex for the scope it lives in.
+    class AutoLock
+    {
+    public:
+        explicit AutoLock(Mutex& mutex) : m_Mutex(mutex) { m_Mutex.Lock(); }
+        ~AutoLock() { m_Mutex.Unlock(); }
+        AutoLock(const AutoLock&) = delete;
+        AutoLock& operator=(const AutoLock&) = delete;
+
+    private:
+        Mutex& m_Mutex;
+    };
+
 private:
     void InitRecursive();
 

@@ -43,29 +43,6 @@ bool IsPathID(int64_t value)
     return value >= INT32_MIN && value <= INT32_MAX;
 }
 
-class MainLockScope
-{
-public:
-    explicit MainLockScope(PersistentManager& manager) : m_Manager(manager) { m_Manager.Lock(); }
-    ~MainLockScope() { m_Manager.Unlock(); }
-    MainLockScope(const MainLockScope&) = delete;
-    MainLockScope& operator=(const MainLockScope&) = delete;
-
-private:
-    PersistentManager& m_Manager;
-};
-
-class MutexScope
-{
-public:
-    explicit MutexScope(Mutex& mutex) : m_Mutex(mutex) { m_Mutex.Lock(); }
-    ~MutexScope() { m_Mutex.Unlock(); }
-    MutexScope(const MutexScope&) = delete;
-    MutexScope& operator=(const MutexScope&) = delete;
-
-private:
-    Mutex& m_Mutex;
-};
 } // namespace
 
 bool IsBuiltinResourcePath(std::string_view path)
@@ -95,7 +72,7 @@ PersistentManager::PersistentManager(int cacheBlockCount)
 PersistentManager::~PersistentManager()
 {
     {
-        MainLockScope lock(*this);
+        PersistentManagerLock lock(*this);
         for (size_t i = 0; i < m_Streams.size(); ++i)
             CloseStream(static_cast<int>(i));
         DestroyThreadLoadedEntries();
@@ -121,7 +98,7 @@ void PersistentManager::AddFileSlot()
 
 void PersistentManager::SetPathRemap(std::string_view path, std::string_view replacement)
 {
-    MainLockScope lock(*this);
+    PersistentManagerLock lock(*this);
     const std::string key = LowerAscii(path);
     auto found = std::lower_bound(m_PathRemaps.begin(), m_PathRemaps.end(), key,
                                   [](const auto& entry, const std::string& k) { return entry.first < k; });
@@ -140,7 +117,7 @@ void PersistentManager::SetPathRemap(std::string_view path, std::string_view rep
 
 std::string PersistentManager::RemapPath(std::string_view path)
 {
-    MainLockScope lock(*this);
+    PersistentManagerLock lock(*this);
     const std::string key = LowerAscii(path);
     auto found = std::lower_bound(m_PathRemaps.begin(), m_PathRemaps.end(), key,
                                   [](const auto& entry, const std::string& k) { return entry.first < k; });
@@ -268,13 +245,13 @@ void PersistentManager::ReplaceStream(int fileIndex, SerializedFile* file)
 
 void PersistentManager::AddOpenedStreamPath(std::string_view pathKey)
 {
-    MutexScope streams(m_StreamsMutex);
+    Mutex::AutoLock streams(m_StreamsMutex);
     m_OpenedStreamPaths.insert(LowerAscii(pathKey));
 }
 
 bool PersistentManager::OpenStreamFile(std::string_view pathKey, std::string_view filePath)
 {
-    MainLockScope lock(*this);
+    PersistentManagerLock lock(*this);
     const int fileIndex = InsertPathName(pathKey, true);
     if (fileIndex < 0)
         return false;
@@ -298,7 +275,7 @@ bool PersistentManager::OpenStreamFile(std::string_view pathKey, std::string_vie
 bool PersistentManager::OpenStreamFileAt(std::string_view pathKey, std::string_view filePath, uint32_t options,
                                          size_t offset)
 {
-    MainLockScope lock(*this);
+    PersistentManagerLock lock(*this);
     const int fileIndex = InsertPathName(pathKey, true);
     if (fileIndex < 0 || m_Streams[fileIndex].stream != nullptr)
         return false;
@@ -320,7 +297,7 @@ bool PersistentManager::OpenStreamFileAt(std::string_view pathKey, std::string_v
 bool PersistentManager::OpenStreamMemory(std::string_view pathKey, uint8_t* const* blocks, size_t length,
                                          size_t offset)
 {
-    MainLockScope lock(*this);
+    PersistentManagerLock lock(*this);
     const int fileIndex = InsertPathName(pathKey, true);
     if (fileIndex < 0)
         return false;
@@ -339,33 +316,33 @@ bool PersistentManager::OpenStreamMemory(std::string_view pathKey, uint8_t* cons
 
 bool PersistentManager::IsFileOpen(const std::string& path)
 {
-    MainLockScope lock(*this);
+    PersistentManagerLock lock(*this);
     const int fileIndex = InsertPathName(path, false);
     return fileIndex >= 0 && m_Streams[fileIndex].stream != nullptr;
 }
 
 bool PersistentManager::IsStreamOpenedByPath(std::string_view path)
 {
-    MutexScope streams(m_StreamsMutex);
+    Mutex::AutoLock streams(m_StreamsMutex);
     return m_OpenedStreamPaths.count(LowerAscii(path)) != 0;
 }
 
 void PersistentManager::CloseStreamByPath(std::string_view path)
 {
-    MainLockScope lock(*this);
+    PersistentManagerLock lock(*this);
     const int fileIndex = InsertPathName(path, false);
     if (fileIndex < 0 || m_Streams[fileIndex].stream == nullptr)
         return;
     CloseStream(fileIndex);
     m_GlobalToLocal[fileIndex].clear();
     m_LocalToGlobal[fileIndex].clear();
-    MutexScope streams(m_StreamsMutex);
+    Mutex::AutoLock streams(m_StreamsMutex);
     m_OpenedStreamPaths.erase(LowerAscii(path));
 }
 
 void PersistentManager::CloseIdleStreams()
 {
-    MainLockScope lock(*this);
+    PersistentManagerLock lock(*this);
     int closed = 0;
     int kept = 0;
     for (size_t i = 0; i < m_Streams.size(); ++i)
@@ -394,7 +371,7 @@ int PersistentManager::InstanceIDForPathAndLocalID(const std::string& path, int6
 {
     if (!IsPathID(pathID))
         return 0;
-    MainLockScope lock(*this);
+    PersistentManagerLock lock(*this);
     const int fileIndex = InsertPathName(path, true);
     if (fileIndex < 0)
         return 0;
@@ -405,7 +382,7 @@ int PersistentManager::ClassIDForPathAndLocalID(std::string_view path, int64_t p
 {
     if (!IsPathID(pathID))
         return -1;
-    MainLockScope lock(*this);
+    PersistentManagerLock lock(*this);
     SerializedFile* file = SerializedFileForPath(path);
     if (file == nullptr)
         return -1;
@@ -417,7 +394,7 @@ int PersistentManager::ClassIDForPathAndLocalID(std::string_view path, int64_t p
 
 bool PersistentManager::ListFileLocalIdentifiers(const std::string& path, std::vector<int64_t>& pathIDs)
 {
-    MainLockScope lock(*this);
+    PersistentManagerLock lock(*this);
     SerializedFile* file = SerializedFileForPath(path);
     if (file == nullptr)
         return false;
@@ -429,7 +406,7 @@ bool PersistentManager::ListFileLocalIdentifiers(const std::string& path, std::v
 
 FileIdentifier PersistentManager::GlobalToLocalReference(int serializedFileIndex, int32_t pathID)
 {
-    MainLockScope lock(*this);
+    PersistentManagerLock lock(*this);
     VORTA_FAIL_COND_V(m_FileStack.empty(), (FileIdentifier{0, 0}),
                       "A reference was translated outside a file read or write");
     const int current = m_FileStack.back();
@@ -453,7 +430,7 @@ int PersistentManager::LocalReferenceToInstanceID(int fileID, int32_t pathID)
 {
     if (pathID == 0)
         return 0;
-    MainLockScope lock(*this);
+    PersistentManagerLock lock(*this);
     if (m_FileStack.empty())
         return 0;
     const int current = m_FileStack.back();
@@ -466,7 +443,7 @@ int PersistentManager::LocalReferenceToInstanceID(int fileID, int32_t pathID)
 bool PersistentManager::InstanceIDToLocation(int instanceID, FileIdentifier& location)
 {
     location = {0, 0};
-    MainLockScope lock(*this);
+    PersistentManagerLock lock(*this);
     FileObjectIdentifier identifier;
     if (instanceID == 0 || m_FileStack.empty() || !m_Remapper->InstanceIDToIdentifier(instanceID, identifier))
         return false;
@@ -476,7 +453,7 @@ bool PersistentManager::InstanceIDToLocation(int instanceID, FileIdentifier& loc
 
 bool PersistentManager::LocationToInstanceID(const FileIdentifier& location, int& instanceID)
 {
-    MainLockScope lock(*this);
+    PersistentManagerLock lock(*this);
     instanceID = 0;
     if (m_FileStack.empty())
         return false;
@@ -486,13 +463,13 @@ bool PersistentManager::LocationToInstanceID(const FileIdentifier& location, int
 
 bool PersistentManager::InstanceIDToFileObjectIdentifier(int instanceID, FileObjectIdentifier& identifier)
 {
-    MainLockScope lock(*this);
+    PersistentManagerLock lock(*this);
     return m_Remapper->InstanceIDToIdentifier(instanceID, identifier);
 }
 
 bool PersistentManager::ForgetFileInstanceIDs(std::string_view path)
 {
-    MainLockScope lock(*this);
+    PersistentManagerLock lock(*this);
     const int fileIndex = InsertPathName(path, false);
     if (fileIndex < 0)
         return false;
@@ -502,7 +479,7 @@ bool PersistentManager::ForgetFileInstanceIDs(std::string_view path)
 
 void PersistentManager::CollectLoadedObjectsOfFile(std::string_view path, std::set<int>& instanceIDs)
 {
-    MainLockScope lock(*this);
+    PersistentManagerLock lock(*this);
     const int fileIndex = InsertPathName(path, false);
     if (fileIndex < 0)
         return;
@@ -517,7 +494,7 @@ void PersistentManager::CollectLoadedObjectsOfFile(std::string_view path, std::s
 void PersistentManager::RaiseFileInstanceIDCounter()
 {
     {
-        MainLockScope lock(*this);
+        PersistentManagerLock lock(*this);
         m_Remapper->RaiseFileInstanceIDCounter(10000);
     }
     Object::LowerRuntimeInstanceIDCounter();
@@ -534,7 +511,7 @@ Object* PersistentManager::ReadObject(int instanceID)
     if (TryActivateThreadLoadedObject(instanceID, object))
         return object;
 
-    MainLockScope lock(*this);
+    PersistentManagerLock lock(*this);
     if (TryActivateThreadLoadedObject(instanceID, object))
         return object;
     // Integration may have registered it since the caller looked.
@@ -556,7 +533,7 @@ Object* PersistentManager::ReadObject(int instanceID)
 
 bool PersistentManager::ReloadFromDisk(Object& object)
 {
-    MainLockScope lock(*this);
+    PersistentManagerLock lock(*this);
     const int instanceID = object.GetInstanceID();
     FileObjectIdentifier identifier;
     if (!m_Remapper->InstanceIDToIdentifier(instanceID, identifier))
@@ -583,7 +560,7 @@ bool PersistentManager::ReloadFromDisk(Object& object)
 
 bool PersistentManager::IsObjectLoadable(int instanceID)
 {
-    MainLockScope lock(*this);
+    PersistentManagerLock lock(*this);
     if (IsLoadingInstanceID(instanceID))
         return true;
     FileObjectIdentifier identifier;
@@ -601,7 +578,7 @@ void PersistentManager::DetachObject(int instanceID, bool destroyInFile)
     Object* loaded = Object::FindLoadedLocked(instanceID);
     if (loaded != nullptr && !loaded->IsPersistent())
         return;
-    MainLockScope lock(*this);
+    PersistentManagerLock lock(*this);
     FileObjectIdentifier identifier;
     if (destroyInFile && m_Remapper->InstanceIDToIdentifier(instanceID, identifier))
         if (SerializedFile* file = m_Streams[identifier.serializedFileIndex].stream)
@@ -616,7 +593,7 @@ void PersistentManager::DetachObject(int instanceID, bool destroyInFile)
 
 ThreadLoadedEntry* PersistentManager::CreateThreadLoadedEntry(int instanceID)
 {
-    MutexScope integration(m_IntegrationMutex);
+    Mutex::AutoLock integration(m_IntegrationMutex);
     void* block = m_EntryPool.Allocate();
     if (block == nullptr)
         return nullptr;
@@ -636,7 +613,7 @@ Object* PersistentManager::ReadIntoNewThreadLoadedEntry(SerializedFile& file, in
     ReadSerializedObject(file, pathID, instanceID, kCreateObjectFromLoadingThread, persistent, object);
     if (object != nullptr)
         object->AwakeAfterLoadThreaded();
-    MutexScope integration(m_IntegrationMutex);
+    Mutex::AutoLock integration(m_IntegrationMutex);
     entry->object = object;
     entry->threadAwakeDone = true;
     return object;
@@ -645,7 +622,7 @@ Object* PersistentManager::ReadIntoNewThreadLoadedEntry(SerializedFile& file, in
 void PersistentManager::DropLoadingOrLoadedIDs(int* instanceIDs, size_t count)
 {
     {
-        MutexScope integration(m_IntegrationMutex);
+        Mutex::AutoLock integration(m_IntegrationMutex);
         for (size_t i = 0; i < count; ++i)
             if (m_ThreadLoadedMap.count(instanceIDs[i]) != 0)
                 instanceIDs[i] = 0;
@@ -657,9 +634,9 @@ void PersistentManager::DropLoadingOrLoadedIDs(int* instanceIDs, size_t count)
 
 Object* PersistentManager::ReadObjectThreaded(int instanceID)
 {
-    MainLockScope lock(*this);
+    PersistentManagerLock lock(*this);
     {
-        MutexScope integration(m_IntegrationMutex);
+        Mutex::AutoLock integration(m_IntegrationMutex);
         auto found = m_ThreadLoadedMap.find(instanceID);
         if (found != m_ThreadLoadedMap.end())
             return found->second->object;
@@ -676,7 +653,7 @@ Object* PersistentManager::ReadObjectThreaded(int instanceID)
     const bool persistent = !m_Remapper->IsInPreallocatedRange(instanceID);
     m_FileStack.push_back(identifier.serializedFileIndex);
     {
-        MutexScope integration(m_IntegrationMutex);
+        Mutex::AutoLock integration(m_IntegrationMutex);
         m_CurrentlyLoading.insert(instanceID);
     }
     // Once its entry is done the main thread may activate it at any time: the entry is not
@@ -688,7 +665,7 @@ Object* PersistentManager::ReadObjectThreaded(int instanceID)
 
 void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, size_t count, LoadProgress* progress)
 {
-    MainLockScope lock(*this);
+    PersistentManagerLock lock(*this);
     std::vector<int> ids(instanceIDs, instanceIDs + count);
     DropLoadingOrLoadedIDs(ids.data(), ids.size());
     for (int instanceID : ids)
@@ -710,14 +687,14 @@ void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, size_t count
         if (progress != nullptr)
             progress->Step();
     }
-    MutexScope integration(m_IntegrationMutex);
+    Mutex::AutoLock integration(m_IntegrationMutex);
     m_CurrentlyLoading.clear();
 }
 
 int PersistentManager::LoadWholeFileThreaded(std::string_view path, const int32_t* pathIDs, int* outInstanceIDs,
                                              int count, int mode, LoadProgress* progress)
 {
-    MainLockScope lock(*this);
+    PersistentManagerLock lock(*this);
     const int fileIndex = InsertPathName(path, true);
     if (fileIndex < 0)
         return 1;
@@ -775,7 +752,7 @@ int PersistentManager::LoadWholeFileThreaded(std::string_view path, const int32_
     m_FileStack.pop_back();
 
     {
-        MutexScope integration(m_IntegrationMutex);
+        Mutex::AutoLock integration(m_IntegrationMutex);
         m_CurrentlyLoading.clear();
     }
     if (mode == kLoadSceneObjects)
@@ -798,7 +775,7 @@ void PersistentManager::AllowIntegrationAndWait()
     {
         bool empty;
         {
-            MutexScope integration(m_IntegrationMutex);
+            Mutex::AutoLock integration(m_IntegrationMutex);
             empty = m_ThreadLoadedList.IsEmpty();
         }
         if (empty)
@@ -812,7 +789,7 @@ void PersistentManager::AllowIntegrationAndWait()
 
 void PersistentManager::MoveThreadLoadedObjectsToQueue(AwakeQueue& queue)
 {
-    MutexScope integration(m_IntegrationMutex);
+    Mutex::AutoLock integration(m_IntegrationMutex);
     queue.Reserve(m_ThreadLoadedMap.size());
     while (ListNode<ThreadLoadedEntry>* node = m_ThreadLoadedList.First())
     {
@@ -888,7 +865,7 @@ void PersistentManager::IntegrateAllThreadLoadedObjects()
     AwakeQueue queue(kMemTempAlloc);
     {
         // Under the main lock no loading-thread read is half done.
-        MainLockScope lock(*this);
+        PersistentManagerLock lock(*this);
         MoveThreadLoadedObjectsToQueue(queue);
     }
     queue.RegisterAll();
@@ -932,26 +909,26 @@ void PersistentManager::AwakeQueuedObjects(AwakeQueue& queue)
 
 bool PersistentManager::HasThreadLoadedObjects()
 {
-    MutexScope integration(m_IntegrationMutex);
+    Mutex::AutoLock integration(m_IntegrationMutex);
     return !m_ThreadLoadedList.IsEmpty();
 }
 
 Object* PersistentManager::FindThreadLoadedObject(int instanceID)
 {
-    MutexScope integration(m_IntegrationMutex);
+    Mutex::AutoLock integration(m_IntegrationMutex);
     auto found = m_ThreadLoadedMap.find(instanceID);
     return found != m_ThreadLoadedMap.end() ? found->second->object : nullptr;
 }
 
 bool PersistentManager::IsLoadingInstanceID(int instanceID)
 {
-    MutexScope integration(m_IntegrationMutex);
+    Mutex::AutoLock integration(m_IntegrationMutex);
     return m_ThreadLoadedMap.count(instanceID) != 0 || m_CurrentlyLoading.count(instanceID) != 0;
 }
 
 void PersistentManager::DestroyThreadLoadedEntries()
 {
-    MutexScope integration(m_IntegrationMutex);
+    Mutex::AutoLock integration(m_IntegrationMutex);
     while (ListNode<ThreadLoadedEntry>* node = m_ThreadLoadedList.First())
     {
         ThreadLoadedEntry* entry = node->GetOwner();
