@@ -8,6 +8,7 @@
 #include "Runtime/Loading/LevelCompletion.h"
 #include "Runtime/Loading/Player.h"
 #include "Runtime/Loading/PlayerLoop.h"
+#include "Runtime/Loading/TimeManager.h"
 
 #include <cstdlib>
 #include <string>
@@ -19,6 +20,9 @@ namespace
 constexpr int kDefaultHeadlessFrames = 300;
 constexpr int kHeadlessWidth = 480;
 constexpr int kHeadlessHeight = 320;
+// Headless frames take no real time worth measuring; each advances game time by 1 / this, so
+// that runs are reproducible.
+constexpr int kHeadlessFrameRate = 60;
 
 [[noreturn]] void FailStage(const char* text)
 {
@@ -88,6 +92,9 @@ int main(int argc, char** argv)
     StartEngine(GetBundleFolder());
     LoadFirstLevelAtStartup();
     PrintLoadedLevel();
+    // After the start-up reset of the clock, which clears it.
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->SetCaptureFramerate(kHeadlessFrameRate);
 
     const int frames = HeadlessFrameCount();
     int ran = 0;

@@ -6,6 +6,7 @@
 #include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 
 void RegisterAllLoadingClasses()
 {
@@ -15,4 +16,6 @@ void RegisterAllLoadingClasses()
     BuildSettings::EnrolClass();
     QualitySettings::EnrolClass();
     ResourceManager::EnrolClass();
+    // Script components: the scripting host's class in place of the core's stand-in.
+    MonoBehaviour::EnrolClass();
 }

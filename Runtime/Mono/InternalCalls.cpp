@@ -13,6 +13,7 @@ void RegisterComponentBindings();
 void RegisterGameObjectBindings();
 void RegisterTransformBindings();
 void RegisterMathBindings();
+void RegisterTimeBindings();
 
 namespace
 {
@@ -34,6 +35,7 @@ void RegisterBindingInternalCalls()
     RegisterBehaviourBindings();
     RegisterApplicationBindings();
     RegisterMathBindings();
+    RegisterTimeBindings();
 }
 
 void AddModuleInternalCallRegistration(InternalCallRegistration registration)
