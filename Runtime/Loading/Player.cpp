@@ -1,5 +1,7 @@
 #include "Runtime/Loading/Player.h"
 
+#include "Platform/Host/FrameClock.h"
+
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/GameManager.h"
 #include "Runtime/Core/GameObjectQueries.h"
@@ -18,6 +20,7 @@
 #include "Runtime/Loading/EngineServices.h"
 #include "Runtime/Loading/GenericSlowGarbageCollector.h"
 #include "Runtime/Loading/LevelLoading.h"
+#include "Runtime/Loading/PlayerSettings.h"
 #include "Runtime/Loading/PreloadManager.h"
 
 #include <cstdlib>
@@ -32,6 +35,7 @@ bool s_RuntimeStarted = false;
 bool s_ExitHandlerRegistered = false;
 int s_PauseState = kPlayerRunning;
 int s_TargetFrameRate = -1;
+bool s_PlayerCleanedUp = false;
 
 void ShutdownRuntimeAtExit()
 {
@@ -121,6 +125,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         PrintConsole("No mainData file was found, quitting player!\n");
         return false;
     }
+    s_PlayerCleanedUp = false;
     EngineServices::CreatePersistentManager();
     SetBaseFolder(dataFolder);
     RemapBuiltinResourcePaths(applicationFolder);
@@ -206,6 +211,9 @@ bool RequestPlayerQuit(bool force)
 
 bool QuitAndCleanUpPlayer(bool unloadEverything, bool force)
 {
+    // The host quits from a frame and again when the process terminates.
+    if (s_PlayerCleanedUp)
+        return true;
     s_PauseState = kPlayerPaused;
     if (!RequestPlayerQuit(force))
     {
@@ -220,7 +228,13 @@ bool QuitAndCleanUpPlayer(bool unloadEverything, bool force)
         EngineServices::CleanupManagedRuntime();
     }
     EngineServices::DestroyPersistentManager();
+    s_PlayerCleanedUp = true;
     return true;
+}
+
+bool IsPlayerCleanedUp()
+{
+    return s_PlayerCleanedUp;
 }
 
 void DontDestroyOnLoad(Object* object)
@@ -251,6 +265,22 @@ bool IsLoadingLevel()
     return preload != nullptr && preload->IsLoading();
 }
 
+bool GetRunInBackground()
+{
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->runInBackground;
+}
+
+void SetRunInBackground(bool run)
+{
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    if (settings == nullptr)
+        return;
+    settings->runInBackground = run;
+    if (run)
+        SetPauseState(kPlayerRunning);
+}
+
 int GetTargetFrameRate()
 {
     return s_TargetFrameRate;
@@ -259,4 +289,5 @@ int GetTargetFrameRate()
 void SetTargetFrameRate(int rate)
 {
     s_TargetFrameRate = rate;
+    UpdateDisplayLinkFrameRate(rate);
 }
