@@ -151,12 +151,15 @@ bool PlayerInitEngineGraphics()
         PrintConsole("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
     }
+    // The GPU check of this device reports no problem.
+    EngineServices::SendHardwareStatistics();
     const std::string error = PlayerLoadGlobalManagers("mainData");
     if (!error.empty())
     {
         PrintConsole("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
+    EngineServices::SetDefaultGUIFont();
     return true;
 }
 
@@ -180,6 +183,8 @@ void SetPauseState(int state)
         return;
     EngineServices::SetAudioPaused(state == kPlayerPaused);
     EngineServices::TreatNextFrameAsFirst();
+    if (state == kPlayerPaused)
+        EngineServices::ReleaseCursor();
     s_PauseState = state;
     MessageData data = MessageData::Bool(state == kPlayerPaused);
     SendMessageToAllActiveGameObjects(kOnApplicationPause, data);
@@ -199,11 +204,13 @@ bool RequestPlayerQuit(bool force)
     SendMessageToAllActiveGameObjects(kOnApplicationQuit, data);
     if (!force && !EngineServices::GetShouldQuit())
         return false;
+    EngineServices::StopVideoTextures();
     for (int slot : {kNetworkManagerSlot, kMasterServerInterfaceSlot})
     {
         if (auto* manager = static_cast<GameManager*>(ManagerTable::GetManager(slot)))
             manager->ApplicationQuitHook();
     }
+    EngineServices::ReleaseCursor();
     if (PreloadManager* preload = GetPreloadManagerPtr())
         preload->Stop();
     return true;
@@ -222,12 +229,14 @@ bool QuitAndCleanUpPlayer(bool unloadEverything, bool force)
     }
     DestroyPreloadManager();
     EngineServices::SynchronizePreferences();
+    EngineServices::ResetTouches();
     if (unloadEverything)
     {
         CleanupEngine();
         EngineServices::CleanupManagedRuntime();
     }
     EngineServices::DestroyPersistentManager();
+    EngineServices::ReleaseHardwareStatistics();
     s_PlayerCleanedUp = true;
     return true;
 }
