@@ -1,0 +1,49 @@
+#include "Runtime/Loading/Player.h"
+
+#include "Runtime/Core/MainThread.h"
+#include "Runtime/Core/StartupShutdownCallbacks.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+int s_Starts = 0;
+int s_Shutdowns = 0;
+void CountStart()
+{
+    ++s_Starts;
+}
+void CountShutdown()
+{
+    ++s_Shutdowns;
+}
+const StartupShutdownRegistration s_Counter(CountStart, CountShutdown, 0);
+
+TEST(PlayerRuntimeTest, TheRuntimeStartsAndShutsDownOnceWhateverTheCallsAndThreads)
+{
+    ShutdownRuntime();
+    EXPECT_EQ(s_Shutdowns, 0) << "not started";
+
+    StartupRuntime();
+    EXPECT_TRUE(IsRuntimeStarted());
+    EXPECT_EQ(s_Starts, 1);
+    // A second start from another thread must not make that thread the main thread.
+    bool otherIsMain = true;
+    std::thread other([&otherIsMain] {
+        StartupRuntime();
+        otherIsMain = CurrentThreadIsMainThread();
+    });
+    other.join();
+    StartupRuntime();
+    EXPECT_FALSE(otherIsMain);
+    EXPECT_TRUE(CurrentThreadIsMainThread());
+    EXPECT_EQ(s_Starts, 1);
+
+    ShutdownRuntime();
+    EXPECT_FALSE(IsRuntimeStarted());
+    ShutdownRuntime();
+    EXPECT_EQ(s_Shutdowns, 1);
+}
+} // namespace
