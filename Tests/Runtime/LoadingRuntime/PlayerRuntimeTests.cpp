@@ -2,6 +2,8 @@
 
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/StartupShutdownCallbacks.h"
+#include "Runtime/Loading/EngineServices.h"
+#include "Runtime/Loading/PersistentManager.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +42,17 @@ TEST(PlayerRuntimeTest, TheRuntimeStartsAndShutsDownOnceWhateverTheCallsAndThrea
     EXPECT_FALSE(otherIsMain);
     EXPECT_TRUE(CurrentThreadIsMainThread());
     EXPECT_EQ(s_Starts, 1);
+
+    // The host cleans the player up after the frame that quit and again when the process ends.
+    EngineServices::CreatePersistentManager();
+    ASSERT_NE(GetPersistentManagerIfExists(), nullptr);
+    EXPECT_TRUE(QuitAndCleanUpPlayer(false, false));
+    EXPECT_TRUE(IsPlayerCleanedUp());
+    EXPECT_EQ(GetPersistentManagerIfExists(), nullptr);
+    EngineServices::CreatePersistentManager();
+    EXPECT_TRUE(QuitAndCleanUpPlayer(false, false));
+    EXPECT_NE(GetPersistentManagerIfExists(), nullptr) << "the second clean-up does nothing";
+    EngineServices::DestroyPersistentManager();
 
     ShutdownRuntime();
     EXPECT_FALSE(IsRuntimeStarted());
