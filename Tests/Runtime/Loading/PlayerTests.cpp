@@ -53,8 +53,7 @@ protected:
 
     Messages Heard() const { return handler->received; }
 
-    // Two settling frames after a reset, then a frame after the given real seconds; answers
-    // how far game time moved in it.
+    // A frame after the given real seconds; answers how far game time moved in it.
     double FrameAfter(double realSeconds)
     {
         const double before = time->GetCurTime();
