@@ -23,7 +23,7 @@ void CountShutdown()
 }
 const StartupShutdownRegistration s_Counter(CountStart, CountShutdown, 0);
 
-TEST(PlayerRuntimeTest, TheRuntimeStartsAndShutsDownOnceWhateverTheCallsAndThreads)
+TEST(PlayerRuntimeTest, TheRuntimeStartsOnceWhateverTheCallsAndThreadsAndThePlayerCleansUpOnce)
 {
     ShutdownRuntime();
     EXPECT_EQ(s_Shutdowns, 0) << "not started";
@@ -53,10 +53,22 @@ TEST(PlayerRuntimeTest, TheRuntimeStartsAndShutsDownOnceWhateverTheCallsAndThrea
     EXPECT_TRUE(QuitAndCleanUpPlayer(false, false));
     EXPECT_NE(GetPersistentManagerIfExists(), nullptr) << "the second clean-up does nothing";
     EngineServices::DestroyPersistentManager();
-
-    ShutdownRuntime();
-    EXPECT_FALSE(IsRuntimeStarted());
-    ShutdownRuntime();
-    EXPECT_EQ(s_Shutdowns, 1);
 }
+
+// The shut-down releases the memory manager's allocators, so it comes after the test objects
+// that were allocated through them are gone.
+class ShutdownAfterTheTests : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        ShutdownRuntime();
+        EXPECT_FALSE(IsRuntimeStarted());
+        ShutdownRuntime();
+        EXPECT_EQ(s_Shutdowns, 1);
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const s_Environment =
+    ::testing::AddGlobalTestEnvironment(new ShutdownAfterTheTests);
 } // namespace
