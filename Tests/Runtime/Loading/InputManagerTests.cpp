@@ -570,7 +570,6 @@ TEST(InputManagerClassTest, ClassThirteenMakesAnInputManagerWithTheDefaultAxes)
 {
     Object* made = Object::CreateByClassID(InputManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
     ASSERT_NE(made, nullptr);
-    Object::AssignNewRuntimeInstanceID(made);
     EXPECT_STREQ(made->GetClassName(), "InputManager");
     auto* input = ObjectCast<InputManager>(made);
     ASSERT_NE(input, nullptr);
