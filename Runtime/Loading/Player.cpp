@@ -20,6 +20,7 @@
 #include "Runtime/Loading/LevelLoading.h"
 #include "Runtime/Loading/PreloadManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 extern MessageDescriptor kOnApplicationPause;
@@ -259,4 +260,28 @@ int GetTargetFrameRate()
 void SetTargetFrameRate(int rate)
 {
     s_TargetFrameRate = rate;
+}
+
+namespace
+{
+constexpr int kMaxScreenshotSuperSize = 16;
+bool s_HasScreenshotRequest = false;
+ScreenshotRequest s_ScreenshotRequest;
+}
+
+void RequestScreenshot(const std::string& path, int superSize)
+{
+    s_ScreenshotRequest.path = path;
+    s_ScreenshotRequest.superSize = std::clamp(superSize, 0, kMaxScreenshotSuperSize);
+    s_HasScreenshotRequest = true;
+}
+
+bool TakeScreenshotRequest(ScreenshotRequest& request)
+{
+    if (!s_HasScreenshotRequest)
+        return false;
+    request = s_ScreenshotRequest;
+    s_ScreenshotRequest = ScreenshotRequest();
+    s_HasScreenshotRequest = false;
+    return true;
 }

@@ -13,6 +13,8 @@ void RegisterComponentBindings();
 void RegisterGameObjectBindings();
 void RegisterTransformBindings();
 void RegisterMathBindings();
+void RegisterResourcesBindings();
+void RegisterDebugBindings();
 
 namespace
 {
@@ -34,6 +36,8 @@ void RegisterBindingInternalCalls()
     RegisterBehaviourBindings();
     RegisterApplicationBindings();
     RegisterMathBindings();
+    RegisterResourcesBindings();
+    RegisterDebugBindings();
 }
 
 void AddModuleInternalCallRegistration(InternalCallRegistration registration)

@@ -6,14 +6,20 @@
 #include "Runtime/Core/Behaviour.h"
 #include "Runtime/Core/DelayedCallManager.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/NamedObject.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
+#include "Runtime/Loading/BuildSettings.h"
+#include "Runtime/Loading/Player.h"
+#include "Runtime/Loading/PlayerSettings.h"
 #include "Tests/Support/LogCapture.h"
 
+#include <algorithm>
+#include <vector>
 #include <string>
 
 namespace
@@ -147,6 +153,55 @@ void NativeProbe_RunDelayedCalls()
     GetDelayedCallManager().Update(kRunFixedFrameRate | kRunDynamicFrameRate);
 }
 
+// Whether the object is on the list of objects that survive level loads, and the list's length.
+MonoBoolean NativeProbe_IsKeptAcrossLevelLoads(int instanceID)
+{
+    const std::vector<int32_t>& survivors = GetPlayerState().survivors;
+    return std::find(survivors.begin(), survivors.end(), instanceID) != survivors.end() ? 1 : 0;
+}
+
+int NativeProbe_LevelLoadSurvivorCount()
+{
+    return static_cast<int>(GetPlayerState().survivors.size());
+}
+
+// "path|factor" of the pending screenshot, or "" when none is pending; the request is taken.
+MonoString* NativeProbe_TakeScreenshotRequest()
+{
+    ScreenshotRequest request;
+    if (!TakeScreenshotRequest(request))
+        return NewScriptingString("");
+    return NewScriptingStringFromStdString(request.path + "|" + std::to_string(request.superSize));
+}
+
+// Build and player settings in their manager slots, as "mainData" would give them.
+void NativeProbe_InstallBuildSettings(MonoArray* scenePaths)
+{
+    BuildSettings* settings = CreateObjectFromCode<BuildSettings>();
+    for (uintptr_t i = 0; scenePaths != nullptr && i < mono_array_length(scenePaths); ++i)
+        settings->levels.push_back(ScriptingStringToUTF8(mono_array_get(scenePaths, MonoString*, i)));
+    settings->m_VersionNumber = 0x04301010;
+    ManagerTable::SetManager(kBuildSettingsSlot, settings);
+}
+
+void NativeProbe_InstallPlayerSettings(MonoString* srcValue, MonoString* absoluteURL)
+{
+    PlayerSettings* settings = CreateObjectFromCode<PlayerSettings>();
+    settings->SetSrcValue(ScriptingStringToUTF8(srcValue));
+    settings->SetAbsoluteURL(ScriptingStringToUTF8(absoluteURL));
+    ManagerTable::SetManager(kPlayerSettingsSlot, settings);
+}
+
+int NativeProbe_PlayerPauseState()
+{
+    return GetPauseState();
+}
+
+void NativeProbe_SetPlayerPauseState(int state)
+{
+    SetPauseState(state);
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call(name, function);
@@ -176,4 +231,11 @@ void RegisterNativeProbeInternalCalls()
     Add("VortaEngineTests.NativeProbe::IsBehaviourEnabled", reinterpret_cast<const void*>(&NativeProbe_IsBehaviourEnabled));
     Add("VortaEngineTests.NativeProbe::RunDelayedCalls", reinterpret_cast<const void*>(&NativeProbe_RunDelayedCalls));
     Add("VortaEngineTests.NativeProbe::ArrayElement", reinterpret_cast<const void*>(&NativeProbe_ArrayElement));
+    Add("VortaEngineTests.NativeProbe::IsKeptAcrossLevelLoads", reinterpret_cast<const void*>(&NativeProbe_IsKeptAcrossLevelLoads));
+    Add("VortaEngineTests.NativeProbe::LevelLoadSurvivorCount", reinterpret_cast<const void*>(&NativeProbe_LevelLoadSurvivorCount));
+    Add("VortaEngineTests.NativeProbe::TakeScreenshotRequest", reinterpret_cast<const void*>(&NativeProbe_TakeScreenshotRequest));
+    Add("VortaEngineTests.NativeProbe::InstallBuildSettings", reinterpret_cast<const void*>(&NativeProbe_InstallBuildSettings));
+    Add("VortaEngineTests.NativeProbe::InstallPlayerSettings", reinterpret_cast<const void*>(&NativeProbe_InstallPlayerSettings));
+    Add("VortaEngineTests.NativeProbe::PlayerPauseState", reinterpret_cast<const void*>(&NativeProbe_PlayerPauseState));
+    Add("VortaEngineTests.NativeProbe::SetPlayerPauseState", reinterpret_cast<const void*>(&NativeProbe_SetPlayerPauseState));
 }
