@@ -15,6 +15,7 @@ void RegisterTransformBindings();
 void RegisterMathBindings();
 void RegisterResourcesBindings();
 void RegisterDebugBindings();
+void RegisterGUIStyleBindings();
 
 namespace
 {
@@ -38,6 +39,7 @@ void RegisterBindingInternalCalls()
     RegisterMathBindings();
     RegisterResourcesBindings();
     RegisterDebugBindings();
+    RegisterGUIStyleBindings();
 }
 
 void AddModuleInternalCallRegistration(InternalCallRegistration registration)
