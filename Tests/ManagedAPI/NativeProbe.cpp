@@ -9,6 +9,7 @@
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/NamedObject.h"
 #include "Runtime/Core/Object.h"
+#include "Runtime/Core/PersistentManagerInterface.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 #include "Runtime/Mono/TextAsset.h"
@@ -16,9 +17,11 @@
 #include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/Player.h"
 #include "Runtime/Loading/PlayerSettings.h"
+#include "Runtime/Loading/ResourceManager.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 #include <string>
 
@@ -202,6 +205,42 @@ void NativeProbe_SetPlayerPauseState(int state)
     SetPauseState(state);
 }
 
+// Answers only the instance IDs of objects in the built-in resource file, from a table.
+class BuiltinFileLocations : public PersistentManagerInterface
+{
+public:
+    std::map<int64_t, int> instanceIDs;
+
+    void Lock() override {}
+    void Unlock() override {}
+    Object* ReadObject(int) override { return nullptr; }
+    Object* ReadObjectThreaded(int) override { return nullptr; }
+    void DetachObjectFromFile(int, int) override {}
+    void RaiseFileIDCounter() override {}
+    bool IsInstanceIDLoadable(int) override { return false; }
+    bool InstanceIDToLocation(int, FileIdentifier&) override { return false; }
+    bool LocationToInstanceID(const FileIdentifier&, int&) override { return false; }
+    bool IsFileOpen(const std::string&) override { return false; }
+    bool ListFileLocalIdentifiers(const std::string&, std::vector<int64_t>&) override { return false; }
+    int ClassIDOfLocalObject(const std::string&, int64_t) override { return -1; }
+    int InstanceIDForPathAndLocalID(const std::string& path, int64_t localIdentifier) override
+    {
+        auto found = instanceIDs.find(localIdentifier);
+        return path == kBuiltinResourceFilePath && found != instanceIDs.end() ? found->second : 0;
+    }
+};
+
+// Registers the built-in resource table with the object standing at the local file ID.
+void NativeProbe_RegisterBuiltinResource(int localFileID, MonoObject* target)
+{
+    static BuiltinFileLocations locations;
+    locations.instanceIDs[localFileID] = GetManagedObjectInstanceID(target);
+    PersistentManagerInterface* previous = GetPersistentManagerPtr();
+    SetPersistentManager(&locations);
+    ResourceManager::RegisterBuiltinResources();
+    SetPersistentManager(previous);
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call(name, function);
@@ -236,6 +275,7 @@ void RegisterNativeProbeInternalCalls()
     Add("VortaEngineTests.NativeProbe::TakeScreenshotRequest", reinterpret_cast<const void*>(&NativeProbe_TakeScreenshotRequest));
     Add("VortaEngineTests.NativeProbe::InstallBuildSettings", reinterpret_cast<const void*>(&NativeProbe_InstallBuildSettings));
     Add("VortaEngineTests.NativeProbe::InstallPlayerSettings", reinterpret_cast<const void*>(&NativeProbe_InstallPlayerSettings));
+    Add("VortaEngineTests.NativeProbe::RegisterBuiltinResource", reinterpret_cast<const void*>(&NativeProbe_RegisterBuiltinResource));
     Add("VortaEngineTests.NativeProbe::PlayerPauseState", reinterpret_cast<const void*>(&NativeProbe_PlayerPauseState));
     Add("VortaEngineTests.NativeProbe::SetPlayerPauseState", reinterpret_cast<const void*>(&NativeProbe_SetPlayerPauseState));
 }

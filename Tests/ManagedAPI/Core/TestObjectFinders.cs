@@ -86,5 +86,17 @@ namespace VortaEngineTests
             Assert.IsNull(notEngine, "not an engine class");
             Assert.AreEqual("", log, "misses are silent");
         }
-    }
+    
+        public static void BuiltinResourceIsReturnedOnlyAsAClassThatDerivesFromTheType()
+        {
+            ScheduledTarget skin = BehaviourProbe.Add<ScheduledTarget>();
+            // The GUI skin is the one built-in resource stored as a script component.
+            NativeProbe.RegisterBuiltinResource(11000, skin);
+            Assert.IsTrue(skin == Resources.GetBuiltinResource(typeof(MonoBehaviour), "GameSkin/GameSkin.guiskin"), "as the engine class");
+            Assert.IsTrue(skin == Resources.GetBuiltinResource(typeof(ScheduledTarget), "GameSkin/GameSkin.guiskin"), "as its own script class");
+            Assert.IsNull(Resources.GetBuiltinResource(typeof(NeedsNothing), "GameSkin/GameSkin.guiskin"), "a script class it does not derive from");
+            Assert.IsNull(Resources.GetBuiltinResource(typeof(Behaviour), "GameSkin/GameSkin.guiskin"), "the name is registered under another class");
+            BehaviourProbe.DestroyGameObject(skin);
+        }
+}
 }
