@@ -146,6 +146,25 @@ void Application_CommitSuicide(int mode)
     }
 }
 
+int Application_get_targetFrameRate()
+{
+    return GetTargetFrameRate();
+}
+
+void Application_set_targetFrameRate(int rate)
+{
+    SetTargetFrameRate(rate);
+}
+
+MonoBoolean Application_get_runInBackground()
+{
+    return GetRunInBackground() ? 1 : 0;
+}
+
+void Application_set_runInBackground(MonoBoolean run)
+{
+    SetRunInBackground(ScriptingBoolToBool(run));
+}
 
 void Application_SetLogCallbackDefined(MonoBoolean defined, MonoBoolean threaded)
 {
@@ -199,23 +218,6 @@ void Application_CaptureScreenshot(MonoString* fileName, int superSize)
     RequestScreenshot(JoinPathComponents(GetDocumentsFolder(), ScriptingStringToUTF8(fileName)), superSize);
 }
 
-MonoBoolean Application_get_runInBackground()
-{
-    PlayerSettings* settings = GetPlayerSettingsPtr();
-    return BoolToScriptingBool(settings != nullptr && settings->runInBackground);
-}
-
-void Application_set_runInBackground(MonoBoolean value)
-{
-    PlayerSettings* settings = GetPlayerSettingsPtr();
-    bool enabled = ScriptingBoolToBool(value);
-    if (settings == nullptr || settings->runInBackground == enabled)
-        return;
-    settings->runInBackground = enabled;
-    if (enabled)
-        SetPauseState(kPlayerRunning);
-}
-
 void Application_DontDestroyOnLoad(MonoObject* target)
 {
     if (Object* native = ScriptingObjectToNative<Object>(&target))
@@ -240,16 +242,6 @@ int Application_GetBuildVortaVersion()
     return buildSettings != nullptr ? static_cast<int>(buildSettings->GetBuildVersionNumber()) : 0;
 }
 
-int Application_get_targetFrameRate()
-{
-    return GetTargetFrameRate();
-}
-
-void Application_set_targetFrameRate(int rate)
-{
-    SetTargetFrameRate(rate);
-}
-
 int Application_get_backgroundLoadingPriority()
 {
     PreloadManager* preload = GetPreloadManagerPtr();
@@ -271,15 +263,11 @@ void RegisterApplicationPlayerMembers()
     Add("VortaEngine.Application::CanStreamedLevelBeLoaded",
         reinterpret_cast<const void*>(&Application_CanStreamedLevelBeLoaded));
     Add("VortaEngine.Application::CaptureScreenshot", reinterpret_cast<const void*>(&Application_CaptureScreenshot));
-    Add("VortaEngine.Application::get_runInBackground", reinterpret_cast<const void*>(&Application_get_runInBackground));
-    Add("VortaEngine.Application::set_runInBackground", reinterpret_cast<const void*>(&Application_set_runInBackground));
     Add("VortaEngine.Application::DontDestroyOnLoad", reinterpret_cast<const void*>(&Application_DontDestroyOnLoad));
     Add("VortaEngine.Application::get_srcValue", reinterpret_cast<const void*>(&Application_get_srcValue));
     Add("VortaEngine.Application::get_absoluteURL", reinterpret_cast<const void*>(&Application_get_absoluteURL));
     Add("VortaEngine.Application::GetBuildVortaVersion",
         reinterpret_cast<const void*>(&Application_GetBuildVortaVersion));
-    Add("VortaEngine.Application::get_targetFrameRate", reinterpret_cast<const void*>(&Application_get_targetFrameRate));
-    Add("VortaEngine.Application::set_targetFrameRate", reinterpret_cast<const void*>(&Application_set_targetFrameRate));
     Add("VortaEngine.Application::get_backgroundLoadingPriority",
         reinterpret_cast<const void*>(&Application_get_backgroundLoadingPriority));
     Add("VortaEngine.Application::set_backgroundLoadingPriority",
@@ -312,6 +300,10 @@ void RegisterApplicationBindings()
     Add("VortaEngine.Application::GetNumericVortaVersion",
         reinterpret_cast<const void*>(&Application_GetNumericVortaVersion));
     Add("VortaEngine.Application::CommitSuicide", reinterpret_cast<const void*>(&Application_CommitSuicide));
+    Add("VortaEngine.Application::get_targetFrameRate", reinterpret_cast<const void*>(&Application_get_targetFrameRate));
+    Add("VortaEngine.Application::set_targetFrameRate", reinterpret_cast<const void*>(&Application_set_targetFrameRate));
+    Add("VortaEngine.Application::get_runInBackground", reinterpret_cast<const void*>(&Application_get_runInBackground));
+    Add("VortaEngine.Application::set_runInBackground", reinterpret_cast<const void*>(&Application_set_runInBackground));
     Add("VortaEngine.Application::SetLogCallbackDefined",
         reinterpret_cast<const void*>(&Application_SetLogCallbackDefined));
     Add("VortaEngine.Application::Internal_ExternalCall",
