@@ -13,6 +13,9 @@ void RegisterComponentBindings();
 void RegisterGameObjectBindings();
 void RegisterTransformBindings();
 void RegisterMathBindings();
+void RegisterResourcesBindings();
+void RegisterDebugBindings();
+void RegisterGUIStyleBindings();
 void RegisterTimeBindings();
 
 namespace
@@ -35,6 +38,9 @@ void RegisterBindingInternalCalls()
     RegisterBehaviourBindings();
     RegisterApplicationBindings();
     RegisterMathBindings();
+    RegisterResourcesBindings();
+    RegisterDebugBindings();
+    RegisterGUIStyleBindings();
     RegisterTimeBindings();
 }
 

@@ -1,11 +1,10 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 
-#include "Runtime/Core/Log.h"
 #include "Runtime/Loading/TimeManager.h"
 
 #include <algorithm>
 
-// VortaEngine.Time and VortaEngine.Debug's log entry.
+// VortaEngine.Time
 
 namespace
 {
@@ -101,16 +100,6 @@ void Time_set_captureFramerate(int value)
         time->SetCaptureFramerate(value);
 }
 
-constexpr int kDebugLogLine = 53;
-
-void Debug_Internal_Log(int level, MonoString* message, MonoObject* context)
-{
-    const int mode = level == 0 ? 0x4400 : level == 1 ? 0x4200 : 0x4100;
-    const int instanceID = context != nullptr ? GetManagedObjectInstanceID(context) : 0;
-    const std::string text = message != nullptr ? ScriptingStringToUTF8(message) : std::string();
-    LogMessage(text.c_str(), 0, "iPhonePlayer-armv7Generated/VortaEngineDebug", kDebugLogLine, mode, instanceID, 0);
-}
-
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call(name, function);
@@ -135,5 +124,4 @@ void RegisterTimeBindings()
     Add("VortaEngine.Time::get_realtimeSinceStartup", reinterpret_cast<const void*>(&Time_get_realtimeSinceStartup));
     Add("VortaEngine.Time::get_captureFramerate", reinterpret_cast<const void*>(&Time_get_captureFramerate));
     Add("VortaEngine.Time::set_captureFramerate", reinterpret_cast<const void*>(&Time_set_captureFramerate));
-    Add("VortaEngine.Debug::Internal_Log", reinterpret_cast<const void*>(&Debug_Internal_Log));
 }
