@@ -464,6 +464,7 @@ class DataFolder:
     def check_scripts(self):
         """The script manager's assemblies and scripts, and the script of every script component."""
         managers = [info for info in self.files["mainData"]["objects"].values() if info["classID"] == MONO_MANAGER]
+        self.script_classes = set()
         if not managers:
             self.script_components = 0
             return
@@ -503,6 +504,7 @@ class DataFolder:
                     raise Invalid("%s: script component %d uses a script the script manager does not list"
                                   % (name, info["pathID"]))
                 self.script_components += 1
+                self.script_classes.add(decode_mono_script(self.fields(target, script_info))["className"])
 
     def check_game_object(self, name, info):
         game_object = decode_game_object(self.fields(name, info))
@@ -570,6 +572,8 @@ def main():
     parser.add_argument("--pattern", action="store_true")
     parser.add_argument("--require-manifest", action="store_true")
     parser.add_argument("--data-folder", action="store_true")
+    parser.add_argument("--script-class", action="append", default=[],
+                        help="with --data-folder: a class some script component must use")
     arguments = parser.parse_args()
 
     if arguments.data_folder:
@@ -578,6 +582,10 @@ def main():
             try:
                 data_folder = DataFolder(folder)
                 levels, decoded = data_folder.check()
+                for class_name in arguments.script_class:
+                    if class_name not in data_folder.script_classes:
+                        raise Invalid("no script component uses the script class %r (found %s)"
+                                      % (class_name, sorted(data_folder.script_classes)))
             except (Invalid, OSError, UnicodeDecodeError) as problem:
                 print("INVALID: data folder %s: %s" % (folder, problem))
                 failures += 1
