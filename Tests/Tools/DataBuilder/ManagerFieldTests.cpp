@@ -82,6 +82,12 @@ TEST(ManagerFieldTest, DescribedFieldsAreSetThroughTheManagersAndStored)
         }()));
     EXPECT_EQ(storedQuality->GetCurrentLevel(), 1);
     DestroyObjectNowLocked(storedQuality);
+    ASSERT_TRUE(builder.LocationOf(time->GetInstanceID(), fileIndex, pathID));
+    TimeManager* storedTime = ReadBack<TimeManager>(file, *file.FindObject(pathID));
+    EXPECT_FLOAT_EQ(storedTime->GetFixedDeltaTime(), 0.05F);
+    EXPECT_FLOAT_EQ(storedTime->GetTimeScale(), 0.5F);
+    EXPECT_FLOAT_EQ(storedTime->GetMaximumDeltaTime(), 0.25F);
+    DestroyObjectNowLocked(storedTime);
 }
 
 TEST(ManagerFieldTest, FieldsAManagerDoesNotTakeAreRefused)
