@@ -9,6 +9,8 @@
 #include "Runtime/Core/TagManager.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/Object.h"
+#include "Runtime/Loading/BuildSettings.h"
+#include "Runtime/Loading/PlayerSettings.h"
 #include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -51,6 +53,8 @@ MonoManager& StartScriptingTestRuntime(const std::vector<std::string>& assemblyN
     RegisterScriptingClasses();
     RegisterAllCoreClasses();
     TimeManager::EnrolClass();
+    BuildSettings::EnrolClass();
+    PlayerSettings::EnrolClass();
     MonoBehaviour::EnrolClass();
     Object::RegisterAllClassTypes();
     InitializeManagerTableClassIDs();

@@ -1,0 +1,96 @@
+// Internal calls through which the managed tests load levels: a build of their own (level files
+// in a temporary Data folder, listed by build settings in the manager table), survivors of
+// single loads, waiting for the loading thread, and the queued unused-asset collection.
+
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Core/PathNameUtility.h"
+#include "Runtime/Core/Thread.h"
+#include "Runtime/Loading/BuildSettings.h"
+#include "Runtime/Loading/Player.h"
+#include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Loading/UnloadUnusedAssetsOperation.h"
+#include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Tests/Support/ScriptingTestRuntime.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace
+{
+struct InstalledBuild
+{
+    TemporaryFolder folder;
+    Object* previousBuildSettings = nullptr;
+    BuildSettings* buildSettings = nullptr;
+};
+
+std::unique_ptr<InstalledBuild> s_Build;
+
+void LevelProbe_Uninstall();
+
+// Level files exist but hold no objects: this host has no persistent manager to read them,
+// so a level brings nothing of its own and the load is the operation's work alone.
+void LevelProbe_InstallLevels(MonoArray* scenePaths)
+{
+    LevelProbe_Uninstall();
+    s_Build = std::make_unique<InstalledBuild>();
+    const size_t count = GetScriptingArrayLength(scenePaths);
+    auto* settings = CreateObjectFromCode<BuildSettings>();
+    for (size_t i = 0; i < count; ++i)
+        settings->levels.push_back(ScriptingStringToUTF8(reinterpret_cast<MonoString*>(GetScriptingArrayElement(scenePaths, i))));
+    settings->AwakeAfterLoad(0);
+    for (size_t i = 0; i < count; ++i)
+        std::ofstream(s_Build->folder / settings->GetLevelPathName(static_cast<int>(i)));
+    s_Build->buildSettings = settings;
+    s_Build->previousBuildSettings = ManagerTable::GetManager(kBuildSettingsSlot);
+    ManagerTable::SetManager(kBuildSettingsSlot, settings);
+    SetBaseFolder(s_Build->folder.Path());
+    GetPlayerState().Reset(0);
+}
+
+void LevelProbe_Uninstall()
+{
+    if (s_Build == nullptr)
+        return;
+    DestroyPreloadManager();
+    ManagerTable::SetManager(kBuildSettingsSlot, s_Build->previousBuildSettings);
+    DestroyObjectNow(s_Build->buildSettings);
+    SetBaseFolder(GetTestDataFolder());
+    GetPlayerState().Reset(-1);
+    s_Build.reset();
+}
+
+void LevelProbe_KeepAcrossLoads(MonoObject* object)
+{
+    if (Object* native = static_cast<Object*>(GetManagedObjectCachedPtr(object)))
+        DontDestroyOnLoad(native);
+}
+
+// Gives the loading thread time between frames.
+void LevelProbe_Pause(float seconds)
+{
+    Thread::Sleep(seconds);
+}
+
+MonoObject* LevelProbe_UnloadUnusedAssets()
+{
+    return WrapAsyncOperation(CreateUnloadUnusedAssetsOperation());
+}
+
+void Add(const char* name, const void* function)
+{
+    mono_add_internal_call(name, function);
+}
+} // namespace
+
+void RegisterLevelProbeInternalCalls()
+{
+    Add("VortaEngineTests.LevelProbe::InstallLevels", reinterpret_cast<const void*>(&LevelProbe_InstallLevels));
+    Add("VortaEngineTests.LevelProbe::Uninstall", reinterpret_cast<const void*>(&LevelProbe_Uninstall));
+    Add("VortaEngineTests.LevelProbe::KeepAcrossLoads", reinterpret_cast<const void*>(&LevelProbe_KeepAcrossLoads));
+    Add("VortaEngineTests.LevelProbe::Pause", reinterpret_cast<const void*>(&LevelProbe_Pause));
+    Add("VortaEngineTests.LevelProbe::UnloadUnusedAssets", reinterpret_cast<const void*>(&LevelProbe_UnloadUnusedAssets));
+}
