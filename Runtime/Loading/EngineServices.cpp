@@ -247,7 +247,10 @@ void LoadWholeFileThreaded(const std::string& path, const std::vector<int64_t>* 
 void AllowIntegrationAndWait()
 {
     if (PersistentManager* persistent = GetPersistentManagerIfExists())
+    {
+        ScriptingBlockingWait blocking;
         persistent->AllowIntegrationAndWait();
+    }
 }
 
 void MoveThreadLoadedObjectsToQueue(AwakeQueue& queue)
@@ -384,6 +387,15 @@ void UnloadUnusedSerializedFiles()
 
 namespace EngineServices
 {
+ScriptingBlockingWait::ScriptingBlockingWait() : m_Cookie(EnterScriptingBlockingRegion(&m_StackMark))
+{
+}
+
+ScriptingBlockingWait::~ScriptingBlockingWait()
+{
+    LeaveScriptingBlockingRegion(m_Cookie, &m_StackMark);
+}
+
 bool InitializeScriptingRuntime(const std::string& managedFolder)
 {
     return ::InitializeScriptingRuntime({managedFolder}, managedFolder);

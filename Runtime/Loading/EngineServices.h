@@ -45,6 +45,22 @@ void* GetCurrentScriptingDomain();
 void AttachCurrentThreadToScripting(void* domain);
 void DetachCurrentThreadFromScripting();
 
+// Marks a native wait of an attached engine thread (the loading thread's), so that a managed
+// collection run by the main thread meanwhile does not wait for it forever. The waiting code
+// must not touch managed objects.
+class ScriptingBlockingWait
+{
+public:
+    ScriptingBlockingWait();
+    ~ScriptingBlockingWait();
+    ScriptingBlockingWait(const ScriptingBlockingWait&) = delete;
+    ScriptingBlockingWait& operator=(const ScriptingBlockingWait&) = delete;
+
+private:
+    void* m_StackMark = nullptr;
+    void* m_Cookie = nullptr;
+};
+
 // Starts the managed runtime with the assemblies of the folder; false when it cannot start.
 bool InitializeScriptingRuntime(const std::string& managedFolder);
 

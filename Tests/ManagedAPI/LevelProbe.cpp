@@ -53,9 +53,9 @@ void LevelProbe_InstallLevels(MonoArray* scenePaths)
 
 void LevelProbe_Uninstall()
 {
+    DestroyPreloadManager();
     if (s_Build == nullptr)
         return;
-    DestroyPreloadManager();
     ManagerTable::SetManager(kBuildSettingsSlot, s_Build->previousBuildSettings);
     DestroyObjectNow(s_Build->buildSettings);
     SetBaseFolder(GetTestDataFolder());

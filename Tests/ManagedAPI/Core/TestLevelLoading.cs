@@ -23,6 +23,19 @@ namespace VortaEngineTests
         }
     }
 
+    public class OperationWaiter : MonoBehaviour
+    {
+        public bool resumed;
+        public bool doneWhenResumed;
+
+        public IEnumerator Wait(AsyncOperation operation)
+        {
+            yield return operation;
+            resumed = true;
+            doneWhenResumed = operation.isDone;
+        }
+    }
+
     public static class TestLevelLoading
     {
         static readonly string[] kScenes = { "Assets/Start.scene", "Assets/Second.scene", "Assets/Third.scene" };
@@ -150,6 +163,96 @@ namespace VortaEngineTests
             Assert.Throws<System.NullReferenceException>(() => { float progress = empty.progress; }, "progress");
             Assert.Throws<System.NullReferenceException>(() => { empty.priority = 1; }, "priority");
             Assert.Throws<System.NullReferenceException>(() => { empty.allowSceneActivation = true; }, "allowSceneActivation");
+        }
+    
+        public static void AnOperationYieldedTwiceResumesTheSecondCoroutineNextFrameWithAnError()
+        {
+            LevelProbe.InstallLevels(kScenes);
+            try
+            {
+                OperationWaiter first = BehaviourProbe.Add<OperationWaiter>();
+                OperationWaiter second = BehaviourProbe.Add<OperationWaiter>();
+                AsyncOperation operation = Application.LoadLevelAdditiveAsync(1);
+                operation.allowSceneActivation = false;
+                first.StartCoroutineFromEnumerator(first.Wait(operation));
+                NativeProbe.StartConsoleCapture();
+                second.StartCoroutineFromEnumerator(second.Wait(operation));
+                string console = NativeProbe.StopConsoleCapture();
+                Assert.Contains("This asynchronous operation is already being yielded from another coroutine. An asynchronous operation can only be yielded once.", console, "message");
+                BehaviourProbe.RunFrames(2);
+                Assert.IsTrue(second.resumed, "the second goes on next frame");
+                Assert.IsFalse(second.doneWhenResumed, "without waiting");
+                Assert.IsFalse(first.resumed, "the first still waits");
+                operation.allowSceneActivation = true;
+                Assert.IsTrue(LevelProbe.RunFramesUntil(() => first.resumed), "the first resumes on completion");
+                Assert.IsTrue(first.doneWhenResumed, "done");
+                BehaviourProbe.DestroyGameObject(first);
+                BehaviourProbe.DestroyGameObject(second);
+            }
+            finally
+            {
+                LevelProbe.Uninstall();
+            }
+        }
+
+        public static void AStoppedWaiterIsNeitherResumedNorReleasedByTheOperationsCompletion()
+        {
+            LevelProbe.InstallLevels(kScenes);
+            try
+            {
+                OperationWaiter waiter = BehaviourProbe.Add<OperationWaiter>();
+                AsyncOperation operation = Application.LoadLevelAdditiveAsync(1);
+                waiter.StartCoroutineFromEnumerator(waiter.Wait(operation));
+                waiter.StopAllCoroutines();
+                NativeProbe.StartConsoleCapture();
+                Assert.IsTrue(LevelProbe.RunFramesUntil(() => operation.isDone), "completes");
+                BehaviourProbe.RunFrames(2);
+                string console = NativeProbe.StopConsoleCapture();
+                Assert.IsFalse(waiter.resumed, "stopped");
+                Assert.IsFalse(console.Contains("Coroutine continue failure"), "the completion no longer reaches it: " + console);
+
+                // The operation is free to be yielded again.
+                waiter.StartCoroutineFromEnumerator(waiter.Wait(operation));
+                BehaviourProbe.RunFrames(2);
+                Assert.IsTrue(waiter.resumed, "a done operation resumes next frame");
+                BehaviourProbe.DestroyGameObject(waiter);
+            }
+            finally
+            {
+                LevelProbe.Uninstall();
+            }
+        }
+
+        public static void TheQueuedUnusedAssetCollectionKeepsWhatAStaticFieldHolds()
+        {
+            int held = HoldNewAsset("held");
+            int loose = NewUnreferencedAsset("loose");
+            NativeProbe.StartConsoleCapture();
+            AsyncOperation operation = LevelProbe.UnloadUnusedAssets();
+            Assert.IsFalse(operation.isDone, "queued");
+            Assert.IsTrue(LevelProbe.RunFramesUntil(() => operation.isDone), "done");
+            string console = NativeProbe.StopConsoleCapture();
+            Assert.AreEqual(1.0f, operation.progress, "progress");
+            Assert.Contains("unused Assets to reduce memory usage", console, "summary");
+            Assert.AreEqual("held", NativeProbe.NativeName(held), "kept by the static field");
+            Assert.AreEqual("(gone)", NativeProbe.NativeName(loose), "nothing references it");
+            s_Held = null;
+            LevelProbe.Uninstall();
+        }
+
+        static Object s_Held;
+
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.NoInlining)]
+        static int HoldNewAsset(string name)
+        {
+            s_Held = NativeProbe.CreateNamedObject(name);
+            return s_Held.GetInstanceIdentifier();
+        }
+
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.NoInlining)]
+        static int NewUnreferencedAsset(string name)
+        {
+            return NativeProbe.CreateNamedObject(name).GetInstanceIdentifier();
         }
     }
 }
