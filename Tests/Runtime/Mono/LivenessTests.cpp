@@ -210,4 +210,16 @@ TEST_F(LivenessTest, TheUnusedAssetCollectionKeepsWhatScriptsReferenceOnlyWhenAs
     CollectUnusedAssets(false);
     EXPECT_EQ(nullptr, Object::FindLoaded(held)) << "without managed references nothing keeps it";
 }
+TEST_F(LivenessTest, AnUnreferencedScriptObjectIsDisabledBeforeTheCollectionDestroysIt)
+{
+    TestScript("ScriptObjectRecorder");
+    MonoObject* instance = CreateScriptableObjectFromName("ScriptObjectRecorder");
+    ASSERT_NE(nullptr, instance);
+    const int id = static_cast<Object*>(GetManagedObjectCachedPtr(instance))->GetInstanceID();
+    TakeEvents();
+
+    CollectUnusedAssets(true);
+    EXPECT_EQ(nullptr, Object::FindLoaded(id));
+    EXPECT_EQ("OnDisable\n", TakeEvents()) << "the batch destroy itself sends nothing";
+}
 } // namespace
