@@ -3,6 +3,7 @@
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 
+#include "Platform/Host/FrameClock.h"
 #include "Runtime/Core/Behaviour.h"
 #include "Runtime/Core/DelayedCallManager.h"
 #include "Runtime/Core/Log.h"
@@ -62,6 +63,7 @@ intptr_t NativeProbe_CheckNotNull(intptr_t value)
 
 int NativeProbe_BoolToInt(MonoBoolean value) { return ScriptingBoolToBool(value) ? 1 : 0; }
 MonoBoolean NativeProbe_IsPositive(int value) { return BoolToScriptingBool(value > 0); }
+int NativeProbe_DisplayLinkFrameInterval() { return GetHostFrameClock().GetFrameInterval(); }
 
 MonoString* NativeProbe_RoundTripString(MonoString* text)
 {
@@ -165,6 +167,8 @@ void RegisterNativeProbeInternalCalls()
     Add("VortaEngineTests.NativeProbe::CheckNotNull", reinterpret_cast<const void*>(&NativeProbe_CheckNotNull));
     Add("VortaEngineTests.NativeProbe::BoolToInt", reinterpret_cast<const void*>(&NativeProbe_BoolToInt));
     Add("VortaEngineTests.NativeProbe::IsPositive", reinterpret_cast<const void*>(&NativeProbe_IsPositive));
+    Add("VortaEngineTests.NativeProbe::DisplayLinkFrameInterval",
+        reinterpret_cast<const void*>(&NativeProbe_DisplayLinkFrameInterval));
     Add("VortaEngineTests.NativeProbe::RoundTripString", reinterpret_cast<const void*>(&NativeProbe_RoundTripString));
     Add("VortaEngineTests.NativeProbe::StartConsoleCapture", reinterpret_cast<const void*>(&NativeProbe_StartConsoleCapture));
     Add("VortaEngineTests.NativeProbe::StopConsoleCapture", reinterpret_cast<const void*>(&NativeProbe_StopConsoleCapture));

@@ -14,6 +14,7 @@
 #include "Runtime/Core/PathNameUtility.h"
 #include "Runtime/Core/VersionString.h"
 #include "Runtime/Loading/InputManager.h"
+#include "Runtime/Loading/Player.h"
 #include "Runtime/Loading/SerializedFile.h"
 
 #include <cstdio>
@@ -24,7 +25,6 @@
 namespace
 {
 constexpr int kPlatformCode = 8;
-int s_TargetFrameRate = -1;
 
 // The engine's log hook: every logged message goes to Application.CallLogCallback.
 void CallManagedLogCallback(const char* message, const char* stackTrace, int logType)
@@ -141,12 +141,22 @@ void Application_CommitSuicide(int mode)
 
 int Application_get_targetFrameRate()
 {
-    return s_TargetFrameRate;
+    return GetTargetFrameRate();
 }
 
 void Application_set_targetFrameRate(int rate)
 {
-    s_TargetFrameRate = rate;
+    SetTargetFrameRate(rate);
+}
+
+MonoBoolean Application_get_runInBackground()
+{
+    return GetRunInBackground() ? 1 : 0;
+}
+
+void Application_set_runInBackground(MonoBoolean run)
+{
+    SetRunInBackground(ScriptingBoolToBool(run));
 }
 
 void Application_SetLogCallbackDefined(MonoBoolean defined, MonoBoolean threaded)
@@ -195,6 +205,8 @@ void RegisterApplicationBindings()
     Add("VortaEngine.Application::CommitSuicide", reinterpret_cast<const void*>(&Application_CommitSuicide));
     Add("VortaEngine.Application::get_targetFrameRate", reinterpret_cast<const void*>(&Application_get_targetFrameRate));
     Add("VortaEngine.Application::set_targetFrameRate", reinterpret_cast<const void*>(&Application_set_targetFrameRate));
+    Add("VortaEngine.Application::get_runInBackground", reinterpret_cast<const void*>(&Application_get_runInBackground));
+    Add("VortaEngine.Application::set_runInBackground", reinterpret_cast<const void*>(&Application_set_runInBackground));
     Add("VortaEngine.Application::SetLogCallbackDefined",
         reinterpret_cast<const void*>(&Application_SetLogCallbackDefined));
     Add("VortaEngine.Application::Internal_ExternalCall",

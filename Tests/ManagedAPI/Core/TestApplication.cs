@@ -42,6 +42,23 @@ namespace VortaEngineTests
             Assert.AreEqual("Error:second", seen[1], "error");
         }
 
+        public static void TargetFrameRateIsThePlayersAndSetsTheDisplayLinkInterval()
+        {
+            int before = Application.targetFrameRate;
+            Application.targetFrameRate = 20;
+            Assert.AreEqual(20, Application.targetFrameRate, "stored");
+            Assert.AreEqual(3, NativeProbe.DisplayLinkFrameInterval(), "20 per second");
+            Application.targetFrameRate = 0;
+            Assert.AreEqual(1, NativeProbe.DisplayLinkFrameInterval(), "no target later gives every refresh");
+            Application.targetFrameRate = before;
+        }
+
+        public static void RunInBackgroundIsFalseWithoutPlayerSettings()
+        {
+            Application.runInBackground = true;
+            Assert.IsFalse(Application.runInBackground, "nowhere to keep it");
+        }
+
         public static void FixedPlayerFacts()
         {
             Assert.IsTrue(Application.isPlaying, "playing");

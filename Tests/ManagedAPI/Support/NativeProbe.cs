@@ -16,6 +16,7 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern IntPtr CheckNotNull(IntPtr value);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int BoolToInt(bool value);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool IsPositive(int value);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int DisplayLinkFrameInterval();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern string RoundTripString(string text);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void StartConsoleCapture();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern string StopConsoleCapture();

@@ -10,6 +10,7 @@
 #include "Runtime/Core/PathNameUtility.h"
 
 #include <mono/metadata/assembly.h>
+#include <mono/metadata/mono-gc.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -192,6 +193,70 @@ TEST_F(MonoManagerTest, AttachTableHoldsFourThreadsAndCountsNestedAttaches)
         EXPECT_FALSE(IsCurrentThreadAttachedToScripting());
     });
     nested.join();
+}
+
+// Engine code makes objects, strings and arrays between its calls into scripts, on the main
+// thread and on attached ones, while another thread may collect at any moment. The collector
+// must find the allocating thread stopped, and that thread must be able to wait for the
+// collector's lock.
+size_t AllocateUntil(const std::atomic<bool>& done)
+{
+    MonoClass* intClass = mono_get_int32_class();
+    const uint16_t units[] = {'m', 'a', 'd', 'e', 0};
+    size_t made = 0;
+    while (!done)
+    {
+        // Large enough to live outside the nursery: that allocation takes the collector's lock.
+        MonoArray* large = NewScriptingArray2D(64, 64, intClass);
+        MonoString* text = NewScriptingStringFromUTF16(units);
+        if (large == nullptr || ScriptingStringToUTF8(text) != "made")
+            return 0;
+        ++made;
+    }
+    return made;
+}
+
+void CollectRepeatedly(std::atomic<bool>& done)
+{
+    for (int i = 0; i < 300; ++i)
+        mono_gc_collect(0);
+    done = true;
+}
+
+TEST_F(MonoManagerTest, ThreadsAllocateWhileAnotherThreadCollects)
+{
+    TestManager();
+    MonoDomain* domain = mono_get_root_domain();
+    {
+        std::atomic<bool> attached{false};
+        std::atomic<bool> done{false};
+        std::thread collector([&] {
+            EXPECT_NE(0u, AttachScriptingThread(domain));
+            attached = true;
+            CollectRepeatedly(done);
+            EXPECT_TRUE(DetachScriptingThread());
+        });
+        while (!attached)
+            std::this_thread::yield();
+        EXPECT_GT(AllocateUntil(done), 0u) << "on the main thread";
+        collector.join();
+    }
+    {
+        std::atomic<bool> attached{false};
+        std::atomic<bool> done{false};
+        size_t made = 0;
+        std::thread allocator([&] {
+            EXPECT_NE(0u, AttachScriptingThread(domain));
+            attached = true;
+            made = AllocateUntil(done);
+            EXPECT_TRUE(DetachScriptingThread());
+        });
+        while (!attached)
+            std::this_thread::yield();
+        CollectRepeatedly(done);
+        allocator.join();
+        EXPECT_GT(made, 0u) << "on an attached thread";
+    }
 }
 
 TEST_F(MonoManagerTest, PlatformAssembliesAreThoseInTheRuntimeFolders)
