@@ -11,6 +11,7 @@
 #include "Runtime/Core/Object.h"
 #include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/PlayerSettings.h"
+#include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -55,6 +56,8 @@ MonoManager& StartScriptingTestRuntime(const std::vector<std::string>& assemblyN
     TimeManager::EnrolClass();
     BuildSettings::EnrolClass();
     PlayerSettings::EnrolClass();
+    // A level load applies the quality settings.
+    QualitySettings::EnrolClass();
     MonoBehaviour::EnrolClass();
     Object::RegisterAllClassTypes();
     InitializeManagerTableClassIDs();
