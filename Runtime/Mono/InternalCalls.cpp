@@ -13,6 +13,9 @@ void RegisterComponentBindings();
 void RegisterGameObjectBindings();
 void RegisterTransformBindings();
 void RegisterMathBindings();
+void RegisterResourcesBindings();
+void RegisterDebugBindings();
+void RegisterGUIStyleBindings();
 
 namespace
 {
@@ -36,6 +39,9 @@ void RegisterBindingInternalCalls()
     RegisterApplicationLevelBindings();
     RegisterApplicationBindings();
     RegisterMathBindings();
+    RegisterResourcesBindings();
+    RegisterDebugBindings();
+    RegisterGUIStyleBindings();
 }
 
 void AddModuleInternalCallRegistration(InternalCallRegistration registration)

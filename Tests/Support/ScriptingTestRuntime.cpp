@@ -55,7 +55,9 @@ MonoManager& StartScriptingTestRuntime(const std::vector<std::string>& assemblyN
     RegisterAllCoreClasses();
     TimeManager::EnrolClass();
     BuildSettings::EnrolClass();
-    PlayerSettings::EnrolClass();
+    // Settings objects for the bindings' tests; their field-name conversions belong to a
+    // persistent manager, which this runtime does not have.
+    Object::ReplaceClassCallbacks(PlayerSettings::kClassID, PlayerSettings::RegisterClass, nullptr, nullptr, nullptr);
     // A level load applies the quality settings.
     QualitySettings::EnrolClass();
     MonoBehaviour::EnrolClass();
