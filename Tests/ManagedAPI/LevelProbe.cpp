@@ -17,14 +17,20 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
 struct InstalledBuild
 {
     TemporaryFolder folder;
-    Object* previousBuildSettings = nullptr;
+    // A level load rebinds the global managers from the loaded ones, so only one build settings
+    // object may exist: others that earlier tests left are destroyed, and one in its slot gets
+    // the levels for the test and its own back afterwards.
     BuildSettings* buildSettings = nullptr;
+    int buildSettingsID = 0;
+    bool created = false;
+    std::vector<std::string> previousLevels;
 };
 
 std::unique_ptr<InstalledBuild> s_Build;
@@ -37,16 +43,28 @@ void LevelProbe_InstallLevels(MonoArray* scenePaths)
 {
     LevelProbe_Uninstall();
     s_Build = std::make_unique<InstalledBuild>();
+    BuildSettings* settings = GetBuildSettingsPtr();
+    std::vector<Object*> loose;
+    Object::FindObjectsOfTypeArray(BuildSettings::kClassID, &loose, 0);
+    for (Object* other : loose)
+        if (other != settings)
+            DestroyObjectNow(other);
+    if (settings == nullptr)
+    {
+        settings = CreateObjectFromCode<BuildSettings>();
+        ManagerTable::SetManager(kBuildSettingsSlot, settings);
+        s_Build->created = true;
+    }
+    s_Build->buildSettings = settings;
+    s_Build->buildSettingsID = settings->GetInstanceID();
+    s_Build->previousLevels = settings->levels;
+    settings->levels.clear();
     const size_t count = GetScriptingArrayLength(scenePaths);
-    auto* settings = CreateObjectFromCode<BuildSettings>();
     for (size_t i = 0; i < count; ++i)
         settings->levels.push_back(ScriptingStringToUTF8(reinterpret_cast<MonoString*>(GetScriptingArrayElement(scenePaths, i))));
     settings->AwakeAfterLoad(0);
     for (size_t i = 0; i < count; ++i)
         std::ofstream(s_Build->folder / settings->GetLevelPathName(static_cast<int>(i)));
-    s_Build->buildSettings = settings;
-    s_Build->previousBuildSettings = ManagerTable::GetManager(kBuildSettingsSlot);
-    ManagerTable::SetManager(kBuildSettingsSlot, settings);
     SetBaseFolder(s_Build->folder.Path());
     GetPlayerState().Reset(0);
 }
@@ -56,8 +74,17 @@ void LevelProbe_Uninstall()
     DestroyPreloadManager();
     if (s_Build == nullptr)
         return;
-    ManagerTable::SetManager(kBuildSettingsSlot, s_Build->previousBuildSettings);
-    DestroyObjectNow(s_Build->buildSettings);
+    if (s_Build->created)
+    {
+        ManagerTable::SetManager(kBuildSettingsSlot, nullptr);
+        if (Object* created = Object::FindLoaded(s_Build->buildSettingsID))
+            DestroyObjectNow(created);
+    }
+    else if (Object::FindLoaded(s_Build->buildSettingsID) == s_Build->buildSettings)
+    {
+        s_Build->buildSettings->levels = s_Build->previousLevels;
+        s_Build->buildSettings->AwakeAfterLoad(0);
+    }
     SetBaseFolder(GetTestDataFolder());
     GetPlayerState().Reset(-1);
     s_Build.reset();
