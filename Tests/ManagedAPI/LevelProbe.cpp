@@ -1,6 +1,6 @@
 // Internal calls through which the managed tests load levels: a build of their own (level files
 // in a temporary Data folder, listed by build settings in the manager table), survivors of
-// single loads, waiting for the loading thread, and the queued unused-asset collection.
+// single loads and waiting for the loading thread.
 
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/PathNameUtility.h"
@@ -8,8 +8,6 @@
 #include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/Player.h"
 #include "Runtime/Loading/PreloadManager.h"
-#include "Runtime/Loading/UnloadUnusedAssetsOperation.h"
-#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Tests/Support/ScriptingTestRuntime.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -102,11 +100,6 @@ void LevelProbe_Pause(float seconds)
     Thread::Sleep(seconds);
 }
 
-MonoObject* LevelProbe_UnloadUnusedAssets()
-{
-    return WrapAsyncOperation(CreateUnloadUnusedAssetsOperation());
-}
-
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call(name, function);
@@ -119,5 +112,4 @@ void RegisterLevelProbeInternalCalls()
     Add("VortaEngineTests.LevelProbe::Uninstall", reinterpret_cast<const void*>(&LevelProbe_Uninstall));
     Add("VortaEngineTests.LevelProbe::KeepAcrossLoads", reinterpret_cast<const void*>(&LevelProbe_KeepAcrossLoads));
     Add("VortaEngineTests.LevelProbe::Pause", reinterpret_cast<const void*>(&LevelProbe_Pause));
-    Add("VortaEngineTests.LevelProbe::UnloadUnusedAssets", reinterpret_cast<const void*>(&LevelProbe_UnloadUnusedAssets));
 }

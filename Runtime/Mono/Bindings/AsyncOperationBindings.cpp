@@ -5,8 +5,10 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 
 #include "Runtime/Loading/AsyncOperation.h"
+#include "Runtime/Loading/UnloadUnusedAssetsOperation.h"
 
-// VortaEngine.AsyncOperation: the handle owns one reference on its native operation.
+// VortaEngine.AsyncOperation: the handle owns one reference on its native operation. Also the
+// operations made for scripts that have no other engine side: Resources.UnloadUnusedAssets.
 
 namespace
 {
@@ -68,6 +70,11 @@ void AsyncOperation_set_allowSceneActivation(MonoObject* self, MonoBoolean allow
         operation->SetAllowSceneActivation(ScriptingBoolToBool(allow));
 }
 
+MonoObject* Resources_UnloadUnusedAssets()
+{
+    return WrapAsyncOperation(CreateUnloadUnusedAssetsOperation());
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call(name, function);
@@ -85,4 +92,5 @@ void RegisterAsyncOperationBindings()
         reinterpret_cast<const void*>(&AsyncOperation_get_allowSceneActivation));
     Add("VortaEngine.AsyncOperation::set_allowSceneActivation",
         reinterpret_cast<const void*>(&AsyncOperation_set_allowSceneActivation));
+    Add("VortaEngine.Resources::UnloadUnusedAssets", reinterpret_cast<const void*>(&Resources_UnloadUnusedAssets));
 }

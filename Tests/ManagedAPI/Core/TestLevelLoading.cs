@@ -228,7 +228,7 @@ namespace VortaEngineTests
             int held = HoldNewAsset("held");
             int loose = NewUnreferencedAsset("loose");
             NativeProbe.StartConsoleCapture();
-            AsyncOperation operation = LevelProbe.UnloadUnusedAssets();
+            AsyncOperation operation = Resources.UnloadUnusedAssets();
             Assert.IsFalse(operation.isDone, "queued");
             Assert.IsTrue(LevelProbe.RunFramesUntil(() => operation.isDone), "done");
             string console = NativeProbe.StopConsoleCapture();

@@ -4,14 +4,13 @@ using VortaEngine;
 namespace VortaEngineTests
 {
     // Test-only internal calls: a build of levels in a temporary Data folder, survivors of single
-    // loads, time for the loading thread, and the queued unused-asset collection.
+    // loads and time for the loading thread.
     internal static class LevelProbe
     {
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void InstallLevels(string[] scenePaths);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Uninstall();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void KeepAcrossLoads(Object target);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Pause(float seconds);
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern AsyncOperation UnloadUnusedAssets();
 
         // Frames, with a pause for the loading thread after each, until the condition holds; false
         // when it still does not after the limit.
