@@ -3,6 +3,7 @@
 #include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/InputManager.h"
 #include "Runtime/Loading/PlayerSettings.h"
+#include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Loading/TimeManager.h"
@@ -18,4 +19,5 @@ void RegisterAllLoadingClasses()
     ResourceManager::EnrolClass();
     // Script components: the scripting host's class in place of the core's stand-in.
     MonoBehaviour::EnrolClass();
+    PreloadData::EnrolClass();
 }
