@@ -104,8 +104,8 @@ namespace VortaEngineTests
             Application.runInBackground = true;
             Assert.AreEqual("", Application.srcValue, "no settings: empty");
             NativeProbe.InstallBuildSettings(new string[0]);
-            NativeProbe.InstallPlayerSettings("game.unity3d", "http://example.invalid/game.html");
-            Assert.AreEqual("game.unity3d", Application.srcValue, "source value");
+            NativeProbe.InstallPlayerSettings("game.bundle", "http://example.invalid/game.html");
+            Assert.AreEqual("game.bundle", Application.srcValue, "source value");
             Assert.AreEqual("http://example.invalid/game.html", Application.absoluteURL, "absolute URL");
             Assert.AreEqual(Application.absoluteURL, Application.absoluteUrl, "both spellings");
             Assert.IsFalse(Application.runInBackground, "off by default");
