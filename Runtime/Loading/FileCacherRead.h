@@ -39,8 +39,14 @@ public:
 
 private:
     FileCacheBlock* FindBlock(size_t blockIndex) const;
+    // m_Blocks.size() when every block is locked.
+    size_t FindOldestUnlocked() const;
     void EvictOldestUnlocked();
-    FileCacheBlock* CreateBlock(size_t blockIndex);
+    // Takes the oldest unlocked block out of the cache and hands over its memory; null when
+    // every block is locked.
+    uint8_t* TakeOldestUnlocked();
+    // Uses data (a block's memory, taken over) when given, else allocates.
+    FileCacheBlock* CreateBlock(size_t blockIndex, uint8_t* data = nullptr);
     bool FillBlock(FileCacheBlock& block);
     void FreeBlock(size_t slot);
     size_t BytesInBlock(size_t blockIndex) const;

@@ -600,6 +600,7 @@ ThreadLoadedEntry* PersistentManager::CreateThreadLoadedEntry(int instanceID)
     auto* entry = new (block) ThreadLoadedEntry(instanceID);
     m_ThreadLoadedList.PushBack(entry->node);
     m_ThreadLoadedMap[instanceID] = entry;
+    m_ThreadLoadedCount.store(m_ThreadLoadedMap.size(), std::memory_order_release);
     return entry;
 }
 
@@ -808,6 +809,7 @@ void PersistentManager::MoveThreadLoadedObjectsToQueue(AwakeQueue& queue)
 void PersistentManager::UnlinkEntry(ThreadLoadedEntry& entry)
 {
     m_ThreadLoadedMap.erase(entry.instanceID);
+    m_ThreadLoadedCount.store(m_ThreadLoadedMap.size(), std::memory_order_release);
     entry.node.RemoveFromList();
 }
 
@@ -875,6 +877,10 @@ void PersistentManager::IntegrateAllThreadLoadedObjects()
 bool PersistentManager::TryActivateThreadLoadedObject(int instanceID, Object*& object)
 {
     object = nullptr;
+    // Without entries there is nothing to activate. An entry being made right now (the loading
+    // thread holds the main lock) is seen by the caller's second look, under the main lock.
+    if (m_ThreadLoadedCount.load(std::memory_order_acquire) == 0)
+        return false;
     m_IntegrationMutex.Lock();
     auto found = m_ThreadLoadedMap.find(instanceID);
     if (found == m_ThreadLoadedMap.end())

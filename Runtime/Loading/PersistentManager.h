@@ -226,6 +226,9 @@ private:
     FixedBlockPool m_EntryMapPool;
     List<ThreadLoadedEntry> m_ThreadLoadedList;
     ThreadLoadedMap m_ThreadLoadedMap;
+    // The map's size, changed with it under the integration lock and read without it: entries
+    // are made under the main lock, so a reader that holds the main lock sees an exact count.
+    std::atomic<size_t> m_ThreadLoadedCount{0};
     std::set<int> m_CurrentlyLoading;
 
     Clock m_Clock;

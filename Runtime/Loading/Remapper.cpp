@@ -29,13 +29,15 @@ int Remapper::IdentifierToInstanceID(const FileObjectIdentifier& identifier)
         const int64_t instanceID = int64_t(m_RangeFirst) + 2 * int64_t(identifier.pathID);
         return identifier.pathID >= 0 && instanceID <= m_RangeLast ? static_cast<int>(instanceID) : 0;
     }
-    auto found = m_ForwardMap.find(identifier);
-    if (found != m_ForwardMap.end())
-        return found->second;
+    // One descent finds the pair or the place it goes.
+    auto place = m_ForwardMap.lower_bound(identifier);
+    if (place != m_ForwardMap.end() && place->first == identifier)
+        return place->second;
     VORTA_FAIL_COND_V(m_Counter > INT_MAX - 2, 0, "No instance IDs are left for objects of serialized files");
     m_Counter += 2;
-    m_ForwardMap.emplace(identifier, m_Counter);
-    m_ReverseMap.emplace(m_Counter, identifier);
+    m_ForwardMap.emplace_hint(place, identifier, m_Counter);
+    // The counter only grows, so the new ID is the largest key of the reverse map.
+    m_ReverseMap.emplace_hint(m_ReverseMap.end(), m_Counter, identifier);
     return m_Counter;
 }
 
