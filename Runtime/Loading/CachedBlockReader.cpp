@@ -35,8 +35,11 @@ void CachedBlockReader::Open(CacheReaderBase* source, size_t position, size_t si
     CheckBounds(position, size);
     if (m_Failed)
         return;
-    LockCurrentBlock(position / m_BlockSize);
-    Seek(position);
+    // The window start lies inside the source, so the cursor goes straight to it.
+    const size_t blockIndex = position / m_BlockSize;
+    LockCurrentBlock(blockIndex);
+    if (!m_Failed)
+        m_Cursor = m_Begin + (position - blockIndex * m_BlockSize);
 }
 
 void CachedBlockReader::SetResourceImages(ResourceImage* const images[kResourceImageCount])

@@ -18,6 +18,7 @@ FileCacherRead::FileCacherRead(std::string_view path, size_t blockSize, size_t m
     }
     const int64_t length = FileSizeAtPath(m_Path);
     m_FileLength = length > 0 ? static_cast<size_t>(length) : 0;
+    m_LastBlockIndex = m_BlockSize != 0 ? m_FileLength / m_BlockSize : 0;
 }
 
 FileCacherRead::~FileCacherRead()
@@ -30,7 +31,7 @@ FileCacherRead::~FileCacherRead()
 
 size_t FileCacherRead::BytesInBlock(size_t blockIndex) const
 {
-    if (blockIndex >= m_FileLength / m_BlockSize + 1)
+    if (blockIndex > m_LastBlockIndex)
         return 0;
     const size_t start = blockIndex * m_BlockSize;
     return start >= m_FileLength ? 0 : std::min(m_BlockSize, m_FileLength - start);

@@ -55,6 +55,7 @@ private:
     size_t m_BlockSize;
     size_t m_MaximumBlockCount;
     size_t m_FileLength = 0;
+    size_t m_LastBlockIndex = 0; // m_FileLength / m_BlockSize, the last block that may hold bytes
     uint64_t m_UseCounter = 0;
     std::string m_Path;
     File m_File;

@@ -5,6 +5,7 @@
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Core/ObjectDefines.h"
 #include "Runtime/Core/PathNameUtility.h"
@@ -431,7 +432,12 @@ int PersistentManager::LocalReferenceToInstanceID(int fileID, int32_t pathID)
     if (pathID == 0)
         return 0;
     PersistentManagerLock lock(*this);
-    if (m_FileStack.empty())
+    return LocalReferenceToInstanceIDLocked(fileID, pathID);
+}
+
+int PersistentManager::LocalReferenceToInstanceIDLocked(int fileID, int32_t pathID)
+{
+    if (pathID == 0 || m_FileStack.empty())
         return 0;
     const int current = m_FileStack.back();
     int global = current;
@@ -457,7 +463,7 @@ bool PersistentManager::LocationToInstanceID(const FileIdentifier& location, int
     instanceID = 0;
     if (m_FileStack.empty())
         return false;
-    instanceID = LocalReferenceToInstanceID(location.fileID, location.pathID);
+    instanceID = LocalReferenceToInstanceIDLocked(location.fileID, location.pathID);
     return true;
 }
 
@@ -514,8 +520,10 @@ Object* PersistentManager::ReadObject(int instanceID)
     PersistentManagerLock lock(*this);
     if (TryActivateThreadLoadedObject(instanceID, object))
         return object;
-    // Integration may have registered it since the caller looked.
-    if ((object = Object::FindLoadedLocked(instanceID)) != nullptr)
+    // Integration may have registered it since the caller looked. The main thread reads the
+    // instance-ID map without the creation lock, as everywhere else.
+    object = CurrentThreadIsMainThread() ? Object::FindLoaded(instanceID) : Object::FindLoadedLocked(instanceID);
+    if (object != nullptr)
         return object;
     FileObjectIdentifier identifier;
     if (!m_Remapper->InstanceIDToIdentifier(instanceID, identifier))

@@ -191,6 +191,8 @@ private:
     void ReplaceStream(int fileIndex, SerializedFile* file);
     void AddOpenedStreamPath(std::string_view pathKey);
     static void SetTableEntry(FileIDTable& table, int key, int value);
+    // LocalReferenceToInstanceID for a caller that holds the main lock.
+    int LocalReferenceToInstanceIDLocked(int fileID, int32_t pathID);
     static bool FindTableEntry(const FileIDTable& table, int key, int& value);
 
     // The ID's file is on top of the file stack; the main lock is held.
