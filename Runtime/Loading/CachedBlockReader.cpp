@@ -24,6 +24,7 @@ void CachedBlockReader::Open(CacheReaderBase* source, size_t position, size_t si
     UnlockCurrentBlock();
     m_Source = source;
     m_BlockSize = source->GetBlockSize();
+    m_SourceLength = source->GetLength();
     m_Failed = false;
     m_ActiveImage = nullptr;
     m_WindowStart = position;
@@ -107,7 +108,7 @@ void CachedBlockReader::CheckBounds(size_t position, size_t size)
     if (m_Failed)
         return;
     const size_t end = size <= SIZE_MAX - position ? position + size : SIZE_MAX;
-    const size_t length = m_Source->GetLength();
+    const size_t length = m_SourceLength;
     if (end > length)
         ReportOutOfBounds(end, ">", length);
     if (end > m_WindowEnd)

@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,9 +39,12 @@ constexpr const char* kFileName = "level0";
 std::string s_Folder;
 std::string s_FilePath;
 size_t s_FileSize = 0;
-// Throughput of the timed parts, for the ratio printed at the end.
-double s_LoadMBPerSecond = 0;
-double s_ReadCopyMBPerSecond = 0;
+constexpr double kMinTime = 2.0; // seconds
+// Throughput of the timed parts of the measured runs (one per repetition; the library's shorter
+// runs that only size the iteration count are left out), for the medians and their ratio
+// printed at the end.
+std::vector<double> s_LoadMBPerSecond;
+std::vector<double> s_ReadCopyMBPerSecond;
 
 using Clock = std::chrono::steady_clock;
 
@@ -118,6 +122,19 @@ double MBPerSecond(size_t bytes, Clock::duration elapsed)
     return static_cast<double>(bytes) / (1024.0 * 1024.0) / std::chrono::duration<double>(elapsed).count();
 }
 
+void RecordRun(std::vector<double>& runs, size_t iterations, Clock::duration timed)
+{
+    if (std::chrono::duration<double>(timed).count() >= kMinTime)
+        runs.push_back(MBPerSecond(iterations * s_FileSize, timed));
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 void BM_LoadSerializedFile(benchmark::State& state)
 {
     if (!StartEngine())
@@ -165,9 +182,9 @@ void BM_LoadSerializedFile(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s_FileSize));
     state.counters["objects"] = kObjectCount;
     state.counters["MB"] = static_cast<double>(s_FileSize) / (1024.0 * 1024.0);
-    s_LoadMBPerSecond = MBPerSecond(iterations * s_FileSize, timed);
+    RecordRun(s_LoadMBPerSecond, iterations, timed);
 }
-BENCHMARK(BM_LoadSerializedFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LoadSerializedFile)->Unit(benchmark::kMillisecond)->MinTime(kMinTime);
 
 void BM_ReadAndCopyFile(benchmark::State& state)
 {
@@ -199,9 +216,9 @@ void BM_ReadAndCopyFile(benchmark::State& state)
         }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s_FileSize));
-    s_ReadCopyMBPerSecond = MBPerSecond(iterations * s_FileSize, timed);
+    RecordRun(s_ReadCopyMBPerSecond, iterations, timed);
 }
-BENCHMARK(BM_ReadAndCopyFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReadAndCopyFile)->Unit(benchmark::kMillisecond)->MinTime(kMinTime);
 } // namespace
 
 int main(int argc, char** argv)
@@ -211,9 +228,13 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (s_LoadMBPerSecond > 0 && s_ReadCopyMBPerSecond > 0)
-        printf("load %.1f MB/s, read+copy %.1f MB/s, ratio %.3f (goal 0.5)\n", s_LoadMBPerSecond,
-               s_ReadCopyMBPerSecond, s_LoadMBPerSecond / s_ReadCopyMBPerSecond);
+    if (!s_LoadMBPerSecond.empty() && !s_ReadCopyMBPerSecond.empty())
+    {
+        const double load = Median(s_LoadMBPerSecond);
+        const double readCopy = Median(s_ReadCopyMBPerSecond);
+        printf("medians of %zu and %zu runs: load %.1f MB/s, read+copy %.1f MB/s, ratio %.3f (goal 0.5)\n",
+               s_LoadMBPerSecond.size(), s_ReadCopyMBPerSecond.size(), load, readCopy, load / readCopy);
+    }
     if (!s_Folder.empty())
     {
         std::error_code error;
