@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Reading a built serialized file of 10,000 objects (5,000 game objects with ~4 KB names, each
@@ -40,11 +41,12 @@ std::string s_Folder;
 std::string s_FilePath;
 size_t s_FileSize = 0;
 constexpr double kMinTime = 2.0; // seconds
-// Throughput of the timed parts of the measured runs (one per repetition; the library's shorter
-// runs that only size the iteration count are left out), for the medians and their ratio
-// printed at the end.
-std::vector<double> s_LoadMBPerSecond;
-std::vector<double> s_ReadCopyMBPerSecond;
+// (iterations, throughput of the timed part) of every run, for the medians and their ratio
+// printed at the end. The measured runs are those with the most iterations: every repetition
+// reuses the count the library settled on, its shorter runs before only sized it.
+using Runs = std::vector<std::pair<size_t, double>>;
+Runs s_LoadRuns;
+Runs s_ReadCopyRuns;
 
 using Clock = std::chrono::steady_clock;
 
@@ -122,14 +124,25 @@ double MBPerSecond(size_t bytes, Clock::duration elapsed)
     return static_cast<double>(bytes) / (1024.0 * 1024.0) / std::chrono::duration<double>(elapsed).count();
 }
 
-void RecordRun(std::vector<double>& runs, size_t iterations, Clock::duration timed)
+void RecordRun(Runs& runs, size_t iterations, Clock::duration timed)
 {
-    if (std::chrono::duration<double>(timed).count() >= kMinTime)
-        runs.push_back(MBPerSecond(iterations * s_FileSize, timed));
+    if (iterations != 0)
+        runs.emplace_back(iterations, MBPerSecond(iterations * s_FileSize, timed));
 }
 
-double Median(std::vector<double> values)
+// The median throughput of the measured runs; count receives how many there were.
+double MedianOfMeasuredRuns(const Runs& runs, size_t& count)
 {
+    size_t most = 0;
+    for (const auto& run : runs)
+        most = std::max(most, run.first);
+    std::vector<double> values;
+    for (const auto& run : runs)
+        if (run.first == most)
+            values.push_back(run.second);
+    count = values.size();
+    if (values.empty())
+        return 0;
     std::sort(values.begin(), values.end());
     const size_t middle = values.size() / 2;
     return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
@@ -182,7 +195,7 @@ void BM_LoadSerializedFile(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s_FileSize));
     state.counters["objects"] = kObjectCount;
     state.counters["MB"] = static_cast<double>(s_FileSize) / (1024.0 * 1024.0);
-    RecordRun(s_LoadMBPerSecond, iterations, timed);
+    RecordRun(s_LoadRuns, iterations, timed);
 }
 BENCHMARK(BM_LoadSerializedFile)->Unit(benchmark::kMillisecond)->MinTime(kMinTime);
 
@@ -216,7 +229,7 @@ void BM_ReadAndCopyFile(benchmark::State& state)
         }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s_FileSize));
-    RecordRun(s_ReadCopyMBPerSecond, iterations, timed);
+    RecordRun(s_ReadCopyRuns, iterations, timed);
 }
 BENCHMARK(BM_ReadAndCopyFile)->Unit(benchmark::kMillisecond)->MinTime(kMinTime);
 } // namespace
@@ -228,13 +241,13 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!s_LoadMBPerSecond.empty() && !s_ReadCopyMBPerSecond.empty())
-    {
-        const double load = Median(s_LoadMBPerSecond);
-        const double readCopy = Median(s_ReadCopyMBPerSecond);
+    size_t loadRuns = 0;
+    size_t readCopyRuns = 0;
+    const double load = MedianOfMeasuredRuns(s_LoadRuns, loadRuns);
+    const double readCopy = MedianOfMeasuredRuns(s_ReadCopyRuns, readCopyRuns);
+    if (load > 0 && readCopy > 0)
         printf("medians of %zu and %zu runs: load %.1f MB/s, read+copy %.1f MB/s, ratio %.3f (goal 0.5)\n",
-               s_LoadMBPerSecond.size(), s_ReadCopyMBPerSecond.size(), load, readCopy, load / readCopy);
-    }
+               loadRuns, readCopyRuns, load, readCopy, load / readCopy);
     if (!s_Folder.empty())
     {
         std::error_code error;
