@@ -1,4 +1,6 @@
+#include "Classes/PlayerHost.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Host/FrameClock.h"
 #include "Platform/Host/HostFolders.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/Log.h"
@@ -7,7 +9,6 @@
 #include "Runtime/Loading/EngineServices.h"
 #include "Runtime/Loading/LevelCompletion.h"
 #include "Runtime/Loading/Player.h"
-#include "Runtime/Loading/PlayerLoop.h"
 
 #include <cstdlib>
 #include <string>
@@ -72,7 +73,9 @@ extern "C" const char* __lsan_default_suppressions()
 #endif
 
 // The player: "-bundle PATH" names the folder that holds Data (the working directory by
-// default); without a display it runs "-frames N" frames headless and quits.
+// default); without a display it runs "-frames N" display-link ticks headless and quits. Headless
+// ticks come as fast as the frames run unless "-paced" asks for the display link's pace (60
+// refreshes a second at the interval the target frame rate gives).
 int main(int argc, char** argv)
 {
     StartupRuntime();
@@ -89,16 +92,20 @@ int main(int argc, char** argv)
     LoadFirstLevelAtStartup();
     PrintLoadedLevel();
 
-    const int frames = HeadlessFrameCount();
+    // Ticks, not frames, are counted: nothing resumes a paused headless player.
+    const int ticks = HeadlessFrameCount();
+    FrameClock& displayLink = GetHostFrameClock();
+    displayLink.SetPaced(HasCommandLineFlag("paced"));
+    displayLink.Start(FrameClock::StartFrameInterval(GetTargetFrameRate()));
     int ran = 0;
-    while (ran < frames)
+    for (int tick = 0; tick < ticks; ++tick)
     {
-        if (GetPauseState() == kPlayerRunning)
-        {
-            PlayerLoop();
+        displayLink.WaitForNextTick();
+        const bool running = GetPauseState() == kPlayerRunning;
+        const bool keepRunning = RunFrame();
+        if (running)
             ++ran;
-        }
-        if (EngineServices::GetShouldQuit())
+        if (!keepRunning)
             break;
     }
     PrintConsole("Vorta player: %d frames headless\n", ran);

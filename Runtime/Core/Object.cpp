@@ -493,6 +493,10 @@ Object* Object::AssignNewRuntimeInstanceID(Object* object)
 
 Object* Object::AssignNewRuntimeInstanceIDUnlocked(Object* object)
 {
+    // An object given a second ID must not stay findable under its first: that entry would
+    // outlive the object.
+    if (object->m_InstanceID != 0 && s_InstanceIDMap != nullptr && s_InstanceIDMap->Find(object->m_InstanceID) == object)
+        s_InstanceIDMap->Erase(object->m_InstanceID);
     s_RuntimeInstanceIDCounter -= 2;
     object->m_InstanceID = s_RuntimeInstanceIDCounter;
     object->SetCachedClassID(object->GetClassID());

@@ -295,6 +295,30 @@ void SetAudioPaused(bool paused)
 {
 }
 
+void StopVideoTextures()
+{
+}
+
+void ReleaseCursor()
+{
+}
+
+void ResetTouches()
+{
+}
+
+void SetDefaultGUIFont()
+{
+}
+
+void SendHardwareStatistics()
+{
+}
+
+void ReleaseHardwareStatistics()
+{
+}
+
 void TreatNextFrameAsFirst()
 {
     if (TimeManager* time = GetTimeManagerPtr())

@@ -87,11 +87,22 @@ void VisitManagedStaticReferences(const ReferenceVisitor& visitor);
 void CallDisableForUnload(Object& behaviour);
 void UnloadUnusedSerializedFiles();
 
-// Host, audio and time.
+// Host, audio and time. The audio, video, cursor, touch, GUI-font and hardware-statistics
+// subsystems do not exist yet: their calls do nothing.
 void HideKeyboard();
 void PauseVideoTextures();
 void SetAudioPaused(bool paused);
 void TreatNextFrameAsFirst();
+// Stops every video texture and uploads it again (at quit).
+void StopVideoTextures();
+// The screen manager learns that the cursor is outside the screen and the cursor lock is
+// disallowed, which unlocks it.
+void ReleaseCursor();
+void ResetTouches();
+void SetDefaultGUIFont();
+// The host's one-time report after graphics start-up; the release drops its pending request.
+void SendHardwareStatistics();
+void ReleaseHardwareStatistics();
 } // namespace EngineServices
 
 #include "Runtime/Core/DelayedCallManager.h"

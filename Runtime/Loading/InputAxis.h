@@ -2,7 +2,22 @@
 
 #include "Runtime/Core/LabeledString.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
 class InputManager;
+
+// The key-name table, built once at class initialisation and freed at class cleanup. Names
+// compare exactly, letter case included.
+void BuildKeyNames();
+void CleanupKeyNames();
+// 0 when the name is unknown.
+int StringToKeyCode(const std::string& name);
+// "" when the code has no name.
+std::string KeyCodeToString(int keyCode);
+// The number of codes with a name.
+size_t GetKeyNameCount();
 
 // One configured axis: up to four keys, mouse movement or a joystick axis, turned into a value
 // once per frame. Axes are held by value and copy with all their fields.
@@ -32,6 +47,12 @@ public:
     // 0 horizontal, 1 vertical, 2 scroll wheel.
     void SetMouse(int axis);
     void SetJoystick(int axis);
+
+    // Stored layout version 3. Keys are stored by name, so a code without a name is stored as ""
+    // and reads back as 0, and an unknown name reads as 0.
+    static const char* GetTypeString() { return "InputAxis"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 
     const LabeledString& GetName() const { return m_Name; }
     float GetValue() const { return m_Value; }
@@ -74,4 +95,43 @@ public:
     float sensitivity = 0.1F;
     bool snap = false;
     bool invert = false;
+
+private:
+    template <class TransferFunction>
+    static void TransferKey(TransferFunction& transfer, int& key, const char* name);
 };
+
+template <class TransferFunction>
+void InputAxis::TransferKey(TransferFunction& transfer, int& key, const char* name)
+{
+    constexpr uint32_t kSettingField = 0x800;
+    std::string keyName;
+    if (transfer.IsWriting())
+        keyName = KeyCodeToString(key);
+    transfer.Transfer(keyName, name, kSettingField);
+    if (transfer.IsReading())
+        key = StringToKeyCode(keyName);
+}
+
+template <class TransferFunction>
+void InputAxis::Transfer(TransferFunction& transfer)
+{
+    constexpr uint32_t kSettingField = 0x800;
+    transfer.SetVersion(3);
+    transfer.Transfer(m_Name, "m_Name");
+    transfer.Transfer(descriptiveName, "descriptiveName");
+    transfer.Transfer(descriptiveNegativeName, "descriptiveNegativeName");
+    TransferKey(transfer, m_NegativeKey, "negativeButton");
+    TransferKey(transfer, m_PositiveKey, "positiveButton");
+    TransferKey(transfer, m_AltNegativeKey, "altNegativeButton");
+    TransferKey(transfer, m_AltPositiveKey, "altPositiveButton");
+    transfer.Transfer(gravity, "gravity");
+    transfer.Transfer(dead, "dead");
+    transfer.Transfer(sensitivity, "sensitivity", kSettingField);
+    transfer.Transfer(snap, "snap");
+    transfer.Transfer(invert, "invert");
+    transfer.Align();
+    transfer.Transfer(type, "type", kSettingField);
+    transfer.Transfer(axis, "axis");
+    transfer.Transfer(joyNum, "joyNum");
+}

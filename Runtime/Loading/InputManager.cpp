@@ -3,6 +3,7 @@
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Loading/TransferFunctionRegistry.h"
 
 #include <cmath>
 #include <cstdio>
@@ -357,6 +358,7 @@ void InputManager::RegisterClass()
         GlobalGameManager::RegisterClass();
     Object::RegisterClassType(kClassID, GlobalGameManager::kClassID, "InputManager", sizeof(InputManager),
                               ProduceObject<InputManager>, false);
+    ::RegisterTransferFunctions<InputManager>();
 }
 
 void InputManager::InitializeClass()

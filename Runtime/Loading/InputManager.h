@@ -18,17 +18,6 @@ constexpr int kJoystickCount = 12;
 constexpr int kJoystickButtonCount = 20;
 constexpr int kJoystickAxisCount = 20;
 
-// The key-name table, built once at class initialisation and freed at class cleanup. Names
-// compare exactly, letter case included.
-void BuildKeyNames();
-void CleanupKeyNames();
-// 0 when the name is unknown.
-int StringToKeyCode(const std::string& name);
-// "" when the code has no name.
-std::string KeyCodeToString(int keyCode);
-// The number of codes with a name.
-size_t GetKeyNameCount();
-
 // The state of keys, mouse and joysticks for one frame and the configured axes. The host
 // writes raw state, the player loop evaluates the axes and drops the per-frame state, scripts
 // query. Main thread only. The global manager of manager-table slot 1.
@@ -53,6 +42,17 @@ public:
     // Restores the defaults: the default axes and no composition string.
     void Reset() override;
     void CheckConsistency() override { ResetInput(); }
+
+    // The configured axes; reading resizes the axes to the stored count first. The reference
+    // pass visits the base part only: axes hold no references.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        GlobalGameManager::Transfer(transfer);
+        if (transfer.IsRemapPPtrTransfer())
+            return;
+        transfer.Transfer(m_Axes, "m_Axes", 0x800);
+    }
 
     // down 1 presses, anything else releases. Codes outside 0..569 are refused (logged).
     void SetKeyState(int key, int down);

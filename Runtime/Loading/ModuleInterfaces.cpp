@@ -1,6 +1,7 @@
 #include "Runtime/Loading/ModuleInterfaces.h"
 
 #include "Runtime/Core/Math/Intersection.h"
+#include "Runtime/Loading/PlayerSettings.h"
 
 #include <limits>
 
@@ -79,6 +80,12 @@ void SetIAnimation(IAnimation* animation)
 void SetIAnimationStateNetworkProvider(IAnimationStateNetworkProvider* provider)
 {
     s_AnimationStateNetworkProvider = provider;
+}
+
+int32_t GetActiveColorSpace()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr ? settings->GetActiveColorSpace() : -1;
 }
 
 SegmentBatchBounds ComputeSegmentBatchBounds(const BatchedSegment* segments, size_t count)

@@ -72,6 +72,10 @@ void SetIPhysics2D(IPhysics2D* physics2D);
 void SetIAnimation(IAnimation* animation);
 void SetIAnimationStateNetworkProvider(IAnimationStateNetworkProvider* provider);
 
+// -1 while there are no player settings, else their active colour space (0 without the device
+// capability it needs).
+int32_t GetActiveColorSpace();
+
 // One segment of a batched ray cast.
 struct BatchedSegment
 {

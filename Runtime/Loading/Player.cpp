@@ -1,5 +1,7 @@
 #include "Runtime/Loading/Player.h"
 
+#include "Platform/Host/FrameClock.h"
+
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/GameManager.h"
 #include "Runtime/Core/GameObjectQueries.h"
@@ -18,8 +20,10 @@
 #include "Runtime/Loading/EngineServices.h"
 #include "Runtime/Loading/GenericSlowGarbageCollector.h"
 #include "Runtime/Loading/LevelLoading.h"
+#include "Runtime/Loading/PlayerSettings.h"
 #include "Runtime/Loading/PreloadManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 extern MessageDescriptor kOnApplicationPause;
@@ -32,6 +36,7 @@ bool s_RuntimeStarted = false;
 bool s_ExitHandlerRegistered = false;
 int s_PauseState = kPlayerRunning;
 int s_TargetFrameRate = -1;
+bool s_PlayerCleanedUp = false;
 
 void ShutdownRuntimeAtExit()
 {
@@ -121,6 +126,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         PrintConsole("No mainData file was found, quitting player!\n");
         return false;
     }
+    s_PlayerCleanedUp = false;
     EngineServices::CreatePersistentManager();
     SetBaseFolder(dataFolder);
     RemapBuiltinResourcePaths(applicationFolder);
@@ -146,12 +152,15 @@ bool PlayerInitEngineGraphics()
         PrintConsole("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
     }
+    // The GPU check of this device reports no problem.
+    EngineServices::SendHardwareStatistics();
     const std::string error = PlayerLoadGlobalManagers("mainData");
     if (!error.empty())
     {
         PrintConsole("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
+    EngineServices::SetDefaultGUIFont();
     return true;
 }
 
@@ -175,6 +184,8 @@ void SetPauseState(int state)
         return;
     EngineServices::SetAudioPaused(state == kPlayerPaused);
     EngineServices::TreatNextFrameAsFirst();
+    if (state == kPlayerPaused)
+        EngineServices::ReleaseCursor();
     s_PauseState = state;
     MessageData data = MessageData::Bool(state == kPlayerPaused);
     SendMessageToAllActiveGameObjects(kOnApplicationPause, data);
@@ -194,11 +205,13 @@ bool RequestPlayerQuit(bool force)
     SendMessageToAllActiveGameObjects(kOnApplicationQuit, data);
     if (!force && !EngineServices::GetShouldQuit())
         return false;
+    EngineServices::StopVideoTextures();
     for (int slot : {kNetworkManagerSlot, kMasterServerInterfaceSlot})
     {
         if (auto* manager = static_cast<GameManager*>(ManagerTable::GetManager(slot)))
             manager->ApplicationQuitHook();
     }
+    EngineServices::ReleaseCursor();
     if (PreloadManager* preload = GetPreloadManagerPtr())
         preload->Stop();
     return true;
@@ -206,6 +219,9 @@ bool RequestPlayerQuit(bool force)
 
 bool QuitAndCleanUpPlayer(bool unloadEverything, bool force)
 {
+    // The host quits from a frame and again when the process terminates.
+    if (s_PlayerCleanedUp)
+        return true;
     s_PauseState = kPlayerPaused;
     if (!RequestPlayerQuit(force))
     {
@@ -214,13 +230,21 @@ bool QuitAndCleanUpPlayer(bool unloadEverything, bool force)
     }
     DestroyPreloadManager();
     EngineServices::SynchronizePreferences();
+    EngineServices::ResetTouches();
     if (unloadEverything)
     {
         CleanupEngine();
         EngineServices::CleanupManagedRuntime();
     }
     EngineServices::DestroyPersistentManager();
+    EngineServices::ReleaseHardwareStatistics();
+    s_PlayerCleanedUp = true;
     return true;
+}
+
+bool IsPlayerCleanedUp()
+{
+    return s_PlayerCleanedUp;
 }
 
 void DontDestroyOnLoad(Object* object)
@@ -251,6 +275,22 @@ bool IsLoadingLevel()
     return preload != nullptr && preload->IsLoading();
 }
 
+bool GetRunInBackground()
+{
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->runInBackground;
+}
+
+void SetRunInBackground(bool run)
+{
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    if (settings == nullptr || settings->runInBackground == run)
+        return;
+    settings->runInBackground = run;
+    if (run)
+        SetPauseState(kPlayerRunning);
+}
+
 int GetTargetFrameRate()
 {
     return s_TargetFrameRate;
@@ -259,4 +299,29 @@ int GetTargetFrameRate()
 void SetTargetFrameRate(int rate)
 {
     s_TargetFrameRate = rate;
+    UpdateDisplayLinkFrameRate(rate);
+}
+
+namespace
+{
+constexpr int kMaxScreenshotSuperSize = 16;
+bool s_HasScreenshotRequest = false;
+ScreenshotRequest s_ScreenshotRequest;
+}
+
+void RequestScreenshot(const std::string& path, int superSize)
+{
+    s_ScreenshotRequest.path = path;
+    s_ScreenshotRequest.superSize = std::clamp(superSize, 0, kMaxScreenshotSuperSize);
+    s_HasScreenshotRequest = true;
+}
+
+bool TakeScreenshotRequest(ScreenshotRequest& request)
+{
+    if (!s_HasScreenshotRequest)
+        return false;
+    request = s_ScreenshotRequest;
+    s_ScreenshotRequest = ScreenshotRequest();
+    s_HasScreenshotRequest = false;
+    return true;
 }

@@ -48,8 +48,10 @@ void RemapBuiltinResourcePaths(const std::string& applicationFolder);
 // True when the player is to quit; false when a script cleared the request and the quit is not
 // forced.
 bool RequestPlayerQuit(bool force);
-// False when a script cancelled the quit: the player keeps running.
+// False when a script cancelled the quit: the player keeps running. Once the player is cleaned
+// up, later calls do nothing and answer true.
 bool QuitAndCleanUpPlayer(bool unloadEverything, bool force);
+bool IsPlayerCleanedUp();
 
 void SetPauseState(int state);
 int GetPauseState();
@@ -59,5 +61,22 @@ void DontDestroyOnLoad(Object* object);
 int GetLoadedLevel();
 std::string GetLoadedLevelName();
 bool IsLoadingLevel();
+// The player settings' flag; false while there are none.
+bool GetRunInBackground();
+// Stores the flag in the player settings (nothing without them); true also resumes the player.
+void SetRunInBackground(bool run);
+// -1 until set: no target.
 int GetTargetFrameRate();
+// Stores the target and has the host recompute its display-link interval.
 void SetTargetFrameRate(int rate);
+
+// A screenshot asked for by a script, taken at the end of the frame. The super-size factor is
+// kept within 0..16.
+struct ScreenshotRequest
+{
+    std::string path;
+    int superSize = 0;
+};
+void RequestScreenshot(const std::string& path, int superSize);
+// True when a request is pending; the request is handed over and cleared.
+bool TakeScreenshotRequest(ScreenshotRequest& request);

@@ -4,6 +4,7 @@
 #include "Runtime/Core/GameTime.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Loading/TransferFunctionRegistry.h"
 
 #include <cmath>
 #include <utility>
@@ -212,6 +213,7 @@ void TimeManager::DidFinishLevelLoad()
 void TimeManager::AwakeAfterLoad(int awakeMode)
 {
     GlobalGameManager::AwakeAfterLoad(awakeMode);
+    CheckConsistency();
     m_FixedTime.m_InvDeltaTime = 1.0F / m_FixedTime.m_DeltaTime;
     m_FixedTime.m_SmoothDeltaTime = m_FixedTime.m_DeltaTime;
 }
@@ -255,6 +257,7 @@ void TimeManager::RegisterClass()
         GlobalGameManager::RegisterClass();
     Object::RegisterClassType(kClassID, GlobalGameManager::kClassID, "TimeManager", sizeof(TimeManager),
                               ProduceObject<TimeManager>, false);
+    ::RegisterTransferFunctions<TimeManager>();
 }
 
 namespace

@@ -68,9 +68,24 @@ public:
     void DidFinishLevelLoad();
     void SkipNextRealTimeStep() { m_FixedRateStep = true; }
 
-    // After the serialized values are read.
+    // After the serialized values are read. The loader does not run the consistency check, so
+    // values read from a file are repaired here first.
     void AwakeAfterLoad(int awakeMode) override;
+    // Replaces values that would stall the fixed-step loop (not finite, time scale outside
+    // 0..100) with their defaults, logged; clamps the fixed step; keeps the maximum step at
+    // least the fixed step.
     void CheckConsistency() override;
+
+    // The three settings; references: none.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        GlobalGameManager::Transfer(transfer);
+        constexpr uint32_t kSettingField = 0x800;
+        transfer.Transfer(m_FixedTime.m_DeltaTime, "Fixed Timestep", kSettingField);
+        transfer.Transfer(m_MaximumTimestep, "Maximum Allowed Timestep", kSettingField);
+        transfer.Transfer(m_TimeScale, "m_TimeScale", kSettingField);
+    }
 
     double GetCurTime() const { return m_ActiveTime.m_CurFrameTime; }
     double GetTimeSinceLevelLoad() const { return m_ActiveTime.m_CurFrameTime + m_LevelLoadOffset; }
@@ -96,9 +111,6 @@ protected:
     ~TimeManager() override = default;
 
 private:
-    // Tests stand in for the loader, which writes the serialized fields directly.
-    friend struct TimeManagerSerializedFields;
-
     void SetTime(double time, double realNow);
     double RealNow() const;
 

@@ -16,6 +16,7 @@
 #include <pthread.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 namespace
@@ -76,6 +77,14 @@ bool InitializeScriptingRuntime(const std::vector<std::string>& assemblyFolders,
         VORTA_ERROR("The scripting runtime is already running");
         return false;
     }
+    // Engine code holds managed objects in locals and in internal-call frames and calls entry
+    // points that do not switch the thread's collector state. Under the runtime's default
+    // (hybrid) suspension the starting thread and every internal call run in the blocking state:
+    // a collection on another thread neither stops nor scans them, and a runtime lock found taken
+    // aborts the process ("Cannot transition thread ... with DO_BLOCKING"). Suspending by signal
+    // stops every thread wherever it is and scans its whole stack. The runtime reads this setting
+    // once, when it starts.
+    setenv("MONO_THREADS_SUSPEND", "preemptive", 1);
     delete s_AssemblyFolders;
     s_AssemblyFolders = new std::vector<std::string>();
     for (size_t i = 0; i < assemblyFolders.size(); ++i)

@@ -188,6 +188,20 @@ TEST_F(ObjectRegistryTest, FindObjectsOfTypeSortsByInstanceIDOrOnlyCounts)
         DestroyObjectNow(object);
 }
 
+TEST_F(ObjectRegistryTest, ANewRuntimeIDReplacesTheOldOneSoNothingFindsTheObjectAfterItIsDestroyed)
+{
+    Object* object = Object::CreateByClassID(Transform::kClassID, 0, kMemBaseObject, 0);
+    const int firstID = object->GetInstanceID();
+    Object::AssignNewRuntimeInstanceID(object);
+    const int secondID = object->GetInstanceID();
+    EXPECT_NE(firstID, secondID);
+    EXPECT_EQ(Object::FindLoaded(firstID), nullptr);
+    EXPECT_EQ(Object::FindLoaded(secondID), object);
+    DestroyObjectNow(object);
+    EXPECT_EQ(Object::FindLoaded(secondID), nullptr);
+    EXPECT_EQ(Object::FindObjectsOfType(Transform::kClassID, nullptr, 0), 0u);
+}
+
 TEST_F(ObjectRegistryTest, DestroyEventsFireBeforeTheIDIsForgotten)
 {
     Object* object = Object::CreateByClassID(Transform::kClassID, 0, kMemBaseObject, 0);

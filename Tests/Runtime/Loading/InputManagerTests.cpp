@@ -570,7 +570,6 @@ TEST(InputManagerClassTest, ClassThirteenMakesAnInputManagerWithTheDefaultAxes)
 {
     Object* made = Object::CreateByClassID(InputManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
     ASSERT_NE(made, nullptr);
-    Object::AssignNewRuntimeInstanceID(made);
     EXPECT_STREQ(made->GetClassName(), "InputManager");
     auto* input = ObjectCast<InputManager>(made);
     ASSERT_NE(input, nullptr);
@@ -618,5 +617,144 @@ TEST_F(InputManagerTest, ConsistencyCheckAfterLoadingClearsTheInputState)
     EXPECT_FALSE(input->GetAnyKey());
     EXPECT_EQ(input->GetAxis("Jump"), 0.0F);
     EXPECT_EQ(input->GetJoystickAxis(1, 0), 0.0F);
+}
+} // namespace
+
+#include "Runtime/Loading/CopySerializedObject.h"
+#include "Runtime/Loading/TypeTree.h"
+#include "Tests/Runtime/Loading/TransferTestSupport.h"
+
+namespace
+{
+// One stored axis in field order; keys by name.
+void StoreAxis(LayoutBytes& stored, const char* name, const char* negative, const char* positive,
+               const char* altNegative, const char* altPositive, float gravity, float dead, float sensitivity,
+               bool snap, bool invert, int type, int axis, int joyNum)
+{
+    stored.String(name).String("").String("");
+    stored.String(negative).String(positive).String(altNegative).String(altPositive);
+    stored.F32(gravity).F32(dead).F32(sensitivity).U8(snap ? 1 : 0).U8(invert ? 1 : 0).Pad();
+    stored.U32(static_cast<uint32_t>(type)).U32(static_cast<uint32_t>(axis)).U32(static_cast<uint32_t>(joyNum));
+}
+
+TEST_F(InputManagerTest, StoredFormListsEveryAxisFieldInOrderWithKeysByName)
+{
+    InputAxis steer("Steer");
+    steer.descriptiveName = "right";
+    steer.descriptiveNegativeName = "left";
+    steer.SetKeys(StringToKeyCode("e"), StringToKeyCode("q"), StringToKeyCode("joystick 2 button 4"),
+                  StringToKeyCode("mouse 1"));
+    steer.invert = true;
+    steer.axis = 7;
+    steer.joyNum = 3;
+    steer.type = InputAxis::kJoystickAxis;
+    input->GetAxes() = {steer};
+
+    LayoutBytes expected;
+    expected.U32(1).String("Steer").String("right").String("left");
+    expected.String("q").String("e").String("mouse 1").String("joystick 2 button 4");
+    expected.F32(3.0F).F32(0.001F).F32(3.0F).U8(1).U8(1).Pad().U32(2).U32(7).U32(3);
+    const std::vector<uint8_t> bytes = WriteObject(*input);
+    EXPECT_EQ(bytes, expected.Get());
+
+    ScopedManager<InputManager> read;
+    ASSERT_TRUE(ReadObject(*read, bytes));
+    ASSERT_EQ(read->GetAxes().size(), 1u);
+    const InputAxis& axis = read->GetAxes()[0];
+    EXPECT_EQ(axis.m_Name, "Steer");
+    EXPECT_EQ(axis.descriptiveName, "right");
+    EXPECT_EQ(axis.descriptiveNegativeName, "left");
+    EXPECT_EQ(axis.m_PositiveKey, StringToKeyCode("e"));
+    EXPECT_EQ(axis.m_NegativeKey, StringToKeyCode("q"));
+    EXPECT_EQ(axis.m_AltPositiveKey, 330 + 40 + 4);
+    EXPECT_EQ(axis.m_AltNegativeKey, 324);
+    EXPECT_EQ(axis.gravity, 3.0F);
+    EXPECT_EQ(axis.dead, 0.001F);
+    EXPECT_EQ(axis.sensitivity, 3.0F);
+    EXPECT_TRUE(axis.snap);
+    EXPECT_TRUE(axis.invert);
+    EXPECT_EQ(axis.type, 2);
+    EXPECT_EQ(axis.axis, 7);
+    EXPECT_EQ(axis.joyNum, 3);
+    EXPECT_EQ(WriteObject(*read), bytes);
+}
+
+TEST_F(InputManagerTest, DefaultAxesSurviveTheRoundTrip)
+{
+    const std::vector<uint8_t> bytes = WriteObject(*input);
+    ScopedManager<InputManager> read;
+    read->GetAxes().clear();
+    ASSERT_TRUE(ReadObject(*read, bytes));
+    ASSERT_EQ(read->GetAxes().size(), input->GetAxes().size());
+    for (size_t i = 0; i < input->GetAxes().size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const InputAxis& a = input->GetAxes()[i];
+        const InputAxis& b = read->GetAxes()[i];
+        EXPECT_EQ(a.m_Name, b.m_Name);
+        EXPECT_TRUE(a.m_PositiveKey == b.m_PositiveKey && a.m_NegativeKey == b.m_NegativeKey &&
+                    a.m_AltPositiveKey == b.m_AltPositiveKey && a.m_AltNegativeKey == b.m_AltNegativeKey);
+        EXPECT_TRUE(a.gravity == b.gravity && a.dead == b.dead && a.sensitivity == b.sensitivity);
+        EXPECT_TRUE(a.snap == b.snap && a.invert == b.invert && a.type == b.type && a.axis == b.axis &&
+                    a.joyNum == b.joyNum);
+    }
+}
+
+TEST_F(InputManagerTest, ReadingReplacesTheAxesAndUnknownKeyNamesReadAsNoKey)
+{
+    LayoutBytes stored;
+    stored.U32(2);
+    StoreAxis(stored, "Boost", "", "Space", "", "left shift", 0.0F, 0.5F, 2.0F, false, false, 0, 0, 0);
+    StoreAxis(stored, "Look", "", "", "", "", 0.0F, 0.0F, 0.1F, false, false, 1, 2, 0);
+    ASSERT_TRUE(ReadObject(*input, stored.Get()));
+    ASSERT_EQ(input->GetAxes().size(), 2u) << "the fifteen default axes are replaced";
+    EXPECT_EQ(input->GetAxes()[0].m_PositiveKey, 0) << "names compare with letter case";
+    EXPECT_EQ(input->GetAxes()[0].m_AltPositiveKey, StringToKeyCode("left shift"));
+    EXPECT_EQ(input->GetAxes()[1].type, 1);
+    EXPECT_EQ(input->GetAxes()[1].axis, 2);
+
+    Press("left shift");
+    Evaluate(0.1F);
+    EXPECT_TRUE(input->GetButton("Boost"));
+    EXPECT_FALSE(input->GetButton("Horizontal"));
+}
+
+TEST_F(InputManagerTest, TruncatedAxesFailTheReadWithoutOverrunning)
+{
+    LayoutBytes stored;
+    stored.U32(1000000);
+    StoreAxis(stored, "Only", "", "a", "", "", 1.0F, 0.1F, 1.0F, false, false, 0, 0, 0);
+    LogCapture log;
+    EXPECT_FALSE(ReadObject(*input, stored.Get()));
+    EXPECT_TRUE(input->GetAxes().empty());
+}
+
+TEST_F(InputManagerTest, TypeTreeDescribesTheAxesWithVersionAndMetaflags)
+{
+    TypeTree root;
+    GenerateTypeTreeOf(*input, root, 0);
+    const TypeTree* axes = root.FindByPath("m_Axes");
+    ASSERT_NE(axes, nullptr);
+    EXPECT_EQ(axes->m_Type, "vector");
+    EXPECT_EQ(axes->m_MetaFlag & 0x800u, 0x800u);
+    const TypeTree* axis = root.FindByPath("m_Axes.Array.data");
+    ASSERT_NE(axis, nullptr);
+    EXPECT_EQ(axis->m_Type, "InputAxis");
+    EXPECT_EQ(axis->m_Version, 3);
+    // The fields' own 0x800 flags are hidden by the one the axes array passes down to them.
+    const std::pair<const char*, const char*> fields[] = {
+        {"m_Name", "string"},          {"descriptiveName", "string"},   {"descriptiveNegativeName", "string"},
+        {"negativeButton", "string"},  {"positiveButton", "string"},    {"altNegativeButton", "string"},
+        {"altPositiveButton", "string"}, {"gravity", "float"},           {"dead", "float"},
+        {"sensitivity", "float"},      {"snap", "bool"},                {"invert", "bool"},
+        {"type", "int"},               {"axis", "int"},                 {"joyNum", "int"},
+    };
+    ASSERT_EQ(axis->m_Children.size(), std::size(fields));
+    for (size_t i = 0; i < std::size(fields); ++i)
+    {
+        EXPECT_EQ(axis->m_Children[i]->m_Name, fields[i].first);
+        EXPECT_EQ(axis->m_Children[i]->m_Type, fields[i].second);
+    }
+    EXPECT_NE(axis->FindByPath("invert")->m_MetaFlag & 0x4000u, 0u) << "alignment follows the two flags";
 }
 } // namespace

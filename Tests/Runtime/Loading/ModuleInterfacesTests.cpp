@@ -119,3 +119,32 @@ TEST(SegmentBatchTest, SegmentBoxOverlapCountsTouchingAndScansEveryBox)
     }
 }
 } // namespace
+
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Loading/PlayerSettings.h"
+#include "Tests/Runtime/Loading/ManagerTestSupport.h"
+
+namespace
+{
+bool HasColorSpaceCapability()
+{
+    return true;
+}
+
+TEST(ActiveColorSpaceTest, MinusOneWithoutPlayerSettingsElseTheirActiveColorSpace)
+{
+    ASSERT_EQ(ManagerTable::GetManager(kPlayerSettingsSlot), nullptr);
+    EXPECT_EQ(GetActiveColorSpace(), -1);
+
+    ScopedManager<PlayerSettings> settings;
+    settings->m_ActiveColorSpace = 1;
+    ManagerTable::SetManager(kPlayerSettingsSlot, settings.get());
+    EXPECT_EQ(GetActiveColorSpace(), 0) << "without the device capability";
+    PlayerSettingsGraphicsQueries queries;
+    queries.hasColorSpaceCapability = HasColorSpaceCapability;
+    SetPlayerSettingsGraphicsQueries(queries);
+    EXPECT_EQ(GetActiveColorSpace(), 1);
+    SetPlayerSettingsGraphicsQueries(PlayerSettingsGraphicsQueries());
+    ManagerTable::SetManager(kPlayerSettingsSlot, nullptr);
+}
+} // namespace

@@ -1,7 +1,10 @@
 #include "Runtime/Loading/TimeManager.h"
 
 #include "Tests/Support/LogCapture.h"
+#include "Runtime/Loading/CopySerializedObject.h"
+#include "Runtime/Loading/TypeTree.h"
 #include "Tests/Runtime/Loading/ManagerTestSupport.h"
+#include "Tests/Runtime/Loading/TransferTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -441,32 +444,57 @@ TEST_F(TimeDrivenCallsTest, FixedStepCallsSeeTheFixedClock)
     // Due at 0.05 on the clock; the first fixed step at or after it is the one at 0.06.
     EXPECT_EQ(Ran()[0], "fixed " + std::to_string(static_cast<double>(0.02F) * 3));
 }
-} // namespace
 
-// The three serialized values, written as the loader writes them.
-struct TimeManagerSerializedFields
+std::vector<uint8_t> StoredSettings(float fixedTimestep, float maximumTimestep, float timeScale)
 {
-    static void Write(TimeManager& time, float fixedTimestep, float maximumTimestep, float timeScale)
+    LayoutBytes stored;
+    stored.F32(fixedTimestep).F32(maximumTimestep).F32(timeScale);
+    return stored.Get();
+}
+
+TEST_F(TimeManagerTest, StoredFormIsTheThreeSettingsInOrderAndReadsBack)
+{
+    ASSERT_TRUE(time->SetFixedDeltaTime(0.05F));
+    ASSERT_TRUE(time->SetMaximumAllowedTimestep(0.25F));
+    ASSERT_TRUE(time->SetTimeScale(0.5F));
+    const std::vector<uint8_t> bytes = WriteObject(*time);
+    EXPECT_EQ(bytes, StoredSettings(0.05F, 0.25F, 0.5F));
+
+    ScopedManager<TimeManager> read;
+    ASSERT_TRUE(ReadObject(*read, bytes));
+    read->AwakeAfterLoad(kAwakeReadFromFile);
+    EXPECT_EQ(read->GetFixedDeltaTime(), 0.05F);
+    EXPECT_EQ(read->GetMaximumDeltaTime(), 0.25F);
+    EXPECT_EQ(read->GetTimeScale(), 0.5F);
+    EXPECT_EQ(WriteObject(*read), bytes);
+}
+
+TEST_F(TimeManagerTest, TypeTreeNamesTheSettingsWithTheirMetaflags)
+{
+    TypeTree root;
+    GenerateTypeTreeOf(*time, root, 0);
+    EXPECT_EQ(root.m_Type, "TimeManager");
+    ASSERT_EQ(root.m_Children.size(), 3u);
+    const char* const names[] = {"Fixed Timestep", "Maximum Allowed Timestep", "m_TimeScale"};
+    for (size_t i = 0; i < 3; ++i)
     {
-        time.m_FixedTime.m_DeltaTime = fixedTimestep;
-        time.m_MaximumTimestep = maximumTimestep;
-        time.m_TimeScale = timeScale;
+        EXPECT_EQ(root.m_Children[i]->m_Name, names[i]);
+        EXPECT_EQ(root.m_Children[i]->m_Type, "float");
+        EXPECT_EQ(root.m_Children[i]->m_MetaFlag & 0x800u, 0x800u);
     }
-};
+}
 
-namespace
-{
 TEST_F(TimeManagerTest, AwakeAfterLoadDerivesTheFixedClockFromTheLoadedStep)
 {
-    TimeManagerSerializedFields::Write(*time, 0.05F, 0.25F, 0.5F);
-    time->AwakeAfterLoad(1);
+    ASSERT_TRUE(ReadObject(*time, StoredSettings(0.05F, 0.25F, 0.5F)));
+    time->AwakeAfterLoad(kAwakeReadFromFile);
     EXPECT_FLOAT_EQ(time->GetFixedTimeHolder().m_InvDeltaTime, 20.0F);
     EXPECT_EQ(time->GetFixedTimeHolder().m_SmoothDeltaTime, 0.05F);
     EXPECT_EQ(time->GetMaximumDeltaTime(), 0.25F);
     EXPECT_EQ(time->GetTimeScale(), 0.5F);
 }
 
-TEST_F(TimeManagerTest, ConsistencyCheckClampsLoadedStepsAndReplacesUnusableOnes)
+TEST_F(TimeManagerTest, LoadedStepsAreClampedAndUnusableOnesReplacedWhenTheManagerWakes)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float infinity = std::numeric_limits<float>::infinity();
@@ -491,15 +519,17 @@ TEST_F(TimeManagerTest, ConsistencyCheckClampsLoadedStepsAndReplacesUnusableOnes
     {
         SCOPED_TRACE(testing::Message() << c.fixed << " " << c.maximum << " " << c.scale);
         LogCapture log;
-        TimeManagerSerializedFields::Write(*time, c.fixed, c.maximum, c.scale);
-        time->CheckConsistency();
+        // The loader reads, then awakes; the awake repairs what was read.
+        ASSERT_TRUE(ReadObject(*time, StoredSettings(c.fixed, c.maximum, c.scale)));
+        time->AwakeAfterLoad(kAwakeReadFromFile);
         EXPECT_EQ(time->GetFixedDeltaTime(), c.fixedAfter);
         EXPECT_EQ(time->GetMaximumDeltaTime(), c.maximumAfter);
         EXPECT_EQ(time->GetTimeScale(), c.scaleAfter);
         EXPECT_EQ(!log.Text().empty(), c.warns);
 
+        EXPECT_TRUE(std::isfinite(time->GetFixedTimeHolder().m_InvDeltaTime));
+
         // Whatever was loaded, a stalled frame still ends its fixed steps.
-        time->AwakeAfterLoad(1);
         time->ResetTime();
         WarmUp();
         EXPECT_LT(Frame(5.0), 100000);

@@ -3,13 +3,19 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Runtime/Mono/BehaviourTestSupport.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
+
+#include "Runtime/Core/Log.h"
+#include "Runtime/Loading/AsyncOperation.h"
+#include "Runtime/Loading/PreloadManager.h"
 
 #include "Runtime/Core/File.h"
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/PathNameUtility.h"
 
 #include <mono/metadata/assembly.h>
+#include <mono/metadata/mono-gc.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -102,6 +108,76 @@ TEST_F(MonoManagerTest, FailedEngineAssemblyStopsTheReloadAndEmptiesTheTables)
     EXPECT_TRUE(log.Contains("- Completed reload, in "));
 }
 
+std::vector<int> s_DroppedLogIdentifiers;
+void RecordDroppedLogEntries(int identifier)
+{
+    s_DroppedLogIdentifiers.push_back(identifier);
+}
+
+TEST_F(MonoManagerTest, ReloadDropsTheManagersEarlierLogEntries)
+{
+    MonoManager& manager = TestManager();
+    s_DroppedLogIdentifiers.clear();
+    SetRemoveLogEntriesCallback(&RecordDroppedLogEntries);
+    LogCapture log;
+    EXPECT_EQ(MonoManager::kReloadSucceeded, manager.ReloadAssemblies(manager.GetAvailableAssemblyMask()));
+    SetRemoveLogEntriesCallback(nullptr);
+    EXPECT_EQ((std::vector<int>{manager.GetInstanceID()}), s_DroppedLogIdentifiers);
+}
+
+// Records where it ran; done once integrated.
+class QueuedBeforeReload : public PreloadManagerOperation
+{
+public:
+    void Perform() override { performed.store(true); }
+    void IntegrateMainThread() override
+    {
+        integrated = true;
+        SetDone();
+    }
+    std::atomic<bool> performed{false};
+    bool integrated = false;
+};
+
+TEST_F(MonoManagerTest, ReloadFinishesTheLoadingQueueAndStopsItsThread)
+{
+    MonoManager& manager = TestManager();
+    QueuedBeforeReload* operation = new QueuedBeforeReload();
+    QueuePreloadOperation(operation);
+    LogCapture log;
+    EXPECT_EQ(MonoManager::kReloadSucceeded, manager.ReloadAssemblies(manager.GetAvailableAssemblyMask()));
+    EXPECT_TRUE(operation->performed.load());
+    EXPECT_TRUE(operation->integrated);
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_FALSE(GetPreloadManager().IsThreadRunning());
+    EXPECT_FALSE(GetPreloadManager().IsLoading());
+    operation->Release();
+    DestroyPreloadManager();
+}
+
+TEST_F(MonoManagerTest, ReloadReleasesEveryScriptInstance)
+{
+    MonoManager& manager = TestManager();
+    // A script of its own: a reload frees the method records that earlier scripts cached.
+    MonoScript* script = CreateMonoScriptForClass(ScriptClass("OnlyAwake"));
+    Vorta::GameObject* host = NewTestGameObject("ReloadHost");
+    std::string error;
+    MonoBehaviour* behaviour = ObjectCastToMonoBehaviour(
+        AddComponentToGameObject(*host, MonoBehaviour::kClassID, script, &error));
+    ASSERT_NE(nullptr, behaviour) << error;
+    ASSERT_NE(nullptr, behaviour->GetInstance());
+    uint32_t handle = mono_gchandle_new(behaviour->GetInstance(), false);
+    LogCapture log;
+    manager.ReloadAssemblies(manager.GetAvailableAssemblyMask());
+    EXPECT_EQ(nullptr, behaviour->GetInstance());
+    MonoObject* former = mono_gchandle_get_target(handle);
+    EXPECT_EQ(0, GetManagedObjectInstanceID(former)) << "the old instance no longer names the component";
+    EXPECT_TRUE(log.Contains("Object::FindAllDerivedObjects (ClassID(MonoBehaviour), NULL) != 0"));
+    mono_gchandle_free(handle);
+    DestroyGameObjectHierarchy(*host);
+    DestroyObjectByInstanceID(script->GetInstanceID());
+}
+
 TEST_F(MonoManagerTest, ClassesByNameAndByScript)
 {
     MonoManager& manager = TestManager();
@@ -192,6 +268,70 @@ TEST_F(MonoManagerTest, AttachTableHoldsFourThreadsAndCountsNestedAttaches)
         EXPECT_FALSE(IsCurrentThreadAttachedToScripting());
     });
     nested.join();
+}
+
+// Engine code makes objects, strings and arrays between its calls into scripts, on the main
+// thread and on attached ones, while another thread may collect at any moment. The collector
+// must find the allocating thread stopped, and that thread must be able to wait for the
+// collector's lock.
+size_t AllocateUntil(const std::atomic<bool>& done)
+{
+    MonoClass* intClass = mono_get_int32_class();
+    const uint16_t units[] = {'m', 'a', 'd', 'e', 0};
+    size_t made = 0;
+    while (!done)
+    {
+        // Large enough to live outside the nursery: that allocation takes the collector's lock.
+        MonoArray* large = NewScriptingArray2D(64, 64, intClass);
+        MonoString* text = NewScriptingStringFromUTF16(units);
+        if (large == nullptr || ScriptingStringToUTF8(text) != "made")
+            return 0;
+        ++made;
+    }
+    return made;
+}
+
+void CollectRepeatedly(std::atomic<bool>& done)
+{
+    for (int i = 0; i < 300; ++i)
+        mono_gc_collect(0);
+    done = true;
+}
+
+TEST_F(MonoManagerTest, ThreadsAllocateWhileAnotherThreadCollects)
+{
+    TestManager();
+    MonoDomain* domain = mono_get_root_domain();
+    {
+        std::atomic<bool> attached{false};
+        std::atomic<bool> done{false};
+        std::thread collector([&] {
+            EXPECT_NE(0u, AttachScriptingThread(domain));
+            attached = true;
+            CollectRepeatedly(done);
+            EXPECT_TRUE(DetachScriptingThread());
+        });
+        while (!attached)
+            std::this_thread::yield();
+        EXPECT_GT(AllocateUntil(done), 0u) << "on the main thread";
+        collector.join();
+    }
+    {
+        std::atomic<bool> attached{false};
+        std::atomic<bool> done{false};
+        size_t made = 0;
+        std::thread allocator([&] {
+            EXPECT_NE(0u, AttachScriptingThread(domain));
+            attached = true;
+            made = AllocateUntil(done);
+            EXPECT_TRUE(DetachScriptingThread());
+        });
+        while (!attached)
+            std::this_thread::yield();
+        CollectRepeatedly(done);
+        allocator.join();
+        EXPECT_GT(made, 0u) << "on an attached thread";
+    }
 }
 
 TEST_F(MonoManagerTest, PlatformAssembliesAreThoseInTheRuntimeFolders)

@@ -6,8 +6,12 @@
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Loading/BinaryReadTransfer.h"
 #include "Runtime/Loading/BuildSettings.h"
+#include "Runtime/Loading/InputManager.h"
+#include "Runtime/Loading/PathNamePersistentManager.h"
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Loading/SerializedFile.h"
+#include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Core/FileUtilities.h"
 #include "Tests/Runtime/Core/FileTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Runtime/LoadingEngine/EngineEnvironment.h"
@@ -297,3 +301,69 @@ TEST(DataBuilderFailureTest, DescriptionsTheEngineCannotBuildAreRefused)
     }
 }
 } // namespace
+
+namespace
+{
+template <typename T>
+T* BuiltManager(const DataBuilder& builder)
+{
+    for (const BuiltFile::Entry& entry : builder.FindFile("mainData")->objects)
+        if (auto* manager = ObjectCast<T>(Object::FindLoaded(entry.instanceID)))
+            return manager;
+    return nullptr;
+}
+} // namespace
+
+TEST_F(DataBuilderTest, TheTimeAndInputSettingsOfTheProjectLoadFromTheBuiltMainData)
+{
+    auto* builtTime = BuiltManager<TimeManager>(builder);
+    auto* builtInput = BuiltManager<InputManager>(builder);
+    ASSERT_NE(builtTime, nullptr);
+    ASSERT_NE(builtInput, nullptr);
+    ASSERT_TRUE(builtTime->SetFixedDeltaTime(0.04F));
+    ASSERT_TRUE(builtTime->SetMaximumAllowedTimestep(0.2F));
+    ASSERT_TRUE(builtTime->SetTimeScale(0.75F));
+    InputAxis boost("Boost");
+    boost.SetButton(StringToKeyCode("left shift"), StringToKeyCode("joystick button 5"));
+    builtInput->GetAxes().push_back(boost);
+
+    TemporaryFolder folder;
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(builder.WriteFiles(folder.Path()));
+    }
+    size_t fileIndex = 0;
+    int32_t timePathID = 0;
+    int32_t inputPathID = 0;
+    ASSERT_TRUE(builder.LocationOf(builtTime->GetInstanceID(), fileIndex, timePathID));
+    ASSERT_TRUE(builder.LocationOf(builtInput->GetInstanceID(), fileIndex, inputPathID));
+
+    // Read through the engine's own persistent manager, as the player reads its managers.
+    PersistentManagerInterface* previous = GetPersistentManagerPtr();
+    SetBaseFolder(folder.Path());
+    auto* files = new PathNamePersistentManager(2);
+    auto* time = ObjectCast<TimeManager>(PPtr<Object>(files->InstanceIDForPathAndLocalID("mainData", timePathID)).Deref());
+    auto* input =
+        ObjectCast<InputManager>(PPtr<Object>(files->InstanceIDForPathAndLocalID("mainData", inputPathID)).Deref());
+    ASSERT_NE(time, nullptr);
+    ASSERT_NE(input, nullptr);
+    EXPECT_NE(time, builtTime);
+    EXPECT_EQ(time->GetFixedDeltaTime(), 0.04F);
+    EXPECT_FLOAT_EQ(time->GetFixedTimeHolder().m_InvDeltaTime, 25.0F) << "derived when the manager woke";
+    EXPECT_EQ(time->GetMaximumDeltaTime(), 0.2F);
+    EXPECT_EQ(time->GetTimeScale(), 0.75F);
+    ASSERT_EQ(input->GetAxes().size(), 16u);
+    EXPECT_EQ(input->GetAxes()[0].m_Name, "Horizontal");
+    EXPECT_EQ(input->GetAxes()[0].m_NegativeKey, StringToKeyCode("left"));
+    const InputAxis& read = input->GetAxes()[15];
+    EXPECT_EQ(read.m_Name, "Boost");
+    EXPECT_EQ(read.m_PositiveKey, StringToKeyCode("left shift"));
+    EXPECT_EQ(read.m_AltPositiveKey, kJoystickButtonKeyCode + 5);
+    EXPECT_EQ(read.gravity, 1000.0F);
+
+    DestroyObjectNow(time);
+    DestroyObjectNow(input);
+    delete files;
+    ClearBaseFolder();
+    SetPersistentManager(previous);
+}
