@@ -6,7 +6,10 @@
 #include "Runtime/Mono/TextAsset.h"
 #include "Tests/Runtime/Mono/BehaviourTestSupport.h"
 
+#include <mono/metadata/mono-gc.h>
+
 #include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -63,7 +66,87 @@ __attribute__((noinline)) void KeepInCoroutine(MonoBehaviour& keeper, int instan
     StartCoroutineByName(keeper, "KeepWhileWaiting", GetManagedWrapperForInstanceID(instanceID));
 }
 
-__attribute__((noinline)) Reported RunPass(MonoClass* wanted)
+constexpr int kStaysLoaded = 4;
+
+MonoClassField* StateField(const char* name)
+{
+    return mono_class_get_field_from_name(ScriptClass("StatefulScriptObject"), name);
+}
+
+// A script object with the given state; its field points at the asset and the other script
+// object when they are given (0: none).
+__attribute__((noinline)) int NewStatefulScriptObject(int32_t count, const char* label, int assetID = 0,
+                                                      int otherID = 0)
+{
+    TestScript("StatefulScriptObject");
+    MonoObject* instance = CreateScriptableObjectFromName("StatefulScriptObject");
+    mono_field_set_value(instance, StateField("count"), &count);
+    mono_field_set_value(instance, StateField("label"), mono_string_new(mono_domain_get(), label));
+    if (assetID != 0)
+        mono_field_set_value(instance, StateField("asset"), GetManagedWrapperForInstanceID(assetID));
+    if (otherID != 0)
+        mono_field_set_value(instance, StateField("other"), GetManagedWrapperForInstanceID(otherID));
+    return static_cast<Object*>(GetManagedObjectCachedPtr(instance))->GetInstanceID();
+}
+
+struct ScriptState
+{
+    bool linked = false;
+    int32_t count = 0;
+    std::string label;
+    int assetID = 0;
+    int otherID = 0;
+};
+
+// What the engine object's managed instance holds, read back through the engine object.
+__attribute__((noinline)) ScriptState ReadScriptState(int instanceID)
+{
+    ScriptState state;
+    Object* object = Object::FindLoaded(instanceID);
+    MonoObject* instance = object != nullptr ? reinterpret_cast<MonoObject*>(object->GetManagedObject()) : nullptr;
+    if (instance == nullptr || GetManagedObjectCachedPtr(instance) != object ||
+        GetScriptingGCHandleTarget(object->GetManagedHandle()) != instance)
+        return state;
+    state.linked = true;
+    mono_field_get_value(instance, StateField("count"), &state.count);
+    MonoString* label = nullptr;
+    mono_field_get_value(instance, StateField("label"), &label);
+    if (label != nullptr)
+    {
+        char* text = mono_string_to_utf8(label);
+        state.label = text;
+        mono_free(text);
+    }
+    MonoObject* asset = nullptr;
+    mono_field_get_value(instance, StateField("asset"), &asset);
+    state.assetID = asset != nullptr ? GetManagedObjectInstanceID(asset) : 0;
+    MonoObject* other = nullptr;
+    mono_field_get_value(instance, StateField("other"), &other);
+    state.otherID = other != nullptr ? GetManagedObjectInstanceID(other) : 0;
+    return state;
+}
+
+__attribute__((noinline)) void LinkOther(int fromID, int toID)
+{
+    mono_field_set_value(GetManagedWrapperForInstanceID(fromID), StateField("other"), GetManagedWrapperForInstanceID(toID));
+}
+
+__attribute__((noinline)) void CollectManagedGarbage()
+{
+    mono_gc_collect(mono_gc_max_generation());
+    mono_gc_collect(mono_gc_max_generation());
+}
+
+// The frames the collection runs in overlie those of the helpers before it: their stale copies of
+// managed addresses would be read as references by the conservative stack scan.
+__attribute__((noinline)) void ScrubStackBelow()
+{
+    volatile char scratch[64 * 1024];
+    for (size_t i = 0; i < sizeof(scratch); ++i)
+        scratch[i] = 0;
+}
+
+__attribute__((noinline)) Reported RunPassNow(MonoClass* wanted)
 {
     Reported reported;
     LivenessState* state = LivenessBegin(wanted, 0, &Record, &reported);
@@ -73,10 +156,22 @@ __attribute__((noinline)) Reported RunPass(MonoClass* wanted)
     return reported;
 }
 
-__attribute__((noinline)) void CollectUnusedAssets(bool includeManagedReferences)
+__attribute__((noinline)) Reported RunPass(MonoClass* wanted)
+{
+    ScrubStackBelow();
+    return RunPassNow(wanted);
+}
+
+__attribute__((noinline)) void CollectUnusedAssetsNow(bool includeManagedReferences)
 {
     LogCapture quiet;
     UnloadUnusedAssetsCollect(includeManagedReferences);
+}
+
+__attribute__((noinline)) void CollectUnusedAssets(bool includeManagedReferences)
+{
+    ScrubStackBelow();
+    CollectUnusedAssetsNow(includeManagedReferences);
 }
 
 // The unused-asset step as the engine runs it: assets the pass did not report are freed.
@@ -104,6 +199,12 @@ protected:
     int Asset(const char* name)
     {
         int id = NewAssetWithCounterpart(name);
+        m_Assets.push_back(id);
+        return id;
+    }
+
+    int Track(int id)
+    {
         m_Assets.push_back(id);
         return id;
     }
@@ -216,10 +317,103 @@ TEST_F(LivenessTest, AnUnreferencedScriptObjectIsDisabledBeforeTheCollectionDest
     MonoObject* instance = CreateScriptableObjectFromName("ScriptObjectRecorder");
     ASSERT_NE(nullptr, instance);
     const int id = static_cast<Object*>(GetManagedObjectCachedPtr(instance))->GetInstanceID();
+    instance = nullptr;
     TakeEvents();
 
     CollectUnusedAssets(true);
     EXPECT_EQ(nullptr, Object::FindLoaded(id));
     EXPECT_EQ("OnDisable\n", TakeEvents()) << "the batch destroy itself sends nothing";
+}
+
+// Script objects are candidates like assets, but whatever the pass finds, each keeps its managed
+// instance and the state in it; only what managed code reaches is reported.
+TEST_F(LivenessTest, TheLivenessPassReportsScriptObjectsManagedCodeReachesAndKeepsEveryInstance)
+{
+    int asset = Asset("asset");
+    int held = Track(NewStatefulScriptObject(7, "held", asset));
+    int loose = Track(NewStatefulScriptObject(8, "loose"));
+    HoldInStaticField(held);
+
+    Reported reported = RunPass(EngineObjectClass());
+    EXPECT_EQ(1u, reported.instanceIDs.count(held));
+    EXPECT_EQ(1u, reported.instanceIDs.count(asset)) << "the held script object's field reaches it";
+    EXPECT_EQ(0u, reported.instanceIDs.count(loose));
+
+    CollectManagedGarbage();
+    for (int id : {held, loose})
+    {
+        ScriptState state = ReadScriptState(id);
+        EXPECT_TRUE(state.linked) << id;
+        EXPECT_EQ(id == held ? 7 : 8, state.count);
+        EXPECT_EQ(id == held ? "held" : "loose", state.label);
+    }
+    EXPECT_EQ(asset, ReadScriptState(held).assetID);
+}
+
+TEST_F(LivenessTest, AScriptObjectHeldByAStaticFieldSurvivesTheCollectionWithItsStateAndAnUnreferencedOneIsFreed)
+{
+    int asset = Asset("asset");
+    int held = Track(NewStatefulScriptObject(3, "held", asset));
+    int loose = Track(NewStatefulScriptObject(4, "loose"));
+    HoldInStaticField(held);
+
+    CollectUnusedAssets(true);
+    CollectManagedGarbage();
+    EXPECT_EQ(nullptr, Object::FindLoaded(loose));
+    ASSERT_NE(nullptr, Object::FindLoaded(held));
+    ASSERT_NE(nullptr, Object::FindLoaded(asset)) << "the surviving script object references it";
+    ScriptState state = ReadScriptState(held);
+    EXPECT_TRUE(state.linked);
+    EXPECT_EQ(3, state.count);
+    EXPECT_EQ("held", state.label);
+    EXPECT_EQ(asset, state.assetID);
+}
+
+// Kept by the engine alone (it stays loaded), a script object no managed code reaches keeps its
+// managed instance with its state, and what its fields reference stays too.
+TEST_F(LivenessTest, AScriptObjectOnlyTheEngineKeepsSurvivesWithItsManagedStateAndWhatItReferences)
+{
+    int asset = Asset("asset");
+    int inner = Track(NewStatefulScriptObject(1, "inner"));
+    int outer = Track(NewStatefulScriptObject(2, "outer", asset, inner));
+    int loose = Asset("loose");
+    Object::FindLoaded(outer)->SetHideFlags(kStaysLoaded);
+
+    CollectUnusedAssets(true);
+    CollectManagedGarbage();
+    ScriptState state = ReadScriptState(outer);
+    ASSERT_TRUE(state.linked) << "the engine object keeps its own managed instance";
+    EXPECT_EQ(2, state.count);
+    EXPECT_EQ("outer", state.label);
+    EXPECT_EQ(asset, state.assetID);
+    EXPECT_EQ(inner, state.otherID);
+    EXPECT_NE(nullptr, Object::FindLoaded(asset)) << "the kept script object's field references it";
+    ScriptState innerState = ReadScriptState(inner);
+    EXPECT_TRUE(innerState.linked) << "the kept script object's field references it";
+    EXPECT_EQ(1, innerState.count);
+    EXPECT_EQ("inner", innerState.label);
+    EXPECT_EQ(nullptr, Object::FindLoaded(loose));
+
+    // Once nothing keeps it, it goes, and then what it referenced.
+    Object::FindLoaded(outer)->SetHideFlags(0);
+    CollectUnusedAssets(true);
+    EXPECT_EQ(nullptr, Object::FindLoaded(outer));
+    CollectUnusedAssets(true);
+    EXPECT_EQ(nullptr, Object::FindLoaded(inner));
+    EXPECT_EQ(nullptr, Object::FindLoaded(asset));
+}
+
+TEST_F(LivenessTest, ScriptObjectsReferencingOnlyEachOtherOrThemselvesAreFreed)
+{
+    int first = Track(NewStatefulScriptObject(1, "first"));
+    int second = Track(NewStatefulScriptObject(2, "second", 0, first));
+    int self = Track(NewStatefulScriptObject(3, "self"));
+    LinkOther(first, second);
+    LinkOther(self, self);
+
+    CollectUnusedAssets(true);
+    EXPECT_EQ(nullptr, Object::FindLoaded(first));
+    EXPECT_EQ(nullptr, Object::FindLoaded(second));
+    EXPECT_EQ(nullptr, Object::FindLoaded(self));
 }
 } // namespace

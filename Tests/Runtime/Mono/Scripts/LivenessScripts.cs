@@ -27,3 +27,15 @@ namespace MonoTests
         }
     }
 }
+
+namespace MonoTests
+{
+    // Script state the liveness pass must never lose, and the references it holds.
+    public class StatefulScriptObject : VortaEngine.ScriptableObject
+    {
+        public int count;
+        public string label;
+        public VortaEngine.Object asset;
+        public StatefulScriptObject other;
+    }
+}
