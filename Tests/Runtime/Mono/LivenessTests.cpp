@@ -8,6 +8,7 @@
 
 #include <mono/metadata/mono-gc.h>
 
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -129,6 +130,17 @@ __attribute__((noinline)) ScriptState ReadScriptState(int instanceID)
 __attribute__((noinline)) void LinkOther(int fromID, int toID)
 {
     mono_field_set_value(GetManagedWrapperForInstanceID(fromID), StateField("other"), GetManagedWrapperForInstanceID(toID));
+}
+
+// A pair referencing each other, and one referencing itself.
+__attribute__((noinline)) std::array<int, 3> NewUnreachableScriptObjectCycles()
+{
+    int first = NewStatefulScriptObject(1, "first");
+    int second = NewStatefulScriptObject(2, "second", 0, first);
+    int self = NewStatefulScriptObject(3, "self");
+    LinkOther(first, second);
+    LinkOther(self, self);
+    return {first, second, self};
 }
 
 __attribute__((noinline)) void CollectManagedGarbage()
@@ -405,15 +417,12 @@ TEST_F(LivenessTest, AScriptObjectOnlyTheEngineKeepsSurvivesWithItsManagedStateA
 
 TEST_F(LivenessTest, ScriptObjectsReferencingOnlyEachOtherOrThemselvesAreFreed)
 {
-    int first = Track(NewStatefulScriptObject(1, "first"));
-    int second = Track(NewStatefulScriptObject(2, "second", 0, first));
-    int self = Track(NewStatefulScriptObject(3, "self"));
-    LinkOther(first, second);
-    LinkOther(self, self);
+    std::array<int, 3> ids = NewUnreachableScriptObjectCycles();
+    for (int id : ids)
+        Track(id);
 
     CollectUnusedAssets(true);
-    EXPECT_EQ(nullptr, Object::FindLoaded(first));
-    EXPECT_EQ(nullptr, Object::FindLoaded(second));
-    EXPECT_EQ(nullptr, Object::FindLoaded(self));
+    for (int id : ids)
+        EXPECT_EQ(nullptr, Object::FindLoaded(id)) << id;
 }
 } // namespace
