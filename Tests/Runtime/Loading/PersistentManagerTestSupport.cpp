@@ -43,7 +43,7 @@ std::vector<std::string> LoadEvents::Snapshot()
 
 void RegisterLoadTestClasses()
 {
-    if (Object::FindClassInfo(LoadTestClassIDs::kAsset) != nullptr)
+    if (IsTestClassRegistered(LoadTestClassIDs::kAsset, "LoadTestAsset"))
         return;
     Object::RegisterClassCallbacks(LoadTestClassIDs::kAsset,
                                    [] { RegisterLoadTestClass<LoadTestAsset>("LoadTestAsset", NamedObject::kClassID); },

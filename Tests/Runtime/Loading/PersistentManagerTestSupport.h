@@ -21,9 +21,9 @@
 // and "thread <instance ID>" and run the installed hooks.
 namespace LoadTestClassIDs
 {
-constexpr int kAsset = 231;
-constexpr int kManager = 232;
-constexpr int kComponent = 234;
+constexpr int kAsset = TestClassIDs::kLoadTestAsset;
+constexpr int kManager = TestClassIDs::kLoadTestManager;
+constexpr int kComponent = TestClassIDs::kLoadTestComponent;
 } // namespace LoadTestClassIDs
 
 struct LoadEvents
