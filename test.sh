@@ -11,6 +11,4 @@ JOBS=${VORTA_JOBS:-$(nproc)}
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${VORTA_CMAKE_ARGS:-}
 cmake --build "$BUILD_DIR" -j "$JOBS"
-# A test that fails is run once more: a rare crash inside the embedded runtime's test processes
-# is still being tracked down; a test that fails twice fails the run.
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300 --repeat until-pass:2 "$@"
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300 "$@"

@@ -60,6 +60,11 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void StopAllCoroutines();
 
+        public static void PrintMessage(object message)
+        {
+            Debug.LogMessage(message);
+        }
+
         public extern bool useGUILayout
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

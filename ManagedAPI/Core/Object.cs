@@ -120,6 +120,11 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Object[] FindObjectsOfTypeIncludingAssets(Type type);
 
+        public static Object[] FindObjectsOfTypeAll(Type type)
+        {
+            return Resources.FindObjectsOfTypeAll(type);
+        }
+
         public static T[] FindObjectsOfTypeGeneric<T>() where T : Object
         {
             Object[] found = FindObjectsOfType(typeof(T));

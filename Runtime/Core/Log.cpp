@@ -69,6 +69,19 @@ void SetLogPreprocessHook(LogPreprocessHook hook) { s_PreprocessHook = hook; }
 
 void SetConsolePrintHook(ConsolePrintHook hook) { s_ConsolePrintHook = hook; }
 
+namespace
+{
+RemoveLogEntriesCallback s_RemoveLogEntriesCallback = nullptr;
+}
+
+void SetRemoveLogEntriesCallback(RemoveLogEntriesCallback callback) { s_RemoveLogEntriesCallback = callback; }
+
+void RemoveLogEntriesWithIdentifier(int identifier)
+{
+    if (s_RemoveLogEntriesCallback != nullptr)
+        s_RemoveLogEntriesCallback(identifier);
+}
+
 void SetConsoleFile(FILE* file) { s_ConsoleFile = file; }
 
 const char* GetConsoleLogPath() { return ""; }

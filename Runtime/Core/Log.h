@@ -52,6 +52,12 @@ void SetLogCallback(LogCallback callback, bool threaded);
 void SetLogPreprocessHook(LogPreprocessHook hook);
 void SetConsolePrintHook(ConsolePrintHook hook);
 
+// Whoever keeps logged messages (a console window, an editor) may install a callback that drops
+// the earlier messages logged with a given identifier. Without one, removal has no effect.
+using RemoveLogEntriesCallback = void (*)(int identifier);
+void SetRemoveLogEntriesCallback(RemoveLogEntriesCallback callback);
+void RemoveLogEntriesWithIdentifier(int identifier);
+
 // The stream console output goes to; null restores standard output. The caller keeps ownership.
 void SetConsoleFile(FILE* file);
 

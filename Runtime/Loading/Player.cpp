@@ -23,6 +23,7 @@
 #include "Runtime/Loading/PlayerSettings.h"
 #include "Runtime/Loading/PreloadManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 extern MessageDescriptor kOnApplicationPause;
@@ -283,7 +284,7 @@ bool GetRunInBackground()
 void SetRunInBackground(bool run)
 {
     PlayerSettings* settings = GetPlayerSettingsPtr();
-    if (settings == nullptr)
+    if (settings == nullptr || settings->runInBackground == run)
         return;
     settings->runInBackground = run;
     if (run)
@@ -299,4 +300,28 @@ void SetTargetFrameRate(int rate)
 {
     s_TargetFrameRate = rate;
     UpdateDisplayLinkFrameRate(rate);
+}
+
+namespace
+{
+constexpr int kMaxScreenshotSuperSize = 16;
+bool s_HasScreenshotRequest = false;
+ScreenshotRequest s_ScreenshotRequest;
+}
+
+void RequestScreenshot(const std::string& path, int superSize)
+{
+    s_ScreenshotRequest.path = path;
+    s_ScreenshotRequest.superSize = std::clamp(superSize, 0, kMaxScreenshotSuperSize);
+    s_HasScreenshotRequest = true;
+}
+
+bool TakeScreenshotRequest(ScreenshotRequest& request)
+{
+    if (!s_HasScreenshotRequest)
+        return false;
+    request = s_ScreenshotRequest;
+    s_ScreenshotRequest = ScreenshotRequest();
+    s_HasScreenshotRequest = false;
+    return true;
 }

@@ -69,3 +69,14 @@ void SetRunInBackground(bool run);
 int GetTargetFrameRate();
 // Stores the target and has the host recompute its display-link interval.
 void SetTargetFrameRate(int rate);
+
+// A screenshot asked for by a script, taken at the end of the frame. The super-size factor is
+// kept within 0..16.
+struct ScreenshotRequest
+{
+    std::string path;
+    int superSize = 0;
+};
+void RequestScreenshot(const std::string& path, int superSize);
+// True when a request is pending; the request is handed over and cleared.
+bool TakeScreenshotRequest(ScreenshotRequest& request);

@@ -243,6 +243,12 @@ PreloadManager* GetPreloadManagerPtr()
     return s_PreloadManager;
 }
 
+void StopPreloadThread()
+{
+    if (s_PreloadManager != nullptr)
+        s_PreloadManager->Stop();
+}
+
 void DestroyPreloadManager()
 {
     PreloadManager* manager = s_PreloadManager;

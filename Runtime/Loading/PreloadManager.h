@@ -84,4 +84,7 @@ PreloadManager& GetPreloadManager();
 PreloadManager* GetPreloadManagerPtr();
 // Stops the manager and deletes it; nothing when none exists.
 void DestroyPreloadManager();
+// Stops and joins the loading thread (PreloadManager::Stop) when the manager exists; the next
+// queued operation starts it again.
+void StopPreloadThread();
 void QueuePreloadOperation(PreloadManagerOperation* operation);

@@ -13,6 +13,9 @@ void RegisterComponentBindings();
 void RegisterGameObjectBindings();
 void RegisterTransformBindings();
 void RegisterMathBindings();
+void RegisterResourcesBindings();
+void RegisterDebugBindings();
+void RegisterGUIStyleBindings();
 
 namespace
 {
@@ -34,6 +37,9 @@ void RegisterBindingInternalCalls()
     RegisterBehaviourBindings();
     RegisterApplicationBindings();
     RegisterMathBindings();
+    RegisterResourcesBindings();
+    RegisterDebugBindings();
+    RegisterGUIStyleBindings();
 }
 
 void AddModuleInternalCallRegistration(InternalCallRegistration registration)

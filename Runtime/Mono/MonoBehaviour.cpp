@@ -823,7 +823,7 @@ void MonoBehaviour::StopAllCoroutines()
 
 // Delayed invokes -------------------------------------------------------------------------------
 
-void MonoBehaviour::InvokeDelayedCallback(Object* object, void* userData)
+void MonoBehaviour::CallInvokedScriptMethod(Object* object, void* userData)
 {
     MonoBehaviour* behaviour = ObjectCastToMonoBehaviour(object);
     if (behaviour != nullptr && behaviour->GetInstance() != nullptr)
@@ -834,32 +834,32 @@ void MonoBehaviour::InvokeRepeating(const char* name, float delay, float repeatR
 {
     DelayedCallManager* calls = DelayedCalls();
     VORTA_FAIL_COND(calls == nullptr, "Invoke needs the delayed-call manager, which does not exist");
-    calls->ScheduleCall(&MonoBehaviour::InvokeDelayedCallback, GetInstanceID(), delay, strdup(name), repeatRate,
+    calls->ScheduleCall(&MonoBehaviour::CallInvokedScriptMethod, GetInstanceID(), delay, strdup(name), repeatRate,
                         &FreeInvokeName, kRunFixedFrameRate | kRunDynamicFrameRate);
 }
 
 void MonoBehaviour::CancelInvoke(const char* name)
 {
     if (DelayedCallManager* calls = DelayedCalls())
-        calls->CancelCalls(GetInstanceID(), &MonoBehaviour::InvokeDelayedCallback, &CompareInvokeName,
+        calls->CancelCalls(GetInstanceID(), &MonoBehaviour::CallInvokedScriptMethod, &CompareInvokeName,
                            const_cast<char*>(name));
 }
 
 void MonoBehaviour::CancelAllInvokes()
 {
     if (DelayedCallManager* calls = DelayedCalls())
-        calls->CancelCalls(GetInstanceID(), &MonoBehaviour::InvokeDelayedCallback);
+        calls->CancelCalls(GetInstanceID(), &MonoBehaviour::CallInvokedScriptMethod);
 }
 
 bool MonoBehaviour::IsInvoking(const char* name) const
 {
     DelayedCallManager* calls = DelayedCalls();
-    return calls != nullptr && calls->HasDelayedCall(GetInstanceID(), &MonoBehaviour::InvokeDelayedCallback,
+    return calls != nullptr && calls->HasDelayedCall(GetInstanceID(), &MonoBehaviour::CallInvokedScriptMethod,
                                                      &CompareInvokeName, const_cast<char*>(name));
 }
 
 bool MonoBehaviour::IsInvokingAny() const
 {
     DelayedCallManager* calls = DelayedCalls();
-    return calls != nullptr && calls->HasDelayedCall(GetInstanceID(), &MonoBehaviour::InvokeDelayedCallback);
+    return calls != nullptr && calls->HasDelayedCall(GetInstanceID(), &MonoBehaviour::CallInvokedScriptMethod);
 }

@@ -97,7 +97,7 @@ public:
 
     // The delayed-call callbacks this class schedules.
     static void DelayedStartCall(Object* object, void* userData);
-    static void InvokeDelayedCallback(Object* object, void* userData);
+    static void CallInvokedScriptMethod(Object* object, void* userData);
 
 protected:
     ~MonoBehaviour() override;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -18,12 +19,16 @@
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/PPtr.h"
 #include "Runtime/Core/PathNameUtility.h"
+#include "Runtime/Core/AwakeQueue.h"
+#include "Runtime/Loading/PreloadManager.h"
 
 #include <mono/metadata/debug-helpers.h>
 #include <mono/metadata/mono-debug.h>
 #include <mono/metadata/mono-gc.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -94,12 +99,29 @@ int MonoManager::ReloadAssemblies(const std::vector<bool>& mask)
 int MonoManager::BeginReloadAssembly(double& startTime)
 {
     PrintConsole("Begin MonoManager ReloadAssembly\n");
+    // The loading thread runs managed code (script fields, awake calls) and must not meet the
+    // assemblies half replaced.
+    if (PreloadManager* preload = GetPreloadManagerPtr())
+        preload->WaitForAllOperations();
+    StopPreloadThread();
     startTime = GetTimeSinceStartup();
+    RemoveLogEntriesWithIdentifier(GetInstanceID());
     if (!m_Images.empty())
         VORTA_ERROR("Reload Assembly may not be called multiple times in the player");
 
-    // Script instances are the behaviours' business; here every managed link is cut so that
-    // no native object keeps a managed object of the old assemblies.
+    std::vector<Object*> behaviours;
+    Object::FindObjectsOfTypeArray(kMonoBehaviourClassID, &behaviours, 0);
+    std::vector<std::pair<int, int>> releaseOrder;
+    releaseOrder.reserve(behaviours.size());
+    for (Object* behaviour : behaviours)
+        releaseOrder.emplace_back(ScriptExecutionOrderOf(behaviour->GetInstanceID()), behaviour->GetInstanceID());
+    std::sort(releaseOrder.begin(), releaseOrder.end());
+    for (const std::pair<int, int>& entry : releaseOrder)
+        if (MonoBehaviour* behaviour = ObjectCast<MonoBehaviour>(Object::FindLoaded(entry.second)))
+            behaviour->ReleaseScriptInstance();
+
+    // Every other engine object with a managed counterpart drops it too, so that no native
+    // object keeps a managed object of the old assemblies.
     std::vector<Object*> objects;
     Object::FindObjectsOfTypeArray(Object::kClassID, &objects, 0);
     for (Object* object : objects)

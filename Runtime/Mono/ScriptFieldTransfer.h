@@ -21,6 +21,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Loading/BinaryReadTransfer.h"
 #include "Runtime/Loading/BinaryWriteTransfer.h"
 #include "Runtime/Loading/PPtrRemapTransfer.h"
@@ -121,24 +122,6 @@ struct ScriptBitField
     {
         transfer.SetVersion(2);
         transfer.Transfer(bits, "m_Bits", 0x400001);
-    }
-};
-
-// The native record a RectOffset wraps: left, right, top, bottom.
-struct ScriptRectOffset
-{
-    int32_t m_Left = 0;
-    int32_t m_Right = 0;
-    int32_t m_Top = 0;
-    int32_t m_Bottom = 0;
-    static const char* GetTypeString() { return "RectOffset"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_Left, "m_Left");
-        transfer.Transfer(m_Right, "m_Right");
-        transfer.Transfer(m_Top, "m_Top");
-        transfer.Transfer(m_Bottom, "m_Bottom");
     }
 };
 
@@ -322,17 +305,24 @@ void TransferReferenceField(TransferFunction& transfer, MonoObject* owner, const
     }
 }
 
-// AnimationCurve, Gradient and RectOffset: the wrapper is made present under every transfer and
-// its native record transferred; remapping visits nothing in them.
+// AnimationCurve, Gradient, RectOffset and GUIStyle: the wrapper is made present under every
+// transfer and its native record transferred; remapping visits only a style's references.
 template <class TransferFunction>
 void TransferWrappedField(TransferFunction& transfer, MonoObject* owner, const ScriptFieldInfo& info)
 {
     MonoObject* wrapper = GetOrCreateFieldObject(info.fieldClass, info.field, owner);
+    void* record = wrapper != nullptr ? GetWrappedNativeRecord(wrapper) : nullptr;
     if constexpr (kIsRemap<TransferFunction>)
-        return;
+    {
+        if (info.kind == kScriptFieldGUIStyle && record != nullptr)
+        {
+            PushScriptMetaFlag(transfer);
+            static_cast<GUIStyle*>(record)->Transfer(transfer);
+            PopScriptMetaFlag(transfer);
+        }
+    }
     else
     {
-        void* record = wrapper != nullptr ? GetWrappedNativeRecord(wrapper) : nullptr;
         if (record == nullptr)
         {
             if constexpr (!kIsTypeTree<TransferFunction>)
@@ -356,9 +346,16 @@ void TransferWrappedField(TransferFunction& transfer, MonoObject* owner, const S
         }
         case kScriptFieldRectOffset:
         {
-            ScriptRectOffset scratch;
-            ScriptRectOffset& offset = record != nullptr ? *static_cast<ScriptRectOffset*>(record) : scratch;
+            RectOffset scratch;
+            RectOffset& offset = record != nullptr ? *static_cast<RectOffset*>(record) : scratch;
             TransferRecordAs(transfer, offset, info.name, "RectOffset", kScriptFieldMetaFlag);
+            break;
+        }
+        case kScriptFieldGUIStyle:
+        {
+            GUIStyle scratch;
+            GUIStyle& style = record != nullptr ? *static_cast<GUIStyle*>(record) : scratch;
+            TransferRecordAs(transfer, style, info.name, "GUIStyle", kScriptFieldMetaFlag);
             break;
         }
         default:
@@ -569,6 +566,60 @@ void TransferReferenceArray(TransferFunction& transfer, const ScriptFieldInfo& i
     }
 }
 
+// RectOffset and GUIStyle elements: staged as native records (defaults for null elements) and
+// transferred as one vector; reading gives every slot a new wrapper holding the read record.
+template <class Record, class TransferFunction>
+void TransferWrappedArray(TransferFunction& transfer, const ScriptFieldInfo& info, ScriptArrayStaging& staging)
+{
+    std::vector<Record> records;
+    if constexpr (kIsWrite<TransferFunction> || kIsRemap<TransferFunction>)
+    {
+        records.resize(static_cast<size_t>(staging.count));
+        for (int32_t i = 0; i < staging.count; ++i)
+            if (MonoObject* element = mono_array_get(staging.array, MonoObject*, i))
+                if (void* record = GetWrappedNativeRecord(element))
+                    records[static_cast<size_t>(i)] = *static_cast<Record*>(record);
+    }
+    if constexpr (kIsRemap<TransferFunction>)
+    {
+        transfer.TransferSTLStyleArray(records);
+        MonoArray* array = staging.array;
+        if (array == nullptr)
+            array = mono_array_new(mono_domain_get(), staging.elementClass, 0);
+        for (int32_t i = 0; i < staging.count; ++i)
+        {
+            MonoObject* element = mono_array_get(array, MonoObject*, i);
+            if (element == nullptr)
+            {
+                element = NewConstructedObject(staging.elementClass);
+                mono_array_setref(array, i, element);
+            }
+            if (void* record = GetWrappedNativeRecord(element))
+                *static_cast<Record*>(record) = records[static_cast<size_t>(i)];
+        }
+        StoreScriptArray(staging, array, staging.count);
+    }
+    else
+    {
+        TransferStagedVector(transfer, records, info, false);
+        if constexpr (kIsRead<TransferFunction>)
+        {
+            if (transfer.HasFailed())
+                return;
+            records.shrink_to_fit();
+            MonoArray* array = mono_array_new(mono_domain_get(), staging.elementClass, records.size());
+            for (size_t i = 0; i < records.size(); ++i)
+            {
+                MonoObject* element = NewConstructedObject(staging.elementClass);
+                mono_array_setref(array, i, element);
+                if (void* record = GetWrappedNativeRecord(element))
+                    *static_cast<Record*>(record) = records[i];
+            }
+            StoreScriptArray(staging, array, static_cast<int32_t>(records.size()));
+        }
+    }
+}
+
 template <class TransferFunction>
 void TransferNestedArray(TransferFunction& transfer, const ScriptFieldContext& context, const ScriptFieldInfo& info,
                          ScriptArrayStaging& staging)
@@ -683,6 +734,12 @@ void TransferScriptArrayField(TransferFunction& transfer, const ScriptFieldConte
     case kScriptFieldLayerMask:
         TransferValueArray<ScriptBitField>(transfer, info, staging, false);
         break;
+    case kScriptFieldRectOffset:
+        TransferWrappedArray<RectOffset>(transfer, info, staging);
+        break;
+    case kScriptFieldGUIStyle:
+        TransferWrappedArray<GUIStyle>(transfer, info, staging);
+        break;
     case kScriptFieldObjectReference:
         TransferReferenceArray(transfer, info, staging);
         break;
@@ -732,10 +789,8 @@ void TransferScriptFields(const ScriptFieldContext& context, TransferFunction& t
         case kScriptFieldAnimationCurve:
         case kScriptFieldGradient:
         case kScriptFieldRectOffset:
-            TransferWrappedField(transfer, context.instance, info);
-            break;
         case kScriptFieldGUIStyle:
-            // The native style record is not part of this engine yet; such a field takes no bytes.
+            TransferWrappedField(transfer, context.instance, info);
             break;
         case kScriptFieldNestedObject:
             // Beyond the nesting limit the rest of the class is not visited, under every transfer.

@@ -14,6 +14,7 @@
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Core/PPtr.h"
 #include "Runtime/Core/Transform.h"
+#include "Runtime/Loading/ResourceManager.h"
 
 #include <algorithm>
 #include <cstring>
@@ -455,6 +456,28 @@ MonoArray* FindAllObjectsOfType(MonoObject* systemType, int mode)
     if (found != stackBuffer)
         VORTA_FREE(kMemTempAlloc, found);
     return result;
+}
+
+MonoObject* GetBuiltinResourceFromScript(MonoObject* systemType, const std::string& path)
+{
+    if (path.empty())
+    {
+        RaiseArgumentException("Invalid path");
+        return nullptr;
+    }
+    MonoManager* manager = GetMonoManagerPtr();
+    MonoClass* klass = manager != nullptr && systemType != nullptr
+                           ? manager->GetScriptingTypeRegistry().GetTypeFromSystemType(systemType)
+                           : nullptr;
+    if (klass == nullptr)
+        return nullptr;
+    int classID = ManagedTypeToClassID(klass);
+    if (classID == -1)
+        return nullptr;
+    MonoObject* resource = GetManagedWrapperForObject(ResourceManager::GetBuiltinResource(classID, path));
+    if (resource == nullptr || !mono_class_is_subclass_of(mono_object_get_class(resource), klass, false))
+        return nullptr;
+    return resource;
 }
 
 MonoObject* GetComponentByClassNameFromScript(Vorta::GameObject& gameObject, const char* className)

@@ -75,6 +75,9 @@ enum FindObjectsMode
     kFindObjectsAll = 2,
 };
 MonoArray* FindAllObjectsOfType(MonoObject* systemType, int mode);
+// The built-in resource of that name whose managed class derives from the type, or null. An
+// empty path raises an argument exception before any lookup.
+MonoObject* GetBuiltinResourceFromScript(MonoObject* systemType, const std::string& path);
 MonoObject* GetComponentByClassNameFromScript(Vorta::GameObject& gameObject, const char* className);
 
 // Destruction entry points of scripts.

@@ -7,14 +7,23 @@
 #include "Runtime/Core/Behaviour.h"
 #include "Runtime/Core/DelayedCallManager.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/NamedObject.h"
 #include "Runtime/Core/Object.h"
+#include "Runtime/Core/PersistentManagerInterface.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
+#include "Runtime/Loading/BuildSettings.h"
+#include "Runtime/Loading/Player.h"
+#include "Runtime/Loading/PlayerSettings.h"
+#include "Runtime/Loading/ResourceManager.h"
 #include "Tests/Support/LogCapture.h"
 
+#include <algorithm>
+#include <map>
+#include <vector>
 #include <string>
 
 namespace
@@ -149,6 +158,91 @@ void NativeProbe_RunDelayedCalls()
     GetDelayedCallManager().Update(kRunFixedFrameRate | kRunDynamicFrameRate);
 }
 
+// Whether the object is on the list of objects that survive level loads, and the list's length.
+MonoBoolean NativeProbe_IsKeptAcrossLevelLoads(int instanceID)
+{
+    const std::vector<int32_t>& survivors = GetPlayerState().survivors;
+    return std::find(survivors.begin(), survivors.end(), instanceID) != survivors.end() ? 1 : 0;
+}
+
+int NativeProbe_LevelLoadSurvivorCount()
+{
+    return static_cast<int>(GetPlayerState().survivors.size());
+}
+
+// "path|factor" of the pending screenshot, or "" when none is pending; the request is taken.
+MonoString* NativeProbe_TakeScreenshotRequest()
+{
+    ScreenshotRequest request;
+    if (!TakeScreenshotRequest(request))
+        return NewScriptingString("");
+    return NewScriptingStringFromStdString(request.path + "|" + std::to_string(request.superSize));
+}
+
+// Build and player settings in their manager slots, as "mainData" would give them.
+void NativeProbe_InstallBuildSettings(MonoArray* scenePaths)
+{
+    BuildSettings* settings = CreateObjectFromCode<BuildSettings>();
+    for (uintptr_t i = 0; scenePaths != nullptr && i < mono_array_length(scenePaths); ++i)
+        settings->levels.push_back(ScriptingStringToUTF8(mono_array_get(scenePaths, MonoString*, i)));
+    settings->m_VersionNumber = 0x04301010;
+    ManagerTable::SetManager(kBuildSettingsSlot, settings);
+}
+
+void NativeProbe_InstallPlayerSettings(MonoString* srcValue, MonoString* absoluteURL)
+{
+    PlayerSettings* settings = CreateObjectFromCode<PlayerSettings>();
+    settings->SetSrcValue(ScriptingStringToUTF8(srcValue));
+    settings->SetAbsoluteURL(ScriptingStringToUTF8(absoluteURL));
+    ManagerTable::SetManager(kPlayerSettingsSlot, settings);
+}
+
+int NativeProbe_PlayerPauseState()
+{
+    return GetPauseState();
+}
+
+void NativeProbe_SetPlayerPauseState(int state)
+{
+    SetPauseState(state);
+}
+
+// Answers only the instance IDs of objects in the built-in resource file, from a table.
+class BuiltinFileLocations : public PersistentManagerInterface
+{
+public:
+    std::map<int64_t, int> instanceIDs;
+
+    void Lock() override {}
+    void Unlock() override {}
+    Object* ReadObject(int) override { return nullptr; }
+    Object* ReadObjectThreaded(int) override { return nullptr; }
+    void DetachObjectFromFile(int, int) override {}
+    void RaiseFileIDCounter() override {}
+    bool IsInstanceIDLoadable(int) override { return false; }
+    bool InstanceIDToLocation(int, FileIdentifier&) override { return false; }
+    bool LocationToInstanceID(const FileIdentifier&, int&) override { return false; }
+    bool IsFileOpen(const std::string&) override { return false; }
+    bool ListFileLocalIdentifiers(const std::string&, std::vector<int64_t>&) override { return false; }
+    int ClassIDOfLocalObject(const std::string&, int64_t) override { return -1; }
+    int InstanceIDForPathAndLocalID(const std::string& path, int64_t localIdentifier) override
+    {
+        auto found = instanceIDs.find(localIdentifier);
+        return path == kBuiltinResourceFilePath && found != instanceIDs.end() ? found->second : 0;
+    }
+};
+
+// Registers the built-in resource table with the object standing at the local file ID.
+void NativeProbe_RegisterBuiltinResource(int localFileID, MonoObject* target)
+{
+    static BuiltinFileLocations locations;
+    locations.instanceIDs[localFileID] = GetManagedObjectInstanceID(target);
+    PersistentManagerInterface* previous = GetPersistentManagerPtr();
+    SetPersistentManager(&locations);
+    ResourceManager::RegisterBuiltinResources();
+    SetPersistentManager(previous);
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call(name, function);
@@ -180,4 +274,12 @@ void RegisterNativeProbeInternalCalls()
     Add("VortaEngineTests.NativeProbe::IsBehaviourEnabled", reinterpret_cast<const void*>(&NativeProbe_IsBehaviourEnabled));
     Add("VortaEngineTests.NativeProbe::RunDelayedCalls", reinterpret_cast<const void*>(&NativeProbe_RunDelayedCalls));
     Add("VortaEngineTests.NativeProbe::ArrayElement", reinterpret_cast<const void*>(&NativeProbe_ArrayElement));
+    Add("VortaEngineTests.NativeProbe::IsKeptAcrossLevelLoads", reinterpret_cast<const void*>(&NativeProbe_IsKeptAcrossLevelLoads));
+    Add("VortaEngineTests.NativeProbe::LevelLoadSurvivorCount", reinterpret_cast<const void*>(&NativeProbe_LevelLoadSurvivorCount));
+    Add("VortaEngineTests.NativeProbe::TakeScreenshotRequest", reinterpret_cast<const void*>(&NativeProbe_TakeScreenshotRequest));
+    Add("VortaEngineTests.NativeProbe::InstallBuildSettings", reinterpret_cast<const void*>(&NativeProbe_InstallBuildSettings));
+    Add("VortaEngineTests.NativeProbe::InstallPlayerSettings", reinterpret_cast<const void*>(&NativeProbe_InstallPlayerSettings));
+    Add("VortaEngineTests.NativeProbe::RegisterBuiltinResource", reinterpret_cast<const void*>(&NativeProbe_RegisterBuiltinResource));
+    Add("VortaEngineTests.NativeProbe::PlayerPauseState", reinterpret_cast<const void*>(&NativeProbe_PlayerPauseState));
+    Add("VortaEngineTests.NativeProbe::SetPlayerPauseState", reinterpret_cast<const void*>(&NativeProbe_SetPlayerPauseState));
 }

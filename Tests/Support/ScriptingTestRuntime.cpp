@@ -9,6 +9,8 @@
 #include "Runtime/Core/TagManager.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/Object.h"
+#include "Runtime/Loading/BuildSettings.h"
+#include "Runtime/Loading/PlayerSettings.h"
 #include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -51,6 +53,10 @@ MonoManager& StartScriptingTestRuntime(const std::vector<std::string>& assemblyN
     RegisterScriptingClasses();
     RegisterAllCoreClasses();
     TimeManager::EnrolClass();
+    BuildSettings::EnrolClass();
+    // Settings objects for the bindings' tests; their field-name conversions belong to a
+    // persistent manager, which this runtime does not have.
+    Object::ReplaceClassCallbacks(PlayerSettings::kClassID, PlayerSettings::RegisterClass, nullptr, nullptr, nullptr);
     MonoBehaviour::EnrolClass();
     Object::RegisterAllClassTypes();
     InitializeManagerTableClassIDs();

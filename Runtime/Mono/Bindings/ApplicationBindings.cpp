@@ -4,6 +4,7 @@
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingObjectToNative.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 
 #include "Platform/Host/HostFolders.h"
@@ -12,9 +13,15 @@
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/PathNameUtility.h"
+#include "Runtime/Core/Object.h"
+#include "Runtime/Core/Thread.h"
 #include "Runtime/Core/VersionString.h"
+#include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/InputManager.h"
+#include "Runtime/Loading/LevelLoading.h"
 #include "Runtime/Loading/Player.h"
+#include "Runtime/Loading/PlayerSettings.h"
+#include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Loading/SerializedFile.h"
 
 #include <cstdio>
@@ -178,6 +185,96 @@ void Add(const char* name, const void* function)
 }
 } // namespace
 
+// The player's settings, streaming answers, screenshots, frame rate and loading priority.
+
+namespace
+{
+int LevelCount()
+{
+    BuildSettings* buildSettings = GetBuildSettingsPtr();
+    return buildSettings != nullptr ? buildSettings->GetLevelCount() : 0;
+}
+
+float Application_GetStreamProgressForLevel(int levelIndex)
+{
+    return levelIndex >= 0 && levelIndex < LevelCount() ? 1.0F : 0.0F;
+}
+
+MonoBoolean Application_CanStreamedLevelBeLoaded(int levelIndex)
+{
+    return BoolToScriptingBool(levelIndex >= 0 && levelIndex < LevelCount());
+}
+
+MonoBoolean Application_CanStreamedLevelBeLoadedByName(MonoString* levelName)
+{
+    std::string name = ScriptingStringToUTF8(levelName);
+    BuildSettings* buildSettings = GetBuildSettingsPtr();
+    bool inBuild = buildSettings != nullptr && buildSettings->GetLevelIndexByName(name) >= 0;
+    return BoolToScriptingBool(inBuild || IsStreamedLevelFile(name));
+}
+
+void Application_CaptureScreenshot(MonoString* fileName, int superSize)
+{
+    RequestScreenshot(JoinPathComponents(GetDocumentsFolder(), ScriptingStringToUTF8(fileName)), superSize);
+}
+
+void Application_DontDestroyOnLoad(MonoObject* target)
+{
+    if (Object* native = ScriptingObjectToNative<Object>(&target))
+        DontDestroyOnLoad(native);
+}
+
+MonoString* Application_get_srcValue()
+{
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    return NewScriptingStringFromStdString(settings != nullptr ? settings->GetSrcValue() : std::string());
+}
+
+MonoString* Application_get_absoluteURL()
+{
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    return NewScriptingStringFromStdString(settings != nullptr ? settings->GetAbsoluteURL() : std::string());
+}
+
+int Application_GetBuildVortaVersion()
+{
+    BuildSettings* buildSettings = GetBuildSettingsPtr();
+    return buildSettings != nullptr ? static_cast<int>(buildSettings->GetBuildVersionNumber()) : 0;
+}
+
+int Application_get_backgroundLoadingPriority()
+{
+    PreloadManager* preload = GetPreloadManagerPtr();
+    return preload != nullptr ? preload->GetThreadPriority() : Thread::kNormalPriority;
+}
+
+void Application_set_backgroundLoadingPriority(int priority)
+{
+    if (PreloadManager* preload = GetPreloadManagerPtr())
+        preload->SetThreadPriority(priority);
+}
+
+void RegisterApplicationPlayerMembers()
+{
+    Add("VortaEngine.Application::GetStreamProgressForLevel",
+        reinterpret_cast<const void*>(&Application_GetStreamProgressForLevel));
+    Add("VortaEngine.Application::CanStreamedLevelBeLoadedByName",
+        reinterpret_cast<const void*>(&Application_CanStreamedLevelBeLoadedByName));
+    Add("VortaEngine.Application::CanStreamedLevelBeLoaded",
+        reinterpret_cast<const void*>(&Application_CanStreamedLevelBeLoaded));
+    Add("VortaEngine.Application::CaptureScreenshot", reinterpret_cast<const void*>(&Application_CaptureScreenshot));
+    Add("VortaEngine.Application::DontDestroyOnLoad", reinterpret_cast<const void*>(&Application_DontDestroyOnLoad));
+    Add("VortaEngine.Application::get_srcValue", reinterpret_cast<const void*>(&Application_get_srcValue));
+    Add("VortaEngine.Application::get_absoluteURL", reinterpret_cast<const void*>(&Application_get_absoluteURL));
+    Add("VortaEngine.Application::GetBuildVortaVersion",
+        reinterpret_cast<const void*>(&Application_GetBuildVortaVersion));
+    Add("VortaEngine.Application::get_backgroundLoadingPriority",
+        reinterpret_cast<const void*>(&Application_get_backgroundLoadingPriority));
+    Add("VortaEngine.Application::set_backgroundLoadingPriority",
+        reinterpret_cast<const void*>(&Application_set_backgroundLoadingPriority));
+}
+} // namespace
+
 void RegisterApplicationBindings()
 {
     Add("VortaEngine.Application::Quit", reinterpret_cast<const void*>(&Application_Quit));
@@ -211,4 +308,5 @@ void RegisterApplicationBindings()
         reinterpret_cast<const void*>(&Application_SetLogCallbackDefined));
     Add("VortaEngine.Application::Internal_ExternalCall",
         reinterpret_cast<const void*>(&Application_Internal_ExternalCall));
+    RegisterApplicationPlayerMembers();
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Loading/CloneObject.h"
+#include "Runtime/Loading/Player.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Core/PPtr.h"
 #include "Runtime/Core/ScriptingHost.h"
@@ -112,6 +113,12 @@ MonoArray* Object_FindObjectsOfTypeIncludingAssets(MonoObject* type)
     return FindAllObjectsOfType(type, kFindObjectsIncludingAssets);
 }
 
+void Object_DontDestroyOnLoad(MonoObject* target)
+{
+    if (Object* native = ScriptingObjectToNative<Object>(&target))
+        DontDestroyOnLoad(native);
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call(name, function);
@@ -129,6 +136,7 @@ void RegisterObjectBindings()
     Add("VortaEngine.Object::FindObjectsOfType", reinterpret_cast<const void*>(&Object_FindObjectsOfType));
     Add("VortaEngine.Object::get_name", reinterpret_cast<const void*>(&Object_get_name));
     Add("VortaEngine.Object::set_name", reinterpret_cast<const void*>(&Object_set_name));
+    Add("VortaEngine.Object::DontDestroyOnLoad", reinterpret_cast<const void*>(&Object_DontDestroyOnLoad));
     Add("VortaEngine.Object::get_hideFlags", reinterpret_cast<const void*>(&Object_get_hideFlags));
     Add("VortaEngine.Object::set_hideFlags", reinterpret_cast<const void*>(&Object_set_hideFlags));
     Add("VortaEngine.Object::DestroyObject", reinterpret_cast<const void*>(&Object_Destroy));

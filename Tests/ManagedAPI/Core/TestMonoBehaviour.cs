@@ -160,5 +160,24 @@ namespace VortaEngineTests
             Assert.Throws<NullReferenceException>(() => { bool unused = target.enabled; }, "destroyed");
             Assert.Throws<NullReferenceException>(() => target.Invoke("Count", 1.0f), "destroyed");
         }
-    }
+    
+        public static void PrintLogsTheMessageAsInformation()
+        {
+            System.Collections.Generic.List<string> seen = new System.Collections.Generic.List<string>();
+            Application.RegisterLogCallback((message, stackTrace, type) => seen.Add(type + ":" + message));
+            NativeProbe.StartConsoleCapture();
+            MonoBehaviour.PrintMessage(42);
+            MonoBehaviour.PrintMessage(null);
+            Debug.Internal_Log(1, "careful", null);
+            Debug.Internal_Log(7, "broken", null);
+            string console = NativeProbe.StopConsoleCapture();
+            Application.RegisterLogCallback(null);
+            Assert.AreEqual(4, seen.Count, "four messages");
+            Assert.AreEqual("Log:42", seen[0], "the message's text at information level");
+            Assert.AreEqual("Log:Null", seen[1], "a null message logs the null text");
+            Assert.AreEqual("Warning:careful", seen[2], "level 1 is a warning");
+            Assert.AreEqual("Error:broken", seen[3], "any other level is an error");
+            Assert.Contains("42", console, "printed to the console");
+        }
+}
 }

@@ -28,5 +28,13 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool IsBehaviourEnabled(VortaEngine.Component behaviour);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void RunDelayedCalls();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern object ArrayElement(object[] array, int index);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool IsKeptAcrossLevelLoads(int instanceID);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int LevelLoadSurvivorCount();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern string TakeScreenshotRequest();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void InstallBuildSettings(string[] scenePaths);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void InstallPlayerSettings(string srcValue, string absoluteURL);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void RegisterBuiltinResource(int localFileID, VortaEngine.Object target);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int PlayerPauseState();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetPlayerPauseState(int state);
     }
 }

@@ -55,6 +55,12 @@ void ReentrantCallback(const char* message, const char*, int logType)
     LogMessage("logged from inside the callback", 0, "", 7, kLogModeError, 0, 0);
 }
 
+std::vector<int> s_RemovedIdentifiers;
+void RecordingRemoval(int identifier)
+{
+    s_RemovedIdentifiers.push_back(identifier);
+}
+
 std::vector<std::string> s_ListenerTexts;
 void RecordingListener(int, const char* format, va_list args)
 {
@@ -76,6 +82,7 @@ protected:
     {
         SetLogCallback(nullptr, false);
         SetConsolePrintHook(nullptr);
+        SetRemoveLogEntriesCallback(nullptr);
         CleanupLogListeners();
     }
 };
@@ -239,3 +246,18 @@ TEST_F(LogTest, PrintConsoleInLinesCutsLongLinesAndSkipsBreakRuns)
         EXPECT_EQ(lengths, c.lineLengths) << c.text.substr(0, 20);
     }
 }
+
+namespace
+{
+TEST_F(LogTest, RemovingEntriesByIdentifierReachesOnlyAnInstalledKeeper)
+{
+    s_RemovedIdentifiers.clear();
+    RemoveLogEntriesWithIdentifier(5);
+    SetRemoveLogEntriesCallback(&RecordingRemoval);
+    RemoveLogEntriesWithIdentifier(-1234);
+    RemoveLogEntriesWithIdentifier(0);
+    SetRemoveLogEntriesCallback(nullptr);
+    RemoveLogEntriesWithIdentifier(7);
+    EXPECT_EQ((std::vector<int>{-1234, 0}), s_RemovedIdentifiers);
+}
+} // namespace

@@ -3,7 +3,12 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Runtime/Mono/BehaviourTestSupport.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
+
+#include "Runtime/Core/Log.h"
+#include "Runtime/Loading/AsyncOperation.h"
+#include "Runtime/Loading/PreloadManager.h"
 
 #include "Runtime/Core/File.h"
 #include "Runtime/Core/FileUtilities.h"
@@ -101,6 +106,76 @@ TEST_F(MonoManagerTest, FailedEngineAssemblyStopsTheReloadAndEmptiesTheTables)
     EXPECT_NE(nullptr, manager.GetCommonClasses().monoBehaviour);
     EXPECT_NE(nullptr, manager.GetImage(2));
     EXPECT_TRUE(log.Contains("- Completed reload, in "));
+}
+
+std::vector<int> s_DroppedLogIdentifiers;
+void RecordDroppedLogEntries(int identifier)
+{
+    s_DroppedLogIdentifiers.push_back(identifier);
+}
+
+TEST_F(MonoManagerTest, ReloadDropsTheManagersEarlierLogEntries)
+{
+    MonoManager& manager = TestManager();
+    s_DroppedLogIdentifiers.clear();
+    SetRemoveLogEntriesCallback(&RecordDroppedLogEntries);
+    LogCapture log;
+    EXPECT_EQ(MonoManager::kReloadSucceeded, manager.ReloadAssemblies(manager.GetAvailableAssemblyMask()));
+    SetRemoveLogEntriesCallback(nullptr);
+    EXPECT_EQ((std::vector<int>{manager.GetInstanceID()}), s_DroppedLogIdentifiers);
+}
+
+// Records where it ran; done once integrated.
+class QueuedBeforeReload : public PreloadManagerOperation
+{
+public:
+    void Perform() override { performed.store(true); }
+    void IntegrateMainThread() override
+    {
+        integrated = true;
+        SetDone();
+    }
+    std::atomic<bool> performed{false};
+    bool integrated = false;
+};
+
+TEST_F(MonoManagerTest, ReloadFinishesTheLoadingQueueAndStopsItsThread)
+{
+    MonoManager& manager = TestManager();
+    QueuedBeforeReload* operation = new QueuedBeforeReload();
+    QueuePreloadOperation(operation);
+    LogCapture log;
+    EXPECT_EQ(MonoManager::kReloadSucceeded, manager.ReloadAssemblies(manager.GetAvailableAssemblyMask()));
+    EXPECT_TRUE(operation->performed.load());
+    EXPECT_TRUE(operation->integrated);
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_FALSE(GetPreloadManager().IsThreadRunning());
+    EXPECT_FALSE(GetPreloadManager().IsLoading());
+    operation->Release();
+    DestroyPreloadManager();
+}
+
+TEST_F(MonoManagerTest, ReloadReleasesEveryScriptInstance)
+{
+    MonoManager& manager = TestManager();
+    // A script of its own: a reload frees the method records that earlier scripts cached.
+    MonoScript* script = CreateMonoScriptForClass(ScriptClass("OnlyAwake"));
+    Vorta::GameObject* host = NewTestGameObject("ReloadHost");
+    std::string error;
+    MonoBehaviour* behaviour = ObjectCastToMonoBehaviour(
+        AddComponentToGameObject(*host, MonoBehaviour::kClassID, script, &error));
+    ASSERT_NE(nullptr, behaviour) << error;
+    ASSERT_NE(nullptr, behaviour->GetInstance());
+    uint32_t handle = mono_gchandle_new(behaviour->GetInstance(), false);
+    LogCapture log;
+    manager.ReloadAssemblies(manager.GetAvailableAssemblyMask());
+    EXPECT_EQ(nullptr, behaviour->GetInstance());
+    MonoObject* former = mono_gchandle_get_target(handle);
+    EXPECT_EQ(0, GetManagedObjectInstanceID(former)) << "the old instance no longer names the component";
+    EXPECT_TRUE(log.Contains("Object::FindAllDerivedObjects (ClassID(MonoBehaviour), NULL) != 0"));
+    mono_gchandle_free(handle);
+    DestroyGameObjectHierarchy(*host);
+    DestroyObjectByInstanceID(script->GetInstanceID());
 }
 
 TEST_F(MonoManagerTest, ClassesByNameAndByScript)

@@ -12,6 +12,7 @@
 #include "Runtime/Core/PersistentManagerInterface.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Core/dynamic_array.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Loading/MemoryCacheReader.h"
 #include "Runtime/Loading/MemoryCacheWriter.h"
 #include "Runtime/Loading/TypeTree.h"
@@ -582,5 +583,234 @@ TEST_F(ScriptFieldTransferTest, ToolsAreToldWhichValuesDoNotFit)
     EXPECT_FALSE(accepted);
     EXPECT_NE(std::string::npos, errors.find("has no object of class Transform with instance ID")) << errors;
     DestroyObjectImmediateChecked(gameObject, false);
+}
+} // namespace
+
+namespace
+{
+using ScriptFieldTransferDetail::GetWrappedNativeRecord;
+using ScriptFieldTransferDetail::NewConstructedObject;
+
+GUIStyle& StyleRecord(MonoObject* wrapper)
+{
+    return *static_cast<GUIStyle*>(GetWrappedNativeRecord(wrapper));
+}
+
+// A style with every stored member set apart from its default.
+void FillStyle(GUIStyle& style)
+{
+    style.m_Name = "Box";
+    GUIStyleState* states[] = {&style.m_Normal,   &style.m_Hover,   &style.m_Active,   &style.m_Focused,
+                               &style.m_OnNormal, &style.m_OnHover, &style.m_OnActive, &style.m_OnFocused};
+    for (int i = 0; i < 8; ++i)
+    {
+        states[i]->m_Background.instanceID = 100 + i;
+        states[i]->m_TextColor = ColorRGBAf(0.1F * static_cast<float>(i), 0.5F, 0.25F, 1.0F);
+    }
+    style.m_Border = {1, 2, 3, 4};
+    style.m_Margin = {5, 6, 7, 8};
+    style.m_Padding = {9, 10, 11, 12};
+    style.m_Overflow = {-1, -2, -3, -4};
+    style.m_Font.instanceID = 200;
+    style.m_FontSize = 14;
+    style.m_FontStyle = 2;
+    style.m_Alignment = 4;
+    style.m_WordWrap = true;
+    style.m_RichText = false;
+    style.m_TextClipping = 1;
+    style.m_ImagePosition = 3;
+    style.m_ContentOffset = Vector2f(1.5F, -2.5F);
+    style.m_ClipOffset = Vector2f(7.0F, 8.0F);
+    style.m_FixedWidth = 120.0F;
+    style.m_FixedHeight = 30.0F;
+    style.m_StretchWidth = false;
+    style.m_StretchHeight = true;
+}
+
+void ExpectSameStoredMembers(const GUIStyle& expected, const GUIStyle& actual)
+{
+    EXPECT_EQ(expected.m_Name, actual.m_Name);
+    const GUIStyleState* left[] = {&expected.m_Normal, &expected.m_Hover, &expected.m_Active, &expected.m_Focused,
+                                   &expected.m_OnNormal, &expected.m_OnHover, &expected.m_OnActive, &expected.m_OnFocused};
+    const GUIStyleState* right[] = {&actual.m_Normal, &actual.m_Hover, &actual.m_Active, &actual.m_Focused,
+                                    &actual.m_OnNormal, &actual.m_OnHover, &actual.m_OnActive, &actual.m_OnFocused};
+    for (int i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ(left[i]->m_Background.instanceID, right[i]->m_Background.instanceID) << "state " << i;
+        EXPECT_EQ(left[i]->m_TextColor.r, right[i]->m_TextColor.r) << "state " << i;
+        EXPECT_EQ(left[i]->m_TextColor.a, right[i]->m_TextColor.a) << "state " << i;
+    }
+    const RectOffset* leftOffsets[] = {&expected.m_Border, &expected.m_Margin, &expected.m_Padding, &expected.m_Overflow};
+    const RectOffset* rightOffsets[] = {&actual.m_Border, &actual.m_Margin, &actual.m_Padding, &actual.m_Overflow};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(leftOffsets[i]->m_Left, rightOffsets[i]->m_Left) << "offset " << i;
+        EXPECT_EQ(leftOffsets[i]->m_Bottom, rightOffsets[i]->m_Bottom) << "offset " << i;
+    }
+    EXPECT_EQ(expected.m_Font.instanceID, actual.m_Font.instanceID);
+    EXPECT_EQ(expected.m_FontSize, actual.m_FontSize);
+    EXPECT_EQ(expected.m_FontStyle, actual.m_FontStyle);
+    EXPECT_EQ(expected.m_Alignment, actual.m_Alignment);
+    EXPECT_EQ(expected.m_WordWrap, actual.m_WordWrap);
+    EXPECT_EQ(expected.m_RichText, actual.m_RichText);
+    EXPECT_EQ(expected.m_TextClipping, actual.m_TextClipping);
+    EXPECT_EQ(expected.m_ImagePosition, actual.m_ImagePosition);
+    EXPECT_EQ(expected.m_ContentOffset, actual.m_ContentOffset);
+    EXPECT_EQ(expected.m_FixedWidth, actual.m_FixedWidth);
+    EXPECT_EQ(expected.m_FixedHeight, actual.m_FixedHeight);
+    EXPECT_EQ(expected.m_StretchWidth, actual.m_StretchWidth);
+    EXPECT_EQ(expected.m_StretchHeight, actual.m_StretchHeight);
+}
+
+// Bytes of the style, the offset, the two empty arrays and the int of a fresh Styled instance
+// after the style's name.
+constexpr size_t kStyleBodyBytes = 308;
+
+TEST_F(ScriptFieldTransferTest, StyleFieldsAreCreatedAndStoredInTheirFixedLayout)
+{
+    PinnedInstance empty("Styled");
+    empty.SetObject("style", nullptr);
+    empty.SetObject("margin", nullptr);
+    BuildTypeTree(empty);
+    ASSERT_NE(nullptr, empty.Object("style")) << "a null style field is filled by any transfer";
+    ASSERT_NE(nullptr, empty.Object("margin"));
+    std::vector<uint8_t> bytes = WriteFields(empty);
+    // Empty name: a length of 0 and no padding; then the style body, the offset, two counts, the int.
+    ASSERT_EQ(4 + kStyleBodyBytes + 16 + 4 + 4 + 4, bytes.size());
+    EXPECT_EQ(0, ReadI32(bytes, 0));
+    EXPECT_EQ(0, ReadI32(bytes, 4)) << "no background";
+    float alpha = 0.0F;
+    memcpy(&alpha, bytes.data() + 4 + 8 + 12, 4);
+    EXPECT_EQ(1.0F, alpha) << "a new state's text is opaque black";
+    EXPECT_EQ(9, ReadI32(bytes, bytes.size() - 4));
+
+    PinnedInstance source("Styled");
+    FillStyle(StyleRecord(source.Object("style")));
+    *static_cast<RectOffset*>(GetWrappedNativeRecord(source.Object("margin"))) = {-5, 6, 7, 8};
+    bytes = WriteFields(source);
+    EXPECT_EQ(-5, ReadI32(bytes, 8 + kStyleBodyBytes)) << "the offset field follows the style";
+    EXPECT_EQ(8, ReadI32(bytes, 8 + kStyleBodyBytes + 12));
+    ASSERT_EQ(8 + kStyleBodyBytes + 16 + 4 + 4 + 4, bytes.size()) << "the name \"Box\" is padded to 4 bytes";
+    EXPECT_EQ(3, ReadI32(bytes, 0));
+    EXPECT_EQ(100, ReadI32(bytes, 8)) << "m_Normal's background as instance ID";
+    EXPECT_EQ(0, ReadI32(bytes, 12)) << "and 0 outside file form";
+    EXPECT_EQ(107, ReadI32(bytes, 8 + 7 * 24)) << "m_OnFocused's background";
+    EXPECT_EQ(1, ReadI32(bytes, 8 + 192)) << "m_Border.m_Left";
+    EXPECT_EQ(200, ReadI32(bytes, 8 + 256)) << "m_Font";
+    EXPECT_EQ(14, ReadI32(bytes, 8 + 264)) << "m_FontSize comes first after the font";
+    EXPECT_EQ(4, ReadI32(bytes, 8 + 272)) << "m_Alignment";
+    EXPECT_EQ((std::vector<uint8_t>{1, 0, 0, 0}), std::vector<uint8_t>(bytes.begin() + 8 + 276, bytes.begin() + 8 + 280))
+        << "the two bools as bytes, then padding";
+    EXPECT_EQ((std::vector<uint8_t>{0, 1, 0, 0}), std::vector<uint8_t>(bytes.begin() + 8 + 304, bytes.begin() + 8 + 308));
+
+    PinnedInstance copy("Styled");
+    ASSERT_TRUE(ReadFields(bytes, copy));
+    const GUIStyle& read = StyleRecord(copy.Object("style"));
+    ExpectSameStoredMembers(StyleRecord(source.Object("style")), read);
+    EXPECT_EQ(Vector2f(), read.m_ClipOffset) << "the clip offset is never stored";
+    const RectOffset& margin = *static_cast<RectOffset*>(GetWrappedNativeRecord(copy.Object("margin")));
+    EXPECT_EQ(-5, margin.m_Left);
+    EXPECT_EQ(7, margin.m_Top);
+    EXPECT_EQ(bytes, WriteFields(copy));
+}
+
+TEST_F(ScriptFieldTransferTest, StyleTypeTreeListsStatesOffsetsAndReferencesInStoredOrder)
+{
+    PinnedInstance instance("Styled");
+    TypeTree root = BuildTypeTree(instance);
+    const TypeTree* style = Child(root, "style");
+    ASSERT_NE(nullptr, style);
+    EXPECT_EQ("GUIStyle", style->m_Type);
+    EXPECT_EQ(kScriptFieldMetaFlag, style->m_MetaFlag & kScriptFieldMetaFlag);
+    EXPECT_EQ((std::vector<std::string>{"m_Name", "m_Normal", "m_Hover", "m_Active", "m_Focused", "m_OnNormal",
+                                        "m_OnHover", "m_OnActive", "m_OnFocused", "m_Border", "m_Margin", "m_Padding",
+                                        "m_Overflow", "m_Font", "m_FontSize", "m_FontStyle", "m_Alignment",
+                                        "m_WordWrap", "m_RichText", "m_TextClipping", "m_ImagePosition",
+                                        "m_ContentOffset", "m_FixedWidth", "m_FixedHeight", "m_StretchWidth",
+                                        "m_StretchHeight"}),
+              ChildNames(*style));
+    const TypeTree* normal = Child(*style, "m_Normal");
+    EXPECT_EQ("GUIStyleState", normal->m_Type);
+    EXPECT_EQ((std::vector<std::string>{"m_Background", "m_TextColor"}), ChildNames(*normal));
+    EXPECT_EQ("PPtr<Texture2D>", Child(*normal, "m_Background")->m_Type);
+    EXPECT_EQ("ColorRGBA", Child(*normal, "m_TextColor")->m_Type);
+    EXPECT_EQ("PPtr<Font>", Child(*style, "m_Font")->m_Type);
+    EXPECT_EQ("RectOffset", Child(*style, "m_Border")->m_Type);
+    EXPECT_EQ((std::vector<std::string>{"m_Left", "m_Right", "m_Top", "m_Bottom"}), ChildNames(*Child(*style, "m_Border")));
+    EXPECT_EQ("bool", Child(*style, "m_WordWrap")->m_Type);
+    EXPECT_EQ(1, Child(*style, "m_WordWrap")->m_ByteSize);
+    EXPECT_EQ("Vector2f", Child(*style, "m_ContentOffset")->m_Type);
+    EXPECT_EQ("string", Child(*style, "m_Name")->m_Type);
+    EXPECT_EQ("RectOffset", Child(root, "margin")->m_Type);
+    const TypeTree* styles = Child(root, "styles");
+    ASSERT_NE(nullptr, styles);
+    EXPECT_EQ("vector", styles->m_Type);
+    EXPECT_EQ("GUIStyle", styles->FindByPath("Array.data")->m_Type);
+    EXPECT_EQ("RectOffset", Child(root, "offsets")->FindByPath("Array.data")->m_Type);
+}
+
+TEST_F(ScriptFieldTransferTest, RemapVisitsEveryStyleReferenceInOrderAndWritesThemBack)
+{
+    PinnedInstance instance("Styled");
+    FillStyle(StyleRecord(instance.Object("style")));
+    CountingFunctor functor;
+    functor.replacements[200] = 300;
+    functor.replacements[102] = 0;
+    PPtrRemapTransfer transfer(kNoTransferFlags, true, &functor);
+    TransferScriptFields(MakeRootScriptFieldContext(instance.Get(), instance.Class(), Common()), transfer);
+    std::vector<int> seen;
+    for (const auto& [id, flags] : functor.seen)
+    {
+        seen.push_back(id);
+        EXPECT_NE(0u, flags & kScriptFieldMetaFlag);
+    }
+    EXPECT_EQ((std::vector<int>{100, 101, 102, 103, 104, 105, 106, 107, 200}), seen);
+    const GUIStyle& style = StyleRecord(instance.Object("style"));
+    EXPECT_EQ(300, style.m_Font.instanceID);
+    EXPECT_EQ(0, style.m_Active.m_Background.instanceID);
+    EXPECT_EQ(14, style.m_FontSize) << "values are left alone";
+}
+
+TEST_F(ScriptFieldTransferTest, StyleAndOffsetArraysStageNullElementsAsDefaults)
+{
+    PinnedInstance source("Styled");
+    MonoArray* styles = mono_array_new(mono_domain_get(), Common().guiStyle, 2);
+    MonoObject* filled = NewConstructedObject(Common().guiStyle);
+    FillStyle(StyleRecord(filled));
+    mono_array_setref(styles, 1, filled);
+    source.SetObject("styles", reinterpret_cast<MonoObject*>(styles));
+    std::vector<uint8_t> bytes = WriteFields(source);
+
+    PinnedInstance copy("Styled");
+    ASSERT_TRUE(ReadFields(bytes, copy));
+    MonoArray* read = ArrayField(copy, "styles");
+    ASSERT_NE(nullptr, read);
+    ASSERT_EQ(2u, mono_array_length(read));
+    MonoObject* first = mono_array_get(read, MonoObject*, 0);
+    MonoObject* second = mono_array_get(read, MonoObject*, 1);
+    ASSERT_NE(nullptr, first) << "every slot gets a style";
+    ASSERT_NE(nullptr, second);
+    ExpectSameStoredMembers(GUIStyle(), StyleRecord(first));
+    ExpectSameStoredMembers(StyleRecord(filled), StyleRecord(second));
+    EXPECT_EQ(9, copy.Value<int32_t>("after"));
+
+    // Remapping a list of offsets with a null element leaves no null element behind.
+    PinnedInstance offsets("Styled");
+    MonoObject* list = offsets.Object("offsets");
+    ASSERT_NE(nullptr, list);
+    MonoArray* items = mono_array_new(mono_domain_get(), Common().rectOffset, 4);
+    MonoObject* kept = NewConstructedObject(Common().rectOffset);
+    static_cast<RectOffset*>(GetWrappedNativeRecord(kept))->m_Top = 6;
+    mono_array_setref(items, 0, kept);
+    mono_field_set_value(list, mono_class_get_field_from_name(mono_object_get_class(list), "_items"), items);
+    int32_t two = 2;
+    mono_field_set_value(list, mono_class_get_field_from_name(mono_object_get_class(list), "_size"), &two);
+    CountingFunctor functor;
+    PPtrRemapTransfer remap(kNoTransferFlags, true, &functor);
+    TransferScriptFields(MakeRootScriptFieldContext(offsets.Get(), offsets.Class(), Common()), remap);
+    MonoArray* after = reinterpret_cast<MonoArray*>(ListItems(list));
+    ASSERT_NE(nullptr, mono_array_get(after, MonoObject*, 1)) << "the null element below the count is created";
+    EXPECT_EQ(6, static_cast<RectOffset*>(GetWrappedNativeRecord(mono_array_get(after, MonoObject*, 0)))->m_Top);
+    EXPECT_EQ(2, ListSize(list));
 }
 } // namespace

@@ -132,4 +132,14 @@ namespace MonoTests
         public bool early;
         public double late;
     }
+
+    // GUI styles and rectangle offsets, alone and in arrays and lists.
+    public class Styled : MonoBehaviour
+    {
+        public GUIStyle style = new GUIStyle();
+        public RectOffset margin = new RectOffset();
+        public GUIStyle[] styles;
+        public List<RectOffset> offsets = new List<RectOffset>();
+        public int after = 9;
+    }
 }

@@ -1,0 +1,140 @@
+#pragma once
+
+// The records of an immediate-mode GUI style as scripts store them. A style holds its textures
+// and font by instance ID: their classes belong to the rendering modules, which the GUI records
+// do not include.
+
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/MathSerializeTraits.h"
+#include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/SerializeTraits.h"
+
+#include <cstdint>
+#include <string>
+
+// A reference stored as "PPtr<Texture2D>" or "PPtr<Font>".
+template <const char* const& TypeName>
+struct GUIObjectReference
+{
+    int32_t instanceID = 0;
+
+    int GetInstanceID() const { return instanceID; }
+    void SetInstanceID(int id) { instanceID = id; }
+    static const char* GetTypeString() { return TypeName; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.TransferPPtr(*this);
+    }
+};
+
+inline constexpr const char* kGUITexturePPtrTypeName = "PPtr<Texture2D>";
+inline constexpr const char* kGUIFontPPtrTypeName = "PPtr<Font>";
+using GUITextureReference = GUIObjectReference<kGUITexturePPtrTypeName>;
+using GUIFontReference = GUIObjectReference<kGUIFontPPtrTypeName>;
+
+// How a style draws in one of its eight states.
+struct GUIStyleState
+{
+    GUITextureReference m_Background;
+    ColorRGBAf m_TextColor{0.0F, 0.0F, 0.0F, 1.0F};
+
+    static const char* GetTypeString() { return "GUIStyleState"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Background, "m_Background");
+        transfer.Transfer(m_TextColor, "m_TextColor");
+    }
+};
+
+// Pixels added to (or kept clear of) each side of a rectangle.
+struct RectOffset
+{
+    int32_t m_Left = 0;
+    int32_t m_Right = 0;
+    int32_t m_Top = 0;
+    int32_t m_Bottom = 0;
+
+    static const char* GetTypeString() { return "RectOffset"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Left, "m_Left");
+        transfer.Transfer(m_Right, "m_Right");
+        transfer.Transfer(m_Top, "m_Top");
+        transfer.Transfer(m_Bottom, "m_Bottom");
+    }
+};
+
+// The look of a GUI control. The default record: empty name, states with no background and
+// black text, zero offsets, no font, no word wrap, rich text on, stretching in width only.
+struct GUIStyle
+{
+    std::string m_Name;
+    GUIStyleState m_Normal;
+    GUIStyleState m_Hover;
+    GUIStyleState m_Active;
+    GUIStyleState m_Focused;
+    GUIStyleState m_OnNormal;
+    GUIStyleState m_OnHover;
+    GUIStyleState m_OnActive;
+    GUIStyleState m_OnFocused;
+    RectOffset m_Border;
+    RectOffset m_Margin;
+    RectOffset m_Padding;
+    RectOffset m_Overflow;
+    GUIFontReference m_Font;
+    int32_t m_Alignment = 0;
+    bool m_WordWrap = false;
+    bool m_RichText = true;
+    int32_t m_TextClipping = 0;
+    int32_t m_ImagePosition = 0;
+    Vector2f m_ContentOffset;
+    // Set while drawing; never stored.
+    Vector2f m_ClipOffset;
+    float m_FixedWidth = 0.0F;
+    float m_FixedHeight = 0.0F;
+    int32_t m_FontSize = 0;
+    int32_t m_FontStyle = 0;
+    bool m_StretchWidth = true;
+    bool m_StretchHeight = false;
+
+    static const char* GetTypeString() { return "GUIStyle"; }
+
+    // The stored order differs from the memory order. Remapping visits the eight backgrounds,
+    // then the font.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Name, "m_Name");
+        transfer.Align();
+        transfer.Transfer(m_Normal, "m_Normal");
+        transfer.Transfer(m_Hover, "m_Hover");
+        transfer.Transfer(m_Active, "m_Active");
+        transfer.Transfer(m_Focused, "m_Focused");
+        transfer.Transfer(m_OnNormal, "m_OnNormal");
+        transfer.Transfer(m_OnHover, "m_OnHover");
+        transfer.Transfer(m_OnActive, "m_OnActive");
+        transfer.Transfer(m_OnFocused, "m_OnFocused");
+        transfer.Transfer(m_Border, "m_Border");
+        transfer.Transfer(m_Margin, "m_Margin");
+        transfer.Transfer(m_Padding, "m_Padding");
+        transfer.Transfer(m_Overflow, "m_Overflow");
+        transfer.Transfer(m_Font, "m_Font");
+        transfer.Transfer(m_FontSize, "m_FontSize");
+        transfer.Transfer(m_FontStyle, "m_FontStyle");
+        transfer.Transfer(m_Alignment, "m_Alignment");
+        transfer.Transfer(m_WordWrap, "m_WordWrap");
+        transfer.Transfer(m_RichText, "m_RichText");
+        transfer.Align();
+        transfer.Transfer(m_TextClipping, "m_TextClipping");
+        transfer.Transfer(m_ImagePosition, "m_ImagePosition");
+        transfer.Transfer(m_ContentOffset, "m_ContentOffset");
+        transfer.Transfer(m_FixedWidth, "m_FixedWidth");
+        transfer.Transfer(m_FixedHeight, "m_FixedHeight");
+        transfer.Transfer(m_StretchWidth, "m_StretchWidth");
+        transfer.Transfer(m_StretchHeight, "m_StretchHeight");
+        transfer.Align();
+    }
+};
