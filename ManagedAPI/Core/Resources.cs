@@ -17,5 +17,9 @@ namespace VortaEngine
         // The engine's own asset of that name and type, or null.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Object GetBuiltinResource(Type type, string path);
+
+        // Queues the pass that frees every asset nothing references any more.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern AsyncOperation UnloadUnusedAssets();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -59,6 +60,24 @@ public:
     virtual bool HasDestroyHookRun(Vorta::Component* behaviour) = 0;
     // The script's class name preceded by its namespace and "."; empty without a script.
     virtual std::string GetFullClassName(Vorta::Component* behaviour) = 0;
+
+    // The unused-asset collection's pass over the managed heap: which engine objects managed
+    // code still references (static fields, script fields, coroutine locals, stacks). Each
+    // found object's instance ID goes to the callback, which must neither allocate managed
+    // memory nor run managed code. Begin returns null when there is no managed heap to scan;
+    // every non-null state is ended exactly once.
+    using ManagedReferenceCallback = void (*)(int instanceID, void* userData);
+    virtual void* BeginManagedLiveness(size_t candidateCountHint, ManagedReferenceCallback callback, void* userData)
+    {
+        return nullptr;
+    }
+    virtual void ManagedLivenessFromStatics(void* state) {}
+    // What the behaviour's managed instance and its running coroutines reach.
+    virtual void ManagedLivenessFromBehaviour(void* state, Vorta::Component* behaviour) {}
+    virtual void EndManagedLiveness(void* state) {}
+    // A script object (no game object) about to be unloaded gets its disable steps; false when
+    // that destroyed its managed instance.
+    virtual bool WillUnloadScriptObject(Vorta::Component* behaviour) { return true; }
 
     virtual std::string ScriptingStringToUTF8(ScriptingStringPtr text) = 0;
     // Sets the engine's managed exception as pending; the internal call then returns a

@@ -47,6 +47,14 @@ void AsyncOperation::DropCompletionCallback()
         cleanup(m_UserData);
 }
 
+void AsyncOperation::ClearCompletionCallback()
+{
+    m_CompletionCallback = nullptr;
+    m_CleanupCallback = nullptr;
+    m_UserData = nullptr;
+    m_BoundObject = 0;
+}
+
 void PreloadManagerOperation::SetPriority(int priority)
 {
     if (priority < 0)

@@ -28,6 +28,8 @@ public:
                                CleanupCallback cleanup);
     void InvokeCompletionCallback();
     void DropCompletionCallback();
+    // Forgets the callback without running anything; for a waiter that goes away first.
+    void ClearCompletionCallback();
     bool HasCompletionCallback() const { return m_CompletionCallback != nullptr; }
 
 protected:

@@ -13,6 +13,7 @@
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/PPtrRemapTransfer.h"
+#include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Core/DelayedCallManager.h"
 #include "Runtime/Loading/InputManager.h"
@@ -185,6 +186,9 @@ Object* ReadObjectOnLoadingThread(int instanceID)
 
 void GetPreloadDataAssets(Object& preloadData, std::vector<int>& outInstanceIDs)
 {
+    outInstanceIDs.clear();
+    if (auto* data = ObjectCast<PreloadData>(&preloadData))
+        data->GetAssetInstanceIDs(outInstanceIDs);
 }
 
 void ListFileObjects(const std::string& path, std::vector<int64_t>& outLocalIDs, std::vector<int>& outClassIDs)
@@ -243,7 +247,10 @@ void LoadWholeFileThreaded(const std::string& path, const std::vector<int64_t>* 
 void AllowIntegrationAndWait()
 {
     if (PersistentManager* persistent = GetPersistentManagerIfExists())
+    {
+        ScriptingBlockingWait blocking;
         persistent->AllowIntegrationAndWait();
+    }
 }
 
 void MoveThreadLoadedObjectsToQueue(AwakeQueue& queue)
@@ -348,32 +355,71 @@ void VisitObjectReferences(Object& object, const ReferenceVisitor& visitor)
     object.SerializeRemap(transfer);
 }
 
-void VisitBehaviourManagedReferences(Object& behaviour, const ReferenceVisitor& visitor)
+namespace
 {
-    if (ScriptingHost* scripting = GetScriptingHost())
-    {
-        if (Object* script = scripting->GetBehaviourScript(static_cast<Vorta::Component*>(&behaviour)))
-            visitor(script->GetInstanceID());
-    }
+void ReportManagedReference(int instanceID, void* userData)
+{
+    (*static_cast<const ReferenceVisitor*>(userData))(instanceID);
+}
+} // namespace
+
+void* BeginManagedLiveness(size_t candidateCountHint, const ReferenceVisitor* visitor)
+{
+    ScriptingHost* scripting = GetScriptingHost();
+    if (scripting == nullptr || visitor == nullptr)
+        return nullptr;
+    return scripting->BeginManagedLiveness(candidateCountHint, &ReportManagedReference,
+                                           const_cast<ReferenceVisitor*>(visitor));
 }
 
-void VisitManagedStaticReferences(const ReferenceVisitor& visitor)
+void ManagedLivenessFromStatics(void* liveness)
 {
+    if (ScriptingHost* scripting = GetScriptingHost(); scripting != nullptr && liveness != nullptr)
+        scripting->ManagedLivenessFromStatics(liveness);
+}
+
+void VisitBehaviourManagedReferences(Object& behaviour, void* liveness, const ReferenceVisitor& visitor)
+{
+    ScriptingHost* scripting = GetScriptingHost();
+    if (scripting == nullptr)
+        return;
+    auto* component = static_cast<Vorta::Component*>(&behaviour);
+    if (Object* script = scripting->GetBehaviourScript(component))
+        visitor(script->GetInstanceID());
+    if (liveness != nullptr)
+        scripting->ManagedLivenessFromBehaviour(liveness, component);
+}
+
+void EndManagedLiveness(void* liveness)
+{
+    if (ScriptingHost* scripting = GetScriptingHost(); scripting != nullptr && liveness != nullptr)
+        scripting->EndManagedLiveness(liveness);
 }
 
 void CallDisableForUnload(Object& behaviour)
 {
+    if (ScriptingHost* scripting = GetScriptingHost())
+        scripting->WillUnloadScriptObject(static_cast<Vorta::Component*>(&behaviour));
 }
 
 void UnloadUnusedSerializedFiles()
 {
     if (PersistentManager* persistent = GetPersistentManagerIfExists())
-        persistent->CloseIdleStreams();
+        persistent->UnloadUnusedSerializedFiles();
 }
 } // namespace EngineServices
 
 namespace EngineServices
 {
+ScriptingBlockingWait::ScriptingBlockingWait() : m_Cookie(EnterScriptingBlockingRegion(&m_StackMark))
+{
+}
+
+ScriptingBlockingWait::~ScriptingBlockingWait()
+{
+    LeaveScriptingBlockingRegion(m_Cookie, &m_StackMark);
+}
+
 bool InitializeScriptingRuntime(const std::string& managedFolder)
 {
     return ::InitializeScriptingRuntime({managedFolder}, managedFolder);

@@ -45,6 +45,22 @@ void* GetCurrentScriptingDomain();
 void AttachCurrentThreadToScripting(void* domain);
 void DetachCurrentThreadFromScripting();
 
+// Marks a native wait of an attached engine thread (the loading thread's), so that a managed
+// collection run by the main thread meanwhile does not wait for it forever. The waiting code
+// must not touch managed objects.
+class ScriptingBlockingWait
+{
+public:
+    ScriptingBlockingWait();
+    ~ScriptingBlockingWait();
+    ScriptingBlockingWait(const ScriptingBlockingWait&) = delete;
+    ScriptingBlockingWait& operator=(const ScriptingBlockingWait&) = delete;
+
+private:
+    void* m_StackMark = nullptr;
+    void* m_Cookie = nullptr;
+};
+
 // Starts the managed runtime with the assemblies of the folder; false when it cannot start.
 bool InitializeScriptingRuntime(const std::string& managedFolder);
 
@@ -79,11 +95,15 @@ void CollectReferencedInstanceIDs(Object& object, std::set<int>& out);
 using ReferenceVisitor = std::function<void(int instanceID)>;
 // What the object's reference-remapping transfer visits.
 void VisitObjectReferences(Object& object, const ReferenceVisitor& visitor);
-// A script behaviour's script and what its managed object and coroutines reach.
-void VisitBehaviourManagedReferences(Object& behaviour, const ReferenceVisitor& visitor);
+// The pass over the managed heap, through the scripting host: null when there is none. Found
+// objects reach the visitor, which must outlive the pass and must not run managed code.
+void* BeginManagedLiveness(size_t candidateCountHint, const ReferenceVisitor* visitor);
 // Engine objects reached from the static fields of the loaded script classes.
-void VisitManagedStaticReferences(const ReferenceVisitor& visitor);
-// "OnDisable" for a script behaviour about to be unloaded.
+void ManagedLivenessFromStatics(void* liveness);
+// A script behaviour's script, and what its managed object and coroutines reach.
+void VisitBehaviourManagedReferences(Object& behaviour, void* liveness, const ReferenceVisitor& visitor);
+void EndManagedLiveness(void* liveness);
+// The disable steps of a script object about to be unloaded.
 void CallDisableForUnload(Object& behaviour);
 void UnloadUnusedSerializedFiles();
 

@@ -244,8 +244,8 @@ void GenericSlowGarbageCollector::CollectObjectReferences(int index)
     {
         auto* behaviour = static_cast<Vorta::Component*>(object);
         MarkObject(behaviour->GetGameObject());
-        EngineServices::VisitBehaviourManagedReferences(
-            *behaviour, [this](int instanceID) { MarkInstanceID(instanceID); });
+        EngineServices::VisitBehaviourManagedReferences(*behaviour, m_Liveness,
+                                                        [this](int instanceID) { MarkInstanceID(instanceID); });
         return;
     }
     EngineServices::VisitObjectReferences(*object, [this](int instanceID) { GenerateInstanceID(instanceID, 0); });
@@ -264,13 +264,22 @@ void GenericSlowGarbageCollector::Collect()
 
     for (int slot = 0; slot < kManagerSlotCount; ++slot)
         MarkObject(ManagerTable::GetManager(slot));
+    const EngineServices::ReferenceVisitor markFound = [this](int instanceID) { MarkInstanceID(instanceID); };
     if (m_IncludeManagedReferences)
-        EngineServices::VisitManagedStaticReferences([this](int instanceID) { MarkInstanceID(instanceID); });
+    {
+        m_Liveness = EngineServices::BeginManagedLiveness(m_Objects.size(), &markFound);
+        EngineServices::ManagedLivenessFromStatics(m_Liveness);
+    }
     while (!m_MarkStack.empty())
     {
         const int index = m_MarkStack.back();
         m_MarkStack.pop_back();
         CollectObjectReferences(index);
+    }
+    if (m_Liveness != nullptr)
+    {
+        EngineServices::EndManagedLiveness(m_Liveness);
+        m_Liveness = nullptr;
     }
     const auto marked = std::chrono::steady_clock::now();
 

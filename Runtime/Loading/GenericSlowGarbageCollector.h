@@ -63,6 +63,8 @@ private:
     void CollectObjectReferences(int index);
 
     bool m_IncludeManagedReferences;
+    // Open between the start and the end of marking, only with managed references.
+    void* m_Liveness = nullptr;
     std::vector<Entry> m_Objects;
     std::vector<int> m_MarkStack;
     std::vector<int> m_DirectTable;

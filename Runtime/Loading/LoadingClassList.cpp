@@ -3,6 +3,7 @@
 #include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/InputManager.h"
 #include "Runtime/Loading/PlayerSettings.h"
+#include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Loading/TimeManager.h"
@@ -15,4 +16,5 @@ void RegisterAllLoadingClasses()
     BuildSettings::EnrolClass();
     QualitySettings::EnrolClass();
     ResourceManager::EnrolClass();
+    PreloadData::EnrolClass();
 }

@@ -99,6 +99,9 @@ public:
     void CloseStreamByPath(std::string_view path);
     // Closes every file that is neither a memory stream nor kept open as a stream.
     void CloseIdleStreams();
+    // The unused-asset collection's last step: the files its destroyed objects came from need
+    // not stay open (they reopen on demand).
+    void UnloadUnusedSerializedFiles() { CloseIdleStreams(); }
 
     // Identifiers.
     int InstanceIDForPathAndLocalID(const std::string& path, int64_t pathID) override;

@@ -45,7 +45,10 @@ void PreloadManager::RunLoadingThread()
         if (m_Queue.empty())
         {
             m_QueueMutex.Unlock();
-            Thread::Sleep(m_Intervals.idlePoll);
+            {
+                EngineServices::ScriptingBlockingWait blocking;
+                Thread::Sleep(m_Intervals.idlePoll);
+            }
             continue;
         }
         // Highest priority first; among equals the earliest queued.
@@ -66,7 +69,10 @@ void PreloadManager::RunLoadingThread()
         {
             m_WaitingForIntegration.store(operation, std::memory_order_release);
             m_IntegrationMutex.Unlock();
-            m_IntegrationDone.WaitForSignal();
+            {
+                EngineServices::ScriptingBlockingWait blocking;
+                m_IntegrationDone.WaitForSignal();
+            }
             m_IntegrationMutex.Lock();
         }
         m_QueueMutex.Lock();
@@ -176,7 +182,10 @@ void PreloadManager::WaitForAllOperations()
         if (!m_Thread.IsRunning())
             break;
         if (!EngineServices::HasThreadLoadedObjects())
-            Thread::Sleep(m_Intervals.waitForAll);
+            {
+                EngineServices::ScriptingBlockingWait blocking;
+                Thread::Sleep(m_Intervals.waitForAll);
+            }
     }
     ReleaseFinished();
 }
@@ -186,7 +195,10 @@ void PreloadManager::LockIntegration()
     while (!m_IntegrationMutex.TryLock())
     {
         IntegratePreloadedOperations(false);
-        Thread::Sleep(m_Intervals.lockIntegration);
+        {
+            EngineServices::ScriptingBlockingWait blocking;
+            Thread::Sleep(m_Intervals.lockIntegration);
+        }
     }
 }
 
@@ -201,7 +213,10 @@ void PreloadManager::Stop()
     while (m_Thread.IsRunning())
     {
         IntegratePreloadedOperations(true);
-        Thread::Sleep(m_Intervals.stop);
+        {
+            EngineServices::ScriptingBlockingWait blocking;
+            Thread::Sleep(m_Intervals.stop);
+        }
     }
     m_Thread.StopAndJoin(false);
     ReleaseFinished();

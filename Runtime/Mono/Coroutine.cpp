@@ -13,6 +13,7 @@
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Core/Mutex.h"
+#include "Runtime/Loading/AsyncOperation.h"
 
 #include <atomic>
 #include <new>
@@ -89,6 +90,48 @@ void Schedule(Coroutine& coroutine, float delay, int mode)
                         &ReleaseCoroutineCallback, mode);
 }
 
+// The operation's reference and registration go as soon as it has completed, so that a
+// coroutine yielding several operations in turn holds none of the earlier ones.
+void ReleaseAwaitedOperation(Coroutine& coroutine, bool clearRegistration)
+{
+    AsyncOperation* operation = coroutine.m_AsyncOperation;
+    if (operation == nullptr)
+        return;
+    coroutine.m_AsyncOperation = nullptr;
+    if (clearRegistration)
+        operation->ClearCompletionCallback();
+    operation->Release();
+}
+
+void CoroutineOperationCompleted(Object* object, void* userData)
+{
+    ReleaseAwaitedOperation(*static_cast<Coroutine*>(userData), false);
+    CoroutineContinueCallback(object, userData);
+}
+
+void WaitForOperation(Coroutine& coroutine, PreloadManagerOperation& operation)
+{
+    if (operation.IsDone())
+    {
+        Schedule(coroutine, 0.0F, kContinueNextFrame);
+        return;
+    }
+    if (operation.HasCompletionCallback())
+    {
+        VORTA_ERROR_OBJECT(coroutine.m_Behaviour->GetInstanceID(), "%s",
+                           "This asynchronous operation is already being yielded from another coroutine. An "
+                           "asynchronous operation can only be yielded once.");
+        Schedule(coroutine, 0.0F, kContinueNextFrame);
+        return;
+    }
+    // The reference the operation's registration holds; its cleanup releases it.
+    ++coroutine.m_RefCount;
+    operation.SetCompletionCallback(&CoroutineOperationCompleted, coroutine.m_Behaviour->GetInstanceID(), &coroutine,
+                                    &ReleaseCoroutineCallback);
+    operation.Retain();
+    coroutine.m_AsyncOperation = &operation;
+}
+
 // True when MoveNext returned true; a thrown exception is logged and reported through threw.
 bool StepCoroutineEnumerator(Coroutine& coroutine, bool& threw)
 {
@@ -141,7 +184,16 @@ void CoroutineProcessYield(Coroutine& coroutine, MonoObject* value, const Common
         coroutine.m_AwaitedCoroutine = awaited;
         return;
     }
-    // Yielding an asynchronous operation, a download or anything else goes on next frame.
+    if (IsScriptingClassSubclassOf(klass, common.asyncOperation))
+    {
+        auto* operation = static_cast<PreloadManagerOperation*>(GetAsyncOperationNativePointer(value));
+        if (operation != nullptr)
+        {
+            WaitForOperation(coroutine, *operation);
+            return;
+        }
+    }
+    // A download, an operation without native side or anything else goes on next frame.
     Schedule(coroutine, 0.0F, kContinueNextFrame);
 }
 
@@ -204,6 +256,29 @@ void* GetAsyncOperationNativePointer(MonoObject* managed)
 {
     return managed != nullptr && s_AsyncOperationPtrOffset != 0 ? ReadField<void*>(managed, s_AsyncOperationPtrOffset)
                                                                  : nullptr;
+}
+
+void SetAsyncOperationNativePointer(MonoObject* managed, void* operation)
+{
+    if (managed != nullptr && s_AsyncOperationPtrOffset != 0)
+        *reinterpret_cast<void**>(reinterpret_cast<char*>(managed) + s_AsyncOperationPtrOffset) = operation;
+}
+
+MonoObject* WrapAsyncOperation(PreloadManagerOperation* operation, MonoClass* klass)
+{
+    const CommonScriptingClasses* common = Common();
+    if (operation == nullptr || common == nullptr)
+        return nullptr;
+    if (klass == nullptr)
+        klass = common->asyncOperation;
+    MonoObject* managed = klass != nullptr ? InstantiateScriptingObject(klass) : nullptr;
+    if (managed == nullptr)
+    {
+        operation->Release();
+        return nullptr;
+    }
+    SetAsyncOperationNativePointer(managed, operation);
+    return managed;
 }
 
 Coroutine* CreateCoroutine(MonoBehaviour& behaviour, MonoObject* enumerator, ScriptingMethod* method)
@@ -345,6 +420,7 @@ void ReleaseCoroutine(Coroutine& coroutine)
         coroutine.m_AwaitedCoroutine = nullptr;
     }
     coroutine.m_CoroutineListNode.RemoveFromList();
+    ReleaseAwaitedOperation(coroutine, true);
     if (coroutine.m_CoroutineEnumeratorGCHandle != 0)
     {
         FreeScriptingGCHandle(coroutine.m_CoroutineEnumeratorGCHandle);
@@ -363,6 +439,13 @@ void RemoveCoroutine(Coroutine& coroutine)
     {
         awaited->m_WaitingCoroutine = nullptr;
         coroutine.m_AwaitedCoroutine = nullptr;
+        ReleaseCoroutine(coroutine);
+    }
+    else if (coroutine.m_AsyncOperation != nullptr)
+    {
+        // The registration goes with the reference it held: the operation's completion must
+        // neither step nor release the coroutine afterwards.
+        ReleaseAwaitedOperation(coroutine, true);
         ReleaseCoroutine(coroutine);
     }
 }

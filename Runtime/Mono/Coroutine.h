@@ -9,6 +9,7 @@
 class MonoBehaviour;
 class Object;
 class AsyncOperation;
+class PreloadManagerOperation;
 
 // One running script coroutine: a managed enumerator that the engine steps over several frames.
 // Reference counted by whoever steps it next (a running step, a scheduled continuation, the
@@ -77,3 +78,7 @@ void LookUpCoroutineFieldOffsets();
 // The native pointer held by a managed Coroutine or AsyncOperation (null for null).
 void* GetCoroutineNativePointer(MonoObject* managed);
 void* GetAsyncOperationNativePointer(MonoObject* managed);
+void SetAsyncOperationNativePointer(MonoObject* managed, void* operation);
+// A new managed AsyncOperation of the class (the plain one when null) that takes over the
+// caller's reference on the operation; null for null, and then nothing is taken over.
+MonoObject* WrapAsyncOperation(PreloadManagerOperation* operation, MonoClass* klass = nullptr);

@@ -35,6 +35,8 @@ void RegisterBindingInternalCalls()
     Register_VortaEngine_UnhandledExceptionHandler_HandleUnhandledException();
     Register_VortaEngine_VortaLogWriter_WriteStringToVortaLog();
     RegisterBehaviourBindings();
+    RegisterAsyncOperationBindings();
+    RegisterApplicationLevelBindings();
     RegisterApplicationBindings();
     RegisterMathBindings();
     RegisterResourcesBindings();

@@ -2,6 +2,7 @@
 
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoLiveness.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingAPI.h"
@@ -18,6 +19,20 @@ ScriptingClassPtr AsHost(MonoClass* klass) { return reinterpret_cast<ScriptingCl
 MonoScript* AsScript(Object* object)
 {
     return ObjectCast<MonoScript>(object);
+}
+
+struct ManagedLiveness
+{
+    LivenessState* pass = nullptr;
+    ScriptingHost::ManagedReferenceCallback callback = nullptr;
+    void* userData = nullptr;
+};
+
+void ReportReachedObjects(MonoObject** objects, size_t count, void* userData)
+{
+    auto* liveness = static_cast<ManagedLiveness*>(userData);
+    for (size_t i = 0; i < count; ++i)
+        liveness->callback(GetManagedObjectInstanceID(objects[i]), liveness->userData);
 }
 }
 
@@ -144,6 +159,53 @@ std::string MonoScriptingHost::GetFullClassName(Vorta::Component* behaviour)
 {
     MonoBehaviour* monoBehaviour = ObjectCastToMonoBehaviour(behaviour);
     return monoBehaviour != nullptr ? monoBehaviour->GetScriptFullClassName() : std::string();
+}
+
+void* MonoScriptingHost::BeginManagedLiveness(size_t candidateCountHint, ManagedReferenceCallback callback,
+                                              void* userData)
+{
+    MonoManager* manager = GetMonoManagerPtr();
+    if (manager == nullptr || callback == nullptr || !CheckCurrentThreadAttachedToScripting())
+        return nullptr;
+    auto* liveness = new ManagedLiveness{nullptr, callback, userData};
+    liveness->pass = LivenessBegin(manager->ClassIDToScriptingClass(Object::kClassID), candidateCountHint,
+                                   &ReportReachedObjects, liveness);
+    return liveness;
+}
+
+void MonoScriptingHost::ManagedLivenessFromStatics(void* state)
+{
+    if (state != nullptr)
+        LivenessFromStatics(static_cast<ManagedLiveness*>(state)->pass);
+}
+
+void MonoScriptingHost::ManagedLivenessFromBehaviour(void* state, Vorta::Component* behaviour)
+{
+    MonoBehaviour* monoBehaviour = ObjectCastToMonoBehaviour(behaviour);
+    if (state == nullptr || monoBehaviour == nullptr)
+        return;
+    LivenessState* pass = static_cast<ManagedLiveness*>(state)->pass;
+    if (MonoObject* instance = monoBehaviour->GetInstance())
+        LivenessFromRoot(instance, pass);
+    monoBehaviour->GetActiveCoroutines().ForEach([pass](Coroutine* coroutine) {
+        if (coroutine->m_CoroutineEnumerator != nullptr)
+            LivenessFromRoot(coroutine->m_CoroutineEnumerator, pass);
+    });
+}
+
+void MonoScriptingHost::EndManagedLiveness(void* state)
+{
+    if (state == nullptr)
+        return;
+    auto* liveness = static_cast<ManagedLiveness*>(state);
+    LivenessEnd(liveness->pass);
+    delete liveness;
+}
+
+bool MonoScriptingHost::WillUnloadScriptObject(Vorta::Component* behaviour)
+{
+    MonoBehaviour* monoBehaviour = ObjectCastToMonoBehaviour(behaviour);
+    return monoBehaviour == nullptr || monoBehaviour->WillUnloadScriptableObject();
 }
 
 std::string MonoScriptingHost::ScriptingStringToUTF8(ScriptingStringPtr text)

@@ -30,6 +30,12 @@ public:
     bool HasDestroyHookRun(Vorta::Component* behaviour) override;
     std::string GetFullClassName(Vorta::Component* behaviour) override;
 
+    void* BeginManagedLiveness(size_t candidateCountHint, ManagedReferenceCallback callback, void* userData) override;
+    void ManagedLivenessFromStatics(void* state) override;
+    void ManagedLivenessFromBehaviour(void* state, Vorta::Component* behaviour) override;
+    void EndManagedLiveness(void* state) override;
+    bool WillUnloadScriptObject(Vorta::Component* behaviour) override;
+
     std::string ScriptingStringToUTF8(ScriptingStringPtr text) override;
     void RaiseVortaException(const std::string& message) override;
 };

@@ -1,4 +1,5 @@
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Core/MainThread.h"
 
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoScriptingHost.h"
@@ -160,6 +161,27 @@ uintptr_t AttachScriptingThread(MonoDomain* domain)
         }
     }
     return 0;
+}
+
+extern "C" {
+// Exported by the runtime, absent from its installed headers.
+void* mono_threads_enter_gc_safe_region(void** stackdata);
+void mono_threads_exit_gc_safe_region(void* cookie, void** stackdata);
+}
+
+void* EnterScriptingBlockingRegion(void** stackMark)
+{
+    // The main thread reaches engine code from managed code through internal calls, which the
+    // runtime already runs as blocking regions; they do not nest.
+    if (CurrentThreadIsMainThread() || !IsCurrentThreadAttachedToScripting())
+        return nullptr;
+    return mono_threads_enter_gc_safe_region(stackMark);
+}
+
+void LeaveScriptingBlockingRegion(void* cookie, void** stackMark)
+{
+    if (cookie != nullptr)
+        mono_threads_exit_gc_safe_region(cookie, stackMark);
 }
 
 bool DetachScriptingThread()

@@ -20,6 +20,14 @@ uintptr_t AttachScriptingThread(MonoDomain* domain);
 bool DetachScriptingThread();
 constexpr int kMaxAttachedScriptingThreads = 4;
 
+// An attached thread that blocks in native code (a wait, a sleep) must say so: a collection run
+// by another thread waits for every attached thread that has not. Between enter and leave the
+// thread touches no managed object; the stack mark is a local of the caller's frame, above every
+// frame that holds managed references. Nothing happens on the main thread (internal calls
+// already run as blocking regions) or on a thread that is not attached.
+void* EnterScriptingBlockingRegion(void** stackMark);
+void LeaveScriptingBlockingRegion(void* cookie, void** stackMark);
+
 // The runtime's security and platform switches that scripts are run with.
 void ConfigureRuntimeForScripts();
 bool IsPlatformAssembly(const char* path);

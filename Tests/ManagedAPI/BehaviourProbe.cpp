@@ -27,6 +27,9 @@ MonoScript* ScriptForTestClass(const std::string& name)
     if (script == nullptr)
         if (MonoClass* klass = mono_class_from_name(FindLoadedImage("VortaEngineTests.dll"), "VortaEngineTests", name.c_str()))
             script = CreateMonoScriptForClass(klass);
+    // Kept for the whole process: an unused-asset collection must not take the cached scripts.
+    if (script != nullptr)
+        script->SetHideFlags(script->GetHideFlags() | 4);
     return script;
 }
 

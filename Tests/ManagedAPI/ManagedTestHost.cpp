@@ -19,6 +19,7 @@
 
 void RegisterNativeProbeInternalCalls();
 void RegisterBehaviourProbeInternalCalls();
+void RegisterLevelProbeInternalCalls();
 
 namespace
 {
@@ -87,6 +88,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     AddModuleInternalCallRegistration(&RegisterNativeProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterBehaviourProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterLevelProbeInternalCalls);
     StartScriptingTestRuntime({"VortaEngine.dll", "", "VortaEngineTests.dll"});
     MonoImage* image = FindLoadedImage("VortaEngineTests.dll");
     if (image == nullptr || RegisterManagedTests(image) == 0)

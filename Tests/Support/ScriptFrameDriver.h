@@ -2,12 +2,14 @@
 
 #include "Runtime/Core/BehaviourManager.h"
 #include "Runtime/Core/DelayedCallManager.h"
+#include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Loading/TimeManager.h"
 
 #include <functional>
 
 // Runs the script passes of frames in the player loop's order, on the real time manager,
-// delayed-call manager and behaviour managers: frame start, the fixed steps (FixedUpdate, then
+// delayed-call manager and behaviour managers: the preload manager's integration (once one
+// exists), frame start, the fixed steps (FixedUpdate, then
 // the fixed-step calls), Update, the after-update calls, LateUpdate, the after-update calls
 // again, and the end-of-frame calls. Every frame advances game time by exactly one capture
 // step, so tests need no clock. A pass observer (may be empty) sees each pass begin.
@@ -40,6 +42,9 @@ public:
         TimeManager& time = GetTimeManager();
         DelayedCallManager& calls = GetDelayedCallManager();
         time.Update();
+        // Integrates the loading thread's work once the test has queued any.
+        if (PreloadManager* preload = GetPreloadManagerPtr())
+            preload->UpdatePreloading();
         Observe(kPassFrameStart);
         calls.Update(kRunStartupFrame);
         while (time.StepFixedCadence())

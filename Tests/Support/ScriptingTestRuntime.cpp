@@ -11,6 +11,7 @@
 #include "Runtime/Core/Object.h"
 #include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/PlayerSettings.h"
+#include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -57,6 +58,8 @@ MonoManager& StartScriptingTestRuntime(const std::vector<std::string>& assemblyN
     // Settings objects for the bindings' tests; their field-name conversions belong to a
     // persistent manager, which this runtime does not have.
     Object::ReplaceClassCallbacks(PlayerSettings::kClassID, PlayerSettings::RegisterClass, nullptr, nullptr, nullptr);
+    // A level load applies the quality settings.
+    QualitySettings::EnrolClass();
     MonoBehaviour::EnrolClass();
     Object::RegisterAllClassTypes();
     InitializeManagerTableClassIDs();

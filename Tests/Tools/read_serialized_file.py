@@ -296,6 +296,13 @@ def decode_build_settings(fields):
     return {"levels": levels, "flags": flags, "version": version, "hashes": hashes}
 
 
+def decode_preload_data(fields):
+    name = fields.string()
+    assets = [fields.reference() for _ in range(fields.count(8))]
+    fields.end()
+    return {"name": name, "assets": assets}
+
+
 def decode_resource_manager(fields):
     container = [(fields.string(), fields.reference()) for _ in range(fields.count(12))]
     dependencies = []
@@ -388,6 +395,7 @@ class DataFolder:
             first = self.files[name]["objects"].get(1)
             if first is None or first["classID"] != PRELOAD_DATA:
                 raise Invalid("%s: path ID 1 is not the preload data (class %d)" % (name, PRELOAD_DATA))
+            self.check_preload_data(name, first)
 
         resources = {path_id: info["classID"]
                      for path_id, info in self.files[BUILTIN_RESOURCE_FILE]["objects"].items()}
@@ -417,6 +425,23 @@ class DataFolder:
                     self.check_resource_manager(name, info)
                     checked += 1
         return level_count, checked
+
+    def check_preload_data(self, name, info):
+        """The list names objects of the file itself, each once; every game object is among them."""
+        assets = decode_preload_data(self.fields(name, info))["assets"]
+        listed = set()
+        for reference in assets:
+            if reference[0] != 0:
+                raise Invalid("%s: the preload data lists %s, outside the file" % (name, reference))
+            _, target = self.resolve(name, reference, None, "a preloaded asset")
+            if target["pathID"] == info["pathID"]:
+                raise Invalid("%s: the preload data lists itself" % name)
+            if target["pathID"] in listed:
+                raise Invalid("%s: the preload data lists path ID %d twice" % (name, target["pathID"]))
+            listed.add(target["pathID"])
+        for path_id, other in self.files[name]["objects"].items():
+            if other["classID"] == GAME_OBJECT and path_id not in listed:
+                raise Invalid("%s: the game object with path ID %d is not in the preload data" % (name, path_id))
 
     def check_game_object(self, name, info):
         game_object = decode_game_object(self.fields(name, info))

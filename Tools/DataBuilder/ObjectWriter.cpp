@@ -7,6 +7,7 @@
 #include "Runtime/Loading/BinaryWriteTransfer.h"
 #include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/MemoryCacheWriter.h"
+#include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 
@@ -102,8 +103,11 @@ bool WriteObjectBytes(Object& object, const ReferenceToFile& toFileReference, st
 
 bool SetPreloadAssets(Object& preloadData, const std::vector<int>& assetInstanceIDs)
 {
-    VORTA_WARNING("PreloadData has no asset list in this engine yet; its %zu assets are not listed",
-                  assetInstanceIDs.size());
+    auto* data = ObjectCast<PreloadData>(&preloadData);
+    VORTA_FAIL_COND_V(data == nullptr, false, "The preload data object is a %s", preloadData.GetClassName());
+    data->m_Assets.clear();
+    for (int instanceID : assetInstanceIDs)
+        data->m_Assets.emplace_back(instanceID);
     return true;
 }
 

@@ -5,3 +5,5 @@
 void RegisterBehaviourBindings();
 void RegisterAsyncOperationBindings();
 void RegisterApplicationBindings();
+// Application's level loading: LoadLevelAsync and the loaded-level queries.
+void RegisterApplicationLevelBindings();

@@ -3,6 +3,7 @@
 #include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/InputManager.h"
 #include "Runtime/Loading/PlayerSettings.h"
+#include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Loading/TimeManager.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
@@ -16,4 +17,5 @@ void EnrolTestProgramClasses()
     BuildSettings::EnrolClass();
     PlayerSettings::EnrolClass();
     QualitySettings::EnrolClass();
+    PreloadData::EnrolClass();
 }

@@ -23,7 +23,12 @@ inline MonoScript* TestScript(const char* className)
     static std::map<std::string, MonoScript*> scripts;
     MonoScript*& script = scripts[className];
     if (script == nullptr)
+    {
         script = CreateMonoScriptForClass(ScriptClass(className));
+        // Kept for the whole process: an unused-asset collection must not take the cached scripts.
+        if (script != nullptr)
+            script->SetHideFlags(script->GetHideFlags() | 4);
+    }
     return script;
 }
 

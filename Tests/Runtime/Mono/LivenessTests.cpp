@@ -1,3 +1,5 @@
+#include "Runtime/Loading/GenericSlowGarbageCollector.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoLiveness.h"
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
@@ -69,6 +71,12 @@ __attribute__((noinline)) Reported RunPass(MonoClass* wanted)
     LivenessFromRoot(nullptr, state);
     LivenessEnd(state);
     return reported;
+}
+
+__attribute__((noinline)) void CollectUnusedAssets(bool includeManagedReferences)
+{
+    LogCapture quiet;
+    UnloadUnusedAssetsCollect(includeManagedReferences);
 }
 
 // The unused-asset step as the engine runs it: assets the pass did not report are freed.
@@ -178,5 +186,40 @@ TEST_F(LivenessTest, ResultsComeInBatchesOfSixtyFourAndOnlyOfTheWantedClass)
     EXPECT_TRUE(none.instanceIDs.empty()) << "assets are not script components";
     for (int id : many)
         EXPECT_NE(nullptr, Object::FindLoaded(id)->GetManagedObject()) << "non-candidates keep their links";
+}
+TEST_F(LivenessTest, TheUnusedAssetCollectionKeepsWhatScriptsReferenceOnlyWhenAskedToLookAtThem)
+{
+    int held = Asset("held");
+    int inCoroutine = Asset("in coroutine");
+    int loose = Asset("loose");
+    m_Host = NewTestGameObject();
+    MonoBehaviour* keeper = AddTestScript(*m_Host, "AssetKeeper");
+    KeepInCoroutine(*keeper, inCoroutine);
+    HoldInStaticField(held);
+
+    CollectUnusedAssets(true);
+    EXPECT_NE(nullptr, Object::FindLoaded(held)) << "a static field references it";
+    EXPECT_NE(nullptr, Object::FindLoaded(inCoroutine)) << "a running coroutine references it";
+    EXPECT_EQ(nullptr, Object::FindLoaded(loose));
+    EXPECT_NE(nullptr, Object::FindLoaded(keeper->GetInstanceID())) << "a script component is a root";
+    Object* survivor = Object::FindLoaded(held);
+    ASSERT_NE(nullptr, survivor);
+    EXPECT_EQ(static_cast<void*>(survivor), GetManagedObjectCachedPtr(reinterpret_cast<MonoObject*>(survivor->GetManagedObject())))
+        << "the survivor's managed link is whole again";
+
+    CollectUnusedAssets(false);
+    EXPECT_EQ(nullptr, Object::FindLoaded(held)) << "without managed references nothing keeps it";
+}
+TEST_F(LivenessTest, AnUnreferencedScriptObjectIsDisabledBeforeTheCollectionDestroysIt)
+{
+    TestScript("ScriptObjectRecorder");
+    MonoObject* instance = CreateScriptableObjectFromName("ScriptObjectRecorder");
+    ASSERT_NE(nullptr, instance);
+    const int id = static_cast<Object*>(GetManagedObjectCachedPtr(instance))->GetInstanceID();
+    TakeEvents();
+
+    CollectUnusedAssets(true);
+    EXPECT_EQ(nullptr, Object::FindLoaded(id));
+    EXPECT_EQ("OnDisable\n", TakeEvents()) << "the batch destroy itself sends nothing";
 }
 } // namespace
