@@ -9,6 +9,7 @@
 #include "Runtime/Loading/EngineServices.h"
 #include "Runtime/Loading/LevelCompletion.h"
 #include "Runtime/Loading/Player.h"
+#include "Runtime/Loading/TimeManager.h"
 
 #include <cstdlib>
 #include <string>
@@ -20,6 +21,8 @@ namespace
 constexpr int kDefaultHeadlessFrames = 300;
 constexpr int kHeadlessWidth = 480;
 constexpr int kHeadlessHeight = 320;
+// Game time per unpaced headless frame: 1 / this.
+constexpr int kHeadlessFrameRate = 60;
 
 [[noreturn]] void FailStage(const char* text)
 {
@@ -96,6 +99,11 @@ int main(int argc, char** argv)
     const int ticks = HeadlessFrameCount();
     FrameClock& displayLink = GetHostFrameClock();
     displayLink.SetPaced(HasCommandLineFlag("paced"));
+    // Unpaced frames take no real time worth measuring; each advances game time by a fixed
+    // step instead, so that runs are reproducible. Set after the start-up reset of the clock,
+    // which clears it.
+    if (TimeManager* time = GetTimeManagerPtr(); time != nullptr && !displayLink.IsPaced())
+        time->SetCaptureFramerate(kHeadlessFrameRate);
     displayLink.Start(FrameClock::StartFrameInterval(GetTargetFrameRate()));
     int ran = 0;
     for (int tick = 0; tick < ticks; ++tick)

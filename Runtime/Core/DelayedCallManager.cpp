@@ -27,6 +27,8 @@ void RunCleanups(const std::vector<PendingCleanup>& cleanups)
 DelayedCallManager::~DelayedCallManager()
 {
     ClearAll();
+    if (--s_LiveManagers == 0 && s_RecordPool != nullptr)
+        s_RecordPool->FreeAllChunks();
 }
 
 void DelayedCallManager::RegisterClass()

@@ -38,7 +38,7 @@ class DelayedCallManager : public GlobalGameManager
 public:
     static constexpr int kClassID = 98;
 
-    DelayedCallManager(MemLabelId label, int mode) : GlobalGameManager(label, mode) {}
+    DelayedCallManager(MemLabelId label, int mode) : GlobalGameManager(label, mode) { ++s_LiveManagers; }
 
     int GetClassID() const override { return kClassID; }
     static void RegisterClass();
@@ -104,10 +104,12 @@ private:
         bool operator==(const PoolAllocator&) const { return true; }
         bool operator!=(const PoolAllocator&) const { return false; }
 
-        // Created on first use; lives until the process ends.
+        // Created on first use; lives until the process ends, its chunks until the last
+        // manager is destroyed.
         static FixedBlockPool& Pool()
         {
             static FixedBlockPool pool(sizeof(T), 32 * 1024, kMemPoolAlloc, "mempoolalloc");
+            s_RecordPool = &pool;
             return pool;
         }
     };
@@ -120,6 +122,11 @@ private:
 
     // Removes every call of the object that `matches`; their cleanups run after the walk.
     void RemoveCallsOf(int objectInstanceID, const std::function<bool(const Callback&)>& matches);
+
+    // The last manager to go gives the records' memory back while the memory manager still
+    // runs; the pool itself outlives it, and its destructor would free the chunks too late.
+    static inline FixedBlockPool* s_RecordPool = nullptr;
+    static inline int s_LiveManagers = 0;
 
     Container m_CallObjects;
     Container::iterator m_NextIterator = m_CallObjects.end();

@@ -7,6 +7,7 @@
 #include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 
 void RegisterAllLoadingClasses()
 {
@@ -16,5 +17,7 @@ void RegisterAllLoadingClasses()
     BuildSettings::EnrolClass();
     QualitySettings::EnrolClass();
     ResourceManager::EnrolClass();
+    // Script components: the scripting host's class in place of the core's stand-in.
+    MonoBehaviour::EnrolClass();
     PreloadData::EnrolClass();
 }

@@ -16,6 +16,7 @@ void RegisterMathBindings();
 void RegisterResourcesBindings();
 void RegisterDebugBindings();
 void RegisterGUIStyleBindings();
+void RegisterTimeBindings();
 
 namespace
 {
@@ -42,6 +43,7 @@ void RegisterBindingInternalCalls()
     RegisterResourcesBindings();
     RegisterDebugBindings();
     RegisterGUIStyleBindings();
+    RegisterTimeBindings();
 }
 
 void AddModuleInternalCallRegistration(InternalCallRegistration registration)

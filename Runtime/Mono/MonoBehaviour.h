@@ -46,6 +46,14 @@ public:
     void AddToManager() override;
     void RemoveFromManager() override;
 
+    // Stored form: the behaviour part, "m_Script", "m_Name", then the script instance's
+    // serialized fields (only when there is an instance). Reading and remapping with write-back
+    // give the script to SetScript, so the instance exists before its fields are read.
+    void SerializeWrite(BinaryWriteTransfer& transfer) override;
+    void SerializeRead(BinaryReadTransfer& transfer) override;
+    void SerializeRemap(PPtrRemapTransfer& transfer) override;
+    void SerializeTypeTree(TypeTreeTransfer& transfer) override;
+
     // Script and instance.
     void SetScript(const PPtr<MonoScript>& script, MonoObject* existing = nullptr);
     PPtr<MonoScript> GetScript() const { return m_Script; }
@@ -103,6 +111,10 @@ protected:
     ~MonoBehaviour() override;
 
 private:
+    template <class TransferFunction>
+    void TransferEngineFields(TransferFunction& transfer, PPtr<MonoScript>& script);
+    template <class TransferFunction>
+    void TransferInstanceFields(TransferFunction& transfer);
     void InstantiateScriptInstance(MonoObject* existing);
     void CallUpdateMethod(int entry);
     void CallStartOnce();

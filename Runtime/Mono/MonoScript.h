@@ -30,6 +30,24 @@ public:
     bool IsEditorScript() const { return m_IsEditorScript; }
     void SetNames(const std::string& className, const std::string& ns, const std::string& assemblyName);
 
+    // Stored form (version 4): the named-object part (not the text asset's), then the script's
+    // order, hash and names; remapping visits only the named-object part.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        NamedObject::Transfer(transfer);
+        transfer.SetVersion(4);
+        if (transfer.IsRemapPPtrTransfer())
+            return;
+        transfer.Transfer(m_ExecutionOrder, "m_ExecutionOrder");
+        transfer.Transfer(m_PropertiesHash, "m_PropertiesHash");
+        transfer.Transfer(m_ClassName, "m_ClassName");
+        transfer.Transfer(m_Namespace, "m_Namespace");
+        transfer.Transfer(m_AssemblyName, "m_AssemblyName");
+        transfer.Transfer(m_IsEditorScript, "m_IsEditorScript");
+        transfer.Align();
+    }
+
     MonoClass* GetClass() const { return m_ScriptCache != nullptr ? m_ScriptCache->klass : nullptr; }
     int GetScriptType() const { return m_ScriptCache != nullptr ? m_ScriptCache->scriptType : kScriptTypeNotInitialized; }
     // Behaviours retain what they take from here.

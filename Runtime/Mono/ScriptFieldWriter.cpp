@@ -118,11 +118,27 @@ bool IsWhole(double value, double low, double high)
     return std::isfinite(value) && std::floor(value) == value && value >= low && value <= high;
 }
 
+bool ElementsAreNumbers(const ScriptFieldValue& value)
+{
+    for (const ScriptFieldValue& element : value.elements)
+        if (element.kind != ScriptFieldValue::kNumber)
+            return false;
+    return true;
+}
+
 // Stores a value kind at its storage (a field inside an object or an array element).
 bool StoreValue(ScriptFieldKind kind, const ScriptFieldValue& value, void* storage, std::string& reason)
 {
     if (size_t count = ComponentCount(kind))
     {
+        ScriptFieldValue fromElements;
+        if (value.kind == ScriptFieldValue::kElements && ElementsAreNumbers(value))
+        {
+            for (const ScriptFieldValue& element : value.elements)
+                fromElements.components.push_back(static_cast<float>(element.number));
+            fromElements.kind = ScriptFieldValue::kComponents;
+            return StoreValue(kind, fromElements, storage, reason);
+        }
         if (value.kind != ScriptFieldValue::kComponents || value.components.size() != count)
         {
             reason = FormatString("expects %zu components", count);

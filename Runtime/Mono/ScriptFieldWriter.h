@@ -20,7 +20,8 @@ struct ScriptFieldValue
         kNumber,    // bool (0 or not), byte, int, float, double, an enumeration's value, LayerMask
         kString,
         kComponents, // Vector2/3/4, Quaternion, Rect, Color, Color32 (0..255), Bounds (centre,
-                     // extent), Matrix4x4 (column by column)
+                     // extent), Matrix4x4 (column by column); elements that are all numbers
+                     // are taken as components too
         kReference, // an instance ID; 0 for none
         kElements,  // a list or an array
         kObject,    // a nested serializable object, by its own fields

@@ -28,6 +28,18 @@ public:
     const std::string& GetPathName() const { return m_PathName; }
     void SetPathName(const std::string& path) { m_PathName = path; }
 
+    // Stored form: the named-object part, "m_Script", "m_PathName"; a text asset references no
+    // objects, so remapping stops after the named-object part.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        NamedObject::Transfer(transfer);
+        if (transfer.IsRemapPPtrTransfer())
+            return;
+        transfer.Transfer(m_Script, "m_Script");
+        transfer.Transfer(m_PathName, "m_PathName");
+    }
+
 protected:
     ~TextAsset() override = default;
 

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Runs the player on a bundle whose Data folder the data builder wrote and checks a clean run:
 # exit status 0, the start-up lines in order, level 0 loaded with its scene game objects, the
-# frames made, and no logged error. Usage: player_runs.sh PLAYER BUNDLE
+# sample script moving its game object and reporting where it is once per second of game time,
+# the frames made, and no other logged error. Usage: player_runs.sh PLAYER BUNDLE
 set -uo pipefail
 player=$1
 bundle=$2
-frames=4
+# Headless frames are 1/60 s of game time each: five seconds.
+frames=300
 
 errors=$(mktemp)
 trap 'rm -f "$errors"' EXIT
@@ -19,12 +21,21 @@ if [[ $status -ne 0 ]]; then
     failed=1
 fi
 
-# Level 0 of Content/Scenes/Start.json: World, Ground, Pivot, Arm, Counterweight, Spare.
+# The Mover on "Runner" (Content/Scenes/Start.json) starts at (0, 0.5, 0) with velocity
+# (1.5, 0, 0.5): after t seconds it is at (1.5 t, 0.5, 0.5 t).
+position_lines=()
+for t in 1 2 3 4 5; do
+    position_lines+=("$(awk -v t="$t" 'BEGIN { printf "Runner: t=%.2f position=(%.2f, %.2f, %.2f)", t, 1.5 * t, 0.5, 0.5 * t }')")
+done
+
+# Level 0 of Content/Scenes/Start.json: World, Ground, Pivot, Arm, Counterweight, Runner, Spare.
 expected_lines=(
     "Initialize engine version: 4.3.1f1 (cebd4d9b5122)"
     "Begin MonoManager ReloadAssembly"
     "Loading $(cd "$bundle" && pwd)/Data/Managed/VortaEngine.dll into Vorta Child Domain"
-    "Vorta player: level 0 \"Start\" loaded with 6 scene game objects"
+    "Loading $(cd "$bundle" && pwd)/Data/Managed/GameScripts.dll into Vorta Child Domain"
+    "Vorta player: level 0 \"Start\" loaded with 7 scene game objects"
+    "${position_lines[@]}"
     "Vorta player: $frames frames headless"
 )
 position=0
@@ -37,11 +48,16 @@ for expected in "${expected_lines[@]}"; do
     fi
     position=$((position + found))
 done
+reports=$(grep -c '^Runner: t=' <<< "$output")
+if [[ $reports -ne ${#position_lines[@]} ]]; then
+    echo "the Mover reported $reports times, expected ${#position_lines[@]}"
+    failed=1
+fi
 
-# A logged error or warning is its message, a blank line and "(Filename: ... Line: N)". The
-# managed API does not define every engine class the scripting host looks up yet; those lookups
-# are the only messages tolerated.
-tolerated='^(Unable to find type VortaEngine\.|Unable to find method |Mono Class .* couldn.t be found)'
+# A logged message is its text, a blank line and "(Filename: ... Line: N)". Besides the Mover's
+# reports, the only messages tolerated are the scripting host's lookups of engine classes the
+# managed API does not define yet.
+tolerated='^(Unable to find type VortaEngine\.|Unable to find method |Mono Class .* couldn.t be found|Runner: t=)'
 messages=$(awk '/^\(Filename:/ { print before_blank } { before_blank = previous; previous = $0 }' <<< "$output")
 unexpected=$(grep -v -E "$tolerated" <<< "$messages" | grep -v '^$')
 if [[ -n $unexpected ]]; then

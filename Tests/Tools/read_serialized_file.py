@@ -13,7 +13,9 @@ given must be rejected instead. With --data-folder every argument is a Data fold
 builder wrote: besides each file, the set of files, the managers of "mainData", the preload data
 of the shared-asset files, the built-in resources at their fixed local IDs, every external, and
 the game objects, transforms and resource manager, decoded from their bytes, are checked, with
-every reference they hold resolved to an object of the right class.
+every reference they hold resolved to an object of the right class; the script manager's assembly
+list (the engine's first, the game's from index 2, each present in the folder's Managed folder when
+there is one), its scripts, and the script of every script component, which the manager must list.
 
 Arguments are files or folders (every file in a folder except manifests). Exit status 0 when
 every file came out as expected.
@@ -244,6 +246,8 @@ class Fields:
 
 GAME_OBJECT = 1
 TRANSFORM = 4
+MONO_MANAGER = 116
+ENGINE_ASSEMBLY = "VortaEngine.dll"
 RESOURCE_MANAGER = 147
 PRELOAD_DATA = 150
 BUILD_SETTINGS = 141
@@ -311,6 +315,43 @@ def decode_resource_manager(fields):
         dependencies.append((asset, [fields.reference() for _ in range(fields.count(8))]))
     fields.end()
     return {"container": container, "dependentAssets": dependencies}
+
+
+def decode_mono_script(fields):
+    name = fields.string()
+    execution_order = fields.i32()
+    properties_hash = fields.u32()
+    class_name = fields.string()
+    namespace = fields.string()
+    assembly = fields.string()
+    editor_script = fields.u8()
+    fields.align()
+    fields.end()
+    return {"name": name, "executionOrder": execution_order, "propertiesHash": properties_hash,
+            "className": class_name, "namespace": namespace, "assembly": assembly, "editorScript": editor_script}
+
+
+def decode_mono_behaviour(fields):
+    """The engine part; the script's own fields follow and are returned as bytes."""
+    owner = fields.reference()
+    enabled = fields.u8()
+    fields.align()
+    script = fields.reference()
+    name = fields.string()
+    return {"gameObject": owner, "enabled": enabled, "script": script, "name": name,
+            "scriptFields": fields.take(len(fields.data) - fields.position)}
+
+
+def decode_mono_manager(fields):
+    scripts = [fields.reference() for _ in range(fields.count(8))]
+    assemblies = [fields.string() for _ in range(fields.count(4))]
+    fields.end()
+    return {"scripts": scripts, "assemblies": assemblies}
+
+
+def assembly_file_of(name):
+    """An assembly named by file name or by display name ("GameScripts, Version=...")."""
+    return name if name.endswith(".dll") else name.split(",")[0].strip() + ".dll"
 
 
 class DataFolder:
@@ -412,6 +453,8 @@ class DataFolder:
                 if len(levels) != level_count:
                     raise Invalid("the build settings list %d levels, the folder holds %d" % (len(levels), level_count))
 
+        self.check_scripts()
+
         checked = 0
         for name in sorted(names):
             for info in self.files[name]["objects"].values():
@@ -425,6 +468,51 @@ class DataFolder:
                     self.check_resource_manager(name, info)
                     checked += 1
         return level_count, checked
+
+    def check_scripts(self):
+        """The script manager's assemblies and scripts, and the script of every script component."""
+        managers = [info for info in self.files["mainData"]["objects"].values() if info["classID"] == MONO_MANAGER]
+        self.script_classes = set()
+        if not managers:
+            self.script_components = 0
+            return
+        manager = decode_mono_manager(self.fields("mainData", managers[0]))
+        self.assemblies = manager["assemblies"]
+        if not self.assemblies or self.assemblies[0] != ENGINE_ASSEMBLY:
+            raise Invalid("mainData: the script manager lists %s, expected %r first" % (self.assemblies, ENGINE_ASSEMBLY))
+        if len(self.assemblies) > 1 and (len(self.assemblies) < 3 or self.assemblies[1] != ""):
+            raise Invalid("mainData: the script manager lists %s; game assemblies start at index 2, after an "
+                          "empty entry" % self.assemblies)
+        managed = os.path.join(self.folder, "Managed")
+        for assembly in self.assemblies[2:]:
+            if os.path.isdir(managed) and not os.path.isfile(os.path.join(managed, assembly)):
+                raise Invalid("mainData: the script manager lists %r, which %s does not hold" % (assembly, managed))
+        listed = set()
+        for reference in manager["scripts"]:
+            target, script_info = self.resolve("mainData", reference, {MONO_SCRIPT}, "a script of the script manager")
+            listed.add((target, script_info["pathID"]))
+            script = decode_mono_script(self.fields(target, script_info))
+            if not script["className"]:
+                raise Invalid("%s: script %d names no class" % (target, script_info["pathID"]))
+            if assembly_file_of(script["assembly"]) not in self.assemblies[2:]:
+                raise Invalid("%s: script %r is in assembly %r, which the script manager does not list"
+                              % (target, script["className"], script["assembly"]))
+        self.script_components = 0
+        for name in sorted(self.files):
+            if name == BUILTIN_RESOURCE_FILE:
+                continue
+            for info in self.files[name]["objects"].values():
+                if info["classID"] != MONO_BEHAVIOUR:
+                    continue
+                behaviour = decode_mono_behaviour(self.fields(name, info))
+                self.resolve(name, behaviour["gameObject"], {GAME_OBJECT}, "the game object of a script component")
+                target, script_info = self.resolve(name, behaviour["script"], {MONO_SCRIPT},
+                                                   "the script of a script component")
+                if (target, script_info["pathID"]) not in listed:
+                    raise Invalid("%s: script component %d uses a script the script manager does not list"
+                                  % (name, info["pathID"]))
+                self.script_components += 1
+                self.script_classes.add(decode_mono_script(self.fields(target, script_info))["className"])
 
     def check_preload_data(self, name, info):
         """The list names objects of the file itself, each once; every game object is among them."""
@@ -509,19 +597,26 @@ def main():
     parser.add_argument("--pattern", action="store_true")
     parser.add_argument("--require-manifest", action="store_true")
     parser.add_argument("--data-folder", action="store_true")
+    parser.add_argument("--script-class", action="append", default=[],
+                        help="with --data-folder: a class some script component must use")
     arguments = parser.parse_args()
 
     if arguments.data_folder:
         failures = 0
         for folder in arguments.paths:
             try:
-                levels, decoded = DataFolder(folder).check()
+                data_folder = DataFolder(folder)
+                levels, decoded = data_folder.check()
+                for class_name in arguments.script_class:
+                    if class_name not in data_folder.script_classes:
+                        raise Invalid("no script component uses the script class %r (found %s)"
+                                      % (class_name, sorted(data_folder.script_classes)))
             except (Invalid, OSError, UnicodeDecodeError) as problem:
                 print("INVALID: data folder %s: %s" % (folder, problem))
                 failures += 1
                 continue
-            print("ok: data folder %s: %d levels, %d game objects, transforms and resource managers decoded"
-                  % (folder, levels, decoded))
+            print("ok: data folder %s: %d levels, %d game objects, transforms and resource managers decoded, "
+                  "%d script components" % (folder, levels, decoded, data_folder.script_components))
 
         if failures:
             return 1

@@ -8,6 +8,10 @@
 #include "Runtime/Core/Object.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Loading/ResourceManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Tools/DataBuilder/ManagerFieldWriter.h"
 #include "Tools/DataBuilder/ObjectWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -132,11 +136,98 @@ bool DataBuilder::CreateManagers(const std::vector<ManagerDescription>& managers
             return false;
         }
         m_Created.push_back(manager->GetInstanceID());
-        ResetAndAwakeNewObject(*manager);
+        if (auto* scriptManager = ObjectCast<MonoManager>(manager))
+        {
+            // The assemblies load when the manager wakes, as in the player; the builder reads the
+            // script classes through it.
+            scriptManager->Reset();
+            if (!SetScriptAssemblies(*scriptManager, ScriptComponentWriter::AssemblyList(m_ScriptAssemblies)))
+                return false;
+            ManagerTable::SetManager(kMonoManagerSlot, scriptManager);
+            scriptManager->AwakeAfterLoad(kAwakeCreatedAtRuntime);
+        }
+        else
+        {
+            ResetAndAwakeNewObject(*manager);
+        }
         manager->SetName(description.className.c_str());
+        if (!SetManagerFields(*manager, description.fields,
+                              (m_Source.empty() ? std::string() : m_Source + ": ") + description.where))
+            return false;
         PlaceNext(fileIndex, *manager);
     }
     return true;
+}
+
+bool DataBuilder::CreateScriptComponents(const GameObjectDescription& description, size_t fileIndex,
+                                         std::vector<int>& behaviours)
+{
+    for (const ScriptComponentDescription& scriptDescription : description.scripts)
+    {
+        const std::string where = m_Source + ": " + scriptDescription.where;
+        // Scripts are global assets: "mainData" holds them, next to the manager that lists them.
+        MonoScript* script = m_ScriptWriter.ScriptForClass(scriptDescription.className, where, [this](Object& made) {
+            m_Created.push_back(made.GetInstanceID());
+            PlaceNext(0, made);
+        });
+        if (script == nullptr)
+            return false;
+        MonoBehaviour* behaviour = m_ScriptWriter.CreateBehaviour(*script, where);
+        if (behaviour == nullptr)
+            return false;
+        m_Created.push_back(behaviour->GetInstanceID());
+        PlaceNext(fileIndex, *behaviour);
+        behaviours.push_back(behaviour->GetInstanceID());
+        m_PendingScriptFields.push_back({behaviour->GetInstanceID(), &scriptDescription, m_Source});
+    }
+    return true;
+}
+
+bool DataBuilder::ResolveReference(const DescribedValue& value, int& instanceID, std::string& reason) const
+{
+    auto found = m_DescribedIDs.find(value.referenceID);
+    if (found == m_DescribedIDs.end())
+    {
+        reason = "the reference names \"" + value.referenceID + "\", but no game object has that id";
+        return false;
+    }
+    auto* gameObject = ObjectCast<GameObject>(Object::FindLoaded(found->second));
+    if (value.referenceComponent.empty())
+    {
+        instanceID = found->second;
+        return true;
+    }
+    const int classID = Object::ClassIDOfName(value.referenceComponent);
+    for (size_t i = 0; gameObject != nullptr && i < gameObject->GetComponentCount(); ++i)
+    {
+        Vorta::Component* component = gameObject->GetComponentAt(i);
+        const bool engineMatch = classID >= 0 && component->IsDerivedFromClass(classID);
+        auto* behaviour = ObjectCastToMonoBehaviour(component);
+        const bool scriptMatch = behaviour != nullptr && (behaviour->GetScriptClassName() == value.referenceComponent ||
+                                                          behaviour->GetScriptFullClassName() == value.referenceComponent);
+        if (engineMatch || scriptMatch)
+        {
+            instanceID = component->GetInstanceID();
+            return true;
+        }
+    }
+    reason = "the game object \"" + value.referenceID + "\" has no " + value.referenceComponent + " component";
+    return false;
+}
+
+bool DataBuilder::ApplyScriptFields()
+{
+    bool ok = true;
+    const ScriptComponentWriter::ReferenceResolver resolve = [this](const DescribedValue& value, int& instanceID,
+                                                                    std::string& reason) {
+        return ResolveReference(value, instanceID, reason);
+    };
+    for (const PendingScriptFields& pending : m_PendingScriptFields)
+    {
+        auto* behaviour = ObjectCastToMonoBehaviour(Object::FindLoaded(pending.behaviourID));
+        ok = behaviour != nullptr && m_ScriptWriter.ApplyFields(*behaviour, *pending.description, pending.source, resolve) && ok;
+    }
+    return ok;
 }
 
 GameObject* DataBuilder::CreateGameObject(const GameObjectDescription& description, GameObject* parent,
@@ -156,6 +247,14 @@ GameObject* DataBuilder::CreateGameObject(const GameObjectDescription& descripti
         return nullptr;
     }
     m_Created.push_back(transform->GetInstanceID());
+    if (!description.id.empty())
+    {
+        if (!m_DescribedIDs.emplace(description.id, gameObject->GetInstanceID()).second)
+        {
+            VORTA_ERROR("%s: the id \"%s\" is given to two game objects", where.c_str(), description.id.c_str());
+            return nullptr;
+        }
+    }
     gameObject->SetLayer(description.layer);
     gameObject->SetTag(description.tag);
 
@@ -181,13 +280,18 @@ GameObject* DataBuilder::CreateGameObject(const GameObjectDescription& descripti
         m_Created.push_back(component->GetInstanceID());
     }
 
-    // The game object and its components take consecutive path IDs.
+    // The game object and its components take consecutive path IDs, the script components last.
     PlaceNext(fileIndex, *gameObject);
     for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
         PlaceNext(fileIndex, *gameObject->GetComponentAt(i));
     if (hierarchy != nullptr)
         for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
             hierarchy->push_back(gameObject->GetComponentAt(i)->GetInstanceID());
+    std::vector<int> behaviours;
+    if (!CreateScriptComponents(description, fileIndex, behaviours))
+        return nullptr;
+    if (hierarchy != nullptr)
+        hierarchy->insert(hierarchy->end(), behaviours.begin(), behaviours.end());
 
     for (size_t i = 0; i < description.children.size(); ++i)
     {
@@ -200,6 +304,10 @@ GameObject* DataBuilder::CreateGameObject(const GameObjectDescription& descripti
     }
     if (description.active)
         gameObject->SetActive(true);
+    // Attached after the activation and without waking, so that no script method runs in the
+    // builder; the player wakes them when it loads the level.
+    for (int id : behaviours)
+        gameObject->AppendComponent(*static_cast<Vorta::Component*>(Object::FindLoaded(id)));
     return gameObject;
 }
 
@@ -241,7 +349,10 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
     }
     const size_t resourcesFile = AddFile(kBuiltinResourceFileName, kBuiltinResourceFilePath);
 
+    m_ScriptAssemblies = project.scriptAssemblies;
     if (!CreateManagers(project.globalManagers, true, levelFiles[0], "globalManagers"))
+        return false;
+    if (!m_ScriptWriter.Begin(GetMonoManagerPtr(), m_ScriptAssemblies))
         return false;
     for (size_t slot : kPreloadedManagerSlots)
     {
@@ -266,6 +377,7 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
     for (size_t level = 0; level < project.levels.size(); ++level)
     {
         const SceneDescription& scene = project.levels[level];
+        m_Source = scene.path;
         if (!CreateManagers(scene.managers, false, levelFiles[level], scene.path + ": managers"))
             return false;
         for (size_t i = 0; i < scene.gameObjects.size(); ++i)
@@ -320,6 +432,10 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
             return false;
     }
 
+    // Every object exists now, so references between script components and across files resolve.
+    if (!ApplyScriptFields())
+        return false;
+
     std::vector<std::string> levelPaths;
     for (const SceneDescription& scene : project.levels)
         levelPaths.push_back(scene.path);
@@ -328,8 +444,6 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
         Object* object = Object::FindLoaded(entry.instanceID);
         if (object->GetCachedClassID() == ManagerTable::GetClassID(kBuildSettingsSlot) &&
             !SetBuildSettingsLevels(*object, levelPaths))
-            return false;
-        if (object->GetCachedClassID() == ManagerTable::GetClassID(kMonoManagerSlot) && !SetScriptAssemblies(*object))
             return false;
     }
     return CreateBuiltinResources(resourcesFile);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tools/DataBuilder/SceneDescription.h"
+#include "Tools/DataBuilder/ScriptComponentWriter.h"
 
 #include <cstdint>
 #include <map>
@@ -70,6 +71,10 @@ private:
                                         size_t fileIndex, const std::string& where,
                                         std::vector<int>* hierarchy);
     bool CreateBuiltinResources(size_t fileIndex);
+    bool CreateScriptComponents(const GameObjectDescription& description, size_t fileIndex,
+                                std::vector<int>& behaviours);
+    bool ApplyScriptFields();
+    bool ResolveReference(const DescribedValue& value, int& instanceID, std::string& reason) const;
     void DestroyCreatedObjects();
 
     std::vector<BuiltFile> m_Files;
@@ -83,7 +88,29 @@ private:
     std::vector<std::vector<int>> m_LevelRoots;
     std::vector<int32_t> m_NextPathID;
     bool m_Failed = false;
+
+    std::vector<std::string> m_ScriptAssemblies;
+    ScriptComponentWriter m_ScriptWriter;
+    // The scene being made, for messages.
+    std::string m_Source;
+    // Game objects by their described "id".
+    std::map<std::string, int> m_DescribedIDs;
+    struct PendingScriptFields
+    {
+        int behaviourID;
+        const ScriptComponentDescription* description;
+        std::string source;
+    };
+    std::vector<PendingScriptFields> m_PendingScriptFields;
 };
 
-// The command line: vorta-data-builder <project file> <output folder>. Returns the exit status.
+// Starts the engine as the builder runs it; with a folder given, the managed runtime first, its
+// script assemblies read from that folder's "Managed" folder (as the player reads them from
+// Data/Managed). False (logged) when the runtime cannot start.
+bool StartDataBuilderEngine(const std::string& assemblyFolder);
+void StopDataBuilderEngine();
+
+// The command line: vorta-data-builder <project file> <output folder> [<folder holding Managed>].
+// The script assemblies come from the output folder's Managed folder unless another folder is
+// given; the runtime starts only for projects with script assemblies. Returns the exit status.
 int RunDataBuilder(int argc, char** argv);

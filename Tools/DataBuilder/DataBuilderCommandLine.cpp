@@ -1,24 +1,50 @@
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/MemoryManager.h"
+#include "Runtime/Core/PathNameUtility.h"
 #include "Runtime/Core/StartupShutdownCallbacks.h"
 #include "Runtime/Loading/EngineInitialization.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
 #include <cstdio>
 #include <string>
 
+#if defined(VORTA_SANITIZE)
+// The managed runtime keeps some of its start-up allocations for the life of the process.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libmonosgen-2.0.so\nleak:libmono-2.0.so\n";
+}
+#endif
+
+bool StartDataBuilderEngine(const std::string& assemblyFolder)
+{
+    RunStartupCallbacks();
+    if (!assemblyFolder.empty())
+    {
+        const std::string managedFolder = JoinPathComponents(assemblyFolder, "Managed");
+        // The script manager reads "Managed/<assembly>" against the base folder, as the player
+        // reads it against its Data folder.
+        SetBaseFolder(assemblyFolder);
+        VORTA_FAIL_COND_V(!InitializeScriptingRuntime({managedFolder}, managedFolder), false,
+                          "The managed runtime could not start with the assemblies in %s", managedFolder.c_str());
+    }
+    return InitializeEngine() && InitializeEngineGraphics();
+}
+
+void StopDataBuilderEngine()
+{
+    CleanupEngine();
+    CleanupScriptingRuntime();
+    RunShutdownCallbacks();
+}
+
 namespace
 {
-bool Build(const std::string& projectPath, const std::string& outputFolder)
+bool Build(const ProjectDescription& project, const std::string& outputFolder)
 {
-    ProjectDescription project;
-    std::string errorText;
-    if (!ReadProjectDescription(projectPath, project, errorText))
-    {
-        fprintf(stderr, "vorta-data-builder: %s\n", errorText.c_str());
-        return false;
-    }
     DataBuilder builder;
     if (!builder.CreateObjects(project) || !builder.WriteFiles(outputFolder))
         return false;
@@ -33,23 +59,34 @@ bool Build(const std::string& projectPath, const std::string& outputFolder)
 
 int RunDataBuilder(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
     {
-        fprintf(stderr, "usage: vorta-data-builder <project file> <output folder>\n"
-                        "Builds the player's Data folder from a project description (JSON).\n");
+        fprintf(stderr, "usage: vorta-data-builder <project file> <output folder> [<folder holding Managed>]\n"
+                        "Builds the player's Data folder from a project description (JSON). The game's script\n"
+                        "assemblies are read from <output folder>/Managed unless another folder is given.\n");
         return 2;
     }
     RecordMainThread();
     MemoryManager& memoryManager = GetMemoryManager();
     memoryManager.SetupThreadTempAllocatorDefault();
-    RunStartupCallbacks();
-    InitializeEngine();
-    InitializeEngineGraphics();
 
-    const bool built = Build(argv[1], argv[2]);
-
-    CleanupEngine();
-    RunShutdownCallbacks();
+    bool built = false;
+    {
+        ProjectDescription project;
+        std::string errorText;
+        if (!ReadProjectDescription(argv[1], project, errorText))
+        {
+            fprintf(stderr, "vorta-data-builder: %s\n", errorText.c_str());
+        }
+        else
+        {
+            const std::string assemblyFolder =
+                project.scriptAssemblies.empty() ? std::string() : std::string(argc == 4 ? argv[3] : argv[2]);
+            if (StartDataBuilderEngine(assemblyFolder))
+                built = Build(project, argv[2]);
+            StopDataBuilderEngine();
+        }
+    }
     memoryManager.RunFrameMaintenance(true);
     memoryManager.ReleaseThreadTempAllocatorCurrent();
     return built ? 0 : 1;

@@ -111,11 +111,11 @@ bool SetPreloadAssets(Object& preloadData, const std::vector<int>& assetInstance
     return true;
 }
 
-bool SetScriptAssemblies(Object& monoManager)
+bool SetScriptAssemblies(Object& monoManager, const std::vector<std::string>& assemblyNames)
 {
     auto* manager = ObjectCast<MonoManager>(&monoManager);
     VORTA_FAIL_COND_V(manager == nullptr, false, "The script manager object is a %s", monoManager.GetClassName());
-    manager->SetAssemblyNames({"VortaEngine.dll"});
+    manager->SetAssemblyNames(assemblyNames);
     return true;
 }
 

@@ -20,5 +20,5 @@ bool WriteObjectBytes(Object& object, const ReferenceToFile& toFileReference, st
 // Class-specific fields the builder fills from the layout of the build.
 bool SetPreloadAssets(Object& preloadData, const std::vector<int>& assetInstanceIDs);
 bool SetBuildSettingsLevels(Object& buildSettings, const std::vector<std::string>& levelPaths);
-// The engine assembly, the only one the build has.
-bool SetScriptAssemblies(Object& monoManager);
+// The script manager's assembly list (file names in Data/Managed, the engine's first).
+bool SetScriptAssemblies(Object& monoManager, const std::vector<std::string>& assemblyNames);

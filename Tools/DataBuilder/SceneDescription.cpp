@@ -118,21 +118,107 @@ public:
         return true;
     }
 
+    bool Value(const Json& value, const std::string& where, DescribedValue& out)
+    {
+        out.where = where;
+        if (value.is_null())
+        {
+            out.kind = DescribedValue::kNullReference;
+            return true;
+        }
+        if (value.is_boolean())
+        {
+            out.kind = DescribedValue::kNumber;
+            out.number = value.get<bool>() ? 1.0 : 0.0;
+            return true;
+        }
+        if (value.is_number())
+        {
+            out.kind = DescribedValue::kNumber;
+            out.number = value.get<double>();
+            if (!std::isfinite(out.number))
+                return Fail(where, "expected a finite number");
+            return true;
+        }
+        if (value.is_string())
+        {
+            out.kind = DescribedValue::kString;
+            return String(value, where, out.text, true);
+        }
+        if (value.is_array())
+        {
+            out.kind = DescribedValue::kList;
+            out.elements.resize(value.size());
+            for (size_t i = 0; i < value.size(); ++i)
+                if (!Value(value[i], where + "[" + std::to_string(i) + "]", out.elements[i]))
+                    return false;
+            return true;
+        }
+        if (value.contains("ref"))
+        {
+            out.kind = DescribedValue::kReference;
+            if (!OnlyKeys(value, where, {"ref", "component"}))
+                return false;
+            if (!String(value["ref"], where + ".ref", out.referenceID, false))
+                return false;
+            return !value.contains("component") ||
+                   String(value["component"], where + ".component", out.referenceComponent, false);
+        }
+        out.kind = DescribedValue::kObject;
+        return Fields(value, where, out.fields);
+    }
+
+    bool Fields(const Json& value, const std::string& where, DescribedFields& out)
+    {
+        if (!value.is_object())
+            return Fail(where, "expected an object of field names and values");
+        for (auto it = value.begin(); it != value.end(); ++it)
+            if (!Value(it.value(), where + "." + it.key(), out[it.key()]))
+                return false;
+        return true;
+    }
+
+    bool Scripts(const Json& value, const std::string& where, std::vector<ScriptComponentDescription>& out)
+    {
+        if (!value.is_array())
+            return Fail(where, "expected an array of script components");
+        out.resize(value.size());
+        for (size_t i = 0; i < value.size(); ++i)
+        {
+            const std::string entry = where + "[" + std::to_string(i) + "]";
+            out[i].where = entry;
+            if (!OnlyKeys(value[i], entry, {"class", "fields"}))
+                return false;
+            if (!value[i].contains("class"))
+                return Fail(entry, "a script component needs a \"class\"");
+            if (!String(value[i]["class"], entry + ".class", out[i].className, false))
+                return false;
+            if (value[i].contains("fields") && !Fields(value[i]["fields"], entry + ".fields", out[i].fields))
+                return false;
+        }
+        return true;
+    }
+
     bool GameObject(const Json& value, const std::string& where, bool isAsset, GameObjectDescription& out)
     {
         if (isAsset)
         {
-            if (!OnlyKeys(value, where, {"name", "layer", "tag", "active", "transform", "components", "children",
-                                         "resourcePath"}))
+            if (!OnlyKeys(value, where, {"name", "id", "layer", "tag", "active", "transform", "components", "scripts",
+                                         "children", "resourcePath"}))
                 return false;
         }
-        else if (!OnlyKeys(value, where, {"name", "layer", "tag", "active", "transform", "components", "children"}))
+        else if (!OnlyKeys(value, where,
+                           {"name", "id", "layer", "tag", "active", "transform", "components", "scripts", "children"}))
         {
             return false;
         }
         if (!value.contains("name"))
             return Fail(where, "a game object needs a \"name\"");
         if (!String(value["name"], where + ".name", out.name, false))
+            return false;
+        if (value.contains("id") && !String(value["id"], where + ".id", out.id, false))
+            return false;
+        if (value.contains("scripts") && !Scripts(value["scripts"], where + ".scripts", out.scripts))
             return false;
         uint64_t number = 0;
         if (value.contains("layer"))
@@ -201,11 +287,14 @@ public:
         for (size_t i = 0; i < value.size(); ++i)
         {
             const std::string entry = where + "[" + std::to_string(i) + "]";
-            if (!OnlyKeys(value[i], entry, {"class"}))
+            out[i].where = entry;
+            if (!OnlyKeys(value[i], entry, {"class", "fields"}))
                 return false;
             if (!value[i].contains("class"))
                 return Fail(entry, "a manager needs a \"class\"");
             if (!String(value[i]["class"], entry + ".class", out[i].className, false))
+                return false;
+            if (value[i].contains("fields") && !Fields(value[i]["fields"], entry + ".fields", out[i].fields))
                 return false;
             for (size_t j = 0; j < i; ++j)
                 if (out[j].className == out[i].className)
@@ -281,9 +370,28 @@ bool ParseProjectDescription(const std::string& text, const std::string& sourceN
     if (!ParseJson(text, sourceName, json, errorText))
         return false;
     Reader reader(sourceName);
-    bool ok = reader.OnlyKeys(json, "", {"globalManagers", "levels"});
+    bool ok = reader.OnlyKeys(json, "", {"globalManagers", "scriptAssemblies", "levels"});
     if (ok && json.contains("globalManagers"))
         ok = reader.Managers(json["globalManagers"], "globalManagers", out.globalManagers);
+    if (ok && json.contains("scriptAssemblies"))
+    {
+        const Json& assemblies = json["scriptAssemblies"];
+        if (!assemblies.is_array())
+            ok = reader.Fail("scriptAssemblies", "expected an array of assembly file names");
+        for (size_t i = 0; ok && i < assemblies.size(); ++i)
+        {
+            const std::string where = "scriptAssemblies[" + std::to_string(i) + "]";
+            std::string name;
+            ok = reader.String(assemblies[i], where, name, false);
+            if (ok && (name.find('/') != std::string::npos || name == "VortaEngine.dll"))
+                ok = reader.Fail(where, "expected the file name of a game assembly in Data/Managed");
+            for (const std::string& earlier : out.scriptAssemblies)
+                if (ok && earlier == name)
+                    ok = reader.Fail(where, "\"" + name + "\" is listed twice");
+            if (ok)
+                out.scriptAssemblies.push_back(name);
+        }
+    }
     if (ok && !json.contains("levels"))
         ok = reader.Fail("", "a project needs \"levels\", the scene files in build order (level 0 first)");
     if (ok && (!json["levels"].is_array() || json["levels"].empty()))

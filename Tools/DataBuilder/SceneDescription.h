@@ -3,6 +3,7 @@
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,24 +20,66 @@ struct TransformDescription
     Vector3f scale{1.0F, 1.0F, 1.0F};
 };
 
+// A value as a description gives it, for a script field or a manager field. Numbers include
+// true (1) and false (0); a list holds numbers for vectors, quaternions and matrices as well as
+// the elements of lists and arrays; an object holds a nested serializable object's fields; a
+// reference names a game object by its "id" and, optionally, one of its components by class.
+struct DescribedValue
+{
+    enum Kind
+    {
+        kNumber,
+        kString,
+        kList,
+        kObject,
+        kReference,
+        kNullReference,
+    };
+    Kind kind = kNumber;
+    double number = 0.0;
+    std::string text;
+    std::vector<DescribedValue> elements;
+    std::map<std::string, DescribedValue> fields;
+    std::string referenceID;
+    std::string referenceComponent;
+    // Where the value stands in its file, for messages.
+    std::string where;
+};
+using DescribedFields = std::map<std::string, DescribedValue>;
+
+// A script component: a class of the project's script assemblies ("Mover" or "Game.Mover") and
+// values for some of its serialized fields; the others keep what the class's constructor gives.
+struct ScriptComponentDescription
+{
+    std::string className;
+    DescribedFields fields;
+    std::string where;
+};
+
 struct GameObjectDescription
 {
     std::string name;
+    // Optional, unique in the project: the name references use.
+    std::string id;
     uint32_t layer = 0;
     uint16_t tag = 0;
     bool active = true;
     TransformDescription transform;
     // Further components by engine class name, attached after the transform in this order.
     std::vector<std::string> components;
+    // Script components, attached after the engine components in this order.
+    std::vector<ScriptComponentDescription> scripts;
     std::vector<GameObjectDescription> children;
     // Shared assets only: the path under which the resource manager lists the asset (lower case).
     std::string resourcePath;
 };
 
-// A manager by class name, with the defaults its class resets to.
+// A manager by class name, with the defaults its class resets to and the fields given.
 struct ManagerDescription
 {
     std::string className;
+    DescribedFields fields;
+    std::string where;
 };
 
 struct SceneDescription
@@ -52,6 +95,8 @@ struct SceneDescription
 struct ProjectDescription
 {
     std::vector<ManagerDescription> globalManagers;
+    // The game's script assemblies (file names in Data/Managed), loaded after the engine's.
+    std::vector<std::string> scriptAssemblies;
     // Level 0 first; it is written into "mainData" with the global managers.
     std::vector<SceneDescription> levels;
 };

@@ -111,11 +111,11 @@ namespace VortaEngineTests
             Application.runInBackground = true;
             Assert.AreEqual("", Application.srcValue, "no settings: empty");
             NativeProbe.InstallBuildSettings(new string[0]);
-            NativeProbe.InstallPlayerSettings("game.unity3d", "http://example.invalid/game.html");
+            NativeProbe.InstallPlayerSettings("game.bundle", "http://example.invalid/game.html");
             int pauseState = NativeProbe.PlayerPauseState();
             try
             {
-                Assert.AreEqual("game.unity3d", Application.srcValue, "source value");
+                Assert.AreEqual("game.bundle", Application.srcValue, "source value");
                 Assert.AreEqual("http://example.invalid/game.html", Application.absoluteURL, "absolute URL");
                 Assert.AreEqual(Application.absoluteURL, Application.absoluteUrl, "both spellings");
                 Assert.IsFalse(Application.runInBackground, "off by default");

@@ -15,6 +15,8 @@
 #include "Tests/Runtime/Core/FileTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Runtime/LoadingEngine/EngineEnvironment.h"
+#include "Tests/Tools/DataBuilder/BuiltFileReading.h"
+#include "Tests/Tools/DataBuilder/BuilderScriptRuntime.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,8 @@ class DataBuilderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The content has script components: the builder reads their classes through the runtime.
+        ASSERT_TRUE(StartBuilderScriptRuntime());
         std::string error;
         ASSERT_TRUE(ReadProjectDescription(ContentProject(), project, error)) << error;
         LogCapture quiet;
@@ -79,9 +83,12 @@ TEST_F(DataBuilderTest, FilesFollowThePlayersLayout)
     for (const BuiltFile::Entry& entry : File("mainData").objects)
         if (auto* settings = ObjectCast<BuildSettings>(Object::FindLoaded(entry.instanceID)))
             EXPECT_EQ(settings->levels, (std::vector<std::string>{"Scenes/Start.json", "Scenes/Second.json"}));
-    // Level 0's scene: six game objects with their transforms.
-    EXPECT_EQ(std::count(mainClasses.begin(), mainClasses.end(), GameObject::kClassID), 6);
-    EXPECT_EQ(std::count(mainClasses.begin(), mainClasses.end(), Transform::kClassID), 6);
+    // Level 0's scene: seven game objects with their transforms, one with the sample script, and
+    // the script's asset.
+    EXPECT_EQ(std::count(mainClasses.begin(), mainClasses.end(), GameObject::kClassID), 7);
+    EXPECT_EQ(std::count(mainClasses.begin(), mainClasses.end(), Transform::kClassID), 7);
+    EXPECT_EQ(std::count(mainClasses.begin(), mainClasses.end(), 114), 1);
+    EXPECT_EQ(std::count(mainClasses.begin(), mainClasses.end(), 115), 1);
 
     for (const char* shared : {"sharedassets0.assets", "sharedassets1.assets"})
     {
@@ -108,7 +115,7 @@ TEST_F(DataBuilderTest, FilesFollowThePlayersLayout)
 
 TEST_F(DataBuilderTest, ObjectsCarryTheDescribedHierarchyAndPlacement)
 {
-    ASSERT_EQ(builder.GetLevelRoots()[0].size(), 2u);
+    ASSERT_EQ(builder.GetLevelRoots()[0].size(), 3u);
     auto* world = ObjectCast<GameObject>(Object::FindLoaded(builder.GetLevelRoots()[0][0]));
     ASSERT_NE(world, nullptr);
     EXPECT_STREQ(world->GetName(), "World");
@@ -123,7 +130,11 @@ TEST_F(DataBuilderTest, ObjectsCarryTheDescribedHierarchyAndPlacement)
     EXPECT_EQ(counterweight->GetLocalScale(), Vector3f(2, 2, 2));
     EXPECT_EQ(counterweight->GetParent(), pivot);
 
-    auto* spare = ObjectCast<GameObject>(Object::FindLoaded(builder.GetLevelRoots()[0][1]));
+    auto* runner = ObjectCast<GameObject>(Object::FindLoaded(builder.GetLevelRoots()[0][1]));
+    EXPECT_STREQ(runner->GetName(), "Runner");
+    ASSERT_EQ(runner->GetComponentCount(), 2u);
+    EXPECT_EQ(runner->GetComponentClassIDAt(1), 114);
+    auto* spare = ObjectCast<GameObject>(Object::FindLoaded(builder.GetLevelRoots()[0][2]));
     EXPECT_FALSE(spare->IsSelfActive());
     EXPECT_TRUE(world->IsSelfActive());
 }
@@ -146,55 +157,6 @@ TEST_F(DataBuilderTest, SharedAssetsAreListedByTheResourceManagerAcrossFiles)
     for (const ResourceManager_Dependency& entry : resources->GetDependentAssets())
         if (entry.m_Object == range.first->second)
             EXPECT_EQ(entry.m_Dependencies.size(), 3u);
-}
-
-// Resolves file-form references of the file being read to the builder's objects.
-class BuiltReferences : public InMemoryFiles
-{
-public:
-    BuiltReferences(const DataBuilder& builder, const SerializedFile& file, size_t fileIndex)
-        : m_Builder(builder), m_File(file), m_FileIndex(fileIndex)
-    {
-    }
-    bool LocationToInstanceID(const FileIdentifier& location, int& outInstanceID) override
-    {
-        outInstanceID = 0;
-        size_t target = m_FileIndex;
-        if (location.fileID != 0)
-        {
-            const SerializedExternal* external = m_File.FindExternalForFileID(location.fileID);
-            if (external == nullptr)
-                return false;
-            target = SIZE_MAX;
-            for (size_t i = 0; i < m_Builder.GetFiles().size(); ++i)
-                if (m_Builder.GetFiles()[i].externalName == std::string(external->pathName))
-                    target = i;
-            if (target == SIZE_MAX)
-                return false;
-        }
-        for (const BuiltFile::Entry& entry : m_Builder.GetFiles()[target].objects)
-            if (entry.pathID == location.pathID)
-                outInstanceID = entry.instanceID;
-        return outInstanceID != 0;
-    }
-
-private:
-    const DataBuilder& m_Builder;
-    const SerializedFile& m_File;
-    size_t m_FileIndex;
-};
-
-template <typename T>
-T* ReadBack(const SerializedFile& file, const SerializedObjectInfo& info)
-{
-    auto* object = static_cast<T*>(Object::CreateByClassID(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    BinaryReadTransfer transfer(kReadWriteFromSerializedFile);
-    transfer.GetReader().Open(file.GetBlockSource(), info.byteStart, info.byteSize);
-    object->SerializeRead(transfer);
-    EXPECT_FALSE(transfer.HasFailed());
-    EXPECT_EQ(transfer.GetBytesLeft(), 0u);
-    transfer.GetReader().End();
-    return object;
 }
 
 TEST_F(DataBuilderTest, EveryGameObjectAndTransformReadsBackFieldForField)
@@ -250,8 +212,8 @@ TEST_F(DataBuilderTest, EveryGameObjectAndTransformReadsBackFieldForField)
             }
         }
     }
-    // Eleven game objects in the content, each with its transform.
-    EXPECT_EQ(compared, 22u);
+    // Twelve game objects in the content, each with its transform.
+    EXPECT_EQ(compared, 24u);
 }
 
 TEST(DataBuilderFailureTest, DescriptionsTheEngineCannotBuildAreRefused)

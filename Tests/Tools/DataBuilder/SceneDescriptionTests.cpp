@@ -37,7 +37,18 @@ TEST(SceneDescriptionTest, MistakesAreRefusedNamingTheFileAndTheEntry)
          "sharedAssets[0].resourcePath: resource paths are looked up in lower case; write \"icons/a\""},
         {R"({"managers": [{"class": "RenderSettings"}, {"class": "RenderSettings"}]})",
          "managers[1].class: \"RenderSettings\" is listed twice"},
-        {R"({"managers": [{"class": "RenderSettings", "fields": {}}]})", "managers[0]: unknown key \"fields\""},
+        {R"({"managers": [{"class": "RenderSettings", "values": {}}]})", "managers[0]: unknown key \"values\""},
+        {R"({"managers": [{"class": "RenderSettings", "fields": [1]}]})",
+         "managers[0].fields: expected an object of field names and values"},
+        {R"({"gameObjects": [{"name": "A", "scripts": [{"fields": {}}]}]})",
+         "gameObjects[0].scripts[0]: a script component needs a \"class\""},
+        {R"({"gameObjects": [{"name": "A", "scripts": {"class": "Mover"}}]})",
+         "gameObjects[0].scripts: expected an array of script components"},
+        {R"({"gameObjects": [{"name": "A", "scripts": [{"class": "M", "fields": {"t": {"ref": "b", "file": 1}}}]}]})",
+         "gameObjects[0].scripts[0].fields.t: unknown key \"file\""},
+        {R"({"gameObjects": [{"name": "A", "scripts": [{"class": "M", "fields": {"t": {"ref": ""}}}]}]})",
+         "gameObjects[0].scripts[0].fields.t.ref: must not be empty"},
+        {R"({"gameObjects": [{"name": "A", "id": 3}]})", "gameObjects[0].id: expected a string"},
     };
     for (const BadScene& scene : cases)
     {
@@ -55,7 +66,10 @@ TEST(SceneDescriptionTest, AValidSceneKeepsEveryValueAndDefaultsTheRest)
         "managers": [{"class": "RenderSettings"}],
         "gameObjects": [{"name": "Root", "layer": 5, "tag": 7, "active": false,
                          "transform": {"position": [1, 2, 3], "eulerAngles": [0, 90, 0], "scale": [2, 2, 2]},
-                         "components": ["MeshFilter"],
+                         "components": ["MeshFilter"], "id": "root",
+                         "scripts": [{"class": "Game.Mover", "fields": {"speed": 2.5, "on": true, "label": "x",
+                                      "path": [[1, 2, 3]], "inner": {"count": 2}, "target": {"ref": "root",
+                                      "component": "Transform"}, "none": null}}],
                          "children": [{"name": "Child"}]}],
         "sharedAssets": [{"name": "Prefab", "resourcePath": "prefabs/one"}]
     })";
@@ -72,6 +86,24 @@ TEST(SceneDescriptionTest, AValidSceneKeepsEveryValueAndDefaultsTheRest)
     EXPECT_TRUE(root.transform.hasEulerAngles);
     EXPECT_EQ(root.transform.eulerAngles, Vector3f(0, 90, 0));
     EXPECT_EQ(root.components, (std::vector<std::string>{"MeshFilter"}));
+    EXPECT_EQ(root.id, "root");
+    ASSERT_EQ(root.scripts.size(), 1u);
+    EXPECT_EQ(root.scripts[0].className, "Game.Mover");
+    const DescribedFields& fields = root.scripts[0].fields;
+    ASSERT_EQ(fields.size(), 7u);
+    EXPECT_EQ(fields.at("speed").kind, DescribedValue::kNumber);
+    EXPECT_EQ(fields.at("speed").number, 2.5);
+    EXPECT_EQ(fields.at("on").number, 1.0);
+    EXPECT_EQ(fields.at("label").text, "x");
+    ASSERT_EQ(fields.at("path").kind, DescribedValue::kList);
+    EXPECT_EQ(fields.at("path").elements[0].elements[2].number, 3.0);
+    EXPECT_EQ(fields.at("path").elements[0].elements[2].where, "gameObjects[0].scripts[0].fields.path[0][2]");
+    EXPECT_EQ(fields.at("inner").kind, DescribedValue::kObject);
+    EXPECT_EQ(fields.at("inner").fields.at("count").number, 2.0);
+    EXPECT_EQ(fields.at("target").kind, DescribedValue::kReference);
+    EXPECT_EQ(fields.at("target").referenceID, "root");
+    EXPECT_EQ(fields.at("target").referenceComponent, "Transform");
+    EXPECT_EQ(fields.at("none").kind, DescribedValue::kNullReference);
     ASSERT_EQ(root.children.size(), 1u);
     const GameObjectDescription& child = root.children[0];
     EXPECT_TRUE(child.active);

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "Runtime/Core/Object.h"
+#include "Runtime/Loading/BinaryReadTransfer.h"
+#include "Runtime/Loading/SerializedFile.h"
+#include "Tests/Runtime/LoadingEngine/EngineEnvironment.h"
+#include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/ObjectWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Resolves file-form references of the file being read to the builder's objects.
+class BuiltReferences : public InMemoryFiles
+{
+public:
+    BuiltReferences(const DataBuilder& builder, const SerializedFile& file, size_t fileIndex)
+        : m_Builder(builder), m_File(file), m_FileIndex(fileIndex)
+    {
+    }
+    bool LocationToInstanceID(const FileIdentifier& location, int& outInstanceID) override
+    {
+        outInstanceID = 0;
+        size_t target = m_FileIndex;
+        if (location.fileID != 0)
+        {
+            const SerializedExternal* external = m_File.FindExternalForFileID(location.fileID);
+            if (external == nullptr)
+                return false;
+            target = SIZE_MAX;
+            for (size_t i = 0; i < m_Builder.GetFiles().size(); ++i)
+                if (m_Builder.GetFiles()[i].externalName == std::string(external->pathName))
+                    target = i;
+            if (target == SIZE_MAX)
+                return false;
+        }
+        for (const BuiltFile::Entry& entry : m_Builder.GetFiles()[target].objects)
+            if (entry.pathID == location.pathID)
+                outInstanceID = entry.instanceID;
+        return outInstanceID != 0;
+    }
+
+private:
+    const DataBuilder& m_Builder;
+    const SerializedFile& m_File;
+    size_t m_FileIndex;
+};
+
+template <typename T>
+T* ReadBack(const SerializedFile& file, const SerializedObjectInfo& info)
+{
+    auto* object = static_cast<T*>(Object::CreateByClassID(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    BinaryReadTransfer transfer(kReadWriteFromSerializedFile);
+    transfer.GetReader().Open(file.GetBlockSource(), info.byteStart, info.byteSize);
+    object->SerializeRead(transfer);
+    EXPECT_FALSE(transfer.HasFailed());
+    EXPECT_EQ(transfer.GetBytesLeft(), 0u);
+    transfer.GetReader().End();
+    return object;
+}
+
+// The object's bytes as the file stores them.
+inline std::vector<uint8_t> StoredBytes(const SerializedFile& file, const SerializedObjectInfo& info)
+{
+    std::vector<uint8_t> bytes(info.byteSize);
+    BinaryReadTransfer transfer(kReadWriteFromSerializedFile);
+    transfer.GetReader().Open(file.GetBlockSource(), info.byteStart, info.byteSize);
+    transfer.GetReader().Read(bytes.data(), bytes.size());
+    transfer.GetReader().End();
+    return bytes;
+}
+
+// The file form a reference of the file at fileIndex takes: file ID 0 for the file itself, else
+// the number of the external that names the target's file.
+inline ReferenceToFile ReferencesOfFile(const DataBuilder& builder, const SerializedFile& file, size_t fileIndex)
+{
+    return [&builder, &file, fileIndex](int instanceID, int32_t& fileID, int32_t& pathID) {
+        fileID = 0;
+        pathID = 0;
+        if (instanceID == 0)
+            return true;
+        size_t target = 0;
+        if (!builder.LocationOf(instanceID, target, pathID))
+            return false;
+        if (target == fileIndex)
+            return true;
+        for (int32_t id = 1; const SerializedExternal* external = file.FindExternalForFileID(id); ++id)
+            if (builder.GetFiles()[target].externalName == std::string(external->pathName))
+            {
+                fileID = id;
+                return true;
+            }
+        return false;
+    };
+}

@@ -1,0 +1,144 @@
+#include "Tools/DataBuilder/DataBuilder.h"
+
+#include "Runtime/Core/Object.h"
+#include "Runtime/Loading/PlayerSettings.h"
+#include "Runtime/Loading/QualitySettings.h"
+#include "Runtime/Loading/SerializedFile.h"
+#include "Runtime/Loading/TimeManager.h"
+#include "Tests/Runtime/Core/FileTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Tools/DataBuilder/BuiltFileReading.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+bool ReadProject(TemporaryFolder& folder, const std::string& managers, ProjectDescription& project)
+{
+    FILE* scene = fopen((folder / "S.json").c_str(), "wb");
+    fputs("{}", scene);
+    fclose(scene);
+    const std::string text = R"({"globalManagers": [)" + managers + R"(], "levels": ["S.json"]})";
+    std::string error;
+    const bool read = ParseProjectDescription(text, "Project.json", folder.Path(), project, error);
+    EXPECT_TRUE(read) << error;
+    return read;
+}
+
+template <typename T>
+T* ManagerOf(const DataBuilder& builder)
+{
+    for (const BuiltFile::Entry& entry : builder.FindFile("mainData")->objects)
+        if (auto* manager = dynamic_cast<T*>(Object::FindLoaded(entry.instanceID)))
+            return manager;
+    return nullptr;
+}
+
+TEST(ManagerFieldTest, DescribedFieldsAreSetThroughTheManagersAndStored)
+{
+    TemporaryFolder folder;
+    ProjectDescription project;
+    ASSERT_TRUE(ReadProject(folder, R"(
+        {"class": "PlayerSettings", "fields": {"companyName": "Vorta Tests", "productName": "Sample"}},
+        {"class": "InputManager"}, {"class": "BuildSettings"}, {"class": "GraphicsSettings"},
+        {"class": "QualitySettings", "fields": {"currentQuality": 1}},
+        {"class": "TimeManager", "fields": {"fixedDeltaTime": 0.05, "timeScale": 0.5, "maximumDeltaTime": 0.25}})",
+                            project));
+    DataBuilder builder;
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(builder.CreateObjects(project)) << quiet.Text();
+        ASSERT_TRUE(builder.WriteFiles(folder.Path())) << quiet.Text();
+    }
+    auto* time = ManagerOf<TimeManager>(builder);
+    ASSERT_NE(time, nullptr);
+    EXPECT_FLOAT_EQ(time->GetFixedDeltaTime(), 0.05F);
+    EXPECT_FLOAT_EQ(time->GetTimeScale(), 0.5F);
+    EXPECT_FLOAT_EQ(time->GetMaximumDeltaTime(), 0.25F);
+    auto* quality = ManagerOf<QualitySettings>(builder);
+    ASSERT_NE(quality, nullptr);
+    EXPECT_EQ(quality->GetCurrentLevel(), 1);
+
+    // What the player reads: the settings as stored in "mainData".
+    auto* player = ManagerOf<PlayerSettings>(builder);
+    ASSERT_NE(player, nullptr);
+    size_t fileIndex = 0;
+    int32_t pathID = 0;
+    ASSERT_TRUE(builder.LocationOf(player->GetInstanceID(), fileIndex, pathID));
+    SerializedFile file;
+    ASSERT_TRUE(file.OpenFromPath(folder / "mainData", nullptr, kSerializedFileCacheBlockSize, 2, 0, 0));
+    BuiltReferences references(builder, file, fileIndex);
+    PlayerSettings* stored = ReadBack<PlayerSettings>(file, *file.FindObject(pathID));
+    EXPECT_EQ(stored->companyName, "Vorta Tests");
+    EXPECT_EQ(stored->productName, "Sample");
+    DestroyObjectNowLocked(stored);
+    QualitySettings* storedQuality =
+        ReadBack<QualitySettings>(file, *file.FindObject([&] {
+            builder.LocationOf(quality->GetInstanceID(), fileIndex, pathID);
+            return pathID;
+        }()));
+    EXPECT_EQ(storedQuality->GetCurrentLevel(), 1);
+    DestroyObjectNowLocked(storedQuality);
+    ASSERT_TRUE(builder.LocationOf(time->GetInstanceID(), fileIndex, pathID));
+    TimeManager* storedTime = ReadBack<TimeManager>(file, *file.FindObject(pathID));
+    EXPECT_FLOAT_EQ(storedTime->GetFixedDeltaTime(), 0.05F);
+    EXPECT_FLOAT_EQ(storedTime->GetTimeScale(), 0.5F);
+    EXPECT_FLOAT_EQ(storedTime->GetMaximumDeltaTime(), 0.25F);
+    DestroyObjectNowLocked(storedTime);
+}
+
+TEST(ManagerFieldTest, FieldsAManagerDoesNotTakeAreRefused)
+{
+    struct Case
+    {
+        const char* manager;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"class": "TimeManager", "fields": {"fixedStep": 0.1}})",
+         "globalManagers[5].fields.fixedStep: TimeManager has no field of that name the builder can set (settable: "
+         "\"fixedDeltaTime\", \"timeScale\", \"maximumDeltaTime\")"},
+        {R"({"class": "TimeManager", "fields": {"timeScale": 500}})",
+         "globalManagers[5].fields.timeScale: expects a number from 0 to 100"},
+        {R"({"class": "TimeManager", "fields": {"fixedDeltaTime": "fast"}})",
+         "globalManagers[5].fields.fixedDeltaTime: expects a positive number of seconds"},
+        {R"({"class": "TagManager", "fields": {"tags": ["a"]}})",
+         "globalManagers[5].fields.tags: TagManager has no field of that name the builder can set (settable: none)"},
+        {R"({"class": "DelayedCallManager", "fields": {"productName": "x"}})",
+         "globalManagers[5].fields.productName: DelayedCallManager has no field of that name"},
+    };
+    for (const Case& testCase : cases)
+    {
+        TemporaryFolder folder;
+        ProjectDescription project;
+        ASSERT_TRUE(ReadProject(folder,
+                                std::string(R"({"class": "PlayerSettings"}, {"class": "InputManager"},
+                                    {"class": "BuildSettings"}, {"class": "GraphicsSettings"},
+                                    {"class": "QualitySettings"}, )") +
+                                    testCase.manager,
+                                project));
+        LogCapture log;
+        {
+            DataBuilder builder;
+            EXPECT_FALSE(builder.CreateObjects(project)) << testCase.expected;
+        }
+        EXPECT_TRUE(log.Contains(testCase.expected)) << testCase.expected << "\n" << log.Text();
+    }
+    // A quality level the settings do not have.
+    TemporaryFolder folder;
+    ProjectDescription project;
+    ASSERT_TRUE(ReadProject(folder, R"({"class": "PlayerSettings"}, {"class": "InputManager"},
+                                    {"class": "BuildSettings"}, {"class": "GraphicsSettings"},
+                                    {"class": "QualitySettings", "fields": {"currentQuality": 99}})",
+                            project));
+    LogCapture log;
+    {
+        DataBuilder builder;
+        EXPECT_FALSE(builder.CreateObjects(project));
+    }
+    EXPECT_TRUE(log.Contains("globalManagers[4].fields.currentQuality: expects a quality level from 0 to")) << log.Text();
+}
+} // namespace

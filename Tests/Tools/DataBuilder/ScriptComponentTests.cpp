@@ -1,0 +1,273 @@
+#include "Tools/DataBuilder/DataBuilder.h"
+
+#include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/Object.h"
+#include "Runtime/Loading/SerializedFile.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Tests/Runtime/Core/FileTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Tools/DataBuilder/BuilderScriptRuntime.h"
+#include "Tests/Tools/DataBuilder/BuiltFileReading.h"
+#include "Tools/DataBuilder/ObjectWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using Vorta::GameObject;
+
+namespace
+{
+constexpr const char* kManagers = R"({"class": "PlayerSettings"}, {"class": "InputManager"},
+    {"class": "BuildSettings"}, {"class": "GraphicsSettings"}, {"class": "QualitySettings"},
+    {"class": "MonoManager"})";
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << path;
+    fputs(text.c_str(), file);
+    fclose(file);
+}
+
+// A one-level project with the builder tests' script assembly, its scene in S.json.
+bool ReadProject(TemporaryFolder& folder, const std::string& scene, ProjectDescription& project,
+                 const std::string& assemblies = R"(["BuilderTestScripts.dll"])")
+{
+    WriteText(folder / "S.json", scene);
+    const std::string text = std::string(R"({"globalManagers": [)") + kManagers +
+                             R"(], "scriptAssemblies": )" + assemblies + R"(, "levels": ["S.json"]})";
+    std::string error;
+    const bool read = ParseProjectDescription(text, "Project.json", folder.Path(), project, error);
+    EXPECT_TRUE(read) << error;
+    return read;
+}
+
+std::string Describe(MonoBehaviour& behaviour)
+{
+    MonoMethod* method = mono_class_get_method_from_name(behaviour.GetClass(), "Describe", 0);
+    if (method == nullptr || behaviour.GetInstance() == nullptr)
+        return "(no instance)";
+    MonoObject* exception = nullptr;
+    MonoObject* text = mono_runtime_invoke(method, behaviour.GetInstance(), nullptr, &exception);
+    if (exception != nullptr || text == nullptr)
+        return "(Describe failed)";
+    return ScriptingStringToUTF8(reinterpret_cast<MonoString*>(text));
+}
+
+MonoBehaviour* ScriptComponentOf(const DataBuilder& builder, const char* gameObjectName)
+{
+    for (const BuiltFile& file : builder.GetFiles())
+        for (const BuiltFile::Entry& entry : file.objects)
+            if (auto* behaviour = ObjectCastToMonoBehaviour(Object::FindLoaded(entry.instanceID)))
+                if (behaviour->GetGameObject() != nullptr &&
+                    std::string(behaviour->GetGameObject()->GetName()) == gameObjectName)
+                    return behaviour;
+    return nullptr;
+}
+
+class ScriptComponentTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(StartBuilderScriptRuntime()); }
+};
+
+const char* const kEveryKindScene = R"({
+  "gameObjects": [
+    {"name": "Buddy", "id": "buddy", "children": [{"name": "Hand", "id": "hand"}]},
+    {"name": "Peer", "id": "peer", "scripts": [{"class": "BuilderTests.EveryKind", "fields": {"title": "the peer"}}]},
+    {"name": "Subject", "scripts": [{"class": "BuilderTests.EveryKind", "fields": {
+      "flag": true, "small": 200, "count": -7, "speed": 2.5, "precise": 0.1, "title": "h\u00e9llo",
+      "gait": 7, "tint": 9, "offset": [1, 2, 3], "turn": [0, 0.70710677, 0, 0.70710677],
+      "frame": [1, 0, 0, 0, 0, 2, 0, 0, 0, 0, 3, 0, 4, 5, 6, 1],
+      "weights": [0.5, 0.25], "numbers": [3, 1, 4], "words": ["a", "bc", ""],
+      "path": [[1, 0, 0], [0, 1, 0]],
+      "home": {"name": "base", "where": [7, 8, 9], "tags": [1, 2]},
+      "leg": {"length": 3, "end": {"name": "tip", "tags": [5]}},
+      "route": [{"name": "r1"}, {"name": "r2", "where": [0, 0, 1]}],
+      "buddy": {"ref": "buddy"},
+      "anchor": {"ref": "hand", "component": "Transform"},
+      "peer": {"ref": "peer", "component": "BuilderTests.EveryKind"},
+      "asset": {"ref": "crate"},
+      "anchors": [{"ref": "buddy", "component": "Transform"}, null]
+    }}]}
+  ],
+  "sharedAssets": [{"name": "Crate", "id": "crate"}]
+})";
+
+TEST_F(ScriptComponentTest, EveryFieldKindIsWrittenReadBackByTheEngineAndWrittenBackToTheSameBytes)
+{
+    TemporaryFolder folder;
+    ProjectDescription project;
+    ASSERT_TRUE(ReadProject(folder, kEveryKindScene, project));
+    DataBuilder builder;
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(builder.CreateObjects(project)) << quiet.Text();
+        ASSERT_TRUE(builder.WriteFiles(folder.Path())) << quiet.Text();
+    }
+    MonoBehaviour* subject = ScriptComponentOf(builder, "Subject");
+    ASSERT_NE(subject, nullptr);
+    const std::string expected =
+        "flag=True small=200 count=-7 speed=2.5 precise=0.1 title=h\xc3\xa9llo gait=Run tint=Bright offset=(1 2 3) "
+        "turn=(0 0.707106769 0 0.707106769) frame=(1 0 0 0 0 2 0 0 0 0 3 0 4 5 6 1) weights=[ 0.5 0.25 ] "
+        "numbers=[ 3 1 4 ] words=[ a bc  ] path=[ (1 0 0) (0 1 0) ] home={base (7 8 9) [ 1 2 ]} "
+        "leg=3{tip (0 0 0) [ 5 ]} route=[ {r1 (0 0 0) [ ]} {r2 (0 0 1) [ ]} ] buddy=Buddy anchor=Hand "
+        "peer=the peer asset=Crate anchors=[ Buddy none ] untouched=4.25 hidden=11";
+    EXPECT_EQ(Describe(*subject), expected);
+
+    size_t fileIndex = 0;
+    int32_t pathID = 0;
+    ASSERT_TRUE(builder.LocationOf(subject->GetInstanceID(), fileIndex, pathID));
+    const BuiltFile& built = builder.GetFiles()[fileIndex];
+    EXPECT_EQ(built.fileName, "mainData");
+    SerializedFile file;
+    ASSERT_TRUE(file.OpenFromPath(folder / built.fileName, nullptr, kSerializedFileCacheBlockSize, 2, 0, 0));
+    const SerializedObjectInfo* info = file.FindObject(pathID);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->classID, MonoBehaviour::kClassID);
+
+    // The engine's read: the script resolves to the built script asset, the instance is made
+    // for it and its fields are read, references resolving to the builder's objects.
+    MonoBehaviour* copy = nullptr;
+    std::vector<uint8_t> written;
+    {
+        BuiltReferences references(builder, file, fileIndex);
+        LogCapture log;
+        copy = ReadBack<MonoBehaviour>(file, *info);
+        EXPECT_EQ(copy->GetScript().GetInstanceID(), subject->GetScript().GetInstanceID());
+        EXPECT_EQ(Describe(*copy), expected);
+        ASSERT_TRUE(WriteObjectBytes(*copy, ReferencesOfFile(builder, file, fileIndex), written, built.fileName))
+            << log.Text();
+        EXPECT_FALSE(log.AnyMessageContains("error")) << log.Text();
+    }
+    EXPECT_EQ(written, StoredBytes(file, *info));
+    DestroyObjectNowLocked(copy);
+}
+
+TEST_F(ScriptComponentTest, ScriptsAndTheScriptManagerListsAreWrittenForTheBehaviours)
+{
+    TemporaryFolder folder;
+    ProjectDescription project;
+    ASSERT_TRUE(ReadProject(folder, kEveryKindScene, project));
+    DataBuilder builder;
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(builder.CreateObjects(project)) << quiet.Text();
+    }
+    MonoManager* manager = nullptr;
+    std::vector<MonoScript*> scripts;
+    for (const BuiltFile::Entry& entry : builder.FindFile("mainData")->objects)
+    {
+        Object* object = Object::FindLoaded(entry.instanceID);
+        if (auto* found = ObjectCast<MonoManager>(object))
+            manager = found;
+        if (auto* script = ObjectCast<MonoScript>(object))
+            scripts.push_back(script);
+    }
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->GetAssemblyNames(), (std::vector<std::string>{"VortaEngine.dll", "", "BuilderTestScripts.dll"}));
+    // Two behaviours of one class share one script, which the manager lists.
+    ASSERT_EQ(scripts.size(), 1u);
+    EXPECT_EQ(scripts[0]->GetScriptClassName(), "EveryKind");
+    EXPECT_EQ(scripts[0]->GetNameSpace(), "BuilderTests");
+    EXPECT_EQ(manager->FindScript("EveryKind", "BuilderTests", scripts[0]->GetAssemblyName()), scripts[0]);
+    EXPECT_EQ(ScriptComponentOf(builder, "Peer")->GetScript().GetInstanceID(), scripts[0]->GetInstanceID());
+    // No script method ran while the data was built.
+    EXPECT_FALSE(ScriptComponentOf(builder, "Subject")->DidAwake());
+    auto* subjectObject = ScriptComponentOf(builder, "Subject")->GetGameObject();
+    EXPECT_EQ(subjectObject->GetComponentClassIDAt(subjectObject->GetComponentCount() - 1), MonoBehaviour::kClassID);
+}
+
+TEST_F(ScriptComponentTest, DescriptionsTheCompiledScriptsDoNotFitAreRefused)
+{
+    struct Case
+    {
+        const char* scripts;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"([{"class": "Nobody"}])", "S.json: gameObjects[1].scripts[0]: script class \"Nobody\" is not in the script "
+                                     "assemblies (BuilderTestScripts.dll)"},
+        {R"([{"class": "BuilderTests.NotABehaviour"}])",
+         "S.json: gameObjects[1].scripts[0]: script class \"BuilderTests.NotABehaviour\" cannot be a script component"},
+        {R"([{"class": "BuilderTests.EveryKind", "fields": {"speedy": 1}}])",
+         "S.json: gameObjects[1].scripts[0].fields.speedy: EveryKind has no serialized field of that name"},
+        {R"([{"class": "BuilderTests.EveryKind", "fields": {"m_NotSerialized": 1}}])",
+         "S.json: gameObjects[1].scripts[0].fields.m_NotSerialized: EveryKind has no serialized field of that name"},
+        {R"([{"class": "BuilderTests.EveryKind", "fields": {"count": "many"}}])",
+         "S.json: gameObjects[1].scripts[0].fields.count: the int field expects a number"},
+        {R"([{"class": "BuilderTests.EveryKind", "fields": {"small": 300}}])",
+         "S.json: gameObjects[1].scripts[0].fields.small: the byte field expects a whole number from 0 to 255"},
+        {R"([{"class": "BuilderTests.EveryKind", "fields": {"offset": [1, 2]}}])",
+         "S.json: gameObjects[1].scripts[0].fields.offset: the Vector3 field expects 3 components"},
+        {R"([{"class": "BuilderTests.EveryKind", "fields": {"title": 5}}])",
+         "S.json: gameObjects[1].scripts[0].fields.title: the string field expects a string"},
+        {R"([{"class": "BuilderTests.EveryKind", "fields": {"home": {"tags": ["x"]}}}])",
+         "S.json: gameObjects[1].scripts[0].fields.home.tags: the array field element 0 expects a number"},
+        {R"([{"class": "BuilderTests.EveryKind", "fields": {"buddy": {"ref": "ghost"}}}])",
+         "S.json: gameObjects[1].scripts[0].fields.buddy: the reference names \"ghost\", but no game object has that id"},
+        {R"([{"class": "BuilderTests.EveryKind", "fields": {"anchor": {"ref": "other"}}}])",
+         "S.json: gameObjects[1].scripts[0].fields.anchor: the reference field has no object of class Transform"},
+        {R"([{"class": "BuilderTests.EveryKind", "fields": {"peer": {"ref": "other", "component": "BuilderTests.EveryKind"}}}])",
+         "S.json: gameObjects[1].scripts[0].fields.peer: the game object \"other\" has no BuilderTests.EveryKind component"},
+    };
+    for (const Case& testCase : cases)
+    {
+        TemporaryFolder folder;
+        ProjectDescription project;
+        const std::string scene = std::string(R"({"gameObjects": [{"name": "Other", "id": "other"},
+                                                  {"name": "Subject", "scripts": )") +
+                                  testCase.scripts + "}]}";
+        ASSERT_TRUE(ReadProject(folder, scene, project)) << scene;
+        LogCapture log;
+        {
+            DataBuilder builder;
+            EXPECT_FALSE(builder.CreateObjects(project)) << testCase.expected;
+        }
+        EXPECT_TRUE(log.Contains(testCase.expected)) << testCase.expected << "\n" << log.Text();
+        EXPECT_EQ(Object::FindObjectsOfType(MonoBehaviour::kClassID, nullptr, 0), 0u) << "the builder cleans up";
+    }
+}
+
+TEST_F(ScriptComponentTest, ScriptAssembliesMustBeListedAndBuilt)
+{
+    const char* const scene = R"({"gameObjects": [{"name": "A", "scripts": [{"class": "BuilderTests.EveryKind"}]}]})";
+    struct Case
+    {
+        const char* assemblies;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"[]", "S.json: gameObjects[0].scripts[0]: script class \"BuilderTests.EveryKind\" cannot be used: the project "
+               "lists no scriptAssemblies"},
+        {R"(["NotBuilt.dll"])",
+         "scriptAssemblies[0]: the script assembly \"NotBuilt.dll\" could not be loaded from Managed/NotBuilt.dll"},
+    };
+    for (const Case& testCase : cases)
+    {
+        TemporaryFolder folder;
+        ProjectDescription project;
+        ASSERT_TRUE(ReadProject(folder, scene, project, testCase.assemblies));
+        LogCapture log;
+        {
+            DataBuilder builder;
+            EXPECT_FALSE(builder.CreateObjects(project));
+        }
+        EXPECT_TRUE(log.Contains(testCase.expected)) << testCase.expected << "\n" << log.Text();
+    }
+}
+} // namespace
+
+#if defined(VORTA_SANITIZE)
+// The managed runtime keeps some of its start-up allocations for the life of the process.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libmonosgen-2.0.so\nleak:libmono-2.0.so\n";
+}
+#endif

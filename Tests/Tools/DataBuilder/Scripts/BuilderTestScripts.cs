@@ -1,0 +1,123 @@
+// Fields exist to be serialized and described; the scripts never run in the builder.
+#pragma warning disable 0169, 0414, 0649
+
+using System;
+using System.Collections.Generic;
+using System.Globalization;
+using System.Text;
+using VortaEngine;
+
+namespace BuilderTests
+{
+    public enum Gait { Idle = 0, Walk = 3, Run = 7 }
+    public enum Tint : byte { Plain = 0, Bright = 9 }
+
+    [Serializable]
+    public class Waypoint
+    {
+        public string name = "";
+        public Vector3 where;
+        public List<int> tags = new List<int>();
+    }
+
+    [Serializable]
+    public class Leg
+    {
+        public float length = 1.0f;
+        public Waypoint end = new Waypoint();
+    }
+
+    // One field of every kind the builder writes; Describe gives the values as one text.
+    public class EveryKind : MonoBehaviour
+    {
+        public bool flag;
+        public byte small;
+        public int count;
+        public float speed;
+        public double precise;
+        public string title = "";
+        public Gait gait;
+        public Tint tint;
+        public Vector3 offset;
+        public Quaternion turn = Quaternion.identity;
+        public Matrix4x4 frame = Matrix4x4.identity;
+        public List<float> weights = new List<float>();
+        public int[] numbers = new int[0];
+        public string[] words = new string[0];
+        public List<Vector3> path = new List<Vector3>();
+        public Waypoint home = new Waypoint();
+        public Leg leg = new Leg();
+        public List<Waypoint> route = new List<Waypoint>();
+        public GameObject buddy;
+        public Transform anchor;
+        public EveryKind peer;
+        public GameObject asset;
+        public List<Transform> anchors = new List<Transform>();
+        public float untouched = 4.25f;
+        private int m_NotSerialized = 11;
+
+        static string F(float value)
+        {
+            return value.ToString("R", CultureInfo.InvariantCulture);
+        }
+
+        static string V(Vector3 value)
+        {
+            return "(" + F(value.x) + " " + F(value.y) + " " + F(value.z) + ")";
+        }
+
+        static string W(Waypoint point)
+        {
+            if (point == null)
+                return "null";
+            StringBuilder text = new StringBuilder("{" + point.name + " " + V(point.where) + " [");
+            foreach (int tag in point.tags)
+                text.Append(" " + tag);
+            return text.Append(" ]}").ToString();
+        }
+
+        static string N(VortaEngine.Object target)
+        {
+            return target == null ? "none" : target.name;
+        }
+
+        public string Describe()
+        {
+            StringBuilder text = new StringBuilder();
+            text.Append("flag=" + flag + " small=" + small + " count=" + count + " speed=" + F(speed));
+            text.Append(" precise=" + precise.ToString("R", CultureInfo.InvariantCulture) + " title=" + title);
+            text.Append(" gait=" + gait + " tint=" + tint + " offset=" + V(offset));
+            text.Append(" turn=(" + F(turn.x) + " " + F(turn.y) + " " + F(turn.z) + " " + F(turn.w) + ")");
+            text.Append(" frame=(");
+            for (int i = 0; i < 16; ++i)
+                text.Append((i == 0 ? "" : " ") + F(frame[i]));
+            text.Append(") weights=[");
+            foreach (float weight in weights)
+                text.Append(" " + F(weight));
+            text.Append(" ] numbers=[");
+            foreach (int number in numbers)
+                text.Append(" " + number);
+            text.Append(" ] words=[");
+            foreach (string word in words)
+                text.Append(" " + word);
+            text.Append(" ] path=[");
+            foreach (Vector3 point in path)
+                text.Append(" " + V(point));
+            text.Append(" ] home=" + W(home) + " leg=" + F(leg.length) + W(leg.end) + " route=[");
+            foreach (Waypoint point in route)
+                text.Append(" " + W(point));
+            text.Append(" ] buddy=" + N(buddy) + " anchor=" + N(anchor) + " peer=" + (peer == null ? "none" : peer.title));
+            text.Append(" asset=" + N(asset) + " anchors=[");
+            foreach (Transform each in anchors)
+                text.Append(" " + N(each));
+            text.Append(" ] untouched=" + F(untouched) + " hidden=" + m_NotSerialized);
+            return text.ToString();
+        }
+    }
+
+    // Not a script component.
+    public class NotABehaviour
+    {
+        public int value;
+    }
+}

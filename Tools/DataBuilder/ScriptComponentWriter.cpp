@@ -1,0 +1,203 @@
+#include "Tools/DataBuilder/ScriptComponentWriter.h"
+
+#include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/Object.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptFieldWriter.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+
+#include <mono/metadata/class.h>
+
+namespace
+{
+constexpr size_t kFirstGameAssembly = 2;
+
+std::string JoinNames(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+bool ToFieldValue(const DescribedValue& value, const ScriptComponentWriter::ReferenceResolver& resolve,
+                  ScriptFieldValue& out, std::string& errors)
+{
+    switch (value.kind)
+    {
+    case DescribedValue::kNumber:
+        out = ScriptFieldValue::Number(value.number);
+        return true;
+    case DescribedValue::kString:
+        out = ScriptFieldValue::String(value.text);
+        return true;
+    case DescribedValue::kNullReference:
+        out = ScriptFieldValue::Reference(0);
+        return true;
+    case DescribedValue::kReference:
+    {
+        int instanceID = 0;
+        std::string reason;
+        if (!resolve(value, instanceID, reason))
+        {
+            errors += value.where + ": " + reason + "\n";
+            return false;
+        }
+        out = ScriptFieldValue::Reference(instanceID);
+        return true;
+    }
+    case DescribedValue::kList:
+    {
+        std::vector<ScriptFieldValue> elements(value.elements.size());
+        bool ok = true;
+        for (size_t i = 0; i < elements.size(); ++i)
+            ok = ToFieldValue(value.elements[i], resolve, elements[i], errors) && ok;
+        out = ScriptFieldValue::Elements(std::move(elements));
+        return ok;
+    }
+    case DescribedValue::kObject:
+    {
+        ScriptFieldValues fields;
+        bool ok = true;
+        for (const auto& [name, field] : value.fields)
+            ok = ToFieldValue(field, resolve, fields[name], errors) && ok;
+        out = ScriptFieldValue::Object(std::move(fields));
+        return ok;
+    }
+    }
+    return false;
+}
+} // namespace
+
+std::vector<std::string> ScriptComponentWriter::AssemblyList(const std::vector<std::string>& scriptAssemblies)
+{
+    std::vector<std::string> names{"VortaEngine.dll"};
+    if (scriptAssemblies.empty())
+        return names;
+    names.emplace_back();
+    names.insert(names.end(), scriptAssemblies.begin(), scriptAssemblies.end());
+    return names;
+}
+
+bool ScriptComponentWriter::Begin(MonoManager* manager, const std::vector<std::string>& scriptAssemblies)
+{
+    m_Manager = manager;
+    m_ScriptAssemblies = scriptAssemblies;
+    if (scriptAssemblies.empty())
+        return true;
+    VORTA_FAIL_COND_V(manager == nullptr, false,
+                      "scriptAssemblies: the project has script assemblies but no MonoManager in its globalManagers");
+    VORTA_FAIL_COND_V(GetScriptingRootDomain() == nullptr, false,
+                      "scriptAssemblies: the data builder runs without the managed runtime, so the scripts (%s) "
+                      "cannot be read",
+                      JoinNames(scriptAssemblies).c_str());
+    for (size_t i = 0; i < scriptAssemblies.size(); ++i)
+        VORTA_FAIL_COND_V(manager->GetImage(kFirstGameAssembly + i) == nullptr, false,
+                          "scriptAssemblies[%zu]: the script assembly \"%s\" could not be loaded from %s; build the "
+                          "game scripts first",
+                          i, scriptAssemblies[i].c_str(), manager->GetAssemblyPath(kFirstGameAssembly + i).c_str());
+    return true;
+}
+
+MonoScript* ScriptComponentWriter::ScriptForClass(const std::string& className, const std::string& where,
+                                                  const std::function<void(Object&)>& madeScript)
+{
+    auto known = m_Scripts.find(className);
+    if (known != m_Scripts.end())
+        return known->second;
+    if (m_ScriptAssemblies.empty() || m_Manager == nullptr)
+    {
+        VORTA_ERROR("%s: script class \"%s\" cannot be used: the project lists no scriptAssemblies", where.c_str(),
+                    className.c_str());
+        return nullptr;
+    }
+    const size_t dot = className.rfind('.');
+    const std::string ns = dot == std::string::npos ? std::string() : className.substr(0, dot);
+    const std::string name = dot == std::string::npos ? className : className.substr(dot + 1);
+    MonoClass* klass = nullptr;
+    for (size_t i = 0; i < m_ScriptAssemblies.size() && klass == nullptr; ++i)
+        klass = mono_class_from_name(m_Manager->GetImage(kFirstGameAssembly + i), ns.c_str(), name.c_str());
+    if (klass == nullptr)
+    {
+        VORTA_ERROR("%s: script class \"%s\" is not in the script assemblies (%s)", where.c_str(), className.c_str(),
+                    JoinNames(m_ScriptAssemblies).c_str());
+        return nullptr;
+    }
+    MonoScript* script = CreateMonoScriptForClass(klass);
+    if (script == nullptr)
+    {
+        VORTA_ERROR("%s: cannot create the script asset of \"%s\"", where.c_str(), className.c_str());
+        return nullptr;
+    }
+    script->SetName(name.c_str());
+    madeScript(*script);
+    if (script->GetScriptType() != kScriptTypeMonoBehaviourDerived)
+    {
+        std::string message;
+        GetScriptTypeErrorMessage(message, script->GetScriptType(), name.c_str());
+        VORTA_ERROR("%s: script class \"%s\" cannot be a script component: %s", where.c_str(), className.c_str(),
+                    message.c_str());
+        return nullptr;
+    }
+    m_Scripts[className] = script;
+    return script;
+}
+
+MonoBehaviour* ScriptComponentWriter::CreateBehaviour(MonoScript& script, const std::string& where)
+{
+    auto* behaviour = static_cast<MonoBehaviour*>(
+        Object::CreateByClassID(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (behaviour == nullptr)
+    {
+        VORTA_ERROR("%s: cannot create a script component", where.c_str());
+        return nullptr;
+    }
+    behaviour->Reset();
+    behaviour->SetScript(PPtr<MonoScript>(script.GetInstanceID()));
+    return behaviour;
+}
+
+bool ScriptComponentWriter::ApplyFields(MonoBehaviour& behaviour, const ScriptComponentDescription& description,
+                                        const std::string& source, const ReferenceResolver& resolve)
+{
+    if (behaviour.GetInstance() == nullptr || behaviour.GetClass() == nullptr)
+    {
+        VORTA_ERROR("%s: %s: the script component \"%s\" has no script instance", source.c_str(),
+                    description.where.c_str(), description.className.c_str());
+        return false;
+    }
+    std::string errors;
+    ScriptFieldValues values;
+    bool ok = true;
+    for (const auto& [name, value] : description.fields)
+        ok = ToFieldValue(value, resolve, values[name], errors) && ok;
+    if (ok)
+    {
+        std::string refused;
+        ok = ApplyScriptFieldValues(behaviour.GetInstance(), behaviour.GetClass(), values,
+                                    m_Manager->GetCommonClasses(), refused);
+        // The engine names the field by its path in the class; the description's place leads.
+        size_t from = 0;
+        while (from < refused.size())
+        {
+            size_t end = refused.find('\n', from);
+            if (end == std::string::npos)
+                end = refused.size();
+            errors += description.where + ".fields." + refused.substr(from, end - from) + "\n";
+            from = end + 1;
+        }
+    }
+    // One message per refused value: "Scenes/Start.json: gameObjects[0].scripts[0].fields.speed: ...".
+    size_t start = 0;
+    while (start < errors.size())
+    {
+        size_t end = errors.find('\n', start);
+        if (end == std::string::npos)
+            end = errors.size();
+        VORTA_ERROR("%s: %s", source.c_str(), errors.substr(start, end - start).c_str());
+        start = end + 1;
+    }
+    return ok;
+}

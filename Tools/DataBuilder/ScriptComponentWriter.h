@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Tools/DataBuilder/SceneDescription.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class MonoBehaviour;
+class MonoManager;
+class MonoScript;
+class Object;
+namespace Vorta
+{
+class GameObject;
+}
+
+// The builder's part for script components. The classes come from the script assemblies the
+// manager loaded (the compiled game scripts in Data/Managed), and the fields are found and
+// checked by the engine's own script-field rules, so the written data always matches the
+// compiled scripts. Script instances are made (their constructors run) but never woken: no
+// game code runs while the data is built.
+//
+// Objects made here belong to the object model; the caller records and destroys them.
+class ScriptComponentWriter
+{
+public:
+    // The assembly list the script manager stores: the engine's first, the unused second entry,
+    // then the game's.
+    static std::vector<std::string> AssemblyList(const std::vector<std::string>& scriptAssemblies);
+
+    // Checks that the manager loaded every game assembly; needs the managed runtime when there
+    // are any.
+    bool Begin(MonoManager* manager, const std::vector<std::string>& scriptAssemblies);
+
+    // The script asset for the class, made on first use; madeScript is called for each new one.
+    MonoScript* ScriptForClass(const std::string& className, const std::string& where,
+                               const std::function<void(Object&)>& madeScript);
+
+    // A behaviour with its script and a fresh instance, not attached to any game object yet.
+    MonoBehaviour* CreateBehaviour(MonoScript& script, const std::string& where);
+
+    // Finds the instance ID a reference names; false with the reason when it names nothing.
+    using ReferenceResolver = std::function<bool(const DescribedValue& value, int& instanceID, std::string& reason)>;
+
+    // Sets the described fields on the behaviour's instance; false, with one message per refused
+    // value naming the file (source) and the field, for an unknown field, a value of the wrong
+    // kind or a reference to nothing.
+    bool ApplyFields(MonoBehaviour& behaviour, const ScriptComponentDescription& description,
+                     const std::string& source, const ReferenceResolver& resolve);
+
+private:
+    MonoManager* m_Manager = nullptr;
+    std::vector<std::string> m_ScriptAssemblies;
+    std::map<std::string, MonoScript*> m_Scripts;
+};
