@@ -12,6 +12,7 @@
 #include <functional>
 #include <initializer_list>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -119,5 +120,6 @@ protected:
     int IDOf(const std::string& path, int32_t pathID) { return manager->InstanceIDForPathAndLocalID(path, pathID); }
 
     TemporaryFolder folder;
+    std::optional<BaseFolderScope> baseFolder;
     PathNamePersistentManager* manager = nullptr;
 };
