@@ -93,6 +93,8 @@ bool File::Open(std::string_view path, int mode, int options)
         m_Handle = OpenFileWithMode(path, mode);
         if (m_Handle != nullptr)
         {
+            if ((options & kFileOpenUnbuffered) != 0)
+                setvbuf(m_Handle, nullptr, _IONBF, 0);
             m_Position = 0;
             if (mode == kFileAppendMode)
                 m_Position = SizeBySeekingToEnd(m_Handle);

@@ -20,6 +20,9 @@ enum FileOpenOptions
     kFileOpenNoOptions = 0,
     kFileOpenSilent = 1 << 0, // no message when the open finally fails
     kFileOpenRetry = 1 << 1,  // up to kFileOpenAttempts attempts, kFileOpenRetryDelay apart
+    // No C library buffer: for callers that move whole blocks, which then take one system call
+    // each and are not copied through the buffer.
+    kFileOpenUnbuffered = 1 << 2,
 };
 
 constexpr int kFileOpenAttempts = 5;

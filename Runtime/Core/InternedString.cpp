@@ -3,6 +3,7 @@
 #include "Runtime/Core/MemoryManager.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -110,6 +111,49 @@ void InternedString::Assign(const char* text, MemLabelId label)
     char* copy = reinterpret_cast<char*>(header + 1);
     memcpy(copy, text, length + 1);
     m_Word = reinterpret_cast<uintptr_t>(copy) | 1u;
+}
+
+char* InternedString::AllocateText(size_t length, MemLabelId label)
+{
+    if (length > SIZE_MAX - sizeof(HeapHeader) - 1)
+        return nullptr;
+    void* block = MallocWithLabel(sizeof(HeapHeader) + length + 1, label, 16, __FILE__, __LINE__);
+    if (block == nullptr)
+        return nullptr;
+    auto* header = new (block) HeapHeader;
+    header->count.store(1, std::memory_order_relaxed);
+    header->label = label;
+    char* text = reinterpret_cast<char*>(header + 1);
+    text[length] = '\0';
+    return text;
+}
+
+void InternedString::FreeText(char* text)
+{
+    if (text == nullptr)
+        return;
+    HeapHeader* header = HeaderOf(reinterpret_cast<uintptr_t>(text));
+    MemLabelId label = header->label;
+    header->~HeapHeader();
+    FreeWithLabel(header, label);
+}
+
+void InternedString::AdoptText(char* text)
+{
+    // A name the constant table holds costs no memory, as with Assign. A zero inside the text
+    // ends the name; the bytes after it stay unseen in the block, which is not scanned for one.
+    for (size_t i = 0; i < GetConstantNameCount(); ++i)
+    {
+        if (strcmp(kConstantNames[i].text, text) == 0)
+        {
+            FreeText(text);
+            Release();
+            m_Word = reinterpret_cast<uintptr_t>(kConstantNames[i].text);
+            return;
+        }
+    }
+    Release();
+    m_Word = reinterpret_cast<uintptr_t>(text) | 1u;
 }
 
 int InternedString::GetReferenceCount() const

@@ -19,6 +19,13 @@ public:
     // Releases the old text, then takes the table entry equal to the text or a new heap copy.
     void Assign(const char* text, MemLabelId label);
 
+    // For readers that fill the text in place: room for length bytes and a terminating zero,
+    // which is already written; null when the memory is not there. The block goes either to
+    // AdoptText, after which c_str() reads as after Assign of the text, or to FreeText.
+    static char* AllocateText(size_t length, MemLabelId label);
+    static void FreeText(char* text);
+    void AdoptText(char* text);
+
     const char* c_str() const { return reinterpret_cast<const char*>(m_Word & ~static_cast<uintptr_t>(1)); }
     bool IsHeapCopy() const { return (m_Word & 1u) != 0; }
     // The heap copy's reference count; 0 for a table entry.

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 
 namespace
@@ -40,6 +41,8 @@ using ClassNameMap =
 // Filled by static initialisers before main, so it must not depend on a constructor having run.
 CallbackTable* s_ClassCallbacks = nullptr;
 ClassInfoMap* s_ClassInfos = nullptr;
+// The map's entries by class ID, for the lookup every object creation makes.
+const ClassInfo* s_ClassInfoByID[kMaxClassIDCount] = {};
 ClassNameMap* s_ClassNames = nullptr;
 DynamicBitSet* s_DerivationMatrix = nullptr;
 DynamicBitSet* s_RegisteredClasses = nullptr;
@@ -276,6 +279,7 @@ void Object::RegisterClassType(int classID, int baseClassID, const char* name, s
     memcpy(nameCopy, name, nameLength + 1);
     *info = {base != s_ClassInfos->end() ? base->second : nullptr, factory, classID, nameCopy, size, isAbstract};
     (*s_ClassInfos)[classID] = info;
+    s_ClassInfoByID[classID] = info;
     s_ClassNames->emplace(nameCopy, classID);
 }
 
@@ -286,10 +290,10 @@ void Object::RegisterType()
 
 const ClassInfo* Object::FindClassInfo(int classID)
 {
-    if (s_ClassInfos == nullptr)
+    // Only valid class IDs are ever registered.
+    if (s_ClassInfos == nullptr || !IsValidClassID(classID))
         return nullptr;
-    auto found = s_ClassInfos->find(classID);
-    return found != s_ClassInfos->end() ? found->second : nullptr;
+    return s_ClassInfoByID[classID];
 }
 
 const char* Object::ClassNameOf(int classID)
@@ -674,6 +678,7 @@ void Object::StaticDestroy()
         }
     }
     DeleteWithLabelPlain(kMemBaseObject, s_ClassInfos);
+    std::fill(std::begin(s_ClassInfoByID), std::end(s_ClassInfoByID), nullptr);
     DeleteWithLabelPlain(kMemBaseObject, s_ClassNames);
     DeleteWithLabelPlain(kMemBaseObject, s_DerivationMatrix);
     DeleteWithLabelPlain(kMemBaseObject, s_RegisteredClasses);

@@ -23,49 +23,46 @@ bool PointerPresenceTable::Insert(const void* address)
     const uintptr_t key = reinterpret_cast<uintptr_t>(address);
 
     // Make the missing nodes first, so that a refusal leaves the table as it was.
+    void** slots[kLevelCount + 1];
+    int firstCreated = kLevelCount + 1;
     void** slot = &m_Root;
-    void* created[kLevelCount + 1] = {};
-    void** createdSlots[kLevelCount + 1] = {};
-    int createdCount = 0;
     for (int level = 0; level <= kLevelCount; ++level)
     {
+        slots[level] = slot;
         if (*slot == nullptr)
         {
             const size_t bytes = level < kLevelCount ? InteriorBytes(level) : sizeof(Leaf);
             void* node = LowLevelAllocator::Calloc(1, bytes);
             if (node == nullptr)
             {
-                for (int i = createdCount - 1; i >= 0; --i)
+                for (int i = level - 1; i >= firstCreated; --i)
                 {
-                    *createdSlots[i] = nullptr;
-                    LowLevelAllocator::Free(created[i]);
+                    LowLevelAllocator::Free(*slots[i]);
+                    *slots[i] = nullptr;
                 }
                 return false;
             }
             *slot = node;
-            created[createdCount] = node;
-            createdSlots[createdCount] = slot;
-            ++createdCount;
+            if (firstCreated > level)
+                firstCreated = level;
         }
         if (level < kLevelCount)
             slot = ChildSlot(*slot, key, level);
     }
-    Leaf* leaf = static_cast<Leaf*>(*slot);
+    Leaf* leaf = static_cast<Leaf*>(*slots[kLevelCount]);
     const LeafPosition position = PositionInLeaf(key);
     if (leaf->bits[position.word] & position.mask)
         return true;
     leaf->bits[position.word] |= position.mask;
-
-    for (int i = 0; i < createdCount; ++i)
-        m_BookkeepingBytes += LowLevelAllocator::GetSize(created[i]);
-
-    void* node = m_Root;
-    for (int level = 0; level < kLevelCount; ++level)
-    {
-        ++*static_cast<size_t*>(node);
-        node = *ChildSlot(node, key, level);
-    }
     ++leaf->count;
+
+    // Nodes below the first new one are new too: each is one more child of its parent.
+    for (int level = firstCreated; level <= kLevelCount; ++level)
+    {
+        m_BookkeepingBytes += LowLevelAllocator::GetSize(*slots[level]);
+        if (level > 0)
+            ++*static_cast<size_t*>(*slots[level - 1]);
+    }
     return true;
 }
 
@@ -89,16 +86,16 @@ void PointerPresenceTable::Erase(const void* address)
         return;
     leaf->bits[position.word] &= ~position.mask;
 
-    // Each node's count is the first word whatever its level.
+    // Each node's count is the first word whatever its level; a node that loses its last entry
+    // is one child fewer for its parent.
     for (int level = kLevelCount; level >= 0; --level)
     {
         size_t* count = static_cast<size_t*>(*path[level]);
-        if (--*count == 0)
-        {
-            m_BookkeepingBytes -= LowLevelAllocator::GetSize(*path[level]);
-            LowLevelAllocator::Free(*path[level]);
-            *path[level] = nullptr;
-        }
+        if (--*count != 0)
+            break;
+        m_BookkeepingBytes -= LowLevelAllocator::GetSize(*path[level]);
+        LowLevelAllocator::Free(*path[level]);
+        *path[level] = nullptr;
     }
 }
 

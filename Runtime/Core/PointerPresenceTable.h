@@ -34,8 +34,9 @@ public:
     static constexpr int kLeafWords = (1 << kLeafBits) / 64;
 
 private:
-    // Every node starts with the count of live blocks below it; an interior node's children
-    // follow the count.
+    // Every node starts with a count that is zero exactly when nothing below it is recorded: a
+    // leaf counts its set bits, an interior node its non-null children, which follow the count.
+    // So recording a block touches the counts only where a node appears or goes.
     struct Leaf
     {
         size_t count;

@@ -232,6 +232,12 @@ void TransferInternedName(TransferFunction& transfer, InternedString& name, cons
 {
     if (transfer.IsRemapPPtrTransfer())
         return;
+    // A transfer that can read the text straight into the name's own storage does so.
+    if constexpr (requires { transfer.TransferInternedName(name, metaFlags, label); })
+    {
+        transfer.TransferInternedName(name, metaFlags, label);
+        return;
+    }
     LabeledString text;
     if (!transfer.IsReading())
         text = name.c_str();

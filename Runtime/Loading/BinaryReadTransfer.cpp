@@ -31,6 +31,41 @@ bool BinaryReadTransfer::CheckCount(int64_t count, size_t minimumElementSize, co
     return false;
 }
 
+void BinaryReadTransfer::TransferInternedName(InternedString& name, uint32_t metaFlags, MemLabelId label)
+{
+    if (m_Reader.HasActiveResourceImage())
+    {
+        LabeledString text;
+        Transfer(text, "m_Name", metaFlags);
+        if (!HasFailed())
+            name.Assign(text.c_str(), label);
+        return;
+    }
+    char* text = nullptr;
+    int32_t count = 0;
+    m_Reader.Read4(&count);
+    if (CheckCount(count, MinimumStoredSize<char>::kValue))
+    {
+        text = InternedString::AllocateText(static_cast<size_t>(count), label);
+        if (text == nullptr)
+            FailAllocation(count);
+        else if (count != 0)
+            m_Reader.Read(text, static_cast<size_t>(count));
+    }
+    // The string's own padding, then the field's.
+    Align();
+    if ((metaFlags & kAlignBytesMetaFlag) != 0)
+        Align();
+    if (text == nullptr)
+        return;
+    if (HasFailed())
+    {
+        InternedString::FreeText(text);
+        return;
+    }
+    name.AdoptText(text);
+}
+
 void BinaryReadTransfer::FailAllocation(int64_t count)
 {
     VORTA_ERROR("Could not allocate %lld elements while reading '%s'", static_cast<long long>(count),

@@ -137,6 +137,10 @@ public:
         }
     }
 
+    // A string field read into the name's own storage, in the layout of any other string. The
+    // name changes only when the read succeeds.
+    void TransferInternedName(InternedString& name, uint32_t metaFlags, MemLabelId label);
+
     // Two 32-bit integers; in file form (file ID, path ID) converted to an instance ID through
     // the persistent manager, otherwise the first is the instance ID. The reference is set to
     // that ID (unresolved for LazyPPtr).

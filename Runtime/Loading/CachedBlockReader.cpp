@@ -24,6 +24,7 @@ void CachedBlockReader::Open(CacheReaderBase* source, size_t position, size_t si
     UnlockCurrentBlock();
     m_Source = source;
     m_BlockSize = source->GetBlockSize();
+    m_SourceLength = source->GetLength();
     m_Failed = false;
     m_ActiveImage = nullptr;
     m_WindowStart = position;
@@ -35,8 +36,11 @@ void CachedBlockReader::Open(CacheReaderBase* source, size_t position, size_t si
     CheckBounds(position, size);
     if (m_Failed)
         return;
-    LockCurrentBlock(position / m_BlockSize);
-    Seek(position);
+    // The window start lies inside the source, so the cursor goes straight to it.
+    const size_t blockIndex = position / m_BlockSize;
+    LockCurrentBlock(blockIndex);
+    if (!m_Failed)
+        m_Cursor = m_Begin + (position - blockIndex * m_BlockSize);
 }
 
 void CachedBlockReader::SetResourceImages(ResourceImage* const images[kResourceImageCount])
@@ -104,7 +108,7 @@ void CachedBlockReader::CheckBounds(size_t position, size_t size)
     if (m_Failed)
         return;
     const size_t end = size <= SIZE_MAX - position ? position + size : SIZE_MAX;
-    const size_t length = m_Source->GetLength();
+    const size_t length = m_SourceLength;
     if (end > length)
         ReportOutOfBounds(end, ">", length);
     if (end > m_WindowEnd)

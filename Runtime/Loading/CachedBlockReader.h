@@ -96,6 +96,7 @@ private:
     CacheReaderBase* m_Source = nullptr;
     int64_t m_BlockIndex = -1;
     size_t m_BlockSize = 0;
+    size_t m_SourceLength = 0; // taken at Open: a source keeps its length while a window is open
     size_t m_WindowStart = 0;
     size_t m_WindowEnd = 0;
     bool m_Failed = false;

@@ -11,13 +11,14 @@ FileCacherRead::FileCacherRead(std::string_view path, size_t blockSize, size_t m
     : m_Blocks(kMemFile), m_BlockSize(blockSize), m_MaximumBlockCount(maximumBlockCount),
       m_Path(PathToAbsolutePath(path))
 {
-    if (!m_File.Open(m_Path, kFileReadMode, kFileOpenSilent))
+    if (!m_File.Open(m_Path, kFileReadMode, kFileOpenSilent | kFileOpenUnbuffered))
     {
         VORTA_ERROR("Could not open file %s for read", m_Path.c_str());
         return;
     }
     const int64_t length = FileSizeAtPath(m_Path);
     m_FileLength = length > 0 ? static_cast<size_t>(length) : 0;
+    m_LastBlockIndex = m_BlockSize != 0 ? m_FileLength / m_BlockSize : 0;
 }
 
 FileCacherRead::~FileCacherRead()
@@ -30,7 +31,7 @@ FileCacherRead::~FileCacherRead()
 
 size_t FileCacherRead::BytesInBlock(size_t blockIndex) const
 {
-    if (blockIndex >= m_FileLength / m_BlockSize + 1)
+    if (blockIndex > m_LastBlockIndex)
         return 0;
     const size_t start = blockIndex * m_BlockSize;
     return start >= m_FileLength ? 0 : std::min(m_BlockSize, m_FileLength - start);
@@ -74,7 +75,7 @@ void FileCacherRead::FreeBlock(size_t slot)
     m_Blocks.pop_back();
 }
 
-void FileCacherRead::EvictOldestUnlocked()
+size_t FileCacherRead::FindOldestUnlocked() const
 {
     size_t oldest = m_Blocks.size();
     for (size_t i = 0; i < m_Blocks.size(); ++i)
@@ -83,14 +84,32 @@ void FileCacherRead::EvictOldestUnlocked()
             (oldest == m_Blocks.size() || m_Blocks[i].lastUse < m_Blocks[oldest].lastUse))
             oldest = i;
     }
+    return oldest;
+}
+
+void FileCacherRead::EvictOldestUnlocked()
+{
+    const size_t oldest = FindOldestUnlocked();
     if (oldest != m_Blocks.size())
         FreeBlock(oldest);
 }
 
-FileCacheBlock* FileCacherRead::CreateBlock(size_t blockIndex)
+uint8_t* FileCacherRead::TakeOldestUnlocked()
 {
-    uint8_t* data = static_cast<uint8_t*>(MallocWithLabelAndOptions(
-        m_BlockSize, 16, kMemFile, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
+    const size_t oldest = FindOldestUnlocked();
+    if (oldest == m_Blocks.size())
+        return nullptr;
+    uint8_t* data = m_Blocks[oldest].data;
+    m_Blocks[oldest] = m_Blocks.back();
+    m_Blocks.pop_back();
+    return data;
+}
+
+FileCacheBlock* FileCacherRead::CreateBlock(size_t blockIndex, uint8_t* data)
+{
+    if (data == nullptr)
+        data = static_cast<uint8_t*>(MallocWithLabelAndOptions(
+            m_BlockSize, 16, kMemFile, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
     if (data == nullptr)
     {
         VORTA_ERROR("Could not allocate a block of %zu bytes to read %s", m_BlockSize,
@@ -140,9 +159,10 @@ bool FileCacherRead::LockBlock(size_t blockIndex, const uint8_t*& begin, const u
     FileCacheBlock* block = FindBlock(blockIndex);
     if (block == nullptr)
     {
-        if (m_Blocks.size() >= m_MaximumBlockCount)
-            EvictOldestUnlocked();
-        block = CreateBlock(blockIndex);
+        // The evicted block's memory holds the new block: reading a file front to back then
+        // allocates nothing once the cache is full.
+        uint8_t* reused = m_Blocks.size() >= m_MaximumBlockCount ? TakeOldestUnlocked() : nullptr;
+        block = CreateBlock(blockIndex, reused);
         if (block == nullptr)
             return false;
         if (!FillBlock(*block))

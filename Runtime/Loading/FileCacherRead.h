@@ -39,8 +39,14 @@ public:
 
 private:
     FileCacheBlock* FindBlock(size_t blockIndex) const;
+    // m_Blocks.size() when every block is locked.
+    size_t FindOldestUnlocked() const;
     void EvictOldestUnlocked();
-    FileCacheBlock* CreateBlock(size_t blockIndex);
+    // Takes the oldest unlocked block out of the cache and hands over its memory; null when
+    // every block is locked.
+    uint8_t* TakeOldestUnlocked();
+    // Uses data (a block's memory, taken over) when given, else allocates.
+    FileCacheBlock* CreateBlock(size_t blockIndex, uint8_t* data = nullptr);
     bool FillBlock(FileCacheBlock& block);
     void FreeBlock(size_t slot);
     size_t BytesInBlock(size_t blockIndex) const;
@@ -49,6 +55,7 @@ private:
     size_t m_BlockSize;
     size_t m_MaximumBlockCount;
     size_t m_FileLength = 0;
+    size_t m_LastBlockIndex = 0; // m_FileLength / m_BlockSize, the last block that may hold bytes
     uint64_t m_UseCounter = 0;
     std::string m_Path;
     File m_File;

@@ -6,7 +6,15 @@
 
 int PathNamePersistentManager::InsertPathName(std::string_view path, bool create)
 {
-    return InsertPathNameLowered(path, create);
+    if (m_LastIndex >= 0 && path == m_LastPath)
+        return m_LastIndex;
+    const int fileIndex = InsertPathNameLowered(path, create);
+    if (fileIndex >= 0)
+    {
+        m_LastPath.assign(path);
+        m_LastIndex = fileIndex;
+    }
+    return fileIndex;
 }
 
 int PathNamePersistentManager::InsertPathNameLowered(std::string_view path, bool create)

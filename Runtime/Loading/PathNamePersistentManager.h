@@ -22,4 +22,8 @@ public:
 private:
     std::unordered_map<std::string, int> m_IndexOfLoweredPath;
     std::vector<std::string> m_Paths; // as first given, by file index
+    // The path last looked up, exactly as given, and its index: a level's objects all name the
+    // same file, and indices never change once given.
+    std::string m_LastPath;
+    int m_LastIndex = -1;
 };

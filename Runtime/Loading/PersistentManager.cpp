@@ -5,6 +5,7 @@
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Core/ObjectDefines.h"
 #include "Runtime/Core/PathNameUtility.h"
@@ -431,7 +432,12 @@ int PersistentManager::LocalReferenceToInstanceID(int fileID, int32_t pathID)
     if (pathID == 0)
         return 0;
     PersistentManagerLock lock(*this);
-    if (m_FileStack.empty())
+    return LocalReferenceToInstanceIDLocked(fileID, pathID);
+}
+
+int PersistentManager::LocalReferenceToInstanceIDLocked(int fileID, int32_t pathID)
+{
+    if (pathID == 0 || m_FileStack.empty())
         return 0;
     const int current = m_FileStack.back();
     int global = current;
@@ -457,7 +463,7 @@ bool PersistentManager::LocationToInstanceID(const FileIdentifier& location, int
     instanceID = 0;
     if (m_FileStack.empty())
         return false;
-    instanceID = LocalReferenceToInstanceID(location.fileID, location.pathID);
+    instanceID = LocalReferenceToInstanceIDLocked(location.fileID, location.pathID);
     return true;
 }
 
@@ -514,8 +520,10 @@ Object* PersistentManager::ReadObject(int instanceID)
     PersistentManagerLock lock(*this);
     if (TryActivateThreadLoadedObject(instanceID, object))
         return object;
-    // Integration may have registered it since the caller looked.
-    if ((object = Object::FindLoadedLocked(instanceID)) != nullptr)
+    // Integration may have registered it since the caller looked. The main thread reads the
+    // instance-ID map without the creation lock, as everywhere else.
+    object = CurrentThreadIsMainThread() ? Object::FindLoaded(instanceID) : Object::FindLoadedLocked(instanceID);
+    if (object != nullptr)
         return object;
     FileObjectIdentifier identifier;
     if (!m_Remapper->InstanceIDToIdentifier(instanceID, identifier))
@@ -600,6 +608,7 @@ ThreadLoadedEntry* PersistentManager::CreateThreadLoadedEntry(int instanceID)
     auto* entry = new (block) ThreadLoadedEntry(instanceID);
     m_ThreadLoadedList.PushBack(entry->node);
     m_ThreadLoadedMap[instanceID] = entry;
+    m_ThreadLoadedCount.store(m_ThreadLoadedMap.size(), std::memory_order_release);
     return entry;
 }
 
@@ -808,6 +817,7 @@ void PersistentManager::MoveThreadLoadedObjectsToQueue(AwakeQueue& queue)
 void PersistentManager::UnlinkEntry(ThreadLoadedEntry& entry)
 {
     m_ThreadLoadedMap.erase(entry.instanceID);
+    m_ThreadLoadedCount.store(m_ThreadLoadedMap.size(), std::memory_order_release);
     entry.node.RemoveFromList();
 }
 
@@ -875,6 +885,10 @@ void PersistentManager::IntegrateAllThreadLoadedObjects()
 bool PersistentManager::TryActivateThreadLoadedObject(int instanceID, Object*& object)
 {
     object = nullptr;
+    // Without entries there is nothing to activate. An entry being made right now (the loading
+    // thread holds the main lock) is seen by the caller's second look, under the main lock.
+    if (m_ThreadLoadedCount.load(std::memory_order_acquire) == 0)
+        return false;
     m_IntegrationMutex.Lock();
     auto found = m_ThreadLoadedMap.find(instanceID);
     if (found == m_ThreadLoadedMap.end())

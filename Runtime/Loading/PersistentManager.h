@@ -194,6 +194,8 @@ private:
     void ReplaceStream(int fileIndex, SerializedFile* file);
     void AddOpenedStreamPath(std::string_view pathKey);
     static void SetTableEntry(FileIDTable& table, int key, int value);
+    // LocalReferenceToInstanceID for a caller that holds the main lock.
+    int LocalReferenceToInstanceIDLocked(int fileID, int32_t pathID);
     static bool FindTableEntry(const FileIDTable& table, int key, int& value);
 
     // The ID's file is on top of the file stack; the main lock is held.
@@ -229,6 +231,9 @@ private:
     FixedBlockPool m_EntryMapPool;
     List<ThreadLoadedEntry> m_ThreadLoadedList;
     ThreadLoadedMap m_ThreadLoadedMap;
+    // The map's size, changed with it under the integration lock and read without it: entries
+    // are made under the main lock, so a reader that holds the main lock sees an exact count.
+    std::atomic<size_t> m_ThreadLoadedCount{0};
     std::set<int> m_CurrentlyLoading;
 
     Clock m_Clock;

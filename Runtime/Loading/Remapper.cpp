@@ -1,23 +1,125 @@
 #include "Runtime/Loading/Remapper.h"
 
 #include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/MemoryManager.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace
 {
-// A map node holds three links, a colour word and the pair.
-constexpr size_t kNodeBlockSize = 64;
+// The file index is stored plus one: only file -1, which is never entered, would give the empty
+// key's upper half.
+uint64_t ForwardKey(const FileObjectIdentifier& identifier)
+{
+    return (uint64_t(uint32_t(identifier.serializedFileIndex) + 1u) << 32) | uint32_t(identifier.pathID);
+}
+
+FileObjectIdentifier IdentifierOfKey(uint64_t key)
+{
+    return {static_cast<int>(uint32_t(key >> 32) - 1u), static_cast<int32_t>(uint32_t(key))};
+}
+
+// Instance ID 0 is never entered, so its key stays free as the empty one.
+uint64_t ReverseKey(int instanceID)
+{
+    return uint32_t(instanceID);
+}
 } // namespace
 
-Remapper::Remapper()
-    : m_Pool(kNodeBlockSize, kPoolChunkSize, kMemSerialization, "Remapper pool"),
-      m_ForwardMap(std::less<FileObjectIdentifier>(),
-                   FixedBlockPoolAllocator<std::pair<const FileObjectIdentifier, int>>(m_Pool, kMemSerialization)),
-      m_ReverseMap(std::less<int>(),
-                   FixedBlockPoolAllocator<std::pair<const int, FileObjectIdentifier>>(m_Pool, kMemSerialization))
+// ---------------------------------------------------------------------------------------------
+// RemapperTable
+
+RemapperTable::~RemapperTable()
 {
+    VORTA_FREE(kMemSerialization, m_Buckets);
 }
+
+const uint64_t* RemapperTable::Find(uint64_t key) const
+{
+    if (m_BucketCount == 0 || key == kEmptyKey)
+        return nullptr;
+    const size_t mask = m_BucketCount - 1;
+    for (size_t index = Hash(key) & mask;; index = (index + 1) & mask)
+    {
+        const Bucket& bucket = m_Buckets[index];
+        if (bucket.key == key)
+            return &bucket.value;
+        if (bucket.key == kEmptyKey)
+            return nullptr;
+    }
+}
+
+bool RemapperTable::Grow()
+{
+    const size_t count = m_BucketCount == 0 ? kMinBuckets : m_BucketCount * 2;
+    auto* buckets = static_cast<Bucket*>(VORTA_MALLOC(kMemSerialization, count * sizeof(Bucket)));
+    if (buckets == nullptr)
+        return false;
+    for (size_t i = 0; i < count; ++i)
+        buckets[i] = {kEmptyKey, 0};
+    const size_t mask = count - 1;
+    for (size_t i = 0; i < m_BucketCount; ++i)
+    {
+        const Bucket& old = m_Buckets[i];
+        if (old.key == kEmptyKey)
+            continue;
+        size_t index = Hash(old.key) & mask;
+        while (buckets[index].key != kEmptyKey)
+            index = (index + 1) & mask;
+        buckets[index] = old;
+    }
+    VORTA_FREE(kMemSerialization, m_Buckets);
+    m_Buckets = buckets;
+    m_BucketCount = count;
+    return true;
+}
+
+bool RemapperTable::Insert(uint64_t key, uint64_t value)
+{
+    if ((m_Size + 1) * 2 > m_BucketCount && !Grow())
+        return false;
+    const size_t mask = m_BucketCount - 1;
+    size_t index = Hash(key) & mask;
+    while (m_Buckets[index].key != kEmptyKey)
+        index = (index + 1) & mask;
+    m_Buckets[index] = {key, value};
+    ++m_Size;
+    return true;
+}
+
+bool RemapperTable::Erase(uint64_t key)
+{
+    if (m_BucketCount == 0 || key == kEmptyKey)
+        return false;
+    const size_t mask = m_BucketCount - 1;
+    size_t hole = Hash(key) & mask;
+    while (m_Buckets[hole].key != key)
+    {
+        if (m_Buckets[hole].key == kEmptyKey)
+            return false;
+        hole = (hole + 1) & mask;
+    }
+    // Every entry after the hole that may live there (its home is not strictly between the hole
+    // and itself) moves back, so lookups never meet a gap before their entry.
+    for (size_t next = (hole + 1) & mask; m_Buckets[next].key != kEmptyKey; next = (next + 1) & mask)
+    {
+        const size_t home = Hash(m_Buckets[next].key) & mask;
+        if (((next - home) & mask) >= ((next - hole) & mask))
+        {
+            m_Buckets[hole] = m_Buckets[next];
+            hole = next;
+        }
+    }
+    m_Buckets[hole] = {kEmptyKey, 0};
+    --m_Size;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Remapper
+
+Remapper::Remapper() = default;
 
 int Remapper::IdentifierToInstanceID(const FileObjectIdentifier& identifier)
 {
@@ -29,14 +131,20 @@ int Remapper::IdentifierToInstanceID(const FileObjectIdentifier& identifier)
         const int64_t instanceID = int64_t(m_RangeFirst) + 2 * int64_t(identifier.pathID);
         return identifier.pathID >= 0 && instanceID <= m_RangeLast ? static_cast<int>(instanceID) : 0;
     }
-    auto found = m_ForwardMap.find(identifier);
-    if (found != m_ForwardMap.end())
-        return found->second;
+    const uint64_t key = ForwardKey(identifier);
+    if (const uint64_t* found = m_Forward.Find(key))
+        return static_cast<int>(*found);
     VORTA_FAIL_COND_V(m_Counter > INT_MAX - 2, 0, "No instance IDs are left for objects of serialized files");
-    m_Counter += 2;
-    m_ForwardMap.emplace(identifier, m_Counter);
-    m_ReverseMap.emplace(m_Counter, identifier);
-    return m_Counter;
+    const int instanceID = m_Counter + 2;
+    if (!m_Forward.Insert(key, uint32_t(instanceID)))
+        return 0;
+    if (!m_Reverse.Insert(ReverseKey(instanceID), key))
+    {
+        m_Forward.Erase(key);
+        return 0;
+    }
+    m_Counter = instanceID;
+    return instanceID;
 }
 
 bool Remapper::InstanceIDToIdentifier(int instanceID, FileObjectIdentifier& identifier) const
@@ -46,44 +154,55 @@ bool Remapper::InstanceIDToIdentifier(int instanceID, FileObjectIdentifier& iden
         identifier = {m_RangeFile, (instanceID - m_RangeFirst) / 2};
         return true;
     }
-    auto found = m_ReverseMap.find(instanceID);
-    if (found == m_ReverseMap.end())
+    const uint64_t* found = instanceID != 0 ? m_Reverse.Find(ReverseKey(instanceID)) : nullptr;
+    if (found == nullptr)
     {
         identifier = {-1, 0};
         return false;
     }
-    identifier = found->second;
+    identifier = IdentifierOfKey(*found);
     return true;
+}
+
+void Remapper::CollectFile(int serializedFileIndex, std::vector<std::pair<int, int32_t>>& pairs) const
+{
+    m_Forward.ForEach([&](uint64_t key, uint64_t value) {
+        const FileObjectIdentifier identifier = IdentifierOfKey(key);
+        if (identifier.serializedFileIndex == serializedFileIndex)
+            pairs.emplace_back(static_cast<int>(value), identifier.pathID);
+    });
+    std::sort(pairs.begin(), pairs.end(),
+              [](const std::pair<int, int32_t>& a, const std::pair<int, int32_t>& b) { return a.second < b.second; });
 }
 
 void Remapper::RemoveFile(int serializedFileIndex, std::vector<int>* removed)
 {
-    auto begin = m_ForwardMap.lower_bound({serializedFileIndex, INT32_MIN});
-    auto end = begin;
-    while (end != m_ForwardMap.end() && end->first.serializedFileIndex == serializedFileIndex)
+    std::vector<std::pair<int, int32_t>> pairs;
+    CollectFile(serializedFileIndex, pairs);
+    for (const auto& [instanceID, pathID] : pairs)
     {
         if (removed != nullptr)
-            removed->push_back(end->second);
-        m_ReverseMap.erase(end->second);
-        ++end;
+            removed->push_back(instanceID);
+        m_Reverse.Erase(ReverseKey(instanceID));
+        m_Forward.Erase(ForwardKey({serializedFileIndex, pathID}));
     }
-    m_ForwardMap.erase(begin, end);
 }
 
 void Remapper::RemoveInstanceID(int instanceID)
 {
-    auto found = m_ReverseMap.find(instanceID);
-    if (found == m_ReverseMap.end())
+    const uint64_t* found = instanceID != 0 ? m_Reverse.Find(ReverseKey(instanceID)) : nullptr;
+    if (found == nullptr)
         return;
-    m_ForwardMap.erase(found->second);
-    m_ReverseMap.erase(found);
+    m_Forward.Erase(*found);
+    m_Reverse.Erase(ReverseKey(instanceID));
 }
 
 void Remapper::ForEachOfFile(int serializedFileIndex, const std::function<void(int, int32_t)>& visit) const
 {
-    for (auto i = m_ForwardMap.lower_bound({serializedFileIndex, INT32_MIN});
-         i != m_ForwardMap.end() && i->first.serializedFileIndex == serializedFileIndex; ++i)
-        visit(i->second, i->first.pathID);
+    std::vector<std::pair<int, int32_t>> pairs;
+    CollectFile(serializedFileIndex, pairs);
+    for (const auto& [instanceID, pathID] : pairs)
+        visit(instanceID, pathID);
 }
 
 bool Remapper::PreallocateRange(int serializedFileIndex, int32_t largestPathID)

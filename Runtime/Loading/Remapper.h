@@ -1,13 +1,11 @@
 #pragma once
 
-#include "Runtime/Core/FixedBlockPool.h"
-#include "Runtime/Core/FixedBlockPoolAllocator.h"
 #include "Runtime/Core/MemoryLabels.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <utility>
 #include <vector>
 
 // Where an object of a serialized file lives: the file's global index in the persistent manager
@@ -29,14 +27,63 @@ struct FileObjectIdentifier
     }
 };
 
+// Open-addressing map from a non-zero 64-bit key to a 64-bit value: linear probing, at most half
+// full, erasure by moving the following entries back (no erased markers). Every reference
+// translation of a load looks up one of these, so a lookup is a hash and, mostly, one bucket.
+class RemapperTable
+{
+public:
+    static constexpr uint64_t kEmptyKey = 0;
+    static constexpr size_t kMinBuckets = 64;
+
+    RemapperTable() = default;
+    ~RemapperTable();
+    RemapperTable(const RemapperTable&) = delete;
+    RemapperTable& operator=(const RemapperTable&) = delete;
+
+    // Null when the key is absent.
+    const uint64_t* Find(uint64_t key) const;
+    // False when the bucket array could not grow (nothing entered then); the key is absent.
+    bool Insert(uint64_t key, uint64_t value);
+    bool Erase(uint64_t key);
+    size_t Size() const { return m_Size; }
+
+    // Calls f(key, value) for every entry, in no particular order; f must not change the table.
+    template <typename F>
+    void ForEach(F&& f) const
+    {
+        for (size_t i = 0; i < m_BucketCount; ++i)
+            if (m_Buckets[i].key != kEmptyKey)
+                f(m_Buckets[i].key, m_Buckets[i].value);
+    }
+
+private:
+    struct Bucket
+    {
+        uint64_t key;
+        uint64_t value;
+    };
+
+    static size_t Hash(uint64_t key)
+    {
+        key ^= key >> 33;
+        key *= 0xff51afd7ed558ccdull;
+        key ^= key >> 33;
+        return static_cast<size_t>(key);
+    }
+    bool Grow();
+
+    Bucket* m_Buckets = nullptr;
+    size_t m_BucketCount = 0; // a power of two, or 0 before the first insertion
+    size_t m_Size = 0;
+};
+
 // The two-way map between file identifiers and the even, positive instance IDs of file objects.
 // IDs are handed out on first request, 2 apart; a preallocated range gives one file's objects
 // their IDs arithmetically instead. No lock: the persistent manager's main lock guards it.
 class Remapper
 {
 public:
-    static constexpr size_t kPoolChunkSize = 16384;
-
     Remapper();
     Remapper(const Remapper&) = delete;
     Remapper& operator=(const Remapper&) = delete;
@@ -65,17 +112,17 @@ public:
     int GetFileInstanceIDCounter() const { return m_Counter; }
     // The counter never goes down.
     void RaiseFileInstanceIDCounter(int minimum);
-    size_t MappedCount() const { return m_ForwardMap.size(); }
+    size_t MappedCount() const { return m_Forward.Size(); }
 
 private:
-    using ForwardMap = std::map<FileObjectIdentifier, int, std::less<FileObjectIdentifier>,
-                                FixedBlockPoolAllocator<std::pair<const FileObjectIdentifier, int>>>;
-    using ReverseMap = std::map<int, FileObjectIdentifier, std::less<int>,
-                                FixedBlockPoolAllocator<std::pair<const int, FileObjectIdentifier>>>;
+    // The (instance ID, path ID) pairs of the file, in path-ID order.
+    void CollectFile(int serializedFileIndex, std::vector<std::pair<int, int32_t>>& pairs) const;
 
-    FixedBlockPool m_Pool;
-    ForwardMap m_ForwardMap;
-    ReverseMap m_ReverseMap;
+    // Forward: identifier -> instance ID. Reverse: instance ID -> identifier. Both hold the same
+    // pairs; keys are packed so that neither can be the empty key (file index -1 and instance
+    // ID 0 are never entered).
+    RemapperTable m_Forward;
+    RemapperTable m_Reverse;
     int m_Counter = 0;
     int m_RangeFirst = 0;
     int m_RangeLast = 0;

@@ -137,10 +137,20 @@ bool SerializedFile::BeginReading(uint32_t options)
 
 const SerializedObjectInfo* SerializedFile::FindObject(int32_t pathID) const
 {
+    // Objects are mostly read in table order: the entry after the last one found comes first.
+    const size_t next = m_NextLookup;
+    if (next < m_Objects.size() && m_Objects[next].pathID == pathID)
+    {
+        m_NextLookup = next + 1;
+        return &m_Objects[next];
+    }
     const SerializedObjectInfo* found =
         std::lower_bound(m_Objects.begin(), m_Objects.end(), pathID,
                          [](const SerializedObjectInfo& info, int32_t id) { return info.pathID < id; });
-    return found != m_Objects.end() && found->pathID == pathID ? found : nullptr;
+    if (found == m_Objects.end() || found->pathID != pathID)
+        return nullptr;
+    m_NextLookup = static_cast<size_t>(found - m_Objects.begin()) + 1;
+    return found;
 }
 
 bool SerializedFile::HasLiveObject(int32_t pathID) const

@@ -111,6 +111,8 @@ private:
 
     size_t m_StreamStart = 0;
     dynamic_array<SerializedObjectInfo> m_Objects;
+    // Where FindObject looks first; any value is safe, the entry's path ID is checked.
+    mutable size_t m_NextLookup = 0;
     bool m_Swapped = false;
     bool m_MemoryStream = false;
     bool m_Kept = false;

@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Reading a built serialized file of 10,000 objects (5,000 game objects with ~4 KB names, each
@@ -38,9 +40,13 @@ constexpr const char* kFileName = "level0";
 std::string s_Folder;
 std::string s_FilePath;
 size_t s_FileSize = 0;
-// Throughput of the timed parts, for the ratio printed at the end.
-double s_LoadMBPerSecond = 0;
-double s_ReadCopyMBPerSecond = 0;
+constexpr double kMinTime = 2.0; // seconds
+// (iterations, throughput of the timed part) of every run, for the medians and their ratio
+// printed at the end. The measured runs are those with the most iterations: every repetition
+// reuses the count the library settled on, its shorter runs before only sized it.
+using Runs = std::vector<std::pair<size_t, double>>;
+Runs s_LoadRuns;
+Runs s_ReadCopyRuns;
 
 using Clock = std::chrono::steady_clock;
 
@@ -118,6 +124,30 @@ double MBPerSecond(size_t bytes, Clock::duration elapsed)
     return static_cast<double>(bytes) / (1024.0 * 1024.0) / std::chrono::duration<double>(elapsed).count();
 }
 
+void RecordRun(Runs& runs, size_t iterations, Clock::duration timed)
+{
+    if (iterations != 0)
+        runs.emplace_back(iterations, MBPerSecond(iterations * s_FileSize, timed));
+}
+
+// The median throughput of the measured runs; count receives how many there were.
+double MedianOfMeasuredRuns(const Runs& runs, size_t& count)
+{
+    size_t most = 0;
+    for (const auto& run : runs)
+        most = std::max(most, run.first);
+    std::vector<double> values;
+    for (const auto& run : runs)
+        if (run.first == most)
+            values.push_back(run.second);
+    count = values.size();
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 void BM_LoadSerializedFile(benchmark::State& state)
 {
     if (!StartEngine())
@@ -165,9 +195,9 @@ void BM_LoadSerializedFile(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s_FileSize));
     state.counters["objects"] = kObjectCount;
     state.counters["MB"] = static_cast<double>(s_FileSize) / (1024.0 * 1024.0);
-    s_LoadMBPerSecond = MBPerSecond(iterations * s_FileSize, timed);
+    RecordRun(s_LoadRuns, iterations, timed);
 }
-BENCHMARK(BM_LoadSerializedFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LoadSerializedFile)->Unit(benchmark::kMillisecond)->MinTime(kMinTime);
 
 void BM_ReadAndCopyFile(benchmark::State& state)
 {
@@ -199,9 +229,9 @@ void BM_ReadAndCopyFile(benchmark::State& state)
         }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s_FileSize));
-    s_ReadCopyMBPerSecond = MBPerSecond(iterations * s_FileSize, timed);
+    RecordRun(s_ReadCopyRuns, iterations, timed);
 }
-BENCHMARK(BM_ReadAndCopyFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReadAndCopyFile)->Unit(benchmark::kMillisecond)->MinTime(kMinTime);
 } // namespace
 
 int main(int argc, char** argv)
@@ -211,9 +241,13 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (s_LoadMBPerSecond > 0 && s_ReadCopyMBPerSecond > 0)
-        printf("load %.1f MB/s, read+copy %.1f MB/s, ratio %.3f (goal 0.5)\n", s_LoadMBPerSecond,
-               s_ReadCopyMBPerSecond, s_LoadMBPerSecond / s_ReadCopyMBPerSecond);
+    size_t loadRuns = 0;
+    size_t readCopyRuns = 0;
+    const double load = MedianOfMeasuredRuns(s_LoadRuns, loadRuns);
+    const double readCopy = MedianOfMeasuredRuns(s_ReadCopyRuns, readCopyRuns);
+    if (load > 0 && readCopy > 0)
+        printf("medians of %zu and %zu runs: load %.1f MB/s, read+copy %.1f MB/s, ratio %.3f (goal 0.5)\n",
+               loadRuns, readCopyRuns, load, readCopy, load / readCopy);
     if (!s_Folder.empty())
     {
         std::error_code error;

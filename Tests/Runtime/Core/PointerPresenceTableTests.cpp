@@ -49,3 +49,40 @@ TEST(PointerPresenceTableTest, RecordingTwiceOrErasingWhatIsAbsentChangesNothing
     EXPECT_FALSE(table.Contains(address));
     EXPECT_EQ(table.GetBookkeepingBytes(), 0u);
 }
+
+// Nodes go as soon as nothing below them is recorded: after every erasure the table costs what a
+// table freshly made from the addresses still recorded costs.
+TEST(PointerPresenceTableTest, ErasingFreesExactlyTheNodesNothingIsLeftBelow)
+{
+    const uintptr_t addresses[] = {
+        0x00007f0000000020, 0x00007f0000000030, // one leaf
+        0x00007f0000002000,                     // the next leaf, same parent
+        0x00007f0000800000,                     // another level-4 node
+        0x00007f0200000000,                     // another level-3 node
+        0x0001000000000000,                     // another root child
+        0x10,
+    };
+    const int order[] = {1, 3, 0, 6, 5, 2, 4};
+    PointerPresenceTable table;
+    for (uintptr_t address : addresses)
+        ASSERT_TRUE(table.Insert(reinterpret_cast<void*>(address)));
+    bool live[7] = {true, true, true, true, true, true, true};
+    for (int erased : order)
+    {
+        table.Erase(reinterpret_cast<void*>(addresses[erased]));
+        live[erased] = false;
+        PointerPresenceTable fresh;
+        for (int i = 0; i < 7; ++i)
+        {
+            if (live[i])
+                ASSERT_TRUE(fresh.Insert(reinterpret_cast<void*>(addresses[i])));
+            EXPECT_EQ(table.Contains(reinterpret_cast<void*>(addresses[i])), live[i]) << std::hex << addresses[i];
+        }
+        EXPECT_EQ(table.GetBookkeepingBytes(), fresh.GetBookkeepingBytes()) << "after erasing " << std::hex
+                                                                             << addresses[erased];
+        for (int i = 0; i < 7; ++i)
+            if (live[i])
+                fresh.Erase(reinterpret_cast<void*>(addresses[i]));
+    }
+    EXPECT_EQ(table.GetBookkeepingBytes(), 0u);
+}

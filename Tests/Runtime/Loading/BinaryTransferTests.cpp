@@ -333,3 +333,67 @@ TEST(BinaryTransfer, ArraysAndStringsComeFromTheActiveResourceImage)
     EXPECT_TRUE(log.AnyMessageContains("lies outside the image")) << log.AllMessages();
     transfer.GetReader().End();
 }
+
+// Names are read straight into their own storage: the result must be what reading the string and
+// interning it gives, the bytes after the name must be where the next field is read from, and a
+// refused read must leave the old name.
+TEST(BinaryTransfer, InternedNamesReadAsStringsAndKeepTheOldNameWhenRefused)
+{
+    struct Case
+    {
+        std::vector<uint8_t> bytes; // the name's bytes, then the 32-bit value 77
+        bool read;
+        const char* name;
+        bool heapCopy;
+    };
+    const Case cases[] = {
+        {LayoutBytes().String("Hero").U32(77).Get(), true, "Hero", true},
+        {LayoutBytes().String("hello").U32(77).Get(), true, "hello", true},
+        {LayoutBytes().String("").U32(77).Get(), true, "", false},
+        // A zero inside ends the name, as interning the string would.
+        {LayoutBytes().U32(5).Text("ab").U8(0).Text("cd").Pad().U32(77).Get(), true, "ab", true},
+        {LayoutBytes().U32(1).U8(0).Pad().U32(77).Get(), true, "", false},
+        {LayoutBytes().U32(400).Text("abcd").U32(77).Get(), false, "previous", true},
+        {LayoutBytes().U32(0xFFFFFFFF).Text("abcd").U32(77).Get(), false, "previous", true},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        InternedString name;
+        name.Assign("previous", kMemBaseObject);
+        uint32_t after = 0;
+        const bool read = ReadWith(c.bytes, [&](BinaryReadTransfer& transfer) {
+            TransferInternedName(transfer, name, "m_Name", kNoMetaFlags, kMemBaseObject);
+            transfer.Transfer(after, "after");
+        });
+        EXPECT_EQ(read, c.read) << c.name;
+        EXPECT_STREQ(name.c_str(), c.name);
+        EXPECT_EQ(name.IsHeapCopy(), c.heapCopy) << c.name;
+        if (c.read)
+            EXPECT_EQ(after, 77u) << c.name;
+        else
+            EXPECT_TRUE(log.AnyMessageContains("bytes are left in the object")) << log.AllMessages();
+    }
+}
+
+TEST(BinaryTransfer, InternedNamesComeFromTheActiveResourceImage)
+{
+    TemporaryFolder folder;
+    WriteBinaryFile(folder / "level0.res", LayoutBytes().Text("resource").Get());
+    ResourceImage image;
+    ASSERT_TRUE(image.Load(folder / "level0.res", false));
+    ResourceImage* images[kResourceImageCount] = {nullptr, &image, nullptr};
+    const std::vector<uint8_t> source = LayoutBytes().U32(8).U32(0).Get();
+    dynamic_array<uint8_t> bytes;
+    FromVector(source, bytes);
+    MemoryCacheReader reader(bytes);
+    BinaryReadTransfer transfer;
+    transfer.GetReader().Open(&reader, 0, bytes.size());
+    transfer.GetReader().SetResourceImages(images);
+    transfer.GetReader().SetActiveResourceImage(kResourceImageRes);
+    InternedString name;
+    TransferInternedName(transfer, name, "m_Name", kNoMetaFlags, kMemBaseObject);
+    EXPECT_FALSE(transfer.HasFailed());
+    EXPECT_STREQ(name.c_str(), "resource");
+    EXPECT_EQ(transfer.GetReader().End(), bytes.size());
+}

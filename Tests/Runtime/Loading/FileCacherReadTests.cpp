@@ -132,3 +132,26 @@ TEST_F(FileCacherReadTest, ABlockThatCannotBeReadCompletelyIsNeitherHandedOutNor
     EXPECT_EQ(std::vector<uint8_t>(value, value + 8), std::vector<uint8_t>(8, 0));
     reader.End();
 }
+
+// A new block moves into the memory of the one it evicts; whatever that block held before, the
+// new one must hold its own bytes, the short last block included.
+TEST_F(FileCacherReadTest, BlocksThatReplaceEvictedOnesHoldTheirOwnBytes)
+{
+    const size_t sequence[] = {0, 1, 10, 2, 10, 0, 9, 10, 3};
+    for (size_t maximum : {size_t(1), size_t(2)})
+    {
+        FileCacherRead cacher(m_Path, 64, maximum);
+        for (size_t blockIndex : sequence)
+        {
+            const uint8_t* begin;
+            const uint8_t* end;
+            ASSERT_TRUE(cacher.LockBlock(blockIndex, begin, end));
+            const size_t expected = blockIndex == 10 ? 20 : 64;
+            ASSERT_EQ(static_cast<size_t>(end - begin), expected) << blockIndex;
+            EXPECT_EQ(memcmp(begin, m_Bytes.data() + blockIndex * 64, expected), 0)
+                << "block " << blockIndex << ", at most " << maximum;
+            cacher.UnlockBlock(blockIndex);
+            EXPECT_LE(cacher.GetCachedBlockCount(), maximum);
+        }
+    }
+}

@@ -359,6 +359,37 @@ TEST_F(SerializedFileTest, MarkingAnObjectDestroyedKeepsTheTableSorted)
     EXPECT_FALSE(file->HasLiveObject(6));
 }
 
+// Lookups try the entry after the last one found first; any order of lookups, and entries
+// inserted in between, must still find exactly the entry asked for.
+TEST_F(SerializedFileTest, LookupsInAnyOrderFindTheirEntry)
+{
+    ByteBuilder metadata;
+    metadata.String("4.3.1f1").U32(9).U32(0).U32(0).U32(4);
+    metadata.Entry(2, 0, 4, 1, 1).Entry(4, 4, 4, 1, 2).Entry(8, 8, 4, 1, 3).Entry(9, 12, 4, 1, 4).U32(0).String("");
+    auto file = OpenPath(Write("lookups", BuildFormat9File(metadata.Get(), 128, std::vector<uint8_t>(16))));
+    ASSERT_NE(file, nullptr);
+    const int32_t lookups[] = {2, 4, 8, 9, 9, 2, 8, 3, 4, 10, 4, 2, -1, 9};
+    for (int32_t pathID : lookups)
+    {
+        const SerializedObjectInfo* info = file->FindObject(pathID);
+        if (pathID == 2 || pathID == 4 || pathID == 8 || pathID == 9)
+        {
+            ASSERT_NE(info, nullptr) << pathID;
+            EXPECT_EQ(info->pathID, pathID);
+        }
+        else
+            EXPECT_EQ(info, nullptr) << pathID;
+    }
+    ASSERT_NE(file->FindObject(4), nullptr);
+    EXPECT_FALSE(file->MarkObjectDestroyed(5)) << "inserted right where the next lookup would look";
+    const SerializedObjectInfo* info = file->FindObject(8);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->pathID, 8);
+    EXPECT_EQ(info->classID, 3);
+    ASSERT_NE(file->FindObject(5), nullptr);
+    EXPECT_EQ(file->FindObject(5)->isDestroyed, 1);
+}
+
 TEST_F(SerializedFileTest, AFileWithoutABlockSourceBeginsReadingAsIs)
 {
     SerializedFile file;

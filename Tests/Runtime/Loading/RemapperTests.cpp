@@ -1,0 +1,83 @@
+#include "Runtime/Loading/Remapper.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace
+{
+// Removal moves later entries of a probe run back; a slip shows as a pair that can no longer be
+// found, or as a forgotten one that still is. Thousands of pairs over few files force long runs,
+// growth and wrap-around at the end of the bucket array.
+TEST(RemapperTable, RandomMappingAndForgettingAgreesWithAnOrderedMap)
+{
+    Remapper remapper;
+    std::map<std::pair<int, int32_t>, int> expected;
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int> file(0, 3);
+    std::uniform_int_distribution<int32_t> pathID(-3000, 3000);
+    for (int step = 0; step < 20000; ++step)
+    {
+        const std::pair<int, int32_t> key{file(random), pathID(random)};
+        auto found = expected.find(key);
+        if (step % 3 == 2 && found != expected.end())
+        {
+            remapper.RemoveInstanceID(found->second);
+            expected.erase(found);
+            continue;
+        }
+        const int instanceID = remapper.IdentifierToInstanceID({key.first, key.second});
+        if (found != expected.end())
+            ASSERT_EQ(instanceID, found->second) << "a mapped pair keeps its ID";
+        else
+            expected[key] = instanceID;
+    }
+    ASSERT_EQ(remapper.MappedCount(), expected.size());
+    for (const auto& [key, instanceID] : expected)
+    {
+        FileObjectIdentifier identifier;
+        ASSERT_TRUE(remapper.InstanceIDToIdentifier(instanceID, identifier));
+        EXPECT_EQ(identifier.serializedFileIndex, key.first);
+        EXPECT_EQ(identifier.pathID, key.second);
+    }
+    const int counter = remapper.GetFileInstanceIDCounter();
+    for (const auto& [key, instanceID] : expected)
+        ASSERT_EQ(remapper.IdentifierToInstanceID({key.first, key.second}), instanceID);
+    EXPECT_EQ(remapper.GetFileInstanceIDCounter(), counter) << "looking mapped pairs up hands out nothing";
+}
+
+TEST(RemapperTable, FileRemovalAndVisitsGoInPathIDOrderWhateverTheMappingOrder)
+{
+    Remapper remapper;
+    const int32_t pathIDs[] = {40, -7, 3, 0, 1000000, 2};
+    std::map<int32_t, int> byPathID;
+    for (int32_t pathID : pathIDs)
+    {
+        byPathID[pathID] = remapper.IdentifierToInstanceID({0, pathID});
+        remapper.IdentifierToInstanceID({1, pathID});
+    }
+    std::vector<std::pair<int, int32_t>> visited;
+    remapper.ForEachOfFile(0, [&](int instanceID, int32_t pathID) { visited.emplace_back(instanceID, pathID); });
+    std::vector<std::pair<int, int32_t>> expectedVisits;
+    std::vector<int> expectedRemoved;
+    for (const auto& [pathID, instanceID] : byPathID)
+    {
+        expectedVisits.emplace_back(instanceID, pathID);
+        expectedRemoved.push_back(instanceID);
+    }
+    EXPECT_EQ(visited, expectedVisits);
+
+    std::vector<int> removed;
+    remapper.RemoveFile(0, &removed);
+    EXPECT_EQ(removed, expectedRemoved);
+    EXPECT_EQ(remapper.MappedCount(), 6u) << "the other file keeps its pairs";
+    FileObjectIdentifier identifier;
+    EXPECT_FALSE(remapper.InstanceIDToIdentifier(byPathID[3], identifier));
+    EXPECT_EQ(identifier.serializedFileIndex, -1);
+    EXPECT_FALSE(remapper.InstanceIDToIdentifier(0, identifier));
+}
+} // namespace
