@@ -9,6 +9,14 @@ function(vorta_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
 endfunction()
 
+# Runs a whole test program in one process. The per-case entries each get a process of their
+# own, which hides state one test leaves behind for the next; this entry shows it.
+function(vorta_add_whole_program_test name)
+  add_test(NAME ${name}.WholeProgram COMMAND ${name})
+  set_tests_properties(${name}.WholeProgram PROPERTIES
+    ENVIRONMENT "VORTA_SOURCE_DIR=${PROJECT_SOURCE_DIR};VORTA_BINARY_DIR=${PROJECT_BINARY_DIR}")
+endfunction()
+
 # One GoogleTest program per test folder, from every test source in it.
 function(vorta_add_test_program name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
@@ -18,6 +26,7 @@ function(vorta_add_test_program name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "VORTA_SOURCE_DIR=${PROJECT_SOURCE_DIR};VORTA_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  vorta_add_whole_program_test(${name})
 endfunction()
 
 # One benchmark program per source file in a bench folder.

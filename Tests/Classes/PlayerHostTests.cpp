@@ -9,9 +9,11 @@
 #include "Runtime/Loading/Player.h"
 #include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Loading/PlayerSettings.h"
+#include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Loading/TimeManager.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 #include "Tests/Runtime/Loading/ManagerTestSupport.h"
+#include "Tests/Support/ScopedEnvironmentVariable.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +30,6 @@ class PlayerHostTest : public ::testing::Test
 protected:
     PlayerHostTest()
     {
-        setenv("XDG_DATA_HOME", folder.Path().c_str(), 1);
         HostPreferences::ReloadPlayerPrefs();
         ManagerTable::SetManager(kPlayerSettingsSlot, settings.get());
         ManagerTable::SetManager(kInputManagerSlot, input.get());
@@ -47,8 +48,9 @@ protected:
         DestroyGameObjectHierarchy(*listener);
         for (int slot : {kPlayerSettingsSlot, kInputManagerSlot, kBuildSettingsSlot, kTimeManagerSlot})
             ManagerTable::SetManager(slot, nullptr);
+        // A frame makes the preload manager on demand.
+        DestroyPreloadManager();
         HostPreferences::ReloadPlayerPrefs();
-        unsetenv("XDG_DATA_HOME");
     }
 
     size_t PauseMessages() const
@@ -60,6 +62,7 @@ protected:
     }
 
     TemporaryFolder folder;
+    ScopedEnvironmentVariable dataHome{"XDG_DATA_HOME", folder.Path()};
     double realNow = 5.0;
     ScopedManager<PlayerSettings> settings;
     ScopedManager<InputManager> input;

@@ -29,6 +29,9 @@ struct InstalledBuild
     int buildSettingsID = 0;
     bool created = false;
     std::vector<std::string> previousLevels;
+    // The other slots as the test found them (instance IDs): a load fills empty ones with
+    // managers made from code, which the tests after this one must not find.
+    int managerIDs[kManagerSlotCount] = {};
 };
 
 std::unique_ptr<InstalledBuild> s_Build;
@@ -65,6 +68,25 @@ void LevelProbe_InstallLevels(MonoArray* scenePaths)
         std::ofstream(s_Build->folder / settings->GetLevelPathName(static_cast<int>(i)));
     SetBaseFolder(s_Build->folder.Path());
     GetPlayerState().Reset(0);
+    for (int slot = 0; slot < kManagerSlotCount; ++slot)
+        if (Object* manager = ManagerTable::GetManager(slot))
+            s_Build->managerIDs[slot] = manager->GetInstanceID();
+}
+
+void RestoreManagerSlots(const InstalledBuild& build)
+{
+    for (int slot = 0; slot < kManagerSlotCount; ++slot)
+    {
+        if (slot == kBuildSettingsSlot)
+            continue;
+        Object* before = Object::FindLoaded(build.managerIDs[slot]);
+        Object* now = ManagerTable::GetManager(slot);
+        if (now == before)
+            continue;
+        ManagerTable::SetManager(slot, before);
+        if (now != nullptr)
+            DestroyObjectNow(now);
+    }
 }
 
 void LevelProbe_Uninstall()
@@ -72,6 +94,7 @@ void LevelProbe_Uninstall()
     DestroyPreloadManager();
     if (s_Build == nullptr)
         return;
+    RestoreManagerSlots(*s_Build);
     if (s_Build->created)
     {
         ManagerTable::SetManager(kBuildSettingsSlot, nullptr);

@@ -179,14 +179,37 @@ MonoString* NativeProbe_TakeScreenshotRequest()
     return NewScriptingStringFromStdString(request.path + "|" + std::to_string(request.superSize));
 }
 
-// Build and player settings in their manager slots, as "mainData" would give them.
+// Build and player settings in their manager slots, as "mainData" would give them, until
+// RemoveSettings takes them out again (tests after the one installing them expect none).
+std::map<int, int> s_InstalledSettings; // slot -> instance ID of the probe's settings object
+
+void RemoveInstalledSettings(int slot)
+{
+    auto installed = s_InstalledSettings.find(slot);
+    if (installed == s_InstalledSettings.end())
+        return;
+    Object* settings = Object::FindLoaded(installed->second);
+    if (settings != nullptr && ManagerTable::GetManager(slot) == settings)
+        ManagerTable::SetManager(slot, nullptr);
+    if (settings != nullptr)
+        DestroyObjectNow(settings);
+    s_InstalledSettings.erase(installed);
+}
+
+void InstallSettings(int slot, Object* settings)
+{
+    RemoveInstalledSettings(slot);
+    ManagerTable::SetManager(slot, settings);
+    s_InstalledSettings[slot] = settings->GetInstanceID();
+}
+
 void NativeProbe_InstallBuildSettings(MonoArray* scenePaths)
 {
     BuildSettings* settings = CreateObjectFromCode<BuildSettings>();
     for (uintptr_t i = 0; scenePaths != nullptr && i < mono_array_length(scenePaths); ++i)
         settings->levels.push_back(ScriptingStringToUTF8(mono_array_get(scenePaths, MonoString*, i)));
     settings->m_VersionNumber = 0x04301010;
-    ManagerTable::SetManager(kBuildSettingsSlot, settings);
+    InstallSettings(kBuildSettingsSlot, settings);
 }
 
 void NativeProbe_InstallPlayerSettings(MonoString* srcValue, MonoString* absoluteURL)
@@ -194,7 +217,13 @@ void NativeProbe_InstallPlayerSettings(MonoString* srcValue, MonoString* absolut
     PlayerSettings* settings = CreateObjectFromCode<PlayerSettings>();
     settings->SetSrcValue(ScriptingStringToUTF8(srcValue));
     settings->SetAbsoluteURL(ScriptingStringToUTF8(absoluteURL));
-    ManagerTable::SetManager(kPlayerSettingsSlot, settings);
+    InstallSettings(kPlayerSettingsSlot, settings);
+}
+
+void NativeProbe_RemoveSettings()
+{
+    RemoveInstalledSettings(kBuildSettingsSlot);
+    RemoveInstalledSettings(kPlayerSettingsSlot);
 }
 
 int NativeProbe_PlayerPauseState()
@@ -279,6 +308,7 @@ void RegisterNativeProbeInternalCalls()
     Add("VortaEngineTests.NativeProbe::TakeScreenshotRequest", reinterpret_cast<const void*>(&NativeProbe_TakeScreenshotRequest));
     Add("VortaEngineTests.NativeProbe::InstallBuildSettings", reinterpret_cast<const void*>(&NativeProbe_InstallBuildSettings));
     Add("VortaEngineTests.NativeProbe::InstallPlayerSettings", reinterpret_cast<const void*>(&NativeProbe_InstallPlayerSettings));
+    Add("VortaEngineTests.NativeProbe::RemoveSettings", reinterpret_cast<const void*>(&NativeProbe_RemoveSettings));
     Add("VortaEngineTests.NativeProbe::RegisterBuiltinResource", reinterpret_cast<const void*>(&NativeProbe_RegisterBuiltinResource));
     Add("VortaEngineTests.NativeProbe::PlayerPauseState", reinterpret_cast<const void*>(&NativeProbe_PlayerPauseState));
     Add("VortaEngineTests.NativeProbe::SetPlayerPauseState", reinterpret_cast<const void*>(&NativeProbe_SetPlayerPauseState));

@@ -178,24 +178,28 @@ public:
         return true;
     }
 
+    // A script component or a manager: {"class": name, "fields": {...}}.
+    template <typename Description>
+    bool ClassWithFields(const Json& value, const std::string& where, const char* what, Description& out)
+    {
+        out.where = where;
+        if (!OnlyKeys(value, where, {"class", "fields"}))
+            return false;
+        if (!value.contains("class"))
+            return Fail(where, std::string(what) + " needs a \"class\"");
+        if (!String(value["class"], where + ".class", out.className, false))
+            return false;
+        return !value.contains("fields") || Fields(value["fields"], where + ".fields", out.fields);
+    }
+
     bool Scripts(const Json& value, const std::string& where, std::vector<ScriptComponentDescription>& out)
     {
         if (!value.is_array())
             return Fail(where, "expected an array of script components");
         out.resize(value.size());
         for (size_t i = 0; i < value.size(); ++i)
-        {
-            const std::string entry = where + "[" + std::to_string(i) + "]";
-            out[i].where = entry;
-            if (!OnlyKeys(value[i], entry, {"class", "fields"}))
+            if (!ClassWithFields(value[i], where + "[" + std::to_string(i) + "]", "a script component", out[i]))
                 return false;
-            if (!value[i].contains("class"))
-                return Fail(entry, "a script component needs a \"class\"");
-            if (!String(value[i]["class"], entry + ".class", out[i].className, false))
-                return false;
-            if (value[i].contains("fields") && !Fields(value[i]["fields"], entry + ".fields", out[i].fields))
-                return false;
-        }
         return true;
     }
 
@@ -287,14 +291,7 @@ public:
         for (size_t i = 0; i < value.size(); ++i)
         {
             const std::string entry = where + "[" + std::to_string(i) + "]";
-            out[i].where = entry;
-            if (!OnlyKeys(value[i], entry, {"class", "fields"}))
-                return false;
-            if (!value[i].contains("class"))
-                return Fail(entry, "a manager needs a \"class\"");
-            if (!String(value[i]["class"], entry + ".class", out[i].className, false))
-                return false;
-            if (value[i].contains("fields") && !Fields(value[i]["fields"], entry + ".fields", out[i].fields))
+            if (!ClassWithFields(value[i], entry, "a manager", out[i]))
                 return false;
             for (size_t j = 0; j < i; ++j)
                 if (out[j].className == out[i].className)

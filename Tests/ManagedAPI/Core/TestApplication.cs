@@ -75,15 +75,22 @@ namespace VortaEngineTests
         public static void StreamingAnswersFollowTheBuiltLevelList()
         {
             NativeProbe.InstallBuildSettings(new string[] { "Assets/Scenes/Menu.scene", "Assets/Scenes/Reef.scene" });
-            Assert.AreEqual(1.0f, Application.GetStreamProgressForLevel(1), "a listed level is fully streamed");
-            Assert.AreEqual(0.0f, Application.GetStreamProgressForLevel(2), "one past the list");
-            Assert.AreEqual(0.0f, Application.GetStreamProgressForLevel(-1), "negative index");
-            Assert.IsTrue(Application.CanStreamedLevelBeLoaded(0), "first level");
-            Assert.IsFalse(Application.CanStreamedLevelBeLoaded(2), "index equal to the level count");
-            Assert.IsFalse(Application.CanStreamedLevelBeLoaded(-1), "negative index");
-            Assert.IsTrue(Application.CanStreamedLevelBeLoaded("reef"), "names compare ignoring case");
-            Assert.IsFalse(Application.CanStreamedLevelBeLoaded("Scenes"), "a folder is no level name");
-            Assert.AreEqual(0x04301010, Application.GetBuildVortaVersion(), "the build's version number");
+            try
+            {
+                Assert.AreEqual(1.0f, Application.GetStreamProgressForLevel(1), "a listed level is fully streamed");
+                Assert.AreEqual(0.0f, Application.GetStreamProgressForLevel(2), "one past the list");
+                Assert.AreEqual(0.0f, Application.GetStreamProgressForLevel(-1), "negative index");
+                Assert.IsTrue(Application.CanStreamedLevelBeLoaded(0), "first level");
+                Assert.IsFalse(Application.CanStreamedLevelBeLoaded(2), "index equal to the level count");
+                Assert.IsFalse(Application.CanStreamedLevelBeLoaded(-1), "negative index");
+                Assert.IsTrue(Application.CanStreamedLevelBeLoaded("reef"), "names compare ignoring case");
+                Assert.IsFalse(Application.CanStreamedLevelBeLoaded("Scenes"), "a folder is no level name");
+                Assert.AreEqual(0x04301010, Application.GetBuildVortaVersion(), "the build's version number");
+            }
+            finally
+            {
+                NativeProbe.RemoveSettings();
+            }
         }
 
         public static void ScreenshotRequestsLandInTheDocumentsFolderWithAClampedFactor()
@@ -105,19 +112,28 @@ namespace VortaEngineTests
             Assert.AreEqual("", Application.srcValue, "no settings: empty");
             NativeProbe.InstallBuildSettings(new string[0]);
             NativeProbe.InstallPlayerSettings("game.bundle", "http://example.invalid/game.html");
-            Assert.AreEqual("game.bundle", Application.srcValue, "source value");
-            Assert.AreEqual("http://example.invalid/game.html", Application.absoluteURL, "absolute URL");
-            Assert.AreEqual(Application.absoluteURL, Application.absoluteUrl, "both spellings");
-            Assert.IsFalse(Application.runInBackground, "off by default");
-            NativeProbe.SetPlayerPauseState(2);
-            Application.runInBackground = true;
-            Assert.IsTrue(Application.runInBackground, "stored");
-            Assert.AreEqual(0, NativeProbe.PlayerPauseState(), "switching it on resumes a paused player");
-            NativeProbe.SetPlayerPauseState(2);
-            Application.runInBackground = true;
-            Assert.AreEqual(2, NativeProbe.PlayerPauseState(), "setting the same value changes nothing");
-            Application.runInBackground = false;
-            Assert.IsFalse(Application.runInBackground, "switched off");
+            int pauseState = NativeProbe.PlayerPauseState();
+            try
+            {
+                Assert.AreEqual("game.bundle", Application.srcValue, "source value");
+                Assert.AreEqual("http://example.invalid/game.html", Application.absoluteURL, "absolute URL");
+                Assert.AreEqual(Application.absoluteURL, Application.absoluteUrl, "both spellings");
+                Assert.IsFalse(Application.runInBackground, "off by default");
+                NativeProbe.SetPlayerPauseState(2);
+                Application.runInBackground = true;
+                Assert.IsTrue(Application.runInBackground, "stored");
+                Assert.AreEqual(0, NativeProbe.PlayerPauseState(), "switching it on resumes a paused player");
+                NativeProbe.SetPlayerPauseState(2);
+                Application.runInBackground = true;
+                Assert.AreEqual(2, NativeProbe.PlayerPauseState(), "setting the same value changes nothing");
+                Application.runInBackground = false;
+                Assert.IsFalse(Application.runInBackground, "switched off");
+            }
+            finally
+            {
+                NativeProbe.SetPlayerPauseState(pauseState);
+                NativeProbe.RemoveSettings();
+            }
         }
 
         public static void FrameRateAndLoadingPriorityAreThePlayersOwn()
@@ -125,6 +141,7 @@ namespace VortaEngineTests
             Assert.AreEqual(-1, Application.targetFrameRate, "no target at start");
             Application.targetFrameRate = 30;
             Assert.AreEqual(30, Application.targetFrameRate, "stored");
+            Application.targetFrameRate = -1;
             Assert.AreEqual(ThreadPriority.Normal, Application.backgroundLoadingPriority, "normal without a loading queue");
         }
 }

@@ -33,6 +33,7 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern string TakeScreenshotRequest();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void InstallBuildSettings(string[] scenePaths);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void InstallPlayerSettings(string srcValue, string absoluteURL);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void RemoveSettings();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void RegisterBuiltinResource(int localFileID, VortaEngine.Object target);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int PlayerPauseState();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetPlayerPauseState(int state);

@@ -17,10 +17,16 @@ inline void WriteTextFile(const std::string& path, const std::string& text)
     fclose(file);
 }
 
-// Clears the base folder around a test that sets it.
+// Sets the base folder for a test and then puts back the one the process had (a test program
+// may set one for all its tests, as the script runtime's does).
 class BaseFolderScope
 {
 public:
-    explicit BaseFolderScope(const std::string& folder) { SetBaseFolder(folder); }
-    ~BaseFolderScope() { ClearBaseFolder(); }
+    explicit BaseFolderScope(const std::string& folder) : m_Previous(GetBaseFolder()) { SetBaseFolder(folder); }
+    ~BaseFolderScope() { SetBaseFolder(m_Previous); }
+    BaseFolderScope(const BaseFolderScope&) = delete;
+    BaseFolderScope& operator=(const BaseFolderScope&) = delete;
+
+private:
+    std::string m_Previous;
 };

@@ -154,6 +154,15 @@ void RegisterHandlers()
 
 } // namespace
 
+bool IsTestClassRegistered(int classID, const char* name)
+{
+    const ClassInfo* info = Object::FindClassInfo(classID);
+    if (info == nullptr)
+        return false;
+    EXPECT_STREQ(info->name, name) << "class ID " << classID << " is taken by another class";
+    return true;
+}
+
 // Test programs that put classes of their own folder in place of core stand-ins define this.
 __attribute__((weak)) void EnrolTestProgramClasses()
 {

@@ -25,14 +25,26 @@
 // program whose folder replaces core stand-ins (with the time or input manager, say) defines it.
 void EnrolTestProgramClasses();
 
+// Every class ID a test registers, for all test programs: the registry ignores a second class
+// under a taken ID, so two suites sharing one would silently create each other's objects when
+// run in one process.
 namespace TestClassIDs
 {
+constexpr int kLinkComponent = 222;
+constexpr int kScriptLikeBehaviour = 224;
 constexpr int kRecorder = 225;
 constexpr int kHandlerBase = 226;
 constexpr int kHandlerDerived = 227;
 constexpr int kTestBehaviour = 228;
 constexpr int kMismatchedHandler = 229;
+constexpr int kLoadTestAsset = 231;
+constexpr int kLoadTestManager = 232;
+constexpr int kLoadTestComponent = 234;
 } // namespace TestClassIDs
+
+// Whether the test class is registered already; a different class under its ID fails the
+// current test (or suite) rather than letting its objects stand in for the test class's.
+bool IsTestClassRegistered(int classID, const char* name);
 
 // The log capture under the names the object tests use; here Contains looks at the message
 // texts rather than the console.

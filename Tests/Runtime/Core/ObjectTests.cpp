@@ -161,7 +161,8 @@ TEST_F(ObjectRegistryTest, UnknownClassesGiveEmptyNamesAndMinusOne)
 TEST_F(ObjectRegistryTest, RegisteringCallbacksTwiceLogsAndKeepsTheNewerOnes)
 {
     ObjectLog log;
-    static int calls = 0;
+    static int calls;
+    calls = 0;
     Object::RegisterClassCallbacks(7, nullptr, [] { calls += 1; }, nullptr, nullptr);
     Object::RegisterClassCallbacks(7, nullptr, [] { calls += 10; }, nullptr, nullptr);
     EXPECT_EQ(log.Count("ClassID: 7 is already registered. ClassID's have to be unique"), 1);

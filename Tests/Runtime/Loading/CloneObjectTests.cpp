@@ -20,7 +20,7 @@ namespace
 class LinkComponent : public Vorta::Component
 {
 public:
-    static constexpr int kClassID = 231;
+    static constexpr int kClassID = TestClassIDs::kLinkComponent;
     LinkComponent(MemLabelId label, int mode) : Vorta::Component(label, mode) {}
     int GetClassID() const override { return kClassID; }
     void AwakeAfterLoad(int awakeMode) override
@@ -54,7 +54,7 @@ class CloneObjectTest : public ObjectTest
 protected:
     static void SetUpTestSuite()
     {
-        if (Object::FindClassInfo(LinkComponent::kClassID) != nullptr)
+        if (IsTestClassRegistered(LinkComponent::kClassID, "LinkComponent"))
             return;
         Object::RegisterClassType(LinkComponent::kClassID, Vorta::Component::kClassID, "LinkComponent",
                                   sizeof(LinkComponent), ProduceObject<LinkComponent>, false);

@@ -14,7 +14,7 @@
 
 namespace
 {
-constexpr int kScriptLikeClassID = 224;
+constexpr int kScriptLikeClassID = TestClassIDs::kScriptLikeBehaviour;
 
 // A behaviour whose stored layout depends on the instance, as a script behaviour's does on its
 // script: it stores fieldCount ints.
@@ -52,6 +52,8 @@ class CopySerializedObjectTest : public ObjectTest
 protected:
     static void SetUpTestSuite()
     {
+        if (IsTestClassRegistered(kScriptLikeClassID, "ScriptLikeBehaviour"))
+            return;
         Object::RegisterClassType(kScriptLikeClassID, Behaviour::kClassID, "ScriptLikeBehaviour",
                                   sizeof(ScriptLikeBehaviour), ProduceObject<ScriptLikeBehaviour>, false);
         RegisterTransferFunctions<ScriptLikeBehaviour>();

@@ -43,7 +43,7 @@ std::vector<std::string> LoadEvents::Snapshot()
 
 void RegisterLoadTestClasses()
 {
-    if (Object::FindClassInfo(LoadTestClassIDs::kAsset) != nullptr)
+    if (IsTestClassRegistered(LoadTestClassIDs::kAsset, "LoadTestAsset"))
         return;
     Object::RegisterClassCallbacks(LoadTestClassIDs::kAsset,
                                    [] { RegisterLoadTestClass<LoadTestAsset>("LoadTestAsset", NamedObject::kClassID); },
@@ -62,7 +62,7 @@ void RegisterLoadTestClasses()
 void PersistentManagerTest::SetUp()
 {
     ASSERT_FALSE(folder.Path().empty());
-    SetBaseFolder(folder.Path());
+    baseFolder.emplace(folder.Path());
     manager = new PathNamePersistentManager(2);
     LoadEvents::Take();
 }
@@ -79,7 +79,7 @@ void PersistentManagerTest::TearDown()
         DestroyObjectNow(object);
     delete manager;
     manager = nullptr;
-    ClearBaseFolder();
+    baseFolder.reset();
     LoadEvents::Take();
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <initializer_list>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,9 +22,9 @@
 // and "thread <instance ID>" and run the installed hooks.
 namespace LoadTestClassIDs
 {
-constexpr int kAsset = 231;
-constexpr int kManager = 232;
-constexpr int kComponent = 234;
+constexpr int kAsset = TestClassIDs::kLoadTestAsset;
+constexpr int kManager = TestClassIDs::kLoadTestManager;
+constexpr int kComponent = TestClassIDs::kLoadTestComponent;
 } // namespace LoadTestClassIDs
 
 struct LoadEvents
@@ -119,5 +120,6 @@ protected:
     int IDOf(const std::string& path, int32_t pathID) { return manager->InstanceIDForPathAndLocalID(path, pathID); }
 
     TemporaryFolder folder;
+    std::optional<BaseFolderScope> baseFolder;
     PathNamePersistentManager* manager = nullptr;
 };

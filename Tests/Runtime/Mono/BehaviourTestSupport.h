@@ -18,18 +18,34 @@ struct ScriptingRuntimeStarted
 };
 
 // Script components of the test scripts on real game objects, and the scripts' event log.
+// One script object per class, by instance ID, made on first use.
+inline std::map<std::string, int>& TestScriptIDs()
+{
+    static std::map<std::string, int> scripts;
+    return scripts;
+}
+
 inline MonoScript* TestScript(const char* className)
 {
-    static std::map<std::string, MonoScript*> scripts;
-    MonoScript*& script = scripts[className];
-    if (script == nullptr)
-    {
-        script = CreateMonoScriptForClass(ScriptClass(className));
-        // Kept for the whole process: an unused-asset collection must not take the cached scripts.
-        if (script != nullptr)
-            script->SetHideFlags(script->GetHideFlags() | 4);
-    }
+    int& instanceID = TestScriptIDs()[className];
+    if (auto* script = ObjectCast<MonoScript>(Object::FindLoaded(instanceID)))
+        return script;
+    MonoScript* script = CreateMonoScriptForClass(ScriptClass(className));
+    instanceID = script != nullptr ? script->GetInstanceID() : 0;
+    // Kept across tests: an unused-asset collection must not take the cached scripts.
+    if (script != nullptr)
+        script->SetHideFlags(script->GetHideFlags() | 4);
     return script;
+}
+
+// An assembly reload frees the method records every live script caches, so a test that reloads
+// destroys the cached scripts first; later tests get new ones from the reloaded assemblies.
+inline void DestroyTestScripts()
+{
+    for (const auto& entry : TestScriptIDs())
+        if (Object* script = Object::FindLoaded(entry.second))
+            DestroyObjectNow(script);
+    TestScriptIDs().clear();
 }
 
 inline Vorta::GameObject* NewTestGameObject(const char* name = "Host")

@@ -32,6 +32,7 @@ protected:
     void SetUp() override
     {
         m_Names = TestManager().GetAssemblyNames();
+        DestroyTestScripts();
     }
     void TearDown() override { TestManager().SetAssemblyNames(m_Names); }
 

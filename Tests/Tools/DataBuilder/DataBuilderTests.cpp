@@ -302,7 +302,7 @@ TEST_F(DataBuilderTest, TheTimeAndInputSettingsOfTheProjectLoadFromTheBuiltMainD
 
     // Read through the engine's own persistent manager, as the player reads its managers.
     PersistentManagerInterface* previous = GetPersistentManagerPtr();
-    SetBaseFolder(folder.Path());
+    BaseFolderScope base(folder.Path());
     auto* files = new PathNamePersistentManager(2);
     auto* time = ObjectCast<TimeManager>(PPtr<Object>(files->InstanceIDForPathAndLocalID("mainData", timePathID)).Deref());
     auto* input =
@@ -326,6 +326,5 @@ TEST_F(DataBuilderTest, TheTimeAndInputSettingsOfTheProjectLoadFromTheBuiltMainD
     DestroyObjectNow(time);
     DestroyObjectNow(input);
     delete files;
-    ClearBaseFolder();
     SetPersistentManager(previous);
 }
