@@ -21,6 +21,16 @@ LeafPosition PositionInLeaf(uintptr_t address)
 bool PointerPresenceTable::Insert(const void* address)
 {
     const uintptr_t key = reinterpret_cast<uintptr_t>(address);
+    if (m_LastLeaf != nullptr && LeafPrefix(key) == m_LastLeafPrefix)
+    {
+        const LeafPosition position = PositionInLeaf(key);
+        if ((m_LastLeaf->bits[position.word] & position.mask) == 0)
+        {
+            m_LastLeaf->bits[position.word] |= position.mask;
+            ++m_LastLeaf->count;
+        }
+        return true;
+    }
 
     // Make the missing nodes first, so that a refusal leaves the table as it was.
     void** slots[kLevelCount + 1];
@@ -50,6 +60,8 @@ bool PointerPresenceTable::Insert(const void* address)
             slot = ChildSlot(*slot, key, level);
     }
     Leaf* leaf = static_cast<Leaf*>(*slots[kLevelCount]);
+    m_LastLeaf = leaf;
+    m_LastLeafPrefix = LeafPrefix(key);
     const LeafPosition position = PositionInLeaf(key);
     if (leaf->bits[position.word] & position.mask)
         return true;
@@ -69,6 +81,17 @@ bool PointerPresenceTable::Insert(const void* address)
 void PointerPresenceTable::Erase(const void* address)
 {
     const uintptr_t key = reinterpret_cast<uintptr_t>(address);
+    // A leaf that keeps other entries frees no node: only its bit and count change.
+    if (m_LastLeaf != nullptr && LeafPrefix(key) == m_LastLeafPrefix && m_LastLeaf->count > 1)
+    {
+        const LeafPosition position = PositionInLeaf(key);
+        if ((m_LastLeaf->bits[position.word] & position.mask) != 0)
+        {
+            m_LastLeaf->bits[position.word] &= ~position.mask;
+            --m_LastLeaf->count;
+        }
+        return;
+    }
     void** path[kLevelCount + 1];
     void** slot = &m_Root;
     for (int level = 0; level <= kLevelCount; ++level)
@@ -85,6 +108,8 @@ void PointerPresenceTable::Erase(const void* address)
     if ((leaf->bits[position.word] & position.mask) == 0)
         return;
     leaf->bits[position.word] &= ~position.mask;
+    m_LastLeaf = leaf->count > 1 ? leaf : nullptr;
+    m_LastLeafPrefix = LeafPrefix(key);
 
     // Each node's count is the first word whatever its level; a node that loses its last entry
     // is one child fewer for its parent.
@@ -102,6 +127,11 @@ void PointerPresenceTable::Erase(const void* address)
 bool PointerPresenceTable::Contains(const void* address) const
 {
     const uintptr_t key = reinterpret_cast<uintptr_t>(address);
+    if (m_LastLeaf != nullptr && LeafPrefix(key) == m_LastLeafPrefix)
+    {
+        const LeafPosition position = PositionInLeaf(key);
+        return (m_LastLeaf->bits[position.word] & position.mask) != 0;
+    }
     void* node = m_Root;
     for (int level = 0; level < kLevelCount; ++level)
     {

@@ -57,6 +57,11 @@ private:
         return sizeof(size_t) + (size_t(1) << kLevelBits[level]) * sizeof(void*);
     }
 
+    // The leaf a block was last recorded in or forgotten from: consecutive blocks of an
+    // allocator mostly lie in one leaf's span, and then the walk from the root is skipped.
+    static uintptr_t LeafPrefix(uintptr_t address) { return address >> kLevelShift[kLevelCount - 1]; }
     void* m_Root = nullptr;
     size_t m_BookkeepingBytes = 0;
+    Leaf* m_LastLeaf = nullptr;
+    uintptr_t m_LastLeafPrefix = 0;
 };

@@ -127,17 +127,27 @@ std::string PersistentManager::RemapPath(std::string_view path)
     return PathToAbsolutePath(path);
 }
 
+// A read takes the lock again at every reference it resolves: the holder only counts, and the
+// mutex is touched once per outermost hold. Only the holder ever finds its own ID as the owner,
+// since it stores it after taking the mutex and clears it before giving the mutex back.
 void PersistentManager::Lock()
 {
+    const ThreadID self = Thread::GetCurrentThreadID();
+    if (m_MainLockOwner.load(std::memory_order_relaxed) == self)
+    {
+        ++m_MainLockDepth;
+        return;
+    }
     m_Mutex.Lock();
-    if (m_MainLockDepth++ == 0)
-        m_MainLockOwner.store(Thread::GetCurrentThreadID(), std::memory_order_relaxed);
+    m_MainLockDepth = 1;
+    m_MainLockOwner.store(self, std::memory_order_relaxed);
 }
 
 void PersistentManager::Unlock()
 {
-    if (--m_MainLockDepth == 0)
-        m_MainLockOwner.store(ThreadID{}, std::memory_order_relaxed);
+    if (--m_MainLockDepth != 0)
+        return;
+    m_MainLockOwner.store(ThreadID{}, std::memory_order_relaxed);
     m_Mutex.Unlock();
 }
 

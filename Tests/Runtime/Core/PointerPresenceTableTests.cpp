@@ -86,3 +86,51 @@ TEST(PointerPresenceTableTest, ErasingFreesExactlyTheNodesNothingIsLeftBelow)
     }
     EXPECT_EQ(table.GetBookkeepingBytes(), 0u);
 }
+
+// Blocks of one allocator come and go in neighbouring granules and leaves, the pattern the table
+// serves from its last leaf: whatever the interleaving, it answers and costs what a table freshly
+// made from the addresses still recorded does, and a leaf that goes is never written again.
+TEST(PointerPresenceTableTest, InterleavedRecordsAndErasuresInNeighbouringLeavesMatchAFreshTable)
+{
+    constexpr uintptr_t kBase = 0x00007f0000000000;
+    constexpr int kSlots = 48; // 16 granules in each of three neighbouring leaves
+    auto addressOf = [](int slot) {
+        return reinterpret_cast<void*>(kBase + uintptr_t(slot / 16) * 0x2000 + uintptr_t(slot % 16) * 0x10);
+    };
+    bool live[kSlots] = {};
+    PointerPresenceTable table;
+    uint32_t state = 12345;
+    for (int step = 0; step < 2000; ++step)
+    {
+        state = state * 1103515245u + 12345u;
+        // Runs of steps stay in one leaf, then move on, so leaves empty and are made again.
+        const int slot = static_cast<int>((state >> 16) % 16) + 16 * ((step / 7) % 3);
+        if ((state >> 8) % 2 == 0)
+        {
+            ASSERT_TRUE(table.Insert(addressOf(slot)));
+            live[slot] = true;
+        }
+        else
+        {
+            table.Erase(addressOf(slot));
+            live[slot] = false;
+        }
+        if (step % 50 != 0)
+            continue;
+        PointerPresenceTable fresh;
+        for (int i = 0; i < kSlots; ++i)
+        {
+            if (live[i])
+                ASSERT_TRUE(fresh.Insert(addressOf(i)));
+            ASSERT_EQ(table.Contains(addressOf(i)), live[i]) << "slot " << i << " at step " << step;
+        }
+        ASSERT_EQ(table.GetBookkeepingBytes(), fresh.GetBookkeepingBytes()) << "at step " << step;
+        for (int i = 0; i < kSlots; ++i)
+            fresh.Erase(addressOf(i));
+    }
+    for (int i = 0; i < kSlots; ++i)
+        table.Erase(addressOf(i));
+    for (int i = 0; i < kSlots; ++i)
+        EXPECT_FALSE(table.Contains(addressOf(i)));
+    EXPECT_EQ(table.GetBookkeepingBytes(), 0u);
+}

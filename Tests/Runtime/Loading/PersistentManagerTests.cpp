@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace
@@ -133,6 +135,39 @@ TEST_F(PersistentManagerTest, TranslationOutsideAFileReadResolvesNothing)
     FileIdentifier location{-1, -1};
     EXPECT_FALSE(manager->InstanceIDToLocation(IDOf("level0", 1), location));
     EXPECT_EQ(location.fileID, 0);
+}
+
+// The holder takes the main lock again at every reference it resolves: giving back an inner hold
+// must not let another thread in while the outer one lasts.
+TEST_F(PersistentManagerTest, TheMainLockKeepsOtherThreadsOutUntilItsOutermostHoldEnds)
+{
+    manager->Lock();
+    manager->Lock();
+    std::atomic<bool> entered{false};
+    int seenByOther = 0;
+    int shared = 0;
+    std::thread other([&] {
+        manager->Lock();
+        entered.store(true);
+        seenByOther = shared;
+        manager->Unlock();
+    });
+    manager->Unlock();
+    // Room for the other thread to get in, were the lock given back early.
+    for (int i = 0; i < 20000 && !entered.load(); ++i)
+        std::this_thread::yield();
+    EXPECT_FALSE(entered.load());
+    shared = 1;
+    manager->Lock();
+    manager->Unlock();
+    EXPECT_FALSE(entered.load());
+    manager->Unlock();
+    other.join();
+    EXPECT_TRUE(entered.load());
+    EXPECT_EQ(seenByOther, 1);
+    // Once free the lock is the other thread's to take, and then again this one's.
+    manager->Lock();
+    manager->Unlock();
 }
 
 TEST_F(PersistentManagerTest, DereferencingAFileObjectReadsRegistersAndAwakesIt)
