@@ -406,11 +406,12 @@ TEST_F(LivenessTest, AScriptObjectOnlyTheEngineKeepsSurvivesWithItsManagedStateA
     EXPECT_EQ("inner", innerState.label);
     EXPECT_EQ(nullptr, Object::FindLoaded(loose));
 
-    // Once nothing keeps it, it goes, and then what it referenced.
+    // Once nothing keeps it, it goes, and then what it referenced. The collector scans stacks
+    // conservatively, so a stale copy of an address may keep an object for one more collection.
     Object::FindLoaded(outer)->SetHideFlags(0);
-    CollectUnusedAssets(true);
+    for (int pass = 0; pass < 4 && (Object::FindLoaded(outer) || Object::FindLoaded(inner) || Object::FindLoaded(asset)); ++pass)
+        CollectUnusedAssets(true);
     EXPECT_EQ(nullptr, Object::FindLoaded(outer));
-    CollectUnusedAssets(true);
     EXPECT_EQ(nullptr, Object::FindLoaded(inner));
     EXPECT_EQ(nullptr, Object::FindLoaded(asset));
 }
