@@ -40,6 +40,34 @@ public:
     virtual int InstanceIDForPathAndLocalID(const std::string& path, int64_t localIdentifier) = 0;
 };
 
+// A persistent manager with no files open: every question has the answer of an ID no file holds.
+// Stand-ins that answer only some questions (a translation table, say) derive from it.
+class NoFilesPersistentManager : public PersistentManagerInterface
+{
+public:
+    void Lock() override {}
+    void Unlock() override {}
+    Object* ReadObject(int) override { return nullptr; }
+    Object* ReadObjectThreaded(int) override { return nullptr; }
+    void DetachObjectFromFile(int, int) override {}
+    void RaiseFileIDCounter() override {}
+    bool IsInstanceIDLoadable(int) override { return false; }
+    bool InstanceIDToLocation(int, FileIdentifier& out) override
+    {
+        out = {0, 0};
+        return false;
+    }
+    bool LocationToInstanceID(const FileIdentifier&, int& outInstanceID) override
+    {
+        outInstanceID = 0;
+        return false;
+    }
+    bool IsFileOpen(const std::string&) override { return false; }
+    bool ListFileLocalIdentifiers(const std::string&, std::vector<int64_t>&) override { return false; }
+    int ClassIDOfLocalObject(const std::string&, int64_t) override { return -1; }
+    int InstanceIDForPathAndLocalID(const std::string&, int64_t) override { return 0; }
+};
+
 // Null until a persistent manager is installed; callers then behave as if no file were open.
 PersistentManagerInterface* GetPersistentManagerPtr();
 // The caller keeps ownership; null uninstalls.

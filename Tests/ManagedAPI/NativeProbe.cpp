@@ -237,23 +237,11 @@ void NativeProbe_SetPlayerPauseState(int state)
 }
 
 // Answers only the instance IDs of objects in the built-in resource file, from a table.
-class BuiltinFileLocations : public PersistentManagerInterface
+class BuiltinFileLocations : public NoFilesPersistentManager
 {
 public:
     std::map<int64_t, int> instanceIDs;
 
-    void Lock() override {}
-    void Unlock() override {}
-    Object* ReadObject(int) override { return nullptr; }
-    Object* ReadObjectThreaded(int) override { return nullptr; }
-    void DetachObjectFromFile(int, int) override {}
-    void RaiseFileIDCounter() override {}
-    bool IsInstanceIDLoadable(int) override { return false; }
-    bool InstanceIDToLocation(int, FileIdentifier&) override { return false; }
-    bool LocationToInstanceID(const FileIdentifier&, int&) override { return false; }
-    bool IsFileOpen(const std::string&) override { return false; }
-    bool ListFileLocalIdentifiers(const std::string&, std::vector<int64_t>&) override { return false; }
-    int ClassIDOfLocalObject(const std::string&, int64_t) override { return -1; }
     int InstanceIDForPathAndLocalID(const std::string& path, int64_t localIdentifier) override
     {
         auto found = instanceIDs.find(localIdentifier);

@@ -16,18 +16,11 @@ namespace
 // Stands in as the persistent manager while one object is written, so that the write
 // transfer's file-form references come from the builder's layout of the Data folder. Every
 // other question has the answer of a manager with no files open.
-class BuildLayoutReferences : public PersistentManagerInterface
+class BuildLayoutReferences : public NoFilesPersistentManager
 {
 public:
     explicit BuildLayoutReferences(const ReferenceToFile& toFileReference) : m_ToFileReference(toFileReference) {}
 
-    void Lock() override {}
-    void Unlock() override {}
-    Object* ReadObject(int) override { return nullptr; }
-    Object* ReadObjectThreaded(int) override { return nullptr; }
-    void DetachObjectFromFile(int, int) override {}
-    void RaiseFileIDCounter() override {}
-    bool IsInstanceIDLoadable(int) override { return false; }
     bool InstanceIDToLocation(int instanceID, FileIdentifier& out) override
     {
         int32_t fileID = 0;
@@ -41,15 +34,6 @@ public:
         out = {fileID, pathID};
         return true;
     }
-    bool LocationToInstanceID(const FileIdentifier&, int& outInstanceID) override
-    {
-        outInstanceID = 0;
-        return false;
-    }
-    bool IsFileOpen(const std::string&) override { return false; }
-    bool ListFileLocalIdentifiers(const std::string&, std::vector<int64_t>&) override { return false; }
-    int ClassIDOfLocalObject(const std::string&, int64_t) override { return -1; }
-    int InstanceIDForPathAndLocalID(const std::string&, int64_t) override { return 0; }
 
     const std::vector<int>& Unplaced() const { return m_Unplaced; }
 

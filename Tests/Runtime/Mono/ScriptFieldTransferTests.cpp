@@ -160,7 +160,7 @@ std::string StringField(const PinnedInstance& instance, const char* field)
 }
 
 // Maps instance IDs to (file ID, path ID) for transfers in file form.
-class LocationTable : public PersistentManagerInterface
+class LocationTable : public NoFilesPersistentManager
 {
 public:
     LocationTable() { SetPersistentManager(this); }
@@ -172,13 +172,6 @@ public:
         m_InstanceIDs[{fileID, pathID}] = instanceID;
     }
 
-    void Lock() override {}
-    void Unlock() override {}
-    Object* ReadObject(int) override { return nullptr; }
-    Object* ReadObjectThreaded(int) override { return nullptr; }
-    void DetachObjectFromFile(int, int) override {}
-    void RaiseFileIDCounter() override {}
-    bool IsInstanceIDLoadable(int) override { return false; }
     bool InstanceIDToLocation(int instanceID, FileIdentifier& out) override
     {
         auto found = m_Locations.find(instanceID);
@@ -193,10 +186,6 @@ public:
         outInstanceID = found != m_InstanceIDs.end() ? found->second : 0;
         return found != m_InstanceIDs.end();
     }
-    bool IsFileOpen(const std::string&) override { return false; }
-    bool ListFileLocalIdentifiers(const std::string&, std::vector<int64_t>&) override { return false; }
-    int ClassIDOfLocalObject(const std::string&, int64_t) override { return -1; }
-    int InstanceIDForPathAndLocalID(const std::string&, int64_t) override { return 0; }
 
 private:
     std::map<int, std::pair<int, int>> m_Locations;
