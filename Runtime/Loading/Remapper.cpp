@@ -20,10 +20,13 @@ FileObjectIdentifier IdentifierOfKey(uint64_t key)
     return {static_cast<int>(uint32_t(key >> 32) - 1u), static_cast<int32_t>(uint32_t(key))};
 }
 
-// Instance ID 0 is never entered, so its key stays free as the empty one.
+// File objects' IDs are even and handed out 2 apart: rotating the low bit away makes
+// consecutive IDs consecutive keys. Instance ID 0 is never entered, so its key (0) stays free as
+// the empty one.
 uint64_t ReverseKey(int instanceID)
 {
-    return uint32_t(instanceID);
+    const uint32_t id = uint32_t(instanceID);
+    return (id >> 1) | (uint64_t(id & 1u) << 32);
 }
 } // namespace
 

@@ -30,6 +30,9 @@ struct FileObjectIdentifier
 // Open-addressing map from a non-zero 64-bit key to a 64-bit value: linear probing, at most half
 // full, erasure by moving the following entries back (no erased markers). Every reference
 // translation of a load looks up one of these, so a lookup is a hash and, mostly, one bucket.
+// Keys that differ only in their lowest bits share a hashed group of neighbouring buckets: the
+// objects of a file are looked up in path-ID order, and then consecutive keys sit in one or two
+// cache lines instead of one line each.
 class RemapperTable
 {
 public:
@@ -64,12 +67,15 @@ private:
         uint64_t value;
     };
 
+    static constexpr int kGroupBits = 3; // below kMinBuckets' bits, so the mask keeps them
+
     static size_t Hash(uint64_t key)
     {
-        key ^= key >> 33;
-        key *= 0xff51afd7ed558ccdull;
-        key ^= key >> 33;
-        return static_cast<size_t>(key);
+        uint64_t group = key >> kGroupBits;
+        group ^= group >> 33;
+        group *= 0xff51afd7ed558ccdull;
+        group ^= group >> 33;
+        return static_cast<size_t>((group << kGroupBits) | (key & ((1u << kGroupBits) - 1)));
     }
     bool Grow();
 
