@@ -19,6 +19,7 @@ FileCacherRead::FileCacherRead(std::string_view path, size_t blockSize, size_t m
     const int64_t length = FileSizeAtPath(m_Path);
     m_FileLength = length > 0 ? static_cast<size_t>(length) : 0;
     m_LastBlockIndex = m_BlockSize != 0 ? m_FileLength / m_BlockSize : 0;
+    m_Mapping.Map(m_Path.c_str(), m_FileLength);
 }
 
 FileCacherRead::~FileCacherRead()
@@ -26,7 +27,17 @@ FileCacherRead::~FileCacherRead()
     while (!m_Blocks.empty())
         FreeBlock(m_Blocks.size() - 1);
     m_Blocks.clear();
+    m_Mapping.Unmap();
     m_File.Close();
+}
+
+size_t FileCacherRead::ReadFromFile(size_t position, void* destination, size_t size)
+{
+    // A copy out of the mapping fails only when the file has shrunk since it was opened; the
+    // positioned read then says how much of the range is left.
+    if (m_Mapping.CopyOut(destination, position, size))
+        return size;
+    return m_File.ReadAt(static_cast<int64_t>(position), destination, size);
 }
 
 size_t FileCacherRead::BytesInBlock(size_t blockIndex) const
@@ -47,7 +58,7 @@ bool FileCacherRead::CopyBytes(void* destination, size_t position, size_t size)
     }
     if (size == 0)
         return true;
-    const size_t read = m_File.ReadAt(static_cast<int64_t>(position), destination, size);
+    const size_t read = ReadFromFile(position, destination, size);
     if (read != size)
     {
         VORTA_ERROR("Could only read %zu of %zu bytes at %zu from %s", read, size, position,
@@ -137,8 +148,7 @@ bool FileCacherRead::FillBlock(FileCacheBlock& block)
                     m_Path.c_str());
         return false;
     }
-    const size_t read =
-        m_File.ReadAt(static_cast<int64_t>(block.blockIndex * m_BlockSize), block.data, size);
+    const size_t read = ReadFromFile(block.blockIndex * m_BlockSize, block.data, size);
     if (read != size)
     {
         VORTA_ERROR("Could only read %zu of %zu bytes of block %zu of %s", read, size,

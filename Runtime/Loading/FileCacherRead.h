@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/File.h"
+#include "Runtime/Core/FileMapping.h"
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Loading/CacheReaderBase.h"
 
@@ -48,6 +49,8 @@ private:
     // Uses data (a block's memory, taken over) when given, else allocates.
     FileCacheBlock* CreateBlock(size_t blockIndex, uint8_t* data = nullptr);
     bool FillBlock(FileCacheBlock& block);
+    // Bytes from the mapping when it has them, else from a positioned read of the file.
+    size_t ReadFromFile(size_t position, void* destination, size_t size);
     void FreeBlock(size_t slot);
     size_t BytesInBlock(size_t blockIndex) const;
 
@@ -59,4 +62,7 @@ private:
     uint64_t m_UseCounter = 0;
     std::string m_Path;
     File m_File;
+    // Blocks are filled from a mapping of the file where one can be had: reading front to back
+    // then takes no system call per block.
+    FileMapping m_Mapping;
 };

@@ -1,0 +1,136 @@
+#include "Runtime/Core/FileMapping.h"
+
+#include <atomic>
+#include <csetjmp>
+#include <csignal>
+#include <cstring>
+#include <mutex>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+// The copy in progress on this thread: the mapping it reads and where to resume when one of
+// its pages cannot be read.
+struct MappedCopy
+{
+    const uint8_t* begin;
+    const uint8_t* end;
+    sigjmp_buf resume;
+};
+
+// Volatile: the copy itself never reads it, so otherwise its setting could be moved past the
+// copy or dropped; only the signal handler looks.
+thread_local MappedCopy* volatile t_ActiveCopy = nullptr;
+
+struct sigaction s_PreviousBusErrorAction;
+std::once_flag s_GuardInstalled;
+
+void OnBusError(int signal, siginfo_t* info, void* context)
+{
+    MappedCopy* copy = t_ActiveCopy;
+    const auto* address = static_cast<const uint8_t*>(info->si_addr);
+    if (copy != nullptr && address >= copy->begin && address < copy->end)
+    {
+        t_ActiveCopy = nullptr;
+        // The handler runs with SA_NODEFER, so nothing is left blocked by leaving it this way.
+        siglongjmp(copy->resume, 1);
+    }
+    if ((s_PreviousBusErrorAction.sa_flags & SA_SIGINFO) != 0)
+    {
+        if (s_PreviousBusErrorAction.sa_sigaction != nullptr)
+            s_PreviousBusErrorAction.sa_sigaction(signal, info, context);
+        return;
+    }
+    if (s_PreviousBusErrorAction.sa_handler != SIG_DFL && s_PreviousBusErrorAction.sa_handler != SIG_IGN)
+    {
+        s_PreviousBusErrorAction.sa_handler(signal);
+        return;
+    }
+    // The disposition from before the guard takes the error, as if the guard had never been.
+    sigaction(SIGBUS, &s_PreviousBusErrorAction, nullptr);
+    raise(signal);
+}
+
+void InstallBusErrorGuard()
+{
+    struct sigaction action;
+    memset(&action, 0, sizeof(action));
+    action.sa_sigaction = OnBusError;
+    action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGBUS, &action, &s_PreviousBusErrorAction);
+}
+} // namespace
+
+FileMapping::~FileMapping()
+{
+    Unmap();
+}
+
+bool FileMapping::Map(const char* absolutePath, size_t length)
+{
+    Unmap();
+    if (length == 0)
+        return false;
+    const int descriptor = open(absolutePath, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    void* data = mmap(nullptr, length, PROT_READ, MAP_SHARED, descriptor, 0);
+    if (data == MAP_FAILED)
+    {
+        close(descriptor);
+        return false;
+    }
+    std::call_once(s_GuardInstalled, InstallBusErrorGuard);
+    m_Descriptor = descriptor;
+    m_Data = static_cast<const uint8_t*>(data);
+    m_Length = length;
+    return true;
+}
+
+void FileMapping::Unmap()
+{
+    if (m_Data != nullptr)
+        munmap(const_cast<uint8_t*>(m_Data), m_Length);
+    if (m_Descriptor >= 0)
+        close(m_Descriptor);
+    m_Descriptor = -1;
+    m_Data = nullptr;
+    m_Length = 0;
+}
+
+bool FileMapping::CopyOut(void* destination, size_t offset, size_t size) const
+{
+    if (m_Data == nullptr || offset > m_Length || m_Length - offset < size)
+        return false;
+    if (size == 0)
+        return true;
+    MappedCopy copy;
+    copy.begin = m_Data;
+    copy.end = m_Data + m_Length;
+    // Copies do not nest; the one outside is put back anyway, should a handler ever copy.
+    MappedCopy* const outer = t_ActiveCopy;
+    if (sigsetjmp(copy.resume, 0) != 0)
+    {
+        t_ActiveCopy = outer;
+        return false;
+    }
+    t_ActiveCopy = &copy;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    memcpy(destination, m_Data + offset, size);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    t_ActiveCopy = outer;
+    // Bytes past the end of a shrunk file read as zeros, so only a copy ending in one can have
+    // read past it.
+    return static_cast<const uint8_t*>(destination)[size - 1] != 0 || FileStillHolds(offset + size);
+}
+
+bool FileMapping::FileStillHolds(size_t end) const
+{
+    struct stat status;
+    return fstat(m_Descriptor, &status) == 0 && status.st_size >= 0 && static_cast<size_t>(status.st_size) >= end;
+}

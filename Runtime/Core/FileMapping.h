@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// A read-only mapping of the first bytes of a file, for readers that copy pieces of it into
+// buffers of their own. A copy out of the mapping costs no system call, where a positioned read
+// costs one per piece.
+//
+// A file may shrink while it is mapped. Its pages wholly past the new end then cannot be read:
+// touching them raises a bus error, which a guard around every copy turns into a failed copy
+// (bus errors anywhere else go on to whatever handled them before the guard). The page holding
+// the new end reads as zeros past it, so a copy whose last byte is zero asks the file for its
+// size before it counts as done. Either way a file truncated under the reader is a failed read,
+// as it is for a positioned read, and never ends the process.
+class FileMapping
+{
+public:
+    FileMapping() = default;
+    ~FileMapping();
+    FileMapping(const FileMapping&) = delete;
+    FileMapping& operator=(const FileMapping&) = delete;
+
+    // Maps the first length bytes of the file at the absolute path. False, with nothing logged
+    // and nothing mapped, when the file cannot be opened or mapped or length is 0: the caller
+    // then reads the file instead. A mapping held before is released first.
+    bool Map(const char* absolutePath, size_t length);
+    void Unmap();
+
+    bool IsMapped() const { return m_Data != nullptr; }
+    size_t GetLength() const { return m_Length; }
+
+    // Copies size bytes from offset. False when the range does not lie inside the mapping or
+    // the file no longer holds all of it; the destination's bytes are undefined then.
+    bool CopyOut(void* destination, size_t offset, size_t size) const;
+
+private:
+    bool FileStillHolds(size_t end) const;
+
+    int m_Descriptor = -1;
+    const uint8_t* m_Data = nullptr;
+    size_t m_Length = 0;
+};
