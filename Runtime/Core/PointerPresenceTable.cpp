@@ -32,6 +32,9 @@ bool PointerPresenceTable::Insert(const void* address)
         return true;
     }
 
+    if (m_LastBottom != nullptr && BottomPrefix(key) == m_LastBottomPrefix)
+        return InsertBelowLastBottom(key);
+
     // Make the missing nodes first, so that a refusal leaves the table as it was.
     void** slots[kLevelCount + 1];
     int firstCreated = kLevelCount + 1;
@@ -62,6 +65,8 @@ bool PointerPresenceTable::Insert(const void* address)
     Leaf* leaf = static_cast<Leaf*>(*slots[kLevelCount]);
     m_LastLeaf = leaf;
     m_LastLeafPrefix = LeafPrefix(key);
+    m_LastBottom = *slots[kLevelCount - 1];
+    m_LastBottomPrefix = BottomPrefix(key);
     const LeafPosition position = PositionInLeaf(key);
     if (leaf->bits[position.word] & position.mask)
         return true;
@@ -74,6 +79,30 @@ bool PointerPresenceTable::Insert(const void* address)
         m_BookkeepingBytes += LowLevelAllocator::GetSize(*slots[level]);
         if (level > 0)
             ++*static_cast<size_t*>(*slots[level - 1]);
+    }
+    return true;
+}
+
+bool PointerPresenceTable::InsertBelowLastBottom(uintptr_t address)
+{
+    void** slot = ChildSlot(m_LastBottom, address, kLevelCount - 1);
+    if (*slot == nullptr)
+    {
+        void* node = LowLevelAllocator::Calloc(1, sizeof(Leaf));
+        if (node == nullptr)
+            return false;
+        *slot = node;
+        m_BookkeepingBytes += LowLevelAllocator::GetSize(node);
+        ++*static_cast<size_t*>(m_LastBottom);
+    }
+    Leaf* leaf = static_cast<Leaf*>(*slot);
+    m_LastLeaf = leaf;
+    m_LastLeafPrefix = LeafPrefix(address);
+    const LeafPosition position = PositionInLeaf(address);
+    if ((leaf->bits[position.word] & position.mask) == 0)
+    {
+        leaf->bits[position.word] |= position.mask;
+        ++leaf->count;
     }
     return true;
 }
@@ -119,6 +148,8 @@ void PointerPresenceTable::Erase(const void* address)
         if (--*count != 0)
             break;
         m_BookkeepingBytes -= LowLevelAllocator::GetSize(*path[level]);
+        if (*path[level] == m_LastBottom)
+            m_LastBottom = nullptr;
         LowLevelAllocator::Free(*path[level]);
         *path[level] = nullptr;
     }

@@ -60,8 +60,14 @@ private:
     // The leaf a block was last recorded in or forgotten from: consecutive blocks of an
     // allocator mostly lie in one leaf's span, and then the walk from the root is skipped.
     static uintptr_t LeafPrefix(uintptr_t address) { return address >> kLevelShift[kLevelCount - 1]; }
+    // Likewise the lowest interior node a leaf was last made or found under: a block in a new
+    // leaf nearby then needs one level instead of the walk.
+    static uintptr_t BottomPrefix(uintptr_t address) { return address >> kLevelShift[kLevelCount - 2]; }
+    bool InsertBelowLastBottom(uintptr_t address);
     void* m_Root = nullptr;
     size_t m_BookkeepingBytes = 0;
     Leaf* m_LastLeaf = nullptr;
     uintptr_t m_LastLeafPrefix = 0;
+    void* m_LastBottom = nullptr;
+    uintptr_t m_LastBottomPrefix = 0;
 };

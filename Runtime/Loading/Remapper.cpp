@@ -20,7 +20,7 @@ FileObjectIdentifier IdentifierOfKey(uint64_t key)
     return {static_cast<int>(uint32_t(key >> 32) - 1u), static_cast<int32_t>(uint32_t(key))};
 }
 
-// File objects' IDs are even and handed out 2 apart: rotating the low bit away makes
+// File objects' IDs are even and handed out 2 apart: moving the low bit above the others makes
 // consecutive IDs consecutive keys. Instance ID 0 is never entered, so its key (0) stays free as
 // the empty one.
 uint64_t ReverseKey(int instanceID)
@@ -35,87 +35,117 @@ uint64_t ReverseKey(int instanceID)
 
 RemapperTable::~RemapperTable()
 {
-    VORTA_FREE(kMemSerialization, m_Buckets);
+    VORTA_FREE(kMemSerialization, m_Groups);
 }
 
-const uint64_t* RemapperTable::Find(uint64_t key) const
+RemapperTable::Group* RemapperTable::FindGroup(uint64_t tag) const
 {
-    if (m_BucketCount == 0 || key == kEmptyKey)
+    if (m_GroupCount == 0)
         return nullptr;
-    const size_t mask = m_BucketCount - 1;
-    for (size_t index = Hash(key) & mask;; index = (index + 1) & mask)
+    const size_t mask = m_GroupCount - 1;
+    for (size_t index = Hash(tag) & mask;; index = (index + 1) & mask)
     {
-        const Bucket& bucket = m_Buckets[index];
-        if (bucket.key == key)
-            return &bucket.value;
-        if (bucket.key == kEmptyKey)
+        Group& group = m_Groups[index];
+        if (group.tag == tag)
+            return &group;
+        if (group.tag == kNoGroup)
             return nullptr;
     }
 }
 
+const uint64_t* RemapperTable::Find(uint64_t key) const
+{
+    if (key == kEmptyKey)
+        return nullptr;
+    const Group* group = FindGroup(TagOf(key));
+    const size_t lane = LaneOf(key);
+    return group != nullptr && (group->used & (1u << lane)) != 0 ? &group->values[lane] : nullptr;
+}
+
 bool RemapperTable::Grow()
 {
-    const size_t count = m_BucketCount == 0 ? kMinBuckets : m_BucketCount * 2;
-    auto* buckets = static_cast<Bucket*>(VORTA_MALLOC(kMemSerialization, count * sizeof(Bucket)));
-    if (buckets == nullptr)
+    const size_t count = m_GroupCount == 0 ? kMinGroups : m_GroupCount * 2;
+    auto* groups = static_cast<Group*>(VORTA_MALLOC(kMemSerialization, count * sizeof(Group)));
+    if (groups == nullptr)
         return false;
     for (size_t i = 0; i < count; ++i)
-        buckets[i] = {kEmptyKey, 0};
-    const size_t mask = count - 1;
-    for (size_t i = 0; i < m_BucketCount; ++i)
     {
-        const Bucket& old = m_Buckets[i];
-        if (old.key == kEmptyKey)
-            continue;
-        size_t index = Hash(old.key) & mask;
-        while (buckets[index].key != kEmptyKey)
-            index = (index + 1) & mask;
-        buckets[index] = old;
+        groups[i].tag = kNoGroup;
+        groups[i].used = 0;
     }
-    VORTA_FREE(kMemSerialization, m_Buckets);
-    m_Buckets = buckets;
-    m_BucketCount = count;
+    const size_t mask = count - 1;
+    for (size_t i = 0; i < m_GroupCount; ++i)
+    {
+        const Group& old = m_Groups[i];
+        if (old.tag == kNoGroup)
+            continue;
+        size_t index = Hash(old.tag) & mask;
+        while (groups[index].tag != kNoGroup)
+            index = (index + 1) & mask;
+        groups[index] = old;
+    }
+    VORTA_FREE(kMemSerialization, m_Groups);
+    m_Groups = groups;
+    m_GroupCount = count;
     return true;
 }
 
 bool RemapperTable::Insert(uint64_t key, uint64_t value)
 {
-    if ((m_Size + 1) * 2 > m_BucketCount && !Grow())
+    if (key == kEmptyKey)
         return false;
-    const size_t mask = m_BucketCount - 1;
-    size_t index = Hash(key) & mask;
-    while (m_Buckets[index].key != kEmptyKey)
-        index = (index + 1) & mask;
-    m_Buckets[index] = {key, value};
-    ++m_Size;
+    const uint64_t tag = TagOf(key);
+    const size_t lane = LaneOf(key);
+    Group* group = FindGroup(tag);
+    if (group == nullptr)
+    {
+        if ((m_UsedGroups + 1) * 2 > m_GroupCount && !Grow())
+            return false;
+        const size_t mask = m_GroupCount - 1;
+        size_t index = Hash(tag) & mask;
+        while (m_Groups[index].tag != kNoGroup)
+            index = (index + 1) & mask;
+        group = &m_Groups[index];
+        group->tag = tag;
+        group->used = 0;
+        ++m_UsedGroups;
+    }
+    if ((group->used & (1u << lane)) == 0)
+        ++m_Size;
+    group->used |= 1u << lane;
+    group->values[lane] = value;
     return true;
 }
 
 bool RemapperTable::Erase(uint64_t key)
 {
-    if (m_BucketCount == 0 || key == kEmptyKey)
+    if (key == kEmptyKey || m_GroupCount == 0)
         return false;
-    const size_t mask = m_BucketCount - 1;
-    size_t hole = Hash(key) & mask;
-    while (m_Buckets[hole].key != key)
+    Group* group = FindGroup(TagOf(key));
+    const uint32_t bit = 1u << LaneOf(key);
+    if (group == nullptr || (group->used & bit) == 0)
+        return false;
+    group->used &= ~bit;
+    --m_Size;
+    if (group->used != 0)
+        return true;
+
+    // Every group after the hole that may live there (its home is not strictly between the hole
+    // and itself) moves back, so lookups never meet a gap before their group.
+    const size_t mask = m_GroupCount - 1;
+    size_t hole = static_cast<size_t>(group - m_Groups);
+    for (size_t next = (hole + 1) & mask; m_Groups[next].tag != kNoGroup; next = (next + 1) & mask)
     {
-        if (m_Buckets[hole].key == kEmptyKey)
-            return false;
-        hole = (hole + 1) & mask;
-    }
-    // Every entry after the hole that may live there (its home is not strictly between the hole
-    // and itself) moves back, so lookups never meet a gap before their entry.
-    for (size_t next = (hole + 1) & mask; m_Buckets[next].key != kEmptyKey; next = (next + 1) & mask)
-    {
-        const size_t home = Hash(m_Buckets[next].key) & mask;
+        const size_t home = Hash(m_Groups[next].tag) & mask;
         if (((next - home) & mask) >= ((next - hole) & mask))
         {
-            m_Buckets[hole] = m_Buckets[next];
+            m_Groups[hole] = m_Groups[next];
             hole = next;
         }
     }
-    m_Buckets[hole] = {kEmptyKey, 0};
-    --m_Size;
+    m_Groups[hole].tag = kNoGroup;
+    m_Groups[hole].used = 0;
+    --m_UsedGroups;
     return true;
 }
 

@@ -27,17 +27,17 @@ struct FileObjectIdentifier
     }
 };
 
-// Open-addressing map from a non-zero 64-bit key to a 64-bit value: linear probing, at most half
-// full, erasure by moving the following entries back (no erased markers). Every reference
-// translation of a load looks up one of these, so a lookup is a hash and, mostly, one bucket.
-// Keys that differ only in their lowest bits share a hashed group of neighbouring buckets: the
-// objects of a file are looked up in path-ID order, and then consecutive keys sit in one or two
-// cache lines instead of one line each.
+// Map from a non-zero 64-bit key to a 64-bit value. Keys that differ only in their lowest three
+// bits share one group: a file's objects are looked up in path-ID order, and then eight
+// consecutive keys cost one hashed probe and sit in neighbouring cache lines. Groups live in an
+// open-addressing array with linear probing, at most half full; an emptied group is erased by
+// moving the following groups back (no erased markers).
 class RemapperTable
 {
 public:
     static constexpr uint64_t kEmptyKey = 0;
-    static constexpr size_t kMinBuckets = 64;
+    static constexpr size_t kGroupSize = 8;
+    static constexpr size_t kMinGroups = 16;
 
     RemapperTable() = default;
     ~RemapperTable();
@@ -46,7 +46,7 @@ public:
 
     // Null when the key is absent.
     const uint64_t* Find(uint64_t key) const;
-    // False when the bucket array could not grow (nothing entered then); the key is absent.
+    // False when the group array could not grow (nothing entered then); the key is absent.
     bool Insert(uint64_t key, uint64_t value);
     bool Erase(uint64_t key);
     size_t Size() const { return m_Size; }
@@ -55,32 +55,45 @@ public:
     template <typename F>
     void ForEach(F&& f) const
     {
-        for (size_t i = 0; i < m_BucketCount; ++i)
-            if (m_Buckets[i].key != kEmptyKey)
-                f(m_Buckets[i].key, m_Buckets[i].value);
+        for (size_t i = 0; i < m_GroupCount; ++i)
+        {
+            const Group& group = m_Groups[i];
+            if (group.tag == kNoGroup)
+                continue;
+            for (size_t lane = 0; lane < kGroupSize; ++lane)
+                if ((group.used & (1u << lane)) != 0)
+                    f(KeyOf(group.tag, lane), group.values[lane]);
+        }
     }
 
 private:
-    struct Bucket
+    static constexpr uint64_t kNoGroup = 0;
+
+    // tag: the keys' common upper bits plus one, so that no group's tag is kNoGroup.
+    struct Group
     {
-        uint64_t key;
-        uint64_t value;
+        uint64_t tag;
+        uint32_t used; // one bit per lane
+        uint64_t values[kGroupSize];
     };
 
-    static constexpr int kGroupBits = 3; // below kMinBuckets' bits, so the mask keeps them
-
-    static size_t Hash(uint64_t key)
+    static uint64_t TagOf(uint64_t key) { return (key >> 3) + 1; }
+    static size_t LaneOf(uint64_t key) { return static_cast<size_t>(key & (kGroupSize - 1)); }
+    static uint64_t KeyOf(uint64_t tag, size_t lane) { return ((tag - 1) << 3) | lane; }
+    static size_t Hash(uint64_t tag)
     {
-        uint64_t group = key >> kGroupBits;
-        group ^= group >> 33;
-        group *= 0xff51afd7ed558ccdull;
-        group ^= group >> 33;
-        return static_cast<size_t>((group << kGroupBits) | (key & ((1u << kGroupBits) - 1)));
+        tag ^= tag >> 33;
+        tag *= 0xff51afd7ed558ccdull;
+        tag ^= tag >> 33;
+        return static_cast<size_t>(tag);
     }
+    // The group holding the tag, or null.
+    Group* FindGroup(uint64_t tag) const;
     bool Grow();
 
-    Bucket* m_Buckets = nullptr;
-    size_t m_BucketCount = 0; // a power of two, or 0 before the first insertion
+    Group* m_Groups = nullptr;
+    size_t m_GroupCount = 0; // a power of two, or 0 before the first insertion
+    size_t m_UsedGroups = 0;
     size_t m_Size = 0;
 };
 

@@ -88,14 +88,57 @@ TEST(PointerPresenceTableTest, ErasingFreesExactlyTheNodesNothingIsLeftBelow)
 }
 
 // Blocks of one allocator come and go in neighbouring granules and leaves, the pattern the table
-// serves from its last leaf: whatever the interleaving, it answers and costs what a table freshly
-// made from the addresses still recorded does, and a leaf that goes is never written again.
+// serves from its last leaf and its last lowest interior node: whatever the interleaving, it
+// answers and costs what a table freshly made from the addresses still recorded does, and a node
+// that goes is never written again. Leaves lie side by side, or 4 MB apart so that the third one
+// hangs under another lowest interior node.
+// A lowest interior node that went with its last leaf is made anew when a block comes back under
+// it, though it was the one a leaf was last found under.
+TEST(PointerPresenceTableTest, ANodeThatWentIsMadeAnewWhenABlockComesBackUnderIt)
+{
+    auto* const kept = reinterpret_cast<void*>(uintptr_t(0x00007f0000000040));
+    // Under the next lowest interior node (8 MB on): the same granule, and one in another leaf.
+    auto* const leaving = reinterpret_cast<void*>(uintptr_t(0x00007f0000800040));
+    auto* const otherLeaf = reinterpret_cast<void*>(uintptr_t(0x00007f0000802000));
+    for (void* returning : {leaving, otherLeaf})
+    {
+        PointerPresenceTable table;
+        ASSERT_TRUE(table.Insert(kept));
+        ASSERT_TRUE(table.Insert(leaving));
+        table.Erase(leaving);
+        ASSERT_TRUE(table.Insert(returning));
+        PointerPresenceTable fresh;
+        ASSERT_TRUE(fresh.Insert(kept));
+        ASSERT_TRUE(fresh.Insert(returning));
+        EXPECT_EQ(table.GetBookkeepingBytes(), fresh.GetBookkeepingBytes());
+        EXPECT_TRUE(table.Contains(returning));
+        EXPECT_FALSE(table.Contains(returning == leaving ? otherLeaf : leaving));
+        for (PointerPresenceTable* each : {&table, &fresh})
+        {
+            each->Erase(returning);
+            each->Erase(kept);
+        }
+        EXPECT_EQ(table.GetBookkeepingBytes(), 0u);
+    }
+}
+
+static void InterleaveRecordsAndErasures(uintptr_t leafStride);
+
 TEST(PointerPresenceTableTest, InterleavedRecordsAndErasuresInNeighbouringLeavesMatchAFreshTable)
 {
+    for (uintptr_t leafStride : {uintptr_t(0x2000), uintptr_t(0x400000)})
+    {
+        SCOPED_TRACE(leafStride);
+        InterleaveRecordsAndErasures(leafStride);
+    }
+}
+
+static void InterleaveRecordsAndErasures(uintptr_t leafStride)
+{
     constexpr uintptr_t kBase = 0x00007f0000000000;
-    constexpr int kSlots = 48; // 16 granules in each of three neighbouring leaves
-    auto addressOf = [](int slot) {
-        return reinterpret_cast<void*>(kBase + uintptr_t(slot / 16) * 0x2000 + uintptr_t(slot % 16) * 0x10);
+    constexpr int kSlots = 48; // 16 granules in each of three leaves
+    auto addressOf = [leafStride](int slot) {
+        return reinterpret_cast<void*>(kBase + uintptr_t(slot / 16) * leafStride + uintptr_t(slot % 16) * 0x10);
     };
     bool live[kSlots] = {};
     PointerPresenceTable table;
