@@ -43,7 +43,6 @@ InstanceIDMap::InstanceIDMap(size_t minimumBuckets)
         count *= 2;
     m_Buckets = AllocateBuckets(count);
     m_BucketCount = m_Buckets != nullptr ? count : 0;
-    m_MinimumBucketCount = m_Buckets != nullptr ? count : kMinBuckets;
     if (m_Buckets == nullptr)
     {
         // A map without buckets would make every lookup loop; keep the minimum instead.
@@ -83,10 +82,10 @@ void InstanceIDMap::ResizeForOneMore()
     if (m_ShrinkPending)
     {
         size_t live = m_Elements - m_Deleted;
-        if (live < m_ShrinkThreshold && m_BucketCount > m_MinimumBucketCount)
+        if (live < m_ShrinkThreshold && m_BucketCount > kMinBuckets)
         {
             size_t size = m_BucketCount / 2;
-            while (size > m_MinimumBucketCount && static_cast<double>(live) < static_cast<double>(size) * 0.2)
+            while (size > kMinBuckets && static_cast<double>(live) < static_cast<double>(size) * 0.2)
                 size /= 2;
             Rebuild(size);
         }
@@ -102,8 +101,8 @@ void InstanceIDMap::ResizeForOneMore()
 
 void InstanceIDMap::Rebuild(size_t bucketCount)
 {
-    if (bucketCount < m_MinimumBucketCount)
-        bucketCount = m_MinimumBucketCount;
+    if (bucketCount < kMinBuckets)
+        bucketCount = kMinBuckets;
     Bucket* buckets = AllocateBuckets(bucketCount);
     VORTA_FAIL_COND(buckets == nullptr, "InstanceIDMap: out of memory rebuilding at %zu buckets",
                     bucketCount);

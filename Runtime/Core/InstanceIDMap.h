@@ -6,10 +6,8 @@
 class Object;
 
 // Open-addressing map from instance ID to loaded object. Keys -1 (empty) and -2 (erased) are
-// never instance IDs. The bucket count is a power of two, never below 32 nor below the count it
-// was created with; the map is kept at most half full and shrinks lazily, on the insert that
-// follows a removal. (The engine's map is presized for the objects of a level: unloading one and
-// loading the next then costs no rebuilds on the way down and back up.)
+// never instance IDs. The bucket count is a power of two, never below 32; the map is kept at
+// most half full and shrinks lazily, on the insert that follows a removal.
 class InstanceIDMap
 {
 public:
@@ -73,7 +71,6 @@ private:
 
     Bucket* m_Buckets = nullptr;
     size_t m_BucketCount = 0;
-    size_t m_MinimumBucketCount = kMinBuckets;
     size_t m_Elements = 0; // live entries plus erased buckets
     size_t m_Deleted = 0;
     size_t m_GrowThreshold = 0;

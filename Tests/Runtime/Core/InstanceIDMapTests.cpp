@@ -68,29 +68,6 @@ TEST(InstanceIDMapTest, ShrinksOnTheInsertAfterRemovalsButNeverBelow32)
     EXPECT_EQ(map.DeletedCount(), 0u);
 }
 
-// The engine's map is presized for a level's objects; emptying it for the next level must not
-// shrink it below that, or every level load rebuilds it on the way back up.
-TEST(InstanceIDMapTest, ShrinkingStopsAtTheSizeTheMapWasCreatedWith)
-{
-    InstanceIDMap map(4096);
-    for (int i = 1; i <= 5000; ++i)
-        ASSERT_TRUE(map.Insert(i * 2, Fake(i)));
-    EXPECT_EQ(map.BucketCount(), 16384u);
-    for (int i = 1; i <= 5000; ++i)
-        map.Erase(i * 2);
-    ASSERT_TRUE(map.Insert(-12, Fake(1)));
-    EXPECT_EQ(map.BucketCount(), 4096u) << "shrunk as far as its creation size";
-    EXPECT_EQ(map.DeletedCount(), 0u);
-
-    map.Erase(-12);
-    for (int i = 1; i <= 2000; ++i)
-        ASSERT_TRUE(map.Insert(i * 2, Fake(i)));
-    EXPECT_EQ(map.BucketCount(), 4096u) << "refilling up to half its creation size rebuilds nothing";
-    for (int i = 1; i <= 2000; ++i)
-        ASSERT_EQ(map.Find(i * 2), Fake(i));
-    EXPECT_EQ(map.Find(-12), nullptr);
-}
-
 TEST(InstanceIDMapTest, DuplicateInsertKeepsTheFirstObjectAndIsLogged)
 {
     ObjectLog log;
