@@ -133,6 +133,33 @@ TEST_F(FileCacherReadTest, ABlockThatCannotBeReadCompletelyIsNeitherHandedOutNor
     reader.End();
 }
 
+// Blocks come from a mapping of the file; pages wholly past a new, shorter end cannot be read at
+// all. Those blocks fail as a short read does, and the process goes on.
+TEST_F(FileCacherReadTest, BlocksInPagesPastTheEndOfAShrunkFileFailAndTheProcessGoesOn)
+{
+    const std::vector<uint8_t> bytes = Pattern(4 * 4096);
+    const std::string path = m_Folder / "pages.bin";
+    WriteBinaryFile(path, bytes);
+    FileCacherRead cacher(path, 1024, 2);
+    ASSERT_EQ(truncate(path.c_str(), 4096 + 100), 0);
+
+    LogCapture log;
+    const uint8_t* begin;
+    const uint8_t* end;
+    for (size_t blockIndex : {size_t(9), size_t(15), size_t(4)})
+    {
+        EXPECT_FALSE(cacher.LockBlock(blockIndex, begin, end)) << blockIndex;
+        EXPECT_FALSE(cacher.IsBlockCached(blockIndex)) << blockIndex;
+        EXPECT_TRUE(log.AnyMessageContains("block " + std::to_string(blockIndex) + " of " + path)) << blockIndex;
+    }
+    ASSERT_TRUE(cacher.LockBlock(2, begin, end)) << "a block before the new end still reads";
+    EXPECT_EQ(memcmp(begin, bytes.data() + 2048, 1024), 0);
+    cacher.UnlockBlock(2);
+
+    uint8_t copy[600];
+    EXPECT_FALSE(CopyFromCacher(cacher, copy, 3 * 4096, sizeof(copy))) << "a straight copy past the new end";
+}
+
 // A new block moves into the memory of the one it evicts; whatever that block held before, the
 // new one must hold its own bytes, the short last block included.
 TEST_F(FileCacherReadTest, BlocksThatReplaceEvictedOnesHoldTheirOwnBytes)
