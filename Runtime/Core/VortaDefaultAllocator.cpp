@@ -54,7 +54,7 @@ void VortaDefaultAllocator::Deallocate(void* block)
 
 bool VortaDefaultAllocator::Contains(const void* block)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     return m_Table.Contains(block);
 }
 
@@ -70,7 +70,7 @@ void* VortaDefaultAllocator::GetBlockHeader(const void* block) const
 
 bool VortaDefaultAllocator::RegisterBlock(void* block, size_t size)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     const size_t tableBytes = m_Table.GetBookkeepingBytes();
     if (!m_Table.Insert(block))
         return false;
@@ -81,7 +81,7 @@ bool VortaDefaultAllocator::RegisterBlock(void* block, size_t size)
 
 void VortaDefaultAllocator::UnregisterBlock(void* block, size_t size)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     const size_t tableBytes = m_Table.GetBookkeepingBytes();
     m_Table.Erase(block);
     RemoveBlockFromCounters(size, kBookkeepingBytesPerBlock + tableBytes - m_Table.GetBookkeepingBytes());
