@@ -68,6 +68,9 @@ public:
                m_Owner.load(std::memory_order_relaxed) != pthread_self();
     }
 
+    // How many holds the calling thread has on the mutex: 0 when it does not hold it.
+    int GetHoldCount() const { return m_Owner.load(std::memory_order_relaxed) == pthread_self() ? m_Depth : 0; }
+
     // Holds the mutex for the scope it lives in.
     class AutoLock
     {

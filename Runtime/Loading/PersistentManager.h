@@ -79,8 +79,10 @@ public:
     // The replacement registered for the path (ignoring ASCII case), else the path made absolute.
     std::string RemapPath(std::string_view path);
 
-    void Lock() override;
-    void Unlock() override;
+    // A read takes the lock again at every reference it resolves, which the mutex answers with
+    // a count. Final, so that the manager's own holds call the mutex directly.
+    void Lock() final { m_Mutex.Lock(); }
+    void Unlock() final { m_Mutex.Unlock(); }
 
     // Opening and closing. The manager owns every file it opens.
     // No lock: the caller holds the main lock.
@@ -223,8 +225,6 @@ private:
     Mutex m_Mutex;
     Mutex m_StreamsMutex;
     Mutex m_IntegrationMutex;
-    std::atomic<ThreadID> m_MainLockOwner{};
-    int m_MainLockDepth = 0;
 
     std::atomic<bool> m_IntegrationAllowed{false};
     FixedBlockPool m_EntryPool;

@@ -153,3 +153,19 @@ TEST(Mutex, AnUnlockByAThreadThatDoesNotHoldItChangesNothing)
         return takenOnce;
     }));
 }
+
+TEST(Mutex, TheHoldCountIsTheCallingThreadsOwn)
+{
+    Mutex mutex;
+    EXPECT_EQ(mutex.GetHoldCount(), 0);
+    mutex.Lock();
+    mutex.Lock();
+    ASSERT_TRUE(mutex.TryLock());
+    EXPECT_EQ(mutex.GetHoldCount(), 3);
+    EXPECT_EQ(OnAnotherThread([&] { return mutex.GetHoldCount(); }), 0);
+    mutex.Unlock();
+    EXPECT_EQ(mutex.GetHoldCount(), 2);
+    mutex.Unlock();
+    mutex.Unlock();
+    EXPECT_EQ(mutex.GetHoldCount(), 0);
+}
