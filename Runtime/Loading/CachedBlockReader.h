@@ -103,8 +103,9 @@ private:
     void UnlockCurrentBlock();
     const char* SourceName() const;
     void ReportOutOfBounds(size_t end, const char* relation, size_t limit);
-    // Reports every limit that [position, end) breaks.
-    void ReportBoundsViolation(size_t position, size_t end);
+    // Reports every limit that [position, end) breaks. Kept out of the callers of the bounds
+    // test, which would otherwise carry its registers on every call.
+    __attribute__((noinline, cold)) void ReportBoundsViolation(size_t position, size_t end);
 
     // Never null (an empty block points at a placeholder).
     const uint8_t* m_Cursor;
