@@ -168,11 +168,9 @@ void PersistentManager::RegisterExternals(int fileIndex)
 // ---------------------------------------------------------------------------------------------
 // Opening and closing
 
-StreamSlot& PersistentManager::OpenSerializedStream(int fileIndex)
+StreamSlot& PersistentManager::OpenClosedStream(int fileIndex)
 {
     StreamSlot& slot = m_Streams[fileIndex];
-    if (slot.stream != nullptr)
-        return slot;
     const std::string path = PathIndexToPathName(fileIndex);
     if (path.empty())
         return slot;
@@ -864,13 +862,8 @@ void PersistentManager::IntegrateAllThreadLoadedObjects()
     queue.AwakeAllByInstanceID(kAwakeReadThreadedIntegrated);
 }
 
-bool PersistentManager::TryActivateThreadLoadedObject(int instanceID, Object*& object)
+bool PersistentManager::TryActivateEntry(int instanceID, Object*& object)
 {
-    object = nullptr;
-    // Without entries there is nothing to activate. An entry being made right now (the loading
-    // thread holds the main lock) is seen by the caller's second look, under the main lock.
-    if (m_ThreadLoadedCount.load(std::memory_order_acquire) == 0)
-        return false;
     m_IntegrationMutex.Lock();
     auto found = m_ThreadLoadedMap.find(instanceID);
     if (found == m_ThreadLoadedMap.end())
