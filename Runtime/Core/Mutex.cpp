@@ -8,3 +8,8 @@ void Mutex::WaitAndLock()
     while (m_State.exchange(kContended, std::memory_order_acquire) != kFree)
         m_State.wait(kContended, std::memory_order_relaxed);
 }
+
+void Mutex::WakeOneWaiter()
+{
+    m_State.notify_one();
+}

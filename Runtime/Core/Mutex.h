@@ -40,7 +40,7 @@ public:
             return;
         m_Owner.store(pthread_t{}, std::memory_order_relaxed);
         if (m_State.exchange(kFree, std::memory_order_release) == kContended)
-            m_State.notify_one();
+            WakeOneWaiter();
     }
 
     // True when the lock was taken (always, for the thread that already holds it).
@@ -93,6 +93,7 @@ private:
     };
 
     void WaitAndLock();
+    void WakeOneWaiter();
 
     std::atomic<int> m_State{kFree};
     // The holder, or no thread while the mutex is free. Any thread reads it without ordering:
