@@ -1,30 +1,15 @@
 #include "Runtime/Core/Mutex.h"
 
-Mutex::Mutex() { InitRecursive(); }
-
-Mutex::~Mutex() { pthread_mutex_destroy(&m_Mutex); }
-
-void Mutex::InitRecursive()
+void Mutex::WaitAndLock()
 {
-    pthread_mutexattr_t attributes;
-    pthread_mutexattr_init(&attributes);
-    pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
-    pthread_mutex_init(&m_Mutex, &attributes);
-    pthread_mutexattr_destroy(&attributes);
+    // Whoever takes the mutex from here on leaves it marked contended, since other threads may
+    // still be asleep on it: the unlock after that wakes the next one, which at worst finds it
+    // taken again and goes back to sleep.
+    while (m_State.exchange(kContended, std::memory_order_acquire) != kFree)
+        m_State.wait(kContended, std::memory_order_relaxed);
 }
 
-void Mutex::Lock() { pthread_mutex_lock(&m_Mutex); }
-
-void Mutex::Unlock() { pthread_mutex_unlock(&m_Mutex); }
-
-bool Mutex::TryLock() { return pthread_mutex_trylock(&m_Mutex) == 0; }
-
-bool Mutex::IsLocked()
+void Mutex::WakeOneWaiter()
 {
-    if (TryLock())
-    {
-        Unlock();
-        return false;
-    }
-    return true;
+    m_State.notify_one();
 }

@@ -1,25 +1,75 @@
 #pragma once
 
+#include <atomic>
 #include <pthread.h>
 
 // A recursive mutex: the thread that holds it may lock it again, and must unlock it as many
-// times as it locked it.
+// times as it locked it. An unlock by a thread that does not hold it does nothing.
+//
+// Taking a free mutex is one compare-exchange and taking it again is a counter increment; only
+// a thread that finds it held by another waits (in the kernel, woken by the last unlock).
 class Mutex
 {
 public:
-    Mutex();
-    ~Mutex();
+    Mutex() = default;
+    ~Mutex() = default;
 
     Mutex(const Mutex&) = delete;
     Mutex& operator=(const Mutex&) = delete;
 
-    void Lock();
-    void Unlock();
+    void Lock()
+    {
+        const pthread_t self = pthread_self();
+        if (m_Owner.load(std::memory_order_relaxed) == self)
+        {
+            ++m_Depth;
+            return;
+        }
+        int expected = kFree;
+        if (!m_State.compare_exchange_strong(expected, kHeld, std::memory_order_acquire, std::memory_order_relaxed))
+            WaitAndLock();
+        m_Owner.store(self, std::memory_order_relaxed);
+        m_Depth = 1;
+    }
+
+    void Unlock()
+    {
+        if (m_Owner.load(std::memory_order_relaxed) != pthread_self())
+            return;
+        if (--m_Depth != 0)
+            return;
+        m_Owner.store(pthread_t{}, std::memory_order_relaxed);
+        if (m_State.exchange(kFree, std::memory_order_release) == kContended)
+            WakeOneWaiter();
+    }
+
     // True when the lock was taken (always, for the thread that already holds it).
-    bool TryLock();
+    bool TryLock()
+    {
+        const pthread_t self = pthread_self();
+        if (m_Owner.load(std::memory_order_relaxed) == self)
+        {
+            ++m_Depth;
+            return true;
+        }
+        int expected = kFree;
+        if (!m_State.compare_exchange_strong(expected, kHeld, std::memory_order_acquire, std::memory_order_relaxed))
+            return false;
+        m_Owner.store(self, std::memory_order_relaxed);
+        m_Depth = 1;
+        return true;
+    }
+
     // True when another thread holds the mutex. The holder itself gets false, since its try
     // succeeds on a recursive mutex.
-    bool IsLocked();
+    bool IsLocked() const
+    {
+        return m_State.load(std::memory_order_relaxed) != kFree &&
+               m_Owner.load(std::memory_order_relaxed) != pthread_self();
+    }
+
+    // How many holds the calling thread has on the mutex: 0 when it does not hold it.
+    int GetHoldCount() const { return m_Owner.load(std::memory_order_relaxed) == pthread_self() ? m_Depth : 0; }
 
     // Holds the mutex for the scope it lives in.
     class AutoLock
@@ -35,7 +85,20 @@ public:
     };
 
 private:
-    void InitRecursive();
+    enum State : int
+    {
+        kFree = 0,
+        kHeld = 1,      // held, and no thread waits for it
+        kContended = 2, // held, and a thread may be waiting: the unlock must wake one
+    };
 
-    pthread_mutex_t m_Mutex;
+    void WaitAndLock();
+    void WakeOneWaiter();
+
+    std::atomic<int> m_State{kFree};
+    // The holder, or no thread while the mutex is free. Any thread reads it without ordering:
+    // only the holder can find its own ID there, since it stores the ID after taking the mutex
+    // and clears it before giving the mutex back.
+    std::atomic<pthread_t> m_Owner{};
+    int m_Depth = 0; // the holder's lock count; touched only by the holder
 };

@@ -7,6 +7,19 @@
 
 VortaDefaultAllocator::VortaDefaultAllocator(const char* name) : BaseAllocator(name) {}
 
+// Every block handed out passes here. Inlined, it shares the registers its caller saves already
+// instead of saving its own around the lock.
+__attribute__((always_inline)) inline bool VortaDefaultAllocator::RegisterBlock(void* block, size_t size)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    const size_t tableBytes = m_Table.GetBookkeepingBytes();
+    if (!m_Table.Insert(block))
+        return false;
+    AddBlockToCounters(size, kBookkeepingBytesPerBlock + m_Table.GetBookkeepingBytes() - tableBytes);
+    m_ReservedBytes += size + kBookkeepingBytesPerBlock;
+    return true;
+}
+
 void* VortaDefaultAllocator::Allocate(size_t size, size_t alignment)
 {
     alignment = AllocationHeader::NormalizeAlignment(alignment);
@@ -54,7 +67,7 @@ void VortaDefaultAllocator::Deallocate(void* block)
 
 bool VortaDefaultAllocator::Contains(const void* block)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     return m_Table.Contains(block);
 }
 
@@ -68,20 +81,9 @@ void* VortaDefaultAllocator::GetBlockHeader(const void* block) const
     return const_cast<void*>(block);
 }
 
-bool VortaDefaultAllocator::RegisterBlock(void* block, size_t size)
-{
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
-    const size_t tableBytes = m_Table.GetBookkeepingBytes();
-    if (!m_Table.Insert(block))
-        return false;
-    AddBlockToCounters(size, kBookkeepingBytesPerBlock + m_Table.GetBookkeepingBytes() - tableBytes);
-    m_ReservedBytes += size + kBookkeepingBytesPerBlock;
-    return true;
-}
-
 void VortaDefaultAllocator::UnregisterBlock(void* block, size_t size)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     const size_t tableBytes = m_Table.GetBookkeepingBytes();
     m_Table.Erase(block);
     RemoveBlockFromCounters(size, kBookkeepingBytesPerBlock + tableBytes - m_Table.GetBookkeepingBytes());

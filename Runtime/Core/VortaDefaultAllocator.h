@@ -1,9 +1,8 @@
 #pragma once
 
 #include "Runtime/Core/BaseAllocator.h"
+#include "Runtime/Core/Mutex.h"
 #include "Runtime/Core/PointerPresenceTable.h"
-
-#include <mutex>
 
 // A system block per allocation, found again through a presence table so that ownership is
 // answered without reading memory the allocator might not own. Any thread may use it.
@@ -31,5 +30,5 @@ private:
     void UnregisterBlock(void* block, size_t size);
 
     PointerPresenceTable m_Table;
-    std::recursive_mutex m_Mutex;
+    Mutex m_Mutex;
 };

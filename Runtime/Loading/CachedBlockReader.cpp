@@ -88,13 +88,6 @@ const char* CachedBlockReader::SourceName() const
     return m_Source != nullptr ? m_Source->GetSourceName() : "";
 }
 
-size_t CachedBlockReader::GetPosition() const
-{
-    if (m_BlockIndex < 0)
-        return m_WindowStart;
-    return static_cast<size_t>(m_Cursor - m_Begin) + static_cast<size_t>(m_BlockIndex) * m_BlockSize;
-}
-
 void CachedBlockReader::ReportOutOfBounds(size_t end, const char* relation, size_t limit)
 {
     VORTA_ERROR("The file '%s' is corrupted! Remove it and launch vorta again!\n"
@@ -103,14 +96,10 @@ void CachedBlockReader::ReportOutOfBounds(size_t end, const char* relation, size
     m_Failed = true;
 }
 
-void CachedBlockReader::CheckBounds(size_t position, size_t size)
+void CachedBlockReader::ReportBoundsViolation(size_t position, size_t end)
 {
-    if (m_Failed)
-        return;
-    const size_t end = size <= SIZE_MAX - position ? position + size : SIZE_MAX;
-    const size_t length = m_SourceLength;
-    if (end > length)
-        ReportOutOfBounds(end, ">", length);
+    if (end > m_SourceLength)
+        ReportOutOfBounds(end, ">", m_SourceLength);
     if (end > m_WindowEnd)
         ReportOutOfBounds(end, ">", m_WindowEnd);
     if (position < m_WindowStart)
@@ -120,6 +109,11 @@ void CachedBlockReader::CheckBounds(size_t position, size_t size)
 void CachedBlockReader::Seek(size_t position)
 {
     CheckBounds(position, 0);
+    MoveTo(position);
+}
+
+void CachedBlockReader::MoveTo(size_t position)
+{
     if (m_Failed)
         return;
     const size_t blockIndex = position / m_BlockSize;
@@ -156,9 +150,7 @@ void CachedBlockReader::Align4()
 
 void CachedBlockReader::ReadAcrossBlock(uint8_t* destination, size_t position, size_t size)
 {
-    CheckBounds(position, size);
-    if (!m_Failed)
-        Seek(position);
+    MoveTo(position);
     if (m_Failed)
     {
         memset(destination, 0, size);
@@ -169,7 +161,7 @@ void CachedBlockReader::ReadAcrossBlock(uint8_t* destination, size_t position, s
     m_Cursor += first;
     if (first == size)
         return;
-    Seek(position + first);
+    MoveTo(position + first);
     const size_t rest = size - first;
     if (!m_Failed && rest > static_cast<size_t>(m_End - m_Cursor))
     {
@@ -200,6 +192,7 @@ void CachedBlockReader::ReadSlow(uint8_t* destination, size_t size)
         memset(destination, 0, size);
         return;
     }
+    // The whole range lies inside the window and the source, so its pieces go unchecked.
 
     const size_t offset = position % m_BlockSize;
     if (offset != 0)
@@ -222,7 +215,7 @@ void CachedBlockReader::ReadSlow(uint8_t* destination, size_t size)
         position += whole;
         size -= whole;
         if (size == 0)
-            Seek(position);
+            MoveTo(position);
     }
 
     while (size != 0)

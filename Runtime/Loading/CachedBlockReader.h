@@ -3,6 +3,7 @@
 #include "Runtime/Loading/CacheReaderBase.h"
 #include "Runtime/Loading/ResourceImage.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -61,7 +62,12 @@ public:
     void Seek(size_t position);
 
     // The absolute position in the source.
-    size_t GetPosition() const;
+    size_t GetPosition() const
+    {
+        if (m_BlockIndex < 0)
+            return m_WindowStart;
+        return static_cast<size_t>(m_Cursor - m_Begin) + static_cast<size_t>(m_BlockIndex) * m_BlockSize;
+    }
     // Checks the final position against the window, releases the block and returns the position.
     size_t End();
 
@@ -73,7 +79,14 @@ public:
 
     // Reports and marks the reader failed when [position, position + size) leaves the source or
     // the window. Nothing once failed.
-    void CheckBounds(size_t position, size_t size);
+    void CheckBounds(size_t position, size_t size)
+    {
+        if (m_Failed)
+            return;
+        const size_t end = size <= SIZE_MAX - position ? position + size : SIZE_MAX;
+        if (end > m_SourceLength || end > m_WindowEnd || position < m_WindowStart)
+            ReportBoundsViolation(position, end);
+    }
     bool HasFailed() const { return m_Failed; }
     // For callers that found the bytes corrupt themselves and have reported it.
     void MarkFailed() { m_Failed = true; }
@@ -83,11 +96,16 @@ public:
 
 private:
     void ReadSlow(uint8_t* destination, size_t size);
+    // The two take positions of a range already checked against the window and the source.
     void ReadAcrossBlock(uint8_t* destination, size_t position, size_t size);
+    void MoveTo(size_t position);
     void LockCurrentBlock(size_t blockIndex);
     void UnlockCurrentBlock();
     const char* SourceName() const;
     void ReportOutOfBounds(size_t end, const char* relation, size_t limit);
+    // Reports every limit that [position, end) breaks. Kept out of the callers of the bounds
+    // test, which would otherwise carry its registers on every call.
+    __attribute__((noinline, cold)) void ReportBoundsViolation(size_t position, size_t end);
 
     // Never null (an empty block points at a placeholder).
     const uint8_t* m_Cursor;

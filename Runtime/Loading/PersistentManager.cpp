@@ -127,30 +127,6 @@ std::string PersistentManager::RemapPath(std::string_view path)
     return PathToAbsolutePath(path);
 }
 
-// A read takes the lock again at every reference it resolves: the holder only counts, and the
-// mutex is touched once per outermost hold. Only the holder ever finds its own ID as the owner,
-// since it stores it after taking the mutex and clears it before giving the mutex back.
-void PersistentManager::Lock()
-{
-    const ThreadID self = Thread::GetCurrentThreadID();
-    if (m_MainLockOwner.load(std::memory_order_relaxed) == self)
-    {
-        ++m_MainLockDepth;
-        return;
-    }
-    m_Mutex.Lock();
-    m_MainLockDepth = 1;
-    m_MainLockOwner.store(self, std::memory_order_relaxed);
-}
-
-void PersistentManager::Unlock()
-{
-    if (--m_MainLockDepth != 0)
-        return;
-    m_MainLockOwner.store(ThreadID{}, std::memory_order_relaxed);
-    m_Mutex.Unlock();
-}
-
 // ---------------------------------------------------------------------------------------------
 // File-ID tables
 
@@ -192,11 +168,9 @@ void PersistentManager::RegisterExternals(int fileIndex)
 // ---------------------------------------------------------------------------------------------
 // Opening and closing
 
-StreamSlot& PersistentManager::OpenSerializedStream(int fileIndex)
+StreamSlot& PersistentManager::OpenClosedStream(int fileIndex)
 {
     StreamSlot& slot = m_Streams[fileIndex];
-    if (slot.stream != nullptr)
-        return slot;
     const std::string path = PathIndexToPathName(fileIndex);
     if (path.empty())
         return slot;
@@ -782,13 +756,9 @@ int PersistentManager::LoadWholeFileThreaded(std::string_view path, const int32_
 void PersistentManager::AllowIntegrationAndWait()
 {
     // The awake steps of integration run on the main thread and may take the main lock.
-    int heldDepth = 0;
-    if (m_MainLockOwner.load(std::memory_order_relaxed) == Thread::GetCurrentThreadID())
-    {
-        heldDepth = m_MainLockDepth;
-        for (int i = 0; i < heldDepth; ++i)
-            Unlock();
-    }
+    const int heldDepth = m_Mutex.GetHoldCount();
+    for (int i = 0; i < heldDepth; ++i)
+        Unlock();
     m_IntegrationAllowed.store(true, std::memory_order_release);
     for (;;)
     {
@@ -892,13 +862,8 @@ void PersistentManager::IntegrateAllThreadLoadedObjects()
     queue.AwakeAllByInstanceID(kAwakeReadThreadedIntegrated);
 }
 
-bool PersistentManager::TryActivateThreadLoadedObject(int instanceID, Object*& object)
+bool PersistentManager::TryActivateEntry(int instanceID, Object*& object)
 {
-    object = nullptr;
-    // Without entries there is nothing to activate. An entry being made right now (the loading
-    // thread holds the main lock) is seen by the caller's second look, under the main lock.
-    if (m_ThreadLoadedCount.load(std::memory_order_acquire) == 0)
-        return false;
     m_IntegrationMutex.Lock();
     auto found = m_ThreadLoadedMap.find(instanceID);
     if (found == m_ThreadLoadedMap.end())

@@ -79,8 +79,10 @@ public:
     // The replacement registered for the path (ignoring ASCII case), else the path made absolute.
     std::string RemapPath(std::string_view path);
 
-    void Lock() override;
-    void Unlock() override;
+    // A read takes the lock again at every reference it resolves, which the mutex answers with
+    // a count. Final, so that the manager's own holds call the mutex directly.
+    void Lock() final { m_Mutex.Lock(); }
+    void Unlock() final { m_Mutex.Unlock(); }
 
     // Opening and closing. The manager owns every file it opens.
     // No lock: the caller holds the main lock.
@@ -187,7 +189,13 @@ private:
     using ThreadLoadedMap = std::map<int, ThreadLoadedEntry*, std::less<int>,
                                      FixedBlockPoolAllocator<std::pair<const int, ThreadLoadedEntry*>>>;
 
-    StreamSlot& OpenSerializedStream(int fileIndex);
+    // The index's slot, its file opened first when it is closed and can be opened.
+    StreamSlot& OpenSerializedStream(int fileIndex)
+    {
+        StreamSlot& slot = m_Streams[fileIndex];
+        return slot.stream != nullptr ? slot : OpenClosedStream(fileIndex);
+    }
+    StreamSlot& OpenClosedStream(int fileIndex);
     void RegisterExternals(int fileIndex);
     void CloseStream(int fileIndex);
     // Installs a newly opened file in the slot, closing the one it replaces.
@@ -208,7 +216,17 @@ private:
     // releases it before the awake step, so that awake code may call back into the manager.
     void ActivateEntry(ThreadLoadedEntry& entry);
     // Activates the ID's entry if it has one; false when it has none.
-    bool TryActivateThreadLoadedObject(int instanceID, Object*& object);
+    bool TryActivateThreadLoadedObject(int instanceID, Object*& object)
+    {
+        object = nullptr;
+        // Without entries there is nothing to activate. An entry being made right now (the
+        // loading thread holds the main lock) is seen by the caller's second look, under the
+        // main lock.
+        if (m_ThreadLoadedCount.load(std::memory_order_acquire) == 0)
+            return false;
+        return TryActivateEntry(instanceID, object);
+    }
+    bool TryActivateEntry(int instanceID, Object*& object);
     void DestroyThreadLoadedEntries();
 
     std::deque<StreamSlot> m_Streams;
@@ -223,8 +241,6 @@ private:
     Mutex m_Mutex;
     Mutex m_StreamsMutex;
     Mutex m_IntegrationMutex;
-    std::atomic<ThreadID> m_MainLockOwner{};
-    int m_MainLockDepth = 0;
 
     std::atomic<bool> m_IntegrationAllowed{false};
     FixedBlockPool m_EntryPool;

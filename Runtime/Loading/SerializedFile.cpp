@@ -61,6 +61,30 @@ public:
         return terminator != nullptr;
     }
 
+    // The next size bytes, which the caller has made sure the block still holds.
+    const uint8_t* TakeChecked(size_t size)
+    {
+        const uint8_t* taken = m_Cursor;
+        m_Cursor += size;
+        return taken;
+    }
+    static uint32_t Load32(const uint8_t* bytes)
+    {
+        uint32_t value;
+        memcpy(&value, bytes, 4);
+        if constexpr (kSwapped)
+            value = __builtin_bswap32(value);
+        return value;
+    }
+    static uint16_t Load16(const uint8_t* bytes)
+    {
+        uint16_t value;
+        memcpy(&value, bytes, 2);
+        if constexpr (kSwapped)
+            value = __builtin_bswap16(value);
+        return value;
+    }
+
     size_t Offset() const { return static_cast<size_t>(m_Cursor - m_Begin); }
     size_t Remaining() const { return static_cast<size_t>(m_End - m_Cursor); }
     size_t Length() const { return static_cast<size_t>(m_End - m_Begin); }
@@ -308,28 +332,28 @@ bool ReadMetadata(SerializedFile& file, int version, size_t dataOffset, const ui
     }
     dynamic_array<SerializedObjectInfo>& objects = file.m_Objects;
     objects.clear();
-    if (!objects.reserve(objectCount))
+    if (!objects.resize_uninitialized(objectCount))
         return false;
+    SerializedObjectInfo* const table = objects.data();
 
+    // The count was checked against the block, so every entry is there to be read.
+    using Cursor = MetadataCursor<kSwapped>;
     for (uint32_t i = 0; i < objectCount; ++i)
     {
-        uint32_t words[2] = {};
-        uint32_t start = 0, size = 0, typeID = 0;
-        uint16_t classID = 0, destroyed = 0;
-        // The count was checked against the block, so these reads cannot run out.
-        cursor.Read32(words[0]);
-        if (pathIDSize == 8)
-            cursor.Read32(words[1]);
-        cursor.Read32(start);
-        cursor.Read32(size);
-        cursor.Read32(typeID);
-        cursor.Read16(classID);
-        cursor.Read16(destroyed);
+        const uint8_t* entry = cursor.TakeChecked(entrySize);
         // Of an 8-byte path ID only the low half is kept.
-        const int32_t pathID = static_cast<int32_t>(pathIDSize == 8 && kSwapped ? words[1] : words[0]);
+        const int32_t pathID = static_cast<int32_t>(Cursor::Load32(pathIDSize == 8 && kSwapped ? entry + 4 : entry));
+        entry += pathIDSize;
+        const uint32_t start = Cursor::Load32(entry);
+        const uint32_t size = Cursor::Load32(entry + 4);
+        const uint32_t typeID = Cursor::Load32(entry + 8);
+        const uint16_t classID = Cursor::Load16(entry + 12);
+        const uint16_t destroyed = Cursor::Load16(entry + 14);
 
+        // A table cut short by a bad entry keeps only the entries before it.
         if (static_cast<int32_t>(start) < 0 || static_cast<int32_t>(size) < 0)
         {
+            objects.resize_uninitialized(i);
             CORRUPTED(file, "object %u (path ID %d) has a byte start of %u and a size of %u; "
                             "neither may exceed 2147483647",
                       i, pathID, start, size);
@@ -339,6 +363,7 @@ bool ReadMetadata(SerializedFile& file, int version, size_t dataOffset, const ui
         const uint64_t absoluteEnd = absoluteStart + size;
         if (absoluteEnd > objectLimit)
         {
+            objects.resize_uninitialized(i);
             CORRUPTED(file, "object %u (path ID %d) occupies bytes %llu to %llu, past the end of "
                             "the object data at %zu",
                       i, pathID, static_cast<unsigned long long>(absoluteStart),
@@ -346,8 +371,9 @@ bool ReadMetadata(SerializedFile& file, int version, size_t dataOffset, const ui
             return false;
         }
         // Lookups are binary searches: an unsorted or repeating table would find wrong objects.
-        if (!objects.empty() && pathID <= objects.back().pathID)
+        if (i != 0 && pathID <= table[i - 1].pathID)
         {
+            objects.resize_uninitialized(i);
             if (pathID == objects.back().pathID)
                 CORRUPTED(file, "path ID %d appears twice in the object table (entries %u and %u)",
                           pathID, i - 1, i);
@@ -358,14 +384,13 @@ bool ReadMetadata(SerializedFile& file, int version, size_t dataOffset, const ui
             return false;
         }
 
-        SerializedObjectInfo info;
+        SerializedObjectInfo& info = table[i];
         info.pathID = pathID;
         info.byteStart = absoluteStart;
         info.byteSize = size;
         info.typeID = static_cast<int32_t>(typeID) == 1012 ? 1011 : static_cast<int32_t>(typeID);
         info.classID = classID == 1012 ? 1011 : classID;
         info.isDestroyed = destroyed;
-        objects.push_back(info);
     }
 
     if (!objects.empty() && (file.m_Options & kSerializedFileOptionBuiltinResources) == 0 &&

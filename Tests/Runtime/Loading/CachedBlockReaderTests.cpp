@@ -138,6 +138,22 @@ TEST_F(CachedBlockReaderTest, ReadsInLaterBlocksAreStoppedAtTheWindowEnd)
     m_Reader.End();
 }
 
+TEST_F(CachedBlockReaderTest, AReadPastBothTheSourceAndTheWindowNamesEachLimitOnceSourceFirst)
+{
+    LogCapture log;
+    m_Reader.Open(m_Source.get(), 980, 15);
+    m_Reader.Seek(990);
+    std::vector<uint8_t> out(20, 0xAA);
+    m_Reader.Read(out.data(), out.size());
+    EXPECT_TRUE(m_Reader.HasFailed());
+    EXPECT_EQ(out, std::vector<uint8_t>(20, 0));
+    ASSERT_EQ(log.Messages().size(), 2u);
+    EXPECT_EQ(log.Messages()[0].text, OutOfBounds(1010, ">", 1000));
+    EXPECT_EQ(log.Messages()[1].text, OutOfBounds(1010, ">", 995));
+    m_Reader.End();
+    EXPECT_EQ(log.Messages().size(), 2u) << "the failed reader's end reports nothing more";
+}
+
 TEST_F(CachedBlockReaderTest, SkipAndAlignCannotLeaveTheWindowUnnoticed)
 {
     LogCapture log;
