@@ -29,6 +29,34 @@ thread_local MappedCopy* volatile t_ActiveCopy = nullptr;
 struct sigaction s_PreviousBusErrorAction;
 std::once_flag s_GuardInstalled;
 
+// The mappings whose lost pages the handler replaces. Slots are taken and given back with atomic
+// operations only, so the handler may look at them whatever the interrupted thread was doing.
+constexpr size_t kWatchedMappingCount = 256;
+std::atomic<FileMapping*> s_WatchedMappings[kWatchedMappingCount];
+
+bool Watch(FileMapping* mapping)
+{
+    for (std::atomic<FileMapping*>& slot : s_WatchedMappings)
+    {
+        FileMapping* empty = nullptr;
+        if (slot.compare_exchange_strong(empty, mapping, std::memory_order_release, std::memory_order_relaxed))
+            return true;
+    }
+    return false;
+}
+
+void StopWatching(FileMapping* mapping)
+{
+    for (std::atomic<FileMapping*>& slot : s_WatchedMappings)
+    {
+        FileMapping* expected = mapping;
+        if (slot.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel, std::memory_order_relaxed))
+            return;
+    }
+}
+
+size_t s_PageSize = 4096;
+
 void OnBusError(int signal, siginfo_t* info, void* context)
 {
     MappedCopy* copy = t_ActiveCopy;
@@ -39,6 +67,9 @@ void OnBusError(int signal, siginfo_t* info, void* context)
         // The handler runs with SA_NODEFER, so nothing is left blocked by leaving it this way.
         siglongjmp(copy->resume, 1);
     }
+    // A read in place: it resumes on zeros, and its reader finds the loss counted.
+    if (FileMapping::ReplaceLostPages(address))
+        return;
     if ((s_PreviousBusErrorAction.sa_flags & SA_SIGINFO) != 0)
     {
         if (s_PreviousBusErrorAction.sa_sigaction != nullptr)
@@ -57,6 +88,9 @@ void OnBusError(int signal, siginfo_t* info, void* context)
 
 void InstallBusErrorGuard()
 {
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pageSize > 0)
+        s_PageSize = static_cast<size_t>(pageSize);
     struct sigaction action;
     memset(&action, 0, sizeof(action));
     action.sa_sigaction = OnBusError;
@@ -89,11 +123,37 @@ bool FileMapping::Map(const char* absolutePath, size_t length)
     m_Descriptor = descriptor;
     m_Data = static_cast<const uint8_t*>(data);
     m_Length = length;
+    m_LossCount.store(0, std::memory_order_relaxed);
+    m_Watched = Watch(this);
     return true;
+}
+
+bool FileMapping::ReplaceLostPages(const void* address)
+{
+    const auto* byte = static_cast<const uint8_t*>(address);
+    for (std::atomic<FileMapping*>& slot : s_WatchedMappings)
+    {
+        FileMapping* mapping = slot.load(std::memory_order_acquire);
+        if (mapping == nullptr || byte < mapping->m_Data || byte >= mapping->m_Data + mapping->m_Length)
+            continue;
+        const uintptr_t first = reinterpret_cast<uintptr_t>(byte) & ~uintptr_t(s_PageSize - 1);
+        const uintptr_t end = reinterpret_cast<uintptr_t>(mapping->m_Data + mapping->m_Length);
+        // The system call itself may be made here; nothing else of the C library is.
+        void* zeros = mmap(reinterpret_cast<void*>(first), end - first, PROT_READ,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+        if (zeros == MAP_FAILED)
+            return false;
+        mapping->m_LossCount.fetch_add(1, std::memory_order_acq_rel);
+        return true;
+    }
+    return false;
 }
 
 void FileMapping::Unmap()
 {
+    if (m_Watched)
+        StopWatching(this);
+    m_Watched = false;
     if (m_Data != nullptr)
         munmap(const_cast<uint8_t*>(m_Data), m_Length);
     if (m_Descriptor >= 0)
@@ -105,7 +165,8 @@ void FileMapping::Unmap()
 
 bool FileMapping::CopyOut(void* destination, size_t offset, size_t size) const
 {
-    if (m_Data == nullptr || offset > m_Length || m_Length - offset < size)
+    if (m_Data == nullptr || offset > m_Length || m_Length - offset < size ||
+        m_LossCount.load(std::memory_order_acquire) != 0)
         return false;
     if (size == 0)
         return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -13,6 +14,11 @@
 // the new end reads as zeros past it, so a copy whose last byte is zero asks the file for its
 // size before it counts as done. Either way a file truncated under the reader is a failed read,
 // as it is for a positioned read, and never ends the process.
+//
+// Readers may also read the mapped bytes in place, outside any copy. A bus error there replaces
+// the mapping's unreadable pages, and all after them, by zeros and counts the loss: the read goes
+// on with zeros, and a reader that finds the loss count changed while it read knows to discard
+// what it read. Once bytes are lost, copies out of the mapping fail and nothing reads in place.
 class FileMapping
 {
 public:
@@ -30,14 +36,31 @@ public:
     bool IsMapped() const { return m_Data != nullptr; }
     size_t GetLength() const { return m_Length; }
 
+    // True while the bytes may be read in place: mapped, watched for lost pages (a process
+    // watches a bounded number of mappings at once) and nothing lost so far.
+    bool CanReadInPlace() const
+    {
+        return m_Watched && m_LossCount.load(std::memory_order_acquire) == 0;
+    }
+    const uint8_t* GetData() const { return m_Data; }
+    // How often pages of the mapping were found lost; it only grows.
+    uint32_t GetLossCount() const { return m_LossCount.load(std::memory_order_acquire); }
+    // True when the file still holds [0, end): a range read in place whose last byte is zero may
+    // lie past the end of a file that shrank inside that page.
+    bool FileStillHolds(size_t end) const;
+
     // Copies size bytes from offset. False when the range does not lie inside the mapping or
     // the file no longer holds all of it; the destination's bytes are undefined then.
     bool CopyOut(void* destination, size_t offset, size_t size) const;
 
-private:
-    bool FileStillHolds(size_t end) const;
+    // For the bus-error handler: replaces the lost page at address and every later one of the
+    // mapping by zeros. False when the address is not in a watched mapping.
+    static bool ReplaceLostPages(const void* address);
 
+private:
     int m_Descriptor = -1;
+    bool m_Watched = false;
+    std::atomic<uint32_t> m_LossCount{0};
     const uint8_t* m_Data = nullptr;
     size_t m_Length = 0;
 };

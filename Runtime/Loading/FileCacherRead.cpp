@@ -5,6 +5,7 @@
 #include "Runtime/Core/PathNameUtility.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 FileCacherRead::FileCacherRead(std::string_view path, size_t blockSize, size_t maximumBlockCount)
@@ -81,7 +82,8 @@ FileCacheBlock* FileCacherRead::FindBlock(size_t blockIndex) const
 
 void FileCacherRead::FreeBlock(size_t slot)
 {
-    VORTA_FREE(kMemFile, m_Blocks[slot].data);
+    if (!m_Blocks[slot].inPlace)
+        VORTA_FREE(kMemFile, m_Blocks[slot].data);
     m_Blocks[slot] = m_Blocks.back();
     m_Blocks.pop_back();
 }
@@ -110,13 +112,13 @@ uint8_t* FileCacherRead::TakeOldestUnlocked()
     const size_t oldest = FindOldestUnlocked();
     if (oldest == m_Blocks.size())
         return nullptr;
-    uint8_t* data = m_Blocks[oldest].data;
+    uint8_t* data = m_Blocks[oldest].inPlace ? nullptr : m_Blocks[oldest].data;
     m_Blocks[oldest] = m_Blocks.back();
     m_Blocks.pop_back();
     return data;
 }
 
-FileCacheBlock* FileCacherRead::CreateBlock(size_t blockIndex, uint8_t* data)
+FileCacheBlock* FileCacherRead::CreateBlock(size_t blockIndex, uint8_t* data, bool inPlace)
 {
     if (data == nullptr)
         data = static_cast<uint8_t*>(MallocWithLabelAndOptions(
@@ -130,11 +132,25 @@ FileCacheBlock* FileCacherRead::CreateBlock(size_t blockIndex, uint8_t* data)
     FileCacheBlock* block = m_Blocks.push_back();
     if (block == nullptr)
     {
-        VORTA_FREE(kMemFile, data);
+        if (!inPlace)
+            VORTA_FREE(kMemFile, data);
         return nullptr;
     }
-    *block = FileCacheBlock{data, blockIndex, 0, 0};
+    *block = FileCacheBlock{data, blockIndex, 0, 0, inPlace};
     return block;
+}
+
+bool FileCacherRead::InPlaceBytesPresent(size_t blockIndex, size_t size) const
+{
+    const size_t end = blockIndex * m_BlockSize + size;
+    const uint32_t losses = m_Mapping.GetLossCount();
+    // Touching the block's last byte finds a lost page there (the count moves) or, reading zero,
+    // possibly the zeros past the end of a file that shrank inside that page.
+    const uint8_t last = *static_cast<const volatile uint8_t*>(m_Mapping.GetData() + end - 1);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (m_Mapping.GetLossCount() != losses)
+        return false;
+    return last != 0 || m_Mapping.FileStillHolds(end);
 }
 
 bool FileCacherRead::FillBlock(FileCacheBlock& block)
@@ -167,19 +183,43 @@ bool FileCacherRead::LockBlock(size_t blockIndex, const uint8_t*& begin, const u
         return true;
 
     FileCacheBlock* block = FindBlock(blockIndex);
+    if (block != nullptr && block->inPlace && m_Mapping.GetLossCount() != 0)
+    {
+        // Its pages may have turned to zeros: read the block anew from the file, once no reader
+        // holds it any more.
+        if (block->lockCount != 0)
+        {
+            VORTA_ERROR("Block %zu of %s lost bytes while it was in use: the file shrank while it was open",
+                        blockIndex, m_Path.c_str());
+            return false;
+        }
+        FreeBlock(static_cast<size_t>(block - m_Blocks.data()));
+        block = nullptr;
+    }
     if (block == nullptr)
     {
         // The evicted block's memory holds the new block: reading a file front to back then
         // allocates nothing once the cache is full.
         uint8_t* reused = m_Blocks.size() >= m_MaximumBlockCount ? TakeOldestUnlocked() : nullptr;
-        block = CreateBlock(blockIndex, reused);
-        if (block == nullptr)
-            return false;
-        if (!FillBlock(*block))
+        if (m_Mapping.CanReadInPlace() && InPlaceBytesPresent(blockIndex, size))
         {
-            // A block whose bytes did not all arrive is never handed out or kept.
-            FreeBlock(static_cast<size_t>(block - m_Blocks.data()));
-            return false;
+            VORTA_FREE(kMemFile, reused);
+            block = CreateBlock(blockIndex, const_cast<uint8_t*>(m_Mapping.GetData()) + blockIndex * m_BlockSize,
+                                true);
+            if (block == nullptr)
+                return false;
+        }
+        else
+        {
+            block = CreateBlock(blockIndex, reused);
+            if (block == nullptr)
+                return false;
+            if (!FillBlock(*block))
+            {
+                // A block whose bytes did not all arrive is never handed out or kept.
+                FreeBlock(static_cast<size_t>(block - m_Blocks.data()));
+                return false;
+            }
         }
     }
     block->lastUse = ++m_UseCounter;

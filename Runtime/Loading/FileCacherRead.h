@@ -14,6 +14,7 @@ struct FileCacheBlock
     size_t blockIndex;
     int lockCount;
     uint64_t lastUse;    // the cacher's use counter when the block was last locked
+    bool inPlace;        // data lies in the file's mapping: nothing of the cacher's to free
 };
 
 // A block source over a file on disk that keeps a few recently used blocks in memory. At most the
@@ -33,6 +34,7 @@ public:
     size_t GetBlockSize() const override { return m_BlockSize; }
     const char* GetSourceName() const override { return m_Path.c_str(); }
     size_t GetLength() const override { return m_FileLength; }
+    uint32_t GetLossCount() const override { return m_Mapping.GetLossCount(); }
 
     bool IsOpen() const { return m_File.IsOpen(); }
     size_t GetCachedBlockCount() const { return m_Blocks.size(); }
@@ -46,8 +48,11 @@ private:
     // Takes the oldest unlocked block out of the cache and hands over its memory; null when
     // every block is locked.
     uint8_t* TakeOldestUnlocked();
-    // Uses data (a block's memory, taken over) when given, else allocates.
-    FileCacheBlock* CreateBlock(size_t blockIndex, uint8_t* data = nullptr);
+    // Uses data (a block's memory, taken over) when given, else allocates; an in-place block's
+    // data is the mapping's.
+    FileCacheBlock* CreateBlock(size_t blockIndex, uint8_t* data = nullptr, bool inPlace = false);
+    // True when the mapping still holds every byte of the block, so that it can be read in place.
+    bool InPlaceBytesPresent(size_t blockIndex, size_t size) const;
     bool FillBlock(FileCacheBlock& block);
     // Bytes from the mapping when it has them, else from a positioned read of the file.
     size_t ReadFromFile(size_t position, void* destination, size_t size);
@@ -62,7 +67,8 @@ private:
     uint64_t m_UseCounter = 0;
     std::string m_Path;
     File m_File;
-    // Blocks are filled from a mapping of the file where one can be had: reading front to back
-    // then takes no system call per block.
+    // Where a mapping of the file can be had, blocks are read in place, straight from it: no
+    // system call and no copy per block. Blocks are copied from the file (into memory of the
+    // cacher's) when there is no mapping or once it has lost bytes to a file that shrank.
     FileMapping m_Mapping;
 };

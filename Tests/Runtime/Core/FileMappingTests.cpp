@@ -134,6 +134,36 @@ TEST_F(FileMappingTest, AFileTruncatedUnderTheMappingFailsEveryCopyPastItsNewEnd
     EXPECT_FALSE(mapping.CopyOut(copy, 3 * kPage, 20));
 }
 
+// Read in place, outside any copy, a lost page turns to zeros from there to the end, the loss is
+// counted, and the mapping is no longer read from at all.
+TEST_F(FileMappingTest, APageLostUnderAReadInPlaceTurnsToZerosAndIsCounted)
+{
+    FileMapping mapping;
+    ASSERT_TRUE(mapping.Map(m_Path.c_str(), m_Bytes.size()));
+    ASSERT_TRUE(mapping.CanReadInPlace());
+    EXPECT_EQ(mapping.GetLossCount(), 0u);
+    ASSERT_EQ(truncate(m_Path.c_str(), static_cast<off_t>(kPage + 100)), 0);
+
+    const volatile uint8_t* data = mapping.GetData();
+    EXPECT_EQ(data[10], m_Bytes[10]) << "a page the file still holds reads as before";
+    EXPECT_EQ(data[kPage + 99], m_Bytes[kPage + 99]);
+    EXPECT_EQ(data[kPage + 100], 0) << "past the new end in its page: zeros, but nothing lost";
+    EXPECT_EQ(mapping.GetLossCount(), 0u);
+    EXPECT_EQ(data[2 * kPage + 7], 0) << "the lost page reads as zeros";
+    EXPECT_EQ(mapping.GetLossCount(), 1u);
+    EXPECT_EQ(data[3 * kPage + 50], 0) << "so do the pages after it, without another loss";
+    EXPECT_EQ(mapping.GetLossCount(), 1u);
+    EXPECT_FALSE(mapping.CanReadInPlace());
+    uint8_t copy[16];
+    EXPECT_FALSE(mapping.CopyOut(copy, 0, sizeof(copy))) << "once bytes are lost, copies fail too";
+
+    // A fresh mapping of the shrunk file is whole again.
+    ASSERT_TRUE(mapping.Map(m_Path.c_str(), kPage + 100));
+    EXPECT_TRUE(mapping.CanReadInPlace());
+    EXPECT_EQ(mapping.GetLossCount(), 0u);
+    EXPECT_TRUE(CopyMatches(mapping, 0, kPage + 100));
+}
+
 TEST_F(FileMappingTest, AZeroLastByteIsFileDataWhileTheFileHoldsIt)
 {
     m_Bytes[kPage - 1] = 0;

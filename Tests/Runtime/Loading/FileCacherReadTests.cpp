@@ -160,6 +160,50 @@ TEST_F(FileCacherReadTest, BlocksInPagesPastTheEndOfAShrunkFileFailAndTheProcess
     EXPECT_FALSE(CopyFromCacher(cacher, copy, 3 * 4096, sizeof(copy))) << "a straight copy past the new end";
 }
 
+// An object being read in place when its file shrinks under a block it holds: the reader goes on
+// over zeros and, at its end, fails with a message instead of handing them out as the object's
+// bytes. Later reads copy the block from the file and see it as it now is.
+TEST_F(FileCacherReadTest, AReadDuringWhichTheFileShrinksFailsAtItsEnd)
+{
+    const std::vector<uint8_t> bytes = Pattern(4 * 4096);
+    const std::string path = m_Folder / "shrinking.bin";
+    WriteBinaryFile(path, bytes);
+    FileCacherRead cacher(path, 3 * 4096, 2); // one block spans three pages
+
+    CachedBlockReader reader;
+    reader.Open(&cacher, 0, 3 * 4096);
+    std::vector<uint8_t> first(2000);
+    reader.Read(first.data(), first.size());
+    EXPECT_EQ(memcmp(first.data(), bytes.data(), first.size()), 0);
+    ASSERT_EQ(truncate(path.c_str(), 100), 0);
+
+    // Field by field, as a transfer reads, into the pages the file no longer has.
+    LogCapture log;
+    std::vector<uint8_t> rest(3 * 4096 - first.size());
+    for (size_t offset = 0; offset < rest.size(); offset += 16)
+        reader.Read(rest.data() + offset, std::min<size_t>(16, rest.size() - offset));
+    EXPECT_FALSE(reader.HasFailed()) << "the reader does not know yet";
+    EXPECT_EQ(rest, std::vector<uint8_t>(rest.size(), 0));
+    const uint8_t* begin;
+    const uint8_t* end;
+    EXPECT_FALSE(cacher.LockBlock(0, begin, end)) << "a second reader of the held block, as a nested read is";
+    EXPECT_TRUE(log.AnyMessageContains("Block 0 of " + path + " lost bytes while it was in use")) << log.Text();
+    reader.End();
+    EXPECT_TRUE(reader.HasFailed());
+    EXPECT_TRUE(log.AnyMessageContains("lost bytes while they were read")) << log.Text();
+
+    // The block is read anew from the file, which no longer holds it whole: a plain failure,
+    // not the zeros the mapping now shows.
+    LogCapture again;
+    reader.Open(&cacher, 0, 100);
+    std::vector<uint8_t> kept(100);
+    reader.Read(kept.data(), kept.size());
+    reader.End();
+    EXPECT_TRUE(reader.HasFailed());
+    EXPECT_TRUE(again.AnyMessageContains("Could only read 100 of 12288 bytes of block 0")) << again.Text();
+    EXPECT_FALSE(cacher.IsBlockCached(0));
+}
+
 // A new block moves into the memory of the one it evicts; whatever that block held before, the
 // new one must hold its own bytes, the short last block included.
 TEST_F(FileCacherReadTest, BlocksThatReplaceEvictedOnesHoldTheirOwnBytes)
