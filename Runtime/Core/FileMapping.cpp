@@ -30,28 +30,42 @@ struct sigaction s_PreviousBusErrorAction;
 std::once_flag s_GuardInstalled;
 
 // The mappings whose lost pages the handler replaces. Slots are taken and given back with atomic
-// operations only, so the handler may look at them whatever the interrupted thread was doing.
-constexpr size_t kWatchedMappingCount = 256;
-std::atomic<FileMapping*> s_WatchedMappings[kWatchedMappingCount];
-
-bool Watch(FileMapping* mapping)
+// operations only, and the handler compares addresses with the slots' own copies of each range,
+// so it may look at them whatever any thread is doing; it touches a mapping only when the fault
+// lies in it, and a mapping is read only while it is alive.
+struct WatchedMapping
 {
-    for (std::atomic<FileMapping*>& slot : s_WatchedMappings)
+    std::atomic<FileMapping*> owner{nullptr};
+    std::atomic<uintptr_t> begin{0};
+    std::atomic<uintptr_t> end{0};
+};
+constexpr size_t kWatchedMappingCount = 256;
+WatchedMapping s_WatchedMappings[kWatchedMappingCount];
+
+bool Watch(FileMapping* mapping, const uint8_t* data, size_t length)
+{
+    for (WatchedMapping& slot : s_WatchedMappings)
     {
         FileMapping* empty = nullptr;
-        if (slot.compare_exchange_strong(empty, mapping, std::memory_order_release, std::memory_order_relaxed))
-            return true;
+        if (!slot.owner.compare_exchange_strong(empty, mapping, std::memory_order_acq_rel, std::memory_order_relaxed))
+            continue;
+        slot.begin.store(reinterpret_cast<uintptr_t>(data), std::memory_order_release);
+        slot.end.store(reinterpret_cast<uintptr_t>(data) + length, std::memory_order_release);
+        return true;
     }
     return false;
 }
 
 void StopWatching(FileMapping* mapping)
 {
-    for (std::atomic<FileMapping*>& slot : s_WatchedMappings)
+    for (WatchedMapping& slot : s_WatchedMappings)
     {
-        FileMapping* expected = mapping;
-        if (slot.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel, std::memory_order_relaxed))
-            return;
+        if (slot.owner.load(std::memory_order_acquire) != mapping)
+            continue;
+        slot.end.store(0, std::memory_order_release);
+        slot.begin.store(0, std::memory_order_release);
+        slot.owner.store(nullptr, std::memory_order_release);
+        return;
     }
 }
 
@@ -124,20 +138,23 @@ bool FileMapping::Map(const char* absolutePath, size_t length)
     m_Data = static_cast<const uint8_t*>(data);
     m_Length = length;
     m_LossCount.store(0, std::memory_order_relaxed);
-    m_Watched = Watch(this);
+    m_Watched = Watch(this, m_Data, m_Length);
     return true;
 }
 
 bool FileMapping::ReplaceLostPages(const void* address)
 {
-    const auto* byte = static_cast<const uint8_t*>(address);
-    for (std::atomic<FileMapping*>& slot : s_WatchedMappings)
+    const uintptr_t byte = reinterpret_cast<uintptr_t>(address);
+    for (WatchedMapping& slot : s_WatchedMappings)
     {
-        FileMapping* mapping = slot.load(std::memory_order_acquire);
-        if (mapping == nullptr || byte < mapping->m_Data || byte >= mapping->m_Data + mapping->m_Length)
+        const uintptr_t begin = slot.begin.load(std::memory_order_acquire);
+        const uintptr_t end = slot.end.load(std::memory_order_acquire);
+        if (byte < begin || byte >= end)
             continue;
-        const uintptr_t first = reinterpret_cast<uintptr_t>(byte) & ~uintptr_t(s_PageSize - 1);
-        const uintptr_t end = reinterpret_cast<uintptr_t>(mapping->m_Data + mapping->m_Length);
+        FileMapping* mapping = slot.owner.load(std::memory_order_acquire);
+        if (mapping == nullptr)
+            return false;
+        const uintptr_t first = byte & ~uintptr_t(s_PageSize - 1);
         // The system call itself may be made here; nothing else of the C library is.
         void* zeros = mmap(reinterpret_cast<void*>(first), end - first, PROT_READ,
                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);

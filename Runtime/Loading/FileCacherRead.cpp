@@ -203,7 +203,8 @@ bool FileCacherRead::LockBlock(size_t blockIndex, const uint8_t*& begin, const u
         uint8_t* reused = m_Blocks.size() >= m_MaximumBlockCount ? TakeOldestUnlocked() : nullptr;
         if (m_Mapping.CanReadInPlace() && InPlaceBytesPresent(blockIndex, size))
         {
-            VORTA_FREE(kMemFile, reused);
+            if (reused != nullptr)
+                VORTA_FREE(kMemFile, reused);
             block = CreateBlock(blockIndex, const_cast<uint8_t*>(m_Mapping.GetData()) + blockIndex * m_BlockSize,
                                 true);
             if (block == nullptr)
