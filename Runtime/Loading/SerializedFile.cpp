@@ -68,19 +68,16 @@ public:
         m_Cursor += size;
         return taken;
     }
-    static uint32_t Load32(const uint8_t* bytes)
+    // An unsigned 16- or 32-bit value in the file's byte order.
+    template <typename Value>
+    static Value Load(const uint8_t* bytes)
     {
-        uint32_t value;
-        memcpy(&value, bytes, 4);
-        if constexpr (kSwapped)
+        static_assert(sizeof(Value) == 2 || sizeof(Value) == 4);
+        Value value;
+        memcpy(&value, bytes, sizeof(Value));
+        if constexpr (kSwapped && sizeof(Value) == 4)
             value = __builtin_bswap32(value);
-        return value;
-    }
-    static uint16_t Load16(const uint8_t* bytes)
-    {
-        uint16_t value;
-        memcpy(&value, bytes, 2);
-        if constexpr (kSwapped)
+        else if constexpr (kSwapped)
             value = __builtin_bswap16(value);
         return value;
     }
@@ -342,13 +339,14 @@ bool ReadMetadata(SerializedFile& file, int version, size_t dataOffset, const ui
     {
         const uint8_t* entry = cursor.TakeChecked(entrySize);
         // Of an 8-byte path ID only the low half is kept.
-        const int32_t pathID = static_cast<int32_t>(Cursor::Load32(pathIDSize == 8 && kSwapped ? entry + 4 : entry));
+        const uint8_t* lowHalf = pathIDSize == 8 && kSwapped ? entry + 4 : entry;
+        const int32_t pathID = static_cast<int32_t>(Cursor::template Load<uint32_t>(lowHalf));
         entry += pathIDSize;
-        const uint32_t start = Cursor::Load32(entry);
-        const uint32_t size = Cursor::Load32(entry + 4);
-        const uint32_t typeID = Cursor::Load32(entry + 8);
-        const uint16_t classID = Cursor::Load16(entry + 12);
-        const uint16_t destroyed = Cursor::Load16(entry + 14);
+        const uint32_t start = Cursor::template Load<uint32_t>(entry);
+        const uint32_t size = Cursor::template Load<uint32_t>(entry + 4);
+        const uint32_t typeID = Cursor::template Load<uint32_t>(entry + 8);
+        const uint16_t classID = Cursor::template Load<uint16_t>(entry + 12);
+        const uint16_t destroyed = Cursor::template Load<uint16_t>(entry + 14);
 
         // A table cut short by a bad entry keeps only the entries before it.
         if (static_cast<int32_t>(start) < 0 || static_cast<int32_t>(size) < 0)
