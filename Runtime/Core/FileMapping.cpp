@@ -202,13 +202,27 @@ bool FileMapping::CopyOut(void* destination, size_t offset, size_t size) const
     memcpy(destination, m_Data + offset, size);
     std::atomic_signal_fence(std::memory_order_seq_cst);
     t_ActiveCopy = outer;
-    // Bytes past the end of a shrunk file read as zeros, so only a copy ending in one can have
-    // read past it.
-    return static_cast<const uint8_t*>(destination)[size - 1] != 0 || FileStillHolds(offset + size);
+    return EndIsInFile(static_cast<const uint8_t*>(destination)[size - 1], offset + size);
 }
 
-bool FileMapping::FileStillHolds(size_t end) const
+bool FileMapping::HoldsRange(size_t offset, size_t size) const
 {
+    if (!CanReadInPlace() || offset > m_Length || m_Length - offset < size)
+        return false;
+    if (size == 0)
+        return true;
+    const uint32_t losses = GetLossCount();
+    const uint8_t last = *static_cast<const volatile uint8_t*>(m_Data + offset + size - 1);
+    // The touch above must come before the second look at the count: a lost page found there is
+    // counted by the handler, on this thread.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    return GetLossCount() == losses && EndIsInFile(last, offset + size);
+}
+
+bool FileMapping::EndIsInFile(uint8_t lastByte, size_t end) const
+{
+    if (lastByte != 0)
+        return true;
     struct stat status;
     return fstat(m_Descriptor, &status) == 0 && status.st_size >= 0 && static_cast<size_t>(status.st_size) >= end;
 }

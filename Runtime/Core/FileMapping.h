@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // A read-only mapping of the first bytes of a file, for readers that copy pieces of it into
-// buffers of their own. A copy out of the mapping costs no system call, where a positioned read
+// buffers of their own or read it in place. Neither costs a system call, where a positioned read
 // costs one per piece.
 //
 // A file may shrink while it is mapped. Its pages wholly past the new end then cannot be read:
@@ -45,9 +45,10 @@ public:
     const uint8_t* GetData() const { return m_Data; }
     // How often pages of the mapping were found lost; it only grows.
     uint32_t GetLossCount() const { return m_LossCount.load(std::memory_order_acquire); }
-    // True when the file still holds [0, end): a range read in place whose last byte is zero may
-    // lie past the end of a file that shrank inside that page.
-    bool FileStillHolds(size_t end) const;
+    // True when the file still holds every byte of the range, so that it may be read in place:
+    // its last byte is touched (a lost page there is counted) and, when it reads zero, the file
+    // is asked for its size. False too when the range lies outside the mapping.
+    bool HoldsRange(size_t offset, size_t size) const;
 
     // Copies size bytes from offset. False when the range does not lie inside the mapping or
     // the file no longer holds all of it; the destination's bytes are undefined then.
@@ -58,6 +59,10 @@ public:
     static bool ReplaceLostPages(const void* address);
 
 private:
+    // Bytes past the end of a shrunk file read as zeros, so only a range ending in a zero byte
+    // can lie past it.
+    bool EndIsInFile(uint8_t lastByte, size_t end) const;
+
     int m_Descriptor = -1;
     bool m_Watched = false;
     std::atomic<uint32_t> m_LossCount{0};

@@ -18,17 +18,21 @@ LeafPosition PositionInLeaf(uintptr_t address)
 }
 }
 
+void PointerPresenceTable::RecordInLeaf(Leaf& leaf, uintptr_t address)
+{
+    const LeafPosition position = PositionInLeaf(address);
+    if ((leaf.bits[position.word] & position.mask) != 0)
+        return;
+    leaf.bits[position.word] |= position.mask;
+    ++leaf.count;
+}
+
 bool PointerPresenceTable::Insert(const void* address)
 {
     const uintptr_t key = reinterpret_cast<uintptr_t>(address);
     if (m_LastLeaf != nullptr && LeafPrefix(key) == m_LastLeafPrefix)
     {
-        const LeafPosition position = PositionInLeaf(key);
-        if ((m_LastLeaf->bits[position.word] & position.mask) == 0)
-        {
-            m_LastLeaf->bits[position.word] |= position.mask;
-            ++m_LastLeaf->count;
-        }
+        RecordInLeaf(*m_LastLeaf, key);
         return true;
     }
 
@@ -67,13 +71,9 @@ bool PointerPresenceTable::Insert(const void* address)
     m_LastLeafPrefix = LeafPrefix(key);
     m_LastBottom = *slots[kLevelCount - 1];
     m_LastBottomPrefix = BottomPrefix(key);
-    const LeafPosition position = PositionInLeaf(key);
-    if (leaf->bits[position.word] & position.mask)
-        return true;
-    leaf->bits[position.word] |= position.mask;
-    ++leaf->count;
+    RecordInLeaf(*leaf, key);
 
-    // Nodes below the first new one are new too: each is one more child of its parent.
+    // Nodes below the first new one (none when the block was recorded already) are new too: each is one more child of its parent.
     for (int level = firstCreated; level <= kLevelCount; ++level)
     {
         m_BookkeepingBytes += LowLevelAllocator::GetSize(*slots[level]);
@@ -95,15 +95,9 @@ bool PointerPresenceTable::InsertBelowLastBottom(uintptr_t address)
         m_BookkeepingBytes += LowLevelAllocator::GetSize(node);
         ++*static_cast<size_t*>(m_LastBottom);
     }
-    Leaf* leaf = static_cast<Leaf*>(*slot);
-    m_LastLeaf = leaf;
+    m_LastLeaf = static_cast<Leaf*>(*slot);
     m_LastLeafPrefix = LeafPrefix(address);
-    const LeafPosition position = PositionInLeaf(address);
-    if ((leaf->bits[position.word] & position.mask) == 0)
-    {
-        leaf->bits[position.word] |= position.mask;
-        ++leaf->count;
-    }
+    RecordInLeaf(*m_LastLeaf, address);
     return true;
 }
 

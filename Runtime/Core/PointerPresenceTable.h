@@ -64,6 +64,8 @@ private:
     // leaf nearby then needs one level instead of the walk.
     static uintptr_t BottomPrefix(uintptr_t address) { return address >> kLevelShift[kLevelCount - 2]; }
     bool InsertBelowLastBottom(uintptr_t address);
+    // Sets the block's bit and counts it, unless it is set already.
+    static void RecordInLeaf(Leaf& leaf, uintptr_t address);
     void* m_Root = nullptr;
     size_t m_BookkeepingBytes = 0;
     Leaf* m_LastLeaf = nullptr;

@@ -5,7 +5,6 @@
 #include "Runtime/Core/PathNameUtility.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 FileCacherRead::FileCacherRead(std::string_view path, size_t blockSize, size_t maximumBlockCount)
@@ -140,19 +139,6 @@ FileCacheBlock* FileCacherRead::CreateBlock(size_t blockIndex, uint8_t* data, bo
     return block;
 }
 
-bool FileCacherRead::InPlaceBytesPresent(size_t blockIndex, size_t size) const
-{
-    const size_t end = blockIndex * m_BlockSize + size;
-    const uint32_t losses = m_Mapping.GetLossCount();
-    // Touching the block's last byte finds a lost page there (the count moves) or, reading zero,
-    // possibly the zeros past the end of a file that shrank inside that page.
-    const uint8_t last = *static_cast<const volatile uint8_t*>(m_Mapping.GetData() + end - 1);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    if (m_Mapping.GetLossCount() != losses)
-        return false;
-    return last != 0 || m_Mapping.FileStillHolds(end);
-}
-
 bool FileCacherRead::FillBlock(FileCacheBlock& block)
 {
     const size_t size = BytesInBlock(block.blockIndex);
@@ -201,7 +187,7 @@ bool FileCacherRead::LockBlock(size_t blockIndex, const uint8_t*& begin, const u
         // The evicted block's memory holds the new block: reading a file front to back then
         // allocates nothing once the cache is full.
         uint8_t* reused = m_Blocks.size() >= m_MaximumBlockCount ? TakeOldestUnlocked() : nullptr;
-        if (m_Mapping.CanReadInPlace() && InPlaceBytesPresent(blockIndex, size))
+        if (m_Mapping.HoldsRange(blockIndex * m_BlockSize, size))
         {
             if (reused != nullptr)
                 VORTA_FREE(kMemFile, reused);

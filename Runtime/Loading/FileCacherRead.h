@@ -51,8 +51,6 @@ private:
     // Uses data (a block's memory, taken over) when given, else allocates; an in-place block's
     // data is the mapping's.
     FileCacheBlock* CreateBlock(size_t blockIndex, uint8_t* data = nullptr, bool inPlace = false);
-    // True when the mapping still holds every byte of the block, so that it can be read in place.
-    bool InPlaceBytesPresent(size_t blockIndex, size_t size) const;
     bool FillBlock(FileCacheBlock& block);
     // Bytes from the mapping when it has them, else from a positioned read of the file.
     size_t ReadFromFile(size_t position, void* destination, size_t size);

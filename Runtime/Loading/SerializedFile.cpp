@@ -29,26 +29,8 @@ public:
     {
     }
 
-    bool Read32(uint32_t& value)
-    {
-        if (Remaining() < 4)
-            return false;
-        memcpy(&value, m_Cursor, 4);
-        if constexpr (kSwapped)
-            value = __builtin_bswap32(value);
-        m_Cursor += 4;
-        return true;
-    }
-    bool Read16(uint16_t& value)
-    {
-        if (Remaining() < 2)
-            return false;
-        memcpy(&value, m_Cursor, 2);
-        if constexpr (kSwapped)
-            value = __builtin_bswap16(value);
-        m_Cursor += 2;
-        return true;
-    }
+    bool Read32(uint32_t& value) { return ReadValue(value); }
+    bool Read16(uint16_t& value) { return ReadValue(value); }
     // The bytes up to the next zero; false when the block ends before one.
     template <typename String>
     bool ReadString(String& value)
@@ -67,6 +49,14 @@ public:
         const uint8_t* taken = m_Cursor;
         m_Cursor += size;
         return taken;
+    }
+    template <typename Value>
+    bool ReadValue(Value& value)
+    {
+        if (Remaining() < sizeof(Value))
+            return false;
+        value = Load<Value>(TakeChecked(sizeof(Value)));
+        return true;
     }
     // An unsigned 16- or 32-bit value in the file's byte order.
     template <typename Value>

@@ -16,6 +16,17 @@ auto OnAnotherThread(Function function)
     std::thread([&] { result = function(); }).join();
     return result;
 }
+
+// True when another thread finds the mutex free: it takes it and gives it back.
+bool AnotherThreadCanTake(Mutex& mutex)
+{
+    return OnAnotherThread([&] {
+        const bool taken = mutex.TryLock();
+        if (taken)
+            mutex.Unlock();
+        return taken;
+    });
+}
 }
 
 TEST(Mutex, AThreadMayLockAMutexItAlreadyHolds)
@@ -27,14 +38,9 @@ TEST(Mutex, AThreadMayLockAMutexItAlreadyHolds)
     mutex.Unlock();
     mutex.Unlock();
     // Still held once.
-    EXPECT_FALSE(OnAnotherThread([&] { return mutex.TryLock(); }));
+    EXPECT_FALSE(AnotherThreadCanTake(mutex));
     mutex.Unlock();
-    EXPECT_TRUE(OnAnotherThread([&] {
-        const bool taken = mutex.TryLock();
-        if (taken)
-            mutex.Unlock();
-        return taken;
-    }));
+    EXPECT_TRUE(AnotherThreadCanTake(mutex));
 }
 
 TEST(Mutex, IsLockedAnswersWhetherAnotherThreadHoldsIt)
@@ -47,12 +53,7 @@ TEST(Mutex, IsLockedAnswersWhetherAnotherThreadHoldsIt)
     mutex.Unlock();
     EXPECT_FALSE(OnAnotherThread([&] { return mutex.IsLocked(); }));
     // IsLocked left no lock behind.
-    EXPECT_TRUE(OnAnotherThread([&] {
-        const bool taken = mutex.TryLock();
-        if (taken)
-            mutex.Unlock();
-        return taken;
-    }));
+    EXPECT_TRUE(AnotherThreadCanTake(mutex));
 }
 
 TEST(Mutex, LockKeepsOtherThreadsOut)
@@ -146,12 +147,7 @@ TEST(Mutex, AnUnlockByAThreadThatDoesNotHoldItChangesNothing)
     EXPECT_FALSE(OnAnotherThread([&] { return mutex.IsLocked(); }));
     // A free mutex unlocked by mistake stays usable.
     mutex.Unlock();
-    EXPECT_TRUE(OnAnotherThread([&] {
-        const bool takenOnce = mutex.TryLock();
-        if (takenOnce)
-            mutex.Unlock();
-        return takenOnce;
-    }));
+    EXPECT_TRUE(AnotherThreadCanTake(mutex));
 }
 
 TEST(Mutex, TheHoldCountIsTheCallingThreadsOwn)
