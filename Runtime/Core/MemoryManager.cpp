@@ -20,6 +20,17 @@
 #include <new>
 #include <utility>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VORTA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORTA_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if VORTA_ADDRESS_SANITIZER
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace
 {
 // The manager and the allocators it makes are never taken from a heap: the first allocation of
@@ -549,6 +560,21 @@ void* AllocateForNewOrThrow(size_t size, size_t alignment, const char* file)
 }
 
 void FreeForDelete(void* pointer) noexcept { ManagerInstance().Deallocate(pointer, kMemNewDelete); }
+
+// A new[] of a type with a destructor stores the element count in front of the elements, and
+// clang's AddressSanitizer marks that word unreadable until the matching delete[]. Our heaps keep
+// their free-list links where the count was, so the word is made ordinary memory again before the
+// block goes back. The count sits at most one alignment unit into the block.
+void FreeArrayForDelete(void* pointer, size_t alignment) noexcept
+{
+#if VORTA_ADDRESS_SANITIZER
+    if (pointer != nullptr)
+        __asan_unpoison_memory_region(pointer, alignment);
+#else
+    (void)alignment;
+#endif
+    FreeForDelete(pointer);
+}
 }
 
 // The global forms serve the whole process (the test framework and the standard library too),
@@ -582,20 +608,35 @@ void* operator new[](size_t size, std::align_val_t alignment, const std::nothrow
 }
 
 void operator delete(void* pointer) noexcept { FreeForDelete(pointer); }
-void operator delete[](void* pointer) noexcept { FreeForDelete(pointer); }
+void operator delete[](void* pointer) noexcept
+{
+    FreeArrayForDelete(pointer, __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+}
 void operator delete(void* pointer, size_t) noexcept { FreeForDelete(pointer); }
-void operator delete[](void* pointer, size_t) noexcept { FreeForDelete(pointer); }
+void operator delete[](void* pointer, size_t) noexcept
+{
+    FreeArrayForDelete(pointer, __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+}
 void operator delete(void* pointer, const std::nothrow_t&) noexcept { FreeForDelete(pointer); }
-void operator delete[](void* pointer, const std::nothrow_t&) noexcept { FreeForDelete(pointer); }
+void operator delete[](void* pointer, const std::nothrow_t&) noexcept
+{
+    FreeArrayForDelete(pointer, __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+}
 void operator delete(void* pointer, std::align_val_t) noexcept { FreeForDelete(pointer); }
-void operator delete[](void* pointer, std::align_val_t) noexcept { FreeForDelete(pointer); }
+void operator delete[](void* pointer, std::align_val_t alignment) noexcept
+{
+    FreeArrayForDelete(pointer, static_cast<size_t>(alignment));
+}
 void operator delete(void* pointer, size_t, std::align_val_t) noexcept { FreeForDelete(pointer); }
-void operator delete[](void* pointer, size_t, std::align_val_t) noexcept { FreeForDelete(pointer); }
+void operator delete[](void* pointer, size_t, std::align_val_t alignment) noexcept
+{
+    FreeArrayForDelete(pointer, static_cast<size_t>(alignment));
+}
 void operator delete(void* pointer, std::align_val_t, const std::nothrow_t&) noexcept
 {
     FreeForDelete(pointer);
 }
-void operator delete[](void* pointer, std::align_val_t, const std::nothrow_t&) noexcept
+void operator delete[](void* pointer, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
-    FreeForDelete(pointer);
+    FreeArrayForDelete(pointer, static_cast<size_t>(alignment));
 }

@@ -34,6 +34,30 @@ void* Opaque(void* pointer)
 void* s_EarlyTextureBlock = MallocWithLabel(48, kMemTexture, 16, __FILE__, __LINE__);
 BaseAllocator* s_EarlyTextureOwner = GetMemoryManager().GetAllocatorContainingPtr(s_EarlyTextureBlock);
 
+// Arrays of objects with destructors, each made with the element count in front of it. Several of
+// them, so that some sit right after their header and the heap's links land on the count.
+int s_TalliesDestroyed = 0;
+struct Tally
+{
+    ~Tally() { ++s_TalliesDestroyed; }
+    int value = 7;
+};
+struct alignas(64) WideTally
+{
+    ~WideTally() { ++s_TalliesDestroyed; }
+    char bytes[64] = {};
+};
+constexpr int kEarlyArrays = 8;
+std::vector<Tally*> MakeEarlyTallies()
+{
+    std::vector<Tally*> arrays;
+    for (int i = 0; i < kEarlyArrays; ++i)
+        arrays.push_back(new Tally[i + 1]);
+    return arrays;
+}
+std::vector<Tally*> s_EarlyTallies = MakeEarlyTallies();
+WideTally* s_EarlyWideTallies = new WideTally[3];
+
 class MemoryManagerTest : public ::testing::Test
 {
 protected:
@@ -496,6 +520,36 @@ TEST_F(MemoryManagerTest, AlignedNewHonoursTheTypesAlignment)
     }
     for (Wide* object : objects)
         delete object;
+}
+
+// The fallback heap reuses the bytes of a returned block for its own links, the element count of
+// an array included (a sanitizer build checks that the count's bytes are handed back first).
+TEST_F(MemoryManagerTest, ArraysOfObjectsWithDestructorsGoBackToTheFallbackHeap)
+{
+    if (s_EarlyTallies.empty())
+        GTEST_SKIP() << "the arrays made at start-up were freed by an earlier repetition";
+    BaseAllocator* fallback = Manager().GetAllocatorContainingPtr(s_EarlyTallies[0]);
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_STREQ(fallback->GetName(), "ALLOC_FALLBACK");
+    EXPECT_EQ(Manager().GetAllocatorContainingPtr(s_EarlyWideTallies), fallback);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(s_EarlyWideTallies) % 64, 0u);
+
+    const size_t usedBefore = fallback->GetUsedBytes();
+    s_TalliesDestroyed = 0;
+    // Every other array first, while its neighbours are still in use, then the rest.
+    for (int start : {0, 1})
+    {
+        for (int i = start; i < kEarlyArrays; i += 2)
+        {
+            EXPECT_EQ(s_EarlyTallies[i][i].value, 7);
+            delete[] s_EarlyTallies[i];
+        }
+    }
+    delete[] s_EarlyWideTallies;
+    EXPECT_EQ(s_TalliesDestroyed, kEarlyArrays * (kEarlyArrays + 1) / 2 + 3);
+    EXPECT_LT(fallback->GetUsedBytes(), usedBefore);
+    s_EarlyTallies.clear();
+    s_EarlyWideTallies = nullptr;
 }
 
 TEST_F(MemoryManagerTest, RegisteringAnExternalKeyTwiceLogsOnceAndKeepsTheFirstEntry)
