@@ -35,8 +35,10 @@ public:
     template <typename String>
     bool ReadString(String& value)
     {
+        // An empty block may have no storage at all, and memchr must not be handed null.
+        const size_t remaining = Remaining();
         const uint8_t* terminator =
-            static_cast<const uint8_t*>(memchr(m_Cursor, 0, Remaining()));
+            remaining != 0 ? static_cast<const uint8_t*>(memchr(m_Cursor, 0, remaining)) : nullptr;
         const uint8_t* stop = terminator != nullptr ? terminator : m_End;
         value.assign(reinterpret_cast<const char*>(m_Cursor), static_cast<size_t>(stop - m_Cursor));
         m_Cursor = terminator != nullptr ? terminator + 1 : m_End;

@@ -122,6 +122,8 @@ TEST_F(SerializedFileCorruptionTest, EachCorruptCopyFailsWithAMessageNamingTheFi
         {"metadata beyond the file", setHeader(0, fileSize), "bytes of metadata after the header"},
         {"endianness byte 2", [](std::vector<uint8_t>& f) { f[16] = 2; }, "endianness byte is 2"},
         {"metadata cut before the platform", setHeader(0, 10), "ends before the target platform"},
+        {"no metadata at all", setHeader(0, 0),
+         "the engine version string has no terminator before the end of the metadata block (0 bytes)"},
         {"metadata cut inside the table", setHeader(0, kEntry + 30 - 20),
          "the object table of 3 entries needs 60 bytes at metadata offset 24, but the metadata "
          "block ends at 54"},
