@@ -19,16 +19,10 @@ public:
 
     void Lock()
     {
-        const pthread_t self = pthread_self();
-        if (m_Owner.load(std::memory_order_relaxed) == self)
-        {
-            ++m_Depth;
+        if (TryLock())
             return;
-        }
-        int expected = kFree;
-        if (!m_State.compare_exchange_strong(expected, kHeld, std::memory_order_acquire, std::memory_order_relaxed))
-            WaitAndLock();
-        m_Owner.store(self, std::memory_order_relaxed);
+        WaitAndLock();
+        m_Owner.store(pthread_self(), std::memory_order_relaxed);
         m_Depth = 1;
     }
 

@@ -73,7 +73,8 @@ bool PointerPresenceTable::Insert(const void* address)
     m_LastBottomPrefix = BottomPrefix(key);
     RecordInLeaf(*leaf, key);
 
-    // Nodes below the first new one (none when the block was recorded already) are new too: each is one more child of its parent.
+    // Nodes below the first new one (none when the block was recorded already) are new too:
+    // each is one more child of its parent.
     for (int level = firstCreated; level <= kLevelCount; ++level)
     {
         m_BookkeepingBytes += LowLevelAllocator::GetSize(*slots[level]);

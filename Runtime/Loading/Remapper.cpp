@@ -62,6 +62,15 @@ const uint64_t* RemapperTable::Find(uint64_t key) const
     return group != nullptr && (group->used & (1u << lane)) != 0 ? &group->values[lane] : nullptr;
 }
 
+RemapperTable::Group& RemapperTable::FreeGroupFor(Group* groups, size_t groupCount, uint64_t tag)
+{
+    const size_t mask = groupCount - 1;
+    size_t index = Hash(tag) & mask;
+    while (groups[index].tag != kNoGroup)
+        index = (index + 1) & mask;
+    return groups[index];
+}
+
 bool RemapperTable::Grow()
 {
     const size_t count = m_GroupCount == 0 ? kMinGroups : m_GroupCount * 2;
@@ -73,16 +82,11 @@ bool RemapperTable::Grow()
         groups[i].tag = kNoGroup;
         groups[i].used = 0;
     }
-    const size_t mask = count - 1;
     for (size_t i = 0; i < m_GroupCount; ++i)
     {
         const Group& old = m_Groups[i];
-        if (old.tag == kNoGroup)
-            continue;
-        size_t index = Hash(old.tag) & mask;
-        while (groups[index].tag != kNoGroup)
-            index = (index + 1) & mask;
-        groups[index] = old;
+        if (old.tag != kNoGroup)
+            FreeGroupFor(groups, count, old.tag) = old;
     }
     VORTA_FREE(kMemSerialization, m_Groups);
     m_Groups = groups;
@@ -101,11 +105,7 @@ bool RemapperTable::Insert(uint64_t key, uint64_t value)
     {
         if ((m_UsedGroups + 1) * 2 > m_GroupCount && !Grow())
             return false;
-        const size_t mask = m_GroupCount - 1;
-        size_t index = Hash(tag) & mask;
-        while (m_Groups[index].tag != kNoGroup)
-            index = (index + 1) & mask;
-        group = &m_Groups[index];
+        group = &FreeGroupFor(m_Groups, m_GroupCount, tag);
         group->tag = tag;
         group->used = 0;
         ++m_UsedGroups;

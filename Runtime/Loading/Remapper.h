@@ -36,7 +36,8 @@ class RemapperTable
 {
 public:
     static constexpr uint64_t kEmptyKey = 0;
-    static constexpr size_t kGroupSize = 8;
+    static constexpr int kLaneBits = 3;
+    static constexpr size_t kGroupSize = size_t(1) << kLaneBits;
     static constexpr size_t kMinGroups = 16;
 
     RemapperTable() = default;
@@ -77,9 +78,9 @@ private:
         uint64_t values[kGroupSize];
     };
 
-    static uint64_t TagOf(uint64_t key) { return (key >> 3) + 1; }
+    static uint64_t TagOf(uint64_t key) { return (key >> kLaneBits) + 1; }
     static size_t LaneOf(uint64_t key) { return static_cast<size_t>(key & (kGroupSize - 1)); }
-    static uint64_t KeyOf(uint64_t tag, size_t lane) { return ((tag - 1) << 3) | lane; }
+    static uint64_t KeyOf(uint64_t tag, size_t lane) { return ((tag - 1) << kLaneBits) | lane; }
     static size_t Hash(uint64_t tag)
     {
         tag ^= tag >> 33;
@@ -89,6 +90,8 @@ private:
     }
     // The group holding the tag, or null.
     Group* FindGroup(uint64_t tag) const;
+    // The first free group of the tag's probe sequence in an array with a free group.
+    static Group& FreeGroupFor(Group* groups, size_t groupCount, uint64_t tag);
     bool Grow();
 
     Group* m_Groups = nullptr;
