@@ -123,7 +123,7 @@ bool CheckShaderFiles(const std::vector<std::string>& paths, std::string& report
                 << error.message << "\n";
         if (!shader)
         {
-            if (!errors.HasErrors())
+            if (errors.IsEmpty())
                 out << path << ": error: no sub-shader can run on this device\n";
             allGood = false;
             continue;

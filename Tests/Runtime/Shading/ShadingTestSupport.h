@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Runtime/Shading/FastPropertyName.h"
+#include "Runtime/Shading/Glyphon/GlyphonParser.h"
+#include "Runtime/Shading/Glyphon/GlyphonScanner.h"
+#include "Runtime/Shading/Glyphon/ShaderErrors.h"
+#include "Runtime/Shading/ShaderCaps.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ShadingTest
+{
+struct Parsed
+{
+    std::unique_ptr<Glyphon::ParserShader> tree;
+    ShaderErrors errors;
+    int result = -1;
+
+    // Every message as "line: text", warnings marked.
+    std::string Messages() const
+    {
+        std::string all;
+        for (const ShaderError& error : errors.GetErrors())
+            all += std::to_string(error.line) + ": " + (error.warning ? "warning: " : "") + error.message + "\n";
+        return all;
+    }
+};
+
+inline std::unique_ptr<Parsed> Parse(const std::string& text, int rendererKind = Glyphon::kRendererGLES20)
+{
+    auto parsed = std::make_unique<Parsed>();
+    parsed->tree = Glyphon::ParseShaderText(text.data(), text.size(), rendererKind, parsed->errors, &parsed->result);
+    return parsed;
+}
+
+// The first pass of the first subshader of a text that holds one.
+inline const Glyphon::ParserPass& FirstPass(const Parsed& parsed)
+{
+    return static_cast<const Glyphon::ParserPass&>(*parsed.tree->subShaders.at(0)->passes.at(0));
+}
+
+// A shader around the given pass body: Shader "T" { SubShader { Pass { body } } }.
+inline std::string WithPass(const std::string& body)
+{
+    return "Shader \"T\" { SubShader { Pass { " + body + " } } }";
+}
+
+inline int PropertyID(const char* name) { return FastPropertyName(name).index; }
+
+// Restores the device record a test changed.
+class ScopedCaps
+{
+public:
+    explicit ScopedCaps(const ShaderCaps& caps) : m_Saved(GetShaderCaps()) { SetShaderCaps(caps); }
+    ~ScopedCaps() { SetShaderCaps(m_Saved); }
+
+private:
+    ShaderCaps m_Saved;
+};
+} // namespace ShadingTest
