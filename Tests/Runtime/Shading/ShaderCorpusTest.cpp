@@ -83,8 +83,7 @@ TEST(ShaderCorpusTest, EveryShaderParsesAndBuildsOnThisDevice)
 // compiler, once for its VERTEX block and once for its FRAGMENT block.
 TEST(ShaderCorpusTest, GlesProgramTextsCompileWithAnIndependentCompiler)
 {
-    if (RunCommand("glslangValidator --version").status != 0)
-        GTEST_SKIP() << "glslangValidator is not installed";
+    ASSERT_EQ(RunCommand("glslangValidator --version").status, 0) << "glslangValidator (glslang-tools) is missing";
     TemporaryFolder folder;
     ASSERT_FALSE(folder.Path().empty());
     int compiled = 0;
