@@ -1,18 +1,9 @@
 #pragma once
 
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/Loading/FrameDevice.h"
 
 #include <cstdint>
-
-// The capabilities of the graphics device, filled when the device is created.
-struct GraphicsCaps
-{
-    int32_t maxVaryings = 8;
-    // Whether textures and render targets can be read and written in sRGB.
-    bool hasSRGBReadWrite = false;
-};
-
-GraphicsCaps& GetGraphicsCaps();
 
 // The graphics device as the engine drives it; the player loop drives its frame side
 // (FrameDevice) through the loading library.
