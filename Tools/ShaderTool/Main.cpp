@@ -14,7 +14,8 @@ int main(int argc, char** argv)
         std::fputs(usage, stderr);
         return 2;
     }
-    ShaderCaps caps = ShaderCaps::GLES20Mesa();
+    DeviceCapabilities caps;
+    ShaderCapsByName("gles20", caps);
     std::vector<std::string> files;
     for (int i = 2; i < argc; ++i)
     {
@@ -36,7 +37,7 @@ int main(int argc, char** argv)
         std::fputs(usage, stderr);
         return 2;
     }
-    SetShaderCaps(caps);
+    GetGraphicsCaps() = caps;
     std::string report;
     const bool ok = CheckShaderFiles(files, report);
     std::fputs(report.c_str(), stdout);

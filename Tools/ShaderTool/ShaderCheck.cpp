@@ -7,31 +7,43 @@
 #include "Runtime/Shading/Glyphon/ShaderBuilder.h"
 #include "Runtime/Shading/Glyphon/ShaderErrors.h"
 #include "Runtime/Shading/ShaderKeywords.h"
+#include "Runtime/Shading/ShaderRendererKind.h"
 #include "Tools/ShaderTool/ShaderFileSet.h"
 
 #include <filesystem>
 #include <set>
 #include <sstream>
 
-bool ShaderCapsByName(const std::string& name, ShaderCaps& caps)
+bool ShaderCapsByName(const std::string& name, DeviceCapabilities& caps)
 {
-    if (name == "gles20")
-    {
-        caps = ShaderCaps::GLES20Mesa();
-        return true;
-    }
+    if (name != "gles20" && name != "reduced")
+        return false;
+    caps = DeviceCapabilities();
+    // What the device reads from Mesa's ES 2.0 driver: the fixed values of the ES 2.0 device and
+    // the extensions llvmpipe offers (min/max blending and full non-power-of-two support, no
+    // shadow samplers), with the combined texture units clamped to 8.
+    caps.rendererName = "llvmpipe";
+    caps.hasFixedFunction = true;
+    caps.hasGLSL = true;
+    caps.hasBlendSquare = true;
+    caps.hasSeparateAlphaBlend = true;
+    caps.hasBlendSubtract = true;
+    caps.hasBlendMinMax = true;
+    caps.hasBlendLogicOps = false;
+    caps.hasRenderTextures = true;
+    caps.npotSupport = 2;
+    caps.npotRenderTextureSupport = 2;
+    caps.hasShadowSamplers = false;
+    caps.hasGrabPass = true;
+    caps.maxTextureUnits = caps.maxTexCoords = caps.maxTextureImageUnits = 8;
     if (name == "reduced")
     {
-        // A device without fixed-function emulation, grab passes, min/max blending or shadow
-        // samplers, with one texture unit.
-        caps = ShaderCaps::GLES20Mesa();
         caps.hasFixedFunction = false;
         caps.hasGrabPass = false;
         caps.hasBlendMinMax = false;
-        caps.maxTextureUnits = 1;
-        return true;
+        caps.maxTextureUnits = caps.maxTexCoords = caps.maxTextureImageUnits = 1;
     }
-    return false;
+    return true;
 }
 
 namespace
@@ -115,7 +127,7 @@ bool CheckShaderFiles(const std::vector<std::string>& paths, std::string& report
         ShaderErrors errors;
         std::unique_ptr<Glyphon::ParserShader> tree;
         std::unique_ptr<Glyphon::RuntimeShader> shader = Glyphon::ParseAndBuildShader(
-            text.data(), text.size(), &files, tree, errors, GetShaderCaps().rendererKind);
+            text.data(), text.size(), &files, tree, errors, GetShaderRendererKind());
         if (shader)
             shader->SelectSubShaders();
         for (const ShaderError& error : errors.GetErrors())

@@ -3,7 +3,7 @@
 #include "Runtime/Shading/Glyphon/GlyphonParser.h"
 #include "Runtime/Shading/Glyphon/ShaderBuilder.h"
 #include "Runtime/Shading/Glyphon/ShaderErrors.h"
-#include "Runtime/Shading/ShaderCaps.h"
+#include "Runtime/Shading/ShaderRendererKind.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -29,7 +29,7 @@ void ShaderFileSet::AddFile(const std::string& path)
     // Only the name is needed here; the shader is built when someone asks for it.
     ShaderErrors errors;
     const std::string saved = Glyphon::GetCurrentShaderName();
-    Glyphon::ParseShaderText(text.data(), text.size(), GetShaderCaps().rendererKind, errors);
+    Glyphon::ParseShaderText(text.data(), text.size(), GetShaderRendererKind(), errors);
     const std::string name = Glyphon::GetCurrentShaderName();
     Glyphon::SetCurrentShaderName(saved);
     if (!name.empty() && !m_ByName.count(name))
@@ -67,7 +67,7 @@ const Glyphon::RuntimeShader* ShaderFileSet::FindShader(const std::string& name)
             ShaderErrors errors;
             std::unique_ptr<Glyphon::ParserShader> tree;
             entry.shader = Glyphon::ParseAndBuildShader(text.data(), text.size(), this, tree, errors,
-                                                        GetShaderCaps().rendererKind);
+                                                        GetShaderRendererKind());
             if (entry.shader)
                 entry.shader->SelectSubShaders();
             Glyphon::SetCurrentShaderName(saved);

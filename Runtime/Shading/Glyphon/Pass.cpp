@@ -4,7 +4,7 @@
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Shading/Glyphon/Program.h"
 #include "Runtime/Shading/Glyphon/PropertySheet.h"
-#include "Runtime/Shading/ShaderCaps.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
 
 namespace Glyphon
 {
@@ -63,7 +63,7 @@ bool Pass::IsShadowPass() const
 
 bool Pass::IsSupported(const PropertySheet& sheet)
 {
-    const ShaderCaps& caps = GetShaderCaps();
+    const DeviceCapabilities& caps = GetGraphicsCaps();
     if (type == kPassGrab)
         return caps.hasRenderTextures && caps.npotRenderTextureSupport > 0 && caps.hasGrabPass;
     const bool hasPrograms = state.GetProgram(kProgramVertex) && state.GetProgram(kProgramFragment);

@@ -1,7 +1,8 @@
 #include "Runtime/Shading/Glyphon/Program.h"
 
 #include "Runtime/Shading/Glyphon/PropertySheet.h"
-#include "Runtime/Shading/ShaderCaps.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/Shading/ShaderRendererKind.h"
 #include "Runtime/Shading/ShaderKeywords.h"
 
 #include <bit>
@@ -41,7 +42,7 @@ void Program::AddSubProgram(std::unique_ptr<SubProgram> subProgram, uint64_t key
     m_HasVariants = true;
     const GpuProgram* gpu = subProgram->GetGpuProgram();
     if (m_Variants.size() < m_Capacity &&
-        ((gpu && gpu->IsSupported()) || GetShaderCaps().rendererKind == 4))
+        ((gpu && gpu->IsSupported()) || GetShaderRendererKind() == 4))
     {
         m_Variants.push_back(std::move(subProgram));
         m_Masks.push_back(keywordMask);

@@ -7,7 +7,7 @@
 #include "Runtime/Shading/Glyphon/PropertySheet.h"
 #include "Runtime/Shading/Glyphon/RuntimeShader.h"
 #include "Runtime/Shading/Glyphon/ShaderErrors.h"
-#include "Runtime/Shading/ShaderCaps.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/Shading/ShaderKeywords.h"
 
 #include <map>
@@ -177,7 +177,7 @@ Program* BuildProgram(const ParserProgram& parsed, ShaderErrors& errors, PassPro
             if (gpu && gpu->IsSupported())
                 continue;
         }
-        if (!GetShaderCaps().hasShadowSamplers && (variant->keywordMask & shadowsNative.GetMask()))
+        if (!GetGraphicsCaps().hasShadowSamplers && (variant->keywordMask & shadowsNative.GetMask()))
             continue;
         if (!IsGpuProgramTextSupported(variant->text))
             continue;
@@ -217,7 +217,7 @@ std::unique_ptr<SubProgram> BuildSubProgram(const ParserSubProgram& parsed, Shad
         parameters.AddTextureParam(texture.textureUnit, texture.dimension, texture.name.c_str(),
                                    texture.samplerUnit);
     if (subProgram->GetGpuProgram() &&
-        int(parameters.GetTextureParams().size()) > GetShaderCaps().maxTextureUnits)
+        int(parameters.GetTextureParams().size()) > GetGraphicsCaps().maxTextureUnits)
         subProgram->GetGpuProgram()->SetNotSupported();
     for (const BufferBinding& buffer : parsed.buffers)
         parameters.AddBufferParam(buffer.index, buffer.name.c_str());

@@ -3,7 +3,7 @@
 #include "Runtime/Shading/FastPropertyName.h"
 #include "Runtime/Shading/Glyphon/Program.h"
 #include "Runtime/Shading/Glyphon/PropertySheet.h"
-#include "Runtime/Shading/ShaderCaps.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -195,7 +195,7 @@ bool ShaderState::IsSupported() const
     const StateCacheEntry* entry = FindCacheEntry(0);
     if (entry == nullptr)
         return true;
-    const ShaderCaps& caps = GetShaderCaps();
+    const DeviceCapabilities& caps = GetGraphicsCaps();
     const BlendStateDesc& b = entry->blend;
     const bool square = b.srcBlend == 3 || b.srcBlend == 6 || b.dstBlend == 2 || b.dstBlend == 4 ||
                         b.srcBlendAlpha == 3 || b.srcBlendAlpha == 6 || b.dstBlendAlpha == 2 || b.dstBlendAlpha == 4;

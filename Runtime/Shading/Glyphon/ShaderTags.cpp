@@ -2,6 +2,8 @@
 
 #include "Runtime/Core/Mutex.h"
 #include "Runtime/Core/StringUtility.h"
+#include "Runtime/Shading/FastPropertyName.h"
+#include "Runtime/Shading/ShaderKeywords.h"
 
 namespace Glyphon
 {
@@ -43,6 +45,13 @@ void ClearShaderTags()
 {
     Mutex::AutoLock lock(s_TagMutex);
     s_Tags.clear();
+}
+
+void ClearTagsAndNames()
+{
+    CleanupFastPropertyNames();
+    ClearShaderTags();
+    CleanupShaderKeywords();
 }
 
 void MergeTags(TagMap& into, const TagMap& from)

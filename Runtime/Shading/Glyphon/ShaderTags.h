@@ -11,6 +11,8 @@ int GetShaderTagID(const std::string& text);
 // The text as first registered; "<unknown tag>" for an ID never handed out.
 std::string GetShaderTagName(int id);
 void ClearShaderTags();
+// Empties the property-name, tag and keyword tables; runs again when the engine shuts down.
+void ClearTagsAndNames();
 
 // Tag-name ID -> tag-value ID.
 using TagMap = std::map<int, int>;

@@ -3,7 +3,7 @@
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Shading/Glyphon/Pass.h"
-#include "Runtime/Shading/ShaderCaps.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
 
 #include <cerrno>
 #include <climits>
@@ -72,7 +72,7 @@ void SubShader::UpdateChannels(const PropertySheet& sheet)
 
 bool SubShader::RemoveUnsupportedPasses(const PropertySheet& sheet)
 {
-    const bool fixedFunction = GetShaderCaps().hasFixedFunction;
+    const bool fixedFunction = GetGraphicsCaps().hasFixedFunction;
     const int rgbmID = GetShaderTagID("VertexLMRGBM");
     bool removedForNoFixedFunction = false;
     for (size_t i = 0; i < passes.size();)

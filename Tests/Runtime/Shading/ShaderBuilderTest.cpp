@@ -63,9 +63,9 @@ std::string Programs(const std::string& vertexItems = "", const std::string& fra
            "Program \"fp\" { SubProgram \"gles \" { " + fragmentItems + " \"!!GLES\" } }";
 }
 
-ShaderCaps ReducedCaps()
+DeviceCapabilities ReducedCaps()
 {
-    ShaderCaps caps = ShaderCaps::GLES20Mesa();
+    DeviceCapabilities caps = ShadingTest::GLES20Caps();
     caps.hasFixedFunction = false;
     return caps;
 }
@@ -221,7 +221,7 @@ TEST(ShaderBuilderTest, VariantsOfOneProgram)
     EXPECT_EQ(vp->GetVariantMask(0), uint64_t(1) << GetShaderKeywordIndex("A"));
     EXPECT_EQ(vp->GetVariant(1)->GetGpuProgram()->GetText(), "!!GLES plain");
 
-    ShaderCaps shadows = ShaderCaps::GLES20Mesa();
+    DeviceCapabilities shadows = ShadingTest::GLES20Caps();
     shadows.hasShadowSamplers = true;
     ScopedCaps scoped(shadows);
     Built withShadows = Build(text);
@@ -253,7 +253,7 @@ TEST(ShaderBuilderTest, ALaterVariantReplacesAnUnsupportedOneOfTheSameMask)
 
 TEST(ShaderBuilderTest, SubProgramChannelsAndTextureUnitLimit)
 {
-    ShaderCaps oneUnit = ShaderCaps::GLES20Mesa();
+    DeviceCapabilities oneUnit = ShadingTest::GLES20Caps();
     oneUnit.maxTextureUnits = 1;
     ScopedCaps scoped(oneUnit);
     // Two textures on one unit: the variant is dropped, so the program and its pass are not
@@ -277,7 +277,7 @@ TEST(ShaderBuilderTest, SubProgramChannelsAndTextureUnitLimit)
 
 TEST(ShaderBuilderTest, UnsupportedPassesOnADeviceWithFixedFunction)
 {
-    ShaderCaps noMinMax = ShaderCaps::GLES20Mesa();
+    DeviceCapabilities noMinMax = ShadingTest::GLES20Caps();
     noMinMax.hasBlendMinMax = false;
     ScopedCaps scoped(noMinMax);
     Built rgbm = Build("Shader \"x\" { SubShader { Pass { } Pass { Tags { \"LightMode\" = \"vertexlmrgbm\" } BlendOp Max } } }");
@@ -323,7 +323,7 @@ TEST(ShaderBuilderTest, GrabPassesNeedRenderTextures)
     EXPECT_EQ(b.shader->subShaders[0]->passes[0]->grabTextureName, PropertyID("_Grabbed"));
     EXPECT_EQ(b.shader->subShaders[1]->passes[0]->grabTextureName, -1);
 
-    ShaderCaps noGrab = ReducedCaps();
+    DeviceCapabilities noGrab = ReducedCaps();
     noGrab.hasGrabPass = false;
     ScopedCaps scoped(noGrab);
     EXPECT_EQ(Build("Shader \"x\" { SubShader { GrabPass { } } Fallback Off }").shader, nullptr);
@@ -390,13 +390,13 @@ TEST(ShaderBuilderTest, BlendSupportFollowsTheDevice)
     struct Case
     {
         const char* blend;
-        void (*reduce)(ShaderCaps&);
+        void (*reduce)(DeviceCapabilities&);
     } cases[] = {
-        {"Blend SrcColor One", [](ShaderCaps& c) { c.hasBlendSquare = false; }},
-        {"Blend One Zero, SrcAlpha One", [](ShaderCaps& c) { c.hasSeparateAlphaBlend = false; }},
-        {"BlendOp Sub", [](ShaderCaps& c) { c.hasBlendSubtract = false; }},
-        {"BlendOp Add, Min", [](ShaderCaps& c) { c.hasBlendMinMax = false; }},
-        {"BlendOp LogicalXor", [](ShaderCaps&) {}},
+        {"Blend SrcColor One", [](DeviceCapabilities& c) { c.hasBlendSquare = false; }},
+        {"Blend One Zero, SrcAlpha One", [](DeviceCapabilities& c) { c.hasSeparateAlphaBlend = false; }},
+        {"BlendOp Sub", [](DeviceCapabilities& c) { c.hasBlendSubtract = false; }},
+        {"BlendOp Add, Min", [](DeviceCapabilities& c) { c.hasBlendMinMax = false; }},
+        {"BlendOp LogicalXor", [](DeviceCapabilities&) {}},
     };
     for (const Case& c : cases)
     {
@@ -405,7 +405,7 @@ TEST(ShaderBuilderTest, BlendSupportFollowsTheDevice)
         {
             EXPECT_NE(Build(text).shader, nullptr) << c.blend;
         }
-        ShaderCaps caps = ShaderCaps::GLES20Mesa();
+        DeviceCapabilities caps = ShadingTest::GLES20Caps();
         c.reduce(caps);
         ScopedCaps scoped(caps);
         EXPECT_EQ(Build(text).shader, nullptr) << c.blend;

@@ -58,7 +58,7 @@ void WriteFile(const std::string& path, const std::string& text)
 
 TEST(ShaderCorpusTest, EveryShaderParsesAndBuildsOnThisDevice)
 {
-    ShadingTest::ScopedCaps caps(ShaderCaps::GLES20Mesa());
+    ShadingTest::ScopedCaps caps(ShadingTest::GLES20Caps());
     const auto files = CorpusFiles();
     ASSERT_GE(files.size(), 5u);
     ShaderFileSet set;

@@ -4,7 +4,8 @@
 #include "Runtime/Shading/Glyphon/GlyphonParser.h"
 #include "Runtime/Shading/Glyphon/GlyphonScanner.h"
 #include "Runtime/Shading/Glyphon/ShaderErrors.h"
-#include "Runtime/Shading/ShaderCaps.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Tools/ShaderTool/ShaderCheck.h"
 
 #include <memory>
 #include <string>
@@ -49,14 +50,22 @@ inline std::string WithPass(const std::string& body)
 
 inline int PropertyID(const char* name) { return FastPropertyName(name).index; }
 
+// The record of this machine's OpenGL ES 2.0 device, which every test of this program starts from.
+inline DeviceCapabilities GLES20Caps()
+{
+    DeviceCapabilities caps;
+    ShaderCapsByName("gles20", caps);
+    return caps;
+}
+
 // Restores the device record a test changed.
 class ScopedCaps
 {
 public:
-    explicit ScopedCaps(const ShaderCaps& caps) : m_Saved(GetShaderCaps()) { SetShaderCaps(caps); }
-    ~ScopedCaps() { SetShaderCaps(m_Saved); }
+    explicit ScopedCaps(const DeviceCapabilities& caps) : m_Saved(GetGraphicsCaps()) { GetGraphicsCaps() = caps; }
+    ~ScopedCaps() { GetGraphicsCaps() = m_Saved; }
 
 private:
-    ShaderCaps m_Saved;
+    DeviceCapabilities m_Saved;
 };
 } // namespace ShadingTest
