@@ -16,6 +16,7 @@ void RegisterResourcesBindings();
 void RegisterDebugBindings();
 void RegisterGUIStyleBindings();
 void RegisterTimeBindings();
+void RegisterShaderBindings();
 
 namespace
 {
@@ -36,6 +37,7 @@ void RegisterBindingInternalCalls()
     RegisterDebugBindings();
     RegisterGUIStyleBindings();
     RegisterTimeBindings();
+    RegisterShaderBindings();
 }
 } // namespace
 

@@ -2,9 +2,12 @@
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/MurmurHash.h"
 #include "Runtime/Shading/Glyphon/GlyphonParser.h"
 #include "Runtime/Shading/Glyphon/Pass.h"
 #include "Runtime/Shading/Glyphon/PropertySheet.h"
+
+#include <cstring>
 
 namespace Glyphon
 {
@@ -158,6 +161,32 @@ void RuntimeShader::ResolveDependencies(ShaderLookup* lookup)
         for (int i = 0; i < subShader->validPassCount && i < int(subShader->passes.size()); ++i)
             subShader->passes[i]->state.CollectStateProperties(*defaultProperties, stateProperties);
     }
+}
+
+void RuntimeShader::PrepareStateKey(uint32_t stateKey, const PropertySheet& sheet)
+{
+    for (SubShader* subShader : subShaders)
+        for (Pass* pass : subShader->passes)
+            pass->state.PrepareDeviceStates(stateKey, sheet);
+}
+
+uint32_t ComputePropertyValuesHash(const std::vector<int32_t>& propertyIDs, const PropertySheet& sheet)
+{
+    if (propertyIDs.empty())
+        return 0;
+    std::vector<uint32_t> words(propertyIDs.size());
+    for (size_t i = 0; i < propertyIDs.size(); ++i)
+    {
+        float value = 0.0f;
+        if (const float* found = sheet.FindFloat(propertyIDs[i]))
+            value = *found;
+        else if (const float* vector = sheet.FindVector(propertyIDs[i]))
+            value = vector[0];
+        else
+            value = sheet.ResolveFloat(propertyIDs[i]);
+        std::memcpy(&words[i], &value, sizeof(value));
+    }
+    return MurmurHash2A(words.data(), words.size() * sizeof(uint32_t), 0x9747b28c);
 }
 
 void RuntimeShader::ReleaseDeviceObjects()

@@ -21,6 +21,9 @@ public:
     virtual const RuntimeShader* FindShader(const std::string& name) = 0;
 };
 
+// The key of a material's values of the given properties; 0 for no properties.
+uint32_t ComputePropertyValuesHash(const std::vector<int32_t>& propertyIDs, const PropertySheet& sheet);
+
 // The highest LOD any shader uses unless it sets its own; 2147483647 at start.
 int GetGlobalMaximumLOD();
 void SetGlobalMaximumLOD(int lod);
@@ -41,6 +44,8 @@ public:
     std::shared_ptr<PropertySheet> CreatePropertySheet() const;
     void ResolveFallback(ShaderLookup* lookup);
     void ResolveDependencies(ShaderLookup* lookup);
+    // Prepares, in every pass, the device states of the material values the key stands for.
+    void PrepareStateKey(uint32_t stateKey, const PropertySheet& sheet);
     void ReleaseDeviceObjects();
 
     SubShader& GetActiveSubShader() const { return *subShaders[activeSubShader]; }

@@ -1,6 +1,7 @@
 #include "ShadingTestSupport.h"
 
 #include "Runtime/Shading/Glyphon/Pass.h"
+#include "Runtime/Shading/Glyphon/PropertySheet.h"
 #include "Runtime/Shading/Glyphon/RuntimeShader.h"
 #include "Runtime/Shading/Glyphon/ShaderBuilder.h"
 #include "Runtime/Shading/Glyphon/ShaderTags.h"
@@ -193,5 +194,38 @@ TEST(FastPropertyNameTest, BuiltinNamesAreMarkedAndOrdinaryOnesCountUp)
     EXPECT_EQ(FastPropertyName("_NeverSeenBefore2").index, first + 1);
     EXPECT_EQ(FastPropertyName("_NeverSeenBefore1").index, first);
     EXPECT_FALSE(FastPropertyName("_NeverSeenBefore1").IsBuiltin());
+}
+} // namespace
+
+namespace
+{
+// Two materials with the same blend values share one key and one cache entry per pass; a third
+// with other values gets its own.
+TEST(RuntimeShaderTest, MaterialStateKeysFollowThePropertyValues)
+{
+    auto shader = BuildSelected("Shader \"x\" { Properties { _Src (\"s\", Float) = 5 _Dst (\"d\", Float) = 10 } "
+                                "SubShader { Pass { Blend [_Src] [_Dst] } Pass { ZWrite Off } } }");
+    ASSERT_NE(shader, nullptr);
+    EXPECT_EQ(ComputePropertyValuesHash({}, *shader->defaultProperties), 0u);
+
+    auto first = shader->CreatePropertySheet();
+    auto same = shader->CreatePropertySheet();
+    auto other = shader->CreatePropertySheet();
+    other->SetFloat(ShadingTest::PropertyID("_Src"), 1);
+    other->SetFloat(ShadingTest::PropertyID("_Dst"), 0);
+    const uint32_t key = ComputePropertyValuesHash(shader->stateProperties, *first);
+    EXPECT_EQ(ComputePropertyValuesHash(shader->stateProperties, *same), key);
+    const uint32_t otherKey = ComputePropertyValuesHash(shader->stateProperties, *other);
+    EXPECT_NE(otherKey, key);
+
+    shader->PrepareStateKey(key, *first);
+    shader->PrepareStateKey(key, *same);
+    shader->PrepareStateKey(otherKey, *other);
+    const ShaderState& blended = shader->subShaders[0]->passes[0]->state;
+    ASSERT_EQ(blended.stateCache.size(), 3u); // key 0 from building, then the two keys
+    EXPECT_EQ(blended.FindCacheEntry(key)->blend.srcBlend, 5);
+    EXPECT_EQ(blended.FindCacheEntry(key)->blend.dstBlend, 10);
+    EXPECT_EQ(blended.FindCacheEntry(otherKey)->blend.srcBlend, 1);
+    EXPECT_EQ(shader->subShaders[0]->passes[1]->state.stateCache.size(), 3u);
 }
 } // namespace
