@@ -1,5 +1,6 @@
 #include "Runtime/Shading/Glyphon/ChannelBindings.h"
 
+#include "Runtime/Shading/Glyphon/ParserRecords.h"
 #include "Runtime/Shading/Glyphon/ShaderErrors.h"
 
 #include <cstdio>
@@ -39,6 +40,15 @@ void VertexChannelMap::Unbind(int input)
     RecalculateIsDefault();
 }
 
+void VertexChannelMap::BindTextureStage(int stage, int texGenMode)
+{
+    // Generated coordinates that come from the normal need it; object-linear ones need nothing.
+    if (texGenMode == 1 || texGenMode == 4 || texGenMode == 5)
+        Bind(kSourceNormal, 3);
+    else if (texGenMode != 2)
+        Bind(kSourceTexCoord0, 5 + stage);
+}
+
 void VertexChannelMap::RecalculateIsDefault()
 {
     // The default map is the identity of the fixed-function layout: nothing bound at all.
@@ -49,10 +59,7 @@ int VertexSourceFromName(const char* name)
 {
     static const char* const kNames[kSourceCount] = {"VERTEX",   "NORMAL",    "COLOR",
                                                      "TEXCOORD", "TEXCOORD1", "TANGENT"};
-    std::string upper(name ? name : "");
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
+    const std::string upper = ToUpperAscii(name ? name : "");
     for (int i = 0; i < kSourceCount; ++i)
         if (upper == kNames[i])
             return i;

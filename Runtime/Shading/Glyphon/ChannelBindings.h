@@ -34,6 +34,8 @@ struct VertexChannelMap
     void Unbind(int input);
     bool IsBound(int input) const { return (inputMask >> input) & 1; }
     bool HasBindings() const { return inputMask != 0; }
+    // The input texture stage i reads, by the generation mode of its texture.
+    void BindTextureStage(int stage, int texGenMode);
     void RecalculateIsDefault();
 };
 

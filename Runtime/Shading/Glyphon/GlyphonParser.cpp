@@ -14,26 +14,6 @@ namespace
 {
 std::string s_CurrentShaderName;
 
-std::string UpperAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return text;
-}
-
-// Truncation toward zero that stays defined for numbers beyond the integer range.
-int32_t TruncateToInt(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0f)
-        return 2147483647;
-    if (value <= -2147483648.0f)
-        return -2147483647 - 1;
-    return int32_t(value);
-}
-
 bool IsStateCommand(int token)
 {
     switch (token)
@@ -330,7 +310,7 @@ private:
                 std::string name;
                 if (!ExpectText(kTokenString, name))
                     return false;
-                grab->name = UpperAscii(name);
+                grab->name = ToUpperAscii(name);
             }
             else if (token == kTokenString)
                 grab->textureName = Take().text;
@@ -629,7 +609,7 @@ private:
             std::string name;
             if (!ExpectText(kTokenString, name))
                 return false;
-            state.name = UpperAscii(name);
+            state.name = ToUpperAscii(name);
             return true;
         }
         case kTokenTags:

@@ -4,8 +4,29 @@
 #include "Runtime/Shading/FastPropertyName.h"
 #include "Runtime/Shading/ShaderKeywords.h"
 
+#include <cmath>
+
 namespace Glyphon
 {
+std::string ToUpperAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return text;
+}
+
+int32_t TruncateToInt(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0f)
+        return 2147483647;
+    if (value <= -2147483648.0f)
+        return -2147483647 - 1;
+    return int32_t(value);
+}
+
 void SetDefaultPassState(ParserState& state)
 {
     state = ParserState();

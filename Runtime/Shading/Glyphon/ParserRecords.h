@@ -12,6 +12,11 @@
 // The parse tree: plain records the parser builds and the construction step reads and frees.
 namespace Glyphon
 {
+// ASCII a-z to A-Z; names and tag values compare in upper case.
+std::string ToUpperAscii(std::string text);
+// Truncation toward zero that stays defined beyond the integer range (clamped, NaN gives 0).
+int32_t TruncateToInt(float value);
+
 struct FloatOrProperty
 {
     float value = 0.0f;

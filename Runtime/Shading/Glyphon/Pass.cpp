@@ -44,11 +44,7 @@ PassLightMode Pass::ComputePassLightMode()
     const int required = GetTagValue("REQUIREOPTIONS");
     if (required != -1)
     {
-        std::string upper = GetShaderTagName(required);
-        for (char& c : upper)
-            if (c >= 'a' && c <= 'z')
-                c = char(c - 'a' + 'A');
-        if (upper.find("SOFTVEGETATION") != std::string::npos)
+        if (ToUpperAscii(GetShaderTagName(required)).find("SOFTVEGETATION") != std::string::npos)
             options = 1;
     }
     lightModeAndOptions = (uint32_t(mode) << 16) | options;
@@ -83,13 +79,7 @@ void Pass::BindChannels(const PropertySheet& sheet)
     if (state.colorMaterial != 0)
         channels.Bind(kSourceColor, 2);
     for (size_t i = 0; i < stages.size(); ++i)
-    {
-        const int mode = sheet.FindTexGenInfo(stages[i].texture);
-        if (mode == 1 || mode == 4 || mode == 5)
-            channels.Bind(kSourceNormal, 3);
-        else if (mode != 2)
-            channels.Bind(kSourceTexCoord0, 5 + int(i));
-    }
+        channels.BindTextureStage(int(i), sheet.FindTexGenInfo(stages[i].texture));
     if (state.GetProgram(kProgramFragment) && !state.GetProgram(kProgramVertex))
         state.GetProgram(kProgramFragment)->BindChannels(channels, sheet);
 }

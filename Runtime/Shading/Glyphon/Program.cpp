@@ -20,13 +20,7 @@ void SubProgram::BindChannels(VertexChannelMap& map, const PropertySheet& sheet)
 {
     const auto& textures = m_Parameters->GetTextureParams();
     for (size_t i = 0; i < textures.size(); ++i)
-    {
-        const int mode = sheet.FindTexGenInfo(textures[i].nameID);
-        if (mode == 1 || mode == 4 || mode == 5)
-            map.Bind(kSourceNormal, 3);
-        else if (mode != 2)
-            map.Bind(kSourceTexCoord0, 5 + int(i));
-    }
+        map.BindTextureStage(int(i), sheet.FindTexGenInfo(textures[i].nameID));
 }
 
 Program::Program(int capacity) : m_Capacity(capacity > 0 ? size_t(capacity) : 0)

@@ -67,16 +67,9 @@ void RuntimeShader::SelectSubShaders()
     if (subShaders.empty())
         return;
     const SubShader& chosen = *subShaders[activeSubShader];
-    auto queueTag = chosen.tags.find(GetShaderTagID("QUEUE"));
-    if (queueTag != chosen.tags.end())
-    {
-        const std::string text = GetShaderTagName(queueTag->second);
-        int parsed;
-        if (ParseRenderQueue(text, parsed))
-            queue = parsed;
-        else
-            VORTA_ERROR("Undefined Queue: '%s'", text.c_str());
-    }
+    int parsed;
+    if (QueueFromTags(chosen.tags, parsed))
+        queue = parsed;
     auto projector = chosen.tags.find(GetShaderTagID("IGNOREPROJECTOR"));
     ignoreProjector = projector != chosen.tags.end() && projector->second == GetShaderTagID("true");
 }

@@ -33,17 +33,6 @@ int Clamped(float value, int top)
     return int(value);
 }
 
-int ClampedInt(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0f)
-        return 2147483647;
-    if (value <= -2147483648.0f)
-        return -2147483647 - 1;
-    return int(value);
-}
-
 StencilFace ConvertStencilFace(const ParserStencilFace& parsed)
 {
     return StencilFace{CopyValue(parsed.compare), CopyValue(parsed.pass), CopyValue(parsed.fail),
@@ -161,12 +150,12 @@ void ShaderState::PrepareDeviceStates(uint32_t key, const PropertySheet& sheet)
     entry.depth.write = Resolve(zWrite, sheet) != 0.0f;
     entry.depth.function = Clamped(Resolve(zTest, sheet), 8);
     entry.raster.cullMode = Clamped(Resolve(cullMode, sheet), 2);
-    entry.raster.depthBias = ClampedInt(Resolve(offsetUnits, sheet));
+    entry.raster.depthBias = TruncateToInt(Resolve(offsetUnits, sheet));
     entry.raster.slopeScaledDepthBias = Resolve(offsetFactor, sheet);
 
     StencilStateDesc& desc = entry.stencil;
-    desc.readMask = ClampedInt(Resolve(stencilReadMask, sheet)) & 0xFF;
-    desc.writeMask = ClampedInt(Resolve(stencilWriteMask, sheet)) & 0xFF;
+    desc.readMask = TruncateToInt(Resolve(stencilReadMask, sheet)) & 0xFF;
+    desc.writeMask = TruncateToInt(Resolve(stencilWriteMask, sheet)) & 0xFF;
     StencilFace front = stencilFront, back = stencilBack;
     if (!IsDefaultFace(stencil))
     {

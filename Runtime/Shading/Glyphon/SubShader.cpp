@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/StringUtility.h"
+#include "Runtime/Shading/Glyphon/ParserRecords.h"
 #include "Runtime/Shading/Glyphon/Pass.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 
@@ -139,16 +140,7 @@ void SubShader::ComputeFlags()
     if (force != tags.end() && force->second == GetShaderTagID("true"))
         castsShadows = false;
     queue = -1;
-    auto queueTag = tags.find(GetShaderTagID("QUEUE"));
-    if (queueTag != tags.end())
-    {
-        const std::string text = GetShaderTagName(queueTag->second);
-        int parsed;
-        if (ParseRenderQueue(text, parsed))
-            queue = parsed;
-        else
-            VORTA_ERROR("Undefined Queue: '%s'", text.c_str());
-    }
+    QueueFromTags(tags, queue);
 }
 
 int SubShader::FindPassWithLightMode(int lightMode) const
@@ -171,6 +163,18 @@ void SubShader::ReleaseDeviceObjects()
         pass->ReleaseDeviceObjects();
 }
 
+bool QueueFromTags(const TagMap& tags, int& queue)
+{
+    auto queueTag = tags.find(GetShaderTagID("QUEUE"));
+    if (queueTag == tags.end())
+        return false;
+    const std::string text = GetShaderTagName(queueTag->second);
+    if (ParseRenderQueue(text, queue))
+        return true;
+    VORTA_ERROR("Undefined Queue: '%s'", text.c_str());
+    return false;
+}
+
 bool ParseRenderQueue(const std::string& text, int& queue)
 {
     static const struct
@@ -179,10 +183,7 @@ bool ParseRenderQueue(const std::string& text, int& queue)
         int queue;
     } kQueues[] = {{"BACKGROUND", 1000}, {"GEOMETRY", 2000}, {"ALPHATEST", 2450}, {"TRANSPARENT", 3000},
                    {"OVERLAY", 4000}};
-    std::string upper = text;
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
+    const std::string upper = ToUpperAscii(text);
     for (const auto& entry : kQueues)
     {
         const size_t length = std::strlen(entry.name);

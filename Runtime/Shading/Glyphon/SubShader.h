@@ -60,4 +60,7 @@ public:
 
 // "Geometry", "Transparent+1", "Background-10" and so on; false when the text names no queue.
 bool ParseRenderQueue(const std::string& text, int& queue);
+// The queue a QUEUE tag of the map names; false when there is none, and (logged) when its value
+// names no queue.
+bool QueueFromTags(const TagMap& tags, int& queue);
 } // namespace Glyphon

@@ -49,13 +49,7 @@ Scanned ScanAll(const std::string& text)
     return result;
 }
 
-std::string Messages(const ShaderErrors& errors)
-{
-    std::string all;
-    for (const ShaderError& error : errors.GetErrors())
-        all += std::to_string(error.line) + ": " + (error.warning ? "warning: " : "") + error.message + "\n";
-    return all;
-}
+std::string Messages(const ShaderErrors& errors) { return ShadingTest::Describe(errors); }
 
 TEST(GlyphonScannerTest, KeywordsIgnoreCaseAndLongerWordsAreIdentifiers)
 {

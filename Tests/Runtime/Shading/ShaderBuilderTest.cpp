@@ -40,13 +40,7 @@ struct Built
     std::unique_ptr<ParserShader> tree;
     std::unique_ptr<RuntimeShader> shader;
     ShaderErrors errors;
-    std::string Messages() const
-    {
-        std::string all;
-        for (const ShaderError& e : errors.GetErrors())
-            all += std::to_string(e.line) + ": " + (e.warning ? "warning: " : "") + e.message + "\n";
-        return all;
-    }
+    std::string Messages() const { return ShadingTest::Describe(errors); }
 };
 
 Built Build(const std::string& text, ShaderLookup* lookup = nullptr)

@@ -13,20 +13,22 @@
 
 namespace ShadingTest
 {
+// Every message as "line: text", warnings marked, one a line.
+inline std::string Describe(const ShaderErrors& errors)
+{
+    std::string all;
+    for (const ShaderError& error : errors.GetErrors())
+        all += std::to_string(error.line) + ": " + (error.warning ? "warning: " : "") + error.message + "\n";
+    return all;
+}
+
 struct Parsed
 {
     std::unique_ptr<Glyphon::ParserShader> tree;
     ShaderErrors errors;
     int result = -1;
 
-    // Every message as "line: text", warnings marked.
-    std::string Messages() const
-    {
-        std::string all;
-        for (const ShaderError& error : errors.GetErrors())
-            all += std::to_string(error.line) + ": " + (error.warning ? "warning: " : "") + error.message + "\n";
-        return all;
-    }
+    std::string Messages() const { return Describe(errors); }
 };
 
 inline std::unique_ptr<Parsed> Parse(const std::string& text, int rendererKind = Glyphon::kRendererGLES20)
