@@ -186,8 +186,7 @@ bool ShaderState::IsSupported() const
         return true;
     const DeviceCapabilities& caps = GetGraphicsCaps();
     const BlendStateDesc& b = entry->blend;
-    const bool square = b.srcBlend == 3 || b.srcBlend == 6 || b.dstBlend == 2 || b.dstBlend == 4 ||
-                        b.srcBlendAlpha == 3 || b.srcBlendAlpha == 6 || b.dstBlendAlpha == 2 || b.dstBlendAlpha == 4;
+    const bool square = b.srcBlend == 3 || b.srcBlend == 6 || b.dstBlend == 2 || b.dstBlend == 4;
     if (square && !caps.hasBlendSquare)
         return false;
     if (!caps.hasSeparateAlphaBlend &&

@@ -394,6 +394,7 @@ TEST(ShaderBuilderTest, BlendSupportFollowsTheDevice)
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.blend);
         const std::string text = std::string("Shader \"x\" { SubShader { Pass { ") + c.blend + " } } Fallback Off }";
         if (std::string(c.blend) != "BlendOp LogicalXor")
         {
@@ -404,5 +405,11 @@ TEST(ShaderBuilderTest, BlendSupportFollowsTheDevice)
         ScopedCaps scoped(caps);
         EXPECT_EQ(Build(text).shader, nullptr) << c.blend;
     }
+    // Only the colour factors ask for the squared factors.
+    DeviceCapabilities noSquare = ShadingTest::GLES20Caps();
+    noSquare.hasBlendSquare = false;
+    ScopedCaps scoped(noSquare);
+    EXPECT_NE(Build("Shader \"x\" { SubShader { Pass { Blend One Zero, SrcColor DstColor } } }").shader, nullptr);
+    EXPECT_EQ(Build("Shader \"x\" { SubShader { Pass { Blend One DstColor } } Fallback Off }").shader, nullptr);
 }
 } // namespace
