@@ -6,6 +6,7 @@
 #include "Runtime/Shading/Glyphon/Program.h"
 #include "Runtime/Shading/Glyphon/PropertySheet.h"
 #include "Runtime/Shading/Glyphon/RuntimeShader.h"
+#include "Runtime/Shading/Glyphon/ShaderLanguageGlobals.h"
 #include "Runtime/Shading/Glyphon/ShaderErrors.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/Shading/ShaderKeywords.h"
@@ -18,6 +19,7 @@ std::unique_ptr<RuntimeShader> ParseAndBuildShader(const char* text, size_t leng
                                                    std::unique_ptr<ParserShader>& parseTree,
                                                    ShaderErrors& errors, int rendererKind)
 {
+    InitializeGlobals();
     errors.Clear();
     parseTree = ParseShaderText(text, length, rendererKind, errors);
     if (!parseTree || errors.HasErrors())

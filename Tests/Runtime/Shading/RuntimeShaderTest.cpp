@@ -4,6 +4,7 @@
 #include "Runtime/Shading/Glyphon/PropertySheet.h"
 #include "Runtime/Shading/Glyphon/RuntimeShader.h"
 #include "Runtime/Shading/Glyphon/ShaderBuilder.h"
+#include "Runtime/Shading/Glyphon/ShaderLanguageGlobals.h"
 #include "Runtime/Shading/Glyphon/ShaderTags.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -28,11 +29,17 @@ std::unique_ptr<RuntimeShader> BuildSelected(const std::string& text)
 class GlobalLODScope
 {
 public:
-    explicit GlobalLODScope(int lod) : m_Saved(GetGlobalMaximumLOD()) { SetGlobalMaximumLOD(lod); }
+    explicit GlobalLODScope(int lod)
+    {
+        // The first shader construction sets the global LOD up; do that before changing it.
+        InitializeGlobals();
+        m_Saved = GetGlobalMaximumLOD();
+        SetGlobalMaximumLOD(lod);
+    }
     ~GlobalLODScope() { SetGlobalMaximumLOD(m_Saved); }
 
 private:
-    int m_Saved;
+    int m_Saved = 0;
 };
 
 TEST(RuntimeShaderTest, LevelOfDetailPicksTheFirstSubShaderThatFits)
