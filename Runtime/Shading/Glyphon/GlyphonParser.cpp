@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <new>
 
 namespace Glyphon
 {
@@ -1203,10 +1204,20 @@ std::unique_ptr<ParserShader> ParseShaderText(const char* text, size_t length, i
     auto shader = std::make_unique<ParserShader>();
     Scanner scanner(&errors);
     int result = kParseSyntaxError;
-    if (scanner.BeginScan(text, length))
+    try
     {
-        Parser parser(scanner, errors, *shader, rendererKind);
-        result = parser.Run();
+        if (scanner.BeginScan(text, length))
+        {
+            Parser parser(scanner, errors, *shader, rendererKind);
+            result = parser.Run();
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Token texts and records come from the heap; running out is this shader's error, not
+        // the end of the process.
+        scanner.ReportParseError("memory exhausted");
+        result = kParseStackExhausted;
     }
     scanner.EndScan();
     if (parseResult)

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <new>
 
 using namespace Glyphon;
 
@@ -258,5 +259,17 @@ TEST(GlyphonScannerTest, AFailedBufferAllocationIsAShaderErrorNotAnExit)
     EXPECT_EQ(parsed->tree, nullptr);
     EXPECT_EQ(parsed->Messages(), "1: Parse error: out of memory for the scan buffer\n");
     EXPECT_NE(ShadingTest::Parse("Shader \"x\" { }")->tree, nullptr);
+}
+
+void* ThrowingAllocate(size_t) { throw std::bad_alloc(); }
+
+TEST(GlyphonScannerTest, RunningOutOfMemoryWhileParsingIsAShaderError)
+{
+    Scanner::SetAllocateFunctionForTesting(ThrowingAllocate);
+    auto parsed = ShadingTest::Parse("Shader \"x\" { }");
+    Scanner::SetAllocateFunctionForTesting(nullptr);
+    EXPECT_EQ(parsed->tree, nullptr);
+    EXPECT_EQ(parsed->result, kParseStackExhausted);
+    EXPECT_EQ(parsed->Messages(), "1: Parse error: memory exhausted\n");
 }
 } // namespace
