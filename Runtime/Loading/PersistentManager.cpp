@@ -602,8 +602,22 @@ Object* PersistentManager::ReadIntoNewThreadLoadedEntry(SerializedFile& file, in
     ThreadLoadedEntry* entry = CreateThreadLoadedEntry(instanceID);
     if (entry == nullptr)
         return nullptr;
+    // The entry shows the object as soon as it exists: a reference back to it from an object
+    // its own fields lead to (a cycle, within the batch or across files) must find it.
+    struct Published
+    {
+        PersistentManager* manager;
+        ThreadLoadedEntry* entry;
+    } published{this, entry};
+    ObjectCreatedHook created;
+    created.userData = &published;
+    created.call = [](Object& made, void* userData) {
+        auto* target = static_cast<Published*>(userData);
+        Mutex::AutoLock integration(target->manager->m_IntegrationMutex);
+        target->entry->object = &made;
+    };
     Object* object = nullptr;
-    ReadSerializedObject(file, pathID, instanceID, kCreateObjectFromLoadingThread, persistent, object);
+    ReadSerializedObject(file, pathID, instanceID, kCreateObjectFromLoadingThread, persistent, object, created);
     if (object != nullptr)
         object->AwakeAfterLoadThreaded();
     Mutex::AutoLock integration(m_IntegrationMutex);

@@ -37,7 +37,7 @@ struct ThreadLoadedEntry
 
     ListNode<ThreadLoadedEntry> node;
     int instanceID;
-    Object* object = nullptr;     // null until read, and when the read produced nothing
+    Object* object = nullptr;     // set once made (its fields may still be being read); null when the read failed
     bool threadAwakeDone = false; // the loading thread is finished with the entry
 };
 

@@ -3,6 +3,8 @@
 #include "Runtime/Core/Object.h"
 #include "Runtime/Loading/BinaryReadTransfer.h"
 #include "Runtime/Loading/SerializedFile.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingAPI.h"
 #include "Tests/Runtime/LoadingEngine/EngineEnvironment.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/ObjectWriter.h"
@@ -95,4 +97,17 @@ inline ReferenceToFile ReferencesOfFile(const DataBuilder& builder, const Serial
             }
         return false;
     };
+}
+
+// What the behaviour's script says of itself through its Describe method.
+inline std::string Describe(MonoBehaviour& behaviour)
+{
+    MonoMethod* method = mono_class_get_method_from_name(behaviour.GetClass(), "Describe", 0);
+    if (method == nullptr || behaviour.GetInstance() == nullptr)
+        return "(no instance)";
+    MonoObject* exception = nullptr;
+    MonoObject* text = mono_runtime_invoke(method, behaviour.GetInstance(), nullptr, &exception);
+    if (exception != nullptr || text == nullptr)
+        return "(Describe failed)";
+    return ScriptingStringToUTF8(reinterpret_cast<MonoString*>(text));
 }

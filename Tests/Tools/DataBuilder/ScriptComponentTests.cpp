@@ -48,18 +48,6 @@ bool ReadProject(TemporaryFolder& folder, const std::string& scene, ProjectDescr
     return read;
 }
 
-std::string Describe(MonoBehaviour& behaviour)
-{
-    MonoMethod* method = mono_class_get_method_from_name(behaviour.GetClass(), "Describe", 0);
-    if (method == nullptr || behaviour.GetInstance() == nullptr)
-        return "(no instance)";
-    MonoObject* exception = nullptr;
-    MonoObject* text = mono_runtime_invoke(method, behaviour.GetInstance(), nullptr, &exception);
-    if (exception != nullptr || text == nullptr)
-        return "(Describe failed)";
-    return ScriptingStringToUTF8(reinterpret_cast<MonoString*>(text));
-}
-
 MonoBehaviour* ScriptComponentOf(const DataBuilder& builder, const char* gameObjectName)
 {
     for (const BuiltFile& file : builder.GetFiles())
