@@ -172,6 +172,50 @@ TEST_F(ScriptComponentTest, ScriptsAndTheScriptManagerListsAreWrittenForTheBehav
     EXPECT_EQ(subjectObject->GetComponentClassIDAt(subjectObject->GetComponentCount() - 1), MonoBehaviour::kClassID);
 }
 
+std::string TakeEagerCalls(MonoClass* eager)
+{
+    MonoMethod* take = mono_class_get_method_from_name(eager, "TakeCalls", 0);
+    MonoObject* exception = nullptr;
+    MonoObject* text = take != nullptr ? mono_runtime_invoke(take, nullptr, nullptr, &exception) : nullptr;
+    return text != nullptr ? ScriptingStringToUTF8(reinterpret_cast<MonoString*>(text)) : "(TakeCalls failed)";
+}
+
+TEST_F(ScriptComponentTest, NoScriptMethodRunsOnBehavioursAtAnyDepthWhileBuildingOrShuttingDown)
+{
+    const auto eager = [](const char* label) {
+        return std::string(R"([{"class": "BuilderTests.Eager", "fields": {"label": ")") + label + R"("}}])";
+    };
+    const std::string scene = std::string(R"({"gameObjects": [{"name": "Root", "scripts": )") + eager("root") +
+                              R"(, "children": [{"name": "Child", "scripts": )" + eager("child") +
+                              R"(, "children": [{"name": "Grandchild", "scripts": )" + eager("grandchild") +
+                              R"(}]}]}], "sharedAssets": [{"name": "Prefab", "children": [{"name": "Part", "scripts": )" +
+                              eager("part") + "}]}]}";
+    TemporaryFolder folder;
+    ProjectDescription project;
+    ASSERT_TRUE(ReadProject(folder, scene, project));
+    MonoClass* eagerClass = nullptr;
+    {
+        DataBuilder builder;
+        {
+            LogCapture quiet;
+            ASSERT_TRUE(builder.CreateObjects(project)) << quiet.Text();
+            ASSERT_TRUE(builder.WriteFiles(folder.Path())) << quiet.Text();
+        }
+        for (const char* name : {"Root", "Child", "Grandchild", "Part"})
+        {
+            MonoBehaviour* behaviour = ScriptComponentOf(builder, name);
+            ASSERT_NE(behaviour, nullptr) << name;
+            eagerClass = behaviour->GetClass();
+            // What the data holds is what the scene set: Awake would have changed both.
+            EXPECT_EQ(Describe(*behaviour).substr(Describe(*behaviour).find(' ')), " woken=0 enabled=True") << name;
+            EXPECT_FALSE(behaviour->DidAwake()) << name;
+        }
+        ASSERT_NE(eagerClass, nullptr);
+        EXPECT_EQ(TakeEagerCalls(eagerClass), "") << "while building";
+    }
+    EXPECT_EQ(TakeEagerCalls(eagerClass), "") << "while the builder cleans up";
+}
+
 TEST_F(ScriptComponentTest, DescriptionsTheCompiledScriptsDoNotFitAreRefused)
 {
     struct Case
