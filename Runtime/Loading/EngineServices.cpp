@@ -267,26 +267,21 @@ void IntegrateAllThreadLoadedObjects()
 
 void CollectReferencedInstanceIDs(Object& object, std::set<int>& out)
 {
-    if (!out.insert(object.GetInstanceID()).second)
-        return;
-    if (auto* gameObject = ObjectCast<Vorta::GameObject>(&object))
+    // What the remapping transfer visits is every reference the object holds: a game object's
+    // components, a transform's parent and children, a script component's script and fields.
+    // Only loaded objects can be destroyed by the load, so only they are walked further.
+    std::vector<Object*> pending{&object};
+    out.insert(object.GetInstanceID());
+    while (!pending.empty())
     {
-        for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
-        {
-            if (Vorta::Component* component = gameObject->GetComponentAt(i))
-                CollectReferencedInstanceIDs(*component, out);
-        }
-    }
-    else if (auto* transform = ObjectCast<Transform>(&object))
-    {
-        for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
-        {
-            if (Transform* child = transform->GetChild(i))
-            {
-                if (Vorta::GameObject* childObject = child->GetGameObject())
-                    CollectReferencedInstanceIDs(*childObject, out);
-            }
-        }
+        Object* current = pending.back();
+        pending.pop_back();
+        VisitObjectReferences(*current, [&](int instanceID) {
+            if (instanceID == 0 || !out.insert(instanceID).second)
+                return;
+            if (Object* referenced = Object::FindLoaded(instanceID))
+                pending.push_back(referenced);
+        });
     }
 }
 
