@@ -12,6 +12,7 @@
 #include "Runtime/Core/Component.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Loading/BuildSettings.h"
+#include "Runtime/Loading/LoadProgress.h"
 #include "Runtime/Loading/PPtrRemapTransfer.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
@@ -205,29 +206,34 @@ void ListFileObjects(const std::string& path, std::vector<int64_t>& outLocalIDs,
         outClassIDs.push_back(persistent->ClassIDOfLocalObject(path, localID));
 }
 
-void LoadObjectsThreaded(const std::vector<int>& instanceIDs)
+void LoadObjectsThreaded(const std::vector<int>& instanceIDs, LoadProgress* progress)
 {
     if (PersistentManager* persistent = GetPersistentManagerIfExists())
     {
-        persistent->LoadObjectsThreaded(instanceIDs.data(), instanceIDs.size(), nullptr);
+        persistent->LoadObjectsThreaded(instanceIDs.data(), instanceIDs.size(), progress);
         return;
     }
     for (int instanceID : instanceIDs)
+    {
         ReadObjectOnLoadingThread(instanceID);
+        if (progress != nullptr)
+            progress->Step();
+    }
 }
 
-void LoadWholeFileThreaded(const std::string& path, const std::vector<int64_t>* localIDs, bool freshInstanceIDs)
+void LoadWholeFileThreaded(const std::string& path, const std::vector<int64_t>* localIDs, bool freshInstanceIDs,
+                           LoadProgress* progress)
 {
     if (PersistentManager* concrete = GetPersistentManagerIfExists())
     {
         const int mode = freshInstanceIDs ? PersistentManager::kLoadSceneObjects : PersistentManager::kLoadPersistentObjects;
         if (localIDs == nullptr)
         {
-            concrete->LoadWholeFileThreaded(path, nullptr, nullptr, -1, mode, nullptr);
+            concrete->LoadWholeFileThreaded(path, nullptr, nullptr, -1, mode, progress);
             return;
         }
         std::vector<int32_t> pathIDs(localIDs->begin(), localIDs->end());
-        concrete->LoadWholeFileThreaded(path, pathIDs.data(), nullptr, static_cast<int>(pathIDs.size()), mode, nullptr);
+        concrete->LoadWholeFileThreaded(path, pathIDs.data(), nullptr, static_cast<int>(pathIDs.size()), mode, progress);
         return;
     }
     PersistentManagerInterface* persistent = GetPersistentManagerPtr();
@@ -241,7 +247,11 @@ void LoadWholeFileThreaded(const std::string& path, const std::vector<int64_t>* 
         localIDs = &all;
     }
     for (int64_t localID : *localIDs)
+    {
         ReadObjectOnLoadingThread(persistent->InstanceIDForPathAndLocalID(path, localID));
+        if (progress != nullptr)
+            progress->Step();
+    }
 }
 
 void AllowIntegrationAndWait()

@@ -8,6 +8,7 @@
 
 class AwakeQueue;
 class Object;
+struct LoadProgress;
 
 // The calls that the player loop, the preload manager and the player's start-up make into the
 // managers and subsystems around them: time, input, delayed calls, settings, the persistent
@@ -80,9 +81,11 @@ Object* ReadObjectOnLoadingThread(int instanceID);
 void GetPreloadDataAssets(Object& preloadData, std::vector<int>& outInstanceIDs);
 // The local identifiers of the file's objects in file order, with their class IDs.
 void ListFileObjects(const std::string& path, std::vector<int64_t>& outLocalIDs, std::vector<int>& outClassIDs);
-void LoadObjectsThreaded(const std::vector<int>& instanceIDs);
+// Each ID handled steps the progress record, when there is one.
+void LoadObjectsThreaded(const std::vector<int>& instanceIDs, LoadProgress* progress);
 // All objects with none given; fresh IDs give the objects a new block of instance IDs.
-void LoadWholeFileThreaded(const std::string& path, const std::vector<int64_t>* localIDs, bool freshInstanceIDs);
+void LoadWholeFileThreaded(const std::string& path, const std::vector<int64_t>* localIDs, bool freshInstanceIDs,
+                           LoadProgress* progress);
 void AllowIntegrationAndWait();
 void MoveThreadLoadedObjectsToQueue(AwakeQueue& queue);
 void IntegrateAllThreadLoadedObjects();

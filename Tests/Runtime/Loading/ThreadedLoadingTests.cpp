@@ -2,8 +2,10 @@
 #include "Runtime/Core/PPtr.h"
 #include "Runtime/Core/Semaphore.h"
 #include "Runtime/Core/Thread.h"
+#include "Runtime/Loading/LevelLoading.h"
 #include "Runtime/Loading/LoadProgress.h"
 #include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Loading/PreloadManager.h"
 #include "Tests/Runtime/Loading/PersistentManagerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +141,30 @@ protected:
     }
 };
 
+TEST_F(ThreadedLoadingTest, ALevelOperationsProgressRisesOneStepForEachObjectItReads)
+{
+    WriteFile("level0", {{1, kAsset}, {2, kAsset}, {3, kAsset}, {4, kAsset}, {5, kAsset}, {6, kAsset}, {7, kAsset},
+                         {8, kAsset}, {9, kAsset}, {10, kAsset}});
+    PreloadLevelOperation* operation = CreateLevelOperation("level0", "", 1, kLoadAdditiveLevel, false);
+    // Each object is read after the ones before it were counted.
+    std::vector<float> seen;
+    LoadEvents::onThreadAwake = [&](Object&) { seen.push_back(operation->GetProgress()); };
+    {
+        Watchdog watchdog("the level operation");
+        while (!operation->IsDone())
+        {
+            GetPreloadManager().UpdatePreloading();
+            std::this_thread::yield();
+        }
+    }
+    DestroyPreloadManager();
+    ASSERT_EQ(seen.size(), 10u);
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_FLOAT_EQ(seen[i], 0.09f * static_cast<float>(i)) << "before object " << i + 1;
+    EXPECT_FLOAT_EQ(operation->GetProgress(), 1.0f);
+    operation->Release();
+}
+
 TEST_F(ThreadedLoadingTest, ThreadLoadedObjectsWaitUntilIntegrationIsAllowedOrForced)
 {
     WriteFile("level0", {{1, kAsset}, {2, kAsset}});
@@ -177,7 +203,7 @@ TEST_F(ThreadedLoadingTest, ALevelReadOnTheLoadingThreadIntegratesInCreationOrde
         LoadEvents::Take();
         CountActivations();
         std::vector<int> ids(10, 0);
-        float shown = 0.0f;
+        std::atomic<float> shown{0.0f};
         LoadProgress progress;
         progress.progress = &shown;
         Watchdog watchdog("level integration");
