@@ -166,7 +166,8 @@ void SynchronizePreferences()
 
 bool IsStreamKnown(const std::string& path)
 {
-    return false;
+    PersistentManager* persistent = GetPersistentManagerIfExists();
+    return persistent != nullptr && persistent->IsStreamKnown(path);
 }
 
 int InstanceIDForPathAndLocalID(const std::string& path, int64_t localIdentifier)

@@ -312,6 +312,11 @@ bool PersistentManager::IsStreamOpenedByPath(std::string_view path)
     return m_OpenedStreamPaths.count(LowerAscii(path)) != 0;
 }
 
+bool PersistentManager::IsStreamKnown(std::string_view path)
+{
+    return IsStreamOpenedByPath(path) || IsFileOpen(std::string(path));
+}
+
 void PersistentManager::CloseStreamByPath(std::string_view path)
 {
     PersistentManagerLock lock(*this);

@@ -97,6 +97,8 @@ public:
     bool OpenStreamMemory(std::string_view pathKey, uint8_t* const* blocks, size_t length, size_t offset);
     bool IsFileOpen(const std::string& path) override;
     bool IsStreamOpenedByPath(std::string_view path);
+    // Whether a stream was opened under the name or a file of the name is open.
+    bool IsStreamKnown(std::string_view path);
     // The file's objects keep their instance IDs and reopen it on demand.
     void CloseStreamByPath(std::string_view path);
     // Closes every file that is neither a memory stream nor kept open as a stream.

@@ -165,6 +165,35 @@ TEST_F(ThreadedLoadingTest, ALevelOperationsProgressRisesOneStepForEachObjectItR
     operation->Release();
 }
 
+TEST_F(ThreadedLoadingTest, AStreamedLevelLoadsByItsName)
+{
+    const std::string file = WriteFile("downloaded", {{1, kAsset}, {2, kAsset}});
+    std::string levelPath;
+    std::string sharedAssets;
+    int index = 0;
+    EXPECT_FALSE(IsStreamedLevelFile("Bonus")) << "nothing streamed yet";
+    ASSERT_TRUE(manager->OpenStreamFile("BuildPlayer-Bonus", file));
+    ASSERT_TRUE(LoadPlayerLevel("Bonus", -1, levelPath, sharedAssets, index));
+    EXPECT_EQ(levelPath, "BuildPlayer-Bonus");
+    EXPECT_EQ(sharedAssets, "BuildPlayer-Bonus.sharedAssets");
+    EXPECT_EQ(index, -1);
+
+    PreloadLevelOperation* operation = CreateLevelOperation(levelPath, sharedAssets, index, kLoadAdditiveLevel, true);
+    {
+        Watchdog watchdog("the streamed level");
+        while (!operation->IsDone())
+            GetPreloadManager().UpdatePreloading();
+    }
+    DestroyPreloadManager();
+    operation->Release();
+    std::vector<std::string> threadReads;
+    for (const std::string& event : LoadEvents::Take())
+        if (event.rfind("thread ", 0) == 0)
+            threadReads.push_back(event);
+    EXPECT_EQ(threadReads.size(), 2u) << "both objects of the streamed file are read";
+    EXPECT_TRUE(IsStreamedLevelFile("Bonus")) << "a streamed file stays open after its level loaded";
+}
+
 TEST_F(ThreadedLoadingTest, ThreadLoadedObjectsWaitUntilIntegrationIsAllowedOrForced)
 {
     WriteFile("level0", {{1, kAsset}, {2, kAsset}});
