@@ -7,6 +7,7 @@
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Tests/Runtime/Loading/PersistentManagerTestSupport.h"
+#include "Tests/Support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -49,38 +50,6 @@ private:
 
     std::function<void()> m_Body;
     Thread m_Thread;
-};
-
-// A deadlock would hang the test program: end it with a message instead.
-class Watchdog
-{
-public:
-    explicit Watchdog(const char* what, std::chrono::seconds limit = std::chrono::seconds(20))
-        : m_Thread([this, what, limit] {
-              std::unique_lock<std::mutex> lock(m_Mutex);
-              if (!m_Done.wait_for(lock, limit, [this] { return m_Finished; }))
-              {
-                  fprintf(stderr, "Deadlock: %s did not finish\n", what);
-                  std::_Exit(1);
-              }
-          })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            m_Finished = true;
-        }
-        m_Done.notify_one();
-        m_Thread.join();
-    }
-
-private:
-    std::mutex m_Mutex;
-    std::condition_variable m_Done;
-    bool m_Finished = false;
-    std::thread m_Thread;
 };
 
 // Every activation costs one millisecond of the integration clock.
