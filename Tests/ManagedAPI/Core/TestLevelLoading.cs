@@ -121,6 +121,26 @@ namespace VortaEngineTests
             }
         }
 
+        public static void ASingleLoadCollectsTheManagedHeap()
+        {
+            LevelProbe.InstallLevels(kScenes);
+            try
+            {
+                int before = System.GC.CollectionCount(System.GC.MaxGeneration);
+                Application.LoadLevelAdditive(2);
+                BehaviourProbe.RunFrames(1);
+                Assert.AreEqual(before, System.GC.CollectionCount(System.GC.MaxGeneration), "an additive load does not");
+                Application.LoadLevel(1);
+                BehaviourProbe.RunFrames(1);
+                Assert.AreEqual(1, Application.loadedLevel, "the level is in");
+                Assert.IsTrue(System.GC.CollectionCount(System.GC.MaxGeneration) > before, "a full collection ran");
+            }
+            finally
+            {
+                LevelProbe.Uninstall();
+            }
+        }
+
         public static void ProgressHoldsAtNinetyPercentWhileSceneActivationIsDisallowed()
         {
             LevelProbe.InstallLevels(kScenes);
