@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/Object.h"
+#include "Runtime/Core/PathNameUtility.h"
 #include "Runtime/Loading/SerializedFile.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -273,13 +274,13 @@ TEST_F(ScriptComponentTest, ScriptAssembliesMustBeListedAndBuilt)
     struct Case
     {
         const char* assemblies;
-        const char* expected;
+        std::string expected;
     };
     const Case cases[] = {
         {"[]", "S.json: gameObjects[0].scripts[0]: script class \"BuilderTests.EveryKind\" cannot be used: the project "
                "lists no scriptAssemblies"},
-        {R"(["NotBuilt.dll"])",
-         "scriptAssemblies[0]: the script assembly \"NotBuilt.dll\" could not be loaded from Managed/NotBuilt.dll"},
+        {R"(["NotBuilt.dll"])", "scriptAssemblies[0]: the script assembly \"NotBuilt.dll\" could not be loaded from " +
+                                    JoinPathComponents(VORTA_TEST_DATA_DIR, "Managed/NotBuilt.dll")},
     };
     for (const Case& testCase : cases)
     {
