@@ -1,5 +1,6 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 
+#include "Runtime/Loading/SerializationRenames.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -155,6 +156,10 @@ void MonoBehaviour::InitializeClass()
 {
     if (MessageDispatchTable* table = GetMessageDispatchTablePtr())
         table->RegisterGenericHandler(kClassID, HandleNotifyMessageCallback, CanHandleNotifyMessageCallback);
+    // The renames live from engine start-up to shut-down; a host without them (a test's
+    // scripting runtime) has no stored skins to read.
+    if (SerializationRenames::Get() != nullptr)
+        RegisterFieldNameConversion("GUISkin", "customStyles", "m_CustomStyles");
 }
 
 void MonoBehaviour::CleanupClass()
