@@ -483,6 +483,18 @@ void MonoBehaviour::CallUpdateMethod(int entry)
     ScriptingMethod* method = (*m_Methods)[static_cast<size_t>(entry)];
     if (method == nullptr || !IsOwnerActive())
         return;
+    // The per-frame calls are the hot path: a method with a compiled entry (every parameterless
+    // one returning nothing) is called straight through it, as the prepared invocation would,
+    // with its exception logged against the behaviour.
+    if (method->directEntry != nullptr)
+    {
+        using DirectEntry = void (*)(MonoObject*, MonoObject**);
+        MonoObject* exception = nullptr;
+        reinterpret_cast<DirectEntry>(method->directEntry)(instance, &exception);
+        if (exception != nullptr)
+            LogManagedException(exception, GetInstanceID());
+        return;
+    }
     ScriptingInvocationNoArgs invocation(method);
     invocation.object = instance;
     invocation.objectInstanceIDContextForException = GetInstanceID();
