@@ -8,10 +8,8 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/PathNameUtility.h"
-#include "Runtime/Loading/EngineInitialization.h"
 
 #include <mono/metadata/mono-config.h>
-#include <mono/metadata/mono-gc.h>
 #include <mono/metadata/mono-debug.h>
 #include <mono/metadata/threads.h>
 #include <mono/metadata/metadata.h>
@@ -59,12 +57,6 @@ void RuntimeLogWriter_WriteStringToVortaLog(MonoString* text)
     std::string utf8 = ScriptingStringToUTF8(text);
     fwrite(utf8.data(), 1, utf8.size(), stdout);
     fflush(stdout);
-}
-
-// The step a single level load takes once the old level is gone.
-void CollectManagedGarbage()
-{
-    mono_gc_collect(mono_gc_max_generation());
 }
 
 void RegisterRuntimeInternalCalls()
@@ -123,7 +115,6 @@ bool InitializeScriptingRuntime(const std::vector<std::string>& assemblyFolders,
 
     mono_thread_set_main(mono_thread_current());
     SetScriptingHost(&s_ScriptingHost);
-    GetEngineSubsystemHooks().collectManagedGarbage = CollectManagedGarbage;
     RegisterRuntimeInternalCalls();
     RegisterAllInternalCalls();
     return true;
@@ -136,8 +127,6 @@ void CleanupScriptingRuntime()
     SetLogPreprocessHook(nullptr);
     if (GetScriptingHost() == &s_ScriptingHost)
         SetScriptingHost(nullptr);
-    if (GetEngineSubsystemHooks().collectManagedGarbage == CollectManagedGarbage)
-        GetEngineSubsystemHooks().collectManagedGarbage = nullptr;
     mono_jit_cleanup(s_RootDomain);
     s_RootDomain = nullptr;
     delete s_AssemblyFolders;

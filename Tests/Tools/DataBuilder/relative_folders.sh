@@ -13,12 +13,16 @@ mkdir -p withScripts/Managed assemblies/Managed
 cp "$managed"/*.dll withScripts/Managed/
 cp "$managed"/*.dll assemblies/Managed/
 
+# The project's first game assembly, which the case without assemblies cannot find.
+assembly=$(sed -n -E 's/.*"scriptAssemblies": *\["([^"]+)".*/\1/p' "$project")
+pattern=${assembly//./\\.}
+
 failed=0
 # name | arguments after the project | exit status | a line the output must hold (extended regex)
 cases=(
     "output folder holding Managed|withScripts|0|vorta-data-builder: wrote [0-9]+ files with [0-9]+ objects to $work/withScripts"
     "assemblies from another folder|out/../built assemblies|0|vorta-data-builder: wrote [0-9]+ files with [0-9]+ objects to $work/built"
-    "no assemblies where told|empty|1|scriptAssemblies\\[0\\]: the script assembly \"GameScripts\\.dll\" could not be loaded from $work/empty/Managed/GameScripts\\.dll; build the game scripts first"
+    "no assemblies where told|empty|1|scriptAssemblies\\[0\\]: the script assembly \"$pattern\" could not be loaded from $work/empty/Managed/$pattern; build the game scripts first"
 )
 for entry in "${cases[@]}"; do
     IFS='|' read -r name arguments status expected <<< "$entry"
