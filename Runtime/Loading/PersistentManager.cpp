@@ -609,17 +609,10 @@ Object* PersistentManager::ReadIntoNewThreadLoadedEntry(SerializedFile& file, in
         return nullptr;
     // The entry shows the object as soon as it exists: a reference back to it from an object
     // its own fields lead to (a cycle, within the batch or across files) must find it.
-    struct Published
-    {
-        PersistentManager* manager;
-        ThreadLoadedEntry* entry;
-    } published{this, entry};
     ObjectCreatedHook created;
-    created.userData = &published;
+    created.userData = entry;
     created.call = [](Object& made, void* userData) {
-        auto* target = static_cast<Published*>(userData);
-        Mutex::AutoLock integration(target->manager->m_IntegrationMutex);
-        target->entry->object = &made;
+        static_cast<ThreadLoadedEntry*>(userData)->object.store(&made, std::memory_order_release);
     };
     Object* object = nullptr;
     ReadSerializedObject(file, pathID, instanceID, kCreateObjectFromLoadingThread, persistent, object, created);
@@ -925,7 +918,7 @@ Object* PersistentManager::FindThreadLoadedObject(int instanceID)
 {
     Mutex::AutoLock integration(m_IntegrationMutex);
     auto found = m_ThreadLoadedMap.find(instanceID);
-    return found != m_ThreadLoadedMap.end() ? found->second->object : nullptr;
+    return found != m_ThreadLoadedMap.end() ? found->second->object.load(std::memory_order_acquire) : nullptr;
 }
 
 bool PersistentManager::IsLoadingInstanceID(int instanceID)

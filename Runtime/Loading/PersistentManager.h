@@ -37,7 +37,10 @@ struct ThreadLoadedEntry
 
     ListNode<ThreadLoadedEntry> node;
     int instanceID;
-    Object* object = nullptr;     // set once made (its fields may still be being read); null when the read failed
+    // Set once made (its fields may still be being read), by the loading thread under the main
+    // lock; null when the read failed. Readers without the main lock look only once the
+    // thread's awake step is done (under the integration lock).
+    std::atomic<Object*> object{nullptr};
     bool threadAwakeDone = false; // the loading thread is finished with the entry
 };
 
