@@ -26,18 +26,6 @@
 
 namespace
 {
-constexpr const char* kManagers = R"({"class": "PlayerSettings"}, {"class": "InputManager"},
-    {"class": "BuildSettings"}, {"class": "GraphicsSettings"}, {"class": "QualitySettings"},
-    {"class": "MonoManager"})";
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    FILE* file = fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr) << path;
-    fputs(text.c_str(), file);
-    fclose(file);
-}
-
 std::string LinkTo(const char* label, const char* target)
 {
     return std::string(R"({"class": "BuilderTests.Link", "fields": {"label": ")") + label +
@@ -49,7 +37,7 @@ std::string LinkTo(const char* label, const char* target)
 // level 1's hold y, and x -> y -> z -> x crosses between the two files twice.
 bool BuildRings(TemporaryFolder& folder, DataBuilder& builder)
 {
-    WriteText(folder / "S.json", std::string(R"({"gameObjects": [
+    WriteTextFile(folder / "S.json", std::string(R"({"gameObjects": [
         {"name": "Parent", "id": "p", "scripts": [)") + LinkTo("p", "a") + R"(], "children": [
           {"name": "ChildA", "id": "a", "scripts": [)" + LinkTo("a", "b") + R"(]},
           {"name": "ChildB", "id": "b", "scripts": [)" + LinkTo("b", "p") + R"(]}]},
@@ -58,9 +46,9 @@ bool BuildRings(TemporaryFolder& folder, DataBuilder& builder)
       "sharedAssets": [
         {"name": "X", "id": "x", "scripts": [)" + LinkTo("x", "y") + R"(]},
         {"name": "Z", "id": "z", "scripts": [)" + LinkTo("z", "x") + R"(]}]})");
-    WriteText(folder / "T.json", std::string(R"({"sharedAssets": [
+    WriteTextFile(folder / "T.json", std::string(R"({"sharedAssets": [
         {"name": "Y", "id": "y", "scripts": [)") + LinkTo("y", "z") + R"(]}]})");
-    const std::string text = std::string(R"({"globalManagers": [)") + kManagers +
+    const std::string text = std::string(R"({"globalManagers": [)") + kBuilderTestManagers +
                              R"(], "scriptAssemblies": ["BuilderTestScripts.dll"], "levels": ["S.json", "T.json"]})";
     ProjectDescription project;
     std::string error;

@@ -111,3 +111,9 @@ inline std::string Describe(MonoBehaviour& behaviour)
         return "(Describe failed)";
     return ScriptingStringToUTF8(reinterpret_cast<MonoString*>(text));
 }
+
+// The global managers of the builder tests' small projects: what the player needs to start, and
+// the script manager.
+constexpr const char* kBuilderTestManagers = R"({"class": "PlayerSettings"}, {"class": "InputManager"},
+    {"class": "BuildSettings"}, {"class": "GraphicsSettings"}, {"class": "QualitySettings"},
+    {"class": "MonoManager"})";

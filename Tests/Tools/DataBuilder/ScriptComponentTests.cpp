@@ -24,24 +24,12 @@ using Vorta::GameObject;
 
 namespace
 {
-constexpr const char* kManagers = R"({"class": "PlayerSettings"}, {"class": "InputManager"},
-    {"class": "BuildSettings"}, {"class": "GraphicsSettings"}, {"class": "QualitySettings"},
-    {"class": "MonoManager"})";
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    FILE* file = fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr) << path;
-    fputs(text.c_str(), file);
-    fclose(file);
-}
-
 // A one-level project with the builder tests' script assembly, its scene in S.json.
 bool ReadProject(TemporaryFolder& folder, const std::string& scene, ProjectDescription& project,
                  const std::string& assemblies = R"(["BuilderTestScripts.dll"])")
 {
-    WriteText(folder / "S.json", scene);
-    const std::string text = std::string(R"({"globalManagers": [)") + kManagers +
+    WriteTextFile(folder / "S.json", scene);
+    const std::string text = std::string(R"({"globalManagers": [)") + kBuilderTestManagers +
                              R"(], "scriptAssemblies": )" + assemblies + R"(, "levels": ["S.json"]})";
     std::string error;
     const bool read = ParseProjectDescription(text, "Project.json", folder.Path(), project, error);
