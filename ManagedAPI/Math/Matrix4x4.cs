@@ -32,10 +32,25 @@ namespace VortaEngine
         public float m23;
         public float m33;
 
+        // Row and column are checked apart: (4, 0) would otherwise reach m01.
         public float this[int row, int column]
         {
-            get { return this[row + column * 4]; }
-            set { this[row + column * 4] = value; }
+            get
+            {
+                CheckRowAndColumn(row, column);
+                return this[row + column * 4];
+            }
+            set
+            {
+                CheckRowAndColumn(row, column);
+                this[row + column * 4] = value;
+            }
+        }
+
+        private static void CheckRowAndColumn(int row, int column)
+        {
+            if ((uint)row > 3u || (uint)column > 3u)
+                throw new IndexOutOfRangeException(kIndexMessage);
         }
 
         public float this[int index]

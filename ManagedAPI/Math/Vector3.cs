@@ -197,12 +197,24 @@ namespace VortaEngine
             Vector3 temp = (currentVelocity + omega * change) * deltaTime;
             currentVelocity = (currentVelocity - omega * temp) * decay;
             Vector3 output = target + (change + temp) * decay;
+            // Stepping past the target stops there, at rest (0 / deltaTime would be NaN at time scale 0).
             if (Dot(initialTarget - current, output - initialTarget) > 0.0f)
             {
                 output = initialTarget;
-                currentVelocity = (output - initialTarget) / deltaTime;
+                currentVelocity = zero;
             }
             return output;
+        }
+
+        public static Vector3 SmoothDamp(Vector3 current, Vector3 target, ref Vector3 currentVelocity, float smoothTime,
+                                         float maxSpeed)
+        {
+            return SmoothDamp(current, target, ref currentVelocity, smoothTime, maxSpeed, Time.deltaTime);
+        }
+
+        public static Vector3 SmoothDamp(Vector3 current, Vector3 target, ref Vector3 currentVelocity, float smoothTime)
+        {
+            return SmoothDamp(current, target, ref currentVelocity, smoothTime, Mathf.Infinity, Time.deltaTime);
         }
 
         public static Vector3 Slerp(Vector3 from, Vector3 to, float t)

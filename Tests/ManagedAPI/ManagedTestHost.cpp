@@ -7,6 +7,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingExceptionInfo.h"
+#include "Runtime/Scene/SceneModule.h"
 #include "Tests/Support/ScriptingTestRuntime.h"
 
 #include <mono/metadata/metadata.h>
@@ -86,6 +87,7 @@ int main(int argc, char** argv)
 {
     RecordMainThread();
     ::testing::InitGoogleTest(&argc, argv);
+    RegisterSceneModule();
     AddModuleInternalCallRegistration(&RegisterNativeProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterBehaviourProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterLevelProbeInternalCalls);

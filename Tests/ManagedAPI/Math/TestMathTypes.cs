@@ -105,7 +105,9 @@ namespace VortaEngineTests
             Matrix4x4 m = Matrix4x4.identity;
             m[4] = 5;
             Assert.AreEqual(5.0f, m.m01, "position 4 is m01");
-            Assert.AreEqual(5.0f, m[4, 0], "row 4 column 0 is position 4");
+            Assert.Throws<IndexOutOfRangeException>(() => { float f = m[4, 0]; }, "row 4 column 0");
+            Assert.Throws<IndexOutOfRangeException>(() => { m[-1, 1] = 0; }, "row -1 column 1");
+            Assert.AreEqual(5.0f, m[0, 1], "row 0 column 1 is position 4");
             Assert.Throws<IndexOutOfRangeException>(() => { float f = m[0, 4]; }, "row 0 column 4");
             Assert.AreEqual(new Vector3(2, 3, 4), Matrix4x4.Scale(new Vector3(2, 3, 4)).MultiplyPoint(Vector3.one), "scale");
             Matrix4x4 trs = Matrix4x4.TRS(new Vector3(1, 2, 3), Quaternion.identity, Vector3.one);
