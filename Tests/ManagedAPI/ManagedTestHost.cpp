@@ -2,6 +2,7 @@
 // parameters of each class whose name starts with "Test" becomes one test; returning is a
 // pass, a thrown exception a failure with the exception's message and stack trace.
 
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv)
     RecordMainThread();
     ::testing::InitGoogleTest(&argc, argv);
     RegisterSceneModule();
+    RegisterAnimationModule();
     AddModuleInternalCallRegistration(&RegisterNativeProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterBehaviourProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterLevelProbeInternalCalls);
