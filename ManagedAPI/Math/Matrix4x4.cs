@@ -207,6 +207,7 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         private static extern bool INTERNAL_CALL_Invert(ref Matrix4x4 inMatrix, out Matrix4x4 dest);
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public Vector3 MultiplyPoint(Vector3 v)
         {
             float w = m30 * v.x + m31 * v.y + m32 * v.z + m33;
@@ -218,6 +219,7 @@ namespace VortaEngine
             return result;
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public Vector3 MultiplyPoint3x4(Vector3 v)
         {
             Vector3 result;
@@ -227,6 +229,7 @@ namespace VortaEngine
             return result;
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public Vector3 MultiplyVector(Vector3 v)
         {
             Vector3 result;
