@@ -1,14 +1,17 @@
 #include "Runtime/Scene/SceneModule.h"
 
-#include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Scene/WindZone.h"
 
+namespace
+{
 void EnrolSceneClasses()
 {
     WindZone::EnrolClass();
 }
+} // namespace
 
 void RegisterSceneModule()
 {
-    AddModuleInternalCallRegistration(&RegisterNoiseBindings);
+    AddModuleClassEnrolment(EnrolSceneClasses);
 }

@@ -1,8 +1,5 @@
 #pragma once
 
-// The scene module's registrations: its classes (after the core classes are enrolled, before the
-// class types are registered) and its internal calls (before the scripting runtime starts).
-void EnrolSceneClasses();
+// Registers the scene module's classes with the engine (the wind zone in place of the core's
+// stand-in).
 void RegisterSceneModule();
-
-void RegisterNoiseBindings();

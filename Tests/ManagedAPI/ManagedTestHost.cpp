@@ -2,13 +2,13 @@
 // parameters of each class whose name starts with "Test" becomes one test; returning is a
 // pass, a thrown exception a failure with the exception's message and stack trace.
 
-#include "Runtime/Animation/AnimationModule.h"
+#include "Platform/Host/EngineHostServices.h"
 #include "Runtime/Core/MainThread.h"
+#include "Runtime/Modules/RegisterModules.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingExceptionInfo.h"
-#include "Runtime/Scene/SceneModule.h"
 #include "Tests/Support/ScriptingTestRuntime.h"
 
 #include <mono/metadata/metadata.h>
@@ -86,10 +86,10 @@ int RegisterManagedTests(MonoImage* image)
 
 int main(int argc, char** argv)
 {
+    InstallEngineHostServices();
+    RegisterModules();
     RecordMainThread();
     ::testing::InitGoogleTest(&argc, argv);
-    RegisterSceneModule();
-    RegisterAnimationModule();
     AddModuleInternalCallRegistration(&RegisterNativeProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterBehaviourProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterLevelProbeInternalCalls);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Core/PathNameUtility.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 
@@ -15,7 +14,6 @@ inline bool StartBuilderScriptRuntime()
         const std::string bundle = VORTA_TEST_DATA_DIR;
         SetBaseFolder(bundle);
         const std::string managed = JoinPathComponents(bundle, "Managed");
-        RegisterAnimationModule();
         return InitializeScriptingRuntime({managed}, managed);
     }();
     return s_Started;

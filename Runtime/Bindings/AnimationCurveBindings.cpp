@@ -1,6 +1,4 @@
-#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animation/CurveEditing.h"
-#include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 
 #include <cstring>

@@ -1,5 +1,6 @@
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Scene/PerlinNoise.h"
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/Math/AABB.h"
@@ -280,6 +281,12 @@ float Mathf_LinearToGammaSpace(float value)
     return p;
 }
 
+// Moved into 0..1 for scripts (roughly: the noise's extremes reach a little past both ends).
+float Mathf_PerlinNoise(float x, float y)
+{
+    return (PerlinNoise2D(x, y) + 0.69F) / 1.483F;
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call(name, function);
@@ -322,4 +329,5 @@ void RegisterMathBindings()
     Add("VortaEngine.Mathf::LinearToGammaSpace", reinterpret_cast<const void*>(&Mathf_LinearToGammaSpace));
     Add("VortaEngine.Mathf::IsPowerOfTwo", reinterpret_cast<const void*>(&Mathf_IsPowerOfTwo));
     Add("VortaEngine.Mathf::NextPowerOfTwo", reinterpret_cast<const void*>(&Mathf_NextPowerOfTwo));
+    Add("VortaEngine.Mathf::PerlinNoise", reinterpret_cast<const void*>(&Mathf_PerlinNoise));
 }

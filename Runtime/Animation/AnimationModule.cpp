@@ -1,8 +1,0 @@
-#include "Runtime/Animation/AnimationModule.h"
-
-#include "Runtime/Mono/InternalCalls.h"
-
-void RegisterAnimationModule()
-{
-    AddModuleInternalCallRegistration(&RegisterAnimationCurveBindings);
-}
