@@ -55,7 +55,9 @@ namespace VortaEngineTests
             Assert.IsTrue(Quaternion.Lerp(Quaternion.identity, new Quaternion(0, 0, 0, -1), 0.5f) == Quaternion.identity, "lerp takes the short way");
             Assert.AreEqual(Quaternion.identity, Quaternion.AngleAxis(30, Vector3.zero), "zero axis gives the identity");
             Assert.AreEqual(Quaternion.identity, Quaternion.FromAxisAngleRadians(new Vector3(0, 0, 1e-7f), 1), "short axis too");
+            NativeProbe.StartConsoleCapture();
             Assert.AreEqual(Quaternion.identity, Quaternion.LookRotation(Vector3.zero, Vector3.up), "zero view gives the identity");
+            Assert.Contains("Look rotation viewing vector is zero", NativeProbe.StopConsoleCapture(), "and says so");
             Near.Equal(Vector3.up, Quaternion.LookRotation(Vector3.up, Vector3.up) * Vector3.forward, "view along up still looks along it");
             Near.Equal(Vector3.right, Vector3.Slerp(Vector3.right, Vector3.forward, -1), "vector slerp clamps");
             Near.Equal(new Vector3(0, 0, 2), Vector3.Slerp(Vector3.right, new Vector3(0, 0, 2), 5), "and interpolates lengths");
