@@ -46,7 +46,9 @@ namespace VortaEngine
 
         public static float LogBase(float f, float p)
         {
-            float quotient = (float)Math.Log(f, p);
+            // ln f / ln p as it stands: the class library's two-argument form answers NaN for
+            // some bases (1, for one) where the quotient is an infinity.
+            float quotient = (float)(Math.Log(f) / Math.Log(p));
             return quotient == 0.0f ? 0.0f : quotient;
         }
 

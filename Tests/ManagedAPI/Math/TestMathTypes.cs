@@ -109,7 +109,14 @@ namespace VortaEngineTests
             Assert.Throws<IndexOutOfRangeException>(() => { m[-1, 1] = 0; }, "row -1 column 1");
             Assert.AreEqual(5.0f, m[0, 1], "row 0 column 1 is position 4");
             Assert.Throws<IndexOutOfRangeException>(() => { float f = m[0, 4]; }, "row 0 column 4");
+            Assert.Throws<IndexOutOfRangeException>(() => { float f = m[16]; }, "position 16");
+            Assert.Throws<IndexOutOfRangeException>(() => { m[-1] = 0; }, "position -1");
             Assert.AreEqual(new Vector3(2, 3, 4), Matrix4x4.Scale(new Vector3(2, 3, 4)).MultiplyPoint(Vector3.one), "scale");
+            Matrix4x4 flat = Matrix4x4.identity;
+            flat.SetRow(3, Vector4.zero);
+            Vector3 projected = flat.MultiplyPoint(new Vector3(1, 2, 3));
+            Assert.IsTrue(float.IsInfinity(projected.x) && float.IsInfinity(projected.y), "w of 0 is not tested for");
+            Assert.AreEqual(new Vector3(1, 2, 3), flat.MultiplyPoint3x4(new Vector3(1, 2, 3)), "the affine form ignores the bottom row");
             Matrix4x4 trs = Matrix4x4.TRS(new Vector3(1, 2, 3), Quaternion.identity, Vector3.one);
             Assert.AreEqual(new Vector3(2, 3, 4), trs.MultiplyPoint3x4(Vector3.one), "translate point");
             Assert.AreEqual(Vector3.one, trs.MultiplyVector(Vector3.one), "vector ignores translation");

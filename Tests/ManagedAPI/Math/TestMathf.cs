@@ -86,7 +86,9 @@ namespace VortaEngineTests
             foreach (var c in table)
                 Assert.AreEqual(c.want, c.got, c.what);
             Assert.IsTrue(float.IsNaN(Mathf.Repeat(3, 0)), "length 0");
-            Assert.AreEqual(FloatBitsOf(0.0f), FloatBitsOf(Mathf.LogBase(1, 10)), "zero quotient is +0");
+            Assert.AreEqual(FloatBitsOf(0.0f), FloatBitsOf(Mathf.LogBase(1, 0.5f)), "zero quotient is +0, not -0");
+            Assert.AreEqual(float.PositiveInfinity, Mathf.LogBase(8, 1), "base 1 divides by ln 1 = 0");
+            Assert.AreEqual(3.0f, Mathf.LogBase(8, 2), "log of 8 in base 2");
         }
 
         private static int FloatBitsOf(float f) { return BitConverter.ToInt32(BitConverter.GetBytes(f), 0); }
