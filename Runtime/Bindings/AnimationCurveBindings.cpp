@@ -1,4 +1,5 @@
 #include "Runtime/Animation/CurveEditing.h"
+#include "Runtime/Bindings/OwnedNativeRecord.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 
 #include <cstring>
@@ -11,31 +12,7 @@ namespace
 {
 static_assert(sizeof(Keyframe) == 16, "managed keys are copied byte for byte");
 
-MonoClassField* CurveField(MonoObject* self)
-{
-    static MonoClassField* s_Field = nullptr;
-    if (s_Field == nullptr)
-        s_Field = mono_class_get_field_from_name(mono_object_get_class(self), "m_Ptr");
-    return s_Field;
-}
-
-AnimationCurve* CurveOf(MonoObject* self)
-{
-    if (self == nullptr)
-        return nullptr;
-    AnimationCurve* curve = nullptr;
-    mono_field_get_value(self, CurveField(self), &curve);
-    return curve;
-}
-
-// The curve, or null with a NullReferenceException (empty message) pending.
-AnimationCurve* CurveOrRaise(MonoObject* self)
-{
-    AnimationCurve* curve = CurveOf(self);
-    if (curve == nullptr)
-        RaiseNullReferenceExceptionNoMessage();
-    return curve;
-}
+using OwnedCurve = OwnedNativeRecord<AnimationCurve>;
 
 void RaiseBadIndex() { RaiseIndexOutOfRangeException("%s", ""); }
 
@@ -48,7 +25,7 @@ AnimationCurve* CurveForIndexOrRaise(MonoObject* self, int index)
         RaiseBadIndex();
         return nullptr;
     }
-    AnimationCurve* curve = CurveOrRaise(self);
+    AnimationCurve* curve = OwnedCurve::OrRaise(self);
     if (curve == nullptr)
         return nullptr;
     if (index >= curve->GetKeyCount())
@@ -75,41 +52,31 @@ void SetKeysFromArray(AnimationCurve& curve, MonoArray* keys)
 
 void AnimationCurve_Init(MonoObject* self, MonoArray* keys)
 {
-    AnimationCurve* curve = new AnimationCurve();
-    mono_field_set_value(self, CurveField(self), &curve);
+    AnimationCurve* curve = OwnedCurve::Create(self);
     if (keys != nullptr)
         SetKeysFromArray(*curve, keys);
 }
 
-// The pointer is cleared with the curve, so a call after Cleanup finds no curve instead of a
-// freed one.
 void AnimationCurve_Cleanup(MonoObject* self)
 {
-    if (self == nullptr)
-        return;
-    AnimationCurve* curve = CurveOf(self);
-    if (curve == nullptr)
-        return;
-    delete curve;
-    curve = nullptr;
-    mono_field_set_value(self, CurveField(self), &curve);
+    OwnedCurve::Destroy(self);
 }
 
 float AnimationCurve_Evaluate(MonoObject* self, float time)
 {
-    AnimationCurve* curve = CurveOrRaise(self);
+    AnimationCurve* curve = OwnedCurve::OrRaise(self);
     return curve != nullptr ? curve->Evaluate(time) : 0.0F;
 }
 
 int AnimationCurve_AddKey(MonoObject* self, float time, float value)
 {
-    AnimationCurve* curve = CurveOrRaise(self);
+    AnimationCurve* curve = OwnedCurve::OrRaise(self);
     return curve != nullptr ? AddKeySmoothTangents(*curve, time, value) : 0;
 }
 
 int AnimationCurve_AddKey_Internal(MonoObject* self, const Keyframe* key)
 {
-    AnimationCurve* curve = CurveOrRaise(self);
+    AnimationCurve* curve = OwnedCurve::OrRaise(self);
     return curve != nullptr ? curve->AddKey(*key) : 0;
 }
 
@@ -139,13 +106,13 @@ Keyframe AnimationCurve_GetKey_Internal(MonoObject* self, int index)
 
 int AnimationCurve_get_length(MonoObject* self)
 {
-    AnimationCurve* curve = CurveOrRaise(self);
+    AnimationCurve* curve = OwnedCurve::OrRaise(self);
     return curve != nullptr ? curve->GetKeyCount() : 0;
 }
 
 MonoArray* AnimationCurve_GetKeys(MonoObject* self)
 {
-    AnimationCurve* curve = CurveOrRaise(self);
+    AnimationCurve* curve = OwnedCurve::OrRaise(self);
     if (curve == nullptr)
         return nullptr;
     MonoClass* keyClass = mono_class_from_name(mono_class_get_image(mono_object_get_class(self)), "VortaEngine", "Keyframe");
@@ -159,31 +126,31 @@ MonoArray* AnimationCurve_GetKeys(MonoObject* self)
 
 void AnimationCurve_SetKeys(MonoObject* self, MonoArray* keys)
 {
-    if (AnimationCurve* curve = CurveOrRaise(self))
+    if (AnimationCurve* curve = OwnedCurve::OrRaise(self))
         SetKeysFromArray(*curve, keys);
 }
 
 int AnimationCurve_get_preWrapMode(MonoObject* self)
 {
-    AnimationCurve* curve = CurveOrRaise(self);
+    AnimationCurve* curve = OwnedCurve::OrRaise(self);
     return curve != nullptr ? curve->GetPreInfinity() : 0;
 }
 
 void AnimationCurve_set_preWrapMode(MonoObject* self, int mode)
 {
-    if (AnimationCurve* curve = CurveOrRaise(self))
+    if (AnimationCurve* curve = OwnedCurve::OrRaise(self))
         curve->SetPreInfinity(mode);
 }
 
 int AnimationCurve_get_postWrapMode(MonoObject* self)
 {
-    AnimationCurve* curve = CurveOrRaise(self);
+    AnimationCurve* curve = OwnedCurve::OrRaise(self);
     return curve != nullptr ? curve->GetPostInfinity() : 0;
 }
 
 void AnimationCurve_set_postWrapMode(MonoObject* self, int mode)
 {
-    if (AnimationCurve* curve = CurveOrRaise(self))
+    if (AnimationCurve* curve = OwnedCurve::OrRaise(self))
         curve->SetPostInfinity(mode);
 }
 

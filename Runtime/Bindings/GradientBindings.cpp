@@ -1,3 +1,4 @@
+#include "Runtime/Bindings/OwnedNativeRecord.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Math/Gradient.h"
 #include "Runtime/Mono/ScriptingAPI.h"
@@ -13,30 +14,7 @@ namespace
 static_assert(sizeof(GradientColorKey) == 20, "colour keys are copied as 20-byte records");
 static_assert(sizeof(GradientAlphaKey) == 8, "alpha keys are copied as 8-byte records");
 
-MonoClassField* GradientField(MonoObject* self)
-{
-    static MonoClassField* s_Field = nullptr;
-    if (s_Field == nullptr)
-        s_Field = mono_class_get_field_from_name(mono_object_get_class(self), "m_Ptr");
-    return s_Field;
-}
-
-Gradient* GradientOf(MonoObject* self)
-{
-    if (self == nullptr)
-        return nullptr;
-    Gradient* gradient = nullptr;
-    mono_field_get_value(self, GradientField(self), &gradient);
-    return gradient;
-}
-
-Gradient* GradientOrRaise(MonoObject* self)
-{
-    Gradient* gradient = GradientOf(self);
-    if (gradient == nullptr)
-        RaiseNullReferenceExceptionNoMessage();
-    return gradient;
-}
+using OwnedGradient = OwnedNativeRecord<Gradient>;
 
 MonoClass* KeyClass(MonoObject* self, const char* name)
 {
@@ -44,36 +22,30 @@ MonoClass* KeyClass(MonoObject* self, const char* name)
 }
 
 // Refused arrays are logged and change nothing.
-bool ValidColorKeys(MonoArray* keys)
+bool ValidKeys(MonoArray* keys, const char* missing, const char* tooMany)
 {
     if (keys == nullptr)
     {
-        VORTA_ERROR("SetKeys: Invalid input ColorKey array");
+        VORTA_ERROR("%s", missing);
         return false;
     }
     const size_t count = GetScriptingArrayLengthNoCheck(keys);
     if (count > static_cast<size_t>(Gradient::kMaxKeys))
     {
-        VORTA_ERROR("Max number of color keys is %d (given %d)", Gradient::kMaxKeys, static_cast<int>(count));
+        VORTA_ERROR(tooMany, Gradient::kMaxKeys, static_cast<int>(count));
         return false;
     }
     return true;
 }
 
+bool ValidColorKeys(MonoArray* keys)
+{
+    return ValidKeys(keys, "SetKeys: Invalid input ColorKey array", "Max number of color keys is %d (given %d)");
+}
+
 bool ValidAlphaKeys(MonoArray* keys)
 {
-    if (keys == nullptr)
-    {
-        VORTA_ERROR("SetKeys: Invalid input AlphaKey array");
-        return false;
-    }
-    const size_t count = GetScriptingArrayLengthNoCheck(keys);
-    if (count > static_cast<size_t>(Gradient::kMaxKeys))
-    {
-        VORTA_ERROR("Max number of alpha keys is %d (given %d)", Gradient::kMaxKeys, static_cast<int>(count));
-        return false;
-    }
-    return true;
+    return ValidKeys(keys, "SetKeys: Invalid input AlphaKey array", "Max number of alpha keys is %d (given %d)");
 }
 
 template <class Key>
@@ -85,25 +57,18 @@ const Key* KeysOf(MonoArray* keys, int& count)
 
 void Gradient_Init(MonoObject* self)
 {
-    Gradient* gradient = new Gradient();
-    mono_field_set_value(self, GradientField(self), &gradient);
+    OwnedGradient::Create(self);
 }
 
-// The pointer is cleared with the gradient, so a later call finds none rather than a freed one.
 void Gradient_Cleanup(MonoObject* self)
 {
-    Gradient* gradient = GradientOf(self);
-    if (gradient == nullptr)
-        return;
-    delete gradient;
-    gradient = nullptr;
-    mono_field_set_value(self, GradientField(self), &gradient);
+    OwnedGradient::Destroy(self);
 }
 
 // A NaN time counts as 1.
 ColorRGBAf Gradient_Evaluate(MonoObject* self, float time)
 {
-    Gradient* gradient = GradientOrRaise(self);
+    Gradient* gradient = OwnedGradient::OrRaise(self);
     if (gradient == nullptr)
         return ColorRGBAf();
     if (!(time <= 1.0F))
@@ -116,7 +81,7 @@ ColorRGBAf Gradient_Evaluate(MonoObject* self, float time)
 
 MonoArray* Gradient_get_colorKeys(MonoObject* self)
 {
-    Gradient* gradient = GradientOrRaise(self);
+    Gradient* gradient = OwnedGradient::OrRaise(self);
     if (gradient == nullptr)
         return nullptr;
     const int count = gradient->GetNumColorKeys();
@@ -133,7 +98,7 @@ MonoArray* Gradient_get_colorKeys(MonoObject* self)
 
 MonoArray* Gradient_get_alphaKeys(MonoObject* self)
 {
-    Gradient* gradient = GradientOrRaise(self);
+    Gradient* gradient = OwnedGradient::OrRaise(self);
     if (gradient == nullptr)
         return nullptr;
     const int count = gradient->GetNumAlphaKeys();
@@ -151,7 +116,7 @@ void Gradient_set_colorKeys(MonoObject* self, MonoArray* keys)
 {
     if (!ValidColorKeys(keys))
         return;
-    if (Gradient* gradient = GradientOrRaise(self))
+    if (Gradient* gradient = OwnedGradient::OrRaise(self))
     {
         int count;
         const GradientColorKey* first = KeysOf<GradientColorKey>(keys, count);
@@ -163,7 +128,7 @@ void Gradient_set_alphaKeys(MonoObject* self, MonoArray* keys)
 {
     if (!ValidAlphaKeys(keys))
         return;
-    if (Gradient* gradient = GradientOrRaise(self))
+    if (Gradient* gradient = OwnedGradient::OrRaise(self))
     {
         int count;
         const GradientAlphaKey* first = KeysOf<GradientAlphaKey>(keys, count);
@@ -175,7 +140,7 @@ void Gradient_SetKeys(MonoObject* self, MonoArray* colorKeys, MonoArray* alphaKe
 {
     if (!ValidColorKeys(colorKeys) || !ValidAlphaKeys(alphaKeys))
         return;
-    if (Gradient* gradient = GradientOrRaise(self))
+    if (Gradient* gradient = OwnedGradient::OrRaise(self))
     {
         int colorCount, alphaCount;
         const GradientColorKey* colors = KeysOf<GradientColorKey>(colorKeys, colorCount);

@@ -66,6 +66,7 @@ void Write(FILE* file, const char* family, const Case& c)
     std::fprintf(file, " ; %.9g\n", c.tolerance);
 }
 
+void Push(std::vector<float>& to, const glm::vec1& v) { to.push_back(v.x); }
 void Push(std::vector<float>& to, const glm::vec3& v) { to.insert(to.end(), {v.x, v.y, v.z}); }
 // Quaternions as the managed type stores them: x, y, z, w.
 void Push(std::vector<float>& to, const glm::quat& q) { to.insert(to.end(), {q.x, q.y, q.z, q.w}); }
@@ -75,6 +76,18 @@ void Push(std::vector<float>& to, const glm::mat4& m)
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r)
             to.push_back(m[c][r]);
+}
+
+// The inputs a and b, the expected result and its tolerance.
+template <class A, class B, class R>
+Case Binary(const A& a, const B& b, const R& result, double tolerance)
+{
+    Case c;
+    Push(c.inputs, a);
+    Push(c.inputs, b);
+    Push(c.outputs, result);
+    c.tolerance = tolerance;
+    return c;
 }
 
 double MaxAbs(const std::vector<float>& values)
@@ -115,29 +128,18 @@ int main(int argc, char** argv)
     for (int i = 0; i < kCasesPerFamily; ++i)
     {
         glm::vec3 a = RandomVector(10.0f), b = RandomVector(10.0f);
-        Case c;
-        Push(c.inputs, a);
-        Push(c.inputs, b);
-
         // A single rounding on either side: exact.
-        Case add = c;
-        Push(add.outputs, a + b);
-        Write(file, "v3add", add);
+        Write(file, "v3add", Binary(a, b, a + b, 0.0));
 
         // Two products and a difference per component: three roundings in GLM.
-        Case cross = c;
-        Push(cross.outputs, glm::cross(a, b));
         double s = 0.0;
         for (int k = 0; k < 3; ++k)
             s = std::max(s, static_cast<double>(std::fabs(a[(k + 1) % 3] * b[(k + 2) % 3]) + std::fabs(a[(k + 2) % 3] * b[(k + 1) % 3])));
-        cross.tolerance = 4.0 * kUnit * s;
-        Write(file, "v3cross", cross);
+        Write(file, "v3cross", Binary(a, b, glm::cross(a, b), 4.0 * kUnit * s));
 
         // Three products and two sums: five roundings.
-        Case dot = c;
-        dot.outputs.push_back(glm::dot(a, b));
-        dot.tolerance = 6.0 * kUnit * (std::fabs(a.x * b.x) + std::fabs(a.y * b.y) + std::fabs(a.z * b.z));
-        Write(file, "v3dot", dot);
+        Write(file, "v3dot", Binary(a, b, glm::vec1(glm::dot(a, b)),
+                                    6.0 * kUnit * (std::fabs(a.x * b.x) + std::fabs(a.y * b.y) + std::fabs(a.z * b.z))));
 
         // A unit result: the sum of squares, the square root and the division, a few steps at 1.
         Case normalized;
@@ -153,20 +155,10 @@ int main(int argc, char** argv)
         glm::vec3 v = RandomVector(10.0f);
 
         // Four products and three sums per component of unit quaternions (terms at most 1 each).
-        Case product;
-        Push(product.inputs, p);
-        Push(product.inputs, q);
-        Push(product.outputs, p * q);
-        product.tolerance = 8.0 * kUnit * 4.0;
-        Write(file, "quatmul", product);
+        Write(file, "quatmul", Binary(p, q, p * q, 8.0 * kUnit * 4.0));
 
         // Different formulas for the same rotation: both within a few roundings of |v| each.
-        Case rotate;
-        Push(rotate.inputs, p);
-        Push(rotate.inputs, v);
-        Push(rotate.outputs, p * v);
-        rotate.tolerance = 24.0 * kUnit * std::max(1.0f, glm::length(v));
-        Write(file, "quatrotate", rotate);
+        Write(file, "quatrotate", Binary(p, v, p * v, 24.0 * kUnit * std::max(1.0f, glm::length(v))));
 
         // Euler angles to a rotation, in the engine's order. Half angles, sines and cosines and
         // two products of unit quaternions: relative 1e-6.
@@ -204,12 +196,7 @@ int main(int argc, char** argv)
             up = RandomVector(5.0f);
         } while (glm::length(view) < 0.1f || glm::length(up) < 0.1f ||
                  std::fabs(glm::dot(glm::normalize(view), glm::normalize(up))) > 0.98f);
-        Case look;
-        Push(look.inputs, view);
-        Push(look.inputs, up);
-        Push(look.outputs, glm::quatLookAtLH(glm::normalize(view), up));
-        look.tolerance = 4e-6;
-        Write(file, "lookrotation", look);
+        Write(file, "lookrotation", Binary(view, up, glm::quatLookAtLH(glm::normalize(view), up), 4e-6));
 
         // Slerp takes the shorter way, and within 18 degrees (a dot of 0.95 or more) the engine
         // interpolates linearly and normalises; GLM is asked for the same formula there. The
@@ -239,12 +226,7 @@ int main(int argc, char** argv)
                 b[c][r] = Uniform(-4.0f, 4.0f);
             }
         // Four products and three sums per element, terms at most 16: 8 roundings of 64.
-        Case product;
-        Push(product.inputs, a);
-        Push(product.inputs, b);
-        Push(product.outputs, a * b);
-        product.tolerance = 8.0 * kUnit * 64.0;
-        Write(file, "mat4mul", product);
+        Write(file, "mat4mul", Binary(a, b, a * b, 8.0 * kUnit * 64.0));
 
         // TRS: the rotation matrix of a unit quaternion, scaled columns, the translation.
         glm::vec3 t = RandomVector(10.0f);
@@ -295,12 +277,7 @@ int main(int argc, char** argv)
         // The affine point transform, terms up to 2 x 10.
         glm::vec3 point = RandomVector(10.0f);
         glm::mat4 placed = Trs(t, q, s);
-        Case affine;
-        Push(affine.inputs, placed);
-        Push(affine.inputs, point);
-        Push(affine.outputs, glm::vec3(placed * glm::vec4(point, 1.0f)));
-        affine.tolerance = 8.0 * kUnit * (3.0 * 20.0 + 10.0);
-        Write(file, "point3x4", affine);
+        Write(file, "point3x4", Binary(placed, point, glm::vec3(placed * glm::vec4(point, 1.0f)), 8.0 * kUnit * (3.0 * 20.0 + 10.0)));
     }
 
     if (std::fclose(file) != 0)
