@@ -24,6 +24,22 @@ namespace VortaEngineTests
             Assert.AreEqual(v2, v1, "negative smoothTime behaves as 1e-4");
         }
 
+        public static void ShorterFormsUseTheFramesTimeStep()
+        {
+            float dt = Time.deltaTime;
+            Vector3 target = new Vector3(10, 0, 0);
+            Vector3 v1 = new Vector3(1, 0, 0), v2 = v1;
+            Assert.AreEqual(Vector3.SmoothDamp(Vector3.zero, target, ref v2, 0.5f, float.PositiveInfinity, dt),
+                            Vector3.SmoothDamp(Vector3.zero, target, ref v1, 0.5f), "vector, default speed");
+            Assert.AreEqual(v2, v1, "vector velocity");
+            Assert.AreEqual(Vector3.SmoothDamp(Vector3.zero, target, ref v2, 0.5f, 2, dt),
+                            Vector3.SmoothDamp(Vector3.zero, target, ref v1, 0.5f, 2), "vector, with speed");
+            float f1 = 1, f2 = 1;
+            Assert.AreEqual(Mathf.SmoothDamp(0, 10, ref f2, 0.5f, float.PositiveInfinity, dt), Mathf.SmoothDamp(0, 10, ref f1, 0.5f), "scalar");
+            Assert.AreEqual(Mathf.SmoothDampAngle(0, 350, ref f2, 0.5f, 3, dt), Mathf.SmoothDampAngle(0, 350, ref f1, 0.5f, 3), "angle");
+            Assert.AreEqual(f2, f1, "scalar velocity");
+        }
+
         public static void QuaternionEqualityAndRotateTowards()
         {
             Quaternion half = new Quaternion(0, 0, 0, 0.5f), halfCopy = half;
