@@ -71,7 +71,6 @@ namespace VortaEngine
         }
 
         // The rotation rhs followed by lhs.
-
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static Quaternion operator *(Quaternion lhs, Quaternion rhs)
         {

@@ -94,6 +94,7 @@ namespace VortaEngine
             r.z = a.z - b.z;
             return r;
         }
+
         public static Vector3 operator -(Vector3 a) { return new Vector3(-a.x, -a.y, -a.z); }
 
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
@@ -115,6 +116,7 @@ namespace VortaEngine
             r.z = a.z * d;
             return r;
         }
+
         public static Vector3 operator /(Vector3 a, float d) { return new Vector3(a.x / d, a.y / d, a.z / d); }
 
         public static Vector3 ScaleComponents(Vector3 a, Vector3 b) { return new Vector3(a.x * b.x, a.y * b.y, a.z * b.z); }
