@@ -110,11 +110,7 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static Vector3 operator *(float d, Vector3 a)
         {
-            Vector3 r;
-            r.x = a.x * d;
-            r.y = a.y * d;
-            r.z = a.z * d;
-            return r;
+            return a * d;
         }
 
         public static Vector3 operator /(Vector3 a, float d) { return new Vector3(a.x / d, a.y / d, a.z / d); }
