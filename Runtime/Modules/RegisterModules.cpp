@@ -3,6 +3,7 @@
 #include "Runtime/Bindings/BindingsModule.h"
 #include "Runtime/GraphicsDevice/GraphicsDeviceModule.h"
 #include "Runtime/Mono/MonoModule.h"
+#include "Runtime/Scene/SceneModule.h"
 
 namespace
 {
@@ -13,6 +14,7 @@ using ModuleRegistration = void (*)();
 constexpr ModuleRegistration kModuleRegistrations[] = {
     RegisterMonoModule,
     RegisterGraphicsDeviceModule,
+    RegisterSceneModule,
     RegisterBindingsModule,
 };
 } // namespace

@@ -95,7 +95,8 @@ TEST_F(ScriptComponentTest, EveryFieldKindIsWrittenReadBackByTheEngineAndWritten
         "turn=(0 0.707106769 0 0.707106769) frame=(1 0 0 0 0 2 0 0 0 0 3 0 4 5 6 1) weights=[ 0.5 0.25 ] "
         "numbers=[ 3 1 4 ] words=[ a bc  ] path=[ (1 0 0) (0 1 0) ] home={base (7 8 9) [ 1 2 ]} "
         "leg=3{tip (0 0 0) [ 5 ]} route=[ {r1 (0 0 0) [ ]} {r2 (0 0 1) [ ]} ] buddy=Buddy anchor=Hand "
-        "peer=the peer asset=Crate anchors=[ Buddy none ] untouched=4.25 hidden=11";
+        "peer=the peer asset=Crate anchors=[ Buddy none ] none=[ ]8/8 single=[ 0.5,3,1,-1 ]8/8 "
+        "recoil=[ 0,0,7.5,7.5 0.1,0.75,4.58333349,4.58333349 0.25,1,1.66666663,1.66666663 ]2/4 untouched=4.25 hidden=11";
     EXPECT_EQ(Describe(*subject), expected);
 
     size_t fileIndex = 0;
