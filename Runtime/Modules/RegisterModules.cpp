@@ -3,6 +3,7 @@
 #include "Runtime/Bindings/BindingsModule.h"
 #include "Runtime/GraphicsDevice/GraphicsDeviceModule.h"
 #include "Runtime/Mono/MonoModule.h"
+#include "Runtime/Scene/SceneModule.h"
 #include "Runtime/Shading/ShadingModule.h"
 
 namespace
@@ -15,6 +16,7 @@ constexpr ModuleRegistration kModuleRegistrations[] = {
     RegisterMonoModule,
     RegisterGraphicsDeviceModule,
     RegisterShadingModule,
+    RegisterSceneModule,
     RegisterBindingsModule,
 };
 } // namespace
