@@ -354,6 +354,30 @@ namespace VortaEngineTests
             angles.Check();
         }
 
+        public static void ModelVector3Thresholds()
+        {
+            var families = new Dictionary<string, Func<Case, Vector3>>
+            {
+                { "normalize3", c => Vector3.NormalizedOf(c.V3(0)) },
+                { "movetowards3", c => Vector3.MoveTowards(c.V3(0), c.V3(3), c.F(6)) },
+                { "clampmagnitude3", c => Vector3.ClampMagnitude(c.V3(0), c.F(3)) },
+                { "project3", c => Vector3.Project(c.V3(0), c.V3(3)) },
+                { "angle3", c => new Vector3(Vector3.AngleDegrees(c.V3(0), c.V3(3)), 0, 0) },
+            };
+            foreach (var f in families)
+            {
+                Mismatches m = new Mismatches(f.Key);
+                List<Case> cases = Model(f.Key);
+                for (int i = 0; i < cases.Count; i++)
+                {
+                    Vector3 got = f.Value(cases[i]);
+                    for (int k = 0; k < cases[i].outputs.Length; k++)
+                        m.Exact(cases[i].Out(k), got[k], i, "component " + k);
+                }
+                m.Check();
+            }
+        }
+
         public static void ModelSmoothDampAndColor32()
         {
             Mismatches scalar = new Mismatches("smoothdamp");
