@@ -280,6 +280,25 @@ def v3angle(a, b):
     return f32(f32(math.acos(c)) * F32(57.29578))
 
 
+# Vector2 and Vector4 by the same formulas, any number of components.
+def vn_sqr(a):
+    return f32(sum(c * c for c in a))
+
+
+def vn_normalized(a):
+    m = f32(math.sqrt(vn_sqr(a)))
+    return [f32(c / m) for c in a] if m > F32(1e-5) else [0.0] * len(a)
+
+
+def vn_move_towards(current, target, max_delta):
+    d = [f32(t - c) for c, t in zip(current, target)]
+    m = f32(math.sqrt(vn_sqr(d)))
+    if max_delta >= m or m == 0.0:
+        return list(target)
+    step = [f32(f32(x / m) * max_delta) for x in d]
+    return [f32(c + x) for c, x in zip(current, step)]
+
+
 def rand_v3(scale):
     return v3(*(rng.uniform(-scale, scale) for _ in range(3)))
 
@@ -424,6 +443,20 @@ def main():
         if rng.random() < 0.05:
             other = (0.0, 0.0, 0.0)
         emit('angle3', list(v) + list(other), [v3angle(v, other)])
+
+    for n in (2, 4):
+        for _ in range(CASES):
+            direction = [rng.gauss(0, 1) for _ in range(n)]
+            norm = math.sqrt(sum(c * c for c in direction))
+            tiny = [f32(c / norm * 1e-5 * rng.uniform(0.98, 1.02)) for c in direction]
+            a = tiny if rng.random() < 0.5 else [rand_float(-100, 100) for _ in range(n)]
+            emit('normalize%d' % n, a, vn_normalized(a))
+            current = [rand_float(-50, 50) for _ in range(n)]
+            target = [rand_float(-50, 50) for _ in range(n)]
+            distance = f32(math.sqrt(vn_sqr([f32(t - c) for c, t in zip(current, target)])))
+            max_delta = f32(rng.choice([distance, f32(distance * (1 + rng.uniform(-1e-6, 1e-6))), rng.uniform(-5, 5),
+                                        rng.uniform(0, 2 * distance)]))
+            emit('movetowards%d' % n, current + target + [max_delta], vn_move_towards(current, target, max_delta))
 
     for _ in range(CASES):
         c = [f32(rng.uniform(-0.2, 1.2)) for _ in range(4)]
