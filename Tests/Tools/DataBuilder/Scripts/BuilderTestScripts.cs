@@ -138,6 +138,50 @@ namespace BuilderTests
         }
     }
 
+    // One link of a ring of behaviours: Describe names the label of the link it points at.
+    public class Link : MonoBehaviour
+    {
+        public string label = "";
+        public Link next;
+
+        public string Describe()
+        {
+            return label + "->" + (next == null ? "null" : next.label);
+        }
+    }
+
+    // Records every script method the engine calls on it, and changes what the scene set when it
+    // wakes: a builder that wakes it writes the changes into the data.
+    public class Eager : MonoBehaviour
+    {
+        public static string calls = "";
+        public int woken;
+        public string label = "";
+
+        void Awake()
+        {
+            calls += label + ".Awake ";
+            woken = 1;
+            enabled = false;
+        }
+
+        void OnEnable() { calls += label + ".OnEnable "; }
+        void OnDisable() { calls += label + ".OnDisable "; }
+        void OnDestroy() { calls += label + ".OnDestroy "; }
+
+        public static string TakeCalls()
+        {
+            string taken = calls;
+            calls = "";
+            return taken;
+        }
+
+        public string Describe()
+        {
+            return label + " woken=" + woken + " enabled=" + enabled;
+        }
+    }
+
     // Not a script component.
     public class NotABehaviour
     {
