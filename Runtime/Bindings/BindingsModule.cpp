@@ -20,6 +20,7 @@ void RegisterResourcesBindings();
 void RegisterDebugBindings();
 void RegisterGUIStyleBindings();
 void RegisterTimeBindings();
+void RegisterShaderBindings();
 
 namespace
 {
@@ -44,6 +45,7 @@ void RegisterBindingInternalCalls()
     RegisterDebugBindings();
     RegisterGUIStyleBindings();
     RegisterTimeBindings();
+    RegisterShaderBindings();
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "Runtime/GraphicsDevice/GraphicsDeviceModule.h"
 #include "Runtime/Mono/MonoModule.h"
 #include "Runtime/Scene/SceneModule.h"
+#include "Runtime/Shading/ShadingModule.h"
 
 namespace
 {
@@ -14,6 +15,7 @@ using ModuleRegistration = void (*)();
 constexpr ModuleRegistration kModuleRegistrations[] = {
     RegisterMonoModule,
     RegisterGraphicsDeviceModule,
+    RegisterShadingModule,
     RegisterSceneModule,
     RegisterBindingsModule,
 };
