@@ -3,6 +3,7 @@
 #include "Runtime/Bindings/BindingsModule.h"
 #include "Runtime/GraphicsDevice/GraphicsDeviceModule.h"
 #include "Runtime/Mono/MonoModule.h"
+#include "Runtime/Rendering/RenderingModule.h"
 #include "Runtime/Scene/SceneModule.h"
 #include "Runtime/Shading/ShadingModule.h"
 
@@ -16,6 +17,7 @@ constexpr ModuleRegistration kModuleRegistrations[] = {
     RegisterMonoModule,
     RegisterGraphicsDeviceModule,
     RegisterShadingModule,
+    RegisterRenderingModule,
     RegisterSceneModule,
     RegisterBindingsModule,
 };
