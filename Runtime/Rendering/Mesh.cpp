@@ -281,8 +281,12 @@ void Mesh::Transfer(TransferFunction& transfer)
 
     if constexpr (kReading)
     {
+        // A read cut short leaves fields of two meshes; none of it is kept.
         if (transfer.HasFailed())
+        {
+            ClearToEmpty();
             return;
+        }
         std::string problem;
         if (m_ReadProblem.empty() && !ValidateData(problem))
             m_ReadProblem = problem;
