@@ -20,6 +20,7 @@
 void RegisterNativeProbeInternalCalls();
 void RegisterBehaviourProbeInternalCalls();
 void RegisterLevelProbeInternalCalls();
+void RegisterMessageProbeInternalCalls();
 
 namespace
 {
@@ -89,6 +90,7 @@ int main(int argc, char** argv)
     AddModuleInternalCallRegistration(&RegisterNativeProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterBehaviourProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterLevelProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterMessageProbeInternalCalls);
     StartScriptingTestRuntime({"VortaEngine.dll", "", "VortaEngineTests.dll"});
     MonoImage* image = FindLoadedImage("VortaEngineTests.dll");
     if (image == nullptr || RegisterManagedTests(image) == 0)
