@@ -1,6 +1,7 @@
 // Internal calls through which the managed tests queue messages from native threads and run the
 // delivery pass.
 
+#include "Platform/Services/AccountService.h"
 #include "Runtime/Core/SendMessageQueue.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/SendMessageDelivery.h"
@@ -74,6 +75,19 @@ void MessageProbe_Deliver()
     ProcessSendMessageQueue(GetSendMessageQueue());
 }
 
+// The simulated account service: "succeed", "fail" or "never"; also drops the glue's
+// registration and any login.
+MonoBoolean MessageProbe_ResetAccountService(MonoString* behaviour)
+{
+    AccountService::Instance().Reset();
+    return AccountService::Instance().SetLoginBehaviourByName(ScriptingStringToUTF8(behaviour).c_str()) ? 1 : 0;
+}
+
+void MessageProbe_LogOutFromServiceScreen()
+{
+    AccountService::Instance().LogOutFromServiceScreen();
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call(name, function);
@@ -86,5 +100,7 @@ void RegisterMessageProbeInternalCalls()
     Add("VortaEngineTests.MessageProbe::Queue", reinterpret_cast<const void*>(&MessageProbe_Queue));
     Add("VortaEngineTests.MessageProbe::QueueTyped", reinterpret_cast<const void*>(&MessageProbe_QueueTyped));
     Add("VortaEngineTests.MessageProbe::QueuedCount", reinterpret_cast<const void*>(&MessageProbe_QueuedCount));
+    Add("VortaEngineTests.MessageProbe::ResetAccountService", reinterpret_cast<const void*>(&MessageProbe_ResetAccountService));
+    Add("VortaEngineTests.MessageProbe::LogOutFromServiceScreen", reinterpret_cast<const void*>(&MessageProbe_LogOutFromServiceScreen));
     Add("VortaEngineTests.MessageProbe::Deliver", reinterpret_cast<const void*>(&MessageProbe_Deliver));
 }

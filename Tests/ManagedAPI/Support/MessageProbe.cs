@@ -10,5 +10,7 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void QueueTyped(string objectName, string methodName, int kind);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int QueuedCount();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Deliver();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool ResetAccountService(string behaviour);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void LogOutFromServiceScreen();
     }
 }
