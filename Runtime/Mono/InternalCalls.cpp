@@ -17,6 +17,7 @@ void RegisterResourcesBindings();
 void RegisterDebugBindings();
 void RegisterGUIStyleBindings();
 void RegisterTimeBindings();
+void RegisterInputBindings();
 
 namespace
 {
@@ -44,6 +45,7 @@ void RegisterBindingInternalCalls()
     RegisterDebugBindings();
     RegisterGUIStyleBindings();
     RegisterTimeBindings();
+    RegisterInputBindings();
 }
 
 void AddModuleInternalCallRegistration(InternalCallRegistration registration)

@@ -12,6 +12,7 @@
 #include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/PlayerSettings.h"
 #include "Runtime/Loading/QualitySettings.h"
+#include "Runtime/Loading/InputManager.h"
 #include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -54,6 +55,7 @@ MonoManager& StartScriptingTestRuntime(const std::vector<std::string>& assemblyN
     RegisterScriptingClasses();
     RegisterAllCoreClasses();
     TimeManager::EnrolClass();
+    InputManager::EnrolClass();
     BuildSettings::EnrolClass();
     // Settings objects for the bindings' tests; their field-name conversions belong to a
     // persistent manager, which this runtime does not have.
@@ -69,6 +71,7 @@ MonoManager& StartScriptingTestRuntime(const std::vector<std::string>& assemblyN
     Object::CallClassPostInitializers();
     GetMessageDispatchTable().Finalize();
     ManagerTable::SetManager(kTimeManagerSlot, CreateObjectFromCode<TimeManager>());
+    ManagerTable::SetManager(kInputManagerSlot, CreateObjectFromCode<InputManager>());
     // What a loaded tag manager would register; tests have no "mainData".
     RegisterBuiltinTagsAndLayers();
     ManagerTable::SetManager(kDelayedCallManagerSlot, CreateObjectFromCode<DelayedCallManager>());
