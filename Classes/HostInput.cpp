@@ -28,7 +28,7 @@ bool HostInput::GetTouch(int index, Touch& out)
     if (!GetTouchTable().GetTouch(index, record))
         return false;
     static_assert(sizeof(record) == sizeof(out), "the two touch records share one layout");
-    std::memcpy(&out, &record, sizeof(out));
+    std::memcpy(static_cast<void*>(&out), &record, sizeof(out));
     return true;
 }
 

@@ -32,6 +32,9 @@ std::unique_ptr<WindowGLSurface> WindowGLSurface::Create(int width, int height, 
     // Without the override Mesa hands out the newest ES version; the engine is an ES 2.0 one.
     setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    const char* x11Display = getenv("DISPLAY");
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, x11Display != nullptr && *x11Display != '\0' ? "x11" : "wayland",
+                            SDL_HINT_DEFAULT);
     // Touches and the mouse are told apart here; neither stands in for the other in SDL.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

@@ -34,6 +34,8 @@ class WindowGLSurface
 public:
     // Opens a window of width x height pixels with its context current; null with the reason
     // in `error` when SDL, the window or an ES 2.0 context cannot be had. The caller owns it.
+    // The window system is X11 when DISPLAY names a display, else Wayland (SDL_VIDEODRIVER, when
+    // set, decides instead); SDL's stand-ins without a screen are never used.
     static std::unique_ptr<WindowGLSurface> Create(int width, int height, const char* title, std::string* error);
     ~WindowGLSurface();
 
