@@ -19,6 +19,7 @@
 #include "Runtime/Loading/Player.h"
 #include "Runtime/Loading/PlayerSettings.h"
 #include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
 
 #include <GLES2/gl2.h>
 
@@ -96,7 +97,7 @@ void HostApplication::StartEngine(const std::string& bundleFolder)
 {
     const std::string dataFolder = JoinPathComponents(bundleFolder, "Data");
     const std::string managedFolder = JoinPathComponents(dataFolder, "Managed");
-    if (!EngineServices::InitializeScriptingRuntime(managedFolder))
+    if (!InitializeScriptingRuntime({managedFolder}, managedFolder))
         FailStage("mono intialization failed");
     if (!PlayerInitEngineNoGraphics(dataFolder, bundleFolder))
         FailStage("engine intialization failed");

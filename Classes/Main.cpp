@@ -2,12 +2,12 @@
 #include "Classes/HostCommandLine.h"
 #include "Classes/HostConsole.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Host/EngineHostServices.h"
 #include "Platform/Host/HostFolders.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Loading/Player.h"
-#include "Runtime/Mono/SendMessageDelivery.h"
-#include "Runtime/Loading/PlayerLoop.h"
+#include "Runtime/Modules/RegisterModules.h"
 
 #include <cstdio>
 #include <string>
@@ -27,6 +27,8 @@ extern "C" const char* __lsan_default_suppressions()
 int main(int argc, char** argv)
 {
     RouteConsoleToSystemLogUnlessFile(stdout);
+    InstallEngineHostServices();
+    RegisterModules();
     StartupRuntime();
     SetupCommandLine(argc, argv);
     int status = 0;
@@ -40,7 +42,6 @@ int main(int argc, char** argv)
         if (!options.bundle.empty())
             SetBundleFolder(options.bundle);
         SetPreferenceStringStore(HostPreferences::MakePreferenceStringStore());
-        GetPlayerLoopSubsystemCalls().processSendMessageQueue = &ProcessTheSendMessageQueue;
 
         HostApplication application(options);
         status = application.Run();
