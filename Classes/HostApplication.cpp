@@ -116,7 +116,6 @@ void HostApplication::StartEngine(const std::string& bundleFolder)
         VORTA_ERROR("The main display could not be created: %s", error.c_str());
         FailStage("gfx device intialization failed");
     }
-    m_MainDisplayInitialized = true;
     if (!PlayerInitEngineGraphics())
         FailStage("gfx intialization failed");
     PlayerSettings* settings = GetPlayerSettings();
@@ -144,6 +143,7 @@ bool HostApplication::CreateMainDisplay(std::string* error)
     SetGfxDevice(m_Device.get());
     glBindFramebuffer(GL_FRAMEBUFFER, m_Display->GetFramebuffer());
     glViewport(0, 0, m_Display->GetWidth(), m_Display->GetHeight());
+    m_MainDisplayInitialized = true;
     return true;
 }
 

@@ -36,6 +36,9 @@ public:
     void DidFinishLaunching();
     // The four stages; each failure prints its line ("   %s") and ends the process, status 1.
     void StartEngine(const std::string& bundleFolder);
+    // Stage 3's display: the window or the headless surface of the target resolution, the
+    // device drawing into it, the touch table's sizes. False with the reason in error.
+    bool CreateMainDisplay(std::string* error);
     void LoadFirstLevel();
     // The first frame renders but is not shown; then one full tick that presents.
     void ShowFirstFrame();
@@ -83,7 +86,6 @@ public:
 
 private:
     [[noreturn]] void FailStage(const char* text);
-    bool CreateMainDisplay(std::string* error);
     void RecreateSurfaceIfNeeded();
     void UpdateInputBeforeFrame();
     bool RunFrameAndCheckQuit();
