@@ -17,6 +17,7 @@ void RegisterDebugBindings();
 void RegisterGUIStyleBindings();
 void RegisterTimeBindings();
 void RegisterInputBindings();
+void RegisterPlayerPrefsBindings();
 
 namespace
 {
@@ -38,6 +39,7 @@ void RegisterBindingInternalCalls()
     RegisterGUIStyleBindings();
     RegisterTimeBindings();
     RegisterInputBindings();
+    RegisterPlayerPrefsBindings();
 }
 } // namespace
 

@@ -24,6 +24,7 @@ void RegisterBehaviourProbeInternalCalls();
 void RegisterLevelProbeInternalCalls();
 void RegisterMessageProbeInternalCalls();
 void RegisterInputProbeInternalCalls();
+void RegisterPreferencesProbeInternalCalls();
 
 namespace
 {
@@ -97,6 +98,7 @@ int main(int argc, char** argv)
     AddModuleInternalCallRegistration(&RegisterLevelProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterMessageProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterInputProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterPreferencesProbeInternalCalls);
     StartScriptingTestRuntime({"VortaEngine.dll", "", "VortaEngineTests.dll"});
     MonoImage* image = FindLoadedImage("VortaEngineTests.dll");
     if (image == nullptr || RegisterManagedTests(image) == 0)
