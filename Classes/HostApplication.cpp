@@ -419,6 +419,7 @@ int HostApplication::Run()
             break;
     }
     PrintConsole("Vorta player: %d frames %s\n", m_FramesRun, windowed ? "windowed" : "headless");
+    PrintConsole("Vorta player: %d frames shown\n", m_PresentCount);
 
     int status = 0;
     if (!m_Options.screenshot.empty())
