@@ -3,6 +3,7 @@
 #include "Classes/HostClearDevice.h"
 #include "Classes/HostInput.h"
 #include "Classes/HostScreenManager.h"
+#include "Classes/PlatformEvents.h"
 #include "Classes/PlayerHost.h"
 #include "Platform/Host/FrameClock.h"
 #include "Platform/Host/HostFolders.h"
@@ -17,8 +18,12 @@
 #include "Runtime/Loading/InputManager.h"
 #include "Runtime/Loading/LevelCompletion.h"
 #include "Runtime/Loading/Player.h"
+#include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Loading/PlayerSettings.h"
 #include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 
 #include <GLES2/gl2.h>
@@ -73,6 +78,8 @@ HostApplication::~HostApplication()
     if (GetScreenManagerPtr() == m_ScreenManager)
         SetScreenManager(nullptr);
     SetPlatformInput(nullptr);
+    GetHostInputCalls().resetTouches = nullptr;
+    GetPlayerLoopSubsystemCalls().deliverPlatformEvents = nullptr;
     s_Instance = nullptr;
 }
 
@@ -82,10 +89,17 @@ void HostApplication::FailStage(const char* text)
     exit(1);
 }
 
+static void ResetHostTouches()
+{
+    GetHostInput().ResetTouches();
+}
+
 void HostApplication::DidFinishLaunching()
 {
     PrintConsole("-> applicationDidFinishLaunching()\n");
     SetPlatformInput(&GetHostInput());
+    GetHostInputCalls().resetTouches = &ResetHostTouches;
+    GetPlayerLoopSubsystemCalls().deliverPlatformEvents = &DeliverPlatformEvents;
     m_ScreenManager = new HostScreenManager();
     m_ScreenManager->SetSizeChangedHook(&ScreenSizeChanged);
     SetScreenManager(m_ScreenManager);
@@ -145,6 +159,21 @@ bool HostApplication::CreateMainDisplay(std::string* error)
     glViewport(0, 0, m_Display->GetWidth(), m_Display->GetHeight());
     m_MainDisplayInitialized = true;
     return true;
+}
+
+void HostApplication::UpdateDisplayListInScripts()
+{
+    GetPlatformEvents().SignalDisplaysUpdated();
+    MonoManager* manager = GetMonoManagerPtr();
+    const ScriptingMethod* recreate = manager != nullptr ? manager->GetCommonClasses().recreateDisplayList : nullptr;
+    if (recreate == nullptr)
+        return;
+    // One display: the main one, its handle the display object's address.
+    MonoArray* handles = mono_array_new(mono_domain_get(), mono_get_intptr_class(), 1);
+    mono_array_set(handles, void*, 0, static_cast<void*>(m_Display.get()));
+    ScriptingInvocation invocation(recreate);
+    invocation.arguments.AddArray(handles);
+    invocation.Invoke();
 }
 
 void HostApplication::LoadFirstLevel()
@@ -296,7 +325,6 @@ bool HostApplication::WriteScreenshot(const std::string& path, const std::vector
 
 void HostApplication::QuitEngine()
 {
-    GetHostInput().ResetTouches();
     QuitAndCleanUpPlayer(true, true);
 }
 
@@ -394,6 +422,7 @@ int HostApplication::Run()
         }
     }
     StartEngine(GetBundleFolder());
+    UpdateDisplayListInScripts();
     LoadFirstLevel();
     PrintLoadedLevel();
     ShowFirstFrame();

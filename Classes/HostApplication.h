@@ -39,6 +39,8 @@ public:
     // Stage 3's display: the window or the headless surface of the target resolution, the
     // device drawing into it, the touch table's sizes. False with the reason in error.
     bool CreateMainDisplay(std::string* error);
+    // Scripts get the list of displays (the main one) and hear that it changed.
+    void UpdateDisplayListInScripts();
     void LoadFirstLevel();
     // The first frame renders but is not shown; then one full tick that presents.
     void ShowFirstFrame();

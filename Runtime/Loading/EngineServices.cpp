@@ -7,6 +7,7 @@
 #include "Runtime/Core/AwakeQueue.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/PersistentManagerInterface.h"
+#include "Runtime/Core/PreferenceBool.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Core/ScriptingHost.h"
 #include "Runtime/Core/Component.h"
@@ -26,6 +27,12 @@ bool s_ShouldQuit = false;
 ScriptingRuntimeCalls& GetScriptingRuntimeCalls()
 {
     static ScriptingRuntimeCalls calls;
+    return calls;
+}
+
+HostInputCalls& GetHostInputCalls()
+{
+    static HostInputCalls calls;
     return calls;
 }
 
@@ -170,6 +177,9 @@ void CleanupManagedRuntime()
 
 void SynchronizePreferences()
 {
+    // A failed write is logged by the store.
+    if (const PreferenceStringStore& store = GetPreferenceStringStore(); store.sync != nullptr)
+        store.sync();
 }
 
 bool IsStreamKnown(const std::string& path)
@@ -301,6 +311,8 @@ void CollectReferencedInstanceIDs(Object& object, std::set<int>& out)
 
 void HideKeyboard()
 {
+    if (GetHostInputCalls().hideKeyboard != nullptr)
+        GetHostInputCalls().hideKeyboard();
 }
 
 void PauseVideoTextures()
@@ -321,6 +333,8 @@ void ReleaseCursor()
 
 void ResetTouches()
 {
+    if (GetHostInputCalls().resetTouches != nullptr)
+        GetHostInputCalls().resetTouches();
 }
 
 void SetDefaultGUIFont()
