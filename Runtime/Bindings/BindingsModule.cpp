@@ -12,12 +12,17 @@ void RegisterComponentBindings();
 void RegisterGameObjectBindings();
 void RegisterTransformBindings();
 void RegisterMathBindings();
+void RegisterAnimationCurveBindings();
+void RegisterGradientBindings();
+void RegisterGizmoBindings();
+void RegisterLightProbeGroupBindings();
 void RegisterResourcesBindings();
 void RegisterDebugBindings();
 void RegisterGUIStyleBindings();
 void RegisterTimeBindings();
 void RegisterInputBindings();
 void RegisterPlayerPrefsBindings();
+void RegisterShaderBindings();
 
 namespace
 {
@@ -34,12 +39,17 @@ void RegisterBindingInternalCalls()
     RegisterApplicationLevelBindings();
     RegisterApplicationBindings();
     RegisterMathBindings();
+    RegisterAnimationCurveBindings();
+    RegisterGradientBindings();
+    RegisterGizmoBindings();
+    RegisterLightProbeGroupBindings();
     RegisterResourcesBindings();
     RegisterDebugBindings();
     RegisterGUIStyleBindings();
     RegisterTimeBindings();
     RegisterInputBindings();
     RegisterPlayerPrefsBindings();
+    RegisterShaderBindings();
 }
 } // namespace
 

@@ -11,6 +11,8 @@
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/SendMessageDelivery.h"
 
+#include <mono/metadata/mono-gc.h>
+
 namespace
 {
 // Classes registered under T whose objects may be stand-ins of a plainer C++ type (the core's
@@ -69,6 +71,13 @@ void DetachThread()
 {
     DetachScriptingThread();
 }
+
+// The step a single level load takes once the old level is gone; nothing while no runtime runs.
+void CollectManagedGarbage()
+{
+    if (GetScriptingRootDomain() != nullptr)
+        mono_gc_collect(mono_gc_max_generation());
+}
 } // namespace
 
 void RegisterMonoModule()
@@ -88,4 +97,5 @@ void RegisterMonoModule()
     calls.leaveBlockingRegion = LeaveScriptingBlockingRegion;
 
     GetPlayerLoopSubsystemCalls().processSendMessageQueue = ProcessTheSendMessageQueue;
+    GetEngineSubsystemHooks().collectManagedGarbage = CollectManagedGarbage;
 }

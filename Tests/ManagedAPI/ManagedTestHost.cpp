@@ -25,6 +25,7 @@ void RegisterLevelProbeInternalCalls();
 void RegisterMessageProbeInternalCalls();
 void RegisterInputProbeInternalCalls();
 void RegisterPreferencesProbeInternalCalls();
+void RegisterShadingProbeInternalCalls();
 
 namespace
 {
@@ -99,6 +100,7 @@ int main(int argc, char** argv)
     AddModuleInternalCallRegistration(&RegisterMessageProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterInputProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterPreferencesProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterShadingProbeInternalCalls);
     StartScriptingTestRuntime({"VortaEngine.dll", "", "VortaEngineTests.dll"});
     MonoImage* image = FindLoadedImage("VortaEngineTests.dll");
     if (image == nullptr || RegisterManagedTests(image) == 0)

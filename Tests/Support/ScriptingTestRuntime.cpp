@@ -59,6 +59,8 @@ MonoManager& StartScriptingTestRuntime(const std::vector<std::string>& assemblyN
     TimeManager::EnrolClass();
     InputManager::EnrolClass();
     BuildSettings::EnrolClass();
+    // The player loop asks the input manager for its frame; a level load makes one from code.
+    InputManager::EnrolClass();
     // Settings objects for the bindings' tests; their field-name conversions belong to a
     // persistent manager, which this runtime does not have.
     Object::ReplaceClassCallbacks(PlayerSettings::kClassID, PlayerSettings::RegisterClass, nullptr, nullptr, nullptr);
