@@ -56,6 +56,19 @@ namespace VortaEngine
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
+        // Index 0 to touchCount - 1, in touch-table order; any other raises "Index out of bounds.".
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern Touch GetTouch(int index);
+        public static extern int touchCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        public static Touch[] GetAllTouches()
+        {
+            int count = touchCount;
+            Touch[] touches = new Touch[count];
+            for (int i = 0; i < count; i++)
+                touches[i] = GetTouch(i);
+            return touches;
+        }
+
         public static extern bool multiTouchEnabled
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
@@ -119,6 +132,20 @@ namespace VortaEngine
         }
         public static extern string compositionString { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern bool imeIsSelected { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] private static extern void INTERNAL_get_compositionCursorPos(out Vector2 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] private static extern void INTERNAL_set_compositionCursorPos(ref Vector2 value);
+
+        public static Vector2 compositionCursorPos
+        {
+            get
+            {
+                Vector2 value;
+                INTERNAL_get_compositionCursorPos(out value);
+                return value;
+            }
+            set { INTERNAL_set_compositionCursorPos(ref value); }
+        }
 
         // The two fixed answers of the device-orientation helpers: no rotation, no movement.
         public static Quaternion identityRotation { get { return Quaternion.identity; } }
