@@ -1,5 +1,6 @@
 #include "Classes/HostApplication.h"
 
+#include "Classes/GameControllerInput.h"
 #include "Classes/HostClearDevice.h"
 #include "Classes/HostInput.h"
 #include "Classes/HostScreenManager.h"
@@ -79,6 +80,7 @@ HostApplication::~HostApplication()
         SetScreenManager(nullptr);
     SetPlatformInput(nullptr);
     GetHostInputCalls().resetTouches = nullptr;
+    GetHostInput().SetGameControllers(nullptr, nullptr);
     GetPlayerLoopSubsystemCalls().deliverPlatformEvents = nullptr;
     s_Instance = nullptr;
 }
@@ -99,6 +101,7 @@ void HostApplication::DidFinishLaunching()
     PrintConsole("-> applicationDidFinishLaunching()\n");
     SetPlatformInput(&GetHostInput());
     GetHostInputCalls().resetTouches = &ResetHostTouches;
+    GetHostInput().SetGameControllers(&PollHostGameControllers, &HostGameControllerNames);
     GetPlayerLoopSubsystemCalls().deliverPlatformEvents = &DeliverPlatformEvents;
     m_ScreenManager = new HostScreenManager();
     m_ScreenManager->SetSizeChangedHook(&ScreenSizeChanged);
