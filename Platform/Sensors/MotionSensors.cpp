@@ -89,8 +89,7 @@ void MotionSensors::SetInterfaceOrientation(int orientation)
 
 bool MotionSensors::GetCompensateSensors()
 {
-    Lock lock(m_Mutex);
-    return m_Compensate;
+    return Read(m_Compensate);
 }
 
 void MotionSensors::SetCompensateSensors(bool compensate)
@@ -151,14 +150,12 @@ void MotionSensors::SetGyroUpdateInterval(float seconds)
 
 float MotionSensors::GetGyroUpdateInterval()
 {
-    Lock lock(m_Mutex);
-    return m_GyroInterval;
+    return Read(m_GyroInterval);
 }
 
 bool MotionSensors::IsAccelerometerRunning()
 {
-    Lock lock(m_Mutex);
-    return m_AccelerometerActive;
+    return Read(m_AccelerometerActive);
 }
 
 void MotionSensors::SimulateAccelerometerSample(float x, float y, float z, double timestamp)
@@ -233,8 +230,7 @@ MotionSensors::Vector3 MotionSensors::GetUserAcceleration()
 
 MotionSensors::Quaternion MotionSensors::GetAttitude()
 {
-    Lock lock(m_Mutex);
-    return m_Attitude;
+    return Read(m_Attitude);
 }
 
 bool MotionSensors::IsLocationEnabledByUser()
@@ -261,14 +257,12 @@ void MotionSensors::StopLocationUpdates()
 
 int MotionSensors::GetLocationStatus()
 {
-    Lock lock(m_Mutex);
-    return m_LocationStatus;
+    return Read(m_LocationStatus);
 }
 
 MotionSensors::Location MotionSensors::GetLastLocation()
 {
-    Lock lock(m_Mutex);
-    return m_LastLocation;
+    return Read(m_LastLocation);
 }
 
 void MotionSensors::SimulateLocationUpdate(const Location& location)
@@ -304,8 +298,7 @@ void MotionSensors::SetCompassEnabled(bool enabled)
 
 int MotionSensors::GetHeadingStatus()
 {
-    Lock lock(m_Mutex);
-    return m_HeadingStatus;
+    return Read(m_HeadingStatus);
 }
 
 void MotionSensors::SimulateHeadingUpdate(float magneticHeading, float trueHeading, Vector3 raw, double timestamp)
@@ -322,14 +315,12 @@ void MotionSensors::SimulateHeadingUpdate(float magneticHeading, float trueHeadi
 
 float MotionSensors::GetMagneticHeading()
 {
-    Lock lock(m_Mutex);
-    return m_MagneticHeading;
+    return Read(m_MagneticHeading);
 }
 
 float MotionSensors::GetTrueHeading()
 {
-    Lock lock(m_Mutex);
-    return m_TrueHeading;
+    return Read(m_TrueHeading);
 }
 
 MotionSensors::Vector3 MotionSensors::GetHeadingRawVector()
@@ -340,8 +331,7 @@ MotionSensors::Vector3 MotionSensors::GetHeadingRawVector()
 
 double MotionSensors::GetHeadingTimestamp()
 {
-    Lock lock(m_Mutex);
-    return m_HeadingTimestamp;
+    return Read(m_HeadingTimestamp);
 }
 
 MotionSensors& GetMotionSensors()

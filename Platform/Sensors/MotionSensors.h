@@ -110,6 +110,13 @@ public:
 
 private:
     Vector3 Remap(Vector3 v) const { return m_Compensate ? RemapToOrientation(v, m_Orientation) : v; }
+    // A copy of one field, read under the lock.
+    template <class T>
+    T Read(const T& field)
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+        return field;
+    }
 
     std::recursive_mutex m_Mutex;
     Device m_Device;
