@@ -381,6 +381,14 @@ void HostApplication::OnFocusChanged(bool focused)
         WillResignActive();
 }
 
+void HostApplication::OnMinimized(bool minimized)
+{
+    if (minimized)
+        DidEnterBackground();
+    else
+        WillEnterForeground();
+}
+
 void HostApplication::OnResized(int width, int height)
 {
     RequestDisplaySize(width, height);

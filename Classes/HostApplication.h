@@ -68,6 +68,7 @@ public:
     // WindowEventHandler.
     void OnCloseRequested() override;
     void OnFocusChanged(bool focused) override;
+    void OnMinimized(bool minimized) override;
     void OnResized(int width, int height) override;
     void OnTouch(const PlatformTouch& touch, const std::vector<uintptr_t>& down) override;
     void OnKey(int keyCode, bool down) override;

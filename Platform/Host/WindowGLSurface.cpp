@@ -182,6 +182,10 @@ void WindowGLSurface::PumpEvents(WindowEventHandler& handler)
                 handler.OnFocusChanged(true);
             else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                 handler.OnFocusChanged(false);
+            else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                handler.OnMinimized(true);
+            else if (event.window.event == SDL_WINDOWEVENT_RESTORED)
+                handler.OnMinimized(false);
             else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             {
                 UpdateDrawableSize();

@@ -16,6 +16,8 @@ public:
     // The window's close button (or the session ending).
     virtual void OnCloseRequested() = 0;
     virtual void OnFocusChanged(bool focused) = 0;
+    // Minimised (the application goes to the background) or shown again.
+    virtual void OnMinimized(bool minimized) = 0;
     // The drawable now has this size in pixels.
     virtual void OnResized(int width, int height) = 0;
     // One finger, or the left mouse button acting as touch 0, changed; down lists the

@@ -16,6 +16,7 @@ struct RecordingHandler final : WindowEventHandler
 {
     void OnCloseRequested() override { ++closes; }
     void OnFocusChanged(bool focused) override { focus.push_back(focused); }
+    void OnMinimized(bool minimized) override { this->minimized.push_back(minimized); }
     void OnResized(int width, int height) override { sizes.push_back({width, height}); }
     void OnTouch(const PlatformTouch& touch, const std::vector<uintptr_t>& downNow) override
     {
@@ -27,6 +28,7 @@ struct RecordingHandler final : WindowEventHandler
 
     int closes = 0;
     std::vector<bool> focus;
+    std::vector<bool> minimized;
     std::vector<std::pair<int, int>> sizes;
     std::vector<PlatformTouch> touches;
     std::vector<uintptr_t> down;
@@ -138,11 +140,14 @@ TEST_F(WindowGLSurfaceTest, MouseFingersKeysAndClosingReachTheHandler)
     event.window.windowID = window;
     event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     push(event);
-    event = {};
-    event.type = SDL_WINDOWEVENT;
-    event.window.windowID = window;
-    event.window.event = SDL_WINDOWEVENT_CLOSE;
-    push(event);
+    for (const Uint8 change : {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_CLOSE})
+    {
+        event = {};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = window;
+        event.window.event = change;
+        push(event);
+    }
 
     RecordingHandler handler;
     surface->PumpEvents(handler);
@@ -161,6 +166,7 @@ TEST_F(WindowGLSurfaceTest, MouseFingersKeysAndClosingReachTheHandler)
     EXPECT_EQ(handler.down[0], handler.touches[2].identity);
     EXPECT_EQ(handler.keys, (std::vector<int>{276, -97}));
     EXPECT_NE(std::find(handler.focus.begin(), handler.focus.end(), false), handler.focus.end());
+    EXPECT_EQ(handler.minimized, (std::vector<bool>{true, false}));
     EXPECT_EQ(handler.closes, 1);
 }
 
