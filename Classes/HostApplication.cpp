@@ -82,6 +82,7 @@ HostApplication::~HostApplication()
     GetHostInputCalls().resetTouches = nullptr;
     GetHostInput().SetGameControllers(nullptr, nullptr);
     GetPlayerLoopSubsystemCalls().deliverPlatformEvents = nullptr;
+    GetPlayerLoopSubsystemCalls().applyResolutionChange = nullptr;
     s_Instance = nullptr;
 }
 
@@ -89,6 +90,13 @@ void HostApplication::FailStage(const char* text)
 {
     PrintConsole("   %s\n", text);
     exit(1);
+}
+
+// Once per frame: the scripts' resolution requests of the frame.
+static void ApplyRequestedScreenResolution()
+{
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->ApplyRequestedResolution();
 }
 
 static void ResetHostTouches()
@@ -103,6 +111,7 @@ void HostApplication::DidFinishLaunching()
     GetHostInputCalls().resetTouches = &ResetHostTouches;
     GetHostInput().SetGameControllers(&PollHostGameControllers, &HostGameControllerNames);
     GetPlayerLoopSubsystemCalls().deliverPlatformEvents = &DeliverPlatformEvents;
+    GetPlayerLoopSubsystemCalls().applyResolutionChange = &ApplyRequestedScreenResolution;
     m_ScreenManager = new HostScreenManager();
     m_ScreenManager->SetSizeChangedHook(&ScreenSizeChanged);
     SetScreenManager(m_ScreenManager);

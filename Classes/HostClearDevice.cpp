@@ -1,10 +1,20 @@
 #include "Classes/HostClearDevice.h"
 
+#include "Runtime/Core/Log.h"
 #include "Runtime/GraphicsDevice/GfxDisplaySurface.h"
 
 #include <GLES2/gl2.h>
 
 #include <cstdint>
+
+bool CheckGLError(const char* file, int line)
+{
+    const GLenum error = glGetError();
+    if (error == GL_NO_ERROR)
+        return false;
+    PrintConsole("OpenGLES error 0x%04X in %s:%i\n", static_cast<unsigned>(error), file, line);
+    return true;
+}
 
 HostClearDevice::HostClearDevice(GfxDisplaySurface& display, const float clearColor[3], PresentHook present)
     : m_Display(display), m_ClearColor{clearColor[0], clearColor[1], clearColor[2]}, m_Present(present)
@@ -23,6 +33,7 @@ void HostClearDevice::ClearDisplay()
     glViewport(0, 0, m_Display.GetWidth(), m_Display.GetHeight());
     glClearColor(m_ClearColor[0], m_ClearColor[1], m_ClearColor[2], 1.0F);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    CheckGLError("Classes/HostClearDevice", __LINE__);
 }
 
 void HostClearDevice::PresentFrame()
@@ -44,5 +55,5 @@ bool HostClearDevice::CaptureScreenshot(int x, int y, int width, int height, uin
         return false;
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    return glGetError() == GL_NO_ERROR;
+    return !CheckGLError("Classes/HostClearDevice", __LINE__);
 }

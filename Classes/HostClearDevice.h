@@ -4,6 +4,10 @@
 
 class GfxDisplaySurface;
 
+// Reads the GL error and, when there is one, prints "OpenGLES error 0x%04X in %s:%i" with the
+// code and the place. Answers whether there was one.
+bool CheckGLError(const char* file, int line);
+
 // The graphics device until the engine's own GL device is in: each frame it clears the main
 // display to one colour with plain GL calls and hands the present to the host, which decides
 // whether the frame is shown. Main thread only, with the display's context current.
