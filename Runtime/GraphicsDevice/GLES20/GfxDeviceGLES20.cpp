@@ -687,6 +687,11 @@ void GfxDeviceGLES20::DisableDepthTestForHost()
 RenderSurfaceHandle GfxDeviceGLES20::CreateRenderColorSurface(TextureID texture, int width, int height, int samples,
                                                               int dimension, int format, uint32_t flags)
 {
+    // The two "default" formats have no storage of their own: they stand for the display's.
+    if (format == kRTFormatDefault)
+        format = DefaultRenderTextureFormat();
+    else if (format == kRTFormatDefaultHDR)
+        format = DefaultHDRRenderTextureFormat();
     return RenderSurfaceHandle(
         CreateRenderColorSurfaceGLES20(*this, texture, 0, width, height, dimension, flags, format, samples));
 }
