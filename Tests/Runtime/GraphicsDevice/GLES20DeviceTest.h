@@ -41,7 +41,7 @@ protected:
         ASSERT_NE(surface, nullptr) << error;
         {
             LogCapture quiet; // the driver identity goes to the console
-            ASSERT_TRUE(InitializeGfxDevice(*surface, kTestPhysicalMemoryMB));
+            ASSERT_TRUE(InitializeGfxDevice(GfxDeviceSetup{surface.get(), kTestPhysicalMemoryMB}));
         }
         device = static_cast<GfxDeviceGLES20*>(GetGfxDevicePtr());
     }

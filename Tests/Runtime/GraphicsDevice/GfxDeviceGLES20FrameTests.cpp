@@ -70,15 +70,50 @@ TEST_F(GLES20FrameTest, TileBasedGPUsStartEachFrameFromAClearedDisplay)
 
 TEST_F(GLES20FrameTest, AResizedDisplayIsBoundUnderItsNewName)
 {
+    // Resized while a render texture is the target: the display's new name is bound when the
+    // display is next made the target.
     RenderSurfaceHandle color = device->CreateRenderColorSurface(device->CreateTextureID(), 4, 4, 1, kTexDim2D,
                                                                  kRTFormatARGB32, 0);
     device->SetRenderTarget(color, RenderSurfaceHandle());
+    const GLint renderTexture = GetInteger(GL_FRAMEBUFFER_BINDING);
     ASSERT_TRUE(surface->Resize(24, 12));
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(renderTexture)); // the host's resize bound its own
+    NotifyGfxDisplaySurfaceChanged();
+    EXPECT_EQ(GetInteger(GL_FRAMEBUFFER_BINDING), renderTexture);
     device->SetRenderTarget(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface());
     EXPECT_EQ(GetInteger(GL_FRAMEBUFFER_BINDING), static_cast<GLint>(surface->GetFramebuffer()));
-    std::vector<uint8_t> shot(24 * 12 * 4);
-    EXPECT_TRUE(device->CaptureScreenshot(0, 0, 24, 12, shot.data()));
+
+    // Resized while the display is the target: bound at once.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ASSERT_TRUE(surface->Resize(20, 10));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    NotifyGfxDisplaySurfaceChanged();
+    EXPECT_EQ(GetInteger(GL_FRAMEBUFFER_BINDING), static_cast<GLint>(surface->GetFramebuffer()));
+    device->SetViewport(0, 0, 20, 10);
+    const float white[4] = {1, 1, 1, 1};
+    device->Clear(kClearColor, white, 1.0f, 0);
+    std::vector<uint8_t> shot(20 * 10 * 4);
+    EXPECT_TRUE(device->CaptureScreenshot(0, 0, 20, 10, shot.data()));
+    EXPECT_EQ(std::vector<uint8_t>(shot.end() - 4, shot.end()), (std::vector<uint8_t>(4, 255)));
+    EXPECT_FALSE(device->CaptureScreenshot(0, 0, 24, 12, shot.data()));
     device->DestroyRenderSurface(color);
+}
+
+TEST_F(GLES20FrameTest, TheHostsPresentStepStandsInForTheSurfacesWhenGiven)
+{
+    static int s_HostPresents = 0;
+    s_HostPresents = 0;
+    CloseDevice();
+    std::string error;
+    surface = HeadlessDisplaySurface::Create(kWidth, kHeight, &error);
+    ASSERT_NE(surface, nullptr) << error;
+    LogCapture quiet;
+    ASSERT_TRUE(InitializeGfxDevice(GfxDeviceSetup{surface.get(), 0, [] { ++s_HostPresents; }}));
+    device = static_cast<GfxDeviceGLES20*>(GetGfxDevicePtr());
+    device->PresentFrame();
+    EXPECT_EQ(s_HostPresents, 1);
+    EXPECT_EQ(surface->Host().GetPresentedFrames(), 0);
+    EXPECT_EQ(g_DeviceCaps.videoMemoryMB, 0.0f); // physical memory unknown
 }
 
 TEST_F(GLES20FrameTest, AfterAContextLossTheDeviceRebuildsAndFramesRenderAgain)
