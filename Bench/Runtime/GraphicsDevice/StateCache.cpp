@@ -7,7 +7,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/GraphicsDevice/GLES20/GLESCallCounter.h"
 #include "Runtime/GraphicsDevice/GLES20/GfxDeviceGLES20.h"
-#include "Runtime/GraphicsDevice/GfxDisplaySurface.h"
+#include "Tests/Runtime/GraphicsDevice/HeadlessDisplaySurface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,22 +16,6 @@
 
 namespace
 {
-class BenchDisplay : public GfxDisplaySurface
-{
-public:
-    explicit BenchDisplay(std::unique_ptr<HeadlessGLSurface> surface) : m_Surface(std::move(surface)) {}
-    bool MakeCurrent() override { return m_Surface->MakeCurrent(); }
-    unsigned int GetFramebuffer() const override { return m_Surface->GetFramebuffer(); }
-    void Present() override { m_Surface->Present(); }
-    bool Resize(int width, int height) override { return m_Surface->Resize(width, height); }
-    int GetWidth() const override { return m_Surface->GetWidth(); }
-    int GetHeight() const override { return m_Surface->GetHeight(); }
-    void* GetProcAddress(const char* name) const override { return m_Surface->GetProcAddress(name); }
-
-private:
-    std::unique_ptr<HeadlessGLSurface> m_Surface;
-};
-
 GfxDeviceGLES20* s_Device = nullptr;
 const CachedBlendState* s_Blends[2];
 const CachedDepthState* s_Depths[2];
@@ -194,7 +178,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "no headless GL surface: %s\n", error.c_str());
         return 1;
     }
-    BenchDisplay display(std::move(host));
+    HeadlessDisplaySurface display(std::move(host));
     if (!InitializeGfxDevice(GfxDeviceSetup{&display, 0, nullptr}))
         return 1;
     s_Device = static_cast<GfxDeviceGLES20*>(GetGfxDevicePtr());

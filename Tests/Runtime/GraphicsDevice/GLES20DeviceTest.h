@@ -130,6 +130,10 @@ protected:
     GfxDeviceGLES20* device = nullptr;
 };
 
+// A linked program of the two texts with "_glesVertex" at attribute 0; 0 (and a test failure)
+// when it does not compile or link.
+GLuint CompileTestProgram(const char* vertexSource, const char* fragmentSource);
+
 // A GLSL program that draws positions (attribute 0) through "glstate_matrix_mvp" in one colour;
 // the draws use GL directly, the device only sets the state and the matrices.
 class FlatColorProgram

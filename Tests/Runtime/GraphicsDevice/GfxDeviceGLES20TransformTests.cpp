@@ -46,29 +46,6 @@ const char* const kAllMatricesVertex =
     "}\n";
 const char* const kAllMatricesFragment = "precision mediump float;\nvarying vec4 v;\nvoid main() { gl_FragColor = v; }\n";
 
-GLuint CompileProgram(const char* vertexSource, const char* fragmentSource)
-{
-    auto compile = [](GLenum kind, const char* source) {
-        GLuint shader = glCreateShader(kind);
-        glShaderSource(shader, 1, &source, nullptr);
-        glCompileShader(shader);
-        return shader;
-    };
-    GLuint program = glCreateProgram();
-    GLuint vertex = compile(GL_VERTEX_SHADER, vertexSource);
-    GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentSource);
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glBindAttribLocation(program, 0, "_glesVertex");
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    EXPECT_TRUE(linked);
-    return program;
-}
-
 class GLES20TransformTest : public GLES20DeviceTest
 {
 };
@@ -106,7 +83,8 @@ TEST_F(GLES20TransformTest, AViewChangeResetsTheWorldAndTheViewProjectionFollows
 
 TEST_F(GLES20TransformTest, PerDrawMatricesReachTheProgramInTheirConventions)
 {
-    const GLuint program = CompileProgram(kAllMatricesVertex, kAllMatricesFragment);
+    const GLuint program = CompileTestProgram(kAllMatricesVertex, kAllMatricesFragment);
+    ASSERT_NE(program, 0u);
     glUseProgram(program);
     BuiltinShaderParamIndices params;
     const char* const names[kShaderInstanceMatCount] = {
