@@ -190,3 +190,29 @@ TEST_F(GLES20StateTest, ScissorViewportAndFrontFaceKeepTheirCaches)
         EXPECT_EQ(device->GetState().normalization, static_cast<int>(c.type & 3));
     }
 }
+
+TEST_F(GLES20StateTest, OutOfRangeValuesAreRefusedOrTakenAsTheFirstOfTheirKind)
+{
+    // Enumerations past their tables become their first value rather than reading past them.
+    const CachedDepthState* depth = device->CreateDepthState(Depth(true, 99));
+    EXPECT_EQ(depth->glFunc, static_cast<uint32_t>(GL_NEVER));
+    StencilStateDesc stencil = Stencil(true, -3, 42, 0xFF);
+    const CachedStencilState* stencilState = device->CreateStencilState(stencil);
+    EXPECT_EQ(stencilState->glFuncFront, static_cast<uint32_t>(GL_NEVER));
+    EXPECT_EQ(stencilState->glPassFront, static_cast<uint32_t>(GL_KEEP));
+
+    // A texture unit the device does not have is refused with a message and no GL call.
+    const TextureID texture = device->CreateTextureID();
+    device->GetOrCreateGLTexture(texture);
+    LogCapture log;
+    GLESCallCounter counter;
+    for (int unit : {-1, kMaxSupportedTextureUnitsGLES})
+    {
+        device->SetTexture(2, unit, 0, texture, kTexDim2D, 0.0f);
+        device->SetTextureTransform(unit, kTexDim2D, kTexGenDisabled, true, nullptr);
+    }
+    EXPECT_EQ(counter.Total(), 0u);
+    EXPECT_EQ(log.Count("Texture unit -1 is out of range"), 2);
+    EXPECT_EQ(log.Count("Texture unit 8 is out of range"), 2);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
