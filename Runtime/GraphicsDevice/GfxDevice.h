@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
+#include "Runtime/GraphicsDevice/GfxDeviceStats.h"
 #include "Runtime/GraphicsDevice/GfxDeviceTypes.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/StateObjectCache.h"
@@ -22,6 +23,23 @@ struct GfxFogParams
     float end = 0;
     float density = 0;
 };
+
+// A light as the fixed-function emulation takes it.
+struct GfxVertexLight
+{
+    // Direction for a directional light, else the position.
+    float position[4];
+    float spotDirection[4];
+    float color[4];
+    float range;
+    float quadAtten;
+    // Degrees; 0 or less for a light that is no spot.
+    float spotAngle;
+    // kLightDirectional or another kind.
+    int type;
+};
+constexpr int kLightDirectional = 1;
+constexpr int kMaxVertexLights = 8;
 
 // The one interface through which the engine renders; the player loop drives its frame side
 // (FrameDevice) through the loading library. The operations declared pure are what every device
@@ -161,6 +179,18 @@ public:
     // A new compute buffer ID: 1 first.
     uint32_t CreateComputeBufferID();
 
+    // Writes light `index` (0-7) into the built-in light vectors, in view space.
+    void SetupVertexLight(int index, const GfxVertexLight& light);
+
+    // Statistics: the draw counters of the frame, and a saved copy of them.
+    GfxDeviceStats& GetFrameStats() { return m_Stats; }
+    void BeginStatsTiming();
+    void EndStatsTiming();
+    void SaveDrawStats();
+    void RestoreDrawStats();
+    // Adds one batch of the given size.
+    void AddBatchingStats(int batchedTriangles, int batchedVertices, int batchedCalls);
+
     int GetRenderer() const { return m_Renderer; }
     bool UsesOpenGLTextureCoords() const { return m_UsesOpenGLTextureCoords; }
     bool UsesHalfTexelOffset() const { return m_UsesHalfTexelOffset; }
@@ -172,6 +202,8 @@ public:
 protected:
     BuiltinShaderParamValues m_BuiltinParamValues;
     GfxFogParams m_FogParams;
+    GfxDeviceStats m_Stats;
+    GfxDeviceStats m_SavedStats;
     int m_Renderer = 0;
     bool m_IsThreadable = false;
     bool m_UsesOpenGLTextureCoords = false;
