@@ -1,3 +1,4 @@
+#include "Runtime/Core/MemoryManager.h"
 #include "Runtime/GraphicsDevice/GLES20/GLESCallCounter.h"
 #include "Runtime/GraphicsDevice/NullGfxDevice.h"
 #include "Runtime/GraphicsDevice/TextureIdMap.h"
@@ -119,9 +120,18 @@ TEST_F(GLES20TextureTest, SamplerStateFollowsFilterWrapMipmapsAndTheAnisotropyLi
 TEST_F(GLES20TextureTest, DeletingATextureResetsEveryUnitHoldingIt)
 {
     const TextureID texture = MakeTexture();
+    const void* storageKey = reinterpret_cast<const void*>(static_cast<intptr_t>(texture));
+    RegisterExternalAllocation(storageKey, 16, nullptr, __FILE__, __LINE__); // as an upload records it
     device->SetTexture(kFragment, 0, 0, texture, kTexDim2D, 0.0f);
     device->SetTexture(kFragment, 2, 2, texture, kTexDim2D, 0.0f);
     device->DeleteTexture(texture);
+    {
+        // Its storage record went with it: recording it again is no double registration.
+        LogCapture log;
+        RegisterExternalAllocation(storageKey, 16, nullptr, __FILE__, __LINE__);
+        EXPECT_TRUE(log.Messages().empty()) << log.AllMessages();
+        UnregisterExternalAllocation(storageKey);
+    }
     EXPECT_EQ(TextureIdMap::Find(texture), 0u);
     EXPECT_EQ(device->GetState().textures[0].texID, -1);
     EXPECT_EQ(device->GetState().textures[2].texID, -1);
