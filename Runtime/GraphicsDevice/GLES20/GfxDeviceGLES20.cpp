@@ -996,6 +996,5 @@ void DestroyGfxDeviceGLES20()
 std::string GetGPUUnsupportedReason()
 {
     // Every OpenGL ES 2.0 device can run the engine.
-    (void)GetGfxDevicePtr();
     return std::string();
 }
