@@ -159,6 +159,14 @@ uint32_t GfxDevice::CreateComputeBufferID()
     return s_ComputeBufferIDCounter.fetch_add(1) + 1;
 }
 
+void GfxDevice::ApplyTexEnvData(int unit, int samplerUnit, const TexEnvData& data)
+{
+    constexpr int kShaderFragment = 2;
+    SetTexture(kShaderFragment, unit, samplerUnit, data.textureID, data.GetDimension(), data.mipBias);
+    if (unit >= 0 && unit < 8)
+        SetTextureTransform(unit, data.GetDimension(), data.GetTexGenMode(), data.IsIdentityMatrix(), data.matrix);
+}
+
 void GfxDevice::SetupVertexLight(int index, const GfxVertexLight& light)
 {
     if (index < 0 || index >= kMaxVertexLights)

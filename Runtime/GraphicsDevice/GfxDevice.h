@@ -179,6 +179,10 @@ public:
     // A new compute buffer ID: 1 first.
     uint32_t CreateComputeBufferID();
 
+    // Binds one unit of a texture-combiner set: the texture, and for units 0-7 its coordinate
+    // generation and matrix.
+    void ApplyTexEnvData(int unit, int samplerUnit, const TexEnvData& data);
+
     // Writes light `index` (0-7) into the built-in light vectors, in view space.
     void SetupVertexLight(int index, const GfxVertexLight& light);
 

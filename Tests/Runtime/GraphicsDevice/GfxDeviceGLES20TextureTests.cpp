@@ -176,3 +176,27 @@ TEST_F(GLES20TextureTest, TextureTransformsRecordTexGenNeedsAndProjection)
     EXPECT_TRUE(device->GetState().textures[0].textureMatrix.IsIdentity());
     EXPECT_FALSE(device->TexGenUsesPositionsOnAnyUnit());
 }
+
+TEST_F(GLES20TextureTest, ATextureEnvironmentBindsItsTextureAndItsCoordinateGeneration)
+{
+    const TextureID texture = MakeTexture();
+    TexEnvData data{};
+    data.textureID = texture;
+    data.packed = kTexDim2D | (kTexGenSphereMap << 4); // matrix not identity
+    Matrix4x4f matrix;
+    matrix[12] = 0.5f;
+    std::copy(matrix.m_Data, matrix.m_Data + 16, data.matrix);
+    device->ApplyTexEnvData(3, 3, data);
+    const TextureUnitStateGLES2& unit = device->GetState().textures[3];
+    EXPECT_EQ(unit.texID, static_cast<int>(TextureIdMap::Find(texture)));
+    EXPECT_EQ(unit.texDim, kTexDim2D);
+    EXPECT_EQ(unit.texGen, kTexGenSphereMap);
+    EXPECT_FALSE(unit.identityMatrix);
+    EXPECT_EQ(unit.textureMatrix[12], 0.5f);
+    EXPECT_TRUE(device->TexGenNeedsNormals(3));
+
+    data.packed = kTexDim2D | 0x100; // identity: the matrix given is ignored
+    device->ApplyTexEnvData(3, 3, data);
+    EXPECT_TRUE(device->GetState().textures[3].textureMatrix.IsIdentity());
+    EXPECT_FALSE(device->TexGenNeedsNormals(3));
+}
