@@ -6,6 +6,7 @@
 #include "Runtime/GraphicsDevice/StateObjectCache.h"
 
 #include <cstdint>
+#include <string>
 
 class GfxDisplaySurface;
 
