@@ -3,13 +3,7 @@
 namespace
 {
 GfxDevice* s_Device = nullptr;
-GraphicsCaps s_Caps;
 } // namespace
-
-GraphicsCaps& GetGraphicsCaps()
-{
-    return s_Caps;
-}
 
 GfxDevice* GetGfxDevicePtr()
 {

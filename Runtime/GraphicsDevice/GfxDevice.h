@@ -1,16 +1,8 @@
 #pragma once
 
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
+
 #include <cstdint>
-
-// The capabilities of the graphics device, filled when the device is created.
-struct GraphicsCaps
-{
-    int32_t maxVaryings = 8;
-    // Whether textures and render targets can be read and written in sRGB.
-    bool hasSRGBReadWrite = false;
-};
-
-GraphicsCaps& GetGraphicsCaps();
 
 // The frame side of the graphics device as the engine drives it. A device that presents in the
 // player loop is presented by the loop right after rendering; one that does not is presented at
