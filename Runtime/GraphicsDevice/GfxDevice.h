@@ -1,27 +1,17 @@
 #pragma once
 
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/Loading/FrameDevice.h"
 
 #include <cstdint>
 
-// The frame side of the graphics device as the engine drives it. A device that presents in the
-// player loop is presented by the loop right after rendering; one that does not is presented at
-// the start of the next loop.
-class GfxDevice
+// The graphics device as the engine drives it; the player loop drives its frame side
+// (FrameDevice) through the loading library.
+class GfxDevice : public FrameDevice
 {
 public:
     virtual ~GfxDevice() = default;
 
-    virtual bool PresentsInPlayerLoop() const = 0;
-    virtual void BeginFrame() = 0;
-    virtual void EndFrame() = 0;
-    virtual void PresentFrame() = 0;
-    // False while the device is lost; rendering is then skipped.
-    virtual bool IsValidState() = 0;
-    // Tries to bring a lost device back; false when it could not.
-    virtual bool HandleInvalidState() = 0;
-    virtual void ResetFrameStats() = 0;
-    virtual bool IsInsideFrame() const = 0;
     // Forgets the cached render state, so that the next draw sets everything again.
     virtual void InvalidateState() = 0;
     // Waits until every submitted command has been carried out.

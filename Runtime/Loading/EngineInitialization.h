@@ -14,9 +14,6 @@ struct EngineSubsystemHooks
 {
     using Step = void (*)();
 
-    // Class lists of libraries other than the core and loading ones, enrolled with theirs.
-    CallbackArray enrolModuleClasses;
-
     // InitializeEngine.
     Step createRenderTexturePool = nullptr;
     Step createScreenManager = nullptr;
@@ -51,6 +48,12 @@ struct EngineSubsystemHooks
     Step destroyGUIManager = nullptr;
     Step destroyScreenManager = nullptr;
 };
+
+// The class lists of the layers and modules above this library, each added by its own
+// registration function; InitializeEngine enrols them after the core's and the loading
+// library's lists, in the order added.
+using ModuleClassEnrolment = void (*)();
+void AddModuleClassEnrolment(ModuleClassEnrolment enrol);
 
 EngineSubsystemHooks& GetEngineSubsystemHooks();
 
