@@ -3,6 +3,7 @@
 #include "Runtime/GraphicsDevice/ATCDecoder.h"
 #include "Runtime/GraphicsDevice/TextureDecompression.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
+#include "Tools/TextureTool/TextureConversion.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +14,10 @@ namespace
 {
 const char kUsage[] =
     "usage: vorta-texture-tool decode --format pvrtc4|pvrtc2|etc1|etc2-rgb|etc2-rgba|dxt1|dxt3|dxt5|atc-rgb|"
-    "atc-explicit|atc-interpolated --size WxH IN OUT\n";
+    "atc-explicit|atc-interpolated --size WxH IN OUT\n"
+    "       vorta-texture-tool convert --format FORMAT [--mipmap] IN.png OUT\n"
+    "         FORMAT: a texture format the builder writes (Alpha8, RGB24, RGBA32, ARGB32, RGB565, ARGB4444,\n"
+    "         RGBA4444, BGRA32, DXT1, DXT3, DXT5); OUT gets the levels, bottom row first\n";
 
 struct DecodeFormat
 {
@@ -114,12 +118,49 @@ int Decode(const std::vector<std::string>& arguments)
         return Fail("cannot write \"" + paths[1] + "\"");
     return 0;
 }
+int Convert(const std::vector<std::string>& arguments)
+{
+    int format = 0;
+    bool mipMap = false;
+    std::vector<std::string> paths;
+    for (size_t i = 1; i < arguments.size(); ++i)
+    {
+        const std::string& a = arguments[i];
+        if (a == "--format" && i + 1 < arguments.size())
+        {
+            format = TextureFormatFromName(arguments[++i]);
+            if (format == 0)
+                return Fail("unknown texture format \"" + arguments[i] + "\"");
+        }
+        else if (a == "--mipmap")
+            mipMap = true;
+        else
+            paths.push_back(a);
+    }
+    if (format == 0 || paths.size() != 2)
+    {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    std::vector<uint8_t> png;
+    if (!ReadFile(paths[0], png))
+        return Fail("cannot read \"" + paths[0] + "\"");
+    ConvertedTexture texture;
+    std::string error;
+    if (!ConvertPNGToTexture(png, format, mipMap, texture, error))
+        return Fail("\"" + paths[0] + "\": " + error);
+    if (!WriteFile(paths[1], texture.data))
+        return Fail("cannot write \"" + paths[1] + "\"");
+    return 0;
+}
 } // namespace
 
 int RunTextureTool(const std::vector<std::string>& arguments)
 {
     if (!arguments.empty() && arguments[0] == "decode")
         return Decode(arguments);
+    if (!arguments.empty() && arguments[0] == "convert")
+        return Convert(arguments);
     std::fputs(kUsage, stderr);
     return 2;
 }
