@@ -395,6 +395,58 @@ bool Texture2D::EncodeToPNG(std::vector<uint8_t>& out) const
 
 namespace
 {
+int CeilPowerOfTwoLog(int v)
+{
+    int log = 0;
+    while ((1 << log) < v && log < 30)
+        ++log;
+    return log;
+}
+
+// The level whose size is closest above the target's: log2 of the ratio of the sizes rounded
+// up to powers of two.
+int ChooseMipLevelForSize(int width, int height, int targetWidth, int targetHeight)
+{
+    return std::max({0, CeilPowerOfTwoLog(width) - CeilPowerOfTwoLog(targetWidth),
+                     CeilPowerOfTwoLog(height) - CeilPowerOfTwoLog(targetHeight)});
+}
+} // namespace
+
+bool Texture2D::ExtractImage(const PixelImage& target, int imageIndex) const
+{
+    const uint8_t* image = GetRawImageData(imageIndex);
+    if (image == nullptr)
+    {
+        VORTA_ERROR("Texture is not accessible.");
+        return false;
+    }
+    if (!target.IsValid())
+        return false;
+    const int level =
+        std::min(GetDataMipCount() - 1, ChooseMipLevelForSize(m_Width, m_Height, target.GetWidth(), target.GetHeight()));
+    const int width = std::max(1, m_Width >> level), height = std::max(1, m_Height >> level);
+    PixelImage view;
+    PixelImage copy = target;
+    if (GetImageReference(view, imageIndex, level))
+    {
+        copy.BlitFrom(view, 2);
+        return true;
+    }
+    const uint8_t* data = image + CalculateMipMapOffset(m_Width, m_Height, m_TextureFormat, level);
+    const size_t available = size_t(m_CompleteImageSize) - size_t(data - image);
+    const int minimum = GetMinimumBlockDimension(m_TextureFormat);
+    const int decodeWidth = ((std::max(width, minimum) + minimum - 1) / minimum) * minimum;
+    const int decodeHeight = ((std::max(height, minimum) + minimum - 1) / minimum) * minimum;
+    std::vector<uint8_t> decoded(size_t(decodeWidth) * decodeHeight * 4);
+    if (!DecompressNativeTextureFormat(m_TextureFormat, decodeWidth, decodeHeight, data, available, decoded.data()))
+        return false;
+    const PixelImage whole(decodeWidth, decodeHeight, decodeWidth * 4, kTexFormatRGBA32, decoded.data());
+    copy.BlitFrom(PixelImage::SubImage(whole, 0, 0, width, height), 2);
+    return true;
+}
+
+namespace
+{
 struct TextureTarget
 {
     Texture2D* texture;

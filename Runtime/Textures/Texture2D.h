@@ -49,6 +49,12 @@ public:
     int GetDataMipCount() const;
     bool IsReadable() const { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    // The packer's form of dropping readability: not kept on the device either.
+    void SetNoLongerReadableOrKept()
+    {
+        m_IsReadable = false;
+        m_KeepOnDevice = false;
+    }
     bool GetKeepOnDevice() const { return m_KeepOnDevice; }
     uint8_t* GetRawImageData(int image = 0) const;
     int GetCompleteImageSize() const { return m_CompleteImageSize; }
@@ -70,6 +76,9 @@ public:
     bool GetPixels32(int mipLevel, ColorRGBA32* colors) const;
     void SetPixels32(int mipLevel, const ColorRGBA32* colors, int colorCount);
     bool EncodeToPNG(std::vector<uint8_t>& out) const;
+    // Fills the view from the level closest to its size, scaled bilinearly; compressed levels
+    // are decoded first. False (the view untouched) without pixels or a decoder for the format.
+    bool ExtractImage(const PixelImage& target, int imageIndex = 0) const;
 
     // Stored form, one function for every visitor. Reading refuses (fails the reader) a stored
     // byte count that differs from what the size, format, mip chain and image count need.
