@@ -1,8 +1,10 @@
 #include "Runtime/Core/Object.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Runtime/Loading/CopySerializedObject.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/ImageDecoding.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture3D.h"
 #include "Runtime/Textures/TextureImageOperations.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 
@@ -14,6 +16,8 @@
 void EnrolTestProgramClasses()
 {
     Texture2D::EnrolClass();
+    Cubemap::EnrolClass();
+    Texture3D::EnrolClass();
 }
 
 namespace
