@@ -3,6 +3,8 @@
 #include "Runtime/Bindings/BindingsModule.h"
 #include "Runtime/GraphicsDevice/GraphicsDeviceModule.h"
 #include "Runtime/Mono/MonoModule.h"
+#include "Runtime/Scene/SceneModule.h"
+#include "Runtime/Shading/ShadingModule.h"
 #include "Runtime/Textures/TexturesModule.h"
 
 namespace
@@ -15,6 +17,8 @@ constexpr ModuleRegistration kModuleRegistrations[] = {
     RegisterMonoModule,
     RegisterGraphicsDeviceModule,
     RegisterTexturesModule,
+    RegisterShadingModule,
+    RegisterSceneModule,
     RegisterBindingsModule,
 };
 } // namespace
