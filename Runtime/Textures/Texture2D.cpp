@@ -334,6 +334,23 @@ bool Texture2D::SetPixels(int x, int y, int blockWidth, int blockHeight, int col
                            x, y, blockWidth, blockHeight, colorCount, colors);
 }
 
+bool Texture2D::DecodeCompressedLevel(int imageIndex, int mipLevel, std::vector<uint8_t>& decoded, int& decodeWidth) const
+{
+    const uint8_t* image = GetRawImageData(imageIndex);
+    if (image == nullptr)
+        return false;
+    const uint8_t* data = image + CalculateMipMapOffset(m_Width, m_Height, m_TextureFormat, mipLevel);
+    const size_t available = size_t(m_CompleteImageSize) - size_t(data - image);
+    // Decoded at the level's size raised to the format's smallest block area, which is what
+    // the level's data describes.
+    const int width = std::max(1, m_Width >> mipLevel), height = std::max(1, m_Height >> mipLevel);
+    const int minimum = GetMinimumBlockDimension(m_TextureFormat);
+    decodeWidth = ((std::max(width, minimum) + minimum - 1) / minimum) * minimum;
+    const int decodeHeight = ((std::max(height, minimum) + minimum - 1) / minimum) * minimum;
+    decoded.assign(size_t(decodeWidth) * decodeHeight * 4, 0);
+    return DecompressNativeTextureFormat(m_TextureFormat, decodeWidth, decodeHeight, data, available, decoded.data());
+}
+
 bool Texture2D::GetPixels32(int mipLevel, ColorRGBA32* colors) const
 {
     const int width = std::max(1, m_Width >> mipLevel), height = std::max(1, m_Height >> mipLevel);
@@ -347,15 +364,9 @@ bool Texture2D::GetPixels32(int mipLevel, ColorRGBA32* colors) const
     if (m_ImageData == nullptr || !IsCompressedTextureFormat(m_TextureFormat) || mipLevel < 0 ||
         mipLevel >= GetDataMipCount())
         return false;
-    const uint8_t* data = m_ImageData + CalculateMipMapOffset(m_Width, m_Height, m_TextureFormat, mipLevel);
-    const size_t available = size_t(m_CompleteImageSize) - size_t(data - m_ImageData);
-    // Decoded at the level's size raised to the format's smallest block area, which is what
-    // the level's data describes.
-    const int minimum = GetMinimumBlockDimension(m_TextureFormat);
-    const int decodeWidth = ((std::max(width, minimum) + minimum - 1) / minimum) * minimum;
-    const int decodeHeight = ((std::max(height, minimum) + minimum - 1) / minimum) * minimum;
-    std::vector<uint8_t> decoded(size_t(decodeWidth) * decodeHeight * 4);
-    if (!DecompressNativeTextureFormat(m_TextureFormat, decodeWidth, decodeHeight, data, available, decoded.data()))
+    std::vector<uint8_t> decoded;
+    int decodeWidth = 0;
+    if (!DecodeCompressedLevel(0, mipLevel, decoded, decodeWidth))
         return true;
     for (int y = 0; y < height; ++y)
         std::memcpy(colors + size_t(y) * width, decoded.data() + size_t(y) * decodeWidth * 4, size_t(width) * 4);
@@ -432,14 +443,11 @@ bool Texture2D::ExtractImage(const PixelImage& target, int imageIndex) const
         copy.BlitFrom(view, 2);
         return true;
     }
-    const uint8_t* data = image + CalculateMipMapOffset(m_Width, m_Height, m_TextureFormat, level);
-    const size_t available = size_t(m_CompleteImageSize) - size_t(data - image);
-    const int minimum = GetMinimumBlockDimension(m_TextureFormat);
-    const int decodeWidth = ((std::max(width, minimum) + minimum - 1) / minimum) * minimum;
-    const int decodeHeight = ((std::max(height, minimum) + minimum - 1) / minimum) * minimum;
-    std::vector<uint8_t> decoded(size_t(decodeWidth) * decodeHeight * 4);
-    if (!DecompressNativeTextureFormat(m_TextureFormat, decodeWidth, decodeHeight, data, available, decoded.data()))
+    std::vector<uint8_t> decoded;
+    int decodeWidth = 0;
+    if (!DecodeCompressedLevel(imageIndex, level, decoded, decodeWidth))
         return false;
+    const int decodeHeight = int(decoded.size() / (size_t(decodeWidth) * 4));
     const PixelImage whole(decodeWidth, decodeHeight, decodeWidth * 4, kTexFormatRGBA32, decoded.data());
     copy.BlitFrom(PixelImage::SubImage(whole, 0, 0, width, height), 2);
     return true;

@@ -90,6 +90,9 @@ protected:
 
 private:
     void FreeImageData();
+    // One level of a compressed image decoded to RGBA32 at its size raised to the format's
+    // minimum block area; false when the format has no decoder.
+    bool DecodeCompressedLevel(int imageIndex, int mipLevel, std::vector<uint8_t>& decoded, int& decodeWidth) const;
     bool AllocateImageData(size_t bytes, bool fill);
     void UpdatePowerOfTwo();
     void UpdateDeviceSize();

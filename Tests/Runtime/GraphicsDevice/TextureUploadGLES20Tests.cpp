@@ -6,6 +6,7 @@
 #include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Runtime/GraphicsDevice/TextureUploadGLES20.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TextureDrawing.h"
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
@@ -35,21 +36,6 @@ protected:
         g_DeviceCaps.hasMaxMipLevel = true;
         for (int f : {kTexFormatDXT1, kTexFormatDXT3, kTexFormatDXT5, kTexFormatETC_RGB4, kTexFormatBGRA32})
             g_DeviceCaps.textureFormatSupported[f] = true;
-        const char* vertexText = "attribute vec2 p; varying vec2 uv;\n"
-                                 "void main() { uv = p * 0.5 + 0.5; gl_Position = vec4(p, 0.0, 1.0); }\n";
-        const char* fragmentText = "precision highp float; varying vec2 uv; uniform sampler2D t;\n"
-                                   "void main() { gl_FragColor = texture2D(t, uv); }\n";
-        m_Program = glCreateProgram();
-        for (auto [type, text] : {std::pair{GL_VERTEX_SHADER, vertexText}, std::pair{GL_FRAGMENT_SHADER, fragmentText}})
-        {
-            const GLuint shader = glCreateShader(type);
-            glShaderSource(shader, 1, &text, nullptr);
-            glCompileShader(shader);
-            glAttachShader(m_Program, shader);
-            glDeleteShader(shader);
-        }
-        glBindAttribLocation(m_Program, 0, "p");
-        glLinkProgram(m_Program);
         glGenTextures(1, &m_Texture);
     }
     void TearDown() override
@@ -57,39 +43,17 @@ protected:
         if (m_Surface == nullptr)
             return;
         glDeleteTextures(1, &m_Texture);
-        glDeleteProgram(m_Program);
         g_DeviceCaps = m_SavedCaps;
     }
 
-    // Draws the texture over a width x height corner of the display with the given minifying
-    // filter; texture row 0 lands on framebuffer row 0. RGBA rows from the bottom.
     std::vector<uint8_t> Draw(int width, int height, GLenum minFilter = GL_NEAREST)
     {
         glBindFramebuffer(GL_FRAMEBUFFER, m_Surface->GetFramebuffer());
-        glViewport(0, 0, width, height);
-        glDisable(GL_BLEND);
-        glClearColor(0.1f, 0.2f, 0.3f, 0.4f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glUseProgram(m_Program);
-        glBindTexture(GL_TEXTURE_2D, m_Texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(minFilter));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, quad);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        std::vector<uint8_t> pixels(size_t(width) * height * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
+        return DrawTextureAndRead(m_Texture, width, height, minFilter);
     }
 
     std::unique_ptr<HeadlessGLSurface> m_Surface;
     DeviceCapabilities m_SavedCaps;
-    GLuint m_Program = 0;
     GLuint m_Texture = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "Runtime/GraphicsDevice/ETCDecoder.h"
 #include "Runtime/GraphicsDevice/TextureDecompression.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
+#include "Tests/Support/TextureDrawing.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -60,30 +61,9 @@ private:
     EGLContext m_Context = EGL_NO_CONTEXT;
 };
 
-GLuint Compile(GLenum type, const char* text)
-{
-    const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-
-// Draws the bound texture over the whole width x height target with nearest sampling, texture
-// row 0 landing on framebuffer row 0, and reads it back as RGBA8.
+// Draws into an RGBA8 texture target of the texture's size.
 std::vector<uint8_t> DrawAndRead(GLuint texture, int width, int height)
 {
-    static const char* vertexText = "attribute vec2 p; varying vec2 uv;\n"
-                                    "void main() { uv = p * 0.5 + 0.5; gl_Position = vec4(p, 0.0, 1.0); }\n";
-    static const char* fragmentText = "precision highp float; varying vec2 uv; uniform sampler2D t;\n"
-                                      "void main() { gl_FragColor = texture2D(t, uv); }\n";
-    const GLuint program = glCreateProgram();
-    const GLuint vs = Compile(GL_VERTEX_SHADER, vertexText), fs = Compile(GL_FRAGMENT_SHADER, fragmentText);
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glBindAttribLocation(program, 0, "p");
-    glLinkProgram(program);
-    glUseProgram(program);
-
     GLuint target = 0, framebuffer = 0;
     glGenTextures(1, &target);
     glBindTexture(GL_TEXTURE_2D, target);
@@ -91,29 +71,10 @@ std::vector<uint8_t> DrawAndRead(GLuint texture, int width, int height)
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
-    glViewport(0, 0, width, height);
-    glDisable(GL_BLEND);
-
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, quad);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-
-    std::vector<uint8_t> pixels(size_t(width) * height * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    std::vector<uint8_t> pixels = DrawTextureAndRead(texture, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteTextures(1, &target);
-    glDeleteProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
     return pixels;
 }
 
