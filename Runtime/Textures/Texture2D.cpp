@@ -35,11 +35,12 @@ int NextPowerOfTwo(int v)
     return p;
 }
 
-// The size the device holds a texture at: its own where NPOT textures are fully supported
-// (or the size is a power of two), else the next power of two.
-int DeviceSize(int size, bool powerOfTwo)
+// The size the device holds a texture at: its own where the device takes NPOT textures (fully
+// for a mip chain, restricted without one) or the size is a power of two, else the next power
+// of two.
+int DeviceSize(int size, bool powerOfTwo, bool mipMap)
 {
-    if (powerOfTwo || g_DeviceCaps.npotSupport >= 2)
+    if (powerOfTwo || g_DeviceCaps.npotSupport >= (mipMap ? 2 : 1))
         return size;
     return NextPowerOfTwo(size);
 }
@@ -117,8 +118,8 @@ void Texture2D::UpdatePowerOfTwo()
 
 void Texture2D::UpdateDeviceSize()
 {
-    m_DeviceWidth = DeviceSize(m_Width, m_IsPowerOfTwo);
-    m_DeviceHeight = DeviceSize(m_Height, m_IsPowerOfTwo);
+    m_DeviceWidth = DeviceSize(m_Width, m_IsPowerOfTwo, m_MipMap);
+    m_DeviceHeight = DeviceSize(m_Height, m_IsPowerOfTwo, m_MipMap);
     m_TexelSize[0] = m_DeviceWidth > 0 ? 1.0f / float(m_DeviceWidth) : 1.0f;
     m_TexelSize[1] = m_DeviceHeight > 0 ? 1.0f / float(m_DeviceHeight) : 1.0f;
 }
@@ -422,6 +423,84 @@ int ChooseMipLevelForSize(int width, int height, int targetWidth, int targetHeig
                      CeilPowerOfTwoLog(height) - CeilPowerOfTwoLog(targetHeight)});
 }
 } // namespace
+
+int Texture2D::GetUploadBaseLevel() const
+{
+    return std::max(0, std::min(GetMasterTextureLimit(), CountMipmaps() - 1));
+}
+
+void Texture2D::PrepareUploadImages(UploadImages& images)
+{
+    if (m_TextureDimension == 1)
+        m_TextureDimension = 2;
+    images = UploadImages();
+    images.width = m_Width;
+    images.height = m_Height;
+    images.scaledFormat = m_TextureFormat;
+    images.imageSize = m_CompleteImageSize;
+    const int alignment = GetBlockAlignment(m_TextureFormat);
+    const bool deviceTakesSize = m_IsPowerOfTwo || g_DeviceCaps.npotSupport >= (m_MipMap ? 2 : 1);
+    if (m_Width % alignment == 0 && m_Height % alignment == 0 && deviceTakesSize)
+    {
+        m_TexelSize[0] = m_Width > 0 ? 1.0f / float(m_Width) : 1.0f;
+        m_TexelSize[1] = m_Height > 0 ? 1.0f / float(m_Height) : 1.0f;
+        return;
+    }
+    images.ownData = false;
+    const bool compressed = IsCompressedTextureFormat(m_TextureFormat);
+    images.width = m_DeviceWidth;
+    images.height = m_DeviceHeight;
+    images.scaledFormat = compressed ? kTexFormatRGBA32 : m_TextureFormat;
+    auto imageBytes = [this](int format) {
+        return m_MipMap ? CalculateImageMipMapSize(m_DeviceWidth, m_DeviceHeight, format)
+                        : CalculateImageSize(m_DeviceWidth, m_DeviceHeight, format);
+    };
+    images.imageSize = imageBytes(images.scaledFormat);
+    images.paddedImageSize = imageBytes(m_TextureFormat);
+    images.scaled.assign(size_t(images.imageSize) * m_ImageCount, 0);
+    images.padded.assign(size_t(images.paddedImageSize) * m_ImageCount, 0);
+    const int levels = CountMipmaps();
+    for (int image = 0; image < m_ImageCount; ++image)
+        for (int level = 0; level < levels; ++level)
+        {
+            const int w = std::max(1, m_DeviceWidth >> level), h = std::max(1, m_DeviceHeight >> level);
+            uint8_t* scaled = images.scaled.data() + size_t(image) * images.imageSize +
+                              CalculateMipMapOffset(m_DeviceWidth, m_DeviceHeight, images.scaledFormat, level);
+            ExtractImage(PixelImage(w, h, ComputeRowBytes(w, images.scaledFormat), images.scaledFormat, scaled), image);
+            uint8_t* padded = images.padded.data() + size_t(image) * images.paddedImageSize +
+                              CalculateMipMapOffset(m_DeviceWidth, m_DeviceHeight, m_TextureFormat, level);
+            const int sourceLevel = std::min(GetDataMipCount() - 1, level);
+            const int sw = std::max(1, m_Width >> sourceLevel), sh = std::max(1, m_Height >> sourceLevel);
+            if (compressed)
+                CopyCompressedBlocksPadded(m_TextureFormat,
+                                           GetRawImageData(image) +
+                                               CalculateMipMapOffset(m_Width, m_Height, m_TextureFormat, sourceLevel),
+                                           sw, sh, padded, w, h);
+            else
+            {
+                PixelImage view;
+                GetImageReference(view, image, sourceLevel);
+                PixelImage target(w, h, ComputeRowBytes(w, m_TextureFormat), m_TextureFormat, padded);
+                target.BlitFrom(view, 0);
+                target.PadEdges(std::min(sw, w), std::min(sh, h));
+            }
+        }
+}
+
+void CopyCompressedBlocksPadded(int format, const uint8_t* source, int width, int height, uint8_t* target,
+                                int targetWidth, int targetHeight)
+{
+    const bool eightBytes = format == kTexFormatDXT1 || format == kTexFormatETC_RGB4 || format == kTexFormatATC_RGB4 ||
+                            format == kTexFormatEAC_R || format == kTexFormatEAC_R_SIGNED ||
+                            format == kTexFormatETC2_RGB || format == kTexFormatETC2_RGBA1;
+    const size_t blockBytes = eightBytes ? 8 : 16;
+    const size_t rows = size_t(height + 3) / 4, columns = size_t(width + 3) / 4;
+    const size_t targetRows = size_t(targetHeight + 3) / 4, targetColumns = size_t(targetWidth + 3) / 4;
+    std::memset(target, 0, targetRows * targetColumns * blockBytes);
+    for (size_t row = 0; row < std::min(rows, targetRows); ++row)
+        std::memcpy(target + row * targetColumns * blockBytes, source + row * columns * blockBytes,
+                    std::min(columns, targetColumns) * blockBytes);
+}
 
 bool Texture2D::ExtractImage(const PixelImage& target, int imageIndex) const
 {

@@ -76,6 +76,25 @@ public:
     bool GetPixels32(int mipLevel, ColorRGBA32* colors) const;
     void SetPixels32(int mipLevel, const ColorRGBA32* colors, int colorCount);
     bool EncodeToPNG(std::vector<uint8_t>& out) const;
+    // The pixels to upload: the texture's own data when the device takes its size (and the
+    // size is a multiple of the format's block alignment); otherwise two copies at the device
+    // size with every image and level: `scaled` (RGBA32 for compressed formats) with each
+    // level scaled bilinearly, `padded` in the texture's format with each level copied at its
+    // own size and its last column and row repeated (compressed blocks copied, the rest zero).
+    struct UploadImages
+    {
+        bool ownData = true;
+        int width = 0, height = 0;
+        int scaledFormat = 0;
+        int imageSize = 0;        // bytes of one image of the scaled copy
+        int paddedImageSize = 0;  // bytes of one image of the padded copy
+        std::vector<uint8_t> scaled;
+        std::vector<uint8_t> padded;
+    };
+    void PrepareUploadImages(UploadImages& images);
+    // The first mip level uploaded: the master texture limit, at most the last level.
+    int GetUploadBaseLevel() const;
+
     // Fills the view from the level closest to its size, scaled bilinearly; compressed levels
     // are decoded first. False (the view untouched) without pixels or a decoder for the format.
     bool ExtractImage(const PixelImage& target, int imageIndex = 0) const;
@@ -123,6 +142,11 @@ private:
 // Fills the texture from PNG or JPEG bytes; bytes neither decoder takes become the 8 x 8 error
 // picture. Returns false for that picture (the texture still holds it), true otherwise.
 bool LoadImageIntoTexture2D(Texture2D& texture, const uint8_t* bytes, size_t size, bool makeNoLongerReadable);
+
+// Copies the block rows of a compressed level to the start of the target's block rows; the
+// rest of the target is zero.
+void CopyCompressedBlocksPadded(int format, const uint8_t* source, int width, int height, uint8_t* target,
+                                int targetWidth, int targetHeight);
 
 // Mip levels after the first rebuilt from the one before (bilinear halving; volume slices
 // averaged in pairs).

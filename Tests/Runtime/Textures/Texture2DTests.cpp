@@ -1,4 +1,5 @@
 #include "Runtime/Core/Object.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Runtime/Loading/CopySerializedObject.h"
 #include "Runtime/Textures/Cubemap.h"
@@ -259,4 +260,68 @@ TEST(Texture2DTest, LoadImageKeepsTheErrorPictureButReportsUndecodableBytes)
     ObjectLog log;
     EXPECT_FALSE(compressed->EncodeToPNG(png));
     EXPECT_TRUE(log.Contains("Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8"));
+}
+
+TEST(Texture2DTest, NonPowerOfTwoTexturesGetScaledAndPaddedDeviceCopies)
+{
+    const DeviceCapabilities saved = g_DeviceCaps;
+    g_DeviceCaps.npotSupport = 0;
+    ScopedTexture t;
+    ASSERT_TRUE(t->InitTexture(100, 100, kTexFormatRGBA32));
+    EXPECT_EQ(t->GetGLWidth(), 128);
+    // Red on the left half, blue on the right; the last column and row green.
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+        {
+            uint8_t* p = t->GetRawImageData() + (y * 100 + x) * 4;
+            const bool edge = x == 99 || y == 99;
+            p[0] = edge ? 0 : (x < 50 ? 255 : 0);
+            p[1] = edge ? 255 : 0;
+            p[2] = edge ? 0 : (x < 50 ? 0 : 255);
+            p[3] = 255;
+        }
+    Texture2D::UploadImages images;
+    t->PrepareUploadImages(images);
+    ASSERT_FALSE(images.ownData);
+    EXPECT_EQ(images.width, 128);
+    EXPECT_FLOAT_EQ(t->GetTexelSizeX(), 1.0f / 128.0f);
+    ASSERT_EQ(images.scaled.size(), 128u * 128u * 4u);
+    // Scaled: the red half covers the left of the whole 128 wide copy.
+    EXPECT_EQ(images.scaled[(10 * 128 + 10) * 4], 255);
+    EXPECT_EQ(images.scaled[(10 * 128 + 100) * 4 + 2], 255);
+    // Padded: the image at its own size, its last column and row repeated over the rest.
+    EXPECT_EQ(images.padded[(10 * 128 + 10) * 4], 255);
+    EXPECT_EQ(images.padded[(10 * 128 + 120) * 4 + 1], 255) << "column 99 repeated to the right";
+    EXPECT_EQ(images.padded[(120 * 128 + 10) * 4 + 1], 255) << "row 99 repeated above";
+
+    // A device that takes NPOT sizes without mips: the data goes up as it is, wrap clamped.
+    g_DeviceCaps.npotSupport = 1;
+    ScopedTexture restricted;
+    ASSERT_TRUE(restricted->InitTexture(100, 100, kTexFormatRGBA32));
+    EXPECT_EQ(restricted->GetSettings().m_WrapMode, kTexWrapClamp);
+    restricted->PrepareUploadImages(images);
+    EXPECT_TRUE(images.ownData);
+    EXPECT_EQ(restricted->GetGLWidth(), 100);
+
+    // Master texture limit: at most the last level.
+    g_DeviceCaps.npotSupport = 2;
+    ScopedTexture chain, single;
+    ASSERT_TRUE(chain->InitTexture(256, 256, kTexFormatRGBA32, kTextureInitMipMap));
+    ASSERT_TRUE(single->InitTexture(1, 1, kTexFormatRGBA32, kTextureInitMipMap));
+    Texture::SetMasterTextureLimit(2);
+    EXPECT_EQ(chain->GetUploadBaseLevel(), 2);
+    EXPECT_EQ(single->GetUploadBaseLevel(), 0);
+    Texture::SetMasterTextureLimit(0);
+
+    // A compressed NPOT level: its blocks at the start of the padded rows, zeros elsewhere.
+    g_DeviceCaps.npotSupport = 0;
+    ScopedTexture dxt;
+    ASSERT_TRUE(dxt->InitTexture(12, 4, kTexFormatDXT1));
+    std::memset(dxt->GetRawImageData(), 0x5A, 24);
+    dxt->PrepareUploadImages(images);
+    ASSERT_EQ(images.padded.size(), 32u);
+    EXPECT_EQ(std::vector<uint8_t>(images.padded.begin(), images.padded.begin() + 24), std::vector<uint8_t>(24, 0x5A));
+    EXPECT_EQ(std::vector<uint8_t>(images.padded.begin() + 24, images.padded.end()), std::vector<uint8_t>(8, 0));
+    EXPECT_EQ(images.scaledFormat, kTexFormatRGBA32);
+    g_DeviceCaps = saved;
 }
