@@ -19,6 +19,16 @@
 #include <string>
 #include <vector>
 
+#if defined(VORTA_SANITIZE)
+// The GL driver keeps blocks of its own until the process ends and unloads its module before
+// the leak check runs, so its blocks cannot be told from ours or suppressed by name: this
+// program runs without the leak check (the other sanitizer checks stay on).
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}
+#endif
+
 namespace
 {
 using Rgba = std::array<int, 4>;
