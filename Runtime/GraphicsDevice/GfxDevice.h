@@ -8,6 +8,14 @@
 
 #include <cstdint>
 
+class DynamicVBO;
+class GpuProgram;
+class GpuProgramParameters;
+class VBO;
+struct GfxTextureCombiners;
+struct GfxVertexLight;
+struct TexEnvData;
+
 // The renderer kind of the OpenGL ES 2.0 device, with which shaders pick their programs.
 constexpr int kGfxRendererOpenGLES20 = 8;
 
@@ -20,6 +28,24 @@ struct GfxFogParams
     float start = 0;
     float end = 0;
     float density = 0;
+};
+
+// What the draws of a frame added up to.
+struct GfxDrawStats
+{
+    int calls = 0;
+    int triangles = 0;
+    int primitives = 0;
+    int vertices = 0;
+    int batches = 0;
+    int batchedCalls = 0;
+    int batchedTriangles = 0;
+    int batchedVertices = 0;
+    int vboUploads = 0;
+    int vboUploadBytes = 0;
+    int ibUploads = 0;
+    int ibUploadBytes = 0;
+    void Reset() { *this = GfxDrawStats(); }
 };
 
 // The one interface through which the engine renders. The frame operations at the top are what
@@ -172,6 +198,49 @@ public:
     // A new compute buffer ID: 1 first.
     uint32_t CreateComputeBufferID();
 
+    // Fixed-function state, programs and draws (GfxDeviceDrawing.h). The base device records
+    // nothing and draws nothing.
+    virtual void SetFixedFunctionLighting(bool on, bool separateSpecular, int colorMaterialMode) {}
+    virtual void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
+                             const float emission[4], float shininess) {}
+    virtual void SetColor(const float color[4]) {}
+    virtual void SetLight(int index, const GfxVertexLight& light) {}
+    virtual void DisableLights(int firstLight) {}
+    virtual void SetAmbient(const float color[4]) {}
+    virtual void EnableFog(const GfxFogParams& fog) { m_FogParams = fog; }
+    virtual void DisableFog();
+    // Null when the stages need more vertex attributes than the device has; owned by the caller.
+    virtual GfxTextureCombiners* CreateTextureCombiners(int count, const uint32_t* colorCombiners,
+                                                        const uint32_t* alphaCombiners);
+    // Frees the combiners and nulls the pointer.
+    virtual void DeleteTextureCombiners(GfxTextureCombiners*& combiners);
+    virtual void SetTextureCombinersThreadable(const GfxTextureCombiners& combiners, const TexEnvData* environments,
+                                               const float (*colors)[4]) {}
+    // programs, parameters and values per program slot (1 the vertex program); the values are
+    // copied (valueSizes bytes each).
+    virtual void SetShadersThreadable(GpuProgram* const programs[6], GpuProgramParameters* const parameters[6],
+                                      const uint8_t* const values[6], const size_t valueSizes[6]) {}
+    virtual bool IsShaderActive() const { return false; }
+    // Binds the program and uploads what it reads, right before every draw.
+    virtual void PrepareDraw(bool immediateMode) {}
+    // Owned by the caller, destroyed with DeleteVBO.
+    virtual VBO* CreateVBO() { return nullptr; }
+    virtual void DeleteVBO(VBO* vbo) {}
+    // The device's one buffer for geometry rebuilt at every draw; null on the base device.
+    virtual DynamicVBO* GetDynamicVBOPtr() { return nullptr; }
+    virtual void ImmediateVertex(float x, float y, float z) {}
+    virtual void ImmediateNormal(float x, float y, float z) {}
+    virtual void ImmediateColor(float r, float g, float b, float a) {}
+    virtual void ImmediateTexCoordAll(float x, float y, float z) {}
+    virtual void ImmediateTexCoord(int unit, float x, float y, float z) {}
+    virtual void ImmediateBegin(int mode) {}
+    virtual void ImmediateEnd() {}
+    // Draws a box (shape 0) or a sphere (1) through the immediate-mode calls.
+    void ImmediateShape(float x, float y, float z, float size, int shape);
+    // Writes light `index` (0-7) into the built-in light vectors.
+    void SetupVertexLight(int index, const GfxVertexLight& light);
+    GfxDrawStats& GetFrameStats() { return m_Stats; }
+
     int GetRenderer() const { return m_Renderer; }
     bool UsesOpenGLTextureCoords() const { return m_UsesOpenGLTextureCoords; }
     bool UsesHalfTexelOffset() const { return m_UsesHalfTexelOffset; }
@@ -182,6 +251,7 @@ public:
 
 protected:
     BuiltinShaderParamValues m_BuiltinParamValues;
+    GfxDrawStats m_Stats;
     GfxFogParams m_FogParams;
     int m_Renderer = 0;
     bool m_IsThreadable = false;

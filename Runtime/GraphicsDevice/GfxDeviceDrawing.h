@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+
+#include <cstdint>
+
+constexpr int kMaxTextureCombinerStages = 8;
+
+// A light as the fixed-function lighting takes it.
+struct GfxVertexLight
+{
+    float position[4];      // position, or direction for a directional light
+    float spotDirection[4];
+    float color[4];
+    float range;
+    float quadAtten;
+    float spotAngle;        // degrees; 0 or less for no spot
+    int type;               // 0 spot, 1 directional, 2 point
+};
+
+constexpr int kLightTypeDirectional = 1;
+
+// The combiner words of a pass's texture stages.
+struct GfxTextureCombiners
+{
+    int stageCount = 0;
+    uint32_t colorCombiners[kMaxTextureCombinerStages] = {};
+    uint32_t alphaCombiners[kMaxTextureCombinerStages] = {};
+};
+
+// Immediate-mode primitive kinds.
+enum ImmediateMode
+{
+    kImmediateTriangles = 0,
+    kImmediateTriangleStrip = 1,
+    kImmediateQuads = 2,
+    kImmediateLines = 3,
+};
+
+// Mesh topologies and their primitive counts for the statistics.
+enum MeshTopology
+{
+    kTopologyTriangles = 0,
+    kTopologyTriangleStrip = 1,
+    kTopologyQuads = 2,
+    kTopologyLines = 3,
+    kTopologyLineStrip = 4,
+    kTopologyPoints = 5,
+};
+int GetPrimitiveCount(int indexCount, int topology);
