@@ -1,15 +1,17 @@
 #include "Classes/PlayerHost.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Host/EngineHostServices.h"
 #include "Platform/Host/FrameClock.h"
 #include "Platform/Host/HostFolders.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/PathNameUtility.h"
 #include "Runtime/GraphicsDevice/NullGfxDevice.h"
-#include "Runtime/Loading/EngineServices.h"
 #include "Runtime/Loading/LevelCompletion.h"
 #include "Runtime/Loading/Player.h"
 #include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Modules/RegisterModules.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
 
 #include <cstdlib>
 #include <string>
@@ -49,7 +51,7 @@ void StartEngine(const std::string& bundleFolder)
 {
     const std::string dataFolder = JoinPathComponents(bundleFolder, "Data");
     const std::string managedFolder = JoinPathComponents(dataFolder, "Managed");
-    if (!EngineServices::InitializeScriptingRuntime(managedFolder))
+    if (!InitializeScriptingRuntime({managedFolder}, managedFolder))
         FailStage("mono intialization failed");
     if (!PlayerInitEngineNoGraphics(dataFolder, bundleFolder))
         FailStage("engine intialization failed");
@@ -81,6 +83,8 @@ extern "C" const char* __lsan_default_suppressions()
 // refreshes a second at the interval the target frame rate gives).
 int main(int argc, char** argv)
 {
+    InstallEngineHostServices();
+    RegisterModules();
     StartupRuntime();
     SetupCommandLine(argc, argv);
     // Scoped, so that it is freed before the runtime shuts its memory manager down.

@@ -1,12 +1,17 @@
+#include "Platform/Host/EngineHostServices.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/MemoryManager.h"
+#include "Runtime/Modules/RegisterModules.h"
 
 #include <gtest/gtest.h>
 
 // Every test program runs its tests on the thread the engine takes for its main thread, with
-// the memory manager brought up as engine start-up does.
+// the host's services, the modules' registrations and the memory manager brought up as the
+// player's start-up does.
 int main(int argc, char** argv)
 {
+    InstallEngineHostServices();
+    RegisterModules();
     RecordMainThread();
     GetMemoryManager().SetupThreadTempAllocatorDefault();
     ::testing::InitGoogleTest(&argc, argv);

@@ -23,7 +23,8 @@ function(vorta_add_test_program name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/Tests/TestMain.cpp)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock)
+  # The shared entry installs the host's services and registers the modules.
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} VortaModules VortaPlatformHost GTest::gtest GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "VORTA_SOURCE_DIR=${PROJECT_SOURCE_DIR};VORTA_BINARY_DIR=${PROJECT_BINARY_DIR}")
   vorta_add_whole_program_test(${name})

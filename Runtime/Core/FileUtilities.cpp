@@ -1,7 +1,7 @@
 #include "Runtime/Core/FileUtilities.h"
 
-#include "Platform/Host/HostFolders.h"
 #include "Runtime/Core/File.h"
+#include "Runtime/Core/HostServices.h"
 #include "Runtime/Core/PathNameUtility.h"
 
 #include <cstdio>
@@ -192,7 +192,7 @@ bool IsPathInUse(std::string_view path)
 
 std::string GetDataFolder()
 {
-    return JoinPathComponents(GetBundleFolder(), "Data");
+    return JoinPathComponents(HostBundleFolder(), "Data");
 }
 
 std::string GetStreamingAssetsFolder()
@@ -202,10 +202,10 @@ std::string GetStreamingAssetsFolder()
 
 std::string GetPersistentDataFolder()
 {
-    return EnsuredFolder(GetUserDocumentsFolder());
+    return EnsuredFolder(HostUserDocumentsFolder());
 }
 
 std::string GetTemporaryCacheFolder()
 {
-    return EnsuredFolder(GetUserCachesFolder());
+    return EnsuredFolder(HostUserCachesFolder());
 }

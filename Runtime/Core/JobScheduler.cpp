@@ -1,6 +1,6 @@
 #include "Runtime/Core/JobScheduler.h"
 
-#include "Platform/Host/HostSystem.h"
+#include "Runtime/Core/HostServices.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Thread.h"
 
@@ -300,7 +300,7 @@ void CreateJobScheduler()
 {
     if (s_JobScheduler != nullptr)
         return;
-    const int workers = std::min(GetProcessorCount() - 1, JobScheduler::kMaxWorkerCount);
+    const int workers = std::min(HostProcessorCount() - 1, JobScheduler::kMaxWorkerCount);
     s_JobScheduler = new JobScheduler(std::max(workers, 0), -1);
 }
 

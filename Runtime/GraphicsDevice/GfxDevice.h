@@ -5,6 +5,7 @@
 #include "Runtime/GraphicsDevice/GfxDeviceTypes.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/StateObjectCache.h"
+#include "Runtime/Loading/FrameDevice.h"
 
 #include <cstdint>
 
@@ -48,29 +49,17 @@ struct GfxDrawStats
     void Reset() { *this = GfxDrawStats(); }
 };
 
-// The one interface through which the engine renders. The frame operations at the top are what
-// every device must answer; the rest have a base behaviour that needs no graphics API (state
+// The one interface through which the engine renders; the player loop drives its frame side
+// (FrameDevice) through the loading library. The operations declared pure are what every device
+// must answer; the rest have a base behaviour that needs no graphics API (state
 // objects are still shared per description, matrices are still kept), which is what the null
 // device does and what the OpenGL ES 2.0 device overrides.
-//
-// A device that presents in the player loop is presented by the loop right after rendering;
-// one that does not is presented at the start of the next loop.
-class GfxDevice
+class GfxDevice : public FrameDevice
 {
 public:
     GfxDevice();
     virtual ~GfxDevice() = default;
 
-    virtual bool PresentsInPlayerLoop() const = 0;
-    virtual void BeginFrame() = 0;
-    virtual void EndFrame() = 0;
-    virtual void PresentFrame() = 0;
-    // False while the device is lost; rendering is then skipped.
-    virtual bool IsValidState() = 0;
-    // Tries to bring a lost device back; false when it could not.
-    virtual bool HandleInvalidState() = 0;
-    virtual void ResetFrameStats() = 0;
-    virtual bool IsInsideFrame() const = 0;
     // Forgets the cached render state, so that the next draw sets everything again. Code that
     // changes GL state behind the device calls it afterwards.
     virtual void InvalidateState() = 0;

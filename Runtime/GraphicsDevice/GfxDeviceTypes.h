@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <tuple>
 
 // The integer that names a texture to the device (see GfxDevice::CreateTextureID).
 using TextureID = int32_t;
@@ -141,8 +143,8 @@ enum DepthBufferFormat
     kDepthFormat24 = 2
 };
 
-// The state descriptions are compared byte by byte over their whole storage, so a producer
-// clears a description completely (value-initialise it) before filling it.
+// The state descriptions are compared field by field (StateKey below): a copied record need not
+// keep its padding bytes, so they take no part.
 struct BlendStateDesc
 {
     int32_t srcBlend;
@@ -185,6 +187,30 @@ struct RasterStateDesc
     int32_t depthBias;
     float slopeScaledDepthBias;
 };
+
+inline auto StateKey(const BlendStateDesc& d)
+{
+    return std::tuple(d.srcBlend, d.dstBlend, d.srcBlendAlpha, d.dstBlendAlpha, d.blendOp, d.blendOpAlpha,
+                      d.renderTargetWriteMask, d.alphaTest, d.alphaToMask);
+}
+inline auto StateKey(const DepthStateDesc& d)
+{
+    return std::tuple(d.depthWrite, d.depthFunc);
+}
+inline auto StateKey(const StencilStateDesc& d)
+{
+    return std::tuple(d.stencilEnable, d.readMask, d.writeMask, d.stencilFuncFront, d.stencilPassOpFront,
+                      d.stencilFailOpFront, d.stencilZFailOpFront, d.stencilFuncBack, d.stencilPassOpBack,
+                      d.stencilFailOpBack, d.stencilZFailOpBack);
+}
+// Float bits, so that -0 and 0 (or two NaNs) are told apart as the bytes would be.
+inline auto StateKey(const RasterStateDesc& d)
+{
+    uint32_t slopeBits;
+    static_assert(sizeof(slopeBits) == sizeof(d.slopeScaledDepthBias));
+    std::memcpy(&slopeBits, &d.slopeScaledDepthBias, sizeof(slopeBits));
+    return std::tuple(d.cullMode, d.depthBias, slopeBits);
+}
 
 // The shared state objects the device hands out for descriptions; the device owns them and
 // they live as long as it does.

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <cstring>
-#include <map>
+#include "Runtime/GraphicsDevice/GfxDeviceTypes.h"
 
-// Shared state objects by description: equal descriptions (byte for byte over their whole
-// storage) give the one object; objects are never removed and never move, so callers keep
-// plain pointers for the cache's life. The key is a copy of the description's bytes, as a
-// copied record need not keep its padding.
+#include <map>
+#include <utility>
+
+// Shared state objects by description: equal descriptions (field by field, StateKey) give the
+// one object; objects are never removed and never move, so callers keep plain pointers for the
+// cache's life.
 template <typename Desc, typename Object>
 class StateObjectCache
 {
@@ -18,13 +17,12 @@ public:
     template <typename Fill>
     Object* GetOrCreate(const Desc& desc, Fill&& fill)
     {
-        Key key;
-        memcpy(key.data(), &desc, sizeof(Desc));
+        const Key key = StateKey(desc);
         auto found = m_Objects.find(key);
         if (found != m_Objects.end())
             return &found->second;
         Object& object = m_Objects[key];
-        memcpy(&object.sourceState, &desc, sizeof(Desc));
+        object.sourceState = desc;
         fill(object);
         return &object;
     }
@@ -35,6 +33,6 @@ public:
     size_t GetCount() const { return m_Objects.size(); }
 
 private:
-    using Key = std::array<uint8_t, sizeof(Desc)>;
+    using Key = decltype(StateKey(std::declval<Desc>()));
     std::map<Key, Object> m_Objects;
 };

@@ -15,7 +15,6 @@
 #include "Runtime/Loading/LevelCompletion.h"
 #include "Runtime/Loading/LoadingClassList.h"
 #include "Runtime/Loading/ResourceManager.h"
-#include "Runtime/Mono/MonoScript.h"
 
 #include <ctime>
 #include <vector>
@@ -44,7 +43,17 @@ std::vector<int> LoadedInstanceIDs(int classID)
     Object::FindObjectsOfType(classID, &ids, 0);
     return ids;
 }
+std::vector<ModuleClassEnrolment>& ModuleClassEnrolments()
+{
+    static std::vector<ModuleClassEnrolment> enrolments;
+    return enrolments;
+}
 } // namespace
+
+void AddModuleClassEnrolment(ModuleClassEnrolment enrol)
+{
+    ModuleClassEnrolments().push_back(enrol);
+}
 
 EngineSubsystemHooks& GetEngineSubsystemHooks()
 {
@@ -59,9 +68,8 @@ bool InitializeEngine()
 
     RegisterAllCoreClasses();
     RegisterAllLoadingClasses();
-    // Registered directly, so ahead of the core's stand-ins, which register when the class types do.
-    RegisterScriptingClasses();
-    hooks.enrolModuleClasses.Invoke();
+    for (ModuleClassEnrolment enrol : ModuleClassEnrolments())
+        enrol();
     Object::RegisterAllClassTypes();
 
     MessageDispatchTable::Create();

@@ -3,6 +3,7 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 
 #include <cstdint>
+#include <string>
 
 class AwakeQueue;
 class Object;
@@ -14,15 +15,15 @@ struct EngineSubsystemHooks
 {
     using Step = void (*)();
 
-    // Class lists of libraries other than the core and loading ones, enrolled with theirs.
-    CallbackArray enrolModuleClasses;
-
     // InitializeEngine.
     Step createRenderTexturePool = nullptr;
     Step createScreenManager = nullptr;
     Step createGUIManager = nullptr;
     // InitializeEngineGraphics.
     Step createShaderGlobalState = nullptr;
+    // The start-up GPU check: why the device cannot run the engine, empty when it can.
+    using GPUCheck = std::string (*)();
+    GPUCheck getGPUUnsupportedReason = nullptr;
     Step createDefaultShader = nullptr;
     // Level completion and clean-up.
     Step clearTextMeshCache = nullptr;
@@ -51,6 +52,12 @@ struct EngineSubsystemHooks
     Step destroyGUIManager = nullptr;
     Step destroyScreenManager = nullptr;
 };
+
+// The class lists of the layers and modules above this library, each added by its own
+// registration function; InitializeEngine enrols them after the core's and the loading
+// library's lists, in the order added.
+using ModuleClassEnrolment = void (*)();
+void AddModuleClassEnrolment(ModuleClassEnrolment enrol);
 
 EngineSubsystemHooks& GetEngineSubsystemHooks();
 

@@ -14,7 +14,6 @@
 #include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/PPtrRemapTransfer.h"
 #include "Runtime/Loading/PreloadData.h"
-#include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Core/DelayedCallManager.h"
 #include "Runtime/Loading/InputManager.h"
 #include "Runtime/Loading/TimeManager.h"
@@ -23,6 +22,12 @@ namespace
 {
 bool s_ShouldQuit = false;
 } // namespace
+
+ScriptingRuntimeCalls& GetScriptingRuntimeCalls()
+{
+    static ScriptingRuntimeCalls calls;
+    return calls;
+}
 
 namespace EngineServices
 {
@@ -119,19 +124,22 @@ void IntegrateThreadLoadedObjects(double budgetSeconds)
 
 void* GetCurrentScriptingDomain()
 {
-    return GetScriptingRootDomain();
+    const ScriptingRuntimeCalls& calls = GetScriptingRuntimeCalls();
+    return calls.getRootDomain != nullptr ? calls.getRootDomain() : nullptr;
 }
 
 void AttachCurrentThreadToScripting(void* domain)
 {
-    if (domain != nullptr)
-        AttachScriptingThread(static_cast<MonoDomain*>(domain));
+    const ScriptingRuntimeCalls& calls = GetScriptingRuntimeCalls();
+    if (domain != nullptr && calls.attachThread != nullptr)
+        calls.attachThread(domain);
 }
 
 void DetachCurrentThreadFromScripting()
 {
-    if (GetScriptingRootDomain() != nullptr)
-        DetachScriptingThread();
+    const ScriptingRuntimeCalls& calls = GetScriptingRuntimeCalls();
+    if (GetCurrentScriptingDomain() != nullptr && calls.detachThread != nullptr)
+        calls.detachThread();
 }
 
 void CreatePersistentManager()
@@ -156,7 +164,8 @@ namespace EngineServices
 {
 void CleanupManagedRuntime()
 {
-    CleanupScriptingRuntime();
+    if (ScriptingRuntimeCalls& calls = GetScriptingRuntimeCalls(); calls.cleanup != nullptr)
+        calls.cleanup();
 }
 
 void SynchronizePreferences()
@@ -411,17 +420,15 @@ void UnloadUnusedSerializedFiles()
 
 namespace EngineServices
 {
-ScriptingBlockingWait::ScriptingBlockingWait() : m_Cookie(EnterScriptingBlockingRegion(&m_StackMark))
+ScriptingBlockingWait::ScriptingBlockingWait()
 {
+    if (ScriptingRuntimeCalls& calls = GetScriptingRuntimeCalls(); calls.enterBlockingRegion != nullptr)
+        m_Cookie = calls.enterBlockingRegion(&m_StackMark);
 }
 
 ScriptingBlockingWait::~ScriptingBlockingWait()
 {
-    LeaveScriptingBlockingRegion(m_Cookie, &m_StackMark);
-}
-
-bool InitializeScriptingRuntime(const std::string& managedFolder)
-{
-    return ::InitializeScriptingRuntime({managedFolder}, managedFolder);
+    if (ScriptingRuntimeCalls& calls = GetScriptingRuntimeCalls(); m_Cookie != nullptr && calls.leaveBlockingRegion != nullptr)
+        calls.leaveBlockingRegion(m_Cookie, &m_StackMark);
 }
 } // namespace EngineServices

@@ -9,6 +9,21 @@
 class AwakeQueue;
 class Object;
 
+// The scripting runtime's entry points that engine threads and shut-down need, filled by the
+// scripting host's registration; while an entry is empty there is no runtime to use.
+struct ScriptingRuntimeCalls
+{
+    void* (*getRootDomain)() = nullptr;
+    void (*attachThread)(void* domain) = nullptr;
+    void (*detachThread)() = nullptr;
+    void (*cleanup)() = nullptr;
+    // Returns the cookie that leaving needs; null when the thread needs no blocking region.
+    void* (*enterBlockingRegion)(void** stackMark) = nullptr;
+    void (*leaveBlockingRegion)(void* cookie, void** stackMark) = nullptr;
+};
+
+ScriptingRuntimeCalls& GetScriptingRuntimeCalls();
+
 // The calls that the player loop, the preload manager and the player's start-up make into the
 // managers and subsystems around them: time, input, delayed calls, settings, the persistent
 // manager and the scripting host. Gathered in one place so that each call has one definition;
@@ -60,9 +75,6 @@ private:
     void* m_StackMark = nullptr;
     void* m_Cookie = nullptr;
 };
-
-// Starts the managed runtime with the assemblies of the folder; false when it cannot start.
-bool InitializeScriptingRuntime(const std::string& managedFolder);
 
 // The persistent manager and the managed runtime around engine start-up and clean-up.
 void CreatePersistentManager();

@@ -7,7 +7,6 @@
 #include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Loading/TimeManager.h"
-#include "Runtime/Mono/MonoBehaviour.h"
 
 void RegisterAllLoadingClasses()
 {
@@ -17,7 +16,5 @@ void RegisterAllLoadingClasses()
     BuildSettings::EnrolClass();
     QualitySettings::EnrolClass();
     ResourceManager::EnrolClass();
-    // Script components: the scripting host's class in place of the core's stand-in.
-    MonoBehaviour::EnrolClass();
     PreloadData::EnrolClass();
 }

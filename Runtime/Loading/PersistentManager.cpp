@@ -1,8 +1,8 @@
 #include "Runtime/Loading/PersistentManager.h"
 
-#include "Platform/Host/HostSystem.h"
 #include "Runtime/Core/AwakeQueue.h"
 #include "Runtime/Core/FileUtilities.h"
+#include "Runtime/Core/HostServices.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/MainThread.h"
@@ -60,7 +60,7 @@ PersistentManager::PersistentManager(int cacheBlockCount)
       m_EntryMapPool(kEntryMapBlockSize, kPoolChunkSize, kMemSerialization, "RemapperMap pool"),
       m_ThreadLoadedMap(std::less<int>(), FixedBlockPoolAllocator<std::pair<const int, ThreadLoadedEntry*>>(
                                               m_EntryMapPool, kMemSerialization)),
-      m_Clock(GetTimeSinceStartup)
+      m_Clock(HostTimeSinceStartup)
 {
     s_PersistentManager = this;
     SetPersistentManager(this);

@@ -1,10 +1,9 @@
 #include "Runtime/Loading/Player.h"
 
-#include "Platform/Host/FrameClock.h"
-
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/GameManager.h"
 #include "Runtime/Core/GameObjectQueries.h"
+#include "Runtime/Core/HostServices.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/ManagerTable.h"
@@ -14,7 +13,6 @@
 #include "Runtime/Core/PathNameUtility.h"
 #include "Runtime/Core/StartupShutdownCallbacks.h"
 #include "Runtime/Core/AwakeQueue.h"
-#include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/EngineServices.h"
@@ -48,18 +46,10 @@ void CollectUnusedAssetsAfterLevelLoad()
     UnloadUnusedAssetsCollect(true);
 }
 
-void InvalidateGraphicsDeviceState()
-{
-    if (GfxDevice* device = GetGfxDevicePtr())
-        device->InvalidateState();
-}
-
-// The steps after a level load that belong to this library and the graphics device.
+// The step after a level load that belongs to this library.
 void InstallLoadingHooks()
 {
-    EngineSubsystemHooks& hooks = GetEngineSubsystemHooks();
-    hooks.unloadUnusedAssets = CollectUnusedAssetsAfterLevelLoad;
-    hooks.invalidateGraphicsDeviceState = InvalidateGraphicsDeviceState;
+    GetEngineSubsystemHooks().unloadUnusedAssets = CollectUnusedAssetsAfterLevelLoad;
 }
 } // namespace
 
@@ -152,7 +142,15 @@ bool PlayerInitEngineGraphics()
         PrintConsole("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
     }
-    // The GPU check of this device reports no problem.
+    if (EngineSubsystemHooks::GPUCheck check = GetEngineSubsystemHooks().getGPUUnsupportedReason)
+    {
+        const std::string reason = check();
+        if (!reason.empty())
+        {
+            PrintConsole("PlayerInitEngineGraphics: GPU not supported; %s\n", reason.c_str());
+            return false;
+        }
+    }
     EngineServices::SendHardwareStatistics();
     const std::string error = PlayerLoadGlobalManagers("mainData");
     if (!error.empty())
@@ -299,7 +297,7 @@ int GetTargetFrameRate()
 void SetTargetFrameRate(int rate)
 {
     s_TargetFrameRate = rate;
-    UpdateDisplayLinkFrameRate(rate);
+    NotifyHostTargetFrameRate(rate);
 }
 
 namespace

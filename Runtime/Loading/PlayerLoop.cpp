@@ -5,8 +5,8 @@
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/MemoryManager.h"
-#include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Loading/EngineServices.h"
+#include "Runtime/Loading/FrameDevice.h"
 #include "Runtime/Loading/PreloadManager.h"
 
 #include <chrono>
@@ -14,6 +14,7 @@
 
 namespace
 {
+FrameDeviceSource s_FrameDeviceSource = nullptr;
 PlayerLoopHooks s_Hooks;
 PlayerLoopSubsystemCalls s_SubsystemCalls;
 PlayerLoopTimings s_Timings;
@@ -66,10 +67,20 @@ void NetworkFrameHooks()
 
 bool DeviceIsValid()
 {
-    GfxDevice* device = GetGfxDevicePtr();
+    FrameDevice* device = GetFrameDevice();
     return device != nullptr && device->IsValidState();
 }
 } // namespace
+
+void SetFrameDeviceSource(FrameDeviceSource source)
+{
+    s_FrameDeviceSource = source;
+}
+
+FrameDevice* GetFrameDevice()
+{
+    return s_FrameDeviceSource != nullptr ? s_FrameDeviceSource() : nullptr;
+}
 
 PlayerLoopHooks& GetPlayerLoopHooks()
 {
@@ -112,7 +123,7 @@ void ResetPlayerLoopState()
 
 void PresentFrame()
 {
-    if (GfxDevice* device = GetGfxDevicePtr())
+    if (FrameDevice* device = GetFrameDevice())
         device->PresentFrame();
     s_PresentPending = false;
     s_Timings = PlayerLoopTimings{};
@@ -127,7 +138,7 @@ void PresentFrameAfterRender(bool presentsInPlayerLoop)
 
 int RenderFrame(bool presentNow)
 {
-    GfxDevice* device = GetGfxDevicePtr();
+    FrameDevice* device = GetFrameDevice();
     if (device == nullptr)
         return 0;
 
@@ -178,7 +189,7 @@ void PlayerLoop()
     call(calls.updateCursorInsideScreen);
 
     // 4
-    GfxDevice* device = GetGfxDevicePtr();
+    FrameDevice* device = GetFrameDevice();
     const bool presentsInLoop = device == nullptr || device->PresentsInPlayerLoop();
     if (!presentsInLoop)
     {

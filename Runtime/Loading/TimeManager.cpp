@@ -1,7 +1,7 @@
 #include "Runtime/Loading/TimeManager.h"
 
-#include "Platform/Host/HostSystem.h"
 #include "Runtime/Core/GameTime.h"
+#include "Runtime/Core/HostServices.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
@@ -43,7 +43,7 @@ float ClampFixedDeltaTime(float seconds)
 } // namespace
 
 TimeManager::TimeManager(MemLabelId label, int mode)
-    : GlobalGameManager(label, mode), m_RealTimeSource(GetTimeSinceStartup)
+    : GlobalGameManager(label, mode), m_RealTimeSource(HostTimeSinceStartup)
 {
     m_FixedTime.m_DeltaTime = kDefaultFixedDeltaTime;
     m_FixedTime.m_SmoothDeltaTime = kDefaultFixedDeltaTime;
@@ -53,7 +53,7 @@ TimeManager::TimeManager(MemLabelId label, int mode)
 
 void TimeManager::SetRealTimeSource(RealTimeSource source)
 {
-    m_RealTimeSource = source ? std::move(source) : RealTimeSource(GetTimeSinceStartup);
+    m_RealTimeSource = source ? std::move(source) : RealTimeSource(HostTimeSinceStartup);
 }
 
 double TimeManager::RealNow() const

@@ -1,22 +1,6 @@
 #include "Runtime/Mono/InternalCalls.h"
 
-#include "Runtime/Mono/Bindings/BehaviourBindings.h"
-
 #include <vector>
-
-// Thunks of the binding files, file by file in their declaration order.
-void Register_VortaEngine_UnhandledExceptionHandler_HandleUnhandledException();
-void Register_VortaEngine_VortaLogWriter_WriteStringToVortaLog();
-// Whole binding files, each registering its members in its own order.
-void RegisterObjectBindings();
-void RegisterComponentBindings();
-void RegisterGameObjectBindings();
-void RegisterTransformBindings();
-void RegisterMathBindings();
-void RegisterResourcesBindings();
-void RegisterDebugBindings();
-void RegisterGUIStyleBindings();
-void RegisterTimeBindings();
 
 namespace
 {
@@ -25,25 +9,6 @@ std::vector<InternalCallRegistration>& ModuleRegistrations()
     static std::vector<InternalCallRegistration> registrations;
     return registrations;
 }
-}
-
-void RegisterBindingInternalCalls()
-{
-    RegisterObjectBindings();
-    RegisterComponentBindings();
-    RegisterGameObjectBindings();
-    RegisterTransformBindings();
-    Register_VortaEngine_UnhandledExceptionHandler_HandleUnhandledException();
-    Register_VortaEngine_VortaLogWriter_WriteStringToVortaLog();
-    RegisterBehaviourBindings();
-    RegisterAsyncOperationBindings();
-    RegisterApplicationLevelBindings();
-    RegisterApplicationBindings();
-    RegisterMathBindings();
-    RegisterResourcesBindings();
-    RegisterDebugBindings();
-    RegisterGUIStyleBindings();
-    RegisterTimeBindings();
 }
 
 void AddModuleInternalCallRegistration(InternalCallRegistration registration)
@@ -59,6 +24,5 @@ void CallModuleInternalCallRegistrations()
 
 void RegisterAllInternalCalls()
 {
-    RegisterBindingInternalCalls();
     CallModuleInternalCallRegistrations();
 }

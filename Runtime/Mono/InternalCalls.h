@@ -1,12 +1,11 @@
 #pragma once
 
-// Binds every managed member implemented natively to its function, once, at runtime start:
-// the binding files' thunks, then each module's own registrations.
+// Binds every managed member implemented natively to its function, once, at runtime start, by
+// running the registrations added below.
 void RegisterAllInternalCalls();
-void RegisterBindingInternalCalls();
 
-// Modules (and test hosts) add their internal calls here before the runtime starts; each
-// callback runs once, in the order added, after the binding files' thunks.
+// The binding files and modules (through the registration point) and test hosts add their
+// internal calls here before the runtime starts; each callback runs once, in the order added.
 using InternalCallRegistration = void (*)();
 void AddModuleInternalCallRegistration(InternalCallRegistration registration);
 void CallModuleInternalCallRegistrations();

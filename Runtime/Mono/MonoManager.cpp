@@ -11,9 +11,9 @@
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingTypeRegistry.h"
 
-#include "Platform/Host/HostSystem.h"
 #include "Runtime/Core/File.h"
 #include "Runtime/Core/FileUtilities.h"
+#include "Runtime/Core/HostServices.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/ManagerTable.h"
@@ -104,7 +104,7 @@ int MonoManager::BeginReloadAssembly(double& startTime)
     if (PreloadManager* preload = GetPreloadManagerPtr())
         preload->WaitForAllOperations();
     StopPreloadThread();
-    startTime = GetTimeSinceStartup();
+    startTime = HostTimeSinceStartup();
     RemoveLogEntriesWithIdentifier(GetInstanceID());
     if (!m_Images.empty())
         VORTA_ERROR("Reload Assembly may not be called multiple times in the player");
@@ -160,7 +160,7 @@ int MonoManager::EndReloadAssembly(double startTime, std::vector<bool> mask)
         VORTA_ERROR("Object::FindAllDerivedObjects (ClassID(MonoBehaviour), NULL) != 0");
     if (Object::FindObjectsOfType(MonoScript::kClassID, nullptr, 0) != 0)
         VORTA_ERROR("Object::FindAllDerivedObjects (ClassID(MonoScript), NULL) != 0");
-    PrintConsole("- Completed reload, in %6.3f seconds\n", static_cast<float>(GetTimeSinceStartup() - startTime));
+    PrintConsole("- Completed reload, in %6.3f seconds\n", static_cast<float>(HostTimeSinceStartup() - startTime));
     return failed ? kReloadOtherAssemblyFailed : kReloadSucceeded;
 }
 

@@ -33,7 +33,7 @@ expected_lines=(
     "Initialize engine version: 4.3.1f1 (cebd4d9b5122)"
     "Begin MonoManager ReloadAssembly"
     "Loading $(cd "$bundle" && pwd)/Data/Managed/VortaEngine.dll into Vorta Child Domain"
-    "Loading $(cd "$bundle" && pwd)/Data/Managed/GameScripts.dll into Vorta Child Domain"
+    "Loading $(cd "$bundle" && pwd)/Data/Managed/Assembly-CSharp.dll into Vorta Child Domain"
     "Vorta player: level 0 \"Start\" loaded with 7 scene game objects"
     "${position_lines[@]}"
     "Vorta player: $frames frames headless"

@@ -2,7 +2,9 @@
 // parameters of each class whose name starts with "Test" becomes one test; returning is a
 // pass, a thrown exception a failure with the exception's message and stack trace.
 
+#include "Platform/Host/EngineHostServices.h"
 #include "Runtime/Core/MainThread.h"
+#include "Runtime/Modules/RegisterModules.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
@@ -84,6 +86,8 @@ int RegisterManagedTests(MonoImage* image)
 
 int main(int argc, char** argv)
 {
+    InstallEngineHostServices();
+    RegisterModules();
     RecordMainThread();
     ::testing::InitGoogleTest(&argc, argv);
     AddModuleInternalCallRegistration(&RegisterNativeProbeInternalCalls);

@@ -13,6 +13,7 @@
 #include "Runtime/Loading/PlayerSettings.h"
 #include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Modules/RegisterModules.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -40,6 +41,7 @@ MonoManager& StartScriptingTestRuntime(const std::vector<std::string>& assemblyN
     if (manager != nullptr)
         return *manager;
 
+    RegisterModules();
     SetConsoleFile(stderr);
     SetBaseFolder(GetTestDataFolder());
     std::string managedFolder = JoinPathComponents(GetTestDataFolder(), "Managed");

@@ -3,6 +3,7 @@
 // folder's "corrupt" sub-folder. The independent reader checks both. Given a folder the data
 // builder wrote, it writes only the manifests of the files in it.
 #include "Runtime/Loading/SerializedFile.h"
+#include "Runtime/Modules/RegisterModules.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <cstdio>
@@ -143,6 +144,7 @@ bool WriteCorruptCopies(const std::string& folder, const SerializedFileWriter& w
 
 int main(int argc, char** argv)
 {
+    RegisterModules();
     // With --manifests, only the engine's reading of every file already in the folder.
     if (argc == 3 && std::string(argv[1]) == "--manifests")
     {

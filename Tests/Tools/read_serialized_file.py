@@ -350,7 +350,7 @@ def decode_mono_manager(fields):
 
 
 def assembly_file_of(name):
-    """An assembly named by file name or by display name ("GameScripts, Version=...")."""
+    """An assembly named by file name or by display name ("Assembly-CSharp, Version=...")."""
     return name if name.endswith(".dll") else name.split(",")[0].strip() + ".dll"
 
 

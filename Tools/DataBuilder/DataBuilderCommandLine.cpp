@@ -5,6 +5,7 @@
 #include "Runtime/Core/PathNameUtility.h"
 #include "Runtime/Core/StartupShutdownCallbacks.h"
 #include "Runtime/Loading/EngineInitialization.h"
+#include "Runtime/Modules/RegisterModules.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
@@ -21,6 +22,7 @@ extern "C" const char* __lsan_default_suppressions()
 
 bool StartDataBuilderEngine(const std::string& assemblyFolder)
 {
+    RegisterModules();
     RunStartupCallbacks();
     if (!assemblyFolder.empty())
     {

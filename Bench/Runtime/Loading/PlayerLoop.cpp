@@ -11,6 +11,7 @@
 #include "Runtime/Loading/EngineServices.h"
 #include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Modules/RegisterModules.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,6 +65,7 @@ bool StartEngine()
     SetConsoleFile(fopen("/dev/null", "w"));
     Object::RegisterClassCallbacks(kIdleBehaviourClassID, RegisterIdleBehaviour, nullptr, nullptr, nullptr);
     RunStartupCallbacks();
+    RegisterModules();
     InitializeEngine();
     InitializeEngineGraphics();
     CreateNullGfxDevice(64, 64);

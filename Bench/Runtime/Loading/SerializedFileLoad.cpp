@@ -10,6 +10,7 @@
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/EngineServices.h"
 #include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Modules/RegisterModules.h"
 #include "Tools/DataBuilder/ObjectWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -111,6 +112,7 @@ bool StartEngine()
     RunStartupCallbacks();
     EngineServices::CreatePersistentManager();
     SetBaseFolder(s_Folder);
+    RegisterModules();
     if (!InitializeEngine() || !WriteBenchmarkFile())
         return false;
     std::error_code error;

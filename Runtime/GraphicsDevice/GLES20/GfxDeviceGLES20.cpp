@@ -7,6 +7,7 @@
 #include "Runtime/GraphicsDevice/GLES20/RenderSurfaceGLES20.h"
 #include "Runtime/GraphicsDevice/GfxDisplaySurface.h"
 #include "Runtime/GraphicsDevice/TextureIdMap.h"
+#include "Runtime/Loading/EngineInitialization.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,7 +107,8 @@ void GLES20StateCache::Reset()
     vertexColorsGiven = true;
 }
 
-GfxDeviceGLES20::GfxDeviceGLES20(GfxDisplaySurface& surface) : m_Surface(surface)
+GfxDeviceGLES20::GfxDeviceGLES20(GfxDisplaySurface& surface, void (*present)())
+    : m_Surface(surface), m_Present(present)
 {
     PrintConsole("Creating OpenGLES2.0 graphics device\n");
     GfxDeviceGLES20::InvalidateState();
@@ -693,6 +695,11 @@ void GfxDeviceGLES20::DisableDepthTestForHost()
 RenderSurfaceHandle GfxDeviceGLES20::CreateRenderColorSurface(TextureID texture, int width, int height, int samples,
                                                               int dimension, int format, uint32_t flags)
 {
+    // The two "default" formats have no storage of their own: they stand for the display's.
+    if (format == kRTFormatDefault)
+        format = DefaultRenderTextureFormat();
+    else if (format == kRTFormatDefaultHDR)
+        format = DefaultHDRRenderTextureFormat();
     return RenderSurfaceHandle(
         CreateRenderColorSurfaceGLES20(*this, texture, 0, width, height, dimension, flags, format, samples));
 }
@@ -773,7 +780,19 @@ void GfxDeviceGLES20::BeginFrame()
 
 void GfxDeviceGLES20::PresentFrame()
 {
-    m_Surface.Present();
+    if (m_Present != nullptr)
+        m_Present();
+    else
+        m_Surface.Present();
+}
+
+void GfxDeviceGLES20::DisplaySurfaceChanged()
+{
+    const RenderSurfaceBase* active = GetActiveColorSurfaceGLES20();
+    if (active == nullptr || active->backBuffer)
+        BindBackBufferGLES20(*this);
+    else
+        EnsureDefaultFramebufferRecorded(*this);
 }
 
 void GfxDeviceGLES20::FinishRendering()
@@ -926,8 +945,10 @@ void GfxDeviceGLES20::UploadPerDrawMatrices(const BuiltinShaderParamIndices& par
     }
 }
 
-GfxDeviceGLES20* CreateGfxDeviceGLES20(GfxDisplaySurface& surface, int physicalMemoryMB)
+GfxDeviceGLES20* CreateGfxDeviceGLES20(const GfxDeviceSetup& setup)
 {
+    VORTA_FAIL_COND_V(setup.surface == nullptr, nullptr, "No display surface to create the graphics device on");
+    GfxDisplaySurface& surface = *setup.surface;
     if (!surface.MakeCurrent())
     {
         VORTA_ERROR("The display surface has no GL context that can be made current");
@@ -942,20 +963,27 @@ GfxDeviceGLES20* CreateGfxDeviceGLES20(GfxDisplaySurface& surface, int physicalM
         VORTA_ERROR("The display surface's context is not an OpenGL ES 2.0 one (GL_VERSION \"%s\")", version);
         return nullptr;
     }
-    InitGLES20Caps(g_DeviceCaps, &SurfaceLookup, &surface, physicalMemoryMB);
-    return new GfxDeviceGLES20(surface);
+    InitGLES20Caps(g_DeviceCaps, &SurfaceLookup, &surface, setup.physicalMemoryMB);
+    return new GfxDeviceGLES20(surface, setup.present);
 }
 
-bool InitializeGfxDevice(GfxDisplaySurface& surface, int physicalMemoryMB)
+bool InitializeGfxDevice(const GfxDeviceSetup& setup)
 {
     VORTA_FAIL_COND_V(IsGfxDevicePresent(), false, "A graphics device exists already");
-    GfxDeviceGLES20* device = CreateGfxDeviceGLES20(surface, physicalMemoryMB);
+    GfxDeviceGLES20* device = CreateGfxDeviceGLES20(setup);
     SetGfxDevice(device);
     s_InstalledDevice = device;
     if (device == nullptr)
         return false;
-    FinishDeviceCapabilities(g_DeviceCaps, physicalMemoryMB);
+    FinishDeviceCapabilities(g_DeviceCaps, setup.physicalMemoryMB);
+    GetEngineSubsystemHooks().finishGraphicsDeviceRendering = [] { GetGfxDevice().FinishRendering(); };
     return true;
+}
+
+void NotifyGfxDisplaySurfaceChanged()
+{
+    if (s_InstalledDevice != nullptr)
+        s_InstalledDevice->DisplaySurfaceChanged();
 }
 
 void DestroyGfxDeviceGLES20()
@@ -964,6 +992,7 @@ void DestroyGfxDeviceGLES20()
         return;
     if (GetGfxDevicePtr() == s_InstalledDevice)
         SetGfxDevice(nullptr);
+    GetEngineSubsystemHooks().finishGraphicsDeviceRendering = nullptr;
     delete s_InstalledDevice;
     s_InstalledDevice = nullptr;
 }

@@ -87,7 +87,7 @@ class GfxDeviceGLES20 : public GfxDevice
 {
 public:
     // Needs the surface's context current and its capabilities read (CreateGfxDeviceGLES20).
-    explicit GfxDeviceGLES20(GfxDisplaySurface& surface);
+    GfxDeviceGLES20(GfxDisplaySurface& surface, void (*present)());
     ~GfxDeviceGLES20() override;
 
     void InvalidateState() override;
@@ -205,6 +205,8 @@ public:
     void DisableDepthTestForHost();
     // Whether a GLSL program is bound (draw preparation sets it).
     void SetActiveProgramForTexGen(bool active) { m_ProgramActive = active; }
+    // Takes the display's current framebuffer name; binds it when the display is the target.
+    void DisplaySurfaceChanged();
     // Forgets the current blend object, so that the next SetBlendState applies in full.
     void ForgetBlendState() { m_State.blendState = nullptr; }
 
@@ -218,6 +220,7 @@ private:
     void RefreshTexGenMasks(int unit);
 
     GfxDisplaySurface& m_Surface;
+    void (*m_Present)();
     // Mutable: the world-view matrix is derived lazily by const getters.
     mutable GLES20StateCache m_State;
     GLuint m_AuxFramebuffers[2] = {0, 0};
@@ -233,16 +236,30 @@ private:
     std::vector<VBO*> m_VBOs;
 };
 
+// What the host gives the device it creates.
+struct GfxDeviceSetup
+{
+    // The main display; not owned, and it must outlive the device.
+    GfxDisplaySurface* surface = nullptr;
+    // The host's figure, 0 when unknown.
+    int physicalMemoryMB = 0;
+    // The host's present step, which may keep a frame from being shown; null presents the
+    // surface directly.
+    void (*present)() = nullptr;
+};
+
 // Reads the capabilities of the surface's context into g_DeviceCaps and makes the device over
 // it; null (with the reason logged) when the surface has no current OpenGL ES 2.0 context. The
-// caller owns the device; the surface must outlive it. `physicalMemoryMB` is the host's figure
-// (0 when unknown).
-GfxDeviceGLES20* CreateGfxDeviceGLES20(GfxDisplaySurface& surface, int physicalMemoryMB);
+// caller owns the device.
+GfxDeviceGLES20* CreateGfxDeviceGLES20(const GfxDeviceSetup& setup);
 
 // Start-up's graphics-device stage: makes the device over the host's display surface, installs
 // it as the global device and derives the dependent capabilities. False when no device could be
 // made; start-up then ends with "gfx device intialization failed".
-bool InitializeGfxDevice(GfxDisplaySurface& surface, int physicalMemoryMB);
+bool InitializeGfxDevice(const GfxDeviceSetup& setup);
+// The host gave its display a new framebuffer (a resize or a re-created surface): the device
+// takes the new name, and binds it when the display is the active target.
+void NotifyGfxDisplaySurfaceChanged();
 // Removes and destroys the device InitializeGfxDevice installed.
 void DestroyGfxDeviceGLES20();
 

@@ -121,6 +121,32 @@ void BindSurfaceTexture(GfxDeviceGLES20& device, const RenderSurfaceBase& surfac
     device.SetTexture(kShaderFragment, 0, 0, surface.textureID, dimension, INFINITY);
 }
 
+void MakeDisplayActive(int colorCount)
+{
+    s_ActiveColors[0] = &s_BackBufferColor;
+    for (int i = 1; i < kMaxColorTargets; ++i)
+        s_ActiveColors[i] = nullptr;
+    s_ActiveColorCount = colorCount;
+    s_ActiveDepth = &s_BackBufferDepth;
+    s_ActiveMip = 0;
+    s_ActiveFace = -1;
+}
+
+// The fields both kinds of surface take from their creation; a texture without a renderbuffer
+// gets its GL texture name now.
+void SetCommonSurfaceFields(GfxDeviceGLES20& device, RenderSurfaceBase& surface, TextureID texture,
+                            GLuint renderbuffer, int width, int height, uint32_t flags, int samples)
+{
+    surface.textureID = texture;
+    surface.renderbuffer = renderbuffer;
+    surface.width = width;
+    surface.height = height;
+    surface.flags = flags;
+    surface.samples = std::min(g_DeviceCaps.maxSamples, samples);
+    if (texture != 0 && renderbuffer == 0)
+        device.GetOrCreateGLTexture(texture);
+}
+
 void ClearActiveSurfaces(GfxDeviceGLES20& device, bool color, bool depth)
 {
     if (!g_DeviceCaps.clearsTargetsOnBind)
@@ -230,13 +256,7 @@ void InitBackBufferSurfacesGLES20(RenderSurfaceHandle& outColor, RenderSurfaceHa
     s_BackBufferColor.backBuffer = true;
     s_BackBufferDepth = RenderDepthSurface();
     s_BackBufferDepth.backBuffer = true;
-    s_ActiveColors[0] = &s_BackBufferColor;
-    for (int i = 1; i < kMaxColorTargets; ++i)
-        s_ActiveColors[i] = nullptr;
-    s_ActiveColorCount = 1;
-    s_ActiveDepth = &s_BackBufferDepth;
-    s_ActiveMip = 0;
-    s_ActiveFace = -1;
+    MakeDisplayActive(1);
     outColor = RenderSurfaceHandle(&s_BackBufferColor);
     outDepth = RenderSurfaceHandle(&s_BackBufferDepth);
 }
@@ -250,17 +270,10 @@ RenderColorSurface* CreateRenderColorSurfaceGLES20(GfxDeviceGLES20& device, Text
         !caps.renderTextureFormatSupported[format])
         return nullptr;
     auto* surface = new RenderColorSurface();
-    surface->textureID = texture;
-    surface->renderbuffer = renderbuffer;
-    surface->width = width;
-    surface->height = height;
-    surface->dimension = dimension;
-    surface->flags = flags;
-    surface->format = format;
-    surface->samples = std::min(caps.maxSamples, samples);
+    SetCommonSurfaceFields(device, *surface, texture, renderbuffer, width, height, flags, samples);
     surface->isColor = true;
-    if (texture != 0 && renderbuffer == 0)
-        device.GetOrCreateGLTexture(texture);
+    surface->dimension = dimension;
+    surface->format = format;
     if (IsDepthRTFormat(format))
         return surface;
 
@@ -306,15 +319,8 @@ RenderDepthSurface* CreateRenderDepthSurfaceGLES20(GfxDeviceGLES20& device, Text
     if (!caps.hasRenderTextures)
         return nullptr;
     auto* surface = new RenderDepthSurface();
-    surface->textureID = texture;
-    surface->renderbuffer = renderbuffer;
-    surface->width = width;
-    surface->height = height;
-    surface->flags = flags;
+    SetCommonSurfaceFields(device, *surface, texture, renderbuffer, width, height, flags, samples);
     surface->depthFormat = depthFormat;
-    surface->samples = std::min(caps.maxSamples, samples);
-    if (texture != 0 && renderbuffer == 0)
-        device.GetOrCreateGLTexture(texture);
 
     // A depth texture always gets 16-bit depth, whatever format was asked.
     const DepthStorage storage = DepthStorageFor(texture != 0 ? kDepthFormat16 : depthFormat);
@@ -564,13 +570,8 @@ int GetActiveColorFormat()
 
 void BindBackBufferGLES20(GfxDeviceGLES20& device)
 {
-    s_ActiveColors[0] = &s_BackBufferColor;
-    for (int i = 1; i < kMaxColorTargets; ++i)
-        s_ActiveColors[i] = nullptr;
-    s_ActiveColorCount = 0;
-    s_ActiveDepth = &s_BackBufferDepth;
-    s_ActiveMip = 0;
-    s_ActiveFace = -1;
+    // A colour count of 0, so that the next SetRenderTargets with the display binds it again.
+    MakeDisplayActive(0);
     EnsureDefaultFramebufferRecorded(device);
     g_GLES.BindFramebuffer(GL_FRAMEBUFFER, g_DefaultFramebuffer);
 }

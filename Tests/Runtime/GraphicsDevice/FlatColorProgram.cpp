@@ -30,26 +30,33 @@ GLuint Compile(GLenum kind, const char* source)
 }
 } // namespace
 
-FlatColorProgram::FlatColorProgram()
+GLuint CompileTestProgram(const char* vertexSource, const char* fragmentSource)
 {
-    const GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexSource);
-    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, kFragmentSource);
-    m_Program = glCreateProgram();
-    glAttachShader(m_Program, vertex);
-    glAttachShader(m_Program, fragment);
-    glBindAttribLocation(m_Program, 0, "_glesVertex");
-    glLinkProgram(m_Program);
+    const GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource);
+    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, fragmentSource);
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glBindAttribLocation(program, 0, "_glesVertex");
+    glLinkProgram(program);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
     GLint linked = 0;
-    glGetProgramiv(m_Program, GL_LINK_STATUS, &linked);
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (!linked)
     {
         ADD_FAILURE() << "program does not link";
-        glDeleteProgram(m_Program);
-        m_Program = 0;
-        return;
+        glDeleteProgram(program);
+        return 0;
     }
+    return program;
+}
+
+FlatColorProgram::FlatColorProgram()
+{
+    m_Program = CompileTestProgram(kVertexSource, kFragmentSource);
+    if (m_Program == 0)
+        return;
     m_ColorLocation = glGetUniformLocation(m_Program, "_Color");
     m_Params.matrices[kShaderInstanceMatMVP].gpuIndex = glGetUniformLocation(m_Program, "glstate_matrix_mvp");
     m_Params.matrices[kShaderInstanceMatMVP].rows = 4;

@@ -291,7 +291,7 @@ TEST_F(GLES20CapsTest, AnExtensionCountsOnlyWithEveryEntryPointItUses)
         if (c.hidden != nullptr)
             surface->HideEntryPoint(c.hidden);
         LogCapture quiet;
-        ASSERT_TRUE(InitializeGfxDevice(*surface, kTestPhysicalMemoryMB));
+        ASSERT_TRUE(InitializeGfxDevice(GfxDeviceSetup{surface.get(), kTestPhysicalMemoryMB}));
         const char* label = c.hidden != nullptr ? c.hidden : "(none hidden)";
         EXPECT_EQ(g_DeviceCaps.hasMapBuffer, c.mapBuffer) << label;
         EXPECT_EQ(g_DeviceCaps.hasMapBufferRange, c.mapBufferRange) << label;
@@ -335,7 +335,7 @@ TEST(GfxDeviceStartupTest, NoDeviceIsMadeOverASurfaceWithoutAUsableContext)
         void* GetProcAddress(const char*) const override { return nullptr; }
     } lost;
     LogCapture log;
-    EXPECT_FALSE(InitializeGfxDevice(lost, 0));
+    EXPECT_FALSE(InitializeGfxDevice(GfxDeviceSetup{&lost}));
     EXPECT_FALSE(IsGfxDevicePresent());
     EXPECT_TRUE(log.AnyMessageContains("no GL context that can be made current")) << log.AllMessages();
     EXPECT_TRUE(GetGPUUnsupportedReason().empty());

@@ -41,7 +41,7 @@ protected:
         ASSERT_NE(surface, nullptr) << error;
         {
             LogCapture quiet; // the driver identity goes to the console
-            ASSERT_TRUE(InitializeGfxDevice(*surface, kTestPhysicalMemoryMB));
+            ASSERT_TRUE(InitializeGfxDevice(GfxDeviceSetup{surface.get(), kTestPhysicalMemoryMB}));
         }
         device = static_cast<GfxDeviceGLES20*>(GetGfxDevicePtr());
     }
@@ -129,6 +129,10 @@ protected:
     std::unique_ptr<HeadlessDisplaySurface> surface;
     GfxDeviceGLES20* device = nullptr;
 };
+
+// A linked program of the two texts with "_glesVertex" at attribute 0; 0 (and a test failure)
+// when it does not compile or link.
+GLuint CompileTestProgram(const char* vertexSource, const char* fragmentSource);
 
 // A GLSL program that draws positions (attribute 0) through "glstate_matrix_mvp" in one colour;
 // the draws use GL directly, the device only sets the state and the matrices.

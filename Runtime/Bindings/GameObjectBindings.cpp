@@ -1,4 +1,4 @@
-#include "Runtime/Mono/Bindings/ObjectModelBindingSupport.h"
+#include "Runtime/Bindings/ObjectModelBindingSupport.h"
 
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoManager.h"

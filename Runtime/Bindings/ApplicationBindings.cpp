@@ -1,4 +1,4 @@
-#include "Runtime/Mono/Bindings/BehaviourBindings.h"
+#include "Runtime/Bindings/BehaviourBindings.h"
 
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/InternalCalls.h"
@@ -7,8 +7,8 @@
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 
-#include "Platform/Host/HostFolders.h"
 #include "Runtime/Core/FileUtilities.h"
+#include "Runtime/Core/HostServices.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/ManagerTable.h"
@@ -106,12 +106,12 @@ MonoString* Application_get_streamingAssetsPath()
 
 MonoString* Application_get_persistentDataPath()
 {
-    return NewScriptingStringFromStdString(GetDocumentsFolder());
+    return NewScriptingStringFromStdString(HostDocumentsFolder());
 }
 
 MonoString* Application_get_temporaryCachePath()
 {
-    return NewScriptingStringFromStdString(GetUserCachesFolder());
+    return NewScriptingStringFromStdString(HostUserCachesFolder());
 }
 
 MonoString* Application_get_vortaVersion()
@@ -215,7 +215,7 @@ MonoBoolean Application_CanStreamedLevelBeLoadedByName(MonoString* levelName)
 
 void Application_CaptureScreenshot(MonoString* fileName, int superSize)
 {
-    RequestScreenshot(JoinPathComponents(GetDocumentsFolder(), ScriptingStringToUTF8(fileName)), superSize);
+    RequestScreenshot(JoinPathComponents(HostDocumentsFolder(), ScriptingStringToUTF8(fileName)), superSize);
 }
 
 void Application_DontDestroyOnLoad(MonoObject* target)

@@ -1,4 +1,4 @@
-#include "Runtime/Mono/Bindings/BehaviourBindings.h"
+#include "Runtime/Bindings/BehaviourBindings.h"
 
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/InternalCalls.h"

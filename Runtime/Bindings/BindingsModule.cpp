@@ -1,0 +1,45 @@
+#include "Runtime/Bindings/BindingsModule.h"
+
+#include "Runtime/Bindings/BehaviourBindings.h"
+#include "Runtime/Mono/InternalCalls.h"
+
+// Thunks of the binding files, file by file in their declaration order.
+void Register_VortaEngine_UnhandledExceptionHandler_HandleUnhandledException();
+void Register_VortaEngine_VortaLogWriter_WriteStringToVortaLog();
+// Whole binding files, each registering its members in its own order.
+void RegisterObjectBindings();
+void RegisterComponentBindings();
+void RegisterGameObjectBindings();
+void RegisterTransformBindings();
+void RegisterMathBindings();
+void RegisterResourcesBindings();
+void RegisterDebugBindings();
+void RegisterGUIStyleBindings();
+void RegisterTimeBindings();
+
+namespace
+{
+void RegisterBindingInternalCalls()
+{
+    RegisterObjectBindings();
+    RegisterComponentBindings();
+    RegisterGameObjectBindings();
+    RegisterTransformBindings();
+    Register_VortaEngine_UnhandledExceptionHandler_HandleUnhandledException();
+    Register_VortaEngine_VortaLogWriter_WriteStringToVortaLog();
+    RegisterBehaviourBindings();
+    RegisterAsyncOperationBindings();
+    RegisterApplicationLevelBindings();
+    RegisterApplicationBindings();
+    RegisterMathBindings();
+    RegisterResourcesBindings();
+    RegisterDebugBindings();
+    RegisterGUIStyleBindings();
+    RegisterTimeBindings();
+}
+} // namespace
+
+void RegisterBindingsModule()
+{
+    AddModuleInternalCallRegistration(RegisterBindingInternalCalls);
+}

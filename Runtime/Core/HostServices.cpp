@@ -1,0 +1,75 @@
+#include "Runtime/Core/HostServices.h"
+
+#include <chrono>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+HostServices s_Services;
+
+std::string WorkingDirectory()
+{
+    std::string folder(4096, '\0');
+    if (getcwd(folder.data(), folder.size()) == nullptr)
+        return ".";
+    folder.resize(folder.find('\0'));
+    return folder;
+}
+} // namespace
+
+void SetHostServices(const HostServices& services)
+{
+    s_Services = services;
+}
+
+const HostServices& GetHostServices()
+{
+    return s_Services;
+}
+
+int HostProcessorCount()
+{
+    if (s_Services.getProcessorCount != nullptr)
+        return s_Services.getProcessorCount();
+    const unsigned count = std::thread::hardware_concurrency();
+    return count == 0 ? 1 : static_cast<int>(count);
+}
+
+double HostTimeSinceStartup()
+{
+    if (s_Services.getTimeSinceStartup != nullptr)
+        return s_Services.getTimeSinceStartup();
+    using Clock = std::chrono::steady_clock;
+    static const Clock::time_point s_Start = Clock::now();
+    return std::chrono::duration<double>(Clock::now() - s_Start).count();
+}
+
+std::string HostBundleFolder()
+{
+    if (s_Services.getBundleFolder != nullptr)
+        return s_Services.getBundleFolder();
+    static const std::string s_Folder = WorkingDirectory();
+    return s_Folder;
+}
+
+std::string HostDocumentsFolder()
+{
+    return s_Services.getDocumentsFolder != nullptr ? s_Services.getDocumentsFolder() : std::string();
+}
+
+std::string HostUserDocumentsFolder()
+{
+    return s_Services.getUserDocumentsFolder != nullptr ? s_Services.getUserDocumentsFolder() : std::string();
+}
+
+std::string HostUserCachesFolder()
+{
+    return s_Services.getUserCachesFolder != nullptr ? s_Services.getUserCachesFolder() : std::string();
+}
+
+void NotifyHostTargetFrameRate(int targetFrameRate)
+{
+    if (s_Services.targetFrameRateChanged != nullptr)
+        s_Services.targetFrameRateChanged(targetFrameRate);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+// What the engine asks of the host it runs in. The host fills the table at start-up; an entry
+// left empty gets the answer noted beside it, so that tools and tests run without a host.
+struct HostServices
+{
+    // Processors online. Default: the standard library's count, 1 when it knows none.
+    int (*getProcessorCount)() = nullptr;
+    // Seconds since the first call, monotonic. Default: the steady clock.
+    double (*getTimeSinceStartup)() = nullptr;
+    // The folder that holds the Data folder. Default: the working directory at the first call.
+    std::string (*getBundleFolder)() = nullptr;
+    // The application's documents folder, the user's documents and caches folders ('/'-separated,
+    // no trailing '/'). Default: empty, as when the host knows no such folder.
+    std::string (*getDocumentsFolder)() = nullptr;
+    std::string (*getUserDocumentsFolder)() = nullptr;
+    std::string (*getUserCachesFolder)() = nullptr;
+    // Told when the player's target frame rate changes, so that the display link follows.
+    // Default: nothing to tell.
+    void (*targetFrameRateChanged)(int targetFrameRate) = nullptr;
+};
+
+// Replaces the whole table.
+void SetHostServices(const HostServices& services);
+const HostServices& GetHostServices();
+
+int HostProcessorCount();
+double HostTimeSinceStartup();
+std::string HostBundleFolder();
+std::string HostDocumentsFolder();
+std::string HostUserDocumentsFolder();
+std::string HostUserCachesFolder();
+void NotifyHostTargetFrameRate(int targetFrameRate);

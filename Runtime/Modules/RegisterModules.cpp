@@ -1,0 +1,28 @@
+#include "Runtime/Modules/RegisterModules.h"
+
+#include "Runtime/Bindings/BindingsModule.h"
+#include "Runtime/GraphicsDevice/GraphicsDeviceModule.h"
+#include "Runtime/Mono/MonoModule.h"
+
+namespace
+{
+using ModuleRegistration = void (*)();
+
+// Lowest layer first; a module comes after every module it uses, and the bindings after all
+// of them. A new module adds its line here (and its header above).
+constexpr ModuleRegistration kModuleRegistrations[] = {
+    RegisterMonoModule,
+    RegisterGraphicsDeviceModule,
+    RegisterBindingsModule,
+};
+} // namespace
+
+void RegisterModules()
+{
+    static bool s_Registered = false;
+    if (s_Registered)
+        return;
+    s_Registered = true;
+    for (ModuleRegistration registration : kModuleRegistrations)
+        registration();
+}
