@@ -248,8 +248,10 @@ void GfxDeviceGLES20::PrepareDraw(bool immediateMode)
         }
         key.fogMode = static_cast<int8_t>(m_FogParams.mode > 0 ? m_FogParams.mode : 0);
         const int alphaTest = m_State.alphaTest;
+        // Never stays in the key, so that the emulated test discards every fragment as the GL
+        // test would, rather than drawing them all.
         key.alphaTest = g_DeviceCaps.hasNativeAlphaTest || alphaTest == -1 || alphaTest == kFuncDisabled ||
-                                alphaTest == kFuncNever || alphaTest == kFuncAlways
+                                alphaTest == kFuncAlways
                             ? 0
                             : static_cast<uint8_t>(alphaTest);
         key.points = m_Draw.primitiveType == kTopologyPoints;
