@@ -10,6 +10,10 @@
 #include <cstdint>
 
 class DynamicVBO;
+struct IndexBufferData;
+struct SkinMeshInfo;
+struct VertexChannelMap;
+struct VertexData;
 class GpuProgram;
 class GpuProgramParameters;
 class VBO;
@@ -224,6 +228,27 @@ public:
     virtual void ImmediateTexCoord(int unit, float x, float y, float z) {}
     virtual void ImmediateBegin(int mode) {}
     virtual void ImmediateEnd() {}
+    // Batching and CPU skinning (GfxDeviceBatching.cpp): one static, one dynamic batch and one
+    // skinning pass at a time, each begun and ended on the main thread.
+    void BeginStaticBatching(const VertexChannelMap& channels, int topology);
+    // indices points at the mesh's index memory; firstByte is the sub-mesh's first index in it.
+    void StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const uint16_t* const* indices, uint32_t firstByte,
+                         uint32_t indexCount);
+    void EndStaticBatching(VBO& vbo, const float worldMatrix[16], TransformType transformType);
+    // False (and the following batch calls do nothing) when no chunk could be had.
+    bool BeginDynamicBatching(const VertexChannelMap& channels, uint32_t channelMask, uint32_t maxVertices,
+                              uint32_t maxIndices, int topology);
+    // The mesh's vertices are transformed to world space into the batch; its stream 0 holds the
+    // batch's channels interleaved in channel order.
+    void DynamicBatchMesh(const float worldMatrix[16], const VertexData& vertices, uint32_t firstVertex,
+                          uint32_t vertexCount, const uint16_t* const* indices, uint32_t firstByte, uint32_t indexCount);
+    void EndDynamicBatching(TransformType transformType);
+    void AddBatchingStats(int triangles, int vertices, int batchedCalls);
+    void BeginSkinning(int maxCount);
+    // Maps stream 0 of the buffer and queues the skinning job writing into it; false when the
+    // stream could not be mapped (the record's temporary bone memory is then released).
+    bool SkinMesh(const SkinMeshInfo& skin, VBO* vbo);
+    void EndSkinning();
     // Draws a box (shape 0) or a sphere (1) through the immediate-mode calls.
     void ImmediateShape(float x, float y, float z, float size, int shape);
     // Writes light `index` (0-7) into the built-in light vectors.

@@ -48,3 +48,9 @@ enum MeshTopology
     kTopologyPoints = 5,
 };
 int GetPrimitiveCount(int indexCount, int topology);
+
+// Appends count indices at cursor and returns the new cursor. A strip after others is joined
+// by repeating the last index and the first new one, and an odd-length strip repeats its last
+// index, so the next strip keeps its winding.
+uint32_t AppendStripIndices(uint16_t* destination, uint32_t cursor, const uint16_t* source, uint32_t count,
+                            bool isStrip);

@@ -275,14 +275,18 @@ bool GLES2VBO::MapVertexStream(VertexStreamData& out, int stream)
         return true;
     }
     g_GLES.BindBuffer(GL_ARRAY_BUFFER, m_VertexBuffers[m_CurrentBuffer]);
-    void* mapped = g_DeviceCaps.hasMapBufferRange
-                       ? g_GLES.MapBufferRangeEXT(GL_ARRAY_BUFFER, 0, m_CPUDataSize,
-                                                  GL_MAP_WRITE_BIT_EXT | GL_MAP_INVALIDATE_BUFFER_BIT_EXT)
-                       : g_GLES.MapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES);
+    // Only the stream's own range is given up: the buffer's other streams keep their contents.
+    const GLsizeiptr streamBytes = static_cast<GLsizeiptr>(info.stride) * m_CPUVertexCount;
+    uint8_t* mapped = nullptr;
+    if (g_DeviceCaps.hasMapBufferRange)
+        mapped = static_cast<uint8_t*>(g_GLES.MapBufferRangeEXT(GL_ARRAY_BUFFER, info.offset, streamBytes,
+                                                                GL_MAP_WRITE_BIT_EXT | GL_MAP_INVALIDATE_RANGE_BIT_EXT));
+    else if (void* whole = g_GLES.MapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES))
+        mapped = static_cast<uint8_t*>(whole) + info.offset;
     g_GLES.BindBuffer(GL_ARRAY_BUFFER, 0);
     if (mapped == nullptr)
         return false;
-    out = {static_cast<uint8_t*>(mapped) + info.offset, info.channelMask, info.stride, m_CPUVertexCount};
+    out = {mapped, info.channelMask, info.stride, m_CPUVertexCount};
     FreeCPUCopy();
     m_IsStreamMapped[stream] = true;
     return true;
