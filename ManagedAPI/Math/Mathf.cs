@@ -46,7 +46,9 @@ namespace VortaEngine
 
         public static float LogBase(float f, float p)
         {
-            float quotient = (float)Math.Log(f, p);
+            // ln f / ln p as it stands: the class library's two-argument form answers NaN for
+            // some bases (1, for one) where the quotient is an infinity.
+            float quotient = (float)(Math.Log(f) / Math.Log(p));
             return quotient == 0.0f ? 0.0f : quotient;
         }
 
@@ -250,12 +252,24 @@ namespace VortaEngine
             float temp = (velocity + omega * change) * deltaTime;
             velocity = (velocity - omega * temp) * decay;
             float output = target + (change + temp) * decay;
+            // Stepping past the target stops there. The velocity becomes 0 outright: 0 / deltaTime
+            // would be NaN at time scale 0 and spread into every later frame.
             if (savedTarget - current > 0.0f == output > savedTarget)
             {
                 output = savedTarget;
-                velocity = (output - savedTarget) / deltaTime;
+                velocity = 0.0f;
             }
             return output;
+        }
+
+        public static float SmoothDamp(float current, float target, ref float velocity, float smoothTime, float maxSpeed)
+        {
+            return SmoothDamp(current, target, ref velocity, smoothTime, maxSpeed, Time.deltaTime);
+        }
+
+        public static float SmoothDamp(float current, float target, ref float velocity, float smoothTime)
+        {
+            return SmoothDamp(current, target, ref velocity, smoothTime, Infinity, Time.deltaTime);
         }
 
         public static float SmoothDampAngle(float current, float target, ref float velocity, float smoothTime,
@@ -263,6 +277,17 @@ namespace VortaEngine
         {
             target = current + DeltaAngle(current, target);
             return SmoothDamp(current, target, ref velocity, smoothTime, maxSpeed, deltaTime);
+        }
+
+        public static float SmoothDampAngle(float current, float target, ref float velocity, float smoothTime,
+                                            float maxSpeed)
+        {
+            return SmoothDampAngle(current, target, ref velocity, smoothTime, maxSpeed, Time.deltaTime);
+        }
+
+        public static float SmoothDampAngle(float current, float target, ref float velocity, float smoothTime)
+        {
+            return SmoothDampAngle(current, target, ref velocity, smoothTime, Infinity, Time.deltaTime);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -279,5 +304,8 @@ namespace VortaEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int NextPowerOfTwo(int value);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern float PerlinNoise(float x, float y);
     }
 }

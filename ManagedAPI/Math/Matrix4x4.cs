@@ -32,10 +32,25 @@ namespace VortaEngine
         public float m23;
         public float m33;
 
+        // Row and column are checked apart: (4, 0) would otherwise reach m01.
         public float this[int row, int column]
         {
-            get { return this[row + column * 4]; }
-            set { this[row + column * 4] = value; }
+            get
+            {
+                CheckRowAndColumn(row, column);
+                return this[row + column * 4];
+            }
+            set
+            {
+                CheckRowAndColumn(row, column);
+                this[row + column * 4] = value;
+            }
+        }
+
+        private static void CheckRowAndColumn(int row, int column)
+        {
+            if ((uint)row > 3u || (uint)column > 3u)
+                throw new IndexOutOfRangeException(kIndexMessage);
         }
 
         public float this[int index]
@@ -192,6 +207,7 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         private static extern bool INTERNAL_CALL_Invert(ref Matrix4x4 inMatrix, out Matrix4x4 dest);
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public Vector3 MultiplyPoint(Vector3 v)
         {
             float w = m30 * v.x + m31 * v.y + m32 * v.z + m33;
@@ -203,6 +219,7 @@ namespace VortaEngine
             return result;
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public Vector3 MultiplyPoint3x4(Vector3 v)
         {
             Vector3 result;
@@ -212,6 +229,7 @@ namespace VortaEngine
             return result;
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public Vector3 MultiplyVector(Vector3 v)
         {
             Vector3 result;

@@ -19,6 +19,7 @@ namespace VortaEngine
         public float y;
         public float z;
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public Vector3(float x, float y, float z)
         {
             this.x = x;
@@ -74,11 +75,44 @@ namespace VortaEngine
         public static Vector3 right { get { return new Vector3(1.0f, 0.0f, 0.0f); } }
         public static Vector3 fwd { get { return new Vector3(0.0f, 0.0f, 1.0f); } }
 
-        public static Vector3 operator +(Vector3 a, Vector3 b) { return new Vector3(a.x + b.x, a.y + b.y, a.z + b.z); }
-        public static Vector3 operator -(Vector3 a, Vector3 b) { return new Vector3(a.x - b.x, a.y - b.y, a.z - b.z); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        public static Vector3 operator +(Vector3 a, Vector3 b)
+        {
+            Vector3 r;
+            r.x = a.x + b.x;
+            r.y = a.y + b.y;
+            r.z = a.z + b.z;
+            return r;
+        }
+
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        public static Vector3 operator -(Vector3 a, Vector3 b)
+        {
+            Vector3 r;
+            r.x = a.x - b.x;
+            r.y = a.y - b.y;
+            r.z = a.z - b.z;
+            return r;
+        }
+
         public static Vector3 operator -(Vector3 a) { return new Vector3(-a.x, -a.y, -a.z); }
-        public static Vector3 operator *(Vector3 a, float d) { return new Vector3(a.x * d, a.y * d, a.z * d); }
-        public static Vector3 operator *(float d, Vector3 a) { return new Vector3(a.x * d, a.y * d, a.z * d); }
+
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        public static Vector3 operator *(Vector3 a, float d)
+        {
+            Vector3 r;
+            r.x = a.x * d;
+            r.y = a.y * d;
+            r.z = a.z * d;
+            return r;
+        }
+
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        public static Vector3 operator *(float d, Vector3 a)
+        {
+            return a * d;
+        }
+
         public static Vector3 operator /(Vector3 a, float d) { return new Vector3(a.x / d, a.y / d, a.z / d); }
 
         public static Vector3 ScaleComponents(Vector3 a, Vector3 b) { return new Vector3(a.x * b.x, a.y * b.y, a.z * b.z); }
@@ -95,6 +129,7 @@ namespace VortaEngine
             return new Vector3(lhs.y * rhs.z - lhs.z * rhs.y, lhs.z * rhs.x - lhs.x * rhs.z, lhs.x * rhs.y - lhs.y * rhs.x);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static float Dot(Vector3 lhs, Vector3 rhs) { return lhs.x * rhs.x + lhs.y * rhs.y + lhs.z * rhs.z; }
         public static float MagnitudeOf(Vector3 a) { return Mathf.Sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
         public float magnitude { get { return Mathf.Sqrt(x * x + y * y + z * z); } }
@@ -197,12 +232,24 @@ namespace VortaEngine
             Vector3 temp = (currentVelocity + omega * change) * deltaTime;
             currentVelocity = (currentVelocity - omega * temp) * decay;
             Vector3 output = target + (change + temp) * decay;
+            // Stepping past the target stops there, at rest (0 / deltaTime would be NaN at time scale 0).
             if (Dot(initialTarget - current, output - initialTarget) > 0.0f)
             {
                 output = initialTarget;
-                currentVelocity = (output - initialTarget) / deltaTime;
+                currentVelocity = zero;
             }
             return output;
+        }
+
+        public static Vector3 SmoothDamp(Vector3 current, Vector3 target, ref Vector3 currentVelocity, float smoothTime,
+                                         float maxSpeed)
+        {
+            return SmoothDamp(current, target, ref currentVelocity, smoothTime, maxSpeed, Time.deltaTime);
+        }
+
+        public static Vector3 SmoothDamp(Vector3 current, Vector3 target, ref Vector3 currentVelocity, float smoothTime)
+        {
+            return SmoothDamp(current, target, ref currentVelocity, smoothTime, Mathf.Infinity, Time.deltaTime);
         }
 
         public static Vector3 Slerp(Vector3 from, Vector3 to, float t)

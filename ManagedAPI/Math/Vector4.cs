@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
 namespace VortaEngine
@@ -18,6 +19,7 @@ namespace VortaEngine
         public float z;
         public float w;
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public Vector4(float x, float y, float z, float w)
         {
             this.x = x;
@@ -81,8 +83,13 @@ namespace VortaEngine
 
         public static implicit operator Vector4(Vector3 v) { return new Vector4(v.x, v.y, v.z, 0.0f); }
         public static implicit operator Vector3(Vector4 v) { return new Vector3(v.x, v.y, v.z); }
+        public static implicit operator Vector4(Vector2 v) { return new Vector4(v.x, v.y, 0.0f, 0.0f); }
+        public static implicit operator Vector2(Vector4 v) { return new Vector2(v.x, v.y); }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static Vector4 operator +(Vector4 a, Vector4 b) { return new Vector4(a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w); }
+
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static Vector4 operator -(Vector4 a, Vector4 b) { return new Vector4(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w); }
         public static Vector4 operator -(Vector4 a) { return new Vector4(-a.x, -a.y, -a.z, -a.w); }
         public static Vector4 operator *(Vector4 a, float d) { return new Vector4(a.x * d, a.y * d, a.z * d, a.w * d); }
@@ -106,7 +113,16 @@ namespace VortaEngine
         public float SqrMagnitude() { return Dot(this, this); }
         public float sqrMagnitude { get { return Dot(this, this); } }
         public static float Distance(Vector4 a, Vector4 b) { return MagnitudeOf(a - b); }
-        public static Vector4 Project(Vector4 a, Vector4 b) { return b * Dot(a, b) / Dot(b, b); }
+        private const float kSmallestNormal = 1.17549435E-38f;
+
+        // A zero b projects to zero, as Vector3.Project does, instead of NaN.
+        public static Vector4 Project(Vector4 a, Vector4 b)
+        {
+            float s = Dot(b, b);
+            if (s < kSmallestNormal)
+                return zero;
+            return b * Dot(a, b) / s;
+        }
 
         public static Vector4 Min(Vector4 lhs, Vector4 rhs)
         {

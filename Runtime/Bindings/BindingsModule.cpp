@@ -12,10 +12,15 @@ void RegisterComponentBindings();
 void RegisterGameObjectBindings();
 void RegisterTransformBindings();
 void RegisterMathBindings();
+void RegisterAnimationCurveBindings();
+void RegisterGradientBindings();
+void RegisterGizmoBindings();
+void RegisterLightProbeGroupBindings();
 void RegisterResourcesBindings();
 void RegisterDebugBindings();
 void RegisterGUIStyleBindings();
 void RegisterTimeBindings();
+void RegisterShaderBindings();
 
 namespace
 {
@@ -32,10 +37,15 @@ void RegisterBindingInternalCalls()
     RegisterApplicationLevelBindings();
     RegisterApplicationBindings();
     RegisterMathBindings();
+    RegisterAnimationCurveBindings();
+    RegisterGradientBindings();
+    RegisterGizmoBindings();
+    RegisterLightProbeGroupBindings();
     RegisterResourcesBindings();
     RegisterDebugBindings();
     RegisterGUIStyleBindings();
     RegisterTimeBindings();
+    RegisterShaderBindings();
 }
 } // namespace
 

@@ -1,17 +1,22 @@
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Scene/PerlinNoise.h"
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Math/Matrix3x3.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Ray.h"
 #include "Runtime/Core/Math/Vector3.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-// VortaEngine.Vector3, VortaEngine.Quaternion, VortaEngine.Matrix4x4, VortaEngine.Mathf. The
+// VortaEngine.Vector3, VortaEngine.Quaternion, VortaEngine.Matrix4x4, VortaEngine.Bounds,
+// VortaEngine.Mathf. The
 // managed structures share the native layouts and arrive by address.
 
 namespace
@@ -190,6 +195,41 @@ Matrix4x4f Matrix4x4_Perspective(float fov, float aspect, float zNear, float zFa
     return result;
 }
 
+// Both faces count as inside.
+MonoBoolean Bounds_Contains(const AABB* bounds, const Vector3f* point)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        float p = (*point)[i];
+        if (!(bounds->m_Center[i] - bounds->m_Extent[i] <= p && p <= bounds->m_Center[i] + bounds->m_Extent[i]))
+            return BoolToScriptingBool(false);
+    }
+    return BoolToScriptingBool(true);
+}
+
+// 0 inside the box.
+float Bounds_SqrDistance(const AABB* bounds, const Vector3f* point)
+{
+    float sum = 0.0F;
+    for (int i = 0; i < 3; ++i)
+    {
+        float d = (*point)[i] - bounds->m_Center[i];
+        float extent = bounds->m_Extent[i];
+        if (d < -extent)
+            sum += (d + extent) * (d + extent);
+        else if (d > extent)
+            sum += (d - extent) * (d - extent);
+    }
+    return sum;
+}
+
+// The distance is 0 on a miss: the managed caller's out variable is never left unwritten.
+MonoBoolean Bounds_IntersectRay(const Ray* ray, const AABB* bounds, float* distance)
+{
+    *distance = 0.0F;
+    return BoolToScriptingBool(IntersectRayAABB(*ray, *bounds, *distance));
+}
+
 uint32_t NextPowerOfTwo(uint32_t v)
 {
     v -= 1;
@@ -241,6 +281,12 @@ float Mathf_LinearToGammaSpace(float value)
     return p;
 }
 
+// Moved into 0..1 for scripts (roughly: the noise's extremes reach a little past both ends).
+float Mathf_PerlinNoise(float x, float y)
+{
+    return (PerlinNoise2D(x, y) + 0.69F) / 1.483F;
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call(name, function);
@@ -274,9 +320,14 @@ void RegisterMathBindings()
     Add("VortaEngine.Matrix4x4::Ortho", reinterpret_cast<const void*>(&Matrix4x4_Ortho));
     Add("VortaEngine.Matrix4x4::Perspective", reinterpret_cast<const void*>(&Matrix4x4_Perspective));
 
+    Add("VortaEngine.Bounds::INTERNAL_CALL_Internal_Contains", reinterpret_cast<const void*>(&Bounds_Contains));
+    Add("VortaEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance", reinterpret_cast<const void*>(&Bounds_SqrDistance));
+    Add("VortaEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay", reinterpret_cast<const void*>(&Bounds_IntersectRay));
+
     Add("VortaEngine.Mathf::ClosestPowerOfTwo", reinterpret_cast<const void*>(&Mathf_ClosestPowerOfTwo));
     Add("VortaEngine.Mathf::GammaToLinearSpace", reinterpret_cast<const void*>(&Mathf_GammaToLinearSpace));
     Add("VortaEngine.Mathf::LinearToGammaSpace", reinterpret_cast<const void*>(&Mathf_LinearToGammaSpace));
     Add("VortaEngine.Mathf::IsPowerOfTwo", reinterpret_cast<const void*>(&Mathf_IsPowerOfTwo));
     Add("VortaEngine.Mathf::NextPowerOfTwo", reinterpret_cast<const void*>(&Mathf_NextPowerOfTwo));
+    Add("VortaEngine.Mathf::PerlinNoise", reinterpret_cast<const void*>(&Mathf_PerlinNoise));
 }

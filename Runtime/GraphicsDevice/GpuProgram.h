@@ -31,13 +31,25 @@ struct CreateGpuProgramOutput
     void AddError(const std::string& message);
 };
 
+// A GPU program. The base keeps only its text: shaders built where no device exists (tools,
+// tests) hold their programs this way.
 class GpuProgram
 {
 public:
+    GpuProgram() = default;
+    explicit GpuProgram(std::string text) : m_Text(std::move(text)) {}
     virtual ~GpuProgram() = default;
     // Per-draw hook; the device uploads GLSL programs' uniforms itself.
     virtual void ApplyGpuProgram() {}
-    virtual bool IsSupported() const = 0;
+    virtual bool IsSupported() const { return !m_NotSupported; }
+    void SetNotSupported() { m_NotSupported = true; }
+    const std::string& GetText() const { return m_Text; }
+
+protected:
+    bool m_NotSupported = false;
+
+private:
+    std::string m_Text;
 };
 
 // The GL family of programs: one GL program per fog mode.
@@ -47,13 +59,11 @@ public:
     // GlslGpuProgramGLES20's kind; the ES 2.0 device draws only with vertex programs of it.
     static constexpr int kKindGLSL = 6;
 
-    bool IsSupported() const override { return !m_NotSupported; }
     int GetKind() const { return m_Kind; }
     int GetGLProgramName(int fogMode) const { return m_Programs[fogMode]; }
 
 protected:
     int m_Kind = -1;
-    bool m_NotSupported = false;
     std::string m_FragmentSource;
     int m_Programs[4] = {0, 0, 0, 0};
 };

@@ -65,11 +65,11 @@ public:
     virtual ~GpuProgramParameters() = default;
 
     // A built-in instance name only records its location in the built-in table.
-    void AddVectorParam(int index, int type, int colCount, const char* name, PassPropertySet* passProperties);
-    void AddMatrixParam(int index, const char* name, int rowCount, int colCount, PassPropertySet* passProperties);
+    void AddVectorParam(int index, int type, int colCount, const char* name, PassPropertySet* passProperties = nullptr);
+    void AddMatrixParam(int index, const char* name, int rowCount, int colCount, PassPropertySet* passProperties = nullptr);
     void AddTextureParam(int index, int samplerIndex, const char* name, int dimension,
-                         PassPropertySet* passProperties);
-    void AddBufferParam(int index, const char* name, PassPropertySet* passProperties);
+                         PassPropertySet* passProperties = nullptr);
+    void AddBufferParam(int index, const char* name, PassPropertySet* passProperties = nullptr);
 
     // Sorts the value parameters by name ID and rebuilds the name map; returns the ready status.
     virtual int MakeReady();

@@ -68,8 +68,10 @@ public:
 protected:
     ~PreloadManagerOperation() override = default;
 
+    // A load steps it through its progress record.
+    std::atomic<float> m_Progress{0.0F};
+
 private:
     std::atomic<int> m_Priority{0};
     std::atomic<bool> m_Done{false};
-    std::atomic<float> m_Progress{0.0F};
 };

@@ -12,6 +12,7 @@
 #include "Runtime/Core/Component.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Loading/BuildSettings.h"
+#include "Runtime/Loading/LoadProgress.h"
 #include "Runtime/Loading/PPtrRemapTransfer.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Core/DelayedCallManager.h"
@@ -174,7 +175,8 @@ void SynchronizePreferences()
 
 bool IsStreamKnown(const std::string& path)
 {
-    return false;
+    PersistentManager* persistent = GetPersistentManagerIfExists();
+    return persistent != nullptr && persistent->IsStreamKnown(path);
 }
 
 int InstanceIDForPathAndLocalID(const std::string& path, int64_t localIdentifier)
@@ -214,29 +216,34 @@ void ListFileObjects(const std::string& path, std::vector<int64_t>& outLocalIDs,
         outClassIDs.push_back(persistent->ClassIDOfLocalObject(path, localID));
 }
 
-void LoadObjectsThreaded(const std::vector<int>& instanceIDs)
+void LoadObjectsThreaded(const std::vector<int>& instanceIDs, LoadProgress* progress)
 {
     if (PersistentManager* persistent = GetPersistentManagerIfExists())
     {
-        persistent->LoadObjectsThreaded(instanceIDs.data(), instanceIDs.size(), nullptr);
+        persistent->LoadObjectsThreaded(instanceIDs.data(), instanceIDs.size(), progress);
         return;
     }
     for (int instanceID : instanceIDs)
+    {
         ReadObjectOnLoadingThread(instanceID);
+        if (progress != nullptr)
+            progress->Step();
+    }
 }
 
-void LoadWholeFileThreaded(const std::string& path, const std::vector<int64_t>* localIDs, bool freshInstanceIDs)
+void LoadWholeFileThreaded(const std::string& path, const std::vector<int64_t>* localIDs, bool freshInstanceIDs,
+                           LoadProgress* progress)
 {
     if (PersistentManager* concrete = GetPersistentManagerIfExists())
     {
         const int mode = freshInstanceIDs ? PersistentManager::kLoadSceneObjects : PersistentManager::kLoadPersistentObjects;
         if (localIDs == nullptr)
         {
-            concrete->LoadWholeFileThreaded(path, nullptr, nullptr, -1, mode, nullptr);
+            concrete->LoadWholeFileThreaded(path, nullptr, nullptr, -1, mode, progress);
             return;
         }
         std::vector<int32_t> pathIDs(localIDs->begin(), localIDs->end());
-        concrete->LoadWholeFileThreaded(path, pathIDs.data(), nullptr, static_cast<int>(pathIDs.size()), mode, nullptr);
+        concrete->LoadWholeFileThreaded(path, pathIDs.data(), nullptr, static_cast<int>(pathIDs.size()), mode, progress);
         return;
     }
     PersistentManagerInterface* persistent = GetPersistentManagerPtr();
@@ -250,7 +257,11 @@ void LoadWholeFileThreaded(const std::string& path, const std::vector<int64_t>* 
         localIDs = &all;
     }
     for (int64_t localID : *localIDs)
+    {
         ReadObjectOnLoadingThread(persistent->InstanceIDForPathAndLocalID(path, localID));
+        if (progress != nullptr)
+            progress->Step();
+    }
 }
 
 void AllowIntegrationAndWait()
@@ -276,26 +287,21 @@ void IntegrateAllThreadLoadedObjects()
 
 void CollectReferencedInstanceIDs(Object& object, std::set<int>& out)
 {
-    if (!out.insert(object.GetInstanceID()).second)
-        return;
-    if (auto* gameObject = ObjectCast<Vorta::GameObject>(&object))
+    // What the remapping transfer visits is every reference the object holds: a game object's
+    // components, a transform's parent and children, a script component's script and fields.
+    // Only loaded objects can be destroyed by the load, so only they are walked further.
+    std::vector<Object*> pending{&object};
+    out.insert(object.GetInstanceID());
+    while (!pending.empty())
     {
-        for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
-        {
-            if (Vorta::Component* component = gameObject->GetComponentAt(i))
-                CollectReferencedInstanceIDs(*component, out);
-        }
-    }
-    else if (auto* transform = ObjectCast<Transform>(&object))
-    {
-        for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
-        {
-            if (Transform* child = transform->GetChild(i))
-            {
-                if (Vorta::GameObject* childObject = child->GetGameObject())
-                    CollectReferencedInstanceIDs(*childObject, out);
-            }
-        }
+        Object* current = pending.back();
+        pending.pop_back();
+        VisitObjectReferences(*current, [&](int instanceID) {
+            if (instanceID == 0 || !out.insert(instanceID).second)
+                return;
+            if (Object* referenced = Object::FindLoaded(instanceID))
+                pending.push_back(referenced);
+        });
     }
 }
 

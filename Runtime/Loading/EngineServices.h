@@ -8,6 +8,7 @@
 
 class AwakeQueue;
 class Object;
+struct LoadProgress;
 
 // The scripting runtime's entry points that engine threads and shut-down need, filled by the
 // scripting host's registration; while an entry is empty there is no runtime to use.
@@ -92,9 +93,11 @@ Object* ReadObjectOnLoadingThread(int instanceID);
 void GetPreloadDataAssets(Object& preloadData, std::vector<int>& outInstanceIDs);
 // The local identifiers of the file's objects in file order, with their class IDs.
 void ListFileObjects(const std::string& path, std::vector<int64_t>& outLocalIDs, std::vector<int>& outClassIDs);
-void LoadObjectsThreaded(const std::vector<int>& instanceIDs);
+// Each ID handled steps the progress record, when there is one.
+void LoadObjectsThreaded(const std::vector<int>& instanceIDs, LoadProgress* progress);
 // All objects with none given; fresh IDs give the objects a new block of instance IDs.
-void LoadWholeFileThreaded(const std::string& path, const std::vector<int64_t>* localIDs, bool freshInstanceIDs);
+void LoadWholeFileThreaded(const std::string& path, const std::vector<int64_t>* localIDs, bool freshInstanceIDs,
+                           LoadProgress* progress);
 void AllowIntegrationAndWait();
 void MoveThreadLoadedObjectsToQueue(AwakeQueue& queue);
 void IntegrateAllThreadLoadedObjects();

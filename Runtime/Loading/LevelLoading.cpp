@@ -15,6 +15,7 @@
 #include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/EngineServices.h"
 #include "Runtime/Loading/LevelCompletion.h"
+#include "Runtime/Loading/LoadProgress.h"
 #include "Runtime/Loading/Player.h"
 #include "Runtime/Loading/PreloadManager.h"
 
@@ -40,24 +41,6 @@ bool IsLevelObjectSelected(int classID, int loadType)
     return loadType != kLoadAdditiveLevel || classID == kLightmapSettingsClassID;
 }
 
-// handled / total x 0.9, or 1 when there is nothing to handle.
-class LevelProgress
-{
-public:
-    explicit LevelProgress(PreloadLevelOperation& operation) : m_Operation(operation) {}
-    void SetTotal(size_t total) { m_Total = total; }
-    void Step(size_t count = 1)
-    {
-        m_Handled += count;
-        m_Operation.SetProgress(m_Total == 0 ? 1.0F
-                                             : 0.9F * static_cast<float>(m_Handled) / static_cast<float>(m_Total));
-    }
-
-private:
-    PreloadLevelOperation& m_Operation;
-    size_t m_Total = 0;
-    size_t m_Handled = 0;
-};
 } // namespace
 
 void PreloadLevelOperation::Perform()
@@ -83,18 +66,20 @@ void PreloadLevelOperation::Perform()
         }
     }
 
-    LevelProgress progress(*this);
-    progress.SetTotal(m_PreloadInstanceIDs.size() + selected.size());
-    EngineServices::LoadObjectsThreaded(m_PreloadInstanceIDs);
-    progress.Step(m_PreloadInstanceIDs.size());
+    // Every object handled is one step of handled / total x 0.9 (1 when there is nothing to
+    // handle); the shared assets' own objects are not counted.
+    LoadProgress progress;
+    progress.progress = &m_Progress;
+    progress.scale = 0.9F;
+    progress.AddTotal(static_cast<float>(m_PreloadInstanceIDs.size() + selected.size()));
+    EngineServices::LoadObjectsThreaded(m_PreloadInstanceIDs, &progress);
 
     if (!m_LevelPath.empty())
     {
         if (!m_SharedAssetsPath.empty())
-            EngineServices::LoadWholeFileThreaded(m_SharedAssetsPath.c_str(), nullptr, false);
+            EngineServices::LoadWholeFileThreaded(m_SharedAssetsPath.c_str(), nullptr, false, nullptr);
         EngineServices::AllowIntegrationAndWait();
-        EngineServices::LoadWholeFileThreaded(m_LevelPath.c_str(), &selected, true);
-        progress.Step(selected.size());
+        EngineServices::LoadWholeFileThreaded(m_LevelPath.c_str(), &selected, true, &progress);
         EngineServices::MoveThreadLoadedObjectsToQueue(m_AwakeQueue);
         SetProgress(0.9F);
         return;

@@ -312,6 +312,11 @@ bool PersistentManager::IsStreamOpenedByPath(std::string_view path)
     return m_OpenedStreamPaths.count(LowerAscii(path)) != 0;
 }
 
+bool PersistentManager::IsStreamKnown(std::string_view path)
+{
+    return IsStreamOpenedByPath(path) || IsFileOpen(std::string(path));
+}
+
 void PersistentManager::CloseStreamByPath(std::string_view path)
 {
     PersistentManagerLock lock(*this);
@@ -602,8 +607,15 @@ Object* PersistentManager::ReadIntoNewThreadLoadedEntry(SerializedFile& file, in
     ThreadLoadedEntry* entry = CreateThreadLoadedEntry(instanceID);
     if (entry == nullptr)
         return nullptr;
+    // The entry shows the object as soon as it exists: a reference back to it from an object
+    // its own fields lead to (a cycle, within the batch or across files) must find it.
+    ObjectCreatedHook created;
+    created.userData = entry;
+    created.call = [](Object& made, void* userData) {
+        static_cast<ThreadLoadedEntry*>(userData)->object.store(&made, std::memory_order_release);
+    };
     Object* object = nullptr;
-    ReadSerializedObject(file, pathID, instanceID, kCreateObjectFromLoadingThread, persistent, object);
+    ReadSerializedObject(file, pathID, instanceID, kCreateObjectFromLoadingThread, persistent, object, created);
     if (object != nullptr)
         object->AwakeAfterLoadThreaded();
     Mutex::AutoLock integration(m_IntegrationMutex);
@@ -906,7 +918,7 @@ Object* PersistentManager::FindThreadLoadedObject(int instanceID)
 {
     Mutex::AutoLock integration(m_IntegrationMutex);
     auto found = m_ThreadLoadedMap.find(instanceID);
-    return found != m_ThreadLoadedMap.end() ? found->second->object : nullptr;
+    return found != m_ThreadLoadedMap.end() ? found->second->object.load(std::memory_order_acquire) : nullptr;
 }
 
 bool PersistentManager::IsLoadingInstanceID(int instanceID)

@@ -37,7 +37,10 @@ struct ThreadLoadedEntry
 
     ListNode<ThreadLoadedEntry> node;
     int instanceID;
-    Object* object = nullptr;     // null until read, and when the read produced nothing
+    // Set once made (its fields may still be being read), by the loading thread under the main
+    // lock; null when the read failed. Readers without the main lock look only once the
+    // thread's awake step is done (under the integration lock).
+    std::atomic<Object*> object{nullptr};
     bool threadAwakeDone = false; // the loading thread is finished with the entry
 };
 
@@ -97,6 +100,8 @@ public:
     bool OpenStreamMemory(std::string_view pathKey, uint8_t* const* blocks, size_t length, size_t offset);
     bool IsFileOpen(const std::string& path) override;
     bool IsStreamOpenedByPath(std::string_view path);
+    // Whether a stream was opened under the name or a file of the name is open.
+    bool IsStreamKnown(std::string_view path);
     // The file's objects keep their instance IDs and reopen it on demand.
     void CloseStreamByPath(std::string_view path);
     // Closes every file that is neither a memory stream nor kept open as a stream.

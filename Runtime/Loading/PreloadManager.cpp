@@ -87,7 +87,7 @@ void PreloadManager::RunLoadingThread()
 
 bool PreloadManager::StartThreadIfNeeded()
 {
-    if (m_Thread.IsRunning())
+    if (m_Thread.IsRunning() || m_Stopping)
         return true;
     m_QueueMutex.Lock();
     const bool hasWork = !m_Queue.empty();
@@ -209,6 +209,7 @@ void PreloadManager::UnlockIntegration()
 
 void PreloadManager::Stop()
 {
+    m_Stopping = true;
     m_Quit.store(true, std::memory_order_release);
     while (m_Thread.IsRunning())
     {
@@ -231,6 +232,7 @@ void PreloadManager::Stop()
         operation->Release();
     }
     m_Domain = nullptr;
+    m_Stopping = false;
 }
 
 size_t PreloadManager::QueuedCount()

@@ -49,7 +49,7 @@ public:
     void UnlockIntegration();
 
     // Stops and joins the thread; operations still queued lose their queue reference and get
-    // only their clean-up callback.
+    // only their clean-up callback. Starts no thread; the next integration pass after it may.
     void Stop();
 
     void SetThreadPriority(int priority) { m_Thread.SetPriority(priority); }
@@ -76,6 +76,9 @@ private:
     PreloadManagerOperation* m_Current = nullptr;
     std::atomic<PreloadManagerOperation*> m_WaitingForIntegration{nullptr};
     std::atomic<bool> m_Quit{false};
+    // Set for the whole of Stop: no integration pass, not even one that completion code makes
+    // meanwhile, may start a thread then.
+    bool m_Stopping = false;
     void* m_Domain = nullptr;
 };
 

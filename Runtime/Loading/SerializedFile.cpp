@@ -612,7 +612,7 @@ constexpr uint32_t kBuiltinResourceHideFlags = 0xF;
 } // namespace
 
 bool ReadSerializedObject(SerializedFile& file, int32_t pathID, int instanceID, int creationMode, bool persistent,
-                          Object*& object)
+                          Object*& object, const ObjectCreatedHook& created)
 {
     const SerializedObjectInfo* info = file.FindObject(pathID);
     if (info == nullptr || info->isDestroyed != 0)
@@ -632,6 +632,8 @@ bool ReadSerializedObject(SerializedFile& file, int32_t pathID, int instanceID, 
         createdHere = true;
     }
     object->SetIsPersistent(persistent);
+    if (createdHere && created.call != nullptr)
+        created.call(*object, created.userData);
 
     const bool builtinResources = (file.GetOptions() & kSerializedFileOptionBuiltinResources) != 0;
     // Byte-swapped files are refused when they are opened; nothing of theirs is read here.

@@ -3,6 +3,8 @@
 #include "Runtime/Bindings/BindingsModule.h"
 #include "Runtime/GraphicsDevice/GraphicsDeviceModule.h"
 #include "Runtime/Mono/MonoModule.h"
+#include "Runtime/Scene/SceneModule.h"
+#include "Runtime/Shading/ShadingModule.h"
 
 namespace
 {
@@ -13,6 +15,8 @@ using ModuleRegistration = void (*)();
 constexpr ModuleRegistration kModuleRegistrations[] = {
     RegisterMonoModule,
     RegisterGraphicsDeviceModule,
+    RegisterShadingModule,
+    RegisterSceneModule,
     RegisterBindingsModule,
 };
 } // namespace

@@ -1,5 +1,6 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 
+#include "Runtime/Loading/SerializationRenames.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -155,6 +156,10 @@ void MonoBehaviour::InitializeClass()
 {
     if (MessageDispatchTable* table = GetMessageDispatchTablePtr())
         table->RegisterGenericHandler(kClassID, HandleNotifyMessageCallback, CanHandleNotifyMessageCallback);
+    // The renames live from engine start-up to shut-down; a host without them (a test's
+    // scripting runtime) has no stored skins to read.
+    if (SerializationRenames::Get() != nullptr)
+        RegisterFieldNameConversion("GUISkin", "customStyles", "m_CustomStyles");
 }
 
 void MonoBehaviour::CleanupClass()
@@ -478,6 +483,18 @@ void MonoBehaviour::CallUpdateMethod(int entry)
     ScriptingMethod* method = (*m_Methods)[static_cast<size_t>(entry)];
     if (method == nullptr || !IsOwnerActive())
         return;
+    // The per-frame calls are the hot path: a method with a compiled entry (every parameterless
+    // one returning nothing) is called straight through it, as the prepared invocation would,
+    // with its exception logged against the behaviour.
+    if (method->directEntry != nullptr)
+    {
+        using DirectEntry = void (*)(MonoObject*, MonoObject**);
+        MonoObject* exception = nullptr;
+        reinterpret_cast<DirectEntry>(method->directEntry)(instance, &exception);
+        if (exception != nullptr)
+            LogManagedException(exception, GetInstanceID());
+        return;
+    }
     ScriptingInvocationNoArgs invocation(method);
     invocation.object = instance;
     invocation.objectInstanceIDContextForException = GetInstanceID();

@@ -9,6 +9,8 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 
+#include <mono/metadata/mono-gc.h>
+
 namespace
 {
 // Classes registered under T whose objects may be stand-ins of a plainer C++ type (the core's
@@ -67,6 +69,13 @@ void DetachThread()
 {
     DetachScriptingThread();
 }
+
+// The step a single level load takes once the old level is gone; nothing while no runtime runs.
+void CollectManagedGarbage()
+{
+    if (GetScriptingRootDomain() != nullptr)
+        mono_gc_collect(mono_gc_max_generation());
+}
 } // namespace
 
 void RegisterMonoModule()
@@ -84,4 +93,6 @@ void RegisterMonoModule()
     calls.cleanup = CleanupScriptingRuntime;
     calls.enterBlockingRegion = EnterScriptingBlockingRegion;
     calls.leaveBlockingRegion = LeaveScriptingBlockingRegion;
+
+    GetEngineSubsystemHooks().collectManagedGarbage = CollectManagedGarbage;
 }

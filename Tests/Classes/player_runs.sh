@@ -55,14 +55,29 @@ if [[ $reports -ne ${#position_lines[@]} ]]; then
 fi
 
 # A logged message is its text, a blank line and "(Filename: ... Line: N)". Besides the Mover's
-# reports, the only messages tolerated are the scripting host's lookups of engine classes the
-# managed API does not define yet.
-tolerated='^(Unable to find type VortaEngine\.|Unable to find method |Mono Class .* couldn.t be found|Runner: t=)'
+# reports, the only messages tolerated are the scripting host's lookups of the engine classes
+# and methods the managed API does not define yet, and those must be exactly the listed ones.
+lookups='^(Unable to find type VortaEngine\.|Unable to find method |Mono Class .* couldn.t be found|Runner: t=)'
 messages=$(awk '/^\(Filename:/ { print before_blank } { before_blank = previous; previous = $0 }' <<< "$output")
-unexpected=$(grep -v -E "$tolerated" <<< "$messages" | grep -v '^$')
+unexpected=$(grep -v -E "$lookups" <<< "$messages" | grep -v '^$')
 if [[ -n $unexpected ]]; then
     echo "logged errors:"
     echo "$unexpected"
+    failed=1
+fi
+list=$(dirname "$0")/engine_classes_not_yet_defined.txt
+not_found=$(sed -n -E 's/^Unable to find type (.*)$/\1/p; s/^Unable to find method (.*) in (.*)$/\2.\1/p; s/^Mono Class (.*) couldn.t be found!.*$/\1/p' <<< "$messages" | sort -u)
+listed=$(grep -v -e '^#' -e '^$' "$list" | sort -u)
+unlisted=$(comm -23 <(echo "$not_found") <(echo "$listed") | grep -v '^$')
+landed=$(comm -13 <(echo "$not_found") <(echo "$listed") | grep -v '^$')
+if [[ -n $unlisted ]]; then
+    echo "engine classes or methods not found that $list does not list:"
+    echo "$unlisted"
+    failed=1
+fi
+if [[ -n $landed ]]; then
+    echo "found now, so take them out of $list:"
+    echo "$landed"
     failed=1
 fi
 exit $failed

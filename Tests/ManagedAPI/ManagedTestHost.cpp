@@ -22,6 +22,7 @@
 void RegisterNativeProbeInternalCalls();
 void RegisterBehaviourProbeInternalCalls();
 void RegisterLevelProbeInternalCalls();
+void RegisterShadingProbeInternalCalls();
 
 namespace
 {
@@ -93,6 +94,7 @@ int main(int argc, char** argv)
     AddModuleInternalCallRegistration(&RegisterNativeProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterBehaviourProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterLevelProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterShadingProbeInternalCalls);
     StartScriptingTestRuntime({"VortaEngine.dll", "", "VortaEngineTests.dll"});
     MonoImage* image = FindLoadedImage("VortaEngineTests.dll");
     if (image == nullptr || RegisterManagedTests(image) == 0)

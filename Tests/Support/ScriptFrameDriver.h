@@ -2,17 +2,19 @@
 
 #include "Runtime/Core/BehaviourManager.h"
 #include "Runtime/Core/DelayedCallManager.h"
-#include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Loading/TimeManager.h"
 
+#include <array>
 #include <functional>
 
-// Runs the script passes of frames in the player loop's order, on the real time manager,
-// delayed-call manager and behaviour managers: the preload manager's integration (once one
-// exists), frame start, the fixed steps (FixedUpdate, then
-// the fixed-step calls), Update, the after-update calls, LateUpdate, the after-update calls
-// again, and the end-of-frame calls. Every frame advances game time by exactly one capture
-// step, so tests need no clock. A pass observer (may be empty) sees each pass begin.
+// Runs frames of the real player loop on the real time manager, delayed-call manager and
+// behaviour managers. Every frame advances game time by exactly one capture step, so tests need
+// no clock. A pass observer (may be empty) sees each script pass begin; it hears of them through
+// the loop's own per-frame entries that come right before each pass (the driver chains to
+// whatever a module put there, and puts the entries back when it goes): frame start after the
+// preload manager's integration, each fixed step, Update, LateUpdate, and the end of the frame
+// after LateUpdate's calls.
 class ScriptFrameDriver
 {
 public:
@@ -35,33 +37,24 @@ public:
         time.ResetTime();
         time.SetCaptureFramerate(framesPerSecond);
         GetDelayedCallManager().ClearAll();
-    }
 
-    void RunFrame()
-    {
-        TimeManager& time = GetTimeManager();
-        DelayedCallManager& calls = GetDelayedCallManager();
-        time.Update();
-        // Integrates the loading thread's work once the test has queued any.
-        if (PreloadManager* preload = GetPreloadManagerPtr())
-            preload->UpdatePreloading();
-        Observe(kPassFrameStart);
-        calls.Update(kRunStartupFrame);
-        while (time.StepFixedCadence())
-        {
-            Observe(kPassFixedUpdate);
-            GetFixedBehaviourManager().Update();
-            calls.Update(kRunFixedFrameRate);
-        }
-        Observe(kPassUpdate);
-        GetBehaviourManager().Update();
-        calls.Update(kRunDynamicFrameRate);
-        Observe(kPassLateUpdate);
-        GetLateBehaviourManager().Update();
-        calls.Update(kRunDynamicFrameRate);
-        Observe(kPassEndOfFrame);
-        calls.Update(kEndOfFrame);
+        // Drivers may overlap (a new one made before the old one goes): the markers stay in
+        // while any driver lives, and the newest one observes.
+        if (s_Live++ == 0)
+            InstallMarkers();
+        s_Current = this;
     }
+    ~ScriptFrameDriver()
+    {
+        if (s_Current == this)
+            s_Current = nullptr;
+        if (--s_Live == 0)
+            RemoveMarkers();
+    }
+    ScriptFrameDriver(const ScriptFrameDriver&) = delete;
+    ScriptFrameDriver& operator=(const ScriptFrameDriver&) = delete;
+
+    void RunFrame() { PlayerLoop(); }
 
     void RunFrames(int count)
     {
@@ -72,9 +65,42 @@ public:
     std::function<void(Pass)> observer;
 
 private:
-    void Observe(Pass pass)
+    using Entry = void (*)();
+    static std::array<Entry*, 5> Entries()
     {
-        if (observer)
-            observer(pass);
+        PlayerLoopSubsystemCalls& calls = GetPlayerLoopSubsystemCalls();
+        PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+        return {&calls.releaseUnusedTemporaryResources, &calls.audioFixedUpdate, &hooks.navigationUpdate,
+                &calls.beginParticleUpdate, &calls.audioUpdate};
     }
+    static void InstallMarkers()
+    {
+        const std::array<Entry, 5> markers = {&Marker<kPassFrameStart>, &Marker<kPassFixedUpdate>, &Marker<kPassUpdate>,
+                                              &Marker<kPassLateUpdate>, &Marker<kPassEndOfFrame>};
+        const std::array<Entry*, 5> entries = Entries();
+        for (size_t i = 0; i < entries.size(); ++i)
+        {
+            s_Previous[i] = *entries[i];
+            *entries[i] = markers[i];
+        }
+    }
+    static void RemoveMarkers()
+    {
+        const std::array<Entry*, 5> entries = Entries();
+        for (size_t i = 0; i < entries.size(); ++i)
+            *entries[i] = s_Previous[i];
+    }
+
+    template <Pass pass>
+    static void Marker()
+    {
+        if (s_Current != nullptr && s_Current->observer)
+            s_Current->observer(pass);
+        if (Entry previous = s_Previous[pass])
+            previous();
+    }
+
+    inline static ScriptFrameDriver* s_Current = nullptr;
+    inline static int s_Live = 0;
+    inline static std::array<Entry, 5> s_Previous{};
 };

@@ -12,6 +12,7 @@
 #include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/PlayerSettings.h"
 #include "Runtime/Loading/QualitySettings.h"
+#include "Runtime/Loading/InputManager.h"
 #include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Modules/RegisterModules.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -57,6 +58,8 @@ MonoManager& StartScriptingTestRuntime(const std::vector<std::string>& assemblyN
     RegisterAllCoreClasses();
     TimeManager::EnrolClass();
     BuildSettings::EnrolClass();
+    // The player loop asks the input manager for its frame; a level load makes one from code.
+    InputManager::EnrolClass();
     // Settings objects for the bindings' tests; their field-name conversions belong to a
     // persistent manager, which this runtime does not have.
     Object::ReplaceClassCallbacks(PlayerSettings::kClassID, PlayerSettings::RegisterClass, nullptr, nullptr, nullptr);

@@ -240,6 +240,10 @@ GameObject* DataBuilder::CreateGameObject(const GameObjectDescription& descripti
         return nullptr;
     }
     m_Created.push_back(gameObject->GetInstanceID());
+    // Every built game object is an object of a file, as the player will see it: a file's game
+    // objects never become active, so no script method or engine message runs on anything in
+    // its hierarchy while it is built, written or destroyed, whatever its depth.
+    gameObject->SetIsPersistent(true);
     Transform* transform = gameObject->GetTransform();
     if (transform == nullptr)
     {
@@ -304,8 +308,8 @@ GameObject* DataBuilder::CreateGameObject(const GameObjectDescription& descripti
     }
     if (description.active)
         gameObject->SetActive(true);
-    // Attached after the activation and without waking, so that no script method runs in the
-    // builder; the player wakes them when it loads the level.
+    // The script components come last, as the player reads them; the player wakes them when
+    // it loads the level.
     for (int id : behaviours)
         gameObject->AppendComponent(*static_cast<Vorta::Component*>(Object::FindLoaded(id)));
     return gameObject;

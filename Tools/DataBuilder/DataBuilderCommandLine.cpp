@@ -10,6 +10,7 @@
 #include "Tools/DataBuilder/DataBuilder.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #if defined(VORTA_SANITIZE)
@@ -45,6 +46,15 @@ void StopDataBuilderEngine()
 
 namespace
 {
+// The folders as absolute paths, so that a relative one means the same in every use: the base
+// folder the script manager resolves against is not the working folder.
+std::string AbsoluteFolder(const char* folder)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+    return error ? std::string(folder) : absolute.lexically_normal().string();
+}
+
 bool Build(const ProjectDescription& project, const std::string& outputFolder)
 {
     DataBuilder builder;
@@ -82,10 +92,11 @@ int RunDataBuilder(int argc, char** argv)
         }
         else
         {
+            const std::string outputFolder = AbsoluteFolder(argv[2]);
             const std::string assemblyFolder =
-                project.scriptAssemblies.empty() ? std::string() : std::string(argc == 4 ? argv[3] : argv[2]);
+                project.scriptAssemblies.empty() ? std::string() : (argc == 4 ? AbsoluteFolder(argv[3]) : outputFolder);
             if (StartDataBuilderEngine(assemblyFolder))
-                built = Build(project, argv[2]);
+                built = Build(project, outputFolder);
             StopDataBuilderEngine();
         }
     }

@@ -1,5 +1,7 @@
 #include "Tools/DataBuilder/ScriptComponentWriter.h"
 
+#include "Runtime/Core/PathNameUtility.h"
+
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -97,7 +99,8 @@ bool ScriptComponentWriter::Begin(MonoManager* manager, const std::vector<std::s
         VORTA_FAIL_COND_V(manager->GetImage(kFirstGameAssembly + i) == nullptr, false,
                           "scriptAssemblies[%zu]: the script assembly \"%s\" could not be loaded from %s; build the "
                           "game scripts first",
-                          i, scriptAssemblies[i].c_str(), manager->GetAssemblyPath(kFirstGameAssembly + i).c_str());
+                          i, scriptAssemblies[i].c_str(),
+                          PathToAbsolutePath(manager->GetAssemblyPath(kFirstGameAssembly + i)).c_str());
     return true;
 }
 

@@ -207,6 +207,9 @@ public:
     int GetKeyCount() const { return static_cast<int>(m_Curve.size()); }
     const Keyframe& GetKey(int index) const { return m_Curve[static_cast<size_t>(index)]; }
     const KeyframeArray& GetKeys() const { return m_Curve; }
+    // For the editing tools, which keep the keys in time order and invalidate the caches after
+    // changing them.
+    KeyframeArray& GetKeysForEditing() { return m_Curve; }
 
     // (first key time, last key time); (+infinity, -infinity) without keys.
     std::pair<float, float> GetTimeRange() const

@@ -36,6 +36,13 @@ namespace VortaEngineTests
         }
     }
 
+    // Holds references a single load must keep alive with it.
+    public class Keeper : MonoBehaviour
+    {
+        public GameObject other;
+        public Object asset;
+    }
+
     public static class TestLevelLoading
     {
         static readonly string[] kScenes = { "Assets/Start.scene", "Assets/Second.scene", "Assets/Third.scene" };
@@ -56,6 +63,77 @@ namespace VortaEngineTests
                 Assert.AreEqual("Third", Application.loadedLevelName, "name");
                 Assert.IsFalse(Application.isLoadingLevel, "nothing left to load");
                 BehaviourProbe.DestroyGameObject(waiter);
+            }
+            finally
+            {
+                LevelProbe.Uninstall();
+            }
+        }
+
+        public static void ASingleLoadKeepsEachSurvivorAndEverythingItReferences()
+        {
+            LevelProbe.InstallLevels(kScenes);
+            try
+            {
+                // A survivor that is a root, with a child.
+                Keeper root = BehaviourProbe.Add<Keeper>();
+                GameObject rootChild = new GameObject("RootChild");
+                rootChild.transform.parent = root.transform;
+                // A survivor that is a child: its parent comes with it, and the parent's other child.
+                GameObject parent = new GameObject("Parent");
+                GameObject markedChild = new GameObject("MarkedChild");
+                GameObject sibling = new GameObject("Sibling");
+                markedChild.transform.parent = parent.transform;
+                sibling.transform.parent = parent.transform;
+                // Another root and an asset that only the survivor's script fields reference.
+                GameObject other = new GameObject("OtherRoot");
+                root.other = other;
+                root.asset = NativeProbe.CreateNamedObject("KeptAsset");
+                // Kept by its own flag, which it keeps.
+                GameObject flagged = new GameObject("Flagged");
+                flagged.hideFlags = (HideFlags)4;
+                GameObject plain = new GameObject("Plain");
+
+                LevelProbe.KeepAcrossLoads(root.gameObject);
+                LevelProbe.KeepAcrossLoads(markedChild);
+                Application.LoadLevel(1);
+                BehaviourProbe.RunFrames(1);
+                Assert.AreEqual(1, Application.loadedLevel, "the level is in");
+
+                Object[] kept = { root.gameObject, rootChild, markedChild, parent, sibling, other, root.asset, flagged };
+                string[] names = { "root", "the root's child", "a marked child", "the marked child's root",
+                                   "the marked child's sibling", "a root the script field references",
+                                   "an asset the script field references", "an object flagged before the load" };
+                for (int i = 0; i < kept.Length; i++)
+                    Assert.IsTrue(kept[i] != null, names[i] + " survives");
+                Assert.IsTrue(root.other == other, "the script field still reads its object");
+                Assert.IsTrue(plain == null, "an object nothing keeps is unloaded");
+                Assert.AreEqual(4, (int)flagged.hideFlags, "the flag set before the load stays");
+                Assert.AreEqual(0, (int)other.hideFlags, "the load's own mark is taken off again");
+                foreach (Object each in new Object[] { other, flagged, parent })
+                    Object.DestroyImmediateNoFlag(each);
+                NativeProbe.DestroyNative(root.asset.GetInstanceIdentifier());
+                BehaviourProbe.DestroyGameObject(root);
+            }
+            finally
+            {
+                LevelProbe.Uninstall();
+            }
+        }
+
+        public static void ASingleLoadCollectsTheManagedHeap()
+        {
+            LevelProbe.InstallLevels(kScenes);
+            try
+            {
+                int before = System.GC.CollectionCount(System.GC.MaxGeneration);
+                Application.LoadLevelAdditive(2);
+                BehaviourProbe.RunFrames(1);
+                Assert.AreEqual(before, System.GC.CollectionCount(System.GC.MaxGeneration), "an additive load does not");
+                Application.LoadLevel(1);
+                BehaviourProbe.RunFrames(1);
+                Assert.AreEqual(1, Application.loadedLevel, "the level is in");
+                Assert.IsTrue(System.GC.CollectionCount(System.GC.MaxGeneration) > before, "a full collection ran");
             }
             finally
             {

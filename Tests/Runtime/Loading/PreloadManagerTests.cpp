@@ -3,6 +3,7 @@
 #include "Runtime/Loading/AsyncOperation.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +250,52 @@ TEST_F(PreloadManagerTest, StopWhileAnOperationWaitsForIntegrationFinishesIt)
     EXPECT_TRUE(held->IsDone());
     EXPECT_EQ(held->GetRetainCount(), 1);
     held->Release();
+}
+
+// The clean-up of an operation's completion, run during a stop: it waits until the old thread has
+// exited and then makes an integration pass, as code reacting to the completion may.
+struct IntegrateAfterThreadExit
+{
+    PreloadManager* manager;
+    bool sawThreadExit = false;
+};
+
+void IntegrateOnceTheThreadHasExited(void* userData)
+{
+    auto* record = static_cast<IntegrateAfterThreadExit*>(userData);
+    for (int i = 0; i < 5000 && record->manager->IsThreadRunning(); ++i)
+        Thread::Sleep(0.001);
+    record->sawThreadExit = !record->manager->IsThreadRunning();
+    record->manager->IntegratePreloadedOperations(false);
+}
+
+TEST_F(PreloadManagerTest, StoppingStartsNoThreadWhileAnOperationIsStillQueuedAndEnds)
+{
+    RecordingOperation* held = new RecordingOperation(journal, "held", 1);
+    held->allowActivation = false;
+    RecordingOperation* queued = new RecordingOperation(journal, "queued", 0);
+    CallbackRecord queuedRecord;
+    queued->SetCompletionCallback(OnCompleted, 0, &queuedRecord, OnCleanup);
+    IntegrateAfterThreadExit record{&manager};
+    held->SetCompletionCallback(OnCompleted, 0, &record, IntegrateOnceTheThreadHasExited);
+    manager.AddToQueue(held);
+    manager.AddToQueue(queued);
+    while (journal.Events().empty())
+    {
+        manager.IntegratePreloadedOperations(false);
+        Thread::Sleep(0.001);
+    }
+    {
+        Watchdog watchdog("the preload manager's stop");
+        manager.Stop();
+    }
+    EXPECT_TRUE(record.sawThreadExit);
+    EXPECT_FALSE(manager.IsThreadRunning()) << "no thread was started by the stop";
+    EXPECT_EQ(journal.Events(), (std::vector<std::string>{"perform held", "integrate held"}));
+    EXPECT_EQ(queuedRecord.completions, 0);
+    EXPECT_EQ(queuedRecord.cleanups, 1) << "the queued operation is dropped";
+    held->Release();
+    queued->Release();
 }
 
 TEST_F(PreloadManagerTest, ReleasingTheCreatorsReferenceDoesNotCancel)

@@ -2,9 +2,12 @@
 #include "Runtime/Core/PPtr.h"
 #include "Runtime/Core/Semaphore.h"
 #include "Runtime/Core/Thread.h"
+#include "Runtime/Loading/LevelLoading.h"
 #include "Runtime/Loading/LoadProgress.h"
 #include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Loading/PreloadManager.h"
 #include "Tests/Runtime/Loading/PersistentManagerTestSupport.h"
+#include "Tests/Support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -47,38 +50,6 @@ private:
 
     std::function<void()> m_Body;
     Thread m_Thread;
-};
-
-// A deadlock would hang the test program: end it with a message instead.
-class Watchdog
-{
-public:
-    explicit Watchdog(const char* what, std::chrono::seconds limit = std::chrono::seconds(20))
-        : m_Thread([this, what, limit] {
-              std::unique_lock<std::mutex> lock(m_Mutex);
-              if (!m_Done.wait_for(lock, limit, [this] { return m_Finished; }))
-              {
-                  fprintf(stderr, "Deadlock: %s did not finish\n", what);
-                  std::_Exit(1);
-              }
-          })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            m_Finished = true;
-        }
-        m_Done.notify_one();
-        m_Thread.join();
-    }
-
-private:
-    std::mutex m_Mutex;
-    std::condition_variable m_Done;
-    bool m_Finished = false;
-    std::thread m_Thread;
 };
 
 // Every activation costs one millisecond of the integration clock.
@@ -139,6 +110,59 @@ protected:
     }
 };
 
+TEST_F(ThreadedLoadingTest, ALevelOperationsProgressRisesOneStepForEachObjectItReads)
+{
+    WriteFile("level0", {{1, kAsset}, {2, kAsset}, {3, kAsset}, {4, kAsset}, {5, kAsset}, {6, kAsset}, {7, kAsset},
+                         {8, kAsset}, {9, kAsset}, {10, kAsset}});
+    PreloadLevelOperation* operation = CreateLevelOperation("level0", "", 1, kLoadAdditiveLevel, false);
+    // Each object is read after the ones before it were counted.
+    std::vector<float> seen;
+    LoadEvents::onThreadAwake = [&](Object&) { seen.push_back(operation->GetProgress()); };
+    {
+        Watchdog watchdog("the level operation");
+        while (!operation->IsDone())
+        {
+            GetPreloadManager().UpdatePreloading();
+            std::this_thread::yield();
+        }
+    }
+    DestroyPreloadManager();
+    ASSERT_EQ(seen.size(), 10u);
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_FLOAT_EQ(seen[i], 0.09f * static_cast<float>(i)) << "before object " << i + 1;
+    EXPECT_FLOAT_EQ(operation->GetProgress(), 1.0f);
+    operation->Release();
+}
+
+TEST_F(ThreadedLoadingTest, AStreamedLevelLoadsByItsName)
+{
+    const std::string file = WriteFile("downloaded", {{1, kAsset}, {2, kAsset}});
+    std::string levelPath;
+    std::string sharedAssets;
+    int index = 0;
+    EXPECT_FALSE(IsStreamedLevelFile("Bonus")) << "nothing streamed yet";
+    ASSERT_TRUE(manager->OpenStreamFile("BuildPlayer-Bonus", file));
+    ASSERT_TRUE(LoadPlayerLevel("Bonus", -1, levelPath, sharedAssets, index));
+    EXPECT_EQ(levelPath, "BuildPlayer-Bonus");
+    EXPECT_EQ(sharedAssets, "BuildPlayer-Bonus.sharedAssets");
+    EXPECT_EQ(index, -1);
+
+    PreloadLevelOperation* operation = CreateLevelOperation(levelPath, sharedAssets, index, kLoadAdditiveLevel, true);
+    {
+        Watchdog watchdog("the streamed level");
+        while (!operation->IsDone())
+            GetPreloadManager().UpdatePreloading();
+    }
+    DestroyPreloadManager();
+    operation->Release();
+    std::vector<std::string> threadReads;
+    for (const std::string& event : LoadEvents::Take())
+        if (event.rfind("thread ", 0) == 0)
+            threadReads.push_back(event);
+    EXPECT_EQ(threadReads.size(), 2u) << "both objects of the streamed file are read";
+    EXPECT_TRUE(IsStreamedLevelFile("Bonus")) << "a streamed file stays open after its level loaded";
+}
+
 TEST_F(ThreadedLoadingTest, ThreadLoadedObjectsWaitUntilIntegrationIsAllowedOrForced)
 {
     WriteFile("level0", {{1, kAsset}, {2, kAsset}});
@@ -177,7 +201,7 @@ TEST_F(ThreadedLoadingTest, ALevelReadOnTheLoadingThreadIntegratesInCreationOrde
         LoadEvents::Take();
         CountActivations();
         std::vector<int> ids(10, 0);
-        float shown = 0.0f;
+        std::atomic<float> shown{0.0f};
         LoadProgress progress;
         progress.progress = &shown;
         Watchdog watchdog("level integration");

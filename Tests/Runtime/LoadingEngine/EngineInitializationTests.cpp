@@ -4,6 +4,7 @@
 #include "Runtime/Core/Object.h"
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/ResourceManager.h"
+#include "Runtime/Loading/SerializationRenames.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Runtime/LoadingEngine/EngineEnvironment.h"
 
@@ -36,6 +37,14 @@ TEST(EngineInitializationTest, StartupRegistersEveryLibrarysClassesAndTheManager
     EXPECT_TRUE(GetMessageDispatchTable().IsFinalized());
     EXPECT_TRUE(IsEngineGraphicsInitialized());
     EXPECT_GE(GetJobScheduler().GetWorkerCount(), 0);
+}
+
+TEST(EngineInitializationTest, StartupRegistersTheFieldRenamesOfTheClassesItEnrols)
+{
+    // The script component class's: a GUI skin stored with the earlier field name still reads.
+    EXPECT_EQ(FindFieldNameConversions("GUISkin", "m_CustomStyles"), (std::set<std::string>{"customStyles"}));
+    EXPECT_EQ(FindFieldNameConversions("PlayerSettings", "defaultScreenWidthWeb"),
+              (std::set<std::string>{"defaultWebScreenWidth"}));
 }
 
 TEST(EngineInitializationTest, GraphicsStartupPrintsTheVersionOnceAndRunsOnce)

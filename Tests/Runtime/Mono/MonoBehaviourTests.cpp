@@ -107,6 +107,27 @@ TEST_F(MonoBehaviourTest, AnExceptionInAwakeIsLoggedAndDisablesTheBehaviour)
     EXPECT_EQ("", TakeEvents());
 }
 
+TEST_F(MonoBehaviourTest, AnExceptionInUpdateIsLoggedEachFrameAndThePassGoesOn)
+{
+    Vorta::GameObject* host = Host();
+    MonoBehaviour* throwing = AddTestScript(*host, "ThrowsInUpdate");
+    AddTestScript(*host, "LifeCycleRecorder");
+    TakeEvents();
+    LogCapture log;
+    frames.RunFrames(2);
+    EXPECT_EQ("Start\nFixedUpdate\nUpdate throws\nUpdate\nLateUpdate\nLateUpdate\n"
+              "FixedUpdate\nUpdate throws\nUpdate\nLateUpdate\nLateUpdate\n",
+              TakeEvents())
+        << "the behaviour stays enabled, and the behaviours after it run";
+    const std::string text = log.Text();
+    size_t logged = 0;
+    for (size_t at = text.find("InvalidOperationException: update failed"); at != std::string::npos;
+         at = text.find("InvalidOperationException: update failed", at + 1))
+        ++logged;
+    EXPECT_EQ(logged, 2u) << text;
+    EXPECT_TRUE(throwing->GetEnabled());
+}
+
 TEST_F(MonoBehaviourTest, UpdatesFollowTheScriptsExecutionOrderNotTheOrderOfAdding)
 {
     TestScript("OrderedUpdateLate")->m_ExecutionOrder = 10;

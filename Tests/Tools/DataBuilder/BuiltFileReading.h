@@ -3,6 +3,8 @@
 #include "Runtime/Core/Object.h"
 #include "Runtime/Loading/BinaryReadTransfer.h"
 #include "Runtime/Loading/SerializedFile.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingAPI.h"
 #include "Tests/Runtime/LoadingEngine/EngineEnvironment.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/ObjectWriter.h"
@@ -96,3 +98,22 @@ inline ReferenceToFile ReferencesOfFile(const DataBuilder& builder, const Serial
         return false;
     };
 }
+
+// What the behaviour's script says of itself through its Describe method.
+inline std::string Describe(MonoBehaviour& behaviour)
+{
+    MonoMethod* method = mono_class_get_method_from_name(behaviour.GetClass(), "Describe", 0);
+    if (method == nullptr || behaviour.GetInstance() == nullptr)
+        return "(no instance)";
+    MonoObject* exception = nullptr;
+    MonoObject* text = mono_runtime_invoke(method, behaviour.GetInstance(), nullptr, &exception);
+    if (exception != nullptr || text == nullptr)
+        return "(Describe failed)";
+    return ScriptingStringToUTF8(reinterpret_cast<MonoString*>(text));
+}
+
+// The global managers of the builder tests' small projects: what the player needs to start, and
+// the script manager.
+constexpr const char* kBuilderTestManagers = R"({"class": "PlayerSettings"}, {"class": "InputManager"},
+    {"class": "BuildSettings"}, {"class": "GraphicsSettings"}, {"class": "QualitySettings"},
+    {"class": "MonoManager"})";

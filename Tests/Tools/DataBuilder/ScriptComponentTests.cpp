@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/Object.h"
+#include "Runtime/Core/PathNameUtility.h"
 #include "Runtime/Loading/SerializedFile.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -23,41 +24,17 @@ using Vorta::GameObject;
 
 namespace
 {
-constexpr const char* kManagers = R"({"class": "PlayerSettings"}, {"class": "InputManager"},
-    {"class": "BuildSettings"}, {"class": "GraphicsSettings"}, {"class": "QualitySettings"},
-    {"class": "MonoManager"})";
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    FILE* file = fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr) << path;
-    fputs(text.c_str(), file);
-    fclose(file);
-}
-
 // A one-level project with the builder tests' script assembly, its scene in S.json.
 bool ReadProject(TemporaryFolder& folder, const std::string& scene, ProjectDescription& project,
                  const std::string& assemblies = R"(["BuilderTestScripts.dll"])")
 {
-    WriteText(folder / "S.json", scene);
-    const std::string text = std::string(R"({"globalManagers": [)") + kManagers +
+    WriteTextFile(folder / "S.json", scene);
+    const std::string text = std::string(R"({"globalManagers": [)") + kBuilderTestManagers +
                              R"(], "scriptAssemblies": )" + assemblies + R"(, "levels": ["S.json"]})";
     std::string error;
     const bool read = ParseProjectDescription(text, "Project.json", folder.Path(), project, error);
     EXPECT_TRUE(read) << error;
     return read;
-}
-
-std::string Describe(MonoBehaviour& behaviour)
-{
-    MonoMethod* method = mono_class_get_method_from_name(behaviour.GetClass(), "Describe", 0);
-    if (method == nullptr || behaviour.GetInstance() == nullptr)
-        return "(no instance)";
-    MonoObject* exception = nullptr;
-    MonoObject* text = mono_runtime_invoke(method, behaviour.GetInstance(), nullptr, &exception);
-    if (exception != nullptr || text == nullptr)
-        return "(Describe failed)";
-    return ScriptingStringToUTF8(reinterpret_cast<MonoString*>(text));
 }
 
 MonoBehaviour* ScriptComponentOf(const DataBuilder& builder, const char* gameObjectName)
@@ -118,7 +95,8 @@ TEST_F(ScriptComponentTest, EveryFieldKindIsWrittenReadBackByTheEngineAndWritten
         "turn=(0 0.707106769 0 0.707106769) frame=(1 0 0 0 0 2 0 0 0 0 3 0 4 5 6 1) weights=[ 0.5 0.25 ] "
         "numbers=[ 3 1 4 ] words=[ a bc  ] path=[ (1 0 0) (0 1 0) ] home={base (7 8 9) [ 1 2 ]} "
         "leg=3{tip (0 0 0) [ 5 ]} route=[ {r1 (0 0 0) [ ]} {r2 (0 0 1) [ ]} ] buddy=Buddy anchor=Hand "
-        "peer=the peer asset=Crate anchors=[ Buddy none ] untouched=4.25 hidden=11";
+        "peer=the peer asset=Crate anchors=[ Buddy none ] none=[ ]8/8 single=[ 0.5,3,1,-1 ]8/8 "
+        "recoil=[ 0,0,7.5,7.5 0.1,0.75,4.58333349,4.58333349 0.25,1,1.66666663,1.66666663 ]2/4 untouched=4.25 hidden=11";
     EXPECT_EQ(Describe(*subject), expected);
 
     size_t fileIndex = 0;
@@ -184,6 +162,50 @@ TEST_F(ScriptComponentTest, ScriptsAndTheScriptManagerListsAreWrittenForTheBehav
     EXPECT_EQ(subjectObject->GetComponentClassIDAt(subjectObject->GetComponentCount() - 1), MonoBehaviour::kClassID);
 }
 
+std::string TakeEagerCalls(MonoClass* eager)
+{
+    MonoMethod* take = mono_class_get_method_from_name(eager, "TakeCalls", 0);
+    MonoObject* exception = nullptr;
+    MonoObject* text = take != nullptr ? mono_runtime_invoke(take, nullptr, nullptr, &exception) : nullptr;
+    return text != nullptr ? ScriptingStringToUTF8(reinterpret_cast<MonoString*>(text)) : "(TakeCalls failed)";
+}
+
+TEST_F(ScriptComponentTest, NoScriptMethodRunsOnBehavioursAtAnyDepthWhileBuildingOrShuttingDown)
+{
+    const auto eager = [](const char* label) {
+        return std::string(R"([{"class": "BuilderTests.Eager", "fields": {"label": ")") + label + R"("}}])";
+    };
+    const std::string scene = std::string(R"({"gameObjects": [{"name": "Root", "scripts": )") + eager("root") +
+                              R"(, "children": [{"name": "Child", "scripts": )" + eager("child") +
+                              R"(, "children": [{"name": "Grandchild", "scripts": )" + eager("grandchild") +
+                              R"(}]}]}], "sharedAssets": [{"name": "Prefab", "children": [{"name": "Part", "scripts": )" +
+                              eager("part") + "}]}]}";
+    TemporaryFolder folder;
+    ProjectDescription project;
+    ASSERT_TRUE(ReadProject(folder, scene, project));
+    MonoClass* eagerClass = nullptr;
+    {
+        DataBuilder builder;
+        {
+            LogCapture quiet;
+            ASSERT_TRUE(builder.CreateObjects(project)) << quiet.Text();
+            ASSERT_TRUE(builder.WriteFiles(folder.Path())) << quiet.Text();
+        }
+        for (const char* name : {"Root", "Child", "Grandchild", "Part"})
+        {
+            MonoBehaviour* behaviour = ScriptComponentOf(builder, name);
+            ASSERT_NE(behaviour, nullptr) << name;
+            eagerClass = behaviour->GetClass();
+            // What the data holds is what the scene set: Awake would have changed both.
+            EXPECT_EQ(Describe(*behaviour).substr(Describe(*behaviour).find(' ')), " woken=0 enabled=True") << name;
+            EXPECT_FALSE(behaviour->DidAwake()) << name;
+        }
+        ASSERT_NE(eagerClass, nullptr);
+        EXPECT_EQ(TakeEagerCalls(eagerClass), "") << "while building";
+    }
+    EXPECT_EQ(TakeEagerCalls(eagerClass), "") << "while the builder cleans up";
+}
+
 TEST_F(ScriptComponentTest, DescriptionsTheCompiledScriptsDoNotFitAreRefused)
 {
     struct Case
@@ -241,13 +263,13 @@ TEST_F(ScriptComponentTest, ScriptAssembliesMustBeListedAndBuilt)
     struct Case
     {
         const char* assemblies;
-        const char* expected;
+        std::string expected;
     };
     const Case cases[] = {
         {"[]", "S.json: gameObjects[0].scripts[0]: script class \"BuilderTests.EveryKind\" cannot be used: the project "
                "lists no scriptAssemblies"},
-        {R"(["NotBuilt.dll"])",
-         "scriptAssemblies[0]: the script assembly \"NotBuilt.dll\" could not be loaded from Managed/NotBuilt.dll"},
+        {R"(["NotBuilt.dll"])", "scriptAssemblies[0]: the script assembly \"NotBuilt.dll\" could not be loaded from " +
+                                    JoinPathComponents(VORTA_TEST_DATA_DIR, "Managed/NotBuilt.dll")},
     };
     for (const Case& testCase : cases)
     {

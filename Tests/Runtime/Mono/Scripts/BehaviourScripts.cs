@@ -52,6 +52,12 @@ namespace MonoTests
         void OnDisable() { Events.Add("OnDisable"); }
     }
 
+    public class ThrowsInUpdate : MonoBehaviour
+    {
+        void Update() { Events.Add("Update throws"); throw new InvalidOperationException("update failed"); }
+        void LateUpdate() { Events.Add("LateUpdate"); }
+    }
+
     public class DestroysInStart : MonoBehaviour
     {
         void Start() { Events.Add("Start"); DestroyImmediate(this, false); }

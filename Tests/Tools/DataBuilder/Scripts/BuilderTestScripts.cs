@@ -53,6 +53,9 @@ namespace BuilderTests
         public EveryKind peer;
         public GameObject asset;
         public List<Transform> anchors = new List<Transform>();
+        public AnimationCurve none = new AnimationCurve();
+        public AnimationCurve single = new AnimationCurve(new Keyframe(0.5f, 3.0f, 1.0f, -1.0f));
+        public AnimationCurve recoil = MakeRecoil();
         public float untouched = 4.25f;
         private int m_NotSerialized = 11;
 
@@ -74,6 +77,25 @@ namespace BuilderTests
             foreach (int tag in point.tags)
                 text.Append(" " + tag);
             return text.Append(" ]}").ToString();
+        }
+
+        static AnimationCurve MakeRecoil()
+        {
+            AnimationCurve curve = AnimationCurve.Linear(0.0f, 0.0f, 0.25f, 1.0f);
+            curve.AddKey(0.1f, 0.75f);
+            curve.preWrapMode = WrapMode.Loop;
+            curve.postWrapMode = WrapMode.PingPong;
+            return curve;
+        }
+
+        static string C(AnimationCurve curve)
+        {
+            if (curve == null)
+                return "null";
+            StringBuilder text = new StringBuilder("[");
+            foreach (Keyframe key in curve.keys)
+                text.Append(" " + F(key.time) + "," + F(key.value) + "," + F(key.inTangent) + "," + F(key.outTangent));
+            return text.Append(" ]" + (int)curve.preWrapMode + "/" + (int)curve.postWrapMode).ToString();
         }
 
         static string N(VortaEngine.Object target)
@@ -110,8 +132,53 @@ namespace BuilderTests
             text.Append(" asset=" + N(asset) + " anchors=[");
             foreach (Transform each in anchors)
                 text.Append(" " + N(each));
-            text.Append(" ] untouched=" + F(untouched) + " hidden=" + m_NotSerialized);
+            text.Append(" ] none=" + C(none) + " single=" + C(single) + " recoil=" + C(recoil));
+            text.Append(" untouched=" + F(untouched) + " hidden=" + m_NotSerialized);
             return text.ToString();
+        }
+    }
+
+    // One link of a ring of behaviours: Describe names the label of the link it points at.
+    public class Link : MonoBehaviour
+    {
+        public string label = "";
+        public Link next;
+
+        public string Describe()
+        {
+            return label + "->" + (next == null ? "null" : next.label);
+        }
+    }
+
+    // Records every script method the engine calls on it, and changes what the scene set when it
+    // wakes: a builder that wakes it writes the changes into the data.
+    public class Eager : MonoBehaviour
+    {
+        public static string calls = "";
+        public int woken;
+        public string label = "";
+
+        void Awake()
+        {
+            calls += label + ".Awake ";
+            woken = 1;
+            enabled = false;
+        }
+
+        void OnEnable() { calls += label + ".OnEnable "; }
+        void OnDisable() { calls += label + ".OnDisable "; }
+        void OnDestroy() { calls += label + ".OnDestroy "; }
+
+        public static string TakeCalls()
+        {
+            string taken = calls;
+            calls = "";
+            return taken;
+        }
+
+        public string Describe()
+        {
+            return label + " woken=" + woken + " enabled=" + enabled;
         }
     }
 

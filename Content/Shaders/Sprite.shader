@@ -1,0 +1,81 @@
+// Sprites and fish: vertex colour times texture, blended over what is behind.
+Shader "Sprites/Default" {
+Properties {
+    [PerRendererData] _MainTex ("Sprite Texture", 2D) = "white" {}
+    _Color ("Tint", Color) = (1,1,1,1)
+}
+
+SubShader {
+    Tags { "Queue" = "Transparent" "IgnoreProjector" = "True" "RenderType" = "Transparent" }
+    Cull Off
+    Lighting Off
+    ZWrite Off
+    Fog { Mode Off }
+    Blend SrcAlpha OneMinusSrcAlpha
+
+    Pass {
+        Program "vp" {
+            SubProgram "gles " {
+                Bind "vertex" Vertex
+                Bind "color" Color
+                Bind "texcoord" TexCoord0
+                Matrix 0 [glstate_matrix_mvp]
+                Vector 4 [_Color]
+                "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 _Color;
+varying lowp vec4 xlv_COLOR;
+varying mediump vec2 xlv_TEXCOORD0;
+void main ()
+{
+    xlv_COLOR = _glesColor * _Color;
+    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform sampler2D _MainTex;
+varying lowp vec4 xlv_COLOR;
+varying mediump vec2 xlv_TEXCOORD0;
+void main ()
+{
+    gl_FragColor = texture2D (_MainTex, xlv_TEXCOORD0) * xlv_COLOR;
+}
+#endif
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "gles " {
+                SetTexture 0 [_MainTex] 2D 0
+                "!!GLES"
+            }
+        }
+    }
+}
+
+SubShader {
+    Tags { "Queue" = "Transparent" "IgnoreProjector" = "True" "RenderType" = "Transparent" }
+    Cull Off
+    Lighting Off
+    ZWrite Off
+    Fog { Mode Off }
+    Blend SrcAlpha OneMinusSrcAlpha
+    Pass {
+        BindChannels {
+            Bind "vertex", vertex
+            Bind "color", color
+            Bind "texcoord", texcoord
+        }
+        SetTexture [_MainTex] { constantColor [_Color] combine texture * primary }
+        SetTexture [_MainTex] { combine previous * constant }
+    }
+}
+
+Fallback "Vorta/Default"
+}

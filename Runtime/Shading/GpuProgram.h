@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Runtime/GraphicsDevice/GpuProgram.h"
+
+#include <memory>
+#include <string>
+
+class ShaderErrors;
+
+// Whether the device shaders are built for (GetShaderRendererKind) can take a program written
+// in this text form.
+bool IsGpuProgramTextSupported(const std::string& text);
+
+// Creates the program for a text through the installed creator; may add the device's messages
+// to errors. The default creator makes every kind through the device library's CreateGpuProgram,
+// except "!!GLES" texts while no device is installed, which become plain programs keeping their
+// text; tests install creators of their own.
+using GpuProgramCreator = std::unique_ptr<GpuProgram> (*)(const std::string& text, ShaderErrors& errors);
+void SetGpuProgramCreator(GpuProgramCreator creator);
+std::unique_ptr<GpuProgram> CreateGpuProgram(const std::string& text, ShaderErrors& errors);

@@ -1,0 +1,79 @@
+// A standing check of the engine assembly: every internal-call member it declares has its
+// internal call registered, except the members listed here by full name, which wait for the
+// module that will serve them. The list shrinks as modules land: a listed member that becomes
+// registered fails the check too, so that its entry is taken out.
+
+#include "Tests/Support/ScriptingTestRuntime.h"
+
+#include <mono/metadata/loader.h>
+#include <mono/metadata/metadata.h>
+#include <mono/metadata/tokentype.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace
+{
+constexpr uint32_t kMethodImplInternalCall = 0x1000;
+
+// Members waiting for their module, "Namespace.Class::Member" as the runtime names them.
+const std::set<std::string> kWaitingForTheirModule = {
+    // The mesh module makes the primitive meshes.
+    "VortaEngine.GameObject::CreatePrimitive",
+    // The host layer answers for the device: its language, the network, opening addresses and
+    // the user's authorization of the camera and microphone.
+    "VortaEngine.Application::GetUserAuthorizationRequestMode_Internal",
+    "VortaEngine.Application::HasUserAuthorization",
+    "VortaEngine.Application::OpenURL",
+    "VortaEngine.Application::ReplyToUserAuthorizationRequest",
+    "VortaEngine.Application::RequestUserAuthorization",
+    "VortaEngine.Application::get_internetReachability",
+    "VortaEngine.Application::get_systemLanguage",
+};
+
+std::string FullName(MonoClass* klass, MonoMethod* method)
+{
+    std::string name;
+    for (MonoClass* outer = klass; outer != nullptr; outer = mono_class_get_nesting_type(outer))
+    {
+        const std::string part = mono_class_get_name(outer);
+        name = name.empty() ? part : part + "/" + name;
+        if (mono_class_get_nesting_type(outer) == nullptr && *mono_class_get_namespace(outer) != '\0')
+            name = std::string(mono_class_get_namespace(outer)) + "." + name;
+    }
+    return name + "::" + mono_method_get_name(method);
+}
+
+TEST(InternalCallCoverageTest, EveryInternalCallOfTheEngineAssemblyIsRegisteredOrWaitsForItsModule)
+{
+    MonoImage* image = FindLoadedImage("VortaEngine.dll");
+    ASSERT_NE(image, nullptr);
+    std::set<std::string> unregistered;
+    size_t declared = 0;
+    const int rows = mono_image_get_table_rows(image, MONO_TABLE_TYPEDEF);
+    for (int row = 1; row < rows; ++row)
+    {
+        MonoClass* klass = mono_class_get(image, MONO_TOKEN_TYPE_DEF | static_cast<uint32_t>(row + 1));
+        if (klass == nullptr)
+            continue;
+        void* iterator = nullptr;
+        while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
+        {
+            uint32_t implementation = 0;
+            mono_method_get_flags(method, &implementation);
+            if ((implementation & kMethodImplInternalCall) == 0)
+                continue;
+            ++declared;
+            if (mono_lookup_internal_call(method) == nullptr)
+                unregistered.insert(FullName(klass, method));
+        }
+    }
+    EXPECT_GT(declared, 0u) << "the scan found the assembly's internal calls";
+    for (const std::string& name : unregistered)
+        EXPECT_TRUE(kWaitingForTheirModule.count(name) != 0) << name << " has no internal call registered";
+    for (const std::string& name : kWaitingForTheirModule)
+        EXPECT_TRUE(unregistered.count(name) != 0) << name << " is registered now: take it off the waiting list";
+}
+} // namespace

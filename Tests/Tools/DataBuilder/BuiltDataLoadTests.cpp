@@ -1,0 +1,115 @@
+// The builder's output read back by the engine's own level loading: the preload thread reads the
+// files of a built folder and the main thread activates what it read.
+
+#include "Tools/DataBuilder/DataBuilder.h"
+
+#include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/GameObjectUtility.h"
+#include "Runtime/Core/PathNameUtility.h"
+#include "Runtime/Core/Thread.h"
+#include "Runtime/Loading/LevelLoading.h"
+#include "Runtime/Loading/PathNamePersistentManager.h"
+#include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Tests/Runtime/Core/FileTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Tools/DataBuilder/BuilderScriptRuntime.h"
+#include "Tests/Tools/DataBuilder/BuiltFileReading.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::string LinkTo(const char* label, const char* target)
+{
+    return std::string(R"({"class": "BuilderTests.Link", "fields": {"label": ")") + label +
+           R"(", "next": {"ref": ")" + target + R"(", "component": "BuilderTests.Link"}}})";
+}
+
+// Level 0: a parent whose two children and itself point round a ring of three (the last child
+// at its parent), and two root siblings pointing at each other. Its shared assets hold x and z,
+// level 1's hold y, and x -> y -> z -> x crosses between the two files twice.
+bool BuildRings(TemporaryFolder& folder, DataBuilder& builder)
+{
+    WriteTextFile(folder / "S.json", std::string(R"({"gameObjects": [
+        {"name": "Parent", "id": "p", "scripts": [)") + LinkTo("p", "a") + R"(], "children": [
+          {"name": "ChildA", "id": "a", "scripts": [)" + LinkTo("a", "b") + R"(]},
+          {"name": "ChildB", "id": "b", "scripts": [)" + LinkTo("b", "p") + R"(]}]},
+        {"name": "Twin1", "id": "t1", "scripts": [)" + LinkTo("t1", "t2") + R"(]},
+        {"name": "Twin2", "id": "t2", "scripts": [)" + LinkTo("t2", "t1") + R"(]}],
+      "sharedAssets": [
+        {"name": "X", "id": "x", "scripts": [)" + LinkTo("x", "y") + R"(]},
+        {"name": "Z", "id": "z", "scripts": [)" + LinkTo("z", "x") + R"(]}]})");
+    WriteTextFile(folder / "T.json", std::string(R"({"sharedAssets": [
+        {"name": "Y", "id": "y", "scripts": [)") + LinkTo("y", "z") + R"(]}]})");
+    const std::string text = std::string(R"({"globalManagers": [)") + kBuilderTestManagers +
+                             R"(], "scriptAssemblies": ["BuilderTestScripts.dll"], "levels": ["S.json", "T.json"]})";
+    ProjectDescription project;
+    std::string error;
+    EXPECT_TRUE(ParseProjectDescription(text, "Project.json", folder.Path(), project, error)) << error;
+    LogCapture quiet;
+    return builder.CreateObjects(project) && builder.WriteFiles(folder.Path());
+}
+
+TEST(BuiltDataLoadTest, ScriptReferencesRoundRingsWithinAndAcrossFilesAllResolveAtLoad)
+{
+    ASSERT_TRUE(StartBuilderScriptRuntime());
+    TemporaryFolder folder;
+    DataBuilder builder;
+    ASSERT_TRUE(BuildRings(folder, builder));
+    // Everything that exists now is the builder's or the test program's; the rest is loaded.
+    std::set<int> before;
+    {
+        std::vector<Object*> objects;
+        Object::FindObjectsOfTypeArray(Object::kClassID, &objects, 0);
+        for (Object* object : objects)
+            before.insert(object->GetInstanceID());
+    }
+    const auto loadedOfClass = [&before](int classID) {
+        std::vector<Object*> objects;
+        Object::FindObjectsOfTypeArray(classID, &objects, 0);
+        objects.erase(std::remove_if(objects.begin(), objects.end(),
+                                     [&before](Object* object) { return before.count(object->GetInstanceID()) != 0; }),
+                      objects.end());
+        return objects;
+    };
+
+    PersistentManagerInterface* previous = GetPersistentManagerPtr();
+    std::vector<std::string> links;
+    {
+        BaseFolderScope base(folder.Path());
+        auto* files = new PathNamePersistentManager(2);
+        LogCapture log;
+        // Additive, so that the test program's own scene stays.
+        PreloadLevelOperation* operation =
+            CreateLevelOperation("mainData", "sharedassets0.assets", 0, kLoadAdditiveLevel, false);
+        for (int frame = 0; frame < 5000 && !operation->IsDone(); ++frame)
+        {
+            GetPreloadManager().UpdatePreloading();
+            Thread::Sleep(0.001);
+        }
+        EXPECT_TRUE(operation->IsDone());
+        operation->Release();
+        DestroyPreloadManager();
+
+        for (Object* behaviour : loadedOfClass(MonoBehaviour::kClassID))
+            links.push_back(Describe(*static_cast<MonoBehaviour*>(behaviour)));
+        for (Object* gameObject : loadedOfClass(Vorta::GameObject::kClassID))
+            DestroyObjectImmediateChecked(gameObject, true);
+        for (Object* object : loadedOfClass(Object::kClassID))
+            DestroyObjectNow(object);
+        EXPECT_FALSE(log.AnyMessageContains("error")) << log.Text();
+        delete files;
+    }
+    SetPersistentManager(previous);
+
+    std::sort(links.begin(), links.end());
+    EXPECT_EQ(links, (std::vector<std::string>{"a->b", "b->p", "p->a", "t1->t2", "t2->t1", "x->y", "y->z", "z->x"}));
+}
+} // namespace
