@@ -1,8 +1,10 @@
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 
+#include "Runtime/Core/HostServices.h"
 #include "Runtime/GraphicsDevice/TextureIdMap.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -155,6 +157,87 @@ bool GfxDevice::IsRenderTargetSizeSupported(int width, int height) const
 uint32_t GfxDevice::CreateComputeBufferID()
 {
     return s_ComputeBufferIDCounter.fetch_add(1) + 1;
+}
+
+void GfxDevice::ApplyTexEnvData(int unit, int samplerUnit, const TexEnvData& data)
+{
+    constexpr int kShaderFragment = 2;
+    SetTexture(kShaderFragment, unit, samplerUnit, data.textureID, data.GetDimension(), data.mipBias);
+    if (unit >= 0 && unit < 8)
+        SetTextureTransform(unit, data.GetDimension(), data.GetTexGenMode(), data.IsIdentityMatrix(), data.matrix);
+}
+
+void GfxDevice::SetupVertexLight(int index, const GfxVertexLight& light)
+{
+    if (index < 0 || index >= kMaxVertexLights)
+        return;
+    BuiltinVector4* vectors = m_BuiltinParamValues.vectors;
+    const Matrix4x4f& view = m_BuiltinParamValues.matrices[kShaderMatView];
+    vectors[kShaderVecLightColor0 + index] = BuiltinVector4{light.color[0], light.color[1], light.color[2], light.color[3]};
+
+    const Vector3f position(light.position[0], light.position[1], light.position[2]);
+    if (light.type == kLightDirectional)
+    {
+        const Vector3f direction = view.MultiplyVector3(position);
+        vectors[kShaderVecLightPosition0 + index] = BuiltinVector4{-direction.x, -direction.y, -direction.z, 0.0f};
+    }
+    else
+    {
+        const Vector3f point = view.MultiplyPoint3(position);
+        vectors[kShaderVecLightPosition0 + index] = BuiltinVector4{point.x, point.y, point.z, 1.0f};
+    }
+
+    const float rangeSquared = light.range * light.range;
+    if (light.spotAngle > 0.0f)
+    {
+        const Vector3f spot =
+            view.MultiplyVector3(Vector3f(light.spotDirection[0], light.spotDirection[1], light.spotDirection[2]));
+        vectors[kShaderVecSpotDirection0 + index] = BuiltinVector4{-spot.x, -spot.y, -spot.z, 0.0f};
+        const float angle = light.spotAngle * 2.0f * 3.1415927f / 360.0f;
+        const float cosHalf = std::cos(angle * 0.5f);
+        const float difference = std::cos(angle * 0.25f) - cosHalf;
+        const float falloff = difference != 0.0f ? 1.0f / difference : 1.0f;
+        vectors[kShaderVecLightAtten0 + index] = BuiltinVector4{cosHalf, falloff, light.quadAtten, rangeSquared};
+    }
+    else
+    {
+        vectors[kShaderVecSpotDirection0 + index] = BuiltinVector4{0.0f, 0.0f, 1.0f, 0.0f};
+        vectors[kShaderVecLightAtten0 + index] = BuiltinVector4{-1.0f, 1.0f, light.quadAtten, rangeSquared};
+    }
+}
+
+void GfxDevice::BeginStatsTiming()
+{
+    m_Stats.timingActive = true;
+    m_Stats.timingStart = HostTimeSinceStartup();
+}
+
+void GfxDevice::EndStatsTiming()
+{
+    m_Stats.timingActive = false;
+    m_Stats.timingSeconds =
+        static_cast<float>(static_cast<double>(m_Stats.timingSeconds) + (HostTimeSinceStartup() - m_Stats.timingStart));
+}
+
+void GfxDevice::SaveDrawStats()
+{
+    m_SavedStats.GetDrawStats() = m_Stats.GetDrawStats();
+    m_SavedStats.timingSeconds = m_Stats.timingSeconds;
+}
+
+void GfxDevice::RestoreDrawStats()
+{
+    m_Stats.GetDrawStats() = m_SavedStats.GetDrawStats();
+    m_Stats.timingSeconds = m_SavedStats.timingSeconds;
+}
+
+void GfxDevice::AddBatchingStats(int batchedTriangles, int batchedVertices, int batchedCalls)
+{
+    GfxDeviceStats::DrawStats& stats = m_Stats.GetDrawStats();
+    ++stats.batches;
+    stats.batchedTriangles += static_cast<uint32_t>(batchedTriangles);
+    stats.batchedVertices += static_cast<uint32_t>(batchedVertices);
+    stats.batchedCalls += static_cast<uint32_t>(batchedCalls);
 }
 
 GfxDevice* GetGfxDevicePtr()

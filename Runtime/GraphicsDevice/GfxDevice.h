@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
+#include "Runtime/GraphicsDevice/GfxDeviceStats.h"
 #include "Runtime/GraphicsDevice/GfxDeviceTypes.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/StateObjectCache.h"
@@ -18,8 +19,6 @@ class GpuProgram;
 class GpuProgramParameters;
 class VBO;
 struct GfxTextureCombiners;
-struct GfxVertexLight;
-struct TexEnvData;
 
 // The renderer kind of the OpenGL ES 2.0 device, with which shaders pick their programs.
 constexpr int kGfxRendererOpenGLES20 = 8;
@@ -35,23 +34,22 @@ struct GfxFogParams
     float density = 0;
 };
 
-// What the draws of a frame added up to.
-struct GfxDrawStats
+// A light as the fixed-function emulation takes it.
+struct GfxVertexLight
 {
-    int calls = 0;
-    int triangles = 0;
-    int primitives = 0;
-    int vertices = 0;
-    int batches = 0;
-    int batchedCalls = 0;
-    int batchedTriangles = 0;
-    int batchedVertices = 0;
-    int vboUploads = 0;
-    int vboUploadBytes = 0;
-    int ibUploads = 0;
-    int ibUploadBytes = 0;
-    void Reset() { *this = GfxDrawStats(); }
+    // Direction for a directional light, else the position.
+    float position[4];
+    float spotDirection[4];
+    float color[4];
+    float range;
+    float quadAtten;
+    // Degrees; 0 or less for a light that is no spot.
+    float spotAngle;
+    // kLightDirectional or another kind.
+    int type;
 };
+constexpr int kLightDirectional = 1;
+constexpr int kMaxVertexLights = 8;
 
 // The one interface through which the engine renders; the player loop drives its frame side
 // (FrameDevice) through the loading library. The operations declared pure are what every device
@@ -243,7 +241,6 @@ public:
     void DynamicBatchMesh(const float worldMatrix[16], const VertexData& vertices, uint32_t firstVertex,
                           uint32_t vertexCount, const uint16_t* const* indices, uint32_t firstByte, uint32_t indexCount);
     void EndDynamicBatching(TransformType transformType);
-    void AddBatchingStats(int triangles, int vertices, int batchedCalls);
     void BeginSkinning(int maxCount);
     // Maps stream 0 of the buffer and queues the skinning job writing into it; false when the
     // stream could not be mapped (the record's temporary bone memory is then released).
@@ -251,9 +248,22 @@ public:
     void EndSkinning();
     // Draws a box (shape 0) or a sphere (1) through the immediate-mode calls.
     void ImmediateShape(float x, float y, float z, float size, int shape);
-    // Writes light `index` (0-7) into the built-in light vectors.
+
+    // Binds one unit of a texture-combiner set: the texture, and for units 0-7 its coordinate
+    // generation and matrix.
+    void ApplyTexEnvData(int unit, int samplerUnit, const TexEnvData& data);
+
+    // Writes light `index` (0-7) into the built-in light vectors, in view space.
     void SetupVertexLight(int index, const GfxVertexLight& light);
-    GfxDrawStats& GetFrameStats() { return m_Stats; }
+
+    // Statistics: the draw counters of the frame, and a saved copy of them.
+    GfxDeviceStats& GetFrameStats() { return m_Stats; }
+    void BeginStatsTiming();
+    void EndStatsTiming();
+    void SaveDrawStats();
+    void RestoreDrawStats();
+    // Adds one batch of the given size.
+    void AddBatchingStats(int batchedTriangles, int batchedVertices, int batchedCalls);
 
     int GetRenderer() const { return m_Renderer; }
     bool UsesOpenGLTextureCoords() const { return m_UsesOpenGLTextureCoords; }
@@ -265,8 +275,9 @@ public:
 
 protected:
     BuiltinShaderParamValues m_BuiltinParamValues;
-    GfxDrawStats m_Stats;
     GfxFogParams m_FogParams;
+    GfxDeviceStats m_Stats;
+    GfxDeviceStats m_SavedStats;
     int m_Renderer = 0;
     bool m_IsThreadable = false;
     bool m_UsesOpenGLTextureCoords = false;

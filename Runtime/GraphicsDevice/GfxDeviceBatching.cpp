@@ -165,10 +165,8 @@ void GfxDevice::EndStaticBatching(VBO& vbo, const float worldMatrix[16], Transfo
     SetWorldMatrixWithScaleKind(worldMatrix, transformType);
     vbo.DrawCustomIndexed(s_Static.channels, s_Static.indices.data(), s_Static.cursor, s_Static.topology,
                           s_Static.firstVertex, s_Static.vertexEnd, s_Static.vertexTotal);
-    m_Stats.batches += 1;
-    m_Stats.batchedCalls += s_Static.objects;
-    m_Stats.batchedTriangles += GetPrimitiveCount(static_cast<int>(s_Static.cursor), s_Static.topology);
-    m_Stats.batchedVertices += static_cast<int>(s_Static.vertexTotal);
+    AddBatchingStats(GetPrimitiveCount(static_cast<int>(s_Static.cursor), s_Static.topology),
+                     static_cast<int>(s_Static.vertexTotal), s_Static.objects);
     s_Static.active = false;
 }
 
@@ -278,19 +276,10 @@ void GfxDevice::EndDynamicBatching(TransformType transformType)
     const Matrix4x4f identity;
     SetWorldMatrixWithScaleKind(identity.m_Data, transformType);
     dynamic.DrawChunk(s_Dynamic.channels);
-    m_Stats.batches += 1;
-    m_Stats.batchedCalls += s_Dynamic.objects;
     const int topology = s_Dynamic.topology == kTopologyQuads ? kTopologyTriangles : s_Dynamic.topology;
-    m_Stats.batchedTriangles += GetPrimitiveCount(static_cast<int>(s_Dynamic.indexTotal), topology);
-    m_Stats.batchedVertices += static_cast<int>(s_Dynamic.vertexTotal);
+    AddBatchingStats(GetPrimitiveCount(static_cast<int>(s_Dynamic.indexTotal), topology),
+                     static_cast<int>(s_Dynamic.vertexTotal), s_Dynamic.objects);
     s_Dynamic.active = false;
-}
-
-void GfxDevice::AddBatchingStats(int triangles, int vertices, int batchedCalls)
-{
-    m_Stats.batchedTriangles += triangles;
-    m_Stats.batchedVertices += vertices;
-    m_Stats.batchedCalls += batchedCalls;
 }
 
 void GfxDevice::BeginSkinning(int maxCount)

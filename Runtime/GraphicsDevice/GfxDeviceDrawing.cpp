@@ -69,42 +69,6 @@ void GfxDevice::DeleteTextureCombiners(GfxTextureCombiners*& combiners)
     combiners = nullptr;
 }
 
-void GfxDevice::SetupVertexLight(int index, const GfxVertexLight& light)
-{
-    if (index < 0 || index >= 8)
-        return;
-    BuiltinVector4* v = m_BuiltinParamValues.vectors;
-    const Matrix4x4f& view = m_BuiltinParamValues.matrices[kShaderMatView];
-    auto rotate = [&view](const float d[4]) {
-        return BuiltinVector4{view[0] * d[0] + view[4] * d[1] + view[8] * d[2],
-                              view[1] * d[0] + view[5] * d[1] + view[9] * d[2],
-                              view[2] * d[0] + view[6] * d[1] + view[10] * d[2], 0.0f};
-    };
-    v[kShaderVecLightColor0 + index] = {light.color[0], light.color[1], light.color[2], light.color[3]};
-    BuiltinVector4 position = rotate(light.position);
-    if (light.type == kLightTypeDirectional)
-        position = {-position.x, -position.y, -position.z, 0.0f};
-    else
-        position = {position.x + view[12], position.y + view[13], position.z + view[14], 1.0f};
-    v[kShaderVecLightPosition0 + index] = position;
-    const float rangeSquared = light.range * light.range;
-    if (light.spotAngle > 0.0f)
-    {
-        const BuiltinVector4 spot = rotate(light.spotDirection);
-        v[kShaderVecSpotDirection0 + index] = {-spot.x, -spot.y, -spot.z, 0.0f};
-        const float angle = light.spotAngle * 2.0f * 3.1415927f / 360.0f;
-        const float cosHalf = std::cos(angle / 2.0f);
-        const float difference = std::cos(angle / 4.0f) - cosHalf;
-        v[kShaderVecLightAtten0 + index] = {cosHalf, difference != 0.0f ? 1.0f / difference : 1.0f,
-                                            light.quadAtten, rangeSquared};
-    }
-    else
-    {
-        v[kShaderVecSpotDirection0 + index] = {0.0f, 0.0f, 1.0f, 0.0f};
-        v[kShaderVecLightAtten0 + index] = {-1.0f, 1.0f, light.quadAtten, rangeSquared};
-    }
-}
-
 void GfxDevice::ImmediateShape(float x, float y, float z, float size, int shape)
 {
     if (shape == 0)

@@ -6,19 +6,6 @@
 
 constexpr int kMaxTextureCombinerStages = 8;
 
-// A light as the fixed-function lighting takes it.
-struct GfxVertexLight
-{
-    float position[4];      // position, or direction for a directional light
-    float spotDirection[4];
-    float color[4];
-    float range;
-    float quadAtten;
-    float spotAngle;        // degrees; 0 or less for no spot
-    int type;               // 0 spot, 1 directional, 2 point
-};
-
-constexpr int kLightTypeDirectional = 1;
 
 // The combiner words of a pass's texture stages.
 struct GfxTextureCombiners

@@ -245,6 +245,22 @@ struct CachedRasterState
     RasterStateDesc sourceState;
 };
 
+// The binding of one texture unit as texture environments hand it to the device.
+struct TexEnvData
+{
+    TextureID textureID;
+    // Not read by the device.
+    int32_t propertyID;
+    float mipBias;
+    // Bits 0-3 the TextureDimension, 4-7 the TexGenMode, bit 8 set when the matrix is identity.
+    uint32_t packed;
+    float matrix[16];
+
+    int GetDimension() const { return static_cast<int>(packed & 0xF); }
+    int GetTexGenMode() const { return static_cast<int>((packed >> 4) & 0xF); }
+    bool IsIdentityMatrix() const { return (packed & 0x100) != 0; }
+};
+
 // A render surface as the engine holds it: null, or a record owned by the device.
 struct RenderSurfaceBase;
 struct RenderSurfaceHandle

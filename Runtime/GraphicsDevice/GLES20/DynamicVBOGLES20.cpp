@@ -281,7 +281,7 @@ void DynamicGLES2VBO::DrawChunk(const VertexChannelMap& channels)
         break;
     }
     }
-    GfxDrawStats& stats = m_Device.GetFrameStats();
+    GfxDeviceStats::DrawStats& stats = m_Device.GetFrameStats().GetDrawStats();
     stats.calls += draws;
     stats.triangles += primitives;
     stats.primitives += primitives;

@@ -3,6 +3,7 @@
 #include "Runtime/GraphicsDevice/GLES20/DynamicVBOGLES20.h"
 
 #include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/MemoryManager.h"
 #include "Runtime/GraphicsDevice/GLES20/GLES20DeviceCaps.h"
 #include "Runtime/GraphicsDevice/GLES20/RenderSurfaceGLES20.h"
 #include "Runtime/GraphicsDevice/GfxDisplaySurface.h"
@@ -623,6 +624,8 @@ void GfxDeviceGLES20::DeleteTexture(TextureID texture)
     const GLuint name = TextureIdMap::Find(texture);
     if (name == 0)
         return;
+    // Texture storage is recorded under the texture ID by the upload.
+    UnregisterExternalAllocation(reinterpret_cast<const void*>(static_cast<intptr_t>(texture)));
     g_GLES.DeleteTextures(1, &name);
     const int units = std::min(g_DeviceCaps.maxTextureImageUnits, kMaxSupportedTextureUnitsGLES);
     for (int unit = 0; unit < units; ++unit)
@@ -1000,6 +1003,5 @@ void DestroyGfxDeviceGLES20()
 std::string GetGPUUnsupportedReason()
 {
     // Every OpenGL ES 2.0 device can run the engine.
-    (void)GetGfxDevicePtr();
     return std::string();
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class GfxDisplaySurface;
@@ -154,7 +155,7 @@ public:
     void PresentFrame() override;
     bool IsValidState() override { return true; }
     bool HandleInvalidState() override { return true; }
-    void ResetFrameStats() override {}
+    void ResetFrameStats() override { m_Stats.ClearDrawStats(); }
     bool IsInsideFrame() const override { return m_InsideFrame; }
     void FinishRendering() override;
     bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba) override;

@@ -7,7 +7,6 @@
 #include "Runtime/GraphicsDevice/GLES20/VBOGLES20.h"
 #include "Runtime/GraphicsDevice/GLES20/VertexAttribsGLES20.h"
 #include "Runtime/GraphicsDevice/GfxDeviceDrawing.h"
-#include "Runtime/GraphicsDevice/TexEnvData.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,7 +37,7 @@ void DrawStateGLES20::Reset()
         std::fill(color, color + 4, -1.0f);
     specularExponent = -1.0f;
     lightCount = 0;
-    std::fill(lightTypes, lightTypes + 4, kLightTypeDirectional);
+    std::fill(lightTypes, lightTypes + 4, kLightDirectional);
     primitiveType = 0;
     activeProgram = nullptr;
     activeParameters = nullptr;
@@ -134,7 +133,7 @@ void GfxDeviceGLES20::SetTextureCombinersThreadable(const GfxTextureCombiners& c
     m_State.textureCount = count;
     for (int stage = 0; stage < count; ++stage)
     {
-        ApplyTexEnvData(*this, stage, stage, environments[stage]);
+        ApplyTexEnvData(stage, stage, environments[stage]);
         TextureUnitStateGLES2& unit = m_State.textures[stage];
         std::copy(colors[stage], colors[stage] + 4, unit.color);
         unit.combColor = static_cast<int>(combiners.colorCombiners[stage]);
@@ -221,7 +220,7 @@ void GfxDeviceGLES20::PrepareDraw(bool immediateMode)
             for (int light = 0; light < m_Draw.lightCount; ++light)
             {
                 key.lightTypes |= (static_cast<uint32_t>(m_Draw.lightTypes[light]) & 0xF) << (4 * light);
-                key.allLightsDirectional = key.allLightsDirectional && m_Draw.lightTypes[light] == kLightTypeDirectional;
+                key.allLightsDirectional = key.allLightsDirectional && m_Draw.lightTypes[light] == kLightDirectional;
             }
             key.separateSpecular = m_Draw.separateSpecular;
             switch (m_Draw.colorMaterialMode)
@@ -415,10 +414,11 @@ void GfxDeviceGLES20::ImmediateEnd()
     }
     if (primitives >= 0)
     {
-        m_Stats.calls += 1;
-        m_Stats.vertices += count;
-        m_Stats.primitives += primitives;
-        m_Stats.triangles += primitives;
+        GfxDeviceStats::DrawStats& stats = m_Stats.GetDrawStats();
+        stats.calls += 1;
+        stats.vertices += static_cast<uint32_t>(count);
+        stats.primitives += static_cast<uint32_t>(primitives);
+        stats.triangles += static_cast<uint32_t>(primitives);
     }
     g_GLES.BindBuffer(GL_ARRAY_BUFFER, 0);
     g_GLES.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);

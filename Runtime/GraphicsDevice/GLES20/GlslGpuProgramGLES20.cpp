@@ -6,7 +6,6 @@
 #include "Runtime/GraphicsDevice/GLES20/GLSLUtilitiesGLES20.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
-#include "Runtime/GraphicsDevice/TexEnvData.h"
 
 #include <cmath>
 #include <cstring>
@@ -62,13 +61,6 @@ void ComputeFogParams(int fogMode, float density, float start, float end, float 
         out[2] = -scale;
         out[3] = end * scale;
     }
-}
-
-void ApplyTexEnvData(GfxDevice& device, int unit, int samplerUnit, const TexEnvData& data)
-{
-    device.SetTexture(1, unit, samplerUnit, data.textureID, data.GetDimension(), data.mipBias);
-    if (unit < 8)
-        device.SetTextureTransform(unit, data.GetDimension(), data.GetTexGen(), data.IsIdentity(), data.matrix);
 }
 
 GlslGpuProgramGLES20::GlslGpuProgramGLES20(const char* text, CreateGpuProgramOutput& output)
@@ -383,7 +375,7 @@ int GlslGpuProgramGLES20::ApplyParameters(GpuProgramParameters& parameters, cons
                 return fogMode;
             TexEnvData data;
             memcpy(&data, at, sizeof(data));
-            ApplyTexEnvData(*device, param.index, param.index, data);
+            device->ApplyTexEnvData(param.index, param.index, data);
             at += sizeof(TexEnvData);
         }
 

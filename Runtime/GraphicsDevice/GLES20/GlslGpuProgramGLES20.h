@@ -51,12 +51,6 @@ private:
     bool m_FogFailed[4] = {false, false, false, false};
 };
 
-// Binds one texture environment: the texture on the unit, and for units 0-7 its matrix and
-// texture-coordinate generation.
-class GfxDevice;
-struct TexEnvData;
-void ApplyTexEnvData(GfxDevice& device, int unit, int samplerUnit, const TexEnvData& data);
-
 // The fog parameters the generated and patched shaders read: (density / sqrt(ln 2) scaled,
 // density / ln 2, and for linear fog the ramp's slope and offset).
 void ComputeFogParams(int fogMode, float density, float start, float end, float out[4]);

@@ -121,6 +121,14 @@ void BindSurfaceTexture(GfxDeviceGLES20& device, const RenderSurfaceBase& surfac
     device.SetTexture(kShaderFragment, 0, 0, surface.textureID, dimension, INFINITY);
 }
 
+void FreeSurfaceRecord(RenderSurfaceBase* surface)
+{
+    if (surface->isColor)
+        delete static_cast<RenderColorSurface*>(surface);
+    else
+        delete static_cast<RenderDepthSurface*>(surface);
+}
+
 void MakeDisplayActive(int colorCount)
 {
     s_ActiveColors[0] = &s_BackBufferColor;
@@ -395,10 +403,7 @@ void DestroyRenderSurfaceGLES20(GfxDeviceGLES20& device, RenderSurfaceHandle& ha
     }
     if (surface->renderbuffer != 0)
         g_GLES.DeleteRenderbuffers(1, &surface->renderbuffer);
-    if (surface->isColor)
-        delete static_cast<RenderColorSurface*>(surface);
-    else
-        delete static_cast<RenderDepthSurface*>(surface);
+    FreeSurfaceRecord(surface);
     handle.Reset();
 }
 
@@ -517,6 +522,55 @@ void GrabIntoRenderTextureGLES20(GfxDeviceGLES20& device, RenderSurfaceHandle co
     BindSurfaceTexture(device, *surface, kTexDim2D);
     g_GLES.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     g_GLES.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
+}
+
+namespace
+{
+void FillExternalSurface(GfxDeviceGLES20& device, RenderSurfaceBase& surface, GLuint texture, GLuint renderbuffer,
+                         int width, int height)
+{
+    if (surface.textureID == 0)
+        surface.textureID = device.CreateTextureID();
+    TextureIdMap::Insert(surface.textureID, texture);
+    surface.renderbuffer = renderbuffer;
+    surface.width = width;
+    surface.height = height;
+    surface.samples = 1;
+    surface.flags = 0;
+    surface.backBuffer = false;
+    surface.discardPending = false;
+    surface.clearPending = false;
+}
+} // namespace
+
+RenderColorSurface* CreateExternalColorSurfaceGLES20(GfxDeviceGLES20& device, RenderColorSurface* record,
+                                                     GLuint texture, GLuint renderbuffer, int width, int height,
+                                                     bool is32Bit)
+{
+    RenderColorSurface* surface = record != nullptr ? record : new RenderColorSurface();
+    FillExternalSurface(device, *surface, texture, renderbuffer, width, height);
+    surface->isColor = true;
+    surface->format = is32Bit ? kRTFormatARGB32 : kRTFormatRGB565;
+    surface->dimension = kTexDim2D;
+    return surface;
+}
+
+RenderDepthSurface* CreateExternalDepthSurfaceGLES20(GfxDeviceGLES20& device, RenderDepthSurface* record,
+                                                     GLuint texture, GLuint renderbuffer, int width, int height,
+                                                     bool stencil)
+{
+    RenderDepthSurface* surface = record != nullptr ? record : new RenderDepthSurface();
+    FillExternalSurface(device, *surface, texture, renderbuffer, width, height);
+    surface->isColor = false;
+    surface->depthFormat = stencil ? kDepthFormat24 : kDepthFormat16;
+    surface->stencil = stencil;
+    return surface;
+}
+
+void DestroyExternalSurfaceGLES20(RenderSurfaceBase* surface)
+{
+    if (surface != nullptr)
+        FreeSurfaceRecord(surface);
 }
 
 RenderSurfaceBase* GetActiveColorSurfaceGLES20()

@@ -32,6 +32,20 @@ void ResolveColorSurfaceGLES20(GfxDeviceGLES20& device, RenderSurfaceHandle sour
 void GrabIntoRenderTextureGLES20(GfxDeviceGLES20& device, RenderSurfaceHandle color, int x, int y, int width,
                                  int height);
 
+// Surfaces over GL objects the host made (its own display buffers, say): the record given is
+// filled in place, or a new one made (owned by the caller, freed with
+// DestroyExternalSurfaceGLES20). The texture is registered under the record's texture ID (a new
+// ID when it has none), replacing what the ID named. A colour surface is of format 0 when
+// `is32Bit`, else 4; a depth surface of depth format 2 with `stencil`, else 1. No GL storage is
+// made, and destroying one frees the record only.
+RenderColorSurface* CreateExternalColorSurfaceGLES20(GfxDeviceGLES20& device, RenderColorSurface* record,
+                                                     GLuint texture, GLuint renderbuffer, int width, int height,
+                                                     bool is32Bit);
+RenderDepthSurface* CreateExternalDepthSurfaceGLES20(GfxDeviceGLES20& device, RenderDepthSurface* record,
+                                                     GLuint texture, GLuint renderbuffer, int width, int height,
+                                                     bool stencil);
+void DestroyExternalSurfaceGLES20(RenderSurfaceBase* surface);
+
 RenderSurfaceBase* GetActiveColorSurfaceGLES20();
 RenderSurfaceBase* GetActiveDepthSurfaceGLES20();
 // False only for a depth-format colour target (its colour writes go nowhere).

@@ -135,8 +135,8 @@ void GLES2VBO::UpdateVertexBuffers(bool recreate)
                 g_GLES.BufferData(GL_ARRAY_BUFFER, m_CPUDataSize, m_CPUData.data(), m_VertexUsage);
             else
                 g_GLES.BufferSubData(GL_ARRAY_BUFFER, 0, m_CPUDataSize, m_CPUData.data());
-            m_Device.GetFrameStats().vboUploads += 1;
-            m_Device.GetFrameStats().vboUploadBytes += static_cast<int>(m_CPUDataSize);
+            m_Device.GetFrameStats().GetDrawStats().vboUploads += 1;
+            m_Device.GetFrameStats().GetDrawStats().vboUploadBytes += m_CPUDataSize;
         }
         bool keepsCopy = false;
         for (int stream = 0; stream < kMaxVertexStreams; ++stream)
@@ -174,8 +174,8 @@ void GLES2VBO::UpdateIndexBuffer()
     g_GLES.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
     g_GLES.BufferData(GL_ELEMENT_ARRAY_BUFFER, bytes, m_IndexData.empty() ? nullptr : m_IndexData.data(), m_IndexUsage);
     g_GLES.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    m_Device.GetFrameStats().ibUploads += 1;
-    m_Device.GetFrameStats().ibUploadBytes += static_cast<int>(bytes);
+    m_Device.GetFrameStats().GetDrawStats().ibUploads += 1;
+    m_Device.GetFrameStats().GetDrawStats().ibUploadBytes += bytes;
     m_IndexBufferSize = bytes;
     m_UsesIndexBuffer = true;
     m_HadIndexBuffer = true;
@@ -252,7 +252,7 @@ void GLES2VBO::DrawCore(const VertexChannelMap& channels, const void* indices, u
     m_Device.SetCurrentPrimitiveType(topology);
     m_Device.PrepareDraw(false);
     g_GLES.DrawElements(GetGLPrimitive(topology), static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT, indices);
-    GfxDrawStats& stats = m_Device.GetFrameStats();
+    GfxDeviceStats::DrawStats& stats = m_Device.GetFrameStats().GetDrawStats();
     stats.calls += 1;
     const int primitives = topology == kTopologyQuads ? static_cast<int>(indexCount) / 3
                                                       : GetPrimitiveCount(static_cast<int>(indexCount), topology);

@@ -70,9 +70,9 @@ protected:
     std::pair<std::vector<Pixel>, int> Frame(const std::function<void()>& draw)
     {
         ResetDrawingState();
-        device->GetFrameStats().Reset();
+        ClearStats();
         draw();
-        return {ReadPixels(0, 0, kWidth, kHeight), device->GetFrameStats().calls};
+        return {ReadPixels(0, 0, kWidth, kHeight), Stats().calls};
     }
 
     void DrawUnbatched(int topology, const std::vector<uint16_t>& indices)
@@ -122,8 +122,8 @@ TEST_F(BatchingTest, DynamicBatchesDrawTheSamePixelsAsSeparateDrawsInOneCall)
         });
         EXPECT_EQ(unbatchedCalls, kObjects);
         EXPECT_EQ(batchedCalls, 1) << "topology " << topology;
-        EXPECT_EQ(device->GetFrameStats().batchedCalls, kObjects);
-        EXPECT_EQ(device->GetFrameStats().batchedTriangles, 2 * kObjects + (topology == kTopologyTriangleStrip ? 4 * (kObjects - 1) : 0));
+        EXPECT_EQ(Stats().batchedCalls, kObjects);
+        EXPECT_EQ(Stats().batchedTriangles, 2 * kObjects + (topology == kTopologyTriangleStrip ? 4 * (kObjects - 1) : 0));
         EXPECT_EQ(batched, unbatched) << "topology " << topology;
         EXPECT_NE(unbatched[0], (Pixel{0, 0, 0, 0}));
     }
@@ -165,8 +165,8 @@ TEST_F(BatchingTest, StaticBatchesDrawTheSamePixelsAsTheirSubMeshesInOneCall)
     });
     EXPECT_EQ(separateCalls, kObjects);
     EXPECT_EQ(batchedCalls, 1);
-    EXPECT_EQ(device->GetFrameStats().batchedTriangles, 2 * kObjects);
-    EXPECT_EQ(device->GetFrameStats().batchedVertices, 4 * kObjects);
+    EXPECT_EQ(Stats().batchedTriangles, 2 * kObjects);
+    EXPECT_EQ(Stats().batchedVertices, 4 * kObjects);
     EXPECT_EQ(batched, separate);
     device->DeleteVBO(vbo);
 }
@@ -177,14 +177,14 @@ TEST_F(BatchingTest, QuadMeshesAreRebasedAndAFullBatchRefusesMore)
     ASSERT_TRUE(device->BeginDynamicBatching(Map(), kChannels, 8, 8, kTopologyQuads));
     const std::vector<uint16_t> quad = {0, 1, 2, 3};
     const uint16_t* indexData = quad.data();
-    device->GetFrameStats().Reset();
+    ClearStats();
     device->DynamicBatchMesh(Placement(0).m_Data, MeshData(meshes[0]), 0, 4, &indexData, 0, 4);
     device->DynamicBatchMesh(Placement(1).m_Data, MeshData(meshes[1]), 0, 4, &indexData, 0, 4);
     device->EndDynamicBatching(0);
-    EXPECT_EQ(device->GetFrameStats().batchedTriangles, 4) << "2 quads give 12 indices";
+    EXPECT_EQ(Stats().batchedTriangles, 4) << "2 quads give 12 indices";
     // Pixel (2, 0) lies in the second quad only: drawn in its colour through its rebased indices.
     EXPECT_EQ(ReadPixel(2, 0), (Pixel{44, 250, 128, 255}));
-    EXPECT_EQ(device->GetFrameStats().triangles, 4);
+    EXPECT_EQ(Stats().triangles, 4);
 
     LogCapture log;
     ASSERT_TRUE(device->BeginDynamicBatching(Map(), kChannels, 4, 6, kTopologyTriangles));

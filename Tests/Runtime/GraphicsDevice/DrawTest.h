@@ -4,7 +4,6 @@
 #include "Runtime/GraphicsDevice/GLES20/FixedFunctionProgramGLES20.h"
 #include "Runtime/GraphicsDevice/GLES20/VBOGLES20.h"
 #include "Runtime/GraphicsDevice/GfxDeviceDrawing.h"
-#include "Runtime/GraphicsDevice/TexEnvData.h"
 #include "Tests/Runtime/GraphicsDevice/GLES20DeviceTest.h"
 
 #include <cmath>
@@ -42,6 +41,19 @@ protected:
         const float black[4] = {0, 0, 0, 0};
         device->Clear(kClearAll, black, 1.0f, 0);
     }
+
+    // The frame's draw counters, as signed numbers for comparisons.
+    struct DrawCounts
+    {
+        int calls, triangles, primitives, vertices, batches, batchedCalls, batchedTriangles, batchedVertices;
+    };
+    DrawCounts Stats() const
+    {
+        const GfxDeviceStats::DrawStats& s = device->GetFrameStats().GetDrawStats();
+        return {int(s.calls),   int(s.triangles),    int(s.primitives),       int(s.vertices),
+                int(s.batches), int(s.batchedCalls), int(s.batchedTriangles), int(s.batchedVertices)};
+    }
+    void ClearStats() { device->GetFrameStats().ClearDrawStats(); }
 
     // 0-255 from a computed colour the way the framebuffer stores it.
     static uint8_t ToByte(float value)
@@ -98,7 +110,7 @@ protected:
     {
         TexEnvData data{};
         data.textureID = texture;
-        data.flags = TexEnvData::MakeFlags(kTexDim2D, 0, true);
+        data.packed = kTexDim2D | 0x100; // 2D, no coordinate generation, identity matrix
         const Matrix4x4f identity;
         memcpy(data.matrix, identity.m_Data, sizeof(data.matrix));
         return data;

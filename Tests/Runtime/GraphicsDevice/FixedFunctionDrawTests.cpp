@@ -105,7 +105,7 @@ TEST_F(FixedFunctionDrawTest, LightsOfEveryKindLightTheQuadAsComputedHere)
         int type;
         float spotAngle;
     };
-    for (const Case c : {Case{"directional", kLightTypeDirectional, 0.0f}, Case{"point", 2, 0.0f},
+    for (const Case c : {Case{"directional", kLightDirectional, 0.0f}, Case{"point", 2, 0.0f},
                          Case{"spot", 0, 60.0f}})
     {
         ResetDrawingState();
@@ -117,7 +117,7 @@ TEST_F(FixedFunctionDrawTest, LightsOfEveryKindLightTheQuadAsComputedHere)
         device->SetMaterial(a, d, s, e, 0.5f);
         const float m[4] = {modelAmbient.r, modelAmbient.g, modelAmbient.b, modelAmbient.a};
         device->SetAmbient(m);
-        GfxVertexLight light = c.type == kLightTypeDirectional ? Light(c.type, 0.0f, -0.6f, -0.8f, lightColor)
+        GfxVertexLight light = c.type == kLightDirectional ? Light(c.type, 0.0f, -0.6f, -0.8f, lightColor)
                                                                : Light(c.type, position[0], position[1], position[2], lightColor);
         light.spotAngle = c.spotAngle;
         // Aimed a little away from the quad, so that the cone's edge attenuates it.
@@ -133,7 +133,7 @@ TEST_F(FixedFunctionDrawTest, LightsOfEveryKindLightTheQuadAsComputedHere)
         auto shade = [&](float x, float y, float out[3]) {
             float toLight[3] = {0.0f, 0.6f, 0.8f};
             float attenuation = 1.0f;
-            if (c.type != kLightTypeDirectional)
+            if (c.type != kLightDirectional)
             {
                 const float v[3] = {position[0] - x, position[1] - y, position[2]};
                 const float distSqr = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];

@@ -276,3 +276,47 @@ TEST_F(GLES20SurfaceTest, DefaultFormatsComeFromTheActiveTarget)
     EXPECT_FALSE(device->IsRenderTargetSizeSupported(16385, 1));
     EXPECT_FALSE(device->IsRenderTargetSizeSupported(-1, 1));
 }
+
+TEST_F(GLES20SurfaceTest, SurfacesOverTheHostsOwnBuffersDrawIntoThemAndFreeOnlyTheirRecords)
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 8, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    GLuint depthBuffer = 0;
+    glGenRenderbuffers(1, &depthBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, 8, 4);
+    device->InvalidateState();
+
+    RenderColorSurface* color = CreateExternalColorSurfaceGLES20(*device, nullptr, texture, 0, 8, 4, true);
+    RenderDepthSurface* depth = CreateExternalDepthSurfaceGLES20(*device, nullptr, 0, depthBuffer, 8, 4, true);
+    EXPECT_EQ(color->format, kRTFormatARGB32);
+    EXPECT_EQ(TextureIdMap::Find(color->textureID), texture);
+    EXPECT_EQ(depth->depthFormat, kDepthFormat24);
+    device->SetRenderTarget(RenderSurfaceHandle(color), RenderSurfaceHandle(depth));
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    EXPECT_EQ(GetInteger(GL_STENCIL_BITS), 8);
+    const float yellow[4] = {1, 1, 0, 1};
+    device->Clear(kClearAll, yellow, 1.0f, 0);
+    EXPECT_TRUE(AllAre(ReadPixels(0, 0, 8, 4), (Pixel{255, 255, 0, 255})));
+    BindDisplay();
+
+    // A record filled again keeps its texture ID and names the new texture; a 16-bit one is 565.
+    const TextureID id = color->textureID;
+    GLuint other = 0;
+    glGenTextures(1, &other);
+    EXPECT_EQ(CreateExternalColorSurfaceGLES20(*device, color, other, 0, 8, 4, false), color);
+    EXPECT_EQ(color->textureID, id);
+    EXPECT_EQ(color->format, kRTFormatRGB565);
+    EXPECT_EQ(TextureIdMap::Find(id), other);
+
+    DestroyExternalSurfaceGLES20(color);
+    DestroyExternalSurfaceGLES20(depth);
+    EXPECT_TRUE(glIsTexture(texture));
+    EXPECT_TRUE(glIsRenderbuffer(depthBuffer));
+    TextureIdMap::Erase(id);
+    glDeleteTextures(1, &texture);
+    glDeleteTextures(1, &other);
+    glDeleteRenderbuffers(1, &depthBuffer);
+}

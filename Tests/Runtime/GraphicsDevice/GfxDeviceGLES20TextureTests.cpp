@@ -1,3 +1,4 @@
+#include "Runtime/Core/MemoryManager.h"
 #include "Runtime/GraphicsDevice/GLES20/GLESCallCounter.h"
 #include "Runtime/GraphicsDevice/NullGfxDevice.h"
 #include "Runtime/GraphicsDevice/TextureIdMap.h"
@@ -119,9 +120,18 @@ TEST_F(GLES20TextureTest, SamplerStateFollowsFilterWrapMipmapsAndTheAnisotropyLi
 TEST_F(GLES20TextureTest, DeletingATextureResetsEveryUnitHoldingIt)
 {
     const TextureID texture = MakeTexture();
+    const void* storageKey = reinterpret_cast<const void*>(static_cast<intptr_t>(texture));
+    RegisterExternalAllocation(storageKey, 16, nullptr, __FILE__, __LINE__); // as an upload records it
     device->SetTexture(kFragment, 0, 0, texture, kTexDim2D, 0.0f);
     device->SetTexture(kFragment, 2, 2, texture, kTexDim2D, 0.0f);
     device->DeleteTexture(texture);
+    {
+        // Its storage record went with it: recording it again is no double registration.
+        LogCapture log;
+        RegisterExternalAllocation(storageKey, 16, nullptr, __FILE__, __LINE__);
+        EXPECT_TRUE(log.Messages().empty()) << log.AllMessages();
+        UnregisterExternalAllocation(storageKey);
+    }
     EXPECT_EQ(TextureIdMap::Find(texture), 0u);
     EXPECT_EQ(device->GetState().textures[0].texID, -1);
     EXPECT_EQ(device->GetState().textures[2].texID, -1);
@@ -165,4 +175,28 @@ TEST_F(GLES20TextureTest, TextureTransformsRecordTexGenNeedsAndProjection)
     EXPECT_FALSE(device->GetState().textures[0].isProjected);
     EXPECT_TRUE(device->GetState().textures[0].textureMatrix.IsIdentity());
     EXPECT_FALSE(device->TexGenUsesPositionsOnAnyUnit());
+}
+
+TEST_F(GLES20TextureTest, ATextureEnvironmentBindsItsTextureAndItsCoordinateGeneration)
+{
+    const TextureID texture = MakeTexture();
+    TexEnvData data{};
+    data.textureID = texture;
+    data.packed = kTexDim2D | (kTexGenSphereMap << 4); // matrix not identity
+    Matrix4x4f matrix;
+    matrix[12] = 0.5f;
+    std::copy(matrix.m_Data, matrix.m_Data + 16, data.matrix);
+    device->ApplyTexEnvData(3, 3, data);
+    const TextureUnitStateGLES2& unit = device->GetState().textures[3];
+    EXPECT_EQ(unit.texID, static_cast<int>(TextureIdMap::Find(texture)));
+    EXPECT_EQ(unit.texDim, kTexDim2D);
+    EXPECT_EQ(unit.texGen, kTexGenSphereMap);
+    EXPECT_FALSE(unit.identityMatrix);
+    EXPECT_EQ(unit.textureMatrix[12], 0.5f);
+    EXPECT_TRUE(device->TexGenNeedsNormals(3));
+
+    data.packed = kTexDim2D | 0x100; // identity: the matrix given is ignored
+    device->ApplyTexEnvData(3, 3, data);
+    EXPECT_TRUE(device->GetState().textures[3].textureMatrix.IsIdentity());
+    EXPECT_FALSE(device->TexGenNeedsNormals(3));
 }

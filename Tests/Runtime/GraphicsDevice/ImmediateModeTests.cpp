@@ -21,13 +21,13 @@ TEST_F(ImmediateModeTest, LongListsAreDrawnInPiecesAtTheirPrimitiveBoundaries)
     };
     for (const Case& c : cases)
     {
-        device->GetFrameStats().Reset();
+        ClearStats();
         GLESCallCounter counter;
         device->ImmediateBegin(c.mode);
         for (int i = 0; i < c.vertices; ++i)
             device->ImmediateVertex(static_cast<float>(i % 3) * 0.1f, static_cast<float>(i % 2) * 0.1f, 0);
         device->ImmediateEnd();
-        const GfxDrawStats& stats = device->GetFrameStats();
+        const DrawCounts stats = Stats();
         EXPECT_EQ(stats.calls, static_cast<int>(c.pieces.size())) << "mode " << c.mode;
         EXPECT_EQ(stats.vertices, c.vertices);
         int primitives = 0;
@@ -72,15 +72,15 @@ TEST_F(ImmediateModeTest, ColoursClampAndInvalidUnitsAreRefused)
 
 TEST_F(ImmediateModeTest, ShapesDrawABoxAndASphereAndRefuseOthers)
 {
-    device->GetFrameStats().Reset();
+    ClearStats();
     const float white[4] = {1, 1, 1, 1};
     device->SetColor(white);
     device->ImmediateShape(0, 0, 0, 0.5f, 0);
-    EXPECT_EQ(device->GetFrameStats().vertices, 24);
+    EXPECT_EQ(Stats().vertices, 24);
     EXPECT_EQ(ReadPixel(8, 4), (Pixel{255, 255, 255, 255}));
     device->ImmediateShape(0, 0, 0, 0.5f, 1);
-    EXPECT_EQ(device->GetFrameStats().vertices, 24 + 108);
-    EXPECT_EQ(device->GetFrameStats().calls, 2);
+    EXPECT_EQ(Stats().vertices, 24 + 108);
+    EXPECT_EQ(Stats().calls, 2);
 
     LogCapture log;
     GLESCallCounter counter;

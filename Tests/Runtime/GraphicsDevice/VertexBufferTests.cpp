@@ -281,12 +281,12 @@ TEST_P(VertexBufferTest, AQuadsChunkAboveTheSharedIndicesIsDrawnInPieces)
         memcpy(out + 4 * q, corners, sizeof(corners));
     }
     dynamic.ReleaseChunk(kQuads * 4, 0);
-    device->GetFrameStats().Reset();
+    ClearStats();
     dynamic.DrawChunk(DefaultMap(channels));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_EQ(ReadPixel(8, 4), (Pixel{0, 255, 0, 255}));
-    EXPECT_EQ(device->GetFrameStats().calls, 2);
-    EXPECT_EQ(device->GetFrameStats().triangles, static_cast<int>(kQuads * 2));
+    EXPECT_EQ(Stats().calls, 2);
+    EXPECT_EQ(Stats().triangles, static_cast<int>(kQuads * 2));
 }
 
 TEST_P(VertexBufferTest, ChunksWithNothingWrittenDrawNothing)
@@ -316,10 +316,10 @@ TEST_F(DrawTest, ChunkStatisticsAndRingsFollowTheirRules)
     ASSERT_TRUE(dynamic.GetChunk(channels, 400, 0, kDrawQuads, &vertices, &indices));
     memset(vertices, 0, 400 * 16);
     dynamic.ReleaseChunk(400, 0);
-    device->GetFrameStats().Reset();
+    ClearStats();
     dynamic.DrawChunk(DefaultMap(channels));
-    EXPECT_EQ(device->GetFrameStats().triangles, 200);
-    EXPECT_EQ(device->GetFrameStats().vertices, 400);
+    EXPECT_EQ(Stats().triangles, 200);
+    EXPECT_EQ(Stats().vertices, 400);
 
     const int start = dynamic.GetRing(0)->GetNextIndex();
     for (int i = 0; i < 32; ++i)
@@ -342,16 +342,16 @@ TEST_F(DrawTest, MeshBufferEdgeCases)
     OwnedVertices owned = MakeVertexData(kLayouts[0], vertices);
     vbo->UpdateVertexData(owned.data);
     vbo->UpdateIndexData({indices.data(), 32});
-    device->GetFrameStats().Reset();
+    ClearStats();
     vbo->DrawVBO(DefaultMap(kLayouts[0].channels), 0, 32, kTopologyQuads, 0, 32);
-    EXPECT_EQ(device->GetFrameStats().triangles, 16);
+    EXPECT_EQ(Stats().triangles, 16);
 
     // A range outside the indices is refused, not read.
     {
         LogCapture log;
-        device->GetFrameStats().Reset();
+        ClearStats();
         vbo->DrawVBO(DefaultMap(kLayouts[0].channels), 40, 32, kTopologyTriangles, 0, 32);
-        EXPECT_EQ(device->GetFrameStats().calls, 0);
+        EXPECT_EQ(Stats().calls, 0);
         EXPECT_EQ(log.Messages().size(), 1u);
     }
 
