@@ -1,5 +1,5 @@
 #include "Classes/HostApplication.h"
-#include "Classes/HostClearDevice.h"
+#include "Classes/HostDisplay.h"
 #include "Runtime/Loading/ScreenManager.h"
 #include "Tests/Support/LogCapture.h"
 
