@@ -6,6 +6,7 @@
 #include "Runtime/Rendering/RenderingModule.h"
 #include "Runtime/Scene/SceneModule.h"
 #include "Runtime/Shading/ShadingModule.h"
+#include "Runtime/Textures/TexturesModule.h"
 
 namespace
 {
@@ -16,6 +17,7 @@ using ModuleRegistration = void (*)();
 constexpr ModuleRegistration kModuleRegistrations[] = {
     RegisterMonoModule,
     RegisterGraphicsDeviceModule,
+    RegisterTexturesModule,
     RegisterShadingModule,
     RegisterRenderingModule,
     RegisterSceneModule,

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/GraphicsDevice/HalfFloat.h"
 #include "Runtime/Loading/BinaryReadTransfer.h"
 #include "Runtime/Loading/BinaryWriteTransfer.h"
 #include "Runtime/Loading/PPtrRemapTransfer.h"
@@ -288,34 +289,6 @@ template void VertexData::Transfer(BinaryReadTransfer&);
 template void VertexData::Transfer(BinaryWriteTransfer&);
 template void VertexData::Transfer(PPtrRemapTransfer&);
 template void VertexData::Transfer(TypeTreeTransfer&);
-
-float HalfToFloat(uint16_t half)
-{
-    const uint32_t sign = uint32_t(half & 0x8000u) << 16;
-    const uint32_t exponent = (half >> 10) & 0x1Fu;
-    uint32_t mantissa = half & 0x3FFu;
-    uint32_t bits;
-    if (exponent == 0x1F)
-        bits = sign | 0x7F800000u | (mantissa << 13);
-    else if (exponent != 0)
-        bits = sign | ((exponent + 112) << 23) | (mantissa << 13);
-    else if (mantissa == 0)
-        bits = sign;
-    else
-    {
-        // Subnormal: shift the leading one into the implicit bit.
-        int e = 113;
-        while ((mantissa & 0x400u) == 0)
-        {
-            mantissa <<= 1;
-            --e;
-        }
-        bits = sign | (uint32_t(e) << 23) | ((mantissa & 0x3FFu) << 13);
-    }
-    float value;
-    memcpy(&value, &bits, 4);
-    return value;
-}
 
 void CopyChannels(uint32_t vertexCount, uint32_t channelMask, const StreamInfo* sourceStreams,
                   const ChannelInfo* sourceChannels, const uint8_t* sourceBuffer, const StreamInfo* destinationStreams,

@@ -210,8 +210,6 @@ void CopyChannels(uint32_t vertexCount, uint32_t channelMask, const StreamInfo* 
 void CopyChannelsBetween(uint32_t vertexCount, uint32_t channelMask, const VertexData& source,
                          VertexData& destination);
 
-float HalfToFloat(uint16_t half);
-
 // Dynamic batching: each vertex written tightly packed in channel order, position (M x p),
 // normal (M's 3x3 divided by its first column's length), colour, UV0, UV1, tangent (as the
 // normal, w copied). Cursors of absent channels are null; the position must be present.

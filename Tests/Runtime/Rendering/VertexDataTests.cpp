@@ -1,6 +1,7 @@
 #include "Runtime/Rendering/VertexData.h"
 
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/GraphicsDevice/HalfFloat.h"
 #include "Tests/Runtime/Loading/TransferTestSupport.h"
 
 #include <gtest/gtest.h>
