@@ -171,7 +171,7 @@ TEST(VertexDataTest, TransferRecomputesTheLayoutAndDefaultsWithoutStreams)
 TEST(VertexDataTest, TransformVerticesWritesPackedChannelsWithUnscaledNormals)
 {
     VertexData data;
-    data.Resize(1, 0x2F, kSkinnedVertexStreamLayout, GetVertexChannelFormatTable(0));
+    data.Resize(1, kAllVertexChannelsMask, kSkinnedVertexStreamLayout, GetVertexChannelFormatTable(0));
     data.GetPositions()[0] = Vector3f(1, 2, 3);
     data.GetNormals()[0] = Vector3f(0, 1, 0);
     data.GetColors()[0] = ColorRGBA32(1, 2, 3, 4);
