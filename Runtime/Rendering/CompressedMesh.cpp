@@ -15,6 +15,10 @@ struct LevelBits
 };
 const LevelBits kLevelBits[3] = {{20, 16, 8, 8}, {16, 10, 8, 8}, {10, 8, 6, 6}};
 
+// Limits on what a record may ask to allocate.
+constexpr size_t kMaxCompressedIndexCount = size_t(1) << 24;
+constexpr size_t kMaxCompressedBindPoseCount = 65536;
+
 // (x, y) with a sign for z, rebuilt on the unit sphere; x and y are rescaled when they leave it.
 Vector3f RebuildUnitVector(float x, float y, bool positiveZ)
 {
@@ -160,6 +164,20 @@ bool CompressedMesh::Validate(std::string& problem) const
         problem = std::string("the compressed ") + what + " do not match the vertex count";
         return false;
     };
+    // A stream of bit size 0 holds its items in no bytes at all, so item counts are bounded by
+    // what a mesh can hold rather than by the data.
+    if (m_Triangles.GetItemCount() > kMaxCompressedIndexCount)
+    {
+        problem = "the compressed mesh holds more indices than a mesh can hold";
+        return false;
+    }
+    if (m_Weights.GetItemCount() > 4 * n || m_BoneIndices.GetItemCount() > 4 * n)
+        return mismatch("bone weights");
+    if (m_BindPoses.GetItemCount() > 16 * kMaxCompressedBindPoseCount)
+    {
+        problem = "the compressed mesh holds more bind poses than a mesh can hold";
+        return false;
+    }
     if (!m_Normals.IsEmpty() && (m_Normals.GetItemCount() != 2 * n || m_NormalSigns.GetItemCount() != n))
         return mismatch("normals");
     if (!m_Tangents.IsEmpty() && (m_Tangents.GetItemCount() != 2 * n || m_TangentSigns.GetItemCount() != 2 * n))
