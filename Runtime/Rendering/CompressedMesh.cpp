@@ -16,6 +16,7 @@ struct LevelBits
 const LevelBits kLevelBits[3] = {{20, 16, 8, 8}, {16, 10, 8, 8}, {10, 8, 6, 6}};
 
 // Limits on what a record may ask to allocate.
+constexpr size_t kMaxCompressedVertexCount = size_t(1) << 22;
 constexpr size_t kMaxCompressedIndexCount = size_t(1) << 24;
 constexpr size_t kMaxCompressedBindPoseCount = 65536;
 
@@ -155,9 +156,9 @@ bool CompressedMesh::Validate(std::string& problem) const
             return false;
         }
     const size_t n = m_Vertices.GetItemCount() / 3;
-    if (n > kMaxMeshVertexCount)
+    if (n > kMaxCompressedVertexCount)
     {
-        problem = "the compressed mesh holds more than 65535 vertices";
+        problem = "the compressed mesh holds more vertices than a mesh can hold";
         return false;
     }
     auto mismatch = [&](const char* what) {

@@ -306,12 +306,6 @@ bool Mesh::ValidateData(std::string& problem) const
 {
     char text[256];
     const uint32_t vertexCount = m_VertexData.GetVertexCount();
-    if (vertexCount > kMaxMeshVertexCount)
-    {
-        snprintf(text, sizeof(text), "it has %u vertices, more than 65535", vertexCount);
-        problem = text;
-        return false;
-    }
     if (!m_VertexData.IsLayoutInsideData())
     {
         snprintf(text, sizeof(text), "its vertex data holds %u bytes, too few for %u vertices of its channel layout",

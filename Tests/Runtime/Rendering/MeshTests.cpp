@@ -352,6 +352,16 @@ TEST_F(MeshTest, LoadedMeshThatDisagreesWithItselfIsReportedAndLeftEmpty)
         EXPECT_TRUE(read->GetIndexBuffer().empty());
         EXPECT_EQ(read->GetSubMeshCount(), 1u);
     }
+
+    // A read cut short keeps nothing of what it read.
+    std::vector<uint8_t> bytes = WriteObject(*NewQuad("Cut"));
+    bytes.resize(bytes.size() - 40);
+    Mesh* cut = NewMesh();
+    ObjectLog log;
+    EXPECT_FALSE(ReadObject(*cut, bytes));
+    EXPECT_EQ(cut->GetVertexCount(), 0u);
+    EXPECT_TRUE(cut->GetIndexBuffer().empty());
+    EXPECT_EQ(cut->GetSubMesh(0).indexCount, 0u);
 }
 
 TEST_F(MeshTest, CompressedMeshStoresOnlyThePackedFormAndDuplicatesExactly)
