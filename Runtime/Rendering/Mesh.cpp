@@ -17,6 +17,12 @@ namespace
 {
 MeshBufferHooks* s_BufferHooks = nullptr;
 
+// The i-th 16-bit little-endian index from a byte position.
+uint32_t IndexAt(const uint8_t* bytes, size_t i)
+{
+    return bytes[2 * i] | (uint32_t(bytes[2 * i + 1]) << 8);
+}
+
 AABB BoxOfMinMax(const Vector3f& smallest, const Vector3f& largest)
 {
     return AABB((smallest + largest) * 0.5F, (largest - smallest) * 0.5F);
@@ -335,7 +341,7 @@ bool Mesh::ValidateData(std::string& problem) const
     }
     for (size_t i = 0; i + 1 < m_IndexBuffer.size(); i += 2)
     {
-        const uint32_t index = m_IndexBuffer[i] | (uint32_t(m_IndexBuffer[i + 1]) << 8);
+        const uint32_t index = IndexAt(m_IndexBuffer.data(), i / 2);
         if (index >= vertexCount)
         {
             snprintf(text, sizeof(text), "index %u at position %zu is not below the vertex count %u", index, i / 2,
@@ -545,7 +551,7 @@ void Mesh::SetVertices(const Vector3f* positions, size_t count)
     if (count < oldCount)
     {
         for (size_t i = 0; i + 1 < m_IndexBuffer.size(); i += 2)
-            if ((m_IndexBuffer[i] | (uint32_t(m_IndexBuffer[i + 1]) << 8)) >= count)
+            if (IndexAt(m_IndexBuffer.data(), i / 2) >= count)
             {
                 VORTA_ERROR("Mesh.vertices is too small. The supplied vertex array has less vertices than are "
                             "referenced by the triangles array.");
@@ -778,7 +784,7 @@ void Mesh::UpdateSubMeshVertexRange(size_t subMesh)
     const uint8_t* bytes = m_IndexBuffer.data() + sub.firstByte;
     for (uint32_t i = 0; i < sub.indexCount; ++i)
     {
-        const uint32_t index = bytes[2 * i] | (uint32_t(bytes[2 * i + 1]) << 8);
+        const uint32_t index = IndexAt(bytes, i);
         smallest = std::min(smallest, index);
         largest = std::max(largest, index);
     }
@@ -794,7 +800,7 @@ void Mesh::RecalculateSubMeshBounds(size_t subMesh)
     const uint8_t* bytes = m_IndexBuffer.data() + sub.firstByte;
     for (uint32_t i = 0; positions.IsValid() && i < sub.indexCount; ++i)
     {
-        const uint32_t index = bytes[2 * i] | (uint32_t(bytes[2 * i + 1]) << 8);
+        const uint32_t index = IndexAt(bytes, i);
         if (index < GetVertexCount())
             box.Add(positions[index]);
     }
@@ -872,7 +878,7 @@ void Mesh::GetIndices(std::vector<uint32_t>& out, size_t subMesh) const
     const SubMesh& sub = m_SubMeshes[subMesh];
     const uint8_t* bytes = m_IndexBuffer.data() + sub.firstByte;
     for (uint32_t i = 0; i < sub.indexCount; ++i)
-        out.push_back(bytes[2 * i] | (uint32_t(bytes[2 * i + 1]) << 8));
+        out.push_back(IndexAt(bytes, i));
 }
 
 bool Mesh::GetTriangle(uint32_t triangle, uint32_t out[3]) const
