@@ -23,6 +23,7 @@ void RegisterNativeProbeInternalCalls();
 void RegisterBehaviourProbeInternalCalls();
 void RegisterLevelProbeInternalCalls();
 void RegisterShadingProbeInternalCalls();
+void RegisterLODGroupProbeInternalCalls();
 
 namespace
 {
@@ -95,6 +96,7 @@ int main(int argc, char** argv)
     AddModuleInternalCallRegistration(&RegisterBehaviourProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterLevelProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterShadingProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterLODGroupProbeInternalCalls);
     StartScriptingTestRuntime({"VortaEngine.dll", "", "VortaEngineTests.dll"});
     MonoImage* image = FindLoadedImage("VortaEngineTests.dll");
     if (image == nullptr || RegisterManagedTests(image) == 0)
