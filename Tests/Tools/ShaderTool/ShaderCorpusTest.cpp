@@ -1,4 +1,4 @@
-#include "ShadingTestSupport.h"
+#include "Tests/Runtime/Shading/ShadingTestSupport.h"
 
 #include "Runtime/Shading/Glyphon/Pass.h"
 #include "Runtime/Shading/Glyphon/Program.h"

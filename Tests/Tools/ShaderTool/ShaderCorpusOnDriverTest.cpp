@@ -2,7 +2,7 @@
 // driver: the record's driver-derived fields match what the driver offers, and the corpus's
 // "!!GLES" programs compile, link and draw on it. (Drawing through the engine's device waits for
 // its GPU programs; this draws with plain GL calls.)
-#include "ShadingTestSupport.h"
+#include "Tests/Runtime/Shading/ShadingTestSupport.h"
 
 #include "Platform/Host/HeadlessGLSurface.h"
 #include "Tools/ShaderTool/ShaderFileSet.h"
@@ -98,7 +98,7 @@ std::vector<std::string> VertexProgramTexts(const std::string& path)
     return texts;
 }
 
-class ShaderCorpusOnMesaTest : public ::testing::Test
+class ShaderCorpusOnDriverTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -111,7 +111,7 @@ protected:
     std::unique_ptr<HeadlessGLSurface> m_Surface;
 };
 
-TEST_F(ShaderCorpusOnMesaTest, TheTestRecordMatchesWhatTheDriverOffers)
+TEST_F(ShaderCorpusOnDriverTest, TheTestRecordMatchesWhatTheDriverOffers)
 {
     const std::string extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     const DeviceCapabilities caps = ShadingTest::GLES20Caps();
@@ -125,7 +125,7 @@ TEST_F(ShaderCorpusOnMesaTest, TheTestRecordMatchesWhatTheDriverOffers)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))).rfind("OpenGL ES 2.0", 0), 0u);
 }
 
-TEST_F(ShaderCorpusOnMesaTest, GlesProgramsCompileAndLinkOnTheDriver)
+TEST_F(ShaderCorpusOnDriverTest, GlesProgramsCompileAndLinkOnTheDriver)
 {
     int linked = 0;
     for (const auto& item : std::filesystem::directory_iterator(VORTA_SHADER_CORPUS))
@@ -144,7 +144,7 @@ TEST_F(ShaderCorpusOnMesaTest, GlesProgramsCompileAndLinkOnTheDriver)
     EXPECT_GE(linked, 4);
 }
 
-TEST_F(ShaderCorpusOnMesaTest, TheColoredInternalShaderDrawsItsVertexColours)
+TEST_F(ShaderCorpusOnDriverTest, TheColoredInternalShaderDrawsItsVertexColours)
 {
     const auto texts = VertexProgramTexts(std::string(VORTA_SHADER_CORPUS) + "/Internal-Colored.shader");
     ASSERT_EQ(texts.size(), 1u);
