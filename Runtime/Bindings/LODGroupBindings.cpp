@@ -36,12 +36,30 @@ Component* LODGroupOrRaise(MonoObject* const* self)
     return group;
 }
 
-ILODGroupModule* ModuleOrReport(const char* member)
+// The module's answer for a live group; without the module the absence is logged and the value
+// a new group has is given (a pending exception makes the value unused).
+template <class Result, class Call>
+Result Ask(MonoObject* self, const char* member, Result absent, Call call)
 {
+    Component* group = LODGroupOrRaise(&self);
+    if (group == nullptr)
+        return absent;
     ILODGroupModule* module = GetILODGroupModule();
     if (module == nullptr)
+    {
         VORTA_ERROR("LODGroup.%s: the level-of-detail module is not part of this player", member);
-    return module;
+        return absent;
+    }
+    return call(*module, *group);
+}
+
+template <class Call>
+void Tell(MonoObject* self, const char* member, Call call)
+{
+    Ask(self, member, 0, [&call](ILODGroupModule& module, Component& group) {
+        call(module, group);
+        return 0;
+    });
 }
 
 // Negative gives 0, above 1 (and NaN) gives 1.
@@ -97,90 +115,66 @@ bool ReadLODs(MonoArray* array, std::vector<LOD>& lods)
 
 void LODGroup_get_localReferencePoint(MonoObject* self, Vector3f* value)
 {
-    Component* group = LODGroupOrRaise(&self);
-    if (group == nullptr)
-        return;
-    ILODGroupModule* module = ModuleOrReport("localReferencePoint");
-    *value = module != nullptr ? module->GetLocalReferencePoint(*group) : Vector3f(0.0F, 0.0F, 0.0F);
+    *value = Ask(self, "localReferencePoint", Vector3f(0.0F, 0.0F, 0.0F),
+                 [](ILODGroupModule& module, Component& group) { return module.GetLocalReferencePoint(group); });
 }
 
 void LODGroup_set_localReferencePoint(MonoObject* self, const Vector3f* value)
 {
-    Component* group = LODGroupOrRaise(&self);
-    if (group == nullptr)
-        return;
-    if (ILODGroupModule* module = ModuleOrReport("localReferencePoint"))
-        module->SetLocalReferencePoint(*group, *value);
+    Tell(self, "localReferencePoint", [value](ILODGroupModule& module, Component& group) {
+        module.SetLocalReferencePoint(group, *value);
+    });
 }
 
 float LODGroup_get_size(MonoObject* self)
 {
-    Component* group = LODGroupOrRaise(&self);
-    if (group == nullptr)
-        return 0.0F;
-    ILODGroupModule* module = ModuleOrReport("size");
-    return module != nullptr ? module->GetSize(*group) : 1.0F;
+    return Ask(self, "size", 1.0F, [](ILODGroupModule& module, Component& group) { return module.GetSize(group); });
 }
 
 void LODGroup_set_size(MonoObject* self, float size)
 {
-    Component* group = LODGroupOrRaise(&self);
-    if (group == nullptr)
-        return;
-    if (ILODGroupModule* module = ModuleOrReport("size"))
-        module->SetSize(*group, size);
+    Tell(self, "size", [size](ILODGroupModule& module, Component& group) {
+        module.SetSize(group, size);
+    });
 }
 
 int LODGroup_get_lodCount(MonoObject* self)
 {
-    Component* group = LODGroupOrRaise(&self);
-    if (group == nullptr)
-        return 0;
-    ILODGroupModule* module = ModuleOrReport("lodCount");
-    return module != nullptr ? module->GetLODCount(*group) : 0;
+    return Ask(self, "lodCount", 0, [](ILODGroupModule& module, Component& group) { return module.GetLODCount(group); });
 }
 
 MonoBoolean LODGroup_get_enabled(MonoObject* self)
 {
-    Component* group = LODGroupOrRaise(&self);
-    if (group == nullptr)
-        return 0;
-    ILODGroupModule* module = ModuleOrReport("enabled");
-    return BoolToScriptingBool(module != nullptr ? module->GetEnabled(*group) : true);
+    return BoolToScriptingBool(
+        Ask(self, "enabled", true, [](ILODGroupModule& module, Component& group) { return module.GetEnabled(group); }));
 }
 
 void LODGroup_set_enabled(MonoObject* self, MonoBoolean enabled)
 {
-    Component* group = LODGroupOrRaise(&self);
-    if (group == nullptr)
-        return;
-    if (ILODGroupModule* module = ModuleOrReport("enabled"))
-        module->SetEnabled(*group, ScriptingBoolToBool(enabled));
+    Tell(self, "enabled", [enabled](ILODGroupModule& module, Component& group) {
+        module.SetEnabled(group, ScriptingBoolToBool(enabled));
+    });
 }
 
 void LODGroup_RecalculateBounds(MonoObject* self)
 {
-    Component* group = LODGroupOrRaise(&self);
-    if (group == nullptr)
-        return;
-    if (ILODGroupModule* module = ModuleOrReport("RecalculateBounds"))
-        module->RecalculateBounds(*group);
+    Tell(self, "RecalculateBounds", [](ILODGroupModule& module, Component& group) {
+        module.RecalculateBounds(group);
+    });
 }
 
 // A refused list leaves the group's previous levels.
 void LODGroup_SetLODS(MonoObject* self, MonoArray* array)
 {
-    Component* group = LODGroupOrRaise(&self);
-    if (group == nullptr)
+    if (LODGroupOrRaise(&self) == nullptr)
         return;
     std::vector<LOD> lods;
     if (!ReadLODs(array, lods))
         return;
-    if (ILODGroupModule* module = ModuleOrReport("SetLODS"))
-    {
-        module->SetLODs(*group, lods);
-        module->RecalculateBounds(*group);
-    }
+    Tell(self, "SetLODS", [&lods](ILODGroupModule& module, Component& group) {
+        module.SetLODs(group, lods);
+        module.RecalculateBounds(group);
+    });
 }
 
 // Without the module no group is registered with a LOD group manager, which the module itself
