@@ -21,6 +21,8 @@ void RegisterResourcesBindings();
 void RegisterDebugBindings();
 void RegisterGUIStyleBindings();
 void RegisterTimeBindings();
+void RegisterInputBindings();
+void RegisterPlayerPrefsBindings();
 void RegisterShaderBindings();
 
 namespace
@@ -47,6 +49,8 @@ void RegisterBindingInternalCalls()
     RegisterDebugBindings();
     RegisterGUIStyleBindings();
     RegisterTimeBindings();
+    RegisterInputBindings();
+    RegisterPlayerPrefsBindings();
     RegisterShaderBindings();
 }
 } // namespace

@@ -22,6 +22,9 @@
 void RegisterNativeProbeInternalCalls();
 void RegisterBehaviourProbeInternalCalls();
 void RegisterLevelProbeInternalCalls();
+void RegisterMessageProbeInternalCalls();
+void RegisterInputProbeInternalCalls();
+void RegisterPreferencesProbeInternalCalls();
 void RegisterShadingProbeInternalCalls();
 void RegisterLODGroupProbeInternalCalls();
 
@@ -95,6 +98,9 @@ int main(int argc, char** argv)
     AddModuleInternalCallRegistration(&RegisterNativeProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterBehaviourProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterLevelProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterMessageProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterInputProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterPreferencesProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterShadingProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterLODGroupProbeInternalCalls);
     StartScriptingTestRuntime({"VortaEngine.dll", "", "VortaEngineTests.dll"});
