@@ -61,9 +61,10 @@ namespace MathBench
                 result[i] = m.MultiplyPoint3x4(a[i]);
         }
 
-        // The floor the JIT sets for the addition loop: the same sums written field by field,
-        // and as plain float arrays of three times the length. The operator loop costs what
-        // these cost; the distance to the native loop is the JIT's code for any float loop.
+        // The addition without the operator: field by field (what is left without the copies
+        // of the operator's arguments and result, which the JIT makes through stack slots even
+        // when it inlines the operator) and over plain float arrays of three times the length
+        // (what any float loop costs under this JIT).
         public static void AddVectorsByFields()
         {
             Vector3[] a = s_A, b = s_B, result = s_Out;
