@@ -13,6 +13,7 @@ void RegisterGameObjectBindings();
 void RegisterTransformBindings();
 void RegisterMathBindings();
 void RegisterAnimationCurveBindings();
+void RegisterLODGroupBindings();
 void RegisterGradientBindings();
 void RegisterGizmoBindings();
 void RegisterLightProbeGroupBindings();
@@ -20,6 +21,8 @@ void RegisterResourcesBindings();
 void RegisterDebugBindings();
 void RegisterGUIStyleBindings();
 void RegisterTimeBindings();
+void RegisterInputBindings();
+void RegisterPlayerPrefsBindings();
 void RegisterShaderBindings();
 
 namespace
@@ -38,6 +41,7 @@ void RegisterBindingInternalCalls()
     RegisterApplicationBindings();
     RegisterMathBindings();
     RegisterAnimationCurveBindings();
+    RegisterLODGroupBindings();
     RegisterGradientBindings();
     RegisterGizmoBindings();
     RegisterLightProbeGroupBindings();
@@ -45,6 +49,8 @@ void RegisterBindingInternalCalls()
     RegisterDebugBindings();
     RegisterGUIStyleBindings();
     RegisterTimeBindings();
+    RegisterInputBindings();
+    RegisterPlayerPrefsBindings();
     RegisterShaderBindings();
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "Runtime/Mono/MonoModule.h"
 #include "Runtime/Scene/SceneModule.h"
 #include "Runtime/Shading/ShadingModule.h"
+#include "Runtime/Textures/TexturesModule.h"
 
 namespace
 {
@@ -15,6 +16,7 @@ using ModuleRegistration = void (*)();
 constexpr ModuleRegistration kModuleRegistrations[] = {
     RegisterMonoModule,
     RegisterGraphicsDeviceModule,
+    RegisterTexturesModule,
     RegisterShadingModule,
     RegisterSceneModule,
     RegisterBindingsModule,

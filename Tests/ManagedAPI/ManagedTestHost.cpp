@@ -22,7 +22,11 @@
 void RegisterNativeProbeInternalCalls();
 void RegisterBehaviourProbeInternalCalls();
 void RegisterLevelProbeInternalCalls();
+void RegisterMessageProbeInternalCalls();
+void RegisterInputProbeInternalCalls();
+void RegisterPreferencesProbeInternalCalls();
 void RegisterShadingProbeInternalCalls();
+void RegisterLODGroupProbeInternalCalls();
 
 namespace
 {
@@ -94,7 +98,11 @@ int main(int argc, char** argv)
     AddModuleInternalCallRegistration(&RegisterNativeProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterBehaviourProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterLevelProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterMessageProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterInputProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterPreferencesProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterShadingProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterLODGroupProbeInternalCalls);
     StartScriptingTestRuntime({"VortaEngine.dll", "", "VortaEngineTests.dll"});
     MonoImage* image = FindLoadedImage("VortaEngineTests.dll");
     if (image == nullptr || RegisterManagedTests(image) == 0)

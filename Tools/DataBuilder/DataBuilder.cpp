@@ -7,6 +7,8 @@
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Core/Transform.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Tools/DataBuilder/TextureAssetBuilder.h"
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -354,6 +356,7 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
     const size_t resourcesFile = AddFile(kBuiltinResourceFileName, kBuiltinResourceFilePath);
 
     m_ScriptAssemblies = project.scriptAssemblies;
+    m_ContentFolder = project.contentFolder;
     if (!CreateManagers(project.globalManagers, true, levelFiles[0], "globalManagers"))
         return false;
     if (!m_ScriptWriter.Begin(GetMonoManagerPtr(), m_ScriptAssemblies))
@@ -430,6 +433,34 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
                     dependencies.emplace_back(hierarchy[j]->GetInstanceID());
                 resources->AddAsset(description.resourcePath, PPtr<Object>(asset->GetInstanceID()));
                 resources->SetDependencies(PPtr<Object>(asset->GetInstanceID()), std::move(dependencies));
+            }
+        }
+        for (const TextureDescription& description : scene.textures)
+        {
+            auto* texture = ObjectCast<Texture2D>(
+                Object::CreateByClassID(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
+            if (texture == nullptr)
+            {
+                VORTA_ERROR("%s: %s: the textures module is not registered", scene.path.c_str(), description.where.c_str());
+                return false;
+            }
+            m_Created.push_back(texture->GetInstanceID());
+            texture->Reset();
+            TextureDescription placed = description;
+            placed.where = scene.path + ": " + description.where;
+            if (!BuildTextureAsset(placed, m_ContentFolder, *texture))
+                return false;
+            PlaceNext(sharedFiles[level], *texture);
+            preloadAssets.push_back(texture->GetInstanceID());
+            if (!description.resourcePath.empty())
+            {
+                if (resources == nullptr)
+                {
+                    VORTA_ERROR("%s: a texture has a resource path but the project has no ResourceManager",
+                                placed.where.c_str());
+                    return false;
+                }
+                resources->AddAsset(description.resourcePath, PPtr<Object>(texture->GetInstanceID()));
             }
         }
         if (!SetPreloadAssets(*preload, preloadAssets))

@@ -78,6 +78,7 @@ private:
     void DestroyCreatedObjects();
 
     std::vector<BuiltFile> m_Files;
+    std::string m_ContentFolder;
     struct Location
     {
         size_t fileIndex;

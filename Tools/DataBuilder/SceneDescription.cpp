@@ -90,6 +90,80 @@ public:
         return true;
     }
 
+    bool Textures(const Json& value, const std::string& where, std::vector<TextureDescription>& out)
+    {
+        if (!value.is_array())
+            return Fail(where, "expected an array of textures");
+        for (size_t i = 0; i < value.size(); ++i)
+        {
+            const std::string at = where + "[" + std::to_string(i) + "]";
+            const Json& entry = value[i];
+            TextureDescription texture;
+            texture.where = at;
+            if (!OnlyKeys(entry, at, {"name", "image", "prepared", "width", "height", "format", "mipmap", "readable",
+                                      "linear", "filterMode", "wrapMode", "anisoLevel", "resourcePath"}))
+                return false;
+            if (!entry.contains("name") || !String(entry["name"], at + ".name", texture.name, false))
+                return entry.contains("name") ? false : Fail(at, "a texture needs a \"name\"");
+            if (entry.contains("image") == entry.contains("prepared"))
+                return Fail(at, "give either \"image\" (a PNG file) or \"prepared\" (data in the format)");
+            if (entry.contains("image") && !String(entry["image"], at + ".image", texture.image, false))
+                return false;
+            if (entry.contains("prepared"))
+            {
+                uint64_t width = 0, height = 0;
+                if (!String(entry["prepared"], at + ".prepared", texture.prepared, false))
+                    return false;
+                if (!entry.contains("width") || !entry.contains("height"))
+                    return Fail(at, "prepared data needs its \"width\" and \"height\"");
+                if (!Unsigned(entry["width"], at + ".width", 10000, width) ||
+                    !Unsigned(entry["height"], at + ".height", 10000, height))
+                    return false;
+                texture.width = int(width);
+                texture.height = int(height);
+            }
+            else if (entry.contains("width") || entry.contains("height"))
+                return Fail(at, "the size of an image comes from its file");
+            if (entry.contains("format") && !String(entry["format"], at + ".format", texture.format, false))
+                return false;
+            if (entry.contains("mipmap") && !Bool(entry["mipmap"], at + ".mipmap", texture.mipMap))
+                return false;
+            if (entry.contains("readable") && !Bool(entry["readable"], at + ".readable", texture.readable))
+                return false;
+            if (entry.contains("linear") && !Bool(entry["linear"], at + ".linear", texture.linear))
+                return false;
+            uint64_t number = 0;
+            if (entry.contains("filterMode"))
+            {
+                if (!Unsigned(entry["filterMode"], at + ".filterMode", 2, number))
+                    return false;
+                texture.filterMode = int(number);
+            }
+            if (entry.contains("wrapMode"))
+            {
+                if (!Unsigned(entry["wrapMode"], at + ".wrapMode", 1, number))
+                    return false;
+                texture.wrapMode = int(number);
+            }
+            if (entry.contains("anisoLevel"))
+            {
+                if (!Unsigned(entry["anisoLevel"], at + ".anisoLevel", 16, number))
+                    return false;
+                texture.anisoLevel = int(number);
+            }
+            if (entry.contains("resourcePath"))
+            {
+                if (!String(entry["resourcePath"], at + ".resourcePath", texture.resourcePath, false))
+                    return false;
+                if (texture.resourcePath != LowerCase(texture.resourcePath))
+                    return Fail(at + ".resourcePath", "resource paths are looked up in lower case; write \"" +
+                                                          LowerCase(texture.resourcePath) + "\"");
+            }
+            out.push_back(texture);
+        }
+        return true;
+    }
+
     bool Transform(const Json& value, const std::string& where, TransformDescription& out)
     {
         if (!OnlyKeys(value, where, {"position", "rotation", "eulerAngles", "scale"}))
@@ -348,13 +422,15 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
     if (!ParseJson(text, sourceName, json, errorText))
         return false;
     Reader reader(sourceName);
-    bool ok = reader.OnlyKeys(json, "", {"managers", "gameObjects", "sharedAssets"});
+    bool ok = reader.OnlyKeys(json, "", {"managers", "gameObjects", "sharedAssets", "textures"});
     if (ok && json.contains("managers"))
         ok = reader.Managers(json["managers"], "managers", out.managers);
     if (ok && json.contains("gameObjects"))
         ok = reader.GameObjects(json["gameObjects"], "gameObjects", false, out.gameObjects);
     if (ok && json.contains("sharedAssets"))
         ok = reader.GameObjects(json["sharedAssets"], "sharedAssets", true, out.sharedAssets);
+    if (ok && json.contains("textures"))
+        ok = reader.Textures(json["textures"], "textures", out.textures);
     if (!ok)
         errorText = reader.Error();
     return ok;
@@ -399,6 +475,7 @@ bool ParseProjectDescription(const std::string& text, const std::string& sourceN
         return false;
     }
     const Json& levels = json["levels"];
+    out.contentFolder = contentFolder;
     out.levels.resize(levels.size());
     for (size_t i = 0; i < levels.size(); ++i)
     {

@@ -82,6 +82,27 @@ struct ManagerDescription
     std::string where;
 };
 
+// A Texture2D asset: from a PNG file converted into the format, or from prepared data in the
+// format (compressed formats the builder cannot encode). Paths are relative to the content folder.
+struct TextureDescription
+{
+    std::string name;
+    std::string image;    // a PNG file
+    std::string prepared; // raw data in the format, levels bottom row first
+    int width = 0;        // prepared data only
+    int height = 0;
+    std::string format = "RGBA32";
+    bool mipMap = false;
+    bool readable = true;
+    bool linear = false;
+    int filterMode = 1;
+    int wrapMode = 0;
+    int anisoLevel = 1;
+    // The path under which the resource manager lists the texture (lower case), if any.
+    std::string resourcePath;
+    std::string where;
+};
+
 struct SceneDescription
 {
     // The scene's path as the build settings list it, relative to the content folder.
@@ -90,6 +111,8 @@ struct SceneDescription
     std::vector<GameObjectDescription> gameObjects;
     // Written to the level's shared-assets file and listed in its preload data.
     std::vector<GameObjectDescription> sharedAssets;
+    // Written to the level's shared-assets file and listed in its preload data.
+    std::vector<TextureDescription> textures;
 };
 
 struct ProjectDescription
@@ -99,6 +122,8 @@ struct ProjectDescription
     std::vector<std::string> scriptAssemblies;
     // Level 0 first; it is written into "mainData" with the global managers.
     std::vector<SceneDescription> levels;
+    // The folder the project file is in; asset files are found relative to it.
+    std::string contentFolder;
 };
 
 // Reads the project file and the scene files it names (paths relative to the project file's

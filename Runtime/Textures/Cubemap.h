@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Runtime/Core/PPtr.h"
+#include "Runtime/Textures/Texture2D.h"
+
+#include <vector>
+
+// A texture of six square faces (the six images of the Texture2D part, face i at image i).
+class Cubemap : public Texture2D
+{
+public:
+    static constexpr int kClassID = 89;
+
+    Cubemap(MemLabelId label, int mode) : Texture2D(label, mode), m_SourceTextures(6) {}
+
+    int GetClassID() const override { return kClassID; }
+    static void RegisterClass();
+    static void EnrolClass();
+
+    int GetDimension() const override { return 4; }
+    // Faces must be square and a power of two in size.
+    virtual bool InitCubemap(int width, int height, int format, int flags);
+    void RebuildMipMap() override;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        if (transfer.IsRemapPPtrTransfer())
+        {
+            NamedObject::Transfer(transfer);
+            transfer.Transfer(m_SourceTextures, "m_SourceTextures");
+            return;
+        }
+        Texture2D::Transfer(transfer);
+        transfer.Transfer(m_SourceTextures, "m_SourceTextures");
+        transfer.Align();
+    }
+
+protected:
+    ~Cubemap() override = default;
+
+private:
+    // Kept and stored; nothing else reads them.
+    std::vector<PPtr<Texture2D>> m_SourceTextures;
+};

@@ -1,0 +1,571 @@
+#include "Runtime/Textures/Texture2D.h"
+
+#include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/MemoryManager.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevice/TextureDecompression.h"
+#include "Runtime/GraphicsDevice/TextureFormat.h"
+#include "Runtime/Loading/BinaryReadTransfer.h"
+#include "Runtime/Loading/BinaryWriteTransfer.h"
+#include "Runtime/Loading/PPtrRemapTransfer.h"
+#include "Runtime/Loading/TransferFunctionRegistry.h"
+#include "Runtime/Loading/TypeTreeTransfer.h"
+#include "Runtime/Textures/ImageDecoding.h"
+#include "Runtime/Textures/PNGEncoding.h"
+#include "Runtime/Textures/TextureImageOperations.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+constexpr int kMaxTextureSide = 10000;
+constexpr uint8_t kFreshImageFill = 205;
+
+bool IsPowerOfTwo(int v)
+{
+    return v >= 0 && (v & (v - 1)) == 0;
+}
+
+int NextPowerOfTwo(int v)
+{
+    int p = 1;
+    while (p < v && p < (1 << 30))
+        p <<= 1;
+    return p;
+}
+
+// The size the device holds a texture at: its own where the device takes NPOT textures (fully
+// for a mip chain, restricted without one) or the size is a power of two, else the next power
+// of two.
+int DeviceSize(int size, bool powerOfTwo, bool mipMap)
+{
+    if (powerOfTwo || g_DeviceCaps.npotSupport >= (mipMap ? 2 : 1))
+        return size;
+    return NextPowerOfTwo(size);
+}
+} // namespace
+
+void Texture2D::RegisterClass()
+{
+    if (Object::FindClassInfo(Texture::kClassID) == nullptr)
+        Texture::RegisterClass();
+    Object::RegisterClassType(kClassID, Texture::kClassID, "Texture2D", sizeof(Texture2D), ProduceObject<Texture2D>,
+                              false);
+    ::RegisterTransferFunctions<Texture2D>();
+}
+
+void Texture2D::EnrolClass()
+{
+    Texture::EnrolClass();
+    Object::ReplaceClassCallbacks(kClassID, RegisterClass, nullptr, nullptr, nullptr);
+}
+
+Texture2D::~Texture2D()
+{
+    FreeImageData();
+}
+
+void Texture2D::Reset()
+{
+    Texture::Reset();
+    m_TextureSettings.Reset();
+}
+
+int Texture2D::CountMipmaps() const
+{
+    return m_MipMap ? CalculateMipMapCount(m_DeviceWidth, m_DeviceHeight, 1) : 1;
+}
+
+int Texture2D::GetDataMipCount() const
+{
+    return m_MipMap ? CalculateMipMapCount(m_Width, m_Height, 1) : 1;
+}
+
+uint8_t* Texture2D::GetRawImageData(int image) const
+{
+    if (m_ImageData == nullptr || image < 0 || image >= m_ImageCount)
+        return nullptr;
+    return m_ImageData + ptrdiff_t(image) * m_CompleteImageSize;
+}
+
+void Texture2D::FreeImageData()
+{
+    if (m_ImageData != nullptr)
+        FreeWithLabel(m_ImageData, kMemTexture);
+    m_ImageData = nullptr;
+}
+
+bool Texture2D::AllocateImageData(size_t bytes, bool fill)
+{
+    // One spare pixel for uncompressed formats, which some converters read past the last.
+    const size_t extra = IsCompressedTextureFormat(m_TextureFormat) ? 0 : size_t(GetBytesPerPixel(m_TextureFormat));
+    uint8_t* data = static_cast<uint8_t*>(MallocWithLabel(std::max<size_t>(bytes + extra, 1), kMemTexture, 32, __FILE__, __LINE__));
+    if (data == nullptr)
+        return false;
+    if (fill)
+        std::memset(data, kFreshImageFill, bytes + extra);
+    m_ImageData = data;
+    return true;
+}
+
+void Texture2D::UpdatePowerOfTwo()
+{
+    m_IsPowerOfTwo = IsPowerOfTwo(m_Width) && IsPowerOfTwo(m_Height);
+    if (!m_IsPowerOfTwo && !m_MipMap && g_DeviceCaps.npotSupport == 1)
+        m_TextureSettings.m_WrapMode = kTexWrapClamp;
+}
+
+void Texture2D::UpdateDeviceSize()
+{
+    m_DeviceWidth = DeviceSize(m_Width, m_IsPowerOfTwo, m_MipMap);
+    m_DeviceHeight = DeviceSize(m_Height, m_IsPowerOfTwo, m_MipMap);
+    m_TexelSize[0] = m_DeviceWidth > 0 ? 1.0f / float(m_DeviceWidth) : 1.0f;
+    m_TexelSize[1] = m_DeviceHeight > 0 ? 1.0f / float(m_DeviceHeight) : 1.0f;
+}
+
+size_t Texture2D::ExpectedDataSize() const
+{
+    if (unsigned(m_Width) > unsigned(kMaxTextureSide) || unsigned(m_Height) > unsigned(kMaxTextureSide) ||
+        !IsValidTextureFormat(m_TextureFormat) || m_ImageCount < 0 || m_ImageCount > 6)
+        return 0;
+    const size_t image = size_t(m_MipMap ? CalculateImageMipMapSize(m_Width, m_Height, m_TextureFormat)
+                                         : CalculateImageSize(m_Width, m_Height, m_TextureFormat));
+    return image * size_t(m_ImageCount);
+}
+
+void Texture2D::ReportStoredSizeMismatch(uint32_t stored, size_t expected) const
+{
+    VORTA_ERROR_OBJECT(GetInstanceID(),
+                       "Texture '%s' stores %u bytes of image data, but %d x %d %s with %d mip levels and %d images "
+                       "need %zu; it is not loaded",
+                       GetName(), unsigned(stored), m_Width, m_Height, GetTextureFormatName(m_TextureFormat),
+                       GetDataMipCount(), m_ImageCount, expected);
+}
+
+bool Texture2D::InitTexture(int width, int height, int format, int flags, int imageCount)
+{
+    if (unsigned(width) > unsigned(kMaxTextureSide) || unsigned(height) > unsigned(kMaxTextureSide))
+    {
+        VORTA_ERROR_OBJECT(GetInstanceID(), "Texture has out of range width / height");
+        return false;
+    }
+    if (!IsValidTextureFormat(format))
+    {
+        VORTA_ERROR_OBJECT(GetInstanceID(), "TextureFormat is invalid!");
+        return false;
+    }
+    const bool mipMap = (flags & kTextureInitMipMap) != 0;
+    const uint64_t imageSize = uint64_t(mipMap ? CalculateImageMipMapSize(width, height, format)
+                                               : CalculateImageSize(width, height, format));
+    const uint64_t total = imageSize * uint64_t(std::max(imageCount, 0));
+    if (total + uint64_t(GetBytesPerPixel(format)) > 0xFFFFFFFFull)
+        return false;
+
+    const int oldFormat = m_TextureFormat;
+    m_TextureFormat = format;
+    uint8_t* old = m_ImageData;
+    m_ImageData = nullptr;
+    if (!AllocateImageData(size_t(total), true))
+    {
+        m_ImageData = old;
+        m_TextureFormat = oldFormat;
+        return false;
+    }
+    if (old != nullptr)
+        FreeWithLabel(old, kMemTexture);
+    m_TextureDimension = 2;
+    m_CompleteImageSize = int(imageSize);
+    m_Width = width;
+    m_Height = height;
+    m_MipMap = mipMap;
+    m_InitFlags = flags;
+    m_ImageCount = imageCount;
+    UpdatePowerOfTwo();
+    UpdateDeviceSize();
+    return true;
+}
+
+bool Texture2D::GetImageReference(PixelImage& image, int imageIndex, int mipLevel) const
+{
+    uint8_t* data = GetRawImageData(imageIndex);
+    if (data == nullptr || IsCompressedTextureFormat(m_TextureFormat) || mipLevel < 0 || mipLevel >= GetDataMipCount())
+        return false;
+    data += CalculateMipMapOffset(m_Width, m_Height, m_TextureFormat, mipLevel);
+    const int width = std::max(1, m_Width >> mipLevel), height = std::max(1, m_Height >> mipLevel);
+    image = PixelImage(width, height, ComputeRowBytes(width, m_TextureFormat), m_TextureFormat, data);
+    return image.IsValid();
+}
+
+bool Texture2D::CheckPixelAccess() const
+{
+    if (m_ImageData != nullptr)
+        return true;
+    if (m_IsReadable)
+        VORTA_ERROR_OBJECT(GetInstanceID(), "Texture '%s' has no data", GetName());
+    else
+        VORTA_ERROR_OBJECT(GetInstanceID(),
+                           "Texture '%s' is not readable, the texture memory can not be accessed from scripts. You can "
+                           "make the texture readable in the Texture Import Settings.",
+                           GetName());
+    return false;
+}
+
+bool Texture2D::ResizeWithFormat(int width, int height, int format, bool hasMipMap)
+{
+    if (!m_IsReadable)
+    {
+        VORTA_ERROR("Texture is not readable.");
+        return false;
+    }
+    if (IsCompressedTextureFormat(format))
+    {
+        VORTA_ERROR_OBJECT(GetInstanceID(), "Can't resize to a compressed texture format");
+        return false;
+    }
+    return InitTexture(width, height, format, hasMipMap ? kTextureInitMipMap : 0, 1);
+}
+
+void Texture2D::RebuildMipMap()
+{
+    if (m_ImageData == nullptr || !m_MipMap)
+        return;
+    if (IsCompressedTextureFormat(m_TextureFormat))
+    {
+        VORTA_ERROR("Rebuilding mipmaps of compressed textures is not supported");
+        return;
+    }
+    for (int image = 0; image < m_ImageCount; ++image)
+        CreateMipMap(GetRawImageData(image), m_Width, m_Height, 1, m_TextureFormat);
+}
+
+void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable)
+{
+    if (makeNoLongerReadable)
+    {
+        m_IsReadable = false;
+        m_KeepOnDevice = true;
+    }
+    if (updateMipmaps && !IsCompressedTextureFormat(m_TextureFormat))
+        RebuildMipMap();
+}
+
+void Texture2D::SetPixel(int image, int x, int y, const ColorRGBAf& color)
+{
+    if (!CheckPixelAccess())
+        return;
+    if (image < 0 || image >= m_ImageCount)
+    {
+        VORTA_ERROR("SetPixel called on an undefined image (valid values are 0 - %d", m_ImageCount - 1);
+        return;
+    }
+    PixelImage view;
+    if (!GetImageReference(view, image, 0))
+    {
+        if (IsCompressedTextureFormat(m_TextureFormat))
+            VORTA_ERROR("Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8");
+        else
+            VORTA_ERROR("Unable to retrieve image reference");
+        return;
+    }
+    SetPixelOnImage(view, x, y, m_TextureSettings.m_WrapMode == kTexWrapClamp, color);
+}
+
+ColorRGBAf Texture2D::GetPixel(int image, int x, int y) const
+{
+    const ColorRGBAf white(1, 1, 1, 1);
+    if (!CheckPixelAccess())
+        return white;
+    if (image < 0 || image >= m_ImageCount)
+    {
+        VORTA_ERROR("GetPixel called on an undefined image (valid values are 0 - %d", m_ImageCount - 1);
+        return white;
+    }
+    uint8_t rgba[4];
+    GetPixelFromData(GetRawImageData(image), m_Width, m_Height, m_TextureFormat,
+                     m_TextureSettings.m_WrapMode == kTexWrapClamp, x, y, rgba);
+    return ColorRGBAf(rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, rgba[3] / 255.0f);
+}
+
+ColorRGBAf Texture2D::GetPixelBilinear(int image, float u, float v) const
+{
+    const ColorRGBAf white(1, 1, 1, 1);
+    if (!CheckPixelAccess())
+        return white;
+    if (image < 0 || image >= m_ImageCount)
+    {
+        VORTA_ERROR("GetPixelBilinear called on an undefined image (valid values are 0 - %d", m_ImageCount - 1);
+        return white;
+    }
+    return GetPixelBilinearFromData(GetRawImageData(image), m_Width, m_Height, m_TextureFormat,
+                                    m_TextureSettings.m_WrapMode == kTexWrapClamp, u, v);
+}
+
+bool Texture2D::GetPixels(int x, int y, int blockWidth, int blockHeight, int mipLevel, ColorRGBAf* colors,
+                          int image) const
+{
+    if (blockWidth == 0 || blockHeight == 0)
+        return true;
+    if (!CheckPixelAccess())
+        return false;
+    if (mipLevel < 0 || mipLevel >= GetDataMipCount() || image < 0 || image >= m_ImageCount)
+    {
+        VORTA_ERROR("Invalid mip level");
+        return false;
+    }
+    const uint8_t* data = GetRawImageData(image) + CalculateMipMapOffset(m_Width, m_Height, m_TextureFormat, mipLevel);
+    return GetPixelsFromData(data, std::max(1, m_Width >> mipLevel), std::max(1, m_Height >> mipLevel), m_TextureFormat,
+                             x, y, blockWidth, blockHeight, colors);
+}
+
+bool Texture2D::SetPixels(int x, int y, int blockWidth, int blockHeight, int colorCount, const ColorRGBAf* colors,
+                          int mipLevel, int image)
+{
+    if (blockWidth == 0 || blockHeight == 0)
+        return true;
+    if (!CheckPixelAccess())
+        return false;
+    if (mipLevel < 0 || mipLevel >= GetDataMipCount() || image < 0 || image >= m_ImageCount)
+    {
+        VORTA_ERROR("Invalid mip level");
+        return false;
+    }
+    uint8_t* data = GetRawImageData(image) + CalculateMipMapOffset(m_Width, m_Height, m_TextureFormat, mipLevel);
+    return SetPixelsToData(data, std::max(1, m_Width >> mipLevel), std::max(1, m_Height >> mipLevel), m_TextureFormat,
+                           x, y, blockWidth, blockHeight, colorCount, colors);
+}
+
+bool Texture2D::DecodeCompressedLevel(int imageIndex, int mipLevel, std::vector<uint8_t>& decoded, int& decodeWidth) const
+{
+    const uint8_t* image = GetRawImageData(imageIndex);
+    if (image == nullptr)
+        return false;
+    const uint8_t* data = image + CalculateMipMapOffset(m_Width, m_Height, m_TextureFormat, mipLevel);
+    const size_t available = size_t(m_CompleteImageSize) - size_t(data - image);
+    // Decoded at the level's size raised to the format's smallest block area, which is what
+    // the level's data describes.
+    const int width = std::max(1, m_Width >> mipLevel), height = std::max(1, m_Height >> mipLevel);
+    const int minimum = GetMinimumBlockDimension(m_TextureFormat);
+    decodeWidth = ((std::max(width, minimum) + minimum - 1) / minimum) * minimum;
+    const int decodeHeight = ((std::max(height, minimum) + minimum - 1) / minimum) * minimum;
+    decoded.assign(size_t(decodeWidth) * decodeHeight * 4, 0);
+    return DecompressNativeTextureFormat(m_TextureFormat, decodeWidth, decodeHeight, data, available, decoded.data());
+}
+
+bool Texture2D::GetPixels32(int mipLevel, ColorRGBA32* colors) const
+{
+    const int width = std::max(1, m_Width >> mipLevel), height = std::max(1, m_Height >> mipLevel);
+    PixelImage view;
+    if (GetImageReference(view, 0, mipLevel))
+    {
+        PixelImage destination(width, height, width * 4, kTexFormatRGBA32, reinterpret_cast<uint8_t*>(colors));
+        destination.BlitFrom(view, 0);
+        return true;
+    }
+    if (m_ImageData == nullptr || !IsCompressedTextureFormat(m_TextureFormat) || mipLevel < 0 ||
+        mipLevel >= GetDataMipCount())
+        return false;
+    std::vector<uint8_t> decoded;
+    int decodeWidth = 0;
+    if (!DecodeCompressedLevel(0, mipLevel, decoded, decodeWidth))
+        return true;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(colors + size_t(y) * width, decoded.data() + size_t(y) * decodeWidth * 4, size_t(width) * 4);
+    return true;
+}
+
+void Texture2D::SetPixels32(int mipLevel, const ColorRGBA32* colors, int colorCount)
+{
+    PixelImage view;
+    if (!GetImageReference(view, 0, mipLevel) || colorCount != view.GetWidth() * view.GetHeight())
+        return;
+    const PixelImage source(view.GetWidth(), view.GetHeight(), view.GetWidth() * 4, kTexFormatRGBA32,
+                            const_cast<uint8_t*>(reinterpret_cast<const uint8_t*>(colors)));
+    view.BlitFrom(source, 0);
+}
+
+bool Texture2D::EncodeToPNG(std::vector<uint8_t>& out) const
+{
+    if (IsCompressedTextureFormat(m_TextureFormat))
+    {
+        VORTA_ERROR("Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8");
+        return false;
+    }
+    PixelImage view;
+    if (!GetImageReference(view, 0, 0))
+    {
+        VORTA_ERROR("Unable to retrieve image reference");
+        return false;
+    }
+    if (!EncodeImageToPNG(view, out))
+    {
+        VORTA_ERROR("Failed to encode to PNG");
+        return false;
+    }
+    return true;
+}
+
+namespace
+{
+int CeilPowerOfTwoLog(int v)
+{
+    int log = 0;
+    while ((1 << log) < v && log < 30)
+        ++log;
+    return log;
+}
+
+// The level whose size is closest above the target's: log2 of the ratio of the sizes rounded
+// up to powers of two.
+int ChooseMipLevelForSize(int width, int height, int targetWidth, int targetHeight)
+{
+    return std::max({0, CeilPowerOfTwoLog(width) - CeilPowerOfTwoLog(targetWidth),
+                     CeilPowerOfTwoLog(height) - CeilPowerOfTwoLog(targetHeight)});
+}
+} // namespace
+
+int Texture2D::GetUploadBaseLevel() const
+{
+    return std::max(0, std::min(GetMasterTextureLimit(), CountMipmaps() - 1));
+}
+
+void Texture2D::PrepareUploadImages(UploadImages& images)
+{
+    if (m_TextureDimension == 1)
+        m_TextureDimension = 2;
+    images = UploadImages();
+    images.width = m_Width;
+    images.height = m_Height;
+    images.scaledFormat = m_TextureFormat;
+    images.imageSize = m_CompleteImageSize;
+    const int alignment = GetBlockAlignment(m_TextureFormat);
+    const bool deviceTakesSize = m_IsPowerOfTwo || g_DeviceCaps.npotSupport >= (m_MipMap ? 2 : 1);
+    if (m_Width % alignment == 0 && m_Height % alignment == 0 && deviceTakesSize)
+    {
+        m_TexelSize[0] = m_Width > 0 ? 1.0f / float(m_Width) : 1.0f;
+        m_TexelSize[1] = m_Height > 0 ? 1.0f / float(m_Height) : 1.0f;
+        return;
+    }
+    images.ownData = false;
+    const bool compressed = IsCompressedTextureFormat(m_TextureFormat);
+    images.width = m_DeviceWidth;
+    images.height = m_DeviceHeight;
+    images.scaledFormat = compressed ? kTexFormatRGBA32 : m_TextureFormat;
+    auto imageBytes = [this](int format) {
+        return m_MipMap ? CalculateImageMipMapSize(m_DeviceWidth, m_DeviceHeight, format)
+                        : CalculateImageSize(m_DeviceWidth, m_DeviceHeight, format);
+    };
+    images.imageSize = imageBytes(images.scaledFormat);
+    images.paddedImageSize = imageBytes(m_TextureFormat);
+    images.scaled.assign(size_t(images.imageSize) * m_ImageCount, 0);
+    images.padded.assign(size_t(images.paddedImageSize) * m_ImageCount, 0);
+    const int levels = CountMipmaps();
+    for (int image = 0; image < m_ImageCount; ++image)
+        for (int level = 0; level < levels; ++level)
+        {
+            const int w = std::max(1, m_DeviceWidth >> level), h = std::max(1, m_DeviceHeight >> level);
+            uint8_t* scaled = images.scaled.data() + size_t(image) * images.imageSize +
+                              CalculateMipMapOffset(m_DeviceWidth, m_DeviceHeight, images.scaledFormat, level);
+            ExtractImage(PixelImage(w, h, ComputeRowBytes(w, images.scaledFormat), images.scaledFormat, scaled), image);
+            uint8_t* padded = images.padded.data() + size_t(image) * images.paddedImageSize +
+                              CalculateMipMapOffset(m_DeviceWidth, m_DeviceHeight, m_TextureFormat, level);
+            const int sourceLevel = std::min(GetDataMipCount() - 1, level);
+            const int sw = std::max(1, m_Width >> sourceLevel), sh = std::max(1, m_Height >> sourceLevel);
+            if (compressed)
+                CopyCompressedBlocksPadded(m_TextureFormat,
+                                           GetRawImageData(image) +
+                                               CalculateMipMapOffset(m_Width, m_Height, m_TextureFormat, sourceLevel),
+                                           sw, sh, padded, w, h);
+            else
+            {
+                PixelImage view;
+                GetImageReference(view, image, sourceLevel);
+                PixelImage target(w, h, ComputeRowBytes(w, m_TextureFormat), m_TextureFormat, padded);
+                target.BlitFrom(view, 0);
+                target.PadEdges(std::min(sw, w), std::min(sh, h));
+            }
+        }
+}
+
+void CopyCompressedBlocksPadded(int format, const uint8_t* source, int width, int height, uint8_t* target,
+                                int targetWidth, int targetHeight)
+{
+    const bool eightBytes = format == kTexFormatDXT1 || format == kTexFormatETC_RGB4 || format == kTexFormatATC_RGB4 ||
+                            format == kTexFormatEAC_R || format == kTexFormatEAC_R_SIGNED ||
+                            format == kTexFormatETC2_RGB || format == kTexFormatETC2_RGBA1;
+    const size_t blockBytes = eightBytes ? 8 : 16;
+    const size_t rows = size_t(height + 3) / 4, columns = size_t(width + 3) / 4;
+    const size_t targetRows = size_t(targetHeight + 3) / 4, targetColumns = size_t(targetWidth + 3) / 4;
+    std::memset(target, 0, targetRows * targetColumns * blockBytes);
+    for (size_t row = 0; row < std::min(rows, targetRows); ++row)
+        std::memcpy(target + row * targetColumns * blockBytes, source + row * columns * blockBytes,
+                    std::min(columns, targetColumns) * blockBytes);
+}
+
+bool Texture2D::ExtractImage(const PixelImage& target, int imageIndex) const
+{
+    const uint8_t* image = GetRawImageData(imageIndex);
+    if (image == nullptr)
+    {
+        VORTA_ERROR("Texture is not accessible.");
+        return false;
+    }
+    if (!target.IsValid())
+        return false;
+    const int level =
+        std::min(GetDataMipCount() - 1, ChooseMipLevelForSize(m_Width, m_Height, target.GetWidth(), target.GetHeight()));
+    const int width = std::max(1, m_Width >> level), height = std::max(1, m_Height >> level);
+    PixelImage view;
+    PixelImage copy = target;
+    if (GetImageReference(view, imageIndex, level))
+    {
+        copy.BlitFrom(view, 2);
+        return true;
+    }
+    std::vector<uint8_t> decoded;
+    int decodeWidth = 0;
+    if (!DecodeCompressedLevel(imageIndex, level, decoded, decodeWidth))
+        return false;
+    const int decodeHeight = int(decoded.size() / (size_t(decodeWidth) * 4));
+    const PixelImage whole(decodeWidth, decodeHeight, decodeWidth * 4, kTexFormatRGBA32, decoded.data());
+    copy.BlitFrom(PixelImage::SubImage(whole, 0, 0, width, height), 2);
+    return true;
+}
+
+namespace
+{
+struct TextureTarget
+{
+    Texture2D* texture;
+    static PixelImage Prepare(void* context, int width, int height, int format)
+    {
+        Texture2D& texture = *static_cast<TextureTarget*>(context)->texture;
+        if (texture.GetTextureFormat() != format || texture.GetDataWidth() != width || texture.GetDataHeight() != height ||
+            texture.GetImageCount() != 1 || texture.GetRawImageData() == nullptr)
+        {
+            if (!texture.InitTexture(width, height, format, texture.HasMipMap() ? kTextureInitMipMap : 0, 1))
+                return PixelImage();
+        }
+        PixelImage view;
+        texture.GetImageReference(view, 0, 0);
+        return view;
+    }
+};
+} // namespace
+
+bool LoadImageIntoTexture2D(Texture2D& texture, const uint8_t* bytes, size_t size, bool makeNoLongerReadable)
+{
+    TextureTarget target{&texture};
+    const ImageDecodeTarget decodeTarget{&target, &TextureTarget::Prepare};
+    bool decoded = DecodeJPEGImage(bytes, size, decodeTarget) || DecodePNGImage(bytes, size, decodeTarget);
+    if (!decoded)
+    {
+        // The error picture stands in, but the caller learns the bytes were not an image.
+        if (texture.InitTexture(8, 8, kTexFormatRGB24, 0, 1))
+            std::memcpy(texture.GetRawImageData(), kErrorImage, sizeof(kErrorImage));
+    }
+    if (makeNoLongerReadable)
+        texture.Apply(false, true);
+    texture.RebuildMipMap();
+    return decoded;
+}

@@ -1,0 +1,205 @@
+#pragma once
+
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Textures/PixelImage.h"
+#include "Runtime/Textures/Texture.h"
+
+#include <cstdint>
+#include <vector>
+
+// Bits of Texture2D::InitTexture's flags.
+enum TextureInitFlags
+{
+    kTextureInitMipMap = 1,
+    kTextureInitKeepStorage = 4,
+    kTextureInitUploadFlag = 8
+};
+
+// A texture that holds its own pixels: `m_ImageCount` images one after another, each with an
+// optional mip chain (largest level first), in any TextureFormat.
+class Texture2D : public Texture
+{
+public:
+    static constexpr int kClassID = 28;
+
+    Texture2D(MemLabelId label, int mode) : Texture(label, mode) {}
+
+    int GetClassID() const override { return kClassID; }
+    static void RegisterClass();
+    static void EnrolClass();
+
+    void Reset() override;
+
+    int GetDimension() const override { return m_TextureDimension; }
+    int GetDataWidth() const override { return m_Width; }
+    int GetDataHeight() const override { return m_Height; }
+    int GetGLWidth() const override { return m_DeviceWidth; }
+    int GetGLHeight() const override { return m_DeviceHeight; }
+    bool HasMipMap() const override { return m_MipMap; }
+    int CountMipmaps() const override;
+
+    // Sizes above 10000 (negative ones included) and invalid formats fail with a message; sizes
+    // whose storage overflows fail silently. The new storage is filled with 205.
+    virtual bool InitTexture(int width, int height, int format, int flags = 0, int imageCount = 1);
+    // Rewrites levels 1 and up of every image from level 0.
+    virtual void RebuildMipMap();
+
+    int GetTextureFormat() const { return m_TextureFormat; }
+    int GetImageCount() const { return m_ImageCount; }
+    int GetDataMipCount() const;
+    bool IsReadable() const { return m_IsReadable; }
+    void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    // The packer's form of dropping readability: not kept on the device either.
+    void SetNoLongerReadableOrKept()
+    {
+        m_IsReadable = false;
+        m_KeepOnDevice = false;
+    }
+    bool GetKeepOnDevice() const { return m_KeepOnDevice; }
+    uint8_t* GetRawImageData(int image = 0) const;
+    int GetCompleteImageSize() const { return m_CompleteImageSize; }
+
+    // A view of one level of one image; empty without pixels or for compressed formats.
+    bool GetImageReference(PixelImage& image, int imageIndex = 0, int mipLevel = 0) const;
+    bool CheckPixelAccess() const;
+    bool ResizeWithFormat(int width, int height, int format, bool hasMipMap);
+    // Rebuilds mips (uncompressed formats, when asked) and marks the texture as changed;
+    // makeNoLongerReadable keeps it on the device only.
+    void Apply(bool updateMipmaps, bool makeNoLongerReadable);
+
+    void SetPixel(int image, int x, int y, const ColorRGBAf& color);
+    ColorRGBAf GetPixel(int image, int x, int y) const;
+    ColorRGBAf GetPixelBilinear(int image, float u, float v) const;
+    bool GetPixels(int x, int y, int blockWidth, int blockHeight, int mipLevel, ColorRGBAf* colors, int image = 0) const;
+    bool SetPixels(int x, int y, int blockWidth, int blockHeight, int colorCount, const ColorRGBAf* colors,
+                   int mipLevel = 0, int image = 0);
+    bool GetPixels32(int mipLevel, ColorRGBA32* colors) const;
+    void SetPixels32(int mipLevel, const ColorRGBA32* colors, int colorCount);
+    bool EncodeToPNG(std::vector<uint8_t>& out) const;
+    // The pixels to upload: the texture's own data when the device takes its size (and the
+    // size is a multiple of the format's block alignment); otherwise two copies at the device
+    // size with every image and level: `scaled` (RGBA32 for compressed formats) with each
+    // level scaled bilinearly, `padded` in the texture's format with each level copied at its
+    // own size and its last column and row repeated (compressed blocks copied, the rest zero).
+    struct UploadImages
+    {
+        bool ownData = true;
+        int width = 0, height = 0;
+        int scaledFormat = 0;
+        int imageSize = 0;        // bytes of one image of the scaled copy
+        int paddedImageSize = 0;  // bytes of one image of the padded copy
+        std::vector<uint8_t> scaled;
+        std::vector<uint8_t> padded;
+    };
+    void PrepareUploadImages(UploadImages& images);
+    // The first mip level uploaded: the master texture limit, at most the last level.
+    int GetUploadBaseLevel() const;
+
+    // Fills the view from the level closest to its size, scaled bilinearly; compressed levels
+    // are decoded first. False (the view untouched) without pixels or a decoder for the format.
+    bool ExtractImage(const PixelImage& target, int imageIndex = 0) const;
+
+    // Stored form, one function for every visitor. Reading refuses (fails the reader) a stored
+    // byte count that differs from what the size, format, mip chain and image count need.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+protected:
+    ~Texture2D() override;
+
+private:
+    void FreeImageData();
+    // One level of a compressed image decoded to RGBA32 at its size raised to the format's
+    // minimum block area; false when the format has no decoder.
+    bool DecodeCompressedLevel(int imageIndex, int mipLevel, std::vector<uint8_t>& decoded, int& decodeWidth) const;
+    bool AllocateImageData(size_t bytes, bool fill);
+    void UpdatePowerOfTwo();
+    void UpdateDeviceSize();
+    // What the stored byte count must be: 0 for a texture whose size, format or counts are not
+    // ones InitTexture accepts (so any stored data is refused).
+    size_t ExpectedDataSize() const;
+    void ReportStoredSizeMismatch(uint32_t stored, size_t expected) const;
+    template <class TransferFunction>
+    void TransferImageData(TransferFunction& transfer);
+
+    uint8_t* m_ImageData = nullptr;
+    int m_Width = 0;
+    int m_Height = 0;
+    int m_TextureFormat = 5; // ARGB32
+    int m_CompleteImageSize = 0;
+    int m_ImageCount = 0;
+    int m_TextureDimension = 2;
+    int m_DeviceWidth = 0;
+    int m_DeviceHeight = 0;
+    int m_InitFlags = 0;
+    bool m_MipMap = false;
+    bool m_IsPowerOfTwo = true;
+    bool m_IsReadable = true;
+    bool m_ReadAllowed = true;
+    bool m_KeepOnDevice = false;
+};
+
+// Fills the texture from PNG or JPEG bytes; bytes neither decoder takes become the 8 x 8 error
+// picture. Returns false for that picture (the texture still holds it), true otherwise.
+bool LoadImageIntoTexture2D(Texture2D& texture, const uint8_t* bytes, size_t size, bool makeNoLongerReadable);
+
+// Copies the block rows of a compressed level to the start of the target's block rows; the
+// rest of the target is zero.
+void CopyCompressedBlocksPadded(int format, const uint8_t* source, int width, int height, uint8_t* target,
+                                int targetWidth, int targetHeight);
+
+// Mip levels after the first rebuilt from the one before (bilinear halving; volume slices
+// averaged in pairs).
+void CreateMipMap(uint8_t* data, int width, int height, int depth, int format);
+
+template <class TransferFunction>
+void Texture2D::Transfer(TransferFunction& transfer)
+{
+    Texture::Transfer(transfer);
+    if (transfer.IsRemapPPtrTransfer())
+        return;
+    transfer.Transfer(m_Width, "m_Width", 0x10);
+    transfer.Transfer(m_Height, "m_Height", 0x10);
+    transfer.Transfer(m_CompleteImageSize, "m_CompleteImageSize", 0x10);
+    transfer.Transfer(m_TextureFormat, "m_TextureFormat", 0x1);
+    transfer.Transfer(m_MipMap, "m_MipMap", 0x10);
+    transfer.Transfer(m_IsReadable, "m_IsReadable");
+    transfer.Transfer(m_ReadAllowed, "m_ReadAllowed", 0x10);
+    transfer.Align();
+    transfer.Transfer(m_ImageCount, "m_ImageCount", 0x10);
+    transfer.Transfer(m_TextureDimension, "m_TextureDimension", 0x1);
+    transfer.Transfer(m_TextureSettings, "m_TextureSettings");
+    transfer.Transfer(m_LightmapFormat, "m_LightmapFormat");
+    transfer.Transfer(m_ColorSpace, "m_ColorSpace");
+    TransferImageData(transfer);
+}
+
+template <class TransferFunction>
+void Texture2D::TransferImageData(TransferFunction& transfer)
+{
+    uint32_t size = uint32_t(m_CompleteImageSize) * uint32_t(m_ImageCount);
+    transfer.TransferTypeless(size, "image data", 0x1);
+    if constexpr (requires { transfer.GetReader().MarkFailed(); })
+    {
+        if (transfer.HasFailed())
+            return;
+        const size_t expected = ExpectedDataSize();
+        if (size != expected || size_t(m_CompleteImageSize) * size_t(m_ImageCount) != expected)
+        {
+            ReportStoredSizeMismatch(size, expected);
+            transfer.GetReader().MarkFailed();
+            return;
+        }
+        FreeImageData();
+        if (!AllocateImageData(size, false))
+        {
+            transfer.GetReader().MarkFailed();
+            return;
+        }
+        transfer.TransferTypelessData(size, m_ImageData);
+        UpdatePowerOfTwo();
+        UpdateDeviceSize();
+    }
+    else
+        transfer.TransferTypelessData(size, m_ImageData);
+}

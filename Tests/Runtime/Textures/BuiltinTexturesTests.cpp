@@ -1,0 +1,133 @@
+#include "Runtime/Core/Object.h"
+#include "Runtime/GraphicsDevice/TextureFormat.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture3D.h"
+#include "Tests/Runtime/Core/ObjectTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+std::vector<uint8_t> Pixels(const Texture2D* t)
+{
+    return std::vector<uint8_t>(t->GetRawImageData(), t->GetRawImageData() + t->GetCompleteImageSize());
+}
+} // namespace
+
+TEST(BuiltinTexturesTest, GeneratedContentFollowsItsFormulas)
+{
+    InitializeBuiltinTextures({false, false});
+    ASSERT_NE(GetBuiltinWhiteTexture(), nullptr);
+    EXPECT_EQ(Pixels(GetBuiltinWhiteTexture()), std::vector<uint8_t>(64, 255));
+    EXPECT_EQ(Pixels(GetBuiltinBlackTexture()), std::vector<uint8_t>(64, 0));
+    EXPECT_EQ(GetBuiltinWhiteTexture()->GetHideFlags(), 13);
+    EXPECT_EQ(GetBuiltinRedTexture()->GetDataMipCount(), 3);
+    const uint8_t* normal = GetBuiltinNormalTexture()->GetRawImageData();
+    EXPECT_EQ((std::vector<uint8_t>{normal[0], normal[1], normal[2], normal[3]}), (std::vector<uint8_t>{127, 127, 255, 127}));
+    EXPECT_EQ(GetBuiltinGreyscaleRampTexture()->GetRawImageData()[4 * 200 + 2], 200);
+    EXPECT_EQ(GetBuiltinGreyscaleRampTexture()->GetSettings().m_WrapMode, kTexWrapClamp);
+
+    const Texture2D* cookie = GetBuiltinSpotCookieTexture();
+    EXPECT_EQ(cookie->GetRawImageData()[32 * 64 + 32], 255);
+    EXPECT_EQ(cookie->GetRawImageData()[0], 0);
+    EXPECT_EQ(cookie->GetRawImageData()[63 * 64 + 63], 0);
+
+    const Texture2D* attenuation = GetBuiltinAttenuationTexture();
+    EXPECT_EQ(attenuation->GetTextureFormat(), kTexFormatAlpha8);
+    EXPECT_EQ(attenuation->GetRawImageData()[0], 255);
+    EXPECT_EQ(attenuation->GetRawImageData()[1], 249);
+    EXPECT_EQ(attenuation->GetRawImageData()[1023], 0);
+
+    // Without volume textures: no dither mask, no default volume; dimension 5 is the 2-D default.
+    EXPECT_EQ(GetBuiltinDitherMaskTexture(), nullptr);
+    EXPECT_EQ(GetDefaultTextureForDimension(3), nullptr);
+    EXPECT_EQ(GetDefaultTextureForDimension(5), GetBuiltinDefaultTexture2D());
+    EXPECT_EQ(GetDefaultTextureForDimension(4)->GetDimension(), 4);
+    CleanupBuiltinTextures();
+}
+
+TEST(BuiltinTexturesTest, SixteenBitAttenuationAndTheDitherMaskWhereTheDeviceHasThem)
+{
+    InitializeBuiltinTextures({true, true});
+    const Texture2D* attenuation = GetBuiltinAttenuationTexture();
+    ASSERT_EQ(attenuation->GetTextureFormat(), kTexFormatAlphaLum16);
+    uint16_t texels[1024];
+    std::memcpy(texels, attenuation->GetRawImageData(), sizeof(texels));
+    EXPECT_EQ(texels[0], 65535);
+    EXPECT_EQ(texels[1], 63973);
+    EXPECT_EQ(texels[1023], 7);
+    const Texture3D* dither = GetBuiltinDitherMaskTexture();
+    ASSERT_NE(dither, nullptr);
+    // Slice k has k lit pixels up to 7 and k + 1 from 8.
+    for (int k = 0; k < 16; ++k)
+    {
+        int lit = 0;
+        for (int j = 0; j < 16; ++j)
+            lit += dither->GetImageData()[k * 16 + j] == 255;
+        EXPECT_EQ(lit, k <= 7 ? k : k + 1) << k;
+    }
+    EXPECT_NE(GetDefaultTextureForDimension(3), nullptr);
+    CleanupBuiltinTextures();
+}
+
+TEST(BuiltinTexturesTest, TheRandomRotationTextureIsTheSameInEveryRun)
+{
+    InitializeBuiltinTextures({false, false});
+    const std::vector<uint8_t> first = Pixels(GetBuiltinRandomRotationTexture());
+    CleanupBuiltinTextures();
+    InitializeBuiltinTextures({false, false});
+    EXPECT_EQ(Pixels(GetBuiltinRandomRotationTexture()), first);
+    // First texel: the generator's first number from its fixed seed.
+    const uint32_t w = 1900727103u ^ (1900727103u >> 19) ^ 0u ^ 0u;
+    const float angle = 2.0f * 3.14159265f * float(w & 0x7FFFFF) * 1.1920930e-7f;
+    EXPECT_NEAR(first[0], (0.5f + 0.5f * std::cos(angle)) * 255.0f, 1.0f);
+    EXPECT_EQ(first[0], first[3]);
+    CleanupBuiltinTextures();
+}
+
+TEST(CubemapTest, FacesMustBeSquarePowersOfTwo)
+{
+    Cubemap* cube = CreateObjectFromCode<Cubemap>(kMemTexture);
+    cube->Reset();
+    ObjectLog log;
+    EXPECT_FALSE(cube->InitCubemap(12, 12, kTexFormatRGBA32, 0));
+    EXPECT_TRUE(log.Contains("Texture has non-power of two size"));
+    EXPECT_FALSE(cube->InitCubemap(16, 8, kTexFormatRGBA32, 0));
+    EXPECT_TRUE(log.Contains("Cubemap faces must be square"));
+    ASSERT_TRUE(cube->InitCubemap(8, 8, kTexFormatRGBA32, kTextureInitMipMap));
+    EXPECT_EQ(cube->GetImageCount(), 6);
+    EXPECT_EQ(cube->GetDimension(), 4);
+    // Faces are separate images: a pixel set on face 3 reads back only there.
+    cube->SetPixel(3, 1, 1, ColorRGBAf(1, 0, 0, 1));
+    EXPECT_EQ(cube->GetPixel(3, 1, 1), ColorRGBAf(1, 0, 0, 1));
+    EXPECT_NE(cube->GetPixel(2, 1, 1), ColorRGBAf(1, 0, 0, 1));
+    DestroyObjectNow(cube);
+}
+
+TEST(Texture3DTest, VolumesKeepTheirSlicesAndMipsAverageSlicePairs)
+{
+    Texture3D* volume = CreateObjectFromCode<Texture3D>(kMemTexture);
+    volume->Reset();
+    ObjectLog log;
+    EXPECT_FALSE(volume->InitTexture3D(4, 4, 0, kTexFormatRGBA32, false));
+    EXPECT_FALSE(volume->InitTexture3D(4, 4, 4, kTexFormatDXT1, false));
+    ASSERT_TRUE(volume->InitTexture3D(2, 2, 2, kTexFormatRGBA32, true));
+    EXPECT_EQ(volume->CountMipmaps(), 2);
+    std::vector<ColorRGBAf> colors(8);
+    for (int i = 0; i < 8; ++i)
+        colors[i] = i < 4 ? ColorRGBAf(0, 0, 0, 1) : ColorRGBAf(1, 1, 1, 1);
+    ASSERT_TRUE(volume->SetPixels(8, colors.data(), 0));
+    volume->Apply(true);
+    ColorRGBAf mip;
+    ASSERT_TRUE(volume->GetPixels(&mip, 1));
+    // Slice 0 black and slice 1 white average to 127/255.
+    EXPECT_NEAR(mip.r, 127.0f / 255.0f, 1e-6f);
+    EXPECT_FALSE(volume->SetPixels(7, colors.data(), 0));
+    DestroyObjectNow(volume);
+}
