@@ -319,6 +319,29 @@ bool Mesh::ValidateData(std::string& problem) const
         problem = text;
         return false;
     }
+    // Every typed access to a channel relies on its format coming from a format table: the
+    // float table, or the one the mesh's stream compression names.
+    for (int c = 0; c < kVertexChannelCount; ++c)
+    {
+        if (!m_VertexData.HasChannel(c))
+            continue;
+        const ChannelInfo& info = m_VertexData.GetChannel(c);
+        bool known = false;
+        for (int table : {0, int(m_StreamCompression)})
+        {
+            if (table >= kVertexChannelFormatTableCount)
+                continue;
+            const VertexChannelFormatTable::Entry& entry = GetVertexChannelFormatTable(table).channels[c];
+            known = known || (info.format == entry.format && info.dimension == entry.dimension);
+        }
+        if (!known)
+        {
+            snprintf(text, sizeof(text), "vertex channel %d is stored as format %d with %d components, which no format "
+                     "table of the mesh gives", c, info.format, info.dimension);
+            problem = text;
+            return false;
+        }
+    }
     if (m_IndexBuffer.size() % 2 != 0)
     {
         problem = "its index buffer has an odd number of bytes";

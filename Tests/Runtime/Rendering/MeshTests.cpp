@@ -8,9 +8,48 @@
 
 #include <cmath>
 
+namespace
+{
+// A user of a mesh that counts the mesh messages it receives; it may unlink itself on delete.
+class MeshUser : public NamedObject
+{
+public:
+    static constexpr int kClassID = TestClassIDs::kMeshUser;
+    MeshUser(MemLabelId label, int mode) : NamedObject(label, mode), node(this) {}
+    int GetClassID() const override { return kClassID; }
+
+    Mesh::UserNode node;
+    int modified = 0, bounds = 0, deleted = 0;
+    bool unlinkOnDelete = false;
+
+    static void Initialize()
+    {
+        MessageDispatchTable& table = GetMessageDispatchTable();
+        table.RegisterClassHandler(kClassID, kOnDidModifyMesh, [](Object* o, int, MessageData&) {
+            ++static_cast<MeshUser*>(o)->modified; }, kOnDidModifyMesh.parameterClass);
+        table.RegisterClassHandler(kClassID, kOnDidModifyMeshBounds, [](Object* o, int, MessageData&) {
+            ++static_cast<MeshUser*>(o)->bounds; }, kOnDidModifyMeshBounds.parameterClass);
+        table.RegisterClassHandler(kClassID, kOnDidModifyMeshDelete, [](Object* o, int, MessageData&) {
+            auto* user = static_cast<MeshUser*>(o);
+            ++user->deleted;
+            if (user->unlinkOnDelete)
+                user->node.RemoveFromList();
+        }, kOnDidModifyMeshDelete.parameterClass);
+    }
+
+protected:
+    ~MeshUser() override = default;
+};
+} // namespace
+
 void EnrolTestProgramClasses()
 {
     Mesh::EnrolClass();
+    Object::RegisterClassCallbacks(
+        TestClassIDs::kMeshUser,
+        [] { Object::RegisterClassType(MeshUser::kClassID, NamedObject::kClassID, "MeshUser", sizeof(MeshUser),
+                                       ProduceObject<MeshUser>, false); },
+        MeshUser::Initialize, nullptr, nullptr);
 }
 
 namespace
@@ -265,6 +304,36 @@ TEST_F(MeshTest, CopyTransformedMovesPositionsAndKeepsNormalsUnit)
     EXPECT_EQ(Triangles(*copy), Triangles(*source));
 }
 
+TEST_F(MeshTest, UsersHearOfChangesAndOfTheDeleteOnceEvenWhenTheyUnlink)
+{
+    Mesh* mesh = NewQuad();
+    MeshUser* users[3];
+    for (MeshUser*& user : users)
+    {
+        user = CreateObjectFromCode<MeshUser>();
+        mesh->AddUser(user->node);
+    }
+    users[0]->unlinkOnDelete = true;
+    users[1]->unlinkOnDelete = true;
+    mesh->RecalculateBounds();
+    const Vector3f normals[4] = {};
+    mesh->SetNormals(normals, 4);
+    for (MeshUser* user : users)
+    {
+        EXPECT_EQ(user->bounds, 1);
+        EXPECT_EQ(user->modified, 1);
+    }
+    m_Meshes.erase(std::find(m_Meshes.begin(), m_Meshes.end(), mesh));
+    mesh->CleanupBeforeDestroy();
+    DestroyObjectNow(mesh);
+    for (MeshUser* user : users)
+    {
+        EXPECT_EQ(user->deleted, 1);
+        EXPECT_FALSE(user->node.IsInList());
+        DestroyObjectNow(user);
+    }
+}
+
 TEST_F(MeshTest, MeshIDsReuseTheOneGivenBackLast)
 {
     Mesh* a = NewMesh();
@@ -335,6 +404,8 @@ TEST_F(MeshTest, LoadedMeshThatDisagreesWithItselfIsReportedAndLeftEmpty)
         {"sub-mesh past the index buffer",
          [](Mesh& m) { m.ReplaceIndexBufferBytes(std::vector<uint16_t>{0, 1, 2}); }},
         {"bone weights for another vertex count", [](Mesh& m) { m.GetSkin().resize(2); }},
+        {"channel format no table gives",
+         [](Mesh& m) { m.ReallocateVertices(4, 0x3, kDefaultVertexStreamLayout, GetVertexChannelFormatTable(2)); }},
     };
     for (const BadMeshCase& c : cases)
     {
