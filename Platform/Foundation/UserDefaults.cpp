@@ -19,13 +19,15 @@ namespace HostPreferences
 {
 namespace
 {
-// First line of the file; entries follow, one "key<TAB>kind<TAB>value" line each, kind "s" or "i".
+// First line of the file; entries follow, one "key<TAB>kind<TAB>value" line each, kind "s"
+// (text), "i" (integer) or "f" (float, written with enough digits to read back the same).
 constexpr std::string_view kHeader = "VortaUserDefaults 1";
 
 struct Entry
 {
-    bool isInt = false;
+    char kind = 's';
     int intValue = 0;
+    float floatValue = 0.0F;
     std::string text;
 };
 
@@ -73,6 +75,16 @@ bool Unescape(std::string_view text, std::string& out)
     return true;
 }
 
+bool ParseFloat(const std::string& text, float& value)
+{
+    if (text.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    value = strtof(text.c_str(), &end);
+    return errno == 0 && *end == '\0';
+}
+
 bool ParseInt(const std::string& text, int& value)
 {
     if (text.empty())
@@ -109,10 +121,16 @@ bool ParseFile(std::string_view contents, std::map<std::string, Entry>& entries)
         Entry entry;
         if (!Unescape(line.substr(0, firstTab), key) || !Unescape(line.substr(firstTab + 3), entry.text))
             return false;
+        entry.kind = kind;
         if (kind == 'i')
         {
-            entry.isInt = true;
             if (!ParseInt(entry.text, entry.intValue))
+                return false;
+            entry.text.clear();
+        }
+        else if (kind == 'f')
+        {
+            if (!ParseFloat(entry.text, entry.floatValue))
                 return false;
             entry.text.clear();
         }
@@ -207,7 +225,7 @@ bool GetStringEntry(const char* key, std::string& value)
     std::lock_guard<std::mutex> lock(s_Mutex);
     LoadLocked();
     const auto found = s_Entries.find(key);
-    if (found == s_Entries.end() || found->second.isInt)
+    if (found == s_Entries.end() || found->second.kind != 's')
         return false;
     value = found->second.text;
     return true;
@@ -218,9 +236,20 @@ bool GetIntEntry(const char* key, int& value)
     std::lock_guard<std::mutex> lock(s_Mutex);
     LoadLocked();
     const auto found = s_Entries.find(key);
-    if (found == s_Entries.end() || !found->second.isInt)
+    if (found == s_Entries.end() || found->second.kind != 'i')
         return false;
     value = found->second.intValue;
+    return true;
+}
+
+bool GetFloatEntry(const char* key, float& value)
+{
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    LoadLocked();
+    const auto found = s_Entries.find(key);
+    if (found == s_Entries.end() || found->second.kind != 'f')
+        return false;
+    value = found->second.floatValue;
     return true;
 }
 
@@ -233,6 +262,12 @@ bool SetStringEntry(const char* key, const char* value)
 bool SetIntEntry(const char* key, int value)
 {
     SetPreferenceInt(key, value);
+    return key != nullptr;
+}
+
+bool SetFloatEntry(const char* key, float value)
+{
+    SetPreferenceFloat(key, value);
     return key != nullptr;
 }
 } // namespace
@@ -278,10 +313,58 @@ void SetPreferenceInt(const char* key, int value)
     std::lock_guard<std::mutex> lock(s_Mutex);
     LoadLocked();
     Entry entry;
-    entry.isInt = true;
+    entry.kind = 'i';
     entry.intValue = value;
     s_Entries[key] = std::move(entry);
     s_Dirty = true;
+}
+
+float GetPreferenceFloat(const char* key, float fallback)
+{
+    float value = 0.0F;
+    if (key == nullptr || !GetFloatEntry(key, value))
+        return fallback;
+    return value;
+}
+
+void SetPreferenceFloat(const char* key, float value)
+{
+    VORTA_FAIL_COND(key == nullptr, "A preference needs a key");
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    LoadLocked();
+    Entry entry;
+    entry.kind = 'f';
+    entry.floatValue = value;
+    s_Entries[key] = std::move(entry);
+    s_Dirty = true;
+}
+
+bool HasPreferenceKey(const char* key)
+{
+    if (key == nullptr)
+        return false;
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    LoadLocked();
+    return s_Entries.count(key) != 0;
+}
+
+void DeletePreferenceKey(const char* key)
+{
+    if (key == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    LoadLocked();
+    if (s_Entries.erase(key) != 0)
+        s_Dirty = true;
+}
+
+void DeleteAllPreferences()
+{
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    LoadLocked();
+    if (!s_Entries.empty())
+        s_Dirty = true;
+    s_Entries.clear();
 }
 
 bool SynchronizePlayerPrefs()
@@ -300,11 +383,23 @@ bool SynchronizePlayerPrefs()
     for (const auto& [key, entry] : s_Entries)
     {
         AppendEscaped(data, key);
-        data += entry.isInt ? "\ti\t" : "\ts\t";
-        if (entry.isInt)
+        data += '\t';
+        data += entry.kind;
+        data += '\t';
+        if (entry.kind == 'i')
+        {
             data += std::to_string(entry.intValue);
+        }
+        else if (entry.kind == 'f')
+        {
+            char number[32];
+            snprintf(number, sizeof(number), "%.9g", static_cast<double>(entry.floatValue));
+            data += number;
+        }
         else
+        {
             AppendEscaped(data, entry.text);
+        }
         data += '\n';
     }
     if (!WriteFileAtomically(path, data))
@@ -328,6 +423,12 @@ PreferenceStringStore MakePreferenceStringStore()
     store.setString = SetStringEntry;
     store.getInt = GetIntEntry;
     store.setInt = SetIntEntry;
+    store.getFloat = GetFloatEntry;
+    store.setFloat = SetFloatEntry;
+    store.hasKey = HasPreferenceKey;
+    store.deleteKey = DeletePreferenceKey;
+    store.deleteAll = DeleteAllPreferences;
+    store.sync = SynchronizePlayerPrefs;
     return store;
 }
 } // namespace HostPreferences

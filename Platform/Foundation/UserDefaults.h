@@ -4,7 +4,7 @@
 
 #include <string>
 
-// The player's preferences: strings and integers under text keys, kept in memory and written
+// The player's preferences: strings, integers and floats under text keys, kept exactly as given, kept in memory and written
 // to <Library folder>/Preferences/UserDefaults.txt by SynchronizePlayerPrefs. The file is read
 // at the first access; a file that cannot be read as a whole (corrupt, truncated) is logged and
 // read as empty. Writing goes to a temporary file that is renamed over the old one, so a failed
@@ -16,6 +16,11 @@ std::string GetPreferenceString(const char* key, const std::string& fallback);
 int GetPreferenceInt(const char* key, int fallback);
 void SetPreferenceString(const char* key, const char* value);
 void SetPreferenceInt(const char* key, int value);
+float GetPreferenceFloat(const char* key, float fallback);
+void SetPreferenceFloat(const char* key, float value);
+bool HasPreferenceKey(const char* key);
+void DeletePreferenceKey(const char* key);
+void DeleteAllPreferences();
 
 // Writes the preferences when they changed since the last write. False (logged) when the file
 // could not be written; the changes are kept for the next try.

@@ -1,8 +1,10 @@
 #include "Platform/Host/EngineHostServices.h"
 
+#include "Platform/Host/DeviceIdentity.h"
 #include "Platform/Host/FrameClock.h"
 #include "Platform/Host/HostFolders.h"
 #include "Platform/Host/HostSystem.h"
+#include "Platform/Host/UrlOpener.h"
 #include "Runtime/Core/HostServices.h"
 
 void InstallEngineHostServices()
@@ -15,5 +17,8 @@ void InstallEngineHostServices()
     services.getUserDocumentsFolder = GetUserDocumentsFolder;
     services.getUserCachesFolder = GetUserCachesFolder;
     services.targetFrameRateChanged = UpdateDisplayLinkFrameRate;
+    services.openURL = [](const std::string& url) { OpenURLOnDesktop(url); };
+    services.getSystemLanguage = GetSystemLanguage;
+    services.getInternetReachability = GetInternetReachability;
     SetHostServices(services);
 }

@@ -11,7 +11,9 @@
 
 namespace
 {
-// Every surface shares the one surfaceless display; it is terminated when the last goes.
+// Every surface shares the one surfaceless display. It stays initialised for the life of the
+// process once made: terminating it unloads the driver, whose allocations then show up as
+// leaks of an unknown module, and the next surface would pay for loading it again.
 EGLDisplay s_Display = EGL_NO_DISPLAY;
 int s_DisplayUsers = 0;
 
@@ -45,7 +47,7 @@ bool HasWord(const char* list, const char* word)
 
 bool AcquireDisplay(std::string* error)
 {
-    if (s_DisplayUsers > 0)
+    if (s_Display != EGL_NO_DISPLAY)
     {
         ++s_DisplayUsers;
         return true;
@@ -88,9 +90,6 @@ void ReleaseDisplay()
     if (s_DisplayUsers == 0 || --s_DisplayUsers > 0)
         return;
     eglMakeCurrent(s_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    eglTerminate(s_Display);
-    eglReleaseThread();
-    s_Display = EGL_NO_DISPLAY;
 }
 } // namespace
 

@@ -84,6 +84,21 @@ int Application_get_platform()
     return kPlatformCode;
 }
 
+void Application_OpenURL(MonoString* url)
+{
+    HostOpenURL(ScriptingStringToUTF8(url));
+}
+
+int Application_get_systemLanguage()
+{
+    return HostSystemLanguage();
+}
+
+int Application_get_internetReachability()
+{
+    return HostInternetReachability();
+}
+
 int Application_get_streamedBytes()
 {
     return 0;
@@ -286,6 +301,10 @@ void RegisterApplicationBindings()
     Add("VortaEngine.Application::get_webSecurityHostUrl",
         reinterpret_cast<const void*>(&Application_get_webSecurityHostUrl));
     Add("VortaEngine.Application::get_platform", reinterpret_cast<const void*>(&Application_get_platform));
+    Add("VortaEngine.Application::OpenURL", reinterpret_cast<const void*>(&Application_OpenURL));
+    Add("VortaEngine.Application::get_systemLanguage", reinterpret_cast<const void*>(&Application_get_systemLanguage));
+    Add("VortaEngine.Application::get_internetReachability",
+        reinterpret_cast<const void*>(&Application_get_internetReachability));
     Add("VortaEngine.Application::get_streamedBytes", reinterpret_cast<const void*>(&Application_get_streamedBytes));
     Add("VortaEngine.Application::GetStreamProgressForLevelByName",
         reinterpret_cast<const void*>(&Application_GetStreamProgressForLevelByName));

@@ -20,6 +20,8 @@ void RegisterResourcesBindings();
 void RegisterDebugBindings();
 void RegisterGUIStyleBindings();
 void RegisterTimeBindings();
+void RegisterInputBindings();
+void RegisterPlayerPrefsBindings();
 void RegisterShaderBindings();
 
 namespace
@@ -45,6 +47,8 @@ void RegisterBindingInternalCalls()
     RegisterDebugBindings();
     RegisterGUIStyleBindings();
     RegisterTimeBindings();
+    RegisterInputBindings();
+    RegisterPlayerPrefsBindings();
     RegisterShaderBindings();
 }
 } // namespace

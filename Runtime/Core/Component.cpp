@@ -5,7 +5,7 @@
 
 namespace Vorta
 {
-GameObject* Component::GetGameObject() const
+GameObject* Component::ResolveGameObject() const
 {
     return m_GameObject.Resolve();
 }

@@ -32,7 +32,11 @@ public:
     virtual void PrepareForDestroy() {}
     virtual void Deactivate(int deactivateMode) {}
 
-    GameObject* GetGameObject() const;
+    // Resolved once, then read inline: the per-frame passes ask it of every behaviour.
+    GameObject* GetGameObject() const
+    {
+        return m_GameObject.IsResolved() ? reinterpret_cast<GameObject*>(m_GameObject.GetWord()) : ResolveGameObject();
+    }
     bool IsAttached() const { return GetGameObject() != nullptr; }
     // Only the game object's attachment code and loaders set the owner.
     void SetGameObjectInternal(GameObject* gameObject);
@@ -57,6 +61,8 @@ protected:
     ~Component() override = default;
 
 private:
+    GameObject* ResolveGameObject() const;
+
     mutable LazyPPtr<GameObject> m_GameObject;
 };
 } // namespace Vorta

@@ -169,10 +169,8 @@ void GameObject::RemoveComponentAt(size_t index)
     UpdateSupportedMessages();
 }
 
-bool GameObject::IsActive()
+bool GameObject::EvaluateActive()
 {
-    if (m_ActiveCache != kActiveUnknown)
-        return m_ActiveCache != 0;
     m_ActiveCache = (m_IsActive && !IsPersistent() && !IsPrefab()) ? 1 : 0;
     Transform* transform = GetTransform();
     if (transform != nullptr)

@@ -71,7 +71,8 @@ public:
     void AppendComponent(Component& component);
     void RemoveComponentAt(size_t index);
 
-    bool IsActive();
+    // Asked by every script call of every frame: the cached answer is read inline.
+    bool IsActive() { return m_ActiveCache != kActiveUnknown ? m_ActiveCache != 0 : EvaluateActive(); }
     bool IsSelfActive() const { return m_IsActive; }
     uint8_t GetActiveCache() const { return m_ActiveCache; }
     void Activate();
@@ -112,6 +113,8 @@ protected:
     ~GameObject() override;
 
 private:
+    bool EvaluateActive();
+
     Container m_Components;
     uint32_t m_Layer = 0;
     uint16_t m_Tag = 0;

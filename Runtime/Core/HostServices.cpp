@@ -73,3 +73,20 @@ void NotifyHostTargetFrameRate(int targetFrameRate)
     if (s_Services.targetFrameRateChanged != nullptr)
         s_Services.targetFrameRateChanged(targetFrameRate);
 }
+
+void HostOpenURL(const std::string& url)
+{
+    if (s_Services.openURL != nullptr)
+        s_Services.openURL(url);
+}
+
+int HostSystemLanguage()
+{
+    // 40: the engine's "unknown" language.
+    return s_Services.getSystemLanguage != nullptr ? s_Services.getSystemLanguage() : 40;
+}
+
+int HostInternetReachability()
+{
+    return s_Services.getInternetReachability != nullptr ? s_Services.getInternetReachability() : 0;
+}

@@ -20,6 +20,12 @@ struct HostServices
     // Told when the player's target frame rate changes, so that the display link follows.
     // Default: nothing to tell.
     void (*targetFrameRateChanged)(int targetFrameRate) = nullptr;
+    // Hands a web address to the desktop. Default: nothing is opened.
+    void (*openURL)(const std::string& url) = nullptr;
+    // The engine's system-language number of the user's language. Default: 40 (unknown).
+    int (*getSystemLanguage)() = nullptr;
+    // 0 not reachable, 1 over a carrier's network, 2 over a local network. Default: 0.
+    int (*getInternetReachability)() = nullptr;
 };
 
 // Replaces the whole table.
@@ -33,3 +39,6 @@ std::string HostDocumentsFolder();
 std::string HostUserDocumentsFolder();
 std::string HostUserCachesFolder();
 void NotifyHostTargetFrameRate(int targetFrameRate);
+void HostOpenURL(const std::string& url);
+int HostSystemLanguage();
+int HostInternetReachability();

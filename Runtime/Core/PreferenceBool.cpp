@@ -10,6 +10,8 @@ PreferenceStringStore s_Store;
 
 void SetPreferenceStringStore(const PreferenceStringStore& store) { s_Store = store; }
 
+const PreferenceStringStore& GetPreferenceStringStore() { return s_Store; }
+
 bool GetPreferenceBool(const char* key, bool fallback)
 {
     if (s_Store.getString == nullptr)

@@ -2,7 +2,7 @@
 
 #include <string>
 
-// The host's preferences (strings and integers), which the host layer fills in when it starts.
+// The host's preferences (strings, integers and floats), which the host layer fills in when it starts.
 // Until then (or when a function is left null) every key reads as missing and nothing can be
 // stored.
 struct PreferenceStringStore
@@ -14,7 +14,19 @@ struct PreferenceStringStore
     // Integers are a kind of their own: a key holding a string reads as missing here.
     bool (*getInt)(const char* key, int& value) = nullptr;
     bool (*setInt)(const char* key, int value) = nullptr;
+    // Floats are a third kind.
+    bool (*getFloat)(const char* key, float& value) = nullptr;
+    bool (*setFloat)(const char* key, float value) = nullptr;
+    // A value of any kind under the key.
+    bool (*hasKey)(const char* key) = nullptr;
+    void (*deleteKey)(const char* key) = nullptr;
+    void (*deleteAll)() = nullptr;
+    // Writes the preferences to storage; false (logged by the host) when that failed.
+    bool (*sync)() = nullptr;
 };
+
+// The installed store (empty entries while the host installed none).
+const PreferenceStringStore& GetPreferenceStringStore();
 
 // Main thread only, at host start-up.
 void SetPreferenceStringStore(const PreferenceStringStore& store);

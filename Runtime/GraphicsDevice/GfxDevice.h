@@ -1,18 +1,59 @@
 #pragma once
 
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
+#include "Runtime/GraphicsDevice/GfxDeviceStats.h"
+#include "Runtime/GraphicsDevice/GfxDeviceTypes.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevice/StateObjectCache.h"
 #include "Runtime/Loading/FrameDevice.h"
 
 #include <cstdint>
 
-// The graphics device as the engine drives it; the player loop drives its frame side
-// (FrameDevice) through the loading library.
+// The renderer kind of the OpenGL ES 2.0 device, with which shaders pick their programs.
+constexpr int kGfxRendererOpenGLES20 = 8;
+
+// The fog state the fog calls write and draw preparation reads.
+struct GfxFogParams
+{
+    // 0 off, 1 linear, 2 exponential, 3 exponential squared; -1 unknown.
+    int32_t mode = 0;
+    float color[4] = {0, 0, 0, 0};
+    float start = 0;
+    float end = 0;
+    float density = 0;
+};
+
+// A light as the fixed-function emulation takes it.
+struct GfxVertexLight
+{
+    // Direction for a directional light, else the position.
+    float position[4];
+    float spotDirection[4];
+    float color[4];
+    float range;
+    float quadAtten;
+    // Degrees; 0 or less for a light that is no spot.
+    float spotAngle;
+    // kLightDirectional or another kind.
+    int type;
+};
+constexpr int kLightDirectional = 1;
+constexpr int kMaxVertexLights = 8;
+
+// The one interface through which the engine renders; the player loop drives its frame side
+// (FrameDevice) through the loading library. The operations declared pure are what every device
+// must answer; the rest have a base behaviour that needs no graphics API (state
+// objects are still shared per description, matrices are still kept), which is what the null
+// device does and what the OpenGL ES 2.0 device overrides.
 class GfxDevice : public FrameDevice
 {
 public:
+    GfxDevice();
     virtual ~GfxDevice() = default;
 
-    // Forgets the cached render state, so that the next draw sets everything again.
+    // Forgets the cached render state, so that the next draw sets everything again. Code that
+    // changes GL state behind the device calls it afterwards.
     virtual void InvalidateState() = 0;
     // Waits until every submitted command has been carried out.
     virtual void FinishRendering() = 0;
@@ -23,6 +64,168 @@ public:
 
     virtual void SetMaxQueuedFrames(int frames) = 0;
     virtual int GetMaxQueuedFrames() const = 0;
+
+    // Rebuilds every API object after the context was lost.
+    virtual void ResetAfterContextLoss() {}
+
+    // Clear and render state.
+    // flags: kClearColor, kClearDepth, kClearStencil.
+    virtual void Clear(uint32_t flags, const float color[4], float depth, int stencil) {}
+    // Equal descriptions give the same object, owned by the device.
+    virtual const CachedBlendState* CreateBlendState(const BlendStateDesc& desc);
+    virtual const CachedDepthState* CreateDepthState(const DepthStateDesc& desc);
+    virtual const CachedStencilState* CreateStencilState(const StencilStateDesc& desc);
+    virtual const CachedRasterState* CreateRasterState(const RasterStateDesc& desc);
+    virtual void SetBlendState(const CachedBlendState* state, float alphaRef) {}
+    virtual void SetRasterState(const CachedRasterState* state) {}
+    virtual void SetDepthState(const CachedDepthState* state) {}
+    virtual void SetStencilState(const CachedStencilState* state, int stencilRef) {}
+    virtual void SetSRGBWrite(bool enable) {}
+    virtual bool GetSRGBWrite() { return false; }
+    virtual void SetRevertBackfacing(bool revert) {}
+    virtual void SetWireframe(bool wire) {}
+    virtual bool GetWireframe() const { return false; }
+
+    // Transforms: column-major 4x4 matrices in the OpenGL clip-space convention.
+    virtual void SetInvertProjectionMatrix(bool enable) {}
+    virtual bool GetInvertProjectionMatrix() const { return false; }
+    // The world matrix, then the normalisation kind (bits 0-1) and the front-face flip (bit 2).
+    virtual void SetWorldMatrixWithScaleKind(const float matrix[16], TransformType type);
+    virtual void SetWorldMatrix(const float matrix[16]);
+    // Also resets the world matrix to the identity.
+    virtual void SetViewMatrix(const float matrix[16]);
+    virtual void SetProjectionMatrix(const float matrix[16]);
+    // View times world.
+    virtual void GetWorldViewMatrix(float outMatrix[16]) const;
+    virtual const float* GetWorldMatrix() const;
+    virtual const float* GetViewMatrix() const;
+    virtual const float* GetProjectionMatrix() const;
+    virtual const float* GetDeviceProjectionMatrix() const;
+    // Writes (0, 0, 0, scale) into "vorta_Scale".
+    virtual void SetObjectScale(float scale);
+    virtual void SetNormalizationBackface(int mode, bool backface) {}
+
+    // Viewport and scissor.
+    virtual void SetViewport(int x, int y, int width, int height);
+    virtual void GetViewport(int outRect[4]) const;
+    virtual void SetScissorRect(int x, int y, int width, int height);
+    virtual void DisableScissor();
+    virtual bool IsScissorEnabled() const;
+    virtual void GetScissorRect(int outRect[4]) const;
+
+    // Textures.
+    virtual void SetTexture(int shaderType, int unit, int samplerUnit, TextureID texture, int dimension,
+                            float bias) {}
+    virtual void SetTextureParams(TextureID texture, int dimension, int filter, int wrap, int anisoLevel,
+                                  bool hasMipMap) {}
+    virtual void SetTextureTransform(int unit, int dimension, int texGen, bool identity, const float matrix[16]) {}
+    // A new ID: 11 first, then counting up; IDs are never handed out twice.
+    virtual TextureID CreateTextureID();
+    virtual void FreeTextureID(TextureID texture) {}
+    virtual TextureID MapTextureID(TextureID texture) { return texture; }
+    // Records the GL name of a texture made outside the device.
+    virtual void RegisterNativeTexture(TextureID texture, uint32_t nativeName);
+    virtual void DeleteTexture(TextureID texture) {}
+    virtual int DefaultRenderTextureFormat() { return 0; }
+    virtual int DefaultHDRRenderTextureFormat() { return 2; }
+    virtual uintptr_t GetNativeTexturePointer(TextureID texture) { return 0; }
+    // The GL name of the texture, 0 when it has none.
+    virtual int GetNativeTextureID(TextureID texture);
+    virtual bool TexGenNeedsPositions(int unit) const { return false; }
+    virtual bool TexGenNeedsNormals(int unit) const { return false; }
+    virtual bool TexGenUsesPositionsOnAnyUnit() const { return false; }
+    virtual bool TexGenUsesNormalsOnAnyUnit() const { return false; }
+
+    // Render surfaces; a handle is null where the device cannot make the surface.
+    virtual RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height, int samples,
+                                                         int dimension, int format, uint32_t flags)
+    {
+        return RenderSurfaceHandle();
+    }
+    virtual RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
+                                                         int depthFormat, uint32_t flags)
+    {
+        return RenderSurfaceHandle();
+    }
+    // Sets the handle to null.
+    virtual void DestroyRenderSurface(RenderSurfaceHandle& surface) { surface.Reset(); }
+    virtual void SetRenderTargets(int count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
+                                  int mipLevel, int face) {}
+    void SetRenderTarget(RenderSurfaceHandle color, RenderSurfaceHandle depth, int mipLevel = 0, int face = -1)
+    {
+        SetRenderTargets(1, &color, depth, mipLevel, face);
+    }
+    virtual void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) {}
+    virtual void DiscardContents(RenderSurfaceHandle& surface) {}
+    virtual void AfterColorOnlyClear() {}
+    virtual void MarkRestoreExpected(RenderSurfaceHandle surface) {}
+    virtual RenderSurfaceHandle GetActiveRenderColorSurface(int index) { return m_BackBufferColor; }
+    virtual RenderSurfaceHandle GetActiveRenderDepthSurface() { return m_BackBufferDepth; }
+    RenderSurfaceHandle GetBackBufferColorSurface() const { return m_BackBufferColor; }
+    RenderSurfaceHandle GetBackBufferDepthSurface() const { return m_BackBufferDepth; }
+    void SetBackBufferColorSurface(RenderSurfaceHandle surface) { m_BackBufferColor = surface; }
+    void SetBackBufferDepthSurface(RenderSurfaceHandle surface) { m_BackBufferDepth = surface; }
+    // Both sides at most the largest render texture the device can make.
+    bool IsRenderTargetSizeSupported(int width, int height) const;
+    virtual void SetRenderSurfaceFlags(RenderSurfaceHandle surface, uint32_t setFlags, uint32_t clearFlags) {}
+    // Copies a rectangle of the active target into the colour surface's texture.
+    virtual void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y,
+                                       int width, int height) {}
+
+    virtual uint32_t IssueSyncPoint() { return 0; }
+    virtual uint32_t NextSyncPoint() { return 0; }
+    virtual void WaitForSyncPoint(uint32_t fence) {}
+
+    // A new compute buffer ID: 1 first.
+    uint32_t CreateComputeBufferID();
+
+    // Binds one unit of a texture-combiner set: the texture, and for units 0-7 its coordinate
+    // generation and matrix.
+    void ApplyTexEnvData(int unit, int samplerUnit, const TexEnvData& data);
+
+    // Writes light `index` (0-7) into the built-in light vectors, in view space.
+    void SetupVertexLight(int index, const GfxVertexLight& light);
+
+    // Statistics: the draw counters of the frame, and a saved copy of them.
+    GfxDeviceStats& GetFrameStats() { return m_Stats; }
+    void BeginStatsTiming();
+    void EndStatsTiming();
+    void SaveDrawStats();
+    void RestoreDrawStats();
+    // Adds one batch of the given size.
+    void AddBatchingStats(int batchedTriangles, int batchedVertices, int batchedCalls);
+
+    int GetRenderer() const { return m_Renderer; }
+    bool UsesOpenGLTextureCoords() const { return m_UsesOpenGLTextureCoords; }
+    bool UsesHalfTexelOffset() const { return m_UsesHalfTexelOffset; }
+    bool IsThreadable() const { return m_IsThreadable; }
+    BuiltinShaderParamValues& GetBuiltinParamValues() { return m_BuiltinParamValues; }
+    const BuiltinShaderParamValues& GetBuiltinParamValues() const { return m_BuiltinParamValues; }
+    const GfxFogParams& GetFogParams() const { return m_FogParams; }
+
+protected:
+    BuiltinShaderParamValues m_BuiltinParamValues;
+    GfxFogParams m_FogParams;
+    GfxDeviceStats m_Stats;
+    GfxDeviceStats m_SavedStats;
+    int m_Renderer = 0;
+    bool m_IsThreadable = false;
+    bool m_UsesOpenGLTextureCoords = false;
+    bool m_UsesHalfTexelOffset = false;
+    RenderSurfaceHandle m_BackBufferColor;
+    RenderSurfaceHandle m_BackBufferDepth;
+
+private:
+    // The base behaviour: shared objects without any API state, and the matrices kept.
+    StateObjectCache<BlendStateDesc, CachedBlendState> m_BlendStates;
+    StateObjectCache<DepthStateDesc, CachedDepthState> m_DepthStates;
+    StateObjectCache<StencilStateDesc, CachedStencilState> m_StencilStates;
+    StateObjectCache<RasterStateDesc, CachedRasterState> m_RasterStates;
+    Matrix4x4f m_World;
+    Matrix4x4f m_Projection;
+    int m_Viewport[4] = {0, 0, 0, 0};
+    int m_ScissorRect[4] = {0, 0, 0, 0};
+    bool m_ScissorEnabled = false;
 };
 
 // Null while no device exists.
@@ -32,3 +235,21 @@ GfxDevice& GetGfxDevice();
 bool IsGfxDevicePresent();
 // Installs the device; the caller keeps ownership. Null removes it.
 void SetGfxDevice(GfxDevice* device);
+
+// What ReloadGfxResources asks of the modules above the device after a context loss.
+enum ReloadGfxResourcesFlags
+{
+    kReloadRenderTextures = 1,
+    kReloadShaders = 2,
+    kReloadTextures = 4,
+    kReloadAll = 7
+};
+// Re-uploads textures (flag 4), rebuilds shader programs (2) and re-creates render textures (1),
+// in that order, through the hook the modules owning them installed; nothing without one.
+void ReloadGfxResources(uint32_t flags);
+using ReloadGfxResourcesHook = void (*)(uint32_t flags);
+void SetReloadGfxResourcesHook(ReloadGfxResourcesHook hook);
+
+// The projection matrix the GPU needs: unchanged under OpenGL; otherwise y flipped when asked
+// and clip depth mapped from -w..w to 0..w.
+Matrix4x4f CalculateGPUProjectionMatrix(const Matrix4x4f& matrix, bool isOpenGL, bool invertY);

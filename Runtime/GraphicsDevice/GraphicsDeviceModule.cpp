@@ -1,5 +1,6 @@
 #include "Runtime/GraphicsDevice/GraphicsDeviceModule.h"
 
+#include "Runtime/GraphicsDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/FrameDevice.h"
@@ -22,4 +23,5 @@ void RegisterGraphicsDeviceModule()
 {
     SetFrameDeviceSource(CurrentFrameDevice);
     GetEngineSubsystemHooks().invalidateGraphicsDeviceState = InvalidateGraphicsDeviceState;
+    GetEngineSubsystemHooks().getGPUUnsupportedReason = GetGPUUnsupportedReason;
 }

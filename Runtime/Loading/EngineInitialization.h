@@ -3,6 +3,7 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 
 #include <cstdint>
+#include <string>
 
 class AwakeQueue;
 class Object;
@@ -20,6 +21,9 @@ struct EngineSubsystemHooks
     Step createGUIManager = nullptr;
     // InitializeEngineGraphics.
     Step createShaderGlobalState = nullptr;
+    // The start-up GPU check: why the device cannot run the engine, empty when it can.
+    using GPUCheck = std::string (*)();
+    GPUCheck getGPUUnsupportedReason = nullptr;
     Step createDefaultShader = nullptr;
     // Level completion and clean-up.
     Step clearTextMeshCache = nullptr;

@@ -7,6 +7,7 @@
 #include "Runtime/Core/AwakeQueue.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/PersistentManagerInterface.h"
+#include "Runtime/Core/PreferenceBool.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Core/ScriptingHost.h"
 #include "Runtime/Core/Component.h"
@@ -27,6 +28,12 @@ bool s_ShouldQuit = false;
 ScriptingRuntimeCalls& GetScriptingRuntimeCalls()
 {
     static ScriptingRuntimeCalls calls;
+    return calls;
+}
+
+HostInputCalls& GetHostInputCalls()
+{
+    static HostInputCalls calls;
     return calls;
 }
 
@@ -171,6 +178,9 @@ void CleanupManagedRuntime()
 
 void SynchronizePreferences()
 {
+    // A failed write is logged by the store.
+    if (const PreferenceStringStore& store = GetPreferenceStringStore(); store.sync != nullptr)
+        store.sync();
 }
 
 bool IsStreamKnown(const std::string& path)
@@ -307,6 +317,8 @@ void CollectReferencedInstanceIDs(Object& object, std::set<int>& out)
 
 void HideKeyboard()
 {
+    if (GetHostInputCalls().hideKeyboard != nullptr)
+        GetHostInputCalls().hideKeyboard();
 }
 
 void PauseVideoTextures()
@@ -327,6 +339,8 @@ void ReleaseCursor()
 
 void ResetTouches()
 {
+    if (GetHostInputCalls().resetTouches != nullptr)
+        GetHostInputCalls().resetTouches();
 }
 
 void SetDefaultGUIFont()

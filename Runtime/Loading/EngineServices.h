@@ -25,6 +25,18 @@ struct ScriptingRuntimeCalls
 
 ScriptingRuntimeCalls& GetScriptingRuntimeCalls();
 
+// The host's side of start-up, level loads and shut-down, filled by the host when it starts;
+// an empty entry has nothing to do.
+struct HostInputCalls
+{
+    // A level finished loading: the on-screen keyboard goes away.
+    void (*hideKeyboard)() = nullptr;
+    // The player stops: every touch slot is freed and the frame's samples dropped.
+    void (*resetTouches)() = nullptr;
+};
+
+HostInputCalls& GetHostInputCalls();
+
 // The calls that the player loop, the preload manager and the player's start-up make into the
 // managers and subsystems around them: time, input, delayed calls, settings, the persistent
 // manager and the scripting host. Gathered in one place so that each call has one definition;

@@ -142,7 +142,15 @@ bool PlayerInitEngineGraphics()
         PrintConsole("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
     }
-    // The GPU check of this device reports no problem.
+    if (EngineSubsystemHooks::GPUCheck check = GetEngineSubsystemHooks().getGPUUnsupportedReason)
+    {
+        const std::string reason = check();
+        if (!reason.empty())
+        {
+            PrintConsole("PlayerInitEngineGraphics: GPU not supported; %s\n", reason.c_str());
+            return false;
+        }
+    }
     EngineServices::SendHardwareStatistics();
     const std::string error = PlayerLoadGlobalManagers("mainData");
     if (!error.empty())

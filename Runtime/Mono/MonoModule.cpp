@@ -3,11 +3,13 @@
 #include "Runtime/Core/NamedObject.h"
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/EngineServices.h"
+#include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/SendMessageDelivery.h"
 
 #include <mono/metadata/mono-gc.h>
 
@@ -94,5 +96,6 @@ void RegisterMonoModule()
     calls.enterBlockingRegion = EnterScriptingBlockingRegion;
     calls.leaveBlockingRegion = LeaveScriptingBlockingRegion;
 
+    GetPlayerLoopSubsystemCalls().processSendMessageQueue = ProcessTheSendMessageQueue;
     GetEngineSubsystemHooks().collectManagedGarbage = CollectManagedGarbage;
 }

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Runs the player on a bundle prepared for one case and checks its exit status and that its
-# last line is the expected one. Usage: player_stage.sh PLAYER CASE
+# last lines are the expected ones. Usage: player_stage.sh PLAYER CASE [BUILT_BUNDLE]
 set -uo pipefail
 player=$1
 case_name=$2
+built_bundle=${3:-}
 bundle=$(mktemp -d)
 trap 'rm -rf "$bundle"' EXIT
+# Cases on the built Data folder run there; the others on the prepared one.
+run_bundle=$bundle
+extra_args=()
+environment=(env -u DISPLAY -u WAYLAND_DISPLAY)
 
 case $case_name in
 no-data)
@@ -23,6 +28,29 @@ broken-main-data)
     expected_status=1
     expected_lines=$'   engine intialization failed'
     ;;
+no-egl)
+    # No software rasteriser to be found: EGL cannot start, headless.
+    run_bundle=$built_bundle
+    environment+=(LIBGL_DRIVERS_PATH=/nonexistent MESA_LOADER_DRIVER_OVERRIDE=nonexistent)
+    expected_status=1
+    expected_lines=$'   gfx device intialization failed'
+    expected_reason='The main display could not be created: '
+    ;;
+no-window)
+    # A display is named that no X server serves.
+    run_bundle=$built_bundle
+    environment+=(DISPLAY=:65000)
+    expected_status=1
+    expected_lines=$'   gfx device intialization failed'
+    expected_reason='The main display could not be created: SDL could not start its video'
+    ;;
+bad-touches)
+    printf '0 0 began 10 10\n1 0 hovered 10 10\n' > "$bundle/touches.txt"
+    run_bundle=$built_bundle
+    extra_args=(-touches "$bundle/touches.txt")
+    expected_status=1
+    expected_lines="Touch replay $bundle/touches.txt:2: phase \"hovered\" is not one of began, moved, stationary, ended, canceled"
+    ;;
 *)
     echo "unknown case $case_name"
     exit 2
@@ -32,7 +60,7 @@ esac
 # The stage lines go to standard output; the managed runtime and the sanitizers write to
 # standard error, which is shown but not judged.
 errors=$(mktemp)
-output=$("$player" -bundle "$bundle" -frames 3 2>"$errors")
+output=$("${environment[@]}" "$player" -bundle "$run_bundle" -frames 3 "${extra_args[@]}" 2>"$errors")
 status=$?
 echo "$output"
 cat "$errors"
@@ -48,5 +76,9 @@ if [[ "$tail_lines" != "$expected_lines" ]]; then
     echo "$tail_lines"
     echo "expected:"
     echo "$expected_lines"
+    exit 1
+fi
+if [[ -n ${expected_reason:-} ]] && ! grep -q -F -- "$expected_reason" <<< "$output"; then
+    echo "no line saying why: $expected_reason"
     exit 1
 fi

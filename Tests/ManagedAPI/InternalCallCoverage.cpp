@@ -22,15 +22,11 @@ constexpr uint32_t kMethodImplInternalCall = 0x1000;
 const std::set<std::string> kWaitingForTheirModule = {
     // The mesh module makes the primitive meshes.
     "VortaEngine.GameObject::CreatePrimitive",
-    // The host layer answers for the device: its language, the network, opening addresses and
-    // the user's authorization of the camera and microphone.
+    // The host layer answers for the user's authorization of the camera and microphone.
     "VortaEngine.Application::GetUserAuthorizationRequestMode_Internal",
     "VortaEngine.Application::HasUserAuthorization",
-    "VortaEngine.Application::OpenURL",
     "VortaEngine.Application::ReplyToUserAuthorizationRequest",
     "VortaEngine.Application::RequestUserAuthorization",
-    "VortaEngine.Application::get_internetReachability",
-    "VortaEngine.Application::get_systemLanguage",
 };
 
 std::string FullName(MonoClass* klass, MonoMethod* method)

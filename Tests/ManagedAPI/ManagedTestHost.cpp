@@ -22,6 +22,9 @@
 void RegisterNativeProbeInternalCalls();
 void RegisterBehaviourProbeInternalCalls();
 void RegisterLevelProbeInternalCalls();
+void RegisterMessageProbeInternalCalls();
+void RegisterInputProbeInternalCalls();
+void RegisterPreferencesProbeInternalCalls();
 void RegisterShadingProbeInternalCalls();
 
 namespace
@@ -94,6 +97,9 @@ int main(int argc, char** argv)
     AddModuleInternalCallRegistration(&RegisterNativeProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterBehaviourProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterLevelProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterMessageProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterInputProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterPreferencesProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterShadingProbeInternalCalls);
     StartScriptingTestRuntime({"VortaEngine.dll", "", "VortaEngineTests.dll"});
     MonoImage* image = FindLoadedImage("VortaEngineTests.dll");

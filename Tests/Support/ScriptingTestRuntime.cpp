@@ -57,6 +57,7 @@ MonoManager& StartScriptingTestRuntime(const std::vector<std::string>& assemblyN
     RegisterScriptingClasses();
     RegisterAllCoreClasses();
     TimeManager::EnrolClass();
+    InputManager::EnrolClass();
     BuildSettings::EnrolClass();
     // The player loop asks the input manager for its frame; a level load makes one from code.
     InputManager::EnrolClass();
@@ -74,6 +75,7 @@ MonoManager& StartScriptingTestRuntime(const std::vector<std::string>& assemblyN
     Object::CallClassPostInitializers();
     GetMessageDispatchTable().Finalize();
     ManagerTable::SetManager(kTimeManagerSlot, CreateObjectFromCode<TimeManager>());
+    ManagerTable::SetManager(kInputManagerSlot, CreateObjectFromCode<InputManager>());
     // What a loaded tag manager would register; tests have no "mainData".
     RegisterBuiltinTagsAndLayers();
     ManagerTable::SetManager(kDelayedCallManagerSlot, CreateObjectFromCode<DelayedCallManager>());

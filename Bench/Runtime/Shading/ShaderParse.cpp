@@ -62,6 +62,19 @@ void ParseAndBuild(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * CorpusBytes());
 }
 
+// The parse alone, for the share the building takes.
+void ParseOnly(benchmark::State& state)
+{
+    for (auto _ : state)
+        for (const std::string& text : CorpusTexts())
+        {
+            ShaderErrors errors;
+            auto tree = Glyphon::ParseShaderText(text.data(), text.size(), Glyphon::kRendererGLES20, errors);
+            benchmark::DoNotOptimize(tree.get());
+        }
+    state.SetBytesProcessed(state.iterations() * CorpusBytes());
+}
+
 // The reference: one look at every byte (a copy, as the scanner makes, and a count of line
 // breaks, as it keeps).
 void PlainScan(benchmark::State& state)
@@ -80,5 +93,6 @@ void PlainScan(benchmark::State& state)
 } // namespace
 
 BENCHMARK(ParseAndBuild);
+BENCHMARK(ParseOnly);
 BENCHMARK(PlainScan);
 BENCHMARK_MAIN();

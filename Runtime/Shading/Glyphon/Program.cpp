@@ -13,12 +13,20 @@ std::unique_ptr<SubProgram> SubProgram::Create(const std::string& programText, S
 {
     auto subProgram = std::make_unique<SubProgram>();
     subProgram->m_GpuProgram = CreateGpuProgram(programText, errors);
+    subProgram->ResetParameters(false);
     return subProgram;
+}
+
+void SubProgram::ResetParameters(bool perFogMode)
+{
+    auto shared = std::make_shared<GpuProgramParameters>();
+    for (auto& parameters : m_Parameters)
+        parameters = perFogMode ? std::make_shared<GpuProgramParameters>() : shared;
 }
 
 void SubProgram::BindChannels(VertexChannelMap& map, const PropertySheet& sheet) const
 {
-    const auto& textures = m_Parameters->GetTextureParams();
+    const auto& textures = m_Parameters[0]->GetTextureParams();
     for (size_t i = 0; i < textures.size(); ++i)
         map.BindTextureStage(int(i), sheet.FindTexGenInfo(textures[i].nameID));
 }

@@ -22,7 +22,11 @@ public:
     static std::unique_ptr<SubProgram> Create(const std::string& programText, ShaderErrors& errors);
 
     GpuProgram* GetGpuProgram() const { return m_GpuProgram.get(); }
-    GpuProgramParameters& GetParameters() { return *m_Parameters; }
+    // The parameter set of a fog mode (0-3); all four are one set unless the device asked for
+    // one per fog mode.
+    GpuProgramParameters& GetParameters(int fogMode = 0) { return *m_Parameters[fogMode & 3]; }
+    // Replaces the sets: four separate ones when perFogMode is set, else one shared by all.
+    void ResetParameters(bool perFogMode);
     VertexChannelMap& GetChannels() { return m_Channels; }
     const VertexChannelMap& GetChannels() const { return m_Channels; }
     // Binds the texture-coordinate inputs of the texture parameters by their generation modes.
@@ -30,8 +34,7 @@ public:
 
 private:
     std::unique_ptr<GpuProgram> m_GpuProgram;
-    // One set for every fog mode until the device asks for per-fog-mode sets.
-    std::shared_ptr<GpuProgramParameters> m_Parameters = std::make_shared<GpuProgramParameters>();
+    std::shared_ptr<GpuProgramParameters> m_Parameters[4];
     VertexChannelMap m_Channels;
 };
 

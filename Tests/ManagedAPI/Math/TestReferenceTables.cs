@@ -354,6 +354,57 @@ namespace VortaEngineTests
             angles.Check();
         }
 
+        public static void ModelVector3Thresholds()
+        {
+            var families = new Dictionary<string, Func<Case, Vector3>>
+            {
+                { "normalize3", c => Vector3.NormalizedOf(c.V3(0)) },
+                { "movetowards3", c => Vector3.MoveTowards(c.V3(0), c.V3(3), c.F(6)) },
+                { "clampmagnitude3", c => Vector3.ClampMagnitude(c.V3(0), c.F(3)) },
+                { "project3", c => Vector3.Project(c.V3(0), c.V3(3)) },
+                { "angle3", c => new Vector3(Vector3.AngleDegrees(c.V3(0), c.V3(3)), 0, 0) },
+            };
+            foreach (var f in families)
+            {
+                Mismatches m = new Mismatches(f.Key);
+                List<Case> cases = Model(f.Key);
+                for (int i = 0; i < cases.Count; i++)
+                {
+                    Vector3 got = f.Value(cases[i]);
+                    for (int k = 0; k < cases[i].outputs.Length; k++)
+                        m.Exact(cases[i].Out(k), got[k], i, "component " + k);
+                }
+                m.Check();
+            }
+        }
+
+        public static void ModelVector2AndVector4Thresholds()
+        {
+            var families = new Dictionary<string, Func<Case, float[]>>
+            {
+                { "normalize2", c => Components(new Vector2(c.F(0), c.F(1)).normalized) },
+                { "movetowards2", c => Components(Vector2.MoveTowards(new Vector2(c.F(0), c.F(1)), new Vector2(c.F(2), c.F(3)), c.F(4))) },
+                { "normalize4", c => Components(Vector4.NormalizedOf(V4(c, 0))) },
+                { "movetowards4", c => Components(Vector4.MoveTowards(V4(c, 0), V4(c, 4), c.F(8))) },
+            };
+            foreach (var f in families)
+            {
+                Mismatches m = new Mismatches(f.Key);
+                List<Case> cases = Model(f.Key);
+                for (int i = 0; i < cases.Count; i++)
+                {
+                    float[] got = f.Value(cases[i]);
+                    for (int k = 0; k < got.Length; k++)
+                        m.Exact(cases[i].Out(k), got[k], i, "component " + k);
+                }
+                m.Check();
+            }
+        }
+
+        private static Vector4 V4(Case c, int i) { return new Vector4(c.F(i), c.F(i + 1), c.F(i + 2), c.F(i + 3)); }
+        private static float[] Components(Vector2 v) { return new[] { v.x, v.y }; }
+        private static float[] Components(Vector4 v) { return new[] { v.x, v.y, v.z, v.w }; }
+
         public static void ModelSmoothDampAndColor32()
         {
             Mismatches scalar = new Mismatches("smoothdamp");

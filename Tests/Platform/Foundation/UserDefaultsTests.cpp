@@ -81,6 +81,53 @@ TEST_F(UserDefaultsTest, StringsAndIntsSurviveAWriteAndAReread)
     EXPECT_EQ(GetPreferenceInt("small", 0), -2147483647 - 1);
 }
 
+TEST_F(UserDefaultsTest, FloatsAreAKindOfTheirOwnAndSurviveAReread)
+{
+    const float values[] = {0.5F, -1.0e-30F, 3.4028235e38F, 0.1F, 16777217.0F};
+    for (size_t i = 0; i < sizeof(values) / sizeof(values[0]); ++i)
+        SetPreferenceFloat(("f" + std::to_string(i)).c_str(), values[i]);
+    SetPreferenceInt("three", 3);
+    ASSERT_TRUE(SynchronizePlayerPrefs());
+    ReloadPlayerPrefs();
+    for (size_t i = 0; i < sizeof(values) / sizeof(values[0]); ++i)
+        EXPECT_EQ(GetPreferenceFloat(("f" + std::to_string(i)).c_str(), 9.0F), values[i]) << i;
+    // 3 stored as an integer is no float, and 0.5 stored as a float no integer.
+    EXPECT_EQ(GetPreferenceFloat("three", 9.0F), 9.0F);
+    EXPECT_EQ(GetPreferenceInt("f0", 9), 9);
+    EXPECT_EQ(GetPreferenceString("f0", "none"), "none");
+}
+
+TEST_F(UserDefaultsTest, KeysDifferingOnlyInAtSignsAndUnderscoresStayApart)
+{
+    SetPreferenceInt("a@b", 1);
+    SetPreferenceInt("a_b", 2);
+    ASSERT_TRUE(SynchronizePlayerPrefs());
+    ReloadPlayerPrefs();
+    EXPECT_EQ(GetPreferenceInt("a@b", 0), 1);
+    EXPECT_EQ(GetPreferenceInt("a_b", 0), 2);
+}
+
+TEST_F(UserDefaultsTest, DeletedKeysAreGoneAfterAReread)
+{
+    SetPreferenceInt("kept", 1);
+    SetPreferenceString("dropped", "x");
+    SetPreferenceString("StatsDone", "yes");
+    ASSERT_TRUE(SynchronizePlayerPrefs());
+    DeletePreferenceKey("dropped");
+    EXPECT_FALSE(HasPreferenceKey("dropped"));
+    EXPECT_TRUE(HasPreferenceKey("kept"));
+    ASSERT_TRUE(SynchronizePlayerPrefs());
+    ReloadPlayerPrefs();
+    EXPECT_FALSE(HasPreferenceKey("dropped"));
+    EXPECT_TRUE(HasPreferenceKey("kept"));
+
+    DeleteAllPreferences();
+    ASSERT_TRUE(SynchronizePlayerPrefs());
+    ReloadPlayerPrefs();
+    EXPECT_FALSE(HasPreferenceKey("kept"));
+    EXPECT_FALSE(HasPreferenceKey("StatsDone"));
+}
+
 TEST_F(UserDefaultsTest, UnsavedChangesAreNotOnDisk)
 {
     SetPreferenceInt("score", 7);

@@ -93,6 +93,20 @@ TEST(ProgramTest, AProgramWhoseVariantsAllFailedSelectsNothing)
     empty->Release();
 }
 
+TEST(ProgramTest, ParameterSetsAreSharedUnlessKeptPerFogMode)
+{
+    ShaderErrors errors;
+    auto sub = SubProgram::Create("!!GLES", errors);
+    EXPECT_EQ(&sub->GetParameters(0), &sub->GetParameters(3));
+    sub->GetParameters(0).AddBufferParam(1, "_Shared");
+    EXPECT_EQ(sub->GetParameters(2).GetBufferParams().size(), 1u);
+    sub->ResetParameters(true);
+    EXPECT_NE(&sub->GetParameters(0), &sub->GetParameters(1));
+    EXPECT_TRUE(sub->GetParameters(2).GetBufferParams().empty());
+    sub->GetParameters(1).AddBufferParam(1, "_Own");
+    EXPECT_TRUE(sub->GetParameters(0).GetBufferParams().empty());
+}
+
 TEST(ProgramTest, ShadowKeywordFlag)
 {
     Program* plain = MakeProgram({Mask({0}), Mask({13})});

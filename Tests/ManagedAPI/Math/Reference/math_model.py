@@ -260,6 +260,54 @@ def v3smooth_damp(current, target, velocity, smooth_time, max_speed, dt):
     return output, velocity
 
 
+def v3move_towards(current, target, max_delta):
+    d = v3sub(target, current)
+    m = v3mag(d)
+    if max_delta >= m or m == 0.0:
+        return target
+    return v3add(current, v3mul(v3div(d, m), max_delta))
+
+
+def v3project(v, on_normal):
+    s = v3dot(on_normal, on_normal)
+    if s < F32(1.17549435e-38):
+        return (0.0, 0.0, 0.0)
+    return v3div(v3mul(on_normal, v3dot(v, on_normal)), s)
+
+
+def v3angle(a, b):
+    c = clamp(v3dot(v3normalized(a), v3normalized(b)), -1.0, 1.0)
+    return f32(f32(math.acos(c)) * F32(57.29578))
+
+
+# Vector2 and Vector4 by the same formulas, any number of components.
+def vn_sqr(a):
+    return f32(sum(c * c for c in a))
+
+
+def vn_normalized(a):
+    m = f32(math.sqrt(vn_sqr(a)))
+    return [f32(c / m) for c in a] if m > F32(1e-5) else [0.0] * len(a)
+
+
+def vn_move_towards(current, target, max_delta):
+    d = [f32(t - c) for c, t in zip(current, target)]
+    m = f32(math.sqrt(vn_sqr(d)))
+    if max_delta >= m or m == 0.0:
+        return list(target)
+    step = [f32(f32(x / m) * max_delta) for x in d]
+    return [f32(c + x) for c, x in zip(current, step)]
+
+
+def rand_v3(scale):
+    return v3(*(rng.uniform(-scale, scale) for _ in range(3)))
+
+
+def scaled_to(v, length):
+    m = math.sqrt(sum(c * c for c in v)) or 1.0
+    return v3(*(c / m * length for c in v))
+
+
 # --- Colour ---------------------------------------------------------------------------------
 def channel_to_byte(c):
     scaled = f32(clamp01(c) * 255.0)
@@ -367,6 +415,48 @@ def main():
         o, v = v3smooth_damp(current, target, velocity, smooth_time, max_speed, dt)
         emit('smoothdamp3', list(current) + list(target) + list(velocity) + [smooth_time, max_speed, dt],
              list(o) + list(v))
+
+    # Vector3 members with a threshold or a branch, with inputs gathered around it.
+    for _ in range(CASES):
+        tiny = scaled_to(rand_v3(1.0), 1e-5 * rng.uniform(0.98, 1.02))
+        plain = rand_v3(100.0)
+        a = tiny if rng.random() < 0.5 else plain
+        emit('normalize3', list(a), list(v3normalized(a)))
+
+        current, target = rand_v3(50.0), rand_v3(50.0)
+        distance = v3mag(v3sub(target, current))
+        max_delta = f32(rng.choice([distance, f32(distance * (1 + rng.uniform(-1e-6, 1e-6))),
+                                    rng.uniform(-5, 5), rng.uniform(0, 2 * distance)]))
+        if rng.random() < 0.05:
+            target = current
+        emit('movetowards3', list(current) + list(target) + [max_delta], list(v3move_towards(current, target, max_delta)))
+
+        v = rand_v3(20.0)
+        length = v3mag(v)
+        max_length = f32(rng.choice([length, f32(length * (1 + rng.uniform(-1e-6, 1e-6))), rng.uniform(0, 30)]))
+        emit('clampmagnitude3', list(v) + [max_length], list(v3clamp_magnitude(v, max_length)))
+
+        on_normal = rand_v3(10.0) if rng.random() < 0.8 else scaled_to(rand_v3(1.0), 1.0842022e-19 * rng.uniform(0.5, 2))
+        emit('project3', list(v) + list(on_normal), list(v3project(v, on_normal)))
+
+        other = rand_v3(10.0) if rng.random() < 0.7 else v3mul(v, f32(rng.choice([1.0, -1.0, 2.5])))
+        if rng.random() < 0.05:
+            other = (0.0, 0.0, 0.0)
+        emit('angle3', list(v) + list(other), [v3angle(v, other)])
+
+    for n in (2, 4):
+        for _ in range(CASES):
+            direction = [rng.gauss(0, 1) for _ in range(n)]
+            norm = math.sqrt(sum(c * c for c in direction))
+            tiny = [f32(c / norm * 1e-5 * rng.uniform(0.98, 1.02)) for c in direction]
+            a = tiny if rng.random() < 0.5 else [rand_float(-100, 100) for _ in range(n)]
+            emit('normalize%d' % n, a, vn_normalized(a))
+            current = [rand_float(-50, 50) for _ in range(n)]
+            target = [rand_float(-50, 50) for _ in range(n)]
+            distance = f32(math.sqrt(vn_sqr([f32(t - c) for c, t in zip(current, target)])))
+            max_delta = f32(rng.choice([distance, f32(distance * (1 + rng.uniform(-1e-6, 1e-6))), rng.uniform(-5, 5),
+                                        rng.uniform(0, 2 * distance)]))
+            emit('movetowards%d' % n, current + target + [max_delta], vn_move_towards(current, target, max_delta))
 
     for _ in range(CASES):
         c = [f32(rng.uniform(-0.2, 1.2)) for _ in range(4)]

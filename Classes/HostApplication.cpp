@@ -1,0 +1,476 @@
+#include "Classes/HostApplication.h"
+
+#include "Classes/GameControllerInput.h"
+#include "Classes/HostClearDevice.h"
+#include "Classes/HostInput.h"
+#include "Classes/HostScreenManager.h"
+#include "Classes/PlatformEvents.h"
+#include "Classes/PlayerHost.h"
+#include "Platform/Host/FrameClock.h"
+#include "Platform/Host/HostFolders.h"
+#include "Platform/Host/HostSystem.h"
+#include "Platform/Host/PngFile.h"
+#include "Platform/Host/TouchTable.h"
+#include "Platform/Services/AccountService.h"
+#include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/PathNameUtility.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/Loading/EngineServices.h"
+#include "Runtime/Loading/InputManager.h"
+#include "Runtime/Loading/LevelCompletion.h"
+#include "Runtime/Loading/Player.h"
+#include "Runtime/Loading/PlayerLoop.h"
+#include "Runtime/Loading/PlayerSettings.h"
+#include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstdlib>
+
+HostApplication* HostApplication::s_Instance = nullptr;
+
+namespace
+{
+// Game time per unpaced headless frame: 1 / this.
+constexpr int kHeadlessFrameRate = 60;
+
+void PresentThroughApplication()
+{
+    if (HostApplication* application = HostApplication::Get())
+        application->PresentMainDisplay();
+}
+
+void ScreenSizeChanged(int width, int height)
+{
+    if (HostApplication* application = HostApplication::Get())
+        application->RequestDisplaySize(width, height);
+}
+
+void PrintLoadedLevel()
+{
+    std::vector<int> sceneObjects;
+    CollectSceneGameObjectIDs(sceneObjects);
+    PrintConsole("Vorta player: level %d \"%s\" loaded with %zu scene game objects\n", GetLoadedLevel(),
+                 GetLoadedLevelName().c_str(), sceneObjects.size());
+}
+
+float ScreenHeight()
+{
+    ScreenManager* screen = GetScreenManagerPtr();
+    return screen != nullptr ? static_cast<float>(screen->GetHeight()) : 0.0F;
+}
+} // namespace
+
+HostApplication::HostApplication(const HostOptions& options) : m_Options(options)
+{
+    s_Instance = this;
+}
+
+HostApplication::~HostApplication()
+{
+    if (GetGfxDevicePtr() == m_Device.get())
+        SetGfxDevice(nullptr);
+    m_Device.reset();
+    m_Display.reset();
+    if (GetScreenManagerPtr() == m_ScreenManager)
+        SetScreenManager(nullptr);
+    SetPlatformInput(nullptr);
+    GetHostInputCalls().resetTouches = nullptr;
+    GetHostInput().SetGameControllers(nullptr, nullptr);
+    GetPlayerLoopSubsystemCalls().deliverPlatformEvents = nullptr;
+    s_Instance = nullptr;
+}
+
+void HostApplication::FailStage(const char* text)
+{
+    PrintConsole("   %s\n", text);
+    exit(1);
+}
+
+static void ResetHostTouches()
+{
+    GetHostInput().ResetTouches();
+}
+
+void HostApplication::DidFinishLaunching()
+{
+    PrintConsole("-> applicationDidFinishLaunching()\n");
+    SetPlatformInput(&GetHostInput());
+    GetHostInputCalls().resetTouches = &ResetHostTouches;
+    GetHostInput().SetGameControllers(&PollHostGameControllers, &HostGameControllerNames);
+    GetPlayerLoopSubsystemCalls().deliverPlatformEvents = &DeliverPlatformEvents;
+    m_ScreenManager = new HostScreenManager();
+    m_ScreenManager->SetSizeChangedHook(&ScreenSizeChanged);
+    SetScreenManager(m_ScreenManager);
+    if (!m_Options.storeLogin.empty())
+        AccountService::Instance().SetLoginBehaviourByName(m_Options.storeLogin.c_str());
+}
+
+void HostApplication::StartEngine(const std::string& bundleFolder)
+{
+    const std::string dataFolder = JoinPathComponents(bundleFolder, "Data");
+    const std::string managedFolder = JoinPathComponents(dataFolder, "Managed");
+    if (!InitializeScriptingRuntime({managedFolder}, managedFolder))
+        FailStage("mono intialization failed");
+    if (!PlayerInitEngineNoGraphics(dataFolder, bundleFolder))
+        FailStage("engine intialization failed");
+    if (PlayerSettings* settings = GetPlayerSettings())
+    {
+        m_ScreenManager->InitAutorotation(settings->allowedAutorotateToPortrait, settings->allowedAutorotateToPortraitUpsideDown,
+                                          settings->allowedAutorotateToLandscapeRight, settings->allowedAutorotateToLandscapeLeft);
+        if (settings->defaultScreenOrientation == 4)
+            m_ScreenManager->SetRequestedOrientation(ScreenManager::kAutoRotation);
+        else
+            m_ScreenManager->SetRequestedOrientationFromDefault(settings->defaultScreenOrientation);
+    }
+    std::string error;
+    if (!CreateMainDisplay(&error))
+    {
+        VORTA_ERROR("The main display could not be created: %s", error.c_str());
+        FailStage("gfx device intialization failed");
+    }
+    if (!PlayerInitEngineGraphics())
+        FailStage("gfx intialization failed");
+    PlayerSettings* settings = GetPlayerSettings();
+    GetHostInput().StartMotionUpdates(settings != nullptr ? static_cast<float>(settings->accelerometerFrequency) : 0.0F);
+    GetHostInput().InitTouches();
+}
+
+bool HostApplication::CreateMainDisplay(std::string* error)
+{
+    int width = kDefaultWidth;
+    int height = kDefaultHeight;
+    if (PlayerSettings* settings = GetPlayerSettings())
+        GetTargetResolutionSize(settings->targetResolution, GetDeviceGeneration("Linux"), kDefaultWidth, kDefaultHeight, width,
+                                height);
+    const HostDisplay::Mode mode = HostDisplay::ChooseMode(m_Options.batchMode, getenv("DISPLAY"), getenv("WAYLAND_DISPLAY"));
+    m_Display = HostDisplay::Create(mode, width, height, !m_Options.screenshot.empty(), error);
+    if (m_Display == nullptr)
+        return false;
+    if (WindowGLSurface* window = m_Display->GetWindow())
+        window->SetSwapInterval(0); // the display link paces the frames
+    m_ScreenManager->SetNativeScreenSize(m_Display->GetWidth(), m_Display->GetHeight());
+    GetTouchTable().SetMainViewSize(static_cast<float>(m_Display->GetWidth()), static_cast<float>(m_Display->GetHeight()));
+    GetTouchTable().SetScreenSize(static_cast<float>(m_Display->GetWidth()), static_cast<float>(m_Display->GetHeight()));
+    m_Device = std::make_unique<HostClearDevice>(*m_Display, m_Options.clearColor, &PresentThroughApplication);
+    SetGfxDevice(m_Device.get());
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Display->GetFramebuffer());
+    glViewport(0, 0, m_Display->GetWidth(), m_Display->GetHeight());
+    m_MainDisplayInitialized = true;
+    return true;
+}
+
+void HostApplication::UpdateDisplayListInScripts()
+{
+    GetPlatformEvents().SignalDisplaysUpdated();
+    MonoManager* manager = GetMonoManagerPtr();
+    const ScriptingMethod* recreate = manager != nullptr ? manager->GetCommonClasses().recreateDisplayList : nullptr;
+    if (recreate == nullptr)
+        return;
+    // One display: the main one, its handle the display object's address.
+    MonoArray* handles = mono_array_new(mono_domain_get(), mono_get_intptr_class(), 1);
+    mono_array_set(handles, void*, 0, static_cast<void*>(m_Display.get()));
+    ScriptingInvocation invocation(recreate);
+    invocation.arguments.AddArray(handles);
+    invocation.Invoke();
+}
+
+void HostApplication::LoadFirstLevel()
+{
+    LoadFirstLevelAtStartup();
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->ResetFrameStats();
+    m_Started = true;
+}
+
+void HostApplication::ShowFirstFrame()
+{
+    FrameClock& displayLink = GetHostFrameClock();
+    // A window is shown at the display's pace; headless frames come as fast as they are made
+    // unless pacing was asked for, and then each is a fixed step of game time, from the first
+    // frame on. Set after the first level's reset of the clock, which clears it.
+    displayLink.SetPaced(m_Display->GetMode() == HostDisplay::Mode::kWindowed || m_Options.paced);
+    if (TimeManager* time = GetTimeManagerPtr(); time != nullptr && !displayLink.IsPaced())
+        time->SetCaptureFramerate(kHeadlessFrameRate);
+
+    m_NoPresent = true;
+    RunFrameAndCheckQuit();
+    m_NoPresent = false;
+    if (!m_QuitRequested)
+        Tick();
+}
+
+void HostApplication::StartDisplayLink()
+{
+    GetHostFrameClock().Start(FrameClock::StartFrameInterval(GetTargetFrameRate()));
+}
+
+bool HostApplication::Tick()
+{
+    if (m_Inactive || m_Terminating)
+        return !m_QuitRequested;
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Display->GetFramebuffer());
+    // The orientation the scripts asked for, unless they leave it to automatic rotation.
+    const int requested = m_ScreenManager->GetRequestedOrientation();
+    if (requested != 0 && requested != ScreenManager::kAutoRotation && requested != m_ScreenManager->GetScreenOrientation())
+        m_ScreenManager->SetScreenOrientation(requested);
+    RecreateSurfaceIfNeeded();
+    UpdateInputBeforeFrame();
+    const bool keepRunning = RunFrameAndCheckQuit();
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Display->GetFramebuffer());
+    return keepRunning;
+}
+
+void HostApplication::UpdateInputBeforeFrame()
+{
+    if (GetPauseState() != kPlayerRunning)
+        return;
+    GetHostInput().UpdateBeforeFrame(GetInputManagerPtr(), ScreenHeight());
+}
+
+bool HostApplication::RunFrameAndCheckQuit()
+{
+    const bool running = GetPauseState() == kPlayerRunning;
+    const bool keepRunning = RunFrame();
+    if (running)
+        ++m_FramesRun;
+    if (!keepRunning)
+        m_QuitRequested = true;
+    return keepRunning;
+}
+
+void HostApplication::RequestDisplaySize(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    m_SurfaceSizeRequested = true;
+    m_RequestedWidth = width;
+    m_RequestedHeight = height;
+}
+
+void HostApplication::RecreateSurfaceIfNeeded()
+{
+    if (!m_SurfaceSizeRequested || !m_MainDisplayInitialized)
+        return;
+    m_SurfaceSizeRequested = false;
+    if (m_RequestedWidth != m_Display->GetWidth() || m_RequestedHeight != m_Display->GetHeight())
+    {
+        if (!m_Display->Resize(m_RequestedWidth, m_RequestedHeight))
+        {
+            VORTA_ERROR("The main display could not be resized to %d x %d", m_RequestedWidth, m_RequestedHeight);
+            return;
+        }
+    }
+    m_ScreenManager->SetWidthHeight(static_cast<float>(m_Display->GetWidth()), static_cast<float>(m_Display->GetHeight()));
+    GetTouchTable().SetMainViewSize(static_cast<float>(m_Display->GetWidth()), static_cast<float>(m_Display->GetHeight()));
+    GetTouchTable().SetScreenSize(static_cast<float>(m_Display->GetWidth()), static_cast<float>(m_Display->GetHeight()));
+    if (!m_Started)
+        return;
+    // The new surface gets content before it is shown.
+    m_NoPresent = true;
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Display->GetFramebuffer());
+    RunFrameAndCheckQuit();
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->FinishRendering();
+    m_NoPresent = false;
+}
+
+void HostApplication::PresentMainDisplay()
+{
+    if (m_NoPresent || m_Inactive || m_Display == nullptr)
+        return;
+    // A script's screenshot, and the run's last frame when it is to be kept: read before the
+    // window's swap, after which its back buffer holds nothing defined.
+    ScreenshotRequest request;
+    const bool scriptScreenshot = TakeScreenshotRequest(request);
+    if (scriptScreenshot || m_CaptureNextPresent)
+    {
+        std::vector<uint8_t> pixels(static_cast<size_t>(m_Display->GetWidth()) * static_cast<size_t>(m_Display->GetHeight()) * 4);
+        GfxDevice* device = GetGfxDevicePtr();
+        if (device == nullptr || !device->CaptureScreenshot(0, 0, m_Display->GetWidth(), m_Display->GetHeight(), pixels.data()))
+            pixels.clear();
+        if (scriptScreenshot)
+            WriteScreenshot(request.path, pixels, m_Display->GetWidth(), m_Display->GetHeight());
+        if (m_CaptureNextPresent)
+        {
+            m_CapturedFrame = std::move(pixels);
+            m_CapturedWidth = m_Display->GetWidth();
+            m_CapturedHeight = m_Display->GetHeight();
+        }
+    }
+    m_Display->Present();
+    ++m_PresentCount;
+    const double now = GetTimeSinceStartup();
+    if (m_LastPresentTime >= 0.0)
+        m_PresentIntervals.push_back(now - m_LastPresentTime);
+    m_LastPresentTime = now;
+}
+
+bool HostApplication::WriteScreenshot(const std::string& path, const std::vector<uint8_t>& pixels, int width, int height)
+{
+    if (pixels.empty())
+    {
+        VORTA_ERROR("No frame to write to the screenshot %s", path.c_str());
+        return false;
+    }
+    std::string error;
+    if (!WritePngRGBA(path, width, height, pixels, &error))
+    {
+        VORTA_ERROR("The screenshot could not be written: %s", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+void HostApplication::QuitEngine()
+{
+    QuitAndCleanUpPlayer(true, true);
+}
+
+void HostApplication::WillResignActive()
+{
+    PrintConsole("-> applicationWillResignActive()\n");
+    HostFocusLost();
+    m_Inactive = IsHostPausedByFocus();
+}
+
+void HostApplication::DidBecomeActive()
+{
+    PrintConsole("-> applicationDidBecomeActive()\n");
+    if (m_Inactive)
+        HostFocusGained();
+    m_Inactive = false;
+}
+
+void HostApplication::DidEnterBackground()
+{
+    PrintConsole("-> applicationDidEnterBackground()\n");
+}
+
+void HostApplication::WillEnterForeground()
+{
+    PrintConsole("-> applicationWillEnterForeground()\n");
+    RecreateSurfaceIfNeeded();
+}
+
+void HostApplication::DidReceiveMemoryWarning()
+{
+    PrintConsole("WARNING -> applicationDidReceiveMemoryWarning()\n");
+}
+
+void HostApplication::WillTerminate()
+{
+    PrintConsole("-> applicationWillTerminate()\n");
+    m_Terminating = true;
+}
+
+void HostApplication::OnCloseRequested()
+{
+    WillTerminate();
+}
+
+void HostApplication::OnFocusChanged(bool focused)
+{
+    if (focused)
+        DidBecomeActive();
+    else
+        WillResignActive();
+}
+
+void HostApplication::OnMinimized(bool minimized)
+{
+    if (minimized)
+        DidEnterBackground();
+    else
+        WillEnterForeground();
+}
+
+void HostApplication::OnResized(int width, int height)
+{
+    RequestDisplaySize(width, height);
+}
+
+void HostApplication::OnTouch(const PlatformTouch& touch, const std::vector<uintptr_t>& down)
+{
+    GetTouchTable().ProcessTouches(&touch, 1, down.data(), down.size());
+}
+
+void HostApplication::OnKey(int keyCode, bool down)
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->SetKeyState(keyCode, down ? 1 : 0);
+}
+
+void HostApplication::OnText(const char* text)
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->GetInputString() += text;
+}
+
+void HostApplication::DeliverReplayedTouches()
+{
+    std::vector<PlatformTouch> changed;
+    std::vector<uintptr_t> all;
+    m_Replay.EventsForFrame(m_Tick, changed, all);
+    if (!changed.empty())
+        GetTouchTable().ProcessTouches(changed.data(), changed.size(), all.data(), all.size());
+}
+
+int HostApplication::Run()
+{
+    DidFinishLaunching();
+    if (!m_Options.touches.empty())
+    {
+        std::string error;
+        if (!m_Replay.LoadFile(m_Options.touches, error))
+        {
+            PrintConsole("Touch replay %s\n", error.c_str());
+            return 1;
+        }
+    }
+    StartEngine(GetBundleFolder());
+    UpdateDisplayListInScripts();
+    LoadFirstLevel();
+    PrintLoadedLevel();
+    ShowFirstFrame();
+    StartDisplayLink();
+    // The count the run reports is of the display link's ticks; the two start-up frames are
+    // not among them.
+    m_FramesRun = 0;
+
+    const bool windowed = m_Display->GetMode() == HostDisplay::Mode::kWindowed;
+    // A window runs until it is closed unless a frame count is given; headless runs stop.
+    const int ticks = m_Options.frames >= 0 ? m_Options.frames : (windowed ? -1 : kDefaultHeadlessFrames);
+    FrameClock& displayLink = GetHostFrameClock();
+    for (m_Tick = 0; !m_QuitRequested && (ticks < 0 || m_Tick < ticks); ++m_Tick)
+    {
+        if (WindowGLSurface* window = m_Display->GetWindow())
+            window->PumpEvents(*this);
+        if (m_Terminating)
+            break;
+        displayLink.WaitForNextTick();
+        DeliverReplayedTouches();
+        m_CaptureNextPresent = !m_Options.screenshot.empty() && windowed && ticks >= 0 && m_Tick + 1 == ticks;
+        if (!Tick())
+            break;
+    }
+    PrintConsole("Vorta player: %d frames %s\n", m_FramesRun, windowed ? "windowed" : "headless");
+    PrintConsole("Vorta player: %d frames shown\n", m_PresentCount);
+
+    int status = 0;
+    if (!m_Options.screenshot.empty())
+    {
+        // Headless, the display kept every presented frame; a window's last one was read at its
+        // present.
+        if (!windowed && !m_Display->ReadLastFrame(m_CapturedFrame, m_CapturedWidth, m_CapturedHeight))
+            m_CapturedFrame.clear();
+        if (!WriteScreenshot(m_Options.screenshot, m_CapturedFrame, m_CapturedWidth, m_CapturedHeight))
+            status = 1;
+    }
+    QuitEngine();
+    return status;
+}

@@ -1,0 +1,86 @@
+#include "Classes/HostDisplay.h"
+
+#include "Platform/Host/HeadlessGLSurface.h"
+#include "Platform/Host/WindowGLSurface.h"
+
+HostDisplay::Mode HostDisplay::ChooseMode(bool batchMode, const char* x11Display, const char* waylandDisplay)
+{
+    const bool hasDisplay = (x11Display != nullptr && *x11Display != '\0') || (waylandDisplay != nullptr && *waylandDisplay != '\0');
+    return hasDisplay && !batchMode ? Mode::kWindowed : Mode::kHeadless;
+}
+
+std::unique_ptr<HostDisplay> HostDisplay::Create(Mode mode, int width, int height, bool keepFrames, std::string* error)
+{
+    std::unique_ptr<HostDisplay> display(new HostDisplay());
+    display->m_Mode = mode;
+    TuneHeapForSoftwareGL();
+    if (mode == Mode::kWindowed)
+    {
+        display->m_Window = WindowGLSurface::Create(width, height, "Vorta", error);
+        if (display->m_Window == nullptr)
+            return nullptr;
+        return display;
+    }
+    display->m_Headless = HeadlessGLSurface::Create(width, height, error);
+    if (display->m_Headless == nullptr)
+        return nullptr;
+    display->m_Headless->SetKeepsPresentedFrames(keepFrames);
+    return display;
+}
+
+HostDisplay::~HostDisplay() = default;
+
+bool HostDisplay::MakeCurrent()
+{
+    return m_Window != nullptr ? m_Window->MakeCurrent() : m_Headless->MakeCurrent();
+}
+
+unsigned int HostDisplay::GetFramebuffer() const
+{
+    return m_Window != nullptr ? m_Window->GetFramebuffer() : m_Headless->GetFramebuffer();
+}
+
+void HostDisplay::Present()
+{
+    if (m_Window != nullptr)
+        m_Window->Present();
+    else
+        m_Headless->Present();
+    ++m_PresentedFrames;
+}
+
+bool HostDisplay::Resize(int width, int height)
+{
+    return m_Window != nullptr ? m_Window->Resize(width, height) : m_Headless->Resize(width, height);
+}
+
+int HostDisplay::GetWidth() const
+{
+    return m_Window != nullptr ? m_Window->GetWidth() : m_Headless->GetWidth();
+}
+
+int HostDisplay::GetHeight() const
+{
+    return m_Window != nullptr ? m_Window->GetHeight() : m_Headless->GetHeight();
+}
+
+void* HostDisplay::GetProcAddress(const char* name) const
+{
+    return m_Window != nullptr ? m_Window->GetProcAddress(name) : m_Headless->GetProcAddress(name);
+}
+
+bool HostDisplay::ReadLastFrame(std::vector<uint8_t>& rgba, int& width, int& height) const
+{
+    if (m_Window != nullptr)
+    {
+        width = m_Window->GetWidth();
+        height = m_Window->GetHeight();
+        return m_Window->ReadPixels(rgba);
+    }
+    if (m_Headless->GetLastPresentedFrame().empty())
+        return false;
+    rgba = m_Headless->GetLastPresentedFrame();
+    width = m_Headless->GetLastPresentedWidth();
+    height = m_Headless->GetLastPresentedHeight();
+    return true;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Runtime/GraphicsDevice/GfxDisplaySurface.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class HeadlessGLSurface;
+class WindowGLSurface;
+
+// The main display as the engine sees it: a window where there is a display to put one on,
+// otherwise the headless surface. Main thread only.
+class HostDisplay final : public GfxDisplaySurface
+{
+public:
+    enum class Mode
+    {
+        kHeadless,
+        kWindowed,
+    };
+
+    // Windowed when an X11 or Wayland display is named and batch mode is off.
+    static Mode ChooseMode(bool batchMode, const char* x11Display, const char* waylandDisplay);
+
+    // A display of width x height pixels with its GL context current; null with the reason in
+    // error. Keeping frames makes a headless display keep a copy of every presented frame.
+    static std::unique_ptr<HostDisplay> Create(Mode mode, int width, int height, bool keepFrames, std::string* error);
+    ~HostDisplay() override;
+
+    bool MakeCurrent() override;
+    unsigned int GetFramebuffer() const override;
+    void Present() override;
+    bool Resize(int width, int height) override;
+    int GetWidth() const override;
+    int GetHeight() const override;
+    void* GetProcAddress(const char* name) const override;
+
+    Mode GetMode() const { return m_Mode; }
+    // Null unless windowed.
+    WindowGLSurface* GetWindow() const { return m_Window.get(); }
+    int GetPresentedFrames() const { return m_PresentedFrames; }
+    // The last presented frame (headless, keeping frames) or what the window shows now: RGBA
+    // rows bottom-up. False when there is none.
+    bool ReadLastFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;
+
+private:
+    HostDisplay() = default;
+
+    Mode m_Mode = Mode::kHeadless;
+    std::unique_ptr<HeadlessGLSurface> m_Headless;
+    std::unique_ptr<WindowGLSurface> m_Window;
+    int m_PresentedFrames = 0;
+};

@@ -1,0 +1,59 @@
+#include "Classes/OrientationRules.h"
+
+namespace
+{
+constexpr int kAutoRotation = 5;
+
+bool IsKnown(int orientation)
+{
+    return orientation >= 1 && orientation <= 4;
+}
+} // namespace
+
+int InterfaceToEngineOrientation(int orientation, int* bit)
+{
+    static const int kBits[] = {1, 2, 4, 8};
+    const int engine = IsKnown(orientation) ? orientation : 1;
+    if (bit != nullptr)
+        *bit = kBits[engine - 1];
+    return engine;
+}
+
+int EngineToInterfaceOrientation(int orientation)
+{
+    return IsKnown(orientation) ? orientation : 1;
+}
+
+int PlatformOrientationMask(int orientation)
+{
+    return 2 << (EngineToInterfaceOrientation(orientation) - 1);
+}
+
+bool ShouldAutorotateToOrientation(int interfaceOrientation, int requestedOrientation, int allowedMask)
+{
+    if (requestedOrientation != kAutoRotation)
+        return interfaceOrientation == requestedOrientation;
+    int bit = 0;
+    InterfaceToEngineOrientation(interfaceOrientation, &bit);
+    return IsKnown(interfaceOrientation) && (allowedMask & bit) != 0;
+}
+
+int SupportedInterfaceOrientations(int requestedOrientation, int allowedMask)
+{
+    if (requestedOrientation != kAutoRotation)
+        return PlatformOrientationMask(requestedOrientation);
+    int mask = 0;
+    for (int orientation = 1; orientation <= 4; ++orientation)
+    {
+        int bit = 0;
+        InterfaceToEngineOrientation(orientation, &bit);
+        if ((allowedMask & bit) != 0)
+            mask += PlatformOrientationMask(orientation);
+    }
+    return mask;
+}
+
+bool ShouldAutorotate(int requestedOrientation)
+{
+    return requestedOrientation == kAutoRotation;
+}

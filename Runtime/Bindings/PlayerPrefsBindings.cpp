@@ -1,0 +1,102 @@
+#include "Runtime/Mono/ScriptingAPI.h"
+
+#include "Runtime/Core/PreferenceBool.h"
+
+#include <string>
+
+// VortaEngine.PlayerPrefs, over the store the host installed. Keys are used exactly as given.
+
+namespace
+{
+const PreferenceStringStore& Store()
+{
+    return GetPreferenceStringStore();
+}
+
+MonoBoolean PlayerPrefs_TrySetInt(MonoString* key, int value)
+{
+    const std::string name = ScriptingStringToUTF8(key);
+    return Store().setInt != nullptr && Store().setInt(name.c_str(), value);
+}
+
+MonoBoolean PlayerPrefs_TrySetFloat(MonoString* key, float value)
+{
+    const std::string name = ScriptingStringToUTF8(key);
+    return Store().setFloat != nullptr && Store().setFloat(name.c_str(), value);
+}
+
+MonoBoolean PlayerPrefs_TrySetSetString(MonoString* key, MonoString* value)
+{
+    const std::string name = ScriptingStringToUTF8(key);
+    const std::string text = ScriptingStringToUTF8(value);
+    return Store().setString != nullptr && Store().setString(name.c_str(), text.c_str());
+}
+
+int PlayerPrefs_GetInt(MonoString* key, int fallback)
+{
+    const std::string name = ScriptingStringToUTF8(key);
+    int value = 0;
+    return Store().getInt != nullptr && Store().getInt(name.c_str(), value) ? value : fallback;
+}
+
+float PlayerPrefs_GetFloat(MonoString* key, float fallback)
+{
+    const std::string name = ScriptingStringToUTF8(key);
+    float value = 0.0F;
+    return Store().getFloat != nullptr && Store().getFloat(name.c_str(), value) ? value : fallback;
+}
+
+MonoString* PlayerPrefs_GetString(MonoString* key, MonoString* fallback)
+{
+    const std::string name = ScriptingStringToUTF8(key);
+    std::string value;
+    if (Store().getString != nullptr && Store().getString(name.c_str(), value))
+        return NewScriptingStringFromStdString(value);
+    return fallback;
+}
+
+MonoBoolean PlayerPrefs_HasKey(MonoString* key)
+{
+    const std::string name = ScriptingStringToUTF8(key);
+    return Store().hasKey != nullptr && Store().hasKey(name.c_str());
+}
+
+void PlayerPrefs_DeleteKey(MonoString* key)
+{
+    const std::string name = ScriptingStringToUTF8(key);
+    if (Store().deleteKey != nullptr)
+        Store().deleteKey(name.c_str());
+}
+
+void PlayerPrefs_DeleteAll()
+{
+    if (Store().deleteAll != nullptr)
+        Store().deleteAll();
+}
+
+// A failed write is logged by the store; the values stay for the next try.
+void PlayerPrefs_Save()
+{
+    if (Store().sync != nullptr)
+        Store().sync();
+}
+
+void Add(const char* name, const void* function)
+{
+    mono_add_internal_call(name, function);
+}
+} // namespace
+
+void RegisterPlayerPrefsBindings()
+{
+    Add("VortaEngine.PlayerPrefs::TrySetInt", reinterpret_cast<const void*>(&PlayerPrefs_TrySetInt));
+    Add("VortaEngine.PlayerPrefs::TrySetFloat", reinterpret_cast<const void*>(&PlayerPrefs_TrySetFloat));
+    Add("VortaEngine.PlayerPrefs::TrySetSetString", reinterpret_cast<const void*>(&PlayerPrefs_TrySetSetString));
+    Add("VortaEngine.PlayerPrefs::GetInt", reinterpret_cast<const void*>(&PlayerPrefs_GetInt));
+    Add("VortaEngine.PlayerPrefs::GetFloat", reinterpret_cast<const void*>(&PlayerPrefs_GetFloat));
+    Add("VortaEngine.PlayerPrefs::GetString", reinterpret_cast<const void*>(&PlayerPrefs_GetString));
+    Add("VortaEngine.PlayerPrefs::HasKey", reinterpret_cast<const void*>(&PlayerPrefs_HasKey));
+    Add("VortaEngine.PlayerPrefs::DeleteKey", reinterpret_cast<const void*>(&PlayerPrefs_DeleteKey));
+    Add("VortaEngine.PlayerPrefs::DeleteAll", reinterpret_cast<const void*>(&PlayerPrefs_DeleteAll));
+    Add("VortaEngine.PlayerPrefs::Save", reinterpret_cast<const void*>(&PlayerPrefs_Save));
+}

@@ -1,0 +1,18 @@
+#include "Runtime/GraphicsDevice/GLES20/GLESFunctions.h"
+
+GLESFunctions g_GLES;
+
+void LinkGLESCoreFunctions()
+{
+#define VORTA_GLES_LINK(name, type) g_GLES.name = &gl##name;
+    VORTA_GLES_CORE_FUNCTIONS(VORTA_GLES_LINK)
+#undef VORTA_GLES_LINK
+}
+
+void LoadGLESExtensionFunctions(GLProcLookup lookup, void* userData)
+{
+#define VORTA_GLES_RESOLVE(name, type) \
+    g_GLES.name = reinterpret_cast<type>(lookup != nullptr ? lookup("gl" #name, userData) : nullptr);
+    VORTA_GLES_EXTENSION_FUNCTIONS(VORTA_GLES_RESOLVE)
+#undef VORTA_GLES_RESOLVE
+}

@@ -1,0 +1,168 @@
+#include "Classes/HostApplication.h"
+
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Loading/BuildSettings.h"
+#include "Runtime/Loading/InputManager.h"
+#include "Runtime/Loading/Player.h"
+#include "Runtime/Loading/PlayerLoop.h"
+#include "Runtime/Loading/PlayerSettings.h"
+#include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Loading/TimeManager.h"
+#include "Tests/Runtime/Core/ObjectTestSupport.h"
+#include "Tests/Runtime/Loading/ManagerTestSupport.h"
+#include "Tests/Support/ScopedEnvironmentVariable.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The application on the loading tests' managers with a headless display that keeps its
+// frames, cleared to one colour; the first level is the empty one of no build settings.
+class HostApplicationTest : public ::testing::Test
+{
+protected:
+    HostApplicationTest()
+    {
+        ManagerTable::SetManager(kPlayerSettingsSlot, settings.get());
+        ManagerTable::SetManager(kInputManagerSlot, input.get());
+        ManagerTable::SetManager(kBuildSettingsSlot, build.get());
+        ManagerTable::SetManager(kTimeManagerSlot, time.get());
+        options.batchMode = true;
+        options.screenshot = "kept frames";
+        options.clearColor[0] = 1.0F;
+        options.clearColor[1] = 0.0F;
+        options.clearColor[2] = 0.0F;
+        application = std::make_unique<HostApplication>(options);
+        application->DidFinishLaunching();
+        std::string error;
+        created = application->CreateMainDisplay(&error);
+        EXPECT_TRUE(created) << error;
+        application->LoadFirstLevel();
+    }
+    ~HostApplicationTest() override
+    {
+        SetPauseState(kPlayerRunning);
+        application.reset();
+        for (int slot : {kPlayerSettingsSlot, kInputManagerSlot, kBuildSettingsSlot, kTimeManagerSlot})
+            ManagerTable::SetManager(slot, nullptr);
+        DestroyPreloadManager();
+    }
+
+    TemporaryFolder folder;
+    ScopedEnvironmentVariable dataHome{"XDG_DATA_HOME", folder.Path()};
+    ScopedManager<PlayerSettings> settings;
+    ScopedManager<InputManager> input;
+    ScopedManager<BuildSettings> build;
+    ScopedManager<TimeManager> time;
+    HostOptions options;
+    std::unique_ptr<HostApplication> application;
+    bool created = false;
+};
+} // namespace
+
+TEST_F(HostApplicationTest, TheFirstFrameRendersUnshownAndTheNextTickPresents)
+{
+    ASSERT_TRUE(created);
+    EXPECT_EQ(application->GetDisplay()->GetMode(), HostDisplay::Mode::kHeadless);
+    const uint64_t frames = GetPlayerLoopFrameCount();
+    application->ShowFirstFrame();
+    EXPECT_EQ(GetPlayerLoopFrameCount(), frames + 2);
+    EXPECT_EQ(application->GetPresentCount(), 1);
+
+    std::vector<uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(application->GetDisplay()->ReadLastFrame(pixels, width, height));
+    EXPECT_EQ(width, HostApplication::kDefaultWidth);
+    EXPECT_EQ(height, HostApplication::kDefaultHeight);
+    EXPECT_EQ(pixels[0], 255);
+    EXPECT_EQ(pixels[1], 0);
+}
+
+TEST_F(HostApplicationTest, WhileInactiveTicksRunNoFrameAndPresentNothing)
+{
+    ASSERT_TRUE(created);
+    application->ShowFirstFrame();
+    application->WillResignActive();
+    EXPECT_TRUE(application->IsInactive());
+    EXPECT_EQ(GetPauseState(), kPlayerPaused);
+    const uint64_t frames = GetPlayerLoopFrameCount();
+    EXPECT_TRUE(application->Tick());
+    EXPECT_EQ(GetPlayerLoopFrameCount(), frames);
+    EXPECT_EQ(application->GetPresentCount(), 1);
+
+    application->DidBecomeActive();
+    EXPECT_EQ(GetPauseState(), kPlayerRunning);
+    EXPECT_TRUE(application->Tick());
+    EXPECT_EQ(GetPlayerLoopFrameCount(), frames + 1);
+    EXPECT_EQ(application->GetPresentCount(), 2);
+}
+
+TEST_F(HostApplicationTest, BecomingActiveWithoutHavingResignedResumesNothing)
+{
+    ASSERT_TRUE(created);
+    SetPauseState(kPlayerPaused);
+    application->DidBecomeActive();
+    EXPECT_EQ(GetPauseState(), kPlayerPaused);
+}
+
+TEST_F(HostApplicationTest, AQuitEndsTheRunAfterTheFrameIsPresented)
+{
+    ASSERT_TRUE(created);
+    application->ShowFirstFrame();
+    input->SetShouldQuit(true);
+    EXPECT_FALSE(application->Tick());
+    EXPECT_EQ(application->GetPresentCount(), 2);
+    input->SetShouldQuit(false);
+}
+
+TEST_F(HostApplicationTest, AResizeRecreatesTheSurfaceAndItsFirstFrameIsNotShown)
+{
+    ASSERT_TRUE(created);
+    application->ShowFirstFrame();
+    const uint64_t frames = GetPlayerLoopFrameCount();
+    application->RequestDisplaySize(200, 100);
+    EXPECT_TRUE(application->Tick());
+    EXPECT_EQ(application->GetDisplay()->GetWidth(), 200);
+    EXPECT_EQ(application->GetDisplay()->GetHeight(), 100);
+    // One frame for the new surface, unshown, then the tick's own.
+    EXPECT_EQ(GetPlayerLoopFrameCount(), frames + 2);
+    EXPECT_EQ(application->GetPresentCount(), 2);
+    std::vector<uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(application->GetDisplay()->ReadLastFrame(pixels, width, height));
+    EXPECT_EQ(width, 200);
+    EXPECT_EQ(height, 100);
+    EXPECT_EQ(pixels[(99 * 200 + 199) * 4], 255) << "the far corner is drawn too";
+}
+
+TEST_F(HostApplicationTest, ClosingTheWindowTerminatesAndStopsTheTicks)
+{
+    ASSERT_TRUE(created);
+    application->ShowFirstFrame();
+    application->OnCloseRequested();
+    EXPECT_TRUE(application->IsTerminating());
+    const uint64_t frames = GetPlayerLoopFrameCount();
+    application->Tick();
+    EXPECT_EQ(GetPlayerLoopFrameCount(), frames);
+}
+
+TEST(HostDisplayModeTest, AWindowNeedsADisplayAndNoBatchMode)
+{
+    struct Case
+    {
+        bool batchMode;
+        const char* x11;
+        const char* wayland;
+        HostDisplay::Mode mode;
+    };
+    const Case cases[] = {
+        {false, ":0", nullptr, HostDisplay::Mode::kWindowed},   {false, nullptr, "wayland-0", HostDisplay::Mode::kWindowed},
+        {true, ":0", "wayland-0", HostDisplay::Mode::kHeadless}, {false, nullptr, nullptr, HostDisplay::Mode::kHeadless},
+        {false, "", "", HostDisplay::Mode::kHeadless},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HostDisplay::ChooseMode(c.batchMode, c.x11, c.wayland), c.mode);
+}

@@ -1,0 +1,65 @@
+using System.Runtime.InteropServices;
+using VortaEngine;
+
+// Reports what the host gives scripts, one "HostProbe:" line each: the platform, the runs the
+// preferences have counted, the store channel's messages, touches and mouse button 0; the one
+// that drives the run logs in through the store channel and quits after its frames.
+public class HostProbe : MonoBehaviour
+{
+    public int quitAfterFrames = 0;
+    public bool drivesTheRun = false;
+
+    private int m_Frames;
+    private bool m_MouseDown;
+
+    [DllImport("__Internal")] private static extern void _InitSDK();
+    [DllImport("__Internal")] private static extern void _UserLogin();
+    [DllImport("__Internal")] private static extern void _LoginOut();
+
+    void Report(string text)
+    {
+        Debug.Log("HostProbe: " + text);
+    }
+
+    void Start()
+    {
+        if (!drivesTheRun)
+            return;
+        Report("platform " + Application.platform);
+        int runs = PlayerPrefs.GetInt("runs") + 1;
+        PlayerPrefs.SetInt("runs", runs);
+        PlayerPrefs.SetString("key@" + runs, "at sign");
+        PlayerPrefs.Save();
+        Report("run " + runs + " key@1=" + PlayerPrefs.GetString("key@1", "none") + " key_1=" + PlayerPrefs.GetString("key_1", "none"));
+        _InitSDK();
+        _UserLogin();
+    }
+
+    void start()
+    {
+        Report("start received");
+        _LoginOut();
+    }
+
+    void GameQuit()
+    {
+        Report("GameQuit received");
+    }
+
+    void Update()
+    {
+        if (!drivesTheRun)
+            return;
+        ++m_Frames;
+        if (Input.GetMouseButton(0) != m_MouseDown)
+        {
+            m_MouseDown = !m_MouseDown;
+            Report("frame " + m_Frames + " mouse button 0 " + (m_MouseDown ? "down" : "up"));
+        }
+        if (quitAfterFrames > 0 && m_Frames == quitAfterFrames)
+        {
+            Report("quitting after " + m_Frames + " frames");
+            Application.Quit();
+        }
+    }
+}

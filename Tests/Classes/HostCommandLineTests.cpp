@@ -1,0 +1,76 @@
+#include "Classes/HostCommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+struct Parsed
+{
+    HostOptions options;
+    std::vector<std::string> problems;
+};
+
+Parsed Parse(std::vector<const char*> arguments)
+{
+    arguments.insert(arguments.begin(), "vorta-player");
+    Parsed parsed;
+    ParseHostCommandLine(static_cast<int>(arguments.size()), arguments.data(), parsed.options, parsed.problems);
+    return parsed;
+}
+} // namespace
+
+TEST(HostCommandLineTest, KnownFlagsSetTheirOptions)
+{
+    const Parsed parsed = Parse({"-bundle", "/games/fish", "-FRAMES", "12", "-paced", "-BatchMode", "-automated", "-screenshot",
+                                 "shot.png", "-touches", "t.txt", "-store-login", "never", "-clear-color", "255,0,51"});
+    EXPECT_TRUE(parsed.problems.empty());
+    EXPECT_EQ(parsed.options.bundle, "/games/fish");
+    EXPECT_EQ(parsed.options.frames, 12);
+    EXPECT_TRUE(parsed.options.paced);
+    EXPECT_TRUE(parsed.options.batchMode);
+    EXPECT_TRUE(parsed.options.automated);
+    EXPECT_EQ(parsed.options.screenshot, "shot.png");
+    EXPECT_EQ(parsed.options.touches, "t.txt");
+    EXPECT_EQ(parsed.options.storeLogin, "never");
+    EXPECT_FLOAT_EQ(parsed.options.clearColor[0], 1.0F);
+    EXPECT_FLOAT_EQ(parsed.options.clearColor[1], 0.0F);
+    EXPECT_FLOAT_EQ(parsed.options.clearColor[2], 0.2F);
+
+    const Parsed none = Parse({});
+    EXPECT_EQ(none.options.frames, -1);
+    EXPECT_FALSE(none.options.batchMode);
+}
+
+TEST(HostCommandLineTest, WhatCannotBeUsedIsReportedAndLeavesTheOptionAlone)
+{
+    struct Case
+    {
+        std::vector<const char*> arguments;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {{"-bogus"}, "Unknown command-line flag -bogus (ignored)"},
+        {{"stray"}, "Unexpected command-line argument \"stray\" (ignored)"},
+        {{"-frames"}, "-frames needs a frame count from 0"},
+        {{"-frames", "abc"}, "-frames abc: not a frame count from 0 (ignored)"},
+        {{"-frames", "-3"}, "-frames -3: not a frame count from 0 (ignored)"},
+        {{"-frames", "999999999999"}, "-frames 999999999999: not a frame count from 0 (ignored)"},
+        {{"-store-login", "maybe"}, "-store-login maybe: not succeed, fail or never (ignored)"},
+        {{"-clear-color", "1,2"}, "-clear-color 1,2: not R,G,B from 0 to 255 (ignored)"},
+        {{"-clear-color", "1,2,256"}, "-clear-color 1,2,256: not R,G,B from 0 to 255 (ignored)"},
+        {{"-clear-color", "1,-2,3"}, "-clear-color 1,-2,3: not R,G,B from 0 to 255 (ignored)"},
+        {{"-screenshot"}, "-screenshot needs a file name"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.problem);
+        const Parsed parsed = Parse(c.arguments);
+        ASSERT_EQ(parsed.problems.size(), 1U);
+        EXPECT_EQ(parsed.problems[0], c.problem);
+        EXPECT_EQ(parsed.options.frames, -1);
+        EXPECT_TRUE(parsed.options.storeLogin.empty());
+        EXPECT_FLOAT_EQ(parsed.options.clearColor[0], HostOptions().clearColor[0]);
+    }
+}

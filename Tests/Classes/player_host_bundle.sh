@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Runs the player headless on the host tests' bundle, whose scripts report what the host gives
+# them, and checks their reports: the platform code, preferences that survive into the next run
+# under their keys as given, the store channel's login ("start") and logout ("GameQuit"), or
+# none when the service fails or never answers, a script quit (exit status 0 after the frame is
+# shown; the first frame is never shown), and mouse button 0 pressed and released by a touch
+# played back from a file. Usage: player_host_bundle.sh PLAYER BUNDLE
+set -uo pipefail
+player=$1
+bundle=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_DATA_HOME=$work/data
+unset DISPLAY WAYLAND_DISPLAY
+failed=0
+
+# run NAME EXPECTED-LINES UNEXPECTED-LINES ARGS...: lines are '|'-separated, expected ones in order.
+run() {
+    local name=$1 expected=$2 unexpected=$3
+    shift 3
+    local output status
+    output=$("$player" -bundle "$bundle" -frames 100 "$@" 2>&1)
+    status=$?
+    echo "--- $name"
+    grep -E '^(HostProbe|Vorta player):' <<< "$output"
+    if [[ $status -ne 0 ]]; then
+        echo "$name: exit status $status, expected 0"
+        echo "$output"
+        failed=1
+    fi
+    local position=0 line found
+    IFS='|' read -r -a lines <<< "$expected"
+    for line in "${lines[@]}"; do
+        found=$(tail -n +"$((position + 1))" <<< "$output" | grep -n -x -F -m1 -- "$line" | cut -d: -f1)
+        if [[ -z $found ]]; then
+            echo "$name: missing (or out of order): $line"
+            failed=1
+            continue
+        fi
+        position=$((position + found))
+    done
+    if [[ -n $unexpected ]]; then
+        IFS='|' read -r -a lines <<< "$unexpected"
+        for line in "${lines[@]}"; do
+            if grep -q -x -F -- "$line" <<< "$output"; then
+                echo "$name: unexpected: $line"
+                failed=1
+            fi
+        done
+    fi
+}
+
+run first-run "HostProbe: platform 8|HostProbe: run 1 key@1=at sign key_1=none|HostProbe: start received|HostProbe: GameQuit received|HostProbe: quitting after 40 frames|Vorta player: 38 frames headless|Vorta player: 39 frames shown" ""
+run second-run "HostProbe: run 2 key@1=at sign key_1=none|HostProbe: start received" ""
+for behaviour in fail never; do
+    export XDG_DATA_HOME=$work/data-$behaviour
+    run "login-$behaviour" "HostProbe: run 1 key@1=at sign key_1=none|HostProbe: quitting after 40 frames" "HostProbe: start received|HostProbe: GameQuit received" -store-login "$behaviour"
+done
+
+# A finger down at tick 5 and up at tick 9 (the scripts' frames 8 and 12: two frames come
+# before the display link's first tick).
+export XDG_DATA_HOME=$work/data-touches
+printf '# frame id phase x y\n5 0 began 100 100\n7 0 moved 110 100\n9 0 ended 110 100\n' > "$work/touches.txt"
+run touches "HostProbe: frame 8 mouse button 0 down|HostProbe: frame 12 mouse button 0 up" "" -touches "$work/touches.txt"
+exit $failed

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Runs the player with a display: on an Xvfb this script starts (Xvfb picks a free display
+# number) and stops itself. The player must open a window, show the colour it clears the display
+# to (read from the X server, not from the player), write the same in its last frame with
+# -screenshot, and end after its frames with exit status 0.
+# Usage: player_window.sh PLAYER BUNDLE
+set -uo pipefail
+player=$1
+bundle=$2
+work=$(mktemp -d)
+xvfb_pid=
+player_pid=
+cleanup() {
+    [[ -n $player_pid ]] && kill "$player_pid" 2>/dev/null
+    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkfifo "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/displayfd" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+if ! read -r -t 10 number < "$work/displayfd"; then
+    echo "Xvfb did not start"
+    cat "$work/xvfb.log"
+    exit 1
+fi
+export DISPLAY=":$number"
+unset WAYLAND_DISPLAY
+
+# 255,128,0 as the clear colour; three seconds of frames (no target frame rate: 30 a second).
+"$player" -bundle "$bundle" -frames 90 -clear-color 255,128,0 -screenshot "$work/last.png" >"$work/out.txt" 2>&1 &
+player_pid=$!
+
+failed=0
+window=
+for _ in $(seq 1 100); do
+    window=$(xwininfo -root -tree 2>/dev/null | awk '/"Vorta"/ { print $1; exit }')
+    [[ -n $window ]] && break
+    sleep 0.05
+done
+if [[ -z $window ]]; then
+    echo "no window named Vorta appeared"
+    failed=1
+else
+    # Let a few frames be shown, then read the window's pixels from the X server.
+    sleep 0.5
+    xwd -silent -id "$window" > "$work/window.xwd"
+    if ! /usr/bin/python3 - "$work/window.xwd" <<'PYTHON'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+fields = struct.unpack(">25I", data[:100])
+header_size, width, height = fields[0], fields[4], fields[5]
+byte_order, bits_per_pixel, bytes_per_line, ncolors = fields[7], fields[11], fields[12], fields[19]
+if bits_per_pixel != 32:
+    sys.exit("window image has %d bits a pixel" % bits_per_pixel)
+pixels = data[header_size + ncolors * 12:]
+def pixel(x, y):
+    offset = y * bytes_per_line + x * 4
+    word = struct.unpack("<I" if byte_order == 0 else ">I", pixels[offset:offset + 4])[0]
+    return (word >> 16) & 255, (word >> 8) & 255, word & 255
+for x, y in [(0, 0), (width // 2, height // 2), (width - 1, height - 1)]:
+    r, g, b = pixel(x, y)
+    if abs(r - 255) > 1 or abs(g - 128) > 1 or b > 1:
+        sys.exit("window pixel (%d, %d) is (%d, %d, %d), expected (255, 128, 0)" % (x, y, r, g, b))
+print("window %d x %d shows the clear colour" % (width, height))
+PYTHON
+    then
+        failed=1
+    fi
+fi
+
+wait "$player_pid"
+status=$?
+player_pid=
+cat "$work/out.txt"
+if [[ $status -ne 0 ]]; then
+    echo "exit status $status, expected 0"
+    failed=1
+fi
+if ! grep -q -x "Vorta player: 90 frames windowed" "$work/out.txt"; then
+    echo "missing: Vorta player: 90 frames windowed"
+    failed=1
+fi
+if ! /usr/bin/python3 - "$work/last.png" <<'PYTHON'
+import png, sys
+width, height, rows, _ = png.Reader(filename=sys.argv[1]).asRGBA8()
+rows = list(rows)
+if (width, height) != (480, 320):
+    sys.exit("last frame is %d x %d" % (width, height))
+if list(rows[0][:4]) != [255, 128, 0, 255] or list(rows[-1][-4:]) != [255, 128, 0, 255]:
+    sys.exit("last frame corners are %s and %s" % (list(rows[0][:4]), list(rows[-1][-4:])))
+PYTHON
+then
+    failed=1
+fi
+exit $failed

@@ -1,0 +1,96 @@
+using System;
+using System.IO;
+using VortaEngine;
+
+namespace VortaEngineTests
+{
+    public static class TestPlayerPrefs
+    {
+        static void WithStore(Action test)
+        {
+            string folder = Path.Combine(Path.GetTempPath(), "vorta-prefs-" + Guid.NewGuid().ToString("N"));
+            Directory.CreateDirectory(folder);
+            PreferencesProbe.Install(folder);
+            try
+            {
+                test();
+            }
+            finally
+            {
+                PreferencesProbe.Uninstall();
+                Directory.Delete(folder, true);
+            }
+        }
+
+        public static void SavedValuesSurviveIntoTheNextRunWithTheirKindsAndKeys()
+        {
+            WithStore(() =>
+            {
+                PlayerPrefs.SetInt("coins", 1200);
+                PlayerPrefs.SetFloat("volume", 0.75f);
+                PlayerPrefs.SetString("name", "Grüße 🎮");
+                PlayerPrefs.SetInt("seat@1", 1);
+                PlayerPrefs.SetInt("seat_1", 2);
+                PlayerPrefs.Save();
+                Assert.IsTrue(File.Exists(PreferencesProbe.FilePath()), "written to storage");
+
+                PreferencesProbe.NextRun();
+                Assert.AreEqual(1200, PlayerPrefs.GetInt("coins"), "integer");
+                Assert.AreEqual(0.75f, PlayerPrefs.GetFloat("volume"), "float");
+                Assert.AreEqual("Grüße 🎮", PlayerPrefs.GetString("name"), "text");
+                Assert.AreEqual(1, PlayerPrefs.GetInt("seat@1"), "the key with the at sign");
+                Assert.AreEqual(2, PlayerPrefs.GetInt("seat_1"), "the key with the underscore");
+                Assert.AreEqual(7f, PlayerPrefs.GetFloat("coins", 7f), "an integer is no float");
+                Assert.AreEqual(7, PlayerPrefs.GetInt("volume", 7), "a float is no integer");
+                Assert.AreEqual("", PlayerPrefs.GetString("missing"), "missing text");
+            });
+        }
+
+        public static void DeletedKeysAreGoneAndUnsavedValuesDoNotSurvive()
+        {
+            WithStore(() =>
+            {
+                PlayerPrefs.SetInt("kept", 1);
+                PlayerPrefs.SetInt("dropped", 2);
+                PlayerPrefs.DeleteKey("dropped");
+                Assert.IsTrue(PlayerPrefs.HasKey("kept") && !PlayerPrefs.HasKey("dropped"), "deleted at once");
+                PlayerPrefs.Save();
+                PlayerPrefs.SetInt("unsaved", 3);
+                PreferencesProbe.NextRun();
+                Assert.IsTrue(PlayerPrefs.HasKey("kept"), "kept");
+                Assert.IsFalse(PlayerPrefs.HasKey("dropped") || PlayerPrefs.HasKey("unsaved"), "gone");
+
+                PlayerPrefs.DeleteAll();
+                PlayerPrefs.Save();
+                PreferencesProbe.NextRun();
+                Assert.IsFalse(PlayerPrefs.HasKey("kept"), "all gone");
+            });
+        }
+
+        public static void AFailedSaveIsLoggedAndTheValuesStayForTheNextTry()
+        {
+            WithStore(() =>
+            {
+                // A folder where the preferences file would go makes every write fail.
+                Directory.CreateDirectory(PreferencesProbe.FilePath() + ".tmp");
+                PlayerPrefs.SetInt("coins", 5);
+                NativeProbe.StartConsoleCapture();
+                PlayerPrefs.Save();
+                string console = NativeProbe.StopConsoleCapture();
+                Assert.Contains("Could not write the preferences file", console, "logged");
+                Assert.AreEqual(5, PlayerPrefs.GetInt("coins"), "kept in memory");
+                Directory.Delete(PreferencesProbe.FilePath() + ".tmp");
+                PlayerPrefs.Save();
+                PreferencesProbe.NextRun();
+                Assert.AreEqual(5, PlayerPrefs.GetInt("coins"), "written on the next try");
+            });
+        }
+
+        public static void WithoutAStoreSettersRaise()
+        {
+            PlayerPrefsException e = Assert.Throws<PlayerPrefsException>(() => PlayerPrefs.SetInt("x", 1), "no store");
+            Assert.AreEqual("Could not store the value in the player preferences.", e.Message, "message");
+            Assert.AreEqual(4, PlayerPrefs.GetInt("x", 4), "reads give the default");
+        }
+    }
+}

@@ -1,0 +1,86 @@
+#include "Platform/Host/TouchReplay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+TEST(TouchReplayTest, BadLinesAreRefusedWithTheFileTheLineAndWhatWasWrong)
+{
+    struct Case
+    {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"0 0 began 1 2 3\n", "t.txt:1: expected FRAME ID PHASE X Y, found 6 fields"},
+        {"# comment\n\n0 0 began 1\n", "t.txt:3: expected FRAME ID PHASE X Y, found 4 fields"},
+        {"-1 0 began 1 2\n", "t.txt:1: frame \"-1\" is not a whole number from 0"},
+        {"x 0 began 1 2\n", "t.txt:1: frame \"x\" is not a whole number from 0"},
+        {"99999999999 0 began 1 2\n", "t.txt:1: frame \"99999999999\" is not a whole number from 0"},
+        {"5 0 began 1 2\n4 1 began 1 2\n", "t.txt:2: frame 4 comes after frame 5"},
+        {"0 1.5 began 1 2\n", "t.txt:1: finger \"1.5\" is not a whole number from 0"},
+        {"0 0 pressed 1 2\n", "t.txt:1: phase \"pressed\" is not one of began, moved, stationary, ended, canceled"},
+        {"0 0 began nan 2\n", "t.txt:1: position \"nan 2\" is not two finite numbers"},
+        {"0 0 began 1 2y\n", "t.txt:1: position \"1 2y\" is not two finite numbers"},
+        {"0 0 moved 1 2\n", "t.txt:1: finger 0 is moved but is not down"},
+        {"0 0 began 1 2\n1 0 began 1 2\n", "t.txt:2: finger 0 begins while it is down"},
+        {"0 0 began 1 2\n1 0 ended 1 2\n2 0 ended 1 2\n", "t.txt:3: finger 0 is ended but is not down"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        TouchReplay replay;
+        std::string error;
+        EXPECT_FALSE(replay.Parse(c.text, "t.txt", error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(replay.GetEvents().empty());
+    }
+}
+
+TEST(TouchReplayTest, AMissingFileIsReportedByName)
+{
+    TouchReplay replay;
+    std::string error;
+    EXPECT_FALSE(replay.LoadFile("/nonexistent/touches.txt", error));
+    EXPECT_EQ(error.rfind("/nonexistent/touches.txt: cannot be read", 0), 0U) << error;
+}
+
+// Frames come out once each, in order, with the previous positions and the fingers still down.
+TEST(TouchReplayTest, FramesDeliverTheirEventsWithPreviousPositionsAndTheFingersStillDown)
+{
+    const char* text = "# frame id phase x y\r\n"
+                       "1 0 began 10 20\n"
+                       "1 1 began 30 40\n"
+                       "3 0 moved 15 25\n"
+                       "3 1 ended 30 40\n";
+    TouchReplay replay;
+    std::string error;
+    ASSERT_TRUE(replay.Parse(text, "t.txt", error)) << error;
+    ASSERT_EQ(replay.GetEvents().size(), 4U);
+
+    std::vector<PlatformTouch> changed;
+    std::vector<uintptr_t> all;
+    replay.EventsForFrame(0, changed, all);
+    EXPECT_TRUE(changed.empty());
+    EXPECT_TRUE(all.empty());
+
+    replay.EventsForFrame(1, changed, all);
+    ASSERT_EQ(changed.size(), 2U);
+    EXPECT_EQ(changed[0].phase, kTouchBegan);
+    EXPECT_EQ(all.size(), 2U);
+
+    replay.EventsForFrame(2, changed, all);
+    EXPECT_TRUE(changed.empty());
+    EXPECT_EQ(all.size(), 2U);
+
+    replay.EventsForFrame(3, changed, all);
+    ASSERT_EQ(changed.size(), 2U);
+    EXPECT_EQ(changed[0].previousX, 10.0F);
+    EXPECT_EQ(changed[0].x, 15.0F);
+    EXPECT_EQ(changed[1].phase, kTouchEnded);
+    ASSERT_EQ(all.size(), 1U);
+    EXPECT_EQ(all[0], changed[0].identity);
+    EXPECT_NE(changed[0].identity, changed[1].identity);
+}

@@ -1,0 +1,182 @@
+#include "Platform/Host/WindowGLSurface.h"
+#include "Tests/Support/XvfbServer.h"
+
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace
+{
+// Records what the window reports.
+struct RecordingHandler final : WindowEventHandler
+{
+    void OnCloseRequested() override { ++closes; }
+    void OnFocusChanged(bool focused) override { focus.push_back(focused); }
+    void OnMinimized(bool minimized) override { this->minimized.push_back(minimized); }
+    void OnResized(int width, int height) override { sizes.push_back({width, height}); }
+    void OnTouch(const PlatformTouch& touch, const std::vector<uintptr_t>& downNow) override
+    {
+        touches.push_back(touch);
+        down = downNow;
+    }
+    void OnKey(int keyCode, bool isDown) override { keys.push_back(isDown ? keyCode : -keyCode); }
+    void OnText(const char* text) override { typed += text; }
+
+    int closes = 0;
+    std::vector<bool> focus;
+    std::vector<bool> minimized;
+    std::vector<std::pair<int, int>> sizes;
+    std::vector<PlatformTouch> touches;
+    std::vector<uintptr_t> down;
+    std::vector<int> keys;
+    std::string typed;
+};
+
+class WindowGLSurfaceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.IsRunning()) << "Xvfb did not start";
+        std::string error;
+        surface = WindowGLSurface::Create(96, 64, "WindowGLSurfaceTest", &error);
+        ASSERT_NE(surface, nullptr) << error;
+    }
+
+    void TearDown() override { surface.reset(); }
+
+    XvfbServer server;
+    std::unique_ptr<WindowGLSurface> surface;
+};
+} // namespace
+
+TEST_F(WindowGLSurfaceTest, TheContextIsOpenGLES2AndAPresentedClearShowsInTheWindow)
+{
+    EXPECT_EQ(surface->GetWidth(), 96);
+    EXPECT_EQ(surface->GetHeight(), 64);
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(std::string(version).rfind("OpenGL ES 2.0", 0), 0U) << version;
+    EXPECT_NE(surface->GetProcAddress("glBindFramebuffer"), nullptr);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, surface->GetFramebuffer());
+    glClearColor(1.0F, 0.5F, 0.0F, 1.0F);
+    glClear(GL_COLOR_BUFFER_BIT);
+    surface->Present();
+    // After the swap the front buffer holds the frame; drawing the same again makes the back
+    // buffer agree, which is what a read-back sees.
+    glClear(GL_COLOR_BUFFER_BIT);
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(surface->ReadPixels(pixels));
+    ASSERT_EQ(pixels.size(), 96U * 64U * 4U);
+    EXPECT_EQ(pixels[0], 255);
+    EXPECT_NEAR(pixels[1], 128, 1);
+    EXPECT_EQ(pixels[2], 0);
+}
+
+TEST_F(WindowGLSurfaceTest, AResizeGivesTheDrawableItsNewSize)
+{
+    EXPECT_FALSE(surface->Resize(0, 10));
+    ASSERT_TRUE(surface->Resize(48, 40));
+    EXPECT_EQ(surface->GetWidth(), 48);
+    EXPECT_EQ(surface->GetHeight(), 40);
+    glViewport(0, 0, 48, 40);
+    glClearColor(0.0F, 0.0F, 1.0F, 1.0F);
+    glClear(GL_COLOR_BUFFER_BIT);
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(surface->ReadPixels(pixels));
+    EXPECT_EQ(pixels.size(), 48U * 40U * 4U);
+    EXPECT_EQ(pixels[2], 255);
+}
+
+// Events pushed into SDL's queue as the window system would deliver them.
+TEST_F(WindowGLSurfaceTest, MouseFingersKeysAndClosingReachTheHandler)
+{
+    const uint32_t window = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    // What the X server itself sent so far (mapping, focus) is not this test's.
+    RecordingHandler early;
+    surface->PumpEvents(early);
+    auto push = [](SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1); };
+    SDL_Event event{};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.windowID = window;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = 10;
+    event.button.y = 20;
+    push(event);
+    event = {};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = window;
+    event.motion.x = 15;
+    event.motion.y = 25;
+    push(event);
+    event = {};
+    event.type = SDL_FINGERDOWN;
+    event.tfinger.fingerId = 77;
+    event.tfinger.x = 0.5F;
+    event.tfinger.y = 0.25F;
+    push(event);
+    event = {};
+    event.type = SDL_MOUSEBUTTONUP;
+    event.button.windowID = window;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = 15;
+    event.button.y = 25;
+    push(event);
+    event = {};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = SDLK_LEFT;
+    push(event);
+    event = {};
+    event.type = SDL_KEYUP;
+    event.key.keysym.sym = 'A';
+    push(event);
+    event = {};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = window;
+    event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    push(event);
+    for (const Uint8 change : {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_CLOSE})
+    {
+        event = {};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = window;
+        event.window.event = change;
+        push(event);
+    }
+
+    RecordingHandler handler;
+    surface->PumpEvents(handler);
+    ASSERT_EQ(handler.touches.size(), 4U);
+    EXPECT_EQ(handler.touches[0].phase, kTouchBegan);
+    EXPECT_EQ(handler.touches[0].x, 10.0F);
+    EXPECT_EQ(handler.touches[1].phase, kTouchMoved);
+    EXPECT_EQ(handler.touches[1].previousX, 10.0F);
+    EXPECT_EQ(handler.touches[2].phase, kTouchBegan);
+    EXPECT_EQ(handler.touches[2].x, 48.0F);
+    EXPECT_EQ(handler.touches[2].y, 16.0F);
+    EXPECT_NE(handler.touches[2].identity, handler.touches[0].identity);
+    EXPECT_EQ(handler.touches[3].phase, kTouchEnded);
+    EXPECT_EQ(handler.touches[3].identity, handler.touches[0].identity);
+    ASSERT_EQ(handler.down.size(), 1U) << "the finger is still down after the mouse let go";
+    EXPECT_EQ(handler.down[0], handler.touches[2].identity);
+    EXPECT_EQ(handler.keys, (std::vector<int>{276, -97}));
+    EXPECT_NE(std::find(handler.focus.begin(), handler.focus.end(), false), handler.focus.end());
+    EXPECT_EQ(handler.minimized, (std::vector<bool>{true, false}));
+    EXPECT_EQ(handler.closes, 1);
+}
+
+TEST(SdlKeyCodeTest, KeysMapToTheEngineCodes)
+{
+    const std::pair<int32_t, int> cases[] = {
+        {SDLK_a, 97}, {'Z', 122}, {SDLK_SPACE, 32}, {SDLK_RETURN, 13}, {SDLK_ESCAPE, 27}, {SDLK_1, 49},
+        {SDLK_F1, 282}, {SDLK_F15, 296}, {SDLK_KP_0, 256}, {SDLK_KP_9, 265}, {SDLK_UP, 273}, {SDLK_LSHIFT, 304},
+        {SDLK_RALT, 307}, {SDLK_VOLUMEUP, 0},
+    };
+    for (const auto& [sdl, engine] : cases)
+        EXPECT_EQ(SdlKeyToKeyCode(sdl), engine) << sdl;
+}
