@@ -23,6 +23,7 @@ void RegisterTimeBindings();
 void RegisterInputBindings();
 void RegisterPlayerPrefsBindings();
 void RegisterShaderBindings();
+void RegisterTextureBindings();
 
 namespace
 {
@@ -50,6 +51,7 @@ void RegisterBindingInternalCalls()
     RegisterInputBindings();
     RegisterPlayerPrefsBindings();
     RegisterShaderBindings();
+    RegisterTextureBindings();
 }
 } // namespace
 

@@ -1,0 +1,266 @@
+#include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Object.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingManagedWrappers.h"
+#include "Runtime/Mono/ScriptingObjectToNative.h"
+#include "Runtime/Textures/Texture2D.h"
+
+#include <algorithm>
+#include <vector>
+
+// VortaEngine.Texture and VortaEngine.Texture2D. Members that touch pixels first check that the
+// texture is readable and raise VortaException when it is not.
+
+namespace
+{
+void Add(const char* name, const void* function)
+{
+    mono_add_internal_call(name, function);
+}
+
+Texture* TextureOf(MonoObject* self)
+{
+    return ScriptingObjectToNativeOrRaise<Texture>(&self);
+}
+
+Texture2D* Texture2DOf(MonoObject* self)
+{
+    return ScriptingObjectToNativeOrRaise<Texture2D>(&self);
+}
+
+Texture2D* ReadableTexture2D(MonoObject* self)
+{
+    Texture2D* texture = Texture2DOf(self);
+    if (texture != nullptr && !texture->IsReadable())
+    {
+        RaiseVortaException("Texture '%s' is not readable, the texture memory can not be accessed from scripts. You "
+                            "can make the texture readable in the Texture Import Settings.",
+                            texture->GetName());
+        return nullptr;
+    }
+    return texture;
+}
+
+int Texture_get_masterTextureLimit()
+{
+    return Texture::GetMasterTextureLimit();
+}
+
+void Texture_set_masterTextureLimit(int limit)
+{
+    Texture::SetMasterTextureLimit(limit);
+}
+
+int Texture_Internal_GetWidth(MonoObject* texture)
+{
+    Texture* native = TextureOf(texture);
+    return native != nullptr ? native->GetDataWidth() : 0;
+}
+
+int Texture_Internal_GetHeight(MonoObject* texture)
+{
+    Texture* native = TextureOf(texture);
+    return native != nullptr ? native->GetDataHeight() : 0;
+}
+
+int Texture_get_filterMode(MonoObject* self)
+{
+    Texture* native = TextureOf(self);
+    return native != nullptr ? native->GetSettings().m_FilterMode : 0;
+}
+
+void Texture_set_filterMode(MonoObject* self, int mode)
+{
+    if (Texture* native = TextureOf(self))
+        native->SetFilterMode(mode);
+}
+
+int Texture_get_anisoLevel(MonoObject* self)
+{
+    Texture* native = TextureOf(self);
+    return native != nullptr ? native->GetSettings().m_Aniso : 0;
+}
+
+void Texture_set_anisoLevel(MonoObject* self, int level)
+{
+    if (Texture* native = TextureOf(self))
+        native->SetAnisoLevel(level);
+}
+
+int Texture_get_wrapMode(MonoObject* self)
+{
+    Texture* native = TextureOf(self);
+    return native != nullptr ? native->GetSettings().m_WrapMode : 0;
+}
+
+void Texture_set_wrapMode(MonoObject* self, int mode)
+{
+    if (Texture* native = TextureOf(self))
+        native->SetWrapMode(mode);
+}
+
+float Texture_get_mipMapBias(MonoObject* self)
+{
+    Texture* native = TextureOf(self);
+    return native != nullptr ? native->GetSettings().m_MipBias : 0.0f;
+}
+
+void Texture_set_mipMapBias(MonoObject* self, float bias)
+{
+    if (Texture* native = TextureOf(self))
+        native->SetMipMapBias(bias);
+}
+
+void Texture2D_Internal_Create(MonoObject* self, int width, int height, int format, MonoBoolean mipmap,
+                               MonoBoolean linear, void* nativeTexture)
+{
+    Texture2D* texture = CreateObjectFromCode<Texture2D>(kMemTexture);
+    if (texture == nullptr)
+        return;
+    texture->Reset();
+    if (!texture->InitTexture(width, height, format, mipmap ? kTextureInitMipMap : 0, 1))
+    {
+        DestroyObjectNow(texture);
+        RaiseVortaException("Failed to create texture because of invalid parameters.");
+        return;
+    }
+    texture->SetStoredColorSpace(linear ? 0 : 1);
+    if (self != nullptr)
+        ConnectManagedWrapper(self, *texture);
+}
+
+int Texture2D_get_mipmapCount(MonoObject* self)
+{
+    Texture2D* texture = Texture2DOf(self);
+    return texture != nullptr ? texture->GetDataMipCount() : 0;
+}
+
+int Texture2D_get_format(MonoObject* self)
+{
+    Texture2D* texture = Texture2DOf(self);
+    return texture != nullptr ? texture->GetTextureFormat() : 0;
+}
+
+void Texture2D_INTERNAL_CALL_SetPixel(MonoObject* self, int x, int y, const ColorRGBAf* color)
+{
+    if (Texture2D* texture = ReadableTexture2D(self))
+        texture->SetPixel(0, x, y, *color);
+}
+
+ColorRGBAf Texture2D_GetPixel(MonoObject* self, int x, int y)
+{
+    Texture2D* texture = ReadableTexture2D(self);
+    return texture != nullptr ? texture->GetPixel(0, x, y) : ColorRGBAf();
+}
+
+ColorRGBAf Texture2D_GetPixelBilinear(MonoObject* self, float u, float v)
+{
+    Texture2D* texture = ReadableTexture2D(self);
+    return texture != nullptr ? texture->GetPixelBilinear(0, u, v) : ColorRGBAf();
+}
+
+MonoClass* Color32Class()
+{
+    return GetEngineScriptingClass("Color32", false);
+}
+
+MonoArray* Texture2D_GetPixels32(MonoObject* self, int mipLevel)
+{
+    Texture2D* texture = ReadableTexture2D(self);
+    if (texture == nullptr)
+        return nullptr;
+    const int width = std::max(1, texture->GetDataWidth() >> std::max(mipLevel, 0));
+    const int height = std::max(1, texture->GetDataHeight() >> std::max(mipLevel, 0));
+    MonoArray* array = mono_array_new(mono_domain_get(), Color32Class(), size_t(width) * size_t(height));
+    auto* colors = static_cast<ColorRGBA32*>(GetScriptingArrayElementAddress(array, 0, sizeof(ColorRGBA32)));
+    texture->GetPixels32(mipLevel, colors);
+    return array;
+}
+
+void Texture2D_SetPixels32(MonoObject* self, MonoArray* colors, int mipLevel)
+{
+    Texture2D* texture = ReadableTexture2D(self);
+    if (texture == nullptr)
+        return;
+    if (colors == nullptr)
+    {
+        RaiseNullReferenceExceptionNoMessage();
+        return;
+    }
+    const size_t count = GetScriptingArrayLengthNoCheck(colors);
+    const auto* data =
+        count > 0 ? static_cast<const ColorRGBA32*>(GetScriptingArrayElementAddress(colors, 0, sizeof(ColorRGBA32))) : nullptr;
+    texture->SetPixels32(mipLevel, data, int(std::min<size_t>(count, 0x7FFFFFFF)));
+}
+
+void Texture2D_Apply(MonoObject* self, MonoBoolean updateMipmaps, MonoBoolean makeNoLongerReadable)
+{
+    if (Texture2D* texture = ReadableTexture2D(self))
+        texture->Apply(updateMipmaps, makeNoLongerReadable);
+}
+
+MonoBoolean Texture2D_Resize(MonoObject* self, int width, int height, int format, MonoBoolean hasMipMap)
+{
+    Texture2D* texture = Texture2DOf(self);
+    return texture != nullptr && texture->ResizeWithFormat(width, height, format, hasMipMap);
+}
+
+MonoBoolean Texture2D_Internal_ResizeWH(MonoObject* self, int width, int height)
+{
+    Texture2D* texture = ReadableTexture2D(self);
+    return texture != nullptr && texture->ResizeWithFormat(width, height, texture->GetTextureFormat(), texture->HasMipMap());
+}
+
+MonoBoolean Texture2D_LoadImage(MonoObject* self, MonoArray* data)
+{
+    Texture2D* texture = Texture2DOf(self);
+    if (texture == nullptr)
+        return false;
+    const size_t size = data != nullptr ? GetScriptingArrayLengthNoCheck(data) : 0;
+    const auto* bytes = size > 0 ? static_cast<const uint8_t*>(GetScriptingArrayElementAddress(data, 0, 1)) : nullptr;
+    return LoadImageIntoTexture2D(*texture, bytes, size, false);
+}
+
+MonoArray* Texture2D_EncodeToPNG(MonoObject* self)
+{
+    Texture2D* texture = ReadableTexture2D(self);
+    if (texture == nullptr)
+        return nullptr;
+    std::vector<uint8_t> png;
+    if (!texture->EncodeToPNG(png))
+        return nullptr;
+    MonoArray* array = mono_array_new(mono_domain_get(), mono_get_byte_class(), png.size());
+    std::copy(png.begin(), png.end(), static_cast<uint8_t*>(GetScriptingArrayElementAddress(array, 0, 1)));
+    return array;
+}
+} // namespace
+
+void RegisterTextureBindings()
+{
+    Add("VortaEngine.Texture::get_masterTextureLimit", reinterpret_cast<const void*>(&Texture_get_masterTextureLimit));
+    Add("VortaEngine.Texture::set_masterTextureLimit", reinterpret_cast<const void*>(&Texture_set_masterTextureLimit));
+    Add("VortaEngine.Texture::Internal_GetWidth", reinterpret_cast<const void*>(&Texture_Internal_GetWidth));
+    Add("VortaEngine.Texture::Internal_GetHeight", reinterpret_cast<const void*>(&Texture_Internal_GetHeight));
+    Add("VortaEngine.Texture::get_filterMode", reinterpret_cast<const void*>(&Texture_get_filterMode));
+    Add("VortaEngine.Texture::set_filterMode", reinterpret_cast<const void*>(&Texture_set_filterMode));
+    Add("VortaEngine.Texture::get_anisoLevel", reinterpret_cast<const void*>(&Texture_get_anisoLevel));
+    Add("VortaEngine.Texture::set_anisoLevel", reinterpret_cast<const void*>(&Texture_set_anisoLevel));
+    Add("VortaEngine.Texture::get_wrapMode", reinterpret_cast<const void*>(&Texture_get_wrapMode));
+    Add("VortaEngine.Texture::set_wrapMode", reinterpret_cast<const void*>(&Texture_set_wrapMode));
+    Add("VortaEngine.Texture::get_mipMapBias", reinterpret_cast<const void*>(&Texture_get_mipMapBias));
+    Add("VortaEngine.Texture::set_mipMapBias", reinterpret_cast<const void*>(&Texture_set_mipMapBias));
+    Add("VortaEngine.Texture2D::Internal_Create", reinterpret_cast<const void*>(&Texture2D_Internal_Create));
+    Add("VortaEngine.Texture2D::get_mipmapCount", reinterpret_cast<const void*>(&Texture2D_get_mipmapCount));
+    Add("VortaEngine.Texture2D::get_format", reinterpret_cast<const void*>(&Texture2D_get_format));
+    Add("VortaEngine.Texture2D::INTERNAL_CALL_SetPixel", reinterpret_cast<const void*>(&Texture2D_INTERNAL_CALL_SetPixel));
+    Add("VortaEngine.Texture2D::GetPixel", reinterpret_cast<const void*>(&Texture2D_GetPixel));
+    Add("VortaEngine.Texture2D::GetPixelBilinear", reinterpret_cast<const void*>(&Texture2D_GetPixelBilinear));
+    Add("VortaEngine.Texture2D::GetPixels32", reinterpret_cast<const void*>(&Texture2D_GetPixels32));
+    Add("VortaEngine.Texture2D::SetPixels32", reinterpret_cast<const void*>(&Texture2D_SetPixels32));
+    Add("VortaEngine.Texture2D::Apply", reinterpret_cast<const void*>(&Texture2D_Apply));
+    Add("VortaEngine.Texture2D::Resize", reinterpret_cast<const void*>(&Texture2D_Resize));
+    Add("VortaEngine.Texture2D::Internal_ResizeWH", reinterpret_cast<const void*>(&Texture2D_Internal_ResizeWH));
+    Add("VortaEngine.Texture2D::LoadImage", reinterpret_cast<const void*>(&Texture2D_LoadImage));
+    Add("VortaEngine.Texture2D::EncodeToPNG", reinterpret_cast<const void*>(&Texture2D_EncodeToPNG));
+}
