@@ -51,6 +51,59 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern Color GetPixelBilinear(float u, float v);
 
+        public Color[] GetPixels()
+        {
+            return GetPixels(0);
+        }
+
+        public Color[] GetPixels(int miplevel)
+        {
+            int w = Math.Max(1, width >> miplevel), h = Math.Max(1, height >> miplevel);
+            return GetPixels(0, 0, w, h, miplevel);
+        }
+
+        public Color[] GetPixels(int x, int y, int blockWidth, int blockHeight)
+        {
+            return GetPixels(x, y, blockWidth, blockHeight, 0);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern Color[] GetPixels(int x, int y, int blockWidth, int blockHeight, int miplevel);
+
+        public void SetPixels(Color[] colors)
+        {
+            SetPixels(colors, 0);
+        }
+
+        public void SetPixels(Color[] colors, int miplevel)
+        {
+            int w = Math.Max(1, width >> miplevel), h = Math.Max(1, height >> miplevel);
+            SetPixels(0, 0, w, h, colors, miplevel);
+        }
+
+        public void SetPixels(int x, int y, int blockWidth, int blockHeight, Color[] colors)
+        {
+            SetPixels(x, y, blockWidth, blockHeight, colors, 0);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SetPixels(int x, int y, int blockWidth, int blockHeight, Color[] colors, int miplevel);
+
+        // Packs the textures into this one as an atlas; one rectangle per texture in UV units,
+        // or null when they do not fit.
+        public Rect[] PackTextures(Texture2D[] textures, int padding)
+        {
+            return PackTextures(textures, padding, 2048, false);
+        }
+
+        public Rect[] PackTextures(Texture2D[] textures, int padding, int maximumAtlasSize)
+        {
+            return PackTextures(textures, padding, maximumAtlasSize, false);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern Rect[] PackTextures(Texture2D[] textures, int padding, int maximumAtlasSize, bool makeNoLongerReadable);
+
         public Color32[] GetPixels32()
         {
             return GetPixels32(0);

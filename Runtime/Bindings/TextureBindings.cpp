@@ -4,7 +4,9 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
+#include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/TexturePacking.h"
 
 #include <algorithm>
 #include <vector>
@@ -160,6 +162,67 @@ ColorRGBAf Texture2D_GetPixelBilinear(MonoObject* self, float u, float v)
     return texture != nullptr ? texture->GetPixelBilinear(0, u, v) : ColorRGBAf();
 }
 
+MonoArray* Texture2D_GetPixels(MonoObject* self, int x, int y, int blockWidth, int blockHeight, int mipLevel)
+{
+    Texture2D* texture = ReadableTexture2D(self);
+    if (texture == nullptr)
+        return nullptr;
+    const size_t count = blockWidth > 0 && blockHeight > 0 ? size_t(blockWidth) * size_t(blockHeight) : 0;
+    MonoArray* array = mono_array_new(mono_domain_get(), GetEngineScriptingClass("Color", false), count);
+    if (count > 0)
+        texture->GetPixels(x, y, blockWidth, blockHeight, mipLevel,
+                           static_cast<ColorRGBAf*>(GetScriptingArrayElementAddress(array, 0, sizeof(ColorRGBAf))));
+    return array;
+}
+
+void Texture2D_SetPixels(MonoObject* self, int x, int y, int blockWidth, int blockHeight, MonoArray* colors, int mipLevel)
+{
+    Texture2D* texture = ReadableTexture2D(self);
+    if (texture == nullptr)
+        return;
+    if (colors == nullptr)
+    {
+        RaiseNullReferenceExceptionNoMessage();
+        return;
+    }
+    const size_t count = GetScriptingArrayLengthNoCheck(colors);
+    const auto* data =
+        count > 0 ? static_cast<const ColorRGBAf*>(GetScriptingArrayElementAddress(colors, 0, sizeof(ColorRGBAf))) : nullptr;
+    texture->SetPixels(x, y, blockWidth, blockHeight, int(std::min<size_t>(count, 0x7FFFFFFF)), data, mipLevel);
+}
+
+MonoArray* Texture2D_PackTextures(MonoObject* self, MonoArray* textures, int padding, int maximumAtlasSize,
+                                  MonoBoolean makeNoLongerReadable)
+{
+    Texture2D* atlas = Texture2DOf(self);
+    if (atlas == nullptr)
+        return nullptr;
+    if (textures == nullptr)
+    {
+        RaiseNullReferenceExceptionNoMessage();
+        return nullptr;
+    }
+    std::vector<Texture2D*> inputs(GetScriptingArrayLengthNoCheck(textures), nullptr);
+    for (size_t i = 0; i < inputs.size(); ++i)
+    {
+        MonoObject* element = GetScriptingArrayElement(textures, i);
+        Texture2D* input = element != nullptr ? ScriptingObjectToNative<Texture2D>(&element) : nullptr;
+        if (input != nullptr && !input->IsReadable())
+        {
+            VORTA_ERROR("Texture atlas needs textures to have Readable flag set!");
+            input = nullptr;
+        }
+        inputs[i] = input;
+    }
+    std::vector<Rectf> rects;
+    if (!PackTexturesIntoAtlas(*atlas, maximumAtlasSize, inputs, rects, padding, true, makeNoLongerReadable))
+        return nullptr;
+    MonoArray* array = mono_array_new(mono_domain_get(), GetEngineScriptingClass("Rect", false), rects.size());
+    if (!rects.empty())
+        std::copy(rects.begin(), rects.end(), static_cast<Rectf*>(GetScriptingArrayElementAddress(array, 0, sizeof(Rectf))));
+    return array;
+}
+
 MonoClass* Color32Class()
 {
     return GetEngineScriptingClass("Color32", false);
@@ -256,6 +319,9 @@ void RegisterTextureBindings()
     Add("VortaEngine.Texture2D::INTERNAL_CALL_SetPixel", reinterpret_cast<const void*>(&Texture2D_INTERNAL_CALL_SetPixel));
     Add("VortaEngine.Texture2D::GetPixel", reinterpret_cast<const void*>(&Texture2D_GetPixel));
     Add("VortaEngine.Texture2D::GetPixelBilinear", reinterpret_cast<const void*>(&Texture2D_GetPixelBilinear));
+    Add("VortaEngine.Texture2D::GetPixels", reinterpret_cast<const void*>(&Texture2D_GetPixels));
+    Add("VortaEngine.Texture2D::SetPixels", reinterpret_cast<const void*>(&Texture2D_SetPixels));
+    Add("VortaEngine.Texture2D::PackTextures", reinterpret_cast<const void*>(&Texture2D_PackTextures));
     Add("VortaEngine.Texture2D::GetPixels32", reinterpret_cast<const void*>(&Texture2D_GetPixels32));
     Add("VortaEngine.Texture2D::SetPixels32", reinterpret_cast<const void*>(&Texture2D_SetPixels32));
     Add("VortaEngine.Texture2D::Apply", reinterpret_cast<const void*>(&Texture2D_Apply));

@@ -58,5 +58,29 @@ namespace VortaEngineTests
             Assert.Throws<VortaException>(() => texture.GetPixel(0, 0), "GetPixel after makeNoLongerReadable");
             Assert.Throws<VortaException>(() => texture.EncodeToPNG(), "EncodeToPNG after makeNoLongerReadable");
         }
+    
+        public static void RectanglesOfPixelsAreReadAndWrittenWithTheirChecks()
+        {
+            Texture2D texture = new Texture2D(4, 4, TextureFormat.RGBA32, false);
+            texture.SetPixels(1, 1, 2, 1, new Color[] { new Color(1, 0, 0, 1), new Color(0, 0, 1, 1) });
+            Color[] row = texture.GetPixels(1, 1, 2, 1);
+            Assert.AreEqual(2, row.Length, "two colours");
+            Assert.AreEqual(new Color32(0, 0, 255, 255), (Color32)row[1], "second pixel");
+            Assert.AreEqual(16, texture.GetPixels().Length, "the whole level");
+        }
+
+        public static void PackedTexturesGetTheirRectanglesInTheAtlas()
+        {
+            Texture2D a = new Texture2D(64, 64, TextureFormat.ARGB32, false);
+            Texture2D b = new Texture2D(64, 64, TextureFormat.ARGB32, false);
+            Texture2D atlas = new Texture2D(1, 1);
+            Rect[] rects = atlas.PackTextures(new Texture2D[] { a, b, null, a }, 0, 2048);
+            Assert.AreEqual(4, rects.Length, "one rectangle per input");
+            Assert.AreEqual(128, atlas.width, "atlas width");
+            Assert.AreEqual(new Rect(0, 0, 0.5f, 1), rects[0], "first texture");
+            Assert.AreEqual(new Rect(0.5f, 0, 0.5f, 1), rects[1], "second texture");
+            Assert.AreEqual(new Rect(0, 0, 0, 0), rects[2], "null input");
+            Assert.AreEqual(rects[0], rects[3], "repeated input");
+        }
     }
 }
