@@ -66,52 +66,20 @@ int Texture_Internal_GetHeight(MonoObject* texture)
     return native != nullptr ? native->GetDataHeight() : 0;
 }
 
-int Texture_get_filterMode(MonoObject* self)
+// The sampling settings: read from the stored record, written through the texture's setters
+// (which apply them only when they change).
+template <class T, T GLTextureSettings::*Field>
+T GetSetting(MonoObject* self)
 {
     Texture* native = TextureOf(self);
-    return native != nullptr ? native->GetSettings().m_FilterMode : 0;
+    return native != nullptr ? native->GetSettings().*Field : T();
 }
 
-void Texture_set_filterMode(MonoObject* self, int mode)
+template <class T, void (Texture::*Setter)(T)>
+void SetSetting(MonoObject* self, T value)
 {
     if (Texture* native = TextureOf(self))
-        native->SetFilterMode(mode);
-}
-
-int Texture_get_anisoLevel(MonoObject* self)
-{
-    Texture* native = TextureOf(self);
-    return native != nullptr ? native->GetSettings().m_Aniso : 0;
-}
-
-void Texture_set_anisoLevel(MonoObject* self, int level)
-{
-    if (Texture* native = TextureOf(self))
-        native->SetAnisoLevel(level);
-}
-
-int Texture_get_wrapMode(MonoObject* self)
-{
-    Texture* native = TextureOf(self);
-    return native != nullptr ? native->GetSettings().m_WrapMode : 0;
-}
-
-void Texture_set_wrapMode(MonoObject* self, int mode)
-{
-    if (Texture* native = TextureOf(self))
-        native->SetWrapMode(mode);
-}
-
-float Texture_get_mipMapBias(MonoObject* self)
-{
-    Texture* native = TextureOf(self);
-    return native != nullptr ? native->GetSettings().m_MipBias : 0.0f;
-}
-
-void Texture_set_mipMapBias(MonoObject* self, float bias)
-{
-    if (Texture* native = TextureOf(self))
-        native->SetMipMapBias(bias);
+        (native->*Setter)(value);
 }
 
 void Texture2D_Internal_Create(MonoObject* self, int width, int height, int format, MonoBoolean mipmap,
@@ -305,14 +273,14 @@ void RegisterTextureBindings()
     Add("VortaEngine.Texture::set_masterTextureLimit", reinterpret_cast<const void*>(&Texture_set_masterTextureLimit));
     Add("VortaEngine.Texture::Internal_GetWidth", reinterpret_cast<const void*>(&Texture_Internal_GetWidth));
     Add("VortaEngine.Texture::Internal_GetHeight", reinterpret_cast<const void*>(&Texture_Internal_GetHeight));
-    Add("VortaEngine.Texture::get_filterMode", reinterpret_cast<const void*>(&Texture_get_filterMode));
-    Add("VortaEngine.Texture::set_filterMode", reinterpret_cast<const void*>(&Texture_set_filterMode));
-    Add("VortaEngine.Texture::get_anisoLevel", reinterpret_cast<const void*>(&Texture_get_anisoLevel));
-    Add("VortaEngine.Texture::set_anisoLevel", reinterpret_cast<const void*>(&Texture_set_anisoLevel));
-    Add("VortaEngine.Texture::get_wrapMode", reinterpret_cast<const void*>(&Texture_get_wrapMode));
-    Add("VortaEngine.Texture::set_wrapMode", reinterpret_cast<const void*>(&Texture_set_wrapMode));
-    Add("VortaEngine.Texture::get_mipMapBias", reinterpret_cast<const void*>(&Texture_get_mipMapBias));
-    Add("VortaEngine.Texture::set_mipMapBias", reinterpret_cast<const void*>(&Texture_set_mipMapBias));
+    Add("VortaEngine.Texture::get_filterMode", reinterpret_cast<const void*>(&GetSetting<int, &GLTextureSettings::m_FilterMode>));
+    Add("VortaEngine.Texture::set_filterMode", reinterpret_cast<const void*>(&SetSetting<int, &Texture::SetFilterMode>));
+    Add("VortaEngine.Texture::get_anisoLevel", reinterpret_cast<const void*>(&GetSetting<int, &GLTextureSettings::m_Aniso>));
+    Add("VortaEngine.Texture::set_anisoLevel", reinterpret_cast<const void*>(&SetSetting<int, &Texture::SetAnisoLevel>));
+    Add("VortaEngine.Texture::get_wrapMode", reinterpret_cast<const void*>(&GetSetting<int, &GLTextureSettings::m_WrapMode>));
+    Add("VortaEngine.Texture::set_wrapMode", reinterpret_cast<const void*>(&SetSetting<int, &Texture::SetWrapMode>));
+    Add("VortaEngine.Texture::get_mipMapBias", reinterpret_cast<const void*>(&GetSetting<float, &GLTextureSettings::m_MipBias>));
+    Add("VortaEngine.Texture::set_mipMapBias", reinterpret_cast<const void*>(&SetSetting<float, &Texture::SetMipMapBias>));
     Add("VortaEngine.Texture2D::Internal_Create", reinterpret_cast<const void*>(&Texture2D_Internal_Create));
     Add("VortaEngine.Texture2D::get_mipmapCount", reinterpret_cast<const void*>(&Texture2D_get_mipmapCount));
     Add("VortaEngine.Texture2D::get_format", reinterpret_cast<const void*>(&Texture2D_get_format));

@@ -262,17 +262,7 @@ TEST_F(UploadTest, CubeFacesUploadInOrderAndSampleByDirection)
                              "  gl_PointSize = 1.0; gl_Position = vec4(p, 0.0, 1.0); }\n";
     const char* fragmentText = "precision highp float; varying vec3 d; uniform samplerCube t;\n"
                                "void main() { gl_FragColor = textureCube(t, d); }\n";
-    const GLuint program = glCreateProgram();
-    for (auto [type, text] : {std::pair{GLenum(GL_VERTEX_SHADER), vertexText}, std::pair{GLenum(GL_FRAGMENT_SHADER), fragmentText}})
-    {
-        const GLuint shader = glCreateShader(type);
-        glShaderSource(shader, 1, &text, nullptr);
-        glCompileShader(shader);
-        glAttachShader(program, shader);
-        glDeleteShader(shader);
-    }
-    glBindAttribLocation(program, 0, "p");
-    glLinkProgram(program);
+    const GLuint program = LinkTestProgram(vertexText, fragmentText);
     glUseProgram(program);
     glBindFramebuffer(GL_FRAMEBUFFER, m_Surface->GetFramebuffer());
     glViewport(0, 0, 6, 1);
