@@ -13,6 +13,7 @@ void RegisterGameObjectBindings();
 void RegisterTransformBindings();
 void RegisterMathBindings();
 void RegisterAnimationCurveBindings();
+void RegisterLODGroupBindings();
 void RegisterGradientBindings();
 void RegisterGizmoBindings();
 void RegisterLightProbeGroupBindings();
@@ -41,6 +42,7 @@ void RegisterBindingInternalCalls()
     RegisterApplicationBindings();
     RegisterMathBindings();
     RegisterAnimationCurveBindings();
+    RegisterLODGroupBindings();
     RegisterGradientBindings();
     RegisterGizmoBindings();
     RegisterLightProbeGroupBindings();

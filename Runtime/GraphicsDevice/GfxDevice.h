@@ -10,6 +10,16 @@
 
 #include <cstdint>
 
+class DynamicVBO;
+struct IndexBufferData;
+struct SkinMeshInfo;
+struct VertexChannelMap;
+struct VertexData;
+class GpuProgram;
+class GpuProgramParameters;
+class VBO;
+struct GfxTextureCombiners;
+
 // The renderer kind of the OpenGL ES 2.0 device, with which shaders pick their programs.
 constexpr int kGfxRendererOpenGLES20 = 8;
 
@@ -178,6 +188,66 @@ public:
 
     // A new compute buffer ID: 1 first.
     uint32_t CreateComputeBufferID();
+
+    // Fixed-function state, programs and draws (GfxDeviceDrawing.h). The base device records
+    // nothing and draws nothing.
+    virtual void SetFixedFunctionLighting(bool on, bool separateSpecular, int colorMaterialMode) {}
+    virtual void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
+                             const float emission[4], float shininess) {}
+    virtual void SetColor(const float color[4]) {}
+    virtual void SetLight(int index, const GfxVertexLight& light) {}
+    virtual void DisableLights(int firstLight) {}
+    virtual void SetAmbient(const float color[4]) {}
+    virtual void EnableFog(const GfxFogParams& fog) { m_FogParams = fog; }
+    virtual void DisableFog();
+    // Null when the stages need more vertex attributes than the device has; owned by the caller.
+    virtual GfxTextureCombiners* CreateTextureCombiners(int count, const uint32_t* colorCombiners,
+                                                        const uint32_t* alphaCombiners);
+    // Frees the combiners and nulls the pointer.
+    virtual void DeleteTextureCombiners(GfxTextureCombiners*& combiners);
+    virtual void SetTextureCombinersThreadable(const GfxTextureCombiners& combiners, const TexEnvData* environments,
+                                               const float (*colors)[4]) {}
+    // programs, parameters and values per program slot (1 the vertex program); the values are
+    // copied (valueSizes bytes each).
+    virtual void SetShadersThreadable(GpuProgram* const programs[6], GpuProgramParameters* const parameters[6],
+                                      const uint8_t* const values[6], const size_t valueSizes[6]) {}
+    virtual bool IsShaderActive() const { return false; }
+    // Binds the program and uploads what it reads, right before every draw.
+    virtual void PrepareDraw(bool immediateMode) {}
+    // Owned by the caller, destroyed with DeleteVBO.
+    virtual VBO* CreateVBO() { return nullptr; }
+    virtual void DeleteVBO(VBO* vbo) {}
+    // The device's one buffer for geometry rebuilt at every draw; null on the base device.
+    virtual DynamicVBO* GetDynamicVBOPtr() { return nullptr; }
+    virtual void ImmediateVertex(float x, float y, float z) {}
+    virtual void ImmediateNormal(float x, float y, float z) {}
+    virtual void ImmediateColor(float r, float g, float b, float a) {}
+    virtual void ImmediateTexCoordAll(float x, float y, float z) {}
+    virtual void ImmediateTexCoord(int unit, float x, float y, float z) {}
+    virtual void ImmediateBegin(int mode) {}
+    virtual void ImmediateEnd() {}
+    // Batching and CPU skinning (GfxDeviceBatching.cpp): one static, one dynamic batch and one
+    // skinning pass at a time, each begun and ended on the main thread.
+    void BeginStaticBatching(const VertexChannelMap& channels, int topology);
+    // indices points at the mesh's index memory; firstByte is the sub-mesh's first index in it.
+    void StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const uint16_t* const* indices, uint32_t firstByte,
+                         uint32_t indexCount);
+    void EndStaticBatching(VBO& vbo, const float worldMatrix[16], TransformType transformType);
+    // False (and the following batch calls do nothing) when no chunk could be had.
+    bool BeginDynamicBatching(const VertexChannelMap& channels, uint32_t channelMask, uint32_t maxVertices,
+                              uint32_t maxIndices, int topology);
+    // The mesh's vertices are transformed to world space into the batch; its stream 0 holds the
+    // batch's channels interleaved in channel order.
+    void DynamicBatchMesh(const float worldMatrix[16], const VertexData& vertices, uint32_t firstVertex,
+                          uint32_t vertexCount, const uint16_t* const* indices, uint32_t firstByte, uint32_t indexCount);
+    void EndDynamicBatching(TransformType transformType);
+    void BeginSkinning(int maxCount);
+    // Maps stream 0 of the buffer and queues the skinning job writing into it; false when the
+    // stream could not be mapped (the record's temporary bone memory is then released).
+    bool SkinMesh(const SkinMeshInfo& skin, VBO* vbo);
+    void EndSkinning();
+    // Draws a box (shape 0) or a sphere (1) through the immediate-mode calls.
+    void ImmediateShape(float x, float y, float z, float size, int shape);
 
     // Binds one unit of a texture-combiner set: the texture, and for units 0-7 its coordinate
     // generation and matrix.

@@ -1,51 +1,39 @@
 #include "Runtime/Shading/GpuProgram.h"
 
-#include "Runtime/Shading/FastPropertyName.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/Shading/Glyphon/ShaderErrors.h"
+#include "Runtime/Shading/ShaderRendererKind.h"
 
 namespace
 {
-std::unique_ptr<GpuProgram> CreateTextProgram(const std::string& text, ShaderErrors&)
+std::unique_ptr<GpuProgram> CreateDeviceProgram(const std::string& text, ShaderErrors& errors)
 {
-    return std::make_unique<GpuProgram>(text);
+    // Without a device a GLSL ES text cannot be compiled: its program keeps the text.
+    const bool gles = text.compare(0, 6, "!!GLES") == 0 && text.compare(0, 7, "!!GLES3") != 0;
+    if (gles && !IsGfxDevicePresent())
+        return std::make_unique<GpuProgram>(text);
+    CreateGpuProgramOutput output;
+    std::unique_ptr<GpuProgram> program(::CreateGpuProgram(text.c_str(), GetShaderRendererKind(), output));
+    if (output.errors)
+        for (const GpuProgramError& error : *output.errors)
+            errors.AddError(error.message, error.line, error.warning);
+    return program;
 }
 
-GpuProgramCreator s_Creator = CreateTextProgram;
-
-int32_t NameID(const char* name) { return FastPropertyName(name).index; }
+GpuProgramCreator s_Creator = CreateDeviceProgram;
 } // namespace
 
 bool IsGpuProgramTextSupported(const std::string& text)
 {
-    return text.compare(0, 6, "!!GLES") == 0;
+    return IsGpuProgramTextSupported(text.c_str(), GetShaderRendererKind());
 }
 
 void SetGpuProgramCreator(GpuProgramCreator creator)
 {
-    s_Creator = creator ? creator : CreateTextProgram;
+    s_Creator = creator ? creator : CreateDeviceProgram;
 }
 
 std::unique_ptr<GpuProgram> CreateGpuProgram(const std::string& text, ShaderErrors& errors)
 {
     return s_Creator(text, errors);
-}
-
-void GpuProgramParameters::AddVectorParam(int32_t index, int32_t type, int32_t rows, const char* name)
-{
-    m_Values.push_back(ValueParam{NameID(name), index, type, rows, 1});
-}
-
-void GpuProgramParameters::AddMatrixParam(int32_t index, const char* name, int32_t rows, int32_t columns)
-{
-    m_Values.push_back(ValueParam{NameID(name), index, 0, rows, columns});
-}
-
-void GpuProgramParameters::AddTextureParam(int32_t unit, int32_t dimension, const char* name,
-                                           int32_t sampler)
-{
-    m_Textures.push_back(TextureParam{NameID(name), unit, dimension, sampler});
-}
-
-void GpuProgramParameters::AddBufferParam(int32_t index, const char* name)
-{
-    m_Buffers.push_back(BufferParam{NameID(name), index});
 }

@@ -6,6 +6,7 @@ void LinkGLESCoreFunctions()
 {
 #define VORTA_GLES_LINK(name, type) g_GLES.name = &gl##name;
     VORTA_GLES_CORE_FUNCTIONS(VORTA_GLES_LINK)
+    VORTA_GLES_DRAW_FUNCTIONS(VORTA_GLES_LINK)
 #undef VORTA_GLES_LINK
 }
 

@@ -3,6 +3,8 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
+#include "Runtime/GraphicsDevice/GLES20/GLESDrawFunctions.h"
+
 #include <cstddef>
 
 typedef void(GL_APIENTRYP PFNGLQUERYCOUNTERNVPROC)(GLuint id, GLenum target);
@@ -98,6 +100,7 @@ struct GLESFunctions
 {
 #define VORTA_GLES_DECLARE(name, type) type name = nullptr;
     VORTA_GLES_CORE_FUNCTIONS(VORTA_GLES_DECLARE)
+    VORTA_GLES_DRAW_FUNCTIONS(VORTA_GLES_DECLARE)
     VORTA_GLES_EXTENSION_FUNCTIONS(VORTA_GLES_DECLARE)
 #undef VORTA_GLES_DECLARE
 };

@@ -1,5 +1,7 @@
 #include "Runtime/GraphicsDevice/GLES20/GfxDeviceGLES20.h"
 
+#include "Runtime/GraphicsDevice/GLES20/DynamicVBOGLES20.h"
+
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/GraphicsDevice/GLES20/GLES20DeviceCaps.h"
@@ -119,7 +121,10 @@ GfxDeviceGLES20::GfxDeviceGLES20(GfxDisplaySurface& surface, void (*present)())
     EnsureDefaultFramebufferRecorded(*this);
 }
 
-GfxDeviceGLES20::~GfxDeviceGLES20() = default;
+GfxDeviceGLES20::~GfxDeviceGLES20()
+{
+    m_DynamicVBO.reset();
+}
 
 void GfxDeviceGLES20::InvalidateState()
 {
@@ -134,6 +139,7 @@ void GfxDeviceGLES20::InvalidateState()
 
     m_State.Reset();
     m_ProgramActive = false;
+    ResetDrawState();
     g_GLES.FrontFace(GL_CW);
     for (int attribute = 0; attribute < g_DeviceCaps.maxVertexAttributes; ++attribute)
         g_GLES.DisableVertexAttribArray(static_cast<GLuint>(attribute));
@@ -826,6 +832,7 @@ void GfxDeviceGLES20::ResetAfterContextLoss()
     m_AuxFramebuffers[1] = 0;
     InitBackBufferSurfacesGLES20(m_BackBufferColor, m_BackBufferDepth);
     InvalidateState();
+    RecreateDrawResources();
     BindBackBufferGLES20(*this);
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/GraphicsDevice/GLES20/DrawStateGLES20.h"
 #include "Runtime/GraphicsDevice/GLES20/GLESFunctions.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/StateObjectCache.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 class GfxDisplaySurface;
 
@@ -158,6 +161,38 @@ public:
     bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba) override;
     void ResetAfterContextLoss() override;
 
+    // Fixed-function emulation, programs and draws (GfxDeviceGLES20Drawing.cpp).
+    void SetFixedFunctionLighting(bool on, bool separateSpecular, int colorMaterialMode) override;
+    void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
+                     const float emission[4], float shininess) override;
+    void SetColor(const float color[4]) override;
+    void SetLight(int index, const GfxVertexLight& light) override;
+    void DisableLights(int firstLight) override;
+    void SetAmbient(const float color[4]) override;
+    void SetTextureCombinersThreadable(const GfxTextureCombiners& combiners, const TexEnvData* environments,
+                                       const float (*colors)[4]) override;
+    void SetShadersThreadable(GpuProgram* const programs[6], GpuProgramParameters* const parameters[6],
+                              const uint8_t* const values[6], const size_t valueSizes[6]) override;
+    bool IsShaderActive() const override { return m_Draw.activeProgram != nullptr; }
+    void PrepareDraw(bool immediateMode) override;
+    VBO* CreateVBO() override;
+    void DeleteVBO(VBO* vbo) override;
+    DynamicVBO* GetDynamicVBOPtr() override;
+    void ImmediateVertex(float x, float y, float z) override;
+    void ImmediateNormal(float x, float y, float z) override;
+    void ImmediateColor(float r, float g, float b, float a) override;
+    void ImmediateTexCoordAll(float x, float y, float z) override;
+    void ImmediateTexCoord(int unit, float x, float y, float z) override;
+    void ImmediateBegin(int mode) override;
+    void ImmediateEnd() override;
+    // Whether the draw being prepared reads vertex colours, and its topology.
+    void SetVertexColorsBound(bool bound) { m_State.vertexColorsGiven = bound; }
+    void SetCurrentPrimitiveType(int topology) { m_Draw.primitiveType = topology; }
+    const DrawStateGLES20& GetDrawState() const { return m_Draw; }
+    // Part of InvalidateState and of the context-loss rebuild.
+    void ResetDrawState();
+    void RecreateDrawResources();
+
     // Uploads the per-draw matrices and the texture matrices the program declares (part of
     // draw preparation). Recomputes the world-view matrix first when world or view changed.
     void UploadPerDrawMatrices(const BuiltinShaderParamIndices& params);
@@ -197,6 +232,9 @@ private:
     int m_MaxBufferedFrames = 2;
     bool m_InsideFrame = false;
     bool m_ProgramActive = false;
+    DrawStateGLES20 m_Draw;
+    std::unique_ptr<DynamicGLES2VBO> m_DynamicVBO;
+    std::vector<VBO*> m_VBOs;
 };
 
 // What the host gives the device it creates.

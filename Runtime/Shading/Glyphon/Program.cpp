@@ -28,7 +28,7 @@ void SubProgram::BindChannels(VertexChannelMap& map, const PropertySheet& sheet)
 {
     const auto& textures = m_Parameters[0]->GetTextureParams();
     for (size_t i = 0; i < textures.size(); ++i)
-        map.BindTextureStage(int(i), sheet.FindTexGenInfo(textures[i].nameID));
+        map.BindTextureStage(int(i), sheet.FindTexGenInfo(textures[i].name));
 }
 
 Program::Program(int capacity) : m_Capacity(capacity > 0 ? size_t(capacity) : 0)

@@ -211,18 +211,18 @@ std::unique_ptr<SubProgram> BuildSubProgram(const ParserSubProgram& parsed, Shad
     }
     GpuProgramParameters& parameters = subProgram->GetParameters();
     for (const ValueBinding& value : parsed.values)
-        parameters.AddVectorParam(value.index, value.type, value.rowCount, value.name.c_str());
+        parameters.AddVectorParam(value.index, value.type, value.rowCount, value.name.c_str(), nullptr);
     for (const MatrixBinding& matrix : parsed.matrices)
-        parameters.AddMatrixParam(matrix.index, matrix.name.c_str(), matrix.rowCount, 4);
+        parameters.AddMatrixParam(matrix.index, matrix.name.c_str(), matrix.rowCount, 4, nullptr);
     parameters.MakeReady();
     for (const TextureBinding& texture : parsed.textures)
-        parameters.AddTextureParam(texture.textureUnit, texture.dimension, texture.name.c_str(),
-                                   texture.samplerUnit);
+        parameters.AddTextureParam(texture.textureUnit, texture.samplerUnit, texture.name.c_str(),
+                                   texture.dimension, nullptr);
     if (subProgram->GetGpuProgram() &&
         int(parameters.GetTextureParams().size()) > GetGraphicsCaps().maxTextureUnits)
         subProgram->GetGpuProgram()->SetNotSupported();
     for (const BufferBinding& buffer : parsed.buffers)
-        parameters.AddBufferParam(buffer.index, buffer.name.c_str());
+        parameters.AddBufferParam(buffer.index, buffer.name.c_str(), nullptr);
     return subProgram;
 }
 } // namespace Glyphon

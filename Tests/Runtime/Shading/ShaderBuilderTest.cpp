@@ -203,7 +203,7 @@ TEST(ShaderBuilderTest, VariantsOfOneProgram)
                              "SubProgram \"gles \" { Keywords { \"A\" } \"!!GLES first\" } "
                              "SubProgram \"gles \" { Keywords { \"A\" } \"!!GLES second\" } "
                              "SubProgram \"gles \" { Keywords { \"SHADOWS_NATIVE\" } \"!!GLES native\" } "
-                             "SubProgram \"gles \" { Keywords { \"B\" } \"not a GLES text\" } "
+                             "SubProgram \"gles \" { Keywords { \"B\" } \"!!ARBvp1.0 not a GLES text\" } "
                              "SubProgram \"gles \" { Keywords { } \"!!GLES plain\" } } "
                              "Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } }";
     Built b = Build(text);

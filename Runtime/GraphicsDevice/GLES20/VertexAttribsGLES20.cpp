@@ -1,0 +1,119 @@
+#include "Runtime/GraphicsDevice/GLES20/VertexAttribsGLES20.h"
+
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
+
+namespace
+{
+// Shared by the vertex buffers, the dynamic buffer and immediate mode.
+uint32_t s_EnabledAttributes = 0;
+
+void Enable(int location, bool enable)
+{
+    const uint32_t bit = 1u << location;
+    if (enable && !(s_EnabledAttributes & bit))
+    {
+        g_GLES.EnableVertexAttribArray(static_cast<GLuint>(location));
+        s_EnabledAttributes |= bit;
+    }
+    else if (!enable && (s_EnabledAttributes & bit))
+    {
+        g_GLES.DisableVertexAttribArray(static_cast<GLuint>(location));
+        s_EnabledAttributes &= ~bit;
+    }
+}
+
+void Point(int location, const VertexChannelSource& source, bool normalized)
+{
+    g_GLES.VertexAttribPointer(static_cast<GLuint>(location), source.components, source.type,
+                               normalized ? GL_TRUE : GL_FALSE, source.stride, source.address);
+}
+} // namespace
+
+int GetShaderInputAttributeLocation(int input)
+{
+    switch (input)
+    {
+    case kShaderInputVertex: return 0;
+    case kShaderInputColor: return 1;
+    case kShaderInputNormal: return 2;
+    default: return input >= kShaderInputTexCoord0 && input <= kShaderInputTexCoord7 ? 3 + input - kShaderInputTexCoord0 : -1;
+    }
+}
+
+void SetupVertexAttributes(GfxDevice& device, const VertexChannelMap& channels, uint32_t missingChannels,
+                           const VertexChannelSource sources[kVertexChannelCount])
+{
+    uint32_t targets = channels.m_TargetMap;
+    for (int channel = 0; channel < kVertexChannelCount; ++channel)
+        if (missingChannels & VertexChannelBit(channel))
+            targets &= ~(1u << GetVertexChannelDefaultInput(channel));
+
+    uint32_t wanted = 0;
+    const int inputs[] = {kShaderInputVertex, kShaderInputColor, kShaderInputNormal, 5, 6, 7, 8, 9, 10, 11, 12};
+    for (int input : inputs)
+    {
+        if (!(targets & (1u << input)))
+            continue;
+        const int location = GetShaderInputAttributeLocation(input);
+        const int channel = channels.m_Channels[input];
+        if (location >= g_DeviceCaps.maxVertexAttributes || channel < 0 || channel >= kVertexChannelCount)
+            continue;
+        const VertexChannelSource& source = sources[channel];
+        // A channel whose format has no GL type is left out rather than drawn with a stale type.
+        if (source.type == 0)
+            continue;
+        const bool normalized = input == kShaderInputColor || (input != kShaderInputVertex && source.type == GL_BYTE);
+        Enable(location, true);
+        Point(location, source, normalized);
+        wanted |= 1u << location;
+    }
+
+    const int units = g_DeviceCaps.maxTexCoords < 8 ? g_DeviceCaps.maxTexCoords : 8;
+    auto feedTexGen = [&](int channel, bool (GfxDevice::*needs)(int) const) {
+        if (!(channels.m_SourceMap & VertexChannelBit(channel)) || sources[channel].type == 0)
+            return;
+        for (int unit = 0; unit < units; ++unit)
+        {
+            const int location = 3 + unit;
+            if (location >= g_DeviceCaps.maxVertexAttributes || !(device.*needs)(unit))
+                continue;
+            Enable(location, true);
+            Point(location, sources[channel], false);
+            wanted |= 1u << location;
+        }
+    };
+    if (device.TexGenUsesPositionsOnAnyUnit())
+        feedTexGen(kVertexChannelVertex, &GfxDevice::TexGenNeedsPositions);
+    if (device.TexGenUsesNormalsOnAnyUnit())
+        feedTexGen(kVertexChannelNormal, &GfxDevice::TexGenNeedsNormals);
+
+    for (int location = 0; location < 32; ++location)
+        if ((s_EnabledAttributes & (1u << location)) && !(wanted & (1u << location)))
+            Enable(location, false);
+}
+
+void SetEnabledVertexAttributes(uint32_t mask)
+{
+    for (int location = 0; location < 32; ++location)
+        if (((s_EnabledAttributes ^ mask) >> location) & 1u)
+            Enable(location, (mask >> location) & 1u);
+}
+
+void ResetVertexAttribs()
+{
+    const int count = g_DeviceCaps.maxVertexAttributes < 32 ? g_DeviceCaps.maxVertexAttributes : 32;
+    for (int location = 0; location < count; ++location)
+        g_GLES.DisableVertexAttribArray(static_cast<GLuint>(location));
+    s_EnabledAttributes = 0;
+}
+
+void ForgetEnabledVertexAttributes()
+{
+    s_EnabledAttributes = 0;
+}
+
+uint32_t GetEnabledVertexAttributes()
+{
+    return s_EnabledAttributes;
+}

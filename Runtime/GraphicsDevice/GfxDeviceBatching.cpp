@@ -1,0 +1,327 @@
+#include "Runtime/Core/JobScheduler.h"
+#include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/Math/SkinningKernels.h"
+#include "Runtime/Core/Math/VertexTransformKernels.h"
+#include "Runtime/GraphicsDevice/GfxDeviceDrawing.h"
+#include "Runtime/GraphicsDevice/SkinMeshInfo.h"
+#include "Runtime/GraphicsDevice/VBO.h"
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <vector>
+
+namespace
+{
+constexpr uint32_t kStaticBatchIndexLimit = 0xC000;
+
+uint64_t NowTicks()
+{
+    return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+struct StaticBatchState
+{
+    bool active = false;
+    VertexChannelMap channels;
+    uint32_t cursor = 0;
+    uint32_t vertexTotal = 0;
+    int objects = 0;
+    int topology = 0;
+    uint32_t firstVertex = 0;
+    uint32_t vertexEnd = 0;
+    std::vector<uint16_t> indices;
+};
+
+struct DynamicBatchState
+{
+    bool active = false;
+    VertexChannelMap channels;
+    uint32_t channelMask = 0;
+    uint32_t maxVertices = 0;
+    uint32_t maxIndices = 0;
+    int topology = 0;
+    uint32_t vertexTotal = 0;
+    uint32_t indexTotal = 0;
+    int objects = 0;
+    int stride = 0;
+    uint8_t* vertexWrite = nullptr;
+    uint16_t* indexWrite = nullptr;
+};
+
+struct SkinJob
+{
+    SkinMeshInfo skin;
+    VBO* vbo;
+};
+
+StaticBatchState s_Static;
+DynamicBatchState s_Dynamic;
+std::vector<SkinJob> s_SkinJobs;
+int s_SkinGroup = -1;
+
+uint32_t RunSkinJob(void* userData)
+{
+    return SkinMeshOnCPU(static_cast<SkinJob*>(userData)->skin) ? 1u : 0u;
+}
+
+// Appends count indices, each moved by `rebase`; strips are joined to what is there already by
+// two degenerate indices and padded to even length so that the next one keeps its winding.
+uint32_t AppendIndices(uint16_t* destination, uint32_t cursor, const uint16_t* source, uint32_t count, bool isStrip,
+                       int rebase, bool join)
+{
+    if (count == 0)
+        return cursor;
+    if (isStrip && join)
+    {
+        // The previous index may lie before `destination` (a batch's write pointer moves on).
+        destination[cursor] = destination[static_cast<ptrdiff_t>(cursor) - 1];
+        destination[cursor + 1] = static_cast<uint16_t>(source[0] + rebase);
+        cursor += 2;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        destination[cursor + i] = static_cast<uint16_t>(source[i] + rebase);
+    cursor += count;
+    if (isStrip && (count & 1))
+    {
+        destination[cursor] = destination[cursor - 1];
+        ++cursor;
+    }
+    return cursor;
+}
+} // namespace
+
+uint32_t AppendStripIndices(uint16_t* destination, uint32_t cursor, const uint16_t* source, uint32_t count,
+                            bool isStrip)
+{
+    return AppendIndices(destination, cursor, source, count, isStrip, 0, cursor > 0);
+}
+
+bool SkinMeshOnCPU(const SkinMeshInfo& skin)
+{
+    const uint8_t* begin = static_cast<const uint8_t*>(skin.sourceVertices);
+    const uint8_t* end = begin + static_cast<size_t>(skin.vertexCount) * static_cast<size_t>(skin.vertexSize);
+    const Matrix4x4f* bones = skin.boneMatrices;
+    void* out = skin.outVertices;
+    const int layout = skin.vertexSize == 12 ? 0 : skin.vertexSize == 24 ? 1 : skin.vertexSize == 40 ? 2 : -1;
+    switch (skin.bonesPerVertex * 10 + layout)
+    {
+    case 10: SkinPosition1Bone(bones, begin, end, static_cast<const int32_t*>(skin.influences), out); return true;
+    case 11: SkinPositionNormal1Bone(bones, begin, end, static_cast<const int32_t*>(skin.influences), out); return true;
+    case 12:
+        SkinPositionNormalTangent1Bone(bones, begin, end, static_cast<const int32_t*>(skin.influences), out);
+        return true;
+    case 20: SkinPosition2Bones(bones, begin, end, static_cast<const BoneInfluence2*>(skin.influences), out); return true;
+    case 21:
+        SkinPositionNormal2Bones(bones, begin, end, static_cast<const BoneInfluence2*>(skin.influences), out);
+        return true;
+    case 22:
+        SkinPositionNormalTangent2Bones(bones, begin, end, static_cast<const BoneInfluence2*>(skin.influences), out);
+        return true;
+    case 40: SkinPosition4Bones(bones, begin, end, static_cast<const BoneInfluence*>(skin.influences), out); return true;
+    case 41:
+        SkinPositionNormal4Bones(bones, begin, end, static_cast<const BoneInfluence*>(skin.influences), out);
+        return true;
+    case 42:
+        SkinPositionNormalTangent4Bones(bones, begin, end, static_cast<const BoneInfluence*>(skin.influences), out);
+        return true;
+    default: return false;
+    }
+}
+
+void GfxDevice::BeginStaticBatching(const VertexChannelMap& channels, int topology)
+{
+    if (s_Static.indices.empty())
+        s_Static.indices.resize(kStaticBatchIndexLimit);
+    s_Static.channels = channels;
+    s_Static.cursor = 0;
+    s_Static.vertexTotal = 0;
+    s_Static.objects = 0;
+    s_Static.topology = topology;
+    s_Static.firstVertex = std::numeric_limits<uint32_t>::max();
+    s_Static.vertexEnd = 0;
+    s_Static.active = true;
+}
+
+void GfxDevice::StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const uint16_t* const* indices,
+                                uint32_t firstByte, uint32_t indexCount)
+{
+    VORTA_FAIL_COND(!s_Static.active, "StaticBatchMesh outside a static batch");
+    // A strip may add three joining indices besides its own.
+    VORTA_FAIL_COND(s_Static.cursor + indexCount + 3 > kStaticBatchIndexLimit,
+                    "Static batch is full (%u indices)", kStaticBatchIndexLimit);
+    s_Static.vertexTotal += vertexCount;
+    s_Static.firstVertex = std::min(s_Static.firstVertex, firstVertex);
+    s_Static.vertexEnd = std::max(s_Static.vertexEnd, firstVertex + vertexCount);
+    const uint16_t* source = *indices + firstByte / 2;
+    s_Static.cursor = AppendStripIndices(s_Static.indices.data(), s_Static.cursor, source, indexCount,
+                                         s_Static.topology == kTopologyTriangleStrip);
+    ++s_Static.objects;
+}
+
+void GfxDevice::EndStaticBatching(VBO& vbo, const float worldMatrix[16], TransformType transformType)
+{
+    VORTA_FAIL_COND(!s_Static.active, "EndStaticBatching without BeginStaticBatching");
+    SetWorldMatrixWithScaleKind(worldMatrix, transformType);
+    vbo.DrawCustomIndexed(s_Static.channels, s_Static.indices.data(), s_Static.cursor, s_Static.topology,
+                          s_Static.firstVertex, s_Static.vertexEnd, s_Static.vertexTotal);
+    AddBatchingStats(GetPrimitiveCount(static_cast<int>(s_Static.cursor), s_Static.topology),
+                     static_cast<int>(s_Static.vertexTotal), s_Static.objects);
+    s_Static.active = false;
+}
+
+bool GfxDevice::BeginDynamicBatching(const VertexChannelMap& channels, uint32_t channelMask, uint32_t maxVertices,
+                                     uint32_t maxIndices, int topology)
+{
+    s_Dynamic.active = false;
+    DynamicVBO* dynamic = GetDynamicVBOPtr();
+    if (dynamic == nullptr)
+        return false;
+    s_Dynamic.channels = channels;
+    s_Dynamic.channelMask = channelMask;
+    s_Dynamic.maxVertices = maxVertices;
+    s_Dynamic.maxIndices = topology == kTopologyQuads ? maxIndices / 4 * 6 : maxIndices;
+    s_Dynamic.topology = topology;
+    s_Dynamic.vertexTotal = 0;
+    s_Dynamic.indexTotal = 0;
+    s_Dynamic.objects = 0;
+    s_Dynamic.stride = GetVertexStrideForChannels(channelMask);
+    int mode = kDrawIndexedTriangles;
+    switch (topology)
+    {
+    case kTopologyTriangleStrip: mode = kDrawIndexedTriangleStrip; break;
+    case kTopologyQuads: mode = kDrawIndexedQuadsAsTriangles; break;
+    case kTopologyLines: mode = kDrawIndexedLines; break;
+    case kTopologyPoints: mode = kDrawIndexedPoints; break;
+    default: break;
+    }
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    s_Dynamic.active = dynamic->GetChunk(channelMask, maxVertices, s_Dynamic.maxIndices, mode, &vertices, &indices);
+    s_Dynamic.vertexWrite = static_cast<uint8_t*>(vertices);
+    s_Dynamic.indexWrite = static_cast<uint16_t*>(indices);
+    return s_Dynamic.active;
+}
+
+void GfxDevice::DynamicBatchMesh(const float worldMatrix[16], const VertexData& vertices, uint32_t firstVertex,
+                                 uint32_t vertexCount, const uint16_t* const* indices, uint32_t firstByte,
+                                 uint32_t indexCount)
+{
+    if (!s_Dynamic.active)
+        return;
+    const uint32_t appended = s_Dynamic.topology == kTopologyQuads ? indexCount / 4 * 6 : indexCount;
+    const uint32_t extra = s_Dynamic.topology == kTopologyTriangleStrip ? 3 : 0;
+    VORTA_FAIL_COND(s_Dynamic.vertexTotal + vertexCount > s_Dynamic.maxVertices ||
+                        s_Dynamic.indexTotal + appended + extra > s_Dynamic.maxIndices,
+                    "Dynamic batch is full");
+    const StreamInfo& stream = vertices.streams[0];
+    VORTA_FAIL_COND((stream.channelMask & s_Dynamic.channelMask) != s_Dynamic.channelMask ||
+                        vertices.channels[kVertexChannelVertex].offset != 0 || vertices.data == nullptr ||
+                        firstVertex + vertexCount > vertices.vertexCount,
+                    "Mesh vertices cannot be batched: stream 0 must hold the batch's channels");
+
+    // Indices: quads become triangle pairs; everything moves by where the mesh's vertices land.
+    const uint16_t* source = *indices + firstByte / 2;
+    std::vector<uint16_t> quads;
+    if (s_Dynamic.topology == kTopologyQuads)
+    {
+        quads.reserve(appended);
+        for (uint32_t q = 0; q + 3 < indexCount; q += 4)
+            for (int corner : {0, 1, 2, 0, 2, 3})
+                quads.push_back(source[q + corner]);
+        source = quads.data();
+    }
+    const int rebase = static_cast<int>(s_Dynamic.vertexTotal) - static_cast<int>(firstVertex);
+    const uint32_t written = AppendIndices(s_Dynamic.indexWrite, 0, source, appended,
+                                           s_Dynamic.topology == kTopologyTriangleStrip, rebase, s_Dynamic.vertexTotal > 0 &&
+                                                                                                     s_Dynamic.indexTotal > 0);
+
+    // Vertices: positions by the matrix, normals and tangents by its rotation, the rest copied.
+    const uint32_t mask = s_Dynamic.channelMask;
+    const bool normals = mask & VertexChannelBit(kVertexChannelNormal);
+    const bool tangents = mask & VertexChannelBit(kVertexChannelTangent);
+    const int group = tangents ? 2 : normals ? 1 : 0;
+    int extraBytes = 0;
+    for (int channel : {kVertexChannelColor, kVertexChannelTexCoord0, kVertexChannelTexCoord1})
+        if (mask & VertexChannelBit(channel))
+            extraBytes += GetVertexChannelSize(channel);
+    const uint8_t* base = vertices.data + stream.offset + static_cast<size_t>(firstVertex) * stream.stride;
+    const uint8_t* extraSource = nullptr;
+    for (int channel : {kVertexChannelColor, kVertexChannelTexCoord0, kVertexChannelTexCoord1})
+        if (mask & VertexChannelBit(channel))
+        {
+            extraSource = base + vertices.channels[channel].offset;
+            break;
+        }
+    const uint8_t* tangentSource = tangents ? base + vertices.channels[kVertexChannelTangent].offset : nullptr;
+    Matrix4x4f matrix;
+    memcpy(matrix.m_Data, worldMatrix, sizeof(matrix.m_Data));
+    TransformVerticesKernelTable[6 * group + extraBytes / 4](base, base + static_cast<size_t>(vertexCount) * stream.stride,
+                                                             extraSource, matrix, s_Dynamic.vertexWrite, stream.stride,
+                                                             tangentSource);
+
+    s_Dynamic.indexWrite += written;
+    s_Dynamic.vertexWrite += static_cast<size_t>(vertexCount) * s_Dynamic.stride;
+    s_Dynamic.indexTotal += written;
+    s_Dynamic.vertexTotal += vertexCount;
+    ++s_Dynamic.objects;
+}
+
+void GfxDevice::EndDynamicBatching(TransformType transformType)
+{
+    if (!s_Dynamic.active)
+        return;
+    DynamicVBO& dynamic = *GetDynamicVBOPtr();
+    dynamic.ReleaseChunk(s_Dynamic.vertexTotal, s_Dynamic.indexTotal);
+    const Matrix4x4f identity;
+    SetWorldMatrixWithScaleKind(identity.m_Data, transformType);
+    dynamic.DrawChunk(s_Dynamic.channels);
+    const int topology = s_Dynamic.topology == kTopologyQuads ? kTopologyTriangles : s_Dynamic.topology;
+    AddBatchingStats(GetPrimitiveCount(static_cast<int>(s_Dynamic.indexTotal), topology),
+                     static_cast<int>(s_Dynamic.vertexTotal), s_Dynamic.objects);
+    s_Dynamic.active = false;
+}
+
+void GfxDevice::BeginSkinning(int maxCount)
+{
+    s_SkinGroup = GetJobScheduler().CreateGroup(maxCount);
+    s_SkinJobs.clear();
+    // The jobs hold pointers into the list: it must not move while they run.
+    s_SkinJobs.reserve(static_cast<size_t>(maxCount));
+}
+
+bool GfxDevice::SkinMesh(const SkinMeshInfo& skin, VBO* vbo)
+{
+    SkinMeshInfo record = skin;
+    if (vbo != nullptr)
+    {
+        VertexStreamData stream{};
+        if (!vbo->MapVertexStream(stream, 0))
+        {
+            if (skin.releaseBones != nullptr)
+                skin.releaseBones(skin.boneMatrices);
+            return false;
+        }
+        record.outVertices = stream.buffer;
+    }
+    VORTA_FAIL_COND_V(s_SkinGroup < 0 || s_SkinJobs.size() == s_SkinJobs.capacity(), false,
+                      "SkinMesh outside a skinning pass or beyond its count");
+    s_SkinJobs.push_back({record, vbo});
+    GetJobScheduler().SubmitJob(s_SkinGroup, &RunSkinJob, &s_SkinJobs.back(), nullptr);
+    return true;
+}
+
+void GfxDevice::EndSkinning()
+{
+    if (s_SkinGroup >= 0)
+        GetJobScheduler().CompleteGroup(s_SkinGroup);
+    s_SkinGroup = -1;
+    for (SkinJob& job : s_SkinJobs)
+    {
+        if (job.vbo != nullptr)
+            job.vbo->UnmapVertexStream(0);
+        if (job.skin.releaseBones != nullptr)
+            job.skin.releaseBones(job.skin.boneMatrices);
+    }
+    s_SkinJobs.clear();
+}

@@ -1,0 +1,306 @@
+#include "Runtime/GraphicsDevice/FastPropertyName.h"
+#include "Runtime/GraphicsDevice/GLES20/GLESCallCounter.h"
+#include "Runtime/GraphicsDevice/GLES20/GLSLUtilitiesGLES20.h"
+#include "Runtime/GraphicsDevice/GLES20/GlslGpuProgramGLES20.h"
+#include "Runtime/GraphicsDevice/GpuProgram.h"
+#include "Tests/Runtime/GraphicsDevice/DrawTest.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+
+namespace
+{
+// Draws positions in the colour _Color; the common text declares what both stages share.
+const char* const kColorProgram =
+    "!!GLES\n"
+    "uniform lowp vec4 _Color;\n"
+    "#ifdef VERTEX\n"
+    "attribute vec4 _glesVertex;\n"
+    "uniform mat4 glstate_matrix_mvp;\n"
+    "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "void main() { gl_FragColor = _Color; }\n"
+    "#endif\n";
+
+std::string Split(const std::string& input, const char* name, std::string* remainder)
+{
+    std::string text = input;
+    std::string body;
+    ExtractDefineBlock(text, name, body);
+    *remainder = text;
+    return body;
+}
+
+// The values buffer for the parameters: each vector parameter named in `vectors` gets its
+// value, everything else zeros.
+std::vector<uint8_t> Values(GpuProgramParameters& parameters, const std::vector<std::pair<const char*, std::array<float, 4>>>& vectors)
+{
+    std::vector<uint8_t> buffer;
+    for (const GpuProgramParameters::ValueParameter& param : parameters.GetValueParams())
+    {
+        if (!IsVectorSlot(param))
+        {
+            const int32_t count = 16;
+            const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            buffer.insert(buffer.end(), reinterpret_cast<const uint8_t*>(&count), reinterpret_cast<const uint8_t*>(&count) + 4);
+            buffer.insert(buffer.end(), reinterpret_cast<const uint8_t*>(identity), reinterpret_cast<const uint8_t*>(identity) + 64);
+            continue;
+        }
+        float value[4] = {0, 0, 0, 0};
+        for (const auto& [name, color] : vectors)
+            if (FastPropertyName(name).index == param.name)
+                memcpy(value, color.data(), sizeof(value));
+        buffer.insert(buffer.end(), reinterpret_cast<const uint8_t*>(value), reinterpret_cast<const uint8_t*>(value) + 16);
+    }
+    return buffer;
+}
+} // namespace
+
+TEST(GlslProgramTextTest, BlocksSplitIntoTheirBodiesAndTheCommonRemainder)
+{
+    std::string rest;
+    EXPECT_EQ(Split("common\n#ifdef VERTEX\nv\n#endif\nafter\n", "VERTEX", &rest), "\nv\n");
+    EXPECT_EQ(rest, "common\nafter\n");
+    EXPECT_EQ(Split("#ifdef VERTEX\n#if A\nx\n#endif\ny\n#endif\nz", "VERTEX", &rest), "\n#if A\nx\n#endif\ny\n")
+        << "a nested conditional stays in the body";
+    EXPECT_EQ(rest, "z");
+    EXPECT_EQ(Split("#ifdef VERTEX\nv\n#endif", "VERTEX", &rest), "\nv\n");
+    EXPECT_EQ(rest, "") << "nothing follows the block";
+    EXPECT_EQ(Split("no block here", "FRAGMENT", &rest), "");
+    EXPECT_EQ(rest, "no block here");
+    EXPECT_EQ(Split("#ifdef FRAGMENT\nunterminated", "FRAGMENT", &rest), "");
+    EXPECT_EQ(rest, "#ifdef FRAGMENT\nunterminated");
+
+    EXPECT_EQ(InsertFragmentPrecision("#extension GL_OES_standard_derivatives : enable\n  #define X 1\nvoid main(){}", false),
+              "#extension GL_OES_standard_derivatives : enable\n  #define X 1\nprecision mediump float;\nvoid main(){}");
+    EXPECT_EQ(InsertFragmentPrecision("#define A\n", true), "#define A\nprecision highp float;\n");
+}
+
+class GlslProgramTest : public DrawTest
+{
+protected:
+    std::unique_ptr<GlslGpuProgramGLES20> Create(const char* text, CreateGpuProgramOutput& output)
+    {
+        GpuProgram* program = CreateGpuProgram(text, output);
+        return std::unique_ptr<GlslGpuProgramGLES20>(static_cast<GlslGpuProgramGLES20*>(program));
+    }
+    static const GpuProgramParameters::ValueParameter* Find(GpuProgramParameters& parameters, const char* name)
+    {
+        return parameters.FindValueParam(FastPropertyName(name).index);
+    }
+};
+
+TEST_F(GlslProgramTest, TheProgramLinksAndBindsTheAttributesItUses)
+{
+    CreateGpuProgramOutput output;
+    auto program = Create("!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nattribute vec4 _glesMultiTexCoord0;\n"
+                          "varying vec2 uv;\nvoid main() { uv = _glesMultiTexCoord0.xy; gl_Position = _glesVertex; }\n"
+                          "#endif\n#ifdef FRAGMENT\nvarying vec2 uv;\nvoid main() { gl_FragColor = vec4(uv, 0.0, 1.0); }\n"
+                          "#endif\n",
+                          output);
+    ASSERT_NE(program, nullptr);
+    EXPECT_TRUE(program->IsSupported());
+    EXPECT_TRUE(output.perFogModeParameters);
+    const GLuint gl = static_cast<GLuint>(program->GetGLProgramName(0));
+    EXPECT_EQ(glGetAttribLocation(gl, "_glesVertex"), 0);
+    EXPECT_EQ(glGetAttribLocation(gl, "_glesMultiTexCoord0"), 3);
+    ASSERT_NE(output.channels, nullptr);
+    EXPECT_EQ(output.channels->m_TargetMap, (1u << kShaderInputVertex) | (1u << kShaderInputTexCoord0));
+    EXPECT_TRUE(output.channels->m_IsDefault);
+    EXPECT_EQ(program->GetFragmentSource().find("#ifdef"), std::string::npos);
+
+    CreateGpuProgramOutput tangentOutput;
+    auto tangent = Create("!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nattribute vec4 _glesTANGENT;\n"
+                          "void main() { gl_Position = _glesVertex + _glesTANGENT; }\n#endif\n"
+                          "#ifdef FRAGMENT\nvoid main() { gl_FragColor = vec4(1.0); }\n#endif\n",
+                          tangentOutput);
+    ASSERT_TRUE(tangent->IsSupported());
+    EXPECT_EQ(glGetAttribLocation(static_cast<GLuint>(tangent->GetGLProgramName(0)), "_glesTANGENT"), 5);
+    EXPECT_EQ(tangentOutput.channels->GetSourceForInput(kShaderInputTexCoord2), kVertexChannelTangent);
+}
+
+TEST_F(GlslProgramTest, UniformsBecomeParametersWithArraysSplitAndSamplersOnTheirOwnUnits)
+{
+    CreateGpuProgramOutput output;
+    PassPropertySet pass;
+    output.passProperties = &pass;
+    LogCapture log;
+    auto program = Create("!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\n"
+                          "uniform vec4 _Three[3];\nuniform vec4 _One[1];\nuniform float _Big[150];\nuniform mat4 _Matrix;\n"
+                          "varying vec4 c;\nvoid main() { float s = 0.0; for (int i = 0; i < 150; ++i) s += _Big[i];\n"
+                          "  c = _Three[0] + _Three[1] + _Three[2] + _One[0] + vec4(s);\n"
+                          "  gl_Position = glstate_matrix_mvp * _Matrix * _glesVertex; }\n#endif\n"
+                          "#ifdef FRAGMENT\nvarying vec4 c;\nuniform sampler2D _MainTex;\nuniform sampler2D _Detail;\n"
+                          "uniform ivec2 _Counts;\n"
+                          "void main() { gl_FragColor = c + texture2D(_MainTex, c.xy) * texture2D(_Detail, c.zw)"
+                          " + vec4(_Counts.x); }\n#endif\n",
+                          output);
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(program->IsSupported()) << log.Text();
+    GpuProgramParameters& parameters = *output.parameters;
+    for (const char* name : {"_Three0", "_Three1", "_Three2", "_One0", "_Big0", "_Big98", "_Matrix", "_Counts"})
+        EXPECT_NE(Find(parameters, name), nullptr) << name;
+    EXPECT_EQ(Find(parameters, "_Big99"), nullptr);
+    EXPECT_EQ(Find(parameters, "_Three"), nullptr);
+    EXPECT_TRUE(log.Contains("GLSL: array sizes larger than 99 not supported")) << log.Text();
+    EXPECT_EQ(Find(parameters, "_Counts")->type, kShaderParamInt);
+    EXPECT_EQ(Find(parameters, "_Matrix")->rowCount, 4);
+    EXPECT_NE(Find(parameters, "_Three1")->index, Find(parameters, "_Three2")->index);
+    EXPECT_GE(parameters.GetBuiltinParams().matrices[kShaderInstanceMatMVP].gpuIndex, 0);
+
+    const auto& textures = parameters.GetTextureParams();
+    ASSERT_EQ(textures.size(), 2u);
+    EXPECT_EQ(textures[0].index, 0);
+    EXPECT_EQ(textures[1].index, 1);
+    const GLuint gl = static_cast<GLuint>(program->GetGLProgramName(0));
+    for (const auto& texture : textures)
+    {
+        FastPropertyName name;
+        name.index = texture.name;
+        GLint unit = -1;
+        glGetUniformiv(gl, glGetUniformLocation(gl, name.GetName()), &unit);
+        EXPECT_EQ(unit, texture.index) << name.GetName();
+    }
+    EXPECT_TRUE(pass.names.count(FastPropertyName("_MainTex").index));
+}
+
+TEST_F(GlslProgramTest, FailedCompilationsAreReportedAndMarkTheProgramUnsupported)
+{
+    LogCapture log;
+    CreateGpuProgramOutput output;
+    auto program = Create("!!GLES\n#ifdef VERTEX\nvoid main() { gl_Position = undefinedThing; }\n#endif\n"
+                          "#ifdef FRAGMENT\nvoid main() { gl_FragColor = vec4(1.0); }\n#endif\n",
+                          output);
+    ASSERT_NE(program, nullptr) << "a failed program is still returned";
+    EXPECT_FALSE(program->IsSupported());
+    EXPECT_TRUE(log.Contains("-------- failed compiling vertex program:")) << log.Text();
+    EXPECT_TRUE(log.Contains("undefinedThing"));
+    EXPECT_EQ(output.parameters, nullptr);
+}
+
+TEST_F(GlslProgramTest, DrawsWithItsUniformsAndUploadsUnchangedVectorsOnce)
+{
+    CreateGpuProgramOutput output;
+    auto program = Create(kColorProgram, output);
+    ASSERT_TRUE(program->IsSupported());
+    GpuProgramParameters& parameters = *output.parameters;
+    std::vector<uint8_t> values = Values(parameters, {{"_Color", {0.2f, 0.4f, 0.6f, 1.0f}}});
+
+    GpuProgram* programs[6] = {nullptr, program.get(), nullptr, nullptr, nullptr, nullptr};
+    GpuProgramParameters* sets[6] = {nullptr, &parameters, nullptr, nullptr, nullptr, nullptr};
+    const uint8_t* buffers[6] = {nullptr, values.data(), nullptr, nullptr, nullptr, nullptr};
+    const size_t sizes[6] = {0, values.size(), 0, 0, 0, 0};
+    device->SetShadersThreadable(programs, sets, buffers, sizes);
+    EXPECT_TRUE(device->IsShaderActive());
+    const float unused[4] = {1, 1, 1, 1};
+    {
+        GLESCallCounter counter;
+        DrawFullScreenImmediate(0.0f, unused);
+        EXPECT_EQ(counter.Count("glUniform4fv"), 1u) << counter.Describe();
+        counter.Reset();
+        DrawFullScreenImmediate(0.0f, unused);
+        EXPECT_EQ(counter.Count("glUniform4fv"), 0u) << "the same value is not uploaded again: " << counter.Describe();
+        EXPECT_EQ(counter.Count("glUseProgram"), 0u);
+    }
+    EXPECT_EQ(ReadPixel(3, 3), (Pixel{51, 102, 153, 255}));
+}
+
+TEST_F(GlslProgramTest, FogVariantsLinkAndBlendTheFogColourIn)
+{
+    CreateGpuProgramOutput output;
+    auto program = Create(kColorProgram, output);
+    ASSERT_TRUE(program->IsSupported());
+    // The caller keeps one parameter set per fog mode, filled when the variant is made.
+    GpuProgramParameters perFogMode[4];
+    for (int fogMode = 1; fogMode <= 3; ++fogMode)
+    {
+        GpuProgramParameters& parameters = perFogMode[fogMode];
+        EXPECT_EQ(program->GetGLProgram(fogMode, parameters, *output.channels), fogMode);
+        EXPECT_NE(program->GetGLProgramName(fogMode), 0);
+        EXPECT_NE(FastPropertyName("_Color").index, -1);
+        EXPECT_NE(parameters.FindValueParam(FastPropertyName("_Color").index), nullptr);
+        EXPECT_FALSE(program->HasFogFailed(fogMode));
+    }
+
+    // Linear fog over depth 0..1 at clip depth 0.5: half the colour, half the fog.
+    GpuProgramParameters& linear = perFogMode[1];
+    std::vector<uint8_t> values = Values(linear, {{"_Color", {1.0f, 0.0f, 0.0f, 1.0f}}});
+    GpuProgram* programs[6] = {nullptr, program.get(), nullptr, nullptr, nullptr, nullptr};
+    GpuProgramParameters* sets[6] = {nullptr, &linear, nullptr, nullptr, nullptr, nullptr};
+    const uint8_t* buffers[6] = {nullptr, values.data(), nullptr, nullptr, nullptr, nullptr};
+    const size_t sizes[6] = {0, values.size(), 0, 0, 0, 0};
+    device->SetShadersThreadable(programs, sets, buffers, sizes);
+    GfxFogParams fog;
+    fog.mode = 1;
+    fog.color[2] = 1.0f;
+    fog.color[3] = 1.0f;
+    fog.start = 0.0f;
+    fog.end = 1.0f;
+    device->EnableFog(fog);
+    const float unused[4] = {1, 1, 1, 1};
+    DrawFullScreenImmediate(0.5f, unused);
+    EXPECT_TRUE(Near(ReadPixel(3, 3), Pixel{128, 0, 128, 255}, 2)) << Describe(ReadPixel(3, 3));
+}
+
+TEST_F(GlslProgramTest, AFogVariantThatCannotBeMadeFallsBackToTheFogFreeProgram)
+{
+    struct Case
+    {
+        const char* why;
+        const char* text;
+    };
+    const Case cases[] = {
+        // The patch takes the output named in the trailing comment, where no statement ends.
+        {"patching", "!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }\n"
+                     "#endif\n#ifdef FRAGMENT\nuniform lowp vec4 _Color;\n"
+                     "void main() { gl_FragColor = _Color; }\n// not gl_FragData[0]\n#endif\n"},
+        // The patched vertex text declares the program's own name twice.
+        {"compiling", "!!GLES\nuniform lowp vec4 _Color;\n#ifdef VERTEX\nattribute vec4 _glesVertex;\n"
+                      "void main() { gl_Position = _glesVertex; float _patchFog = 1.0; gl_Position.w *= _patchFog; }\n"
+                      "#endif\n#ifdef FRAGMENT\nvoid main() { gl_FragColor = _Color; }\n#endif\n"},
+    };
+    for (const Case& c : cases)
+    {
+        ResetDrawingState();
+        LogCapture quiet;
+        CreateGpuProgramOutput output;
+        auto program = Create(c.text, output);
+        ASSERT_TRUE(program->IsSupported()) << c.why << quiet.Text();
+        GpuProgramParameters fogParameters;
+        EXPECT_EQ(program->GetGLProgram(2, fogParameters, *output.channels), 0) << c.why;
+        EXPECT_TRUE(program->HasFogFailed(2));
+        EXPECT_EQ(program->GetGLProgram(2, fogParameters, *output.channels), 0) << "not tried again";
+        ASSERT_NE(fogParameters.FindValueParam(FastPropertyName("_Color").index), nullptr)
+            << c.why << ": the fog mode's parameters describe the fog-free program";
+
+        std::vector<uint8_t> values = Values(fogParameters, {{"_Color", {0.0f, 1.0f, 0.0f, 1.0f}}});
+        GpuProgram* programs[6] = {nullptr, program.get(), nullptr, nullptr, nullptr, nullptr};
+        GpuProgramParameters* sets[6] = {nullptr, &fogParameters, nullptr, nullptr, nullptr, nullptr};
+        const uint8_t* buffers[6] = {nullptr, values.data(), nullptr, nullptr, nullptr, nullptr};
+        const size_t sizes[6] = {0, values.size(), 0, 0, 0, 0};
+        device->SetShadersThreadable(programs, sets, buffers, sizes);
+        GfxFogParams fog;
+        fog.mode = 2;
+        fog.density = 1.0f;
+        device->EnableFog(fog);
+        const float unused[4] = {1, 1, 1, 1};
+        DrawFullScreenImmediate(0.0f, unused);
+        EXPECT_EQ(ReadPixel(3, 3), (Pixel{0, 255, 0, 255})) << c.why << ": drawn without fog instead of not at all";
+        device->DisableFog();
+    }
+}
+
+TEST(GlslFogParamsTest, LinearFogWithoutARangeHasNoRamp)
+{
+    float params[4];
+    ComputeFogParams(1, 2.0f, 10.0f, 10.0f, params);
+    EXPECT_EQ(params[2], 0.0f);
+    EXPECT_EQ(params[3], 0.0f);
+    EXPECT_FLOAT_EQ(params[0], 2.0f * 1.2011224f);
+    ComputeFogParams(1, 0.0f, 10.0f, 20.0f, params);
+    EXPECT_FLOAT_EQ(params[2], -0.1f);
+    EXPECT_FLOAT_EQ(params[3], 2.0f);
+}

@@ -1,0 +1,419 @@
+#include "Runtime/GraphicsDevice/GLES20/GLESCallCounter.h"
+#include "Runtime/GraphicsDevice/GLES20/VertexAttribsGLES20.h"
+#include "Tests/Runtime/GraphicsDevice/DrawTest.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct Vertex
+{
+    float x, y, z;
+    uint8_t color[4];
+};
+
+// A vertex layout: which channels, and whether colour lives in a second stream.
+struct Layout
+{
+    const char* name;
+    uint32_t channels;
+    bool colorInOwnStream;
+};
+
+const Layout kLayouts[] = {
+    {"vertex+colour", VertexChannelBit(kVertexChannelVertex) | VertexChannelBit(kVertexChannelColor), false},
+    {"all six channels",
+     VertexChannelBit(kVertexChannelVertex) | VertexChannelBit(kVertexChannelNormal) |
+         VertexChannelBit(kVertexChannelColor) | VertexChannelBit(kVertexChannelTexCoord0) |
+         VertexChannelBit(kVertexChannelTexCoord1) | VertexChannelBit(kVertexChannelTangent),
+     false},
+    {"colour in stream 1", VertexChannelBit(kVertexChannelVertex) | VertexChannelBit(kVertexChannelColor), true},
+};
+
+// Owner-side vertex data for the layout: interleaved streams, one byte buffer.
+struct OwnedVertices
+{
+    std::vector<uint8_t> bytes;
+    VertexData data;
+};
+
+OwnedVertices MakeVertexData(const Layout& layout, const std::vector<Vertex>& vertices)
+{
+    OwnedVertices owned;
+    VertexData& data = owned.data;
+    int stride0 = 0, stride1 = 0;
+    for (int channel = 0; channel < kVertexChannelCount; ++channel)
+    {
+        if (!(layout.channels & VertexChannelBit(channel)))
+            continue;
+        const bool second = layout.colorInOwnStream && channel == kVertexChannelColor;
+        int& stride = second ? stride1 : stride0;
+        data.channels[channel] = {static_cast<uint8_t>(second ? 1 : 0), static_cast<uint8_t>(stride),
+                                  static_cast<uint8_t>(GetVertexChannelFormat(channel)),
+                                  static_cast<uint8_t>(GetVertexChannelDimension(channel))};
+        stride += GetVertexChannelSize(channel);
+    }
+    const uint32_t count = static_cast<uint32_t>(vertices.size());
+    data.streams[0] = {layout.channels & ~(layout.colorInOwnStream ? VertexChannelBit(kVertexChannelColor) : 0u), 0, 0,
+                       static_cast<uint8_t>(stride0), 0};
+    if (layout.colorInOwnStream)
+        data.streams[1] = {VertexChannelBit(kVertexChannelColor), static_cast<uint32_t>(stride0) * count, 0,
+                           static_cast<uint8_t>(stride1), 0};
+    owned.bytes.assign(static_cast<size_t>(stride0 + stride1) * count, 0);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint8_t* v0 = owned.bytes.data() + static_cast<size_t>(i) * stride0;
+        memcpy(v0 + data.channels[kVertexChannelVertex].offset, &vertices[i].x, 12);
+        uint8_t* colorAt = layout.colorInOwnStream ? owned.bytes.data() + data.streams[1].offset + i * stride1 : v0;
+        memcpy(colorAt + data.channels[kVertexChannelColor].offset, vertices[i].color, 4);
+    }
+    data.data = owned.bytes.data();
+    data.vertexCount = count;
+    return owned;
+}
+
+VertexChannelMap DefaultMap(uint32_t channels)
+{
+    VertexChannelMap map;
+    for (int channel = 0; channel < kVertexChannelCount; ++channel)
+        if (channels & VertexChannelBit(channel))
+            map.Bind(channel, GetVertexChannelDefaultInput(channel));
+    return map;
+}
+
+const uint8_t kRed[4] = {255, 0, 0, 255};
+
+// The geometry of one topology and the pixels it must cover: a full-screen cover for the
+// triangle kinds, row 4 for lines, and two single pixels for points.
+struct TopologyCase
+{
+    const char* name;
+    int topology;
+    std::vector<Vertex> vertices;
+    std::vector<uint16_t> indices;
+    std::vector<std::pair<int, int>> covered;
+    std::vector<std::pair<int, int>> uncovered;
+};
+
+Vertex V(float x, float y)
+{
+    return {x, y, 0.0f, {kRed[0], kRed[1], kRed[2], kRed[3]}};
+}
+
+// Pixel centres in clip space of the 16 x 8 display.
+float PixelX(int x)
+{
+    return (x + 0.5f) / 8.0f - 1.0f;
+}
+float PixelY(int y)
+{
+    return (y + 0.5f) / 4.0f - 1.0f;
+}
+
+std::vector<TopologyCase> TopologyCases()
+{
+    const std::vector<std::pair<int, int>> corners = {{0, 0}, {15, 0}, {0, 7}, {15, 7}, {8, 4}};
+    return {
+        {"triangles", kTopologyTriangles, {V(-1, -1), V(1, -1), V(1, 1), V(-1, 1)}, {0, 1, 2, 0, 2, 3}, corners, {}},
+        {"triangle strip", kTopologyTriangleStrip, {V(-1, -1), V(1, -1), V(-1, 1), V(1, 1)}, {0, 1, 2, 3}, corners, {}},
+        {"quads", kTopologyQuads, {V(-1, -1), V(1, -1), V(1, 1), V(-1, 1)}, {0, 1, 2, 3}, corners, {}},
+        {"lines", kTopologyLines, {V(-1, PixelY(4)), V(1, PixelY(4))}, {0, 1}, {{0, 4}, {15, 4}}, {{0, 3}, {0, 5}}},
+        {"line strip", kTopologyLineStrip, {V(-1, PixelY(2)), V(0, PixelY(2)), V(1, PixelY(2))}, {0, 1, 2},
+         {{1, 2}, {14, 2}}, {{1, 3}}},
+        {"points", kTopologyPoints, {V(PixelX(3), PixelY(1)), V(PixelX(12), PixelY(6))}, {0, 1},
+         {{3, 1}, {12, 6}}, {{4, 1}, {3, 2}}},
+    };
+}
+} // namespace
+
+// The device on llvmpipe (buffer objects), or told it runs on a GPU that prefers client arrays.
+class VertexBufferTest : public DrawTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam())
+            SetGLRendererNameOverride("Mali-400 MP");
+        DrawTest::SetUp();
+        ASSERT_EQ(g_DeviceCaps.preferClientArrays, GetParam());
+    }
+
+    void ExpectCovered(const TopologyCase& c, const std::string& what)
+    {
+        for (const auto& [x, y] : c.covered)
+            EXPECT_EQ(ReadPixel(x, y), (Pixel{255, 0, 0, 255})) << what << " at " << x << ", " << y;
+        for (const auto& [x, y] : c.uncovered)
+            EXPECT_EQ(ReadPixel(x, y), (Pixel{0, 0, 0, 0})) << what << " at " << x << ", " << y;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(BufferAndClientArrays, VertexBufferTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ClientArrays" : "Buffers"; });
+
+TEST_P(VertexBufferTest, MeshBuffersDrawEveryTopologyAndLayout)
+{
+    for (const Layout& layout : kLayouts)
+        for (bool dynamic : {false, true})
+            for (const TopologyCase& c : TopologyCases())
+            {
+                ResetDrawingState();
+                VBO* vbo = device->CreateVBO();
+                OwnedVertices owned = MakeVertexData(layout, c.vertices);
+                if (dynamic)
+                    vbo->SetVertexStreamMode(0, kStreamModeDynamic);
+                vbo->SetIndicesDynamic(dynamic);
+                vbo->UpdateVertexData(owned.data);
+                std::vector<uint16_t> indices = c.indices;
+                vbo->UpdateIndexData({indices.data(), static_cast<uint32_t>(indices.size())});
+                // The owner's memory changes after the update; the buffer kept its own copies.
+                std::fill(indices.begin(), indices.end(), 0xFFFF);
+                std::fill(owned.bytes.begin(), owned.bytes.end(), 0);
+                vbo->DrawVBO(DefaultMap(layout.channels), 0, static_cast<uint32_t>(c.indices.size()), c.topology, 0,
+                             static_cast<uint32_t>(c.vertices.size()));
+                ExpectCovered(c, std::string(c.name) + ", " + layout.name + (dynamic ? ", dynamic" : ""));
+                EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+                device->DeleteVBO(vbo);
+            }
+}
+
+TEST_P(VertexBufferTest, DynamicChunksDrawEveryRenderModeAndLayout)
+{
+    DynamicVBO& dynamic = *device->GetDynamicVBOPtr();
+    struct ModeCase
+    {
+        int mode;
+        int topology; // the topology case whose geometry and pixels it shares
+        bool indexed;
+    };
+    const ModeCase modes[] = {
+        {kDrawIndexedTriangles, kTopologyTriangles, true},   {kDrawTriangleStrip, kTopologyTriangleStrip, false},
+        {kDrawQuads, kTopologyQuads, false},                 {kDrawIndexedTriangleStrip, kTopologyTriangleStrip, true},
+        {kDrawIndexedLines, kTopologyLines, true},           {kDrawIndexedPoints, kTopologyPoints, true},
+        {kDrawIndexedQuadsAsTriangles, kTopologyTriangles, true},
+    };
+    for (const Layout& layout : kLayouts)
+    {
+        if (layout.colorInOwnStream)
+            continue; // chunks are one interleaved stream
+        for (const ModeCase& mode : modes)
+        {
+            TopologyCase c;
+            for (const TopologyCase& candidate : TopologyCases())
+                if (candidate.topology == mode.topology)
+                    c = candidate;
+            ResetDrawingState();
+            void* vertices = nullptr;
+            void* indices = nullptr;
+            ASSERT_TRUE(dynamic.GetChunk(layout.channels, static_cast<uint32_t>(c.vertices.size()),
+                                         mode.indexed ? static_cast<uint32_t>(c.indices.size()) : 0, mode.mode, &vertices,
+                                         &indices));
+            const int stride = GetVertexStrideForChannels(layout.channels);
+            uint8_t* out = static_cast<uint8_t*>(vertices);
+            for (const Vertex& v : c.vertices)
+            {
+                memset(out, 0, static_cast<size_t>(stride));
+                memcpy(out, &v.x, 12);
+                const int colorOffset = 12 + ((layout.channels & VertexChannelBit(kVertexChannelNormal)) ? 12 : 0);
+                memcpy(out + colorOffset, v.color, 4);
+                out += stride;
+            }
+            if (mode.indexed)
+                memcpy(indices, c.indices.data(), c.indices.size() * 2);
+            dynamic.ReleaseChunk(static_cast<uint32_t>(c.vertices.size()),
+                                 mode.indexed ? static_cast<uint32_t>(c.indices.size()) : 0);
+            dynamic.DrawChunk(DefaultMap(layout.channels));
+            ExpectCovered(c, std::string("mode ") + std::to_string(mode.mode) + ", " + layout.name);
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        }
+    }
+}
+
+TEST_P(VertexBufferTest, ImmediateModeDrawsEveryPrimitiveKind)
+{
+    struct Case
+    {
+        int mode;
+        int topology;
+    };
+    for (const Case mode : {Case{kImmediateTriangles, kTopologyTriangles}, Case{kImmediateTriangleStrip, kTopologyTriangleStrip},
+                            Case{kImmediateQuads, kTopologyQuads}, Case{kImmediateLines, kTopologyLines}})
+    {
+        TopologyCase c;
+        for (const TopologyCase& candidate : TopologyCases())
+            if (candidate.topology == mode.topology)
+                c = candidate;
+        ResetDrawingState();
+        GLESCallCounter counter;
+        device->ImmediateBegin(mode.mode);
+        device->ImmediateColor(1, 0, 0, 1);
+        for (uint16_t index : c.indices)
+            device->ImmediateVertex(c.vertices[index].x, c.vertices[index].y, 0);
+        device->ImmediateEnd();
+        ExpectCovered(c, "immediate mode " + std::to_string(mode.mode));
+        if (GetParam())
+            EXPECT_EQ(counter.Count("glBufferSubData") + counter.Count("glBufferData"), mode.mode == kImmediateQuads ? 1u : 0u)
+                << "client memory needs no vertex upload: " << counter.Describe();
+    }
+}
+
+TEST_P(VertexBufferTest, AQuadsChunkAboveTheSharedIndicesIsDrawnInPieces)
+{
+    // 16384 quads: the last four lie beyond the 16380 the shared quad indices cover.
+    constexpr uint32_t kQuads = 16384;
+    DynamicVBO& dynamic = *device->GetDynamicVBOPtr();
+    void* memory = nullptr;
+    void* unused = nullptr;
+    const uint32_t channels = VertexChannelBit(kVertexChannelVertex) | VertexChannelBit(kVertexChannelColor);
+    ASSERT_TRUE(dynamic.GetChunk(channels, kQuads * 4, 0, kDrawQuads, &memory, &unused));
+    auto* out = static_cast<Vertex*>(memory);
+    for (uint32_t q = 0; q < kQuads; ++q)
+    {
+        // Every quad but the last is degenerate, off to the side; the last covers pixel (8, 4).
+        const bool last = q == kQuads - 1;
+        const float x0 = last ? PixelX(8) - 0.05f : -2.0f, y0 = last ? PixelY(4) - 0.1f : -2.0f;
+        const float x1 = last ? PixelX(8) + 0.05f : -2.0f, y1 = last ? PixelY(4) + 0.1f : -2.0f;
+        const Vertex corners[4] = {{x0, y0, 0, {0, 255, 0, 255}}, {x1, y0, 0, {0, 255, 0, 255}},
+                                   {x1, y1, 0, {0, 255, 0, 255}}, {x0, y1, 0, {0, 255, 0, 255}}};
+        memcpy(out + 4 * q, corners, sizeof(corners));
+    }
+    dynamic.ReleaseChunk(kQuads * 4, 0);
+    ClearStats();
+    dynamic.DrawChunk(DefaultMap(channels));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(ReadPixel(8, 4), (Pixel{0, 255, 0, 255}));
+    EXPECT_EQ(Stats().calls, 2);
+    EXPECT_EQ(Stats().triangles, static_cast<int>(kQuads * 2));
+}
+
+TEST_P(VertexBufferTest, ChunksWithNothingWrittenDrawNothing)
+{
+    DynamicVBO& dynamic = *device->GetDynamicVBOPtr();
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    ASSERT_TRUE(dynamic.GetChunk(VertexChannelBit(kVertexChannelVertex), 0, 6, kDrawIndexedTriangles, &vertices, &indices));
+    EXPECT_NE(indices, nullptr);
+    dynamic.ReleaseChunk(4, 0);
+    GLESCallCounter counter;
+    dynamic.DrawChunk(DefaultMap(VertexChannelBit(kVertexChannelVertex)));
+    EXPECT_EQ(counter.Total(), 0u) << counter.Describe();
+
+    void* noIndices = nullptr;
+    ASSERT_TRUE(dynamic.GetChunk(VertexChannelBit(kVertexChannelVertex), 4, 6, kDrawTriangleStrip, &vertices, &noIndices));
+    EXPECT_EQ(noIndices, nullptr) << "a strip chunk has no indices";
+}
+
+TEST_F(DrawTest, ChunkStatisticsAndRingsFollowTheirRules)
+{
+    DynamicGLES2VBO& dynamic = static_cast<DynamicGLES2VBO&>(*device->GetDynamicVBOPtr());
+    ASSERT_FALSE(dynamic.IsClientArrayMode());
+    const uint32_t channels = VertexChannelBit(kVertexChannelVertex) | VertexChannelBit(kVertexChannelColor);
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    ASSERT_TRUE(dynamic.GetChunk(channels, 400, 0, kDrawQuads, &vertices, &indices));
+    memset(vertices, 0, 400 * 16);
+    dynamic.ReleaseChunk(400, 0);
+    ClearStats();
+    dynamic.DrawChunk(DefaultMap(channels));
+    EXPECT_EQ(Stats().triangles, 200);
+    EXPECT_EQ(Stats().vertices, 400);
+
+    const int start = dynamic.GetRing(0)->GetNextIndex();
+    for (int i = 0; i < 32; ++i)
+    {
+        ASSERT_TRUE(dynamic.GetChunk(channels, 10, 0, kDrawTriangleStrip, &vertices, &indices));
+        dynamic.ReleaseChunk(10, 0);
+        EXPECT_EQ(dynamic.GetLastVertexRing(), 0);
+    }
+    EXPECT_EQ(dynamic.GetRing(0)->GetNextIndex(), start) << "the 33rd small chunk reuses the first buffer";
+}
+
+TEST_F(DrawTest, MeshBufferEdgeCases)
+{
+    // 8 quads: 48 indices as triangles, 16 triangles counted.
+    std::vector<Vertex> vertices(32, V(0, 0));
+    std::vector<uint16_t> indices(32);
+    for (uint16_t i = 0; i < 32; ++i)
+        indices[i] = i;
+    VBO* vbo = device->CreateVBO();
+    OwnedVertices owned = MakeVertexData(kLayouts[0], vertices);
+    vbo->UpdateVertexData(owned.data);
+    vbo->UpdateIndexData({indices.data(), 32});
+    ClearStats();
+    vbo->DrawVBO(DefaultMap(kLayouts[0].channels), 0, 32, kTopologyQuads, 0, 32);
+    EXPECT_EQ(Stats().triangles, 16);
+
+    // A range outside the indices is refused, not read.
+    {
+        LogCapture log;
+        ClearStats();
+        vbo->DrawVBO(DefaultMap(kLayouts[0].channels), 40, 32, kTopologyTriangles, 0, 32);
+        EXPECT_EQ(Stats().calls, 0);
+        EXPECT_EQ(log.Messages().size(), 1u);
+    }
+
+    // A channel format without a GL type is left out of the draw, with its error.
+    {
+        LogCapture log;
+        OwnedVertices bad = MakeVertexData(kLayouts[0], vertices);
+        bad.data.channels[kVertexChannelColor].format = 7;
+        vbo->UpdateVertexData(bad.data);
+        vbo->DrawVBO(DefaultMap(kLayouts[0].channels), 0, 6, kTopologyTriangles, 0, 32);
+        EXPECT_TRUE(log.Contains("Vertex channel has invalid type for GLES")) << log.Text();
+        EXPECT_EQ(GetEnabledVertexAttributes() & 2u, 0u) << "the colour attribute is not enabled";
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    device->DeleteVBO(vbo);
+
+    // Dynamic data: three buffers, back to one when the stream turns static.
+    auto* dynamicVBO = static_cast<GLES2VBO*>(device->CreateVBO());
+    std::vector<Vertex> many(125, V(0, 0)); // 2000 bytes
+    OwnedVertices big = MakeVertexData(kLayouts[0], many);
+    dynamicVBO->SetVertexStreamMode(0, kStreamModeDynamic);
+    dynamicVBO->UpdateVertexData(big.data);
+    EXPECT_EQ(dynamicVBO->GetVertexBufferCount(), 3);
+    dynamicVBO->SetVertexStreamMode(0, kStreamModeStatic);
+    dynamicVBO->UpdateVertexData(big.data);
+    EXPECT_EQ(dynamicVBO->GetVertexBufferCount(), 1);
+    EXPECT_FALSE(dynamicVBO->HasCPUCopy()) << "a static buffer drops its CPU copy";
+    device->DeleteVBO(dynamicVBO);
+}
+
+TEST_F(DrawTest, SmallDynamicDataDrawsFromClientMemoryOnGPUsThatPreferIt)
+{
+    SetGLRendererNameOverride("Adreno (TM) 320");
+    ReopenDevice();
+    auto* vbo = static_cast<GLES2VBO*>(device->CreateVBO());
+    std::vector<Vertex> small(62, V(0, 0)); // 992 bytes
+    OwnedVertices owned = MakeVertexData(kLayouts[0], small);
+    vbo->SetVertexStreamMode(0, kStreamModeDynamic);
+    vbo->UpdateVertexData(owned.data);
+    EXPECT_FALSE(vbo->UsesVertexBuffers());
+    EXPECT_FALSE(vbo->IsVertexBufferLost());
+    std::vector<Vertex> large(125, V(0, 0));
+    OwnedVertices big = MakeVertexData(kLayouts[0], large);
+    vbo->UpdateVertexData(big.data);
+    EXPECT_TRUE(vbo->UsesVertexBuffers());
+    EXPECT_EQ(vbo->GetVertexBufferCount(), 3);
+    vbo->MarkBuffersLost();
+    EXPECT_TRUE(vbo->IsVertexBufferLost());
+    device->DeleteVBO(vbo);
+}
+
+TEST(VertexChannelMapTest, DefaultnessFollowsBindAndUnbind)
+{
+    VertexChannelMap map;
+    map.Bind(kVertexChannelTangent, kShaderInputTexCoord2);
+    EXPECT_TRUE(map.m_IsDefault);
+    map.Bind(kVertexChannelTexCoord0, kShaderInputTexCoord1);
+    EXPECT_FALSE(map.m_IsDefault);
+    map.Unbind(kShaderInputTexCoord1);
+    EXPECT_TRUE(map.m_IsDefault);
+    EXPECT_TRUE(map.m_SourceMap & VertexChannelBit(kVertexChannelTexCoord0)) << "the source bit stays";
+    EXPECT_EQ(GetVertexChannelIndexFromName("texcoord1"), 4);
+    EXPECT_EQ(GetVertexChannelIndexFromName("Tangent"), 5);
+    EXPECT_EQ(GetVertexChannelIndexFromName("POSITION"), -1);
+}
