@@ -105,7 +105,7 @@ void BM_DynamicBatch2000Quads(benchmark::State& state)
         s_Device->BeginDynamicBatching(s_Map, kChannels, kQuads * 4, kQuads * 6, kTopologyTriangles);
         const uint16_t* indices = s_QuadIndices.data();
         for (int i = 0; i < kQuads; ++i)
-            s_Device->DynamicBatchMesh(s_Placements[i].m_Data, s_QuadData, 0, 4, &indices, 0, 6);
+            s_Device->DynamicBatchMesh(s_Placements[i], s_QuadData, 0, 4, &indices, 0, 6);
         state.PauseTiming();
         s_Device->EndDynamicBatching(0);
         s_Device->FinishRendering();
@@ -171,7 +171,7 @@ void BM_FrameDrawCalls(benchmark::State& state)
             s_Device->BeginDynamicBatching(s_Map, kChannels, kQuads * 4, kQuads * 6, kTopologyTriangles);
             const uint16_t* indices = s_QuadIndices.data();
             for (int i = 0; i < kQuads; ++i)
-                s_Device->DynamicBatchMesh(s_Placements[i].m_Data, s_QuadData, 0, 4, &indices, 0, 6);
+                s_Device->DynamicBatchMesh(s_Placements[i], s_QuadData, 0, 4, &indices, 0, 6);
             s_Device->EndDynamicBatching(0);
         }
         else
