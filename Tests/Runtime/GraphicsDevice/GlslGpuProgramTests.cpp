@@ -87,6 +87,15 @@ protected:
         GpuProgram* program = CreateGpuProgram(text, output);
         return std::unique_ptr<GlslGpuProgramGLES20>(static_cast<GlslGpuProgramGLES20*>(program));
     }
+    // The program as the pass's vertex program, with its values.
+    void Activate(GpuProgram* program, GpuProgramParameters& parameters, const std::vector<uint8_t>& values)
+    {
+        GpuProgram* programs[6] = {nullptr, program, nullptr, nullptr, nullptr, nullptr};
+        GpuProgramParameters* sets[6] = {nullptr, &parameters, nullptr, nullptr, nullptr, nullptr};
+        const uint8_t* buffers[6] = {nullptr, values.data(), nullptr, nullptr, nullptr, nullptr};
+        const size_t sizes[6] = {0, values.size(), 0, 0, 0, 0};
+        device->SetShadersThreadable(programs, sets, buffers, sizes);
+    }
     static const GpuProgramParameters::ValueParameter* Find(GpuProgramParameters& parameters, const char* name)
     {
         return parameters.FindValueParam(FastPropertyName(name).index);
@@ -189,11 +198,7 @@ TEST_F(GlslProgramTest, DrawsWithItsUniformsAndUploadsUnchangedVectorsOnce)
     GpuProgramParameters& parameters = *output.parameters;
     std::vector<uint8_t> values = Values(parameters, {{"_Color", {0.2f, 0.4f, 0.6f, 1.0f}}});
 
-    GpuProgram* programs[6] = {nullptr, program.get(), nullptr, nullptr, nullptr, nullptr};
-    GpuProgramParameters* sets[6] = {nullptr, &parameters, nullptr, nullptr, nullptr, nullptr};
-    const uint8_t* buffers[6] = {nullptr, values.data(), nullptr, nullptr, nullptr, nullptr};
-    const size_t sizes[6] = {0, values.size(), 0, 0, 0, 0};
-    device->SetShadersThreadable(programs, sets, buffers, sizes);
+    Activate(program.get(), parameters, values);
     EXPECT_TRUE(device->IsShaderActive());
     const float unused[4] = {1, 1, 1, 1};
     {
@@ -228,11 +233,7 @@ TEST_F(GlslProgramTest, FogVariantsLinkAndBlendTheFogColourIn)
     // Linear fog over depth 0..1 at clip depth 0.5: half the colour, half the fog.
     GpuProgramParameters& linear = perFogMode[1];
     std::vector<uint8_t> values = Values(linear, {{"_Color", {1.0f, 0.0f, 0.0f, 1.0f}}});
-    GpuProgram* programs[6] = {nullptr, program.get(), nullptr, nullptr, nullptr, nullptr};
-    GpuProgramParameters* sets[6] = {nullptr, &linear, nullptr, nullptr, nullptr, nullptr};
-    const uint8_t* buffers[6] = {nullptr, values.data(), nullptr, nullptr, nullptr, nullptr};
-    const size_t sizes[6] = {0, values.size(), 0, 0, 0, 0};
-    device->SetShadersThreadable(programs, sets, buffers, sizes);
+    Activate(program.get(), linear, values);
     GfxFogParams fog;
     fog.mode = 1;
     fog.color[2] = 1.0f;
@@ -277,11 +278,7 @@ TEST_F(GlslProgramTest, AFogVariantThatCannotBeMadeFallsBackToTheFogFreeProgram)
             << c.why << ": the fog mode's parameters describe the fog-free program";
 
         std::vector<uint8_t> values = Values(fogParameters, {{"_Color", {0.0f, 1.0f, 0.0f, 1.0f}}});
-        GpuProgram* programs[6] = {nullptr, program.get(), nullptr, nullptr, nullptr, nullptr};
-        GpuProgramParameters* sets[6] = {nullptr, &fogParameters, nullptr, nullptr, nullptr, nullptr};
-        const uint8_t* buffers[6] = {nullptr, values.data(), nullptr, nullptr, nullptr, nullptr};
-        const size_t sizes[6] = {0, values.size(), 0, 0, 0, 0};
-        device->SetShadersThreadable(programs, sets, buffers, sizes);
+        Activate(program.get(), fogParameters, values);
         GfxFogParams fog;
         fog.mode = 2;
         fog.density = 1.0f;
