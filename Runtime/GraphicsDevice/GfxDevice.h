@@ -246,6 +246,9 @@ public:
     // stream could not be mapped (the record's temporary bone memory is then released).
     bool SkinMesh(const SkinMeshInfo& skin, VBO* vbo);
     void EndSkinning();
+    // Procedural draws: nothing on every device of this system (see ProceduralDraws.h).
+    virtual void DrawProcedural(int topology, int vertexCount, int instanceCount) {}
+    virtual void DrawProceduralIndirect(int topology, uint32_t bufferID, uint32_t argsOffset) {}
     // Draws a box (shape 0) or a sphere (1) through the immediate-mode calls.
     void ImmediateShape(float x, float y, float z, float size, int shape);
 

@@ -301,3 +301,36 @@ TEST(GlslFogParamsTest, LinearFogWithoutARangeHasNoRamp)
     EXPECT_FLOAT_EQ(params[2], -0.1f);
     EXPECT_FLOAT_EQ(params[3], 2.0f);
 }
+
+TEST_F(GlslProgramTest, AValuesBufferIsReadOnlyAsFarAsItReaches)
+{
+    CreateGpuProgramOutput output;
+    auto program = Create("!!GLES\nuniform mat4 _Matrix;\nuniform lowp vec4 _Tint;\n#ifdef VERTEX\nattribute vec4 _glesVertex;\n"
+                          "void main() { gl_Position = _Matrix * _glesVertex; }\n#endif\n"
+                          "#ifdef FRAGMENT\nvoid main() { gl_FragColor = _Tint; }\n#endif\n",
+                          output);
+    ASSERT_TRUE(program->IsSupported());
+    GpuProgramParameters& parameters = *output.parameters;
+    ASSERT_EQ(parameters.GetValueParams().size(), 2u);
+    // A count word that claims more floats than the buffer holds, then nothing: the upload stops
+    // there instead of reading past the end (the sanitizer build would see it).
+    for (int32_t count : {1000, -5, 16})
+    {
+        // The vector's 16 bytes where it comes first, then the matrix's count and only 8 floats.
+        std::vector<uint8_t> values;
+        for (const GpuProgramParameters::ValueParameter& param : parameters.GetValueParams())
+        {
+            if (IsVectorSlot(param))
+            {
+                values.resize(values.size() + 16, 0);
+                continue;
+            }
+            values.resize(values.size() + sizeof(int32_t) + 8 * sizeof(float), 0);
+            memcpy(values.data() + values.size() - sizeof(int32_t) - 8 * sizeof(float), &count, sizeof(count));
+            break;
+        }
+        GLESCallCounter counter;
+        program->ApplyParameters(parameters, values.data(), values.size());
+        EXPECT_EQ(counter.Count("glUniformMatrix4fv"), 0u) << "count word " << count;
+    }
+}
