@@ -1,7 +1,6 @@
 #include "Classes/HostApplication.h"
 
 #include "Classes/GameControllerInput.h"
-#include "Classes/HostClearDevice.h"
 #include "Classes/HostInput.h"
 #include "Classes/HostScreenManager.h"
 #include "Classes/PlatformEvents.h"
@@ -14,7 +13,10 @@
 #include "Platform/Services/AccountService.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/PathNameUtility.h"
+#include "Runtime/GraphicsDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/GfxDeviceTypes.h"
+#include "Platform/Host/DeviceIdentity.h"
 #include "Runtime/Loading/EngineServices.h"
 #include "Runtime/Loading/InputManager.h"
 #include "Runtime/Loading/LevelCompletion.h"
@@ -27,7 +29,6 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 
-#include <GLES2/gl2.h>
 
 #include <cstdlib>
 
@@ -72,9 +73,7 @@ HostApplication::HostApplication(const HostOptions& options) : m_Options(options
 
 HostApplication::~HostApplication()
 {
-    if (GetGfxDevicePtr() == m_Device.get())
-        SetGfxDevice(nullptr);
-    m_Device.reset();
+    DestroyGfxDeviceGLES20();
     m_Display.reset();
     if (GetScreenManagerPtr() == m_ScreenManager)
         SetScreenManager(nullptr);
@@ -82,6 +81,7 @@ HostApplication::~HostApplication()
     GetHostInputCalls().resetTouches = nullptr;
     GetHostInput().SetGameControllers(nullptr, nullptr);
     GetPlayerLoopSubsystemCalls().deliverPlatformEvents = nullptr;
+    GetPlayerLoopSubsystemCalls().applyResolutionChange = nullptr;
     s_Instance = nullptr;
 }
 
@@ -89,6 +89,13 @@ void HostApplication::FailStage(const char* text)
 {
     PrintConsole("   %s\n", text);
     exit(1);
+}
+
+// Once per frame: the scripts' resolution requests of the frame.
+static void ApplyRequestedScreenResolution()
+{
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->ApplyRequestedResolution();
 }
 
 static void ResetHostTouches()
@@ -103,6 +110,7 @@ void HostApplication::DidFinishLaunching()
     GetHostInputCalls().resetTouches = &ResetHostTouches;
     GetHostInput().SetGameControllers(&PollHostGameControllers, &HostGameControllerNames);
     GetPlayerLoopSubsystemCalls().deliverPlatformEvents = &DeliverPlatformEvents;
+    GetPlayerLoopSubsystemCalls().applyResolutionChange = &ApplyRequestedScreenResolution;
     m_ScreenManager = new HostScreenManager();
     m_ScreenManager->SetSizeChangedHook(&ScreenSizeChanged);
     SetScreenManager(m_ScreenManager);
@@ -156,10 +164,19 @@ bool HostApplication::CreateMainDisplay(std::string* error)
     m_ScreenManager->SetNativeScreenSize(m_Display->GetWidth(), m_Display->GetHeight());
     GetTouchTable().SetMainViewSize(static_cast<float>(m_Display->GetWidth()), static_cast<float>(m_Display->GetHeight()));
     GetTouchTable().SetScreenSize(static_cast<float>(m_Display->GetWidth()), static_cast<float>(m_Display->GetHeight()));
-    m_Device = std::make_unique<HostClearDevice>(*m_Display, m_Options.clearColor, &PresentThroughApplication);
-    SetGfxDevice(m_Device.get());
-    glBindFramebuffer(GL_FRAMEBUFFER, m_Display->GetFramebuffer());
-    glViewport(0, 0, m_Display->GetWidth(), m_Display->GetHeight());
+    GfxDeviceSetup setup;
+    setup.surface = m_Display.get();
+    setup.physicalMemoryMB = GetPhysicalMemoryMB();
+    setup.present = &PresentThroughApplication;
+    if (!InitializeGfxDevice(setup))
+    {
+        if (error != nullptr)
+            *error = "no OpenGL ES 2.0 device could be made on the display";
+        m_Display.reset();
+        return false;
+    }
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->SetViewport(0, 0, m_Display->GetWidth(), m_Display->GetHeight());
     m_MainDisplayInitialized = true;
     return true;
 }
@@ -213,16 +230,13 @@ bool HostApplication::Tick()
 {
     if (m_Inactive || m_Terminating)
         return !m_QuitRequested;
-    glBindFramebuffer(GL_FRAMEBUFFER, m_Display->GetFramebuffer());
     // The orientation the scripts asked for, unless they leave it to automatic rotation.
     const int requested = m_ScreenManager->GetRequestedOrientation();
     if (requested != 0 && requested != ScreenManager::kAutoRotation && requested != m_ScreenManager->GetScreenOrientation())
         m_ScreenManager->SetScreenOrientation(requested);
     RecreateSurfaceIfNeeded();
     UpdateInputBeforeFrame();
-    const bool keepRunning = RunFrameAndCheckQuit();
-    glBindFramebuffer(GL_FRAMEBUFFER, m_Display->GetFramebuffer());
-    return keepRunning;
+    return RunFrameAndCheckQuit();
 }
 
 void HostApplication::UpdateInputBeforeFrame()
@@ -232,9 +246,21 @@ void HostApplication::UpdateInputBeforeFrame()
     GetHostInput().UpdateBeforeFrame(GetInputManagerPtr(), ScreenHeight());
 }
 
+void HostApplication::ClearDisplay()
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr || m_Display == nullptr)
+        return;
+    const float color[4] = {m_Options.clearColor[0], m_Options.clearColor[1], m_Options.clearColor[2], 1.0F};
+    device->SetViewport(0, 0, m_Display->GetWidth(), m_Display->GetHeight());
+    device->Clear(kClearAll, color, 1.0F, 0);
+}
+
 bool HostApplication::RunFrameAndCheckQuit()
 {
     const bool running = GetPauseState() == kPlayerRunning;
+    if (running)
+        ClearDisplay();
     const bool keepRunning = RunFrame();
     if (running)
         ++m_FramesRun;
@@ -264,6 +290,7 @@ void HostApplication::RecreateSurfaceIfNeeded()
             VORTA_ERROR("The main display could not be resized to %d x %d", m_RequestedWidth, m_RequestedHeight);
             return;
         }
+        NotifyGfxDisplaySurfaceChanged();
     }
     m_ScreenManager->SetWidthHeight(static_cast<float>(m_Display->GetWidth()), static_cast<float>(m_Display->GetHeight()));
     GetTouchTable().SetMainViewSize(static_cast<float>(m_Display->GetWidth()), static_cast<float>(m_Display->GetHeight()));
@@ -272,7 +299,6 @@ void HostApplication::RecreateSurfaceIfNeeded()
         return;
     // The new surface gets content before it is shown.
     m_NoPresent = true;
-    glBindFramebuffer(GL_FRAMEBUFFER, m_Display->GetFramebuffer());
     RunFrameAndCheckQuit();
     if (GfxDevice* device = GetGfxDevicePtr())
         device->FinishRendering();

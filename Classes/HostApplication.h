@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-class HostClearDevice;
 class HostScreenManager;
 
 // The application around the engine: launch, the engine's start in four stages, the first
@@ -92,12 +91,13 @@ private:
     void RecreateSurfaceIfNeeded();
     void UpdateInputBeforeFrame();
     bool RunFrameAndCheckQuit();
+    // The host's background: the display cleared to the set colour before each frame draws.
+    void ClearDisplay();
     void DeliverReplayedTouches();
     bool WriteScreenshot(const std::string& path, const std::vector<uint8_t>& pixels, int width, int height);
 
     HostOptions m_Options;
     std::unique_ptr<HostDisplay> m_Display;
-    std::unique_ptr<HostClearDevice> m_Device;
     HostScreenManager* m_ScreenManager = nullptr;
     TouchReplay m_Replay;
     bool m_Started = false;

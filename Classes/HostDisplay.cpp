@@ -2,6 +2,18 @@
 
 #include "Platform/Host/HeadlessGLSurface.h"
 #include "Platform/Host/WindowGLSurface.h"
+#include "Runtime/Core/Log.h"
+
+#include <GLES2/gl2.h>
+
+bool CheckGLError(const char* file, int line)
+{
+    const GLenum error = glGetError();
+    if (error == GL_NO_ERROR)
+        return false;
+    PrintConsole("OpenGLES error 0x%04X in %s:%i\n", static_cast<unsigned>(error), file, line);
+    return true;
+}
 
 HostDisplay::Mode HostDisplay::ChooseMode(bool batchMode, const char* x11Display, const char* waylandDisplay)
 {

@@ -8,6 +8,10 @@
 #include <vector>
 
 class HeadlessGLSurface;
+
+// Reads the GL error and, when there is one, prints "OpenGLES error 0x%04X in %s:%i" with the
+// code and the place. Answers whether there was one.
+bool CheckGLError(const char* file, int line);
 class WindowGLSurface;
 
 // The main display as the engine sees it: a window where there is a display to put one on,

@@ -1,4 +1,9 @@
 #include "Classes/HostApplication.h"
+#include "Classes/HostDisplay.h"
+#include "Runtime/Loading/ScreenManager.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <GLES2/gl2.h>
 
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Loading/BuildSettings.h"
@@ -136,6 +141,44 @@ TEST_F(HostApplicationTest, AResizeRecreatesTheSurfaceAndItsFirstFrameIsNotShown
     EXPECT_EQ(width, 200);
     EXPECT_EQ(height, 100);
     EXPECT_EQ(pixels[(99 * 200 + 199) * 4], 255) << "the far corner is drawn too";
+}
+
+TEST_F(HostApplicationTest, AResolutionRequestOfAFrameResizesTheDisplayOnTheNextTick)
+{
+    ASSERT_TRUE(created);
+    application->ShowFirstFrame();
+    ScreenManager* screen = GetScreenManagerPtr();
+    ASSERT_NE(screen, nullptr);
+    screen->SetScreenOrientation(ScreenManager::kLandscapeLeft);
+    application->Tick();
+    screen->RequestResolution(200, 300, false, 60);
+    application->Tick();
+    application->Tick();
+    // In landscape the width is the larger side.
+    EXPECT_EQ(application->GetDisplay()->GetWidth(), 300);
+    EXPECT_EQ(application->GetDisplay()->GetHeight(), 200);
+    EXPECT_EQ(screen->GetWidth(), 300);
+}
+
+TEST_F(HostApplicationTest, KeysAndTypedTextReachTheInputManager)
+{
+    ASSERT_TRUE(created);
+    application->OnKey(97, true);
+    application->OnText("ä");
+    EXPECT_TRUE(input->GetKeyDown(97));
+    EXPECT_EQ(std::string(input->GetInputString().c_str()), "ä");
+    application->OnKey(97, false);
+    EXPECT_TRUE(input->GetKeyUp(97));
+}
+
+TEST_F(HostApplicationTest, GLErrorsArePrintedWithTheirPlace)
+{
+    ASSERT_TRUE(created);
+    EXPECT_FALSE(CheckGLError("Here", 1));
+    glEnable(0x1234); // not a capability
+    LogCapture log;
+    EXPECT_TRUE(CheckGLError("Classes/Test", 42));
+    EXPECT_TRUE(log.Contains("OpenGLES error 0x0500 in Classes/Test:42\n"));
 }
 
 TEST_F(HostApplicationTest, ClosingTheWindowTerminatesAndStopsTheTicks)

@@ -61,5 +61,6 @@ done
 # before the display link's first tick).
 export XDG_DATA_HOME=$work/data-touches
 printf '# frame id phase x y\n5 0 began 100 100\n7 0 moved 110 100\n9 0 ended 110 100\n' > "$work/touches.txt"
-run touches "HostProbe: frame 8 mouse button 0 down|HostProbe: frame 12 mouse button 0 up" "" -touches "$work/touches.txt"
+# The display is 480 x 320 pixels and so is the view: y counts up from the bottom.
+run touches "HostProbe: frame 8 touch 0 Began at 100,220|HostProbe: frame 8 mouse button 0 down|HostProbe: frame 9 touch 0 Stationary at 100,220|HostProbe: frame 10 touch 0 Moved at 110,220|HostProbe: frame 12 touch 0 Ended at 110,220|HostProbe: frame 12 mouse button 0 up" "HostProbe: frame 13 touch 0 Ended at 110,220" -touches "$work/touches.txt"
 exit $failed

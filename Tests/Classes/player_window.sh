@@ -34,7 +34,7 @@ player_pid=$!
 
 failed=0
 window=
-for _ in $(seq 1 100); do
+for _ in $(seq 1 200); do
     window=$(xwininfo -root -tree 2>/dev/null | awk '/"Vorta"/ { print $1; exit }')
     [[ -n $window ]] && break
     sleep 0.05
@@ -43,10 +43,13 @@ if [[ -z $window ]]; then
     echo "no window named Vorta appeared"
     failed=1
 else
-    # Let a few frames be shown, then read the window's pixels from the X server.
-    sleep 0.5
-    xwd -silent -id "$window" > "$work/window.xwd"
-    if ! /usr/bin/python3 - "$work/window.xwd" <<'PYTHON'
+    # Read the window's pixels from the X server; a loaded machine may take a moment to show
+    # the first frames, so a few tries are allowed.
+    shown=0
+    for _ in 1 2 3 4 5 6; do
+        sleep 0.3
+        xwd -silent -id "$window" > "$work/window.xwd" 2>/dev/null || continue
+        if /usr/bin/python3 - "$work/window.xwd" > "$work/check.txt" 2>&1 <<'PYTHON'
 import struct, sys
 data = open(sys.argv[1], "rb").read()
 fields = struct.unpack(">25I", data[:100])
@@ -65,9 +68,13 @@ for x, y in [(0, 0), (width // 2, height // 2), (width - 1, height - 1)]:
         sys.exit("window pixel (%d, %d) is (%d, %d, %d), expected (255, 128, 0)" % (x, y, r, g, b))
 print("window %d x %d shows the clear colour" % (width, height))
 PYTHON
-    then
-        failed=1
-    fi
+        then
+            shown=1
+            break
+        fi
+    done
+    cat "$work/check.txt" 2>/dev/null
+    [[ $shown -eq 1 ]] || failed=1
 fi
 
 wait "$player_pid"

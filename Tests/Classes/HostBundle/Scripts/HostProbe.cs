@@ -2,7 +2,7 @@ using System.Runtime.InteropServices;
 using VortaEngine;
 
 // Reports what the host gives scripts, one "HostProbe:" line each: the platform, the runs the
-// preferences have counted, the store channel's messages, touches and mouse button 0; the one
+// preferences have counted, the store channel's messages, each touch and mouse button 0; the one
 // that drives the run logs in through the store channel and quits after its frames.
 public class HostProbe : MonoBehaviour
 {
@@ -51,6 +51,8 @@ public class HostProbe : MonoBehaviour
         if (!drivesTheRun)
             return;
         ++m_Frames;
+        foreach (Touch touch in Input.GetAllTouches())
+            Report("frame " + m_Frames + " touch " + touch.fingerId + " " + touch.phase + " at " + touch.position.x + "," + touch.position.y);
         if (Input.GetMouseButton(0) != m_MouseDown)
         {
             m_MouseDown = !m_MouseDown;
