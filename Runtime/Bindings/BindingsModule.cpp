@@ -13,6 +13,7 @@ void RegisterGameObjectBindings();
 void RegisterTransformBindings();
 void RegisterMathBindings();
 void RegisterAnimationCurveBindings();
+void RegisterLODGroupBindings();
 void RegisterGradientBindings();
 void RegisterGizmoBindings();
 void RegisterLightProbeGroupBindings();
@@ -40,6 +41,7 @@ void RegisterBindingInternalCalls()
     RegisterApplicationBindings();
     RegisterMathBindings();
     RegisterAnimationCurveBindings();
+    RegisterLODGroupBindings();
     RegisterGradientBindings();
     RegisterGizmoBindings();
     RegisterLightProbeGroupBindings();

@@ -1,8 +1,11 @@
 // A standing check of the engine assembly: every internal-call member it declares has its
 // internal call registered, except the members listed here by full name, which wait for the
 // module that will serve them. The list shrinks as modules land: a listed member that becomes
-// registered fails the check too, so that its entry is taken out.
+// registered fails the check too, so that its entry is taken out. A second list names members
+// that are registered already but answer through the interface of a module not built yet
+// (they report its absence); it is emptied when that module fills its interface.
 
+#include "Runtime/Scene/ILODGroupModule.h"
 #include "Tests/Support/ScriptingTestRuntime.h"
 
 #include <mono/metadata/loader.h>
@@ -29,6 +32,30 @@ const std::set<std::string> kWaitingForTheirModule = {
     "VortaEngine.Application::RequestUserAuthorization",
 };
 
+struct AbsentModule
+{
+    const char* name;
+    bool (*installed)();
+    std::set<std::string> members;
+};
+
+const AbsentModule kRegisteredAgainstAbsentModules[] = {
+    {"level-of-detail",
+     [] { return GetILODGroupModule() != nullptr; },
+     {
+         "VortaEngine.LODGroup::INTERNAL_get_localReferencePoint",
+         "VortaEngine.LODGroup::INTERNAL_set_localReferencePoint",
+         "VortaEngine.LODGroup::get_size",
+         "VortaEngine.LODGroup::set_size",
+         "VortaEngine.LODGroup::get_lodCount",
+         "VortaEngine.LODGroup::get_enabled",
+         "VortaEngine.LODGroup::set_enabled",
+         "VortaEngine.LODGroup::RecalculateBounds",
+         "VortaEngine.LODGroup::SetLODS",
+         "VortaEngine.LODGroup::ForceLOD",
+     }},
+};
+
 std::string FullName(MonoClass* klass, MonoMethod* method)
 {
     std::string name;
@@ -47,7 +74,7 @@ TEST(InternalCallCoverageTest, EveryInternalCallOfTheEngineAssemblyIsRegisteredO
     MonoImage* image = FindLoadedImage("VortaEngine.dll");
     ASSERT_NE(image, nullptr);
     std::set<std::string> unregistered;
-    size_t declared = 0;
+    std::set<std::string> declared;
     const int rows = mono_image_get_table_rows(image, MONO_TABLE_TYPEDEF);
     for (int row = 1; row < rows; ++row)
     {
@@ -61,15 +88,22 @@ TEST(InternalCallCoverageTest, EveryInternalCallOfTheEngineAssemblyIsRegisteredO
             mono_method_get_flags(method, &implementation);
             if ((implementation & kMethodImplInternalCall) == 0)
                 continue;
-            ++declared;
+            declared.insert(FullName(klass, method));
             if (mono_lookup_internal_call(method) == nullptr)
                 unregistered.insert(FullName(klass, method));
         }
     }
-    EXPECT_GT(declared, 0u) << "the scan found the assembly's internal calls";
+    EXPECT_FALSE(declared.empty()) << "the scan found the assembly's internal calls";
     for (const std::string& name : unregistered)
         EXPECT_TRUE(kWaitingForTheirModule.count(name) != 0) << name << " has no internal call registered";
     for (const std::string& name : kWaitingForTheirModule)
         EXPECT_TRUE(unregistered.count(name) != 0) << name << " is registered now: take it off the waiting list";
+    for (const AbsentModule& module : kRegisteredAgainstAbsentModules)
+    {
+        EXPECT_FALSE(module.installed()) << "the " << module.name << " module is here: take its members off the list";
+        for (const std::string& name : module.members)
+            EXPECT_TRUE(declared.count(name) != 0 && unregistered.count(name) == 0)
+                << name << " should be declared and registered against the " << module.name << " module";
+    }
 }
 } // namespace

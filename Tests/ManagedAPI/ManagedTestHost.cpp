@@ -26,6 +26,7 @@ void RegisterMessageProbeInternalCalls();
 void RegisterInputProbeInternalCalls();
 void RegisterPreferencesProbeInternalCalls();
 void RegisterShadingProbeInternalCalls();
+void RegisterLODGroupProbeInternalCalls();
 
 namespace
 {
@@ -101,6 +102,7 @@ int main(int argc, char** argv)
     AddModuleInternalCallRegistration(&RegisterInputProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterPreferencesProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterShadingProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterLODGroupProbeInternalCalls);
     StartScriptingTestRuntime({"VortaEngine.dll", "", "VortaEngineTests.dll"});
     MonoImage* image = FindLoadedImage("VortaEngineTests.dll");
     if (image == nullptr || RegisterManagedTests(image) == 0)

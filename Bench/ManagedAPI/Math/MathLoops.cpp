@@ -1,7 +1,7 @@
 // 1,000,000 Vector3 additions, quaternion rotations of a vector and affine point transforms:
 // the managed loops (one call through an unmanaged thunk per loop, so the call itself is noise)
 // against the same loops in C++ with GLM, in one run. Compare each Managed/ benchmark with its
-// Glm/ counterpart.
+// Glm/ counterpart; ManagedFloor/ holds the same addition without the operator.
 
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Mono/ScriptingAPI.h"
@@ -94,6 +94,8 @@ void RunNative(benchmark::State& state, Loop loop)
 void ManagedAdd(benchmark::State& state) { RunManaged(state, "AddVectors"); }
 void ManagedRotate(benchmark::State& state) { RunManaged(state, "RotateVectors"); }
 void ManagedPoint3x4(benchmark::State& state) { RunManaged(state, "TransformPoints"); }
+void ManagedAddByFields(benchmark::State& state) { RunManaged(state, "AddVectorsByFields"); }
+void ManagedAddFloatArrays(benchmark::State& state) { RunManaged(state, "AddFloatArrays"); }
 
 void GlmAdd(benchmark::State& state)
 {
@@ -126,6 +128,9 @@ BENCHMARK(ManagedRotate)->Name("Managed/QuaternionTimesVector3")->Unit(benchmark
 BENCHMARK(GlmRotate)->Name("Glm/QuaternionTimesVector3")->Unit(benchmark::kMillisecond);
 BENCHMARK(ManagedPoint3x4)->Name("Managed/MultiplyPoint3x4")->Unit(benchmark::kMillisecond);
 BENCHMARK(GlmPoint3x4)->Name("Glm/MultiplyPoint3x4")->Unit(benchmark::kMillisecond);
+// What any managed float loop costs under this JIT, for reading the ratios above.
+BENCHMARK(ManagedAddByFields)->Name("ManagedFloor/Vector3AddByFields")->Unit(benchmark::kMillisecond);
+BENCHMARK(ManagedAddFloatArrays)->Name("ManagedFloor/FloatArrayAdd3x")->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)

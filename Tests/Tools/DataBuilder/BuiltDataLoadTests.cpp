@@ -100,8 +100,12 @@ TEST(BuiltDataLoadTest, ScriptReferencesRoundRingsWithinAndAcrossFilesAllResolve
 
         for (Object* behaviour : loadedOfClass(MonoBehaviour::kClassID))
             links.push_back(Describe(*static_cast<MonoBehaviour*>(behaviour)));
+        // By instance ID: a root takes its children with it.
+        std::vector<int> gameObjects;
         for (Object* gameObject : loadedOfClass(Vorta::GameObject::kClassID))
-            DestroyObjectImmediateChecked(gameObject, true);
+            gameObjects.push_back(gameObject->GetInstanceID());
+        for (int id : gameObjects)
+            DestroyObjectImmediateChecked(Object::FindLoaded(id), true);
         for (Object* object : loadedOfClass(Object::kClassID))
             DestroyObjectNow(object);
         EXPECT_FALSE(log.AnyMessageContains("error")) << log.Text();

@@ -10,6 +10,9 @@ namespace MathBench
         private static Vector3[] s_Out;
         private static Quaternion[] s_Rotations;
         private static Matrix4x4 s_Matrix;
+        private static float[] s_FloatsA;
+        private static float[] s_FloatsB;
+        private static float[] s_FloatsOut;
 
         public static void Prepare(int count)
         {
@@ -17,12 +20,20 @@ namespace MathBench
             s_B = new Vector3[count];
             s_Out = new Vector3[count];
             s_Rotations = new Quaternion[count];
+            s_FloatsA = new float[3 * count];
+            s_FloatsB = new float[3 * count];
+            s_FloatsOut = new float[3 * count];
             for (int i = 0; i < count; i++)
             {
                 float f = i * 0.001f;
                 s_A[i] = new Vector3(f, 1.0f - f, 0.5f * f);
                 s_B[i] = new Vector3(0.25f, f, -f);
                 s_Rotations[i] = Quaternion.AngleAxis(i % 360, new Vector3(0.3f, 0.9f, 0.1f));
+                for (int c = 0; c < 3; c++)
+                {
+                    s_FloatsA[3 * i + c] = s_A[i][c];
+                    s_FloatsB[3 * i + c] = s_B[i][c];
+                }
             }
             s_Matrix = Matrix4x4.TRS(new Vector3(1, 2, 3), Quaternion.AngleAxis(30, Vector3.up), new Vector3(1, 2, 1));
         }
@@ -48,6 +59,28 @@ namespace MathBench
             Matrix4x4 m = s_Matrix;
             for (int i = 0; i < result.Length; i++)
                 result[i] = m.MultiplyPoint3x4(a[i]);
+        }
+
+        // The addition without the operator: field by field (what is left without the copies
+        // of the operator's arguments and result, which the JIT makes through stack slots even
+        // when it inlines the operator) and over plain float arrays of three times the length
+        // (what any float loop costs under this JIT).
+        public static void AddVectorsByFields()
+        {
+            Vector3[] a = s_A, b = s_B, result = s_Out;
+            for (int i = 0; i < result.Length; i++)
+            {
+                result[i].x = a[i].x + b[i].x;
+                result[i].y = a[i].y + b[i].y;
+                result[i].z = a[i].z + b[i].z;
+            }
+        }
+
+        public static void AddFloatArrays()
+        {
+            float[] a = s_FloatsA, b = s_FloatsB, result = s_FloatsOut;
+            for (int i = 0; i < result.Length; i++)
+                result[i] = a[i] + b[i];
         }
 
         public static float Checksum()
