@@ -1,0 +1,140 @@
+#include "Runtime/Scene/SceneCulling.h"
+
+#include "Runtime/Core/Math/Intersection.h"
+#include "Runtime/Core/MemoryLabels.h"
+
+#include <vector>
+
+CullResults::CullResults()
+    : visibleIndices{dynamic_array<int>(kMemRenderer), dynamic_array<int>(kMemRenderer),
+                     dynamic_array<int>(kMemRenderer), dynamic_array<int>(kMemRenderer),
+                     dynamic_array<int>(kMemRenderer)},
+      visibleNodes(kMemRenderer)
+{
+}
+
+void SetSceneCullingCategories(CullResults& results, CullingScene& scene)
+{
+    results.categories[kCullStaticSceneNodes] = {scene.GetBounds(), scene.GetNodes(), scene.GetStaticNodeCount()};
+    results.categories[kCullDynamicSceneNodes] = {scene.GetDynamicBounds(), scene.GetDynamicNodes(),
+                                                  scene.GetDynamicNodeCount()};
+    IntermediateRendererList& intermediate = scene.GetIntermediateRenderers();
+    results.categories[kCullSceneIntermediateNodes] = {intermediate.GetBounds(), intermediate.GetNodes(),
+                                                       intermediate.size()};
+}
+
+bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const CullResults& results)
+{
+    const CullingParameters& parameters = results.parameters;
+    uint32_t layerBit = node.layer >= 0 && node.layer < 32 ? 1U << node.layer : 0U;
+    if ((parameters.cullingMask & layerBit) == 0 || node.renderer == nullptr || node.pendingRemoval)
+        return false;
+
+    if (node.lodMask != 0)
+    {
+        size_t group = static_cast<size_t>(node.lodGroupIndex);
+        uint32_t shown = node.lodGroupIndex >= 0 && group < results.lodMaskCount ? results.lodMasks[group] : 0U;
+        if ((node.lodMask & shown) == 0)
+            return false;
+    }
+
+    float distance = parameters.layerFarCullDistances[node.layer];
+    if (parameters.layerCullMode == kLayerCullSpherical)
+        return distance == 0.0F || SqrMagnitude(bounds.m_Center - parameters.position) <= distance * distance;
+    if (parameters.layerCullMode == kLayerCullPlanar)
+    {
+        Plane farPlane = parameters.planes[5];
+        if (distance != 0.0F)
+            farPlane.m_Distance = distance;
+        return IntersectAABBPlanes(bounds, &farPlane, 1);
+    }
+    return true;
+}
+
+void FilterVisibleNodes(CullResults& results, int category)
+{
+    const CullingCategoryInput& input = results.categories[category];
+    dynamic_array<int>& indices = results.visibleIndices[category];
+    size_t kept = 0;
+    for (int index : indices)
+        if (IsNodeVisible(input.nodes[index], input.bounds[index], results))
+            indices[kept++] = index;
+    indices.resize_uninitialized(kept);
+}
+
+void FrustumCullCategories(CullResults& results)
+{
+    const CullingParameters& parameters = results.parameters;
+    for (int category = 0; category < kCullingCategoryCount; ++category)
+    {
+        const CullingCategoryInput& input = results.categories[category];
+        dynamic_array<int>& indices = results.visibleIndices[category];
+        indices.clear();
+        if (input.count == 0 || !indices.reserve(input.count))
+            continue;
+        // The bounds are walked alone here; only boxes inside the planes reach the node tests.
+        for (size_t i = 0; i < input.count; ++i)
+            if (IntersectAABBPlanes(input.bounds[i], parameters.planes, parameters.planeCount))
+                indices.push_back(static_cast<int>(i));
+        FilterVisibleNodes(results, category);
+    }
+}
+
+void SendWillRenderObject(CullingScene& scene, const SceneNode* const* nodes, size_t count)
+{
+    scene.BeginDeferRemovals();
+    for (size_t i = 0; i < count; ++i)
+        if (nodes[i]->renderer != nullptr)
+            nodes[i]->renderer->SendWillRenderObject();
+    scene.EndDeferRemovals();
+}
+
+void RefreshVisibleNodes(CullResults& results)
+{
+    for (VisibleNode& visible : results.visibleNodes)
+        static_cast<TransformInfo&>(visible) = visible.renderer->GetTransformInfo();
+}
+
+void CullScene(CullingScene& scene, CullResults& results)
+{
+    FrustumCullCategories(results);
+
+    const dynamic_array<int>& staticList = results.visibleIndices[kCullStaticSceneNodes];
+    const dynamic_array<int>& dynamicList = results.visibleIndices[kCullDynamicSceneNodes];
+    size_t pendingBefore = scene.GetPendingRemovalCount();
+    scene.MarkVisible(staticList.data(), staticList.size(), dynamicList.data(), dynamicList.size());
+
+    std::vector<const SceneNode*> willRender;
+    for (int category = 0; category < kCullingCategoryCount; ++category)
+    {
+        const CullingCategoryInput& input = results.categories[category];
+        for (int index : results.visibleIndices[category])
+            if (input.nodes[index].needsWillRenderCallback)
+                willRender.push_back(&input.nodes[index]);
+    }
+    if (!willRender.empty())
+        SendWillRenderObject(scene, willRender.data(), willRender.size());
+
+    // Renderers destroyed from the callbacks above left their nodes without a renderer.
+    if (scene.GetPendingRemovalCount() != pendingBefore)
+        for (int category = 0; category < kCullingCategoryCount; ++category)
+            FilterVisibleNodes(results, category);
+
+    results.visibleNodes.clear();
+    size_t total = 0;
+    for (const dynamic_array<int>& list : results.visibleIndices)
+        total += list.size();
+    if (!results.visibleNodes.reserve(total))
+        return;
+    for (int category = 0; category < kCullingCategoryCount; ++category)
+    {
+        const CullingCategoryInput& input = results.categories[category];
+        for (int index : results.visibleIndices[category])
+        {
+            VisibleNode visible;
+            visible.renderer = input.nodes[index].renderer;
+            results.visibleNodes.push_back(visible);
+        }
+    }
+    RefreshVisibleNodes(results);
+}

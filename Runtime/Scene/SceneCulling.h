@@ -1,0 +1,100 @@
+#pragma once
+
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Plane.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Core/dynamic_array.h"
+#include "Runtime/Scene/CullingScene.h"
+#include "Runtime/Scene/SceneNodeRenderer.h"
+
+#include <cstdint>
+
+// The lists a camera culls, in this order.
+enum CullingCategory
+{
+    kCullStaticSceneNodes = 0,
+    kCullDynamicSceneNodes = 1,
+    kCullSceneIntermediateNodes = 2,
+    kCullCameraIntermediateNodes = 3,
+    kCullTerrainNodes = 4,
+    kCullingCategoryCount = 5
+};
+
+enum LayerCullMode
+{
+    kLayerCullNone = 0,
+    // Each layer's distance replaces the far plane's.
+    kLayerCullPlanar = 1,
+    // Each layer's distance is a radius around the camera position.
+    kLayerCullSpherical = 2,
+};
+
+constexpr int kMaxCullingPlanes = 10;
+
+struct CullingParameters
+{
+    Vector3f lodPosition;
+    float fieldOfView = 60.0F;
+    float orthographicSize = 5.0F;
+    float viewportHeight = 0.0F;
+    // Normals point inside; a camera's six are left, right, bottom, top, near, far.
+    Plane planes[kMaxCullingPlanes];
+    int planeCount = 6;
+    uint32_t cullingMask = ~0U;
+    // 0 for a layer leaves it unlimited (spherical) or at the far plane (planar).
+    float layerFarCullDistances[32] = {};
+    int layerCullMode = kLayerCullNone;
+    bool orthographic = false;
+    Vector3f lightDirection;
+    Matrix4x4f worldToClip;
+    Vector3f position;
+};
+
+// A renderer seen by the camera, with its transform data copied for the render loops.
+struct VisibleNode : TransformInfo
+{
+    SceneNodeRenderer* renderer = nullptr;
+    float lodFade = 0.0F;
+};
+
+struct CullingCategoryInput
+{
+    const AABB* bounds = nullptr;
+    const SceneNode* nodes = nullptr;
+    size_t count = 0;
+};
+
+// One camera's culling: its inputs and what passed. Made and freed by the caller.
+struct CullResults
+{
+    CullResults();
+
+    // Ascending node indices per category.
+    dynamic_array<int> visibleIndices[kCullingCategoryCount];
+    dynamic_array<VisibleNode> visibleNodes;
+    CullingParameters parameters;
+    CullingCategoryInput categories[kCullingCategoryCount];
+    // Per LOD group entry, the LODs shown; an entry beyond the count shows none.
+    const uint8_t* lodMasks = nullptr;
+    size_t lodMaskCount = 0;
+};
+
+// Points categories 0 to 2 at the scene's static nodes, dynamic nodes and intermediate
+// renderers; 3 and 4 stay as the caller set them.
+void SetSceneCullingCategories(CullResults& results, CullingScene& scene);
+
+// Culls the categories, marks what the scene sees, sends "OnWillRenderObject" and fills the
+// visible nodes. A renderer removed from within the callbacks is dropped from the results.
+void CullScene(CullingScene& scene, CullResults& results);
+
+// Box against the planes, then IsNodeVisible; ascending indices per category.
+void FrustumCullCategories(CullResults& results);
+// Keeps, in order, the indices whose node passes IsNodeVisible.
+void FilterVisibleNodes(CullResults& results, int category);
+bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const CullResults& results);
+// With removals deferred; each renderer is read from its node when its turn comes, so a
+// renderer removed by an earlier call is skipped.
+void SendWillRenderObject(CullingScene& scene, const SceneNode* const* nodes, size_t count);
+// Copies each visible renderer's (brought up to date) transform data.
+void RefreshVisibleNodes(CullResults& results);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+
+#include <cstdint>
+
+// What render loops read of a renderer without following its pointer.
+struct TransformInfo
+{
+    Matrix4x4f worldMatrix;
+    AABB worldAABB;
+    AABB localAABB;
+    float invScale = 1.0F;
+    // The device's TransformType bits.
+    uint32_t transformType = 0;
+};
+
+// What the culling scene needs of a renderer. The renderer keeps the handle of its node (-1
+// while it has none); the scene writes it when it adds, moves or removes the node.
+class SceneNodeRenderer
+{
+public:
+    virtual ~SceneNodeRenderer() = default;
+
+    virtual AABB GetWorldBounds() = 0;
+    virtual int GetLayer() const = 0;
+    // Some component of the renderer's game object handles "OnWillRenderObject".
+    virtual bool NeedsWillRenderObject() const { return false; }
+    // Its LOD group's entry (0: none) and the LODs it belongs to (0: not LOD-controlled).
+    virtual void GetLODData(int& groupIndex, uint32_t& lodMask) const
+    {
+        groupIndex = 0;
+        lodMask = 0;
+    }
+    // Brought up to date first when the transform or bounds changed.
+    virtual const TransformInfo& GetTransformInfo() = 0;
+
+    // Visibility changes and the will-render call, made while the scene defers removals.
+    virtual void RendererBecameVisible() {}
+    virtual void RendererBecameInvisible() {}
+    virtual void SendWillRenderObject() {}
+
+    int GetSceneHandle() const { return m_SceneHandle; }
+    void SetSceneHandle(int handle) { m_SceneHandle = handle; }
+
+private:
+    int m_SceneHandle = -1;
+};
