@@ -55,41 +55,62 @@ size_t Texture3D::LevelOffset(int level) const
 size_t Texture3D::ExpectedDataSize() const
 {
     if (m_Width <= 0 || m_Height <= 0 || m_Depth <= 0 || m_Width > 10000 || m_Height > 10000 || m_Depth > 10000 ||
-        !IsImageTextureFormat(int(m_Format)))
+        m_Format > uint32_t(kTexFormatAlphaLum16) || !IsValidTextureFormat(int(m_Format)))
         return 0;
     return LevelOffset(CountMipmaps());
 }
 
+void Texture3D::ReportStoredSizeMismatch(uint32_t stored) const
+{
+    VORTA_ERROR_OBJECT(GetInstanceID(),
+                       "Texture3D '%s' stores %u bytes of image data, but its size, format and mip chain need %zu; it "
+                       "is not loaded",
+                       GetName(), unsigned(stored), ExpectedDataSize());
+}
+
 bool Texture3D::InitTexture3D(int width, int height, int depth, int format, bool mipMap)
 {
-    if (width <= 0 || height <= 0 || depth <= 0 || width > 10000 || height > 10000 || depth > 10000 ||
-        !IsImageTextureFormat(format) || format == kTexFormatARGBFloat)
+    auto powerOfTwo = [](int v) { return v >= 0 && (v & (v - 1)) == 0; };
+    if (!powerOfTwo(width) || !powerOfTwo(height) || !powerOfTwo(depth))
     {
-        VORTA_ERROR_OBJECT(GetInstanceID(), "Texture3D needs sizes from 1 to 10000 and an uncompressed format");
+        VORTA_ERROR_OBJECT(GetInstanceID(), "Texture3D has non-power of two size");
         return false;
     }
-    const uint64_t bytes = uint64_t(width) * uint64_t(height) * uint64_t(depth) * uint64_t(GetBytesPerPixel(format)) *
-                           (mipMap ? 2 : 1);
-    if (bytes > 0x7FFFFFFFull)
+    if (format > kTexFormatAlphaLum16 || !IsValidTextureFormat(format))
+    {
+        VORTA_ERROR_OBJECT(GetInstanceID(), "Invalid texture format for Texture3D");
         return false;
+    }
+    if (width >= 1025 || height >= 1025 || depth >= 1025)
+    {
+        VORTA_ERROR_OBJECT(GetInstanceID(), "Texture3D has out of range width / height / depth");
+        return false;
+    }
     Free();
     m_Width = width;
     m_Height = height;
     m_Depth = depth;
     m_Format = uint32_t(format);
     m_MipMap = mipMap;
-    m_DataSize = uint32_t(ExpectedDataSize());
-    m_Data = new uint8_t[m_DataSize];
-    std::memset(m_Data, 205, m_DataSize);
-    m_TexelSize[0] = 1.0f / float(width);
-    m_TexelSize[1] = 1.0f / float(height);
+    m_DataSize = uint32_t(LevelOffset(CountMipmaps()));
+    // One spare pixel, as for two-dimensional textures.
+    m_Data = new uint8_t[m_DataSize + size_t(GetBytesPerPixel(format))];
+    std::memset(m_Data, 205, m_DataSize + size_t(GetBytesPerPixel(format)));
+    m_TexelSize[0] = width > 0 ? 1.0f / float(width) : 1.0f;
+    m_TexelSize[1] = height > 0 ? 1.0f / float(height) : 1.0f;
     return true;
 }
 
 void Texture3D::RebuildMipMap()
 {
-    if (m_Data != nullptr && m_MipMap)
-        CreateMipMap(m_Data, m_Width, m_Height, m_Depth, int(m_Format));
+    if (m_Data == nullptr || !m_MipMap)
+        return;
+    if (IsCompressedTextureFormat(int(m_Format)))
+    {
+        VORTA_ERROR_OBJECT(GetInstanceID(), "Rebuilding mipmaps of compressed textures is not supported");
+        return;
+    }
+    CreateMipMap(m_Data, m_Width, m_Height, m_Depth, int(m_Format));
 }
 
 void Texture3D::Apply(bool updateMipmaps)
@@ -100,24 +121,38 @@ void Texture3D::Apply(bool updateMipmaps)
 
 bool Texture3D::GetPixels(ColorRGBAf* colors, int mipLevel) const
 {
-    if (m_Data == nullptr || mipLevel < 0 || mipLevel >= CountMipmaps())
+    if (colors == nullptr)
+        return true;
+    if (m_Data == nullptr)
+    {
+        VORTA_ERROR_OBJECT(GetInstanceID(), "Texture has no data");
         return false;
+    }
+    if (mipLevel < 0 || mipLevel >= CountMipmaps())
+    {
+        VORTA_ERROR_OBJECT(GetInstanceID(), "Invalid mip level");
+        return false;
+    }
     const int w = std::max(1, m_Width >> mipLevel), h = std::max(1, m_Height >> mipLevel),
               d = std::max(1, m_Depth >> mipLevel);
-    const uint8_t* level = m_Data + LevelOffset(mipLevel);
-    return GetPixelsFromData(level, w, h * d, int(m_Format), 0, 0, w, h * d, colors);
+    return GetPixelsFromData(m_Data + LevelOffset(mipLevel), w, h * d, int(m_Format), 0, 0, w, h * d, colors);
 }
 
 bool Texture3D::SetPixels(int colorCount, const ColorRGBAf* colors, int mipLevel)
 {
-    if (m_Data == nullptr || mipLevel < 0 || mipLevel >= CountMipmaps())
-        return false;
-    const int w = std::max(1, m_Width >> mipLevel), h = std::max(1, m_Height >> mipLevel),
-              d = std::max(1, m_Depth >> mipLevel);
-    if (int64_t(colorCount) != int64_t(w) * h * d)
+    if (colors == nullptr || colorCount == 0)
+        return true;
+    if (m_Data == nullptr)
     {
-        VORTA_ERROR("Array size must be at least width*height");
+        VORTA_ERROR_OBJECT(GetInstanceID(), "Texture has no data");
         return false;
     }
+    if (mipLevel < 0 || mipLevel >= CountMipmaps())
+    {
+        VORTA_ERROR_OBJECT(GetInstanceID(), "Invalid mip level");
+        return false;
+    }
+    const int w = std::max(1, m_Width >> mipLevel), h = std::max(1, m_Height >> mipLevel),
+              d = std::max(1, m_Depth >> mipLevel);
     return SetPixelsToData(m_Data + LevelOffset(mipLevel), w, h * d, int(m_Format), 0, 0, w, h * d, colorCount, colors);
 }

@@ -28,12 +28,12 @@ public:
     uint8_t* GetImageData() const { return m_Data; }
     uint32_t GetDataSize() const { return m_DataSize; }
 
-    // Sizes from 1 to 10000 in each direction and an uncompressed format the pixel views take;
-    // the storage is filled with 205.
+    // Power-of-two sides below 1025 and a format from 1 to 9; the storage is filled with 205.
     bool InitTexture3D(int width, int height, int depth, int format, bool mipMap);
     void RebuildMipMap();
     void Apply(bool updateMipmaps);
-    // Level `mipLevel` as colours (x fastest, then y, then z); false for bad levels or formats.
+    // Level `mipLevel` as colours (x fastest, then y, then z), read as one image of width
+    // x (height x depth); false, logged, without pixels, for bad levels or formats.
     bool GetPixels(ColorRGBAf* colors, int mipLevel) const;
     bool SetPixels(int colorCount, const ColorRGBAf* colors, int mipLevel);
 
@@ -46,6 +46,7 @@ protected:
 private:
     size_t LevelOffset(int level) const;
     size_t ExpectedDataSize() const;
+    void ReportStoredSizeMismatch(uint32_t stored) const;
     void Free();
 
     int m_Width = 0;
@@ -80,6 +81,7 @@ void Texture3D::Transfer(TransferFunction& transfer)
         // The stored bytes must be what the size, format and mip chain need.
         if (size != ExpectedDataSize() || size == 0)
         {
+            ReportStoredSizeMismatch(size);
             transfer.GetReader().MarkFailed();
             return;
         }

@@ -1,4 +1,5 @@
 #include "Runtime/Core/Object.h"
+#include "Runtime/Loading/CopySerializedObject.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Cubemap.h"
@@ -115,8 +116,16 @@ TEST(Texture3DTest, VolumesKeepTheirSlicesAndMipsAverageSlicePairs)
     Texture3D* volume = CreateObjectFromCode<Texture3D>(kMemTexture);
     volume->Reset();
     ObjectLog log;
-    EXPECT_FALSE(volume->InitTexture3D(4, 4, 0, kTexFormatRGBA32, false));
+    EXPECT_FALSE(volume->InitTexture3D(16, 16, 12, kTexFormatRGBA32, false));
+    EXPECT_TRUE(log.Contains("Texture3D has non-power of two size"));
+    EXPECT_FALSE(volume->InitTexture3D(2048, 1, 1, kTexFormatRGBA32, false));
+    EXPECT_TRUE(log.Contains("Texture3D has out of range width / height / depth"));
     EXPECT_FALSE(volume->InitTexture3D(4, 4, 4, kTexFormatDXT1, false));
+    EXPECT_TRUE(log.Contains("Invalid texture format for Texture3D"));
+    ASSERT_TRUE(volume->InitTexture3D(16, 16, 16, kTexFormatRGBA32, true));
+    EXPECT_EQ(volume->CountMipmaps(), 5);
+    EXPECT_EQ(volume->GetDataSize(), 4u * (4096 + 512 + 64 + 8 + 1));
+
     ASSERT_TRUE(volume->InitTexture3D(2, 2, 2, kTexFormatRGBA32, true));
     EXPECT_EQ(volume->CountMipmaps(), 2);
     std::vector<ColorRGBAf> colors(8);
@@ -128,6 +137,21 @@ TEST(Texture3DTest, VolumesKeepTheirSlicesAndMipsAverageSlicePairs)
     ASSERT_TRUE(volume->GetPixels(&mip, 1));
     // Slice 0 black and slice 1 white average to 127/255.
     EXPECT_NEAR(mip.r, 127.0f / 255.0f, 1e-6f);
-    EXPECT_FALSE(volume->SetPixels(7, colors.data(), 0));
+    EXPECT_FALSE(volume->GetPixels(&mip, 2));
+    EXPECT_TRUE(log.Contains("Invalid mip level"));
+
+    // The stored form reads back; a stored byte count that does not fit the size is refused.
+    dynamic_array<uint8_t> bytes;
+    ASSERT_TRUE(WriteObjectToMemory(*volume, bytes, 0));
+    Texture3D* copy = CreateObjectFromCode<Texture3D>(kMemTexture);
+    ASSERT_TRUE(ReadObjectFromMemory(*copy, bytes, 0));
+    EXPECT_EQ(copy->GetDataSize(), volume->GetDataSize());
+    EXPECT_EQ(std::memcmp(copy->GetImageData(), volume->GetImageData(), volume->GetDataSize()), 0);
+    bytes[4] = 4; // width 4: the stored bytes no longer fit
+    Texture3D* refused = CreateObjectFromCode<Texture3D>(kMemTexture);
+    EXPECT_FALSE(ReadObjectFromMemory(*refused, bytes, 0));
+    EXPECT_TRUE(log.Contains("bytes of image data"));
+    DestroyObjectNow(refused);
+    DestroyObjectNow(copy);
     DestroyObjectNow(volume);
 }
