@@ -5,6 +5,10 @@
 
 #include <vector>
 
+// Seams between six faces of n x n texels with `channels` floats each: modes 1 and 2 pull
+// toward the edge mean, 3 and 4 average toward it, 2 and 4 with Hermite weights; 0 does nothing.
+void CubemapEdgeFixup(float* const faces[6], int n, int channels, int mode, int width);
+
 // A texture of six square faces (the six images of the Texture2D part, face i at image i).
 class Cubemap : public Texture2D
 {
@@ -21,6 +25,10 @@ public:
     // Faces must be square and a power of two in size.
     virtual bool InitCubemap(int width, int height, int format, int flags);
     void RebuildMipMap() override;
+    // Blends the texels within `width` of every edge toward the mean of the two faces that meet
+    // there, and every corner to the mean of its three faces, on every mip level. Nothing
+    // without pixels or a mip chain; nothing is uploaded.
+    void SmoothEdges(int width);
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)

@@ -155,3 +155,55 @@ TEST(Texture3DTest, VolumesKeepTheirSlicesAndMipsAverageSlicePairs)
     DestroyObjectNow(copy);
     DestroyObjectNow(volume);
 }
+
+TEST(CubemapTest, EdgeFixupAveragesSeamsCornersAndBlendsInwardWithHermiteWeights)
+{
+    // 16 x 16 faces of one channel, face f holding 10 x f everywhere.
+    std::vector<float> storage[6];
+    float* faces[6];
+    for (int f = 0; f < 6; ++f)
+    {
+        storage[f].assign(16 * 16, 10.0f * float(f));
+        faces[f] = storage[f].data();
+    }
+    CubemapEdgeFixup(faces, 16, 1, 4, 4);
+    // Face 0's left edge meets face 4's right edge: both become 20, and the texels inward move
+    // toward it by 0.84375, 0.5 and 0.15625.
+    EXPECT_FLOAT_EQ(faces[0][5 * 16 + 0], 20.0f);
+    EXPECT_FLOAT_EQ(faces[4][5 * 16 + 15], 20.0f);
+    EXPECT_FLOAT_EQ(faces[0][5 * 16 + 1], 0.84375f * 20.0f);
+    EXPECT_FLOAT_EQ(faces[0][5 * 16 + 2], 0.5f * 20.0f);
+    EXPECT_FLOAT_EQ(faces[0][5 * 16 + 3], 0.15625f * 20.0f);
+    EXPECT_FLOAT_EQ(faces[4][5 * 16 + 14], 40.0f + 0.84375f * (20.0f - 40.0f));
+    EXPECT_FLOAT_EQ(faces[0][5 * 16 + 4], 0.0f) << "beyond the smoothing width";
+    // Corner 7 is face 0's first texel, face 2's last and face 4's end of first row.
+    EXPECT_FLOAT_EQ(faces[0][0], 20.0f);
+    EXPECT_FLOAT_EQ(faces[2][255], 20.0f);
+    EXPECT_FLOAT_EQ(faces[4][15], 20.0f);
+
+    // One-texel faces all take the mean of the six.
+    float single[6] = {0, 10, 20, 30, 40, 50};
+    float* singles[6] = {&single[0], &single[1], &single[2], &single[3], &single[4], &single[5]};
+    CubemapEdgeFixup(singles, 1, 1, 4, 1);
+    for (float v : single)
+        EXPECT_FLOAT_EQ(v, 25.0f);
+}
+
+TEST(CubemapTest, SmoothEdgesNeedsAMipChain)
+{
+    Cubemap* cube = CreateObjectFromCode<Cubemap>(kMemTexture);
+    cube->Reset();
+    ASSERT_TRUE(cube->InitCubemap(4, 4, kTexFormatRGBA32, 0));
+    for (int face = 0; face < 6; ++face)
+        std::memset(cube->GetRawImageData(face), face * 40, size_t(cube->GetCompleteImageSize()));
+    std::vector<uint8_t> before(cube->GetRawImageData(), cube->GetRawImageData() + 6 * cube->GetCompleteImageSize());
+    cube->SmoothEdges(2);
+    EXPECT_EQ(std::vector<uint8_t>(cube->GetRawImageData(), cube->GetRawImageData() + before.size()), before);
+    ASSERT_TRUE(cube->InitCubemap(4, 4, kTexFormatRGBA32, kTextureInitMipMap));
+    for (int face = 0; face < 6; ++face)
+        std::memset(cube->GetRawImageData(face), face * 40, size_t(cube->GetCompleteImageSize()));
+    cube->SmoothEdges(2);
+    // Face 0's left edge, row 1: the mean of faces 0 and 4 (0 and 160).
+    EXPECT_EQ(cube->GetRawImageData(0)[(1 * 4 + 0) * 4], 80);
+    DestroyObjectNow(cube);
+}
