@@ -5,7 +5,9 @@
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 #include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture3D.h"
 #include "Runtime/Textures/TexturePacking.h"
 
 #include <algorithm>
@@ -265,6 +267,146 @@ MonoArray* Texture2D_EncodeToPNG(MonoObject* self)
     std::copy(png.begin(), png.end(), static_cast<uint8_t*>(GetScriptingArrayElementAddress(array, 0, 1)));
     return array;
 }
+// Cube maps: the Texture2D operations with the face as image.
+void Cubemap_Internal_Create(MonoObject* self, int size, int format, MonoBoolean mipmap)
+{
+    Cubemap* cube = CreateObjectFromCode<Cubemap>(kMemTexture);
+    if (cube == nullptr)
+        return;
+    cube->Reset();
+    if (!cube->InitCubemap(size, size, format, mipmap ? kTextureInitMipMap : 0))
+    {
+        DestroyObjectNow(cube);
+        RaiseVortaException("Failed to create texture because of invalid parameters.");
+        return;
+    }
+    if (self != nullptr)
+        ConnectManagedWrapper(self, *cube);
+}
+
+int Cubemap_get_format(MonoObject* self)
+{
+    Texture2D* cube = Texture2DOf(self);
+    return cube != nullptr ? cube->GetTextureFormat() : 0;
+}
+
+void Cubemap_INTERNAL_CALL_SetPixel(MonoObject* self, int face, int x, int y, const ColorRGBAf* color)
+{
+    if (Texture2D* cube = ReadableTexture2D(self))
+        cube->SetPixel(face, x, y, *color);
+}
+
+ColorRGBAf Cubemap_GetPixel(MonoObject* self, int face, int x, int y)
+{
+    Texture2D* cube = ReadableTexture2D(self);
+    return cube != nullptr ? cube->GetPixel(face, x, y) : ColorRGBAf();
+}
+
+MonoArray* NewColorArray(size_t count, ColorRGBAf*& data)
+{
+    MonoArray* array = mono_array_new(mono_domain_get(), GetEngineScriptingClass("Color", false), count);
+    data = count > 0 ? static_cast<ColorRGBAf*>(GetScriptingArrayElementAddress(array, 0, sizeof(ColorRGBAf))) : nullptr;
+    return array;
+}
+
+const ColorRGBAf* ColorsOf(MonoArray* colors, size_t& count)
+{
+    count = colors != nullptr ? GetScriptingArrayLengthNoCheck(colors) : 0;
+    return count > 0 ? static_cast<const ColorRGBAf*>(GetScriptingArrayElementAddress(colors, 0, sizeof(ColorRGBAf))) : nullptr;
+}
+
+MonoArray* Cubemap_GetPixels(MonoObject* self, int face, int mipLevel)
+{
+    Texture2D* cube = ReadableTexture2D(self);
+    if (cube == nullptr)
+        return nullptr;
+    const int size = std::max(1, cube->GetDataWidth() >> std::max(mipLevel, 0));
+    ColorRGBAf* data = nullptr;
+    MonoArray* array = NewColorArray(size_t(size) * size, data);
+    cube->GetPixels(0, 0, size, size, mipLevel, data, face);
+    return array;
+}
+
+void Cubemap_SetPixels(MonoObject* self, MonoArray* colors, int face, int mipLevel)
+{
+    Texture2D* cube = ReadableTexture2D(self);
+    if (cube == nullptr)
+        return;
+    size_t count = 0;
+    const ColorRGBAf* data = ColorsOf(colors, count);
+    const int size = std::max(1, cube->GetDataWidth() >> std::max(mipLevel, 0));
+    cube->SetPixels(0, 0, size, size, int(std::min<size_t>(count, 0x7FFFFFFF)), data, mipLevel, face);
+}
+
+void Cubemap_SmoothEdges(MonoObject* self, int width)
+{
+    if (Cubemap* cube = ScriptingObjectToNativeOrRaise<Cubemap>(&self))
+        cube->SmoothEdges(width);
+}
+
+void Texture3D_Internal_Create(MonoObject* self, int width, int height, int depth, int format, MonoBoolean mipmap)
+{
+    Texture3D* volume = CreateObjectFromCode<Texture3D>(kMemTexture);
+    if (volume == nullptr)
+        return;
+    volume->Reset();
+    if (!volume->InitTexture3D(width, height, depth, format, mipmap))
+    {
+        DestroyObjectNow(volume);
+        RaiseVortaException("Failed to create texture because of invalid parameters.");
+        return;
+    }
+    if (self != nullptr)
+        ConnectManagedWrapper(self, *volume);
+}
+
+Texture3D* Texture3DOf(MonoObject* self)
+{
+    return ScriptingObjectToNativeOrRaise<Texture3D>(&self);
+}
+
+int Texture3D_get_depth(MonoObject* self)
+{
+    Texture3D* volume = Texture3DOf(self);
+    return volume != nullptr ? volume->GetDepth() : 0;
+}
+
+int Texture3D_get_format(MonoObject* self)
+{
+    Texture3D* volume = Texture3DOf(self);
+    return volume != nullptr ? volume->GetFormat() : 0;
+}
+
+MonoArray* Texture3D_GetPixels(MonoObject* self, int mipLevel)
+{
+    Texture3D* volume = Texture3DOf(self);
+    if (volume == nullptr)
+        return nullptr;
+    const int level = std::max(mipLevel, 0);
+    const size_t count = size_t(std::max(1, volume->GetDataWidth() >> level)) *
+                         size_t(std::max(1, volume->GetDataHeight() >> level)) *
+                         size_t(std::max(1, volume->GetDepth() >> level));
+    ColorRGBAf* data = nullptr;
+    MonoArray* array = NewColorArray(count, data);
+    volume->GetPixels(data, mipLevel);
+    return array;
+}
+
+void Texture3D_SetPixels(MonoObject* self, MonoArray* colors, int mipLevel)
+{
+    Texture3D* volume = Texture3DOf(self);
+    if (volume == nullptr)
+        return;
+    size_t count = 0;
+    const ColorRGBAf* data = ColorsOf(colors, count);
+    volume->SetPixels(int(std::min<size_t>(count, 0x7FFFFFFF)), data, mipLevel);
+}
+
+void Texture3D_Apply(MonoObject* self, MonoBoolean updateMipmaps)
+{
+    if (Texture3D* volume = Texture3DOf(self))
+        volume->Apply(updateMipmaps);
+}
 } // namespace
 
 void RegisterTextureBindings()
@@ -297,4 +439,18 @@ void RegisterTextureBindings()
     Add("VortaEngine.Texture2D::Internal_ResizeWH", reinterpret_cast<const void*>(&Texture2D_Internal_ResizeWH));
     Add("VortaEngine.Texture2D::LoadImage", reinterpret_cast<const void*>(&Texture2D_LoadImage));
     Add("VortaEngine.Texture2D::EncodeToPNG", reinterpret_cast<const void*>(&Texture2D_EncodeToPNG));
+    Add("VortaEngine.Cubemap::Internal_Create", reinterpret_cast<const void*>(&Cubemap_Internal_Create));
+    Add("VortaEngine.Cubemap::get_format", reinterpret_cast<const void*>(&Cubemap_get_format));
+    Add("VortaEngine.Cubemap::INTERNAL_CALL_SetPixel", reinterpret_cast<const void*>(&Cubemap_INTERNAL_CALL_SetPixel));
+    Add("VortaEngine.Cubemap::GetPixel", reinterpret_cast<const void*>(&Cubemap_GetPixel));
+    Add("VortaEngine.Cubemap::GetPixels", reinterpret_cast<const void*>(&Cubemap_GetPixels));
+    Add("VortaEngine.Cubemap::SetPixels", reinterpret_cast<const void*>(&Cubemap_SetPixels));
+    Add("VortaEngine.Cubemap::Apply", reinterpret_cast<const void*>(&Texture2D_Apply));
+    Add("VortaEngine.Cubemap::SmoothEdges", reinterpret_cast<const void*>(&Cubemap_SmoothEdges));
+    Add("VortaEngine.Texture3D::Internal_Create", reinterpret_cast<const void*>(&Texture3D_Internal_Create));
+    Add("VortaEngine.Texture3D::get_depth", reinterpret_cast<const void*>(&Texture3D_get_depth));
+    Add("VortaEngine.Texture3D::get_format", reinterpret_cast<const void*>(&Texture3D_get_format));
+    Add("VortaEngine.Texture3D::GetPixels", reinterpret_cast<const void*>(&Texture3D_GetPixels));
+    Add("VortaEngine.Texture3D::SetPixels", reinterpret_cast<const void*>(&Texture3D_SetPixels));
+    Add("VortaEngine.Texture3D::Apply", reinterpret_cast<const void*>(&Texture3D_Apply));
 }

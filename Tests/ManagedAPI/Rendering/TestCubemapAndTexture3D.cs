@@ -1,0 +1,34 @@
+using System;
+using VortaEngine;
+
+namespace VortaEngineTests
+{
+    public static class TestCubemapAndTexture3D
+    {
+        public static void CubemapFacesAreSeparateImages()
+        {
+            Cubemap cube = new Cubemap(8, TextureFormat.RGBA32, false);
+            Assert.AreEqual(8, cube.width, "face size");
+            Assert.AreEqual(TextureFormat.RGBA32, cube.format, "format");
+            cube.SetPixel(CubemapFace.NegativeY, 1, 2, new Color(1, 0, 0, 1));
+            Assert.AreEqual(new Color32(255, 0, 0, 255), (Color32)cube.GetPixel(CubemapFace.NegativeY, 1, 2), "written face");
+            Assert.AreEqual(new Color32(205, 205, 205, 205), (Color32)cube.GetPixel(CubemapFace.PositiveY, 1, 2), "other face");
+            Color[] face = cube.GetPixels(CubemapFace.NegativeY);
+            Assert.AreEqual(64, face.Length, "one colour per texel of the face");
+            Assert.Throws<VortaException>(() => new Cubemap(12, TextureFormat.RGBA32, false), "non-power-of-two faces");
+        }
+
+        public static void VolumesTakeAndGiveAllTheirVoxels()
+        {
+            Texture3D volume = new Texture3D(2, 2, 4, TextureFormat.RGBA32, false);
+            Assert.AreEqual(4, volume.depth, "depth");
+            Color[] colors = new Color[16];
+            colors[15] = new Color(0, 0, 1, 1);
+            volume.SetPixels(colors);
+            Color[] back = volume.GetPixels();
+            Assert.AreEqual(16, back.Length, "every voxel");
+            Assert.AreEqual(new Color32(0, 0, 255, 255), (Color32)back[15], "last voxel");
+            Assert.Throws<VortaException>(() => new Texture3D(3, 2, 2, TextureFormat.RGBA32, false), "non-power-of-two side");
+        }
+    }
+}
