@@ -24,6 +24,7 @@ void RegisterTimeBindings();
 void RegisterInputBindings();
 void RegisterPlayerPrefsBindings();
 void RegisterShaderBindings();
+void RegisterTextureBindings();
 
 namespace
 {
@@ -52,6 +53,7 @@ void RegisterBindingInternalCalls()
     RegisterInputBindings();
     RegisterPlayerPrefsBindings();
     RegisterShaderBindings();
+    RegisterTextureBindings();
 }
 } // namespace
 

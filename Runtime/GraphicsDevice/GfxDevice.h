@@ -238,7 +238,7 @@ public:
                               uint32_t maxIndices, int topology);
     // The mesh's vertices are transformed to world space into the batch; its stream 0 holds the
     // batch's channels interleaved in channel order.
-    void DynamicBatchMesh(const float worldMatrix[16], const VertexData& vertices, uint32_t firstVertex,
+    void DynamicBatchMesh(const Matrix4x4f& worldMatrix, const VertexData& vertices, uint32_t firstVertex,
                           uint32_t vertexCount, const uint16_t* const* indices, uint32_t firstByte, uint32_t indexCount);
     void EndDynamicBatching(TransformType transformType);
     void BeginSkinning(int maxCount);
@@ -246,6 +246,9 @@ public:
     // stream could not be mapped (the record's temporary bone memory is then released).
     bool SkinMesh(const SkinMeshInfo& skin, VBO* vbo);
     void EndSkinning();
+    // Procedural draws: nothing on every device of this system (see ProceduralDraws.h).
+    virtual void DrawProcedural(int topology, int vertexCount, int instanceCount) {}
+    virtual void DrawProceduralIndirect(int topology, uint32_t bufferID, uint32_t argsOffset) {}
     // Draws a box (shape 0) or a sphere (1) through the immediate-mode calls.
     void ImmediateShape(float x, float y, float z, float size, int shape);
 

@@ -47,6 +47,10 @@ struct DynamicBatchState
     int stride = 0;
     uint8_t* vertexWrite = nullptr;
     uint16_t* indexWrite = nullptr;
+    // Chosen once per batch from its channels.
+    TransformVerticesKernel kernel = nullptr;
+    int extraChannel = -1;
+    std::vector<uint16_t> quadScratch;
 };
 
 struct SkinJob
@@ -186,6 +190,18 @@ bool GfxDevice::BeginDynamicBatching(const VertexChannelMap& channels, uint32_t 
     s_Dynamic.indexTotal = 0;
     s_Dynamic.objects = 0;
     s_Dynamic.stride = GetVertexStrideForChannels(channelMask);
+    const bool normals = channelMask & VertexChannelBit(kVertexChannelNormal);
+    const bool tangents = channelMask & VertexChannelBit(kVertexChannelTangent);
+    int extraBytes = 0;
+    s_Dynamic.extraChannel = -1;
+    for (int channel : {kVertexChannelColor, kVertexChannelTexCoord0, kVertexChannelTexCoord1})
+        if (channelMask & VertexChannelBit(channel))
+        {
+            extraBytes += GetVertexChannelSize(channel);
+            if (s_Dynamic.extraChannel < 0)
+                s_Dynamic.extraChannel = channel;
+        }
+    s_Dynamic.kernel = TransformVerticesKernelTable[6 * (tangents ? 2 : normals ? 1 : 0) + extraBytes / 4];
     int mode = kDrawIndexedTriangles;
     switch (topology)
     {
@@ -203,7 +219,7 @@ bool GfxDevice::BeginDynamicBatching(const VertexChannelMap& channels, uint32_t 
     return s_Dynamic.active;
 }
 
-void GfxDevice::DynamicBatchMesh(const float worldMatrix[16], const VertexData& vertices, uint32_t firstVertex,
+void GfxDevice::DynamicBatchMesh(const Matrix4x4f& worldMatrix, const VertexData& vertices, uint32_t firstVertex,
                                  uint32_t vertexCount, const uint16_t* const* indices, uint32_t firstByte,
                                  uint32_t indexCount)
 {
@@ -222,10 +238,10 @@ void GfxDevice::DynamicBatchMesh(const float worldMatrix[16], const VertexData& 
 
     // Indices: quads become triangle pairs; everything moves by where the mesh's vertices land.
     const uint16_t* source = *indices + firstByte / 2;
-    std::vector<uint16_t> quads;
     if (s_Dynamic.topology == kTopologyQuads)
     {
-        quads.reserve(appended);
+        std::vector<uint16_t>& quads = s_Dynamic.quadScratch;
+        quads.clear();
         for (uint32_t q = 0; q + 3 < indexCount; q += 4)
             for (int corner : {0, 1, 2, 0, 2, 3})
                 quads.push_back(source[q + corner]);
@@ -233,32 +249,18 @@ void GfxDevice::DynamicBatchMesh(const float worldMatrix[16], const VertexData& 
     }
     const int rebase = static_cast<int>(s_Dynamic.vertexTotal) - static_cast<int>(firstVertex);
     const uint32_t written = AppendIndices(s_Dynamic.indexWrite, 0, source, appended,
-                                           s_Dynamic.topology == kTopologyTriangleStrip, rebase, s_Dynamic.vertexTotal > 0 &&
-                                                                                                     s_Dynamic.indexTotal > 0);
+                                           s_Dynamic.topology == kTopologyTriangleStrip, rebase,
+                                           s_Dynamic.vertexTotal > 0 && s_Dynamic.indexTotal > 0);
 
     // Vertices: positions by the matrix, normals and tangents by its rotation, the rest copied.
-    const uint32_t mask = s_Dynamic.channelMask;
-    const bool normals = mask & VertexChannelBit(kVertexChannelNormal);
-    const bool tangents = mask & VertexChannelBit(kVertexChannelTangent);
-    const int group = tangents ? 2 : normals ? 1 : 0;
-    int extraBytes = 0;
-    for (int channel : {kVertexChannelColor, kVertexChannelTexCoord0, kVertexChannelTexCoord1})
-        if (mask & VertexChannelBit(channel))
-            extraBytes += GetVertexChannelSize(channel);
     const uint8_t* base = vertices.data + stream.offset + static_cast<size_t>(firstVertex) * stream.stride;
-    const uint8_t* extraSource = nullptr;
-    for (int channel : {kVertexChannelColor, kVertexChannelTexCoord0, kVertexChannelTexCoord1})
-        if (mask & VertexChannelBit(channel))
-        {
-            extraSource = base + vertices.channels[channel].offset;
-            break;
-        }
-    const uint8_t* tangentSource = tangents ? base + vertices.channels[kVertexChannelTangent].offset : nullptr;
-    Matrix4x4f matrix;
-    memcpy(matrix.m_Data, worldMatrix, sizeof(matrix.m_Data));
-    TransformVerticesKernelTable[6 * group + extraBytes / 4](base, base + static_cast<size_t>(vertexCount) * stream.stride,
-                                                             extraSource, matrix, s_Dynamic.vertexWrite, stream.stride,
-                                                             tangentSource);
+    const uint8_t* extraSource =
+        s_Dynamic.extraChannel >= 0 ? base + vertices.channels[s_Dynamic.extraChannel].offset : nullptr;
+    const uint8_t* tangentSource = (s_Dynamic.channelMask & VertexChannelBit(kVertexChannelTangent))
+                                       ? base + vertices.channels[kVertexChannelTangent].offset
+                                       : nullptr;
+    s_Dynamic.kernel(base, base + static_cast<size_t>(vertexCount) * stream.stride, extraSource, worldMatrix,
+                     s_Dynamic.vertexWrite, stream.stride, tangentSource);
 
     s_Dynamic.indexWrite += written;
     s_Dynamic.vertexWrite += static_cast<size_t>(vertexCount) * s_Dynamic.stride;

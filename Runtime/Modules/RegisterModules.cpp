@@ -3,6 +3,7 @@
 #include "Runtime/Bindings/BindingsModule.h"
 #include "Runtime/GraphicsDevice/GraphicsDeviceModule.h"
 #include "Runtime/Mono/MonoModule.h"
+#include "Runtime/Rendering/RenderingModule.h"
 #include "Runtime/Scene/SceneModule.h"
 #include "Runtime/Shading/ShadingModule.h"
 #include "Runtime/Textures/TexturesModule.h"
@@ -18,6 +19,7 @@ constexpr ModuleRegistration kModuleRegistrations[] = {
     RegisterGraphicsDeviceModule,
     RegisterTexturesModule,
     RegisterShadingModule,
+    RegisterRenderingModule,
     RegisterSceneModule,
     RegisterBindingsModule,
 };

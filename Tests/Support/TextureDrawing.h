@@ -3,7 +3,25 @@
 #include <GLES2/gl2.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
+
+// Compiles and links a program whose position attribute "p" is at location 0.
+inline GLuint LinkTestProgram(const char* vertexText, const char* fragmentText)
+{
+    const GLuint program = glCreateProgram();
+    for (auto [type, text] : {std::pair{GLenum(GL_VERTEX_SHADER), vertexText}, std::pair{GLenum(GL_FRAGMENT_SHADER), fragmentText}})
+    {
+        const GLuint shader = glCreateShader(type);
+        glShaderSource(shader, 1, &text, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    glBindAttribLocation(program, 0, "p");
+    glLinkProgram(program);
+    return program;
+}
 
 // Draws a texture over a width x height corner of the bound framebuffer with a plain blit
 // shader (texture row 0 on framebuffer row 0, clamped, the given minifying filter, nearest
@@ -15,17 +33,7 @@ inline std::vector<uint8_t> DrawTextureAndRead(GLuint texture, int width, int he
                                      "void main() { uv = p * 0.5 + 0.5; gl_Position = vec4(p, 0.0, 1.0); }\n";
     static const char* kFragmentText = "precision highp float; varying vec2 uv; uniform sampler2D t;\n"
                                        "void main() { gl_FragColor = texture2D(t, uv); }\n";
-    const GLuint program = glCreateProgram();
-    for (auto [type, text] : {std::pair{GLenum(GL_VERTEX_SHADER), kVertexText}, std::pair{GLenum(GL_FRAGMENT_SHADER), kFragmentText}})
-    {
-        const GLuint shader = glCreateShader(type);
-        glShaderSource(shader, 1, &text, nullptr);
-        glCompileShader(shader);
-        glAttachShader(program, shader);
-        glDeleteShader(shader);
-    }
-    glBindAttribLocation(program, 0, "p");
-    glLinkProgram(program);
+    const GLuint program = LinkTestProgram(kVertexText, kFragmentText);
     glUseProgram(program);
     glViewport(0, 0, width, height);
     glDisable(GL_BLEND);

@@ -13,6 +13,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Rendering/Mesh.h"
 #include "Tools/DataBuilder/ManagerFieldWriter.h"
 #include "Tools/DataBuilder/ObjectWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -433,6 +434,37 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
                     dependencies.emplace_back(hierarchy[j]->GetInstanceID());
                 resources->AddAsset(description.resourcePath, PPtr<Object>(asset->GetInstanceID()));
                 resources->SetDependencies(PPtr<Object>(asset->GetInstanceID()), std::move(dependencies));
+            }
+        }
+        for (size_t i = 0; i < scene.meshes.size(); ++i)
+        {
+            const MeshDescription& description = scene.meshes[i];
+            auto* mesh = static_cast<Mesh*>(
+                Object::CreateByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            if (mesh == nullptr)
+            {
+                VORTA_ERROR("%s: cannot create the mesh", description.where.c_str());
+                return false;
+            }
+            m_Created.push_back(mesh->GetInstanceID());
+            ResetAndAwakeNewObject(*mesh);
+            std::string error;
+            if (!BuildMeshAsset(description, *mesh, error))
+            {
+                VORTA_ERROR("%s", error.c_str());
+                return false;
+            }
+            PlaceNext(sharedFiles[level], *mesh);
+            preloadAssets.push_back(mesh->GetInstanceID());
+            if (!description.resourcePath.empty())
+            {
+                if (resources == nullptr)
+                {
+                    VORTA_ERROR("%s has a resource path but the project has no ResourceManager",
+                                description.where.c_str());
+                    return false;
+                }
+                resources->AddAsset(description.resourcePath, PPtr<Object>(mesh->GetInstanceID()));
             }
         }
         for (const TextureDescription& description : scene.textures)

@@ -374,6 +374,96 @@ public:
         return true;
     }
 
+    bool ResourcePath(const Json& value, const std::string& where, std::string& out)
+    {
+        if (!String(value, where, out, false))
+            return false;
+        if (out != LowerCase(out))
+            return Fail(where, "resource paths are looked up in lower case; write \"" + LowerCase(out) + "\"");
+        return true;
+    }
+
+    // {"name", "resourcePath"?, "compression"?, "readable"?} and either "obj" (a file under the
+    // content folder) or "vertices" with "triangles" and optional "normals", "uv", "colors".
+    bool MeshAsset(const Json& value, const std::string& where, const std::string& contentFolder, MeshDescription& out)
+    {
+        if (!OnlyKeys(value, where,
+                      {"name", "resourcePath", "compression", "readable", "obj", "vertices", "normals", "uv", "colors",
+                       "triangles"}))
+            return false;
+        out.where = m_Source + ": " + where;
+        if (!value.contains("name"))
+            return Fail(where, "a mesh needs a \"name\"");
+        if (!String(value["name"], where + ".name", out.name, false))
+            return false;
+        if (value.contains("resourcePath") && !ResourcePath(value["resourcePath"], where + ".resourcePath", out.resourcePath))
+            return false;
+        uint64_t compression = 0;
+        if (value.contains("compression") && !Unsigned(value["compression"], where + ".compression", 3, compression))
+            return false;
+        out.compression = static_cast<uint8_t>(compression);
+        if (value.contains("readable") && !Bool(value["readable"], where + ".readable", out.readable))
+            return false;
+        if (value.contains("obj"))
+        {
+            for (const char* key : {"vertices", "normals", "uv", "colors", "triangles"})
+                if (value.contains(key))
+                    return Fail(where, std::string("give either \"obj\" or \"") + key + "\", not both");
+            std::string path;
+            if (!String(value["obj"], where + ".obj", path, false))
+                return false;
+            if (path.front() == '/' || path.find("..") != std::string::npos)
+                return Fail(where + ".obj", "expected a path inside the content folder");
+            std::string text, error;
+            const std::string fullPath = contentFolder.empty() ? path : contentFolder + "/" + path;
+            if (!ReadFile(fullPath, text))
+                return Fail(where + ".obj", "cannot read " + fullPath);
+            if (!ParseObjMesh(text, path, out.geometry, error))
+                return Fail(where + ".obj", error);
+            return true;
+        }
+        if (!value.contains("vertices") || !value.contains("triangles"))
+            return Fail(where, "a mesh needs \"obj\", or \"vertices\" and \"triangles\"");
+        MeshGeometry& g = out.geometry;
+        auto vectors = [&](const char* key, size_t dimension, auto& list) {
+            const Json& items = value[key];
+            if (!items.is_array())
+                return Fail(where + "." + key, "expected an array");
+            list.resize(items.size());
+            for (size_t i = 0; i < items.size(); ++i)
+                if (!Floats(items[i], where + "." + key + "[" + std::to_string(i) + "]", &list[i].x, dimension))
+                    return false;
+            return true;
+        };
+        if (!vectors("vertices", 3, g.positions))
+            return false;
+        if (value.contains("normals") && !vectors("normals", 3, g.normals))
+            return false;
+        if (value.contains("uv") && !vectors("uv", 2, g.uv))
+            return false;
+        if (value.contains("colors"))
+        {
+            std::vector<Vector4f> colors;
+            if (!vectors("colors", 4, colors))
+                return false;
+            for (const Vector4f& c : colors)
+                g.colors.emplace_back(c.x, c.y, c.z, c.w);
+        }
+        const Json& triangles = value["triangles"];
+        if (!triangles.is_array())
+            return Fail(where + ".triangles", "expected an array of vertex indices");
+        for (size_t i = 0; i < triangles.size(); ++i)
+        {
+            uint64_t index = 0;
+            if (!Unsigned(triangles[i], where + ".triangles[" + std::to_string(i) + "]", UINT32_MAX, index))
+                return false;
+            g.triangles.push_back(static_cast<uint32_t>(index));
+        }
+        return true;
+    }
+
+    static bool ReadFile(const std::string& path, std::string& out);
+
     static std::string LowerCase(std::string text)
     {
         for (char& c : text)
@@ -386,6 +476,13 @@ private:
     std::string m_Source;
     std::string m_Error;
 };
+
+bool ReadTextFile(const std::string& path, std::string& out);
+
+bool Reader::ReadFile(const std::string& path, std::string& out)
+{
+    return ReadTextFile(path, out);
+}
 
 bool ParseJson(const std::string& text, const std::string& sourceName, Json& out, std::string& errorText)
 {
@@ -416,19 +513,28 @@ bool ReadTextFile(const std::string& path, std::string& out)
 } // namespace
 
 bool ParseSceneDescription(const std::string& text, const std::string& sourceName, SceneDescription& out,
-                           std::string& errorText)
+                           std::string& errorText, const std::string& contentFolder)
 {
     Json json;
     if (!ParseJson(text, sourceName, json, errorText))
         return false;
     Reader reader(sourceName);
-    bool ok = reader.OnlyKeys(json, "", {"managers", "gameObjects", "sharedAssets", "textures"});
+    bool ok = reader.OnlyKeys(json, "", {"managers", "gameObjects", "sharedAssets", "meshes", "textures"});
     if (ok && json.contains("managers"))
         ok = reader.Managers(json["managers"], "managers", out.managers);
     if (ok && json.contains("gameObjects"))
         ok = reader.GameObjects(json["gameObjects"], "gameObjects", false, out.gameObjects);
     if (ok && json.contains("sharedAssets"))
         ok = reader.GameObjects(json["sharedAssets"], "sharedAssets", true, out.sharedAssets);
+    if (ok && json.contains("meshes"))
+    {
+        const Json& meshes = json["meshes"];
+        if (!meshes.is_array())
+            ok = reader.Fail("meshes", "expected an array of meshes");
+        out.meshes.resize(ok ? meshes.size() : 0);
+        for (size_t i = 0; ok && i < meshes.size(); ++i)
+            ok = reader.MeshAsset(meshes[i], "meshes[" + std::to_string(i) + "]", contentFolder, out.meshes[i]);
+    }
     if (ok && json.contains("textures"))
         ok = reader.Textures(json["textures"], "textures", out.textures);
     if (!ok)
@@ -493,7 +599,7 @@ bool ParseProjectDescription(const std::string& text, const std::string& sourceN
             errorText = sourceName + ": " + where + ": cannot read the scene file " + scenePath;
             return false;
         }
-        if (!ParseSceneDescription(sceneText, scene.path, scene, errorText))
+        if (!ParseSceneDescription(sceneText, scene.path, scene, errorText, contentFolder))
             return false;
     }
     return true;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Runtime/Core/Math/Vector4.h"
+#include "Tools/DataBuilder/MeshAssetDescription.h"
+
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
 
@@ -111,6 +114,8 @@ struct SceneDescription
     std::vector<GameObjectDescription> gameObjects;
     // Written to the level's shared-assets file and listed in its preload data.
     std::vector<GameObjectDescription> sharedAssets;
+    // Mesh assets, written to the level's shared-assets file after the game objects.
+    std::vector<MeshDescription> meshes;
     // Written to the level's shared-assets file and listed in its preload data.
     std::vector<TextureDescription> textures;
 };
@@ -133,5 +138,6 @@ bool ReadProjectDescription(const std::string& projectPath, ProjectDescription& 
 // contentFolder.
 bool ParseProjectDescription(const std::string& text, const std::string& sourceName, const std::string& contentFolder,
                              ProjectDescription& out, std::string& errorText);
+// A mesh's "obj" file is read relative to contentFolder.
 bool ParseSceneDescription(const std::string& text, const std::string& sourceName, SceneDescription& out,
-                           std::string& errorText);
+                           std::string& errorText, const std::string& contentFolder = std::string());

@@ -12,6 +12,7 @@
 #include "Runtime/Core/TagManager.h"
 #include "Runtime/Loading/CopySerializedObject.h"
 #include "Runtime/Core/SerializeTraits.h"
+#include "Runtime/Rendering/Mesh.h"
 
 #include <cstdarg>
 
@@ -30,6 +31,7 @@ bool StartObjectSystem()
     Object::StaticInitialize();
     InitializeTagTables();
     RegisterAllCoreClasses();
+    Mesh::EnrolClass();
     Object::RegisterAllClassTypes();
     InitializeManagerTableClassIDs();
     MessageDispatchTable::Create();
@@ -37,8 +39,9 @@ bool StartObjectSystem()
     return true;
 }
 
-// Game object, transform, a behaviour (camera), a named object (material), the tag manager.
-const int kClassIDs[] = {1, 4, 20, 21, 78};
+// Game object, transform, a behaviour (camera), a named object (material), the tag manager, the
+// mesh (whose read also runs its consistency checks).
+const int kClassIDs[] = {1, 4, 20, 21, 78, 43};
 const uint32_t kFlags[] = {kNoTransferFlags, kReadWriteFromSerializedFile, kCopyThroughMemory};
 } // namespace
 
@@ -57,6 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (object == nullptr)
                 return 0;
             ReadObjectFromMemory(*object, bytes, flags);
+            // A mesh's awake reports a read it found inconsistent and empties it; whatever it
+            // kept must be usable.
+            if (Mesh* mesh = ObjectCast<Mesh>(object))
+            {
+                mesh->AwakeAfterLoad(0);
+                std::vector<uint32_t> triangles;
+                mesh->GetTriangles(triangles);
+                mesh->RecalculateBounds();
+            }
             DestroyObjectNow(object);
         }
     }

@@ -38,7 +38,7 @@ DynamicBufferRing::DynamicBufferRing(GLenum target, int count, uint32_t size) : 
 DynamicBufferRing::~DynamicBufferRing()
 {
     if (!m_Buffers.empty())
-        g_GLES.DeleteBuffers(static_cast<GLsizei>(m_Buffers.size()), m_Buffers.data());
+        DeleteGLBuffers(static_cast<GLsizei>(m_Buffers.size()), m_Buffers.data());
 }
 
 void DynamicBufferRing::Recreate()
@@ -46,10 +46,10 @@ void DynamicBufferRing::Recreate()
     g_GLES.GenBuffers(static_cast<GLsizei>(m_Buffers.size()), m_Buffers.data());
     for (size_t i = 0; i < m_Buffers.size(); ++i)
     {
-        g_GLES.BindBuffer(m_Target, m_Buffers[i]);
+        BindBufferTarget(m_Target, m_Buffers[i]);
         g_GLES.BufferData(m_Target, m_Sizes[i], nullptr, GL_STREAM_DRAW);
     }
-    g_GLES.BindBuffer(m_Target, 0);
+    BindBufferTarget(m_Target, 0);
 }
 
 void* DynamicBufferRing::Acquire(uint32_t bytes)
@@ -67,7 +67,7 @@ GLuint DynamicBufferRing::Commit(uint32_t bytes)
     const int index = m_Next;
     m_Next = (m_Next + 1) % static_cast<int>(m_Buffers.size());
     m_Last = index;
-    g_GLES.BindBuffer(m_Target, m_Buffers[index]);
+    BindBufferTarget(m_Target, m_Buffers[index]);
     if (m_Sizes[index] < bytes)
     {
         g_GLES.BufferData(m_Target, bytes, m_Staging.data(), GL_STREAM_DRAW);
@@ -75,7 +75,7 @@ GLuint DynamicBufferRing::Commit(uint32_t bytes)
     }
     else if (bytes > 0)
         g_GLES.BufferSubData(m_Target, 0, bytes, m_Staging.data());
-    g_GLES.BindBuffer(m_Target, 0);
+    BindBufferTarget(m_Target, 0);
     m_Pending = 0;
     return m_Buffers[index];
 }
@@ -100,7 +100,7 @@ DynamicGLES2VBO::~DynamicGLES2VBO()
     for (DynamicBufferRing* ring : m_Rings)
         delete ring;
     if (m_QuadIndexBuffer != 0)
-        g_GLES.DeleteBuffers(1, &m_QuadIndexBuffer);
+        DeleteGLBuffers(1, &m_QuadIndexBuffer);
 }
 
 DynamicBufferRing* DynamicGLES2VBO::ChooseRing(DynamicBufferRing* small, DynamicBufferRing* large, uint32_t bytes)
@@ -194,7 +194,7 @@ GLuint DynamicGLES2VBO::GetQuadIndexBuffer()
     if (m_QuadIndexBuffer == 0)
     {
         g_GLES.GenBuffers(1, &m_QuadIndexBuffer);
-        g_GLES.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_QuadIndexBuffer);
+        BindElementBuffer(m_QuadIndexBuffer);
         g_GLES.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_QuadIndices.size() * 2),
                           m_QuadIndices.data(), GL_STATIC_DRAW);
     }
@@ -231,8 +231,8 @@ void DynamicGLES2VBO::DrawChunk(const VertexChannelMap& channels)
         else if (m_IndexRing != nullptr)
             indexBuffer = m_IndexRing->GetLastBuffer();
     }
-    g_GLES.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    g_GLES.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    BindArrayBuffer(vertexBuffer);
+    BindElementBuffer(indexBuffer);
     const int topology = mode == kDrawTriangleStrip || mode == kDrawIndexedTriangleStrip ? kTopologyTriangleStrip
                          : mode == kDrawIndexedLines                                    ? kTopologyLines
                          : mode == kDrawIndexedPoints                                   ? kTopologyPoints

@@ -134,18 +134,12 @@ GLuint FixedFunctionProgramGLES20::Link()
         if (location >= 0)
             g_GLES.Uniform1i(location, unit);
     }
-    GLint count = 0;
-    g_GLES.GetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
-    for (GLint i = 0; i < count; ++i)
-    {
-        char name[1024] = {};
-        GLint size = 0;
-        GLenum type = 0;
-        g_GLES.GetActiveUniform(program, static_cast<GLuint>(i), sizeof(name), nullptr, &size, &type, name);
+    ForEachActiveUniform(program, [&](const GLSLActiveVariable& uniform) {
+        const char* name = uniform.name;
         const GLint location = g_GLES.GetUniformLocation(program, name);
         const char* builtin = GetBuiltinNameForGLSLUniform(name);
         const char* mapped = builtin != nullptr ? builtin : name;
-        switch (type)
+        switch (uniform.type)
         {
         case GL_FLOAT: m_Parameters.AddVectorParam(location, kShaderParamFloat, 1, mapped, nullptr); break;
         case GL_FLOAT_VEC2: m_Parameters.AddVectorParam(location, kShaderParamFloat, 2, mapped, nullptr); break;
@@ -155,7 +149,7 @@ GLuint FixedFunctionProgramGLES20::Link()
         case GL_FLOAT_MAT4: m_Parameters.AddMatrixParam(location, mapped, 4, 4, nullptr); break;
         default: break;
         }
-    }
+    });
     m_UniformCache.Create(m_Parameters, -1, -1);
     return program;
 }

@@ -96,6 +96,36 @@ std::string InsertFragmentPrecision(const std::string& text, bool highPrecision)
     return result;
 }
 
+namespace
+{
+template <size_t kNameCapacity, typename GetActive>
+void ForEachActive(GLuint program, GLenum countName, GetActive getActive,
+                   const std::function<void(const GLSLActiveVariable&)>& visit)
+{
+    GLint count = 0;
+    g_GLES.GetProgramiv(program, countName, &count);
+    for (GLint i = 0; i < count; ++i)
+    {
+        char name[kNameCapacity] = {};
+        GLsizei length = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        getActive(program, static_cast<GLuint>(i), static_cast<GLsizei>(kNameCapacity), &length, &size, &type, name);
+        visit({name, length, size, type});
+    }
+}
+} // namespace
+
+void ForEachActiveUniform(GLuint program, const std::function<void(const GLSLActiveVariable&)>& visit)
+{
+    ForEachActive<1024>(program, GL_ACTIVE_UNIFORMS, g_GLES.GetActiveUniform, visit);
+}
+
+void ForEachActiveAttribute(GLuint program, const std::function<void(const GLSLActiveVariable&)>& visit)
+{
+    ForEachActive<256>(program, GL_ACTIVE_ATTRIBUTES, g_GLES.GetActiveAttrib, visit);
+}
+
 void UseGLProgram(GLuint program)
 {
     if (s_CurrentProgram == static_cast<GLint>(program))

@@ -2,6 +2,7 @@
 
 #include "Runtime/GraphicsDevice/GLES20/GLESFunctions.h"
 
+#include <functional>
 #include <string>
 
 // Which kind of shader a GLSL text is compiled as (messages name it).
@@ -26,6 +27,19 @@ void ExtractDefineBlock(std::string& text, const char* name, std::string& outBod
 // The fragment text with the default precision statement inserted before its first line that
 // is not a directive.
 std::string InsertFragmentPrecision(const std::string& text, bool highPrecision);
+
+// One active uniform or attribute of a linked program, as GL lists it.
+struct GLSLActiveVariable
+{
+    const char* name;
+    GLsizei length;
+    GLint size;
+    GLenum type;
+};
+// Calls visit for every active uniform of the program (names up to 1023 characters), or every
+// active attribute (up to 255).
+void ForEachActiveUniform(GLuint program, const std::function<void(const GLSLActiveVariable&)>& visit);
+void ForEachActiveAttribute(GLuint program, const std::function<void(const GLSLActiveVariable&)>& visit);
 
 // Makes the GL program current unless it already is.
 void UseGLProgram(GLuint program);

@@ -58,7 +58,7 @@ void DrawStateGLES20::Reset()
 void GfxDeviceGLES20::ResetDrawState()
 {
     if (m_Draw.immediateIndexBuffer != 0)
-        g_GLES.DeleteBuffers(1, &m_Draw.immediateIndexBuffer);
+        DeleteGLBuffers(1, &m_Draw.immediateIndexBuffer);
     m_Draw.Reset();
     InvalidateGLProgramCache();
     ForgetEnabledVertexAttributes();
@@ -372,21 +372,20 @@ void GfxDeviceGLES20::ImmediateEnd()
     if (quads && m_Draw.immediateIndexBuffer == 0)
     {
         g_GLES.GenBuffers(1, &m_Draw.immediateIndexBuffer);
-        g_GLES.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_Draw.immediateIndexBuffer);
+        BindElementBuffer(m_Draw.immediateIndexBuffer);
         g_GLES.BufferData(GL_ELEMENT_ARRAY_BUFFER, 12288, m_Draw.immediateQuadIndices.data(), GL_STATIC_DRAW);
-        g_GLES.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        BindElementBuffer(0);
     }
     const GLuint buffer = dynamic.CommitTemporaryBuffer(0, false);
     const uint8_t* base = buffer == 0 ? static_cast<const uint8_t*>(space) : nullptr;
-    g_GLES.BindBuffer(GL_ARRAY_BUFFER, buffer);
-    g_GLES.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, quads ? m_Draw.immediateIndexBuffer : 0);
+    BindArrayBuffer(buffer);
+    BindElementBuffer(quads ? m_Draw.immediateIndexBuffer : 0);
 
     const GLsizei stride = sizeof(ImmediateVertexGLES20);
     auto at = [base](size_t offset) { return static_cast<const void*>(base + offset); };
     uint32_t mask = 0;
     auto attribute = [&](int location, GLint components, GLenum type, bool normalized, size_t offset) {
-        g_GLES.VertexAttribPointer(static_cast<GLuint>(location), components, type, normalized ? GL_TRUE : GL_FALSE,
-                                   stride, at(offset));
+        SetVertexAttribPointer(location, components, type, normalized, stride, at(offset));
         mask |= 1u << location;
     };
     attribute(0, 3, GL_FLOAT, false, 0);
@@ -420,8 +419,8 @@ void GfxDeviceGLES20::ImmediateEnd()
         stats.primitives += static_cast<uint32_t>(primitives);
         stats.triangles += static_cast<uint32_t>(primitives);
     }
-    g_GLES.BindBuffer(GL_ARRAY_BUFFER, 0);
-    g_GLES.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    BindArrayBuffer(0);
+    BindElementBuffer(0);
     SetEnabledVertexAttributes(0);
     vertices.clear();
 }

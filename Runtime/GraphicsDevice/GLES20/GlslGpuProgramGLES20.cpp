@@ -151,18 +151,11 @@ void GlslGpuProgramGLES20::BindStandardAttributes(GLuint program, const std::str
 void GlslGpuProgramGLES20::CopyAttributeBindings(GLuint program)
 {
     const GLuint main = static_cast<GLuint>(m_Programs[0]);
-    GLint count = 0;
-    g_GLES.GetProgramiv(main, GL_ACTIVE_ATTRIBUTES, &count);
-    for (GLint i = 0; i < count; ++i)
-    {
-        char name[256] = {};
-        GLint size = 0;
-        GLenum type = 0;
-        g_GLES.GetActiveAttrib(main, static_cast<GLuint>(i), sizeof(name), nullptr, &size, &type, name);
-        const GLint location = g_GLES.GetAttribLocation(main, name);
+    ForEachActiveAttribute(main, [&](const GLSLActiveVariable& attribute) {
+        const GLint location = g_GLES.GetAttribLocation(main, attribute.name);
         if (location >= 0)
-            g_GLES.BindAttribLocation(program, static_cast<GLuint>(location), name);
-    }
+            g_GLES.BindAttribLocation(program, static_cast<GLuint>(location), attribute.name);
+    });
 }
 
 bool GlslGpuProgramGLES20::CompileProgram(int fogMode, const std::string& vertexText,
@@ -194,18 +187,14 @@ void GlslGpuProgramGLES20::FillParams(GLuint program, GpuProgramParameters& para
                                       PassPropertySet* passProperties)
 {
     UseGLProgram(program);
-    GLint count = 0;
-    g_GLES.GetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
-    for (GLint i = 0; i < count; ++i)
-    {
-        char name[1024] = {};
-        GLint size = 0;
-        GLenum type = 0;
-        GLsizei length = 0;
-        g_GLES.GetActiveUniform(program, static_cast<GLuint>(i), sizeof(name), &length, &size, &type, name);
+    ForEachActiveUniform(program, [&](const GLSLActiveVariable& uniform) {
+        const char* name = uniform.name;
+        GLint size = uniform.size;
+        const GLenum type = uniform.type;
+        const GLsizei length = uniform.length;
         if (strcmp(name, "_vorta_FogParams") == 0 || strcmp(name, "_vorta_FogColor") == 0 ||
             strncmp(name, "gl_", 3) == 0)
-            continue;
+            return;
 
         const GLint location = g_GLES.GetUniformLocation(program, name);
         const char* builtin = GetBuiltinNameForGLSLUniform(name);
@@ -256,10 +245,10 @@ void GlslGpuProgramGLES20::FillParams(GLuint program, GpuProgramParameters& para
             const int unit = static_cast<int>(parameters.GetTextureParams().size());
             g_GLES.Uniform1i(location, unit);
             parameters.AddTextureParam(unit, -1, mapped.c_str(), dimension, passProperties);
-            continue;
+            return;
         }
         if (kind == 0)
-            continue;
+            return;
         auto add = [&](int where, const char* paramName) {
             if (kind == 1)
                 parameters.AddVectorParam(where, paramType, columns, paramName, passProperties);
@@ -269,7 +258,7 @@ void GlslGpuProgramGLES20::FillParams(GLuint program, GpuProgramParameters& para
         if (size < 2)
         {
             add(location, mapped.c_str());
-            continue;
+            return;
         }
         for (int element = 0; element < size; ++element)
         {
@@ -277,7 +266,7 @@ void GlslGpuProgramGLES20::FillParams(GLuint program, GpuProgramParameters& para
             const std::string elementName = baseName + std::to_string(element);
             add(g_GLES.GetUniformLocation(program, elementLocationName.c_str()), elementName.c_str());
         }
-    }
+    });
 }
 
 int GlslGpuProgramGLES20::GetGLProgram(int fogMode, GpuProgramParameters& parameters, VertexChannelMap& channels)

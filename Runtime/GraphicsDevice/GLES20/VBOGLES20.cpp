@@ -112,7 +112,7 @@ void GLES2VBO::UpdateVertexBuffers(bool recreate)
         recreate = true;
     else if (!dynamic && m_VertexBuffers[1] != 0)
     {
-        g_GLES.DeleteBuffers(2, &m_VertexBuffers[1]);
+        DeleteGLBuffers(2, &m_VertexBuffers[1]);
         m_VertexBuffers[1] = m_VertexBuffers[2] = 0;
     }
     m_VertexUsage = dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW;
@@ -130,7 +130,7 @@ void GLES2VBO::UpdateVertexBuffers(bool recreate)
         }
         for (int i = 0; i < count; ++i)
         {
-            g_GLES.BindBuffer(GL_ARRAY_BUFFER, m_VertexBuffers[i]);
+            BindArrayBuffer(m_VertexBuffers[i]);
             if (recreate)
                 g_GLES.BufferData(GL_ARRAY_BUFFER, m_CPUDataSize, m_CPUData.data(), m_VertexUsage);
             else
@@ -144,7 +144,7 @@ void GLES2VBO::UpdateVertexBuffers(bool recreate)
         if (!keepsCopy)
             FreeCPUCopy();
     }
-    g_GLES.BindBuffer(GL_ARRAY_BUFFER, 0);
+    BindArrayBuffer(0);
     m_CurrentBuffer = 0;
 }
 
@@ -164,16 +164,16 @@ void GLES2VBO::UpdateIndexBuffer()
     if (m_IndicesDynamic && g_DeviceCaps.preferClientArrays && bytes <= kClientArrayLimitBytes)
     {
         if (m_IndexBuffer != 0)
-            g_GLES.DeleteBuffers(1, &m_IndexBuffer);
+            DeleteGLBuffers(1, &m_IndexBuffer);
         m_IndexBuffer = 0;
         m_UsesIndexBuffer = false;
         return;
     }
     if (m_IndexBuffer == 0)
         g_GLES.GenBuffers(1, &m_IndexBuffer);
-    g_GLES.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
+    BindElementBuffer(m_IndexBuffer);
     g_GLES.BufferData(GL_ELEMENT_ARRAY_BUFFER, bytes, m_IndexData.empty() ? nullptr : m_IndexData.data(), m_IndexUsage);
-    g_GLES.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    BindElementBuffer(0);
     m_Device.GetFrameStats().GetDrawStats().ibUploads += 1;
     m_Device.GetFrameStats().GetDrawStats().ibUploadBytes += bytes;
     m_IndexBufferSize = bytes;
@@ -197,14 +197,14 @@ void GLES2VBO::DrawVBO(const VertexChannelMap& channels, uint32_t firstIndexByte
         for (uint32_t q = 0; q + 3 < indexCount; q += 4)
             for (int corner : {0, 1, 2, 0, 2, 3})
                 triangles.push_back(quads[q + corner]);
-        g_GLES.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        BindElementBuffer(0);
         DrawCore(channels, triangles.data(), static_cast<uint32_t>(triangles.size()), kTopologyQuads, vertexCount);
         return;
     }
     const void* indices = m_UsesIndexBuffer && m_IndexBuffer != 0
                               ? reinterpret_cast<const void*>(static_cast<uintptr_t>(firstIndexByte))
                               : static_cast<const void*>(reinterpret_cast<const uint8_t*>(m_IndexData.data()) + firstIndexByte);
-    g_GLES.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_UsesIndexBuffer ? m_IndexBuffer : 0);
+    BindElementBuffer(m_UsesIndexBuffer ? m_IndexBuffer : 0);
     DrawCore(channels, indices, indexCount, topology, vertexCount);
     (void)firstVertex;
 }
@@ -213,7 +213,7 @@ void GLES2VBO::DrawCustomIndexed(const VertexChannelMap& channels, const uint16_
                                  int topology, uint32_t vertexRangeBegin, uint32_t vertexRangeEnd,
                                  uint32_t drawVertexCount)
 {
-    g_GLES.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    BindElementBuffer(0);
     DrawCore(channels, indices, indexCount, topology == kTopologyQuads ? kTopologyTriangles : topology, drawVertexCount);
     (void)vertexRangeBegin;
     (void)vertexRangeEnd;
@@ -230,7 +230,7 @@ void GLES2VBO::DrawCore(const VertexChannelMap& channels, const void* indices, u
                                   !(missing & VertexChannelBit(kVertexChannelColor)));
 
     const bool fromBuffer = m_UsesVertexBuffers;
-    g_GLES.BindBuffer(GL_ARRAY_BUFFER, fromBuffer ? m_VertexBuffers[m_CurrentBuffer] : 0);
+    BindArrayBuffer(fromBuffer ? m_VertexBuffers[m_CurrentBuffer] : 0);
     VertexChannelSource sources[kVertexChannelCount] = {};
     for (int channel = 0; channel < kVertexChannelCount; ++channel)
     {
@@ -274,7 +274,7 @@ bool GLES2VBO::MapVertexStream(VertexStreamData& out, int stream)
         m_IsStreamMapped[stream] = true;
         return true;
     }
-    g_GLES.BindBuffer(GL_ARRAY_BUFFER, m_VertexBuffers[m_CurrentBuffer]);
+    BindArrayBuffer(m_VertexBuffers[m_CurrentBuffer]);
     // Only the stream's own range is given up: the buffer's other streams keep their contents.
     const GLsizeiptr streamBytes = static_cast<GLsizeiptr>(info.stride) * m_CPUVertexCount;
     uint8_t* mapped = nullptr;
@@ -283,7 +283,7 @@ bool GLES2VBO::MapVertexStream(VertexStreamData& out, int stream)
                                                                 GL_MAP_WRITE_BIT_EXT | GL_MAP_INVALIDATE_RANGE_BIT_EXT));
     else if (void* whole = g_GLES.MapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES))
         mapped = static_cast<uint8_t*>(whole) + info.offset;
-    g_GLES.BindBuffer(GL_ARRAY_BUFFER, 0);
+    BindArrayBuffer(0);
     if (mapped == nullptr)
         return false;
     out = {mapped, info.channelMask, info.stride, m_CPUVertexCount};
@@ -297,12 +297,12 @@ void GLES2VBO::UnmapVertexStream(int stream)
     m_IsStreamMapped[stream] = false;
     if (!m_UsesVertexBuffers)
         return;
-    g_GLES.BindBuffer(GL_ARRAY_BUFFER, m_VertexBuffers[m_CurrentBuffer]);
+    BindArrayBuffer(m_VertexBuffers[m_CurrentBuffer]);
     if (g_DeviceCaps.hasMapBufferRange || g_DeviceCaps.hasMapBuffer)
         g_GLES.UnmapBufferOES(GL_ARRAY_BUFFER);
     else if (!m_CPUData.empty())
         g_GLES.BufferSubData(GL_ARRAY_BUFFER, 0, m_CPUDataSize, m_CPUData.data());
-    g_GLES.BindBuffer(GL_ARRAY_BUFFER, 0);
+    BindArrayBuffer(0);
 }
 
 void GLES2VBO::MarkBuffersLost()
@@ -332,12 +332,12 @@ void GLES2VBO::DeleteBuffers()
     for (GLuint& name : m_VertexBuffers)
     {
         if (name != 0)
-            g_GLES.DeleteBuffers(1, &name);
+            DeleteGLBuffers(1, &name);
         name = 0;
     }
     if (m_IndexBuffer != 0)
-        g_GLES.DeleteBuffers(1, &m_IndexBuffer);
+        DeleteGLBuffers(1, &m_IndexBuffer);
     m_IndexBuffer = 0;
-    g_GLES.BindBuffer(GL_ARRAY_BUFFER, 0);
-    g_GLES.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    BindArrayBuffer(0);
+    BindElementBuffer(0);
 }

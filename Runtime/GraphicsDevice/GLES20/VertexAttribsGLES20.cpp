@@ -8,6 +8,22 @@ namespace
 // Shared by the vertex buffers, the dynamic buffer and immediate mode.
 uint32_t s_EnabledAttributes = 0;
 
+constexpr int kCachedAttributes = 16;
+constexpr GLint kUnknownBuffer = -1;
+GLint s_ArrayBuffer = kUnknownBuffer;
+GLint s_ElementBuffer = kUnknownBuffer;
+
+struct AttributeLayout
+{
+    GLint buffer = kUnknownBuffer;
+    const void* pointer = nullptr;
+    GLint components = 0;
+    GLenum type = 0;
+    bool normalized = false;
+    GLsizei stride = 0;
+};
+AttributeLayout s_Layouts[kCachedAttributes];
+
 void Enable(int location, bool enable)
 {
     const uint32_t bit = 1u << location;
@@ -25,10 +41,68 @@ void Enable(int location, bool enable)
 
 void Point(int location, const VertexChannelSource& source, bool normalized)
 {
-    g_GLES.VertexAttribPointer(static_cast<GLuint>(location), source.components, source.type,
-                               normalized ? GL_TRUE : GL_FALSE, source.stride, source.address);
+    SetVertexAttribPointer(location, source.components, source.type, normalized, source.stride, source.address);
 }
 } // namespace
+
+void BindArrayBuffer(GLuint buffer)
+{
+    if (s_ArrayBuffer == static_cast<GLint>(buffer))
+        return;
+    g_GLES.BindBuffer(GL_ARRAY_BUFFER, buffer);
+    s_ArrayBuffer = static_cast<GLint>(buffer);
+}
+
+void BindElementBuffer(GLuint buffer)
+{
+    if (s_ElementBuffer == static_cast<GLint>(buffer))
+        return;
+    g_GLES.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+    s_ElementBuffer = static_cast<GLint>(buffer);
+}
+
+void BindBufferTarget(GLenum target, GLuint buffer)
+{
+    if (target == GL_ARRAY_BUFFER)
+        BindArrayBuffer(buffer);
+    else
+        BindElementBuffer(buffer);
+}
+
+void DeleteGLBuffers(GLsizei count, const GLuint* buffers)
+{
+    g_GLES.DeleteBuffers(count, buffers);
+    for (GLsizei i = 0; i < count; ++i)
+    {
+        const GLint name = static_cast<GLint>(buffers[i]);
+        if (name == 0)
+            continue;
+        if (s_ArrayBuffer == name)
+            s_ArrayBuffer = 0;
+        if (s_ElementBuffer == name)
+            s_ElementBuffer = 0;
+        // The name may come back for another buffer: no layout may be taken as set for it.
+        for (AttributeLayout& layout : s_Layouts)
+            if (layout.buffer == name)
+                layout = AttributeLayout();
+    }
+}
+
+void SetVertexAttribPointer(int location, GLint components, GLenum type, bool normalized, GLsizei stride,
+                            const void* pointer)
+{
+    const GLint buffer = s_ArrayBuffer;
+    if (location >= 0 && location < kCachedAttributes && buffer != kUnknownBuffer)
+    {
+        AttributeLayout& layout = s_Layouts[location];
+        if (layout.buffer == buffer && layout.pointer == pointer && layout.components == components &&
+            layout.type == type && layout.normalized == normalized && layout.stride == stride)
+            return;
+        layout = {buffer, pointer, components, type, normalized, stride};
+    }
+    g_GLES.VertexAttribPointer(static_cast<GLuint>(location), components, type, normalized ? GL_TRUE : GL_FALSE,
+                               stride, pointer);
+}
 
 int GetShaderInputAttributeLocation(int input)
 {
@@ -111,6 +185,10 @@ void ResetVertexAttribs()
 void ForgetEnabledVertexAttributes()
 {
     s_EnabledAttributes = 0;
+    s_ArrayBuffer = kUnknownBuffer;
+    s_ElementBuffer = kUnknownBuffer;
+    for (AttributeLayout& layout : s_Layouts)
+        layout = AttributeLayout();
 }
 
 uint32_t GetEnabledVertexAttributes()

@@ -40,6 +40,7 @@ constexpr int kMismatchedHandler = 229;
 constexpr int kLoadTestAsset = 231;
 constexpr int kLoadTestManager = 232;
 constexpr int kLoadTestComponent = 234;
+constexpr int kMeshUser = 223;
 } // namespace TestClassIDs
 
 // Whether the test class is registered already; a different class under its ID fails the

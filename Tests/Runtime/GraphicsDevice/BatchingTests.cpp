@@ -116,7 +116,7 @@ TEST_F(BatchingTest, DynamicBatchesDrawTheSamePixelsAsSeparateDrawsInOneCall)
             ASSERT_TRUE(device->BeginDynamicBatching(Map(), kChannels, kObjects * 4, kObjects * 8, topology));
             const uint16_t* indexData = indices.data();
             for (int i = 0; i < kObjects; ++i)
-                device->DynamicBatchMesh(Placement(i).m_Data, MeshData(meshes[i]), 0, 4, &indexData, 0,
+                device->DynamicBatchMesh(Placement(i), MeshData(meshes[i]), 0, 4, &indexData, 0,
                                          static_cast<uint32_t>(indices.size()));
             device->EndDynamicBatching(0);
         });
@@ -178,8 +178,8 @@ TEST_F(BatchingTest, QuadMeshesAreRebasedAndAFullBatchRefusesMore)
     const std::vector<uint16_t> quad = {0, 1, 2, 3};
     const uint16_t* indexData = quad.data();
     ClearStats();
-    device->DynamicBatchMesh(Placement(0).m_Data, MeshData(meshes[0]), 0, 4, &indexData, 0, 4);
-    device->DynamicBatchMesh(Placement(1).m_Data, MeshData(meshes[1]), 0, 4, &indexData, 0, 4);
+    device->DynamicBatchMesh(Placement(0), MeshData(meshes[0]), 0, 4, &indexData, 0, 4);
+    device->DynamicBatchMesh(Placement(1), MeshData(meshes[1]), 0, 4, &indexData, 0, 4);
     device->EndDynamicBatching(0);
     EXPECT_EQ(Stats().batchedTriangles, 4) << "2 quads give 12 indices";
     // Pixel (2, 0) lies in the second quad only: drawn in its colour through its rebased indices.
@@ -190,8 +190,8 @@ TEST_F(BatchingTest, QuadMeshesAreRebasedAndAFullBatchRefusesMore)
     ASSERT_TRUE(device->BeginDynamicBatching(Map(), kChannels, 4, 6, kTopologyTriangles));
     const std::vector<uint16_t> triangles = {0, 1, 2, 0, 2, 3};
     const uint16_t* triangleData = triangles.data();
-    device->DynamicBatchMesh(Placement(0).m_Data, MeshData(meshes[0]), 0, 4, &triangleData, 0, 6);
-    device->DynamicBatchMesh(Placement(1).m_Data, MeshData(meshes[1]), 0, 4, &triangleData, 0, 6);
+    device->DynamicBatchMesh(Placement(0), MeshData(meshes[0]), 0, 4, &triangleData, 0, 6);
+    device->DynamicBatchMesh(Placement(1), MeshData(meshes[1]), 0, 4, &triangleData, 0, 6);
     EXPECT_TRUE(log.Contains("Dynamic batch is full")) << "a mesh beyond the batch's limits is refused, not overrun";
     device->EndDynamicBatching(0);
 }

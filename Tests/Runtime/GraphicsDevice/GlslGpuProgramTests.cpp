@@ -87,6 +87,15 @@ protected:
         GpuProgram* program = CreateGpuProgram(text, output);
         return std::unique_ptr<GlslGpuProgramGLES20>(static_cast<GlslGpuProgramGLES20*>(program));
     }
+    // The program as the pass's vertex program, with its values.
+    void Activate(GpuProgram* program, GpuProgramParameters& parameters, const std::vector<uint8_t>& values)
+    {
+        GpuProgram* programs[6] = {nullptr, program, nullptr, nullptr, nullptr, nullptr};
+        GpuProgramParameters* sets[6] = {nullptr, &parameters, nullptr, nullptr, nullptr, nullptr};
+        const uint8_t* buffers[6] = {nullptr, values.data(), nullptr, nullptr, nullptr, nullptr};
+        const size_t sizes[6] = {0, values.size(), 0, 0, 0, 0};
+        device->SetShadersThreadable(programs, sets, buffers, sizes);
+    }
     static const GpuProgramParameters::ValueParameter* Find(GpuProgramParameters& parameters, const char* name)
     {
         return parameters.FindValueParam(FastPropertyName(name).index);
@@ -189,11 +198,7 @@ TEST_F(GlslProgramTest, DrawsWithItsUniformsAndUploadsUnchangedVectorsOnce)
     GpuProgramParameters& parameters = *output.parameters;
     std::vector<uint8_t> values = Values(parameters, {{"_Color", {0.2f, 0.4f, 0.6f, 1.0f}}});
 
-    GpuProgram* programs[6] = {nullptr, program.get(), nullptr, nullptr, nullptr, nullptr};
-    GpuProgramParameters* sets[6] = {nullptr, &parameters, nullptr, nullptr, nullptr, nullptr};
-    const uint8_t* buffers[6] = {nullptr, values.data(), nullptr, nullptr, nullptr, nullptr};
-    const size_t sizes[6] = {0, values.size(), 0, 0, 0, 0};
-    device->SetShadersThreadable(programs, sets, buffers, sizes);
+    Activate(program.get(), parameters, values);
     EXPECT_TRUE(device->IsShaderActive());
     const float unused[4] = {1, 1, 1, 1};
     {
@@ -228,11 +233,7 @@ TEST_F(GlslProgramTest, FogVariantsLinkAndBlendTheFogColourIn)
     // Linear fog over depth 0..1 at clip depth 0.5: half the colour, half the fog.
     GpuProgramParameters& linear = perFogMode[1];
     std::vector<uint8_t> values = Values(linear, {{"_Color", {1.0f, 0.0f, 0.0f, 1.0f}}});
-    GpuProgram* programs[6] = {nullptr, program.get(), nullptr, nullptr, nullptr, nullptr};
-    GpuProgramParameters* sets[6] = {nullptr, &linear, nullptr, nullptr, nullptr, nullptr};
-    const uint8_t* buffers[6] = {nullptr, values.data(), nullptr, nullptr, nullptr, nullptr};
-    const size_t sizes[6] = {0, values.size(), 0, 0, 0, 0};
-    device->SetShadersThreadable(programs, sets, buffers, sizes);
+    Activate(program.get(), linear, values);
     GfxFogParams fog;
     fog.mode = 1;
     fog.color[2] = 1.0f;
@@ -277,11 +278,7 @@ TEST_F(GlslProgramTest, AFogVariantThatCannotBeMadeFallsBackToTheFogFreeProgram)
             << c.why << ": the fog mode's parameters describe the fog-free program";
 
         std::vector<uint8_t> values = Values(fogParameters, {{"_Color", {0.0f, 1.0f, 0.0f, 1.0f}}});
-        GpuProgram* programs[6] = {nullptr, program.get(), nullptr, nullptr, nullptr, nullptr};
-        GpuProgramParameters* sets[6] = {nullptr, &fogParameters, nullptr, nullptr, nullptr, nullptr};
-        const uint8_t* buffers[6] = {nullptr, values.data(), nullptr, nullptr, nullptr, nullptr};
-        const size_t sizes[6] = {0, values.size(), 0, 0, 0, 0};
-        device->SetShadersThreadable(programs, sets, buffers, sizes);
+        Activate(program.get(), fogParameters, values);
         GfxFogParams fog;
         fog.mode = 2;
         fog.density = 1.0f;
@@ -303,4 +300,37 @@ TEST(GlslFogParamsTest, LinearFogWithoutARangeHasNoRamp)
     ComputeFogParams(1, 0.0f, 10.0f, 20.0f, params);
     EXPECT_FLOAT_EQ(params[2], -0.1f);
     EXPECT_FLOAT_EQ(params[3], 2.0f);
+}
+
+TEST_F(GlslProgramTest, AValuesBufferIsReadOnlyAsFarAsItReaches)
+{
+    CreateGpuProgramOutput output;
+    auto program = Create("!!GLES\nuniform mat4 _Matrix;\nuniform lowp vec4 _Tint;\n#ifdef VERTEX\nattribute vec4 _glesVertex;\n"
+                          "void main() { gl_Position = _Matrix * _glesVertex; }\n#endif\n"
+                          "#ifdef FRAGMENT\nvoid main() { gl_FragColor = _Tint; }\n#endif\n",
+                          output);
+    ASSERT_TRUE(program->IsSupported());
+    GpuProgramParameters& parameters = *output.parameters;
+    ASSERT_EQ(parameters.GetValueParams().size(), 2u);
+    // A count word that claims more floats than the buffer holds, then nothing: the upload stops
+    // there instead of reading past the end (the sanitizer build would see it).
+    for (int32_t count : {1000, -5, 16})
+    {
+        // The vector's 16 bytes where it comes first, then the matrix's count and only 8 floats.
+        std::vector<uint8_t> values;
+        for (const GpuProgramParameters::ValueParameter& param : parameters.GetValueParams())
+        {
+            if (IsVectorSlot(param))
+            {
+                values.resize(values.size() + 16, 0);
+                continue;
+            }
+            values.resize(values.size() + sizeof(int32_t) + 8 * sizeof(float), 0);
+            memcpy(values.data() + values.size() - sizeof(int32_t) - 8 * sizeof(float), &count, sizeof(count));
+            break;
+        }
+        GLESCallCounter counter;
+        program->ApplyParameters(parameters, values.data(), values.size());
+        EXPECT_EQ(counter.Count("glUniformMatrix4fv"), 0u) << "count word " << count;
+    }
 }

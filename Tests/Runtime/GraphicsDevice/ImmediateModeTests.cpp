@@ -1,4 +1,5 @@
 #include "Runtime/GraphicsDevice/GLES20/GLESCallCounter.h"
+#include "Runtime/GraphicsDevice/ProceduralDraws.h"
 #include "Tests/Runtime/GraphicsDevice/DrawTest.h"
 
 #include <gtest/gtest.h>
@@ -97,4 +98,19 @@ TEST_F(ImmediateModeTest, ScreenshotsReadTheBoundFramebuffer)
     ASSERT_TRUE(device->CaptureScreenshot(2, 2, 4, 4, pixels.data()));
     for (size_t i = 0; i < pixels.size(); i += 4)
         EXPECT_EQ((Pixel{pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]}), (Pixel{51, 102, 153, 255}));
+}
+
+TEST_F(ImmediateModeTest, ProceduralDrawsCountOrRefuseWhatTheDeviceCannotDo)
+{
+    ClearStats();
+    DrawProcedural(kTopologyTriangles, 36, 1);
+    EXPECT_EQ(Stats().calls, 1);
+    EXPECT_EQ(Stats().triangles, 36);
+
+    LogCapture log;
+    DrawProcedural(kTopologyTriangles, 36, 2);
+    DrawProceduralIndirect(kTopologyTriangles, 5, 0);
+    EXPECT_EQ(log.TakeTexts(), (std::vector<std::string>{"Can't do instanced Graphics.DrawProcedural",
+                                                         "Can't do indirect Graphics.DrawProcedural"}));
+    EXPECT_EQ(Stats().calls, 1) << "refused draws count nothing";
 }

@@ -238,3 +238,50 @@ TEST_F(UploadTest, ReadbackConvertsIntoTheImageFormatAtTheDestination)
     EXPECT_FALSE(ReadbackImageGLES20(kTexFormatBGRA32, 2, 2, 8, argb.data(), 0, 0, 2, 2, 0, 0));
     EXPECT_FALSE(ReadbackImageGLES20(kTexFormatRGBA32, 2, 2, 8, argb.data(), 0, 0, 2, 2, 1, 0));
 }
+
+TEST_F(UploadTest, CubeFacesUploadInOrderAndSampleByDirection)
+{
+    // Six 2 x 2 faces, each a solid colour of its own, ARGB4444 so that the conversion runs too.
+    const uint16_t faceColours[6] = {0xFF00, 0xF0F0, 0xF00F, 0xFFF0, 0xFF0F, 0xF0FF};
+    std::vector<uint16_t> data;
+    for (uint16_t colour : faceColours)
+        data.insert(data.end(), 4, colour);
+    GLuint cube = 0;
+    glGenTextures(1, &cube);
+    EXPECT_EQ(UploadTextureCubeGLES20(cube, reinterpret_cast<const uint8_t*>(data.data()), 8, 2, kTexFormatARGB4444, 1, 0),
+              48u);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    // One pixel per face: +x, -x, +y, -y, +z, -z.
+    const char* vertexText = "attribute vec2 p; varying vec3 d;\n"
+                             "void main() { float i = floor((p.x + 1.0) * 3.0 - 0.5);\n"
+                             "  d = i < 0.5 ? vec3(1,0,0) : i < 1.5 ? vec3(-1,0,0) : i < 2.5 ? vec3(0,1,0) :\n"
+                             "      i < 3.5 ? vec3(0,-1,0) : i < 4.5 ? vec3(0,0,1) : vec3(0,0,-1);\n"
+                             "  gl_PointSize = 1.0; gl_Position = vec4(p, 0.0, 1.0); }\n";
+    const char* fragmentText = "precision highp float; varying vec3 d; uniform samplerCube t;\n"
+                               "void main() { gl_FragColor = textureCube(t, d); }\n";
+    const GLuint program = LinkTestProgram(vertexText, fragmentText);
+    glUseProgram(program);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Surface->GetFramebuffer());
+    glViewport(0, 0, 6, 1);
+    glDisable(GL_BLEND);
+    // Six one-pixel points across the row, each at its own pixel centre.
+    std::vector<float> points;
+    for (int i = 0; i < 6; ++i)
+        points.insert(points.end(), {(float(i) + 0.5f) / 3.0f - 1.0f, 0.0f});
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, points.data());
+    glDrawArrays(GL_POINTS, 0, 6);
+    uint8_t pixels[24];
+    glReadPixels(0, 0, 6, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    const Rgba expected[6] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255},
+                              {255, 255, 0, 255}, {255, 0, 255, 255}, {0, 255, 255, 255}};
+    for (int face = 0; face < 6; ++face)
+        EXPECT_EQ((Rgba{pixels[4 * face], pixels[4 * face + 1], pixels[4 * face + 2], pixels[4 * face + 3]}), expected[face])
+            << "face " << face;
+    glDeleteProgram(program);
+    glDeleteTextures(1, &cube);
+}

@@ -417,3 +417,31 @@ TEST(VertexChannelMapTest, DefaultnessFollowsBindAndUnbind)
     EXPECT_EQ(GetVertexChannelIndexFromName("Tangent"), 5);
     EXPECT_EQ(GetVertexChannelIndexFromName("POSITION"), -1);
 }
+
+TEST_P(VertexBufferTest, ARepeatedDrawSetsNoBufferOrLayoutAgain)
+{
+    VBO* vbo = device->CreateVBO();
+    const TopologyCase c = TopologyCases()[0];
+    OwnedVertices owned = MakeVertexData(kLayouts[0], c.vertices);
+    vbo->UpdateVertexData(owned.data);
+    vbo->UpdateIndexData({c.indices.data(), static_cast<uint32_t>(c.indices.size())});
+    const VertexChannelMap map = DefaultMap(kLayouts[0].channels);
+    vbo->DrawVBO(map, 0, 6, kTopologyTriangles, 0, 4);
+    GLESCallCounter counter;
+    vbo->DrawVBO(map, 0, 6, kTopologyTriangles, 0, 4);
+    EXPECT_EQ(counter.Count("glBindBuffer") + counter.Count("glVertexAttribPointer") +
+                  counter.Count("glEnableVertexAttribArray") + counter.Count("glUseProgram"),
+              0u)
+        << counter.Describe();
+    EXPECT_EQ(counter.Count("glDrawElements"), 1u);
+
+    // A buffer made after another was deleted may get its name back: it is bound and pointed at anew.
+    device->DeleteVBO(vbo);
+    VBO* again = device->CreateVBO();
+    again->UpdateVertexData(owned.data);
+    again->UpdateIndexData({c.indices.data(), static_cast<uint32_t>(c.indices.size())});
+    ResetDrawingState();
+    again->DrawVBO(map, 0, 6, kTopologyTriangles, 0, 4);
+    ExpectCovered(c, "after a buffer was deleted");
+    device->DeleteVBO(again);
+}

@@ -11,6 +11,7 @@
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Loading/SerializedFile.h"
 #include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Core/FileUtilities.h"
 #include "Tests/Runtime/Core/FileTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 using Vorta::GameObject;
@@ -216,6 +218,62 @@ TEST_F(DataBuilderTest, EveryGameObjectAndTransformReadsBackFieldForField)
     EXPECT_EQ(compared, 24u);
 }
 
+TEST_F(DataBuilderTest, MeshesAreWrittenFromTheirDescriptionsAndObjFilesAndLoadBack)
+{
+    TemporaryFolder folder;
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(builder.WriteFiles(folder.Path()));
+    }
+    size_t fileIndex = 0;
+    for (size_t i = 0; i < builder.GetFiles().size(); ++i)
+        if (builder.GetFiles()[i].fileName == "sharedassets0.assets")
+            fileIndex = i;
+    SerializedFile file;
+    ASSERT_TRUE(file.OpenFromPath(folder / "sharedassets0.assets", nullptr, kSerializedFileCacheBlockSize, 2, 0, 0));
+    BuiltReferences references(builder, file, fileIndex);
+    std::map<std::string, Mesh*> meshes;
+    for (const BuiltFile::Entry& entry : builder.GetFiles()[fileIndex].objects)
+        if (const SerializedObjectInfo* info = file.FindObject(entry.pathID); info->classID == Mesh::kClassID)
+        {
+            Mesh* mesh = ReadBack<Mesh>(file, *info);
+            meshes[mesh->GetName()] = mesh;
+        }
+    ASSERT_EQ(meshes.size(), 2u);
+
+    // The OBJ's six corners by (v, vt, vn), its quad fanned into two triangles.
+    Mesh& fish = *meshes["Fish"];
+    EXPECT_EQ(fish.GetVertexCount(), 6u);
+    std::vector<uint32_t> triangles;
+    fish.GetTriangles(triangles);
+    EXPECT_EQ(triangles, (std::vector<uint32_t>{0, 1, 2, 0, 2, 3, 2, 4, 5}));
+    std::vector<Vector2f> uv(6);
+    fish.GetUV(0, uv.data());
+    EXPECT_EQ(uv[4], Vector2f(0.0F, 0.9F));
+    EXPECT_EQ(fish.GetBounds().m_Extent, Vector3f(1.0F, 0.5F, 0.0F));
+
+    // The tile is stored compressed: colours exact, positions within their 20-bit steps.
+    Mesh& tile = *meshes["Tile"];
+    EXPECT_EQ(tile.GetMeshCompression(), 1);
+    ASSERT_EQ(tile.GetVertexCount(), 4u);
+    std::vector<ColorRGBA32> colors(4);
+    tile.GetColors32(colors.data());
+    EXPECT_EQ(colors[1], ColorRGBA32(255, 0, 0, 255));
+    std::vector<Vector3f> positions(4);
+    tile.GetVertices(positions.data());
+    EXPECT_NEAR(positions[2].x, 1.0F, 1e-5F);
+    for (auto& [name, mesh] : meshes)
+        DestroyObjectNowLocked(mesh);
+
+    ResourceManager* resources = nullptr;
+    for (const BuiltFile::Entry& entry : File("mainData").objects)
+        if (auto* found = ObjectCast<ResourceManager>(Object::FindLoaded(entry.instanceID)))
+            resources = found;
+    ASSERT_NE(resources, nullptr);
+    auto range = resources->GetPathRange("meshes/fish");
+    EXPECT_NE(range.first, range.second);
+}
+
 TEST(DataBuilderFailureTest, DescriptionsTheEngineCannotBuildAreRefused)
 {
     struct Case
@@ -240,6 +298,10 @@ TEST(DataBuilderFailureTest, DescriptionsTheEngineCannotBuildAreRefused)
          "S.json: gameObjects[0]: Can't add component because class 'Nothing' doesn't exist!"},
         {nullptr, R"({"sharedAssets": [{"name": "A", "resourcePath": "a"}]})",
          "S.json: sharedAssets[0] has a resource path but the project has no ResourceManager"},
+        {nullptr, R"({"meshes": [{"name": "M", "vertices": [[0, 0, 0], [1, 0, 0]], "triangles": [0, 1, 2]}]})",
+         "S.json: meshes[0]: the triangles were refused"},
+        {nullptr, R"({"meshes": [{"name": "M", "vertices": [[0, 0, 0]], "uv": [[0, 0], [1, 1]], "triangles": []}]})",
+         "S.json: meshes[0]: \"uv\" has 2 entries for 1 vertices"},
     };
     for (const Case& testCase : cases)
     {

@@ -10,6 +10,37 @@ struct BadScene
     const char* expected;
 };
 
+TEST(ObjMeshTest, FacesShareCornersAndMistakesNameTheLine)
+{
+    const char* text = "# two quads sharing an edge\n"
+                       "o Strip\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 0 0\nv 2 1 0\n"
+                       "vt 0 0\nvt 1 1\r\n"
+                       "f 1/1 2/2 3/2 4/1\nf 2/2 -2/1 -1/1 3/2\n";
+    MeshGeometry geometry;
+    std::string error;
+    ASSERT_TRUE(ParseObjMesh(text, "strip.obj", geometry, error)) << error;
+    EXPECT_EQ(geometry.positions.size(), 6u);
+    EXPECT_EQ(geometry.uv.size(), 6u);
+    EXPECT_TRUE(geometry.normals.empty());
+    EXPECT_EQ(geometry.triangles, (std::vector<uint32_t>{0, 1, 2, 0, 2, 3, 1, 4, 5, 1, 5, 2}));
+
+    const BadScene cases[] = {
+        {"v 0 0\n", "bad.obj:1: a vertex needs three finite numbers"},
+        {"v 0 0 0\nv 1 0 0\nf 1 2\n", "bad.obj:3: a face needs at least three corners"},
+        {"v 0 0 0\nf 1 2 3\n", "bad.obj:2: the face corner 2 names no defined vertex"},
+        {"v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1/1 2 3\n", "bad.obj:4: the face corner 1/1 names no defined texture coordinate"},
+        {"v 0 0 0\nv 1 0 0\nv 1 1 0\nvn 0 0 1\nf 1//1 2 3\n",
+         "bad.obj:5: the face corner 2 gives other channels than the first corner"},
+        {"v 0 0 0\nl 1 2\n", "bad.obj:2: unknown statement \"l\""},
+        {"v 0 0 0\n", "bad.obj: the file has no faces"},
+    };
+    for (const BadScene& c : cases)
+    {
+        EXPECT_FALSE(ParseObjMesh(c.text, "bad.obj", geometry, error)) << c.text;
+        EXPECT_EQ(error, c.expected);
+    }
+}
+
 TEST(SceneDescriptionTest, MistakesAreRefusedNamingTheFileAndTheEntry)
 {
     const BadScene cases[] = {
@@ -35,6 +66,16 @@ TEST(SceneDescriptionTest, MistakesAreRefusedNamingTheFileAndTheEntry)
         {R"({"gameObjects": [{"name": "A", "resourcePath": "a"}]})", "gameObjects[0]: unknown key \"resourcePath\""},
         {R"({"sharedAssets": [{"name": "A", "resourcePath": "Icons/A"}]})",
          "sharedAssets[0].resourcePath: resource paths are looked up in lower case; write \"icons/a\""},
+        {R"({"meshes": [{"vertices": [], "triangles": []}]})", "meshes[0]: a mesh needs a \"name\""},
+        {R"({"meshes": [{"name": "M"}]})", "meshes[0]: a mesh needs \"obj\", or \"vertices\" and \"triangles\""},
+        {R"({"meshes": [{"name": "M", "obj": "a.obj", "vertices": []}]})",
+         "meshes[0]: give either \"obj\" or \"vertices\", not both"},
+        {R"({"meshes": [{"name": "M", "obj": "../outside.obj"}]})", "meshes[0].obj: expected a path inside the content folder"},
+        {R"({"meshes": [{"name": "M", "vertices": [[0, 0]], "triangles": []}]})",
+         "meshes[0].vertices[0]: expected an array of 3 finite numbers"},
+        {R"({"meshes": [{"name": "M", "vertices": [], "triangles": [-1]}]})", "meshes[0].triangles[0]"},
+        {R"({"meshes": [{"name": "M", "compression": 4, "vertices": [], "triangles": []}]})",
+         "meshes[0].compression: expected a whole number from 0 to 3"},
         {R"({"managers": [{"class": "RenderSettings"}, {"class": "RenderSettings"}]})",
          "managers[1].class: \"RenderSettings\" is listed twice"},
         {R"({"managers": [{"class": "RenderSettings", "values": {}}]})", "managers[0]: unknown key \"values\""},

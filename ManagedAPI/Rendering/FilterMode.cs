@@ -1,0 +1,9 @@
+namespace VortaEngine
+{
+    public enum FilterMode
+    {
+        Point = 0,
+        Bilinear = 1,
+        Trilinear = 2
+    }
+}

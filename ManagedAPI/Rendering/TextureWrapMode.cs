@@ -1,0 +1,8 @@
+namespace VortaEngine
+{
+    public enum TextureWrapMode
+    {
+        Repeat = 0,
+        Clamp = 1
+    }
+}

@@ -1,0 +1,300 @@
+#include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Object.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingManagedWrappers.h"
+#include "Runtime/Mono/ScriptingObjectToNative.h"
+#include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/TexturePacking.h"
+
+#include <algorithm>
+#include <vector>
+
+// VortaEngine.Texture and VortaEngine.Texture2D. Members that touch pixels first check that the
+// texture is readable and raise VortaException when it is not.
+
+namespace
+{
+void Add(const char* name, const void* function)
+{
+    mono_add_internal_call(name, function);
+}
+
+Texture* TextureOf(MonoObject* self)
+{
+    return ScriptingObjectToNativeOrRaise<Texture>(&self);
+}
+
+Texture2D* Texture2DOf(MonoObject* self)
+{
+    return ScriptingObjectToNativeOrRaise<Texture2D>(&self);
+}
+
+Texture2D* ReadableTexture2D(MonoObject* self)
+{
+    Texture2D* texture = Texture2DOf(self);
+    if (texture != nullptr && !texture->IsReadable())
+    {
+        RaiseVortaException("Texture '%s' is not readable, the texture memory can not be accessed from scripts. You "
+                            "can make the texture readable in the Texture Import Settings.",
+                            texture->GetName());
+        return nullptr;
+    }
+    return texture;
+}
+
+int Texture_get_masterTextureLimit()
+{
+    return Texture::GetMasterTextureLimit();
+}
+
+void Texture_set_masterTextureLimit(int limit)
+{
+    Texture::SetMasterTextureLimit(limit);
+}
+
+int Texture_Internal_GetWidth(MonoObject* texture)
+{
+    Texture* native = TextureOf(texture);
+    return native != nullptr ? native->GetDataWidth() : 0;
+}
+
+int Texture_Internal_GetHeight(MonoObject* texture)
+{
+    Texture* native = TextureOf(texture);
+    return native != nullptr ? native->GetDataHeight() : 0;
+}
+
+// The sampling settings: read from the stored record, written through the texture's setters
+// (which apply them only when they change).
+template <class T, T GLTextureSettings::*Field>
+T GetSetting(MonoObject* self)
+{
+    Texture* native = TextureOf(self);
+    return native != nullptr ? native->GetSettings().*Field : T();
+}
+
+template <class T, void (Texture::*Setter)(T)>
+void SetSetting(MonoObject* self, T value)
+{
+    if (Texture* native = TextureOf(self))
+        (native->*Setter)(value);
+}
+
+void Texture2D_Internal_Create(MonoObject* self, int width, int height, int format, MonoBoolean mipmap,
+                               MonoBoolean linear, void* nativeTexture)
+{
+    Texture2D* texture = CreateObjectFromCode<Texture2D>(kMemTexture);
+    if (texture == nullptr)
+        return;
+    texture->Reset();
+    if (!texture->InitTexture(width, height, format, mipmap ? kTextureInitMipMap : 0, 1))
+    {
+        DestroyObjectNow(texture);
+        RaiseVortaException("Failed to create texture because of invalid parameters.");
+        return;
+    }
+    texture->SetStoredColorSpace(linear ? 0 : 1);
+    if (self != nullptr)
+        ConnectManagedWrapper(self, *texture);
+}
+
+int Texture2D_get_mipmapCount(MonoObject* self)
+{
+    Texture2D* texture = Texture2DOf(self);
+    return texture != nullptr ? texture->GetDataMipCount() : 0;
+}
+
+int Texture2D_get_format(MonoObject* self)
+{
+    Texture2D* texture = Texture2DOf(self);
+    return texture != nullptr ? texture->GetTextureFormat() : 0;
+}
+
+void Texture2D_INTERNAL_CALL_SetPixel(MonoObject* self, int x, int y, const ColorRGBAf* color)
+{
+    if (Texture2D* texture = ReadableTexture2D(self))
+        texture->SetPixel(0, x, y, *color);
+}
+
+ColorRGBAf Texture2D_GetPixel(MonoObject* self, int x, int y)
+{
+    Texture2D* texture = ReadableTexture2D(self);
+    return texture != nullptr ? texture->GetPixel(0, x, y) : ColorRGBAf();
+}
+
+ColorRGBAf Texture2D_GetPixelBilinear(MonoObject* self, float u, float v)
+{
+    Texture2D* texture = ReadableTexture2D(self);
+    return texture != nullptr ? texture->GetPixelBilinear(0, u, v) : ColorRGBAf();
+}
+
+MonoArray* Texture2D_GetPixels(MonoObject* self, int x, int y, int blockWidth, int blockHeight, int mipLevel)
+{
+    Texture2D* texture = ReadableTexture2D(self);
+    if (texture == nullptr)
+        return nullptr;
+    const size_t count = blockWidth > 0 && blockHeight > 0 ? size_t(blockWidth) * size_t(blockHeight) : 0;
+    MonoArray* array = mono_array_new(mono_domain_get(), GetEngineScriptingClass("Color", false), count);
+    if (count > 0)
+        texture->GetPixels(x, y, blockWidth, blockHeight, mipLevel,
+                           static_cast<ColorRGBAf*>(GetScriptingArrayElementAddress(array, 0, sizeof(ColorRGBAf))));
+    return array;
+}
+
+void Texture2D_SetPixels(MonoObject* self, int x, int y, int blockWidth, int blockHeight, MonoArray* colors, int mipLevel)
+{
+    Texture2D* texture = ReadableTexture2D(self);
+    if (texture == nullptr)
+        return;
+    if (colors == nullptr)
+    {
+        RaiseNullReferenceExceptionNoMessage();
+        return;
+    }
+    const size_t count = GetScriptingArrayLengthNoCheck(colors);
+    const auto* data =
+        count > 0 ? static_cast<const ColorRGBAf*>(GetScriptingArrayElementAddress(colors, 0, sizeof(ColorRGBAf))) : nullptr;
+    texture->SetPixels(x, y, blockWidth, blockHeight, int(std::min<size_t>(count, 0x7FFFFFFF)), data, mipLevel);
+}
+
+MonoArray* Texture2D_PackTextures(MonoObject* self, MonoArray* textures, int padding, int maximumAtlasSize,
+                                  MonoBoolean makeNoLongerReadable)
+{
+    Texture2D* atlas = Texture2DOf(self);
+    if (atlas == nullptr)
+        return nullptr;
+    if (textures == nullptr)
+    {
+        RaiseNullReferenceExceptionNoMessage();
+        return nullptr;
+    }
+    std::vector<Texture2D*> inputs(GetScriptingArrayLengthNoCheck(textures), nullptr);
+    for (size_t i = 0; i < inputs.size(); ++i)
+    {
+        MonoObject* element = GetScriptingArrayElement(textures, i);
+        Texture2D* input = element != nullptr ? ScriptingObjectToNative<Texture2D>(&element) : nullptr;
+        if (input != nullptr && !input->IsReadable())
+        {
+            VORTA_ERROR("Texture atlas needs textures to have Readable flag set!");
+            input = nullptr;
+        }
+        inputs[i] = input;
+    }
+    std::vector<Rectf> rects;
+    if (!PackTexturesIntoAtlas(*atlas, maximumAtlasSize, inputs, rects, padding, true, makeNoLongerReadable))
+        return nullptr;
+    MonoArray* array = mono_array_new(mono_domain_get(), GetEngineScriptingClass("Rect", false), rects.size());
+    if (!rects.empty())
+        std::copy(rects.begin(), rects.end(), static_cast<Rectf*>(GetScriptingArrayElementAddress(array, 0, sizeof(Rectf))));
+    return array;
+}
+
+MonoClass* Color32Class()
+{
+    return GetEngineScriptingClass("Color32", false);
+}
+
+MonoArray* Texture2D_GetPixels32(MonoObject* self, int mipLevel)
+{
+    Texture2D* texture = ReadableTexture2D(self);
+    if (texture == nullptr)
+        return nullptr;
+    const int width = std::max(1, texture->GetDataWidth() >> std::max(mipLevel, 0));
+    const int height = std::max(1, texture->GetDataHeight() >> std::max(mipLevel, 0));
+    MonoArray* array = mono_array_new(mono_domain_get(), Color32Class(), size_t(width) * size_t(height));
+    auto* colors = static_cast<ColorRGBA32*>(GetScriptingArrayElementAddress(array, 0, sizeof(ColorRGBA32)));
+    texture->GetPixels32(mipLevel, colors);
+    return array;
+}
+
+void Texture2D_SetPixels32(MonoObject* self, MonoArray* colors, int mipLevel)
+{
+    Texture2D* texture = ReadableTexture2D(self);
+    if (texture == nullptr)
+        return;
+    if (colors == nullptr)
+    {
+        RaiseNullReferenceExceptionNoMessage();
+        return;
+    }
+    const size_t count = GetScriptingArrayLengthNoCheck(colors);
+    const auto* data =
+        count > 0 ? static_cast<const ColorRGBA32*>(GetScriptingArrayElementAddress(colors, 0, sizeof(ColorRGBA32))) : nullptr;
+    texture->SetPixels32(mipLevel, data, int(std::min<size_t>(count, 0x7FFFFFFF)));
+}
+
+void Texture2D_Apply(MonoObject* self, MonoBoolean updateMipmaps, MonoBoolean makeNoLongerReadable)
+{
+    if (Texture2D* texture = ReadableTexture2D(self))
+        texture->Apply(updateMipmaps, makeNoLongerReadable);
+}
+
+MonoBoolean Texture2D_Resize(MonoObject* self, int width, int height, int format, MonoBoolean hasMipMap)
+{
+    Texture2D* texture = Texture2DOf(self);
+    return texture != nullptr && texture->ResizeWithFormat(width, height, format, hasMipMap);
+}
+
+MonoBoolean Texture2D_Internal_ResizeWH(MonoObject* self, int width, int height)
+{
+    Texture2D* texture = ReadableTexture2D(self);
+    return texture != nullptr && texture->ResizeWithFormat(width, height, texture->GetTextureFormat(), texture->HasMipMap());
+}
+
+MonoBoolean Texture2D_LoadImage(MonoObject* self, MonoArray* data)
+{
+    Texture2D* texture = Texture2DOf(self);
+    if (texture == nullptr)
+        return false;
+    const size_t size = data != nullptr ? GetScriptingArrayLengthNoCheck(data) : 0;
+    const auto* bytes = size > 0 ? static_cast<const uint8_t*>(GetScriptingArrayElementAddress(data, 0, 1)) : nullptr;
+    return LoadImageIntoTexture2D(*texture, bytes, size, false);
+}
+
+MonoArray* Texture2D_EncodeToPNG(MonoObject* self)
+{
+    Texture2D* texture = ReadableTexture2D(self);
+    if (texture == nullptr)
+        return nullptr;
+    std::vector<uint8_t> png;
+    if (!texture->EncodeToPNG(png))
+        return nullptr;
+    MonoArray* array = mono_array_new(mono_domain_get(), mono_get_byte_class(), png.size());
+    std::copy(png.begin(), png.end(), static_cast<uint8_t*>(GetScriptingArrayElementAddress(array, 0, 1)));
+    return array;
+}
+} // namespace
+
+void RegisterTextureBindings()
+{
+    Add("VortaEngine.Texture::get_masterTextureLimit", reinterpret_cast<const void*>(&Texture_get_masterTextureLimit));
+    Add("VortaEngine.Texture::set_masterTextureLimit", reinterpret_cast<const void*>(&Texture_set_masterTextureLimit));
+    Add("VortaEngine.Texture::Internal_GetWidth", reinterpret_cast<const void*>(&Texture_Internal_GetWidth));
+    Add("VortaEngine.Texture::Internal_GetHeight", reinterpret_cast<const void*>(&Texture_Internal_GetHeight));
+    Add("VortaEngine.Texture::get_filterMode", reinterpret_cast<const void*>(&GetSetting<int, &GLTextureSettings::m_FilterMode>));
+    Add("VortaEngine.Texture::set_filterMode", reinterpret_cast<const void*>(&SetSetting<int, &Texture::SetFilterMode>));
+    Add("VortaEngine.Texture::get_anisoLevel", reinterpret_cast<const void*>(&GetSetting<int, &GLTextureSettings::m_Aniso>));
+    Add("VortaEngine.Texture::set_anisoLevel", reinterpret_cast<const void*>(&SetSetting<int, &Texture::SetAnisoLevel>));
+    Add("VortaEngine.Texture::get_wrapMode", reinterpret_cast<const void*>(&GetSetting<int, &GLTextureSettings::m_WrapMode>));
+    Add("VortaEngine.Texture::set_wrapMode", reinterpret_cast<const void*>(&SetSetting<int, &Texture::SetWrapMode>));
+    Add("VortaEngine.Texture::get_mipMapBias", reinterpret_cast<const void*>(&GetSetting<float, &GLTextureSettings::m_MipBias>));
+    Add("VortaEngine.Texture::set_mipMapBias", reinterpret_cast<const void*>(&SetSetting<float, &Texture::SetMipMapBias>));
+    Add("VortaEngine.Texture2D::Internal_Create", reinterpret_cast<const void*>(&Texture2D_Internal_Create));
+    Add("VortaEngine.Texture2D::get_mipmapCount", reinterpret_cast<const void*>(&Texture2D_get_mipmapCount));
+    Add("VortaEngine.Texture2D::get_format", reinterpret_cast<const void*>(&Texture2D_get_format));
+    Add("VortaEngine.Texture2D::INTERNAL_CALL_SetPixel", reinterpret_cast<const void*>(&Texture2D_INTERNAL_CALL_SetPixel));
+    Add("VortaEngine.Texture2D::GetPixel", reinterpret_cast<const void*>(&Texture2D_GetPixel));
+    Add("VortaEngine.Texture2D::GetPixelBilinear", reinterpret_cast<const void*>(&Texture2D_GetPixelBilinear));
+    Add("VortaEngine.Texture2D::GetPixels", reinterpret_cast<const void*>(&Texture2D_GetPixels));
+    Add("VortaEngine.Texture2D::SetPixels", reinterpret_cast<const void*>(&Texture2D_SetPixels));
+    Add("VortaEngine.Texture2D::PackTextures", reinterpret_cast<const void*>(&Texture2D_PackTextures));
+    Add("VortaEngine.Texture2D::GetPixels32", reinterpret_cast<const void*>(&Texture2D_GetPixels32));
+    Add("VortaEngine.Texture2D::SetPixels32", reinterpret_cast<const void*>(&Texture2D_SetPixels32));
+    Add("VortaEngine.Texture2D::Apply", reinterpret_cast<const void*>(&Texture2D_Apply));
+    Add("VortaEngine.Texture2D::Resize", reinterpret_cast<const void*>(&Texture2D_Resize));
+    Add("VortaEngine.Texture2D::Internal_ResizeWH", reinterpret_cast<const void*>(&Texture2D_Internal_ResizeWH));
+    Add("VortaEngine.Texture2D::LoadImage", reinterpret_cast<const void*>(&Texture2D_LoadImage));
+    Add("VortaEngine.Texture2D::EncodeToPNG", reinterpret_cast<const void*>(&Texture2D_EncodeToPNG));
+}

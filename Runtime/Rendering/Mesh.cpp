@@ -1,0 +1,1087 @@
+#include "Runtime/Rendering/Mesh.h"
+
+#include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/Math/Matrix3x3.h"
+#include "Runtime/Core/MessageDispatchTable.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/Loading/CopySerializedObject.h"
+#include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Loading/TransferFunctionRegistry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+MeshBufferHooks* s_BufferHooks = nullptr;
+
+// The i-th 16-bit little-endian index from a byte position.
+uint32_t IndexAt(const uint8_t* bytes, size_t i)
+{
+    return bytes[2 * i] | (uint32_t(bytes[2 * i + 1]) << 8);
+}
+
+AABB BoxOfMinMax(const Vector3f& smallest, const Vector3f& largest)
+{
+    return AABB((smallest + largest) * 0.5F, (largest - smallest) * 0.5F);
+}
+
+struct MinMax
+{
+    Vector3f smallest{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                      std::numeric_limits<float>::infinity()};
+    Vector3f largest{-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                     -std::numeric_limits<float>::infinity()};
+    bool any = false;
+    void Add(const Vector3f& p)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            smallest[i] = std::min(smallest[i], p[i]);
+            largest[i] = std::max(largest[i], p[i]);
+        }
+        any = true;
+    }
+    AABB Box() const { return any ? BoxOfMinMax(smallest, largest) : AABB(); }
+};
+
+// Triangles of a strip: degenerate ones skipped, odd ones flipped back to the strip's winding.
+void AppendStripTriangles(const uint16_t* strip, size_t count, std::vector<uint32_t>& out)
+{
+    for (size_t i = 0; i + 2 < count; ++i)
+    {
+        const uint32_t a = strip[i], b = strip[i + 1], c = strip[i + 2];
+        if (a == b || a == c || b == c)
+            continue;
+        if ((i & 1) == 0)
+            out.insert(out.end(), {a, b, c});
+        else
+            out.insert(out.end(), {b, a, c});
+    }
+}
+
+void SendToObject(Object& receiver, const MessageDescriptor& message, MessageData& data)
+{
+    MessageDispatchTable* table = GetMessageDispatchTablePtr();
+    if (table == nullptr)
+        return;
+    const int classID = receiver.GetCachedClassID();
+    if (table->HasMessageCallback(message.messageID, classID))
+        table->Dispatch(&receiver, classID, message.messageID, data);
+}
+
+// "'<file>' (path ID <n>)" for an object read from a file, else its instance ID.
+std::string DescribeLocation(const Object& object)
+{
+    PersistentManager* manager = GetPersistentManagerIfExists();
+    FileObjectIdentifier identifier;
+    if (manager != nullptr && manager->InstanceIDToFileObjectIdentifier(object.GetInstanceID(), identifier) &&
+        identifier.serializedFileIndex >= 0)
+        return "'" + manager->PathIndexToPathName(identifier.serializedFileIndex) + "' (path ID " +
+               std::to_string(identifier.pathID) + ")";
+    return "instance ID " + std::to_string(object.GetInstanceID());
+}
+} // namespace
+
+void SetMeshBufferHooks(MeshBufferHooks* hooks)
+{
+    s_BufferHooks = hooks;
+}
+
+MeshBufferHooks* GetMeshBufferHooks()
+{
+    return s_BufferHooks;
+}
+
+uint32_t MeshIDAllocator::Allocate()
+{
+    if (m_Head == m_Next.size())
+        m_Next.push_back(m_Head + 1);
+    const uint32_t id = m_Head;
+    m_Head = m_Next[id];
+    return id;
+}
+
+void MeshIDAllocator::Free(uint32_t id)
+{
+    if (id == 0 || id >= m_Next.size())
+        return;
+    m_Next[id] = m_Head;
+    m_Head = id;
+}
+
+MeshIDAllocator& GetMeshIDAllocator()
+{
+    static MeshIDAllocator* s_Allocator = new MeshIDAllocator();
+    return *s_Allocator;
+}
+
+template <class TransferFunction>
+void SubMesh::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    transfer.Transfer(firstByte, "firstByte");
+    transfer.Transfer(indexCount, "indexCount");
+    transfer.Transfer(topology, "topology");
+    transfer.Transfer(firstVertex, "firstVertex");
+    transfer.Transfer(vertexCount, "vertexCount");
+    transfer.Transfer(localAABB, "localAABB");
+}
+
+template <class TransferFunction>
+void BoneInfluence::Transfer(TransferFunction& transfer)
+{
+    static const char* const kWeights[4] = {"weight[0]", "weight[1]", "weight[2]", "weight[3]"};
+    static const char* const kBones[4] = {"boneIndex[0]", "boneIndex[1]", "boneIndex[2]", "boneIndex[3]"};
+    for (int i = 0; i < 4; ++i)
+        transfer.Transfer(weight[i], kWeights[i]);
+    for (int i = 0; i < 4; ++i)
+        transfer.Transfer(boneIndex[i], kBones[i]);
+}
+
+template <class TransferFunction>
+void BlendShapeVertex::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(vertex, "vertex");
+    transfer.Transfer(normal, "normal");
+    transfer.Transfer(tangent, "tangent");
+    transfer.Transfer(index, "index");
+}
+
+template <class TransferFunction>
+void MeshBlendShape::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(firstVertex, "firstVertex");
+    transfer.Transfer(vertexCount, "vertexCount");
+    transfer.Transfer(hasNormals, "hasNormals");
+    transfer.Transfer(hasTangents, "hasTangents", kAlignBytesMetaFlag);
+}
+
+template <class TransferFunction>
+void MeshBlendShapeChannel::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(name, "name");
+    transfer.Transfer(nameHash, "nameHash");
+    transfer.Transfer(frameIndex, "frameIndex");
+    transfer.Transfer(frameCount, "frameCount");
+}
+
+template <class TransferFunction>
+void BlendShapeData::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(vertices, "vertices");
+    transfer.Transfer(shapes, "shapes");
+    transfer.Transfer(channels, "channels");
+    transfer.Transfer(fullWeights, "fullWeights");
+}
+
+void BlendShapeData::Clear()
+{
+    vertices.clear();
+    shapes.clear();
+    channels.clear();
+    fullWeights.clear();
+}
+
+Mesh::Mesh(MemLabelId label, int mode) : NamedObject(label, mode)
+{
+    m_SubMeshes.resize(1);
+}
+
+Mesh::~Mesh()
+{
+    // The object model destroys without the clean-up step; the ID and the buffers go back here.
+    if (m_MeshID != 0 || m_GpuBuffer != nullptr)
+        CleanupBeforeDestroy();
+    while (!m_Users.IsEmpty())
+        m_Users.Begin()->RemoveFromList();
+}
+
+void Mesh::RegisterClass()
+{
+    if (Object::FindClassInfo(NamedObject::kClassID) == nullptr)
+        NamedObject::RegisterClass();
+    Object::RegisterClassType(kClassID, NamedObject::kClassID, "Mesh", sizeof(Mesh), ProduceObject<Mesh>, false);
+    ::RegisterTransferFunctions<Mesh>();
+}
+
+void Mesh::EnrolClass()
+{
+    Object::ReplaceClassCallbacks(kClassID, RegisterClass, nullptr, nullptr, nullptr);
+}
+
+void Mesh::Reset()
+{
+    ClearToEmpty();
+    m_BindPose.clear();
+    m_LocalAABB = AABB();
+}
+
+void Mesh::ClearToEmpty()
+{
+    m_VertexData.Clear();
+    m_IndexBuffer.clear();
+    m_SubMeshes.assign(1, SubMesh());
+    m_Shapes.Clear();
+    m_Skin.clear();
+}
+
+template <class TransferFunction>
+void Mesh::Transfer(TransferFunction& transfer)
+{
+    NamedObject::Transfer(transfer);
+    transfer.SetVersion(8);
+    transfer.Transfer(m_SubMeshes, "m_SubMeshes");
+    transfer.Transfer(m_Shapes, "m_Shapes");
+    transfer.Transfer(m_BindPose, "m_BindPose");
+    transfer.Transfer(m_BoneNameHashes, "m_BoneNameHashes");
+    transfer.Transfer(m_RootBoneNameHash, "m_RootBoneNameHash");
+    transfer.Transfer(m_MeshCompression, "m_MeshCompression");
+    transfer.Transfer(m_StreamCompression, "m_StreamCompression");
+    transfer.Transfer(m_IsReadable, "m_IsReadable");
+    transfer.Transfer(m_KeepVertices, "m_KeepVertices");
+    transfer.Transfer(m_KeepIndices, "m_KeepIndices", kAlignBytesMetaFlag);
+
+    constexpr bool kReading = std::is_same_v<TransferFunction, BinaryReadTransfer>;
+    constexpr bool kWriting = std::is_same_v<TransferFunction, BinaryWriteTransfer>;
+    const bool compressed = m_MeshCompression != 0 && !transfer.IsCopyThroughMemory();
+    if (!compressed)
+    {
+        transfer.Transfer(m_IndexBuffer, "m_IndexBuffer", kAlignBytesMetaFlag);
+        transfer.Transfer(m_Skin, "m_Skin");
+        transfer.Transfer(m_VertexData, "m_VertexData");
+        transfer.Align();
+        CompressedMesh scratch;
+        transfer.Transfer(scratch, "m_CompressedMesh");
+    }
+    else
+    {
+        std::vector<uint8_t> indexScratch;
+        std::vector<BoneInfluence> skinScratch;
+        VertexData vertexScratch;
+        transfer.Transfer(indexScratch, "m_IndexBuffer", kAlignBytesMetaFlag);
+        transfer.Transfer(skinScratch, "m_Skin");
+        transfer.Transfer(vertexScratch, "m_VertexData");
+        transfer.Align();
+        CompressedMesh compressedMesh;
+        if constexpr (kWriting)
+            compressedMesh.Compress(*this, m_MeshCompression);
+        transfer.Transfer(compressedMesh, "m_CompressedMesh");
+        if constexpr (kReading)
+        {
+            if (!transfer.HasFailed())
+            {
+                m_IndexBuffer.clear();
+                m_Skin.clear();
+                m_VertexData.Clear();
+                std::string problem;
+                if (!compressedMesh.Decompress(*this, problem))
+                    m_ReadProblem = problem;
+            }
+        }
+    }
+    transfer.Transfer(m_LocalAABB, "m_LocalAABB");
+    transfer.Transfer(m_MeshUsageFlags, "m_MeshUsageFlags");
+
+    if constexpr (kReading)
+    {
+        // A read cut short leaves fields of two meshes; none of it is kept.
+        if (transfer.HasFailed())
+        {
+            ClearToEmpty();
+            return;
+        }
+        std::string problem;
+        if (m_ReadProblem.empty() && !ValidateData(problem))
+            m_ReadProblem = problem;
+        // The geometry is never used in a state that reads outside its buffers: empty it now,
+        // report it where the file and path are known (the awake).
+        if (!m_ReadProblem.empty())
+            ClearToEmpty();
+    }
+}
+
+template void Mesh::Transfer(BinaryReadTransfer&);
+template void Mesh::Transfer(BinaryWriteTransfer&);
+template void Mesh::Transfer(PPtrRemapTransfer&);
+template void Mesh::Transfer(TypeTreeTransfer&);
+
+bool Mesh::ValidateData(std::string& problem) const
+{
+    char text[256];
+    const uint32_t vertexCount = m_VertexData.GetVertexCount();
+    if (!m_VertexData.IsLayoutInsideData())
+    {
+        snprintf(text, sizeof(text), "its vertex data holds %u bytes, too few for %u vertices of its channel layout",
+                 m_VertexData.GetDataSize(), vertexCount);
+        problem = text;
+        return false;
+    }
+    // Every typed access to a channel relies on its format coming from a format table: the
+    // float table, or the one the mesh's stream compression names.
+    for (int c = 0; c < kVertexChannelCount; ++c)
+    {
+        if (!m_VertexData.HasChannel(c))
+            continue;
+        const ChannelInfo& info = m_VertexData.GetChannel(c);
+        bool known = false;
+        for (int table : {0, int(m_StreamCompression)})
+        {
+            if (table >= kVertexChannelFormatTableCount)
+                continue;
+            const VertexChannelFormatTable::Entry& entry = GetVertexChannelFormatTable(table).channels[c];
+            known = known || (info.format == entry.format && info.dimension == entry.dimension);
+        }
+        if (!known)
+        {
+            snprintf(text, sizeof(text), "vertex channel %d is stored as format %d with %d components, which no format "
+                     "table of the mesh gives", c, info.format, info.dimension);
+            problem = text;
+            return false;
+        }
+    }
+    if (m_IndexBuffer.size() % 2 != 0)
+    {
+        problem = "its index buffer has an odd number of bytes";
+        return false;
+    }
+    uint64_t expectedStart = 0;
+    for (size_t s = 0; s < m_SubMeshes.size(); ++s)
+    {
+        const SubMesh& sub = m_SubMeshes[s];
+        const uint64_t end = uint64_t(sub.firstByte) + 2ull * sub.indexCount;
+        if (sub.firstByte != expectedStart || end > m_IndexBuffer.size())
+        {
+            snprintf(text, sizeof(text),
+                     "sub-mesh %zu covers index bytes %u to %llu, outside the index buffer of %zu bytes", s,
+                     sub.firstByte, static_cast<unsigned long long>(end), m_IndexBuffer.size());
+            problem = text;
+            return false;
+        }
+        expectedStart = end;
+    }
+    for (size_t i = 0; i + 1 < m_IndexBuffer.size(); i += 2)
+    {
+        const uint32_t index = IndexAt(m_IndexBuffer.data(), i / 2);
+        if (index >= vertexCount)
+        {
+            snprintf(text, sizeof(text), "index %u at position %zu is not below the vertex count %u", index, i / 2,
+                     vertexCount);
+            problem = text;
+            return false;
+        }
+    }
+    if (!m_Skin.empty() && m_Skin.size() != vertexCount)
+    {
+        snprintf(text, sizeof(text), "it has %zu bone weights for %u vertices", m_Skin.size(), vertexCount);
+        problem = text;
+        return false;
+    }
+    for (const BlendShapeVertex& vertex : m_Shapes.vertices)
+        if (vertex.index >= vertexCount)
+        {
+            problem = "a blend-shape vertex moves a vertex past the vertex count";
+            return false;
+        }
+    return true;
+}
+
+void Mesh::ReportInvalidAndClear(const std::string& problem)
+{
+    VORTA_ERROR("The mesh '%s' of %s is invalid and was left empty: %s", GetName(), DescribeLocation(*this).c_str(),
+                problem.c_str());
+    ClearToEmpty();
+}
+
+void Mesh::AwakeAfterLoad(int awakeMode)
+{
+    if (!m_ReadProblem.empty())
+    {
+        ReportInvalidAndClear(m_ReadProblem);
+        m_ReadProblem.clear();
+    }
+    if (s_BufferHooks != nullptr)
+        s_BufferHooks->UploadMeshData(*this, !m_IsReadable);
+    if (m_MeshID == 0)
+        m_MeshID = GetMeshIDAllocator().Allocate();
+    (void)awakeMode;
+}
+
+void Mesh::CleanupBeforeDestroy()
+{
+    WaitOnRenderThreadUse();
+    NotifyUsers(kOnDidModifyMeshDelete);
+    if (s_BufferHooks != nullptr && m_GpuBuffer != nullptr)
+        s_BufferHooks->DeleteBuffers(*this);
+    m_GpuBuffer = nullptr;
+    GetMeshIDAllocator().Free(m_MeshID);
+    m_MeshID = 0;
+}
+
+void Mesh::WaitOnRenderThreadUse()
+{
+    if (s_BufferHooks != nullptr)
+        s_BufferHooks->WaitOnRenderThreadUse(*this);
+}
+
+void Mesh::NotifyUsers(const MessageDescriptor& message)
+{
+    ListNode<Object>* node = m_Users.Begin();
+    while (node != m_Users.End())
+    {
+        // The user may unlink itself while it handles the message.
+        ListNode<Object>* next = node->GetNext();
+        MessageData data = MessageData::Object(kClassID, this);
+        SendToObject(*node->GetOwner(), message, data);
+        node = next;
+    }
+}
+
+const uint16_t* Mesh::GetSubMeshIndexStart(size_t index) const
+{
+    if (index >= m_SubMeshes.size() || m_IndexBuffer.empty() || m_SubMeshes[index].firstByte >= m_IndexBuffer.size())
+        return nullptr;
+    return reinterpret_cast<const uint16_t*>(m_IndexBuffer.data() + m_SubMeshes[index].firstByte);
+}
+
+void Mesh::ReplaceIndexBufferBytes(const std::vector<uint16_t>& indices)
+{
+    m_IndexBuffer.resize(indices.size() * 2);
+    if (!indices.empty())
+        memcpy(m_IndexBuffer.data(), indices.data(), m_IndexBuffer.size());
+}
+
+size_t Mesh::GetPrimitiveCount() const
+{
+    size_t total = 0;
+    for (const SubMesh& sub : m_SubMeshes)
+    {
+        const size_t n = sub.indexCount;
+        switch (sub.topology)
+        {
+        case kPrimitiveTriangles: total += n / 3; break;
+        case kPrimitiveTriangleStripDeprecated: total += n >= 2 ? n - 2 : 0; break;
+        case kPrimitiveQuads: total += (n / 4) * 2; break;
+        case kPrimitiveLines: total += n / 2; break;
+        case kPrimitiveLineStrip: total += n >= 1 ? n - 1 : 0; break;
+        case kPrimitivePoints: total += n; break;
+        default: break;
+        }
+    }
+    return total;
+}
+
+const char* Mesh::GetBlendShapeName(int index) const
+{
+    if (index < 0 || index >= GetBlendShapeChannelCount())
+        return nullptr;
+    return m_Shapes.channels[size_t(index)].name.c_str();
+}
+
+int Mesh::GetBlendShapeIndex(const std::string& name) const
+{
+    for (size_t i = 0; i < m_Shapes.channels.size(); ++i)
+        if (m_Shapes.channels[i].name == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int Mesh::GetBlendShapeIndexByHash(uint32_t nameHash) const
+{
+    for (size_t i = 0; i < m_Shapes.channels.size(); ++i)
+        if (m_Shapes.channels[i].nameHash == nameHash)
+            return static_cast<int>(i);
+    return -1;
+}
+
+const VertexStreamLayout& Mesh::SelectStreamLayout() const
+{
+    return !m_Skin.empty() || !m_Shapes.vertices.empty() ? kSkinnedVertexStreamLayout : kDefaultVertexStreamLayout;
+}
+
+const VertexChannelFormatTable& Mesh::GetChannelFormatTable() const
+{
+    return GetVertexChannelFormatTable(GetGraphicsCaps().hasHalfFloatVertices ? m_StreamCompression : 0);
+}
+
+uint32_t Mesh::ReallocateVertices(uint32_t vertexCount, uint32_t channelMask, const VertexStreamLayout& layout,
+                                  const VertexChannelFormatTable& table)
+{
+    const uint32_t before = m_VertexData.GetChannelMask();
+    if (vertexCount != m_VertexData.GetVertexCount() || channelMask != before ||
+        !m_VertexData.StreamsCompatible(layout) || !m_VertexData.FormatsMatch(table) ||
+        (vertexCount != 0 && m_VertexData.GetBuffer() == nullptr))
+    {
+        WaitOnRenderThreadUse();
+        if (!m_VertexData.Resize(vertexCount, channelMask, layout, table))
+            return 0;
+        if (!m_Skin.empty())
+            m_Skin.resize(vertexCount);
+    }
+    return m_VertexData.GetChannelMask() & ~before;
+}
+
+uint32_t Mesh::ResizeVertices(uint32_t vertexCount, uint32_t channelMask)
+{
+    return ReallocateVertices(vertexCount, channelMask, SelectStreamLayout(), GetChannelFormatTable());
+}
+
+void Mesh::MarkDataDirty(uint32_t changedChannels, bool indicesChanged)
+{
+    if (changedChannels != 0)
+        m_VerticesDirty = true;
+    if (indicesChanged)
+        m_IndicesDirty = true;
+    NotifyUsers(kOnDidModifyMesh);
+}
+
+void Mesh::NotifyBoundsChanged()
+{
+    NotifyUsers(kOnDidModifyMeshBounds);
+}
+
+void Mesh::InitChannelsToDefault(uint32_t begin, uint32_t end)
+{
+    const VertexData& data = m_VertexData;
+    for (uint32_t v = begin; v < end; ++v)
+    {
+        if (auto normals = data.GetNormals(); normals.IsValid())
+            normals[v] = Vector3f(0, 0, 0);
+        if (auto tangents = data.GetTangents(); tangents.IsValid())
+            tangents[v] = Vector4f(0, 0, 0, 0);
+        if (auto colors = data.GetColors(); colors.IsValid())
+            colors[v] = OpaqueWhite32();
+        auto uv0 = data.GetUV(0);
+        if (uv0.IsValid())
+            uv0[v] = Vector2f(0, 0);
+        if (auto uv1 = data.GetUV(1); uv1.IsValid())
+            uv1[v] = uv0.IsValid() ? uv0[v] : Vector2f(0, 0);
+    }
+}
+
+void Mesh::SetVertices(const Vector3f* positions, size_t count)
+{
+    if (m_StreamCompression != 0)
+        return;
+    if (count > kMaxMeshVertexCount)
+    {
+        VORTA_ERROR("Mesh.vertices is too large. A mesh may not have more than 65000 vertices.");
+        return;
+    }
+    const uint32_t oldCount = GetVertexCount();
+    if (count < oldCount)
+    {
+        for (size_t i = 0; i + 1 < m_IndexBuffer.size(); i += 2)
+            if (IndexAt(m_IndexBuffer.data(), i / 2) >= count)
+            {
+                VORTA_ERROR("Mesh.vertices is too small. The supplied vertex array has less vertices than are "
+                            "referenced by the triangles array.");
+                return;
+            }
+    }
+    WaitOnRenderThreadUse();
+    const uint32_t n = static_cast<uint32_t>(count);
+    if (n != oldCount || !m_VertexData.HasChannel(kVertexChannelPosition))
+    {
+        ResizeVertices(n, GetChannelMask() | VertexChannelBit(kVertexChannelPosition));
+        if (n > oldCount && (GetChannelMask() & ~VertexChannelBit(kVertexChannelPosition)) != 0)
+            InitChannelsToDefault(oldCount, n);
+    }
+    StrideIterator<Vector3f> out = m_VertexData.GetPositions();
+    if (out.IsValid())
+        for (uint32_t v = 0; v < n; ++v)
+            out[v] = positions[v];
+    MarkDataDirty(VertexChannelBit(kVertexChannelPosition), false);
+    if (n != oldCount)
+    {
+        RecalculateBoundsInternal();
+        NotifyBoundsChanged();
+    }
+}
+
+template <class T>
+void Mesh::SetChannel(int channel, const char* name, const T* values, size_t count)
+{
+    if (m_StreamCompression != 0)
+        return;
+    WaitOnRenderThreadUse();
+    if (values == nullptr || count == 0)
+        ResizeVertices(GetVertexCount(), GetChannelMask() & ~VertexChannelBit(channel));
+    else
+    {
+        if (count != GetVertexCount())
+        {
+            VORTA_ERROR("Mesh.%s is out of bounds. The supplied array needs to be the same size as the Mesh.vertices "
+                        "array.",
+                        name);
+            return;
+        }
+        if (!m_VertexData.HasChannel(channel))
+            ResizeVertices(GetVertexCount(), GetChannelMask() | VertexChannelBit(channel));
+        StrideIterator<T> out = m_VertexData.GetChannelCursor<T>(channel);
+        if (!out.IsValid())
+            return;
+        for (size_t v = 0; v < count; ++v)
+            out[v] = values[v];
+    }
+    MarkDataDirty(VertexChannelBit(channel), false);
+}
+
+void Mesh::SetNormals(const Vector3f* normals, size_t count)
+{
+    SetChannel(kVertexChannelNormal, "normals", normals, count);
+}
+
+void Mesh::SetTangents(const Vector4f* tangents, size_t count)
+{
+    SetChannel(kVertexChannelTangent, "tangents", tangents, count);
+}
+
+void Mesh::SetUV(int set, const Vector2f* uvs, size_t count)
+{
+    SetChannel(set == 0 ? kVertexChannelUV0 : kVertexChannelUV1, set == 0 ? "uv" : "uv2", uvs, count);
+}
+
+void Mesh::SetColors32(const ColorRGBA32* colors, size_t count)
+{
+    SetChannel(kVertexChannelColor, "colors", colors, count);
+}
+
+void Mesh::SetColors(const ColorRGBAf* colors, size_t count)
+{
+    if (colors == nullptr || count == 0)
+    {
+        SetColors32(nullptr, 0);
+        return;
+    }
+    auto toByte = [](float c) -> uint8_t {
+        if (!(c > 0.0F))
+            return 0;
+        if (c > 1.0F)
+            return 255;
+        return static_cast<uint8_t>(c * 255.0F + 0.5F);
+    };
+    std::vector<ColorRGBA32> bytes(count);
+    for (size_t i = 0; i < count; ++i)
+        bytes[i] = {toByte(colors[i].r), toByte(colors[i].g), toByte(colors[i].b), toByte(colors[i].a)};
+    SetColors32(bytes.data(), count);
+}
+
+template <class T>
+void Mesh::CopyChannelOut(int channel, T* out) const
+{
+    StrideIterator<T> in = m_VertexData.GetChannelCursor<T>(channel);
+    if (!in.IsValid())
+        return;
+    const ChannelInfo& info = m_VertexData.GetChannel(channel);
+    if (info.format == kVertexFormatFloat || info.format == kVertexFormatColor)
+    {
+        for (uint32_t v = 0; v < GetVertexCount(); ++v)
+            out[v] = in[v];
+        return;
+    }
+    // Half and byte channels are converted into a float copy first.
+    ChannelInfo channels[kVertexChannelCount];
+    StreamInfo streams[kMaxVertexStreams];
+    channels[channel] = {0, 0, kVertexFormatFloat, static_cast<uint8_t>(sizeof(T) / sizeof(float))};
+    streams[0].stride = sizeof(T);
+    CopyChannels(GetVertexCount(), VertexChannelBit(channel), m_VertexData.GetStreams(), m_VertexData.GetChannels(),
+                 m_VertexData.GetBuffer(), streams, channels, reinterpret_cast<uint8_t*>(out));
+}
+
+void Mesh::GetVertices(Vector3f* out) const
+{
+    CopyChannelOut(kVertexChannelPosition, out);
+}
+void Mesh::GetNormals(Vector3f* out) const
+{
+    CopyChannelOut(kVertexChannelNormal, out);
+}
+void Mesh::GetTangents(Vector4f* out) const
+{
+    CopyChannelOut(kVertexChannelTangent, out);
+}
+void Mesh::GetUV(int set, Vector2f* out) const
+{
+    CopyChannelOut(set == 0 ? kVertexChannelUV0 : kVertexChannelUV1, out);
+}
+void Mesh::GetColors32(ColorRGBA32* out) const
+{
+    CopyChannelOut(kVertexChannelColor, out);
+}
+void Mesh::GetColors(ColorRGBAf* out) const
+{
+    StrideIterator<ColorRGBA32> in = m_VertexData.GetColors();
+    if (!in.IsValid())
+        return;
+    for (uint32_t v = 0; v < GetVertexCount(); ++v)
+        out[v] = ColorRGBAf(in[v].r / 255.0F, in[v].g / 255.0F, in[v].b / 255.0F, in[v].a / 255.0F);
+}
+
+bool Mesh::SetIndices(const void* indices, size_t count, size_t subMesh, int topology, uint32_t options)
+{
+    WaitOnRenderThreadUse();
+    const bool resizeOnly = (options & kIndicesResizeOnly) != 0;
+    if (indices == nullptr && count > 0 && !resizeOnly)
+    {
+        VORTA_ERROR("failed setting triangles. triangles is NULL");
+        return false;
+    }
+    if (subMesh >= m_SubMeshes.size())
+    {
+        VORTA_ERROR("Failed setting triangles. Submesh index is out of bounds.");
+        return false;
+    }
+    if (topology == kPrimitiveTriangles && count % 3 != 0)
+    {
+        VORTA_ERROR("Failed setting triangles. The number of supplied triangle indices must be a multiple of 3.");
+        return false;
+    }
+    if (!resizeOnly)
+    {
+        const uint32_t vertexCount = GetVertexCount();
+        for (size_t i = 0; i < count; ++i)
+        {
+            const uint32_t index = (options & kIndices16Bit) != 0 ? static_cast<const uint16_t*>(indices)[i]
+                                                                  : static_cast<const uint32_t*>(indices)[i];
+            if (index >= vertexCount)
+            {
+                VORTA_ERROR("Failed setting triangles. Some indices are referencing out of bounds vertices.");
+                return false;
+            }
+        }
+    }
+    SetIndicesInternal(indices, count, subMesh, topology, options);
+    if ((options & kIndicesWholeMesh) != 0 && subMesh == 0)
+    {
+        m_SubMeshes[0].firstVertex = 0;
+        m_SubMeshes[0].vertexCount = GetVertexCount();
+        m_SubMeshes[0].localAABB = m_LocalAABB;
+    }
+    else
+    {
+        UpdateSubMeshVertexRange(subMesh);
+        RecalculateSubMeshBounds(subMesh);
+        NotifyBoundsChanged();
+    }
+    MarkDataDirty(0, true);
+    return true;
+}
+
+void Mesh::SetIndicesInternal(const void* indices, size_t count, size_t subMesh, int topology, uint32_t options)
+{
+    SubMesh& sub = m_SubMeshes[subMesh];
+    const size_t start = sub.firstByte, oldBytes = 2 * size_t(sub.indexCount), newBytes = 2 * count;
+    if (newBytes > oldBytes)
+        m_IndexBuffer.insert(m_IndexBuffer.begin() + static_cast<ptrdiff_t>(start + oldBytes), newBytes - oldBytes, 0);
+    else
+        m_IndexBuffer.erase(m_IndexBuffer.begin() + static_cast<ptrdiff_t>(start + newBytes),
+                            m_IndexBuffer.begin() + static_cast<ptrdiff_t>(start + oldBytes));
+    sub.indexCount = static_cast<uint32_t>(count);
+    sub.topology = topology;
+    for (size_t s = subMesh + 1; s < m_SubMeshes.size(); ++s)
+        m_SubMeshes[s].firstByte = m_SubMeshes[s - 1].firstByte + 2 * m_SubMeshes[s - 1].indexCount;
+    if ((options & kIndicesResizeOnly) != 0 || indices == nullptr)
+        return;
+    uint8_t* out = m_IndexBuffer.data() + start;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uint16_t index = (options & kIndices16Bit) != 0
+                                   ? static_cast<const uint16_t*>(indices)[i]
+                                   : static_cast<uint16_t>(static_cast<const uint32_t*>(indices)[i]);
+        memcpy(out + 2 * i, &index, 2);
+    }
+}
+
+void Mesh::UpdateSubMeshVertexRange(size_t subMesh)
+{
+    SubMesh& sub = m_SubMeshes[subMesh];
+    if (sub.indexCount == 0)
+    {
+        sub.firstVertex = sub.vertexCount = 0;
+        return;
+    }
+    uint32_t smallest = UINT32_MAX, largest = 0;
+    const uint8_t* bytes = m_IndexBuffer.data() + sub.firstByte;
+    for (uint32_t i = 0; i < sub.indexCount; ++i)
+    {
+        const uint32_t index = IndexAt(bytes, i);
+        smallest = std::min(smallest, index);
+        largest = std::max(largest, index);
+    }
+    sub.firstVertex = smallest;
+    sub.vertexCount = largest - smallest + 1;
+}
+
+void Mesh::RecalculateSubMeshBounds(size_t subMesh)
+{
+    SubMesh& sub = m_SubMeshes[subMesh];
+    StrideIterator<Vector3f> positions = m_VertexData.GetPositions();
+    MinMax box;
+    const uint8_t* bytes = m_IndexBuffer.data() + sub.firstByte;
+    for (uint32_t i = 0; positions.IsValid() && i < sub.indexCount; ++i)
+    {
+        const uint32_t index = IndexAt(bytes, i);
+        if (index < GetVertexCount())
+            box.Add(positions[index]);
+    }
+    sub.localAABB = box.Box();
+}
+
+void Mesh::RecalculateBoundsInternal()
+{
+    MinMax box;
+    StrideIterator<Vector3f> positions = m_VertexData.GetPositions();
+    if (positions.IsValid())
+    {
+        for (uint32_t v = 0; v < GetVertexCount(); ++v)
+            box.Add(positions[v]);
+        for (const BlendShapeVertex& shapeVertex : m_Shapes.vertices)
+            if (shapeVertex.index < GetVertexCount())
+                box.Add(positions[shapeVertex.index] + shapeVertex.vertex);
+    }
+    m_LocalAABB = box.Box();
+    for (size_t s = 0; s < m_SubMeshes.size(); ++s)
+        RecalculateSubMeshBounds(s);
+}
+
+void Mesh::RecalculateBounds()
+{
+    RecalculateBoundsInternal();
+    NotifyBoundsChanged();
+}
+
+void Mesh::SetBounds(const AABB& bounds)
+{
+    m_LocalAABB = bounds;
+    NotifyBoundsChanged();
+}
+
+void Mesh::GetTriangles(std::vector<uint32_t>& out, size_t subMesh) const
+{
+    if (subMesh >= m_SubMeshes.size())
+    {
+        VORTA_ERROR("Failed getting triangles. Submesh index is out of bounds.");
+        return;
+    }
+    const SubMesh& sub = m_SubMeshes[subMesh];
+    std::vector<uint16_t> indices(sub.indexCount);
+    if (sub.indexCount != 0)
+        memcpy(indices.data(), m_IndexBuffer.data() + sub.firstByte, 2 * size_t(sub.indexCount));
+    switch (sub.topology)
+    {
+    case kPrimitiveTriangles: out.insert(out.end(), indices.begin(), indices.end()); break;
+    case kPrimitiveQuads:
+        for (size_t i = 0; i + 3 < indices.size(); i += 4)
+            out.insert(out.end(), {indices[i], indices[i + 1], indices[i + 2], indices[i], indices[i + 2],
+                                   indices[i + 3]});
+        break;
+    case kPrimitiveTriangleStripDeprecated: AppendStripTriangles(indices.data(), indices.size(), out); break;
+    default: VORTA_ERROR("Failed getting triangles. Submesh topology is lines or points."); break;
+    }
+}
+
+void Mesh::GetTriangles(std::vector<uint32_t>& out) const
+{
+    out.clear();
+    for (size_t s = 0; s < m_SubMeshes.size(); ++s)
+        GetTriangles(out, s);
+}
+
+void Mesh::GetIndices(std::vector<uint32_t>& out, size_t subMesh) const
+{
+    out.clear();
+    if (subMesh >= m_SubMeshes.size())
+    {
+        VORTA_ERROR("Failed getting indices. Submesh index is out of bounds.");
+        return;
+    }
+    const SubMesh& sub = m_SubMeshes[subMesh];
+    const uint8_t* bytes = m_IndexBuffer.data() + sub.firstByte;
+    for (uint32_t i = 0; i < sub.indexCount; ++i)
+        out.push_back(IndexAt(bytes, i));
+}
+
+bool Mesh::GetTriangle(uint32_t triangle, uint32_t out[3]) const
+{
+    std::vector<uint32_t> triangles;
+    GetTriangles(triangles);
+    if (3ull * triangle + 2 >= triangles.size())
+        return false;
+    for (int i = 0; i < 3; ++i)
+        out[i] = triangles[3 * size_t(triangle) + size_t(i)];
+    return true;
+}
+
+void Mesh::SetSubMeshCount(int count)
+{
+    if (count < 0)
+    {
+        VORTA_ERROR("subMeshCount can't be set to negative value");
+        return;
+    }
+    WaitOnRenderThreadUse();
+    const size_t k = static_cast<size_t>(count);
+    if (k == 0)
+    {
+        m_IndexBuffer.clear();
+        m_SubMeshes.clear();
+    }
+    else if (k < m_SubMeshes.size())
+    {
+        m_IndexBuffer.resize(m_SubMeshes[k].firstByte);
+        m_SubMeshes.resize(k);
+    }
+    else if (k > m_SubMeshes.size())
+    {
+        SubMesh added;
+        added.firstByte = static_cast<uint32_t>(m_IndexBuffer.size());
+        m_SubMeshes.resize(k, added);
+        RecalculateBoundsInternal();
+        NotifyBoundsChanged();
+    }
+}
+
+void Mesh::Clear(bool keepVertexLayout)
+{
+    WaitOnRenderThreadUse();
+    const uint32_t channels = GetChannelMask();
+    m_SubMeshes.assign(1, SubMesh());
+    m_Shapes.Clear();
+    m_IndexBuffer.clear();
+    if (GetVertexCount() != 0 || m_VertexData.GetBuffer() != nullptr)
+    {
+        if (keepVertexLayout)
+            ResizeVertices(0, channels);
+        else
+            m_VertexData.Clear();
+    }
+    m_Skin.clear();
+    MarkDataDirty(channels, true);
+}
+
+void Mesh::RecalculateNormals()
+{
+    if (m_StreamCompression != 0)
+        return;
+    WaitOnRenderThreadUse();
+    const uint32_t n = GetVertexCount();
+    if (n != 0)
+    {
+        if (!m_VertexData.HasChannel(kVertexChannelNormal))
+            ResizeVertices(n, GetChannelMask() | VertexChannelBit(kVertexChannelNormal));
+        std::vector<uint32_t> triangles;
+        GetTriangles(triangles);
+        StrideIterator<Vector3f> positions = m_VertexData.GetPositions();
+        StrideIterator<Vector3f> normals = m_VertexData.GetNormals();
+        if (positions.IsValid() && normals.IsValid())
+        {
+            for (uint32_t v = 0; v < n; ++v)
+                normals[v] = Vector3f(0, 0, 0);
+            for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+            {
+                const uint32_t a = triangles[t], b = triangles[t + 1], c = triangles[t + 2];
+                const Vector3f face = Cross(positions[b] - positions[a], positions[c] - positions[a]);
+                normals[a] += face;
+                normals[b] += face;
+                normals[c] += face;
+            }
+            for (uint32_t v = 0; v < n; ++v)
+            {
+                const float length = Magnitude(normals[v]);
+                if (length > 0)
+                    normals[v] = normals[v] / length;
+            }
+        }
+    }
+    MarkDataDirty(VertexChannelBit(kVertexChannelNormal), false);
+}
+
+void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
+{
+    const uint32_t n = source.GetVertexCount();
+    m_Skin = source.m_Skin;
+    ResizeVertices(n, source.GetChannelMask());
+    Matrix3x3f normalMatrix = Matrix3x3f::FromMatrix4x4(matrix);
+    normalMatrix.InvertTranspose();
+    auto transformDirection = [&](const Vector3f& v) {
+        const Vector3f t = normalMatrix.MultiplyVector3(v);
+        const float length = Magnitude(t);
+        return length > 1e-5F ? t / length : Vector3f(0, 0, 0);
+    };
+    const VertexData& from = source.m_VertexData;
+    // Other channels may be stored in another format than ours; read them as floats.
+    std::vector<Vector3f> v3(n);
+    if (auto out = m_VertexData.GetPositions(); out.IsValid())
+    {
+        source.GetVertices(v3.data());
+        for (uint32_t v = 0; v < n; ++v)
+            out[v] = matrix.MultiplyPoint3(v3[v]);
+    }
+    if (auto out = m_VertexData.GetNormals(); out.IsValid() && out.stride != 0)
+    {
+        source.GetNormals(v3.data());
+        for (uint32_t v = 0; v < n; ++v)
+            out[v] = transformDirection(v3[v]);
+    }
+    if (auto out = m_VertexData.GetTangents(); out.IsValid())
+    {
+        std::vector<Vector4f> t(n);
+        source.GetTangents(t.data());
+        for (uint32_t v = 0; v < n; ++v)
+        {
+            const Vector3f d = transformDirection(Vector3f(t[v].x, t[v].y, t[v].z));
+            out[v] = Vector4f(d.x, d.y, d.z, t[v].w);
+        }
+    }
+    CopyChannelsBetween(n,
+                        source.GetChannelMask() & (VertexChannelBit(kVertexChannelUV0) |
+                                                   VertexChannelBit(kVertexChannelUV1) |
+                                                   VertexChannelBit(kVertexChannelColor)),
+                        from, m_VertexData);
+    m_IndexBuffer = source.m_IndexBuffer;
+    m_SubMeshes = source.m_SubMeshes;
+    m_LocalAABB = source.m_LocalAABB;
+    MarkDataDirty(source.GetChannelMask(), true);
+}
+
+void Mesh::EnsureColorChannel(uint32_t wantedChannels)
+{
+    if ((wantedChannels & VertexChannelBit(kVertexChannelColor)) == 0 ||
+        m_VertexData.HasChannel(kVertexChannelColor))
+        return;
+    ResizeVertices(GetVertexCount(), GetChannelMask() | VertexChannelBit(kVertexChannelColor));
+    if (auto colors = m_VertexData.GetColors(); colors.IsValid())
+        for (uint32_t v = 0; v < GetVertexCount(); ++v)
+            colors[v] = OpaqueWhite32();
+    MarkDataDirty(VertexChannelBit(kVertexChannelColor), false);
+}
+
+Mesh* GetInstantiatedMesh(Mesh* mesh, Object& owner)
+{
+    if (mesh != nullptr && mesh->GetOwner() == owner.GetInstanceID())
+        return mesh;
+    if (mesh != nullptr && mesh->GetVertexData().GetBuffer() != nullptr)
+    {
+        Mesh* copy = CreateObjectFromCode<Mesh>();
+        if (copy == nullptr)
+            return nullptr;
+        CopySerializedObject(*mesh, *copy);
+        copy->SetName((std::string(mesh->GetName()) + " Instance").c_str());
+        copy->SetOwner(owner.GetInstanceID());
+        return copy;
+    }
+    if (mesh == nullptr)
+    {
+        mesh = CreateObjectFromCode<Mesh>();
+        if (mesh == nullptr)
+            return nullptr;
+    }
+    mesh->Reset();
+    mesh->SetName(owner.GetName());
+    mesh->SetOwner(owner.GetInstanceID());
+    mesh->AwakeAfterLoad(4);
+    return mesh;
+}

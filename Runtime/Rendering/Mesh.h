@@ -1,0 +1,306 @@
+#pragma once
+
+#include "Runtime/Core/LinkedList.h"
+#include "Runtime/Core/MessageDescriptor.h"
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/NamedObject.h"
+#include "Runtime/Rendering/CompressedMesh.h"
+#include "Runtime/Rendering/VertexData.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Mesh;
+class MeshGpuBuffer;
+
+enum MeshTopology
+{
+    kPrimitiveTriangles = 0,
+    kPrimitiveTriangleStripDeprecated = 1,
+    kPrimitiveQuads = 2,
+    kPrimitiveLines = 3,
+    kPrimitiveLineStrip = 4,
+    kPrimitivePoints = 5,
+};
+
+// The largest vertex count a mesh can hold: its indices are 16-bit.
+constexpr uint32_t kMaxMeshVertexCount = 65535;
+
+struct SubMesh
+{
+    uint32_t firstByte = 0;
+    uint32_t indexCount = 0;
+    int32_t topology = kPrimitiveTriangles;
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+    AABB localAABB;
+
+    static const char* GetTypeString() { return "SubMesh"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+struct BoneInfluence
+{
+    float weight[4] = {};
+    int32_t boneIndex[4] = {};
+
+    static const char* GetTypeString() { return "BoneInfluence"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+struct BlendShapeVertex
+{
+    Vector3f vertex;
+    Vector3f normal;
+    Vector3f tangent;
+    uint32_t index = 0;
+
+    static const char* GetTypeString() { return "BlendShapeVertex"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+struct MeshBlendShape
+{
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+    bool hasNormals = false;
+    bool hasTangents = false;
+
+    static const char* GetTypeString() { return "MeshBlendShape"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+struct MeshBlendShapeChannel
+{
+    std::string name;
+    uint32_t nameHash = 0;
+    int32_t frameIndex = 0;
+    int32_t frameCount = 0;
+
+    static const char* GetTypeString() { return "MeshBlendShapeChannel"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+struct BlendShapeData
+{
+    std::vector<BlendShapeVertex> vertices;
+    std::vector<MeshBlendShape> shapes;
+    std::vector<MeshBlendShapeChannel> channels;
+    std::vector<float> fullWeights;
+
+    void Clear();
+    static const char* GetTypeString() { return "BlendShapeData"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+// The device side of a mesh: the vertex buffer, its upload and the wait for the GPU. The
+// rendering code installs it; without it a mesh keeps its data on the CPU only and every call
+// below does nothing.
+class MeshBufferHooks
+{
+public:
+    virtual ~MeshBufferHooks() = default;
+    // Re-lays the vertex data out for the device and fills the mesh's buffer.
+    virtual void UploadMeshData(Mesh& mesh, bool markNoLongerReadable) = 0;
+    // Returns once the GPU no longer reads the buffers of the mesh's last batched draw.
+    virtual void WaitOnRenderThreadUse(Mesh& mesh) = 0;
+    virtual void DeleteBuffers(Mesh& mesh) = 0;
+};
+// The caller keeps ownership; null uninstalls.
+void SetMeshBufferHooks(MeshBufferHooks* hooks);
+MeshBufferHooks* GetMeshBufferHooks();
+
+// Process-wide free list of small mesh IDs: IDs start at 1, the one given back last comes next.
+class MeshIDAllocator
+{
+public:
+    uint32_t Allocate();
+    void Free(uint32_t id);
+
+private:
+    std::vector<uint32_t> m_Next{0};
+    uint32_t m_Head = 1;
+};
+MeshIDAllocator& GetMeshIDAllocator();
+
+// Renderable geometry: one vertex block, one 16-bit index buffer shared by the sub-meshes,
+// bounds, and the skin and blend-shape data of deforming meshes.
+class Mesh : public NamedObject
+{
+public:
+    static constexpr int kClassID = 43;
+
+    Mesh(MemLabelId label, int mode);
+
+    int GetClassID() const override { return kClassID; }
+    bool HasClassTrait() const override { return true; }
+    static void RegisterClass();
+    // Takes the place of the core's stand-in for class 43.
+    static void EnrolClass();
+
+    void Reset() override;
+    void AwakeAfterLoad(int awakeMode) override;
+    void CleanupBeforeDestroy() override;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    // Data model.
+    VertexData& GetVertexData() { return m_VertexData; }
+    const VertexData& GetVertexData() const { return m_VertexData; }
+    uint32_t GetVertexCount() const { return m_VertexData.GetVertexCount(); }
+    uint32_t GetChannelMask() const { return m_VertexData.GetChannelMask(); }
+    size_t GetSubMeshCount() const { return m_SubMeshes.size(); }
+    const SubMesh& GetSubMesh(size_t index) const { return m_SubMeshes[index]; }
+    const uint16_t* GetSubMeshIndexStart(size_t index) const;
+    const std::vector<uint8_t>& GetIndexBuffer() const { return m_IndexBuffer; }
+    // The whole index buffer; the sub-mesh records are left as they are.
+    void ReplaceIndexBufferBytes(const std::vector<uint16_t>& indices);
+    size_t GetPrimitiveCount() const;
+    bool IsReadable() const { return m_IsReadable; }
+    void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    uint8_t GetMeshCompression() const { return m_MeshCompression; }
+    void SetMeshCompression(uint8_t level) { m_MeshCompression = level; }
+    uint8_t GetStreamCompression() const { return m_StreamCompression; }
+    void SetStreamCompression(uint8_t table) { m_StreamCompression = table; }
+    bool GetKeepIndices() const { return m_KeepIndices; }
+    void SetKeepIndices(bool keep) { m_KeepIndices = keep; }
+    uint32_t GetMeshID() const { return m_MeshID; }
+    int GetOwner() const { return m_Owner; }
+    void SetOwner(int instanceID) { m_Owner = instanceID; }
+    const AABB& GetBounds() const { return m_LocalAABB; }
+    std::vector<BoneInfluence>& GetSkin() { return m_Skin; }
+    const std::vector<BoneInfluence>& GetSkin() const { return m_Skin; }
+    std::vector<Matrix4x4f>& GetBindPose() { return m_BindPose; }
+    const std::vector<Matrix4x4f>& GetBindPose() const { return m_BindPose; }
+    std::vector<uint32_t>& GetBoneNameHashes() { return m_BoneNameHashes; }
+    uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
+    void SetRootBoneNameHash(uint32_t hash) { m_RootBoneNameHash = hash; }
+    BlendShapeData& GetBlendShapeData() { return m_Shapes; }
+    int GetBlendShapeChannelCount() const { return static_cast<int>(m_Shapes.channels.size()); }
+    // Null outside 0 to count - 1.
+    const char* GetBlendShapeName(int index) const;
+    int GetBlendShapeIndex(const std::string& name) const;
+    int GetBlendShapeIndexByHash(uint32_t nameHash) const;
+
+    // Device side (MeshBufferHooks).
+    MeshGpuBuffer* GetGpuBuffer() const { return m_GpuBuffer; }
+    void SetGpuBuffer(MeshGpuBuffer* buffer) { m_GpuBuffer = buffer; }
+    bool AreVerticesDirty() const { return m_VerticesDirty; }
+    bool AreIndicesDirty() const { return m_IndicesDirty; }
+    void ClearDirtyFlags() { m_VerticesDirty = m_IndicesDirty = false; }
+    uint32_t GetUploadedChannels() const { return m_UploadedChannels; }
+    void SetUploadedChannels(uint32_t mask) { m_UploadedChannels = mask; }
+    void WaitOnRenderThreadUse();
+
+    // Users: the objects that draw or collide with the mesh, told about its changes.
+    using UserNode = ListNode<Object>;
+    void AddUser(UserNode& node) { m_Users.PushBack(node); }
+    void NotifyUsers(const MessageDescriptor& message);
+
+    // Layout.
+    const VertexStreamLayout& SelectStreamLayout() const;
+    const VertexChannelFormatTable& GetChannelFormatTable() const;
+    // Returns the channels that were not present before.
+    uint32_t ReallocateVertices(uint32_t vertexCount, uint32_t channelMask, const VertexStreamLayout& layout,
+                                const VertexChannelFormatTable& table);
+    uint32_t ResizeVertices(uint32_t vertexCount, uint32_t channelMask);
+    void MarkDataDirty(uint32_t changedChannels, bool indicesChanged);
+
+    // Editing. Failures log their message and leave the mesh unchanged.
+    void SetVertices(const Vector3f* positions, size_t count);
+    void SetNormals(const Vector3f* normals, size_t count);
+    void SetTangents(const Vector4f* tangents, size_t count);
+    void SetUV(int set, const Vector2f* uvs, size_t count);
+    void SetColors(const ColorRGBAf* colors, size_t count);
+    void SetColors32(const ColorRGBA32* colors, size_t count);
+    void GetVertices(Vector3f* out) const;
+    void GetNormals(Vector3f* out) const;
+    void GetTangents(Vector4f* out) const;
+    void GetUV(int set, Vector2f* out) const;
+    void GetColors(ColorRGBAf* out) const;
+    void GetColors32(ColorRGBA32* out) const;
+
+    enum SetIndicesOptions : uint32_t
+    {
+        kIndices16Bit = 1 << 0,
+        kIndicesFromScript = 1 << 1,
+        kIndicesResizeOnly = 1 << 2,
+        kIndicesWholeMesh = 1 << 3,
+    };
+    bool SetIndices(const void* indices, size_t count, size_t subMesh, int topology, uint32_t options);
+    bool SetIndicesFromScript(const int32_t* indices, size_t count, size_t subMesh, int topology)
+    {
+        return SetIndices(indices, count, subMesh, topology, kIndicesFromScript);
+    }
+    void GetTriangles(std::vector<uint32_t>& out) const;
+    void GetTriangles(std::vector<uint32_t>& out, size_t subMesh) const;
+    void GetIndices(std::vector<uint32_t>& out, size_t subMesh) const;
+    bool GetTriangle(uint32_t triangle, uint32_t out[3]) const;
+    // Negative counts are refused with "subMeshCount can't be set to negative value".
+    void SetSubMeshCount(int count);
+    void Clear(bool keepVertexLayout);
+    void SetBounds(const AABB& bounds);
+    void RecalculateBounds();
+    void RecalculateNormals();
+    void CopyTransformed(const Mesh& source, const Matrix4x4f& matrix);
+    void EnsureColorChannel(uint32_t wantedChannels);
+
+    // Whether loaded data agrees with itself: the data size against the layout, sub-mesh ranges
+    // against the index buffer, indices against the vertex count. On failure "problem" says why.
+    bool ValidateData(std::string& problem) const;
+
+protected:
+    ~Mesh() override;
+
+private:
+    void InitChannelsToDefault(uint32_t begin, uint32_t end);
+    void RecalculateBoundsInternal();
+    void RecalculateSubMeshBounds(size_t subMesh);
+    void UpdateSubMeshVertexRange(size_t subMesh);
+    void NotifyBoundsChanged();
+    void SetIndicesInternal(const void* indices, size_t count, size_t subMesh, int topology, uint32_t options);
+    void ClearToEmpty();
+    void ReportInvalidAndClear(const std::string& problem);
+    template <class T>
+    void SetChannel(int channel, const char* name, const T* values, size_t count);
+    template <class T>
+    void CopyChannelOut(int channel, T* out) const;
+
+    VertexData m_VertexData;
+    uint8_t m_MeshCompression = 0;
+    uint8_t m_StreamCompression = 0;
+    bool m_IsReadable = true;
+    bool m_KeepVertices = false;
+    bool m_KeepIndices = false;
+    uint32_t m_MeshID = 0;
+    int32_t m_MeshUsageFlags = 0;
+    std::vector<uint8_t> m_IndexBuffer;
+    std::vector<SubMesh> m_SubMeshes;
+    std::vector<Matrix4x4f> m_BindPose;
+    BlendShapeData m_Shapes;
+    std::vector<uint32_t> m_BoneNameHashes;
+    uint32_t m_RootBoneNameHash = 0;
+    std::vector<BoneInfluence> m_Skin;
+    AABB m_LocalAABB;
+    List<Object> m_Users;
+    int m_Owner = 0;
+    MeshGpuBuffer* m_GpuBuffer = nullptr;
+    uint32_t m_UploadedChannels = 0;
+    bool m_VerticesDirty = false;
+    bool m_IndicesDirty = false;
+    // Set once a read found the data inconsistent; the awake reports it and empties the mesh.
+    std::string m_ReadProblem;
+};
+
+// The mesh that belongs to the owner: the given one when the owner has it already, else a
+// fresh mesh or a copy named "<name> Instance".
+Mesh* GetInstantiatedMesh(Mesh* mesh, Object& owner);

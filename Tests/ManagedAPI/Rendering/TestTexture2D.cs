@@ -1,0 +1,86 @@
+using System;
+using VortaEngine;
+
+namespace VortaEngineTests
+{
+    public static class TestTexture2D
+    {
+        public static void NewTexturesHaveTheirSizeFormatAndMipChain()
+        {
+            Texture2D texture = new Texture2D(16, 8);
+            Assert.AreEqual(16, texture.width, "width");
+            Assert.AreEqual(8, texture.height, "height");
+            Assert.AreEqual(TextureFormat.ARGB32, texture.format, "default format");
+            Assert.AreEqual(5, texture.mipmapCount, "mip levels of 16 x 8");
+            Texture2D plain = new Texture2D(4, 4, TextureFormat.RGB24, false);
+            Assert.AreEqual(1, plain.mipmapCount, "no mip chain");
+            Assert.Throws<VortaException>(() => new Texture2D(10001, 4), "a side above 10000");
+        }
+
+        public static void PixelsWrittenFromScriptsReadBack()
+        {
+            Texture2D texture = new Texture2D(4, 4, TextureFormat.RGBA32, false);
+            texture.SetPixel(1, 2, new Color(1.2f, -0.1f, 0.5f, 1));
+            Color read = texture.GetPixel(1, 2);
+            Assert.AreEqual(new Color32(255, 0, 128, 255), (Color32)read, "clamped and rounded");
+            Color32[] colors = texture.GetPixels32();
+            Assert.AreEqual(16, colors.Length, "one colour per pixel");
+            Assert.AreEqual(new Color32(205, 205, 205, 205), colors[0], "fresh storage");
+            colors[5] = new Color32(1, 2, 3, 4);
+            texture.SetPixels32(colors);
+            Assert.AreEqual(new Color32(1, 2, 3, 4), texture.GetPixels32()[5], "SetPixels32");
+            texture.wrapMode = TextureWrapMode.Clamp;
+            Assert.AreEqual(TextureWrapMode.Clamp, texture.wrapMode, "wrap mode");
+            texture.filterMode = FilterMode.Point;
+            Assert.AreEqual(FilterMode.Point, texture.filterMode, "filter mode");
+        }
+
+        public static void PngBytesRoundTripAndUndecodableBytesGiveTheErrorPicture()
+        {
+            Texture2D source = new Texture2D(3, 2, TextureFormat.RGBA32, false);
+            source.SetPixel(2, 1, new Color(0, 1, 0, 1));
+            byte[] png = source.EncodeToPNG();
+            Assert.IsNotNull(png, "encoded bytes");
+            Texture2D loaded = new Texture2D(1, 1);
+            Assert.IsTrue(loaded.LoadImage(png), "PNG bytes load");
+            Assert.AreEqual(3, loaded.width, "size from the file");
+            Assert.AreEqual(new Color32(0, 255, 0, 255), (Color32)loaded.GetPixel(2, 1), "same pixel, same row");
+            Assert.IsFalse(loaded.LoadImage(new byte[] { 1, 2, 3 }), "not an image");
+            Assert.AreEqual(8, loaded.width, "the 8 x 8 error picture");
+            Assert.AreEqual(TextureFormat.RGB24, loaded.format, "error picture format");
+        }
+
+        public static void UnreadableTexturesRefuseScriptAccess()
+        {
+            Texture2D texture = new Texture2D(4, 4, TextureFormat.RGBA32, false);
+            Assert.IsFalse(texture.Resize(8, 8, TextureFormat.DXT1, false), "no resizing to compressed formats");
+            texture.Apply(false, true);
+            Assert.Throws<VortaException>(() => texture.GetPixel(0, 0), "GetPixel after makeNoLongerReadable");
+            Assert.Throws<VortaException>(() => texture.EncodeToPNG(), "EncodeToPNG after makeNoLongerReadable");
+        }
+    
+        public static void RectanglesOfPixelsAreReadAndWrittenWithTheirChecks()
+        {
+            Texture2D texture = new Texture2D(4, 4, TextureFormat.RGBA32, false);
+            texture.SetPixels(1, 1, 2, 1, new Color[] { new Color(1, 0, 0, 1), new Color(0, 0, 1, 1) });
+            Color[] row = texture.GetPixels(1, 1, 2, 1);
+            Assert.AreEqual(2, row.Length, "two colours");
+            Assert.AreEqual(new Color32(0, 0, 255, 255), (Color32)row[1], "second pixel");
+            Assert.AreEqual(16, texture.GetPixels().Length, "the whole level");
+        }
+
+        public static void PackedTexturesGetTheirRectanglesInTheAtlas()
+        {
+            Texture2D a = new Texture2D(64, 64, TextureFormat.ARGB32, false);
+            Texture2D b = new Texture2D(64, 64, TextureFormat.ARGB32, false);
+            Texture2D atlas = new Texture2D(1, 1);
+            Rect[] rects = atlas.PackTextures(new Texture2D[] { a, b, null, a }, 0, 2048);
+            Assert.AreEqual(4, rects.Length, "one rectangle per input");
+            Assert.AreEqual(128, atlas.width, "atlas width");
+            Assert.AreEqual(new Rect(0, 0, 0.5f, 1), rects[0], "first texture");
+            Assert.AreEqual(new Rect(0.5f, 0, 0.5f, 1), rects[1], "second texture");
+            Assert.AreEqual(new Rect(0, 0, 0, 0), rects[2], "null input");
+            Assert.AreEqual(rects[0], rects[3], "repeated input");
+        }
+    }
+}
