@@ -78,13 +78,13 @@ TEST_F(FixedFunctionDrawTest, UnlitDrawsShowTheVertexColourOrTheConstantColour)
     DynamicVBO& dynamic = *device->GetDynamicVBOPtr();
     void* vertices = nullptr;
     void* indices = nullptr;
-    ASSERT_TRUE(dynamic.GetChunk(VertexChannelBit(kVertexChannelVertex), 4, 0, kDrawQuads, &vertices, &indices));
+    ASSERT_TRUE(dynamic.GetChunk(GfxChannelBit(kGfxChannelVertex), 4, 0, kDrawQuads, &vertices, &indices));
     const float quad[12] = {kQuadX0, kQuadY0, 0, kQuadX1, kQuadY0, 0, kQuadX1, kQuadY1, 0, kQuadX0, kQuadY1, 0};
     memcpy(vertices, quad, sizeof(quad));
     dynamic.ReleaseChunk(4, 0);
     VertexChannelMap channels;
-    channels.Bind(kVertexChannelVertex, kShaderInputVertex);
-    channels.Bind(kVertexChannelColor, kShaderInputColor);
+    channels.Bind(kGfxChannelVertex, kShaderInputVertex);
+    channels.Bind(kGfxChannelColor, kShaderInputColor);
     dynamic.DrawChunk(channels);
     EXPECT_TRUE(Near(Drawn(), ToPixel(constant), 1)) << Describe(Drawn());
 }
