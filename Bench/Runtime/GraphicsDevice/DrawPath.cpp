@@ -3,13 +3,12 @@
 // a plain loop that transforms and packs the same vertices and indices, and the draw calls of a
 // frame of those quads batched and unbatched.
 
-#include "Platform/Host/HeadlessGLSurface.h"
+#include "Bench/Runtime/GraphicsDevice/BenchDeviceMain.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/GraphicsDevice/GLES20/GLESCallCounter.h"
 #include "Runtime/GraphicsDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GraphicsDevice/GfxDeviceDrawing.h"
 #include "Runtime/GraphicsDevice/VBO.h"
-#include "Tests/Runtime/GraphicsDevice/HeadlessDisplaySurface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -193,21 +192,8 @@ BENCHMARK(BM_FrameDrawCalls)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    std::string error;
-    std::unique_ptr<HeadlessGLSurface> host = HeadlessGLSurface::Create(64, 64, &error);
-    if (host == nullptr)
-    {
-        fprintf(stderr, "no headless GL surface: %s\n", error.c_str());
-        return 1;
-    }
-    HeadlessDisplaySurface display(std::move(host));
-    if (!InitializeGfxDevice(GfxDeviceSetup{&display, 0, nullptr}))
-        return 1;
-    s_Device = static_cast<GfxDeviceGLES20*>(GetGfxDevicePtr());
-    Prepare();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DestroyGfxDeviceGLES20();
-    return 0;
+    return RunDeviceBenchmarks(argc, argv, [](GfxDeviceGLES20& device) {
+        s_Device = &device;
+        Prepare();
+    });
 }
