@@ -337,3 +337,82 @@ void CalculateClippedScreenBounds(const Vector3f* points, const int* counts, int
     bounds.m_Max.x = std::min(bounds.m_Max.x, 1.0F);
     bounds.m_Max.y = std::min(bounds.m_Max.y, 1.0F);
 }
+
+namespace
+{
+// The points of a convex cut, in order round their centre in the cutting plane.
+void OrderCapPolygon(std::vector<Vector3f>& points, const Vector3f& normal)
+{
+    if (points.size() < 3)
+        return;
+    Vector3f center = Vector3f::zero;
+    for (const Vector3f& p : points)
+        center = center + p;
+    center = center / static_cast<float>(points.size());
+    Vector3f u = NormalizeSafe(points[0] - center, Vector3f::xAxis);
+    Vector3f v = Cross(normal, u);
+    std::sort(points.begin(), points.end(), [&](const Vector3f& a, const Vector3f& b) {
+        return std::atan2(Dot(a - center, v), Dot(a - center, u)) < std::atan2(Dot(b - center, v), Dot(b - center, u));
+    });
+}
+} // namespace
+
+void CalculateFrustumBoxLightVolumePoints(const Vector3f corners[8], const Vector3f& lightDirection,
+                                          const MinMaxAABB& box, std::vector<Vector3f>& outPoints)
+{
+    static const int kQuads[6][4] = {{0, 1, 2, 3}, {4, 7, 6, 5}, {0, 4, 5, 1}, {1, 5, 6, 2}, {2, 6, 7, 3}, {3, 7, 4, 0}};
+    std::vector<std::vector<Vector3f>> polygons;
+    for (const auto& quad : kQuads)
+        polygons.push_back({corners[quad[0]], corners[quad[1]], corners[quad[2]], corners[quad[3]]});
+
+    // B's faces with their normals pointing inside.
+    const Plane faces[6] = {Plane(Vector3f(1, 0, 0), -box.m_Min.x), Plane(Vector3f(-1, 0, 0), box.m_Max.x),
+                            Plane(Vector3f(0, 1, 0), -box.m_Min.y), Plane(Vector3f(0, -1, 0), box.m_Max.y),
+                            Plane(Vector3f(0, 0, 1), -box.m_Min.z), Plane(Vector3f(0, 0, -1), box.m_Max.z)};
+    std::vector<Vector3f> clipped;
+    for (int f = 0; f < 6; ++f)
+    {
+        std::vector<std::vector<Vector3f>> kept;
+        std::vector<Vector3f> cap;
+        for (const std::vector<Vector3f>& polygon : polygons)
+            if (ClipPolygonByPlane(polygon, faces[f], clipped, &cap))
+                kept.push_back(clipped);
+        // The cut closes the solid again; the last cut needs no face, only vertices follow.
+        if (f < 5 && cap.size() >= 3)
+        {
+            OrderCapPolygon(cap, faces[f].m_Normal);
+            kept.push_back(cap);
+        }
+        polygons.swap(kept);
+    }
+
+    Vector3f direction = -1.0F * lightDirection;
+    for (const std::vector<Vector3f>& polygon : polygons)
+    {
+        for (const Vector3f& v : polygon)
+        {
+            float enter = -1e30F;
+            float exit = 1e30F;
+            bool hits = true;
+            for (int axis = 0; axis < 3 && hits; ++axis)
+            {
+                if (std::fabs(direction[axis]) < 0.0000000001F)
+                {
+                    hits = v[axis] >= box.m_Min[axis] && v[axis] <= box.m_Max[axis];
+                    continue;
+                }
+                float t0 = (box.m_Min[axis] - v[axis]) / direction[axis];
+                float t1 = (box.m_Max[axis] - v[axis]) / direction[axis];
+                if (t0 > t1)
+                    std::swap(t0, t1);
+                enter = std::max(enter, std::min(t0, 1e30F));
+                exit = std::min(exit, std::min(t1, 1e30F));
+                hits = enter <= exit;
+            }
+            if (!hits || exit < 0.0F)
+                continue;
+            outPoints.push_back(v + direction * std::max(enter, 0.0F));
+            outPoints.push_back(v + direction * exit);
+        }
+    }
+}

@@ -68,3 +68,8 @@ bool ClipPolygonByPlane(const std::vector<Vector3f>& polygon, const Plane& plane
 // grows the normalized-device bounds by the projected kept points; x and y end inside -1..1.
 void CalculateClippedScreenBounds(const Vector3f* points, const int* counts, int polygonCount, const Plane& plane,
                                   const Matrix4x4f& worldToClip, MinMaxAABB& bounds);
+// The points that bound what can cast a shadow into the part of the frustum inside box B:
+// the frustum (8 corners as above) is clipped by B's faces, and each remaining vertex is
+// appended with the point where a ray from it along -lightDirection leaves B.
+void CalculateFrustumBoxLightVolumePoints(const Vector3f corners[8], const Vector3f& lightDirection,
+                                          const MinMaxAABB& box, std::vector<Vector3f>& outPoints);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -318,5 +319,62 @@ TEST(PolygonClippingTest, ClippedScreenBoundsStayInsideTheScreen)
     CalculateClippedScreenBounds(points + 4, counts + 1, 1, front, projection, small);
     ExpectNear(Vector3f(0, 0, small.m_Min.z), small.m_Min);
     ExpectNear(Vector3f(0.25F, 0.25F, small.m_Max.z), small.m_Max);
+}
+} // namespace
+
+namespace
+{
+// The distinct points, to compare sets without caring for order or repeats.
+std::vector<Vector3f> Distinct(const std::vector<Vector3f>& points)
+{
+    std::vector<Vector3f> out;
+    for (const Vector3f& p : points)
+        if (std::none_of(out.begin(), out.end(), [&](const Vector3f& q) { return CompareApproximately(p, q, 1e-4F); }))
+            out.push_back(p);
+    return out;
+}
+
+bool Holds(const std::vector<Vector3f>& points, const Vector3f& p)
+{
+    return std::any_of(points.begin(), points.end(), [&](const Vector3f& q) { return CompareApproximately(p, q, 1e-4F); });
+}
+
+TEST(LightVolumeTest, FrustumIsClippedToTheBoxAndTracedAgainstTheLight)
+{
+    // The frustum of the identity: the cube -1..1.
+    Vector3f corners[8];
+    GetFrustumCorners(Matrix4x4f(), corners);
+
+    struct Case
+    {
+        MinMaxAABB box;
+        std::vector<Vector3f> expected;
+    } cases[] = {
+        // Wholly inside: the 8 corners, and the 4 bottom points below them on the box floor.
+        {MinMaxAABB(Vector3f(-2, -2, -2), Vector3f(2, 2, 2)),
+         {Vector3f(-1, -1, -1), Vector3f(1, -1, -1), Vector3f(1, 1, -1), Vector3f(-1, 1, -1), Vector3f(-1, -1, 1),
+          Vector3f(1, -1, 1), Vector3f(1, 1, 1), Vector3f(-1, 1, 1), Vector3f(-1, -2, -1), Vector3f(1, -2, -1),
+          Vector3f(1, -2, 1), Vector3f(-1, -2, 1)}},
+        // Cut at x = 0 and y = 0: the quarter 0..1 x 0..1, its floor on the box at y = 0.
+        {MinMaxAABB(Vector3f(0, 0, -2), Vector3f(2, 2, 2)),
+         {Vector3f(0, 0, -1), Vector3f(1, 0, -1), Vector3f(1, 1, -1), Vector3f(0, 1, -1), Vector3f(0, 0, 1),
+          Vector3f(1, 0, 1), Vector3f(1, 1, 1), Vector3f(0, 1, 1)}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<Vector3f> points;
+        CalculateFrustumBoxLightVolumePoints(corners, Vector3f(0, 1, 0), c.box, points);
+        EXPECT_EQ(0u, points.size() % 2);
+        std::vector<Vector3f> distinct = Distinct(points);
+        EXPECT_EQ(c.expected.size(), distinct.size());
+        for (const Vector3f& p : c.expected)
+            EXPECT_TRUE(Holds(distinct, p)) << p.x << "," << p.y << "," << p.z;
+    }
+
+    // A box the frustum misses leaves nothing.
+    std::vector<Vector3f> none;
+    CalculateFrustumBoxLightVolumePoints(corners, Vector3f(0, 1, 0), MinMaxAABB(Vector3f(5, 5, 5), Vector3f(6, 6, 6)),
+                                         none);
+    EXPECT_TRUE(none.empty());
 }
 } // namespace
