@@ -307,3 +307,14 @@ TEST_F(FixedFunctionDrawTest, MaterialAndLightValuesFollowTheirRules)
     device->DisableLights(7);
     EXPECT_EQ(device->GetDrawState().lightCount, 4);
 }
+
+TEST_F(FixedFunctionDrawTest, ANewDeviceGeneratesItsProgramsAgain)
+{
+    DrawSmallQuad(0.0f, {0.2f, 0.4f, 0.6f, 1.0f});
+    ASSERT_EQ(Drawn(), (Pixel{51, 102, 153, 255}));
+    ReopenDevice();
+    ResetDrawingState();
+    EXPECT_EQ(GetFixedFunctionCacheCounts().programs, 0) << "the programs of the old context are gone";
+    DrawSmallQuad(0.0f, {0.6f, 0.4f, 0.2f, 1.0f});
+    EXPECT_EQ(Drawn(), (Pixel{153, 102, 51, 255}));
+}
