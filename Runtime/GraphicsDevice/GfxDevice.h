@@ -14,7 +14,7 @@ class DynamicVBO;
 struct IndexBufferData;
 struct SkinMeshInfo;
 struct VertexChannelMap;
-struct VertexData;
+struct VertexBufferData;
 class GpuProgram;
 class GpuProgramParameters;
 class VBO;
@@ -238,7 +238,7 @@ public:
                               uint32_t maxIndices, int topology);
     // The mesh's vertices are transformed to world space into the batch; its stream 0 holds the
     // batch's channels interleaved in channel order.
-    void DynamicBatchMesh(const Matrix4x4f& worldMatrix, const VertexData& vertices, uint32_t firstVertex,
+    void DynamicBatchMesh(const Matrix4x4f& worldMatrix, const VertexBufferData& vertices, uint32_t firstVertex,
                           uint32_t vertexCount, const uint16_t* const* indices, uint32_t firstByte, uint32_t indexCount);
     void EndDynamicBatching(TransformType transformType);
     void BeginSkinning(int maxCount);

@@ -190,12 +190,12 @@ bool GfxDevice::BeginDynamicBatching(const VertexChannelMap& channels, uint32_t 
     s_Dynamic.indexTotal = 0;
     s_Dynamic.objects = 0;
     s_Dynamic.stride = GetVertexStrideForChannels(channelMask);
-    const bool normals = channelMask & VertexChannelBit(kVertexChannelNormal);
-    const bool tangents = channelMask & VertexChannelBit(kVertexChannelTangent);
+    const bool normals = channelMask & GfxChannelBit(kGfxChannelNormal);
+    const bool tangents = channelMask & GfxChannelBit(kGfxChannelTangent);
     int extraBytes = 0;
     s_Dynamic.extraChannel = -1;
-    for (int channel : {kVertexChannelColor, kVertexChannelTexCoord0, kVertexChannelTexCoord1})
-        if (channelMask & VertexChannelBit(channel))
+    for (int channel : {kGfxChannelColor, kGfxChannelTexCoord0, kGfxChannelTexCoord1})
+        if (channelMask & GfxChannelBit(channel))
         {
             extraBytes += GetVertexChannelSize(channel);
             if (s_Dynamic.extraChannel < 0)
@@ -219,7 +219,7 @@ bool GfxDevice::BeginDynamicBatching(const VertexChannelMap& channels, uint32_t 
     return s_Dynamic.active;
 }
 
-void GfxDevice::DynamicBatchMesh(const Matrix4x4f& worldMatrix, const VertexData& vertices, uint32_t firstVertex,
+void GfxDevice::DynamicBatchMesh(const Matrix4x4f& worldMatrix, const VertexBufferData& vertices, uint32_t firstVertex,
                                  uint32_t vertexCount, const uint16_t* const* indices, uint32_t firstByte,
                                  uint32_t indexCount)
 {
@@ -230,9 +230,9 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& worldMatrix, const VertexData
     VORTA_FAIL_COND(s_Dynamic.vertexTotal + vertexCount > s_Dynamic.maxVertices ||
                         s_Dynamic.indexTotal + appended + extra > s_Dynamic.maxIndices,
                     "Dynamic batch is full");
-    const StreamInfo& stream = vertices.streams[0];
+    const VertexStreamInfo& stream = vertices.streams[0];
     VORTA_FAIL_COND((stream.channelMask & s_Dynamic.channelMask) != s_Dynamic.channelMask ||
-                        vertices.channels[kVertexChannelVertex].offset != 0 || vertices.data == nullptr ||
+                        vertices.channels[kGfxChannelVertex].offset != 0 || vertices.data == nullptr ||
                         firstVertex + vertexCount > vertices.vertexCount,
                     "Mesh vertices cannot be batched: stream 0 must hold the batch's channels");
 
@@ -256,8 +256,8 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& worldMatrix, const VertexData
     const uint8_t* base = vertices.data + stream.offset + static_cast<size_t>(firstVertex) * stream.stride;
     const uint8_t* extraSource =
         s_Dynamic.extraChannel >= 0 ? base + vertices.channels[s_Dynamic.extraChannel].offset : nullptr;
-    const uint8_t* tangentSource = (s_Dynamic.channelMask & VertexChannelBit(kVertexChannelTangent))
-                                       ? base + vertices.channels[kVertexChannelTangent].offset
+    const uint8_t* tangentSource = (s_Dynamic.channelMask & GfxChannelBit(kGfxChannelTangent))
+                                       ? base + vertices.channels[kGfxChannelTangent].offset
                                        : nullptr;
     s_Dynamic.kernel(base, base + static_cast<size_t>(vertexCount) * stream.stride, extraSource, worldMatrix,
                      s_Dynamic.vertexWrite, stream.stride, tangentSource);

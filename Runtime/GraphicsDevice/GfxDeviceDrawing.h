@@ -25,7 +25,7 @@ enum ImmediateMode
 };
 
 // Mesh topologies and their primitive counts for the statistics.
-enum MeshTopology
+enum GfxTopology
 {
     kTopologyTriangles = 0,
     kTopologyTriangleStrip = 1,

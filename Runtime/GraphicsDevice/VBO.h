@@ -6,7 +6,7 @@
 #include <cstdint>
 
 // Where one channel lies in the owner's vertex data; dimension 0 means absent.
-struct ChannelInfo
+struct VertexChannelInfo
 {
     uint8_t stream;
     uint8_t offset;
@@ -15,7 +15,7 @@ struct ChannelInfo
 };
 
 // One stream of interleaved channels; an empty channel mask means the stream is unused.
-struct StreamInfo
+struct VertexStreamInfo
 {
     uint32_t channelMask;
     uint32_t offset;
@@ -24,13 +24,14 @@ struct StreamInfo
     uint8_t dividerOp;
 };
 
-constexpr int kMaxVertexStreams = 4;
+constexpr int kGfxMaxVertexStreams = 4;
 
-// The vertices an owner (a mesh) hands its buffer; the buffer copies what it needs.
-struct VertexData
+// The vertices an owner (a mesh) hands its buffer, in the device's own terms (the mesh's vertex
+// data lives in a layer above): the buffer copies what it needs.
+struct VertexBufferData
 {
-    ChannelInfo channels[kVertexChannelCount] = {};
-    StreamInfo streams[kMaxVertexStreams] = {};
+    VertexChannelInfo channels[kGfxChannelCount] = {};
+    VertexStreamInfo streams[kGfxMaxVertexStreams] = {};
     const uint8_t* data = nullptr;
     uint32_t vertexCount = 0;
 };
@@ -63,7 +64,7 @@ class VBO
 public:
     virtual ~VBO() = default;
 
-    virtual void UpdateVertexData(const VertexData& data) = 0;
+    virtual void UpdateVertexData(const VertexBufferData& data) = 0;
     // The indices are copied: the owner may change or free its memory afterwards.
     virtual void UpdateIndexData(const IndexBufferData& data) = 0;
     // Draws indexCount indices from byte firstIndexByte of the index data.
@@ -85,9 +86,9 @@ public:
     void SetIndicesDynamic(bool dynamic) { m_IndicesDynamic = dynamic; }
 
 protected:
-    StreamInfo m_Streams[kMaxVertexStreams] = {};
-    uint8_t m_StreamModes[kMaxVertexStreams] = {};
-    bool m_IsStreamMapped[kMaxVertexStreams] = {};
+    VertexStreamInfo m_Streams[kGfxMaxVertexStreams] = {};
+    uint8_t m_StreamModes[kGfxMaxVertexStreams] = {};
+    bool m_IsStreamMapped[kGfxMaxVertexStreams] = {};
     bool m_IndicesDynamic = false;
 };
 

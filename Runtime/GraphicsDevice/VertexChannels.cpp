@@ -13,7 +13,7 @@ struct ChannelDescription
     int defaultInput;
 };
 
-const ChannelDescription kChannels[kVertexChannelCount] = {
+const ChannelDescription kChannels[kGfxChannelCount] = {
     {"VERTEX", 12, 3, kChannelFormatFloat, kShaderInputVertex},
     {"NORMAL", 12, 3, kChannelFormatFloat, kShaderInputNormal},
     {"COLOR", 4, 1, kChannelFormatColor, kShaderInputColor},
@@ -24,7 +24,7 @@ const ChannelDescription kChannels[kVertexChannelCount] = {
 
 bool IsDefaultPair(int channel, int input)
 {
-    return channel >= 0 && channel < kVertexChannelCount && kChannels[channel].defaultInput == input;
+    return channel >= 0 && channel < kGfxChannelCount && kChannels[channel].defaultInput == input;
 }
 } // namespace
 
@@ -58,7 +58,7 @@ int GetVertexChannelIndexFromName(const char* name)
         return -1;
     for (size_t i = 0; i <= length; ++i)
         upper[i] = (name[i] >= 'a' && name[i] <= 'z') ? static_cast<char>(name[i] - 'a' + 'A') : name[i];
-    for (int channel = 0; channel < kVertexChannelCount; ++channel)
+    for (int channel = 0; channel < kGfxChannelCount; ++channel)
         if (strcmp(upper, kChannels[channel].name) == 0)
             return channel;
     return -1;
@@ -67,8 +67,8 @@ int GetVertexChannelIndexFromName(const char* name)
 int GetVertexStrideForChannels(uint32_t channelMask)
 {
     int stride = 0;
-    for (int channel = 0; channel < kVertexChannelCount; ++channel)
-        if (channelMask & VertexChannelBit(channel))
+    for (int channel = 0; channel < kGfxChannelCount; ++channel)
+        if (channelMask & GfxChannelBit(channel))
             stride += kChannels[channel].size;
     return stride;
 }

@@ -3,19 +3,19 @@
 #include <cstdint>
 
 // The vertex channels a mesh can hold, in their interleaving order.
-enum VertexChannel
+enum GfxVertexChannel
 {
-    kVertexChannelVertex = 0,
-    kVertexChannelNormal = 1,
-    kVertexChannelColor = 2,
-    kVertexChannelTexCoord0 = 3,
-    kVertexChannelTexCoord1 = 4,
-    kVertexChannelTangent = 5,
-    kVertexChannelCount = 6
+    kGfxChannelVertex = 0,
+    kGfxChannelNormal = 1,
+    kGfxChannelColor = 2,
+    kGfxChannelTexCoord0 = 3,
+    kGfxChannelTexCoord1 = 4,
+    kGfxChannelTangent = 5,
+    kGfxChannelCount = 6
 };
 
 // Channel formats.
-enum VertexChannelFormat
+enum GfxChannelFormat
 {
     kChannelFormatFloat = 0,
     kChannelFormatFloat16 = 1,
@@ -38,7 +38,7 @@ enum ShaderChannel
     kShaderInputCount = 29
 };
 
-constexpr uint32_t VertexChannelBit(int channel)
+constexpr uint32_t GfxChannelBit(int channel)
 {
     return 1u << channel;
 }

@@ -3,13 +3,12 @@
 // a plain loop that transforms and packs the same vertices and indices, and the draw calls of a
 // frame of those quads batched and unbatched.
 
-#include "Platform/Host/HeadlessGLSurface.h"
+#include "Bench/Runtime/GraphicsDevice/BenchDeviceMain.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/GraphicsDevice/GLES20/GLESCallCounter.h"
 #include "Runtime/GraphicsDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GraphicsDevice/GfxDeviceDrawing.h"
 #include "Runtime/GraphicsDevice/VBO.h"
-#include "Tests/Runtime/GraphicsDevice/HeadlessDisplaySurface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +21,7 @@ namespace
 {
 constexpr int kQuads = 2000;
 constexpr uint32_t kChannels =
-    VertexChannelBit(kVertexChannelVertex) | VertexChannelBit(kVertexChannelColor) | VertexChannelBit(kVertexChannelTexCoord0);
+    GfxChannelBit(kGfxChannelVertex) | GfxChannelBit(kGfxChannelColor) | GfxChannelBit(kGfxChannelTexCoord0);
 
 struct SpriteVertex
 {
@@ -35,7 +34,7 @@ GfxDeviceGLES20* s_Device = nullptr;
 std::vector<SpriteVertex> s_Quad;
 std::vector<uint16_t> s_QuadIndices = {0, 1, 2, 0, 2, 3};
 std::vector<Matrix4x4f> s_Placements;
-VertexData s_QuadData;
+VertexBufferData s_QuadData;
 VertexChannelMap s_Map;
 
 void Prepare()
@@ -45,9 +44,9 @@ void Prepare()
               {{s, -s, 0}, {255, 255, 255, 255}, {1, 0}},
               {{s, s, 0}, {255, 255, 255, 255}, {1, 1}},
               {{-s, s, 0}, {255, 255, 255, 255}, {0, 1}}};
-    s_QuadData.channels[kVertexChannelVertex] = {0, 0, kChannelFormatFloat, 3};
-    s_QuadData.channels[kVertexChannelColor] = {0, 12, kChannelFormatColor, 1};
-    s_QuadData.channels[kVertexChannelTexCoord0] = {0, 16, kChannelFormatFloat, 2};
+    s_QuadData.channels[kGfxChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    s_QuadData.channels[kGfxChannelColor] = {0, 12, kChannelFormatColor, 1};
+    s_QuadData.channels[kGfxChannelTexCoord0] = {0, 16, kChannelFormatFloat, 2};
     s_QuadData.streams[0] = {kChannels, 0, 0, sizeof(SpriteVertex), 0};
     s_QuadData.data = reinterpret_cast<const uint8_t*>(s_Quad.data());
     s_QuadData.vertexCount = 4;
@@ -57,9 +56,9 @@ void Prepare()
         matrix.SetTranslate(Vector3f(-0.95f + 0.02f * static_cast<float>(i % 96), -0.95f + 0.09f * static_cast<float>(i / 96), 0));
         s_Placements.push_back(matrix);
     }
-    s_Map.Bind(kVertexChannelVertex, kShaderInputVertex);
-    s_Map.Bind(kVertexChannelColor, kShaderInputColor);
-    s_Map.Bind(kVertexChannelTexCoord0, kShaderInputTexCoord0);
+    s_Map.Bind(kGfxChannelVertex, kShaderInputVertex);
+    s_Map.Bind(kGfxChannelColor, kShaderInputColor);
+    s_Map.Bind(kGfxChannelTexCoord0, kShaderInputTexCoord0);
 
     BlendStateDesc blend{};
     blend.srcBlend = kBlendOne;
@@ -193,21 +192,8 @@ BENCHMARK(BM_FrameDrawCalls)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    std::string error;
-    std::unique_ptr<HeadlessGLSurface> host = HeadlessGLSurface::Create(64, 64, &error);
-    if (host == nullptr)
-    {
-        fprintf(stderr, "no headless GL surface: %s\n", error.c_str());
-        return 1;
-    }
-    HeadlessDisplaySurface display(std::move(host));
-    if (!InitializeGfxDevice(GfxDeviceSetup{&display, 0, nullptr}))
-        return 1;
-    s_Device = static_cast<GfxDeviceGLES20*>(GetGfxDevicePtr());
-    Prepare();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DestroyGfxDeviceGLES20();
-    return 0;
+    return RunDeviceBenchmarks(argc, argv, [](GfxDeviceGLES20& device) {
+        s_Device = &device;
+        Prepare();
+    });
 }

@@ -3,11 +3,10 @@
 // what the same GL calls cost issued by hand. The fixed frame sequence also reports the GL calls
 // it issued, counted by the call-counting layer.
 
-#include "Platform/Host/HeadlessGLSurface.h"
+#include "Bench/Runtime/GraphicsDevice/BenchDeviceMain.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GraphicsDevice/GLES20/GLESCallCounter.h"
 #include "Runtime/GraphicsDevice/GLES20/GfxDeviceGLES20.h"
-#include "Tests/Runtime/GraphicsDevice/HeadlessDisplaySurface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -171,21 +170,8 @@ BENCHMARK(BM_FixedFrameSequence);
 
 int main(int argc, char** argv)
 {
-    std::string error;
-    std::unique_ptr<HeadlessGLSurface> host = HeadlessGLSurface::Create(64, 64, &error);
-    if (host == nullptr)
-    {
-        fprintf(stderr, "no headless GL surface: %s\n", error.c_str());
-        return 1;
-    }
-    HeadlessDisplaySurface display(std::move(host));
-    if (!InitializeGfxDevice(GfxDeviceSetup{&display, 0, nullptr}))
-        return 1;
-    s_Device = static_cast<GfxDeviceGLES20*>(GetGfxDevicePtr());
-    Prepare();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DestroyGfxDeviceGLES20();
-    return 0;
+    return RunDeviceBenchmarks(argc, argv, [](GfxDeviceGLES20& device) {
+        s_Device = &device;
+        Prepare();
+    });
 }

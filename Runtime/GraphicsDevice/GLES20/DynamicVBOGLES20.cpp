@@ -22,8 +22,8 @@ bool UsesIndices(int mode)
     return mode != kDrawTriangleStrip && mode != kDrawQuads;
 }
 
-const GLint kChunkComponents[kVertexChannelCount] = {3, 3, 4, 2, 2, 4};
-const GLenum kChunkTypes[kVertexChannelCount] = {GL_FLOAT, GL_FLOAT, GL_UNSIGNED_BYTE, GL_FLOAT, GL_FLOAT, GL_FLOAT};
+const GLint kChunkComponents[kGfxChannelCount] = {3, 3, 4, 2, 2, 4};
+const GLenum kChunkTypes[kGfxChannelCount] = {GL_FLOAT, GL_FLOAT, GL_UNSIGNED_BYTE, GL_FLOAT, GL_FLOAT, GL_FLOAT};
 } // namespace
 
 DynamicBufferRing::DynamicBufferRing(GLenum target, int count, uint32_t size) : m_Target(target)
@@ -167,9 +167,9 @@ void DynamicGLES2VBO::ReleaseChunk(uint32_t actualVertices, uint32_t actualIndic
         return;
     }
     uintptr_t address = m_ClientArrays ? reinterpret_cast<uintptr_t>(m_ClientVertices.data()) : 0;
-    for (int channel = 0; channel < kVertexChannelCount; ++channel)
+    for (int channel = 0; channel < kGfxChannelCount; ++channel)
     {
-        if (m_LastChunkChannels & VertexChannelBit(channel))
+        if (m_LastChunkChannels & GfxChannelBit(channel))
         {
             m_ChannelAddresses[channel] = address;
             address += static_cast<uintptr_t>(GetVertexChannelSize(channel));
@@ -203,10 +203,10 @@ GLuint DynamicGLES2VBO::GetQuadIndexBuffer()
 
 void DynamicGLES2VBO::SetupChunkAttributes(const VertexChannelMap& channels, uintptr_t firstVertexOffset)
 {
-    VertexChannelSource sources[kVertexChannelCount] = {};
-    for (int channel = 0; channel < kVertexChannelCount; ++channel)
+    VertexChannelSource sources[kGfxChannelCount] = {};
+    for (int channel = 0; channel < kGfxChannelCount; ++channel)
     {
-        if (!(m_LastChunkChannels & VertexChannelBit(channel)))
+        if (!(m_LastChunkChannels & GfxChannelBit(channel)))
             continue;
         sources[channel] = {reinterpret_cast<const void*>(m_ChannelAddresses[channel] + firstVertexOffset),
                             static_cast<GLsizei>(m_LastChunkStride), kChunkComponents[channel], kChunkTypes[channel]};
@@ -238,7 +238,7 @@ void DynamicGLES2VBO::DrawChunk(const VertexChannelMap& channels)
                          : mode == kDrawIndexedPoints                                   ? kTopologyPoints
                                                                                         : kTopologyTriangles;
     m_Device.SetCurrentPrimitiveType(topology);
-    m_Device.SetVertexColorsBound((m_LastChunkChannels & VertexChannelBit(kVertexChannelColor)) != 0);
+    m_Device.SetVertexColorsBound((m_LastChunkChannels & GfxChannelBit(kGfxChannelColor)) != 0);
     m_Device.PrepareDraw(false);
 
     const GLsizei count = static_cast<GLsizei>(m_LastChunkIndices);

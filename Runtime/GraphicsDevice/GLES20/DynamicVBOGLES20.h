@@ -67,7 +67,7 @@ private:
 
     GfxDeviceGLES20& m_Device;
     bool m_ClientArrays;
-    uintptr_t m_ChannelAddresses[kVertexChannelCount] = {};
+    uintptr_t m_ChannelAddresses[kGfxChannelCount] = {};
     int m_LastRenderMode = 0;
     // small vertex, large vertex, small index, large index; empty in client mode.
     DynamicBufferRing* m_Rings[4] = {nullptr, nullptr, nullptr, nullptr};

@@ -1,6 +1,7 @@
 #include "Runtime/GraphicsDevice/GLES20/GfxDeviceGLES20.h"
 
 #include "Runtime/GraphicsDevice/GLES20/DynamicVBOGLES20.h"
+#include "Runtime/GraphicsDevice/GLES20/FixedFunctionProgramGLES20.h"
 
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/MemoryManager.h"
@@ -123,6 +124,8 @@ GfxDeviceGLES20::GfxDeviceGLES20(GfxDisplaySurface& surface, void (*present)())
 
 GfxDeviceGLES20::~GfxDeviceGLES20()
 {
+    // The generated programs belong to this device's context; a later device makes its own.
+    ClearFixedFunctionProgramCache();
     m_DynamicVBO.reset();
 }
 

@@ -21,12 +21,12 @@ struct StandardAttribute
 };
 
 const StandardAttribute kStandardAttributes[] = {
-    {"_glesVertex", 0, kVertexChannelVertex, kShaderInputVertex},
-    {"_glesColor", 1, kVertexChannelColor, kShaderInputColor},
-    {"_glesNormal", 2, kVertexChannelNormal, kShaderInputNormal},
+    {"_glesVertex", 0, kGfxChannelVertex, kShaderInputVertex},
+    {"_glesColor", 1, kGfxChannelColor, kShaderInputColor},
+    {"_glesNormal", 2, kGfxChannelNormal, kShaderInputNormal},
     {"_gles_unused__", -1, -1, -1},
-    {"_glesMultiTexCoord0", 3, kVertexChannelTexCoord0, kShaderInputTexCoord0},
-    {"_glesMultiTexCoord1", 4, kVertexChannelTexCoord1, kShaderInputTexCoord1},
+    {"_glesMultiTexCoord0", 3, kGfxChannelTexCoord0, kShaderInputTexCoord0},
+    {"_glesMultiTexCoord1", 4, kGfxChannelTexCoord1, kShaderInputTexCoord1},
     {"_glesMultiTexCoord2", 5, -1, -1},
     {"_glesMultiTexCoord3", 6, -1, -1},
     {"_glesMultiTexCoord4", 7, -1, -1},
@@ -142,7 +142,7 @@ void GlslGpuProgramGLES20::BindStandardAttributes(GLuint program, const std::str
             VORTA_ERROR("Shader uses too many vertex attributes for this platform");
             return;
         }
-        channels.Bind(kVertexChannelTangent, input);
+        channels.Bind(kGfxChannelTangent, input);
         g_GLES.BindAttribLocation(program, static_cast<GLuint>(location), "_glesTANGENT");
         return;
     }

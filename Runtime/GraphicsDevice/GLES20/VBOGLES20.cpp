@@ -49,7 +49,7 @@ GLES2VBO::~GLES2VBO()
 
 bool GLES2VBO::IsDynamic() const
 {
-    for (int stream = 0; stream < kMaxVertexStreams; ++stream)
+    for (int stream = 0; stream < kGfxMaxVertexStreams; ++stream)
         if (m_Streams[stream].channelMask != 0 && m_StreamModes[stream] == kStreamModeDynamic)
             return true;
     return false;
@@ -69,15 +69,15 @@ void GLES2VBO::FreeCPUCopy()
     m_CPUData.shrink_to_fit();
 }
 
-void GLES2VBO::BufferAllVertexData(const VertexData& data)
+void GLES2VBO::BufferAllVertexData(const VertexBufferData& data)
 {
     memcpy(m_Channels, data.channels, sizeof(m_Channels));
     uint32_t size = 0;
-    for (int stream = 0; stream < kMaxVertexStreams; ++stream)
+    for (int stream = 0; stream < kGfxMaxVertexStreams; ++stream)
     {
         if (data.streams[stream].channelMask == 0)
         {
-            m_CPUStreams[stream] = StreamInfo{};
+            m_CPUStreams[stream] = VertexStreamInfo{};
             continue;
         }
         m_CPUStreams[stream] = data.streams[stream];
@@ -89,13 +89,13 @@ void GLES2VBO::BufferAllVertexData(const VertexData& data)
     m_CPUVertexCount = data.vertexCount;
     if (data.data == nullptr)
         return;
-    for (int stream = 0; stream < kMaxVertexStreams; ++stream)
+    for (int stream = 0; stream < kGfxMaxVertexStreams; ++stream)
         if (data.streams[stream].channelMask != 0)
             memcpy(m_CPUData.data() + m_CPUStreams[stream].offset, data.data + data.streams[stream].offset,
                    static_cast<size_t>(data.streams[stream].stride) * data.vertexCount);
 }
 
-void GLES2VBO::UpdateVertexData(const VertexData& data)
+void GLES2VBO::UpdateVertexData(const VertexBufferData& data)
 {
     const uint32_t oldSize = m_CPUDataSize;
     BufferAllVertexData(data);
@@ -139,7 +139,7 @@ void GLES2VBO::UpdateVertexBuffers(bool recreate)
             m_Device.GetFrameStats().GetDrawStats().vboUploadBytes += m_CPUDataSize;
         }
         bool keepsCopy = false;
-        for (int stream = 0; stream < kMaxVertexStreams; ++stream)
+        for (int stream = 0; stream < kGfxMaxVertexStreams; ++stream)
             keepsCopy = keepsCopy || (m_Streams[stream].channelMask != 0 && m_StreamModes[stream] != kStreamModeStatic);
         if (!keepsCopy)
             FreeCPUCopy();
@@ -223,21 +223,21 @@ void GLES2VBO::DrawCore(const VertexChannelMap& channels, const void* indices, u
                         uint32_t vertexCount)
 {
     uint32_t present = 0;
-    for (const StreamInfo& stream : m_Streams)
+    for (const VertexStreamInfo& stream : m_Streams)
         present |= stream.channelMask;
     const uint32_t missing = channels.m_SourceMap & ~present;
-    m_Device.SetVertexColorsBound(channels.GetSourceForInput(kShaderInputColor) == kVertexChannelColor &&
-                                  !(missing & VertexChannelBit(kVertexChannelColor)));
+    m_Device.SetVertexColorsBound(channels.GetSourceForInput(kShaderInputColor) == kGfxChannelColor &&
+                                  !(missing & GfxChannelBit(kGfxChannelColor)));
 
     const bool fromBuffer = m_UsesVertexBuffers;
     BindArrayBuffer(fromBuffer ? m_VertexBuffers[m_CurrentBuffer] : 0);
-    VertexChannelSource sources[kVertexChannelCount] = {};
-    for (int channel = 0; channel < kVertexChannelCount; ++channel)
+    VertexChannelSource sources[kGfxChannelCount] = {};
+    for (int channel = 0; channel < kGfxChannelCount; ++channel)
     {
-        const ChannelInfo& info = m_Channels[channel];
+        const VertexChannelInfo& info = m_Channels[channel];
         if (info.dimension == 0)
             continue;
-        const StreamInfo& stream = m_Streams[info.stream];
+        const VertexStreamInfo& stream = m_Streams[info.stream];
         const uintptr_t offset = stream.offset + info.offset;
         VertexChannelSource& source = sources[channel];
         source.address = fromBuffer ? reinterpret_cast<const void*>(offset)
@@ -264,7 +264,7 @@ void GLES2VBO::DrawCore(const VertexChannelMap& channels, const void* indices, u
 bool GLES2VBO::MapVertexStream(VertexStreamData& out, int stream)
 {
     m_CurrentBuffer = IsDynamic() ? (m_CurrentBuffer + 1) % 3 : 0;
-    const StreamInfo& info = m_Streams[stream];
+    const VertexStreamInfo& info = m_Streams[stream];
     const bool canMap = g_DeviceCaps.hasMapBufferRange || g_DeviceCaps.hasMapBuffer;
     if (!m_UsesVertexBuffers || !canMap)
     {

@@ -16,7 +16,7 @@ public:
     explicit GLES2VBO(GfxDeviceGLES20& device);
     ~GLES2VBO() override;
 
-    void UpdateVertexData(const VertexData& data) override;
+    void UpdateVertexData(const VertexBufferData& data) override;
     void UpdateIndexData(const IndexBufferData& data) override;
     void DrawVBO(const VertexChannelMap& channels, uint32_t firstIndexByte, uint32_t indexCount, int topology,
                  uint32_t firstVertex, uint32_t vertexCount) override;
@@ -38,7 +38,7 @@ public:
     GLuint GetVertexBufferName(int index) const { return m_VertexBuffers[index]; }
 
 private:
-    void BufferAllVertexData(const VertexData& data);
+    void BufferAllVertexData(const VertexBufferData& data);
     void UpdateVertexBuffers(bool recreate);
     void UpdateIndexBuffer();
     bool IsDynamic() const;
@@ -47,8 +47,8 @@ private:
                   uint32_t vertexCount);
 
     GfxDeviceGLES20& m_Device;
-    ChannelInfo m_Channels[kVertexChannelCount] = {};
-    StreamInfo m_CPUStreams[kMaxVertexStreams] = {};
+    VertexChannelInfo m_Channels[kGfxChannelCount] = {};
+    VertexStreamInfo m_CPUStreams[kGfxMaxVertexStreams] = {};
     std::vector<uint8_t> m_CPUData;
     uint32_t m_CPUDataSize = 0;
     uint32_t m_CPUVertexCount = 0;

@@ -116,11 +116,11 @@ int GetShaderInputAttributeLocation(int input)
 }
 
 void SetupVertexAttributes(GfxDevice& device, const VertexChannelMap& channels, uint32_t missingChannels,
-                           const VertexChannelSource sources[kVertexChannelCount])
+                           const VertexChannelSource sources[kGfxChannelCount])
 {
     uint32_t targets = channels.m_TargetMap;
-    for (int channel = 0; channel < kVertexChannelCount; ++channel)
-        if (missingChannels & VertexChannelBit(channel))
+    for (int channel = 0; channel < kGfxChannelCount; ++channel)
+        if (missingChannels & GfxChannelBit(channel))
             targets &= ~(1u << GetVertexChannelDefaultInput(channel));
 
     uint32_t wanted = 0;
@@ -131,7 +131,7 @@ void SetupVertexAttributes(GfxDevice& device, const VertexChannelMap& channels, 
             continue;
         const int location = GetShaderInputAttributeLocation(input);
         const int channel = channels.m_Channels[input];
-        if (location >= g_DeviceCaps.maxVertexAttributes || channel < 0 || channel >= kVertexChannelCount)
+        if (location >= g_DeviceCaps.maxVertexAttributes || channel < 0 || channel >= kGfxChannelCount)
             continue;
         const VertexChannelSource& source = sources[channel];
         // A channel whose format has no GL type is left out rather than drawn with a stale type.
@@ -145,7 +145,7 @@ void SetupVertexAttributes(GfxDevice& device, const VertexChannelMap& channels, 
 
     const int units = g_DeviceCaps.maxTexCoords < 8 ? g_DeviceCaps.maxTexCoords : 8;
     auto feedTexGen = [&](int channel, bool (GfxDevice::*needs)(int) const) {
-        if (!(channels.m_SourceMap & VertexChannelBit(channel)) || sources[channel].type == 0)
+        if (!(channels.m_SourceMap & GfxChannelBit(channel)) || sources[channel].type == 0)
             return;
         for (int unit = 0; unit < units; ++unit)
         {
@@ -158,9 +158,9 @@ void SetupVertexAttributes(GfxDevice& device, const VertexChannelMap& channels, 
         }
     };
     if (device.TexGenUsesPositionsOnAnyUnit())
-        feedTexGen(kVertexChannelVertex, &GfxDevice::TexGenNeedsPositions);
+        feedTexGen(kGfxChannelVertex, &GfxDevice::TexGenNeedsPositions);
     if (device.TexGenUsesNormalsOnAnyUnit())
-        feedTexGen(kVertexChannelNormal, &GfxDevice::TexGenNeedsNormals);
+        feedTexGen(kGfxChannelNormal, &GfxDevice::TexGenNeedsNormals);
 
     for (int location = 0; location < 32; ++location)
         if ((s_EnabledAttributes & (1u << location)) && !(wanted & (1u << location)))

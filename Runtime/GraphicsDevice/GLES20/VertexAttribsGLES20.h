@@ -21,7 +21,7 @@ struct VertexChannelSource
 // is not fed), and so is a channel without a GL type. Fixed-function texture-coordinate
 // generation takes positions or normals on the units that generate from them.
 void SetupVertexAttributes(GfxDevice& device, const VertexChannelMap& channels, uint32_t missingChannels,
-                           const VertexChannelSource sources[kVertexChannelCount]);
+                           const VertexChannelSource sources[kGfxChannelCount]);
 // Buffer bindings through a cache of what is bound, so that a draw repeating the last one's
 // buffers and attribute layout issues no binding or pointer call.
 void BindArrayBuffer(GLuint buffer);

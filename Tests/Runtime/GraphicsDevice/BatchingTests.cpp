@@ -18,13 +18,13 @@ struct ColoredVertex
 };
 
 const uint8_t kWhite[4] = {255, 255, 255, 255};
-constexpr uint32_t kChannels = VertexChannelBit(kVertexChannelVertex) | VertexChannelBit(kVertexChannelColor);
+constexpr uint32_t kChannels = GfxChannelBit(kGfxChannelVertex) | GfxChannelBit(kGfxChannelColor);
 
-VertexData MeshData(const std::vector<ColoredVertex>& vertices)
+VertexBufferData MeshData(const std::vector<ColoredVertex>& vertices)
 {
-    VertexData data;
-    data.channels[kVertexChannelVertex] = {0, 0, kChannelFormatFloat, 3};
-    data.channels[kVertexChannelColor] = {0, 12, kChannelFormatColor, 1};
+    VertexBufferData data;
+    data.channels[kGfxChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.channels[kGfxChannelColor] = {0, 12, kChannelFormatColor, 1};
     data.streams[0] = {kChannels, 0, 0, sizeof(ColoredVertex), 0};
     data.data = reinterpret_cast<const uint8_t*>(vertices.data());
     data.vertexCount = static_cast<uint32_t>(vertices.size());
@@ -34,8 +34,8 @@ VertexData MeshData(const std::vector<ColoredVertex>& vertices)
 VertexChannelMap Map()
 {
     VertexChannelMap map;
-    map.Bind(kVertexChannelVertex, kShaderInputVertex);
-    map.Bind(kVertexChannelColor, kShaderInputColor);
+    map.Bind(kGfxChannelVertex, kShaderInputVertex);
+    map.Bind(kGfxChannelColor, kShaderInputColor);
     return map;
 }
 
@@ -224,12 +224,12 @@ TEST_F(BatchingTest, CpuSkinningIntoTheBufferDrawsWhatSkinningHereComputes)
     memcpy(bytes.data(), source.data(), count * 24);
     for (uint32_t i = 0; i < count; ++i)
         memcpy(bytes.data() + count * 24 + i * 4, kWhite, 4);
-    VertexData data;
-    data.channels[kVertexChannelVertex] = {0, 0, kChannelFormatFloat, 3};
-    data.channels[kVertexChannelNormal] = {0, 12, kChannelFormatFloat, 3};
-    data.channels[kVertexChannelColor] = {1, 0, kChannelFormatColor, 1};
-    data.streams[0] = {VertexChannelBit(kVertexChannelVertex) | VertexChannelBit(kVertexChannelNormal), 0, 0, 24, 0};
-    data.streams[1] = {VertexChannelBit(kVertexChannelColor), count * 24, 0, 4, 0};
+    VertexBufferData data;
+    data.channels[kGfxChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.channels[kGfxChannelNormal] = {0, 12, kChannelFormatFloat, 3};
+    data.channels[kGfxChannelColor] = {1, 0, kChannelFormatColor, 1};
+    data.streams[0] = {GfxChannelBit(kGfxChannelVertex) | GfxChannelBit(kGfxChannelNormal), 0, 0, 24, 0};
+    data.streams[1] = {GfxChannelBit(kGfxChannelColor), count * 24, 0, 4, 0};
     data.data = bytes.data();
     data.vertexCount = count;
     std::vector<uint16_t> strip(count);

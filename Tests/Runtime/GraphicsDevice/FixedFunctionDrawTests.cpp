@@ -78,13 +78,13 @@ TEST_F(FixedFunctionDrawTest, UnlitDrawsShowTheVertexColourOrTheConstantColour)
     DynamicVBO& dynamic = *device->GetDynamicVBOPtr();
     void* vertices = nullptr;
     void* indices = nullptr;
-    ASSERT_TRUE(dynamic.GetChunk(VertexChannelBit(kVertexChannelVertex), 4, 0, kDrawQuads, &vertices, &indices));
+    ASSERT_TRUE(dynamic.GetChunk(GfxChannelBit(kGfxChannelVertex), 4, 0, kDrawQuads, &vertices, &indices));
     const float quad[12] = {kQuadX0, kQuadY0, 0, kQuadX1, kQuadY0, 0, kQuadX1, kQuadY1, 0, kQuadX0, kQuadY1, 0};
     memcpy(vertices, quad, sizeof(quad));
     dynamic.ReleaseChunk(4, 0);
     VertexChannelMap channels;
-    channels.Bind(kVertexChannelVertex, kShaderInputVertex);
-    channels.Bind(kVertexChannelColor, kShaderInputColor);
+    channels.Bind(kGfxChannelVertex, kShaderInputVertex);
+    channels.Bind(kGfxChannelColor, kShaderInputColor);
     dynamic.DrawChunk(channels);
     EXPECT_TRUE(Near(Drawn(), ToPixel(constant), 1)) << Describe(Drawn());
 }
@@ -306,4 +306,15 @@ TEST_F(FixedFunctionDrawTest, MaterialAndLightValuesFollowTheirRules)
     EXPECT_EQ(device->GetBuiltinParamValues().vectors[kShaderVecLightPosition0 + 3].z, 1.0f);
     device->DisableLights(7);
     EXPECT_EQ(device->GetDrawState().lightCount, 4);
+}
+
+TEST_F(FixedFunctionDrawTest, ANewDeviceGeneratesItsProgramsAgain)
+{
+    DrawSmallQuad(0.0f, {0.2f, 0.4f, 0.6f, 1.0f});
+    ASSERT_EQ(Drawn(), (Pixel{51, 102, 153, 255}));
+    ReopenDevice();
+    ResetDrawingState();
+    EXPECT_EQ(GetFixedFunctionCacheCounts().programs, 0) << "the programs of the old context are gone";
+    DrawSmallQuad(0.0f, {0.6f, 0.4f, 0.2f, 1.0f});
+    EXPECT_EQ(Drawn(), (Pixel{153, 102, 51, 255}));
 }

@@ -128,7 +128,7 @@ TEST_F(GlslProgramTest, TheProgramLinksAndBindsTheAttributesItUses)
                           tangentOutput);
     ASSERT_TRUE(tangent->IsSupported());
     EXPECT_EQ(glGetAttribLocation(static_cast<GLuint>(tangent->GetGLProgramName(0)), "_glesTANGENT"), 5);
-    EXPECT_EQ(tangentOutput.channels->GetSourceForInput(kShaderInputTexCoord2), kVertexChannelTangent);
+    EXPECT_EQ(tangentOutput.channels->GetSourceForInput(kShaderInputTexCoord2), kGfxChannelTangent);
 }
 
 TEST_F(GlslProgramTest, UniformsBecomeParametersWithArraysSplitAndSamplersOnTheirOwnUnits)

@@ -25,32 +25,32 @@ struct Layout
 };
 
 const Layout kLayouts[] = {
-    {"vertex+colour", VertexChannelBit(kVertexChannelVertex) | VertexChannelBit(kVertexChannelColor), false},
+    {"vertex+colour", GfxChannelBit(kGfxChannelVertex) | GfxChannelBit(kGfxChannelColor), false},
     {"all six channels",
-     VertexChannelBit(kVertexChannelVertex) | VertexChannelBit(kVertexChannelNormal) |
-         VertexChannelBit(kVertexChannelColor) | VertexChannelBit(kVertexChannelTexCoord0) |
-         VertexChannelBit(kVertexChannelTexCoord1) | VertexChannelBit(kVertexChannelTangent),
+     GfxChannelBit(kGfxChannelVertex) | GfxChannelBit(kGfxChannelNormal) |
+         GfxChannelBit(kGfxChannelColor) | GfxChannelBit(kGfxChannelTexCoord0) |
+         GfxChannelBit(kGfxChannelTexCoord1) | GfxChannelBit(kGfxChannelTangent),
      false},
-    {"colour in stream 1", VertexChannelBit(kVertexChannelVertex) | VertexChannelBit(kVertexChannelColor), true},
+    {"colour in stream 1", GfxChannelBit(kGfxChannelVertex) | GfxChannelBit(kGfxChannelColor), true},
 };
 
 // Owner-side vertex data for the layout: interleaved streams, one byte buffer.
 struct OwnedVertices
 {
     std::vector<uint8_t> bytes;
-    VertexData data;
+    VertexBufferData data;
 };
 
 OwnedVertices MakeVertexData(const Layout& layout, const std::vector<Vertex>& vertices)
 {
     OwnedVertices owned;
-    VertexData& data = owned.data;
+    VertexBufferData& data = owned.data;
     int stride0 = 0, stride1 = 0;
-    for (int channel = 0; channel < kVertexChannelCount; ++channel)
+    for (int channel = 0; channel < kGfxChannelCount; ++channel)
     {
-        if (!(layout.channels & VertexChannelBit(channel)))
+        if (!(layout.channels & GfxChannelBit(channel)))
             continue;
-        const bool second = layout.colorInOwnStream && channel == kVertexChannelColor;
+        const bool second = layout.colorInOwnStream && channel == kGfxChannelColor;
         int& stride = second ? stride1 : stride0;
         data.channels[channel] = {static_cast<uint8_t>(second ? 1 : 0), static_cast<uint8_t>(stride),
                                   static_cast<uint8_t>(GetVertexChannelFormat(channel)),
@@ -58,18 +58,18 @@ OwnedVertices MakeVertexData(const Layout& layout, const std::vector<Vertex>& ve
         stride += GetVertexChannelSize(channel);
     }
     const uint32_t count = static_cast<uint32_t>(vertices.size());
-    data.streams[0] = {layout.channels & ~(layout.colorInOwnStream ? VertexChannelBit(kVertexChannelColor) : 0u), 0, 0,
+    data.streams[0] = {layout.channels & ~(layout.colorInOwnStream ? GfxChannelBit(kGfxChannelColor) : 0u), 0, 0,
                        static_cast<uint8_t>(stride0), 0};
     if (layout.colorInOwnStream)
-        data.streams[1] = {VertexChannelBit(kVertexChannelColor), static_cast<uint32_t>(stride0) * count, 0,
+        data.streams[1] = {GfxChannelBit(kGfxChannelColor), static_cast<uint32_t>(stride0) * count, 0,
                            static_cast<uint8_t>(stride1), 0};
     owned.bytes.assign(static_cast<size_t>(stride0 + stride1) * count, 0);
     for (uint32_t i = 0; i < count; ++i)
     {
         uint8_t* v0 = owned.bytes.data() + static_cast<size_t>(i) * stride0;
-        memcpy(v0 + data.channels[kVertexChannelVertex].offset, &vertices[i].x, 12);
+        memcpy(v0 + data.channels[kGfxChannelVertex].offset, &vertices[i].x, 12);
         uint8_t* colorAt = layout.colorInOwnStream ? owned.bytes.data() + data.streams[1].offset + i * stride1 : v0;
-        memcpy(colorAt + data.channels[kVertexChannelColor].offset, vertices[i].color, 4);
+        memcpy(colorAt + data.channels[kGfxChannelColor].offset, vertices[i].color, 4);
     }
     data.data = owned.bytes.data();
     data.vertexCount = count;
@@ -79,8 +79,8 @@ OwnedVertices MakeVertexData(const Layout& layout, const std::vector<Vertex>& ve
 VertexChannelMap DefaultMap(uint32_t channels)
 {
     VertexChannelMap map;
-    for (int channel = 0; channel < kVertexChannelCount; ++channel)
-        if (channels & VertexChannelBit(channel))
+    for (int channel = 0; channel < kGfxChannelCount; ++channel)
+        if (channels & GfxChannelBit(channel))
             map.Bind(channel, GetVertexChannelDefaultInput(channel));
     return map;
 }
@@ -217,7 +217,7 @@ TEST_P(VertexBufferTest, DynamicChunksDrawEveryRenderModeAndLayout)
             {
                 memset(out, 0, static_cast<size_t>(stride));
                 memcpy(out, &v.x, 12);
-                const int colorOffset = 12 + ((layout.channels & VertexChannelBit(kVertexChannelNormal)) ? 12 : 0);
+                const int colorOffset = 12 + ((layout.channels & GfxChannelBit(kGfxChannelNormal)) ? 12 : 0);
                 memcpy(out + colorOffset, v.color, 4);
                 out += stride;
             }
@@ -267,7 +267,7 @@ TEST_P(VertexBufferTest, AQuadsChunkAboveTheSharedIndicesIsDrawnInPieces)
     DynamicVBO& dynamic = *device->GetDynamicVBOPtr();
     void* memory = nullptr;
     void* unused = nullptr;
-    const uint32_t channels = VertexChannelBit(kVertexChannelVertex) | VertexChannelBit(kVertexChannelColor);
+    const uint32_t channels = GfxChannelBit(kGfxChannelVertex) | GfxChannelBit(kGfxChannelColor);
     ASSERT_TRUE(dynamic.GetChunk(channels, kQuads * 4, 0, kDrawQuads, &memory, &unused));
     auto* out = static_cast<Vertex*>(memory);
     for (uint32_t q = 0; q < kQuads; ++q)
@@ -294,15 +294,15 @@ TEST_P(VertexBufferTest, ChunksWithNothingWrittenDrawNothing)
     DynamicVBO& dynamic = *device->GetDynamicVBOPtr();
     void* vertices = nullptr;
     void* indices = nullptr;
-    ASSERT_TRUE(dynamic.GetChunk(VertexChannelBit(kVertexChannelVertex), 0, 6, kDrawIndexedTriangles, &vertices, &indices));
+    ASSERT_TRUE(dynamic.GetChunk(GfxChannelBit(kGfxChannelVertex), 0, 6, kDrawIndexedTriangles, &vertices, &indices));
     EXPECT_NE(indices, nullptr);
     dynamic.ReleaseChunk(4, 0);
     GLESCallCounter counter;
-    dynamic.DrawChunk(DefaultMap(VertexChannelBit(kVertexChannelVertex)));
+    dynamic.DrawChunk(DefaultMap(GfxChannelBit(kGfxChannelVertex)));
     EXPECT_EQ(counter.Total(), 0u) << counter.Describe();
 
     void* noIndices = nullptr;
-    ASSERT_TRUE(dynamic.GetChunk(VertexChannelBit(kVertexChannelVertex), 4, 6, kDrawTriangleStrip, &vertices, &noIndices));
+    ASSERT_TRUE(dynamic.GetChunk(GfxChannelBit(kGfxChannelVertex), 4, 6, kDrawTriangleStrip, &vertices, &noIndices));
     EXPECT_EQ(noIndices, nullptr) << "a strip chunk has no indices";
 }
 
@@ -310,7 +310,7 @@ TEST_F(DrawTest, ChunkStatisticsAndRingsFollowTheirRules)
 {
     DynamicGLES2VBO& dynamic = static_cast<DynamicGLES2VBO&>(*device->GetDynamicVBOPtr());
     ASSERT_FALSE(dynamic.IsClientArrayMode());
-    const uint32_t channels = VertexChannelBit(kVertexChannelVertex) | VertexChannelBit(kVertexChannelColor);
+    const uint32_t channels = GfxChannelBit(kGfxChannelVertex) | GfxChannelBit(kGfxChannelColor);
     void* vertices = nullptr;
     void* indices = nullptr;
     ASSERT_TRUE(dynamic.GetChunk(channels, 400, 0, kDrawQuads, &vertices, &indices));
@@ -359,7 +359,7 @@ TEST_F(DrawTest, MeshBufferEdgeCases)
     {
         LogCapture log;
         OwnedVertices bad = MakeVertexData(kLayouts[0], vertices);
-        bad.data.channels[kVertexChannelColor].format = 7;
+        bad.data.channels[kGfxChannelColor].format = 7;
         vbo->UpdateVertexData(bad.data);
         vbo->DrawVBO(DefaultMap(kLayouts[0].channels), 0, 6, kTopologyTriangles, 0, 32);
         EXPECT_TRUE(log.Contains("Vertex channel has invalid type for GLES")) << log.Text();
@@ -406,13 +406,13 @@ TEST_F(DrawTest, SmallDynamicDataDrawsFromClientMemoryOnGPUsThatPreferIt)
 TEST(VertexChannelMapTest, DefaultnessFollowsBindAndUnbind)
 {
     VertexChannelMap map;
-    map.Bind(kVertexChannelTangent, kShaderInputTexCoord2);
+    map.Bind(kGfxChannelTangent, kShaderInputTexCoord2);
     EXPECT_TRUE(map.m_IsDefault);
-    map.Bind(kVertexChannelTexCoord0, kShaderInputTexCoord1);
+    map.Bind(kGfxChannelTexCoord0, kShaderInputTexCoord1);
     EXPECT_FALSE(map.m_IsDefault);
     map.Unbind(kShaderInputTexCoord1);
     EXPECT_TRUE(map.m_IsDefault);
-    EXPECT_TRUE(map.m_SourceMap & VertexChannelBit(kVertexChannelTexCoord0)) << "the source bit stays";
+    EXPECT_TRUE(map.m_SourceMap & GfxChannelBit(kGfxChannelTexCoord0)) << "the source bit stays";
     EXPECT_EQ(GetVertexChannelIndexFromName("texcoord1"), 4);
     EXPECT_EQ(GetVertexChannelIndexFromName("Tangent"), 5);
     EXPECT_EQ(GetVertexChannelIndexFromName("POSITION"), -1);
