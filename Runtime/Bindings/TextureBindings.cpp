@@ -1,6 +1,7 @@
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Object.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
@@ -257,6 +258,18 @@ MonoBoolean Texture2D_LoadImage(MonoObject* self, MonoArray* data)
     return LoadImageIntoTexture2D(*texture, bytes, size, false);
 }
 
+void Texture2D_INTERNAL_CALL_ReadPixels(MonoObject* self, const Rectf* source, int destX, int destY,
+                                        MonoBoolean recalculateMipMaps)
+{
+    Texture2D* texture = ReadableTexture2D(self);
+    if (texture == nullptr || source == nullptr)
+        return;
+    // Rendering into textures upside down means reading them back flipped.
+    const bool flip = IsGfxDevicePresent() && GetGfxDevice().GetInvertProjectionMatrix();
+    texture->ReadPixels(0, int(source->x), int(source->y), int(source->width), int(source->height), destX, destY, flip,
+                        recalculateMipMaps);
+}
+
 MonoArray* Texture2D_EncodeToPNG(MonoObject* self)
 {
     Texture2D* texture = ReadableTexture2D(self);
@@ -445,6 +458,7 @@ void RegisterTextureBindings()
     Add("VortaEngine.Texture2D::Internal_ResizeWH", reinterpret_cast<const void*>(&Texture2D_Internal_ResizeWH));
     Add("VortaEngine.Texture2D::LoadImage", reinterpret_cast<const void*>(&Texture2D_LoadImage));
     Add("VortaEngine.Texture2D::EncodeToPNG", reinterpret_cast<const void*>(&Texture2D_EncodeToPNG));
+    Add("VortaEngine.Texture2D::INTERNAL_CALL_ReadPixels", reinterpret_cast<const void*>(&Texture2D_INTERNAL_CALL_ReadPixels));
     Add("VortaEngine.Cubemap::Internal_Create", reinterpret_cast<const void*>(&Cubemap_Internal_Create));
     Add("VortaEngine.Cubemap::get_format", reinterpret_cast<const void*>(&Cubemap_get_format));
     Add("VortaEngine.Cubemap::INTERNAL_CALL_SetPixel", reinterpret_cast<const void*>(&Cubemap_INTERNAL_CALL_SetPixel));

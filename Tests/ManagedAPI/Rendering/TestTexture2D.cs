@@ -57,6 +57,8 @@ namespace VortaEngineTests
             texture.Apply(false, true);
             Assert.Throws<VortaException>(() => texture.GetPixel(0, 0), "GetPixel after makeNoLongerReadable");
             Assert.Throws<VortaException>(() => texture.EncodeToPNG(), "EncodeToPNG after makeNoLongerReadable");
+            Assert.Throws<VortaException>(() => texture.ReadPixels(new Rect(0, 0, 2, 2), 0, 0),
+                                          "ReadPixels after makeNoLongerReadable");
         }
     
         public static void RectanglesOfPixelsAreReadAndWrittenWithTheirChecks()
