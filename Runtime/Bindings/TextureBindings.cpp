@@ -57,6 +57,42 @@ void Texture_set_masterTextureLimit(int limit)
     Texture::SetMasterTextureLimit(limit);
 }
 
+int Texture_get_anisotropicFiltering()
+{
+    return Texture::GetAnisotropicFiltering();
+}
+
+void Texture_set_anisotropicFiltering(int mode)
+{
+    Texture::SetAnisotropicFiltering(mode, false);
+}
+
+void Texture_SetGlobalAnisotropicFilteringLimits(int forcedMin, int globalMax)
+{
+    Texture::SetAnisoLimits(forcedMin, globalMax);
+}
+
+void Texture_Internal_GetTexelSize(MonoObject* texture, float* output)
+{
+    Texture* native = TextureOf(texture);
+    if (output == nullptr)
+        return;
+    output[0] = native != nullptr ? native->GetTexelSizeX() : 0.0f;
+    output[1] = native != nullptr ? native->GetTexelSizeY() : 0.0f;
+}
+
+void* Texture_GetNativeTexturePtr(MonoObject* self)
+{
+    Texture* native = TextureOf(self);
+    return native != nullptr ? reinterpret_cast<void*>(native->GetNativeTexturePtr()) : nullptr;
+}
+
+int Texture_GetNativeTextureID(MonoObject* self)
+{
+    Texture* native = TextureOf(self);
+    return native != nullptr ? native->GetNativeTextureID() : 0;
+}
+
 int Texture_Internal_GetWidth(MonoObject* texture)
 {
     Texture* native = TextureOf(texture);
@@ -432,6 +468,13 @@ void RegisterTextureBindings()
 {
     Add("VortaEngine.Texture::get_masterTextureLimit", reinterpret_cast<const void*>(&Texture_get_masterTextureLimit));
     Add("VortaEngine.Texture::set_masterTextureLimit", reinterpret_cast<const void*>(&Texture_set_masterTextureLimit));
+    Add("VortaEngine.Texture::get_anisotropicFiltering", reinterpret_cast<const void*>(&Texture_get_anisotropicFiltering));
+    Add("VortaEngine.Texture::set_anisotropicFiltering", reinterpret_cast<const void*>(&Texture_set_anisotropicFiltering));
+    Add("VortaEngine.Texture::SetGlobalAnisotropicFilteringLimits",
+        reinterpret_cast<const void*>(&Texture_SetGlobalAnisotropicFilteringLimits));
+    Add("VortaEngine.Texture::Internal_GetTexelSize", reinterpret_cast<const void*>(&Texture_Internal_GetTexelSize));
+    Add("VortaEngine.Texture::GetNativeTexturePtr", reinterpret_cast<const void*>(&Texture_GetNativeTexturePtr));
+    Add("VortaEngine.Texture::GetNativeTextureID", reinterpret_cast<const void*>(&Texture_GetNativeTextureID));
     Add("VortaEngine.Texture::Internal_GetWidth", reinterpret_cast<const void*>(&Texture_Internal_GetWidth));
     Add("VortaEngine.Texture::Internal_GetHeight", reinterpret_cast<const void*>(&Texture_Internal_GetHeight));
     Add("VortaEngine.Texture::get_filterMode", reinterpret_cast<const void*>(&GetSetting<int, &GLTextureSettings::m_FilterMode>));
