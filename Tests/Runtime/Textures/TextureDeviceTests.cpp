@@ -557,7 +557,9 @@ TEST_F(TextureDeviceTest, BuiltinTexturesAreUploadedAndPublishedUnderTheirNames)
         EXPECT_FLOAT_EQ(values.vectors[vector].w, float(c.texture->GetGLHeight())) << c.name;
         const std::vector<uint8_t> drawn = Draw(c.texture->GetTextureID(), 1, 1);
         if (c.drawn[0] >= 0)
+        {
             EXPECT_EQ((Rgba{drawn[0], drawn[1], drawn[2], drawn[3]}), c.drawn) << c.name;
+        }
     }
     // No volume textures on this device: the dither mask entry is empty and dimension 3 has no default.
     int dither = -1;
