@@ -3,6 +3,7 @@
 #include "ShadingTestSupport.h"
 
 #include "Runtime/GraphicsDevice/GLES20/GLESCallCounter.h"
+#include "Runtime/Shading/Glyphon/GraphicsHelper.h"
 #include "Runtime/Shading/Glyphon/Pass.h"
 #include "Runtime/Shading/Glyphon/Program.h"
 #include "Runtime/Shading/Glyphon/PropertySheet.h"
@@ -387,5 +388,39 @@ TEST_F(ShaderDrawTest, AStateReadingAnUndeclaredPropertyPreparesItsStatesPerDraw
         EXPECT_TRUE(Near(DrawPass(*shader, 0, sheet, {1, 1, 1, 1}), c.expected, 2)) << c.src;
     }
     EXPECT_EQ(pass.state.stateCache.size(), 5u) << "key 0 and one per distinct set of values";
+}
+TEST_F(ShaderDrawTest, FogFollowsThePassOrTheSceneAndProgramPassesSendTheirMaterial)
+{
+    RuntimeShader* shader =
+        Build("Shader \"Fog\" { Properties { _Diffuse (\"d\", Color) = (0.25,0.5,0.75,1) } SubShader { "
+              "Pass { } Pass { Fog { Mode Off } } Pass { Fog { Mode Exp2 Density 0.5 } } "
+              "Pass { Lighting Off Material { Diffuse [_Diffuse] } Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n"
+              "#ifdef VERTEX\nattribute vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }\n#endif\n"
+              "#ifdef FRAGMENT\nvoid main() { gl_FragColor = vec4(1.0); }\n#endif\n\" } } "
+              "Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } }",
+              "fog");
+    ASSERT_NE(shader, nullptr);
+    std::shared_ptr<PropertySheet> sheet = shader->CreatePropertySheet();
+    const std::vector<Pass*>& passes = shader->subShaders[0]->passes;
+    struct Case
+    {
+        int pass;
+        int sceneFog;
+        int expected;
+    };
+    const Case cases[] = {{0, 0, 0}, {0, 1, 1}, {0, 3, 3}, {1, 1, 0}, {2, 0, 3}};
+    for (const Case& c : cases)
+    {
+        SetGlobalFogMode(c.sceneFog);
+        passes[c.pass]->ApplyPass(0, *sheet);
+        EXPECT_EQ(device->GetFogParams().mode, c.expected) << "pass " << c.pass << ", scene fog " << c.sceneFog;
+    }
+    EXPECT_FLOAT_EQ(device->GetFogParams().density, 0.5f);
+    SetGlobalFogMode(0);
+
+    passes[3]->ApplyPass(0, *sheet);
+    const float* diffuse = device->GetDrawState().materialDiffuse;
+    EXPECT_EQ(std::vector<float>(diffuse, diffuse + 4), (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}))
+        << "lighting is off, but the pass has a vertex program";
 }
 } // namespace
