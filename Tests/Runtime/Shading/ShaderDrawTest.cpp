@@ -139,7 +139,10 @@ protected:
     Pixel DrawPass(RuntimeShader& shader, int subShader, const PropertySheet& sheet, Color vertexColor,
                    uint32_t stateKey = 0)
     {
-        Pass& pass = *shader.subShaders.at(subShader)->passes.at(0);
+        return Draw(*shader.subShaders.at(subShader)->passes.at(0), sheet, vertexColor, stateKey);
+    }
+    Pixel Draw(Pass& pass, const PropertySheet& sheet, Color vertexColor, uint32_t stateKey = 0)
+    {
         const Glyphon::VertexChannelMap* map = pass.ApplyPass(stateKey, sheet);
         EXPECT_NE(map, nullptr);
         if (map == nullptr)
@@ -422,5 +425,48 @@ TEST_F(ShaderDrawTest, FogFollowsThePassOrTheSceneAndProgramPassesSendTheirMater
     const float* diffuse = device->GetDrawState().materialDiffuse;
     EXPECT_EQ(std::vector<float>(diffuse, diffuse + 4), (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}))
         << "lighting is off, but the pass has a vertex program";
+}
+TEST_F(ShaderDrawTest, StencilPassesWriteAndTestTheReferenceTheMaterialGives)
+{
+    if (GetInteger(GL_STENCIL_BITS) == 0)
+        GTEST_SKIP() << "the headless surface has no stencil buffer";
+    RuntimeShader* shader =
+        Build("Shader \"Stencil\" { Properties { _Ref (\"r\", Float) = 0 } SubShader { "
+              "Pass { Cull Off ColorMask 0 Stencil { Ref [_Ref] Comp Always Pass Replace } } "
+              "Pass { Cull Off Color (0,1,0,1) Stencil { Ref 3 Comp Equal } } } }",
+              "stencil");
+    ASSERT_NE(shader, nullptr);
+    const std::vector<Pass*>& passes = shader->subShaders[0]->passes;
+    struct Case
+    {
+        float reference;
+        Pixel expected;
+    };
+    const Case cases[] = {{3, {0, 255, 0, 255}}, {2, {0, 0, 0, 0}}};
+    for (const Case& c : cases)
+    {
+        const float black[4] = {0, 0, 0, 0};
+        device->Clear(kClearAll, black, 1.0f, 0);
+        std::shared_ptr<PropertySheet> sheet = shader->CreatePropertySheet();
+        sheet->SetFloat(ShadingTest::PropertyID("_Ref"), c.reference);
+        Draw(*passes[0], *sheet, {1, 1, 1, 1});
+        EXPECT_EQ(Draw(*passes[1], *sheet, {1, 1, 1, 1}), c.expected) << "reference " << c.reference;
+    }
+}
+
+TEST_F(ShaderDrawTest, WhileStencilIsNotAllowedPassesLeaveItAlone)
+{
+    RuntimeShader* shader = Build("Shader \"Stencil\" { SubShader { Pass { Stencil { Ref 1 Comp Equal } } } }",
+                                  "stencil");
+    ASSERT_NE(shader, nullptr);
+    std::shared_ptr<PropertySheet> sheet = shader->CreatePropertySheet();
+    Pass& pass = *shader->subShaders[0]->passes[0];
+    GLESCallCounter counter;
+    SetStencilAllowed(false);
+    pass.ApplyPass(0, *sheet);
+    SetStencilAllowed(true);
+    EXPECT_EQ(counter.Count("glStencilFuncSeparate") + counter.Count("glStencilFunc"), 0u) << counter.Describe();
+    pass.ApplyPass(0, *sheet);
+    EXPECT_GT(counter.Count("glStencilFuncSeparate") + counter.Count("glStencilFunc"), 0u) << counter.Describe();
 }
 } // namespace
