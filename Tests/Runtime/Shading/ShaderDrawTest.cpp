@@ -96,7 +96,7 @@ protected:
 
     // Two triangles over the viewport, facing the viewer (clockwise, the device's front face),
     // from a mesh holding the channels the pass reads: the colour only when the pass binds it.
-    void DrawQuad(const Glyphon::VertexChannelMap& map, Color vertexColor)
+    void DrawQuad(const Glyphon::VertexChannelMap& map, Color vertexColor, float z = 0.0f)
     {
         const uint32_t channels = map.sourceMask | GfxChannelBit(kGfxChannelVertex);
         DynamicVBO& dynamic = *device->GetDynamicVBOPtr();
@@ -116,7 +116,7 @@ protected:
                 std::memset(out, 0, size_t(size));
                 if (channel == kGfxChannelVertex)
                 {
-                    const float position[3] = {corner[0], corner[1], 0};
+                    const float position[3] = {corner[0], corner[1], z};
                     std::memcpy(out, position, sizeof(position));
                 }
                 else if (channel == kGfxChannelColor)
@@ -468,5 +468,32 @@ TEST_F(ShaderDrawTest, WhileStencilIsNotAllowedPassesLeaveItAlone)
     EXPECT_EQ(counter.Count("glStencilFuncSeparate") + counter.Count("glStencilFunc"), 0u) << counter.Describe();
     pass.ApplyPass(0, *sheet);
     EXPECT_GT(counter.Count("glStencilFuncSeparate") + counter.Count("glStencilFunc"), 0u) << counter.Describe();
+}
+TEST_F(ShaderDrawTest, AProgramPassDrawsFoggedThroughTheFogVariantOfItsProgram)
+{
+    std::string colored;
+    ASSERT_TRUE(ShaderFileSet::ReadFile(std::string(VORTA_SHADER_CORPUS) + "/Internal-Colored.shader", colored));
+    const size_t begin = colored.find("Program \"vp\"");
+    const size_t end = colored.find("    }\n}\n", begin);
+    ASSERT_NE(end, std::string::npos);
+    RuntimeShader* shader = Build("Shader \"Fogged\" { SubShader { Pass { Cull Off ZTest Always "
+                                  "Fog { Mode Linear Color (1,0,0,1) Range 0, 1 } " +
+                                      colored.substr(begin, end - begin) + " } } }",
+                                  "fogged");
+    ASSERT_NE(shader, nullptr);
+    Pass& pass = *shader->subShaders[0]->passes[0];
+    ASSERT_NE(pass.state.GetProgram(kProgramVertex), nullptr);
+    std::shared_ptr<PropertySheet> sheet = shader->CreatePropertySheet();
+    const Glyphon::VertexChannelMap* map = pass.ApplyPass(0, *sheet);
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(device->GetFogParams().mode, 1);
+    DrawQuad(*map, {1, 1, 1, 1}, 0.5f);
+    // Linear fog from 0 to 1 at depth 0.5: half the fog colour.
+    const float expected[4] = {1.0f, 0.5f, 0.5f, 1.0f};
+    EXPECT_TRUE(Near(ReadPixel(kWidth / 2, kHeight / 2), ToPixel(expected), 3))
+        << Describe(ReadPixel(kWidth / 2, kHeight / 2));
+    SubProgram* vertex = pass.state.GetProgram(kProgramVertex)->GetMatchingSubProgram();
+    EXPECT_TRUE(vertex->GetParameters(1).IsReady()) << "the linear-fog parameters were made on first use";
+    EXPECT_NE(static_cast<GpuProgramGL*>(vertex->GetGpuProgram())->GetGLProgramName(1), 0);
 }
 } // namespace
