@@ -296,6 +296,15 @@ uint32_t Pass::GetChannels(const PropertySheet& sheet)
 void Pass::ReleaseDeviceObjects()
 {
     state.ReleasePrograms();
+    // The state objects belong to the device's caches: a later draw asks the device for them
+    // again.
+    for (StateCacheEntry& entry : state.stateCache)
+    {
+        entry.blendObject = nullptr;
+        entry.depthObject = nullptr;
+        entry.rasterObject = nullptr;
+        entry.stencilObject = nullptr;
+    }
     if (textureCombiners)
     {
         if (IsGfxDevicePresent())

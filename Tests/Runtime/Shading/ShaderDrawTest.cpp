@@ -496,4 +496,17 @@ TEST_F(ShaderDrawTest, AProgramPassDrawsFoggedThroughTheFogVariantOfItsProgram)
     EXPECT_TRUE(vertex->GetParameters(1).IsReady()) << "the linear-fog parameters were made on first use";
     EXPECT_NE(static_cast<GpuProgramGL*>(vertex->GetGpuProgram())->GetGLProgramName(1), 0);
 }
+TEST_F(ShaderDrawTest, AfterItsDeviceObjectsAreReleasedAShaderDrawsOnANewDevice)
+{
+    for (auto& [name, shader] : m_Lookup.shaders)
+        shader->ReleaseDeviceObjects();
+    ReopenDevice();
+    ClearFixedFunctionProgramCache();
+    ResetDrawingState();
+    RuntimeShader& shader = Corpus("Internal-Error");
+    std::shared_ptr<PropertySheet> sheet = shader.CreatePropertySheet();
+    EXPECT_EQ(DrawPass(shader, 0, *sheet, {0, 0, 0, 1}), (Pixel{255, 0, 255, 255}))
+        << "its state objects and combiners come from the new device";
+    EXPECT_NE(shader.subShaders[0]->passes[0]->textureCombiners, nullptr);
+}
 } // namespace
