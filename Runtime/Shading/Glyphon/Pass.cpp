@@ -157,8 +157,9 @@ bool Pass::CreateTextureCombiners(const PropertySheet& sheet)
 
 void Pass::SetTextureCombiners(const PropertySheet& sheet)
 {
-    if (textureCombiners == nullptr && !CreateTextureCombiners(sheet))
-        return;
+    // Combiners released with the device objects are made again for the current device.
+    if (textureCombiners == nullptr)
+        CreateTextureCombiners(sheet);
     if (textureCombiners == nullptr)
         return;
     TexEnvData environments[kMaxTextureCombinerStages];
