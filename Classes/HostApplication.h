@@ -60,6 +60,9 @@ public:
     // The host's present step, which the graphics device calls at the end of each rendered
     // frame: skipped for a frame that must not be shown and while inactive.
     void PresentMainDisplay();
+    // Within the present, with the rendered frame's framebuffer bound: a script's screenshot
+    // and the kept last frame.
+    void CaptureRenderedFrame();
     // The display gets this size; the surface is re-created on the next tick and its first
     // frame renders without being shown.
     void RequestDisplaySize(int width, int height);
