@@ -3,6 +3,7 @@
 #include "Classes/GameControllerInput.h"
 #include "Classes/HostInput.h"
 #include "Classes/HostScreenManager.h"
+#include "Classes/LaunchScreen.h"
 #include "Classes/PlatformEvents.h"
 #include "Classes/PlayerHost.h"
 #include "Classes/RenderPluginDelegate.h"
@@ -98,6 +99,8 @@ HostApplication::HostApplication(const HostOptions& options) : m_Options(options
 
 HostApplication::~HostApplication()
 {
+    StopActivityIndicator();
+    HideSplashScreen();
     if (m_Display != nullptr)
         m_Display->DestroySurface();
     SetMainDisplaySurface(nullptr);
@@ -170,6 +173,7 @@ void HostApplication::StartEngine(const std::string& bundleFolder)
         VORTA_ERROR("The main display could not be created: %s", error.c_str());
         FailStage("gfx device intialization failed");
     }
+    ShowLaunchScreen(bundleFolder);
     if (!PlayerInitEngineGraphics())
         FailStage("gfx intialization failed");
     PlayerSettings* settings = GetPlayerSettings();
@@ -216,6 +220,28 @@ bool HostApplication::CreateMainDisplay(std::string* error)
     return true;
 }
 
+void HostApplication::ShowLaunchScreen(const std::string& bundleFolder)
+{
+    PlayerSettings* settings = GetPlayerSettings();
+    const LaunchInfo info = settings != nullptr ? LaunchInfoFromPlayerSettings(*settings) : LaunchInfo();
+    if (info.loadingIndicatorStyle >= 0)
+        StartActivityIndicatorOnView(m_Display->GetWidth(), m_Display->GetHeight(), info.loadingIndicatorStyle);
+    ShowSplashScreen(*m_Display, bundleFolder, info, m_ScreenManager->GetScreenOrientation());
+}
+
+void ShowActivityIndicator()
+{
+    HostApplication* application = HostApplication::Get();
+    if (application == nullptr || application->GetDisplay() == nullptr)
+        return;
+    StartActivityIndicatorWithSettingsStyle(application->GetDisplay()->GetWidth(), application->GetDisplay()->GetHeight());
+}
+
+void HideActivityIndicator()
+{
+    StopActivityIndicator();
+}
+
 void HostApplication::UpdateDisplayListInScripts()
 {
     GetPlatformEvents().SignalDisplaysUpdated();
@@ -241,6 +267,8 @@ void HostApplication::LoadFirstLevel()
 
 void HostApplication::ShowFirstFrame()
 {
+    StopActivityIndicator();
+    HideSplashScreen();
     FrameClock& displayLink = GetHostFrameClock();
     // A window is shown at the display's pace; headless frames come as fast as they are made
     // unless pacing was asked for, and then each is a fixed step of game time, from the first
@@ -371,6 +399,8 @@ void HostApplication::PresentMainDisplay()
 {
     if (m_NoPresent || m_Inactive || m_Display == nullptr)
         return;
+    if (ActivityIndicator::Instance().IsAnimating())
+        ActivityIndicator::Instance().Draw(m_Display->GetFramebuffer(), m_Display->GetWidth(), m_Display->GetHeight());
     m_Display->Present(&CaptureThroughApplication, this);
     ++m_PresentCount;
     const double now = GetTimeSinceStartup();

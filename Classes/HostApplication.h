@@ -12,6 +12,11 @@
 
 class HostScreenManager;
 
+// The loading indicator over the main display with the player settings' style, for scripts;
+// and its removal.
+void ShowActivityIndicator();
+void HideActivityIndicator();
+
 // The application around the engine: launch, the engine's start in four stages, the first
 // frame, the display link's ticks, pausing and resuming, the window's events, the present of
 // the main display and the end of the run. Main thread only; one per process.
@@ -38,6 +43,9 @@ public:
     // Stage 3's display: the window or the headless surface of the target resolution, the
     // device drawing into it, the touch table's sizes. False with the reason in error.
     bool CreateMainDisplay(std::string* error);
+    // The launch image (and the loading indicator when the settings ask for it) on the new
+    // display while the engine loads; gone at the first frame.
+    void ShowLaunchScreen(const std::string& bundleFolder);
     // Scripts get the list of displays (the main one) and hear that it changed.
     void UpdateDisplayListInScripts();
     void LoadFirstLevel();

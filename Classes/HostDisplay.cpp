@@ -43,6 +43,9 @@ std::unique_ptr<HostDisplay> HostDisplay::Create(Mode mode, int width, int heigh
 HostDisplay::~HostDisplay()
 {
     DestroySurface();
+    // The blit's program belongs to this display's context.
+    if ((m_Window != nullptr || m_Headless != nullptr) && MakeCurrent())
+        ReleaseLowerResBlitResources();
 }
 
 void HostDisplay::DestroySurface()
@@ -51,7 +54,6 @@ void HostDisplay::DestroySurface()
         return;
     MakeCurrent();
     ::DestroySurface(m_Surface);
-    ReleaseLowerResBlitResources();
 }
 
 bool HostDisplay::MakeCurrent()

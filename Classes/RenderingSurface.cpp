@@ -110,13 +110,14 @@ bool EnsureBlitProgram()
     return true;
 }
 
-// Draws the target's texture over the whole system framebuffer, then gives the device back a
-// state it knows nothing of (the blit changed program, texture, buffers and fixed state).
-void BlitLowerResolution(const VortaRenderingSurface& surface)
+// Draws the texture over the whole framebuffer, then gives the device back a state it knows
+// nothing of (the draw changed program, texture, buffers and fixed state).
+void DrawTextureOver(unsigned int texture, unsigned int framebuffer, int width, int height)
 {
     GLint viewport[4] = {0, 0, 0, 0};
     g_GLES.GetIntegerv(GL_VIEWPORT, viewport);
-    GLES_CHK(g_GLES.Viewport(0, 0, static_cast<GLsizei>(surface.systemW), static_cast<GLsizei>(surface.systemH)));
+    GLES_CHK(g_GLES.BindFramebuffer(GL_FRAMEBUFFER, framebuffer));
+    GLES_CHK(g_GLES.Viewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height)));
     GLES_CHK(g_GLES.ClearColor(0.0F, 0.0F, 0.0F, 0.0F));
     GLES_CHK(g_GLES.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
     GLES_CHK(g_GLES.Disable(GL_SCISSOR_TEST));
@@ -130,7 +131,7 @@ void BlitLowerResolution(const VortaRenderingSurface& surface)
         static const float kQuad[8] = {-1.0F, -1.0F, 1.0F, -1.0F, -1.0F, 1.0F, 1.0F, 1.0F};
         GLES_CHK(g_GLES.UseProgram(s_Blit.program));
         GLES_CHK(g_GLES.ActiveTexture(GL_TEXTURE0));
-        GLES_CHK(g_GLES.BindTexture(GL_TEXTURE_2D, surface.targetColorRT));
+        GLES_CHK(g_GLES.BindTexture(GL_TEXTURE_2D, texture));
         GLES_CHK(g_GLES.Uniform1i(s_Blit.textureUniform, 0));
         GLES_CHK(g_GLES.BindBuffer(GL_ARRAY_BUFFER, 0));
         GLES_CHK(g_GLES.EnableVertexAttribArray(static_cast<GLuint>(s_Blit.positionAttribute)));
@@ -391,8 +392,8 @@ void PresentSurface(VortaRenderingSurface& surface, void (*captureScreenshot)(vo
         delegate->OnFrameResolved();
     if (surface.targetColorRT != 0)
     {
-        GLES_CHK(g_GLES.BindFramebuffer(GL_FRAMEBUFFER, surface.systemFB));
-        BlitLowerResolution(surface);
+        DrawTextureOver(surface.targetColorRT, surface.systemFB, static_cast<int>(surface.systemW),
+                        static_cast<int>(surface.systemH));
     }
     if (s_Flags.discard)
     {
@@ -454,6 +455,11 @@ void FlushCVTextureCache(void* /*cache*/)
 unsigned int GetCVTextureName(void* /*texture*/)
 {
     return 0;
+}
+
+void DrawTextureOverFramebuffer(unsigned int texture, unsigned int framebuffer, int width, int height)
+{
+    DrawTextureOver(texture, framebuffer, width, height);
 }
 
 void ReleaseLowerResBlitResources()

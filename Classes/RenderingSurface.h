@@ -122,5 +122,9 @@ void* CreateCVTextureCache();
 void FlushCVTextureCache(void* cache);
 unsigned int GetCVTextureName(void* texture);
 
+// Clears the framebuffer to transparent black and draws the texture stretched over all of it,
+// with the blit's program and linear filtering as the texture has it; leaves that framebuffer
+// bound.
+void DrawTextureOverFramebuffer(unsigned int texture, unsigned int framebuffer, int width, int height);
 // Deletes the blit's GL program; call with the context that made it current, before it goes.
 void ReleaseLowerResBlitResources();
