@@ -143,7 +143,7 @@ TEST_F(HostApplicationTest, AResizeRecreatesTheSurfaceAndItsFirstFrameIsNotShown
     EXPECT_EQ(pixels[(99 * 200 + 199) * 4], 255) << "the far corner is drawn too";
 }
 
-TEST_F(HostApplicationTest, AResolutionRequestOfAFrameResizesTheDisplayOnTheNextTick)
+TEST_F(HostApplicationTest, AResolutionRequestOfAFrameRendersAtThatSizeOverTheWholeDisplayFromTheNextTick)
 {
     ASSERT_TRUE(created);
     application->ShowFirstFrame();
@@ -158,6 +158,17 @@ TEST_F(HostApplicationTest, AResolutionRequestOfAFrameResizesTheDisplayOnTheNext
     EXPECT_EQ(application->GetDisplay()->GetWidth(), 300);
     EXPECT_EQ(application->GetDisplay()->GetHeight(), 200);
     EXPECT_EQ(screen->GetWidth(), 300);
+    // The drawable keeps its size; the frame rendered at 300 x 200 covers all of it.
+    EXPECT_EQ(application->GetDisplay()->GetSystemWidth(), HostApplication::kDefaultWidth);
+    EXPECT_NE(application->GetDisplay()->GetSurface().targetFB, 0U);
+    std::vector<uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(application->GetDisplay()->ReadLastFrame(pixels, width, height));
+    ASSERT_EQ(width, HostApplication::kDefaultWidth);
+    const size_t corner = (static_cast<size_t>(height - 1) * static_cast<size_t>(width) + static_cast<size_t>(width - 1)) * 4;
+    EXPECT_EQ(pixels[corner], 255);
+    EXPECT_EQ(pixels[corner + 1], 0);
 }
 
 TEST_F(HostApplicationTest, KeysAndTypedTextReachTheInputManager)

@@ -376,3 +376,20 @@ TEST(RenderPluginArrayDelegateTest, ForwardsEveryCallToEachMemberInOrder)
     EXPECT_EQ(array.GetMainDisplaySurface(), &surface);
     EXPECT_EQ(first.GetMainDisplaySurface(), &surface);
 }
+
+TEST_F(RenderingSurfaceTest, ASixteenBitTargetRendersAndIsShown)
+{
+    ASSERT_TRUE(ready);
+    Recreate(Params(16, 8, 0, false));
+    const VortaRenderingSurface& surface = display->GetSurface();
+    EXPECT_EQ(surface.colorFormat, 0x8D62U);
+    ASSERT_NE(surface.targetFB, 0U);
+    glBindFramebuffer(GL_FRAMEBUFFER, surface.targetFB);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    ASSERT_NE(surface.vortaColorBuffer, nullptr);
+    EXPECT_EQ(surface.vortaColorBuffer->format, kRTFormatRGB565);
+    DrawHalves();
+    display->Present();
+    EXPECT_EQ(PresentedPixel(0, 0), kRed);
+    EXPECT_EQ(PresentedPixel(kSystemW - 1, 0), kGreen);
+}
