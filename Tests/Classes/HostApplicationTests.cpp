@@ -1,4 +1,5 @@
 #include "Classes/HostApplication.h"
+#include "Classes/DisplayManager.h"
 #include "Classes/HostDisplay.h"
 #include "Runtime/Loading/ScreenManager.h"
 #include "Tests/Support/LogCapture.h"
@@ -169,6 +170,48 @@ TEST_F(HostApplicationTest, AResolutionRequestOfAFrameRendersAtThatSizeOverTheWh
     const size_t corner = (static_cast<size_t>(height - 1) * static_cast<size_t>(width) + static_cast<size_t>(width - 1)) * 4;
     EXPECT_EQ(pixels[corner], 255);
     EXPECT_EQ(pixels[corner + 1], 0);
+}
+
+TEST_F(HostApplicationTest, DisplayCallsAnswerTheMainDisplayAndZerosForAnyOtherHandle)
+{
+    ASSERT_TRUE(created);
+    application->ShowFirstFrame();
+    GetScreenManagerPtr()->SetScreenOrientation(ScreenManager::kLandscapeLeft);
+    application->Tick();
+    void* main = application->GetDisplay();
+    int other = 0;
+    EXPECT_TRUE(IsDisplayAvailable(main));
+    EXPECT_FALSE(IsDisplayAvailable(&other));
+    EXPECT_FALSE(IsDisplayAvailable(nullptr));
+
+    LogCapture log;
+    SetDisplayRenderingResolution(&other, 100, 100);
+    EXPECT_FALSE(log.Contains("Requesting Resolution"));
+    SetDisplayRenderingResolution(main, 240, 160);
+    EXPECT_TRUE(log.Contains("Requesting Resolution: 240x160\n"));
+    application->Tick();
+    application->Tick();
+    EXPECT_EQ(application->GetDisplay()->GetWidth(), 240);
+
+    int width = -1;
+    int height = -1;
+    GetDisplaySystemExtent(main, &width, &height);
+    EXPECT_EQ(width, HostApplication::kDefaultWidth) << "the drawable's size, not the rendering size";
+    EXPECT_EQ(height, HostApplication::kDefaultHeight);
+    GetDisplaySystemExtent(&other, &width, &height);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+
+    RenderColorSurface* color = nullptr;
+    RenderDepthSurface* depth = nullptr;
+    GetDisplayRenderingBuffers(main, &color, &depth);
+    EXPECT_EQ(color, application->GetDisplay()->GetSurface().vortaColorBuffer);
+    EXPECT_NE(color, nullptr);
+    EXPECT_EQ(depth, application->GetDisplay()->GetSurface().vortaDepthBuffer);
+    GetDisplayRenderingBuffers(main, nullptr, &depth);
+    GetDisplayRenderingBuffers(&other, &color, &depth);
+    EXPECT_EQ(color, nullptr);
+    EXPECT_EQ(depth, nullptr);
 }
 
 TEST_F(HostApplicationTest, KeysAndTypedTextReachTheInputManager)
