@@ -293,17 +293,49 @@ bool HostApplication::Tick()
 {
     if (m_Inactive || m_Terminating)
         return !m_QuitRequested;
-    // The orientation the scripts asked for, unless they leave it to automatic rotation.
-    const int requested = m_ScreenManager->GetRequestedOrientation();
-    if (requested != 0 && requested != ScreenManager::kAutoRotation && requested != m_ScreenManager->GetScreenOrientation())
-    {
-        m_ScreenManager->SetScreenOrientation(requested);
-        if (RenderPluginDelegate* delegate = GetRenderDelegate())
-            delegate->OnOrientationChange(requested);
-    }
+    CheckOrientation();
     RecreateSurfaceIfNeeded();
     UpdateInputBeforeFrame();
     return RunFrameAndCheckQuit();
+}
+
+void HostApplication::CheckOrientation()
+{
+    // One pending from a full-screen view first; else the orientation the scripts asked for,
+    // unless they leave it to automatic rotation.
+    if (m_PendingOrientation != 0)
+    {
+        const int pending = m_PendingOrientation;
+        m_PendingOrientation = 0;
+        if (pending != m_ScreenManager->GetScreenOrientation())
+            ApplyOrientation(pending);
+        return;
+    }
+    const int requested = m_ScreenManager->GetRequestedOrientation();
+    if (requested != 0 && requested != ScreenManager::kAutoRotation && requested != m_ScreenManager->GetScreenOrientation())
+        ApplyOrientation(requested);
+}
+
+void HostApplication::ApplyOrientation(int orientation)
+{
+    if (m_Started)
+    {
+        if (GfxDevice* device = GetGfxDevicePtr())
+            device->FinishRendering();
+    }
+    m_ScreenManager->SetScreenOrientation(orientation);
+    if (RenderPluginDelegate* delegate = GetRenderDelegate())
+        delegate->OnOrientationChange(orientation);
+}
+
+void HostApplication::SetPendingOrientation(int orientation)
+{
+    m_PendingOrientation = orientation >= 1 && orientation <= 4 ? orientation : 0;
+}
+
+int HostApplication::GetCurrentOrientation() const
+{
+    return m_ScreenManager != nullptr ? m_ScreenManager->GetScreenOrientation() : 0;
 }
 
 void HostApplication::UpdateInputBeforeFrame()

@@ -71,6 +71,10 @@ public:
     // Within the present, with the rendered frame's framebuffer bound: a script's screenshot
     // and the kept last frame.
     void CaptureRenderedFrame();
+    // An orientation to apply on the next tick ahead of the scripts' request (a full-screen
+    // view rotated); values outside 1 to 4 clear it.
+    void SetPendingOrientation(int orientation);
+    int GetCurrentOrientation() const;
     // The display gets this size; the surface is re-created on the next tick and its first
     // frame renders without being shown.
     void RequestDisplaySize(int width, int height);
@@ -100,6 +104,8 @@ public:
 private:
     [[noreturn]] void FailStage(const char* text);
     void RecreateSurfaceIfNeeded();
+    void CheckOrientation();
+    void ApplyOrientation(int orientation);
     void UpdateInputBeforeFrame();
     bool RunFrameAndCheckQuit();
     // The host's background: the display cleared to the set colour before each frame draws.
@@ -120,6 +126,7 @@ private:
     bool m_SurfaceSizeRequested = false;
     int m_RequestedWidth = 0;
     int m_RequestedHeight = 0;
+    int m_PendingOrientation = 0;
     int m_Tick = 0;
     int m_FramesRun = 0;
     int m_PresentCount = 0;

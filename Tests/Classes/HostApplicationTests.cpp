@@ -1,6 +1,7 @@
 #include "Classes/HostApplication.h"
 #include "Classes/DisplayManager.h"
 #include "Classes/HostDisplay.h"
+#include "Classes/RenderPluginDelegate.h"
 #include "Runtime/Loading/ScreenManager.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -212,6 +213,38 @@ TEST_F(HostApplicationTest, DisplayCallsAnswerTheMainDisplayAndZerosForAnyOtherH
     GetDisplayRenderingBuffers(&other, &color, &depth);
     EXPECT_EQ(color, nullptr);
     EXPECT_EQ(depth, nullptr);
+}
+
+namespace
+{
+class OrientationListener : public RenderPluginDelegate
+{
+public:
+    void OnOrientationChange(int orientation) override { heard.push_back(orientation); }
+    std::vector<int> heard;
+};
+} // namespace
+
+TEST_F(HostApplicationTest, APendingOrientationGoesAheadOfTheRequestedOneForOneTick)
+{
+    ASSERT_TRUE(created);
+    application->ShowFirstFrame();
+    ScreenManager* screen = GetScreenManagerPtr();
+    OrientationListener listener;
+    SetRenderDelegate(&listener);
+    screen->SetRequestedOrientation(ScreenManager::kLandscapeLeft);
+    application->SetPendingOrientation(ScreenManager::kPortraitUpsideDown);
+    application->Tick();
+    EXPECT_EQ(application->GetCurrentOrientation(), ScreenManager::kPortraitUpsideDown);
+    application->Tick();
+    EXPECT_EQ(application->GetCurrentOrientation(), ScreenManager::kLandscapeLeft) << "then the requested one";
+    application->Tick();
+    const std::vector<int> expected = {ScreenManager::kPortraitUpsideDown, ScreenManager::kLandscapeLeft};
+    EXPECT_EQ(listener.heard, expected) << "each applied orientation told once";
+    application->SetPendingOrientation(9);
+    application->Tick();
+    EXPECT_EQ(application->GetCurrentOrientation(), ScreenManager::kLandscapeLeft);
+    SetRenderDelegate(nullptr);
 }
 
 TEST_F(HostApplicationTest, KeysAndTypedTextReachTheInputManager)
