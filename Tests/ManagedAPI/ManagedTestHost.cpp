@@ -23,6 +23,7 @@ void RegisterNativeProbeInternalCalls();
 void RegisterBehaviourProbeInternalCalls();
 void RegisterLevelProbeInternalCalls();
 void RegisterMessageProbeInternalCalls();
+void RegisterNativeObjectProbeInternalCalls();
 void RegisterInputProbeInternalCalls();
 void RegisterPreferencesProbeInternalCalls();
 void RegisterShadingProbeInternalCalls();
@@ -99,6 +100,7 @@ int main(int argc, char** argv)
     AddModuleInternalCallRegistration(&RegisterBehaviourProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterLevelProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterMessageProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterNativeObjectProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterInputProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterPreferencesProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterShadingProbeInternalCalls);
