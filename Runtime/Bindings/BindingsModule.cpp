@@ -25,6 +25,9 @@ void RegisterInputBindings();
 void RegisterPlayerPrefsBindings();
 void RegisterShaderBindings();
 void RegisterTextureBindings();
+void RegisterHandheldBindings();
+void RegisterAdBindings();
+void RegisterNotificationBindings();
 
 namespace
 {
@@ -54,6 +57,9 @@ void RegisterBindingInternalCalls()
     RegisterPlayerPrefsBindings();
     RegisterShaderBindings();
     RegisterTextureBindings();
+    RegisterHandheldBindings();
+    RegisterAdBindings();
+    RegisterNotificationBindings();
 }
 } // namespace
 
