@@ -103,45 +103,86 @@ public:
     void StopActivityIndicator() override { s_ActivityIndicatorStyle = -1; }
 };
 
+// The scripts' handles are the service's identities, never reused: a handle of a banner that
+// is gone finds nothing.
 class HostAds final : public PlatformAds, public AdServiceDelegate
 {
 public:
-    static AdService::Banner* B(void* banner) { return static_cast<AdService::Banner*>(banner); }
-    static AdService::Interstitial* I(void* ad) { return static_cast<AdService::Interstitial*>(ad); }
+    static uint64_t Id(void* handle) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(handle)); }
+    static void* Handle(uint64_t id) { return reinterpret_cast<void*>(static_cast<uintptr_t>(id)); }
     AdService& S() { return AdService::Instance(); }
+    AdService::Banner* B(void* handle) { return S().FindBanner(Id(handle)); }
+    AdService::Interstitial* I(void* handle) { return S().FindInterstitial(Id(handle)); }
 
     bool IsBannerTypeAvailable(int type) override { return S().IsBannerTypeAvailable(type); }
     void* CreateBanner(int type, int layout) override
     {
         if (ScreenManager* screen = GetScreenManagerPtr(); screen != nullptr && screen->GetWidth() > 0)
             S().SetParentSize(static_cast<float>(screen->GetWidth()), static_cast<float>(screen->GetHeight()));
-        return S().CreateBanner(type, layout);
+        return Handle(S().CreateBanner(type, layout)->id);
     }
-    void ShowBanner(void* banner, bool show) override { S().ShowBanner(B(banner), show); }
-    void MoveBanner(void* banner, float y) override { S().MoveBanner(B(banner), y); }
-    void LayoutBanner(void* banner, int layout) override { S().LayoutBanner(B(banner), layout); }
-    void GetBannerPosition(void* banner, float out[2]) override { S().GetBannerPosition(B(banner), out); }
-    void GetBannerSize(void* banner, float out[2]) override { S().GetBannerSize(B(banner), out); }
-    bool IsBannerLoaded(void* banner) override { return B(banner)->loaded; }
-    bool IsBannerVisible(void* banner) override { return B(banner)->showing; }
-    void DestroyBanner(void* banner) override { S().DestroyBanner(B(banner)); }
+    void ShowBanner(void* banner, bool show) override
+    {
+        if (AdService::Banner* b = B(banner))
+            S().ShowBanner(b, show);
+    }
+    void MoveBanner(void* banner, float y) override
+    {
+        if (AdService::Banner* b = B(banner))
+            S().MoveBanner(b, y);
+    }
+    void LayoutBanner(void* banner, int layout) override
+    {
+        if (AdService::Banner* b = B(banner))
+            S().LayoutBanner(b, layout);
+    }
+    void GetBannerPosition(void* banner, float out[2]) override
+    {
+        if (AdService::Banner* b = B(banner))
+            S().GetBannerPosition(b, out);
+    }
+    void GetBannerSize(void* banner, float out[2]) override
+    {
+        if (AdService::Banner* b = B(banner))
+            S().GetBannerSize(b, out);
+    }
+    bool IsBannerLoaded(void* banner) override
+    {
+        AdService::Banner* b = B(banner);
+        return b != nullptr && b->loaded;
+    }
+    bool IsBannerVisible(void* banner) override
+    {
+        AdService::Banner* b = B(banner);
+        return b != nullptr && b->showing;
+    }
+    // From any thread.
+    void DestroyBanner(void* banner) override { S().DestroyBanner(Id(banner)); }
     bool IsInterstitialAvailable() override { return S().AreInterstitialsAvailable(); }
-    void* CreateInterstitial(bool autoReload) override { return S().CreateInterstitial(autoReload); }
+    void* CreateInterstitial(bool autoReload) override
+    {
+        AdService::Interstitial* ad = S().CreateInterstitial(autoReload);
+        return ad != nullptr ? Handle(ad->id) : nullptr;
+    }
     void ShowInterstitial(void* ad) override
     {
-        if (ad != nullptr)
-            S().ShowInterstitial(I(ad));
+        if (AdService::Interstitial* i = I(ad))
+            S().ShowInterstitial(i);
     }
     void ReloadInterstitial(void* ad) override
     {
-        if (ad != nullptr)
-            S().ReloadInterstitial(I(ad));
+        if (AdService::Interstitial* i = I(ad))
+            S().ReloadInterstitial(i);
     }
-    bool IsInterstitialLoaded(void* ad) override { return ad != nullptr && I(ad)->hasAd && I(ad)->loaded; }
+    bool IsInterstitialLoaded(void* ad) override
+    {
+        AdService::Interstitial* i = I(ad);
+        return i != nullptr && i->hasAd && i->loaded;
+    }
     void DestroyInterstitial(void* ad) override
     {
         if (ad != nullptr)
-            S().DestroyInterstitial(I(ad));
+            S().DestroyInterstitial(Id(ad));
     }
 
     void PausePlayer(bool pause) override { SetHostPause(pause); }

@@ -42,6 +42,7 @@ AdService::Banner* AdService::CreateBanner(int type, int layout)
 {
     RemoveDestroyed();
     auto banner = std::make_unique<Banner>();
+    banner->id = ++m_LastId;
     banner->type = type == 1 ? 1 : 0;
     banner->layout = layout;
     banner->ticksToLoad = m_LoadTicks;
@@ -51,22 +52,42 @@ AdService::Banner* AdService::CreateBanner(int type, int layout)
     return made;
 }
 
-void AdService::DestroyBanner(Banner* banner)
+void AdService::DestroyBanner(uint64_t id)
 {
     std::lock_guard<std::mutex> lock(m_DestroyedLock);
-    m_Destroyed.push_back(banner);
+    m_Destroyed.push_back(id);
+}
+
+AdService::Banner* AdService::FindBanner(uint64_t id)
+{
+    RemoveDestroyed();
+    for (const auto& banner : m_Banners)
+        if (banner->id == id)
+            return banner.get();
+    return nullptr;
+}
+
+AdService::Interstitial* AdService::FindInterstitial(uint64_t id)
+{
+    RemoveDestroyed();
+    for (const auto& ad : m_Interstitials)
+        if (ad->id == id)
+            return ad.get();
+    return nullptr;
 }
 
 void AdService::RemoveDestroyed()
 {
-    std::vector<const void*> destroyed;
+    std::vector<uint64_t> destroyed;
     {
         std::lock_guard<std::mutex> lock(m_DestroyedLock);
         destroyed.swap(m_Destroyed);
     }
-    auto gone = [&destroyed](const void* object) { return std::find(destroyed.begin(), destroyed.end(), object) != destroyed.end(); };
-    m_Banners.erase(std::remove_if(m_Banners.begin(), m_Banners.end(), [&](const auto& b) { return gone(b.get()); }), m_Banners.end());
-    m_Interstitials.erase(std::remove_if(m_Interstitials.begin(), m_Interstitials.end(), [&](const auto& a) { return gone(a.get()); }),
+    if (destroyed.empty())
+        return;
+    auto gone = [&destroyed](uint64_t id) { return std::find(destroyed.begin(), destroyed.end(), id) != destroyed.end(); };
+    m_Banners.erase(std::remove_if(m_Banners.begin(), m_Banners.end(), [&](const auto& b) { return gone(b->id); }), m_Banners.end());
+    m_Interstitials.erase(std::remove_if(m_Interstitials.begin(), m_Interstitials.end(), [&](const auto& a) { return gone(a->id); }),
                           m_Interstitials.end());
 }
 
@@ -199,6 +220,7 @@ AdService::Interstitial* AdService::CreateInterstitial(bool autoReload)
     }
     RemoveDestroyed();
     auto ad = std::make_unique<Interstitial>();
+    ad->id = ++m_LastId;
     ad->autoReload = autoReload;
     LoadInterstitial(*ad);
     Interstitial* made = ad.get();
@@ -214,10 +236,10 @@ void AdService::LoadInterstitial(Interstitial& ad)
     ad.ticksToLoad = m_LoadTicks;
 }
 
-void AdService::DestroyInterstitial(Interstitial* ad)
+void AdService::DestroyInterstitial(uint64_t id)
 {
     std::lock_guard<std::mutex> lock(m_DestroyedLock);
-    m_Destroyed.push_back(ad);
+    m_Destroyed.push_back(id);
 }
 
 void AdService::ShowInterstitial(Interstitial* ad)

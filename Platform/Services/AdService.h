@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,6 +33,8 @@ public:
 
     struct Banner
     {
+        // Never reused, so that a late release of a gone banner cannot hit a new one.
+        uint64_t id = 0;
         int type = 0;
         // -1 manual; else bits 0-1 vertical (0 top, 1 bottom, 2 centre), bits 2-3 horizontal
         // (0 left, 1 right, 2 centre); 3 on an axis keeps the manual centre.
@@ -49,6 +52,7 @@ public:
 
     struct Interstitial
     {
+        uint64_t id = 0;
         bool autoReload = false;
         // False once unloaded without a reload.
         bool hasAd = true;
@@ -80,9 +84,13 @@ public:
 
     bool IsBannerTypeAvailable(int type) const;
     Banner* CreateBanner(int type, int layout);
-    // Banners and interstitials may be destroyed from any thread (a script object's finalizer):
-    // they go at the main thread's next call.
-    void DestroyBanner(Banner* banner);
+    // Banners and interstitials may be destroyed from any thread (a script object's finalizer),
+    // by their identity: they go at the main thread's next call.
+    void DestroyBanner(uint64_t id);
+    void DestroyBanner(Banner* banner) { DestroyBanner(banner->id); }
+    // Null once destroyed.
+    Banner* FindBanner(uint64_t id);
+    Interstitial* FindInterstitial(uint64_t id);
     void ShowBanner(Banner* banner, bool show);
     void LayoutBanner(Banner* banner, int layout);
     void MoveBanner(Banner* banner, float y);
@@ -94,7 +102,8 @@ public:
     void OrientationDidChange();
 
     Interstitial* CreateInterstitial(bool autoReload);
-    void DestroyInterstitial(Interstitial* ad);
+    void DestroyInterstitial(uint64_t id);
+    void DestroyInterstitial(Interstitial* ad) { DestroyInterstitial(ad->id); }
     void ShowInterstitial(Interstitial* ad);
     void ReloadInterstitial(Interstitial* ad);
 
@@ -127,5 +136,6 @@ private:
     std::vector<std::unique_ptr<Banner>> m_Banners;
     std::vector<std::unique_ptr<Interstitial>> m_Interstitials;
     std::mutex m_DestroyedLock;
-    std::vector<const void*> m_Destroyed;
+    std::vector<uint64_t> m_Destroyed;
+    uint64_t m_LastId = 0;
 };

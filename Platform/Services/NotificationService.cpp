@@ -54,7 +54,7 @@ double NotificationService::Now() const
     return std::chrono::duration<double>(since1970).count() - kSecondsFrom1970To2001;
 }
 
-void NotificationService::SetRegistrationAnswer(const std::vector<uint8_t>& token, const std::string& error)
+void NotificationService::SetRegistrationAnswer(const std::vector<uint8_t>& token, const std::optional<std::string>& error)
 {
     m_Token = token;
     m_RegistrationError = error;
@@ -66,7 +66,7 @@ void NotificationService::Reset()
     m_Clock = nullptr;
     m_Scheduled.clear();
     m_Token = FreshToken();
-    m_RegistrationError.clear();
+    m_RegistrationError.reset();
     m_RegistrationPending = false;
     m_PendingTypes = 0;
     m_EnabledTypes = 0;
@@ -97,7 +97,7 @@ void NotificationService::CancelAll()
 
 void NotificationService::RegisterForRemoteNotificationTypes(int types)
 {
-    if (m_Token.empty() && m_RegistrationError.empty())
+    if (m_Token.empty())
         m_Token = FreshToken();
     m_RegistrationPending = true;
     m_PendingTypes = types;
@@ -146,14 +146,14 @@ void NotificationService::Update()
     if (m_RegistrationPending)
     {
         m_RegistrationPending = false;
-        if (m_RegistrationError.empty())
+        if (!m_RegistrationError.has_value())
         {
             m_EnabledTypes = m_PendingTypes;
             if (m_Receiver != nullptr)
                 m_Receiver->RegisteredForRemoteNotifications(m_Token);
         }
         else if (m_Receiver != nullptr)
-            m_Receiver->FailedToRegisterForRemoteNotifications(m_RegistrationError);
+            m_Receiver->FailedToRegisterForRemoteNotifications(*m_RegistrationError);
     }
     const double now = Now();
     // Due in fire-date order; one that repeats stays with its next date (at most one delivery

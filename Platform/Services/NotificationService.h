@@ -58,8 +58,8 @@ public:
     void SetClock(Clock clock) { m_Clock = std::move(clock); }
     double Now() const;
     // Remote registration: answered at the next update with this token, or with this error when
-    // it is not empty.
-    void SetRegistrationAnswer(const std::vector<uint8_t>& token, const std::string& error);
+    // there is one (an empty one is an error that gave no description).
+    void SetRegistrationAnswer(const std::vector<uint8_t>& token, const std::optional<std::string>& error);
     // Back to the start: nothing scheduled, no receiver, the wall clock, a fresh token.
     void Reset();
 
@@ -89,7 +89,7 @@ private:
     std::vector<LocalNotificationData> m_Scheduled;
     uint64_t m_LastIdentity = 0;
     std::vector<uint8_t> m_Token;
-    std::string m_RegistrationError;
+    std::optional<std::string> m_RegistrationError;
     bool m_RegistrationPending = false;
     int m_PendingTypes = 0;
     int m_EnabledTypes = 0;

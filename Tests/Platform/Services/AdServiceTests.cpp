@@ -173,3 +173,15 @@ TEST_F(AdServiceTest, DestroyingFromAnotherThreadTakesEffectOnTheMainThread)
     EXPECT_EQ(service.GetInterstitialCount(), 0U);
     service.Tick();
 }
+
+TEST_F(AdServiceTest, ALateReleaseOfABannerGoneWithAResetLeavesNewBannersAlone)
+{
+    const uint64_t old = service.CreateBanner(0, 0)->id;
+    service.Reset();
+    AdService::Banner* fresh = service.CreateBanner(0, 0);
+    EXPECT_NE(fresh->id, old) << "identities are not reused";
+    service.DestroyBanner(old);
+    EXPECT_EQ(service.GetBannerCount(), 1U);
+    EXPECT_EQ(service.FindBanner(fresh->id), fresh);
+    EXPECT_EQ(service.FindBanner(old), nullptr);
+}

@@ -143,7 +143,7 @@ TEST_F(NotificationServiceTest, RegistrationIsAnsweredAtTheNextUpdateWithATokenO
     service.UnregisterForRemoteNotifications();
     EXPECT_EQ(service.GetEnabledRemoteNotificationTypes(), 0);
 
-    service.SetRegistrationAnswer({}, "no network");
+    service.SetRegistrationAnswer({}, std::string("no network"));
     service.RegisterForRemoteNotificationTypes(1);
     service.Update();
     EXPECT_EQ(receiver.errors, (std::vector<std::string>{"no network"}));
