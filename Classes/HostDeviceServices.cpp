@@ -2,6 +2,8 @@
 
 #include "Classes/PlatformEvents.h"
 #include "Classes/PlayerHost.h"
+#include "Classes/HostScreenManager.h"
+#include "Platform/Host/DeviceIdentity.h"
 #include "Platform/Host/HostFolders.h"
 #include "Platform/Host/OnScreenKeyboard.h"
 #include "Platform/Host/TouchTable.h"
@@ -271,7 +273,24 @@ public:
     bool RemoveCrashReport(const std::string& name) override { return Folder().Remove(name); }
 };
 
+class HostDevice final : public PlatformDevice
+{
+public:
+    std::string GetUniqueIdentifier() override { return GetDeviceUniqueIdentifier(); }
+    std::string GetVendorIdentifier() override { return ::GetVendorIdentifier(); }
+    std::string GetAdvertisingIdentifier() override { return ::GetAdvertisingIdentifier(); }
+    bool IsAdvertisingTrackingEnabled() override { return ::IsAdvertisingTrackingEnabled(); }
+    std::string GetDeviceName() override { return ::GetDeviceName(); }
+    std::string GetDeviceModel() override { return GetHardwareModel(); }
+    std::string GetSystemName() override { return ::GetSystemName(); }
+    std::string GetSystemVersion() override { return ::GetSystemVersion(); }
+    int GetGeneration() override { return GetDeviceGeneration(GetHardwareModel()); }
+    void ExcludeFromBackup(const std::string& path) override { ::ExcludeFromBackup(path); }
+    void IncludeInBackup(const std::string& path) override { ::IncludeInBackup(path); }
+};
+
 HostKeyboard s_HostKeyboard;
+HostDevice s_HostDevice;
 HostHandheld s_HostHandheld;
 HostAds s_HostAds;
 HostNotifications s_HostNotifications;
@@ -295,6 +314,7 @@ void InstallHostDeviceServices()
     SetPlatformAds(&s_HostAds);
     SetPlatformNotifications(&s_HostNotifications);
     SetPlatformCrashReports(&s_HostCrashReports);
+    SetPlatformDevice(&s_HostDevice);
     AdService::Instance().SetDelegate(&s_HostAds);
     NotificationService::Instance().SetReceiver(&s_HostNotifications);
     GetHostInputCalls().hideKeyboard = &HideHostKeyboard;
@@ -307,6 +327,7 @@ void UninstallHostDeviceServices()
     SetPlatformAds(nullptr);
     SetPlatformNotifications(nullptr);
     SetPlatformCrashReports(nullptr);
+    SetPlatformDevice(nullptr);
     AdService::Instance().SetDelegate(nullptr);
     NotificationService::Instance().SetReceiver(nullptr);
     GetHostInputCalls().hideKeyboard = nullptr;

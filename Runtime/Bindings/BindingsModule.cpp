@@ -28,6 +28,7 @@ void RegisterTextureBindings();
 void RegisterHandheldBindings();
 void RegisterAdBindings();
 void RegisterNotificationBindings();
+void RegisterIOSDeviceBindings();
 
 namespace
 {
@@ -60,6 +61,7 @@ void RegisterBindingInternalCalls()
     RegisterHandheldBindings();
     RegisterAdBindings();
     RegisterNotificationBindings();
+    RegisterIOSDeviceBindings();
 }
 } // namespace
 

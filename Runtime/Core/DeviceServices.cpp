@@ -118,6 +118,7 @@ PlatformHandheld* s_Handheld = nullptr;
 PlatformAds* s_Ads = nullptr;
 PlatformNotifications* s_Notifications = nullptr;
 PlatformCrashReports* s_CrashReports = nullptr;
+PlatformDevice* s_Device = nullptr;
 } // namespace
 
 void SetPlatformKeyboard(PlatformKeyboard* keyboard)
@@ -168,4 +169,14 @@ void SetPlatformCrashReports(PlatformCrashReports* reports)
 PlatformCrashReports& GetPlatformCrashReports()
 {
     return Installed(s_CrashReports);
+}
+
+void SetPlatformDevice(PlatformDevice* device)
+{
+    s_Device = device;
+}
+
+PlatformDevice& GetPlatformDevice()
+{
+    return Installed(s_Device);
 }

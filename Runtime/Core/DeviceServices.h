@@ -206,7 +206,29 @@ public:
     virtual bool RemoveCrashReport(const std::string& name) { return false; }
 };
 
+// Who the device is, and its backup attribute on files.
+class PlatformDevice
+{
+public:
+    virtual ~PlatformDevice() = default;
+    virtual std::string GetUniqueIdentifier() { return std::string(); }
+    virtual std::string GetVendorIdentifier() { return std::string(); }
+    virtual std::string GetAdvertisingIdentifier() { return std::string(); }
+    virtual bool IsAdvertisingTrackingEnabled() { return false; }
+    virtual std::string GetDeviceName() { return std::string(); }
+    virtual std::string GetDeviceModel() { return std::string(); }
+    virtual std::string GetSystemName() { return std::string(); }
+    virtual std::string GetSystemVersion() { return std::string(); }
+    // The host's device generation code; 0 unknown.
+    virtual int GetGeneration() { return 0; }
+    // The platform's backups skip a file or folder so marked; failures are ignored.
+    virtual void ExcludeFromBackup(const std::string& path) {}
+    virtual void IncludeInBackup(const std::string& path) {}
+};
+
 // Not owned; null puts back the answers of a device without the service.
+void SetPlatformDevice(PlatformDevice* device);
+PlatformDevice& GetPlatformDevice();
 void SetPlatformKeyboard(PlatformKeyboard* keyboard);
 PlatformKeyboard& GetPlatformKeyboard();
 void SetPlatformHandheld(PlatformHandheld* handheld);
