@@ -333,8 +333,23 @@ void UninstallHostDeviceServices()
     GetHostInputCalls().hideKeyboard = nullptr;
 }
 
+// Banners and the keyboard's input line follow the main view's size (a rotation or a resize).
+static void FollowScreenSize()
+{
+    ScreenManager* screen = GetScreenManagerPtr();
+    if (screen == nullptr || screen->GetWidth() <= 0 || screen->GetHeight() <= 0)
+        return;
+    const float width = static_cast<float>(screen->GetWidth());
+    const float height = static_cast<float>(screen->GetHeight());
+    const AdService::Size parent = AdService::Instance().GetParentSize();
+    if (parent.width != width || parent.height != height)
+        AdService::Instance().SetParentSize(width, height);
+    SetKeyboardViewFromScreen();
+}
+
 void TickHostDeviceServices(int tick)
 {
+    FollowScreenSize();
     s_KeyboardScript.PlayFrame(tick, s_Keyboard);
     if (s_MoviePlayer.Tick())
         FinishMovie();

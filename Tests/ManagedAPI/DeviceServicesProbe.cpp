@@ -101,6 +101,12 @@ void DeviceServicesProbe_Ticks(int count)
         TickHostDeviceServices(s_Tick++);
 }
 
+// The main view's new size, as after a rotation.
+void DeviceServicesProbe_SetScreenSize(int width, int height)
+{
+    GetScreenManagerPtr()->SetWidthHeight(static_cast<float>(width), static_cast<float>(height));
+}
+
 void DeviceServicesProbe_SetClock(double secondsSince2001)
 {
     s_Now = secondsSince2001;
@@ -264,6 +270,7 @@ void RegisterDeviceServicesProbeInternalCalls()
     VORTA_PROBE(Uninstall);
     VORTA_PROBE(Ticks);
     VORTA_PROBE(SetClock);
+    VORTA_PROBE(SetScreenSize);
     VORTA_PROBE(Type);
     VORTA_PROBE(Key);
     VORTA_PROBE(PlayKeyboardScript);

@@ -82,6 +82,11 @@ namespace VortaEngineTests
                 Assert.AreEqual(ADBannerView.Layout.Bottom, banner.layout, "the property keeps the last layout written");
                 banner.layout = ADBannerView.Layout.Top;
                 AreNear(new Vector2(0.0f, 0.0f), banner.position, "laid out at the top again");
+                banner.layout = ADBannerView.Layout.Bottom;
+                DeviceServicesProbe.SetScreenSize(320, 480);
+                DeviceServicesProbe.Ticks(1);
+                AreNear(new Vector2(320.0f, 50.0f), banner.size, "after a rotation the portrait banner");
+                AreNear(new Vector2(0.0f, 430.0f), banner.position, "on the new bottom edge");
             });
         }
 
