@@ -1,6 +1,7 @@
 #include "Classes/HostApplication.h"
 
 #include "Classes/GameControllerInput.h"
+#include "Classes/HostDeviceServices.h"
 #include "Classes/HostInput.h"
 #include "Classes/HostScreenManager.h"
 #include "Classes/LaunchScreen.h"
@@ -113,6 +114,7 @@ HostApplication::~HostApplication()
     GetHostInput().SetGameControllers(nullptr, nullptr);
     GetPlayerLoopSubsystemCalls().deliverPlatformEvents = nullptr;
     GetPlayerLoopSubsystemCalls().applyResolutionChange = nullptr;
+    UninstallHostDeviceServices();
     s_Instance = nullptr;
 }
 
@@ -142,6 +144,7 @@ void HostApplication::DidFinishLaunching()
     GetHostInput().SetGameControllers(&PollHostGameControllers, &HostGameControllerNames);
     GetPlayerLoopSubsystemCalls().deliverPlatformEvents = &DeliverPlatformEvents;
     GetPlayerLoopSubsystemCalls().applyResolutionChange = &ApplyRequestedScreenResolution;
+    InstallHostDeviceServices();
     // Scripts' resolution requests change the screen manager's size; the display's surface
     // follows on the next tick.
     m_ScreenManager = new HostScreenManager();
@@ -293,6 +296,7 @@ bool HostApplication::Tick()
 {
     if (m_Inactive || m_Terminating)
         return !m_QuitRequested;
+    TickHostDeviceServices(m_Tick);
     CheckOrientation();
     RecreateSurfaceIfNeeded();
     UpdateInputBeforeFrame();
@@ -491,6 +495,7 @@ void HostApplication::WillResignActive()
     PrintConsole("-> applicationWillResignActive()\n");
     if (RenderPluginDelegate* delegate = GetRenderDelegate())
         delegate->OnWillResignActive();
+    StopHostMovie();
     HostFocusLost();
     m_Inactive = IsHostPausedByFocus();
 }
@@ -559,17 +564,23 @@ void HostApplication::OnResized(int width, int height)
 
 void HostApplication::OnTouch(const PlatformTouch& touch, const std::vector<uintptr_t>& down)
 {
+    if (HostDeviceServicesTakeTouch(touch.phase))
+        return;
     GetTouchTable().ProcessTouches(&touch, 1, down.data(), down.size());
 }
 
 void HostApplication::OnKey(int keyCode, bool down)
 {
+    if (HostDeviceServicesTakeKey(keyCode, down))
+        return;
     if (InputManager* input = GetInputManagerPtr())
         input->SetKeyState(keyCode, down ? 1 : 0);
 }
 
 void HostApplication::OnText(const char* text)
 {
+    if (HostDeviceServicesTakeText(text))
+        return;
     if (InputManager* input = GetInputManagerPtr())
         input->GetInputString() += text;
 }
@@ -579,7 +590,10 @@ void HostApplication::DeliverReplayedTouches()
     std::vector<PlatformTouch> changed;
     std::vector<uintptr_t> all;
     m_Replay.EventsForFrame(m_Tick, changed, all);
-    if (!changed.empty())
+    bool movieTook = false;
+    for (const PlatformTouch& touch : changed)
+        movieTook = HostDeviceServicesTakeTouch(touch.phase) || movieTook;
+    if (!changed.empty() && !movieTook)
         GetTouchTable().ProcessTouches(changed.data(), changed.size(), all.data(), all.size());
 }
 
@@ -592,6 +606,15 @@ int HostApplication::Run()
         if (!m_Replay.LoadFile(m_Options.touches, error))
         {
             PrintConsole("Touch replay %s\n", error.c_str());
+            return 1;
+        }
+    }
+    if (!m_Options.keyboard.empty())
+    {
+        std::string error;
+        if (!LoadHostKeyboardScript(m_Options.keyboard, error))
+        {
+            PrintConsole("Keyboard script %s\n", error.c_str());
             return 1;
         }
     }
