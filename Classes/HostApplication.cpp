@@ -14,6 +14,7 @@
 #include "Platform/Host/PngFile.h"
 #include "Platform/Host/TouchTable.h"
 #include "Platform/Services/AccountService.h"
+#include "Runtime/Core/HostServices.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/PathNameUtility.h"
 #include "Runtime/GraphicsDevice/GLES20/GfxDeviceGLES20.h"
@@ -109,6 +110,10 @@ HostApplication::~HostApplication()
     if (GetScreenManagerPtr() == m_ScreenManager)
         SetScreenManager(nullptr);
     SetPlatformInput(nullptr);
+    HostServices services = GetHostServices();
+    services.showActivityIndicator = nullptr;
+    services.hideActivityIndicator = nullptr;
+    SetHostServices(services);
     GetHostInputCalls().resetTouches = nullptr;
     GetHostInput().SetGameControllers(nullptr, nullptr);
     GetPlayerLoopSubsystemCalls().deliverPlatformEvents = nullptr;
@@ -138,6 +143,10 @@ void HostApplication::DidFinishLaunching()
 {
     PrintConsole("-> applicationDidFinishLaunching()\n");
     SetPlatformInput(&GetHostInput());
+    HostServices services = GetHostServices();
+    services.showActivityIndicator = &ShowActivityIndicator;
+    services.hideActivityIndicator = &HideActivityIndicator;
+    SetHostServices(services);
     GetHostInputCalls().resetTouches = &ResetHostTouches;
     GetHostInput().SetGameControllers(&PollHostGameControllers, &HostGameControllerNames);
     GetPlayerLoopSubsystemCalls().deliverPlatformEvents = &DeliverPlatformEvents;

@@ -1,6 +1,8 @@
 #include "Classes/HostApplication.h"
 #include "Classes/DisplayManager.h"
 #include "Classes/HostDisplay.h"
+#include "Classes/LaunchScreen.h"
+#include "Runtime/Core/HostServices.h"
 #include "Classes/RenderPluginDelegate.h"
 #include "Runtime/Loading/ScreenManager.h"
 #include "Tests/Support/LogCapture.h"
@@ -245,6 +247,31 @@ TEST_F(HostApplicationTest, APendingOrientationGoesAheadOfTheRequestedOneForOneT
     application->Tick();
     EXPECT_EQ(application->GetCurrentOrientation(), ScreenManager::kLandscapeLeft);
     SetRenderDelegate(nullptr);
+}
+
+TEST_F(HostApplicationTest, TheEngineShowsTheLoadingIndicatorWithTheSettingsStyleOverTheDisplay)
+{
+    ASSERT_TRUE(created);
+    application->ShowFirstFrame();
+    settings->iosShowActivityIndicatorOnLoading = 0;
+    HostShowActivityIndicator();
+    ActivityIndicator& indicator = ActivityIndicator::Instance();
+    ASSERT_TRUE(indicator.IsAnimating());
+    EXPECT_EQ(indicator.GetCentreX(), HostApplication::kDefaultWidth / 2);
+    application->Tick();
+    std::vector<uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(application->GetDisplay()->ReadLastFrame(pixels, width, height));
+    // The lit mark right of the centre is white over the red background.
+    const size_t mark = (static_cast<size_t>(height / 2) * static_cast<size_t>(width) + static_cast<size_t>(width / 2 + 14)) * 4;
+    EXPECT_EQ(pixels[mark + 1], 255);
+    HostHideActivityIndicator();
+    EXPECT_FALSE(indicator.IsAnimating());
+    application->Tick();
+    ASSERT_TRUE(application->GetDisplay()->ReadLastFrame(pixels, width, height));
+    EXPECT_EQ(pixels[mark + 1], 0) << "gone from the next frame";
+    settings->iosShowActivityIndicatorOnLoading = -1;
 }
 
 TEST_F(HostApplicationTest, KeysAndTypedTextReachTheInputManager)
