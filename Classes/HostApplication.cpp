@@ -517,11 +517,15 @@ void HostApplication::DidBecomeActive()
 void HostApplication::DidEnterBackground()
 {
     PrintConsole("-> applicationDidEnterBackground()\n");
+    if (RenderPluginDelegate* delegate = GetRenderDelegate())
+        delegate->OnDidEnterBackground();
 }
 
 void HostApplication::WillEnterForeground()
 {
     PrintConsole("-> applicationWillEnterForeground()\n");
+    if (RenderPluginDelegate* delegate = GetRenderDelegate())
+        delegate->OnWillEnterForeground();
     RecreateSurfaceIfNeeded();
 }
 

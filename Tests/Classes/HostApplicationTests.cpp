@@ -227,6 +227,37 @@ public:
 };
 } // namespace
 
+namespace
+{
+class LifeCycleListener : public RenderPluginDelegate
+{
+public:
+    void OnDidBecomeActive() override { heard += "active;"; }
+    void OnWillResignActive() override { heard += "resign;"; }
+    void OnDidEnterBackground() override { heard += "background;"; }
+    void OnWillEnterForeground() override { heard += "foreground;"; }
+    void OnDidReceiveMemoryWarning() override { heard += "memory;"; }
+    void OnWillTerminate() override { heard += "terminate;"; }
+    std::string heard;
+};
+} // namespace
+
+TEST_F(HostApplicationTest, TheRenderDelegateHearsTheLifeCycleInOrder)
+{
+    ASSERT_TRUE(created);
+    application->ShowFirstFrame();
+    LifeCycleListener listener;
+    SetRenderDelegate(&listener);
+    application->OnFocusChanged(false);
+    application->OnMinimized(true);
+    application->OnMinimized(false);
+    application->OnFocusChanged(true);
+    application->DidReceiveMemoryWarning();
+    application->OnCloseRequested();
+    SetRenderDelegate(nullptr);
+    EXPECT_EQ(listener.heard, "resign;background;foreground;active;memory;terminate;");
+}
+
 TEST_F(HostApplicationTest, APendingOrientationGoesAheadOfTheRequestedOneForOneTick)
 {
     ASSERT_TRUE(created);
