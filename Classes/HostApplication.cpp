@@ -2,6 +2,7 @@
 
 #include "Classes/GameControllerInput.h"
 #include "Classes/HostInput.h"
+#include "Classes/HostNotificationCenter.h"
 #include "Classes/HostScreenManager.h"
 #include "Classes/LaunchScreen.h"
 #include "Classes/PlatformEvents.h"
@@ -332,9 +333,11 @@ void HostApplication::ApplyOrientation(int orientation)
         if (GfxDevice* device = GetGfxDevicePtr())
             device->FinishRendering();
     }
+    HostNotificationCenter::Default().Post(kVortaViewWillRotate, this);
     m_ScreenManager->SetScreenOrientation(orientation);
     if (RenderPluginDelegate* delegate = GetRenderDelegate())
         delegate->OnOrientationChange(orientation);
+    HostNotificationCenter::Default().Post(kVortaViewDidRotate, this);
 }
 
 void HostApplication::SetPendingOrientation(int orientation)

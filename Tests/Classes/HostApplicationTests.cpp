@@ -1,6 +1,7 @@
 #include "Classes/HostApplication.h"
 #include "Classes/DisplayManager.h"
 #include "Classes/HostDisplay.h"
+#include "Classes/HostNotificationCenter.h"
 #include "Classes/LaunchScreen.h"
 #include "Runtime/Core/HostServices.h"
 #include "Classes/RenderPluginDelegate.h"
@@ -278,6 +279,50 @@ TEST_F(HostApplicationTest, APendingOrientationGoesAheadOfTheRequestedOneForOneT
     application->Tick();
     EXPECT_EQ(application->GetCurrentOrientation(), ScreenManager::kLandscapeLeft);
     SetRenderDelegate(nullptr);
+}
+
+TEST_F(HostApplicationTest, ARotationIsAnnouncedBeforeAndAfter)
+{
+    ASSERT_TRUE(created);
+    application->ShowFirstFrame();
+    std::vector<std::string> heard;
+    HostNotificationCenter& center = HostNotificationCenter::Default();
+    const int will = center.AddObserver(kVortaViewWillRotate, [&](const HostNotification& n) {
+        heard.push_back(n.name + " " + std::to_string(GetScreenManagerPtr()->GetScreenOrientation()));
+        EXPECT_EQ(n.object, application.get());
+    });
+    const int did = center.AddObserver(kVortaViewDidRotate, [&](const HostNotification& n) {
+        heard.push_back(n.name + " " + std::to_string(GetScreenManagerPtr()->GetScreenOrientation()));
+    });
+    const int before = GetScreenManagerPtr()->GetScreenOrientation();
+    application->SetPendingOrientation(ScreenManager::kPortraitUpsideDown);
+    application->Tick();
+    application->Tick(); // nothing requested: no rotation
+    center.RemoveObserver(will);
+    center.RemoveObserver(did);
+    const std::vector<std::string> expected = {std::string(kVortaViewWillRotate) + " " + std::to_string(before),
+                                               std::string(kVortaViewDidRotate) + " 2"};
+    EXPECT_EQ(heard, expected);
+}
+
+TEST(HostNotificationCenterTest, ObserversHearTheirNameInOrderAndNotAfterRemoval)
+{
+    HostNotificationCenter center;
+    std::string heard;
+    const int first = center.AddObserver("a", [&](const HostNotification& n) { heard += "first:" + n.name + ";"; });
+    const int all = center.AddObserver("", [&](const HostNotification& n) { heard += "all:" + n.name + ";"; });
+    int removed = 0;
+    removed = center.AddObserver("a", [&](const HostNotification&) { heard += "removed;"; });
+    center.AddObserver("a", [&](const HostNotification& n) {
+        heard += "url=" + n.userInfo.at("url") + ";";
+        center.RemoveObserver(removed); // from inside a post: gone for later posts
+    });
+    center.Post("a", nullptr, {{"url", "http://x"}});
+    center.Post("b", nullptr);
+    center.RemoveObserver(first);
+    center.RemoveObserver(all);
+    center.Post("a", nullptr, {{"url", "y"}});
+    EXPECT_EQ(heard, "first:a;all:a;removed;url=http://x;all:b;url=y;");
 }
 
 TEST_F(HostApplicationTest, TheEngineShowsTheLoadingIndicatorWithTheSettingsStyleOverTheDisplay)
