@@ -408,6 +408,16 @@ void HostApplication::RecreateSurfaceIfNeeded()
                                         static_cast<float>(m_Display->GetSystemHeight()));
     }
     RenderingSurfaceParams params = RequestedSurfaceParams();
+    // A rotation turns the drawable with the screen: when the size to render at turned to the
+    // other orientation, the drawable takes its sides swapped.
+    const int systemW = m_Display->GetSystemWidth();
+    const int systemH = m_Display->GetSystemHeight();
+    if (params.renderW > 0 && params.renderH > 0 && params.renderW != params.renderH && systemW != systemH &&
+        (params.renderW > params.renderH) != (systemW > systemH))
+    {
+        if (!m_Display->Resize(systemH, systemW))
+            VORTA_ERROR("The main display could not be turned to %d x %d", systemH, systemW);
+    }
     const VortaRenderingSurface& surface = m_Display->GetSurface();
     const bool same = surface.use32bitColor == params.use32bitColor && surface.use24bitDepth == params.use24bitDepth &&
                       static_cast<int>(surface.targetW) == params.renderW &&

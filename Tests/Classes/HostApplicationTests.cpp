@@ -350,6 +350,22 @@ TEST_F(HostApplicationTest, TheEngineShowsTheLoadingIndicatorWithTheSettingsStyl
     settings->iosShowActivityIndicatorOnLoading = -1;
 }
 
+TEST_F(HostApplicationTest, TurningToPortraitTurnsTheDrawable)
+{
+    ASSERT_TRUE(created);
+    application->ShowFirstFrame();
+    ScreenManager* screen = GetScreenManagerPtr();
+    screen->SetScreenOrientation(ScreenManager::kLandscapeLeft);
+    application->Tick();
+    EXPECT_EQ(application->GetDisplay()->GetSystemWidth(), HostApplication::kDefaultWidth);
+    application->SetPendingOrientation(ScreenManager::kPortrait);
+    application->Tick();
+    EXPECT_EQ(screen->GetWidth(), HostApplication::kDefaultHeight);
+    EXPECT_EQ(application->GetDisplay()->GetSystemWidth(), HostApplication::kDefaultHeight);
+    EXPECT_EQ(application->GetDisplay()->GetSystemHeight(), HostApplication::kDefaultWidth);
+    EXPECT_EQ(application->GetDisplay()->GetSurface().targetFB, 0U) << "rendered at the drawable's size";
+}
+
 TEST_F(HostApplicationTest, KeysAndTypedTextReachTheInputManager)
 {
     ASSERT_TRUE(created);
