@@ -1,6 +1,7 @@
 #include "Classes/HostApplication.h"
 
 #include "Classes/GameControllerInput.h"
+#include "Classes/HostDeviceServices.h"
 #include "Classes/HostInput.h"
 #include "Classes/HostNotificationCenter.h"
 #include "Classes/HostScreenManager.h"
@@ -15,7 +16,6 @@
 #include "Platform/Host/PngFile.h"
 #include "Platform/Host/TouchTable.h"
 #include "Platform/Services/AccountService.h"
-#include "Runtime/Core/HostServices.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/PathNameUtility.h"
 #include "Runtime/GraphicsDevice/GLES20/GfxDeviceGLES20.h"
@@ -111,14 +111,11 @@ HostApplication::~HostApplication()
     if (GetScreenManagerPtr() == m_ScreenManager)
         SetScreenManager(nullptr);
     SetPlatformInput(nullptr);
-    HostServices services = GetHostServices();
-    services.showActivityIndicator = nullptr;
-    services.hideActivityIndicator = nullptr;
-    SetHostServices(services);
     GetHostInputCalls().resetTouches = nullptr;
     GetHostInput().SetGameControllers(nullptr, nullptr);
     GetPlayerLoopSubsystemCalls().deliverPlatformEvents = nullptr;
     GetPlayerLoopSubsystemCalls().applyResolutionChange = nullptr;
+    UninstallHostDeviceServices();
     s_Instance = nullptr;
 }
 
@@ -144,14 +141,11 @@ void HostApplication::DidFinishLaunching()
 {
     PrintConsole("-> applicationDidFinishLaunching()\n");
     SetPlatformInput(&GetHostInput());
-    HostServices services = GetHostServices();
-    services.showActivityIndicator = &ShowActivityIndicator;
-    services.hideActivityIndicator = &HideActivityIndicator;
-    SetHostServices(services);
     GetHostInputCalls().resetTouches = &ResetHostTouches;
     GetHostInput().SetGameControllers(&PollHostGameControllers, &HostGameControllerNames);
     GetPlayerLoopSubsystemCalls().deliverPlatformEvents = &DeliverPlatformEvents;
     GetPlayerLoopSubsystemCalls().applyResolutionChange = &ApplyRequestedScreenResolution;
+    InstallHostDeviceServices();
     // Scripts' resolution requests change the screen manager's size; the display's surface
     // follows on the next tick.
     m_ScreenManager = new HostScreenManager();
@@ -239,12 +233,12 @@ void HostApplication::ShowLaunchScreen(const std::string& bundleFolder)
     ShowSplashScreen(*m_Display, bundleFolder, info, m_ScreenManager->GetScreenOrientation());
 }
 
-void ShowActivityIndicator()
+void ShowActivityIndicator(int style)
 {
     HostApplication* application = HostApplication::Get();
     if (application == nullptr || application->GetDisplay() == nullptr)
         return;
-    StartActivityIndicatorWithSettingsStyle(application->GetDisplay()->GetWidth(), application->GetDisplay()->GetHeight());
+    StartActivityIndicatorOnView(application->GetDisplay()->GetWidth(), application->GetDisplay()->GetHeight(), style);
 }
 
 void HideActivityIndicator()
@@ -303,6 +297,7 @@ bool HostApplication::Tick()
 {
     if (m_Inactive || m_Terminating)
         return !m_QuitRequested;
+    TickHostDeviceServices(m_Tick);
     CheckOrientation();
     RecreateSurfaceIfNeeded();
     UpdateInputBeforeFrame();
@@ -513,6 +508,7 @@ void HostApplication::WillResignActive()
     PrintConsole("-> applicationWillResignActive()\n");
     if (RenderPluginDelegate* delegate = GetRenderDelegate())
         delegate->OnWillResignActive();
+    StopHostMovie();
     HostFocusLost();
     m_Inactive = IsHostPausedByFocus();
 }
@@ -585,17 +581,23 @@ void HostApplication::OnResized(int width, int height)
 
 void HostApplication::OnTouch(const PlatformTouch& touch, const std::vector<uintptr_t>& down)
 {
+    if (HostDeviceServicesTakeTouch(touch.phase))
+        return;
     GetTouchTable().ProcessTouches(&touch, 1, down.data(), down.size());
 }
 
 void HostApplication::OnKey(int keyCode, bool down)
 {
+    if (HostDeviceServicesTakeKey(keyCode, down))
+        return;
     if (InputManager* input = GetInputManagerPtr())
         input->SetKeyState(keyCode, down ? 1 : 0);
 }
 
 void HostApplication::OnText(const char* text)
 {
+    if (HostDeviceServicesTakeText(text))
+        return;
     if (InputManager* input = GetInputManagerPtr())
         input->GetInputString() += text;
 }
@@ -605,7 +607,10 @@ void HostApplication::DeliverReplayedTouches()
     std::vector<PlatformTouch> changed;
     std::vector<uintptr_t> all;
     m_Replay.EventsForFrame(m_Tick, changed, all);
-    if (!changed.empty())
+    bool movieTook = false;
+    for (const PlatformTouch& touch : changed)
+        movieTook = HostDeviceServicesTakeTouch(touch.phase) || movieTook;
+    if (!changed.empty() && !movieTook)
         GetTouchTable().ProcessTouches(changed.data(), changed.size(), all.data(), all.size());
 }
 
@@ -618,6 +623,15 @@ int HostApplication::Run()
         if (!m_Replay.LoadFile(m_Options.touches, error))
         {
             PrintConsole("Touch replay %s\n", error.c_str());
+            return 1;
+        }
+    }
+    if (!m_Options.keyboard.empty())
+    {
+        std::string error;
+        if (!LoadHostKeyboardScript(m_Options.keyboard, error))
+        {
+            PrintConsole("Keyboard script %s\n", error.c_str());
             return 1;
         }
     }

@@ -25,6 +25,10 @@ void RegisterInputBindings();
 void RegisterPlayerPrefsBindings();
 void RegisterShaderBindings();
 void RegisterTextureBindings();
+void RegisterHandheldBindings();
+void RegisterAdBindings();
+void RegisterNotificationBindings();
+void RegisterIOSDeviceBindings();
 
 namespace
 {
@@ -54,6 +58,10 @@ void RegisterBindingInternalCalls()
     RegisterPlayerPrefsBindings();
     RegisterShaderBindings();
     RegisterTextureBindings();
+    RegisterHandheldBindings();
+    RegisterAdBindings();
+    RegisterNotificationBindings();
+    RegisterIOSDeviceBindings();
 }
 } // namespace
 

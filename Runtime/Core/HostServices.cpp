@@ -90,15 +90,3 @@ int HostInternetReachability()
 {
     return s_Services.getInternetReachability != nullptr ? s_Services.getInternetReachability() : 0;
 }
-
-void HostShowActivityIndicator()
-{
-    if (s_Services.showActivityIndicator != nullptr)
-        s_Services.showActivityIndicator();
-}
-
-void HostHideActivityIndicator()
-{
-    if (s_Services.hideActivityIndicator != nullptr)
-        s_Services.hideActivityIndicator();
-}

@@ -26,10 +26,6 @@ struct HostServices
     int (*getSystemLanguage)() = nullptr;
     // 0 not reachable, 1 over a carrier's network, 2 over a local network. Default: 0.
     int (*getInternetReachability)() = nullptr;
-    // Shows the loading indicator over the main display with the player settings' style, and
-    // removes it. Default: there is no indicator.
-    void (*showActivityIndicator)() = nullptr;
-    void (*hideActivityIndicator)() = nullptr;
 };
 
 // Replaces the whole table.
@@ -46,5 +42,3 @@ void NotifyHostTargetFrameRate(int targetFrameRate);
 void HostOpenURL(const std::string& url);
 int HostSystemLanguage();
 int HostInternetReachability();
-void HostShowActivityIndicator();
-void HostHideActivityIndicator();

@@ -3,7 +3,7 @@
 #include "Classes/HostDisplay.h"
 #include "Classes/HostNotificationCenter.h"
 #include "Classes/LaunchScreen.h"
-#include "Runtime/Core/HostServices.h"
+#include "Runtime/Core/DeviceServices.h"
 #include "Classes/RenderPluginDelegate.h"
 #include "Runtime/Loading/ScreenManager.h"
 #include "Tests/Support/LogCapture.h"
@@ -325,12 +325,11 @@ TEST(HostNotificationCenterTest, ObserversHearTheirNameInOrderAndNotAfterRemoval
     EXPECT_EQ(heard, "first:a;all:a;removed;url=http://x;all:b;url=y;");
 }
 
-TEST_F(HostApplicationTest, TheEngineShowsTheLoadingIndicatorWithTheSettingsStyleOverTheDisplay)
+TEST_F(HostApplicationTest, ScriptsShowTheLoadingIndicatorOverTheDisplayFromTheNextFrame)
 {
     ASSERT_TRUE(created);
     application->ShowFirstFrame();
-    settings->iosShowActivityIndicatorOnLoading = 0;
-    HostShowActivityIndicator();
+    GetPlatformHandheld().StartActivityIndicator(0);
     ActivityIndicator& indicator = ActivityIndicator::Instance();
     ASSERT_TRUE(indicator.IsAnimating());
     EXPECT_EQ(indicator.GetCentreX(), HostApplication::kDefaultWidth / 2);
@@ -342,12 +341,11 @@ TEST_F(HostApplicationTest, TheEngineShowsTheLoadingIndicatorWithTheSettingsStyl
     // The lit mark right of the centre is white over the red background.
     const size_t mark = (static_cast<size_t>(height / 2) * static_cast<size_t>(width) + static_cast<size_t>(width / 2 + 14)) * 4;
     EXPECT_EQ(pixels[mark + 1], 255);
-    HostHideActivityIndicator();
+    GetPlatformHandheld().StopActivityIndicator();
     EXPECT_FALSE(indicator.IsAnimating());
     application->Tick();
     ASSERT_TRUE(application->GetDisplay()->ReadLastFrame(pixels, width, height));
     EXPECT_EQ(pixels[mark + 1], 0) << "gone from the next frame";
-    settings->iosShowActivityIndicatorOnLoading = -1;
 }
 
 TEST_F(HostApplicationTest, TurningToPortraitTurnsTheDrawable)

@@ -28,6 +28,7 @@ void RegisterInputProbeInternalCalls();
 void RegisterPreferencesProbeInternalCalls();
 void RegisterShadingProbeInternalCalls();
 void RegisterLODGroupProbeInternalCalls();
+void RegisterDeviceServicesProbeInternalCalls();
 
 namespace
 {
@@ -105,6 +106,7 @@ int main(int argc, char** argv)
     AddModuleInternalCallRegistration(&RegisterPreferencesProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterShadingProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterLODGroupProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterDeviceServicesProbeInternalCalls);
     StartScriptingTestRuntime({"VortaEngine.dll", "", "VortaEngineTests.dll"});
     MonoImage* image = FindLoadedImage("VortaEngineTests.dll");
     if (image == nullptr || RegisterManagedTests(image) == 0)
