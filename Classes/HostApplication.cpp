@@ -327,7 +327,9 @@ void HostApplication::ApplyOrientation(int orientation)
         if (GfxDevice* device = GetGfxDevicePtr())
             device->FinishRendering();
     }
+    HostDeviceServicesOrientationWillChange();
     m_ScreenManager->SetScreenOrientation(orientation);
+    HostDeviceServicesOrientationDidChange();
     if (RenderPluginDelegate* delegate = GetRenderDelegate())
         delegate->OnOrientationChange(orientation);
 }
