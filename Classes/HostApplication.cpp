@@ -329,7 +329,9 @@ void HostApplication::ApplyOrientation(int orientation)
             device->FinishRendering();
     }
     HostNotificationCenter::Default().Post(kVortaViewWillRotate, this);
+    HostDeviceServicesOrientationWillChange();
     m_ScreenManager->SetScreenOrientation(orientation);
+    HostDeviceServicesOrientationDidChange();
     if (RenderPluginDelegate* delegate = GetRenderDelegate())
         delegate->OnOrientationChange(orientation);
     HostNotificationCenter::Default().Post(kVortaViewDidRotate, this);

@@ -383,6 +383,19 @@ bool HostDeviceServicesTakeText(const char* utf8)
     return s_Keyboard.HandleText(utf8);
 }
 
+void HostDeviceServicesOrientationWillChange()
+{
+    AdService::Instance().OrientationWillChange();
+    s_Keyboard.StartReorientation();
+}
+
+void HostDeviceServicesOrientationDidChange()
+{
+    FollowScreenSize();
+    AdService::Instance().OrientationDidChange();
+    s_Keyboard.FinishReorientation();
+}
+
 void StopHostMovie()
 {
     if (s_MoviePlayer.Stop())
