@@ -1,20 +1,25 @@
 #pragma once
 
 #include "Runtime/Core/NamedObject.h"
+#include "Runtime/GraphicsDevice/GfxDeviceTypes.h"
 
 #include <cstdint>
+#include <vector>
 
-enum FilterMode
+// What holds a texture bound (a texture environment of a property sheet). The texture keeps a
+// dense list of its users and tells them when its sampling changes or when it goes away.
+class TextureUser
 {
-    kTexFilterNearest = 0,
-    kTexFilterBilinear = 1,
-    kTexFilterTrilinear = 2
-};
+public:
+    virtual void OnTextureSamplerChanged(float mipBias) = 0;
+    // The texture is being destroyed: forget it (the user must not call back into it).
+    virtual void OnTextureDestroyed() = 0;
 
-enum WrapMode
-{
-    kTexWrapRepeat = 0,
-    kTexWrapClamp = 1
+    // Position in the texture's user list; -1 while in none.
+    int m_TextureUserIndex = -1;
+
+protected:
+    ~TextureUser() = default;
 };
 
 // The sampling settings every texture stores.
@@ -78,6 +83,15 @@ public:
     int GetStoredColorSpace() const { return m_ColorSpace; }
     float GetTexelSizeX() const { return m_TexelSize[0]; }
     float GetTexelSizeY() const { return m_TexelSize[1]; }
+    float GetUVScaleX() const { return m_UVScale[0]; }
+    float GetUVScaleY() const { return m_UVScale[1]; }
+    // The device texture ID; 0 before one was made.
+    uint32_t GetTextureID() const { return m_TextureID; }
+
+    // The user joins the list (once); removal moves the last user into the freed place.
+    void AddUser(TextureUser* user);
+    void RemoveUser(TextureUser* user);
+    int GetUserCount() const { return int(m_Users.size()); }
 
     // The number of top mip levels dropped on upload (process-wide, main thread).
     static int GetMasterTextureLimit();
@@ -90,7 +104,7 @@ public:
     }
 
 protected:
-    ~Texture() override = default;
+    ~Texture() override;
 
     GLTextureSettings m_TextureSettings;
     uint32_t m_TextureID = 0;
@@ -98,4 +112,5 @@ protected:
     int m_ColorSpace = 0;
     float m_UVScale[2] = {1.0f, 1.0f};
     float m_TexelSize[2] = {1.0f, 1.0f};
+    std::vector<TextureUser*> m_Users;
 };

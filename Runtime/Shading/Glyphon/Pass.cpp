@@ -4,6 +4,7 @@
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Shading/Glyphon/Program.h"
 #include "Runtime/Shading/Glyphon/PropertySheet.h"
+#include "Runtime/Shading/Glyphon/TexEnv.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 
 namespace Glyphon
@@ -95,8 +96,8 @@ uint32_t Pass::GetChannels(const PropertySheet& sheet)
         const int source = channels.sourceForInput[4];
         for (size_t i = 0; i < stages.size(); ++i)
         {
-            const TexEnvInfo* env = sheet.FindTexEnv(stages[i].texture);
-            if (env && env->texGenMode == 0)
+            const TexEnv* env = sheet.FindTexEnv(stages[i].texture);
+            if (env && env->GetTexGenMode() == 0)
                 channels.Bind(source, 5 + int(i));
         }
         channels.Unbind(4);

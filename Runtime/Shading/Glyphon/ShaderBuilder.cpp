@@ -5,6 +5,7 @@
 #include "Runtime/Shading/Glyphon/Pass.h"
 #include "Runtime/Shading/Glyphon/Program.h"
 #include "Runtime/Shading/Glyphon/PropertySheet.h"
+#include "Runtime/Shading/Glyphon/TexEnv.h"
 #include "Runtime/Shading/Glyphon/RuntimeShader.h"
 #include "Runtime/Shading/Glyphon/ShaderLanguageGlobals.h"
 #include "Runtime/Shading/Glyphon/ShaderErrors.h"
@@ -61,7 +62,7 @@ std::unique_ptr<RuntimeShader> BuildRuntimeShader(const ParserShader& parsed, Sh
             sheet.SetFloat(id, property.defaultValue[0]);
             break;
         case kPropertyTexture:
-            sheet.SetTexture(id, TexEnvInfo{property.textureDefault.dimension, property.textureDefault.texGenMode});
+            sheet.AddTexEnv(FastPropertyName(property.name.c_str()), std::make_unique<TexEnv>(property.textureDefault));
             break;
         }
     }
