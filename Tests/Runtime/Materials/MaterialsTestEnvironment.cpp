@@ -1,3 +1,7 @@
+#include "Runtime/Shading/CGProgram.h"
+#include "Runtime/Shading/Material.h"
+#include "Runtime/Shading/ScriptMapper.h"
+#include "Runtime/Shading/Shader.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture3D.h"
@@ -8,4 +12,8 @@ void EnrolTestProgramClasses()
     Texture2D::EnrolClass();
     Cubemap::EnrolClass();
     Texture3D::EnrolClass();
+    Shader::EnrolClass();
+    Material::EnrolClass();
+    ScriptMapper::EnrolClass();
+    CGProgram::EnrolClass();
 }
