@@ -24,6 +24,7 @@ void RegisterTimeBindings();
 void RegisterInputBindings();
 void RegisterPlayerPrefsBindings();
 void RegisterShaderBindings();
+void RegisterMaterialBindings();
 void RegisterTextureBindings();
 
 namespace
@@ -53,6 +54,7 @@ void RegisterBindingInternalCalls()
     RegisterInputBindings();
     RegisterPlayerPrefsBindings();
     RegisterShaderBindings();
+    RegisterMaterialBindings();
     RegisterTextureBindings();
 }
 } // namespace
