@@ -26,6 +26,10 @@ void RegisterPlayerPrefsBindings();
 void RegisterShaderBindings();
 void RegisterMaterialBindings();
 void RegisterTextureBindings();
+void RegisterHandheldBindings();
+void RegisterAdBindings();
+void RegisterNotificationBindings();
+void RegisterIOSDeviceBindings();
 
 namespace
 {
@@ -56,6 +60,10 @@ void RegisterBindingInternalCalls()
     RegisterShaderBindings();
     RegisterMaterialBindings();
     RegisterTextureBindings();
+    RegisterHandheldBindings();
+    RegisterAdBindings();
+    RegisterNotificationBindings();
+    RegisterIOSDeviceBindings();
 }
 } // namespace
 

@@ -1,5 +1,4 @@
 #pragma once
 
-// Property names belong with the GPU program parameters of the device; shading code includes
-// them from here.
+// The shading code shares the device's property-name table.
 #include "Runtime/GraphicsDevice/FastPropertyName.h"

@@ -8,6 +8,7 @@
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Loading/TypeTreeTransfer.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Shading/Glyphon/Pass.h"
 #include "Runtime/Shading/Glyphon/RuntimeShader.h"
 #include "Runtime/Shading/Glyphon/ShaderTags.h"
 #include "Runtime/Shading/Glyphon/TexEnv.h"
@@ -285,6 +286,64 @@ void Material::UpdateKeywordMask()
     m_KeywordMask = set.GetMask();
 }
 
+const Glyphon::VertexChannelMap* Material::ApplyWithKeywords(Glyphon::Pass* pass)
+{
+    if (!pass)
+        return nullptr;
+    const ShaderKeywordSet saved = g_ShaderKeywords;
+    g_ShaderKeywords.Union(ShaderKeywordSet(m_KeywordMask));
+    EnsurePropertiesBuilt();
+    const Glyphon::VertexChannelMap* map = m_Properties ? pass->ApplyPass(m_StateKey, *m_Properties) : nullptr;
+    g_ShaderKeywords = saved;
+    return map;
+}
+
+const Glyphon::VertexChannelMap* Material::SetPass(int passIndex, int subShaderIndex)
+{
+    Shader* shader = GetShader();
+    if (!m_Properties)
+        BuildProperties();
+    m_PropertiesChanged = false;
+    if (!shader || !shader->GetRuntimeShader())
+        return nullptr;
+    Glyphon::RuntimeShader& runtime = *shader->GetRuntimeShader();
+    const int sub = subShaderIndex < 0 ? runtime.activeSubShader : subShaderIndex;
+    if (sub >= int(runtime.subShaders.size()))
+        return nullptr;
+    const std::vector<Glyphon::Pass*>& passes = runtime.subShaders[sub]->passes;
+    if (passIndex < 0 || passIndex >= int(passes.size()))
+        return nullptr;
+    return ApplyWithKeywords(passes[passIndex]);
+}
+
+const Glyphon::VertexChannelMap* Material::SetPassWithShader(int passIndex, Shader* shader, int subShaderIndex)
+{
+    if (!shader || shader == GetShader())
+        return SetPass(passIndex, subShaderIndex);
+    if (!shader->GetRuntimeShader())
+        return nullptr;
+    Glyphon::RuntimeShader& runtime = *shader->GetRuntimeShader();
+    const int sub = subShaderIndex < 0 ? runtime.activeSubShader : subShaderIndex;
+    if (sub >= int(runtime.subShaders.size()))
+        return nullptr;
+    const std::vector<Glyphon::Pass*>& passes = runtime.subShaders[sub]->passes;
+    if (passIndex < 0 || passIndex >= int(passes.size()))
+        return nullptr;
+    return ApplyWithKeywords(passes[passIndex]);
+}
+
+const Glyphon::VertexChannelMap* Material::SetShadowCasterPass()
+{
+    Shader* shader = GetShader();
+    return shader ? ApplyWithKeywords(shader->GetShadowCasterPass()) : nullptr;
+}
+
+const Glyphon::VertexChannelMap* Material::SetShadowCollectorPass()
+{
+    Shader* shader = GetShader();
+    return shader ? ApplyWithKeywords(shader->GetShadowCollectorPass()) : nullptr;
+}
+
 int Material::GetPassCount()
 {
     Shader* shader = GetShader();
@@ -517,6 +576,10 @@ void Material::UpdateHashes()
     if (!shader || !m_Properties || !shader->GetRuntimeShader())
         return;
     Glyphon::RuntimeShader& runtime = *shader->GetRuntimeShader();
+    if (Glyphon::Pass* caster = shader->GetShadowCasterPass())
+        m_ShadowCasterHash = caster->ComputeStateHash(m_KeywordMask, *m_Properties);
+    if (Glyphon::Pass* collector = shader->GetShadowCollectorPass())
+        m_ShadowCollectorHash = collector->ComputeStateHash(m_KeywordMask, *m_Properties);
     m_StateKey = Glyphon::ComputePropertyValuesHash(runtime.stateProperties, *m_Properties);
     runtime.PrepareStateKey(m_StateKey, *m_Properties);
 }

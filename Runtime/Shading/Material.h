@@ -13,6 +13,11 @@
 
 class Shader;
 class Texture;
+namespace Glyphon
+{
+class Pass;
+struct VertexChannelMap;
+} // namespace Glyphon
 
 // The asset that draws with a shader: the bound shader, the values a user gave to its
 // properties (saved properties), shader keywords, an optional render queue, and at run time a
@@ -55,6 +60,16 @@ public:
     void EnableKeyword(const std::string& name);
     void DisableKeyword(const std::string& name);
     uint64_t GetKeywordMask() const { return m_KeywordMask; }
+
+    // Activates pass passIndex of the subshader (the active one for -1) with this material's
+    // properties and keywords; the channel map the draw must feed, null for a grab pass or an
+    // index outside the shader.
+    const Glyphon::VertexChannelMap* SetPass(int passIndex, int subShaderIndex = -1);
+    // The same with another shader's pass (the bound shader's when it is that one).
+    const Glyphon::VertexChannelMap* SetPassWithShader(int passIndex, Shader* shader, int subShaderIndex = -1);
+    // The shader's shadow passes; null when the shader has none.
+    const Glyphon::VertexChannelMap* SetShadowCasterPass();
+    const Glyphon::VertexChannelMap* SetShadowCollectorPass();
 
     int GetPassCount();
     int GetActualRenderQueue() const;
@@ -134,6 +149,7 @@ private:
     void LeaveShaderUsers();
     void JoinShaderUsers(Shader* shader);
     void ReleaseSheet();
+    const Glyphon::VertexChannelMap* ApplyWithKeywords(Glyphon::Pass* pass);
     // Starts a property write: builds the sheet when missing and marks the change.
     Glyphon::PropertySheet* BeginWrite();
 

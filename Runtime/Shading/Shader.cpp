@@ -282,6 +282,26 @@ int Shader::GetGlobalMaximumLOD()
     return Glyphon::GetGlobalMaximumLOD();
 }
 
+namespace
+{
+void ReleaseStatesOf(Glyphon::RuntimeShader* shader)
+{
+    if (!shader)
+        return;
+    for (Glyphon::SubShader* subShader : shader->subShaders)
+        for (Glyphon::Pass* pass : subShader->passes)
+            pass->ReleaseDeviceStates();
+}
+} // namespace
+
+void Shader::ReleaseAllDeviceStates()
+{
+    ReleaseStatesOf(s_DefaultRuntimeShader);
+    for (Shader* shader : AllShaders())
+        if (shader->m_RuntimeShader != s_DefaultRuntimeShader)
+            ReleaseStatesOf(shader->m_RuntimeShader);
+}
+
 void Shader::UnloadAllShaders()
 {
     for (Shader* shader : AllShaders())

@@ -56,6 +56,9 @@ public:
     static void SetGlobalMaximumLOD(int lod);
     static int GetGlobalMaximumLOD();
     static void UnloadAllShaders();
+    // Every shader's passes (the default runtime shader's included) drop the device's state
+    // objects and combiners; run when the device goes, so no pass keeps pointers into it.
+    static void ReleaseAllDeviceStates();
     static void ReloadAllShaders();
 
     // A shader holding the default runtime shader `old` (and the default shader object) takes

@@ -1,6 +1,7 @@
 #include "Runtime/Shading/ShadingModule.h"
 
 #include "Runtime/Core/StartupShutdownCallbacks.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Shading/CGProgram.h"
 #include "Runtime/Shading/Glyphon/ShaderTags.h"
@@ -16,6 +17,7 @@ void NothingAtStartup() {}
 void RegisterShadingModule()
 {
     static StartupShutdownRegistration s_Registration(NothingAtStartup, Glyphon::ClearTagsAndNames, 0);
+    AddGfxDeviceGoingHook(Shader::ReleaseAllDeviceStates);
     AddModuleClassEnrolment(Shader::EnrolClass);
     AddModuleClassEnrolment(Material::EnrolClass);
     AddModuleClassEnrolment(ScriptMapper::EnrolClass);

@@ -22,6 +22,7 @@ protected:
     ~TextureUser() = default;
 };
 
+// Filter and wrap modes are the device's (kTexFilter..., kTexWrap...).
 // The sampling settings every texture stores.
 struct GLTextureSettings
 {
@@ -33,6 +34,9 @@ struct GLTextureSettings
     void Reset() { *this = GLTextureSettings(); }
     // Clamps the filter and wrap modes into range after loading.
     void CheckConsistency();
+    // Hands the settings to the device for the texture, the anisotropy bounded by the
+    // process-wide limits (1 for point filtering or an anisotropy of 0).
+    void Apply(TextureID texture, int dimension, bool hasMipMap, int colorSpace) const;
 
     static const char* GetTypeString() { return "GLTextureSettings"; }
     template <class TransferFunction>
@@ -45,14 +49,23 @@ struct GLTextureSettings
     }
 };
 
-// The root of every texture class: sampling settings, usage and colour-space codes, UV scale
-// and texel size. The concrete classes serialize the settings; the base stores only the name.
+enum AnisotropicFiltering
+{
+    kAnisoDisable = 0,
+    kAnisoEnable = 1,
+    kAnisoForceEnable = 2
+};
+
+// The root of every texture class: the device texture ID, sampling settings, usage and
+// colour-space codes, UV scale and texel size. The concrete classes serialize the settings;
+// the base stores only the name.
 class Texture : public NamedObject
 {
 public:
     static constexpr int kClassID = 27;
 
-    Texture(MemLabelId label, int mode) : NamedObject(label, mode) {}
+    // Takes a texture ID from the device (from the process counter while none exists).
+    Texture(MemLabelId label, int mode);
 
     int GetClassID() const override { return kClassID; }
     static void RegisterClass();
@@ -68,7 +81,19 @@ public:
     virtual int GetGLHeight() const { return GetDataHeight(); }
     virtual bool HasMipMap() const = 0;
     virtual int CountMipmaps() const = 0;
-    virtual void ApplySettings() {}
+    // Hands the sampling settings to the device for the texture's ID.
+    virtual void ApplySettings();
+    // The device texture drawing uses (a texture may keep a second, padded one).
+    virtual TextureID GetActiveTextureID() const { return m_TextureID; }
+    TextureID GetTextureID() const { return m_TextureID; }
+    // Removes the texture from the device; a texture kept on the device only when forced.
+    virtual void UnloadFromGfxDevice(bool forceUnloadAll) {}
+    // Uploads the texture again after an unload.
+    virtual void UploadToGfxDevice() {}
+    uintptr_t GetNativeTexturePtr() const;
+    int GetNativeTextureID() const;
+    // The texture that uploaded under the ID, null when none did (or it is gone).
+    static Texture* FindTextureByID(TextureID texture);
 
     const GLTextureSettings& GetSettings() const { return m_TextureSettings; }
     GLTextureSettings& GetSettingsForEdit() { return m_TextureSettings; }
@@ -85,17 +110,26 @@ public:
     float GetTexelSizeY() const { return m_TexelSize[1]; }
     float GetUVScaleX() const { return m_UVScale[0]; }
     float GetUVScaleY() const { return m_UVScale[1]; }
-    // The device texture ID; 0 before one was made.
-    uint32_t GetTextureID() const { return m_TextureID; }
 
     // The user joins the list (once); removal moves the last user into the freed place.
     void AddUser(TextureUser* user);
     void RemoveUser(TextureUser* user);
     int GetUserCount() const { return int(m_Users.size()); }
 
-    // The number of top mip levels dropped on upload (process-wide, main thread).
+    // The number of top mip levels dropped on upload (process-wide, main thread). A changed
+    // limit with reloadAll set takes every loaded texture off the device and uploads it again.
     static int GetMasterTextureLimit();
-    static void SetMasterTextureLimit(int limit);
+    static void SetMasterTextureLimit(int limit, bool reloadAll = true);
+    // Over every loaded texture: unload (forced or not), then upload, as asked.
+    static void ReloadAllTextures(bool unload, bool upload, bool forceUnload);
+    // The anisotropic filtering mode and its bounds; a changed mode (or force) re-applies the
+    // settings of every loaded texture.
+    static int GetAnisotropicFiltering();
+    static void SetAnisotropicFiltering(int mode, bool force);
+    // -1 stands for the defaults 9 and 16.
+    static void SetAnisoLimits(int forcedMinimum, int maximum);
+    static void SetUserAnisoLimits(int minimum, int maximum);
+    static void GetUserAnisoLimits(int& minimum, int& maximum);
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -104,10 +138,16 @@ public:
     }
 
 protected:
+    // Tells the users the texture is going, forgets the registry entry and gives the ID back.
     ~Texture() override;
+    // Records the texture as the one that uploaded under the ID; an ID taken keeps its texture.
+    void RegisterUploadedID(TextureID texture);
+    static void UnregisterID(TextureID texture, const Texture* owner);
+    // The colour space the device gets: the stored one in a linear-space player, else 0.
+    int GetUploadColorSpace() const;
 
     GLTextureSettings m_TextureSettings;
-    uint32_t m_TextureID = 0;
+    TextureID m_TextureID = 0;
     int m_LightmapFormat = 0;
     int m_ColorSpace = 0;
     float m_UVScale[2] = {1.0f, 1.0f};

@@ -148,6 +148,14 @@ public:
         int source = 0;
         return *FindValue(Name(id), source);
     }
+    // A vector resolved as FindVector does.
+    void ResolveVector(int32_t id, float out[4]) const
+    {
+        int source = 0;
+        const float* value = FindVector(Name(id), source);
+        for (int i = 0; i < 4; ++i)
+            out[i] = value[i];
+    }
     void SetFloat(int32_t id, float value) { SetFloat(Name(id), value); }
     void SetVector(int32_t id, const float (&value)[4]) { SetVector(Name(id), value); }
     void MarkColorProperty(int32_t id) { AddColorProperty(Name(id)); }

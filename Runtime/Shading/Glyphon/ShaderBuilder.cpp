@@ -62,8 +62,11 @@ std::unique_ptr<RuntimeShader> BuildRuntimeShader(const ParserShader& parsed, Sh
             sheet.SetFloat(id, property.defaultValue[0]);
             break;
         case kPropertyTexture:
+        {
+            // The environment makes its "_ST" (1, 1, 0, 0) and "_TexelSize" vectors.
             sheet.AddTexEnv(FastPropertyName(property.name.c_str()), std::make_unique<TexEnv>(property.textureDefault));
             break;
+        }
         }
     }
 
@@ -210,6 +213,7 @@ std::unique_ptr<SubProgram> BuildSubProgram(const ParserSubProgram& parsed, Shad
         if (!channels.HasBindings())
             channels.Bind(kSourceVertex, 1);
     }
+    subProgram->UpdateDeviceChannels();
     GpuProgramParameters& parameters = subProgram->GetParameters();
     for (const ValueBinding& value : parsed.values)
         parameters.AddVectorParam(value.index, value.type, value.rowCount, value.name.c_str(), nullptr);
@@ -224,6 +228,7 @@ std::unique_ptr<SubProgram> BuildSubProgram(const ParserSubProgram& parsed, Shad
         subProgram->GetGpuProgram()->SetNotSupported();
     for (const BufferBinding& buffer : parsed.buffers)
         parameters.AddBufferParam(buffer.index, buffer.name.c_str(), nullptr);
+    RecordParameterProperties(parameters, passProperties);
     return subProgram;
 }
 } // namespace Glyphon

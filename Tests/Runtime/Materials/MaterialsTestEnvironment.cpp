@@ -1,3 +1,4 @@
+#include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Shading/CGProgram.h"
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Shading/ScriptMapper.h"
@@ -10,6 +11,7 @@
 void EnrolTestProgramClasses()
 {
     Texture2D::EnrolClass();
+    Mesh::EnrolClass();
     Cubemap::EnrolClass();
     Texture3D::EnrolClass();
     Shader::EnrolClass();
