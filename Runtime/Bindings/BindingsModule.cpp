@@ -24,6 +24,7 @@ void RegisterTimeBindings();
 void RegisterInputBindings();
 void RegisterPlayerPrefsBindings();
 void RegisterShaderBindings();
+void RegisterMaterialBindings();
 void RegisterTextureBindings();
 void RegisterHandheldBindings();
 void RegisterAdBindings();
@@ -57,6 +58,7 @@ void RegisterBindingInternalCalls()
     RegisterInputBindings();
     RegisterPlayerPrefsBindings();
     RegisterShaderBindings();
+    RegisterMaterialBindings();
     RegisterTextureBindings();
     RegisterHandheldBindings();
     RegisterAdBindings();
