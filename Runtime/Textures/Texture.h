@@ -1,21 +1,13 @@
 #pragma once
 
 #include "Runtime/Core/NamedObject.h"
+#include "Runtime/GraphicsDevice/GfxDeviceTypes.h"
 
 #include <cstdint>
 
-enum FilterMode
-{
-    kTexFilterNearest = 0,
-    kTexFilterBilinear = 1,
-    kTexFilterTrilinear = 2
-};
-
-enum WrapMode
-{
-    kTexWrapRepeat = 0,
-    kTexWrapClamp = 1
-};
+// The device's sampling codes (kTexFilterNearest..., kTexWrapRepeat...).
+using FilterMode = TextureFilterMode;
+using WrapMode = TextureWrapMode;
 
 // The sampling settings every texture stores.
 struct GLTextureSettings
