@@ -2,10 +2,16 @@
 
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/PlayerLoop.h"
+#include "Runtime/Scene/Camera.h"
+#include "Runtime/Scene/CameraManager.h"
 #include "Runtime/Scene/CullingScene.h"
+#include "Runtime/Scene/GraphicsSettings.h"
 #include "Runtime/Scene/MeshRenderer.h"
 #include "Runtime/Scene/Renderer.h"
+#include "Runtime/Scene/ViewportMatrices.h"
 #include "Runtime/Scene/WindZone.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/TempRenderTexturePool.h"
 
 namespace
 {
@@ -15,11 +21,29 @@ void EnrolSceneClasses()
     Renderer::EnrolClass();
     MeshRenderer::EnrolClass();
     MeshFilter::EnrolClass();
+    Camera::EnrolClass();
+    GraphicsSettings::EnrolClass();
 }
 
 void SendBecameInvisible()
 {
     GetCullingScene().NotifyBecameInvisible();
+}
+
+Rectf WindowRect()
+{
+    return GetCameraManager().GetWindowRect();
+}
+
+bool CurrentCameraSize(int& width, int& height)
+{
+    Camera* camera = GetCameraManager().GetCurrentCamera();
+    if (camera == nullptr)
+        return false;
+    const RectInt rect = RoundRectToInt(camera->GetPixelRect(true));
+    width = rect.width;
+    height = rect.height;
+    return true;
 }
 } // namespace
 
@@ -29,5 +53,9 @@ void RegisterSceneModule()
     PlayerLoopSubsystemCalls& calls = GetPlayerLoopSubsystemCalls();
     calls.sendBecameInvisible = SendBecameInvisible;
     calls.endParticleUpdateAndFlushRenderers = FlushRendererUpdates;
+    calls.renderCameras = RenderAllCameras;
+    calls.clearIntermediateRenderers = ClearAllIntermediateRenderers;
     GetEngineSubsystemHooks().flushRendererUpdates = FlushRendererUpdates;
+    RenderTexture::SetWindowRectProvider(WindowRect);
+    TempRenderTexturePool::SetCurrentCameraSizeProvider(CurrentCameraSize);
 }

@@ -1,4 +1,6 @@
 #include "Runtime/Rendering/Mesh.h"
+#include "Runtime/Scene/Camera.h"
+#include "Runtime/Scene/GraphicsSettings.h"
 #include "Runtime/Scene/MeshRenderer.h"
 #include "Runtime/Scene/Renderer.h"
 #include "Runtime/Scene/WindZone.h"
@@ -12,4 +14,7 @@ void EnrolTestProgramClasses()
     Renderer::EnrolClass();
     MeshRenderer::EnrolClass();
     MeshFilter::EnrolClass();
+    Camera::EnrolClass();
+    GraphicsSettings::EnrolClass();
+    RenderTexture::EnrolClass();
 }
