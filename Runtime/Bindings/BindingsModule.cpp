@@ -25,6 +25,9 @@ void RegisterInputBindings();
 void RegisterPlayerPrefsBindings();
 void RegisterShaderBindings();
 void RegisterTextureBindings();
+void RegisterRenderTextureBindings();
+void RegisterCameraBindings();
+void RegisterRendererBindings();
 
 namespace
 {
@@ -54,6 +57,9 @@ void RegisterBindingInternalCalls()
     RegisterPlayerPrefsBindings();
     RegisterShaderBindings();
     RegisterTextureBindings();
+    RegisterRenderTextureBindings();
+    RegisterCameraBindings();
+    RegisterRendererBindings();
 }
 } // namespace
 

@@ -85,13 +85,20 @@ void Renderer::CleanupClass()
 
 void Renderer::EnrolClass()
 {
-    Object::ReplaceClassCallbacks(kClassID, RegisterClass, InitializeClass, CreateStaticBatchIdentityTransform,
-                                  CleanupClass);
+    Object::ReplaceClassCallbacks(kClassID, RegisterClass, InitializeClass, nullptr, CleanupClass);
 }
 
 Transform* GetStaticBatchIdentityTransform()
 {
-    return ObjectCast<Transform>(Object::FindLoaded(s_IdentityTransformID));
+    // Made on first use rather than at start-up, so that a scene without static batches has no
+    // hidden game object for searches of every game object to find.
+    auto* transform = ObjectCast<Transform>(Object::FindLoaded(s_IdentityTransformID));
+    if (transform == nullptr)
+    {
+        CreateStaticBatchIdentityTransform();
+        transform = ObjectCast<Transform>(Object::FindLoaded(s_IdentityTransformID));
+    }
+    return transform;
 }
 
 void Renderer::Reset()

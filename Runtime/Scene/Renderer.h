@@ -156,6 +156,6 @@ size_t GetQueuedRendererCount();
 // What the player loop and script rendering call before cameras render.
 void FlushRendererUpdates();
 
-// The identity transform that statically batched renderers without a root draw with; made by the
-// renderer class's post-initialiser.
+// The identity transform that statically batched renderers without a root draw with (a hidden
+// game object made on first use).
 Transform* GetStaticBatchIdentityTransform();

@@ -281,6 +281,24 @@ TEST_F(RendererTest, MeshRendererBoundsFollowTheMeshTheScaleAndTheSubsets)
     EXPECT_EQ(renderer->GetStaticBatchKey(), 0);
 }
 
+TEST_F(RendererTest, AStaticallyBatchedRendererWithoutARootDrawsWithTheIdentity)
+{
+    MeshRenderer* renderer = MakeRenderer(Vector3f(5, 0, 0));
+    EXPECT_NEAR(renderer->GetWorldBounds().m_Center.x, 5.0F, 1e-5F);
+    renderer->SetSubsetIndex(0, 0);
+    EXPECT_NE(renderer->GetTransform(), renderer->GetGameObject()->GetTransform());
+    EXPECT_EQ(renderer->GetTransform(), GetStaticBatchIdentityTransform());
+    renderer->TransformChanged(0);
+    EXPECT_NEAR(renderer->GetWorldBounds().m_Center.x, 0.25F, 1e-5F);
+
+    // With a root it draws with the root's transform.
+    GameObject* root = MakeGameObject("Batch root");
+    root->GetTransform()->SetPosition(Vector3f(0, 7, 0));
+    renderer->SetStaticBatchRoot(root->GetTransform()->GetInstanceID());
+    renderer->TransformChanged(0);
+    EXPECT_NEAR(renderer->GetWorldBounds().m_Center.y, 7.0F, 1e-5F);
+}
+
 TEST_F(RendererTest, MeshChangesAndDeletionReachTheRenderer)
 {
     MeshRenderer* renderer = MakeRenderer(Vector3f::zero);
