@@ -28,6 +28,10 @@ void RegisterTextureBindings();
 void RegisterRenderTextureBindings();
 void RegisterCameraBindings();
 void RegisterRendererBindings();
+void RegisterHandheldBindings();
+void RegisterAdBindings();
+void RegisterNotificationBindings();
+void RegisterIOSDeviceBindings();
 
 namespace
 {
@@ -60,6 +64,10 @@ void RegisterBindingInternalCalls()
     RegisterRenderTextureBindings();
     RegisterCameraBindings();
     RegisterRendererBindings();
+    RegisterHandheldBindings();
+    RegisterAdBindings();
+    RegisterNotificationBindings();
+    RegisterIOSDeviceBindings();
 }
 } // namespace
 

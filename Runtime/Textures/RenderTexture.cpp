@@ -59,24 +59,15 @@ bool IsDepthRenderTextureFormat(int format)
 RenderTexture::RenderTexture(MemLabelId label, int mode) : Texture(label, mode), m_ListNode(this)
 {
     m_TextureSettings.m_WrapMode = kTexWrapClamp;
-    if (GfxDevice* device = GetGfxDevicePtr())
-    {
-        m_TextureID = static_cast<uint32_t>(device->CreateTextureID());
-        m_DepthTextureID = device->CreateTextureID();
-    }
+    m_DepthTextureID = IsGfxDevicePresent() ? GetGfxDevice().CreateTextureID() : GfxDevice::NextTextureID();
 }
 
 RenderTexture::~RenderTexture()
 {
     Release();
     m_ListNode.RemoveFromList();
-    if (GfxDevice* device = GetGfxDevicePtr())
-    {
-        if (m_DepthTextureID != 0)
-            device->FreeTextureID(m_DepthTextureID);
-        if (m_TextureID != 0)
-            device->FreeTextureID(static_cast<TextureID>(m_TextureID));
-    }
+    if (GfxDevice* device = GetGfxDevicePtr(); device != nullptr && m_DepthTextureID != 0)
+        device->FreeTextureID(m_DepthTextureID);
 }
 
 void RenderTexture::RegisterClass()
@@ -329,14 +320,12 @@ void RenderTexture::ApplySettings()
 {
     if (IsDepthRenderTextureFormat(m_ColorFormat) || m_DepthIsTexture)
         m_TextureSettings.m_Aniso = 0;
-    GfxDevice* device = GetGfxDevicePtr();
-    if (device == nullptr || !IsCreated())
+    // The device has no texture to set before the surfaces exist; Create applies them.
+    if (!IsGfxDevicePresent() || !IsCreated())
         return;
-    const GLTextureSettings& s = m_TextureSettings;
-    device->SetTextureParams(static_cast<TextureID>(m_TextureID), m_Dimension, s.m_FilterMode, s.m_WrapMode, s.m_Aniso,
-                             m_MipMap);
+    m_TextureSettings.Apply(m_TextureID, m_Dimension, m_MipMap, GetUploadColorSpace());
     if (m_DepthIsTexture)
-        device->SetTextureParams(m_DepthTextureID, m_Dimension, s.m_FilterMode, s.m_WrapMode, s.m_Aniso, m_MipMap);
+        m_TextureSettings.Apply(m_DepthTextureID, m_Dimension, m_MipMap, GetUploadColorSpace());
 }
 
 // Surfaces ---------------------------------------------------------------------------------
@@ -388,16 +377,16 @@ bool RenderTexture::Create()
     const bool nativeDepth = IsNativeDepth();
     if (nativeDepth)
     {
-        depthTexture = static_cast<TextureID>(m_TextureID);
+        depthTexture = m_TextureID;
         m_DepthIsTexture = false;
     }
     else
     {
         // This device never resolves multisampled rendering into the texture by itself.
         if (samples < 2)
-            colorTexture = static_cast<TextureID>(m_TextureID);
+            colorTexture = m_TextureID;
         else
-            resolveTexture = static_cast<TextureID>(m_TextureID);
+            resolveTexture = m_TextureID;
         m_DepthIsTexture = m_Dimension == kTexDim2D && m_DepthFormat != kDepthFormatNone && samples < 2 &&
                            caps.hasNativeDepthTexture;
         if (m_DepthIsTexture)

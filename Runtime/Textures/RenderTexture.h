@@ -72,7 +72,6 @@ public:
     RenderSurfaceHandle GetColorSurface() const { return m_ColorSurface; }
     RenderSurfaceHandle GetResolveSurface() const { return m_ResolveSurface; }
     RenderSurfaceHandle GetDepthSurface() const { return m_DepthSurface; }
-    TextureID GetTextureID() const { return static_cast<TextureID>(m_TextureID); }
 
     // Bytes for the settings, from the per-format table (not the device's real use).
     static size_t EstimateMemorySize(int width, int height, int volumeDepth, int colorFormat, int depthFormat,

@@ -8,6 +8,8 @@
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Scene/CameraManager.h"
 #include "Runtime/Scene/CullingScene.h"
+#include "Runtime/Scene/IntermediateRenderer.h"
+#include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Scene/SceneCulling.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
@@ -261,6 +263,58 @@ TEST_F(CameraTest, IntermediateRenderersAreFreedAfterTheirCameraRendersOrAtTheEn
     ClearAllIntermediateRenderers();
     EXPECT_EQ(deleted, 2);
     EXPECT_EQ(idle->GetIntermediateRenderers().size(), 0U);
+}
+
+TEST_F(CameraTest, MeshesDrawnForOneFrameAreCulledByTheirCameraAndFollowTheirRules)
+{
+    Camera* camera = MakeCamera("Drawer", Vector3f::zero);
+    Mesh* mesh = CreateObjectFromCode<Mesh>();
+    mesh->Reset();
+    mesh->AwakeAfterLoad(kAwakeCreatedAtRuntime);
+    const Vector3f corners[] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}};
+    mesh->SetVertices(corners, 3);
+    mesh->SetSubMeshCount(2);
+    const int32_t triangle[] = {0, 1, 2};
+    ASSERT_TRUE(mesh->SetIndicesFromScript(triangle, 3, 0, kPrimitiveTriangles));
+    ASSERT_TRUE(mesh->SetIndicesFromScript(triangle, 3, 1, kPrimitiveTriangles));
+    mesh->RecalculateBounds();
+
+    Matrix4x4f inFront;
+    inFront.SetTranslate(Vector3f(0, 0, 10));
+    Matrix4x4f behind;
+    behind.SetTranslate(Vector3f(0, 0, -10));
+    DrawMeshIntermediate(inFront, mesh, 0, 40, true, true, 7, camera);
+    DrawMeshIntermediate(behind, mesh, 0, 3, true, true, 1, camera);
+    IntermediateRendererList& list = camera->GetIntermediateRenderers();
+    ASSERT_EQ(list.size(), 2U);
+    auto* first = static_cast<MeshIntermediateRenderer*>(list.GetNodes()[0].renderer);
+    EXPECT_EQ(first->GetLayer(), 0);
+    EXPECT_EQ(first->GetSubMeshIndex(), 0);
+    EXPECT_EQ(static_cast<MeshIntermediateRenderer*>(list.GetNodes()[1].renderer)->GetSubMeshIndex(), 1);
+    EXPECT_NEAR(first->GetWorldBounds().m_Center.z, 10.0F, 1e-5F);
+
+    // Culled with the camera's own list: only the one in front is seen.
+    static size_t s_Seen = 0;
+    static SceneNodeRenderer* s_Renderer = nullptr;
+    s_Renderer = first;
+    SetRenderSceneHook([](Camera&, CullResults& results, int) {
+        s_Seen = results.visibleNodes.size();
+        if (s_Seen == 1 && results.visibleNodes[0].renderer != s_Renderer)
+            s_Seen = 99;
+    });
+    RenderAllCameras();
+    EXPECT_EQ(s_Seen, 1U);
+    EXPECT_EQ(list.size(), 0U);
+
+    // A mesh destroyed while queued leaves its renderer drawing nothing.
+    DrawMeshIntermediate(inFront, mesh, 0, 0, true, true, 0, nullptr);
+    ASSERT_EQ(GetCullingScene().GetIntermediateRenderers().size(), 1U);
+    auto* queued = static_cast<MeshIntermediateRenderer*>(GetCullingScene().GetIntermediateRenderers().GetNodes()[0].renderer);
+    EXPECT_EQ(queued->GetMesh(), mesh);
+    DestroyObjectNow(mesh);
+    EXPECT_EQ(queued->GetMesh(), nullptr);
+    ClearAllIntermediateRenderers();
+    EXPECT_EQ(GetCullingScene().GetIntermediateRenderers().size(), 0U);
 }
 
 // The same sequence on the real device.
