@@ -2,7 +2,10 @@
 
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Loading/EngineInitialization.h"
+#include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/TempRenderTexturePool.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture3D.h"
 
@@ -16,6 +19,15 @@ void ReloadTexturesThenTheRest(uint32_t flags)
         Texture::ReloadAllTextures(true, true, false);
     if (s_ReloadBefore != nullptr)
         s_ReloadBefore(flags);
+}
+
+// Temporaries given back and unused for more than this many frames are destroyed.
+constexpr int kTemporaryMaxAgeFrames = 15;
+
+void CollectTemporaries(int maxAge)
+{
+    if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+        pool->Collect(maxAge);
 }
 } // namespace
 
@@ -33,4 +45,16 @@ void RegisterTexturesModule()
     AddModuleClassEnrolment(Texture2D::EnrolClass);
     AddModuleClassEnrolment(Cubemap::EnrolClass);
     AddModuleClassEnrolment(Texture3D::EnrolClass);
+    AddModuleClassEnrolment(RenderTexture::EnrolClass);
+
+    EngineSubsystemHooks& hooks = GetEngineSubsystemHooks();
+    hooks.createRenderTexturePool = CreateTempRenderTexturePool;
+    hooks.destroyRenderTexturePool = DestroyTempRenderTexturePool;
+    // After a level load every free temporary goes.
+    hooks.releaseUnusedTemporaryRenderTextures = [] { CollectTemporaries(0); };
+    hooks.releaseAllTemporaryRenderTextures = [] {
+        if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+            pool->DestroyAll();
+    };
+    GetPlayerLoopSubsystemCalls().releaseUnusedTemporaryResources = [] { CollectTemporaries(kTemporaryMaxAgeFrames); };
 }
