@@ -1,6 +1,8 @@
 #include "Runtime/Scene/SceneModule.h"
 
 #include "Runtime/Loading/EngineInitialization.h"
+#include "Runtime/Scene/Light.h"
+#include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Scene/WindZone.h"
 
 namespace
@@ -8,6 +10,9 @@ namespace
 void EnrolSceneClasses()
 {
     WindZone::EnrolClass();
+    RenderSettings::EnrolClass();
+    Skybox::EnrolClass();
+    Light::EnrolClass();
 }
 } // namespace
 

@@ -1,5 +1,10 @@
 #include "Runtime/Scene/WindZone.h"
 
+#include "Runtime/Scene/Light.h"
+#include "Runtime/Scene/RenderSettings.h"
+#include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/Texture2D.h"
+
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Transform.h"
@@ -16,6 +21,11 @@ using Vorta::GameObject;
 void EnrolTestProgramClasses()
 {
     WindZone::EnrolClass();
+    Texture2D::EnrolClass();
+    Cubemap::EnrolClass();
+    RenderSettings::EnrolClass();
+    Skybox::EnrolClass();
+    Light::EnrolClass();
 }
 
 namespace
