@@ -3,6 +3,7 @@
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Scene/Light.h"
 #include "Runtime/Scene/RenderSettings.h"
+#include "Runtime/Scene/SceneSettings.h"
 #include "Runtime/Scene/WindZone.h"
 
 namespace
@@ -13,6 +14,9 @@ void EnrolSceneClasses()
     RenderSettings::EnrolClass();
     Skybox::EnrolClass();
     Light::EnrolClass();
+    SceneSettings::EnrolClass();
+    OcclusionArea::EnrolClass();
+    OcclusionPortal::EnrolClass();
 }
 } // namespace
 

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 using Vorta::GameObject;
 
@@ -183,6 +185,46 @@ TEST_F(ActiveLightsTest, NodesCollectTheLightsThatTouchThem)
     EXPECT_EQ(CollectLightsForNode(m_Active, node, false, indices), 1);
     indices.clear();
     EXPECT_EQ(CollectLightsForNode(m_Active, node, true, indices), 2);
+}
+
+// Occlusion answers from a table: boxes whose centre x is listed are occluded; spheres whose
+// centre x is listed are dropped by the light-visibility filter.
+class TableLightOcclusion : public ActiveLightOcclusion
+{
+public:
+    std::vector<float> occludedBoxes;
+    std::vector<float> hiddenSpheres;
+    bool IsBoxVisible(const AABB& box) override
+    {
+        return std::find(occludedBoxes.begin(), occludedBoxes.end(), box.m_Center.x) == occludedBoxes.end();
+    }
+    void FilterVisibleLights(const Sphere* spheres, int count, bool* visible) override
+    {
+        for (int i = 0; i < count; ++i)
+            if (std::find(hiddenSpheres.begin(), hiddenSpheres.end(), spheres[i].m_Center.x) != hiddenSpheres.end())
+                visible[i] = false;
+    }
+};
+
+TEST_F(ActiveLightsTest, OcclusionDropsOccludedAndHiddenLightVolumes)
+{
+    Light* occluded = MakeLight(kPointLight, Vector3f(-1, 0, -10));
+    Light* hidden = MakeLight(kPointLight, Vector3f(1, 0, -10));
+    Light* seen = MakeLight(kPointLight, Vector3f(0, 0, -10));
+    Light* sun = MakeLight(kDirectionalLight, Vector3f::zero);
+    TableLightOcclusion occlusion;
+    occlusion.occludedBoxes = {-1.0F};
+    occlusion.hiddenSpheres = {1.0F};
+    m_Input.occlusion = &occlusion;
+    FindActiveLights(m_Input, m_Shadow, m_Active);
+    EXPECT_EQ(Find(occluded), nullptr);
+    EXPECT_EQ(Find(hidden), nullptr);
+    EXPECT_NE(Find(seen), nullptr);
+    EXPECT_NE(Find(sun), nullptr) << "directional lights are never occluded";
+    m_Input.occlusion = nullptr;
+    FindActiveLights(m_Input, m_Shadow, m_Active);
+    EXPECT_NE(Find(occluded), nullptr);
+    EXPECT_NE(Find(hidden), nullptr);
 }
 
 TEST(ShadowCullDataTest, SphereOffsetAndFadeFollowTheFieldOfViewAndDistance)

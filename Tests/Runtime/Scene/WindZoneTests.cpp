@@ -2,6 +2,7 @@
 
 #include "Runtime/Scene/Light.h"
 #include "Runtime/Scene/RenderSettings.h"
+#include "Runtime/Scene/SceneSettings.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Texture2D.h"
 
@@ -26,6 +27,9 @@ void EnrolTestProgramClasses()
     RenderSettings::EnrolClass();
     Skybox::EnrolClass();
     Light::EnrolClass();
+    SceneSettings::EnrolClass();
+    OcclusionArea::EnrolClass();
+    OcclusionPortal::EnrolClass();
 }
 
 namespace
