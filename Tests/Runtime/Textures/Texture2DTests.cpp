@@ -5,6 +5,7 @@
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/ImageDecoding.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Textures/Texture3D.h"
 #include "Runtime/Textures/TextureImageOperations.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
@@ -19,6 +20,8 @@ void EnrolTestProgramClasses()
     Texture2D::EnrolClass();
     Cubemap::EnrolClass();
     Texture3D::EnrolClass();
+    LightmapSettings::EnrolClass();
+    LightProbeGroup::EnrolClass();
 }
 
 namespace
