@@ -17,6 +17,7 @@ void RegisterLODGroupBindings();
 void RegisterGradientBindings();
 void RegisterGizmoBindings();
 void RegisterLightProbeGroupBindings();
+void RegisterLightBindings();
 void RegisterResourcesBindings();
 void RegisterDebugBindings();
 void RegisterGUIStyleBindings();
@@ -46,6 +47,7 @@ void RegisterBindingInternalCalls()
     RegisterGradientBindings();
     RegisterGizmoBindings();
     RegisterLightProbeGroupBindings();
+    RegisterLightBindings();
     RegisterResourcesBindings();
     RegisterDebugBindings();
     RegisterGUIStyleBindings();
