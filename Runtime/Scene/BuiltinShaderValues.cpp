@@ -70,3 +70,9 @@ void DeviceSetAmbient(const float color[4])
     if (GfxDevice* device = GetGfxDevicePtr())
         device->SetAmbient(color);
 }
+
+void DeviceSetWorldMatrix(const Matrix4x4f& matrix, int transformType)
+{
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->SetWorldMatrixWithScaleKind(matrix.GetPtr(), static_cast<TransformType>(transformType));
+}

@@ -16,3 +16,4 @@ struct VertexLightRecord;
 void DeviceSetLight(int index, const VertexLightRecord& light);
 void DeviceDisableLights(int firstLight);
 void DeviceSetAmbient(const float color[4]);
+void DeviceSetWorldMatrix(const Matrix4x4f& matrix, int transformType);

@@ -4,6 +4,7 @@
 #include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Scene/SceneSettings.h"
 #include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Textures/Texture2D.h"
 
 #include "Runtime/Core/GameObjectUtility.h"
@@ -30,6 +31,7 @@ void EnrolTestProgramClasses()
     SceneSettings::EnrolClass();
     OcclusionArea::EnrolClass();
     OcclusionPortal::EnrolClass();
+    LightmapSettings::EnrolClass();
 }
 
 namespace
