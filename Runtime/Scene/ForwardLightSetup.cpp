@@ -2,8 +2,10 @@
 
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Scene/ActiveLights.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Scene/BuiltinShaderValues.h"
 #include "Runtime/Scene/Light.h"
+#include "Runtime/Scene/ViewportMatrices.h"
 #include "Runtime/Shading/ShaderKeywords.h"
 
 #include <algorithm>
@@ -397,14 +399,26 @@ void SetupVertexLitLights(int count, const ActiveLight* const* lights, int maxDe
 
 RectInt CalculateLightScissorRect(const Rectf& rect, const int viewport[4], bool relative)
 {
-    const float x = rect.x * static_cast<float>(viewport[2]) + (relative ? 0.0F : static_cast<float>(viewport[0]));
-    const float y = rect.y * static_cast<float>(viewport[3]) + (relative ? 0.0F : static_cast<float>(viewport[1]));
-    const float w = rect.width * static_cast<float>(viewport[2]);
-    const float h = rect.height * static_cast<float>(viewport[3]);
-    RectInt out;
-    out.x = static_cast<int>(std::lround(x));
-    out.y = static_cast<int>(std::lround(y));
-    out.width = static_cast<int>(std::lround(x + w)) - out.x;
-    out.height = static_cast<int>(std::lround(y + h)) - out.y;
-    return out;
+    Rectf pixels;
+    pixels.x = rect.x * static_cast<float>(viewport[2]) + (relative ? 0.0F : static_cast<float>(viewport[0]));
+    pixels.y = rect.y * static_cast<float>(viewport[3]) + (relative ? 0.0F : static_cast<float>(viewport[1]));
+    pixels.width = rect.width * static_cast<float>(viewport[2]);
+    pixels.height = rect.height * static_cast<float>(viewport[3]);
+    return RoundRectToInt(pixels);
+}
+
+void SetLightScissorRect(const Rectf& rect, const int viewport[4], bool relative, GfxDevice& device)
+{
+    RectInt pixels = CalculateLightScissorRect(rect, viewport, relative);
+    if (!IsRenderTextureActive(device))
+        pixels = FlipScreenRectForDevice(device, pixels);
+    device.SetScissorRect(pixels.x, pixels.y, pixels.width, pixels.height);
+}
+
+void SetOrDisableLightScissor(int flag, const Rectf& rect, const int viewport[4], bool relative, GfxDevice& device)
+{
+    if (flag == 1)
+        SetLightScissorRect(rect, viewport, relative, device);
+    else
+        device.DisableScissor();
 }

@@ -87,5 +87,10 @@ void SetupForwardBaseLights(const ForwardLightsBlock& block);
 void SetupForwardAddLight(const ActiveLight& light, float scale);
 void SetupVertexLitLights(int count, const ActiveLight* const* lights, int maxDeviceLights, const float* fades);
 
-// The additive passes' scissor: a viewport-relative rectangle into device pixels.
+// The additive passes' scissor: a viewport-relative rectangle into pixels (offset by the
+// viewport's corner unless relative), rounded; set flipped for the device when it draws to the
+// display. SetOrDisableLightScissor sets it for flag 1 and disables the scissor otherwise.
 RectInt CalculateLightScissorRect(const Rectf& rect, const int viewport[4], bool relative);
+class GfxDevice;
+void SetLightScissorRect(const Rectf& rect, const int viewport[4], bool relative, GfxDevice& device);
+void SetOrDisableLightScissor(int flag, const Rectf& rect, const int viewport[4], bool relative, GfxDevice& device);

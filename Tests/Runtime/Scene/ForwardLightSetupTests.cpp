@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/Transform.h"
+#include "Runtime/GraphicsDevice/NullGfxDevice.h"
 #include "Runtime/Scene/ActiveLights.h"
 #include "Runtime/Scene/Light.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
@@ -254,5 +255,11 @@ TEST_F(ForwardLightSetupTest, ScissorRectangleIsInViewportPixels)
     EXPECT_EQ(absolute, (RectInt{60, 70, 100, 25}));
     const RectInt relative = CalculateLightScissorRect(Rectf{0.25F, 0.5F, 0.5F, 0.25F}, viewport, true);
     EXPECT_EQ(relative, (RectInt{50, 50, 100, 25}));
+
+    NullGfxDevice device(300, 200);
+    SetOrDisableLightScissor(1, Rectf{0.25F, 0.5F, 0.5F, 0.25F}, viewport, false, device);
+    EXPECT_TRUE(device.IsScissorEnabled());
+    SetOrDisableLightScissor(0, Rectf{}, viewport, false, device);
+    EXPECT_FALSE(device.IsScissorEnabled());
 }
 } // namespace
