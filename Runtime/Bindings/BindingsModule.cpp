@@ -26,6 +26,10 @@ void RegisterInputBindings();
 void RegisterPlayerPrefsBindings();
 void RegisterShaderBindings();
 void RegisterTextureBindings();
+void RegisterHandheldBindings();
+void RegisterAdBindings();
+void RegisterNotificationBindings();
+void RegisterIOSDeviceBindings();
 
 namespace
 {
@@ -56,6 +60,10 @@ void RegisterBindingInternalCalls()
     RegisterPlayerPrefsBindings();
     RegisterShaderBindings();
     RegisterTextureBindings();
+    RegisterHandheldBindings();
+    RegisterAdBindings();
+    RegisterNotificationBindings();
+    RegisterIOSDeviceBindings();
 }
 } // namespace
 

@@ -23,10 +23,12 @@ void RegisterNativeProbeInternalCalls();
 void RegisterBehaviourProbeInternalCalls();
 void RegisterLevelProbeInternalCalls();
 void RegisterMessageProbeInternalCalls();
+void RegisterNativeObjectProbeInternalCalls();
 void RegisterInputProbeInternalCalls();
 void RegisterPreferencesProbeInternalCalls();
 void RegisterShadingProbeInternalCalls();
 void RegisterLODGroupProbeInternalCalls();
+void RegisterDeviceServicesProbeInternalCalls();
 
 namespace
 {
@@ -99,10 +101,12 @@ int main(int argc, char** argv)
     AddModuleInternalCallRegistration(&RegisterBehaviourProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterLevelProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterMessageProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterNativeObjectProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterInputProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterPreferencesProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterShadingProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterLODGroupProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterDeviceServicesProbeInternalCalls);
     StartScriptingTestRuntime({"VortaEngine.dll", "", "VortaEngineTests.dll"});
     MonoImage* image = FindLoadedImage("VortaEngineTests.dll");
     if (image == nullptr || RegisterManagedTests(image) == 0)
