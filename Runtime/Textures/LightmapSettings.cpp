@@ -78,7 +78,7 @@ void LightmapSettings::RebuildLightmapTextureIDs()
                                               &m_Lightmaps[i].m_ThirdLightmap};
         for (int t = 0; t < 3; ++t)
             if (Texture2D* texture = textures[t]->Deref())
-                m_TextureIDs[i * 3 + static_cast<size_t>(t)] = texture->GetTextureID();
+                m_TextureIDs[i * 3 + static_cast<size_t>(t)] = static_cast<uint32_t>(texture->GetTextureID());
     }
     m_CachedCount = static_cast<int>(m_Lightmaps.size());
 }

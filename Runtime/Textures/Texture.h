@@ -90,8 +90,6 @@ public:
     int GetUsageMode() const { return m_LightmapFormat; }
     int GetStoredColorSpace() const { return m_ColorSpace; }
     float GetTexelSizeX() const { return m_TexelSize[0]; }
-    // The device texture this texture uploads to; 0 before one is made.
-    uint32_t GetTextureID() const { return m_TextureID; }
     float GetTexelSizeY() const { return m_TexelSize[1]; }
 
     // The number of top mip levels dropped on upload (process-wide, main thread). A changed

@@ -96,8 +96,8 @@ TEST_F(LightmapSettingsTest, TextureIDCacheHoldsThreeIDsPerEntry)
     const std::vector<uint32_t>& ids = m_Current->GetLightmapTextureIDs();
     ASSERT_EQ(ids.size(), 6u);
     EXPECT_EQ(ids[0], 0u);
-    EXPECT_EQ(ids[3], texture->GetTextureID());
-    EXPECT_EQ(ids[4], texture->GetTextureID());
+    EXPECT_EQ(ids[3], static_cast<uint32_t>(texture->GetTextureID()));
+    EXPECT_EQ(ids[4], static_cast<uint32_t>(texture->GetTextureID()));
     EXPECT_EQ(ids[5], 0u) << "the third texture stays none";
     DestroyObjectImmediateChecked(texture, false);
 }
