@@ -17,6 +17,7 @@ void RegisterLODGroupBindings();
 void RegisterGradientBindings();
 void RegisterGizmoBindings();
 void RegisterLightProbeGroupBindings();
+void RegisterLightBindings();
 void RegisterResourcesBindings();
 void RegisterDebugBindings();
 void RegisterGUIStyleBindings();
@@ -54,6 +55,7 @@ void RegisterBindingInternalCalls()
     RegisterGradientBindings();
     RegisterGizmoBindings();
     RegisterLightProbeGroupBindings();
+    RegisterLightBindings();
     RegisterResourcesBindings();
     RegisterDebugBindings();
     RegisterGUIStyleBindings();

@@ -6,6 +6,7 @@
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TempRenderTexturePool.h"
+#include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture3D.h"
 
@@ -46,6 +47,8 @@ void RegisterTexturesModule()
     AddModuleClassEnrolment(Cubemap::EnrolClass);
     AddModuleClassEnrolment(Texture3D::EnrolClass);
     AddModuleClassEnrolment(RenderTexture::EnrolClass);
+    AddModuleClassEnrolment(LightmapSettings::EnrolClass);
+    AddModuleClassEnrolment(LightProbeGroup::EnrolClass);
 
     EngineSubsystemHooks& hooks = GetEngineSubsystemHooks();
     hooks.createRenderTexturePool = CreateTempRenderTexturePool;
@@ -57,4 +60,5 @@ void RegisterTexturesModule()
             pool->DestroyAll();
     };
     GetPlayerLoopSubsystemCalls().releaseUnusedTemporaryResources = [] { CollectTemporaries(kTemporaryMaxAgeFrames); };
+    hooks.mergeLoadedLightmaps = MergeLoadedLightmapsIntoCurrent;
 }
