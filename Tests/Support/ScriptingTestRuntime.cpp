@@ -16,6 +16,10 @@
 #include "Runtime/Loading/InputManager.h"
 #include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Modules/RegisterModules.h"
+#include "Runtime/Scene/Camera.h"
+#include "Runtime/Scene/MeshRenderer.h"
+#include "Runtime/Scene/Renderer.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -70,6 +74,12 @@ MonoManager& StartScriptingTestRuntime(const std::vector<std::string>& assemblyN
     // A level load applies the quality settings.
     QualitySettings::EnrolClass();
     MonoBehaviour::EnrolClass();
+    // Renderers, cameras and render textures for the scene bindings' tests.
+    Renderer::EnrolClass();
+    MeshRenderer::EnrolClass();
+    MeshFilter::EnrolClass();
+    Camera::EnrolClass();
+    RenderTexture::EnrolClass();
     Object::RegisterAllClassTypes();
     InitializeManagerTableClassIDs();
     // The class initialisers create the active game-object lists.

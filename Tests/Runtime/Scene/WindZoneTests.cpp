@@ -1,12 +1,5 @@
 #include "Runtime/Scene/WindZone.h"
 
-#include "Runtime/Scene/Light.h"
-#include "Runtime/Scene/RenderSettings.h"
-#include "Runtime/Scene/SceneSettings.h"
-#include "Runtime/Textures/Cubemap.h"
-#include "Runtime/Textures/LightmapSettings.h"
-#include "Runtime/Textures/Texture2D.h"
-
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Transform.h"
@@ -19,20 +12,6 @@
 #include <cstring>
 
 using Vorta::GameObject;
-
-void EnrolTestProgramClasses()
-{
-    WindZone::EnrolClass();
-    Texture2D::EnrolClass();
-    Cubemap::EnrolClass();
-    RenderSettings::EnrolClass();
-    Skybox::EnrolClass();
-    Light::EnrolClass();
-    SceneSettings::EnrolClass();
-    OcclusionArea::EnrolClass();
-    OcclusionPortal::EnrolClass();
-    LightmapSettings::EnrolClass();
-}
 
 namespace
 {

@@ -3,6 +3,7 @@
 #include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Runtime/Loading/CopySerializedObject.h"
 #include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/ImageDecoding.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/LightmapSettings.h"
@@ -20,6 +21,7 @@ void EnrolTestProgramClasses()
     Texture2D::EnrolClass();
     Cubemap::EnrolClass();
     Texture3D::EnrolClass();
+    RenderTexture::EnrolClass();
     LightmapSettings::EnrolClass();
     LightProbeGroup::EnrolClass();
 }
