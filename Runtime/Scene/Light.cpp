@@ -10,6 +10,7 @@
 #include "Runtime/Scene/BuiltinShaderValues.h"
 #include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Shading/ShaderKeywords.h"
+#include "Runtime/Shading/VortaPropertySheet.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -37,15 +38,6 @@ const Transform* TransformOf(const Light& light)
     return gameObject != nullptr ? gameObject->GetTransform() : nullptr;
 }
 } // namespace
-
-float GammaToLinearSpace(float value)
-{
-    if (value <= 0.04045F)
-        return value / 12.92F;
-    if (value < 1.0F)
-        return std::pow((value + 0.055F) / 1.055F, 2.4F);
-    return std::pow(value, 2.4F);
-}
 
 ColorRGBAf ColorInActiveColorSpace(const ColorRGBAf& color)
 {

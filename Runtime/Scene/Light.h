@@ -268,8 +268,6 @@ LightManager* GetLightManagerPtr();
 void CreateLightManager();
 void DestroyLightManager();
 
-// The sRGB-to-linear conversion of one colour channel (values of 1 and more take c^2.4).
-float GammaToLinearSpace(float value);
 // r, g and b linearised when the project renders in linear colour space; alpha unchanged.
 ColorRGBAf ColorInActiveColorSpace(const ColorRGBAf& color);
 // 1/(d2 x 25/r^2 + 1).

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Transform.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Runtime/Shading/ShaderKeywords.h"
+#include "Runtime/Shading/VortaPropertySheet.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
