@@ -1,5 +1,4 @@
 #include "Runtime/Scene/Light.h"
-#include "Runtime/Shading/VortaPropertySheet.h"
 
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/Math/Quaternion.h"
