@@ -11,6 +11,7 @@
 #include "Platform/Host/PngFile.h"
 #include "Platform/Host/TouchTable.h"
 #include "Platform/Services/AccountService.h"
+#include "Runtime/Bindings/ScriptRandom.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/PathNameUtility.h"
 #include "Runtime/GraphicsDevice/GLES20/GfxDeviceGLES20.h"
@@ -116,6 +117,8 @@ void HostApplication::DidFinishLaunching()
     SetScreenManager(m_ScreenManager);
     if (!m_Options.storeLogin.empty())
         AccountService::Instance().SetLoginBehaviourByName(m_Options.storeLogin.c_str());
+    if (m_Options.hasRandomSeed)
+        SeedScriptRandom(m_Options.randomSeed);
 }
 
 void HostApplication::StartEngine(const std::string& bundleFolder)

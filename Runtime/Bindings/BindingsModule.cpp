@@ -23,6 +23,7 @@ void RegisterGUIStyleBindings();
 void RegisterTimeBindings();
 void RegisterInputBindings();
 void RegisterPlayerPrefsBindings();
+void RegisterRandomBindings();
 void RegisterShaderBindings();
 void RegisterTextureBindings();
 
@@ -52,6 +53,7 @@ void RegisterBindingInternalCalls()
     RegisterTimeBindings();
     RegisterInputBindings();
     RegisterPlayerPrefsBindings();
+    RegisterRandomBindings();
     RegisterShaderBindings();
     RegisterTextureBindings();
 }

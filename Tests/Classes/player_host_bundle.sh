@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the player headless on the host tests' bundle, whose scripts report what the host gives
-# them, and checks their reports: the platform code, preferences that survive into the next run
+# them, and checks their reports: the platform code, the random sequence (fixed by a flag, else
+# different in each run), preferences that survive into the next run
 # under their keys as given, the store channel's login ("start") and logout ("GameQuit"), or
 # none when the service fails or never answers, a script quit (exit status 0 after the frame is
 # shown; the first frame is never shown), and mouse button 0 pressed and released by a touch
@@ -63,4 +64,14 @@ export XDG_DATA_HOME=$work/data-touches
 printf '# frame id phase x y\n5 0 began 100 100\n7 0 moved 110 100\n9 0 ended 110 100\n' > "$work/touches.txt"
 # The display is 480 x 320 pixels and so is the view: y counts up from the bottom.
 run touches "HostProbe: frame 8 touch 0 Began at 100,220|HostProbe: frame 8 mouse button 0 down|HostProbe: frame 9 touch 0 Stationary at 100,220|HostProbe: frame 10 touch 0 Moved at 110,220|HostProbe: frame 12 touch 0 Ended at 110,220|HostProbe: frame 12 mouse button 0 up" "HostProbe: frame 13 touch 0 Ended at 110,220" -touches "$work/touches.txt"
+# The scripts' random sequence: fixed by -random-seed (the model's first draw from seed 0),
+# otherwise seeded from entropy, so that two runs differ.
+export XDG_DATA_HOME=$work/data-random
+run seeded "HostProbe: random -246758122" "" -random-seed 0
+first=$("$player" -bundle "$bundle" -frames 50 2>&1 | grep -m1 '^HostProbe: random ')
+second=$("$player" -bundle "$bundle" -frames 50 2>&1 | grep -m1 '^HostProbe: random ')
+if [[ -z $first || $first == "$second" ]]; then
+    echo "unseeded runs: '$first' and '$second' should be two different draws"
+    failed=1
+fi
 exit $failed

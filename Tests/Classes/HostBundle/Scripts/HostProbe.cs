@@ -1,7 +1,8 @@
 using System.Runtime.InteropServices;
 using VortaEngine;
 
-// Reports what the host gives scripts, one "HostProbe:" line each: the platform, the runs the
+// Reports what the host gives scripts, one "HostProbe:" line each: the platform, the first
+// random draw, the runs the
 // preferences have counted, the store channel's messages, each touch and mouse button 0; the one
 // that drives the run logs in through the store channel and quits after its frames.
 public class HostProbe : MonoBehaviour
@@ -26,6 +27,7 @@ public class HostProbe : MonoBehaviour
         if (!drivesTheRun)
             return;
         Report("platform " + Application.platform);
+        Report("random " + Random.Range(int.MinValue, int.MaxValue));
         int runs = PlayerPrefs.GetInt("runs") + 1;
         PlayerPrefs.SetInt("runs", runs);
         PlayerPrefs.SetString("key@" + runs, "at sign");
