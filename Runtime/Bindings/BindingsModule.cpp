@@ -24,6 +24,10 @@ void RegisterTimeBindings();
 void RegisterInputBindings();
 void RegisterPlayerPrefsBindings();
 void RegisterRandomBindings();
+void RegisterSystemInfoBindings();
+void RegisterLayerMaskBindings();
+void RegisterProfilerBindings();
+void RegisterCursorBindings();
 void RegisterShaderBindings();
 void RegisterTextureBindings();
 
@@ -54,6 +58,10 @@ void RegisterBindingInternalCalls()
     RegisterInputBindings();
     RegisterPlayerPrefsBindings();
     RegisterRandomBindings();
+    RegisterSystemInfoBindings();
+    RegisterLayerMaskBindings();
+    RegisterProfilerBindings();
+    RegisterCursorBindings();
     RegisterShaderBindings();
     RegisterTextureBindings();
 }

@@ -20,7 +20,7 @@ constexpr int kScriptErrorMode = 0x4100;
 constexpr int kScriptLogLine = 53;
 constexpr const char* kScriptLogFile = "iPhonePlayer-armv7Generated/VortaEngineDebug";
 
-// The calling script's stack, as the log callback and the console show it; empty when the
+// The calling script's stack, as the log callback receives it; empty when the
 // managed helper is not there.
 std::string ScriptStackTrace()
 {
@@ -42,7 +42,8 @@ void Debug_Internal_Log(int level, MonoString* message, MonoObject* context)
     const int mode = level == 0 ? kScriptLogMode : level == 1 ? kScriptWarningMode : kScriptErrorMode;
     const std::string text = ScriptingStringToUTF8(message);
     const std::string trace = ScriptStackTrace();
-    LogMessageCore(text.c_str(), trace.c_str(), trace.c_str(), 0, kScriptLogFile, kScriptLogLine, mode,
+    // The callback gets the stack trace; the console keeps its one-line messages.
+    LogMessageCore(text.c_str(), trace.c_str(), "", 0, kScriptLogFile, kScriptLogLine, mode,
                    GetManagedObjectInstanceID(context), 0);
 }
 

@@ -27,6 +27,8 @@ void RegisterInputProbeInternalCalls();
 void RegisterPreferencesProbeInternalCalls();
 void RegisterShadingProbeInternalCalls();
 void RegisterLODGroupProbeInternalCalls();
+void RegisterGraphicsProbeInternalCalls();
+void RegisterServicesProbeInternalCalls();
 
 namespace
 {
@@ -103,6 +105,8 @@ int main(int argc, char** argv)
     AddModuleInternalCallRegistration(&RegisterPreferencesProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterShadingProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterLODGroupProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterGraphicsProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterServicesProbeInternalCalls);
     StartScriptingTestRuntime({"VortaEngine.dll", "", "VortaEngineTests.dll"});
     MonoImage* image = FindLoadedImage("VortaEngineTests.dll");
     if (image == nullptr || RegisterManagedTests(image) == 0)
