@@ -28,6 +28,7 @@ void RegisterSystemInfoBindings();
 void RegisterLayerMaskBindings();
 void RegisterProfilerBindings();
 void RegisterCursorBindings();
+void RegisterScriptableObjectBindings();
 void RegisterShaderBindings();
 void RegisterTextureBindings();
 
@@ -62,6 +63,7 @@ void RegisterBindingInternalCalls()
     RegisterLayerMaskBindings();
     RegisterProfilerBindings();
     RegisterCursorBindings();
+    RegisterScriptableObjectBindings();
     RegisterShaderBindings();
     RegisterTextureBindings();
 }

@@ -2,7 +2,7 @@ using System.Runtime.InteropServices;
 using VortaEngine;
 
 // Reports what the host gives scripts, one "HostProbe:" line each: the platform, the first
-// random draw, the runs the
+// random draw, resources loaded by path, the runs the
 // preferences have counted, the store channel's messages, each touch and mouse button 0; the one
 // that drives the run logs in through the store channel and quits after its frames.
 public class HostProbe : MonoBehaviour
@@ -28,6 +28,11 @@ public class HostProbe : MonoBehaviour
             return;
         Report("platform " + Application.platform);
         Report("random " + Random.Range(int.MinValue, int.MaxValue));
+        GameObject marker = Resources.Load<GameObject>("Probes/MARKER");
+        Transform markerTransform = Resources.Load<Transform>("probes/marker");
+        Report("resource " + (marker != null ? marker.name : "none") + " transform " +
+               (markerTransform != null && markerTransform.gameObject == marker) + " probes " + Resources.LoadAll<GameObject>("probes").Length +
+               " texture " + (Resources.Load<Texture2D>("probes/marker") != null));
         int runs = PlayerPrefs.GetInt("runs") + 1;
         PlayerPrefs.SetInt("runs", runs);
         PlayerPrefs.SetString("key@" + runs, "at sign");
