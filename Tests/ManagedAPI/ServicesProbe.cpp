@@ -5,6 +5,7 @@
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Core/TagManager.h"
+#include "Runtime/Loading/AsyncOperation.h"
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingAPI.h"
@@ -70,10 +71,16 @@ MonoBoolean ServicesProbe_MakeScript(MonoString* className)
     script->SetHideFlags(script->GetHideFlags() | 4);
     return 1;
 }
+int ServicesProbe_QueuedOperationReleases()
+{
+    return static_cast<int>(GetQueuedAsyncOperationReleaseCount());
+}
 } // namespace
 
 void RegisterServicesProbeInternalCalls()
 {
+    mono_add_internal_call("VortaEngineTests.ServicesProbe::QueuedOperationReleases",
+                           reinterpret_cast<const void*>(&ServicesProbe_QueuedOperationReleases));
     mono_add_internal_call("VortaEngineTests.ServicesProbe::InstallResources",
                            reinterpret_cast<const void*>(&ServicesProbe_InstallResources));
     mono_add_internal_call("VortaEngineTests.ServicesProbe::AddResource", reinterpret_cast<const void*>(&ServicesProbe_AddResource));

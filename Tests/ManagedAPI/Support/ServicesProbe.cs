@@ -13,5 +13,7 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void RemoveResources();
         // Makes the test class (namespace VortaEngineTests) known to the scripting host as a script.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool MakeScript(string className);
+        // Operation references the collector's thread handed to the main thread, not yet dropped.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int QueuedOperationReleases();
     }
 }
