@@ -27,6 +27,11 @@ if ! read -r -t 10 number < "$work/displayfd"; then
 fi
 export DISPLAY=":$number"
 unset WAYLAND_DISPLAY
+# The server is ready once a client can ask it about itself.
+for _ in $(seq 1 100); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
+done
 
 # 255,128,0 as the clear colour; three seconds of frames (no target frame rate: 30 a second).
 "$player" -bundle "$bundle" -frames 90 -clear-color 255,128,0 -screenshot "$work/last.png" >"$work/out.txt" 2>&1 &
@@ -84,6 +89,8 @@ cat "$work/out.txt"
 if [[ $status -ne 0 ]]; then
     echo "exit status $status, expected 0"
     failed=1
+    echo "Xvfb on $DISPLAY said:"
+    cat "$work/xvfb.log"
 fi
 if ! grep -q -x "Vorta player: 90 frames windowed" "$work/out.txt"; then
     echo "missing: Vorta player: 90 frames windowed"
