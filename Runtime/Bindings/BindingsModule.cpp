@@ -29,6 +29,7 @@ void RegisterLayerMaskBindings();
 void RegisterProfilerBindings();
 void RegisterCursorBindings();
 void RegisterScriptableObjectBindings();
+void RegisterDisplayBindings();
 void RegisterShaderBindings();
 void RegisterTextureBindings();
 
@@ -64,6 +65,7 @@ void RegisterBindingInternalCalls()
     RegisterProfilerBindings();
     RegisterCursorBindings();
     RegisterScriptableObjectBindings();
+    RegisterDisplayBindings();
     RegisterShaderBindings();
     RegisterTextureBindings();
 }

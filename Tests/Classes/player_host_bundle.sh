@@ -51,7 +51,7 @@ run() {
     fi
 }
 
-run first-run "HostProbe: platform 8|HostProbe: resource Marker transform True probes 2 texture False|HostProbe: run 1 key@1=at sign key_1=none|HostProbe: start received|HostProbe: GameQuit received|HostProbe: quitting after 40 frames|Vorta player: 38 frames headless|Vorta player: 39 frames shown" ""
+run first-run "HostProbe: platform 8|HostProbe: displays 1 main 480x320 rendering 480x320|HostProbe: resource Marker transform True probes 2 texture False|HostProbe: run 1 key@1=at sign key_1=none|HostProbe: start received|HostProbe: GameQuit received|HostProbe: quitting after 40 frames|Vorta player: 38 frames headless|Vorta player: 39 frames shown" ""
 run second-run "HostProbe: run 2 key@1=at sign key_1=none|HostProbe: start received" ""
 for behaviour in fail never; do
     export XDG_DATA_HOME=$work/data-$behaviour

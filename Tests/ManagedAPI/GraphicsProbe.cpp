@@ -2,6 +2,7 @@
 // headless display and close it again; the capability record is put back as it was, so that
 // the tests that run without a device see its defaults.
 
+#include "Runtime/Core/DisplayServices.h"
 #include "Runtime/GraphicsDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/Mono/ScriptingAPI.h"
@@ -30,8 +31,36 @@ MonoString* GraphicsProbe_OpenDevice(int physicalMemoryMB)
     return NewScriptingString("");
 }
 
+// The headless display as the host would offer it to the Display members; its handle.
+void* GraphicsProbe_InstallDisplay()
+{
+    DisplayServices services;
+    services.mainDisplay = s_Surface.get();
+    services.getSurfaceSize = [](void* handle, int& width, int& height) {
+        if (handle == nullptr || handle != s_Surface.get())
+            return false;
+        width = s_Surface->GetWidth();
+        height = s_Surface->GetHeight();
+        return true;
+    };
+    services.getSurfaceBuffers = [](void* handle, uintptr_t& color, uintptr_t& depth) {
+        if (handle == nullptr || handle != s_Surface.get())
+            return false;
+        color = depth = s_Surface->GetFramebuffer();
+        return true;
+    };
+    SetDisplayServices(services);
+    return s_Surface.get();
+}
+
+unsigned int GraphicsProbe_DisplayFramebuffer()
+{
+    return s_Surface != nullptr ? s_Surface->GetFramebuffer() : 0;
+}
+
 void GraphicsProbe_CloseDevice()
 {
+    SetDisplayServices(DisplayServices());
     DestroyGfxDeviceGLES20();
     s_Surface.reset();
     g_DeviceCaps = s_SavedCaps;
@@ -41,5 +70,8 @@ void GraphicsProbe_CloseDevice()
 void RegisterGraphicsProbeInternalCalls()
 {
     mono_add_internal_call("VortaEngineTests.GraphicsProbe::OpenDevice", reinterpret_cast<const void*>(&GraphicsProbe_OpenDevice));
+    mono_add_internal_call("VortaEngineTests.GraphicsProbe::InstallDisplay", reinterpret_cast<const void*>(&GraphicsProbe_InstallDisplay));
+    mono_add_internal_call("VortaEngineTests.GraphicsProbe::DisplayFramebuffer",
+                           reinterpret_cast<const void*>(&GraphicsProbe_DisplayFramebuffer));
     mono_add_internal_call("VortaEngineTests.GraphicsProbe::CloseDevice", reinterpret_cast<const void*>(&GraphicsProbe_CloseDevice));
 }

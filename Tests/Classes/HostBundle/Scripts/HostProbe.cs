@@ -2,7 +2,7 @@ using System.Runtime.InteropServices;
 using VortaEngine;
 
 // Reports what the host gives scripts, one "HostProbe:" line each: the platform, the first
-// random draw, resources loaded by path, the runs the
+// random draw, the display list, resources loaded by path, the runs the
 // preferences have counted, the store channel's messages, each touch and mouse button 0; the one
 // that drives the run logs in through the store channel and quits after its frames.
 public class HostProbe : MonoBehaviour
@@ -28,6 +28,8 @@ public class HostProbe : MonoBehaviour
             return;
         Report("platform " + Application.platform);
         Report("random " + Random.Range(int.MinValue, int.MaxValue));
+        Report("displays " + Display.displays.Length + " main " + Display.main.systemWidth + "x" + Display.main.systemHeight +
+               " rendering " + Display.main.renderingWidth + "x" + Display.main.renderingHeight);
         GameObject marker = Resources.Load<GameObject>("Probes/MARKER");
         Transform markerTransform = Resources.Load<Transform>("probes/marker");
         Report("resource " + (marker != null ? marker.name : "none") + " transform " +
