@@ -30,6 +30,9 @@ void RegisterProfilerBindings();
 void RegisterCursorBindings();
 void RegisterScriptableObjectBindings();
 void RegisterDisplayBindings();
+void RegisterCachingBindings();
+void RegisterAssetBundleBindings();
+void RegisterComputeBindings();
 void RegisterShaderBindings();
 void RegisterTextureBindings();
 
@@ -66,6 +69,9 @@ void RegisterBindingInternalCalls()
     RegisterCursorBindings();
     RegisterScriptableObjectBindings();
     RegisterDisplayBindings();
+    RegisterCachingBindings();
+    RegisterAssetBundleBindings();
+    RegisterComputeBindings();
     RegisterShaderBindings();
     RegisterTextureBindings();
 }
