@@ -1,10 +1,14 @@
 #include "Classes/HostApplication.h"
 
 #include "Classes/GameControllerInput.h"
+#include "Classes/HostDeviceServices.h"
 #include "Classes/HostInput.h"
 #include "Classes/HostScreenManager.h"
+#include "Classes/LaunchScreen.h"
 #include "Classes/PlatformEvents.h"
 #include "Classes/PlayerHost.h"
+#include "Classes/RenderPluginDelegate.h"
+#include "Classes/RenderingSurface.h"
 #include "Platform/Host/FrameClock.h"
 #include "Platform/Host/HostFolders.h"
 #include "Platform/Host/HostSystem.h"
@@ -25,6 +29,7 @@
 #include "Runtime/Loading/Player.h"
 #include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Loading/PlayerSettings.h"
+#include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
@@ -32,6 +37,7 @@
 #include "Runtime/Mono/ScriptingRuntime.h"
 
 
+#include <algorithm>
 #include <cstdlib>
 
 HostApplication* HostApplication::s_Instance = nullptr;
@@ -47,10 +53,31 @@ void PresentThroughApplication()
         application->PresentMainDisplay();
 }
 
-void ScreenSizeChanged(int width, int height)
+// The configuration the main display's surface is to have: the screen manager's size (the
+// scripts' resolution requests), the quality level's anti-aliasing (0 to 4) and the player
+// settings' buffer depths.
+RenderingSurfaceParams RequestedSurfaceParams()
 {
-    if (HostApplication* application = HostApplication::Get())
-        application->RequestDisplaySize(width, height);
+    RenderingSurfaceParams params;
+    if (ScreenManager* screen = GetScreenManagerPtr())
+    {
+        params.renderW = screen->GetWidth();
+        params.renderH = screen->GetHeight();
+    }
+    if (QualitySettings* quality = GetQualitySettingsPtr(); quality != nullptr && quality->GetLevelCount() > 0)
+        params.msaaSampleCount = std::clamp(quality->GetCurrent().antiAliasing, 0, 4);
+    if (PlayerSettings* settings = GetPlayerSettings())
+    {
+        params.use32bitColor = settings->use32BitDisplayBuffer;
+        params.use24bitDepth = settings->use24BitDepthBuffer;
+    }
+    params.useCVTextureCache = false;
+    return params;
+}
+
+void CaptureThroughApplication(void* application)
+{
+    static_cast<HostApplication*>(application)->CaptureRenderedFrame();
 }
 
 void PrintLoadedLevel()
@@ -97,6 +124,11 @@ HostApplication::HostApplication(const HostOptions& options) : m_Options(options
 
 HostApplication::~HostApplication()
 {
+    StopActivityIndicator();
+    HideSplashScreen();
+    if (m_Display != nullptr)
+        m_Display->DestroySurface();
+    SetMainDisplaySurface(nullptr);
     DestroyGfxDeviceGLES20();
     SetDisplayServices(DisplayServices());
     m_Display.reset();
@@ -107,6 +139,7 @@ HostApplication::~HostApplication()
     GetHostInput().SetGameControllers(nullptr, nullptr);
     GetPlayerLoopSubsystemCalls().deliverPlatformEvents = nullptr;
     GetPlayerLoopSubsystemCalls().applyResolutionChange = nullptr;
+    UninstallHostDeviceServices();
     s_Instance = nullptr;
 }
 
@@ -136,8 +169,10 @@ void HostApplication::DidFinishLaunching()
     GetHostInput().SetGameControllers(&PollHostGameControllers, &HostGameControllerNames);
     GetPlayerLoopSubsystemCalls().deliverPlatformEvents = &DeliverPlatformEvents;
     GetPlayerLoopSubsystemCalls().applyResolutionChange = &ApplyRequestedScreenResolution;
+    InstallHostDeviceServices();
+    // Scripts' resolution requests change the screen manager's size; the display's surface
+    // follows on the next tick.
     m_ScreenManager = new HostScreenManager();
-    m_ScreenManager->SetSizeChangedHook(&ScreenSizeChanged);
     SetScreenManager(m_ScreenManager);
     if (!m_Options.storeLogin.empty())
         AccountService::Instance().SetLoginBehaviourByName(m_Options.storeLogin.c_str());
@@ -168,6 +203,7 @@ void HostApplication::StartEngine(const std::string& bundleFolder)
         VORTA_ERROR("The main display could not be created: %s", error.c_str());
         FailStage("gfx device intialization failed");
     }
+    ShowLaunchScreen(bundleFolder);
     if (!PlayerInitEngineGraphics())
         FailStage("gfx intialization failed");
     PlayerSettings* settings = GetPlayerSettings();
@@ -202,11 +238,39 @@ bool HostApplication::CreateMainDisplay(std::string* error)
         m_Display.reset();
         return false;
     }
+    InitGLExtensionFlags();
+    m_Display->RecreateSurface(RequestedSurfaceParams());
+    NotifyGfxDisplaySurfaceChanged();
+    SetMainDisplaySurface(&m_Display->GetSurface());
+    if (RenderPluginDelegate* delegate = GetRenderDelegate())
+        delegate->MainDisplayInited(&m_Display->GetSurface());
     if (GfxDevice* device = GetGfxDevicePtr())
         device->SetViewport(0, 0, m_Display->GetWidth(), m_Display->GetHeight());
     InstallDisplayServices(m_Display.get());
     m_MainDisplayInitialized = true;
     return true;
+}
+
+void HostApplication::ShowLaunchScreen(const std::string& bundleFolder)
+{
+    PlayerSettings* settings = GetPlayerSettings();
+    const LaunchInfo info = settings != nullptr ? LaunchInfoFromPlayerSettings(*settings) : LaunchInfo();
+    if (info.loadingIndicatorStyle >= 0)
+        StartActivityIndicatorOnView(m_Display->GetWidth(), m_Display->GetHeight(), info.loadingIndicatorStyle);
+    ShowSplashScreen(*m_Display, bundleFolder, info, m_ScreenManager->GetScreenOrientation());
+}
+
+void ShowActivityIndicator()
+{
+    HostApplication* application = HostApplication::Get();
+    if (application == nullptr || application->GetDisplay() == nullptr)
+        return;
+    StartActivityIndicatorWithSettingsStyle(application->GetDisplay()->GetWidth(), application->GetDisplay()->GetHeight());
+}
+
+void HideActivityIndicator()
+{
+    StopActivityIndicator();
 }
 
 void HostApplication::UpdateDisplayListInScripts()
@@ -234,6 +298,8 @@ void HostApplication::LoadFirstLevel()
 
 void HostApplication::ShowFirstFrame()
 {
+    StopActivityIndicator();
+    HideSplashScreen();
     FrameClock& displayLink = GetHostFrameClock();
     // A window is shown at the display's pace; headless frames come as fast as they are made
     // unless pacing was asked for, and then each is a fixed step of game time, from the first
@@ -258,13 +324,50 @@ bool HostApplication::Tick()
 {
     if (m_Inactive || m_Terminating)
         return !m_QuitRequested;
-    // The orientation the scripts asked for, unless they leave it to automatic rotation.
-    const int requested = m_ScreenManager->GetRequestedOrientation();
-    if (requested != 0 && requested != ScreenManager::kAutoRotation && requested != m_ScreenManager->GetScreenOrientation())
-        m_ScreenManager->SetScreenOrientation(requested);
+    TickHostDeviceServices(m_Tick);
+    CheckOrientation();
     RecreateSurfaceIfNeeded();
     UpdateInputBeforeFrame();
     return RunFrameAndCheckQuit();
+}
+
+void HostApplication::CheckOrientation()
+{
+    // One pending from a full-screen view first; else the orientation the scripts asked for,
+    // unless they leave it to automatic rotation.
+    if (m_PendingOrientation != 0)
+    {
+        const int pending = m_PendingOrientation;
+        m_PendingOrientation = 0;
+        if (pending != m_ScreenManager->GetScreenOrientation())
+            ApplyOrientation(pending);
+        return;
+    }
+    const int requested = m_ScreenManager->GetRequestedOrientation();
+    if (requested != 0 && requested != ScreenManager::kAutoRotation && requested != m_ScreenManager->GetScreenOrientation())
+        ApplyOrientation(requested);
+}
+
+void HostApplication::ApplyOrientation(int orientation)
+{
+    if (m_Started)
+    {
+        if (GfxDevice* device = GetGfxDevicePtr())
+            device->FinishRendering();
+    }
+    m_ScreenManager->SetScreenOrientation(orientation);
+    if (RenderPluginDelegate* delegate = GetRenderDelegate())
+        delegate->OnOrientationChange(orientation);
+}
+
+void HostApplication::SetPendingOrientation(int orientation)
+{
+    m_PendingOrientation = orientation >= 1 && orientation <= 4 ? orientation : 0;
+}
+
+int HostApplication::GetCurrentOrientation() const
+{
+    return m_ScreenManager != nullptr ? m_ScreenManager->GetScreenOrientation() : 0;
 }
 
 void HostApplication::UpdateInputBeforeFrame()
@@ -308,20 +411,43 @@ void HostApplication::RequestDisplaySize(int width, int height)
 
 void HostApplication::RecreateSurfaceIfNeeded()
 {
-    if (!m_SurfaceSizeRequested || !m_MainDisplayInitialized)
+    if (!m_MainDisplayInitialized)
         return;
-    m_SurfaceSizeRequested = false;
-    if (m_RequestedWidth != m_Display->GetWidth() || m_RequestedHeight != m_Display->GetHeight())
+    bool recreate = false;
+    if (m_SurfaceSizeRequested)
     {
-        if (!m_Display->Resize(m_RequestedWidth, m_RequestedHeight))
+        // The drawable changed size: the rendering follows it.
+        m_SurfaceSizeRequested = false;
+        recreate = true;
+        if (m_RequestedWidth != m_Display->GetSystemWidth() || m_RequestedHeight != m_Display->GetSystemHeight())
         {
-            VORTA_ERROR("The main display could not be resized to %d x %d", m_RequestedWidth, m_RequestedHeight);
-            return;
+            if (!m_Display->Resize(m_RequestedWidth, m_RequestedHeight))
+                VORTA_ERROR("The main display could not be resized to %d x %d", m_RequestedWidth, m_RequestedHeight);
         }
-        NotifyGfxDisplaySurfaceChanged();
+        m_ScreenManager->SetWidthHeight(static_cast<float>(m_Display->GetSystemWidth()),
+                                        static_cast<float>(m_Display->GetSystemHeight()));
     }
-    m_ScreenManager->SetWidthHeight(static_cast<float>(m_Display->GetWidth()), static_cast<float>(m_Display->GetHeight()));
-    GetTouchTable().SetMainViewSize(static_cast<float>(m_Display->GetWidth()), static_cast<float>(m_Display->GetHeight()));
+    RenderingSurfaceParams params = RequestedSurfaceParams();
+    const VortaRenderingSurface& surface = m_Display->GetSurface();
+    const bool same = surface.use32bitColor == params.use32bitColor && surface.use24bitDepth == params.use24bitDepth &&
+                      static_cast<int>(surface.targetW) == params.renderW &&
+                      static_cast<int>(surface.targetH) == params.renderH &&
+                      (!GetGLExtensionFlags().multisampling || surface.msaaSamples == params.msaaSampleCount) &&
+                      static_cast<int>(surface.systemW) == m_Display->GetSystemWidth() &&
+                      static_cast<int>(surface.systemH) == m_Display->GetSystemHeight() &&
+                      surface.systemFB == m_Display->GetSystemFramebuffer();
+    if (same && !recreate)
+        return;
+    RenderPluginDelegate* delegate = GetRenderDelegate();
+    if (delegate != nullptr)
+        delegate->OnBeforeMainDisplaySurfaceRecreate(&params);
+    m_Display->RecreateSurface(params);
+    NotifyGfxDisplaySurfaceChanged();
+    if (delegate != nullptr)
+        delegate->OnAfterMainDisplaySurfaceRecreate();
+    // Touches arrive in drawable pixels and reach scripts in rendering pixels.
+    GetTouchTable().SetMainViewSize(static_cast<float>(m_Display->GetSystemWidth()),
+                                    static_cast<float>(m_Display->GetSystemHeight()));
     GetTouchTable().SetScreenSize(static_cast<float>(m_Display->GetWidth()), static_cast<float>(m_Display->GetHeight()));
     if (!m_Started)
         return;
@@ -337,8 +463,21 @@ void HostApplication::PresentMainDisplay()
 {
     if (m_NoPresent || m_Inactive || m_Display == nullptr)
         return;
-    // A script's screenshot, and the run's last frame when it is to be kept: read before the
-    // window's swap, after which its back buffer holds nothing defined.
+    if (ActivityIndicator::Instance().IsAnimating())
+        ActivityIndicator::Instance().Draw(m_Display->GetFramebuffer(), m_Display->GetWidth(), m_Display->GetHeight());
+    m_Display->Present(&CaptureThroughApplication, this);
+    ++m_PresentCount;
+    const double now = GetTimeSinceStartup();
+    if (m_LastPresentTime >= 0.0)
+        m_PresentIntervals.push_back(now - m_LastPresentTime);
+    m_LastPresentTime = now;
+}
+
+void HostApplication::CaptureRenderedFrame()
+{
+    // A script's screenshot, and the run's last frame when it is to be kept: read from the
+    // rendered frame before the window's swap, after which its back buffer holds nothing
+    // defined.
     ScreenshotRequest request;
     const bool scriptScreenshot = TakeScreenshotRequest(request);
     if (scriptScreenshot || m_CaptureNextPresent)
@@ -356,12 +495,6 @@ void HostApplication::PresentMainDisplay()
             m_CapturedHeight = m_Display->GetHeight();
         }
     }
-    m_Display->Present();
-    ++m_PresentCount;
-    const double now = GetTimeSinceStartup();
-    if (m_LastPresentTime >= 0.0)
-        m_PresentIntervals.push_back(now - m_LastPresentTime);
-    m_LastPresentTime = now;
 }
 
 bool HostApplication::WriteScreenshot(const std::string& path, const std::vector<uint8_t>& pixels, int width, int height)
@@ -388,6 +521,9 @@ void HostApplication::QuitEngine()
 void HostApplication::WillResignActive()
 {
     PrintConsole("-> applicationWillResignActive()\n");
+    if (RenderPluginDelegate* delegate = GetRenderDelegate())
+        delegate->OnWillResignActive();
+    StopHostMovie();
     HostFocusLost();
     m_Inactive = IsHostPausedByFocus();
 }
@@ -395,6 +531,8 @@ void HostApplication::WillResignActive()
 void HostApplication::DidBecomeActive()
 {
     PrintConsole("-> applicationDidBecomeActive()\n");
+    if (RenderPluginDelegate* delegate = GetRenderDelegate())
+        delegate->OnDidBecomeActive();
     if (m_Inactive)
         HostFocusGained();
     m_Inactive = false;
@@ -414,11 +552,15 @@ void HostApplication::WillEnterForeground()
 void HostApplication::DidReceiveMemoryWarning()
 {
     PrintConsole("WARNING -> applicationDidReceiveMemoryWarning()\n");
+    if (RenderPluginDelegate* delegate = GetRenderDelegate())
+        delegate->OnDidReceiveMemoryWarning();
 }
 
 void HostApplication::WillTerminate()
 {
     PrintConsole("-> applicationWillTerminate()\n");
+    if (RenderPluginDelegate* delegate = GetRenderDelegate())
+        delegate->OnWillTerminate();
     m_Terminating = true;
 }
 
@@ -450,17 +592,23 @@ void HostApplication::OnResized(int width, int height)
 
 void HostApplication::OnTouch(const PlatformTouch& touch, const std::vector<uintptr_t>& down)
 {
+    if (HostDeviceServicesTakeTouch(touch.phase))
+        return;
     GetTouchTable().ProcessTouches(&touch, 1, down.data(), down.size());
 }
 
 void HostApplication::OnKey(int keyCode, bool down)
 {
+    if (HostDeviceServicesTakeKey(keyCode, down))
+        return;
     if (InputManager* input = GetInputManagerPtr())
         input->SetKeyState(keyCode, down ? 1 : 0);
 }
 
 void HostApplication::OnText(const char* text)
 {
+    if (HostDeviceServicesTakeText(text))
+        return;
     if (InputManager* input = GetInputManagerPtr())
         input->GetInputString() += text;
 }
@@ -470,7 +618,10 @@ void HostApplication::DeliverReplayedTouches()
     std::vector<PlatformTouch> changed;
     std::vector<uintptr_t> all;
     m_Replay.EventsForFrame(m_Tick, changed, all);
-    if (!changed.empty())
+    bool movieTook = false;
+    for (const PlatformTouch& touch : changed)
+        movieTook = HostDeviceServicesTakeTouch(touch.phase) || movieTook;
+    if (!changed.empty() && !movieTook)
         GetTouchTable().ProcessTouches(changed.data(), changed.size(), all.data(), all.size());
 }
 
@@ -483,6 +634,15 @@ int HostApplication::Run()
         if (!m_Replay.LoadFile(m_Options.touches, error))
         {
             PrintConsole("Touch replay %s\n", error.c_str());
+            return 1;
+        }
+    }
+    if (!m_Options.keyboard.empty())
+    {
+        std::string error;
+        if (!LoadHostKeyboardScript(m_Options.keyboard, error))
+        {
+            PrintConsole("Keyboard script %s\n", error.c_str());
             return 1;
         }
     }

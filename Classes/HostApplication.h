@@ -12,6 +12,11 @@
 
 class HostScreenManager;
 
+// The loading indicator over the main display with the player settings' style, for scripts;
+// and its removal.
+void ShowActivityIndicator();
+void HideActivityIndicator();
+
 // The application around the engine: launch, the engine's start in four stages, the first
 // frame, the display link's ticks, pausing and resuming, the window's events, the present of
 // the main display and the end of the run. Main thread only; one per process.
@@ -38,6 +43,9 @@ public:
     // Stage 3's display: the window or the headless surface of the target resolution, the
     // device drawing into it, the touch table's sizes. False with the reason in error.
     bool CreateMainDisplay(std::string* error);
+    // The launch image (and the loading indicator when the settings ask for it) on the new
+    // display while the engine loads; gone at the first frame.
+    void ShowLaunchScreen(const std::string& bundleFolder);
     // Scripts get the list of displays (the main one) and hear that it changed.
     void UpdateDisplayListInScripts();
     void LoadFirstLevel();
@@ -60,6 +68,13 @@ public:
     // The host's present step, which the graphics device calls at the end of each rendered
     // frame: skipped for a frame that must not be shown and while inactive.
     void PresentMainDisplay();
+    // Within the present, with the rendered frame's framebuffer bound: a script's screenshot
+    // and the kept last frame.
+    void CaptureRenderedFrame();
+    // An orientation to apply on the next tick ahead of the scripts' request (a full-screen
+    // view rotated); values outside 1 to 4 clear it.
+    void SetPendingOrientation(int orientation);
+    int GetCurrentOrientation() const;
     // The display gets this size; the surface is re-created on the next tick and its first
     // frame renders without being shown.
     void RequestDisplaySize(int width, int height);
@@ -89,6 +104,8 @@ public:
 private:
     [[noreturn]] void FailStage(const char* text);
     void RecreateSurfaceIfNeeded();
+    void CheckOrientation();
+    void ApplyOrientation(int orientation);
     void UpdateInputBeforeFrame();
     bool RunFrameAndCheckQuit();
     // The host's background: the display cleared to the set colour before each frame draws.
@@ -109,6 +126,7 @@ private:
     bool m_SurfaceSizeRequested = false;
     int m_RequestedWidth = 0;
     int m_RequestedHeight = 0;
+    int m_PendingOrientation = 0;
     int m_Tick = 0;
     int m_FramesRun = 0;
     int m_PresentCount = 0;

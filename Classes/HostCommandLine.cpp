@@ -76,6 +76,7 @@ void ParseHostCommandLine(int argc, const char* const* argv, HostOptions& option
         {"frames", [](HostOptions& o, const std::string& v) { return ParseFrames(v, o.frames); }, "a frame count from 0"},
         {"screenshot", [](HostOptions& o, const std::string& v) { o.screenshot = v; return !v.empty(); }, "a file name"},
         {"touches", [](HostOptions& o, const std::string& v) { o.touches = v; return !v.empty(); }, "a file name"},
+        {"keyboard", [](HostOptions& o, const std::string& v) { o.keyboard = v; return !v.empty(); }, "a file name"},
         {"store-login",
          [](HostOptions& o, const std::string& v) {
              if (v != "succeed" && v != "fail" && v != "never")

@@ -7,7 +7,8 @@
 // The player's command line. Flags are "-" and a name (letter case ignored); these take one
 // value: -bundle PATH (the folder holding Data), -frames N (ticks to run, then quit),
 // -screenshot FILE (headless: the last presented frame as a PNG), -touches FILE (headless:
-// touches played back), -store-login succeed|fail|never (the simulated account service),
+// touches played back), -keyboard FILE (headless: what the on-screen keyboard is typed),
+// -store-login succeed|fail|never (the simulated account service),
 // -clear-color R,G,B (0 to 255: the colour the host clears the display to), -random-seed N
 // (a whole number that fixes the scripts' random sequence, for tests). These take none:
 // -paced (headless ticks at the display link's pace), -batchmode (headless even with a
@@ -22,6 +23,7 @@ struct HostOptions
     bool automated = false;
     std::string screenshot;
     std::string touches;
+    std::string keyboard;
     std::string storeLogin;
     float clearColor[3] = {0.125F, 0.25F, 0.5F};
     // Not given: the scripts' generator is seeded from the system's entropy.

@@ -40,7 +40,21 @@ std::unique_ptr<HostDisplay> HostDisplay::Create(Mode mode, int width, int heigh
     return display;
 }
 
-HostDisplay::~HostDisplay() = default;
+HostDisplay::~HostDisplay()
+{
+    DestroySurface();
+    // The blit's program belongs to this display's context.
+    if ((m_Window != nullptr || m_Headless != nullptr) && MakeCurrent())
+        ReleaseLowerResBlitResources();
+}
+
+void HostDisplay::DestroySurface()
+{
+    if (!m_Surface.hasSystemSurface)
+        return;
+    MakeCurrent();
+    ::DestroySurface(m_Surface);
+}
 
 bool HostDisplay::MakeCurrent()
 {
@@ -49,11 +63,43 @@ bool HostDisplay::MakeCurrent()
 
 unsigned int HostDisplay::GetFramebuffer() const
 {
+    return m_Surface.hasSystemSurface ? GetRenderingFramebuffer(m_Surface) : GetSystemFramebuffer();
+}
+
+unsigned int HostDisplay::GetSystemFramebuffer() const
+{
     return m_Window != nullptr ? m_Window->GetFramebuffer() : m_Headless->GetFramebuffer();
+}
+
+int HostDisplay::GetSystemWidth() const
+{
+    return m_Window != nullptr ? m_Window->GetWidth() : m_Headless->GetWidth();
+}
+
+int HostDisplay::GetSystemHeight() const
+{
+    return m_Window != nullptr ? m_Window->GetHeight() : m_Headless->GetHeight();
+}
+
+bool HostDisplay::RecreateSurface(const RenderingSurfaceParams& params)
+{
+    const unsigned int colorRenderbuffer = m_Headless != nullptr ? m_Headless->GetColorRenderbuffer() : 0;
+    m_Surface.allowScreenshot = true;
+    return ::RecreateSurface(m_Surface, params, GetSystemFramebuffer(), colorRenderbuffer, GetSystemWidth(),
+                             GetSystemHeight());
 }
 
 void HostDisplay::Present()
 {
+    Present(nullptr, nullptr);
+}
+
+void HostDisplay::Present(void (*captureScreenshot)(void* userData), void* userData)
+{
+    if (m_Surface.hasSystemSurface)
+        PresentSurface(m_Surface, captureScreenshot, userData);
+    else if (captureScreenshot != nullptr)
+        captureScreenshot(userData);
     if (m_Window != nullptr)
         m_Window->Present();
     else
@@ -63,17 +109,26 @@ void HostDisplay::Present()
 
 bool HostDisplay::Resize(int width, int height)
 {
-    return m_Window != nullptr ? m_Window->Resize(width, height) : m_Headless->Resize(width, height);
+    const bool resized = m_Window != nullptr ? m_Window->Resize(width, height) : m_Headless->Resize(width, height);
+    if (resized && m_Surface.hasSystemSurface)
+    {
+        RenderingSurfaceParams params;
+        params.msaaSampleCount = m_Surface.msaaSamples;
+        params.use32bitColor = m_Surface.use32bitColor;
+        params.use24bitDepth = m_Surface.use24bitDepth;
+        RecreateSurface(params);
+    }
+    return resized;
 }
 
 int HostDisplay::GetWidth() const
 {
-    return m_Window != nullptr ? m_Window->GetWidth() : m_Headless->GetWidth();
+    return m_Surface.hasSystemSurface ? static_cast<int>(m_Surface.targetW) : GetSystemWidth();
 }
 
 int HostDisplay::GetHeight() const
 {
-    return m_Window != nullptr ? m_Window->GetHeight() : m_Headless->GetHeight();
+    return m_Surface.hasSystemSurface ? static_cast<int>(m_Surface.targetH) : GetSystemHeight();
 }
 
 void* HostDisplay::GetProcAddress(const char* name) const
@@ -87,6 +142,7 @@ bool HostDisplay::ReadLastFrame(std::vector<uint8_t>& rgba, int& width, int& hei
     {
         width = m_Window->GetWidth();
         height = m_Window->GetHeight();
+        // The window shows its own framebuffer, whatever the engine renders into.
         return m_Window->ReadPixels(rgba);
     }
     if (m_Headless->GetLastPresentedFrame().empty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/RenderingSurface.h"
 #include "Runtime/GraphicsDevice/GfxDisplaySurface.h"
 
 #include <cstdint>
@@ -15,7 +16,10 @@ bool CheckGLError(const char* file, int line);
 class WindowGLSurface;
 
 // The main display as the engine sees it: a window where there is a display to put one on,
-// otherwise the headless surface. Main thread only.
+// otherwise the headless surface. Once its rendering surface is made (RecreateSurface), the
+// engine renders into the surface's rendering framebuffer at the rendering size, and each
+// present first does the surface's present work (an offscreen target is blitted to the
+// drawable). Main thread only.
 class HostDisplay final : public GfxDisplaySurface
 {
 public:
@@ -34,12 +38,31 @@ public:
     ~HostDisplay() override;
 
     bool MakeCurrent() override;
+    // The rendering framebuffer (the drawable's until a surface is made).
     unsigned int GetFramebuffer() const override;
     void Present() override;
+    // The frame's present work, with the screenshot callback run on the rendered frame, then
+    // the platform's present.
+    void Present(void (*captureScreenshot)(void* userData), void* userData);
+    // Resizes the drawable; a made surface is rebuilt for it at the drawable's size.
     bool Resize(int width, int height) override;
+    // The rendering size (the drawable's until a surface is made).
     int GetWidth() const override;
     int GetHeight() const override;
     void* GetProcAddress(const char* name) const override;
+
+    // The drawable: the window's, or the headless framebuffer's.
+    int GetSystemWidth() const;
+    int GetSystemHeight() const;
+    unsigned int GetSystemFramebuffer() const;
+    // Builds or rebuilds the rendering surface for the parameters and the drawable; true when
+    // anything was rebuilt (the device must then be told, NotifyGfxDisplaySurfaceChanged).
+    bool RecreateSurface(const RenderingSurfaceParams& params);
+    const VortaRenderingSurface& GetSurface() const { return m_Surface; }
+    VortaRenderingSurface& GetSurface() { return m_Surface; }
+    bool HasSurface() const { return m_Surface.hasSystemSurface; }
+    // Frees the surface's GL objects (before the device or the context goes).
+    void DestroySurface();
 
     Mode GetMode() const { return m_Mode; }
     // Null unless windowed.
@@ -55,5 +78,6 @@ private:
     Mode m_Mode = Mode::kHeadless;
     std::unique_ptr<HeadlessGLSurface> m_Headless;
     std::unique_ptr<WindowGLSurface> m_Window;
+    VortaRenderingSurface m_Surface;
     int m_PresentedFrames = 0;
 };

@@ -57,3 +57,22 @@ bool ShouldAutorotate(int requestedOrientation)
 {
     return requestedOrientation == kAutoRotation;
 }
+
+double OrientationTransform(int orientation)
+{
+    constexpr double kPi = 3.14159265358979323846;
+    switch (orientation)
+    {
+    case 2: return kPi;
+    case 3: return kPi / 2.0;
+    case 4: return -kPi / 2.0;
+    default: return 0.0;
+    }
+}
+
+OrientationRect OrientationBounds(int orientation, const OrientationRect& screenBounds)
+{
+    if (orientation == 3 || orientation == 4)
+        return {screenBounds.y, screenBounds.x, screenBounds.height, screenBounds.width};
+    return screenBounds;
+}

@@ -17,3 +17,17 @@ bool ShouldAutorotateToOrientation(int interfaceOrientation, int requestedOrient
 // The platform mask of the orientations the display may show.
 int SupportedInterfaceOrientations(int requestedOrientation, int allowedMask);
 bool ShouldAutorotate(int requestedOrientation);
+
+// The rotation that lays a view out for the orientation, in radians: pi for 2, pi/2 for 3,
+// -pi/2 for 4, none otherwise.
+double OrientationTransform(int orientation);
+// A view's bounds for the orientation: the screen's, with origin coordinates and width and
+// height swapped for the two landscapes.
+struct OrientationRect
+{
+    float x;
+    float y;
+    float width;
+    float height;
+};
+OrientationRect OrientationBounds(int orientation, const OrientationRect& screenBounds);

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "Runtime/Core/DeviceServices.h"
+
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 // What platform callbacks deliver while no script runs, kept until scripts or the player loop
-// pick it up: received notifications (their payload as text on this host, which has no
-// notification service of its own), the remote-notification token and registration error, and
-// four event flags the player loop turns into calls of managed callbacks. Main thread only.
+// pick it up: received notifications (each an own copy, in arrival order), the
+// remote-notification token and registration error, and four event flags the player loop turns
+// into calls of managed callbacks. Main thread only.
 class PlatformEvents
 {
 public:
@@ -30,23 +34,29 @@ public:
     using Callback = void (*)(Flag flag);
     void Deliver(Callback callback);
 
-    void AddReceivedLocalNotification(const std::string& notification) { m_Local.push_back(notification); }
-    void AddReceivedRemoteNotification(const std::string& notification) { m_Remote.push_back(notification); }
-    const std::vector<std::string>& GetLocalNotifications() const { return m_Local; }
-    const std::vector<std::string>& GetRemoteNotifications() const { return m_Remote; }
+    void AddReceivedLocalNotification(const LocalNotificationData& notification) { m_Local.push_back(notification); }
+    void AddReceivedRemoteNotification(const RemoteNotificationData& notification) { m_Remote.push_back(notification); }
+    const std::vector<LocalNotificationData>& GetLocalNotifications() const { return m_Local; }
+    const std::vector<RemoteNotificationData>& GetRemoteNotifications() const { return m_Remote; }
     void ClearLocalNotifications() { m_Local.clear(); }
     void ClearRemoteNotifications() { m_Remote.clear(); }
-    void SetRemoteNotificationDeviceToken(const std::string& token) { m_DeviceToken = token; }
-    const std::string& GetRemoteNotificationDeviceToken() const { return m_DeviceToken; }
+    void SetRemoteNotificationDeviceToken(const std::vector<uint8_t>& token) { m_DeviceToken = token; }
+    const std::optional<std::vector<uint8_t>>& GetRemoteNotificationDeviceToken() const { return m_DeviceToken; }
     // An error without a description reads as "unknown error".
     void SetRemoteNotificationError(const std::string& description);
     const std::string& GetRemoteNotificationError() const { return m_RegistrationError; }
+    // A new registration starts without token and error.
+    void ClearRemoteNotificationRegistration()
+    {
+        m_DeviceToken.reset();
+        m_RegistrationError.clear();
+    }
 
 private:
     bool m_Flags[kFlagCount] = {};
-    std::vector<std::string> m_Local;
-    std::vector<std::string> m_Remote;
-    std::string m_DeviceToken;
+    std::vector<LocalNotificationData> m_Local;
+    std::vector<RemoteNotificationData> m_Remote;
+    std::optional<std::vector<uint8_t>> m_DeviceToken;
     std::string m_RegistrationError;
 };
 

@@ -1,4 +1,6 @@
 // The shader materials get when they name none: one texture tinted by a colour.
+// GLSL ES programs find their uniforms and samplers in the compiled program, so their blocks
+// only bind vertex channels.
 Shader "Vorta/Default" {
 Properties {
     _Color ("Main Color", Color) = (1,1,1,1)
@@ -15,8 +17,6 @@ SubShader {
                 Keywords { }
                 Bind "vertex" Vertex
                 Bind "texcoord" TexCoord0
-                Matrix 0 [glstate_matrix_mvp]
-                Vector 4 [_MainTex_ST]
                 "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
@@ -45,8 +45,6 @@ void main ()
         }
         Program "fp" {
             SubProgram "gles " {
-                Vector 0 [_Color]
-                SetTexture 0 [_MainTex] 2D 0
                 "!!GLES"
             }
         }

@@ -19,7 +19,6 @@ SubShader {
             SubProgram "gles " {
                 Bind "vertex" Vertex
                 Bind "color" Color
-                Matrix 0 [glstate_matrix_mvp]
                 "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;

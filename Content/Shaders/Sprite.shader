@@ -19,8 +19,6 @@ SubShader {
                 Bind "vertex" Vertex
                 Bind "color" Color
                 Bind "texcoord" TexCoord0
-                Matrix 0 [glstate_matrix_mvp]
-                Vector 4 [_Color]
                 "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
@@ -52,7 +50,6 @@ void main ()
         }
         Program "fp" {
             SubProgram "gles " {
-                SetTexture 0 [_MainTex] 2D 0
                 "!!GLES"
             }
         }
@@ -72,8 +69,8 @@ SubShader {
             Bind "color", color
             Bind "texcoord", texcoord
         }
-        SetTexture [_MainTex] { constantColor [_Color] combine texture * primary }
-        SetTexture [_MainTex] { combine previous * constant }
+        SetTexture [_MainTex] { combine texture * primary }
+        SetTexture [_MainTex] { constantColor [_Color] combine previous * constant }
     }
 }
 

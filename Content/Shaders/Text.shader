@@ -15,7 +15,6 @@ SubShader {
                 Bind "vertex" Vertex
                 Bind "color" Color
                 Bind "texcoord" TexCoord0
-                Matrix 0 [glstate_matrix_mvp]
                 "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
@@ -49,8 +48,6 @@ void main ()
         }
         Program "fp" {
             SubProgram "gles " {
-                Vector 0 [_Color]
-                SetTexture 0 [_MainTex] 2D 0
                 "!!GLES"
             }
         }

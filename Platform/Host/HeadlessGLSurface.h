@@ -28,6 +28,7 @@ public:
     bool MakeCurrent();
     // The display's framebuffer object.
     unsigned int GetFramebuffer() const { return m_Framebuffer; }
+    unsigned int GetColorRenderbuffer() const { return m_ColorRenderbuffer; }
     // Waits for the frame to finish and counts it; keeps a copy of it when asked to.
     void Present();
     // Replaces the framebuffer object by one of the new size (a new name); the old contents are

@@ -35,6 +35,10 @@ void RegisterAssetBundleBindings();
 void RegisterComputeBindings();
 void RegisterShaderBindings();
 void RegisterTextureBindings();
+void RegisterHandheldBindings();
+void RegisterAdBindings();
+void RegisterNotificationBindings();
+void RegisterIOSDeviceBindings();
 
 namespace
 {
@@ -74,6 +78,10 @@ void RegisterBindingInternalCalls()
     RegisterComputeBindings();
     RegisterShaderBindings();
     RegisterTextureBindings();
+    RegisterHandheldBindings();
+    RegisterAdBindings();
+    RegisterNotificationBindings();
+    RegisterIOSDeviceBindings();
 }
 } // namespace
 

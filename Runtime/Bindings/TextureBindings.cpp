@@ -100,6 +100,8 @@ void Texture2D_Internal_Create(MonoObject* self, int width, int height, int form
     texture->SetStoredColorSpace(linear ? 0 : 1);
     if (self != nullptr)
         ConnectManagedWrapper(self, *texture);
+    // As after a copy: the fresh pixels go to the device.
+    texture->AwakeAfterLoad(4);
 }
 
 int Texture2D_get_mipmapCount(MonoObject* self)
@@ -282,6 +284,8 @@ void Cubemap_Internal_Create(MonoObject* self, int size, int format, MonoBoolean
     }
     if (self != nullptr)
         ConnectManagedWrapper(self, *cube);
+    // As after a copy: the fresh pixels go to the device.
+    cube->AwakeAfterLoad(4);
 }
 
 int Cubemap_get_format(MonoObject* self)
@@ -358,6 +362,8 @@ void Texture3D_Internal_Create(MonoObject* self, int width, int height, int dept
     }
     if (self != nullptr)
         ConnectManagedWrapper(self, *volume);
+    // As after a copy: the fresh pixels go to the device.
+    volume->AwakeAfterLoad(4);
 }
 
 Texture3D* Texture3DOf(MonoObject* self)

@@ -1,4 +1,5 @@
 #include "Runtime/GraphicsDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
 
 #include "Runtime/Core/Mutex.h"
 
@@ -191,3 +192,5 @@ void CleanupBuiltinShaderParamNames()
     Mutex::AutoLock lock(s_RegistryMutex);
     s_Registry.reset();
 }
+
+static_assert(kShaderTexCount == kBuiltinTextureNameCount, "one texture entry per built-in texture name");

@@ -49,6 +49,14 @@ struct BuiltinVector4
     float x, y, z, w;
 };
 
+// The texture a built-in texture name ("white", "bump", ...) stands for; ID 0 when none.
+struct BuiltinTextureEntry
+{
+    int32_t textureID = 0; // a TextureID
+    int dimension = 0;
+};
+constexpr int kShaderTexCount = 14;
+
 // The current values of the built-in shader parameters.
 struct BuiltinShaderParamValues
 {
@@ -56,6 +64,8 @@ struct BuiltinShaderParamValues
 
     BuiltinVector4 vectors[kShaderVecCount];
     Matrix4x4f matrices[kShaderMatCount];
+    // By the index of the built-in texture names.
+    BuiltinTextureEntry textures[kShaderTexCount];
     // "vorta_Scale": w is the inverse uniform scale of the current object.
     BuiltinVector4 instanceScale;
 };

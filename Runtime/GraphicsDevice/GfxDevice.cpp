@@ -135,6 +135,11 @@ void GfxDevice::GetScissorRect(int outRect[4]) const
 
 TextureID GfxDevice::CreateTextureID()
 {
+    return NextTextureID();
+}
+
+TextureID GfxDevice::NextTextureID()
+{
     return s_TextureIDCounter.fetch_add(1) + 1;
 }
 

@@ -51,6 +51,16 @@ struct GfxVertexLight
 constexpr int kLightDirectional = 1;
 constexpr int kMaxVertexLights = 8;
 
+// A block of pixels in a TextureFormat that the device reads back into; row 0 is the lowest.
+struct GfxImageView
+{
+    int format = 0;
+    int width = 0;
+    int height = 0;
+    int rowBytes = 0;
+    uint8_t* data = nullptr;
+};
+
 // The one interface through which the engine renders; the player loop drives its frame side
 // (FrameDevice) through the loading library. The operations declared pure are what every device
 // must answer; the rest have a base behaviour that needs no graphics API (state
@@ -71,6 +81,12 @@ public:
     // Reads a rectangle of the bound framebuffer into width x height RGBA pixels, rows
     // bottom-up; false when the rectangle is not inside the framebuffer.
     virtual bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba) = 0;
+    // Reads the rectangle (x, y, width, height) of the current target into the image at
+    // (destinationX, destinationY), converted to the image's format (Alpha8, RGB24, RGBA32,
+    // ARGB32 or RGB565). False, the image untouched, for other formats and for a rectangle that
+    // does not fit the image.
+    virtual bool ReadbackImage(const GfxImageView& image, int x, int y, int width, int height, int destinationX,
+                               int destinationY) = 0;
 
     virtual void SetMaxQueuedFrames(int frames) = 0;
     virtual int GetMaxQueuedFrames() const = 0;
@@ -131,10 +147,27 @@ public:
     virtual void SetTextureTransform(int unit, int dimension, int texGen, bool identity, const float matrix[16]) {}
     // A new ID: 11 first, then counting up; IDs are never handed out twice.
     virtual TextureID CreateTextureID();
+    // The process counter behind CreateTextureID, for textures made while no device exists.
+    static TextureID NextTextureID();
     virtual void FreeTextureID(TextureID texture) {}
     virtual TextureID MapTextureID(TextureID texture) { return texture; }
     // Records the GL name of a texture made outside the device.
     virtual void RegisterNativeTexture(TextureID texture, uint32_t nativeName);
+    // Uploads `mipCount` levels packed one after another (largest first) in a TextureFormat,
+    // leaving out the first `skipMipLevels`; the device converts or decodes what it cannot take
+    // as it is. Upload flags and the usage code are not read by the devices of this system.
+    virtual void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width,
+                                 int height, int format, int mipCount, uint32_t uploadFlags, int skipMipLevels,
+                                 int usageMode, int colorSpace) {}
+    // Replaces a rectangle of one level of an uploaded texture; nothing for a texture never uploaded.
+    virtual void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x,
+                                        int y, int width, int height, int format, int colorSpace) {}
+    // Six square faces of `size` with `mipCount` levels each, face i at data + i x faceDataSize.
+    virtual void UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize, int size,
+                                   int format, int mipCount, uint32_t uploadFlags, int colorSpace) {}
+    // Only on a device whose capabilities report volume textures.
+    virtual void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height,
+                                 int depth, int format, int mipCount, uint32_t uploadFlags) {}
     virtual void DeleteTexture(TextureID texture) {}
     virtual int DefaultRenderTextureFormat() { return 0; }
     virtual int DefaultHDRRenderTextureFormat() { return 2; }

@@ -2,6 +2,7 @@
 
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Rendering/Mesh.h"
+#include "Runtime/Rendering/MeshGpuBuffers.h"
 
 namespace
 {
@@ -14,4 +15,6 @@ void EnrolRenderingClasses()
 void RegisterRenderingModule()
 {
     AddModuleClassEnrolment(EnrolRenderingClasses);
+    // Meshes reach the device's vertex buffers through these.
+    InstallMeshGpuBufferHooks();
 }

@@ -1,6 +1,9 @@
 #include "Runtime/Textures/BuiltinTextures.h"
 
 #include "Runtime/Core/Object.h"
+#include "Runtime/GraphicsDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -10,6 +13,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -60,7 +64,9 @@ Texture2D* CreateBuiltinTexture2D(int width, int height, int format, Generator g
         for (int x = 0; x < width; ++x, pixel += bytes)
             generator(pixel, x, y, width, height);
     if (mipMap)
-        texture->RebuildMipMap();
+        texture->UpdateImageData();
+    else
+        texture->UpdateImageDataDontTouchMipmap();
     return texture;
 }
 
@@ -152,6 +158,7 @@ void InitializeBuiltinTextures(const BuiltinTextureOptions& options)
         volume->SetHideFlags(kBuiltinHideFlags);
         volume->InitTexture3D(1, 1, 1, kTexFormatRGBA32, false);
         std::memset(volume->GetImageData(), 128, 4);
+        volume->UploadTexture(false);
         s_Builtins.default3D = volume->GetInstanceID();
     }
     Cubemap* cube = CreateObjectFromCode<Cubemap>(kMemTexture);
@@ -159,7 +166,9 @@ void InitializeBuiltinTextures(const BuiltinTextureOptions& options)
     cube->SetHideFlags(kBuiltinHideFlags);
     cube->InitCubemap(1, 1, kTexFormatRGBA32, 0);
     std::memset(cube->GetRawImageData(), 128, 6 * 4);
+    cube->UpdateImageDataDontTouchMipmap();
     cube->SetWrapMode(kTexWrapClamp);
+    cube->ApplySettings();
     s_Builtins.defaultCube = cube->GetInstanceID();
     if (options.supportsVolumeTextures)
     {
@@ -177,8 +186,82 @@ void InitializeBuiltinTextures(const BuiltinTextureOptions& options)
                 data[i * 16 + j] = kRank[j] < i ? 255 : 0;
                 data[(15 - i) * 16 + j] = kRank[j] < i ? 0 : 255;
             }
+        dither->UploadTexture(false);
         s_Builtins.ditherMask = dither->GetInstanceID();
     }
+    RegisterBuiltinTextureProperties();
+}
+
+BuiltinTextureOptions GetBuiltinTextureOptionsForDevice()
+{
+    BuiltinTextureOptions options;
+    options.supportsAlphaLum16 = g_DeviceCaps.textureFormatSupported[kTexFormatAlphaLum16];
+    options.supportsVolumeTextures = g_DeviceCaps.has3DTextures;
+    return options;
+}
+
+void RegisterBuiltinTextureProperties()
+{
+    if (!IsGfxDevicePresent())
+        return;
+    struct Property
+    {
+        const char* name;
+        Texture* texture;
+    };
+    const Property properties[] = {
+        {"white", GetBuiltinWhiteTexture()},
+        {"black", GetBuiltinBlackTexture()},
+        {"red", GetBuiltinRedTexture()},
+        {"gray", GetBuiltinGreyTexture()},
+        {"grey", GetBuiltinGreyTexture()},
+        {"grayscaleRamp", GetBuiltinGreyscaleRampTexture()},
+        {"greyscaleRamp", GetBuiltinGreyscaleRampTexture()},
+        {"bump", GetBuiltinNormalTexture()},
+        {"lightmap", GetBuiltinBlackTexture()},
+        {"vorta_Lightmap", GetBuiltinBlackTexture()},
+        {"vorta_LightmapInd", GetBuiltinBlackTexture()},
+        {"vorta_LightmapThird", GetBuiltinBlackTexture()},
+        {"_DitherMaskLOD", GetBuiltinDitherMaskTexture()},
+        {"vorta_RandomRotation16", GetBuiltinRandomRotationTexture()},
+    };
+    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    for (const Property& property : properties)
+    {
+        int index = -1;
+        if (!IsBuiltinTextureParam(property.name, index) || index < 0 || index >= kShaderTexCount)
+            continue;
+        BuiltinTextureEntry& entry = values.textures[index];
+        entry = BuiltinTextureEntry();
+        if (property.texture != nullptr)
+        {
+            entry.textureID = property.texture->GetTextureID();
+            entry.dimension = property.texture->GetDimension();
+        }
+        int vector = -1;
+        if (IsBuiltinVectorParam((std::string(property.name) + "_TexelSize").c_str(), vector) && vector >= 0 &&
+            vector < kShaderVecCount)
+        {
+            BuiltinVector4& texel = values.vectors[vector];
+            if (property.texture != nullptr)
+                texel = {property.texture->GetTexelSizeX(), property.texture->GetTexelSizeY(),
+                         float(property.texture->GetGLWidth()), float(property.texture->GetGLHeight())};
+            else
+                texel = {0, 0, 0, 0};
+        }
+    }
+}
+
+TextureID GetDefaultTextureIDForDimension(int dimension)
+{
+    const Texture* texture = GetDefaultTextureForDimension(dimension);
+    return texture != nullptr ? texture->GetTextureID() : 0;
+}
+
+TextureID GetBuiltinBlackTextureID()
+{
+    const Texture* texture = GetBuiltinBlackTexture();
+    return texture != nullptr ? texture->GetTextureID() : 0;
 }
 
 Texture2D* GetBuiltinWhiteTexture() { return Find<Texture2D>(s_Builtins.white); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/GraphicsDevice/GfxDeviceTypes.h"
+
 #include <cstdint>
 
 class Texture2D;
@@ -14,8 +16,18 @@ struct BuiltinTextureOptions
     bool supportsVolumeTextures = false;
 };
 
-// Creates every built-in texture once; later calls return at once.
+// What the installed device's capabilities allow (16-bit attenuation, volume textures).
+BuiltinTextureOptions GetBuiltinTextureOptionsForDevice();
+
+// Creates every built-in texture once, uploaded to the device when one exists, and publishes
+// them in the device's built-in texture properties; later calls return at once.
 void InitializeBuiltinTextures(const BuiltinTextureOptions& options);
+// Sets the device's built-in texture entries ("white", "bump", ...) and their "_TexelSize"
+// vectors from the built-in textures (an absent texture clears its entry).
+void RegisterBuiltinTextureProperties();
+// The device texture ID of the default texture for a dimension; 0 when it was not made.
+TextureID GetDefaultTextureIDForDimension(int dimension);
+TextureID GetBuiltinBlackTextureID();
 
 Texture2D* GetBuiltinWhiteTexture();
 Texture2D* GetBuiltinBlackTexture();

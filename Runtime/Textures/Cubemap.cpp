@@ -1,6 +1,7 @@
 #include "Runtime/Textures/Cubemap.h"
 
 #include "Runtime/Core/LogAssert.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Runtime/Loading/BinaryReadTransfer.h"
 #include "Runtime/Loading/BinaryWriteTransfer.h"
@@ -46,6 +47,31 @@ bool Cubemap::InitCubemap(int width, int height, int format, int flags)
         return false;
     }
     return InitTexture(width, width, format, flags, 6);
+}
+
+void Cubemap::UploadTexture(bool dontUseSubImage)
+{
+    if (GetRawImageData() == nullptr)
+    {
+        VORTA_ERROR_OBJECT(GetInstanceID(), "No Texture memory available to upload");
+        return;
+    }
+    if (!IsGfxDevicePresent())
+        return;
+    if (GetGLWidth() != GetGLHeight() || GetImageCount() != 6)
+    {
+        // Six faces are read from the storage below: with fewer there is nothing sound to send.
+        VORTA_ERROR_OBJECT(GetInstanceID(), "GetGLWidth() != GetGLHeight() || m_ImageCount != 6");
+        return;
+    }
+    const int colorSpace = GetUploadColorSpace();
+    GetGfxDevice().UploadTextureCube(m_TextureID, GetRawImageData(), 6 * GetCompleteImageSize(), GetCompleteImageSize(),
+                                     GetGLWidth(), GetTextureFormat(), CountMipmaps(),
+                                     (dontUseSubImage || !IsUploaded()) ? 1u : 0u, colorSpace);
+    RegisterUploadedID(m_TextureID);
+    m_TextureSettings.m_WrapMode = kTexWrapClamp;
+    ApplySettings();
+    SetUploaded(true);
 }
 
 void Cubemap::RebuildMipMap()

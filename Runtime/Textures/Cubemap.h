@@ -25,6 +25,8 @@ public:
     // Faces must be square and a power of two in size.
     virtual bool InitCubemap(int width, int height, int format, int flags);
     void RebuildMipMap() override;
+    // The six faces as one cube texture, every level, no copies; the wrap mode becomes Clamp.
+    void UploadTexture(bool dontUseSubImage) override;
     // Blends the texels within `width` of every edge toward the mean of the two faces that meet
     // there, and every corner to the mean of its three faces, on every mip level. Nothing
     // without pixels or a mip chain; nothing is uploaded.

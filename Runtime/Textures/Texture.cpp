@@ -1,10 +1,106 @@
 #include "Runtime/Textures/Texture.h"
 
+#include "Runtime/Core/LogAssert.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/Loading/ModuleInterfaces.h"
+
 #include <algorithm>
+#include <map>
+#include <vector>
 
 namespace
 {
 int s_MasterTextureLimit = 0;
+
+struct AnisoState
+{
+    int mode = kAnisoEnable;
+    int forcedMinimum = 9;
+    int maximum = 16;
+    int userMinimum = 1;
+    int userMaximum = 16;
+};
+AnisoState s_Aniso;
+
+// Device texture ID to the texture that uploaded under it (main thread).
+std::map<TextureID, Texture*>& Registry()
+{
+    static std::map<TextureID, Texture*> registry;
+    return registry;
+}
+
+std::vector<Texture*> LoadedTextures()
+{
+    std::vector<Object*> objects;
+    Object::FindObjectsOfTypeArray(Texture::kClassID, &objects, 0);
+    std::vector<Texture*> textures;
+    for (Object* object : objects)
+        if (Texture* texture = ObjectCast<Texture>(object))
+            textures.push_back(texture);
+    return textures;
+}
+} // namespace
+
+void GLTextureSettings::Apply(TextureID texture, int dimension, bool hasMipMap, int colorSpace) const
+{
+    (void)colorSpace;
+    if (!IsGfxDevicePresent())
+        return;
+    int aniso = 1;
+    if (m_Aniso != 0 && m_FilterMode != kTexFilterNearest)
+        aniso = m_Aniso < s_Aniso.userMinimum ? s_Aniso.userMinimum : std::min(m_Aniso, s_Aniso.userMaximum);
+    GetGfxDevice().SetTextureParams(texture, dimension, m_FilterMode, m_WrapMode, aniso, hasMipMap);
+}
+
+Texture::Texture(MemLabelId label, int mode) : NamedObject(label, mode)
+{
+    m_TextureID = IsGfxDevicePresent() ? GetGfxDevice().CreateTextureID() : GfxDevice::NextTextureID();
+}
+
+Texture::~Texture()
+{
+    UnregisterID(m_TextureID, this);
+    if (IsGfxDevicePresent())
+        GetGfxDevice().FreeTextureID(m_TextureID);
+    m_TextureID = 0;
+}
+
+void Texture::RegisterUploadedID(TextureID texture)
+{
+    Registry().emplace(texture, this);
+}
+
+void Texture::UnregisterID(TextureID texture, const Texture* owner)
+{
+    const auto found = Registry().find(texture);
+    if (found != Registry().end() && found->second == owner)
+        Registry().erase(found);
+}
+
+Texture* Texture::FindTextureByID(TextureID texture)
+{
+    const auto found = Registry().find(texture);
+    return found == Registry().end() ? nullptr : found->second;
+}
+
+int Texture::GetUploadColorSpace() const
+{
+    return GetActiveColorSpace() == 1 ? m_ColorSpace : 0;
+}
+
+void Texture::ApplySettings()
+{
+    m_TextureSettings.Apply(m_TextureID, GetDimension(), HasMipMap(), GetUploadColorSpace());
+}
+
+uintptr_t Texture::GetNativeTexturePtr() const
+{
+    return IsGfxDevicePresent() ? GetGfxDevice().GetNativeTexturePointer(m_TextureID) : 0;
+}
+
+int Texture::GetNativeTextureID() const
+{
+    return IsGfxDevicePresent() ? GetGfxDevice().GetNativeTextureID(m_TextureID) : 0;
 }
 
 void GLTextureSettings::CheckConsistency()
@@ -91,7 +187,71 @@ int Texture::GetMasterTextureLimit()
     return s_MasterTextureLimit;
 }
 
-void Texture::SetMasterTextureLimit(int limit)
+void Texture::SetMasterTextureLimit(int limit, bool reloadAll)
 {
+    if (limit == s_MasterTextureLimit)
+        return;
     s_MasterTextureLimit = limit;
+    if (reloadAll)
+        ReloadAllTextures(true, true, false);
+}
+
+void Texture::ReloadAllTextures(bool unload, bool upload, bool forceUnload)
+{
+    for (Texture* texture : LoadedTextures())
+    {
+        if (unload)
+            texture->UnloadFromGfxDevice(forceUnload);
+        if (upload)
+            texture->UploadToGfxDevice();
+    }
+}
+
+int Texture::GetAnisotropicFiltering()
+{
+    return s_Aniso.mode;
+}
+
+void Texture::SetAnisotropicFiltering(int mode, bool force)
+{
+    if (mode == s_Aniso.mode && !force)
+        return;
+    s_Aniso.mode = mode;
+    if (mode == kAnisoForceEnable)
+        SetUserAnisoLimits(s_Aniso.forcedMinimum, s_Aniso.maximum);
+    else if (mode == kAnisoEnable)
+        SetUserAnisoLimits(1, s_Aniso.maximum);
+    else
+        SetUserAnisoLimits(1, 1);
+    for (Texture* texture : LoadedTextures())
+        texture->ApplySettings();
+}
+
+void Texture::SetAnisoLimits(int forcedMinimum, int maximum)
+{
+    if (forcedMinimum == -1)
+        forcedMinimum = 9;
+    if (maximum == -1)
+        maximum = 16;
+    if (forcedMinimum == s_Aniso.forcedMinimum && maximum == s_Aniso.maximum)
+        return;
+    s_Aniso.forcedMinimum = forcedMinimum;
+    s_Aniso.maximum = maximum;
+    SetAnisotropicFiltering(s_Aniso.mode, true);
+}
+
+void Texture::SetUserAnisoLimits(int minimum, int maximum)
+{
+    s_Aniso.userMinimum = minimum;
+    s_Aniso.userMaximum = maximum;
+    if (minimum <= 0)
+        VORTA_ERROR("gUserMinAniso < 1");
+    if (maximum > 16)
+        VORTA_ERROR("gUserMaxAniso > 16");
+}
+
+void Texture::GetUserAnisoLimits(int& minimum, int& maximum)
+{
+    minimum = s_Aniso.userMinimum;
+    maximum = s_Aniso.userMaximum;
 }

@@ -1,22 +1,11 @@
 #pragma once
 
 #include "Runtime/Core/NamedObject.h"
+#include "Runtime/GraphicsDevice/GfxDeviceTypes.h"
 
 #include <cstdint>
 
-enum FilterMode
-{
-    kTexFilterNearest = 0,
-    kTexFilterBilinear = 1,
-    kTexFilterTrilinear = 2
-};
-
-enum WrapMode
-{
-    kTexWrapRepeat = 0,
-    kTexWrapClamp = 1
-};
-
+// Filter and wrap modes are the device's (kTexFilter..., kTexWrap...).
 // The sampling settings every texture stores.
 struct GLTextureSettings
 {
@@ -28,6 +17,9 @@ struct GLTextureSettings
     void Reset() { *this = GLTextureSettings(); }
     // Clamps the filter and wrap modes into range after loading.
     void CheckConsistency();
+    // Hands the settings to the device for the texture, the anisotropy bounded by the
+    // process-wide limits (1 for point filtering or an anisotropy of 0).
+    void Apply(TextureID texture, int dimension, bool hasMipMap, int colorSpace) const;
 
     static const char* GetTypeString() { return "GLTextureSettings"; }
     template <class TransferFunction>
@@ -40,14 +32,23 @@ struct GLTextureSettings
     }
 };
 
-// The root of every texture class: sampling settings, usage and colour-space codes, UV scale
-// and texel size. The concrete classes serialize the settings; the base stores only the name.
+enum AnisotropicFiltering
+{
+    kAnisoDisable = 0,
+    kAnisoEnable = 1,
+    kAnisoForceEnable = 2
+};
+
+// The root of every texture class: the device texture ID, sampling settings, usage and
+// colour-space codes, UV scale and texel size. The concrete classes serialize the settings;
+// the base stores only the name.
 class Texture : public NamedObject
 {
 public:
     static constexpr int kClassID = 27;
 
-    Texture(MemLabelId label, int mode) : NamedObject(label, mode) {}
+    // Takes a texture ID from the device (from the process counter while none exists).
+    Texture(MemLabelId label, int mode);
 
     int GetClassID() const override { return kClassID; }
     static void RegisterClass();
@@ -63,7 +64,19 @@ public:
     virtual int GetGLHeight() const { return GetDataHeight(); }
     virtual bool HasMipMap() const = 0;
     virtual int CountMipmaps() const = 0;
-    virtual void ApplySettings() {}
+    // Hands the sampling settings to the device for the texture's ID.
+    virtual void ApplySettings();
+    // The device texture drawing uses (a texture may keep a second, padded one).
+    virtual TextureID GetActiveTextureID() const { return m_TextureID; }
+    TextureID GetTextureID() const { return m_TextureID; }
+    // Removes the texture from the device; a texture kept on the device only when forced.
+    virtual void UnloadFromGfxDevice(bool forceUnloadAll) {}
+    // Uploads the texture again after an unload.
+    virtual void UploadToGfxDevice() {}
+    uintptr_t GetNativeTexturePtr() const;
+    int GetNativeTextureID() const;
+    // The texture that uploaded under the ID, null when none did (or it is gone).
+    static Texture* FindTextureByID(TextureID texture);
 
     const GLTextureSettings& GetSettings() const { return m_TextureSettings; }
     GLTextureSettings& GetSettingsForEdit() { return m_TextureSettings; }
@@ -79,9 +92,20 @@ public:
     float GetTexelSizeX() const { return m_TexelSize[0]; }
     float GetTexelSizeY() const { return m_TexelSize[1]; }
 
-    // The number of top mip levels dropped on upload (process-wide, main thread).
+    // The number of top mip levels dropped on upload (process-wide, main thread). A changed
+    // limit with reloadAll set takes every loaded texture off the device and uploads it again.
     static int GetMasterTextureLimit();
-    static void SetMasterTextureLimit(int limit);
+    static void SetMasterTextureLimit(int limit, bool reloadAll = true);
+    // Over every loaded texture: unload (forced or not), then upload, as asked.
+    static void ReloadAllTextures(bool unload, bool upload, bool forceUnload);
+    // The anisotropic filtering mode and its bounds; a changed mode (or force) re-applies the
+    // settings of every loaded texture.
+    static int GetAnisotropicFiltering();
+    static void SetAnisotropicFiltering(int mode, bool force);
+    // -1 stands for the defaults 9 and 16.
+    static void SetAnisoLimits(int forcedMinimum, int maximum);
+    static void SetUserAnisoLimits(int minimum, int maximum);
+    static void GetUserAnisoLimits(int& minimum, int& maximum);
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -90,10 +114,16 @@ public:
     }
 
 protected:
-    ~Texture() override = default;
+    // Forgets the registry entry and gives the ID back.
+    ~Texture() override;
+    // Records the texture as the one that uploaded under the ID; an ID taken keeps its texture.
+    void RegisterUploadedID(TextureID texture);
+    static void UnregisterID(TextureID texture, const Texture* owner);
+    // The colour space the device gets: the stored one in a linear-space player, else 0.
+    int GetUploadColorSpace() const;
 
     GLTextureSettings m_TextureSettings;
-    uint32_t m_TextureID = 0;
+    TextureID m_TextureID = 0;
     int m_LightmapFormat = 0;
     int m_ColorSpace = 0;
     float m_UVScale[2] = {1.0f, 1.0f};

@@ -2,11 +2,13 @@
 
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/MemoryManager.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/TextureDecompression.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Runtime/Loading/BinaryReadTransfer.h"
 #include "Runtime/Loading/BinaryWriteTransfer.h"
+#include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/PPtrRemapTransfer.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Loading/TypeTreeTransfer.h"
@@ -35,14 +37,16 @@ int NextPowerOfTwo(int v)
     return p;
 }
 
-// The size the device holds a texture at: its own where the device takes NPOT textures (fully
-// for a mip chain, restricted without one) or the size is a power of two, else the next power
-// of two.
-int DeviceSize(int size, bool powerOfTwo, bool mipMap)
+// The size the device holds a texture at: its own, rounded up to the format's block alignment,
+// where the device takes NPOT textures (fully for a mip chain, restricted without one) or the
+// size is a power of two, else the next power of two.
+int DeviceSize(int size, bool powerOfTwo, bool mipMap, int format)
 {
+    const int alignment = std::max(1, GetBlockAlignment(format));
+    const int aligned = (size + alignment - 1) / alignment * alignment;
     if (powerOfTwo || g_DeviceCaps.npotSupport >= (mipMap ? 2 : 1))
-        return size;
-    return NextPowerOfTwo(size);
+        return aligned;
+    return NextPowerOfTwo(aligned);
 }
 } // namespace
 
@@ -61,9 +65,134 @@ void Texture2D::EnrolClass()
     Object::ReplaceClassCallbacks(kClassID, RegisterClass, nullptr, nullptr, nullptr);
 }
 
+Texture2D::Texture2D(MemLabelId label, int mode) : Texture(label, mode)
+{
+    m_UnscaledTextureID = IsGfxDevicePresent() ? GetGfxDevice().CreateTextureID() : GfxDevice::NextTextureID();
+}
+
 Texture2D::~Texture2D()
 {
     FreeImageData();
+    UnloadDeviceTextures();
+    UnregisterID(m_UnscaledTextureID, this);
+    if (IsGfxDevicePresent())
+        GetGfxDevice().FreeTextureID(m_UnscaledTextureID);
+    m_UnscaledTextureID = 0;
+}
+
+void Texture2D::AwakeAfterLoad(int awakeMode)
+{
+    Texture::AwakeAfterLoad(awakeMode);
+    if ((awakeMode == 0 || awakeMode == 4) && m_ImageData == nullptr)
+        return;
+    if ((awakeMode & 2) != 0 && m_Uploaded)
+        return;
+    UploadTexture(false);
+}
+
+TextureID Texture2D::GetActiveTextureID() const
+{
+    return m_UnscaledUploaded ? m_UnscaledTextureID : m_TextureID;
+}
+
+void Texture2D::ApplySettings()
+{
+    Texture::ApplySettings();
+    if (m_UnscaledUploaded)
+        m_TextureSettings.Apply(m_UnscaledTextureID, GetDimension(), HasMipMap(), GetUploadColorSpace());
+}
+
+void Texture2D::UnloadDeviceTextures()
+{
+    if (!IsGfxDevicePresent())
+    {
+        m_Uploaded = m_UnscaledUploaded = false;
+        return;
+    }
+    GfxDevice& device = GetGfxDevice();
+    if (m_Uploaded)
+        device.DeleteTexture(m_TextureID);
+    if (m_UnscaledUploaded)
+        device.DeleteTexture(m_UnscaledTextureID);
+    m_Uploaded = m_UnscaledUploaded = false;
+}
+
+void Texture2D::UnloadFromGfxDevice(bool forceUnloadAll)
+{
+    if (m_KeepOnDevice && !forceUnloadAll)
+        return;
+    UnloadDeviceTextures();
+}
+
+void Texture2D::UploadToGfxDevice()
+{
+    if (m_KeepOnDevice)
+        return;
+    if (m_ImageData != nullptr || m_IsReadable)
+    {
+        UploadTexture(true);
+        return;
+    }
+    // The pixels went after the last upload: read the object again (which uploads it), keeping
+    // the sampling settings changed since.
+    PersistentManager* manager = GetPersistentManagerIfExists();
+    if (manager == nullptr)
+        return;
+    const GLTextureSettings settings = m_TextureSettings;
+    manager->ReloadFromDisk(*this);
+    m_TextureSettings = settings;
+    ApplySettings();
+}
+
+void Texture2D::UploadTexture(bool dontUseSubImage)
+{
+    if (m_ImageData == nullptr)
+    {
+        VORTA_ERROR_OBJECT(GetInstanceID(), "No Texture memory available to upload");
+        return;
+    }
+    if (m_Width == 0 || m_Height == 0 || !IsGfxDevicePresent())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    UploadImages images;
+    PrepareUploadImages(images);
+    const int mipCount = CountMipmaps();
+    const int baseLevel = GetUploadBaseLevel();
+    const uint32_t keepFlag = (m_InitFlags & kTextureInitUploadFlag) != 0 ? 2u : 0u;
+    const int colorSpace = GetUploadColorSpace();
+    const uint8_t* scaled = images.ownData ? m_ImageData : images.scaled.data();
+    device.UploadTexture2D(m_TextureID, m_TextureDimension, scaled, images.imageSize, images.width, images.height,
+                           images.scaledFormat, mipCount, ((dontUseSubImage || !m_Uploaded) ? 1u : 0u) | keepFlag,
+                           baseLevel, m_LightmapFormat, colorSpace);
+    RegisterUploadedID(m_TextureID);
+    m_TextureSettings.Apply(m_TextureID, GetDimension(), HasMipMap(), colorSpace);
+    m_Uploaded = true;
+    if (!images.ownData && (m_Width != m_DeviceWidth || m_Height != m_DeviceHeight))
+    {
+        device.UploadTexture2D(m_UnscaledTextureID, m_TextureDimension, images.padded.data(), images.paddedImageSize,
+                               images.width, images.height, m_TextureFormat, mipCount,
+                               ((dontUseSubImage || !m_UnscaledUploaded) ? 1u : 0u) | keepFlag, baseLevel,
+                               m_LightmapFormat, colorSpace);
+        m_UnscaledUploaded = true;
+        RegisterUploadedID(m_UnscaledTextureID);
+        m_TextureSettings.Apply(m_UnscaledTextureID, GetDimension(), HasMipMap(), colorSpace);
+    }
+    if (!m_IsReadable)
+    {
+        FreeImageData();
+        m_CompleteImageSize = 0;
+    }
+}
+
+void Texture2D::UpdateImageData()
+{
+    RebuildMipMap();
+    UploadTexture(false);
+}
+
+void Texture2D::UpdateImageDataDontTouchMipmap()
+{
+    UploadTexture(false);
 }
 
 void Texture2D::Reset()
@@ -118,8 +247,8 @@ void Texture2D::UpdatePowerOfTwo()
 
 void Texture2D::UpdateDeviceSize()
 {
-    m_DeviceWidth = DeviceSize(m_Width, m_IsPowerOfTwo, m_MipMap);
-    m_DeviceHeight = DeviceSize(m_Height, m_IsPowerOfTwo, m_MipMap);
+    m_DeviceWidth = DeviceSize(m_Width, m_IsPowerOfTwo, m_MipMap, m_TextureFormat);
+    m_DeviceHeight = DeviceSize(m_Height, m_IsPowerOfTwo, m_MipMap, m_TextureFormat);
     m_TexelSize[0] = m_DeviceWidth > 0 ? 1.0f / float(m_DeviceWidth) : 1.0f;
     m_TexelSize[1] = m_DeviceHeight > 0 ? 1.0f / float(m_DeviceHeight) : 1.0f;
 }
@@ -174,6 +303,8 @@ bool Texture2D::InitTexture(int width, int height, int format, int flags, int im
     }
     if (old != nullptr)
         FreeWithLabel(old, kMemTexture);
+    if ((flags & kTextureInitKeepStorage) == 0)
+        UnloadDeviceTextures();
     m_TextureDimension = 2;
     m_CompleteImageSize = int(imageSize);
     m_Width = width;
@@ -247,7 +378,81 @@ void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable)
         m_KeepOnDevice = true;
     }
     if (updateMipmaps && !IsCompressedTextureFormat(m_TextureFormat))
+        UpdateImageData();
+    else
+        UpdateImageDataDontTouchMipmap();
+}
+
+bool Texture2D::ReadPixels(int image, int x, int y, int width, int height, int destX, int destY, bool flip,
+                           bool recalculateMipMaps)
+{
+    if (destX < 0 || destY < 0 || destX >= GetDataWidth() || destY >= GetDataHeight())
+    {
+        VORTA_ERROR("Trying to read pixels out of bounds");
+        return false;
+    }
+    if (width < 0 || height < 0)
+    {
+        VORTA_ERROR("Negative read pixels rectangle width|height");
+        return false;
+    }
+    if (!IsGfxDevicePresent())
+    {
+        VORTA_ERROR("ReadPixels needs a graphics device");
+        return false;
+    }
+    GfxDevice& device = GetGfxDevice();
+    const bool fromDisplay = device.GetActiveRenderColorSurface(0) == device.GetBackBufferColorSurface();
+    if (!device.IsInsideFrame() && fromDisplay)
+        VORTA_ERROR("ReadPixels was called to read pixels from system frame buffer, while not inside drawing frame.");
+    if (image < 0 || image >= m_ImageCount)
+    {
+        VORTA_ERROR("ReadPixels called on undefined image %d (valid values are 0 - %d", image, m_ImageCount - 1);
+        return false;
+    }
+    const int renderer = device.GetRenderer();
+    if (m_TextureFormat != kTexFormatRGB24 && m_TextureFormat != kTexFormatARGB32 &&
+        !(m_TextureFormat == kTexFormatAlpha8 && (renderer == 8 || renderer == 11)))
+    {
+        VORTA_ERROR("Unsupported image format - the texture needs to be ARGB32 or RGB24");
+        return false;
+    }
+    PixelImage view;
+    if (!GetImageReference(view, image, 0))
+    {
+        VORTA_ERROR("Unable to retrieve image reference");
+        return false;
+    }
+    if (x < 0)
+    {
+        width += x;
+        x = 0;
+    }
+    if (y < 0)
+    {
+        height += y;
+        y = 0;
+    }
+    width = std::min(width, GetDataWidth() - destX);
+    height = std::min(height, GetDataHeight() - destY);
+    if (width <= 0 || height <= 0)
+        return true;
+    GfxImageView target;
+    target.format = m_TextureFormat;
+    target.width = view.GetWidth();
+    target.height = view.GetHeight();
+    target.rowBytes = view.GetRowBytes();
+    target.data = view.GetData();
+    if (!device.ReadbackImage(target, x, y, width, height, destX, destY))
+    {
+        VORTA_ERROR("ReadPixels could not read the render target");
+        return false;
+    }
+    if (flip)
+        PixelImage::SubImage(view, destX, destY, width, height).FlipVertical();
+    if (recalculateMipMaps && m_MipMap)
         RebuildMipMap();
+    return true;
 }
 
 void Texture2D::SetPixel(int image, int x, int y, const ColorRGBAf& color)
@@ -564,8 +769,8 @@ bool LoadImageIntoTexture2D(Texture2D& texture, const uint8_t* bytes, size_t siz
         if (texture.InitTexture(8, 8, kTexFormatRGB24, 0, 1))
             std::memcpy(texture.GetRawImageData(), kErrorImage, sizeof(kErrorImage));
     }
-    if (makeNoLongerReadable)
-        texture.Apply(false, true);
-    texture.RebuildMipMap();
+    // Mips rebuilt from the new pixels, then uploaded (a texture no longer readable gives its
+    // pixels up then).
+    texture.Apply(true, makeNoLongerReadable);
     return decoded;
 }

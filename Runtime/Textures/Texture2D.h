@@ -22,13 +22,17 @@ class Texture2D : public Texture
 public:
     static constexpr int kClassID = 28;
 
-    Texture2D(MemLabelId label, int mode) : Texture(label, mode) {}
+    // Takes the second (padded) device texture ID too.
+    Texture2D(MemLabelId label, int mode);
 
     int GetClassID() const override { return kClassID; }
     static void RegisterClass();
     static void EnrolClass();
 
     void Reset() override;
+    // Uploads what was loaded or made, unless there is nothing to upload: mode 0 (made from
+    // code) or 4 (a copy) without pixels, or a mode with bit 2 on a texture already uploaded.
+    void AwakeAfterLoad(int awakeMode) override;
 
     int GetDimension() const override { return m_TextureDimension; }
     int GetDataWidth() const override { return m_Width; }
@@ -43,6 +47,29 @@ public:
     virtual bool InitTexture(int width, int height, int format, int flags = 0, int imageCount = 1);
     // Rewrites levels 1 and up of every image from level 0.
     virtual void RebuildMipMap();
+    // Uploads every image with its mip chain from the master texture limit on: the texture's
+    // own pixels where the device takes its size, else a copy scaled to the device size and a
+    // second, padded copy for the padded texture. A texture that is not readable gives its
+    // pixels up afterwards.
+    virtual void UploadTexture(bool dontUseSubImage);
+    // Mips rebuilt from level 0, then uploaded.
+    void UpdateImageData();
+    void UpdateImageDataDontTouchMipmap();
+
+    TextureID GetActiveTextureID() const override;
+    TextureID GetUnscaledTextureID() const { return m_UnscaledTextureID; }
+    bool IsUploaded() const { return m_Uploaded; }
+    bool IsUnscaledUploaded() const { return m_UnscaledUploaded; }
+    void ApplySettings() override;
+    void UnloadFromGfxDevice(bool forceUnloadAll) override;
+    void UploadToGfxDevice() override;
+
+    // Copies a rectangle of the current render target into level 0 of the image at (destX,
+    // destY), clipped to the texture; flip turns the written rectangle upside down. RGB24 and
+    // ARGB32 (and Alpha8 on the OpenGL ES 2.0 device). Nothing is uploaded. False, logged, on
+    // bad arguments.
+    bool ReadPixels(int image, int x, int y, int width, int height, int destX, int destY, bool flip,
+                    bool recalculateMipMaps);
 
     int GetTextureFormat() const { return m_TextureFormat; }
     int GetImageCount() const { return m_ImageCount; }
@@ -106,9 +133,13 @@ public:
 
 protected:
     ~Texture2D() override;
+    void SetUploaded(bool uploaded) { m_Uploaded = uploaded; }
+    int GetInitFlags() const { return m_InitFlags; }
 
 private:
     void FreeImageData();
+    // Deletes both device textures (when uploaded).
+    void UnloadDeviceTextures();
     // One level of a compressed image decoded to RGBA32 at its size raised to the format's
     // minimum block area; false when the format has no decoder.
     bool DecodeCompressedLevel(int imageIndex, int mipLevel, std::vector<uint8_t>& decoded, int& decodeWidth) const;
@@ -137,6 +168,9 @@ private:
     bool m_IsReadable = true;
     bool m_ReadAllowed = true;
     bool m_KeepOnDevice = false;
+    bool m_Uploaded = false;
+    bool m_UnscaledUploaded = false;
+    TextureID m_UnscaledTextureID = 0;
 };
 
 // Fills the texture from PNG or JPEG bytes; bytes neither decoder takes become the 8 x 8 error
@@ -191,6 +225,7 @@ void Texture2D::TransferImageData(TransferFunction& transfer)
             return;
         }
         FreeImageData();
+        UnloadDeviceTextures();
         if (!AllocateImageData(size, false))
         {
             transfer.GetReader().MarkFailed();

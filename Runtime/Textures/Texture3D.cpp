@@ -1,6 +1,8 @@
 #include "Runtime/Textures/Texture3D.h"
 
 #include "Runtime/Core/LogAssert.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Runtime/Loading/BinaryReadTransfer.h"
 #include "Runtime/Loading/BinaryWriteTransfer.h"
@@ -29,7 +31,34 @@ void Texture3D::EnrolClass()
 
 Texture3D::~Texture3D()
 {
+    UnloadDeviceTexture();
     Free();
+}
+
+void Texture3D::UnloadDeviceTexture()
+{
+    if (m_Uploaded && IsGfxDevicePresent())
+        GetGfxDevice().DeleteTexture(m_TextureID);
+    m_Uploaded = false;
+}
+
+void Texture3D::AwakeAfterLoad(int awakeMode)
+{
+    Texture::AwakeAfterLoad(awakeMode);
+    if ((awakeMode == 0 || awakeMode == 4) && m_Data == nullptr)
+        return;
+    UploadTexture(false);
+}
+
+void Texture3D::UploadTexture(bool dontUseSubImage)
+{
+    if (m_Data == nullptr || !IsGfxDevicePresent() || !g_DeviceCaps.has3DTextures)
+        return;
+    GetGfxDevice().UploadTexture3D(m_TextureID, m_Data, int(m_DataSize), m_Width, m_Height, m_Depth, int(m_Format),
+                                   CountMipmaps(), (dontUseSubImage || !m_Uploaded) ? 1u : 0u);
+    RegisterUploadedID(m_TextureID);
+    ApplySettings();
+    m_Uploaded = true;
 }
 
 void Texture3D::Free()
@@ -87,6 +116,7 @@ bool Texture3D::InitTexture3D(int width, int height, int depth, int format, bool
         return false;
     }
     Free();
+    UnloadDeviceTexture();
     m_Width = width;
     m_Height = height;
     m_Depth = depth;
@@ -117,6 +147,7 @@ void Texture3D::Apply(bool updateMipmaps)
 {
     if (updateMipmaps)
         RebuildMipMap();
+    UploadTexture(false);
 }
 
 bool Texture3D::GetPixels(ColorRGBAf* colors, int mipLevel) const

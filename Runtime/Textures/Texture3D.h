@@ -31,7 +31,14 @@ public:
     // Power-of-two sides below 1025 and a format from 1 to 9; the storage is filled with 205.
     bool InitTexture3D(int width, int height, int depth, int format, bool mipMap);
     void RebuildMipMap();
+    // Mips rebuilt when asked, then uploaded.
     void Apply(bool updateMipmaps);
+    // Only on a device with volume textures; the pixels stay either way.
+    void UploadTexture(bool dontUseSubImage);
+    bool IsUploaded() const { return m_Uploaded; }
+    void AwakeAfterLoad(int awakeMode) override;
+    void UnloadFromGfxDevice(bool forceUnloadAll) override { UnloadDeviceTexture(); }
+    void UploadToGfxDevice() override { UploadTexture(true); }
     // Level `mipLevel` as colours (x fastest, then y, then z), read as one image of width
     // x (height x depth); false, logged, without pixels, for bad levels or formats.
     bool GetPixels(ColorRGBAf* colors, int mipLevel) const;
@@ -48,6 +55,7 @@ private:
     size_t ExpectedDataSize() const;
     void ReportStoredSizeMismatch(uint32_t stored) const;
     void Free();
+    void UnloadDeviceTexture();
 
     int m_Width = 0;
     int m_Height = 0;
@@ -56,6 +64,7 @@ private:
     uint8_t* m_Data = nullptr;
     uint32_t m_DataSize = 0;
     bool m_MipMap = false;
+    bool m_Uploaded = false;
 };
 
 template <class TransferFunction>
@@ -86,6 +95,7 @@ void Texture3D::Transfer(TransferFunction& transfer)
             return;
         }
         Free();
+        UnloadDeviceTexture();
         m_Data = new uint8_t[size];
         m_DataSize = size;
         transfer.TransferTypelessData(size, m_Data);

@@ -1,5 +1,7 @@
 #include "Classes/HostApplication.h"
+#include "Classes/DisplayManager.h"
 #include "Classes/HostDisplay.h"
+#include "Classes/RenderPluginDelegate.h"
 #include "Runtime/Loading/ScreenManager.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -143,7 +145,7 @@ TEST_F(HostApplicationTest, AResizeRecreatesTheSurfaceAndItsFirstFrameIsNotShown
     EXPECT_EQ(pixels[(99 * 200 + 199) * 4], 255) << "the far corner is drawn too";
 }
 
-TEST_F(HostApplicationTest, AResolutionRequestOfAFrameResizesTheDisplayOnTheNextTick)
+TEST_F(HostApplicationTest, AResolutionRequestOfAFrameRendersAtThatSizeOverTheWholeDisplayFromTheNextTick)
 {
     ASSERT_TRUE(created);
     application->ShowFirstFrame();
@@ -158,6 +160,91 @@ TEST_F(HostApplicationTest, AResolutionRequestOfAFrameResizesTheDisplayOnTheNext
     EXPECT_EQ(application->GetDisplay()->GetWidth(), 300);
     EXPECT_EQ(application->GetDisplay()->GetHeight(), 200);
     EXPECT_EQ(screen->GetWidth(), 300);
+    // The drawable keeps its size; the frame rendered at 300 x 200 covers all of it.
+    EXPECT_EQ(application->GetDisplay()->GetSystemWidth(), HostApplication::kDefaultWidth);
+    EXPECT_NE(application->GetDisplay()->GetSurface().targetFB, 0U);
+    std::vector<uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(application->GetDisplay()->ReadLastFrame(pixels, width, height));
+    ASSERT_EQ(width, HostApplication::kDefaultWidth);
+    const size_t corner = (static_cast<size_t>(height - 1) * static_cast<size_t>(width) + static_cast<size_t>(width - 1)) * 4;
+    EXPECT_EQ(pixels[corner], 255);
+    EXPECT_EQ(pixels[corner + 1], 0);
+}
+
+TEST_F(HostApplicationTest, DisplayCallsAnswerTheMainDisplayAndZerosForAnyOtherHandle)
+{
+    ASSERT_TRUE(created);
+    application->ShowFirstFrame();
+    GetScreenManagerPtr()->SetScreenOrientation(ScreenManager::kLandscapeLeft);
+    application->Tick();
+    void* main = application->GetDisplay();
+    int other = 0;
+    EXPECT_TRUE(IsDisplayAvailable(main));
+    EXPECT_FALSE(IsDisplayAvailable(&other));
+    EXPECT_FALSE(IsDisplayAvailable(nullptr));
+
+    LogCapture log;
+    SetDisplayRenderingResolution(&other, 100, 100);
+    EXPECT_FALSE(log.Contains("Requesting Resolution"));
+    SetDisplayRenderingResolution(main, 240, 160);
+    EXPECT_TRUE(log.Contains("Requesting Resolution: 240x160\n"));
+    application->Tick();
+    application->Tick();
+    EXPECT_EQ(application->GetDisplay()->GetWidth(), 240);
+
+    int width = -1;
+    int height = -1;
+    GetDisplaySystemExtent(main, &width, &height);
+    EXPECT_EQ(width, HostApplication::kDefaultWidth) << "the drawable's size, not the rendering size";
+    EXPECT_EQ(height, HostApplication::kDefaultHeight);
+    GetDisplaySystemExtent(&other, &width, &height);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+
+    RenderColorSurface* color = nullptr;
+    RenderDepthSurface* depth = nullptr;
+    GetDisplayRenderingBuffers(main, &color, &depth);
+    EXPECT_EQ(color, application->GetDisplay()->GetSurface().vortaColorBuffer);
+    EXPECT_NE(color, nullptr);
+    EXPECT_EQ(depth, application->GetDisplay()->GetSurface().vortaDepthBuffer);
+    GetDisplayRenderingBuffers(main, nullptr, &depth);
+    GetDisplayRenderingBuffers(&other, &color, &depth);
+    EXPECT_EQ(color, nullptr);
+    EXPECT_EQ(depth, nullptr);
+}
+
+namespace
+{
+class OrientationListener : public RenderPluginDelegate
+{
+public:
+    void OnOrientationChange(int orientation) override { heard.push_back(orientation); }
+    std::vector<int> heard;
+};
+} // namespace
+
+TEST_F(HostApplicationTest, APendingOrientationGoesAheadOfTheRequestedOneForOneTick)
+{
+    ASSERT_TRUE(created);
+    application->ShowFirstFrame();
+    ScreenManager* screen = GetScreenManagerPtr();
+    OrientationListener listener;
+    SetRenderDelegate(&listener);
+    screen->SetRequestedOrientation(ScreenManager::kLandscapeLeft);
+    application->SetPendingOrientation(ScreenManager::kPortraitUpsideDown);
+    application->Tick();
+    EXPECT_EQ(application->GetCurrentOrientation(), ScreenManager::kPortraitUpsideDown);
+    application->Tick();
+    EXPECT_EQ(application->GetCurrentOrientation(), ScreenManager::kLandscapeLeft) << "then the requested one";
+    application->Tick();
+    const std::vector<int> expected = {ScreenManager::kPortraitUpsideDown, ScreenManager::kLandscapeLeft};
+    EXPECT_EQ(listener.heard, expected) << "each applied orientation told once";
+    application->SetPendingOrientation(9);
+    application->Tick();
+    EXPECT_EQ(application->GetCurrentOrientation(), ScreenManager::kLandscapeLeft);
+    SetRenderDelegate(nullptr);
 }
 
 TEST_F(HostApplicationTest, KeysAndTypedTextReachTheInputManager)

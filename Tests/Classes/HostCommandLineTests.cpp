@@ -24,7 +24,7 @@ Parsed Parse(std::vector<const char*> arguments)
 TEST(HostCommandLineTest, KnownFlagsSetTheirOptions)
 {
     const Parsed parsed = Parse({"-bundle", "/games/fish", "-FRAMES", "12", "-paced", "-BatchMode", "-automated", "-screenshot",
-                                 "shot.png", "-touches", "t.txt", "-store-login", "never", "-clear-color", "255,0,51", "-random-seed", "-1"});
+                                 "shot.png", "-touches", "t.txt", "-keyboard", "k.txt", "-store-login", "never", "-clear-color", "255,0,51", "-random-seed", "-1"});
     EXPECT_TRUE(parsed.problems.empty());
     EXPECT_EQ(parsed.options.bundle, "/games/fish");
     EXPECT_EQ(parsed.options.frames, 12);
@@ -33,6 +33,7 @@ TEST(HostCommandLineTest, KnownFlagsSetTheirOptions)
     EXPECT_TRUE(parsed.options.automated);
     EXPECT_EQ(parsed.options.screenshot, "shot.png");
     EXPECT_EQ(parsed.options.touches, "t.txt");
+    EXPECT_EQ(parsed.options.keyboard, "k.txt");
     EXPECT_EQ(parsed.options.storeLogin, "never");
     EXPECT_FLOAT_EQ(parsed.options.clearColor[0], 1.0F);
     EXPECT_FLOAT_EQ(parsed.options.clearColor[1], 0.0F);

@@ -35,3 +35,24 @@ TEST(OrientationRulesTest, RotationAnswersFollowTheRequestedOrientationOrTheAllo
     EXPECT_FALSE(ShouldAutorotateToOrientation(2, 5, allowed));
     EXPECT_FALSE(ShouldAutorotateToOrientation(0, 5, allowed));
 }
+
+TEST(OrientationRulesTest, LandscapesTurnAQuarterAndSwapTheBounds)
+{
+    struct Case
+    {
+        int orientation;
+        double angle;
+        bool swapped;
+    };
+    const Case cases[] = {{1, 0.0, false}, {2, 3.14159265358979, false}, {3, 1.5707963267949, true},
+                          {4, -1.5707963267949, true}, {0, 0.0, false}, {9, 0.0, false}};
+    const OrientationRect screen{1.0F, 2.0F, 320.0F, 480.0F};
+    for (const Case& c : cases)
+    {
+        EXPECT_NEAR(OrientationTransform(c.orientation), c.angle, 1e-9) << c.orientation;
+        const OrientationRect bounds = OrientationBounds(c.orientation, screen);
+        EXPECT_EQ(bounds.width, c.swapped ? 480.0F : 320.0F) << c.orientation;
+        EXPECT_EQ(bounds.height, c.swapped ? 320.0F : 480.0F) << c.orientation;
+        EXPECT_EQ(bounds.x, c.swapped ? 2.0F : 1.0F) << c.orientation;
+    }
+}

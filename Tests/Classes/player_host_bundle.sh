@@ -4,8 +4,9 @@
 # different in each run), preferences that survive into the next run
 # under their keys as given, the store channel's login ("start") and logout ("GameQuit"), or
 # none when the service fails or never answers, a script quit (exit status 0 after the frame is
-# shown; the first frame is never shown), and mouse button 0 pressed and released by a touch
-# played back from a file. Usage: player_host_bundle.sh PLAYER BUNDLE
+# shown; the first frame is never shown), mouse button 0 pressed and released by a touch
+# played back from a file, and the on-screen keyboard typed into from a keyboard script (a bad
+# script stops the run with its line). Usage: player_host_bundle.sh PLAYER BUNDLE
 set -uo pipefail
 player=$1
 bundle=$2
@@ -64,6 +65,20 @@ export XDG_DATA_HOME=$work/data-touches
 printf '# frame id phase x y\n5 0 began 100 100\n7 0 moved 110 100\n9 0 ended 110 100\n' > "$work/touches.txt"
 # The display is 480 x 320 pixels and so is the view: y counts up from the bottom.
 run touches "HostProbe: frame 8 touch 0 Began at 100,220|HostProbe: frame 8 mouse button 0 down|HostProbe: frame 9 touch 0 Stationary at 100,220|HostProbe: frame 10 touch 0 Moved at 110,220|HostProbe: frame 12 touch 0 Ended at 110,220|HostProbe: frame 12 mouse button 0 up" "HostProbe: frame 13 touch 0 Ended at 110,220" -touches "$work/touches.txt"
+# The keyboard opened at the scripts' first frame; ticks 3 to 6 are its frames 6 to 9.
+export XDG_DATA_HOME=$work/data-keyboard
+printf '# frame action\n3 type  fish\n4 backspace\n6 done\n' > "$work/keys.txt"
+run keyboard-done "HostProbe: frame 9 keyboard done: Nemo fis" "" -keyboard "$work/keys.txt"
+printf '3 type  fish\n6 cancel\n' > "$work/cancel.txt"
+run keyboard-cancel "HostProbe: frame 9 keyboard done: Nemo (cancelled)" "" -keyboard "$work/cancel.txt"
+printf '3 type ok\n2 done\n' > "$work/bad.txt"
+output=$("$player" -bundle "$bundle" -frames 10 -keyboard "$work/bad.txt" 2>&1)
+status=$?
+if [[ $status -ne 1 ]] || ! grep -q -x -F "Keyboard script $work/bad.txt:2: frame 2 comes after frame 3" <<< "$output"; then
+    echo "bad keyboard script: exit status $status, expected 1 with the script's line"
+    echo "$output"
+    failed=1
+fi
 # The scripts' random sequence: fixed by -random-seed (the model's first draw from seed 0),
 # otherwise seeded from entropy, so that two runs differ.
 export XDG_DATA_HOME=$work/data-random

@@ -1,5 +1,5 @@
 // The plug-in functions scripts import from "__Internal" are found in the program itself, each
-// its own function, in the table's order; the native-object functions wait for their module.
+// its own function, in the table's order.
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -23,11 +23,8 @@ const char* const kPluginSymbols[] = {
     "VortaNSError_Description", "VortaNSError_Reason", "VortaNSNotification_Name",
 };
 
-// The native-object functions come with the native-object module.
-const std::set<std::string> kWaitingForTheirModule = {
-    "VortaNSObject_RetainObject", "VortaNSObject_ReleaseObject", "VortaNSError_Code",
-    "VortaNSError_Description",   "VortaNSError_Reason",        "VortaNSNotification_Name",
-};
+// Functions whose module has not landed yet.
+const std::set<std::string> kWaitingForTheirModule = {};
 } // namespace
 
 TEST(PluginSymbolsTest, EveryPluginFunctionIsExportedAsAFunctionOfItsOwn)
@@ -45,5 +42,5 @@ TEST(PluginSymbolsTest, EveryPluginFunctionIsExportedAsAFunctionOfItsOwn)
         ASSERT_NE(address, nullptr) << name;
         EXPECT_TRUE(addresses.insert(address).second) << name << " shares its function with another";
     }
-    EXPECT_EQ(addresses.size(), 45U);
+    EXPECT_EQ(addresses.size(), 51U);
 }

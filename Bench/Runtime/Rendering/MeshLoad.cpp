@@ -1,7 +1,8 @@
 // Reading a serialized 100,000-vertex mesh (position, normal, UV, colour) into a mesh, checks
-// and awake included, against copying the same bytes once. Run interleaved with repetitions:
+// and awake included, against copying the same bytes once; and the same read with the awake's
+// upload into the device's vertex and index buffers (real device, headless), against copying the
+// bytes and one glBufferData of all of them. Run interleaved with repetitions:
 //   BenchMeshLoad --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
-// The upload half (the vertex buffer) is not timed here: it belongs to the device side.
 #include "Runtime/Core/CoreClassList.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/MainThread.h"
@@ -12,6 +13,10 @@
 #include "Runtime/Core/TagManager.h"
 #include "Runtime/Loading/CopySerializedObject.h"
 #include "Runtime/Rendering/Mesh.h"
+#include "Runtime/Rendering/MeshGpuBuffers.h"
+#include "Bench/Runtime/GraphicsDevice/BenchDeviceMain.h"
+
+#include <GLES2/gl2.h>
 
 #include <benchmark/benchmark.h>
 
@@ -67,6 +72,7 @@ const dynamic_array<uint8_t>& MeshBytes()
 void MeshReadAndAwake(benchmark::State& state)
 {
     const dynamic_array<uint8_t>& bytes = MeshBytes();
+    SetMeshBufferHooks(nullptr);
     for (auto _ : state)
     {
         Mesh* mesh = CreateObjectFromCode<Mesh>();
@@ -91,6 +97,55 @@ void CopySameBytes(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
 BENCHMARK(CopySameBytes)->Unit(benchmark::kMicrosecond);
+
+// The awake uploads the vertices and indices into a new buffer; destroying the mesh deletes it.
+void MeshReadAwakeAndUpload(benchmark::State& state)
+{
+    const dynamic_array<uint8_t>& bytes = MeshBytes();
+    InstallMeshGpuBufferHooks();
+    for (auto _ : state)
+    {
+        Mesh* mesh = CreateObjectFromCode<Mesh>();
+        ReadObjectFromMemory(*mesh, bytes, kNoTransferFlags);
+        mesh->AwakeAfterLoad(0);
+        if (mesh->GetGpuBuffer() == nullptr || mesh->GetGpuBuffer()->vbo == nullptr)
+        {
+            state.SkipWithError("the mesh has no buffer after its awake");
+            break;
+        }
+        DestroyObjectNow(mesh);
+    }
+    glFinish();
+    SetMeshBufferHooks(nullptr);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(MeshReadAwakeAndUpload)->Unit(benchmark::kMicrosecond);
+
+// The reference: the same bytes copied once and sent in one glBufferData to a new buffer.
+void CopySameBytesAndOneBufferData(benchmark::State& state)
+{
+    const dynamic_array<uint8_t>& bytes = MeshBytes();
+    for (auto _ : state)
+    {
+        std::vector<uint8_t> copy(bytes.size());
+        memcpy(copy.data(), bytes.data(), bytes.size());
+        GLuint buffer = 0;
+        glGenBuffers(1, &buffer);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(copy.size()), copy.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glDeleteBuffers(1, &buffer);
+        benchmark::DoNotOptimize(copy.data());
+    }
+    glFinish();
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(CopySameBytesAndOneBufferData)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // The mesh bytes are made before the device so that the object system starts first.
+    MeshBytes();
+    return RunDeviceBenchmarks(argc, argv, [](GfxDeviceGLES20&) {});
+}

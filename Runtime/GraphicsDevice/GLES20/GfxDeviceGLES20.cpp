@@ -9,6 +9,7 @@
 #include "Runtime/GraphicsDevice/GLES20/RenderSurfaceGLES20.h"
 #include "Runtime/GraphicsDevice/GfxDisplaySurface.h"
 #include "Runtime/GraphicsDevice/TextureIdMap.h"
+#include "Runtime/GraphicsDevice/TextureUploadGLES20.h"
 #include "Runtime/Loading/EngineInitialization.h"
 
 #include <algorithm>
@@ -640,6 +641,81 @@ void GfxDeviceGLES20::DeleteTexture(TextureID texture)
         }
     }
     TextureIdMap::Erase(texture);
+}
+
+namespace
+{
+const void* TextureMemoryKey(TextureID texture)
+{
+    return reinterpret_cast<const void*>(static_cast<intptr_t>(texture));
+}
+} // namespace
+
+void GfxDeviceGLES20::NoteUploadBinding(GLuint name, int dimension)
+{
+    m_State.activeTextureUnit = 0;
+    TextureUnitStateGLES2& state = m_State.textures[0];
+    state.texID = static_cast<int>(name);
+    state.texDim = dimension;
+    if (state.texGen == -1)
+        state.texGen = kTexGenDisabled;
+    if (m_State.textureCount < 1)
+        m_State.textureCount = 1;
+    RefreshTexGenMasks(0);
+}
+
+void GfxDeviceGLES20::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width,
+                                      int height, int format, int mipCount, uint32_t uploadFlags, int skipMipLevels,
+                                      int usageMode, int colorSpace)
+{
+    (void)dataSize, (void)uploadFlags, (void)usageMode;
+    if (dimension != kTexDim2D)
+    {
+        UploadTexture2DGLES20(0, dimension, data, width, height, format, mipCount, skipMipLevels, colorSpace);
+        return;
+    }
+    UnregisterExternalAllocation(TextureMemoryKey(texture));
+    const GLuint name = GetOrCreateGLTexture(texture);
+    const size_t bytes =
+        UploadTexture2DGLES20(name, dimension, data, width, height, format, mipCount, skipMipLevels, colorSpace);
+    NoteUploadBinding(name, kTexDim2D);
+    if (bytes > 0)
+        RegisterExternalAllocation(TextureMemoryKey(texture), bytes, nullptr, __FILE__, __LINE__);
+}
+
+void GfxDeviceGLES20::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x,
+                                             int y, int width, int height, int format, int colorSpace)
+{
+    (void)dataSize;
+    const GLuint name = TextureIdMap::Find(texture);
+    if (name == 0)
+        return;
+    UploadTextureSubData2DGLES20(name, data, mipLevel, x, y, width, height, format, colorSpace);
+    NoteUploadBinding(name, kTexDim2D);
+}
+
+void GfxDeviceGLES20::UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize,
+                                        int size, int format, int mipCount, uint32_t uploadFlags, int colorSpace)
+{
+    (void)dataSize, (void)uploadFlags;
+    UnregisterExternalAllocation(TextureMemoryKey(texture));
+    const GLuint name = GetOrCreateGLTexture(texture);
+    const size_t bytes = UploadTextureCubeGLES20(name, data, faceDataSize, size, format, mipCount, colorSpace);
+    NoteUploadBinding(name, kTexDimCUBE);
+    if (bytes > 0)
+        RegisterExternalAllocation(TextureMemoryKey(texture), bytes, nullptr, __FILE__, __LINE__);
+}
+
+void GfxDeviceGLES20::UploadTexture3D(TextureID texture, const uint8_t*, int, int, int, int, int, int, uint32_t)
+{
+    VORTA_ERROR("Volume textures are not supported on this device (texture %u not uploaded)", unsigned(texture));
+}
+
+bool GfxDeviceGLES20::ReadbackImage(const GfxImageView& image, int x, int y, int width, int height, int destinationX,
+                                    int destinationY)
+{
+    return ReadbackImageGLES20(image.format, image.width, image.height, image.rowBytes, image.data, x, y, width, height,
+                               destinationX, destinationY);
 }
 
 uintptr_t GfxDeviceGLES20::GetNativeTexturePointer(TextureID texture)

@@ -126,6 +126,16 @@ public:
     void SetTextureParams(TextureID texture, int dimension, int filter, int wrap, int anisoLevel,
                           bool hasMipMap) override;
     void SetTextureTransform(int unit, int dimension, int texGen, bool identity, const float matrix[16]) override;
+    void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width, int height,
+                         int format, int mipCount, uint32_t uploadFlags, int skipMipLevels, int usageMode,
+                         int colorSpace) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y,
+                                int width, int height, int format, int colorSpace) override;
+    void UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize, int size,
+                           int format, int mipCount, uint32_t uploadFlags, int colorSpace) override;
+    // This device holds no volume textures: logs and uploads nothing.
+    void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth,
+                         int format, int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
     uintptr_t GetNativeTexturePointer(TextureID texture) override;
     bool TexGenNeedsPositions(int unit) const override;
@@ -159,6 +169,8 @@ public:
     bool IsInsideFrame() const override { return m_InsideFrame; }
     void FinishRendering() override;
     bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba) override;
+    bool ReadbackImage(const GfxImageView& image, int x, int y, int width, int height, int destinationX,
+                       int destinationY) override;
     void ResetAfterContextLoss() override;
 
     // Fixed-function emulation, programs and draws (GfxDeviceGLES20Drawing.cpp).
@@ -219,6 +231,8 @@ private:
     void ApplyFrontFace();
     void ActivateTextureUnit(int unit);
     void RefreshTexGenMasks(int unit);
+    // The upload code binds on unit 0 behind the cache: record what it left there.
+    void NoteUploadBinding(GLuint name, int dimension);
 
     GfxDisplaySurface& m_Surface;
     void (*m_Present)();

@@ -134,8 +134,8 @@ private:
 
     // States -----------------------------------------------------------------------------------
     ParserState& Top() { return *m_States.back(); }
-    void PushState() { m_States.push_back(std::make_unique<ParserState>(Top())); }
-    void PopState()
+    [[gnu::noinline]] void PushState() { m_States.push_back(std::make_unique<ParserState>(Top())); }
+    [[gnu::noinline]] void PopState()
     {
         if (m_States.size() > 1)
             m_States.pop_back();
@@ -177,14 +177,9 @@ private:
                     return false;
                 break;
             case kTokenDependency:
-            {
-                Take();
-                std::string name, value;
-                if (!ExpectText(kTokenString, name) || !Expect('=') || !ExpectText(kTokenString, value))
+                if (!ParseDependency())
                     return false;
-                m_Shader.dependencies.emplace_back(name, value);
                 break;
-            }
             case kTokenCustomEditor:
                 Take();
                 if (!ExpectText(kTokenString, m_Shader.customEditor))
@@ -196,7 +191,17 @@ private:
         }
     }
 
-    bool ParseFallback()
+    [[gnu::noinline]] bool ParseDependency()
+    {
+        Take();
+        std::string name, value;
+        if (!ExpectText(kTokenString, name) || !Expect('=') || !ExpectText(kTokenString, value))
+            return false;
+        m_Shader.dependencies.emplace_back(name, value);
+        return true;
+    }
+
+    [[gnu::noinline]] bool ParseFallback()
     {
         Take();
         if (Peek() == kTokenOff)
@@ -216,6 +221,8 @@ private:
         return true;
     }
 
+    // Categories nest: this and ParseBodyItems are the frames a deep nesting repeats, so what
+    // they call is kept out of line and the repeated frames stay small.
     bool ParseCategory()
     {
         constexpr int kSymbols = 5;
@@ -233,7 +240,7 @@ private:
         return true;
     }
 
-    bool ParseSubShader()
+    [[gnu::noinline]] bool ParseSubShader()
     {
         constexpr int kSymbols = 5;
         Take();
@@ -591,7 +598,7 @@ private:
     }
 
     // Render-state commands --------------------------------------------------------------------
-    bool ParseStateCommand()
+    [[gnu::noinline]] bool ParseStateCommand()
     {
         ParserState& state = Top();
         const int command = Take().token;

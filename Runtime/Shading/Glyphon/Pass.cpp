@@ -4,10 +4,74 @@
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Shading/Glyphon/Program.h"
 #include "Runtime/Shading/Glyphon/PropertySheet.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/MurmurHash.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/GfxDeviceDrawing.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/Shading/FastPropertyName.h"
+#include "Runtime/Shading/Glyphon/GraphicsHelper.h"
+
+#include <atomic>
+#include <cstring>
 
 namespace Glyphon
 {
+namespace
+{
+GrabPassHost* s_GrabPassHost = nullptr;
+GrabTexture* s_DefaultGrabTexture = nullptr;
+std::vector<std::pair<int32_t, GrabTexture*>> s_NamedGrabTextures;
+
+uint32_t NextPassIdentity()
+{
+    static std::atomic<uint32_t> s_Next{1};
+    return s_Next.fetch_add(1, std::memory_order_relaxed);
+}
+
+TexEnvData MakeTexEnvData(int32_t property, const PropertySheet& sheet)
+{
+    TexEnvData data{};
+    const TexEnvInfo* info = sheet.ResolveTexEnv(property);
+    data.textureID = TextureID(info ? info->textureID : 0);
+    data.propertyID = property;
+    const int dimension = info ? info->dimension : 2;
+    const int texGen = info ? info->texGenMode : 0;
+    data.packed = uint32_t(dimension & 0xF) | uint32_t(texGen & 0xF) << 4 | 0x100u;
+    const Matrix4x4f identity;
+    std::memcpy(data.matrix, identity.m_Data, sizeof(data.matrix));
+    return data;
+}
+} // namespace
+
+void SetGrabPassHost(GrabPassHost* host) { s_GrabPassHost = host; }
+
+void ReleaseGrabTextures(bool returnToPool)
+{
+    if (returnToPool && s_GrabPassHost)
+    {
+        if (s_DefaultGrabTexture)
+            s_GrabPassHost->ReleaseTemporary(s_DefaultGrabTexture);
+        for (const auto& named : s_NamedGrabTextures)
+            if (named.second)
+                s_GrabPassHost->ReleaseTemporary(named.second);
+    }
+    s_DefaultGrabTexture = nullptr;
+    s_NamedGrabTextures.clear();
+}
+
+Pass::Pass(PassType type) : type(type), m_Identity(NextPassIdentity()) {}
+
+Pass::~Pass()
+{
+    if (textureCombiners)
+    {
+        if (IsGfxDevicePresent())
+            GetGfxDevice().DeleteTextureCombiners(textureCombiners);
+        else
+            delete textureCombiners;
+    }
+}
 const char* GetLightModeName(int mode)
 {
     static const char* const kNames[kLightModeCount] = {
@@ -65,10 +129,135 @@ bool Pass::IsSupported(const PropertySheet& sheet)
     const bool hasPrograms = state.GetProgram(kProgramVertex) && state.GetProgram(kProgramFragment);
     if (!(caps.hasFixedFunction || hasPrograms) || !state.IsSupported())
         return false;
-    // The device refuses combiners for more stages than it has texture units.
     if (!hasTextureCombiners)
-        hasTextureCombiners = int(stages.size()) <= caps.maxTextureUnits;
+        hasTextureCombiners = CreateTextureCombiners(sheet);
     return hasTextureCombiners;
+}
+
+bool Pass::CreateTextureCombiners(const PropertySheet& sheet)
+{
+    // More stages than texture units never fit; the device refuses what else it cannot draw.
+    if (int(stages.size()) > GetGraphicsCaps().maxTextureUnits)
+        return false;
+    if (!IsGfxDevicePresent())
+        return true;
+    uint32_t colors[kMaxTextureCombinerStages] = {};
+    uint32_t alphas[kMaxTextureCombinerStages] = {};
+    const int count = int(stages.size());
+    if (count > kMaxTextureCombinerStages)
+        return false;
+    for (int i = 0; i < count; ++i)
+    {
+        colors[i] = stages[i].colorCombiner;
+        alphas[i] = stages[i].alphaCombiner;
+    }
+    textureCombiners = GetGfxDevice().CreateTextureCombiners(count, colors, alphas);
+    return textureCombiners != nullptr;
+}
+
+void Pass::SetTextureCombiners(const PropertySheet& sheet)
+{
+    // Combiners released with the device objects are made again for the current device.
+    if (textureCombiners == nullptr)
+        CreateTextureCombiners(sheet);
+    if (textureCombiners == nullptr)
+        return;
+    TexEnvData environments[kMaxTextureCombinerStages];
+    float colors[kMaxTextureCombinerStages][4] = {};
+    for (int i = 0; i < textureCombiners->stageCount; ++i)
+    {
+        environments[i] = MakeTexEnvData(stages[i].texture, sheet);
+        if (stages[i].hasConstantColor)
+            ResolveColor(stages[i].constantColor, sheet, colors[i]);
+    }
+    GetGfxDevice().SetTextureCombinersThreadable(*textureCombiners, environments, colors);
+}
+
+const VertexChannelMap* Pass::ApplyPass(uint32_t stateKey, const PropertySheet& sheet)
+{
+    if (type == kPassGrab)
+    {
+        ApplyGrabPass();
+        return nullptr;
+    }
+    const VertexChannelMap* programChannels = state.Apply(stateKey, sheet);
+    if (!GetGfxDevice().IsShaderActive())
+        SetTextureCombiners(sheet);
+    return programChannels ? programChannels : &channels;
+}
+
+void Pass::ApplyGrabPass()
+{
+    GrabPassHost* host = s_GrabPassHost;
+    GrabPassHost::Camera camera;
+    if (host == nullptr || !host->GetCurrentCamera(camera))
+        return;
+    int width = 0, height = 0;
+    if (!host->GetActiveRenderTextureSize(width, height))
+    {
+        width = int(camera.pixelRect[2] + 0.5f);
+        height = int(camera.pixelRect[3] + 0.5f);
+    }
+    const int format = camera.hdr ? 9 : 7;
+    GrabTexture* texture = nullptr;
+    bool fill = false;
+    if (grabTextureName == -1)
+    {
+        if (s_DefaultGrabTexture)
+            host->ReleaseTemporary(s_DefaultGrabTexture);
+        s_DefaultGrabTexture = texture = host->GetTemporary(width, height, 2, format, 1);
+        fill = true;
+    }
+    else
+    {
+        for (const auto& named : s_NamedGrabTextures)
+            if (named.first == grabTextureName && named.second)
+                texture = named.second;
+        if (texture == nullptr)
+        {
+            texture = host->GetTemporary(width, height, 2, format, 1);
+            s_NamedGrabTextures.emplace_back(grabTextureName, texture);
+            fill = true;
+        }
+    }
+    if (texture == nullptr)
+        return;
+    if (fill)
+    {
+        const int rect[4] = {int(camera.pixelRect[0] + 0.5f), int(camera.pixelRect[1] + 0.5f),
+                             int(camera.pixelRect[2] + 0.5f), int(camera.pixelRect[3] + 0.5f)};
+        host->CopyScreen(texture, rect);
+    }
+    const bool upright =
+        (IsGfxDevicePresent() && GetGfxDevice().GetInvertProjectionMatrix()) || !host->FlipsRenderTargetsVertically();
+    Matrix4x4f scaleOffset;
+    scaleOffset.Get(0, 0) = 0.5f;
+    scaleOffset.Get(0, 3) = 0.5f;
+    scaleOffset.Get(1, 1) = upright ? 0.5f : -0.5f;
+    scaleOffset.Get(1, 3) = 0.5f;
+    scaleOffset.Get(2, 2) = 0.5f;
+    scaleOffset.Get(2, 3) = 0.5f;
+    const Matrix4x4f matrix = scaleOffset * Matrix4x4f(camera.projection);
+    static const int32_t kDefaultName = FastPropertyName("_GrabTexture").index;
+    host->SetGlobalTexture(grabTextureName == -1 ? kDefaultName : grabTextureName, texture, matrix.m_Data);
+}
+
+uint32_t Pass::ComputeStateHash(uint64_t keywordMask, const PropertySheet& sheet)
+{
+    std::vector<uint8_t> buffer(12);
+    const uint32_t words[3] = {m_Identity, uint32_t(keywordMask), uint32_t(keywordMask >> 32)};
+    std::memcpy(buffer.data(), words, sizeof(words));
+    std::vector<uint8_t> values;
+    for (int slot = 0; slot < kProgramSlotCount; ++slot)
+    {
+        Program* program = state.GetProgram(slot);
+        SubProgram* variant = program ? program->GetMatchingSubProgram() : nullptr;
+        if (variant == nullptr)
+            continue;
+        PrepareGpuProgramValues(variant->GetParameters(), sheet, values);
+        buffer.insert(buffer.end(), values.begin(), values.end());
+    }
+    return MurmurHash2A(buffer.data(), buffer.size(), 0x9747b28c);
 }
 
 void Pass::BindChannels(const PropertySheet& sheet)
@@ -108,6 +297,23 @@ uint32_t Pass::GetChannels(const PropertySheet& sheet)
 void Pass::ReleaseDeviceObjects()
 {
     state.ReleasePrograms();
+    // The state objects belong to the device's caches: a later draw asks the device for them
+    // again.
+    for (StateCacheEntry& entry : state.stateCache)
+    {
+        entry.blendObject = nullptr;
+        entry.depthObject = nullptr;
+        entry.rasterObject = nullptr;
+        entry.stencilObject = nullptr;
+    }
+    if (textureCombiners)
+    {
+        if (IsGfxDevicePresent())
+            GetGfxDevice().DeleteTextureCombiners(textureCombiners);
+        else
+            delete textureCombiners;
+        textureCombiners = nullptr;
+    }
     hasTextureCombiners = false;
 }
 } // namespace Glyphon

@@ -5,12 +5,52 @@
 #include "Runtime/Shading/Glyphon/ShaderState.h"
 #include "Runtime/Shading/Glyphon/ShaderTags.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+struct GfxTextureCombiners;
 
 namespace Glyphon
 {
 class PropertySheet;
+
+// A temporary render texture a grab pass copies the screen into; owned by the host's pool.
+struct GrabTexture;
+
+// What grab passes need from the render code: the camera being drawn and its temporary render
+// textures. The render code installs it; without one, or without a current camera, a grab pass
+// does nothing.
+class GrabPassHost
+{
+public:
+    struct Camera
+    {
+        // The camera's pixel rectangle: x, y, width, height.
+        float pixelRect[4];
+        bool hdr;
+        // Column-major.
+        float projection[16];
+    };
+    virtual ~GrabPassHost() = default;
+    virtual bool GetCurrentCamera(Camera& camera) = 0;
+    // The size of the render texture being drawn into; false while drawing to the screen.
+    virtual bool GetActiveRenderTextureSize(int& width, int& height) = 0;
+    virtual GrabTexture* GetTemporary(int width, int height, int depthCode, int format, int antiAliasing) = 0;
+    virtual void ReleaseTemporary(GrabTexture* texture) = 0;
+    // Copies the rectangle (x, y, width, height) of the current target into the texture and
+    // corrects the sign of its vertical texel size.
+    virtual void CopyScreen(GrabTexture* texture, const int rect[4]) = 0;
+    // Makes the texture, filtered bilinearly, the global texture property `nameID` with the
+    // texture matrix and eye-linear coordinate generation.
+    virtual void SetGlobalTexture(int32_t nameID, GrabTexture* texture, const float matrix[16]) = 0;
+    // False on devices that never flip render targets vertically.
+    virtual bool FlipsRenderTargetsVertically() = 0;
+};
+void SetGrabPassHost(GrabPassHost* host);
+// Once a frame: the grab textures go back to the pool (returnToPool) or are forgotten (the pool
+// was emptied itself).
+void ReleaseGrabTextures(bool returnToPool = true);
 
 enum PassLightMode
 {
@@ -39,7 +79,7 @@ enum PassType
 class Pass
 {
 public:
-    explicit Pass(PassType type) : type(type) {}
+    explicit Pass(PassType type);
     Pass(const Pass&) = delete;
     Pass& operator=(const Pass&) = delete;
 
@@ -53,6 +93,12 @@ public:
 
     PassLightMode ComputePassLightMode();
     bool IsSupported(const PropertySheet& sheet);
+    // Sets the pass's state and programs (or texture combiners) for drawing with the sheet; the
+    // channel map the draw must feed, null for a grab pass.
+    const VertexChannelMap* ApplyPass(uint32_t stateKey, const PropertySheet& sheet);
+    // A material's hash of this pass's identity, the keyword mask and the values the pass's
+    // programs read from the sheet, for the variants the global keywords select.
+    uint32_t ComputeStateHash(uint64_t keywordMask, const PropertySheet& sheet);
     uint32_t GetChannels(const PropertySheet& sheet);
     void BindChannels(const PropertySheet& sheet);
     bool IsShadowPass() const;
@@ -66,7 +112,9 @@ public:
     std::string name;
     PassType type;
     std::vector<TextureStage> stages;
-    // Stands for the device's texture-combiner object until the device creates them.
+    // The device's combiners of the texture stages; made when the pass is first found supported
+    // with a device present. Without a device only the flag records that the stages fit.
+    GfxTextureCombiners* textureCombiners = nullptr;
     bool hasTextureCombiners = false;
     uint32_t lightModeAndOptions = 0;
     TagMap tags;
@@ -74,7 +122,12 @@ public:
     PassPropertySet properties;
 
 private:
-    ~Pass() = default;
+    ~Pass();
+    bool CreateTextureCombiners(const PropertySheet& sheet);
+    void SetTextureCombiners(const PropertySheet& sheet);
+    void ApplyGrabPass();
+
     int m_RefCount = 1;
+    uint32_t m_Identity;
 };
 } // namespace Glyphon

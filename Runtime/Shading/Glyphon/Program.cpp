@@ -1,6 +1,10 @@
 #include "Runtime/Shading/Glyphon/Program.h"
 
+#include "Runtime/Shading/FastPropertyName.h"
 #include "Runtime/Shading/Glyphon/PropertySheet.h"
+#include "Runtime/Shading/Glyphon/ShaderErrors.h"
+#include "Runtime/Shading/Glyphon/ShaderState.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/Shading/ShaderRendererKind.h"
 #include "Runtime/Shading/ShaderKeywords.h"
@@ -9,13 +13,53 @@
 
 namespace Glyphon
 {
+void ToDeviceChannelMap(const VertexChannelMap& map, ::VertexChannelMap& out)
+{
+    out = ::VertexChannelMap();
+    for (int input = 0; input < kShaderInputCount; ++input)
+        if (map.IsBound(input))
+            out.Bind(map.sourceForInput[input], input);
+}
+
+void FromDeviceChannelMap(const ::VertexChannelMap& map, VertexChannelMap& out)
+{
+    out.Reset();
+    for (int input = 0; input < kShaderInputCount; ++input)
+        if (map.m_Channels[input] >= 0)
+            out.Bind(map.m_Channels[input], input);
+}
+
+void RecordParameterProperties(GpuProgramParameters& parameters, PassPropertySet& passSet)
+{
+    auto record = [&passSet](int32_t id, uint32_t bytes) {
+        if (id != -1 && !FastPropertyName::IsBuiltinID(id) && passSet.ids.insert(id).second)
+            passSet.byteTotal += bytes;
+    };
+    for (const GpuProgramParameters::ValueParameter& value : parameters.GetValueParams())
+        record(value.name, IsVectorSlot(value) ? 16 : 68);
+    for (const GpuProgramParameters::TextureParameter& texture : parameters.GetTextureParams())
+        record(texture.name, 80);
+    for (const GpuProgramParameters::BufferParameter& buffer : parameters.GetBufferParams())
+        record(buffer.name, 4);
+}
+
 std::unique_ptr<SubProgram> SubProgram::Create(const std::string& programText, ShaderErrors& errors)
 {
     auto subProgram = std::make_unique<SubProgram>();
-    subProgram->m_GpuProgram = CreateGpuProgram(programText, errors);
-    subProgram->ResetParameters(false);
+    CreateGpuProgramOutput output;
+    subProgram->m_GpuProgram = CreateGpuProgram(programText, output, errors);
+    subProgram->ResetParameters(output.perFogModeParameters);
+    if (output.parameters)
+        *subProgram->m_Parameters[0] = *output.parameters;
+    if (output.channels)
+        FromDeviceChannelMap(*output.channels, subProgram->m_Channels);
+    subProgram->UpdateDeviceChannels();
+    if (output.errors)
+        for (const GpuProgramError& error : *output.errors)
+            errors.AddError(error.message, error.line, error.warning);
     return subProgram;
 }
+
 
 void SubProgram::ResetParameters(bool perFogMode)
 {

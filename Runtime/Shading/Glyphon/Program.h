@@ -13,12 +13,20 @@ class ShaderErrors;
 namespace Glyphon
 {
 class PropertySheet;
+struct PassPropertySet;
+
+// The device's form of a channel map and back; 255 in this form is -1 (unbound) in the device's.
+void ToDeviceChannelMap(const VertexChannelMap& map, ::VertexChannelMap& out);
+void FromDeviceChannelMap(const ::VertexChannelMap& map, VertexChannelMap& out);
+// Adds the ordinary property IDs the parameters read to the pass set, with their value bytes.
+void RecordParameterProperties(GpuProgramParameters& parameters, PassPropertySet& passSet);
 
 // One compiled variant of a program text.
 class SubProgram
 {
 public:
-    // Creates the GPU program of the text through the device; the device's messages go to errors.
+    // Creates the GPU program of the text through the device and takes over the parameters and
+    // the channel map the device made for it; the device's messages go to errors.
     static std::unique_ptr<SubProgram> Create(const std::string& programText, ShaderErrors& errors);
 
     GpuProgram* GetGpuProgram() const { return m_GpuProgram.get(); }
@@ -27,8 +35,12 @@ public:
     GpuProgramParameters& GetParameters(int fogMode = 0) { return *m_Parameters[fogMode & 3]; }
     // Replaces the sets: four separate ones when perFogMode is set, else one shared by all.
     void ResetParameters(bool perFogMode);
+    bool HasPerFogModeParameters() const { return m_Parameters[0] != m_Parameters[1]; }
     VertexChannelMap& GetChannels() { return m_Channels; }
     const VertexChannelMap& GetChannels() const { return m_Channels; }
+    // The channels in the device's form, kept in step with GetChannels by UpdateDeviceChannels.
+    ::VertexChannelMap& GetDeviceChannels() { return m_DeviceChannels; }
+    void UpdateDeviceChannels() { ToDeviceChannelMap(m_Channels, m_DeviceChannels); }
     // Binds the texture-coordinate inputs of the texture parameters by their generation modes.
     void BindChannels(VertexChannelMap& map, const PropertySheet& sheet) const;
 
@@ -36,6 +48,7 @@ private:
     std::unique_ptr<GpuProgram> m_GpuProgram;
     std::shared_ptr<GpuProgramParameters> m_Parameters[4];
     VertexChannelMap m_Channels;
+    ::VertexChannelMap m_DeviceChannels;
 };
 
 // The variants of one program, one per keyword combination, with the draw-time choice among them.

@@ -12,6 +12,23 @@ float PropertySheet::ResolveFloat(int32_t id) const
     return 0.0f;
 }
 
+void PropertySheet::ResolveVector(int32_t id, float out[4]) const
+{
+    const float* value = FindVector(id);
+    if (value == nullptr && this != &GetGlobalPropertySheet())
+        value = GetGlobalPropertySheet().FindVector(id);
+    for (int i = 0; i < 4; ++i)
+        out[i] = value ? value[i] : 0.0f;
+}
+
+const TexEnvInfo* PropertySheet::ResolveTexEnv(int32_t id) const
+{
+    const TexEnvInfo* info = FindTexEnv(id);
+    if (info == nullptr && this != &GetGlobalPropertySheet())
+        info = GetGlobalPropertySheet().FindTexEnv(id);
+    return info;
+}
+
 PropertySheet& GetGlobalPropertySheet()
 {
     static PropertySheet sheet;

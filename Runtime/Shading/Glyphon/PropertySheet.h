@@ -10,6 +10,8 @@ struct TexEnvInfo
 {
     int32_t dimension = 2;
     int32_t texGenMode = 0;
+    // The device texture drawn; 0 for none.
+    int32_t textureID = 0;
 };
 
 // Named values a draw reads: floats, vectors and texture entries, keyed by property ID.
@@ -51,6 +53,10 @@ public:
 
     // The value of a float property: this sheet, then the global sheet, else 0.
     float ResolveFloat(int32_t id) const;
+    // A vector property the same way, else (0, 0, 0, 0).
+    void ResolveVector(int32_t id, float out[4]) const;
+    // A texture entry: this sheet, then the global sheet; null when neither has one.
+    const TexEnvInfo* ResolveTexEnv(int32_t id) const;
 
 private:
     struct Vector4

@@ -61,8 +61,13 @@ std::unique_ptr<RuntimeShader> BuildRuntimeShader(const ParserShader& parsed, Sh
             sheet.SetFloat(id, property.defaultValue[0]);
             break;
         case kPropertyTexture:
+        {
             sheet.SetTexture(id, TexEnvInfo{property.textureDefault.dimension, property.textureDefault.texGenMode});
+            // Its scale and offset slot: the texture unscaled.
+            const float scaleOffset[4] = {1, 1, 0, 0};
+            sheet.SetVector(FastPropertyName((property.name + "_ST").c_str()).index, scaleOffset);
             break;
+        }
         }
     }
 
@@ -209,6 +214,7 @@ std::unique_ptr<SubProgram> BuildSubProgram(const ParserSubProgram& parsed, Shad
         if (!channels.HasBindings())
             channels.Bind(kSourceVertex, 1);
     }
+    subProgram->UpdateDeviceChannels();
     GpuProgramParameters& parameters = subProgram->GetParameters();
     for (const ValueBinding& value : parsed.values)
         parameters.AddVectorParam(value.index, value.type, value.rowCount, value.name.c_str(), nullptr);
@@ -223,6 +229,7 @@ std::unique_ptr<SubProgram> BuildSubProgram(const ParserSubProgram& parsed, Shad
         subProgram->GetGpuProgram()->SetNotSupported();
     for (const BufferBinding& buffer : parsed.buffers)
         parameters.AddBufferParam(buffer.index, buffer.name.c_str(), nullptr);
+    RecordParameterProperties(parameters, passProperties);
     return subProgram;
 }
 } // namespace Glyphon

@@ -3,7 +3,10 @@
 #include "Runtime/Shading/FastPropertyName.h"
 #include "Runtime/Shading/Glyphon/Program.h"
 #include "Runtime/Shading/Glyphon/PropertySheet.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/Shading/Glyphon/GraphicsHelper.h"
+#include "Runtime/Shading/Glyphon/RuntimeShader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +46,51 @@ bool IsDefaultFace(const StencilFace& face)
 {
     return face.compare == FloatOrProperty::Constant(8) && face.pass == FloatOrProperty::Constant(0) &&
            face.fail == FloatOrProperty::Constant(0) && face.zFail == FloatOrProperty::Constant(0);
+}
+
+// The device's descriptions of an entry and their shared objects.
+void CreateDeviceObjects(StateCacheEntry& entry)
+{
+    if (!IsGfxDevicePresent())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    ::BlendStateDesc blend{};
+    blend.srcBlend = entry.blend.srcBlend;
+    blend.dstBlend = entry.blend.dstBlend;
+    blend.srcBlendAlpha = entry.blend.srcBlendAlpha;
+    blend.dstBlendAlpha = entry.blend.dstBlendAlpha;
+    blend.blendOp = entry.blend.blendOp;
+    blend.blendOpAlpha = entry.blend.blendOpAlpha;
+    blend.renderTargetWriteMask = entry.blend.colorMask;
+    blend.alphaTest = entry.blend.alphaTest;
+    blend.alphaToMask = entry.blend.alphaToMask;
+    entry.blendObject = device.CreateBlendState(blend);
+
+    ::DepthStateDesc depth{};
+    depth.depthWrite = entry.depth.write;
+    depth.depthFunc = entry.depth.function;
+    entry.depthObject = device.CreateDepthState(depth);
+
+    ::RasterStateDesc raster{};
+    raster.cullMode = entry.raster.cullMode;
+    raster.depthBias = entry.raster.depthBias;
+    raster.slopeScaledDepthBias = entry.raster.slopeScaledDepthBias;
+    entry.rasterObject = device.CreateRasterState(raster);
+
+    const StencilStateDesc& from = entry.stencil;
+    ::StencilStateDesc stencil{};
+    stencil.stencilEnable = from.enabled;
+    stencil.readMask = uint8_t(from.readMask);
+    stencil.writeMask = uint8_t(from.writeMask);
+    stencil.stencilFuncFront = from.front.compare;
+    stencil.stencilPassOpFront = from.front.pass;
+    stencil.stencilFailOpFront = from.front.fail;
+    stencil.stencilZFailOpFront = from.front.zFail;
+    stencil.stencilFuncBack = from.back.compare;
+    stencil.stencilPassOpBack = from.back.pass;
+    stencil.stencilFailOpBack = from.back.fail;
+    stencil.stencilZFailOpBack = from.back.zFail;
+    entry.stencilObject = device.CreateStencilState(stencil);
 }
 
 StencilFaceDesc ResolveFace(const StencilFace& face, const PropertySheet& sheet)
@@ -174,7 +222,51 @@ void ShaderState::PrepareDeviceStates(uint32_t key, const PropertySheet& sheet)
         desc.back = ResolveFace(back, sheet);
         desc.enabled = true;
     }
+    CreateDeviceObjects(entry);
     stateCache.push_back(entry);
+}
+
+const VertexChannelMap* ShaderState::Apply(uint32_t key, const PropertySheet& sheet)
+{
+    GfxDevice& device = GetGfxDevice();
+    const int fog = fogMode == -1 ? GetGlobalFogMode() : fogMode;
+    if (fog != 0)
+        GraphicsHelper::EnableFog(device, fog, fogStart, fogEnd, fogDensity, fogColor, sheet);
+    else
+        device.DisableFog();
+
+    SubProgram* subPrograms[kProgramSlotCount] = {};
+    for (int slot = 0; slot < kProgramSlotCount; ++slot)
+        if (m_Programs[slot])
+            subPrograms[slot] = m_Programs[slot]->GetMatchingSubProgram();
+    GraphicsHelper::SetShaders(device, subPrograms, sheet);
+
+    device.SetFixedFunctionLighting(lighting, separateSpecular, colorMaterial);
+    if (lighting || m_Programs[kProgramVertex])
+        GraphicsHelper::SetMaterial(device, ambient, diffuse, specular, emission, shininess, sheet);
+    GraphicsHelper::SetColor(device, color, sheet);
+
+    if (perDrawStates)
+    {
+        key = ComputePropertyValuesHash(stateProperties, sheet);
+        PrepareDeviceStates(key, sheet);
+    }
+    else if (FindCacheEntry(key) == nullptr)
+    {
+        // A key nobody prepared: its values are the sheet's.
+        PrepareDeviceStates(key, sheet);
+    }
+    StateCacheEntry& entry = *const_cast<StateCacheEntry*>(FindCacheEntry(key));
+    if (entry.blendObject == nullptr)
+        CreateDeviceObjects(entry);
+    GraphicsHelper::SetBlendState(device, entry.blendObject, alphaReference, sheet);
+    device.SetDepthState(entry.depthObject);
+    device.SetRasterState(entry.rasterObject);
+    if (IsStencilAllowed())
+        device.SetStencilState(entry.stencilObject, TruncateToInt(ResolveValue(stencilReference, sheet)));
+
+    SubProgram* vertex = subPrograms[kProgramVertex];
+    return vertex ? &vertex->GetChannels() : nullptr;
 }
 
 bool ShaderState::IsSupported() const

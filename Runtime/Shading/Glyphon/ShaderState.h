@@ -6,10 +6,16 @@
 #include <set>
 #include <vector>
 
+struct CachedBlendState;
+struct CachedDepthState;
+struct CachedRasterState;
+struct CachedStencilState;
+
 namespace Glyphon
 {
 class Program;
 class PropertySheet;
+struct VertexChannelMap;
 
 // The device-state descriptions one set of property values produces, clamped to their ranges.
 struct BlendStateDesc
@@ -47,6 +53,12 @@ struct StateCacheEntry
     DepthStateDesc depth;
     RasterStateDesc raster;
     StencilStateDesc stencil;
+    // The device's objects for the descriptions, owned by the device; null until a device
+    // exists.
+    const CachedBlendState* blendObject = nullptr;
+    const CachedDepthState* depthObject = nullptr;
+    const CachedRasterState* rasterObject = nullptr;
+    const CachedStencilState* stencilObject = nullptr;
 };
 
 // A runtime stencil face: compare, pass, fail, depth-fail.
@@ -74,6 +86,10 @@ public:
     void CollectStateProperties(const PropertySheet& defaultSheet, std::vector<int32_t>& shaderList);
     void PrepareDeviceStates(uint32_t key, const PropertySheet& sheet);
     const StateCacheEntry* FindCacheEntry(uint32_t key) const;
+    // Sets fog, programs, fixed-function lighting, material, colour and the device states of the
+    // key (or, when the state reads properties its shader does not declare, of the sheet's
+    // values) on the device. Returns the channels of the vertex program drawn with, or null.
+    const VertexChannelMap* Apply(uint32_t key, const PropertySheet& sheet);
 
     std::vector<StateCacheEntry> stateCache;
     FloatOrProperty alphaReference, shininess;

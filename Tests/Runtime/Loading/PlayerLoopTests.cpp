@@ -51,6 +51,7 @@ public:
     void InvalidateState() override {}
     void FinishRendering() override {}
     bool CaptureScreenshot(int, int, int, int, uint8_t*) override { return false; }
+    bool ReadbackImage(const GfxImageView&, int, int, int, int, int, int) override { return false; }
     void SetMaxQueuedFrames(int) override {}
     int GetMaxQueuedFrames() const override { return 1; }
 

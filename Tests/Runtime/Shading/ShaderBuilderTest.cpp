@@ -224,7 +224,7 @@ TEST(ShaderBuilderTest, VariantsOfOneProgram)
 }
 
 // A failed compile of the earlier variant of a mask lets a later one take its place.
-std::unique_ptr<GpuProgram> RejectTextsNamedBad(const std::string& text, ShaderErrors&)
+std::unique_ptr<GpuProgram> RejectTextsNamedBad(const std::string& text, CreateGpuProgramOutput&, ShaderErrors&)
 {
     auto program = std::make_unique<GpuProgram>(text);
     if (text.find("bad") != std::string::npos)

@@ -2,9 +2,10 @@ using System.Runtime.InteropServices;
 using VortaEngine;
 
 // Reports what the host gives scripts, one "HostProbe:" line each: the platform, the first
-// random draw, the display list, resources loaded by path, the runs the
-// preferences have counted, the store channel's messages, each touch and mouse button 0; the one
-// that drives the run logs in through the store channel and quits after its frames.
+// random draw, the display list, resources loaded by path, the runs the preferences have
+// counted, the store channel's messages, each touch and mouse button 0, and the text of the
+// on-screen keyboard it opens; the one that drives the run logs in through the store channel
+// and quits after its frames.
 public class HostProbe : MonoBehaviour
 {
     public int quitAfterFrames = 0;
@@ -12,6 +13,7 @@ public class HostProbe : MonoBehaviour
 
     private int m_Frames;
     private bool m_MouseDown;
+    private TouchScreenKeyboard m_Keyboard;
 
     [DllImport("__Internal")] private static extern void _InitSDK();
     [DllImport("__Internal")] private static extern void _UserLogin();
@@ -42,6 +44,7 @@ public class HostProbe : MonoBehaviour
         Report("run " + runs + " key@1=" + PlayerPrefs.GetString("key@1", "none") + " key_1=" + PlayerPrefs.GetString("key_1", "none"));
         _InitSDK();
         _UserLogin();
+        m_Keyboard = TouchScreenKeyboard.OpenText("Nemo");
     }
 
     void start()
@@ -62,6 +65,11 @@ public class HostProbe : MonoBehaviour
         ++m_Frames;
         foreach (Touch touch in Input.GetAllTouches())
             Report("frame " + m_Frames + " touch " + touch.fingerId + " " + touch.phase + " at " + touch.position.x + "," + touch.position.y);
+        if (m_Keyboard != null && m_Keyboard.done)
+        {
+            Report("frame " + m_Frames + " keyboard done: " + m_Keyboard.text + (m_Keyboard.wasCanceled ? " (cancelled)" : ""));
+            m_Keyboard = null;
+        }
         if (Input.GetMouseButton(0) != m_MouseDown)
         {
             m_MouseDown = !m_MouseDown;

@@ -1,0 +1,174 @@
+#include "Runtime/Shading/Glyphon/GraphicsHelper.h"
+
+#include "Runtime/GraphicsDevice/GLES20/GlslGpuProgramGLES20.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/GpuProgramParameters.h"
+#include "Runtime/Shading/Glyphon/Program.h"
+#include "Runtime/Shading/Glyphon/PropertySheet.h"
+
+#include <cstring>
+
+namespace Glyphon
+{
+namespace
+{
+int s_GlobalFogMode = 0;
+bool s_StencilAllowed = true;
+
+void Append(std::vector<uint8_t>& buffer, const void* data, size_t size)
+{
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    buffer.insert(buffer.end(), bytes, bytes + size);
+}
+} // namespace
+
+int GetGlobalFogMode() { return s_GlobalFogMode; }
+void SetGlobalFogMode(int mode) { s_GlobalFogMode = mode; }
+bool IsStencilAllowed() { return s_StencilAllowed; }
+void SetStencilAllowed(bool allowed) { s_StencilAllowed = allowed; }
+
+float ResolveValue(const FloatOrProperty& value, const PropertySheet& sheet)
+{
+    return value.IsConstant() ? value.value : sheet.ResolveFloat(value.property);
+}
+
+void ResolveColor(const ColorOrProperty& color, const PropertySheet& sheet, float out[4])
+{
+    if (color.vectorProperty != -1)
+    {
+        sheet.ResolveVector(color.vectorProperty, out);
+        return;
+    }
+    for (int i = 0; i < 4; ++i)
+        out[i] = ResolveValue(color.components[i], sheet);
+}
+
+void PrepareGpuProgramValues(GpuProgramParameters& parameters, const PropertySheet& sheet, std::vector<uint8_t>& buffer)
+{
+    buffer.clear();
+    parameters.MakeReady();
+    for (const GpuProgramParameters::ValueParameter& param : parameters.GetValueParams())
+    {
+        if (IsVectorSlot(param))
+        {
+            float value[4] = {0, 0, 0, 0};
+            if (param.colCount == 1)
+                value[0] = sheet.ResolveFloat(param.name);
+            else
+                sheet.ResolveVector(param.name, value);
+            Append(buffer, value, sizeof(value));
+            continue;
+        }
+        // The sheets hold no matrices or arrays yet: such a parameter gets the identity.
+        const int32_t count = 16;
+        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        Append(buffer, &count, sizeof(count));
+        Append(buffer, identity, sizeof(identity));
+    }
+    for (const GpuProgramParameters::TextureParameter& param : parameters.GetTextureParams())
+    {
+        TexEnvData data{};
+        const TexEnvInfo* info = sheet.ResolveTexEnv(param.name);
+        data.textureID = TextureID(info ? info->textureID : 0);
+        data.propertyID = param.name;
+        const int texGen = info ? info->texGenMode : 0;
+        data.packed = uint32_t(param.dimension & 0xF) | uint32_t(texGen & 0xF) << 4 | 0x100u;
+        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        std::memcpy(data.matrix, identity, sizeof(identity));
+        Append(buffer, &data, sizeof(data));
+    }
+    for (size_t i = 0; i < parameters.GetBufferParams().size(); ++i)
+    {
+        const uint32_t none = 0;
+        Append(buffer, &none, sizeof(none));
+    }
+}
+} // namespace Glyphon
+
+namespace GraphicsHelper
+{
+using namespace Glyphon;
+
+void EnableFog(GfxDevice& device, int mode, const FloatOrProperty& start, const FloatOrProperty& end,
+               const FloatOrProperty& density, const ColorOrProperty& color, const PropertySheet& sheet)
+{
+    GfxFogParams fog;
+    fog.mode = mode;
+    ResolveColor(color, sheet, fog.color);
+    fog.start = ResolveValue(start, sheet);
+    fog.end = ResolveValue(end, sheet);
+    fog.density = ResolveValue(density, sheet);
+    device.EnableFog(fog);
+}
+
+void SetMaterial(GfxDevice& device, const ColorOrProperty& ambient, const ColorOrProperty& diffuse,
+                 const ColorOrProperty& specular, const ColorOrProperty& emission, const FloatOrProperty& shininess,
+                 const PropertySheet& sheet)
+{
+    float a[4], d[4], s[4], e[4];
+    ResolveColor(ambient, sheet, a);
+    ResolveColor(diffuse, sheet, d);
+    ResolveColor(specular, sheet, s);
+    ResolveColor(emission, sheet, e);
+    device.SetMaterial(a, d, s, e, ResolveValue(shininess, sheet));
+}
+
+void SetColor(GfxDevice& device, const ColorOrProperty& color, const PropertySheet& sheet)
+{
+    float c[4];
+    ResolveColor(color, sheet, c);
+    device.SetColor(c);
+}
+
+void SetBlendState(GfxDevice& device, const CachedBlendState* blend, const FloatOrProperty& alphaReference,
+                   const PropertySheet& sheet)
+{
+    device.SetBlendState(blend, ResolveValue(alphaReference, sheet));
+}
+
+namespace
+{
+// Makes the parameters of a fog mode: the device links the program's fog variant on first use.
+void CreateShaderParameters(SubProgram& subProgram, int fogMode)
+{
+    GpuProgramParameters& parameters = subProgram.GetParameters(fogMode);
+    if (auto* glsl = dynamic_cast<GlslGpuProgramGLES20*>(subProgram.GetGpuProgram()))
+        glsl->GetGLProgram(fogMode, parameters, subProgram.GetDeviceChannels());
+    parameters.MakeReady();
+}
+} // namespace
+
+void SetShaders(GfxDevice& device, SubProgram* const subPrograms[6], const PropertySheet& sheet)
+{
+    const int renderer = device.GetRenderer();
+    int fogMode = 0;
+    if (renderer == 0 || renderer == 8 || renderer == 10 || renderer == 11)
+        fogMode = device.GetFogParams().mode;
+    if (fogMode < 0 || fogMode > 3)
+        fogMode = 0;
+
+    GpuProgram* programs[6] = {};
+    GpuProgramParameters* parameters[6] = {};
+    std::vector<uint8_t> buffers[6];
+    const uint8_t* values[6] = {};
+    size_t sizes[6] = {};
+    for (int slot = 0; slot < 6; ++slot)
+    {
+        SubProgram* subProgram = subPrograms[slot];
+        if (subProgram == nullptr)
+            continue;
+        GpuProgramParameters& set = subProgram->GetParameters(fogMode);
+        if (!set.IsReady())
+            CreateShaderParameters(*subProgram, fogMode);
+        programs[slot] = subProgram->GetGpuProgram();
+        parameters[slot] = &set;
+        if (set.GetValuesSize() > 0)
+        {
+            PrepareGpuProgramValues(set, sheet, buffers[slot]);
+            values[slot] = buffers[slot].data();
+            sizes[slot] = buffers[slot].size();
+        }
+    }
+    device.SetShadersThreadable(programs, parameters, values, sizes);
+}
+} // namespace GraphicsHelper

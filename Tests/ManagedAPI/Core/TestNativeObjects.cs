@@ -1,0 +1,63 @@
+using System;
+using System.Runtime.InteropServices;
+
+namespace VortaEngineTests
+{
+    // Native errors and notifications as scripts read them through the plug-in functions of
+    // the executable.
+    public static class TestNativeObjects
+    {
+        [DllImport("__Internal")] static extern IntPtr VortaNSObject_RetainObject(IntPtr obj);
+        [DllImport("__Internal")] static extern void VortaNSObject_ReleaseObject(IntPtr obj);
+        [DllImport("__Internal")] static extern int VortaNSError_Code(IntPtr error);
+        [DllImport("__Internal")] static extern string VortaNSError_Description(IntPtr error);
+        [DllImport("__Internal")] static extern string VortaNSError_Reason(IntPtr error);
+        [DllImport("__Internal")] static extern string VortaNSNotification_Name(IntPtr notification);
+
+        public static void AnErrorAnswersItsCodeDescriptionAndReason()
+        {
+            IntPtr error = NativeObjectProbe.NewError(-1009, "The connection was lost", "No network");
+            Assert.AreEqual(-1009, VortaNSError_Code(error), "code");
+            Assert.AreEqual("The connection was lost", VortaNSError_Description(error), "description");
+            Assert.AreEqual("No network", VortaNSError_Reason(error), "reason");
+            VortaNSObject_ReleaseObject(error);
+
+            IntPtr noReason = NativeObjectProbe.NewError(3, "Ünknown", null);
+            Assert.AreEqual("Ünknown", VortaNSError_Description(noReason), "UTF-8 description");
+            Assert.IsTrue(VortaNSError_Reason(noReason) == null, "an error without a reason answers no text");
+            VortaNSObject_ReleaseObject(noReason);
+        }
+
+        public static void ANotificationAnswersItsName()
+        {
+            IntPtr notification = NativeObjectProbe.NewNotification("kVortaOnOpenURL");
+            Assert.AreEqual("kVortaOnOpenURL", VortaNSNotification_Name(notification), "name");
+            Assert.IsTrue(VortaNSError_Description(notification) == null, "a notification is not an error");
+            VortaNSObject_ReleaseObject(notification);
+        }
+
+        public static void RetainsKeepAnObjectUntilItsLastRelease()
+        {
+            IntPtr error = NativeObjectProbe.NewError(1, "kept", null);
+            Assert.AreEqual(error, VortaNSObject_RetainObject(error), "retain answers the object");
+            Assert.AreEqual(2, NativeObjectProbe.RetainCount(error), "after a retain");
+            VortaNSObject_ReleaseObject(error);
+            Assert.AreEqual("kept", VortaNSError_Description(error), "alive after one release");
+            VortaNSObject_ReleaseObject(error);
+            Assert.AreEqual(0, NativeObjectProbe.RetainCount(error), "gone after the last release");
+        }
+
+        public static void APointerThatNamesNoLiveObjectIsRefused()
+        {
+            IntPtr error = NativeObjectProbe.NewError(7, "short-lived", null);
+            VortaNSObject_ReleaseObject(error);
+            NativeProbe.StartConsoleCapture();
+            Assert.AreEqual(IntPtr.Zero, VortaNSObject_RetainObject(error), "a released object is not revived");
+            Assert.AreEqual(0, VortaNSError_Code(error), "no code from a released object");
+            Assert.IsTrue(VortaNSError_Description(new IntPtr(0x1234)) == null, "an arbitrary pointer is not followed");
+            VortaNSObject_ReleaseObject(IntPtr.Zero);
+            string console = NativeProbe.StopConsoleCapture();
+            Assert.IsTrue(console.Contains("is not a live native object"), "the refusal is logged: " + console);
+        }
+    }
+}
