@@ -33,6 +33,7 @@ void RegisterDisplayBindings();
 void RegisterCachingBindings();
 void RegisterAssetBundleBindings();
 void RegisterComputeBindings();
+void RegisterCrashReportBindings();
 void RegisterShaderBindings();
 void RegisterTextureBindings();
 void RegisterHandheldBindings();
@@ -76,6 +77,7 @@ void RegisterBindingInternalCalls()
     RegisterCachingBindings();
     RegisterAssetBundleBindings();
     RegisterComputeBindings();
+    RegisterCrashReportBindings();
     RegisterShaderBindings();
     RegisterTextureBindings();
     RegisterHandheldBindings();
