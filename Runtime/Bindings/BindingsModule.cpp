@@ -34,6 +34,7 @@ void RegisterCachingBindings();
 void RegisterAssetBundleBindings();
 void RegisterComputeBindings();
 void RegisterCrashReportBindings();
+void RegisterUserAuthorizationBindings();
 void RegisterShaderBindings();
 void RegisterTextureBindings();
 void RegisterHandheldBindings();
@@ -78,6 +79,7 @@ void RegisterBindingInternalCalls()
     RegisterAssetBundleBindings();
     RegisterComputeBindings();
     RegisterCrashReportBindings();
+    RegisterUserAuthorizationBindings();
     RegisterShaderBindings();
     RegisterTextureBindings();
     RegisterHandheldBindings();

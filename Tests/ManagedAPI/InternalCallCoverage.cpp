@@ -28,11 +28,6 @@ constexpr uint32_t kMethodImplInternalCall = 0x1000;
 const std::set<std::string> kWaitingForTheirModule = {
     // The mesh module makes the primitive meshes.
     "VortaEngine.GameObject::CreatePrimitive",
-    // The host layer answers for the user's authorization of the camera and microphone.
-    "VortaEngine.Application::GetUserAuthorizationRequestMode_Internal",
-    "VortaEngine.Application::HasUserAuthorization",
-    "VortaEngine.Application::ReplyToUserAuthorizationRequest",
-    "VortaEngine.Application::RequestUserAuthorization",
 };
 
 struct AbsentModule
