@@ -20,11 +20,7 @@ void InstallEngineHostServices()
     services.openURL = [](const std::string& url) { OpenURLOnDesktop(url); };
     services.getSystemLanguage = GetSystemLanguage;
     services.getInternetReachability = GetInternetReachability;
-    services.getOperatingSystem = GetOperatingSystemString;
     services.getProcessorType = GetProcessorType;
     services.getSystemMemoryMB = GetPhysicalMemoryMB;
-    services.getDeviceUniqueIdentifier = GetDeviceUniqueIdentifier;
-    services.getDeviceName = GetDeviceName;
-    services.getDeviceModel = GetHardwareModel;
     SetHostServices(services);
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 
+#include "Runtime/Core/DeviceServices.h"
 #include "Runtime/Core/HostServices.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/Loading/BuildSettings.h"
@@ -8,7 +9,8 @@
 
 #include <string>
 
-// VortaEngine.SystemInfo: the host's device facts and the graphics device's capability record,
+// VortaEngine.SystemInfo: the host's device facts (who the device is through the platform
+// device, processors and memory through the host services) and the graphics device's capability record,
 // read anew at each call (the record holds its defaults until the device is created).
 
 namespace
@@ -34,7 +36,8 @@ bool RenderTextureFormatSupported(int format)
 
 MonoString* SystemInfo_get_operatingSystem()
 {
-    return NewScriptingStringFromStdString(HostOperatingSystem());
+    PlatformDevice& device = GetPlatformDevice();
+    return NewScriptingStringFromStdString(device.GetSystemName() + " " + device.GetSystemVersion());
 }
 
 MonoString* SystemInfo_get_processorType()
@@ -157,17 +160,17 @@ int SystemInfo_get_npotSupport()
 
 MonoString* SystemInfo_get_deviceUniqueIdentifier()
 {
-    return NewScriptingStringFromStdString(HostDeviceUniqueIdentifier());
+    return NewScriptingStringFromStdString(GetPlatformDevice().GetUniqueIdentifier());
 }
 
 MonoString* SystemInfo_get_deviceName()
 {
-    return NewScriptingStringFromStdString(HostDeviceName());
+    return NewScriptingStringFromStdString(GetPlatformDevice().GetDeviceName());
 }
 
 MonoString* SystemInfo_get_deviceModel()
 {
-    return NewScriptingStringFromStdString(HostDeviceModel());
+    return NewScriptingStringFromStdString(GetPlatformDevice().GetDeviceModel());
 }
 
 MonoBoolean SystemInfo_get_supportsGyroscope()
@@ -177,7 +180,7 @@ MonoBoolean SystemInfo_get_supportsGyroscope()
 
 MonoBoolean SystemInfo_get_supportsVibration()
 {
-    return BoolToScriptingBool(HostDeviceModel().rfind("iPhone", 0) == 0);
+    return BoolToScriptingBool(GetPlatformDevice().GetDeviceModel().rfind("iPhone", 0) == 0);
 }
 
 int SystemInfo_get_deviceType()

@@ -91,11 +91,6 @@ int HostInternetReachability()
     return s_Services.getInternetReachability != nullptr ? s_Services.getInternetReachability() : 0;
 }
 
-std::string HostOperatingSystem()
-{
-    return s_Services.getOperatingSystem != nullptr ? s_Services.getOperatingSystem() : std::string();
-}
-
 std::string HostProcessorType()
 {
     return s_Services.getProcessorType != nullptr ? s_Services.getProcessorType() : std::string("UNKNOWN");
@@ -104,19 +99,4 @@ std::string HostProcessorType()
 int HostSystemMemoryMB()
 {
     return s_Services.getSystemMemoryMB != nullptr ? s_Services.getSystemMemoryMB() : 0;
-}
-
-std::string HostDeviceUniqueIdentifier()
-{
-    return s_Services.getDeviceUniqueIdentifier != nullptr ? s_Services.getDeviceUniqueIdentifier() : std::string();
-}
-
-std::string HostDeviceName()
-{
-    return s_Services.getDeviceName != nullptr ? s_Services.getDeviceName() : std::string();
-}
-
-std::string HostDeviceModel()
-{
-    return s_Services.getDeviceModel != nullptr ? s_Services.getDeviceModel() : std::string();
 }

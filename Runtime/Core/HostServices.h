@@ -26,14 +26,9 @@ struct HostServices
     int (*getSystemLanguage)() = nullptr;
     // 0 not reachable, 1 over a carrier's network, 2 over a local network. Default: 0.
     int (*getInternetReachability)() = nullptr;
-    // Device facts for scripts. Defaults: "UNKNOWN" for the processor type, empty texts
-    // otherwise, 0 megabytes of memory.
-    std::string (*getOperatingSystem)() = nullptr;
+    // The machine's architecture name and physical memory. Defaults: "UNKNOWN", 0 megabytes.
     std::string (*getProcessorType)() = nullptr;
     int (*getSystemMemoryMB)() = nullptr;
-    std::string (*getDeviceUniqueIdentifier)() = nullptr;
-    std::string (*getDeviceName)() = nullptr;
-    std::string (*getDeviceModel)() = nullptr;
 };
 
 // Replaces the whole table.
@@ -50,9 +45,5 @@ void NotifyHostTargetFrameRate(int targetFrameRate);
 void HostOpenURL(const std::string& url);
 int HostSystemLanguage();
 int HostInternetReachability();
-std::string HostOperatingSystem();
 std::string HostProcessorType();
 int HostSystemMemoryMB();
-std::string HostDeviceUniqueIdentifier();
-std::string HostDeviceName();
-std::string HostDeviceModel();

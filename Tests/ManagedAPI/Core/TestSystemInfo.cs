@@ -23,6 +23,19 @@ namespace VortaEngineTests
 
         public static void HostFactsAreThisMachines()
         {
+            DeviceServicesProbe.Install();
+            try
+            {
+                HostFacts();
+            }
+            finally
+            {
+                DeviceServicesProbe.Uninstall();
+            }
+        }
+
+        private static void HostFacts()
+        {
             Assert.AreEqual(Environment.ProcessorCount, SystemInfo.processorCount, "processors");
             Assert.AreEqual(MemTotalMB(), SystemInfo.systemMemorySize, "memory in megabytes");
             Assert.AreEqual("Linux " + Proc("/proc/sys/kernel/osrelease"), SystemInfo.operatingSystem, "system and kernel release");
