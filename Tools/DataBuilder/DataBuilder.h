@@ -10,6 +10,8 @@
 
 class Object;
 class ResourceManager;
+class ScriptMapper;
+class Texture2D;
 namespace Vorta
 {
 class GameObject;
@@ -71,6 +73,11 @@ private:
                                         size_t fileIndex, const std::string& where,
                                         std::vector<int>* hierarchy);
     bool CreateBuiltinResources(size_t fileIndex);
+    // The scene's shaders (listed in the script mapper by the names their texts give) and
+    // materials, into its shared-assets file.
+    bool CreateShadersAndMaterials(const SceneDescription& scene, ScriptMapper* shaderNames, ResourceManager* resources,
+                                   const std::map<std::string, Texture2D*>& texturesByName, size_t fileIndex,
+                                   std::vector<int>& preloadAssets);
     bool CreateScriptComponents(const GameObjectDescription& description, size_t fileIndex,
                                 std::vector<int>& behaviours);
     bool ApplyScriptFields();
@@ -103,6 +110,18 @@ private:
         std::string source;
     };
     std::vector<PendingScriptFields> m_PendingScriptFields;
+    // Engine component fields, set once every object (meshes included) exists.
+    struct PendingComponentFields
+    {
+        int componentID;
+        const DescribedFields* fields;
+        std::string where;
+        std::string source;
+    };
+    std::vector<PendingComponentFields> m_PendingComponentFields;
+    // Mesh assets by scene path and name.
+    std::map<std::pair<std::string, std::string>, int> m_MeshesByName;
+    bool ApplyComponentFields();
 };
 
 // Starts the engine as the builder runs it; with a folder given, the managed runtime first, its
