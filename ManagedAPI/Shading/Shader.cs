@@ -3,12 +3,17 @@ using System.Runtime.CompilerServices;
 namespace VortaEngine
 {
     // Shader assets; the keyword calls switch keywords in the one global keyword set that selects
-    // among the variants of every shader's programs.
+    // among the variants of every shader's programs. The global values are what every material
+    // reads for a property it does not set itself.
     public sealed class Shader : Object
     {
         private Shader()
         {
         }
+
+        // The shader listed under the name (or the name's alias); null when none.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Shader Find(string name);
 
         // A name beyond the 64 keywords the engine can tell apart changes nothing.
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -16,5 +21,100 @@ namespace VortaEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void DisableKeyword(string keyword);
+
+        // False when the text could not be used and the shader draws the error colour.
+        public extern bool isSupported
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern int maximumLOD
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public static extern int globalMaximumLOD
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public extern int renderQueue
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        // The property ID of a name; -1 for null.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int PropertyToID(string name);
+
+        public static void SetGlobalColor(string propertyName, Color color)
+        {
+            SetGlobalColor(PropertyToID(propertyName), color);
+        }
+
+        public static void SetGlobalColor(int nameID, Color color)
+        {
+            INTERNAL_CALL_SetGlobalColor(nameID, ref color);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void INTERNAL_CALL_SetGlobalColor(int nameID, ref Color color);
+
+        public static void SetGlobalVector(string propertyName, Vector4 vector)
+        {
+            SetGlobalColor(propertyName, new Color(vector.x, vector.y, vector.z, vector.w));
+        }
+
+        public static void SetGlobalVector(int nameID, Vector4 vector)
+        {
+            SetGlobalColor(nameID, new Color(vector.x, vector.y, vector.z, vector.w));
+        }
+
+        public static void SetGlobalFloat(string propertyName, float value)
+        {
+            SetGlobalFloat(PropertyToID(propertyName), value);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetGlobalFloat(int nameID, float value);
+
+        public static void SetGlobalInt(string propertyName, int value)
+        {
+            SetGlobalFloat(propertyName, (float)value);
+        }
+
+        public static void SetGlobalInt(int nameID, int value)
+        {
+            SetGlobalFloat(nameID, (float)value);
+        }
+
+        public static void SetGlobalTexture(string propertyName, Texture texture)
+        {
+            SetGlobalTexture(PropertyToID(propertyName), texture);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetGlobalTexture(int nameID, Texture texture);
+
+        public static void SetGlobalMatrix(string propertyName, Matrix4x4 matrix)
+        {
+            SetGlobalMatrix(PropertyToID(propertyName), matrix);
+        }
+
+        public static void SetGlobalMatrix(int nameID, Matrix4x4 matrix)
+        {
+            INTERNAL_CALL_SetGlobalMatrix(nameID, ref matrix);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void INTERNAL_CALL_SetGlobalMatrix(int nameID, ref Matrix4x4 matrix);
     }
 }

@@ -1,11 +1,25 @@
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingManagedWrappers.h"
+#include "Runtime/Mono/ScriptingObjectToNative.h"
 
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Shading/Glyphon/PropertySheet.h"
+#include "Runtime/Shading/ScriptMapper.h"
+#include "Runtime/Shading/Shader.h"
 #include "Runtime/Shading/ShaderKeywords.h"
+#include "Runtime/Textures/Texture.h"
 
 // VortaEngine.Shader
 
 namespace
 {
+FastPropertyName NameOfID(int id)
+{
+    FastPropertyName name;
+    name.index = id;
+    return name;
+}
+
 void Shader_EnableKeyword(MonoString* keyword)
 {
     g_ShaderKeywords.Enable(GetShaderKeywordIndex(ScriptingStringToUTF8(keyword).c_str()));
@@ -15,10 +29,101 @@ void Shader_DisableKeyword(MonoString* keyword)
 {
     g_ShaderKeywords.Disable(GetShaderKeywordIndex(ScriptingStringToUTF8(keyword).c_str()));
 }
+
+MonoObject* Shader_Find(MonoString* name)
+{
+    ScriptMapper* mapper = GetScriptMapper();
+    if (!mapper || !name)
+        return nullptr;
+    Shader* shader = mapper->FindShader(ScriptingStringToUTF8(name));
+    return shader ? GetManagedWrapperForObject(shader) : nullptr;
+}
+
+MonoBoolean Shader_get_isSupported(MonoObject* self)
+{
+    Shader* shader = ScriptingObjectToNativeOrRaise<Shader>(&self);
+    return shader && shader->IsSupported();
+}
+
+int Shader_get_maximumLOD(MonoObject* self)
+{
+    Shader* shader = ScriptingObjectToNativeOrRaise<Shader>(&self);
+    return shader ? shader->GetMaximumLOD() : -1;
+}
+
+void Shader_set_maximumLOD(MonoObject* self, int lod)
+{
+    if (Shader* shader = ScriptingObjectToNativeOrRaise<Shader>(&self))
+        shader->SetMaximumLOD(lod);
+}
+
+int Shader_get_globalMaximumLOD()
+{
+    return Shader::GetGlobalMaximumLOD();
+}
+
+void Shader_set_globalMaximumLOD(int lod)
+{
+    Shader::SetGlobalMaximumLOD(lod);
+}
+
+int Shader_get_renderQueue(MonoObject* self)
+{
+    Shader* shader = ScriptingObjectToNativeOrRaise<Shader>(&self);
+    return shader ? shader->GetRenderQueue() : 0;
+}
+
+int Shader_PropertyToID(MonoString* name)
+{
+    if (!name)
+        return -1;
+    return FastPropertyName(ScriptingStringToUTF8(name).c_str()).index;
+}
+
+void Shader_INTERNAL_CALL_SetGlobalColor(int id, const ColorRGBAf* color)
+{
+    if (color)
+        Glyphon::GetGlobalPropertySheet().SetVectorValues(NameOfID(id), color->r, color->g, color->b, color->a);
+}
+
+void Shader_SetGlobalFloat(int id, float value)
+{
+    Glyphon::GetGlobalPropertySheet().SetFloat(NameOfID(id), value);
+}
+
+void Shader_SetGlobalTexture(int id, MonoObject* texture)
+{
+    Glyphon::GetGlobalPropertySheet().SetTexture(NameOfID(id), ScriptingObjectToNative<Texture>(&texture));
+}
+
+void Shader_INTERNAL_CALL_SetGlobalMatrix(int id, const float* matrix)
+{
+    if (matrix)
+        Glyphon::GetGlobalPropertySheet().SetFloatArray(NameOfID(id), 16, matrix);
+}
+
+void Add(const char* name, const void* function)
+{
+    mono_add_internal_call(name, function);
+}
 } // namespace
 
 void RegisterShaderBindings()
 {
-    mono_add_internal_call("VortaEngine.Shader::EnableKeyword", reinterpret_cast<const void*>(&Shader_EnableKeyword));
-    mono_add_internal_call("VortaEngine.Shader::DisableKeyword", reinterpret_cast<const void*>(&Shader_DisableKeyword));
+    Add("VortaEngine.Shader::EnableKeyword", reinterpret_cast<const void*>(&Shader_EnableKeyword));
+    Add("VortaEngine.Shader::DisableKeyword", reinterpret_cast<const void*>(&Shader_DisableKeyword));
+    Add("VortaEngine.Shader::Find", reinterpret_cast<const void*>(&Shader_Find));
+    Add("VortaEngine.Shader::get_isSupported", reinterpret_cast<const void*>(&Shader_get_isSupported));
+    Add("VortaEngine.Shader::get_maximumLOD", reinterpret_cast<const void*>(&Shader_get_maximumLOD));
+    Add("VortaEngine.Shader::set_maximumLOD", reinterpret_cast<const void*>(&Shader_set_maximumLOD));
+    Add("VortaEngine.Shader::get_globalMaximumLOD", reinterpret_cast<const void*>(&Shader_get_globalMaximumLOD));
+    Add("VortaEngine.Shader::set_globalMaximumLOD", reinterpret_cast<const void*>(&Shader_set_globalMaximumLOD));
+    Add("VortaEngine.Shader::get_renderQueue", reinterpret_cast<const void*>(&Shader_get_renderQueue));
+    Add("VortaEngine.Shader::PropertyToID", reinterpret_cast<const void*>(&Shader_PropertyToID));
+    Add("VortaEngine.Shader::INTERNAL_CALL_SetGlobalColor",
+        reinterpret_cast<const void*>(&Shader_INTERNAL_CALL_SetGlobalColor));
+    Add("VortaEngine.Shader::SetGlobalFloat", reinterpret_cast<const void*>(&Shader_SetGlobalFloat));
+    Add("VortaEngine.Shader::SetGlobalTexture", reinterpret_cast<const void*>(&Shader_SetGlobalTexture));
+    Add("VortaEngine.Shader::INTERNAL_CALL_SetGlobalMatrix",
+        reinterpret_cast<const void*>(&Shader_INTERNAL_CALL_SetGlobalMatrix));
 }

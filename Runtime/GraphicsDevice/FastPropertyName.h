@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // A property name turned into an integer once, so draw-time code compares integers.
 //
@@ -31,6 +32,20 @@ struct FastPropertyName
     bool operator==(const FastPropertyName& other) const { return index == other.index; }
     bool operator!=(const FastPropertyName& other) const { return index != other.index; }
     bool operator<(const FastPropertyName& other) const { return index < other.index; }
+
+    // Stored as its name text ("name", a string) followed by alignment; reading makes the ID.
+    static const char* GetTypeString() { return "FastPropertyName"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        std::string name;
+        if (!transfer.IsReading())
+            name = GetName();
+        transfer.Transfer(name, "name");
+        transfer.Align();
+        if (transfer.IsReading())
+            Init(name.c_str());
+    }
 };
 
 constexpr uint32_t kFastPropertyKindMask = 0xC0000000u;

@@ -260,8 +260,32 @@ bool IsGfxDevicePresent()
     return s_Device != nullptr;
 }
 
+namespace
+{
+constexpr int kMaxDeviceGoingHooks = 8;
+GfxDeviceGoingHook s_DeviceGoingHooks[kMaxDeviceGoingHooks] = {};
+} // namespace
+
+void AddGfxDeviceGoingHook(GfxDeviceGoingHook hook)
+{
+    for (GfxDeviceGoingHook& slot : s_DeviceGoingHooks)
+    {
+        if (slot == hook)
+            return;
+        if (slot == nullptr)
+        {
+            slot = hook;
+            return;
+        }
+    }
+}
+
 void SetGfxDevice(GfxDevice* device)
 {
+    if (s_Device != nullptr && s_Device != device)
+        for (GfxDeviceGoingHook hook : s_DeviceGoingHooks)
+            if (hook != nullptr)
+                hook();
     s_Device = device;
 }
 
@@ -274,6 +298,11 @@ void ReloadGfxResources(uint32_t flags)
 void SetReloadGfxResourcesHook(ReloadGfxResourcesHook hook)
 {
     s_ReloadHook = hook;
+}
+
+ReloadGfxResourcesHook GetReloadGfxResourcesHook()
+{
+    return s_ReloadHook;
 }
 
 Matrix4x4f CalculateGPUProjectionMatrix(const Matrix4x4f& matrix, bool isOpenGL, bool invertY)

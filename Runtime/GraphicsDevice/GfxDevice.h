@@ -339,8 +339,13 @@ GfxDevice* GetGfxDevicePtr();
 // The device; only valid while IsGfxDevicePresent.
 GfxDevice& GetGfxDevice();
 bool IsGfxDevicePresent();
-// Installs the device; the caller keeps ownership. Null removes it.
+// Installs the device; the caller keeps ownership. Null removes it. Before an installed device
+// is removed or replaced, the device-going hooks run while it still exists.
 void SetGfxDevice(GfxDevice* device);
+// Modules above the device drop what they hold of its objects (state objects, combiners) in
+// such a hook; at most 8 hooks, each added once.
+using GfxDeviceGoingHook = void (*)();
+void AddGfxDeviceGoingHook(GfxDeviceGoingHook hook);
 
 // What ReloadGfxResources asks of the modules above the device after a context loss.
 enum ReloadGfxResourcesFlags
@@ -355,6 +360,8 @@ enum ReloadGfxResourcesFlags
 void ReloadGfxResources(uint32_t flags);
 using ReloadGfxResourcesHook = void (*)(uint32_t flags);
 void SetReloadGfxResourcesHook(ReloadGfxResourcesHook hook);
+// The hook installed now, so that a module can install its own and call the one before.
+ReloadGfxResourcesHook GetReloadGfxResourcesHook();
 
 // The projection matrix the GPU needs: unchanged under OpenGL; otherwise y flipped when asked
 // and clip depth mapped from -w..w to 0..w.

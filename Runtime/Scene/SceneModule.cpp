@@ -6,8 +6,11 @@
 #include "Runtime/Scene/CameraManager.h"
 #include "Runtime/Scene/CullingScene.h"
 #include "Runtime/Scene/GraphicsSettings.h"
+#include "Runtime/Scene/Light.h"
 #include "Runtime/Scene/MeshRenderer.h"
+#include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Scene/Renderer.h"
+#include "Runtime/Scene/SceneSettings.h"
 #include "Runtime/Scene/ViewportMatrices.h"
 #include "Runtime/Scene/WindZone.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -23,6 +26,12 @@ void EnrolSceneClasses()
     MeshFilter::EnrolClass();
     Camera::EnrolClass();
     GraphicsSettings::EnrolClass();
+    RenderSettings::EnrolClass();
+    Skybox::EnrolClass();
+    Light::EnrolClass();
+    SceneSettings::EnrolClass();
+    OcclusionArea::EnrolClass();
+    OcclusionPortal::EnrolClass();
 }
 
 void SendBecameInvisible()

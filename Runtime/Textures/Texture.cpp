@@ -59,6 +59,14 @@ Texture::Texture(MemLabelId label, int mode) : NamedObject(label, mode)
 
 Texture::~Texture()
 {
+    // Users drop their reference, so no environment keeps a pointer to a destroyed texture.
+    std::vector<TextureUser*> users;
+    users.swap(m_Users);
+    for (TextureUser* user : users)
+    {
+        user->m_TextureUserIndex = -1;
+        user->OnTextureDestroyed();
+    }
     UnregisterID(m_TextureID, this);
     if (IsGfxDevicePresent())
         GetGfxDevice().FreeTextureID(m_TextureID);
@@ -156,6 +164,30 @@ void Texture::SetMipMapBias(float bias)
         return;
     m_TextureSettings.m_MipBias = bias;
     ApplySettings();
+    for (TextureUser* user : m_Users)
+        user->OnTextureSamplerChanged(bias);
+}
+
+
+void Texture::AddUser(TextureUser* user)
+{
+    if (user == nullptr || user->m_TextureUserIndex != -1)
+        return;
+    user->m_TextureUserIndex = int(m_Users.size());
+    m_Users.push_back(user);
+}
+
+void Texture::RemoveUser(TextureUser* user)
+{
+    if (user == nullptr)
+        return;
+    const int index = user->m_TextureUserIndex;
+    if (index < 0 || index >= int(m_Users.size()) || m_Users[index] != user)
+        return;
+    m_Users[index] = m_Users.back();
+    m_Users[index]->m_TextureUserIndex = index;
+    m_Users.pop_back();
+    user->m_TextureUserIndex = -1;
 }
 
 void Texture::SetWrapMode(int mode)

@@ -4,6 +4,23 @@
 #include "Runtime/GraphicsDevice/GfxDeviceTypes.h"
 
 #include <cstdint>
+#include <vector>
+
+// What holds a texture bound (a texture environment of a property sheet). The texture keeps a
+// dense list of its users and tells them when its sampling changes or when it goes away.
+class TextureUser
+{
+public:
+    virtual void OnTextureSamplerChanged(float mipBias) = 0;
+    // The texture is being destroyed: forget it (the user must not call back into it).
+    virtual void OnTextureDestroyed() = 0;
+
+    // Position in the texture's user list; -1 while in none.
+    int m_TextureUserIndex = -1;
+
+protected:
+    ~TextureUser() = default;
+};
 
 // Filter and wrap modes are the device's (kTexFilter..., kTexWrap...).
 // The sampling settings every texture stores.
@@ -91,6 +108,13 @@ public:
     int GetStoredColorSpace() const { return m_ColorSpace; }
     float GetTexelSizeX() const { return m_TexelSize[0]; }
     float GetTexelSizeY() const { return m_TexelSize[1]; }
+    float GetUVScaleX() const { return m_UVScale[0]; }
+    float GetUVScaleY() const { return m_UVScale[1]; }
+
+    // The user joins the list (once); removal moves the last user into the freed place.
+    void AddUser(TextureUser* user);
+    void RemoveUser(TextureUser* user);
+    int GetUserCount() const { return int(m_Users.size()); }
 
     // The number of top mip levels dropped on upload (process-wide, main thread). A changed
     // limit with reloadAll set takes every loaded texture off the device and uploads it again.
@@ -114,7 +138,7 @@ public:
     }
 
 protected:
-    // Forgets the registry entry and gives the ID back.
+    // Tells the users the texture is going, forgets the registry entry and gives the ID back.
     ~Texture() override;
     // Records the texture as the one that uploaded under the ID; an ID taken keeps its texture.
     void RegisterUploadedID(TextureID texture);
@@ -128,4 +152,5 @@ protected:
     int m_ColorSpace = 0;
     float m_UVScale[2] = {1.0f, 1.0f};
     float m_TexelSize[2] = {1.0f, 1.0f};
+    std::vector<TextureUser*> m_Users;
 };

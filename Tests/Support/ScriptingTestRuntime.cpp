@@ -10,6 +10,7 @@
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Loading/BuildSettings.h"
+#include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/PlayerSettings.h"
 #include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Loading/InputManager.h"
@@ -60,6 +61,8 @@ MonoManager& StartScriptingTestRuntime(const std::vector<std::string>& assemblyN
     InitializeComponentRequirementTable();
     RegisterScriptingClasses();
     RegisterAllCoreClasses();
+    // The modules' own classes (textures, lights, ...) in place of the core's stand-ins.
+    EnrolModuleClasses();
     TimeManager::EnrolClass();
     InputManager::EnrolClass();
     BuildSettings::EnrolClass();

@@ -14,6 +14,9 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Rendering/Mesh.h"
+#include "Runtime/Shading/Material.h"
+#include "Runtime/Shading/ScriptMapper.h"
+#include "Runtime/Shading/Shader.h"
 #include "Tools/DataBuilder/ComponentFieldWriter.h"
 #include "Tools/DataBuilder/ManagerFieldWriter.h"
 #include "Tools/DataBuilder/ObjectWriter.h"
@@ -67,6 +70,10 @@ DataBuilder::~DataBuilder()
 
 void DataBuilder::DestroyCreatedObjects()
 {
+    // The script mapper's slot stops naming the builder's mapper before it goes.
+    if (Object* mapper = ManagerTable::GetManager(kScriptMapperSlot))
+        if (std::find(m_Created.begin(), m_Created.end(), mapper->GetInstanceID()) != m_Created.end())
+            ManagerTable::SetManager(kScriptMapperSlot, nullptr);
     // Game objects take their components with them; whatever is left goes one by one.
     for (int id : m_Created)
         if (auto* gameObject = ObjectCast<GameObject>(Object::FindLoaded(id)))
@@ -362,6 +369,117 @@ bool DataBuilder::CreateBuiltinResources(size_t fileIndex)
     return true;
 }
 
+bool DataBuilder::CreateShadersAndMaterials(const SceneDescription& scene, ScriptMapper* shaderNames,
+                                            ResourceManager* resources,
+                                            const std::map<std::string, Texture2D*>& texturesByName, size_t fileIndex,
+                                            std::vector<int>& preloadAssets)
+{
+    if (!scene.shaders.empty() && shaderNames == nullptr)
+    {
+        VORTA_ERROR("%s: shaders are listed but the project has no ScriptMapper to find them by name",
+                    scene.path.c_str());
+        return false;
+    }
+    std::vector<Shader*> shaders;
+    for (const ShaderDescription& description : scene.shaders)
+    {
+        auto* shader = ObjectCast<Shader>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
+        if (shader == nullptr)
+        {
+            VORTA_ERROR("%s: the shading module is not registered", description.where.c_str());
+            return false;
+        }
+        m_Created.push_back(shader->GetInstanceID());
+        shader->Reset();
+        shader->SetScript(LabeledString(description.text.c_str(), description.text.size()));
+        if (shader->GetShaderName().empty())
+        {
+            VORTA_ERROR("%s: %s names no shader (the text does not parse)", description.where.c_str(),
+                        description.file.c_str());
+            return false;
+        }
+        shader->SetName(shader->GetShaderName().c_str());
+        shaderNames->AddShader(shader, shader->GetShaderName());
+        shaders.push_back(shader);
+        PlaceNext(fileIndex, *shader);
+        preloadAssets.push_back(shader->GetInstanceID());
+    }
+    // Again with every shader of the scene listed, so fallbacks and dependencies named by later
+    // shaders are found and stored with the shader.
+    for (Shader* shader : shaders)
+    {
+        shader->Parse(shader->GetScript().c_str(), shader->GetScript().size());
+        shader->PostParse();
+    }
+
+    for (const MaterialDescription& description : scene.materials)
+    {
+        auto* material =
+            ObjectCast<Material>(Object::CreateByClassID(Material::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        if (material == nullptr)
+        {
+            VORTA_ERROR("%s: the shading module is not registered", description.where.c_str());
+            return false;
+        }
+        m_Created.push_back(material->GetInstanceID());
+        material->Reset();
+        material->SetName(description.name.c_str());
+        VortaPropertySheet& saved = material->GetSavedProperties();
+        for (const auto& [name, value] : description.floats)
+            saved.m_Floats[FastPropertyName(name.c_str())] = value;
+        for (const auto& [name, value] : description.colors)
+        {
+            ColorRGBAf color;
+            color.r = value[0];
+            color.g = value[1];
+            color.b = value[2];
+            color.a = value[3];
+            saved.m_Colors[FastPropertyName(name.c_str())] = color;
+        }
+        for (const MaterialDescription::TextureSlot& slot : description.textures)
+        {
+            VortaTexEnv env;
+            if (!slot.texture.empty())
+            {
+                auto found = texturesByName.find(slot.texture);
+                if (found == texturesByName.end())
+                {
+                    VORTA_ERROR("%s: textures.%s: the scene has no texture named \"%s\"", description.where.c_str(),
+                                slot.property.c_str(), slot.texture.c_str());
+                    return false;
+                }
+                env.m_Texture = PPtr<Texture>(found->second);
+            }
+            env.m_Scale = Vector2f(slot.scale[0], slot.scale[1]);
+            env.m_Offset = Vector2f(slot.offset[0], slot.offset[1]);
+            saved.m_TexEnvs[FastPropertyName(slot.property.c_str())] = env;
+        }
+        material->SetShaderKeywords(description.keywords);
+        material->SetCustomRenderQueue(description.renderQueue);
+        Shader* shader = shaderNames != nullptr ? shaderNames->FindShader(description.shader) : nullptr;
+        if (shader != nullptr)
+            material->SetShader(shader);
+        else
+        {
+            VORTA_WARNING("%s: no shader is named \"%s\"; the material draws with the error shader",
+                          description.where.c_str(), description.shader.c_str());
+            material->BuildProperties();
+        }
+        PlaceNext(fileIndex, *material);
+        preloadAssets.push_back(material->GetInstanceID());
+        if (!description.resourcePath.empty())
+        {
+            if (resources == nullptr)
+            {
+                VORTA_ERROR("%s has a resource path but the project has no ResourceManager", description.where.c_str());
+                return false;
+            }
+            resources->AddAsset(description.resourcePath, PPtr<Object>(material->GetInstanceID()));
+        }
+    }
+    return true;
+}
+
 bool DataBuilder::CreateObjects(const ProjectDescription& project)
 {
     VORTA_FAIL_COND_V(!m_Files.empty(), false, "The data builder has created its objects already");
@@ -398,9 +516,17 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
     }
 
     ResourceManager* resources = nullptr;
+    ScriptMapper* shaderNames = nullptr;
     for (const BuiltFile::Entry& entry : m_Files[levelFiles[0]].objects)
+    {
         if (auto* found = ObjectCast<ResourceManager>(Object::FindLoaded(entry.instanceID)))
             resources = found;
+        if (auto* found = ObjectCast<ScriptMapper>(Object::FindLoaded(entry.instanceID)))
+            shaderNames = found;
+    }
+    // Shaders find the shaders their texts name through the manager's slot, as in the player.
+    if (shaderNames != nullptr)
+        ManagerTable::SetManager(kScriptMapperSlot, shaderNames);
 
     m_LevelRoots.resize(project.levels.size());
     for (size_t level = 0; level < project.levels.size(); ++level)
@@ -489,6 +615,7 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
                 resources->AddAsset(description.resourcePath, PPtr<Object>(mesh->GetInstanceID()));
             }
         }
+        std::map<std::string, Texture2D*> texturesByName;
         for (const TextureDescription& description : scene.textures)
         {
             auto* texture = ObjectCast<Texture2D>(
@@ -504,6 +631,7 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
             placed.where = scene.path + ": " + description.where;
             if (!BuildTextureAsset(placed, m_ContentFolder, *texture))
                 return false;
+            texturesByName.emplace(description.name, texture);
             PlaceNext(sharedFiles[level], *texture);
             preloadAssets.push_back(texture->GetInstanceID());
             if (!description.resourcePath.empty())
@@ -517,6 +645,9 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
                 resources->AddAsset(description.resourcePath, PPtr<Object>(texture->GetInstanceID()));
             }
         }
+        if (!CreateShadersAndMaterials(scene, shaderNames, resources, texturesByName, sharedFiles[level],
+                                       preloadAssets))
+            return false;
         if (!SetPreloadAssets(*preload, preloadAssets))
             return false;
     }

@@ -10,6 +10,8 @@
 
 class Object;
 class ResourceManager;
+class ScriptMapper;
+class Texture2D;
 namespace Vorta
 {
 class GameObject;
@@ -71,6 +73,11 @@ private:
                                         size_t fileIndex, const std::string& where,
                                         std::vector<int>* hierarchy);
     bool CreateBuiltinResources(size_t fileIndex);
+    // The scene's shaders (listed in the script mapper by the names their texts give) and
+    // materials, into its shared-assets file.
+    bool CreateShadersAndMaterials(const SceneDescription& scene, ScriptMapper* shaderNames, ResourceManager* resources,
+                                   const std::map<std::string, Texture2D*>& texturesByName, size_t fileIndex,
+                                   std::vector<int>& preloadAssets);
     bool CreateScriptComponents(const GameObjectDescription& description, size_t fileIndex,
                                 std::vector<int>& behaviours);
     bool ApplyScriptFields();

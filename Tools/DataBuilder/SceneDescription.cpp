@@ -395,6 +395,130 @@ public:
 
     // {"name", "resourcePath"?, "compression"?, "readable"?} and either "obj" (a file under the
     // content folder) or "vertices" with "triangles" and optional "normals", "uv", "colors".
+    bool ContentPath(const Json& value, const std::string& where, std::string& out)
+    {
+        if (!String(value, where, out, false))
+            return false;
+        if (out.front() == '/' || out.find("..") != std::string::npos)
+            return Fail(where, "expected a path inside the content folder");
+        return true;
+    }
+
+    bool Shaders(const Json& value, const std::string& where, const std::string& contentFolder,
+                 std::vector<ShaderDescription>& out)
+    {
+        if (!value.is_array())
+            return Fail(where, "expected an array of shaders");
+        for (size_t i = 0; i < value.size(); ++i)
+        {
+            const std::string at = where + "[" + std::to_string(i) + "]";
+            ShaderDescription shader;
+            shader.where = m_Source + ": " + at;
+            if (!OnlyKeys(value[i], at, {"file"}))
+                return false;
+            if (!value[i].contains("file"))
+                return Fail(at, "a shader needs its \"file\"");
+            if (!ContentPath(value[i]["file"], at + ".file", shader.file))
+                return false;
+            const std::string fullPath = contentFolder.empty() ? shader.file : contentFolder + "/" + shader.file;
+            if (!ReadFile(fullPath, shader.text))
+                return Fail(at + ".file", "cannot read " + fullPath);
+            out.push_back(std::move(shader));
+        }
+        return true;
+    }
+
+    bool Materials(const Json& value, const std::string& where, std::vector<MaterialDescription>& out)
+    {
+        if (!value.is_array())
+            return Fail(where, "expected an array of materials");
+        for (size_t i = 0; i < value.size(); ++i)
+        {
+            const std::string at = where + "[" + std::to_string(i) + "]";
+            const Json& entry = value[i];
+            MaterialDescription material;
+            material.where = m_Source + ": " + at;
+            if (!OnlyKeys(entry, at, {"name", "shader", "floats", "colors", "textures", "keywords", "renderQueue",
+                                      "resourcePath"}))
+                return false;
+            if (!entry.contains("name") || !String(entry["name"], at + ".name", material.name, false))
+                return entry.contains("name") ? false : Fail(at, "a material needs a \"name\"");
+            if (!entry.contains("shader") || !String(entry["shader"], at + ".shader", material.shader, false))
+                return entry.contains("shader") ? false : Fail(at, "a material needs a \"shader\" name");
+            if (entry.contains("resourcePath") &&
+                !ResourcePath(entry["resourcePath"], at + ".resourcePath", material.resourcePath))
+                return false;
+            if (entry.contains("floats"))
+            {
+                if (!entry["floats"].is_object())
+                    return Fail(at + ".floats", "expected an object of property names and numbers");
+                for (auto it = entry["floats"].begin(); it != entry["floats"].end(); ++it)
+                {
+                    float number = 0;
+                    const Json one = Json::array({it.value()});
+                    if (!Floats(one, at + ".floats." + it.key(), &number, 1))
+                        return false;
+                    material.floats.emplace_back(it.key(), number);
+                }
+            }
+            if (entry.contains("colors"))
+            {
+                if (!entry["colors"].is_object())
+                    return Fail(at + ".colors", "expected an object of property names and [r, g, b, a]");
+                for (auto it = entry["colors"].begin(); it != entry["colors"].end(); ++it)
+                {
+                    std::array<float, 4> color{};
+                    if (!Floats(it.value(), at + ".colors." + it.key(), color.data(), 4))
+                        return false;
+                    material.colors.emplace_back(it.key(), color);
+                }
+            }
+            if (entry.contains("textures"))
+            {
+                if (!entry["textures"].is_object())
+                    return Fail(at + ".textures", "expected an object of property names and texture slots");
+                for (auto it = entry["textures"].begin(); it != entry["textures"].end(); ++it)
+                {
+                    const std::string slotWhere = at + ".textures." + it.key();
+                    MaterialDescription::TextureSlot slot;
+                    slot.property = it.key();
+                    if (!OnlyKeys(it.value(), slotWhere, {"texture", "scale", "offset"}))
+                        return false;
+                    if (it.value().contains("texture") &&
+                        !String(it.value()["texture"], slotWhere + ".texture", slot.texture, true))
+                        return false;
+                    if (it.value().contains("scale") && !Floats(it.value()["scale"], slotWhere + ".scale", slot.scale, 2))
+                        return false;
+                    if (it.value().contains("offset") &&
+                        !Floats(it.value()["offset"], slotWhere + ".offset", slot.offset, 2))
+                        return false;
+                    material.textures.push_back(slot);
+                }
+            }
+            if (entry.contains("keywords"))
+            {
+                const Json& keywords = entry["keywords"];
+                if (!keywords.is_array())
+                    return Fail(at + ".keywords", "expected an array of keyword names");
+                for (size_t k = 0; k < keywords.size(); ++k)
+                {
+                    std::string keyword;
+                    if (!String(keywords[k], at + ".keywords[" + std::to_string(k) + "]", keyword, false))
+                        return false;
+                    material.keywords.push_back(keyword);
+                }
+            }
+            if (entry.contains("renderQueue"))
+            {
+                if (!entry["renderQueue"].is_number_integer())
+                    return Fail(at + ".renderQueue", "expected a whole number (-1 for the shader's queue)");
+                material.renderQueue = entry["renderQueue"].get<int>();
+            }
+            out.push_back(std::move(material));
+        }
+        return true;
+    }
+
     bool MeshAsset(const Json& value, const std::string& where, const std::string& contentFolder, MeshDescription& out)
     {
         if (!OnlyKeys(value, where,
@@ -529,7 +653,8 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
     if (!ParseJson(text, sourceName, json, errorText))
         return false;
     Reader reader(sourceName);
-    bool ok = reader.OnlyKeys(json, "", {"managers", "gameObjects", "sharedAssets", "meshes", "textures"});
+    bool ok = reader.OnlyKeys(json, "",
+                              {"managers", "gameObjects", "sharedAssets", "meshes", "textures", "shaders", "materials"});
     if (ok && json.contains("managers"))
         ok = reader.Managers(json["managers"], "managers", out.managers);
     if (ok && json.contains("gameObjects"))
@@ -547,6 +672,10 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
     }
     if (ok && json.contains("textures"))
         ok = reader.Textures(json["textures"], "textures", out.textures);
+    if (ok && json.contains("shaders"))
+        ok = reader.Shaders(json["shaders"], "shaders", contentFolder, out.shaders);
+    if (ok && json.contains("materials"))
+        ok = reader.Materials(json["materials"], "materials", out.materials);
     if (!ok)
         errorText = reader.Error();
     return ok;

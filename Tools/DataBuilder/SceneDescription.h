@@ -7,6 +7,7 @@
 #include "Runtime/Core/Math/Vector3.h"
 
 #include <map>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,38 @@ struct TextureDescription
     std::string where;
 };
 
+// A Shader asset from a text file of the content folder; it is listed in the script mapper under
+// the name its text gives.
+struct ShaderDescription
+{
+    std::string file;
+    std::string text;
+    std::string where;
+};
+
+// A Material asset: a shader found by name (an unknown one leaves the material to draw with the
+// error shader) and the values it saves for the shader's properties.
+struct MaterialDescription
+{
+    struct TextureSlot
+    {
+        std::string property;
+        // A texture of the same scene, by name; empty for none.
+        std::string texture;
+        float scale[2] = {1, 1};
+        float offset[2] = {0, 0};
+    };
+    std::string name;
+    std::string shader;
+    std::vector<std::pair<std::string, float>> floats;
+    std::vector<std::pair<std::string, std::array<float, 4>>> colors;
+    std::vector<TextureSlot> textures;
+    std::vector<std::string> keywords;
+    int renderQueue = -1;
+    std::string resourcePath;
+    std::string where;
+};
+
 struct SceneDescription
 {
     // The scene's path as the build settings list it, relative to the content folder.
@@ -121,6 +154,9 @@ struct SceneDescription
     std::vector<MeshDescription> meshes;
     // Written to the level's shared-assets file and listed in its preload data.
     std::vector<TextureDescription> textures;
+    // Written to the level's shared-assets file after the textures, shaders first.
+    std::vector<ShaderDescription> shaders;
+    std::vector<MaterialDescription> materials;
 };
 
 struct ProjectDescription

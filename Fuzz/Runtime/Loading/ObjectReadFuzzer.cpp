@@ -13,6 +13,10 @@
 #include "Runtime/Loading/CopySerializedObject.h"
 #include "Runtime/Core/SerializeTraits.h"
 #include "Runtime/Rendering/Mesh.h"
+#include "Runtime/Shading/CGProgram.h"
+#include "Runtime/Shading/Material.h"
+#include "Runtime/Shading/ScriptMapper.h"
+#include "Runtime/Shading/Shader.h"
 
 #include <cstdarg>
 
@@ -32,6 +36,10 @@ bool StartObjectSystem()
     InitializeTagTables();
     RegisterAllCoreClasses();
     Mesh::EnrolClass();
+    Shader::EnrolClass();
+    Material::EnrolClass();
+    ScriptMapper::EnrolClass();
+    CGProgram::EnrolClass();
     Object::RegisterAllClassTypes();
     InitializeManagerTableClassIDs();
     MessageDispatchTable::Create();
@@ -39,9 +47,9 @@ bool StartObjectSystem()
     return true;
 }
 
-// Game object, transform, a behaviour (camera), a named object (material), the tag manager, the
-// mesh (whose read also runs its consistency checks).
-const int kClassIDs[] = {1, 4, 20, 21, 78, 43};
+// Game object, transform, a behaviour (camera), the material, the tag manager, the mesh (whose
+// read also runs its consistency checks), the shader, the script mapper and the program text.
+const int kClassIDs[] = {1, 4, 20, 21, 78, 43, 48, 94, 109};
 const uint32_t kFlags[] = {kNoTransferFlags, kReadWriteFromSerializedFile, kCopyThroughMemory};
 } // namespace
 
@@ -68,6 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::vector<uint32_t> triangles;
                 mesh->GetTriangles(triangles);
                 mesh->RecalculateBounds();
+            }
+            // A material builds its sheet from whatever saved properties it read.
+            if (Material* material = ObjectCast<Material>(object))
+            {
+                material->AwakeAfterLoad(0);
+                material->GetFloat(FastPropertyName("_Color"));
             }
             DestroyObjectNow(object);
         }

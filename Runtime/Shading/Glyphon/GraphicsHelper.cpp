@@ -1,10 +1,13 @@
 #include "Runtime/Shading/Glyphon/GraphicsHelper.h"
 
+#include "Runtime/Shading/Glyphon/TexEnv.h"
+
 #include "Runtime/GraphicsDevice/GLES20/GlslGpuProgramGLES20.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GpuProgramParameters.h"
 #include "Runtime/Shading/Glyphon/Program.h"
 #include "Runtime/Shading/Glyphon/PropertySheet.h"
+#include "Runtime/Shading/Glyphon/TexEnv.h"
 
 #include <cstring>
 
@@ -59,22 +62,25 @@ void PrepareGpuProgramValues(GpuProgramParameters& parameters, const PropertyShe
             Append(buffer, value, sizeof(value));
             continue;
         }
-        // The sheets hold no matrices or arrays yet: such a parameter gets the identity.
+        // A matrix: the sheet's 16 floats as resolved (identity where fewer are stored).
         const int32_t count = 16;
-        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        FastPropertyName name;
+        name.index = param.name;
+        int found = 0;
+        int source = 0;
+        const float* values = sheet.FindFloatArray(name, 16, found, source);
+        std::memcpy(matrix, values, sizeof(float) * size_t(found));
         Append(buffer, &count, sizeof(count));
-        Append(buffer, identity, sizeof(identity));
+        Append(buffer, matrix, sizeof(matrix));
     }
     for (const GpuProgramParameters::TextureParameter& param : parameters.GetTextureParams())
     {
         TexEnvData data{};
-        const TexEnvInfo* info = sheet.ResolveTexEnv(param.name);
-        data.textureID = TextureID(info ? info->textureID : 0);
-        data.propertyID = param.name;
-        const int texGen = info ? info->texGenMode : 0;
-        data.packed = uint32_t(param.dimension & 0xF) | uint32_t(texGen & 0xF) << 4 | 0x100u;
-        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        std::memcpy(data.matrix, identity, sizeof(identity));
+        FastPropertyName name;
+        name.index = param.name;
+        int source = 0;
+        sheet.FindTexEnv(name, param.dimension, source)->PrepareData(param.name, -1, &sheet, data);
         Append(buffer, &data, sizeof(data));
     }
     for (size_t i = 0; i < parameters.GetBufferParams().size(); ++i)

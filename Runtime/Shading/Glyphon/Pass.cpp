@@ -8,6 +8,7 @@
 #include "Runtime/Core/MurmurHash.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GfxDeviceDrawing.h"
+#include "Runtime/Shading/Glyphon/TexEnv.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/Shading/FastPropertyName.h"
 #include "Runtime/Shading/Glyphon/GraphicsHelper.h"
@@ -29,17 +30,15 @@ uint32_t NextPassIdentity()
     return s_Next.fetch_add(1, std::memory_order_relaxed);
 }
 
+// The stage's texture as the sheet resolves it (built-in, sheet, global, default), with its
+// matrix and coordinate generation.
 TexEnvData MakeTexEnvData(int32_t property, const PropertySheet& sheet)
 {
     TexEnvData data{};
-    const TexEnvInfo* info = sheet.ResolveTexEnv(property);
-    data.textureID = TextureID(info ? info->textureID : 0);
-    data.propertyID = property;
-    const int dimension = info ? info->dimension : 2;
-    const int texGen = info ? info->texGenMode : 0;
-    data.packed = uint32_t(dimension & 0xF) | uint32_t(texGen & 0xF) << 4 | 0x100u;
-    const Matrix4x4f identity;
-    std::memcpy(data.matrix, identity.m_Data, sizeof(data.matrix));
+    FastPropertyName name;
+    name.index = property;
+    int source = 0;
+    sheet.FindTexEnv(name, kTexDimAny, source)->PrepareData(property, -1, &sheet, data);
     return data;
 }
 } // namespace
@@ -284,8 +283,8 @@ uint32_t Pass::GetChannels(const PropertySheet& sheet)
         const int source = channels.sourceForInput[4];
         for (size_t i = 0; i < stages.size(); ++i)
         {
-            const TexEnvInfo* env = sheet.FindTexEnv(stages[i].texture);
-            if (env && env->texGenMode == 0)
+            const TexEnv* env = sheet.FindTexEnv(stages[i].texture);
+            if (env && env->GetTexGenMode() == 0)
                 channels.Bind(source, 5 + int(i));
         }
         channels.Unbind(4);
@@ -297,6 +296,11 @@ uint32_t Pass::GetChannels(const PropertySheet& sheet)
 void Pass::ReleaseDeviceObjects()
 {
     state.ReleasePrograms();
+    ReleaseDeviceStates();
+}
+
+void Pass::ReleaseDeviceStates()
+{
     // The state objects belong to the device's caches: a later draw asks the device for them
     // again.
     for (StateCacheEntry& entry : state.stateCache)

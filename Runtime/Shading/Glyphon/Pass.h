@@ -103,6 +103,8 @@ public:
     void BindChannels(const PropertySheet& sheet);
     bool IsShadowPass() const;
     void ReleaseDeviceObjects();
+    // The device's state objects and combiners only (the device is going; programs stay).
+    void ReleaseDeviceStates();
     // -1 when the pass has no such tag.
     int GetTagValue(const char* tagName) const;
 

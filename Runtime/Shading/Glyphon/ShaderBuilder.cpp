@@ -5,6 +5,7 @@
 #include "Runtime/Shading/Glyphon/Pass.h"
 #include "Runtime/Shading/Glyphon/Program.h"
 #include "Runtime/Shading/Glyphon/PropertySheet.h"
+#include "Runtime/Shading/Glyphon/TexEnv.h"
 #include "Runtime/Shading/Glyphon/RuntimeShader.h"
 #include "Runtime/Shading/Glyphon/ShaderLanguageGlobals.h"
 #include "Runtime/Shading/Glyphon/ShaderErrors.h"
@@ -62,10 +63,8 @@ std::unique_ptr<RuntimeShader> BuildRuntimeShader(const ParserShader& parsed, Sh
             break;
         case kPropertyTexture:
         {
-            sheet.SetTexture(id, TexEnvInfo{property.textureDefault.dimension, property.textureDefault.texGenMode});
-            // Its scale and offset slot: the texture unscaled.
-            const float scaleOffset[4] = {1, 1, 0, 0};
-            sheet.SetVector(FastPropertyName((property.name + "_ST").c_str()).index, scaleOffset);
+            // The environment makes its "_ST" (1, 1, 0, 0) and "_TexelSize" vectors.
+            sheet.AddTexEnv(FastPropertyName(property.name.c_str()), std::make_unique<TexEnv>(property.textureDefault));
             break;
         }
         }

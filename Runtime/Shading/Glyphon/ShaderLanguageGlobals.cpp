@@ -23,7 +23,7 @@ void InitializeGlobals()
 
 void CleanupGlobals()
 {
-    GetGlobalPropertySheet() = PropertySheet();
+    GetGlobalPropertySheet().Clear();
     ClearTagsAndNames();
     SetCurrentShaderName("");
     s_Initialized = false;

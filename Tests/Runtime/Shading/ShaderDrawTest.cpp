@@ -158,9 +158,7 @@ protected:
     }
     void SetTexture(PropertySheet& sheet, const char* name, TextureID texture)
     {
-        TexEnvInfo info;
-        info.textureID = int32_t(texture);
-        sheet.SetTexture(ShadingTest::PropertyID(name), info);
+        sheet.SetTextureWithID(FastPropertyName(name), uint32_t(texture), 2, 2, 0.5f, 0.5f, 1.0f, 1.0f);
     }
 
     CorpusLookup m_Lookup;

@@ -6,6 +6,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/ImageDecoding.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Textures/Texture3D.h"
 #include "Runtime/Textures/TextureImageOperations.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
@@ -21,6 +22,8 @@ void EnrolTestProgramClasses()
     Cubemap::EnrolClass();
     Texture3D::EnrolClass();
     RenderTexture::EnrolClass();
+    LightmapSettings::EnrolClass();
+    LightProbeGroup::EnrolClass();
 }
 
 namespace

@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/DataBuilder.h"
 
+#include "Runtime/Core/NamedObject.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/Object.h"
@@ -109,9 +110,10 @@ TEST_F(DataBuilderTest, FilesFollowThePlayersLayout)
         ASSERT_NE(found, resources.objects.end()) << definition.name;
         Object* object = Object::FindLoaded(found->instanceID);
         EXPECT_STREQ(object->GetClassName(), definition.className);
-        // Components take their game object's name; the detached script component has none.
+        // Components take their game object's name; the detached script component has none. The
+        // stored name is compared: a shader reports the name its text gives instead.
         if (object->IsDerivedFromClass(130))
-            EXPECT_STREQ(object->GetName(), definition.name);
+            EXPECT_STREQ(static_cast<NamedObject*>(object)->GetInternedName().c_str(), definition.name);
     }
 }
 

@@ -1,0 +1,70 @@
+using VortaEngine;
+
+namespace VortaEngineTests
+{
+    public static class TestMaterial
+    {
+        private const string kText =
+            "Shader \"Managed/Test\" { Properties { _Glow (\"g\", Float) = 2 _Tint (\"t\", Color) = (1,1,1,1) } " +
+            "SubShader { Pass { } } }";
+
+        public static void PropertiesSetThroughTheMaterialReadBack()
+        {
+            Material material = new Material(kText);
+            Assert.IsTrue(material.shader != null, "a shader was made from the text");
+            int glow = Shader.PropertyToID("_Glow");
+            Assert.AreEqual(glow, Shader.PropertyToID("_Glow"), "one ID per name");
+            Assert.AreEqual(-1, Shader.PropertyToID(null), "null has no ID");
+            material.SetFloat("_Glow", 4.5f);
+            Assert.AreEqual(4.5f, material.GetFloat(glow), "float by ID");
+            material.SetInt("_Count", 3);
+            Assert.AreEqual(3, material.GetInt("_Count"), "int through float");
+            material.SetColor("_Tint", new Color(0.25f, 0.5f, 0.75f, 1f));
+            Assert.AreEqual(0.5f, material.GetColor("_Tint").g, "colour");
+            material.SetVector("_Dir", new Vector4(1, 2, 3, 4));
+            Assert.AreEqual(3f, material.GetVector("_Dir").z, "vector as colour");
+            Assert.IsTrue(material.HasProperty("_Dir"), "the sheet has the vector");
+            Assert.IsFalse(material.HasProperty("_Never"), "nor a name never set");
+            material.SetTextureOffset("_MainTex", new Vector2(0.5f, 0.25f));
+            Assert.AreEqual(0.25f, material.GetTextureOffset("_MainTex").y, "texture offset");
+            Assert.AreEqual(1f, material.GetTextureScale("_Absent").x, "scale of a missing texture");
+            Matrix4x4 m = Matrix4x4.identity;
+            m.m03 = 7;
+            material.SetMatrix("_M", m);
+            Assert.AreEqual(7f, material.GetMatrix("_M").m03, "matrix");
+            Assert.AreEqual(1f, material.GetMatrix("_NoMatrix").m00, "identity when absent");
+        }
+
+        public static void KeywordsQueueAndCopies()
+        {
+            Material material = new Material(kText);
+            material.EnableKeyword("GLOW_ON");
+            material.EnableKeyword("GLOW_ON");
+            material.EnableKeyword("TINT_ON");
+            Assert.AreEqual(2, material.shaderKeywords.Length, "no duplicates");
+            material.DisableKeyword("GLOW_ON");
+            Assert.AreEqual("TINT_ON", material.shaderKeywords[0], "the other stays");
+            material.shaderKeywords = new string[] { "A_ON", "B_ON" };
+            Assert.AreEqual(2, material.shaderKeywords.Length, "replaced");
+            material.renderQueue = 0;
+            Assert.AreEqual(0, material.renderQueue, "0 is a custom queue");
+            material.SetFloat("_Glow", 9f);
+            Material copy = new Material(material);
+            Assert.AreEqual(9f, copy.GetFloat("_Glow"), "saved values are copied");
+            Assert.AreEqual(0, copy.shaderKeywords.Length, "keywords are not");
+            copy.SetFloat("_Glow", 1f);
+            Assert.AreEqual(9f, material.GetFloat("_Glow"), "the source keeps its value");
+            copy.CopyPropertiesFromMaterial(material);
+            Assert.AreEqual(9f, copy.GetFloat("_Glow"), "copied back");
+        }
+
+        public static void UnusableTextAndUnknownNames()
+        {
+            Material broken = new Material("not a shader");
+            Assert.IsFalse(broken.shader.isSupported, "unusable text is not supported");
+            Assert.IsTrue(Shader.Find("No/Such Shader") == null, "no shader of that name");
+            Shader.SetGlobalFloat("_GlobalGlow", 3f);
+            Assert.AreEqual("fallback", broken.GetTag("RenderType", true, "fallback"), "tag default");
+        }
+    }
+}

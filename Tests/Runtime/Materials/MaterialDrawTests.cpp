@@ -1,0 +1,157 @@
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/GraphicsDevice/TextureFormat.h"
+#include "Runtime/Rendering/Mesh.h"
+#include "Runtime/Shading/Glyphon/ChannelBindings.h"
+#include "Runtime/Shading/Glyphon/Program.h"
+#include "Runtime/Shading/Material.h"
+#include "Runtime/Shading/Shader.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Tests/Runtime/GraphicsDevice/DrawTest.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+const char kTexturedText[] = "Shader \"Test/Textured\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} } "
+                             "SubShader { Pass { Cull Off SetTexture[_MainTex] { combine texture } } } }";
+
+template <class T>
+struct Scoped
+{
+    T* object;
+    explicit Scoped(T* made) : object(made) {}
+    ~Scoped()
+    {
+        if (object)
+            DestroyObjectNow(object);
+    }
+    T* operator->() const { return object; }
+};
+} // namespace
+
+// Materials drawn on the real device: the material's pass applied, then a mesh built with the
+// engine's mesh operations fed through the dynamic buffer with the channels the pass asks for.
+class MaterialDrawTest : public DrawTest
+{
+protected:
+    void SetUp() override
+    {
+        DrawTest::SetUp();
+        quad = CreateObjectFromCode<Mesh>();
+        quad->Reset();
+        const Vector3f positions[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+        const Vector2f uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        const int32_t triangles[6] = {0, 1, 2, 0, 2, 3};
+        quad->SetVertices(positions, 4);
+        quad->SetUV(0, uvs, 4);
+        ASSERT_TRUE(quad->SetIndicesFromScript(triangles, 6, 0, 0));
+    }
+    void TearDown() override
+    {
+        DestroyObjectNow(quad);
+        DrawTest::TearDown();
+    }
+
+    // The material's first pass over the whole display; the pixels, rows bottom-up.
+    std::vector<Pixel> DrawWith(Material& material)
+    {
+        ResetDrawingState();
+        const Glyphon::VertexChannelMap* map = material.SetPass(0);
+        EXPECT_NE(map, nullptr);
+        if (!map)
+            return {};
+        std::vector<Vector3f> positions(quad->GetVertexCount());
+        std::vector<Vector2f> uvs(quad->GetVertexCount());
+        quad->GetVertices(positions.data());
+        quad->GetUV(0, uvs.data());
+        std::vector<uint32_t> indices;
+        quad->GetTriangles(indices);
+
+        const uint32_t channels = map->sourceMask | GfxChannelBit(kGfxChannelVertex);
+        DynamicVBO& dynamic = *device->GetDynamicVBOPtr();
+        void* vertexMemory = nullptr;
+        void* indexMemory = nullptr;
+        EXPECT_TRUE(dynamic.GetChunk(channels, uint32_t(positions.size()), uint32_t(indices.size()),
+                                     kDrawIndexedTriangles, &vertexMemory, &indexMemory));
+        uint8_t* out = static_cast<uint8_t*>(vertexMemory);
+        for (size_t v = 0; v < positions.size(); ++v)
+            for (int channel = 0; channel < kGfxChannelCount; ++channel)
+            {
+                if (!(channels & GfxChannelBit(channel)))
+                    continue;
+                const int size = GetVertexChannelSize(channel);
+                std::memset(out, 0xFF, size_t(size));
+                if (channel == kGfxChannelVertex)
+                    std::memcpy(out, &positions[v], sizeof(Vector3f));
+                else if (channel == kGfxChannelTexCoord0 || channel == kGfxChannelTexCoord1)
+                    std::memcpy(out, &uvs[v], sizeof(Vector2f));
+                out += size;
+            }
+        uint16_t* indexOut = static_cast<uint16_t*>(indexMemory);
+        for (size_t i = 0; i < indices.size(); ++i)
+            indexOut[i] = uint16_t(indices[i]);
+        dynamic.ReleaseChunk(uint32_t(positions.size()), uint32_t(indices.size()));
+        ::VertexChannelMap deviceMap;
+        Glyphon::ToDeviceChannelMap(*map, deviceMap);
+        dynamic.DrawChunk(deviceMap);
+        return ReadPixels(0, 0, kWidth, kHeight);
+    }
+
+    Mesh* quad = nullptr;
+};
+
+TEST_F(MaterialDrawTest, AMaterialsTextureOnABuiltMeshGivesItsTexelsAndFollowsItsOffset)
+{
+    Scoped<Texture2D> texture(CreateObjectFromCode<Texture2D>(kMemTexture));
+    texture->Reset();
+    ASSERT_TRUE(texture->InitTexture(2, 1, kTexFormatRGBA32));
+    texture->SetFilterMode(kTexFilterNearest);
+    ColorRGBAf red, green;
+    red.r = red.a = 1.0f;
+    green.g = green.a = 1.0f;
+    texture->SetPixel(0, 0, 0, red);
+    texture->SetPixel(0, 1, 0, green);
+    texture->Apply(false, false);
+
+    Scoped<Shader> shader(CreateObjectFromCode<Shader>(kMemShader));
+    shader->Reset();
+    ASSERT_TRUE(shader->SetScript(LabeledString(kTexturedText)));
+    Scoped<Material> material(Material::CreateMaterial(shader.object, 0));
+    material->SetTexture(FastPropertyName("_MainTex"), texture.object);
+
+    const Pixel kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255};
+    std::vector<Pixel> pixels = DrawWith(*material.object);
+    ASSERT_EQ(pixels.size(), size_t(kWidth * kHeight));
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            ASSERT_EQ(pixels[size_t(y * kWidth + x)], x < kWidth / 2 ? kRed : kGreen) << x << ", " << y;
+
+    // Half a texture over: the halves swap.
+    material->SetTextureOffset(FastPropertyName("_MainTex"), Vector2f(0.5f, 0.0f));
+    pixels = DrawWith(*material.object);
+    EXPECT_EQ(pixels[size_t(2 * kWidth + 1)], kGreen);
+    EXPECT_EQ(pixels[size_t(2 * kWidth + kWidth - 2)], kRed);
+}
+
+TEST_F(MaterialDrawTest, AMaterialWhoseShaderCannotBeUsedDrawsTheErrorColour)
+{
+    struct Case
+    {
+        const char* what;
+        Shader* shader;
+    };
+    Scoped<Shader> broken(CreateObjectFromCode<Shader>(kMemShader));
+    broken->Reset();
+    EXPECT_FALSE(broken->SetScript(LabeledString("Shader \"Broken\" { SubShader { Pass { ZTest Sideways } } }")));
+    const Case cases[] = {{"unusable text", broken.object}, {"no shader", nullptr}};
+    for (const Case& c : cases)
+    {
+        Scoped<Material> material(Material::CreateMaterial(c.shader, 0));
+        const std::vector<Pixel> pixels = DrawWith(*material.object);
+        EXPECT_TRUE(AllAre(pixels, Pixel{255, 0, 255, 255})) << c.what << ": " << Describe(pixels[0]);
+    }
+}
