@@ -3,6 +3,7 @@
 #include "Classes/GameControllerInput.h"
 #include "Classes/HostDeviceServices.h"
 #include "Classes/HostInput.h"
+#include "Classes/HostNotificationCenter.h"
 #include "Classes/HostScreenManager.h"
 #include "Classes/LaunchScreen.h"
 #include "Classes/PlatformEvents.h"
@@ -232,12 +233,12 @@ void HostApplication::ShowLaunchScreen(const std::string& bundleFolder)
     ShowSplashScreen(*m_Display, bundleFolder, info, m_ScreenManager->GetScreenOrientation());
 }
 
-void ShowActivityIndicator()
+void ShowActivityIndicator(int style)
 {
     HostApplication* application = HostApplication::Get();
     if (application == nullptr || application->GetDisplay() == nullptr)
         return;
-    StartActivityIndicatorWithSettingsStyle(application->GetDisplay()->GetWidth(), application->GetDisplay()->GetHeight());
+    StartActivityIndicatorOnView(application->GetDisplay()->GetWidth(), application->GetDisplay()->GetHeight(), style);
 }
 
 void HideActivityIndicator()
@@ -327,9 +328,13 @@ void HostApplication::ApplyOrientation(int orientation)
         if (GfxDevice* device = GetGfxDevicePtr())
             device->FinishRendering();
     }
+    HostNotificationCenter::Default().Post(kVortaViewWillRotate, this);
+    HostDeviceServicesOrientationWillChange();
     m_ScreenManager->SetScreenOrientation(orientation);
+    HostDeviceServicesOrientationDidChange();
     if (RenderPluginDelegate* delegate = GetRenderDelegate())
         delegate->OnOrientationChange(orientation);
+    HostNotificationCenter::Default().Post(kVortaViewDidRotate, this);
 }
 
 void HostApplication::SetPendingOrientation(int orientation)
@@ -400,6 +405,16 @@ void HostApplication::RecreateSurfaceIfNeeded()
                                         static_cast<float>(m_Display->GetSystemHeight()));
     }
     RenderingSurfaceParams params = RequestedSurfaceParams();
+    // A rotation turns the drawable with the screen: when the size to render at turned to the
+    // other orientation, the drawable takes its sides swapped.
+    const int systemW = m_Display->GetSystemWidth();
+    const int systemH = m_Display->GetSystemHeight();
+    if (params.renderW > 0 && params.renderH > 0 && params.renderW != params.renderH && systemW != systemH &&
+        (params.renderW > params.renderH) != (systemW > systemH))
+    {
+        if (!m_Display->Resize(systemH, systemW))
+            VORTA_ERROR("The main display could not be turned to %d x %d", systemH, systemW);
+    }
     const VortaRenderingSurface& surface = m_Display->GetSurface();
     const bool same = surface.use32bitColor == params.use32bitColor && surface.use24bitDepth == params.use24bitDepth &&
                       static_cast<int>(surface.targetW) == params.renderW &&
@@ -513,11 +528,15 @@ void HostApplication::DidBecomeActive()
 void HostApplication::DidEnterBackground()
 {
     PrintConsole("-> applicationDidEnterBackground()\n");
+    if (RenderPluginDelegate* delegate = GetRenderDelegate())
+        delegate->OnDidEnterBackground();
 }
 
 void HostApplication::WillEnterForeground()
 {
     PrintConsole("-> applicationWillEnterForeground()\n");
+    if (RenderPluginDelegate* delegate = GetRenderDelegate())
+        delegate->OnWillEnterForeground();
     RecreateSurfaceIfNeeded();
 }
 

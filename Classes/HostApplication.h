@@ -12,9 +12,9 @@
 
 class HostScreenManager;
 
-// The loading indicator over the main display with the player settings' style, for scripts;
-// and its removal.
-void ShowActivityIndicator();
+// The loading indicator over the main display with the style (nothing for a negative one or
+// while one is shown), for scripts; and its removal.
+void ShowActivityIndicator(int style);
 void HideActivityIndicator();
 
 // The application around the engine: launch, the engine's start in four stages, the first

@@ -1,5 +1,7 @@
 #include "Classes/HostDeviceServices.h"
 
+#include "Classes/HostApplication.h"
+
 #include "Classes/PlatformEvents.h"
 #include "Classes/PlayerHost.h"
 #include "Classes/HostScreenManager.h"
@@ -101,8 +103,13 @@ public:
         if (style < 0 || s_ActivityIndicatorStyle >= 0)
             return;
         s_ActivityIndicatorStyle = style;
+        ShowActivityIndicator(style);
     }
-    void StopActivityIndicator() override { s_ActivityIndicatorStyle = -1; }
+    void StopActivityIndicator() override
+    {
+        s_ActivityIndicatorStyle = -1;
+        HideActivityIndicator();
+    }
 };
 
 // The scripts' handles are the service's identities, never reused: a handle of a banner that
@@ -374,6 +381,19 @@ bool HostDeviceServicesTakeKey(int keyCode, bool down)
 bool HostDeviceServicesTakeText(const char* utf8)
 {
     return s_Keyboard.HandleText(utf8);
+}
+
+void HostDeviceServicesOrientationWillChange()
+{
+    AdService::Instance().OrientationWillChange();
+    s_Keyboard.StartReorientation();
+}
+
+void HostDeviceServicesOrientationDidChange()
+{
+    FollowScreenSize();
+    AdService::Instance().OrientationDidChange();
+    s_Keyboard.FinishReorientation();
 }
 
 void StopHostMovie()

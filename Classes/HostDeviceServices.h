@@ -23,6 +23,10 @@ bool HostDeviceServicesTakeTouch(int phase);
 // Window keys and text: true when the on-screen keyboard took them.
 bool HostDeviceServicesTakeKey(int keyCode, bool down);
 bool HostDeviceServicesTakeText(const char* utf8);
+// Around a rotation of the main view: banners and the keyboard's input line are hidden while it
+// turns, then shown again (those meant to be) and laid out for the new size.
+void HostDeviceServicesOrientationWillChange();
+void HostDeviceServicesOrientationDidChange();
 // Leaving the application stops a playing movie.
 void StopHostMovie();
 

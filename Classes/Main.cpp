@@ -1,6 +1,7 @@
 #include "Classes/HostApplication.h"
 #include "Classes/HostCommandLine.h"
 #include "Classes/HostConsole.h"
+#include "Classes/HostOcclusionKit.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Host/EngineHostServices.h"
 #include "Platform/Host/HostFolders.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     RouteConsoleToSystemLogUnlessFile(stdout);
     InstallEngineHostServices();
     RegisterModules();
+    InstallHostOcclusionKit();
     StartupRuntime();
     SetupCommandLine(argc, argv);
     int status = 0;
@@ -51,5 +53,6 @@ int main(int argc, char** argv)
     HostPreferences::ReloadPlayerPrefs();
     SetPreferenceStringStore(PreferenceStringStore());
     ShutdownRuntime();
+    RemoveHostOcclusionKit();
     return status;
 }

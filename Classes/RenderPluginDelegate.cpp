@@ -57,6 +57,18 @@ void RenderPluginArrayDelegate::OnWillResignActive()
         delegate->OnWillResignActive();
 }
 
+void RenderPluginArrayDelegate::OnDidEnterBackground()
+{
+    for (RenderPluginDelegate* delegate : m_Delegates)
+        delegate->OnDidEnterBackground();
+}
+
+void RenderPluginArrayDelegate::OnWillEnterForeground()
+{
+    for (RenderPluginDelegate* delegate : m_Delegates)
+        delegate->OnWillEnterForeground();
+}
+
 void RenderPluginArrayDelegate::OnDidReceiveMemoryWarning()
 {
     for (RenderPluginDelegate* delegate : m_Delegates)

@@ -23,6 +23,8 @@ public:
     virtual void OnFrameResolved() {}
     virtual void OnDidBecomeActive() {}
     virtual void OnWillResignActive() {}
+    virtual void OnDidEnterBackground() {}
+    virtual void OnWillEnterForeground() {}
     virtual void OnDidReceiveMemoryWarning() {}
     virtual void OnWillTerminate() {}
 
@@ -48,6 +50,8 @@ public:
     void OnFrameResolved() override;
     void OnDidBecomeActive() override;
     void OnWillResignActive() override;
+    void OnDidEnterBackground() override;
+    void OnWillEnterForeground() override;
     void OnDidReceiveMemoryWarning() override;
     void OnWillTerminate() override;
 

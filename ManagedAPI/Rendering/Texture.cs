@@ -1,3 +1,4 @@
+using System;
 using System.Runtime.CompilerServices;
 
 namespace VortaEngine
@@ -13,6 +14,41 @@ namespace VortaEngine
             [MethodImpl(MethodImplOptions.InternalCall)]
             set;
         }
+
+        // Bounds every texture's anisotropy level: off, the texture's own level, or at least
+        // the forced minimum.
+        public static extern AnisotropicFiltering anisotropicFiltering
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        // -1 for either stands for its default (9 and 16).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetGlobalAnisotropicFilteringLimits(int forcedMin, int globalMax);
+
+        // 1 / width and 1 / height of the texture as the device holds it.
+        public Vector2 texelSize
+        {
+            get
+            {
+                Vector2 size;
+                Internal_GetTexelSize(this, out size);
+                return size;
+            }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void Internal_GetTexelSize(Texture texture, out Vector2 output);
+
+        // The graphics API's texture, 0 while the texture is not on the device.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern IntPtr GetNativeTexturePtr();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern int GetNativeTextureID();
 
         public virtual int width
         {

@@ -151,5 +151,21 @@ namespace VortaEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern byte[] EncodeToPNG();
+
+        // Copies a rectangle of the current render target into the texture at (destX, destY);
+        // the caller applies the texture afterwards.
+        public void ReadPixels(Rect source, int destX, int destY, bool recalculateMipMaps)
+        {
+            INTERNAL_CALL_ReadPixels(this, ref source, destX, destY, recalculateMipMaps);
+        }
+
+        public void ReadPixels(Rect source, int destX, int destY)
+        {
+            ReadPixels(source, destX, destY, true);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void INTERNAL_CALL_ReadPixels(Texture2D self, ref Rect source, int destX, int destY,
+                                                            bool recalculateMipMaps);
     }
 }

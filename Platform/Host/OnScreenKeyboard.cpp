@@ -40,6 +40,7 @@ void OnScreenKeyboard::Show(const Request& request)
 
 void OnScreenKeyboard::Hide()
 {
+    m_Reorienting = false;
     m_Area = Frame();
     m_Toolbar = Frame();
     m_TextView = Frame();
@@ -109,6 +110,20 @@ void OnScreenKeyboard::SetInputHiddenSetting(bool hidden)
     const int type = m_Request.keyboardType;
     const bool hideable = !m_Request.multiline && (type == 0 || type == 1 || type == 2 || type == 3 || type == 7);
     m_InputHidden = hidden && hideable;
+}
+
+void OnScreenKeyboard::StartReorientation()
+{
+    m_Reorienting = m_Active;
+}
+
+void OnScreenKeyboard::FinishReorientation()
+{
+    if (!m_Reorienting)
+        return;
+    m_Reorienting = false;
+    if (m_Active)
+        PositionInput();
 }
 
 void OnScreenKeyboard::SetViewSize(float width, float height, float dpi, float statusBarHeight)

@@ -66,9 +66,16 @@ public:
     void SetInputHiddenSetting(bool hidden);
     bool GetInputHiddenSetting() const { return m_HideInputSetting; }
     bool IsInputHidden() const { return m_InputHidden; }
-    // The toolbar is hidden exactly when the input is; the return key is then Done.
-    bool IsToolbarHidden() const { return m_InputHidden; }
+    // The toolbar is hidden when the input is, and while the view turns; the return key is Done
+    // when the input is hidden.
+    bool IsToolbarHidden() const { return m_InputHidden || m_Reorienting; }
     bool ReturnKeyIsDone() const { return m_InputHidden; }
+
+    // Around a rotation: an active keyboard's input line is hidden while the view turns, then
+    // shown and laid out again.
+    void StartReorientation();
+    void FinishReorientation();
+    bool IsReorienting() const { return m_Reorienting; }
 
     // The main view's size in points and the screen's dots per inch; the next layout uses them.
     void SetViewSize(float width, float height, float dpi, float statusBarHeight);
@@ -90,6 +97,7 @@ private:
     bool m_Done = false;
     bool m_Canceled = false;
     bool m_HideInputSetting = false;
+    bool m_Reorienting = false;
     bool m_InputHidden = false;
     float m_ViewWidth = 480.0F;
     float m_ViewHeight = 320.0F;

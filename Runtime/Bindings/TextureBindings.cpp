@@ -1,6 +1,7 @@
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Object.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
@@ -54,6 +55,42 @@ int Texture_get_masterTextureLimit()
 void Texture_set_masterTextureLimit(int limit)
 {
     Texture::SetMasterTextureLimit(limit);
+}
+
+int Texture_get_anisotropicFiltering()
+{
+    return Texture::GetAnisotropicFiltering();
+}
+
+void Texture_set_anisotropicFiltering(int mode)
+{
+    Texture::SetAnisotropicFiltering(mode, false);
+}
+
+void Texture_SetGlobalAnisotropicFilteringLimits(int forcedMin, int globalMax)
+{
+    Texture::SetAnisoLimits(forcedMin, globalMax);
+}
+
+void Texture_Internal_GetTexelSize(MonoObject* texture, float* output)
+{
+    Texture* native = TextureOf(texture);
+    if (output == nullptr)
+        return;
+    output[0] = native != nullptr ? native->GetTexelSizeX() : 0.0f;
+    output[1] = native != nullptr ? native->GetTexelSizeY() : 0.0f;
+}
+
+void* Texture_GetNativeTexturePtr(MonoObject* self)
+{
+    Texture* native = TextureOf(self);
+    return native != nullptr ? reinterpret_cast<void*>(native->GetNativeTexturePtr()) : nullptr;
+}
+
+int Texture_GetNativeTextureID(MonoObject* self)
+{
+    Texture* native = TextureOf(self);
+    return native != nullptr ? native->GetNativeTextureID() : 0;
 }
 
 int Texture_Internal_GetWidth(MonoObject* texture)
@@ -257,6 +294,18 @@ MonoBoolean Texture2D_LoadImage(MonoObject* self, MonoArray* data)
     return LoadImageIntoTexture2D(*texture, bytes, size, false);
 }
 
+void Texture2D_INTERNAL_CALL_ReadPixels(MonoObject* self, const Rectf* source, int destX, int destY,
+                                        MonoBoolean recalculateMipMaps)
+{
+    Texture2D* texture = ReadableTexture2D(self);
+    if (texture == nullptr || source == nullptr)
+        return;
+    // Rendering into textures upside down means reading them back flipped.
+    const bool flip = IsGfxDevicePresent() && GetGfxDevice().GetInvertProjectionMatrix();
+    texture->ReadPixels(0, int(source->x), int(source->y), int(source->width), int(source->height), destX, destY, flip,
+                        recalculateMipMaps);
+}
+
 MonoArray* Texture2D_EncodeToPNG(MonoObject* self)
 {
     Texture2D* texture = ReadableTexture2D(self);
@@ -419,6 +468,13 @@ void RegisterTextureBindings()
 {
     Add("VortaEngine.Texture::get_masterTextureLimit", reinterpret_cast<const void*>(&Texture_get_masterTextureLimit));
     Add("VortaEngine.Texture::set_masterTextureLimit", reinterpret_cast<const void*>(&Texture_set_masterTextureLimit));
+    Add("VortaEngine.Texture::get_anisotropicFiltering", reinterpret_cast<const void*>(&Texture_get_anisotropicFiltering));
+    Add("VortaEngine.Texture::set_anisotropicFiltering", reinterpret_cast<const void*>(&Texture_set_anisotropicFiltering));
+    Add("VortaEngine.Texture::SetGlobalAnisotropicFilteringLimits",
+        reinterpret_cast<const void*>(&Texture_SetGlobalAnisotropicFilteringLimits));
+    Add("VortaEngine.Texture::Internal_GetTexelSize", reinterpret_cast<const void*>(&Texture_Internal_GetTexelSize));
+    Add("VortaEngine.Texture::GetNativeTexturePtr", reinterpret_cast<const void*>(&Texture_GetNativeTexturePtr));
+    Add("VortaEngine.Texture::GetNativeTextureID", reinterpret_cast<const void*>(&Texture_GetNativeTextureID));
     Add("VortaEngine.Texture::Internal_GetWidth", reinterpret_cast<const void*>(&Texture_Internal_GetWidth));
     Add("VortaEngine.Texture::Internal_GetHeight", reinterpret_cast<const void*>(&Texture_Internal_GetHeight));
     Add("VortaEngine.Texture::get_filterMode", reinterpret_cast<const void*>(&GetSetting<int, &GLTextureSettings::m_FilterMode>));
@@ -445,6 +501,7 @@ void RegisterTextureBindings()
     Add("VortaEngine.Texture2D::Internal_ResizeWH", reinterpret_cast<const void*>(&Texture2D_Internal_ResizeWH));
     Add("VortaEngine.Texture2D::LoadImage", reinterpret_cast<const void*>(&Texture2D_LoadImage));
     Add("VortaEngine.Texture2D::EncodeToPNG", reinterpret_cast<const void*>(&Texture2D_EncodeToPNG));
+    Add("VortaEngine.Texture2D::INTERNAL_CALL_ReadPixels", reinterpret_cast<const void*>(&Texture2D_INTERNAL_CALL_ReadPixels));
     Add("VortaEngine.Cubemap::Internal_Create", reinterpret_cast<const void*>(&Cubemap_Internal_Create));
     Add("VortaEngine.Cubemap::get_format", reinterpret_cast<const void*>(&Cubemap_get_format));
     Add("VortaEngine.Cubemap::INTERNAL_CALL_SetPixel", reinterpret_cast<const void*>(&Cubemap_INTERNAL_CALL_SetPixel));

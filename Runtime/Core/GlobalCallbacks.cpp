@@ -1,5 +1,7 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 
+#include "Runtime/Core/LogAssert.h"
+
 void CallbackArray::Register(Function function)
 {
     for (Function& slot : m_Slots)
@@ -10,6 +12,16 @@ void CallbackArray::Register(Function function)
             return;
         }
     }
+    VORTA_ERROR("Global callback array is full (%d slots): the callback was not registered",
+                static_cast<int>(kCapacity));
+}
+
+bool CallbackArray::IsRegistered(Function function) const
+{
+    for (Function slot : m_Slots)
+        if (slot == function)
+            return true;
+    return false;
 }
 
 void CallbackArray::Unregister(Function function)

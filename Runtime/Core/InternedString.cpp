@@ -11,13 +11,15 @@ namespace
 // Entries are aligned so their address never has bit 0 set.
 struct alignas(8) ConstantName
 {
-    char text[8];
+    char text[16];
 };
-const ConstantName kConstantNames[] = {{""}};
+const ConstantName kConstantNames[] = {{""}, {"TextMesh"}};
 
+// The count is a full 32 bits: a name shared by more than 65535 objects (a spawned prefab's
+// clones all carry its name) must not wrap to zero and free the text under its holders.
 struct alignas(16) HeapHeader
 {
-    std::atomic<int> count;
+    std::atomic<int32_t> count;
     MemLabelId label;
 };
 
@@ -55,7 +57,7 @@ InternedString& InternedString::operator=(const InternedString& other)
     {
         uintptr_t word = other.m_Word;
         if ((word & 1u) != 0)
-            HeaderOf(word)->count.fetch_add(1, std::memory_order_relaxed);
+            HeaderOf(word)->count.fetch_add(1, std::memory_order_seq_cst);
         Release();
         m_Word = word;
     }
@@ -65,7 +67,7 @@ InternedString& InternedString::operator=(const InternedString& other)
 void InternedString::Retain()
 {
     if (IsHeapCopy())
-        HeaderOf(m_Word)->count.fetch_add(1, std::memory_order_relaxed);
+        HeaderOf(m_Word)->count.fetch_add(1, std::memory_order_seq_cst);
 }
 
 void InternedString::Release()
@@ -73,7 +75,7 @@ void InternedString::Release()
     if (IsHeapCopy())
     {
         HeapHeader* header = HeaderOf(m_Word);
-        if (header->count.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        if (header->count.fetch_sub(1, std::memory_order_seq_cst) == 1)
         {
             MemLabelId label = header->label;
             header->~HeapHeader();

@@ -300,6 +300,11 @@ void SetReloadGfxResourcesHook(ReloadGfxResourcesHook hook)
     s_ReloadHook = hook;
 }
 
+ReloadGfxResourcesHook GetReloadGfxResourcesHook()
+{
+    return s_ReloadHook;
+}
+
 Matrix4x4f CalculateGPUProjectionMatrix(const Matrix4x4f& matrix, bool isOpenGL, bool invertY)
 {
     if (isOpenGL)

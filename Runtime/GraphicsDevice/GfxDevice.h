@@ -360,6 +360,8 @@ enum ReloadGfxResourcesFlags
 void ReloadGfxResources(uint32_t flags);
 using ReloadGfxResourcesHook = void (*)(uint32_t flags);
 void SetReloadGfxResourcesHook(ReloadGfxResourcesHook hook);
+// The hook installed now, so that a module can install its own and call the one before.
+ReloadGfxResourcesHook GetReloadGfxResourcesHook();
 
 // The projection matrix the GPU needs: unchanged under OpenGL; otherwise y flipped when asked
 // and clip depth mapped from -w..w to 0..w.

@@ -61,6 +61,12 @@ EngineSubsystemHooks& GetEngineSubsystemHooks()
     return hooks;
 }
 
+void EnrolModuleClasses()
+{
+    for (ModuleClassEnrolment enrol : ModuleClassEnrolments())
+        enrol();
+}
+
 bool InitializeEngine()
 {
     EngineSubsystemHooks& hooks = GetEngineSubsystemHooks();
@@ -68,8 +74,7 @@ bool InitializeEngine()
 
     RegisterAllCoreClasses();
     RegisterAllLoadingClasses();
-    for (ModuleClassEnrolment enrol : ModuleClassEnrolments())
-        enrol();
+    EnrolModuleClasses();
     Object::RegisterAllClassTypes();
 
     MessageDispatchTable::Create();

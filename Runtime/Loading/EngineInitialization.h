@@ -58,6 +58,9 @@ struct EngineSubsystemHooks
 // library's lists, in the order added.
 using ModuleClassEnrolment = void (*)();
 void AddModuleClassEnrolment(ModuleClassEnrolment enrol);
+// Runs the added enrolments in order (InitializeEngine does; so may a host that starts the object
+// system itself).
+void EnrolModuleClasses();
 
 EngineSubsystemHooks& GetEngineSubsystemHooks();
 

@@ -1,17 +1,70 @@
 #include "Runtime/Scene/SceneModule.h"
 
 #include "Runtime/Loading/EngineInitialization.h"
+#include "Runtime/Loading/PlayerLoop.h"
+#include "Runtime/Scene/Camera.h"
+#include "Runtime/Scene/CameraManager.h"
+#include "Runtime/Scene/CullingScene.h"
+#include "Runtime/Scene/GraphicsSettings.h"
+#include "Runtime/Scene/Light.h"
+#include "Runtime/Scene/MeshRenderer.h"
+#include "Runtime/Scene/RenderSettings.h"
+#include "Runtime/Scene/Renderer.h"
+#include "Runtime/Scene/SceneSettings.h"
+#include "Runtime/Scene/ViewportMatrices.h"
 #include "Runtime/Scene/WindZone.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/TempRenderTexturePool.h"
 
 namespace
 {
 void EnrolSceneClasses()
 {
     WindZone::EnrolClass();
+    Renderer::EnrolClass();
+    MeshRenderer::EnrolClass();
+    MeshFilter::EnrolClass();
+    Camera::EnrolClass();
+    GraphicsSettings::EnrolClass();
+    RenderSettings::EnrolClass();
+    Skybox::EnrolClass();
+    Light::EnrolClass();
+    SceneSettings::EnrolClass();
+    OcclusionArea::EnrolClass();
+    OcclusionPortal::EnrolClass();
+}
+
+void SendBecameInvisible()
+{
+    GetCullingScene().NotifyBecameInvisible();
+}
+
+Rectf WindowRect()
+{
+    return GetCameraManager().GetWindowRect();
+}
+
+bool CurrentCameraSize(int& width, int& height)
+{
+    Camera* camera = GetCameraManager().GetCurrentCamera();
+    if (camera == nullptr)
+        return false;
+    const RectInt rect = RoundRectToInt(camera->GetPixelRect(true));
+    width = rect.width;
+    height = rect.height;
+    return true;
 }
 } // namespace
 
 void RegisterSceneModule()
 {
     AddModuleClassEnrolment(EnrolSceneClasses);
+    PlayerLoopSubsystemCalls& calls = GetPlayerLoopSubsystemCalls();
+    calls.sendBecameInvisible = SendBecameInvisible;
+    calls.endParticleUpdateAndFlushRenderers = FlushRendererUpdates;
+    calls.renderCameras = RenderAllCameras;
+    calls.clearIntermediateRenderers = ClearAllIntermediateRenderers;
+    GetEngineSubsystemHooks().flushRendererUpdates = FlushRendererUpdates;
+    RenderTexture::SetWindowRectProvider(WindowRect);
+    TempRenderTexturePool::SetCurrentCameraSizeProvider(CurrentCameraSize);
 }

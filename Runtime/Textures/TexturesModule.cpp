@@ -1,13 +1,64 @@
 #include "Runtime/Textures/TexturesModule.h"
 
+#include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Loading/EngineInitialization.h"
+#include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/TempRenderTexturePool.h"
+#include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture3D.h"
 
+namespace
+{
+ReloadGfxResourcesHook s_ReloadBefore = nullptr;
+
+void ReloadTexturesThenTheRest(uint32_t flags)
+{
+    if ((flags & kReloadTextures) != 0)
+        Texture::ReloadAllTextures(true, true, false);
+    if (s_ReloadBefore != nullptr)
+        s_ReloadBefore(flags);
+}
+
+// Temporaries given back and unused for more than this many frames are destroyed.
+constexpr int kTemporaryMaxAgeFrames = 15;
+
+void CollectTemporaries(int maxAge)
+{
+    if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+        pool->Collect(maxAge);
+}
+} // namespace
+
+void InstallTextureReloadHook()
+{
+    if (GetReloadGfxResourcesHook() == &ReloadTexturesThenTheRest)
+        return;
+    s_ReloadBefore = GetReloadGfxResourcesHook();
+    SetReloadGfxResourcesHook(&ReloadTexturesThenTheRest);
+}
+
 void RegisterTexturesModule()
 {
+    InstallTextureReloadHook();
     AddModuleClassEnrolment(Texture2D::EnrolClass);
     AddModuleClassEnrolment(Cubemap::EnrolClass);
     AddModuleClassEnrolment(Texture3D::EnrolClass);
+    AddModuleClassEnrolment(RenderTexture::EnrolClass);
+    AddModuleClassEnrolment(LightmapSettings::EnrolClass);
+    AddModuleClassEnrolment(LightProbeGroup::EnrolClass);
+
+    EngineSubsystemHooks& hooks = GetEngineSubsystemHooks();
+    hooks.createRenderTexturePool = CreateTempRenderTexturePool;
+    hooks.destroyRenderTexturePool = DestroyTempRenderTexturePool;
+    // After a level load every free temporary goes.
+    hooks.releaseUnusedTemporaryRenderTextures = [] { CollectTemporaries(0); };
+    hooks.releaseAllTemporaryRenderTextures = [] {
+        if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+            pool->DestroyAll();
+    };
+    GetPlayerLoopSubsystemCalls().releaseUnusedTemporaryResources = [] { CollectTemporaries(kTemporaryMaxAgeFrames); };
+    hooks.mergeLoadedLightmaps = MergeLoadedLightmapsIntoCurrent;
 }

@@ -1,6 +1,9 @@
 #include "Classes/HostApplication.h"
 #include "Classes/DisplayManager.h"
 #include "Classes/HostDisplay.h"
+#include "Classes/HostNotificationCenter.h"
+#include "Classes/LaunchScreen.h"
+#include "Runtime/Core/DeviceServices.h"
 #include "Classes/RenderPluginDelegate.h"
 #include "Runtime/Loading/ScreenManager.h"
 #include "Tests/Support/LogCapture.h"
@@ -225,6 +228,37 @@ public:
 };
 } // namespace
 
+namespace
+{
+class LifeCycleListener : public RenderPluginDelegate
+{
+public:
+    void OnDidBecomeActive() override { heard += "active;"; }
+    void OnWillResignActive() override { heard += "resign;"; }
+    void OnDidEnterBackground() override { heard += "background;"; }
+    void OnWillEnterForeground() override { heard += "foreground;"; }
+    void OnDidReceiveMemoryWarning() override { heard += "memory;"; }
+    void OnWillTerminate() override { heard += "terminate;"; }
+    std::string heard;
+};
+} // namespace
+
+TEST_F(HostApplicationTest, TheRenderDelegateHearsTheLifeCycleInOrder)
+{
+    ASSERT_TRUE(created);
+    application->ShowFirstFrame();
+    LifeCycleListener listener;
+    SetRenderDelegate(&listener);
+    application->OnFocusChanged(false);
+    application->OnMinimized(true);
+    application->OnMinimized(false);
+    application->OnFocusChanged(true);
+    application->DidReceiveMemoryWarning();
+    application->OnCloseRequested();
+    SetRenderDelegate(nullptr);
+    EXPECT_EQ(listener.heard, "resign;background;foreground;active;memory;terminate;");
+}
+
 TEST_F(HostApplicationTest, APendingOrientationGoesAheadOfTheRequestedOneForOneTick)
 {
     ASSERT_TRUE(created);
@@ -245,6 +279,89 @@ TEST_F(HostApplicationTest, APendingOrientationGoesAheadOfTheRequestedOneForOneT
     application->Tick();
     EXPECT_EQ(application->GetCurrentOrientation(), ScreenManager::kLandscapeLeft);
     SetRenderDelegate(nullptr);
+}
+
+TEST_F(HostApplicationTest, ARotationIsAnnouncedBeforeAndAfter)
+{
+    ASSERT_TRUE(created);
+    application->ShowFirstFrame();
+    std::vector<std::string> heard;
+    HostNotificationCenter& center = HostNotificationCenter::Default();
+    const int will = center.AddObserver(kVortaViewWillRotate, [&](const HostNotification& n) {
+        heard.push_back(n.name + " " + std::to_string(GetScreenManagerPtr()->GetScreenOrientation()));
+        EXPECT_EQ(n.object, application.get());
+    });
+    const int did = center.AddObserver(kVortaViewDidRotate, [&](const HostNotification& n) {
+        heard.push_back(n.name + " " + std::to_string(GetScreenManagerPtr()->GetScreenOrientation()));
+    });
+    const int before = GetScreenManagerPtr()->GetScreenOrientation();
+    application->SetPendingOrientation(ScreenManager::kPortraitUpsideDown);
+    application->Tick();
+    application->Tick(); // nothing requested: no rotation
+    center.RemoveObserver(will);
+    center.RemoveObserver(did);
+    const std::vector<std::string> expected = {std::string(kVortaViewWillRotate) + " " + std::to_string(before),
+                                               std::string(kVortaViewDidRotate) + " 2"};
+    EXPECT_EQ(heard, expected);
+}
+
+TEST(HostNotificationCenterTest, ObserversHearTheirNameInOrderAndNotAfterRemoval)
+{
+    HostNotificationCenter center;
+    std::string heard;
+    const int first = center.AddObserver("a", [&](const HostNotification& n) { heard += "first:" + n.name + ";"; });
+    const int all = center.AddObserver("", [&](const HostNotification& n) { heard += "all:" + n.name + ";"; });
+    int removed = 0;
+    removed = center.AddObserver("a", [&](const HostNotification&) { heard += "removed;"; });
+    center.AddObserver("a", [&](const HostNotification& n) {
+        heard += "url=" + n.userInfo.at("url") + ";";
+        center.RemoveObserver(removed); // from inside a post: gone for later posts
+    });
+    center.Post("a", nullptr, {{"url", "http://x"}});
+    center.Post("b", nullptr);
+    center.RemoveObserver(first);
+    center.RemoveObserver(all);
+    center.Post("a", nullptr, {{"url", "y"}});
+    EXPECT_EQ(heard, "first:a;all:a;removed;url=http://x;all:b;url=y;");
+}
+
+TEST_F(HostApplicationTest, ScriptsShowTheLoadingIndicatorOverTheDisplayFromTheNextFrame)
+{
+    ASSERT_TRUE(created);
+    application->ShowFirstFrame();
+    GetPlatformHandheld().StartActivityIndicator(0);
+    ActivityIndicator& indicator = ActivityIndicator::Instance();
+    ASSERT_TRUE(indicator.IsAnimating());
+    EXPECT_EQ(indicator.GetCentreX(), HostApplication::kDefaultWidth / 2);
+    application->Tick();
+    std::vector<uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(application->GetDisplay()->ReadLastFrame(pixels, width, height));
+    // The lit mark right of the centre is white over the red background.
+    const size_t mark = (static_cast<size_t>(height / 2) * static_cast<size_t>(width) + static_cast<size_t>(width / 2 + 14)) * 4;
+    EXPECT_EQ(pixels[mark + 1], 255);
+    GetPlatformHandheld().StopActivityIndicator();
+    EXPECT_FALSE(indicator.IsAnimating());
+    application->Tick();
+    ASSERT_TRUE(application->GetDisplay()->ReadLastFrame(pixels, width, height));
+    EXPECT_EQ(pixels[mark + 1], 0) << "gone from the next frame";
+}
+
+TEST_F(HostApplicationTest, TurningToPortraitTurnsTheDrawable)
+{
+    ASSERT_TRUE(created);
+    application->ShowFirstFrame();
+    ScreenManager* screen = GetScreenManagerPtr();
+    screen->SetScreenOrientation(ScreenManager::kLandscapeLeft);
+    application->Tick();
+    EXPECT_EQ(application->GetDisplay()->GetSystemWidth(), HostApplication::kDefaultWidth);
+    application->SetPendingOrientation(ScreenManager::kPortrait);
+    application->Tick();
+    EXPECT_EQ(screen->GetWidth(), HostApplication::kDefaultHeight);
+    EXPECT_EQ(application->GetDisplay()->GetSystemWidth(), HostApplication::kDefaultHeight);
+    EXPECT_EQ(application->GetDisplay()->GetSystemHeight(), HostApplication::kDefaultWidth);
+    EXPECT_EQ(application->GetDisplay()->GetSurface().targetFB, 0U) << "rendered at the drawable's size";
 }
 
 TEST_F(HostApplicationTest, KeysAndTypedTextReachTheInputManager)

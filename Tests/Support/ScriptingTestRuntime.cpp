@@ -10,11 +10,16 @@
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Loading/BuildSettings.h"
+#include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/PlayerSettings.h"
 #include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Loading/InputManager.h"
 #include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Modules/RegisterModules.h"
+#include "Runtime/Scene/Camera.h"
+#include "Runtime/Scene/MeshRenderer.h"
+#include "Runtime/Scene/Renderer.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -56,6 +61,8 @@ MonoManager& StartScriptingTestRuntime(const std::vector<std::string>& assemblyN
     InitializeComponentRequirementTable();
     RegisterScriptingClasses();
     RegisterAllCoreClasses();
+    // The modules' own classes (textures, lights, ...) in place of the core's stand-ins.
+    EnrolModuleClasses();
     TimeManager::EnrolClass();
     InputManager::EnrolClass();
     BuildSettings::EnrolClass();
@@ -67,6 +74,12 @@ MonoManager& StartScriptingTestRuntime(const std::vector<std::string>& assemblyN
     // A level load applies the quality settings.
     QualitySettings::EnrolClass();
     MonoBehaviour::EnrolClass();
+    // Renderers, cameras and render textures for the scene bindings' tests.
+    Renderer::EnrolClass();
+    MeshRenderer::EnrolClass();
+    MeshFilter::EnrolClass();
+    Camera::EnrolClass();
+    RenderTexture::EnrolClass();
     Object::RegisterAllClassTypes();
     InitializeManagerTableClassIDs();
     // The class initialisers create the active game-object lists.

@@ -17,6 +17,7 @@
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Shading/ScriptMapper.h"
 #include "Runtime/Shading/Shader.h"
+#include "Tools/DataBuilder/ComponentFieldWriter.h"
 #include "Tools/DataBuilder/ManagerFieldWriter.h"
 #include "Tools/DataBuilder/ObjectWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -240,6 +241,22 @@ bool DataBuilder::ApplyScriptFields()
     return ok;
 }
 
+bool DataBuilder::ApplyComponentFields()
+{
+    for (const PendingComponentFields& pending : m_PendingComponentFields)
+    {
+        Object* component = Object::FindLoaded(pending.componentID);
+        const MeshByName findMesh = [this, &pending](const std::string& name) {
+            auto found = m_MeshesByName.find({pending.source, name});
+            return found != m_MeshesByName.end() ? found->second : 0;
+        };
+        if (component == nullptr ||
+            !SetComponentFields(*component, *pending.fields, pending.where, findMesh))
+            return false;
+    }
+    return true;
+}
+
 GameObject* DataBuilder::CreateGameObject(const GameObjectDescription& description, GameObject* parent,
                                           size_t fileIndex, const std::string& where, std::vector<int>* hierarchy)
 {
@@ -282,16 +299,20 @@ GameObject* DataBuilder::CreateGameObject(const GameObjectDescription& descripti
         transform->SetLocalRotation(placement.rotation);
     transform->SetLocalScale(placement.scale);
 
-    for (const std::string& className : description.components)
+    for (size_t i = 0; i < description.components.size(); ++i)
     {
         std::string errorText;
-        Vorta::Component* component = AddComponentByClassName(*gameObject, className, &errorText);
+        Vorta::Component* component = AddComponentByClassName(*gameObject, description.components[i], &errorText);
         if (component == nullptr)
         {
             VORTA_ERROR("%s: %s", where.c_str(), errorText.c_str());
             return nullptr;
         }
         m_Created.push_back(component->GetInstanceID());
+        auto fields = description.componentFields.find(i);
+        if (fields != description.componentFields.end())
+            m_PendingComponentFields.push_back({component->GetInstanceID(), &fields->second,
+                                                where + ".components[" + std::to_string(i) + "]", m_Source});
     }
 
     // The game object and its components take consecutive path IDs, the script components last.
@@ -582,6 +603,7 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
             }
             PlaceNext(sharedFiles[level], *mesh);
             preloadAssets.push_back(mesh->GetInstanceID());
+            m_MeshesByName[{scene.path, description.name}] = mesh->GetInstanceID();
             if (!description.resourcePath.empty())
             {
                 if (resources == nullptr)
@@ -631,7 +653,7 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
     }
 
     // Every object exists now, so references between script components and across files resolve.
-    if (!ApplyScriptFields())
+    if (!ApplyScriptFields() || !ApplyComponentFields())
         return false;
 
     std::vector<std::string> levelPaths;

@@ -110,6 +110,18 @@ private:
         std::string source;
     };
     std::vector<PendingScriptFields> m_PendingScriptFields;
+    // Engine component fields, set once every object (meshes included) exists.
+    struct PendingComponentFields
+    {
+        int componentID;
+        const DescribedFields* fields;
+        std::string where;
+        std::string source;
+    };
+    std::vector<PendingComponentFields> m_PendingComponentFields;
+    // Mesh assets by scene path and name.
+    std::map<std::pair<std::string, std::string>, int> m_MeshesByName;
+    bool ApplyComponentFields();
 };
 
 // Starts the engine as the builder runs it; with a folder given, the managed runtime first, its

@@ -5,6 +5,8 @@
 #include "Runtime/Loading/PlayerSettings.h"
 #include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Scene/RenderSettings.h"
+#include "Runtime/Textures/LightmapSettings.h"
 
 #include <cmath>
 #include <string>
@@ -80,7 +82,83 @@ std::string SetProductName(Object& manager, const DescribedValue& value)
     return "";
 }
 
+// A colour is a list of three or four numbers from 0 to 1 (alpha 1 when left out).
+bool ReadColor(const DescribedValue& value, ColorRGBAf& out)
+{
+    if (value.kind != DescribedValue::kList || value.elements.size() < 3 || value.elements.size() > 4)
+        return false;
+    float channels[4] = {0, 0, 0, 1};
+    for (size_t i = 0; i < value.elements.size(); ++i)
+    {
+        const DescribedValue& element = value.elements[i];
+        if (!IsNumber(element) || element.number < 0.0 || element.number > 1.0)
+            return false;
+        channels[i] = static_cast<float>(element.number);
+    }
+    out = ColorRGBAf(channels[0], channels[1], channels[2], channels[3]);
+    return true;
+}
+
+template <void (RenderSettings::*Set)(const ColorRGBAf&)>
+std::string SetRenderColor(Object& manager, const DescribedValue& value)
+{
+    ColorRGBAf color;
+    if (!ReadColor(value, color))
+        return "expects a colour: a list of 3 or 4 numbers from 0 to 1";
+    (As<RenderSettings>(manager)->*Set)(color);
+    return "";
+}
+
+template <void (RenderSettings::*Set)(float)>
+std::string SetRenderDistance(Object& manager, const DescribedValue& value)
+{
+    if (!IsNumber(value) || value.number < 0.0)
+        return "expects a number of 0 or more";
+    (As<RenderSettings>(manager)->*Set)(static_cast<float>(value.number));
+    return "";
+}
+
+std::string SetFog(Object& manager, const DescribedValue& value)
+{
+    if (!IsNumber(value) || (value.number != 0.0 && value.number != 1.0))
+        return "expects 0 (off) or 1 (on)";
+    As<RenderSettings>(manager)->SetUseFog(value.number != 0.0);
+    return "";
+}
+
+std::string SetFogMode(Object& manager, const DescribedValue& value)
+{
+    if (!IsNumber(value) || (value.number != kFogLinear && value.number != kFogExp && value.number != kFogExp2))
+        return "expects 1 (linear), 2 (exponential) or 3 (exponential squared)";
+    As<RenderSettings>(manager)->SetFogMode(static_cast<int>(value.number));
+    return "";
+}
+
+std::string SetFogDensity(Object& manager, const DescribedValue& value)
+{
+    if (!IsNumber(value) || value.number < 0.0 || value.number > 1.0)
+        return "expects a number from 0 to 1";
+    As<RenderSettings>(manager)->SetFogDensity(static_cast<float>(value.number));
+    return "";
+}
+
+std::string SetLightmapsMode(Object& manager, const DescribedValue& value)
+{
+    if (!IsNumber(value) || std::floor(value.number) != value.number || value.number < 0 || value.number > kRNMMode)
+        return "expects a lightmaps mode from 0 to 3";
+    As<LightmapSettings>(manager)->SetLightmapsMode(static_cast<int>(value.number));
+    return "";
+}
+
 const ManagerField kManagerFields[] = {
+    {"RenderSettings", "fog", SetFog},
+    {"RenderSettings", "fogMode", SetFogMode},
+    {"RenderSettings", "fogColor", SetRenderColor<&RenderSettings::SetFogColor>},
+    {"RenderSettings", "fogDensity", SetFogDensity},
+    {"RenderSettings", "linearFogStart", SetRenderDistance<&RenderSettings::SetLinearFogStart>},
+    {"RenderSettings", "linearFogEnd", SetRenderDistance<&RenderSettings::SetLinearFogEnd>},
+    {"RenderSettings", "ambientLight", SetRenderColor<&RenderSettings::SetAmbientLight>},
+    {"LightmapSettings", "lightmapsMode", SetLightmapsMode},
     {"TimeManager", "fixedDeltaTime", SetFixedDeltaTime},
     {"TimeManager", "timeScale", SetTimeScale},
     {"TimeManager", "maximumDeltaTime", SetMaximumDeltaTime},
@@ -99,6 +177,10 @@ bool IsSettable(Object& manager, const char* className)
         return As<QualitySettings>(manager) != nullptr;
     if (name == "PlayerSettings")
         return As<PlayerSettings>(manager) != nullptr;
+    if (name == "RenderSettings")
+        return As<RenderSettings>(manager) != nullptr;
+    if (name == "LightmapSettings")
+        return As<LightmapSettings>(manager) != nullptr;
     return false;
 }
 

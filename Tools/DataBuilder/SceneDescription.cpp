@@ -322,8 +322,18 @@ public:
                 return Fail(where + ".components", "expected an array of class names");
             for (size_t i = 0; i < components.size(); ++i)
             {
+                const std::string at = where + ".components[" + std::to_string(i) + "]";
+                if (components[i].is_object())
+                {
+                    ManagerDescription component;
+                    if (!ClassWithFields(components[i], at, "a component", component))
+                        return false;
+                    out.components.push_back(component.className);
+                    out.componentFields[i] = std::move(component.fields);
+                    continue;
+                }
                 std::string name;
-                if (!String(components[i], where + ".components[" + std::to_string(i) + "]", name, false))
+                if (!String(components[i], at, name, false))
                     return false;
                 out.components.push_back(name);
             }

@@ -71,6 +71,9 @@ struct GameObjectDescription
     TransformDescription transform;
     // Further components by engine class name, attached after the transform in this order.
     std::vector<std::string> components;
+    // Fields of those components, by index in `components`: an entry given as
+    // {"class": name, "fields": {...}} instead of a bare class name.
+    std::map<size_t, DescribedFields> componentFields;
     // Script components, attached after the engine components in this order.
     std::vector<ScriptComponentDescription> scripts;
     std::vector<GameObjectDescription> children;

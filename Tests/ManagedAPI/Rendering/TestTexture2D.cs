@@ -17,6 +17,20 @@ namespace VortaEngineTests
             Assert.Throws<VortaException>(() => new Texture2D(10001, 4), "a side above 10000");
         }
 
+        public static void AnisotropicFilteringModeAndLimitsAndTexelSize()
+        {
+            Assert.AreEqual(AnisotropicFiltering.Enable, Texture.anisotropicFiltering, "enabled at start");
+            Texture.anisotropicFiltering = AnisotropicFiltering.ForceEnable;
+            Assert.AreEqual(AnisotropicFiltering.ForceEnable, Texture.anisotropicFiltering, "forced");
+            Texture.SetGlobalAnisotropicFilteringLimits(-1, -1);
+            Texture.anisotropicFiltering = AnisotropicFiltering.Enable;
+            Texture2D texture = new Texture2D(16, 8);
+            Assert.AreEqual(new Vector2(1.0f / 16, 1.0f / 8), texture.texelSize, "one over the device size");
+            // No graphics device in this host: nothing is on a device.
+            Assert.AreEqual(IntPtr.Zero, texture.GetNativeTexturePtr(), "no native texture");
+            Assert.AreEqual(0, texture.GetNativeTextureID(), "no native texture name");
+        }
+
         public static void PixelsWrittenFromScriptsReadBack()
         {
             Texture2D texture = new Texture2D(4, 4, TextureFormat.RGBA32, false);
@@ -57,6 +71,8 @@ namespace VortaEngineTests
             texture.Apply(false, true);
             Assert.Throws<VortaException>(() => texture.GetPixel(0, 0), "GetPixel after makeNoLongerReadable");
             Assert.Throws<VortaException>(() => texture.EncodeToPNG(), "EncodeToPNG after makeNoLongerReadable");
+            Assert.Throws<VortaException>(() => texture.ReadPixels(new Rect(0, 0, 2, 2), 0, 0),
+                                          "ReadPixels after makeNoLongerReadable");
         }
     
         public static void RectanglesOfPixelsAreReadAndWrittenWithTheirChecks()

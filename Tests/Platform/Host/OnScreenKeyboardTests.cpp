@@ -204,3 +204,21 @@ TEST(KeyboardScriptTest, BadLinesAreRefusedWithTheirLineAndWhatWasWrong)
     EXPECT_FALSE(script.LoadFile("/nonexistent/keys.txt", error));
     EXPECT_EQ(error.rfind("/nonexistent/keys.txt: cannot be read", 0), 0U) << error;
 }
+
+TEST(OnScreenKeyboardTest, TheInputLineIsHiddenWhileTheViewTurnsAndLaidOutForTheNewSizeAfter)
+{
+    OnScreenKeyboard keyboard;
+    keyboard.SetViewSize(480.0F, 320.0F, 160.0F, 0.0F);
+    keyboard.Show(OnScreenKeyboard::Request());
+    EXPECT_FALSE(keyboard.IsToolbarHidden());
+    keyboard.StartReorientation();
+    EXPECT_TRUE(keyboard.IsToolbarHidden());
+    keyboard.SetViewSize(320.0F, 480.0F, 160.0F, 0.0F);
+    keyboard.FinishReorientation();
+    EXPECT_FALSE(keyboard.IsToolbarHidden());
+    EXPECT_EQ(keyboard.GetArea().width, 320.0F);
+    EXPECT_EQ(keyboard.GetArea().y + keyboard.GetArea().height, 480.0F);
+    OnScreenKeyboard closed;
+    closed.StartReorientation();
+    EXPECT_FALSE(closed.IsReorienting()) << "nothing to hide without a keyboard";
+}

@@ -185,3 +185,19 @@ TEST_F(AdServiceTest, ALateReleaseOfABannerGoneWithAResetLeavesNewBannersAlone)
     EXPECT_EQ(service.FindBanner(fresh->id), fresh);
     EXPECT_EQ(service.FindBanner(old), nullptr);
 }
+
+TEST_F(AdServiceTest, BannersHideWhileTheViewTurnsAndOnlyShowingOnesComeBackLaidOutAnew)
+{
+    AdService::Banner* shown = service.CreateBanner(0, 1);
+    service.ShowBanner(shown, true);
+    AdService::Banner* waiting = service.CreateBanner(0, 1);
+    service.OrientationWillChange();
+    EXPECT_TRUE(shown->hidden);
+    EXPECT_TRUE(waiting->hidden);
+    service.SetParentSize(320.0F, 480.0F);
+    service.OrientationDidChange();
+    EXPECT_FALSE(shown->hidden);
+    EXPECT_TRUE(waiting->hidden) << "a banner not meant to show stays hidden";
+    EXPECT_EQ(shown->size.width, 320.0F) << "the portrait banner";
+    EXPECT_EQ(shown->center[1], 480.0F - 25.0F);
+}

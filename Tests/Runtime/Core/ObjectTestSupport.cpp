@@ -146,6 +146,7 @@ void RegisterHandlers()
     table.RegisterClassHandler(HandlerComponent::kClassID, kOnLevelWasLoaded, OnHandlerMessage, kMessageParameterInt);
     table.RegisterClassHandler(HandlerComponent::kClassID, kOnApplicationPause, OnHandlerMessage, kMessageParameterBool);
     table.RegisterClassHandler(HandlerComponent::kClassID, kOnApplicationQuit, OnHandlerMessage, 0);
+    table.RegisterClassHandler(HandlerComponent::kClassID, kShiftLightmapIndex, OnHandlerMessage, kMessageParameterInt);
     // Expects a float where the message carries an int: the class must not receive it.
     table.RegisterClassHandler(TestClassIDs::kMismatchedHandler, kOnTransformChanged, OnHandlerMessage,
                                kMessageParameterFloat);

@@ -1,9 +1,12 @@
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/NullGfxDevice.h"
+#include "Runtime/GraphicsDevice/TextureFormat.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 TEST(GfxDeviceStatsTest, ScreenBytesFollowTheScreenParametersAndNegativeCountsKeepTheOldOnes)
 {
@@ -89,4 +92,40 @@ TEST(GfxDeviceProjectionTest, GPUProjectionIsUnchangedUnderOpenGLAndRemapsDepthO
         EXPECT_FLOAT_EQ(remapped.Get(0, column), projection.Get(0, column));
     }
     EXPECT_FLOAT_EQ(CalculateGPUProjectionMatrix(projection, false, false).Get(1, 1), projection.Get(1, 1));
+}
+
+TEST(NullGfxDeviceTest, ReadsItsColourBufferBackIntoImagesAndCountsUploads)
+{
+    NullGfxDevice device(4, 2);
+    // Pixel (1, 0) red with alpha 128; the rest opaque black.
+    uint8_t* pixel = device.GetColorBuffer().data() + 4;
+    pixel[0] = 255, pixel[1] = 0, pixel[2] = 0, pixel[3] = 128;
+    uint8_t argb[3 * 2 * 4];
+    std::fill(std::begin(argb), std::end(argb), 0xEE);
+    GfxImageView image;
+    image.format = kTexFormatARGB32;
+    image.width = 3;
+    image.height = 2;
+    image.rowBytes = 12;
+    image.data = argb;
+    // Two pixels from (0, 0) into (1, 1): the second is the red one; outside the buffer reads 0.
+    ASSERT_TRUE(device.ReadbackImage(image, 0, 0, 2, 1, 1, 1));
+    EXPECT_EQ(argb[0], 0xEE) << "outside the rectangle";
+    const uint8_t expected[8] = {255, 0, 0, 0, 128, 255, 0, 0};
+    EXPECT_TRUE(std::equal(expected, expected + 8, argb + 16));
+    ASSERT_TRUE(device.ReadbackImage(image, 3, 1, 2, 1, 0, 0));
+    EXPECT_EQ(argb[4], 0) << "beyond the buffer's right edge";
+    image.format = kTexFormatBGRA32;
+    EXPECT_FALSE(device.ReadbackImage(image, 0, 0, 1, 1, 0, 0));
+    image.format = kTexFormatARGB32;
+    EXPECT_FALSE(device.ReadbackImage(image, 0, 0, 3, 1, 1, 0)) << "does not fit the image";
+
+    const TextureID texture = device.CreateTextureID();
+    device.UploadTextureSubData2D(texture, nullptr, 0, 0, 0, 0, 1, 1, kTexFormatRGBA32, 0);
+    EXPECT_EQ(device.GetUploadCount(texture), 0) << "a sub-image of a texture never uploaded";
+    device.UploadTexture2D(texture, 2, nullptr, 0, 1, 1, kTexFormatRGBA32, 1, 1, 0, 0, 0);
+    device.UploadTextureSubData2D(texture, nullptr, 0, 0, 0, 0, 1, 1, kTexFormatRGBA32, 0);
+    EXPECT_EQ(device.GetUploadCount(texture), 2);
+    device.DeleteTexture(texture);
+    EXPECT_EQ(device.GetUploadCount(texture), 0);
 }

@@ -66,6 +66,8 @@ TEST_F(MonoScriptCacheTest, WronglyDeclaredMethodsAreReportedAndLeftOut)
         {"RenderImageOneParameter", kRenderImageFilter,
          "Script error (RenderImageOneParameter): OnRenderImage.\nThe function must have exactly 2 parameters.\n"
          "The function will be ignored."},
+        {"RenderImageWrongTypes", kRenderImageFilter,
+         "OnRenderImage.\nThe function parameters have to be of type: RenderTexture and RenderTexture.\n"},
         {"AudioFilterWrongTypes", kAudioFilterRead,
          "Script error(AudioFilterWrongTypes): OnAudioFilterRead.\nThe function parameters have to be of type: "
          "Single[] and Int32.\nThe function will be ignored."},
@@ -83,6 +85,14 @@ TEST_F(MonoScriptCacheTest, AudioFilterWithFloatsAndChannelsIsAccepted)
 {
     MonoScriptCache* cache = Build("AudioFilter");
     EXPECT_NE(nullptr, cache->methods[kAudioFilterRead]);
+    EXPECT_EQ("", logged);
+    cache->Release();
+}
+
+TEST_F(MonoScriptCacheTest, AnImageFilterTakingTwoRenderTexturesIsAccepted)
+{
+    MonoScriptCache* cache = Build("RenderImageFilter");
+    EXPECT_NE(nullptr, cache->methods[kRenderImageFilter]);
     EXPECT_EQ("", logged);
     cache->Release();
 }

@@ -13,11 +13,6 @@
 
 using Vorta::GameObject;
 
-void EnrolTestProgramClasses()
-{
-    WindZone::EnrolClass();
-}
-
 namespace
 {
 class WindZoneTest : public ObjectTest

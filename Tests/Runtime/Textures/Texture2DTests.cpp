@@ -3,8 +3,10 @@
 #include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Runtime/Loading/CopySerializedObject.h"
 #include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/ImageDecoding.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Textures/Texture3D.h"
 #include "Runtime/Textures/TextureImageOperations.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
@@ -19,6 +21,9 @@ void EnrolTestProgramClasses()
     Texture2D::EnrolClass();
     Cubemap::EnrolClass();
     Texture3D::EnrolClass();
+    RenderTexture::EnrolClass();
+    LightmapSettings::EnrolClass();
+    LightProbeGroup::EnrolClass();
 }
 
 namespace

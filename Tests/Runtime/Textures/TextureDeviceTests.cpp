@@ -12,6 +12,7 @@
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture3D.h"
+#include "Runtime/Textures/TexturesModule.h"
 #include "Tests/Runtime/GraphicsDevice/HeadlessDisplaySurface.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TextureDrawing.h"
@@ -556,7 +557,9 @@ TEST_F(TextureDeviceTest, BuiltinTexturesAreUploadedAndPublishedUnderTheirNames)
         EXPECT_FLOAT_EQ(values.vectors[vector].w, float(c.texture->GetGLHeight())) << c.name;
         const std::vector<uint8_t> drawn = Draw(c.texture->GetTextureID(), 1, 1);
         if (c.drawn[0] >= 0)
+        {
             EXPECT_EQ((Rgba{drawn[0], drawn[1], drawn[2], drawn[3]}), c.drawn) << c.name;
+        }
     }
     // No volume textures on this device: the dither mask entry is empty and dimension 3 has no default.
     int dither = -1;
@@ -576,4 +579,30 @@ TEST_F(TextureDeviceTest, BuiltinTexturesAreUploadedAndPublishedUnderTheirNames)
     EXPECT_GT(cookie[(8 * 16 + 8) * 4 + 3], 245);
     EXPECT_EQ(cookie[3], 0);
     CleanupBuiltinTextures();
+}
+
+TEST_F(TextureDeviceTest, AfterAContextLossTexturesAreUploadedAgain)
+{
+    static std::vector<uint32_t> calls;
+    calls.clear();
+    SetReloadGfxResourcesHook([](uint32_t flags) { calls.push_back(flags); });
+    InstallTextureReloadHook();
+    InstallTextureReloadHook();
+    Texture2D* texture = Make<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1));
+    std::memset(texture->GetRawImageData(), 0, 16);
+    for (int i = 0; i < 4; ++i)
+        texture->GetRawImageData()[i * 4 + 1] = 255, texture->GetRawImageData()[i * 4 + 3] = 255;
+    texture->Apply(false, false);
+
+    std::string error;
+    ASSERT_TRUE(m_Surface->Host().RecreateContext(&error)) << error;
+    m_Device->ResetAfterContextLoss();
+    EXPECT_TRUE(texture->IsUploaded());
+    ASSERT_NE(NameOf(texture->GetTextureID()), 0u);
+    const std::vector<uint8_t> drawn = Draw(texture->GetTextureID(), 2, 2);
+    EXPECT_EQ((Rgba{drawn[0], drawn[1], drawn[2], drawn[3]}), (Rgba{0, 255, 0, 255}));
+    // The hook installed before runs after the textures, once.
+    EXPECT_EQ(calls, (std::vector<uint32_t>{kReloadAll}));
+    SetReloadGfxResourcesHook(nullptr);
 }

@@ -5,6 +5,9 @@
 #include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Loading/SerializedFile.h"
 #include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Scene/RenderSettings.h"
+#include "Runtime/Scene/SceneSettings.h"
+#include "Runtime/Textures/LightmapSettings.h"
 #include "Tests/Runtime/Core/FileTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Tools/DataBuilder/BuiltFileReading.h"
@@ -90,6 +93,72 @@ TEST(ManagerFieldTest, DescribedFieldsAreSetThroughTheManagersAndStored)
     DestroyObjectNowLocked(storedTime);
 }
 
+// The level's render, lightmap and scene settings, as the level file stores them.
+TEST(ManagerFieldTest, LevelManagersAreWrittenAsTheirOwnClassesWithTheirFields)
+{
+    TemporaryFolder folder;
+    FILE* scene = fopen((folder / "S.json").c_str(), "wb");
+    fputs(R"({"managers": [
+        {"class": "SceneSettings"},
+        {"class": "RenderSettings", "fields": {"fog": 1, "fogMode": 1, "fogColor": [0.25, 0.5, 0.75],
+                                               "linearFogStart": 2, "linearFogEnd": 40,
+                                               "ambientLight": [0.1, 0.2, 0.3, 1]}},
+        {"class": "LightmapSettings", "fields": {"lightmapsMode": 2}}]})",
+          scene);
+    fclose(scene);
+    const std::string text = R"({"globalManagers": [{"class": "PlayerSettings"}, {"class": "InputManager"},
+        {"class": "BuildSettings"}, {"class": "GraphicsSettings"}, {"class": "QualitySettings"}],
+        "levels": ["S.json"]})";
+    ProjectDescription project;
+    std::string error;
+    ASSERT_TRUE(ParseProjectDescription(text, "Project.json", folder.Path(), project, error)) << error;
+    DataBuilder builder;
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(builder.CreateObjects(project)) << quiet.Text();
+        ASSERT_TRUE(builder.WriteFiles(folder.Path())) << quiet.Text();
+    }
+    auto* render = ManagerOf<RenderSettings>(builder);
+    auto* lightmaps = ManagerOf<LightmapSettings>(builder);
+    ASSERT_NE(render, nullptr) << "the level's render settings are the real class";
+    ASSERT_NE(lightmaps, nullptr);
+    ASSERT_NE(ManagerOf<SceneSettings>(builder), nullptr);
+
+    size_t fileIndex = 0;
+    int32_t pathID = 0;
+    SerializedFile file;
+    ASSERT_TRUE(file.OpenFromPath(folder / "mainData", nullptr, kSerializedFileCacheBlockSize, 2, 0, 0));
+    ASSERT_TRUE(builder.LocationOf(render->GetInstanceID(), fileIndex, pathID));
+    BuiltReferences references(builder, file, fileIndex);
+    RenderSettings* stored = ReadBack<RenderSettings>(file, *file.FindObject(pathID));
+    EXPECT_TRUE(stored->GetUseFog());
+    EXPECT_EQ(stored->GetFogMode(), kFogLinear);
+    EXPECT_EQ(stored->GetFogColor(), ColorRGBAf(0.25F, 0.5F, 0.75F, 1.0F));
+    EXPECT_EQ(stored->GetLinearFogStart(), 2.0F);
+    EXPECT_EQ(stored->GetLinearFogEnd(), 40.0F);
+    EXPECT_EQ(stored->GetAmbientLight(), ColorRGBAf(0.1F, 0.2F, 0.3F, 1.0F));
+    EXPECT_EQ(stored->GetFogDensity(), 0.01F) << "untouched fields keep their defaults";
+    DestroyObjectNowLocked(stored);
+    ASSERT_TRUE(builder.LocationOf(lightmaps->GetInstanceID(), fileIndex, pathID));
+    LightmapSettings* storedLightmaps = ReadBack<LightmapSettings>(file, *file.FindObject(pathID));
+    EXPECT_EQ(storedLightmaps->GetLightmapsMode(), kDirectionalLightmapsMode);
+    DestroyObjectNowLocked(storedLightmaps);
+
+    // Values a level manager refuses.
+    for (const char* bad : {R"({"ambientLight": [2, 0, 0]})", R"({"fogMode": 4})", R"({"fogDensity": 3})"})
+    {
+        scene = fopen((folder / "S.json").c_str(), "wb");
+        fputs((std::string(R"({"managers": [{"class": "RenderSettings", "fields": )") + bad + "}]}").c_str(), scene);
+        fclose(scene);
+        ProjectDescription refused;
+        ASSERT_TRUE(ParseProjectDescription(text, "Project.json", folder.Path(), refused, error)) << error;
+        LogCapture log;
+        DataBuilder failing;
+        EXPECT_FALSE(failing.CreateObjects(refused)) << bad;
+        EXPECT_TRUE(log.Contains("expects")) << bad << "\n" << log.Text();
+    }
+}
+
 TEST(ManagerFieldTest, FieldsAManagerDoesNotTakeAreRefused)
 {
     struct Case
@@ -109,6 +178,7 @@ TEST(ManagerFieldTest, FieldsAManagerDoesNotTakeAreRefused)
          "globalManagers[5].fields.tags: TagManager has no field of that name the builder can set (settable: none)"},
         {R"({"class": "DelayedCallManager", "fields": {"productName": "x"}})",
          "globalManagers[5].fields.productName: DelayedCallManager has no field of that name"},
+
     };
     for (const Case& testCase : cases)
     {

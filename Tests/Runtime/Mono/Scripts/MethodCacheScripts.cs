@@ -40,6 +40,16 @@ namespace MonoTests
         public void OnRenderImage(object source) { }
     }
 
+    public class RenderImageFilter : MonoBehaviour
+    {
+        public void OnRenderImage(RenderTexture source, RenderTexture destination) { }
+    }
+
+    public class RenderImageWrongTypes : MonoBehaviour
+    {
+        public void OnRenderImage(Texture2D source, RenderTexture destination) { }
+    }
+
     public class BaseUpdate : MonoBehaviour
     {
         public void Update() { }

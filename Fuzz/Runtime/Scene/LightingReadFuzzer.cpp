@@ -1,0 +1,137 @@
+// libFuzzer target over the stored forms of the lighting and level-settings classes: each input
+// is read, as one object's bytes, into a fresh light, skybox, render settings, scene settings
+// (its occlusion block kept by a kit that stores bytes and names objects and portals from them),
+// occlusion area and portal, and lightmap settings; then each object's consistency check runs and
+// the scene settings resolve their kit IDs against their arrays.
+#include "Runtime/Core/CoreClassList.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/Core/MainThread.h"
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Core/MemoryManager.h"
+#include "Runtime/Core/MessageDispatchTable.h"
+#include "Runtime/Core/Object.h"
+#include "Runtime/Core/TagManager.h"
+#include "Runtime/Loading/CopySerializedObject.h"
+#include "Runtime/Scene/IOcclusionKit.h"
+#include "Runtime/Scene/Light.h"
+#include "Runtime/Scene/RenderSettings.h"
+#include "Runtime/Scene/SceneSettings.h"
+#include "Runtime/Textures/LightmapSettings.h"
+#include "Runtime/Textures/Texture2D.h"
+
+#include <cstdarg>
+#include <cstring>
+
+namespace
+{
+int Quiet(int, const char*, va_list)
+{
+    return 0;
+}
+
+// Keeps the bytes; every fourth byte from the start names an object, the others' count portals.
+class ByteKit : public IOcclusionKit
+{
+public:
+    struct Block
+    {
+        std::vector<uint8_t> bytes;
+    };
+    static const Block& Of(const OcclusionData& data) { return *reinterpret_cast<const Block*>(&data); }
+    OcclusionData* LoadData(const uint8_t* bytes, size_t size) override
+    {
+        auto* block = new Block();
+        block->bytes.assign(bytes, bytes + size);
+        return reinterpret_cast<OcclusionData*>(block);
+    }
+    bool IsDeprecated(const OcclusionData& data) override { return !Of(data).bytes.empty() && Of(data).bytes[0] == 0xFF; }
+    void Serialize(const OcclusionData& data, std::vector<uint8_t>& out) override { out = Of(data).bytes; }
+    void Release(OcclusionData* data) override { delete reinterpret_cast<Block*>(data); }
+    int GetObjectCount(const OcclusionData& data) override { return static_cast<int>(Of(data).bytes.size() / 4); }
+    int GetObjectUserID(const OcclusionData& data, int index) override
+    {
+        return static_cast<int8_t>(Of(data).bytes[static_cast<size_t>(index) * 4]);
+    }
+    int GetPortalCount(const OcclusionData& data) override { return static_cast<int>(Of(data).bytes.size() % 4); }
+    int GetPortalUserID(const OcclusionData& data, int index) override
+    {
+        return static_cast<int8_t>(Of(data).bytes[static_cast<size_t>(index)]) * 1000;
+    }
+    size_t GetGateStateSize(const OcclusionData& data) override { return Of(data).bytes.size() % 4; }
+    void SetGate(uint8_t* gates, int index, bool open) override { gates[index] = open; }
+    int QueryPortalVisibility(const OcclusionData&, const uint8_t*, const Matrix4x4f&, const Vector3f&,
+                              std::vector<int>& out) override
+    {
+        out.clear();
+        return kQueryFailed;
+    }
+    bool TestAABB(const OcclusionData&, const Vector3f&, const Vector3f&) override { return true; }
+};
+
+ByteKit s_Kit;
+
+bool StartObjectSystem()
+{
+    SetConsolePrintHook(Quiet);
+    RecordMainThread();
+    GetMemoryManager().SetupThreadTempAllocatorDefault();
+    Object::StaticInitialize();
+    InitializeTagTables();
+    RegisterAllCoreClasses();
+    Texture2D::EnrolClass();
+    RenderSettings::EnrolClass();
+    Skybox::EnrolClass();
+    Light::EnrolClass();
+    SceneSettings::EnrolClass();
+    OcclusionArea::EnrolClass();
+    OcclusionPortal::EnrolClass();
+    LightmapSettings::EnrolClass();
+    Object::RegisterAllClassTypes();
+    InitializeManagerTableClassIDs();
+    MessageDispatchTable::Create();
+    Object::CallClassInitializers();
+    SetOcclusionKit(&s_Kit);
+    return true;
+}
+
+const int kClassIDs[] = {Light::kClassID,       Skybox::kClassID,          RenderSettings::kClassID,
+                         SceneSettings::kClassID, OcclusionArea::kClassID, OcclusionPortal::kClassID,
+                         LightmapSettings::kClassID};
+const uint32_t kFlags[] = {kNoTransferFlags, kReadWriteFromSerializedFile};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool s_Started = StartObjectSystem();
+    (void)s_Started;
+
+    dynamic_array<uint8_t> bytes;
+    bytes.assign(data, data + size);
+    for (int classID : kClassIDs)
+    {
+        for (uint32_t flags : kFlags)
+        {
+            Object* object = Object::CreateByClassID(classID, 0, kMemBaseObject, kCreateObjectDefault);
+            if (object == nullptr)
+                return 0;
+            ReadObjectFromMemory(*object, bytes, flags);
+            object->CheckConsistency();
+            if (auto* settings = ObjectCast<SceneSettings>(object))
+            {
+                settings->ResolveStaticObjects();
+                settings->ResolvePortals();
+                (void)settings->GetSerializedPVSData();
+            }
+            if (auto* lightmaps = ObjectCast<LightmapSettings>(object))
+                lightmaps->RebuildLightmapTextureIDs();
+            if (auto* light = ObjectCast<Light>(object))
+            {
+                light->UpdateDerivedData();
+                VertexLightRecord record;
+                light->ComputeVertexLightData(record, 1.0F);
+            }
+            DestroyObjectNow(object);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,135 @@
+using System;
+using System.Runtime.CompilerServices;
+
+namespace VortaEngine
+{
+    public enum RenderTextureFormat
+    {
+        ARGB32 = 0,
+        Depth = 1,
+        ARGBHalf = 2,
+        RGB565 = 4,
+        ARGB4444 = 5,
+        ARGB1555 = 6,
+        Default = 7,
+        DefaultHDR = 9,
+        ARGBFloat = 11,
+        RGFloat = 12,
+        RGHalf = 13,
+        RFloat = 14,
+        RHalf = 15,
+        R8 = 16
+    }
+
+    public enum RenderTextureReadWrite
+    {
+        Default = 0,
+        Linear = 1,
+        sRGB = 2
+    }
+
+    // A texture cameras and scripts render into; its device surfaces are made on first use.
+    public sealed class RenderTexture : Texture
+    {
+        public RenderTexture(int width, int height, int depth, RenderTextureFormat format)
+        {
+            Internal_CreateRenderTexture(this);
+            this.width = width;
+            this.height = height;
+            this.depth = depth;
+            this.format = format;
+        }
+
+        public RenderTexture(int width, int height, int depth) : this(width, height, depth, RenderTextureFormat.Default)
+        {
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void Internal_CreateRenderTexture(RenderTexture rt);
+
+        public new int width
+        {
+            get { return Internal_GetWidth(this); }
+            set { Internal_SetWidth(this, value); }
+        }
+
+        public new int height
+        {
+            get { return Internal_GetHeight(this); }
+            set { Internal_SetHeight(this, value); }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern int Internal_GetWidth(RenderTexture mono);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void Internal_SetWidth(RenderTexture mono, int width);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern int Internal_GetHeight(RenderTexture mono);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void Internal_SetHeight(RenderTexture mono, int height);
+
+        public extern int depth
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public extern RenderTextureFormat format
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public extern bool isCubemap
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public extern int antiAliasing
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public bool Create() { return INTERNAL_CALL_Create(this); }
+        public void Release() { INTERNAL_CALL_Release(this); }
+        public bool IsCreated() { return INTERNAL_CALL_IsCreated(this); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern bool INTERNAL_CALL_Create(RenderTexture self);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void INTERNAL_CALL_Release(RenderTexture self);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern bool INTERNAL_CALL_IsCreated(RenderTexture self);
+
+        public static extern RenderTexture active
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public static extern bool enabled
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public static RenderTexture GetTemporary(int width, int height)
+        {
+            return GetTemporary(width, height, 0, RenderTextureFormat.Default, RenderTextureReadWrite.Default, 1);
+        }
+
+        public static RenderTexture GetTemporary(int width, int height, int depthBuffer)
+        {
+            return GetTemporary(width, height, depthBuffer, RenderTextureFormat.Default, RenderTextureReadWrite.Default, 1);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern RenderTexture GetTemporary(int width, int height, int depthBuffer, RenderTextureFormat format,
+                                                        RenderTextureReadWrite readWrite, int antiAliasing);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ReleaseTemporary(RenderTexture temp);
+    }
+}

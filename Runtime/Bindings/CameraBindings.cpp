@@ -1,0 +1,227 @@
+#include "Runtime/Core/GameObjectQueries.h"
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingManagedWrappers.h"
+#include "Runtime/Mono/ScriptingObjectToNative.h"
+#include "Runtime/Scene/Camera.h"
+#include "Runtime/Scene/CameraManager.h"
+#include "Runtime/Textures/RenderTexture.h"
+
+// VortaEngine.Camera.
+
+namespace
+{
+void Add(const char* name, const void* function)
+{
+    mono_add_internal_call(name, function);
+}
+
+Camera* CameraOf(MonoObject* self)
+{
+    return ScriptingObjectToNativeOrRaise<Camera>(&self);
+}
+
+#define VORTA_CAMERA_OR_RETURN(value) \
+    Camera* camera = CameraOf(self);  \
+    if (camera == nullptr)            \
+        return value;
+
+template <class T, T (Camera::*Getter)() const>
+T Get(MonoObject* self)
+{
+    VORTA_CAMERA_OR_RETURN(T())
+    return (camera->*Getter)();
+}
+
+template <class T, void (Camera::*Setter)(T)>
+void Set(MonoObject* self, T value)
+{
+    VORTA_CAMERA_OR_RETURN()
+    (camera->*Setter)(value);
+}
+
+MonoBoolean Camera_get_orthographic(MonoObject* self)
+{
+    VORTA_CAMERA_OR_RETURN(0)
+    return camera->GetOrthographic() ? 1 : 0;
+}
+
+void Camera_set_orthographic(MonoObject* self, MonoBoolean value)
+{
+    VORTA_CAMERA_OR_RETURN()
+    camera->SetOrthographic(value != 0);
+}
+
+int Camera_get_cullingMask(MonoObject* self)
+{
+    VORTA_CAMERA_OR_RETURN(0)
+    return static_cast<int>(camera->GetCullingMask());
+}
+
+void Camera_set_cullingMask(MonoObject* self, int mask)
+{
+    VORTA_CAMERA_OR_RETURN()
+    camera->SetCullingMask(static_cast<uint32_t>(mask));
+}
+
+void Camera_get_backgroundColor(MonoObject* self, ColorRGBAf* out)
+{
+    *out = ColorRGBAf{};
+    VORTA_CAMERA_OR_RETURN()
+    *out = camera->GetBackgroundColor();
+}
+
+void Camera_set_backgroundColor(MonoObject* self, const ColorRGBAf* value)
+{
+    VORTA_CAMERA_OR_RETURN()
+    camera->SetBackgroundColor(*value);
+}
+
+void Camera_get_rect(MonoObject* self, Rectf* out)
+{
+    *out = Rectf{};
+    VORTA_CAMERA_OR_RETURN()
+    *out = camera->GetNormalizedViewportRect();
+}
+
+void Camera_set_rect(MonoObject* self, const Rectf* value)
+{
+    VORTA_CAMERA_OR_RETURN()
+    camera->SetNormalizedViewportRect(*value);
+}
+
+void Camera_get_pixelRect(MonoObject* self, Rectf* out)
+{
+    *out = Rectf{};
+    VORTA_CAMERA_OR_RETURN()
+    *out = camera->GetPixelRect(true);
+}
+
+void Camera_set_pixelRect(MonoObject* self, const Rectf* value)
+{
+    VORTA_CAMERA_OR_RETURN()
+    camera->SetPixelRect(*value);
+}
+
+float Camera_get_pixelWidth(MonoObject* self)
+{
+    VORTA_CAMERA_OR_RETURN(0.0F)
+    return camera->GetPixelRect(true).width;
+}
+
+float Camera_get_pixelHeight(MonoObject* self)
+{
+    VORTA_CAMERA_OR_RETURN(0.0F)
+    return camera->GetPixelRect(true).height;
+}
+
+MonoObject* Camera_get_targetTexture(MonoObject* self)
+{
+    VORTA_CAMERA_OR_RETURN(nullptr)
+    return GetManagedWrapperForObject(camera->GetTargetTexture());
+}
+
+void Camera_set_targetTexture(MonoObject* self, MonoObject* texture)
+{
+    VORTA_CAMERA_OR_RETURN()
+    camera->SetTargetTexture(texture != nullptr ? ScriptingObjectToNative<RenderTexture>(&texture) : nullptr);
+}
+
+MonoObject* Camera_get_main()
+{
+    return GetManagedWrapperForComponent(FindMainCamera());
+}
+
+MonoObject* Camera_get_current()
+{
+    return GetManagedWrapperForObject(GetCameraManager().GetCurrentCamera());
+}
+
+MonoArray* Camera_get_allCameras()
+{
+    const std::vector<Camera*> cameras = GetCameraManager().GetAllCameras();
+    MonoArray* array = mono_array_new(mono_domain_get(), ClassIDToScriptingClass(Camera::kClassID), cameras.size());
+    for (size_t i = 0; i < cameras.size(); ++i)
+        mono_array_setref(array, i, GetManagedWrapperForObject(cameras[i]));
+    return array;
+}
+
+void Camera_ResetAspect(MonoObject* self)
+{
+    VORTA_CAMERA_OR_RETURN()
+    camera->ResetAspect();
+}
+
+void Camera_Render(MonoObject* self)
+{
+    VORTA_CAMERA_OR_RETURN()
+    camera->RenderFromScript(kRenderFlagSetRenderTarget);
+}
+
+template <Vector3f (Camera::*Convert)(const Vector3f&)>
+Vector3f ConvertPoint(MonoObject* self, const Vector3f* point)
+{
+    VORTA_CAMERA_OR_RETURN(Vector3f::zero)
+    return (camera->*Convert)(*point);
+}
+
+template <Vector3f (Camera::*Convert)(const Vector3f&) const>
+Vector3f ConvertPointConst(MonoObject* self, const Vector3f* point)
+{
+    VORTA_CAMERA_OR_RETURN(Vector3f::zero)
+    return (camera->*Convert)(*point);
+}
+} // namespace
+
+void RegisterCameraBindings()
+{
+    Add("VortaEngine.Camera::get_fieldOfView", reinterpret_cast<const void*>(&Get<float, &Camera::GetFieldOfView>));
+    Add("VortaEngine.Camera::set_fieldOfView", reinterpret_cast<const void*>(&Set<float, &Camera::SetFieldOfView>));
+    Add("VortaEngine.Camera::get_nearClipPlane", reinterpret_cast<const void*>(&Get<float, &Camera::GetNear>));
+    Add("VortaEngine.Camera::set_nearClipPlane", reinterpret_cast<const void*>(&Set<float, &Camera::SetNear>));
+    Add("VortaEngine.Camera::get_farClipPlane", reinterpret_cast<const void*>(&Get<float, &Camera::GetFar>));
+    Add("VortaEngine.Camera::set_farClipPlane", reinterpret_cast<const void*>(&Set<float, &Camera::SetFar>));
+    Add("VortaEngine.Camera::get_orthographicSize",
+        reinterpret_cast<const void*>(&Get<float, &Camera::GetOrthographicSize>));
+    Add("VortaEngine.Camera::set_orthographicSize",
+        reinterpret_cast<const void*>(&Set<float, &Camera::SetOrthographicSize>));
+    Add("VortaEngine.Camera::get_orthographic", reinterpret_cast<const void*>(&Camera_get_orthographic));
+    Add("VortaEngine.Camera::set_orthographic", reinterpret_cast<const void*>(&Camera_set_orthographic));
+    Add("VortaEngine.Camera::get_depth", reinterpret_cast<const void*>(&Get<float, &Camera::GetDepth>));
+    Add("VortaEngine.Camera::set_depth", reinterpret_cast<const void*>(&Set<float, &Camera::SetDepth>));
+    Add("VortaEngine.Camera::get_aspect", reinterpret_cast<const void*>(&Get<float, &Camera::GetAspect>));
+    Add("VortaEngine.Camera::set_aspect", reinterpret_cast<const void*>(&Set<float, &Camera::SetAspect>));
+    Add("VortaEngine.Camera::get_cullingMask", reinterpret_cast<const void*>(&Camera_get_cullingMask));
+    Add("VortaEngine.Camera::set_cullingMask", reinterpret_cast<const void*>(&Camera_set_cullingMask));
+    Add("VortaEngine.Camera::get_clearFlags", reinterpret_cast<const void*>(&Get<int, &Camera::GetClearFlags>));
+    Add("VortaEngine.Camera::set_clearFlags", reinterpret_cast<const void*>(&Set<int, &Camera::SetClearFlags>));
+    Add("VortaEngine.Camera::INTERNAL_get_backgroundColor", reinterpret_cast<const void*>(&Camera_get_backgroundColor));
+    Add("VortaEngine.Camera::INTERNAL_set_backgroundColor", reinterpret_cast<const void*>(&Camera_set_backgroundColor));
+    Add("VortaEngine.Camera::INTERNAL_get_rect", reinterpret_cast<const void*>(&Camera_get_rect));
+    Add("VortaEngine.Camera::INTERNAL_set_rect", reinterpret_cast<const void*>(&Camera_set_rect));
+    Add("VortaEngine.Camera::INTERNAL_get_pixelRect", reinterpret_cast<const void*>(&Camera_get_pixelRect));
+    Add("VortaEngine.Camera::INTERNAL_set_pixelRect", reinterpret_cast<const void*>(&Camera_set_pixelRect));
+    Add("VortaEngine.Camera::get_pixelWidth", reinterpret_cast<const void*>(&Camera_get_pixelWidth));
+    Add("VortaEngine.Camera::get_pixelHeight", reinterpret_cast<const void*>(&Camera_get_pixelHeight));
+    Add("VortaEngine.Camera::get_targetTexture", reinterpret_cast<const void*>(&Camera_get_targetTexture));
+    Add("VortaEngine.Camera::set_targetTexture", reinterpret_cast<const void*>(&Camera_set_targetTexture));
+    Add("VortaEngine.Camera::get_main", reinterpret_cast<const void*>(&Camera_get_main));
+    Add("VortaEngine.Camera::get_current", reinterpret_cast<const void*>(&Camera_get_current));
+    Add("VortaEngine.Camera::get_allCameras", reinterpret_cast<const void*>(&Camera_get_allCameras));
+    Add("VortaEngine.Camera::ResetAspect", reinterpret_cast<const void*>(&Camera_ResetAspect));
+    Add("VortaEngine.Camera::Render", reinterpret_cast<const void*>(&Camera_Render));
+    Add("VortaEngine.Camera::INTERNAL_CALL_WorldToScreenPoint",
+        reinterpret_cast<const void*>(&ConvertPoint<&Camera::WorldToScreenPoint>));
+    Add("VortaEngine.Camera::INTERNAL_CALL_ScreenToWorldPoint",
+        reinterpret_cast<const void*>(&ConvertPoint<&Camera::ScreenToWorldPoint>));
+    Add("VortaEngine.Camera::INTERNAL_CALL_WorldToViewportPoint",
+        reinterpret_cast<const void*>(&ConvertPoint<&Camera::WorldToViewportPoint>));
+    Add("VortaEngine.Camera::INTERNAL_CALL_ViewportToWorldPoint",
+        reinterpret_cast<const void*>(&ConvertPoint<&Camera::ViewportToWorldPoint>));
+    Add("VortaEngine.Camera::INTERNAL_CALL_ScreenToViewportPoint",
+        reinterpret_cast<const void*>(&ConvertPointConst<&Camera::ScreenToViewportPoint>));
+    Add("VortaEngine.Camera::INTERNAL_CALL_ViewportToScreenPoint",
+        reinterpret_cast<const void*>(&ConvertPointConst<&Camera::ViewportToScreenPoint>));
+}

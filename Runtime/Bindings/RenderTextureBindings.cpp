@@ -1,0 +1,198 @@
+#include "Runtime/Core/MemoryLabels.h"
+#include "Runtime/Core/ObjectDefines.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingManagedWrappers.h"
+#include "Runtime/Mono/ScriptingObjectToNative.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/TempRenderTexturePool.h"
+
+// VortaEngine.RenderTexture. Depths are spoken in bits on the managed side: 0, 16 or 24.
+
+namespace
+{
+void Add(const char* name, const void* function)
+{
+    mono_add_internal_call(name, function);
+}
+
+RenderTexture* TextureOf(MonoObject* self)
+{
+    return ScriptingObjectToNativeOrRaise<RenderTexture>(&self);
+}
+
+int DepthCodeFromBits(int bits)
+{
+    return bits <= 0 ? kDepthFormatNone : (bits <= 16 ? kDepthFormat16 : kDepthFormat24);
+}
+
+void RenderTexture_Internal_CreateRenderTexture(MonoObject* self)
+{
+    RenderTexture* texture = CreateObjectFromCode<RenderTexture>(kMemTexture);
+    if (texture == nullptr)
+        return;
+    texture->SetScriptCreated(true);
+    texture->Reset();
+    if (self != nullptr)
+        ConnectManagedWrapper(self, *texture);
+    texture->AwakeAfterLoad(kAwakeCreatedAtRuntime);
+}
+
+int RenderTexture_Internal_GetWidth(MonoObject* self)
+{
+    RenderTexture* texture = TextureOf(self);
+    return texture != nullptr ? texture->GetWidth() : 0;
+}
+
+void RenderTexture_Internal_SetWidth(MonoObject* self, int width)
+{
+    if (RenderTexture* texture = TextureOf(self))
+        texture->SetWidth(width);
+}
+
+int RenderTexture_Internal_GetHeight(MonoObject* self)
+{
+    RenderTexture* texture = TextureOf(self);
+    return texture != nullptr ? texture->GetHeight() : 0;
+}
+
+void RenderTexture_Internal_SetHeight(MonoObject* self, int height)
+{
+    if (RenderTexture* texture = TextureOf(self))
+        texture->SetHeight(height);
+}
+
+int RenderTexture_get_depth(MonoObject* self)
+{
+    RenderTexture* texture = TextureOf(self);
+    if (texture == nullptr)
+        return 0;
+    static const int kBits[] = {0, 16, 24};
+    const int code = texture->GetDepthFormat();
+    return code >= 0 && code <= 2 ? kBits[code] : 0;
+}
+
+void RenderTexture_set_depth(MonoObject* self, int bits)
+{
+    if (RenderTexture* texture = TextureOf(self))
+        texture->SetDepthFormat(DepthCodeFromBits(bits));
+}
+
+int RenderTexture_get_format(MonoObject* self)
+{
+    RenderTexture* texture = TextureOf(self);
+    return texture != nullptr ? texture->GetColorFormat() : 0;
+}
+
+void RenderTexture_set_format(MonoObject* self, int format)
+{
+    if (RenderTexture* texture = TextureOf(self))
+        texture->SetColorFormat(format);
+}
+
+MonoBoolean RenderTexture_get_isCubemap(MonoObject* self)
+{
+    RenderTexture* texture = TextureOf(self);
+    return texture != nullptr && texture->GetDimension() == kTexDimCUBE ? 1 : 0;
+}
+
+void RenderTexture_set_isCubemap(MonoObject* self, MonoBoolean cube)
+{
+    if (RenderTexture* texture = TextureOf(self))
+        texture->SetDimension(cube ? kTexDimCUBE : kTexDim2D);
+}
+
+int RenderTexture_get_antiAliasing(MonoObject* self)
+{
+    RenderTexture* texture = TextureOf(self);
+    return texture != nullptr ? texture->GetAntiAliasing() : 0;
+}
+
+void RenderTexture_set_antiAliasing(MonoObject* self, int samples)
+{
+    if (RenderTexture* texture = TextureOf(self))
+        texture->SetAntiAliasing(samples);
+}
+
+MonoBoolean RenderTexture_Create(MonoObject* self)
+{
+    RenderTexture* texture = TextureOf(self);
+    return texture != nullptr && texture->Create() ? 1 : 0;
+}
+
+void RenderTexture_Release(MonoObject* self)
+{
+    if (RenderTexture* texture = TextureOf(self))
+        texture->Release();
+}
+
+MonoBoolean RenderTexture_IsCreated(MonoObject* self)
+{
+    RenderTexture* texture = TextureOf(self);
+    return texture != nullptr && texture->IsCreated() ? 1 : 0;
+}
+
+MonoObject* RenderTexture_get_active()
+{
+    return GetManagedWrapperForObject(RenderTexture::GetActive());
+}
+
+void RenderTexture_set_active(MonoObject* texture)
+{
+    RenderTexture::SetActive(texture != nullptr ? ScriptingObjectToNative<RenderTexture>(&texture) : nullptr, 0, -1, 0);
+}
+
+MonoBoolean RenderTexture_get_enabled()
+{
+    return RenderTexture::IsEnabled() ? 1 : 0;
+}
+
+void RenderTexture_set_enabled(MonoBoolean enabled)
+{
+    RenderTexture::SetEnabled(enabled != 0);
+}
+
+MonoObject* RenderTexture_GetTemporary(int width, int height, int depthBits, int format, int readWrite, int antiAliasing)
+{
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    if (pool == nullptr)
+        return nullptr;
+    RenderTexture* texture = pool->GetTemporary(width, height, DepthCodeFromBits(depthBits), format,
+                                                kTempRenderTextureFromScript, readWrite, antiAliasing);
+    return GetManagedWrapperForObject(texture);
+}
+
+void RenderTexture_ReleaseTemporary(MonoObject* texture)
+{
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    if (pool != nullptr && texture != nullptr)
+        pool->ReleaseTemporary(ScriptingObjectToNative<RenderTexture>(&texture));
+}
+} // namespace
+
+void RegisterRenderTextureBindings()
+{
+    Add("VortaEngine.RenderTexture::Internal_CreateRenderTexture",
+        reinterpret_cast<const void*>(&RenderTexture_Internal_CreateRenderTexture));
+    Add("VortaEngine.RenderTexture::Internal_GetWidth", reinterpret_cast<const void*>(&RenderTexture_Internal_GetWidth));
+    Add("VortaEngine.RenderTexture::Internal_SetWidth", reinterpret_cast<const void*>(&RenderTexture_Internal_SetWidth));
+    Add("VortaEngine.RenderTexture::Internal_GetHeight", reinterpret_cast<const void*>(&RenderTexture_Internal_GetHeight));
+    Add("VortaEngine.RenderTexture::Internal_SetHeight", reinterpret_cast<const void*>(&RenderTexture_Internal_SetHeight));
+    Add("VortaEngine.RenderTexture::get_depth", reinterpret_cast<const void*>(&RenderTexture_get_depth));
+    Add("VortaEngine.RenderTexture::set_depth", reinterpret_cast<const void*>(&RenderTexture_set_depth));
+    Add("VortaEngine.RenderTexture::get_format", reinterpret_cast<const void*>(&RenderTexture_get_format));
+    Add("VortaEngine.RenderTexture::set_format", reinterpret_cast<const void*>(&RenderTexture_set_format));
+    Add("VortaEngine.RenderTexture::get_isCubemap", reinterpret_cast<const void*>(&RenderTexture_get_isCubemap));
+    Add("VortaEngine.RenderTexture::set_isCubemap", reinterpret_cast<const void*>(&RenderTexture_set_isCubemap));
+    Add("VortaEngine.RenderTexture::get_antiAliasing", reinterpret_cast<const void*>(&RenderTexture_get_antiAliasing));
+    Add("VortaEngine.RenderTexture::set_antiAliasing", reinterpret_cast<const void*>(&RenderTexture_set_antiAliasing));
+    Add("VortaEngine.RenderTexture::INTERNAL_CALL_Create", reinterpret_cast<const void*>(&RenderTexture_Create));
+    Add("VortaEngine.RenderTexture::INTERNAL_CALL_Release", reinterpret_cast<const void*>(&RenderTexture_Release));
+    Add("VortaEngine.RenderTexture::INTERNAL_CALL_IsCreated", reinterpret_cast<const void*>(&RenderTexture_IsCreated));
+    Add("VortaEngine.RenderTexture::get_active", reinterpret_cast<const void*>(&RenderTexture_get_active));
+    Add("VortaEngine.RenderTexture::set_active", reinterpret_cast<const void*>(&RenderTexture_set_active));
+    Add("VortaEngine.RenderTexture::get_enabled", reinterpret_cast<const void*>(&RenderTexture_get_enabled));
+    Add("VortaEngine.RenderTexture::set_enabled", reinterpret_cast<const void*>(&RenderTexture_set_enabled));
+    Add("VortaEngine.RenderTexture::GetTemporary", reinterpret_cast<const void*>(&RenderTexture_GetTemporary));
+    Add("VortaEngine.RenderTexture::ReleaseTemporary", reinterpret_cast<const void*>(&RenderTexture_ReleaseTemporary));
+}

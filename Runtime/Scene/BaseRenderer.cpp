@@ -1,0 +1,66 @@
+#include "Runtime/Scene/BaseRenderer.h"
+
+#include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/MurmurHash.h"
+
+BaseRenderer::BaseRenderer(uint8_t rendererType) : m_RendererType(rendererType)
+{
+    m_TransformInfo.worldAABB = AABB(Vector3f::zero, Vector3f::zero);
+    m_TransformInfo.localAABB = AABB(Vector3f::zero, Vector3f::zero);
+}
+
+BaseRenderer::~BaseRenderer() = default;
+
+AABB BaseRenderer::GetWorldBounds()
+{
+    if (m_TransformDirty || m_BoundsDirty)
+    {
+        UpdateTransformInfo();
+        m_TransformDirty = false;
+        m_BoundsDirty = false;
+    }
+    return m_TransformInfo.worldAABB;
+}
+
+const TransformInfo& BaseRenderer::GetTransformInfo()
+{
+    GetWorldBounds();
+    return m_TransformInfo;
+}
+
+void BaseRenderer::SetLightmapIndex(int index)
+{
+    if (index == -1)
+    {
+        m_LightmapIndex = 255;
+        return;
+    }
+    if (index < -1 || index > 255)
+    {
+        VORTA_ERROR("Lightmap index must be less than 256");
+        m_LightmapIndex = 255;
+        return;
+    }
+    m_LightmapIndex = static_cast<uint8_t>(index);
+}
+
+void BaseRenderer::SetPropertyBlock(const MaterialPropertyBlockData* block)
+{
+    if (block == nullptr)
+        m_CustomProperties.reset();
+    else
+        m_CustomProperties = std::make_unique<MaterialPropertyBlockData>(*block);
+    HashPropertyBlock();
+}
+
+void BaseRenderer::HashPropertyBlock()
+{
+    constexpr uint32_t kSeed = 0x9747b28c;
+    if (!m_CustomProperties)
+    {
+        m_CustomPropertiesHash = 0;
+        return;
+    }
+    const std::vector<float>& values = m_CustomProperties->values;
+    m_CustomPropertiesHash = MurmurHash2A(values.data(), values.size() * sizeof(float), kSeed);
+}

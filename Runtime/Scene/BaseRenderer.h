@@ -1,0 +1,103 @@
+#pragma once
+
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Scene/SceneNodeRenderer.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// Per-renderer material overrides: entries naming a property and where its floats start.
+struct MaterialPropertyBlockData
+{
+    struct Entry
+    {
+        uint32_t nameID = 0;
+        // 1x1 float, 1x4 colour, 4x4 matrix; other shapes are ignored when applied.
+        uint8_t rows = 1;
+        uint8_t columns = 1;
+        int offset = 0;
+    };
+    std::vector<Entry> entries;
+    std::vector<float> values;
+};
+
+// Renderer type codes, which let the render loops pick the batch routine of a kind.
+enum RendererType : uint8_t
+{
+    kRendererMesh = 1,
+    kRendererSkinnedMesh = 2,
+    kRendererCloth = 3,
+    kRendererSprite = 4,
+    kRendererLegacyParticle = 5,
+    kRendererTrail = 6,
+    kRendererLine = 7,
+    kRendererParticleSystem = 8,
+    kRendererIntermediate = 9,
+};
+
+// What every drawable shares, scene components and per-frame renderers alike: lightmap data,
+// shadow flags, the lazily refreshed transform information, the property overrides and the
+// sorting key.
+class BaseRenderer : public SceneNodeRenderer
+{
+public:
+    explicit BaseRenderer(uint8_t rendererType);
+    ~BaseRenderer() override;
+
+    // The transform information is brought up to date first when either dirty flag is set.
+    AABB GetWorldBounds() override;
+    const TransformInfo& GetTransformInfo() override;
+    virtual void UpdateTransformInfo() = 0;
+
+    void RendererBecameVisible() override { m_IsVisibleInScene = true; }
+    void RendererBecameInvisible() override { m_IsVisibleInScene = false; }
+
+    virtual float GetSortingFudge() const { return 0.0F; }
+    virtual int GetMaterialCount() const = 0;
+    // The instance ID of the material at the index (class 21), 0 for none.
+    virtual int GetMaterialInstanceID(int index) const = 0;
+    virtual int GetSubsetIndex(int materialIndex) const { return materialIndex; }
+    virtual int GetStaticBatchKey() const { return 0; }
+    virtual uint32_t GetMeshDataKey() const { return 0; }
+
+    uint8_t GetRendererType() const { return m_RendererType; }
+
+    // Lightmaps: 255 stores "none", read back as -1; 254 is reserved.
+    int GetLightmapIndexInt() const { return m_LightmapIndex == 255 ? -1 : m_LightmapIndex; }
+    void SetLightmapIndex(int index);
+    uint8_t GetLightmapIndexRaw() const { return m_LightmapIndex; }
+    bool IsLightmapped() const { return m_LightmapIndex < 254; }
+    bool HasLightmapIndex() const { return m_LightmapIndex != 255; }
+    const Vector4f& GetLightmapTilingOffset() const { return m_LightmapTilingOffset; }
+
+    bool GetCastShadows() const { return m_CastShadows; }
+    void SetCastShadows(bool cast) { m_CastShadows = cast; }
+    bool GetReceiveShadows() const { return m_ReceiveShadows; }
+    void SetReceiveShadows(bool receive) { m_ReceiveShadows = receive; }
+    bool IsVisibleInScene() const { return m_IsVisibleInScene; }
+
+    // A copy of the block is kept; null clears it.
+    void SetPropertyBlock(const MaterialPropertyBlockData* block);
+    const MaterialPropertyBlockData* GetPropertyBlock() const { return m_CustomProperties.get(); }
+    uint32_t GetPropertyBlockHash() const { return m_CustomPropertiesHash; }
+
+    uint32_t GetSortingKey() const { return m_SortingKey; }
+
+protected:
+    void HashPropertyBlock();
+
+    Vector4f m_LightmapTilingOffset{1.0F, 1.0F, 0.0F, 0.0F};
+    uint8_t m_RendererType;
+    uint8_t m_LightmapIndex = 255;
+    bool m_CastShadows = true;
+    bool m_ReceiveShadows = true;
+    bool m_IsVisibleInScene = false;
+    bool m_TransformDirty = true;
+    bool m_BoundsDirty = true;
+    TransformInfo m_TransformInfo;
+    std::unique_ptr<MaterialPropertyBlockData> m_CustomProperties;
+    uint32_t m_CustomPropertiesHash = 0;
+    uint32_t m_SortingKey = 0;
+};

@@ -1,0 +1,707 @@
+#include "Runtime/Scene/Camera.h"
+
+#include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/MessageDispatchTable.h"
+#include "Runtime/Core/ObjectDefines.h"
+#include "Runtime/Core/Transform.h"
+#include "Runtime/GraphicsDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevice/RenderSurface.h"
+#include "Runtime/Loading/PlayerSettings.h"
+#include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Loading/TransferFunctionRegistry.h"
+#include "Runtime/Scene/CameraManager.h"
+#include "Runtime/Scene/FrustumGeometry.h"
+#include "Runtime/Scene/Renderer.h"
+#include "Runtime/Scene/SceneCulling.h"
+#include "Runtime/Scene/ViewportMatrices.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+RenderSceneHook s_RenderSceneHook = nullptr;
+
+List<Camera>& AllCameras()
+{
+    // Never destroyed: cameras destroyed at shut-down unlink themselves from it.
+    static List<Camera>* s_Cameras = new List<Camera>();
+    return *s_Cameras;
+}
+
+void SendToGameObject(Camera& camera, const MessageDescriptor& message)
+{
+    MessageData data;
+    camera.SendMessageToGameObject(message, data);
+}
+
+void SetBuiltinVector(GfxDevice& device, const char* name, float x, float y, float z, float w)
+{
+    int index = -1;
+    if (IsBuiltinVectorParam(name, index))
+        device.GetBuiltinParamValues().vectors[index] = BuiltinVector4{x, y, z, w};
+}
+
+// Culling flags: bit 0 from script (cull even when disabled), bit 1 occlusion, bit 2 lights.
+constexpr uint32_t kCullFromScript = 1;
+constexpr uint32_t kCullOcclusion = 2;
+constexpr uint32_t kCullLights = 4;
+} // namespace
+
+void SetRenderSceneHook(RenderSceneHook hook)
+{
+    s_RenderSceneHook = hook;
+}
+
+Camera::Camera(MemLabelId label, int mode) : Behaviour(label, mode), m_AllCamerasNode(this)
+{
+    AllCameras().PushBack(m_AllCamerasNode);
+}
+
+Camera::~Camera()
+{
+    m_AllCamerasNode.RemoveFromList();
+    if (CameraManager* manager = GetCameraManagerPtr())
+        if (manager->GetCurrentCamera() == this)
+            manager->SetCurrentCamera(nullptr);
+}
+
+void Camera::RegisterClass()
+{
+    if (Object::FindClassInfo(Behaviour::kClassID) == nullptr)
+        Behaviour::RegisterClass();
+    Object::RegisterClassType(kClassID, Behaviour::kClassID, "Camera", sizeof(Camera), ProduceObject<Camera>, false);
+    ::RegisterTransferFunctions<Camera>();
+}
+
+void Camera::InitializeClass()
+{
+    GetMessageDispatchTable().RegisterClassHandler(
+        kClassID, kOnTransformChanged, [](Object* o, int, MessageData&) { static_cast<Camera*>(o)->TransformChanged(); },
+        kMessageParameterInt);
+}
+
+void Camera::EnrolClass()
+{
+    Object::ReplaceClassCallbacks(kClassID, RegisterClass, InitializeClass, nullptr, nullptr);
+}
+
+void Camera::Reset()
+{
+    Behaviour::Reset();
+    m_NormalizedViewPortRect = Rectf{0, 0, 1, 1};
+    m_BackGroundColor = ColorRGBAf{49.0F / 255.0F, 77.0F / 255.0F, 121.0F / 255.0F, 5.0F / 255.0F};
+    m_Depth = 0.0F;
+    m_NearClip = 0.3F;
+    m_FarClip = 1000.0F;
+    m_RenderingPath = -1;
+    m_Aspect = 1.0F;
+    m_Orthographic = false;
+    m_HDR = false;
+    m_OrthographicSize = 5.0F;
+    m_FieldOfView = 60.0F;
+    m_ClearFlags = kCameraClearSkybox;
+    m_DirtyWorldToCameraMatrix = m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = true;
+}
+
+void Camera::AwakeAfterLoad(int awakeMode)
+{
+    Behaviour::AwakeAfterLoad(awakeMode);
+    if ((awakeMode & kAwakeReadFromFile) == 0 && IsAddedToManager())
+        ReRegister();
+    m_DirtyWorldToCameraMatrix = m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = true;
+    UpdateImplicitAspect();
+}
+
+void Camera::CheckConsistency()
+{
+    Behaviour::CheckConsistency();
+    m_RenderingPath = std::clamp(m_RenderingPath, -1, 2);
+    if (!m_Orthographic && m_NearClip < 0.01F)
+        m_NearClip = 0.01F;
+    if (m_FarClip < m_NearClip + 0.01F)
+        m_FarClip = m_NearClip + 0.01F;
+}
+
+void Camera::ReRegister()
+{
+    CameraManager& manager = GetCameraManager();
+    manager.RemoveCamera(*this);
+    manager.AddCamera(*this);
+}
+
+void Camera::AddToManager()
+{
+    GetCameraManager().AddCamera(*this);
+    UpdateImplicitAspect();
+    m_Velocity = Vector3f::zero;
+    if (Transform* transform = GetTransform())
+        m_LastPosition = transform->GetPosition();
+}
+
+void Camera::RemoveFromManager()
+{
+    GetCameraManager().RemoveCamera(*this);
+}
+
+Transform* Camera::GetTransform() const
+{
+    Vorta::GameObject* gameObject = GetGameObject();
+    return gameObject != nullptr ? gameObject->GetTransform() : nullptr;
+}
+
+// Matrices ---------------------------------------------------------------------------------
+
+Matrix4x4f Camera::GetWorldToCameraMatrix()
+{
+    if (m_DirtyWorldToCameraMatrix && m_ImplicitWorldToCameraMatrix)
+    {
+        Matrix4x4f flip;
+        flip.SetScale(Vector3f(1.0F, 1.0F, -1.0F));
+        Matrix4x4f worldToLocal;
+        if (Transform* transform = GetTransform())
+            worldToLocal.SetInverseOfTR(transform->GetPosition(), transform->GetRotation());
+        m_WorldToCameraMatrix = flip * worldToLocal;
+        m_DirtyWorldToCameraMatrix = false;
+    }
+    return m_WorldToCameraMatrix;
+}
+
+Matrix4x4f Camera::GetCameraToWorldMatrix()
+{
+    Matrix4x4f inverse;
+    InvertMatrixByElimination(GetWorldToCameraMatrix(), inverse);
+    return inverse;
+}
+
+Matrix4x4f Camera::GetProjectionMatrix()
+{
+    if (m_DirtyProjectionMatrix && m_ImplicitProjectionMatrix)
+    {
+        if (m_Orthographic)
+        {
+            const float s = m_OrthographicSize;
+            const float w = s * m_Aspect;
+            m_ProjectionMatrix.SetOrtho(-w, w, -s, s, m_NearClip, m_FarClip);
+        }
+        else
+            m_ProjectionMatrix.SetPerspective(m_FieldOfView, m_Aspect, m_NearClip, m_FarClip);
+        m_DirtyProjectionMatrix = false;
+    }
+    return m_ProjectionMatrix;
+}
+
+Matrix4x4f Camera::GetWorldToClipMatrix()
+{
+    if (m_DirtyWorldToClipMatrix || m_DirtyProjectionMatrix || m_DirtyWorldToCameraMatrix)
+    {
+        m_WorldToClipMatrix = GetProjectionMatrix() * GetWorldToCameraMatrix();
+        m_DirtyWorldToClipMatrix = false;
+    }
+    return m_WorldToClipMatrix;
+}
+
+void Camera::SetWorldToCameraMatrix(const Matrix4x4f& matrix)
+{
+    m_WorldToCameraMatrix = matrix;
+    m_ImplicitWorldToCameraMatrix = false;
+    m_DirtyWorldToClipMatrix = true;
+}
+
+void Camera::ResetWorldToCameraMatrix()
+{
+    m_ImplicitWorldToCameraMatrix = true;
+    m_DirtyWorldToCameraMatrix = m_DirtyWorldToClipMatrix = true;
+}
+
+void Camera::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    m_ProjectionMatrix = matrix;
+    m_ImplicitProjectionMatrix = false;
+    m_DirtyWorldToClipMatrix = true;
+}
+
+void Camera::ResetProjectionMatrix()
+{
+    m_ImplicitProjectionMatrix = true;
+    m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = true;
+}
+
+void Camera::TransformChanged()
+{
+    m_DirtyWorldToCameraMatrix = true;
+    m_DirtyWorldToClipMatrix = true;
+}
+
+// Rectangles and properties -----------------------------------------------------------------
+
+Rectf Camera::GetPixelRect(bool windowRelative) const
+{
+    float width, height, offsetX = 0.0F, offsetY = 0.0F;
+    if (RenderTexture* target = GetTargetTexture())
+    {
+        width = static_cast<float>(target->GetWidth());
+        height = static_cast<float>(target->GetHeight());
+    }
+    else
+    {
+        const Rectf& window = GetCameraManager().GetWindowRect();
+        width = window.width;
+        height = window.height;
+        if (!windowRelative)
+        {
+            offsetX = window.x;
+            offsetY = window.y;
+        }
+    }
+    const Rectf& v = m_NormalizedViewPortRect;
+    Rectf rect{v.x * width + offsetX, v.y * height + offsetY, v.width * width, v.height * height};
+    const float right = rect.x + rect.width, top = rect.y + rect.height;
+    rect.x = std::max(rect.x, offsetX);
+    rect.y = std::max(rect.y, offsetY);
+    rect.width = std::max(0.0F, std::min(right, offsetX + width) - rect.x);
+    rect.height = std::max(0.0F, std::min(top, offsetY + height) - rect.y);
+    return rect;
+}
+
+void Camera::SetPixelRect(const Rectf& rect)
+{
+    float width, height;
+    if (RenderTexture* target = GetTargetTexture())
+    {
+        width = static_cast<float>(target->GetWidth());
+        height = static_cast<float>(target->GetHeight());
+    }
+    else
+    {
+        width = GetCameraManager().GetWindowRect().width;
+        height = GetCameraManager().GetWindowRect().height;
+    }
+    if (width > 0.0F && height > 0.0F)
+        m_NormalizedViewPortRect = Rectf{rect.x / width, rect.y / height, rect.width / width, rect.height / height};
+    else
+        m_NormalizedViewPortRect = Rectf{0, 0, 0, 0};
+    UpdateImplicitAspect();
+}
+
+void Camera::SetNormalizedViewportRect(const Rectf& rect)
+{
+    m_NormalizedViewPortRect = rect;
+    UpdateImplicitAspect();
+}
+
+bool Camera::IsValidToRender() const
+{
+    const Rectf& v = m_NormalizedViewPortRect;
+    if (v.width <= 0.00001F || v.height <= 0.00001F)
+        return false;
+    if (v.x >= 1.0F || v.x + v.width <= 0.0F || v.y >= 1.0F || v.y + v.height <= 0.0F)
+        return false;
+    if (m_NearClip >= m_FarClip)
+        return false;
+    if (!m_Orthographic)
+        return m_NearClip > 0.0F && std::fabs(m_FieldOfView) >= 0.000001F;
+    return std::fabs(m_OrthographicSize) >= 0.000001F;
+}
+
+void Camera::SetFieldOfView(float degrees)
+{
+    m_FieldOfView = degrees;
+    m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = true;
+}
+
+void Camera::SetNear(float distance)
+{
+    m_NearClip = distance;
+    m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = true;
+}
+
+void Camera::SetFar(float distance)
+{
+    m_FarClip = distance;
+    m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = true;
+}
+
+float Camera::GetNear() const
+{
+    if (m_ImplicitProjectionMatrix)
+        return m_NearClip;
+    const float* p = m_ProjectionMatrix.m_Data;
+    if (p[4] != 0 || p[8] != 0 || p[1] != 0 || p[9] != 0 || p[2] != 0 || p[6] != 0)
+        return m_NearClip;
+    const float length = Magnitude(Vector3f(p[2] + p[3], p[6] + p[7], p[10] + p[11]));
+    return length != 0.0F ? -(p[14] + p[15]) / length : m_NearClip;
+}
+
+float Camera::GetFar() const
+{
+    if (m_ImplicitProjectionMatrix)
+        return m_FarClip;
+    const float* p = m_ProjectionMatrix.m_Data;
+    if (p[4] != 0 || p[8] != 0 || p[1] != 0 || p[9] != 0 || p[2] != 0 || p[6] != 0)
+        return m_FarClip;
+    const float length = Magnitude(Vector3f(p[3] - p[2], p[7] - p[6], p[11] - p[10]));
+    return length != 0.0F ? (p[15] - p[14]) / length : m_FarClip;
+}
+
+void Camera::SetOrthographicSize(float size)
+{
+    m_OrthographicSize = size;
+    m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = true;
+}
+
+void Camera::SetOrthographic(bool orthographic)
+{
+    m_Orthographic = orthographic;
+    m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = true;
+}
+
+void Camera::SetAspect(float aspect)
+{
+    m_Aspect = aspect;
+    m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = true;
+    m_ImplicitAspect = false;
+}
+
+void Camera::ResetAspect()
+{
+    const Rectf rect = GetPixelRect(true);
+    m_Aspect = rect.height != 0.0F ? rect.width / rect.height : 1.0F;
+    m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = true;
+    m_ImplicitAspect = true;
+}
+
+void Camera::UpdateImplicitAspect()
+{
+    if (m_ImplicitAspect)
+        ResetAspect();
+}
+
+void Camera::SetDepth(float depth)
+{
+    m_Depth = depth;
+    Vorta::GameObject* gameObject = GetGameObject();
+    if (gameObject != nullptr && gameObject->IsActive() && GetEnabled())
+    {
+        RemoveFromManager();
+        AddToManager();
+    }
+}
+
+int Camera::GetActualRenderingPath() const
+{
+    int path = m_RenderingPath;
+    if (path == -1)
+    {
+        PlayerSettings* settings = GetPlayerSettingsPtr();
+        path = settings != nullptr ? settings->GetMobileRenderingPath() : 1;
+    }
+    const DeviceCapabilities& caps = GetGraphicsCaps();
+    if (path == 2 && (!caps.hasPrePassRendering || m_Orthographic || !RenderTexture::IsEnabled()))
+        path = 1;
+    if (path == 1 && caps.shaderLevel < 20)
+        path = 0;
+    return path;
+}
+
+void Camera::SetTargetTexture(RenderTexture* texture)
+{
+    const int id = texture != nullptr ? texture->GetInstanceID() : 0;
+    if (id == m_TargetTexture.GetInstanceID())
+        return;
+    CameraManager& manager = GetCameraManager();
+    const bool wasCurrent = manager.GetCurrentCamera() == this;
+    const bool wasTexture = m_TargetTexture.GetInstanceID() != 0;
+    m_TargetTexture.SetInstanceID(id);
+    if (IsAddedToManager())
+        ReRegister();
+    if (wasCurrent && wasTexture && texture != nullptr)
+        manager.SetCurrentCamera(this);
+    UpdateImplicitAspect();
+}
+
+// Coordinates -------------------------------------------------------------------------------
+
+Vector3f Camera::WorldToScreenPoint(const Vector3f& point)
+{
+    Vector3f screen;
+    if (!CameraProject(point, GetCameraToWorldMatrix(), GetWorldToClipMatrix(), RoundRectToInt(GetPixelRect(true)),
+                       screen))
+        return Vector3f::zero;
+    return screen;
+}
+
+Vector3f Camera::ScreenToWorldPoint(const Vector3f& point)
+{
+    Matrix4x4f clipToWorld;
+    InvertMatrixByElimination(GetWorldToClipMatrix(), clipToWorld);
+    Vector3f world;
+    if (!CameraUnProject(point, GetCameraToWorldMatrix(), clipToWorld, RoundRectToInt(GetPixelRect(true)), world))
+        return Vector3f::zero;
+    return world;
+}
+
+Vector3f Camera::WorldToViewportPoint(const Vector3f& point)
+{
+    const Vector3f screen = WorldToScreenPoint(point);
+    return ScreenToViewportPoint(screen);
+}
+
+Vector3f Camera::ViewportToWorldPoint(const Vector3f& point)
+{
+    return ScreenToWorldPoint(ViewportToScreenPoint(point));
+}
+
+Vector3f Camera::ScreenToViewportPoint(const Vector3f& point) const
+{
+    const Rectf rect = GetPixelRect(true);
+    return Vector3f((point.x - rect.x) / rect.width, (point.y - rect.y) / rect.height, point.z);
+}
+
+Vector3f Camera::ViewportToScreenPoint(const Vector3f& point) const
+{
+    const Rectf rect = GetPixelRect(true);
+    return Vector3f(point.x * rect.width + rect.x, point.y * rect.height + rect.y, point.z);
+}
+
+Ray Camera::ScreenPointToRay(const Vector3f& point)
+{
+    Matrix4x4f clipToWorld;
+    InvertMatrixByElimination(GetWorldToClipMatrix(), clipToWorld);
+    const Matrix4x4f cameraToWorld = GetCameraToWorldMatrix();
+    const RectInt viewport = RoundRectToInt(GetPixelRect(true));
+    const float nearDistance = GetNear();
+    Vector3f a, b;
+    if (!CameraUnProject(Vector3f(point.x, point.y, nearDistance), cameraToWorld, clipToWorld, viewport, a) ||
+        !CameraUnProject(Vector3f(point.x, point.y, nearDistance + 1.0F), cameraToWorld, clipToWorld, viewport, b))
+    {
+        Transform* transform = GetTransform();
+        return Ray(transform != nullptr ? transform->GetPosition() : Vector3f::zero, Vector3f(0, 0, 1));
+    }
+    return Ray(a, Normalize(b - a));
+}
+
+Ray Camera::ViewportPointToRay(const Vector3f& point)
+{
+    return ScreenPointToRay(ViewportToScreenPoint(point));
+}
+
+// Culling ------------------------------------------------------------------------------------
+
+void Camera::Cull(CullResults& results)
+{
+    CustomCull(results, kCullLights | (m_OcclusionCulling ? kCullOcclusion : 0));
+}
+
+void Camera::CullFromScript(CullResults& results)
+{
+    CustomCull(results, kCullFromScript | kCullLights | (m_OcclusionCulling ? kCullOcclusion : 0));
+}
+
+void Camera::CustomCull(CullResults& results, uint32_t cullingFlags)
+{
+    if (!IsValidToRender())
+        return;
+    const int id = GetInstanceID();
+    SendToGameObject(*this, kOnPreCull);
+    // OnPreCull may destroy or disable the camera.
+    if (Object::FindLoaded(id) != this)
+        return;
+    Vorta::GameObject* gameObject = GetGameObject();
+    if ((cullingFlags & kCullFromScript) == 0 && (gameObject == nullptr || !gameObject->IsActive() || !GetEnabled()))
+        return;
+
+    CullingScene& scene = GetCullingScene();
+    scene.UpdateDirtyBounds();
+
+    // Occlusion data does not exist in this engine yet: every camera culls without it.
+    SetSceneCullingCategories(results, scene);
+    CullingCategoryInput& own = results.categories[kCullCameraIntermediateNodes];
+    own.nodes = m_IntermediateRenderers.GetNodes();
+    own.bounds = m_IntermediateRenderers.GetBounds();
+    own.count = m_IntermediateRenderers.size();
+
+    CullingParameters& parameters = results.parameters;
+    const Matrix4x4f worldToClip = GetWorldToClipMatrix();
+    ExtractFrustumPlanes(worldToClip, parameters.planes);
+    float baseDistance = 0.0F;
+    if (!m_ImplicitWorldToCameraMatrix)
+    {
+        baseDistance = parameters.planes[5].m_Distance - m_FarClip;
+    }
+    else
+    {
+        const Matrix4x4f cameraToWorld = GetCameraToWorldMatrix();
+        Vector3f z = cameraToWorld.GetAxisZ();
+        const float length = Magnitude(z);
+        z = length < 0.00001F ? Vector3f::zero : z / length;
+        const Vector3f p = cameraToWorld.GetPosition();
+        parameters.planes[4] = Plane{-z, Dot(z, p) - m_NearClip};
+        parameters.planes[5] = Plane{z, -Dot(z, p) + m_FarClip};
+        baseDistance = -Dot(z, p);
+    }
+    Transform* transform = GetTransform();
+    const Vector3f position = transform != nullptr ? transform->GetPosition() : Vector3f::zero;
+    parameters.lodPosition = position;
+    parameters.fieldOfView = m_FieldOfView;
+    parameters.orthographicSize = m_OrthographicSize;
+    parameters.viewportHeight = GetPixelRect(false).height;
+    parameters.planeCount = 6;
+    parameters.orthographic = m_Orthographic;
+    parameters.cullingMask = m_CullingMask.m_Bits;
+    parameters.worldToClip = worldToClip;
+    parameters.position = position;
+    if (m_LayerCullSpherical)
+    {
+        std::copy(std::begin(m_LayerCullDistances), std::end(m_LayerCullDistances), parameters.layerFarCullDistances);
+        parameters.layerCullMode = kLayerCullSpherical;
+    }
+    else
+    {
+        for (int i = 0; i < 32; ++i)
+            parameters.layerFarCullDistances[i] =
+                baseDistance + (m_LayerCullDistances[i] != 0.0F ? m_LayerCullDistances[i] : m_FarClip);
+        parameters.layerCullMode = kLayerCullPlanar;
+    }
+    CullScene(scene, results);
+}
+
+// Rendering ---------------------------------------------------------------------------------
+
+void Camera::SetupRender(uint32_t flags)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    CameraManager& manager = GetCameraManager();
+    RenderTexture* target = GetTargetTexture();
+    m_CurrentTargetTexture = target;
+    const RectInt pixelRect = RoundRectToInt(GetPixelRect(false));
+    manager.SetCurrentViewport(pixelRect);
+    if (device == nullptr)
+        return;
+    if ((flags & kRenderFlagSetRenderTarget) != 0)
+    {
+        RenderTexture::SetActive(target, 0, -1, 1);
+        const RenderSurfaceBase* color = device->GetActiveRenderColorSurface(0).object;
+        const bool backBuffer = color == nullptr || color->backBuffer;
+        RectInt viewport = backBuffer ? manager.GetCurrentViewport() : pixelRect;
+        viewport = FlipScreenRectForDevice(*device, viewport);
+        device->SetViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    }
+    const Matrix4x4f projection = GetProjectionMatrix();
+    const Matrix4x4f view = GetWorldToCameraMatrix();
+    device->SetProjectionMatrix(projection.m_Data);
+    device->SetViewMatrix(view.m_Data);
+
+    // Built-in values the shaders read for this camera.
+    Transform* transform = GetTransform();
+    const Vector3f position = transform != nullptr ? transform->GetPosition() : Vector3f::zero;
+    SetBuiltinVector(*device, "_WorldSpaceCameraPos", position.x, position.y, position.z, 0.0F);
+    const float nearDistance = GetNear(), farDistance = GetFar();
+    SetBuiltinVector(*device, "_ProjectionParams", device->GetInvertProjectionMatrix() ? -1.0F : 1.0F, nearDistance,
+                     farDistance, 1.0F / farDistance);
+    const Rectf screen = GetPixelRect(true);
+    SetBuiltinVector(*device, "_ScreenParams", screen.width, screen.height, 1.0F + 1.0F / screen.width,
+                     1.0F + 1.0F / screen.height);
+    const float ratio = farDistance / nearDistance;
+    SetBuiltinVector(*device, "_ZBufferParams", 1.0F - ratio, ratio, (1.0F - ratio) / farDistance, ratio / farDistance);
+    if (TimeManager* time = GetTimeManagerPtr())
+    {
+        const float t = static_cast<float>(time->GetCurTime());
+        SetBuiltinVector(*device, "_Time", t / 20.0F, t, 2.0F * t, 3.0F * t);
+        SetBuiltinVector(*device, "_SinTime", std::sin(t / 8.0F), std::sin(t / 4.0F), std::sin(t / 2.0F), std::sin(t));
+        SetBuiltinVector(*device, "_CosTime", std::cos(t / 8.0F), std::cos(t / 4.0F), std::cos(t / 2.0F), std::cos(t));
+        const float dt = std::clamp(time->GetDeltaTime(), 0.005F, 0.2F);
+        const float sdt = std::clamp(time->GetSmoothDeltaTime(), 0.005F, 0.2F);
+        SetBuiltinVector(*device, "vorta_DeltaTime", dt, 1.0F / dt, sdt, 1.0F / sdt);
+    }
+    SetClippingPlanes(*device);
+}
+
+void Camera::Render(CullResults& results, uint32_t flags)
+{
+    if (!IsValidToRender())
+        return;
+    if (m_IsRendering)
+    {
+        VORTA_WARNING("Attempting to render from a camera that is currently rendering. Create a "
+                                        "copy of the camera (Camear.CopyFrom) if you wish to do this.");
+        return;
+    }
+    m_IsRendering = true;
+    const int id = GetInstanceID();
+    Transform* transform = GetTransform();
+    if (transform != nullptr)
+    {
+        const Vector3f position = transform->GetPosition();
+        TimeManager* time = GetTimeManagerPtr();
+        const float dt = time != nullptr ? time->GetDeltaTime() : 0.0F;
+        m_Velocity = dt > 0.0F ? (position - m_LastPosition) / dt : Vector3f::zero;
+        m_LastPosition = position;
+    }
+    GetCameraManager().SetCurrentCamera(this);
+    SetupRender(flags | kRenderFlagPrepareImageFilters);
+
+    if ((flags & kRenderFlagReplacementShader) == 0)
+        SendToGameObject(*this, kOnPreRender);
+    if (Object::FindLoaded(id) != this)
+        return;
+    if (s_RenderSceneHook != nullptr)
+        s_RenderSceneHook(*this, results, GetActualRenderingPath());
+    if ((flags & kRenderFlagReplacementShader) == 0)
+        SendToGameObject(*this, kOnPostRender);
+    if (Object::FindLoaded(id) != this)
+        return;
+    m_CurrentTargetTexture = GetTargetTexture();
+    m_IsRendering = false;
+    m_IntermediateRenderers.Clear();
+}
+
+void Camera::RenderFromScript(uint32_t flags)
+{
+    FlushRendererUpdates();
+    GfxDevice* device = GetGfxDevicePtr();
+    CameraManager& manager = GetCameraManager();
+    const bool restore = (flags & kRenderFlagDontRestoreState) == 0 && device != nullptr;
+    int savedViewport[4] = {0, 0, 0, 0};
+    int savedTexture = 0, savedCamera = 0;
+    Matrix4x4f savedView, savedWorld, savedProjection;
+    if (restore)
+    {
+        device->GetViewport(savedViewport);
+        savedTexture = RenderTexture::GetActive() != nullptr ? RenderTexture::GetActive()->GetInstanceID() : 0;
+        Camera* current = manager.GetCurrentCamera();
+        savedCamera = current != nullptr ? current->GetInstanceID() : 0;
+        savedView = Matrix4x4f(device->GetViewMatrix());
+        savedWorld = Matrix4x4f(device->GetWorldMatrix());
+        savedProjection = Matrix4x4f(device->GetProjectionMatrix());
+    }
+    manager.SetCurrentCamera(this);
+    UpdateImplicitAspect();
+    CullResults results;
+    CullFromScript(results);
+    Render(results, flags | kRenderFlagFromScript);
+    if (!restore)
+        return;
+    Camera* previous = ObjectCast<Camera>(Object::FindLoaded(savedCamera));
+    manager.SetCurrentCamera(previous);
+    if (previous != nullptr)
+        previous->SetupRender(0);
+    RenderTexture::SetActive(ObjectCast<RenderTexture>(Object::FindLoaded(savedTexture)), 0, -1, 1);
+    device->SetViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);
+    device->SetViewMatrix(savedView.m_Data);
+    device->SetWorldMatrix(savedWorld.m_Data);
+    device->SetProjectionMatrix(savedProjection.m_Data);
+    SetClippingPlanes(*device);
+}
+
+void ClearAllIntermediateRenderers()
+{
+    GetCullingScene().ClearIntermediateRenderers();
+    const List<Camera>& cameras = AllCameras();
+    for (const ListNode<Camera>* node = cameras.Begin(); node != cameras.End(); node = node->GetNext())
+        node->GetOwner()->GetIntermediateRenderers().Clear();
+}

@@ -1,0 +1,219 @@
+#pragma once
+
+#include "Runtime/Core/Behaviour.h"
+#include "Runtime/Core/LinkedList.h"
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/MathSerializeTraits.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Ray.h"
+#include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Core/PPtr.h"
+#include "Runtime/GraphicsDevice/GfxDeviceTypes.h"
+#include "Runtime/Scene/CullingScene.h"
+#include "Runtime/Textures/RenderTexture.h"
+
+#include <cstdint>
+
+struct CullResults;
+class Transform;
+
+// Layers as a bit set, serialized as one field "m_Bits".
+struct BitField
+{
+    uint32_t m_Bits = ~0U;
+    static const char* GetTypeString() { return "BitField"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Bits, "m_Bits");
+    }
+};
+
+// Render flags of Camera::Render and Camera::SetupRender.
+enum CameraRenderFlags : uint32_t
+{
+    kRenderFlagFromScript = 0x1,
+    kRenderFlagSetRenderTarget = 0x2,
+    kRenderFlagPrepareImageFilters = 0x4,
+    kRenderFlagDontRestoreState = 0x8,
+    kRenderFlagAlternateTarget = 0x10,
+    kRenderFlagReplacementShader = 0x20,
+};
+
+enum CameraClearFlags
+{
+    kCameraClearSkybox = 1,
+    kCameraClearSolidColor = 2,
+    kCameraClearDepth = 3,
+    kCameraClearNothing = 4,
+};
+
+// A view of the scene: projection, the world-to-camera transform of its game object, a normalized
+// viewport in its target (the screen or a render texture), clear settings, a culling mask and a
+// depth that orders it among cameras. Matrices follow lazy dirty flags; a matrix set explicitly
+// stays until it is reset. Main thread only.
+class Camera : public Behaviour
+{
+public:
+    static constexpr int kClassID = 20;
+
+    Camera(MemLabelId label, int mode);
+
+    int GetClassID() const override { return kClassID; }
+    static void RegisterClass();
+    static void InitializeClass();
+    static void EnrolClass();
+
+    void Reset() override;
+    void AwakeAfterLoad(int awakeMode) override;
+    void CheckConsistency() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // Matrices.
+    Matrix4x4f GetWorldToCameraMatrix();
+    Matrix4x4f GetCameraToWorldMatrix();
+    Matrix4x4f GetProjectionMatrix();
+    Matrix4x4f GetWorldToClipMatrix();
+    void SetWorldToCameraMatrix(const Matrix4x4f& matrix);
+    void ResetWorldToCameraMatrix();
+    void SetProjectionMatrix(const Matrix4x4f& matrix);
+    void ResetProjectionMatrix();
+    void TransformChanged();
+
+    // Rectangles.
+    Rectf GetPixelRect(bool windowRelative = true) const;
+    void SetPixelRect(const Rectf& rect);
+    const Rectf& GetNormalizedViewportRect() const { return m_NormalizedViewPortRect; }
+    void SetNormalizedViewportRect(const Rectf& rect);
+    bool IsValidToRender() const;
+
+    // Properties.
+    float GetFieldOfView() const { return m_FieldOfView; }
+    void SetFieldOfView(float degrees);
+    float GetNear() const;
+    void SetNear(float distance);
+    float GetFar() const;
+    void SetFar(float distance);
+    float GetOrthographicSize() const { return m_OrthographicSize; }
+    void SetOrthographicSize(float size);
+    bool GetOrthographic() const { return m_Orthographic; }
+    void SetOrthographic(bool orthographic);
+    float GetAspect() const { return m_Aspect; }
+    void SetAspect(float aspect);
+    void ResetAspect();
+    void UpdateImplicitAspect();
+    float GetDepth() const { return m_Depth; }
+    void SetDepth(float depth);
+    uint32_t GetCullingMask() const { return m_CullingMask.m_Bits; }
+    void SetCullingMask(uint32_t mask) { m_CullingMask.m_Bits = mask; }
+    int GetClearFlags() const { return static_cast<int>(m_ClearFlags); }
+    void SetClearFlags(int flags) { m_ClearFlags = static_cast<uint32_t>(flags); }
+    const ColorRGBAf& GetBackgroundColor() const { return m_BackGroundColor; }
+    void SetBackgroundColor(const ColorRGBAf& color) { m_BackGroundColor = color; }
+    int GetRenderingPath() const { return m_RenderingPath; }
+    void SetRenderingPath(int path) { m_RenderingPath = path; }
+    int GetActualRenderingPath() const;
+    const Vector3f& GetVelocity() const { return m_Velocity; }
+
+    RenderTexture* GetTargetTexture() const { return m_TargetTexture.Deref(); }
+    void SetTargetTexture(RenderTexture* texture);
+    RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
+
+    // Coordinates: "screen" is pixels from the target's origin, z the distance in front.
+    Vector3f WorldToScreenPoint(const Vector3f& point);
+    Vector3f ScreenToWorldPoint(const Vector3f& point);
+    Vector3f WorldToViewportPoint(const Vector3f& point);
+    Vector3f ViewportToWorldPoint(const Vector3f& point);
+    Vector3f ScreenToViewportPoint(const Vector3f& point) const;
+    Vector3f ViewportToScreenPoint(const Vector3f& point) const;
+    Ray ScreenPointToRay(const Vector3f& point);
+    Ray ViewportPointToRay(const Vector3f& point);
+
+    // Culling and the render sequence.
+    void Cull(CullResults& results);
+    void CullFromScript(CullResults& results);
+    void Render(CullResults& results, uint32_t flags);
+    void SetupRender(uint32_t flags);
+    // Renders now, outside the camera manager; unless flag 0x8, the device state it changes
+    // (viewport, target, current camera, matrices) is put back afterwards.
+    void RenderFromScript(uint32_t flags);
+    bool IsRendering() const { return m_IsRendering; }
+
+    // Renderers drawn by this camera only, freed after its next render or at the end of the
+    // frame, whichever comes first.
+    IntermediateRendererList& GetIntermediateRenderers() { return m_IntermediateRenderers; }
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Behaviour::Transfer(transfer);
+        transfer.Transfer(m_ClearFlags, "m_ClearFlags");
+        transfer.Transfer(m_BackGroundColor, "m_BackGroundColor");
+        transfer.Transfer(m_NormalizedViewPortRect, "m_NormalizedViewPortRect");
+        transfer.Transfer(m_NearClip, "near clip plane");
+        transfer.Transfer(m_FarClip, "far clip plane");
+        transfer.Transfer(m_FieldOfView, "field of view");
+        transfer.Transfer(m_Orthographic, "orthographic");
+        transfer.Align();
+        transfer.Transfer(m_OrthographicSize, "orthographic size");
+        transfer.Transfer(m_Depth, "m_Depth");
+        transfer.Transfer(m_CullingMask, "m_CullingMask");
+        transfer.Transfer(m_RenderingPath, "m_RenderingPath");
+        transfer.Transfer(m_TargetTexture, "m_TargetTexture");
+        transfer.Transfer(m_HDR, "m_HDR");
+        transfer.Transfer(m_OcclusionCulling, "m_OcclusionCulling");
+    }
+
+protected:
+    ~Camera() override;
+
+private:
+    void CustomCull(CullResults& results, uint32_t cullingFlags);
+    void ReRegister();
+    Transform* GetTransform() const;
+
+    Matrix4x4f m_WorldToCameraMatrix;
+    Matrix4x4f m_ProjectionMatrix;
+    Matrix4x4f m_WorldToClipMatrix;
+    PPtr<RenderTexture> m_TargetTexture;
+    RenderTexture* m_CurrentTargetTexture = nullptr;
+    IntermediateRendererList m_IntermediateRenderers;
+    uint32_t m_ClearFlags = kCameraClearSkybox;
+    ColorRGBAf m_BackGroundColor{49.0F / 255.0F, 77.0F / 255.0F, 121.0F / 255.0F, 5.0F / 255.0F};
+    Rectf m_NormalizedViewPortRect{0, 0, 1, 1};
+    BitField m_CullingMask;
+    BitField m_EventMask;
+    float m_Depth = 0.0F;
+    Vector3f m_Velocity;
+    Vector3f m_LastPosition;
+    float m_OrthographicSize = 5.0F;
+    float m_FieldOfView = 60.0F;
+    float m_NearClip = 0.3F;
+    float m_FarClip = 1000.0F;
+    int m_RenderingPath = -1;
+    float m_LayerCullDistances[32] = {};
+    float m_Aspect = 1.0F;
+    bool m_DirtyWorldToCameraMatrix = true;
+    bool m_DirtyProjectionMatrix = true;
+    bool m_DirtyWorldToClipMatrix = true;
+    bool m_ImplicitWorldToCameraMatrix = true;
+    bool m_ImplicitProjectionMatrix = true;
+    bool m_ImplicitAspect = true;
+    bool m_Orthographic = false;
+    bool m_OcclusionCulling = true;
+    bool m_LayerCullSpherical = false;
+    bool m_HDR = false;
+    bool m_IsRendering = false;
+    ListNode<Camera> m_AllCamerasNode;
+};
+
+// The step of a camera's render that draws what it sees (the render path). Called between
+// "OnPreRender" and "OnPostRender" with the camera set up on the device; nothing is drawn while
+// none is installed.
+using RenderSceneHook = void (*)(Camera& camera, CullResults& results, int renderingPath);
+void SetRenderSceneHook(RenderSceneHook hook);
+
+// Frees the per-frame renderers of every camera, rendered or not, and of the culling scene.
+void ClearAllIntermediateRenderers();

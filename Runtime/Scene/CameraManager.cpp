@@ -1,0 +1,184 @@
+#include "Runtime/Scene/CameraManager.h"
+
+#include "Runtime/Scene/Camera.h"
+#include "Runtime/Scene/CullingScene.h"
+#include "Runtime/Scene/SceneCulling.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace
+{
+std::unique_ptr<CameraManager> s_CameraManager;
+
+void Erase(std::vector<int>& list, int id)
+{
+    list.erase(std::remove(list.begin(), list.end(), id), list.end());
+}
+
+Camera* ResolveCamera(int id)
+{
+    return ObjectCast<Camera>(Object::FindLoaded(id));
+}
+} // namespace
+
+void CameraManager::AddCamera(Camera& camera)
+{
+    const int id = camera.GetInstanceID();
+    if (m_InsideRenderOrCull)
+    {
+        Erase(m_PendingRemove, id);
+        m_PendingAdd.push_back(id);
+        return;
+    }
+    Erase(m_PendingAdd, id);
+    Erase(m_PendingRemove, id);
+    Erase(m_ScreenCameras, id);
+    Erase(m_OffscreenCameras, id);
+    std::vector<int>& list = camera.GetTargetTexture() != nullptr ? m_OffscreenCameras : m_ScreenCameras;
+    auto position = std::find_if(list.begin(), list.end(), [&](int other) {
+        Camera* otherCamera = ResolveCamera(other);
+        return otherCamera != nullptr && otherCamera->GetDepth() > camera.GetDepth();
+    });
+    list.insert(position, id);
+}
+
+void CameraManager::RemoveCamera(Camera& camera)
+{
+    const int id = camera.GetInstanceID();
+    Erase(m_PendingAdd, id);
+    Erase(m_PendingRemove, id);
+    if (m_InsideRenderOrCull)
+        m_PendingRemove.push_back(id);
+    else
+    {
+        Erase(m_ScreenCameras, id);
+        Erase(m_OffscreenCameras, id);
+    }
+    if (m_CurrentCamera == id)
+        m_CurrentCamera = m_ScreenCameras.empty() ? 0 : m_ScreenCameras.front();
+}
+
+void CameraManager::ApplyPendingChanges()
+{
+    std::vector<int> removals;
+    removals.swap(m_PendingRemove);
+    for (int id : removals)
+    {
+        if (Camera* camera = ResolveCamera(id))
+            RemoveCamera(*camera);
+        else
+        {
+            Erase(m_ScreenCameras, id);
+            Erase(m_OffscreenCameras, id);
+        }
+    }
+    std::vector<int> additions;
+    additions.swap(m_PendingAdd);
+    for (int id : additions)
+        if (Camera* camera = ResolveCamera(id))
+            AddCamera(*camera);
+}
+
+void CameraManager::RenderCameras(const std::vector<int>& list, bool screen)
+{
+    m_InsideRenderOrCull = true;
+    const RectInt savedViewport = m_CurrentViewport;
+    // A copy: the lists do not change while inside, but a camera destroyed meanwhile must not
+    // move the walk.
+    const std::vector<int> cameras = list;
+    CullingScene& scene = GetCullingScene();
+    for (int id : cameras)
+    {
+        if (screen)
+            scene.BeginCamera();
+        Camera* camera = ResolveCamera(id);
+        if (camera == nullptr)
+            m_CurrentCamera = 0;
+        else
+        {
+            m_CurrentCamera = id;
+            CullResults results;
+            if (camera->GetEnabled())
+            {
+                camera->Cull(results);
+                // OnPreCull may have disabled it.
+                if (ResolveCamera(id) == camera && camera->GetEnabled())
+                    camera->Render(results, kRenderFlagSetRenderTarget);
+            }
+        }
+        if (screen)
+            scene.EndCamera();
+    }
+    if (!screen)
+        m_CurrentViewport = savedViewport;
+    m_InsideRenderOrCull = false;
+    ApplyPendingChanges();
+}
+
+void CameraManager::RenderOffscreenCameras()
+{
+    RenderCameras(m_OffscreenCameras, false);
+}
+
+void CameraManager::RenderScreenCameras()
+{
+    RenderCameras(m_ScreenCameras, true);
+}
+
+Camera* CameraManager::GetCurrentCamera() const
+{
+    return ResolveCamera(m_CurrentCamera);
+}
+
+void CameraManager::SetCurrentCamera(Camera* camera)
+{
+    m_CurrentCamera = camera != nullptr ? camera->GetInstanceID() : 0;
+}
+
+void CameraManager::SetWindowRect(const Rectf& rect)
+{
+    m_WindowRect = rect;
+    for (int id : m_ScreenCameras)
+        if (Camera* camera = ResolveCamera(id))
+            camera->UpdateImplicitAspect();
+}
+
+std::vector<Camera*> CameraManager::GetAllCameras() const
+{
+    std::vector<Camera*> cameras;
+    for (const std::vector<int>* list : {&m_ScreenCameras, &m_OffscreenCameras})
+        for (int id : *list)
+            if (Camera* camera = ResolveCamera(id))
+                cameras.push_back(camera);
+    return cameras;
+}
+
+void CreateCameraManager()
+{
+    s_CameraManager = std::make_unique<CameraManager>();
+}
+
+void DestroyCameraManager()
+{
+    s_CameraManager.reset();
+}
+
+CameraManager& GetCameraManager()
+{
+    if (!s_CameraManager)
+        CreateCameraManager();
+    return *s_CameraManager;
+}
+
+CameraManager* GetCameraManagerPtr()
+{
+    return s_CameraManager.get();
+}
+
+void RenderAllCameras()
+{
+    CameraManager& manager = GetCameraManager();
+    manager.RenderOffscreenCameras();
+    manager.RenderScreenCameras();
+}

@@ -1,0 +1,311 @@
+#include "Runtime/Scene/MeshRenderer.h"
+
+#include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/MessageDispatchTable.h"
+#include "Runtime/Core/ObjectDefines.h"
+#include "Runtime/Loading/TransferFunctionRegistry.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+MeshRenderer* AsMeshRenderer(Object* object)
+{
+    return static_cast<MeshRenderer*>(object);
+}
+
+bool ScaleMatricesClose(const Matrix4x4f& a, const Matrix4x4f& b)
+{
+    for (int i = 0; i < 16; ++i)
+        if (!(std::fabs(a.m_Data[i] - b.m_Data[i]) < 1e-5F))
+            return false;
+    return true;
+}
+} // namespace
+
+MeshRenderer::MeshRenderer(MemLabelId label, int mode) : Renderer(kRendererMesh, label, mode), m_MeshUserNode(this)
+{
+}
+
+MeshRenderer::~MeshRenderer()
+{
+    DestroyScaledCopy();
+    m_MeshUserNode.RemoveFromList();
+}
+
+void MeshRenderer::RegisterClass()
+{
+    if (Object::FindClassInfo(Renderer::kClassID) == nullptr)
+        Renderer::RegisterClass();
+    Object::RegisterClassType(kClassID, Renderer::kClassID, "MeshRenderer", sizeof(MeshRenderer),
+                              ProduceObject<MeshRenderer>, false);
+    // No fields of its own: the renderer's transfer under this class's ID.
+    ::RegisterTransferFunctions<MeshRenderer>();
+}
+
+void MeshRenderer::InitializeClass()
+{
+    MessageDispatchTable& table = GetMessageDispatchTable();
+    table.RegisterClassHandler(
+        kClassID, kOnTransformChanged,
+        [](Object* o, int, MessageData& data) { AsMeshRenderer(o)->OnTransformChangedMessage(data.GetInt()); },
+        kMessageParameterInt);
+    table.RegisterClassHandler(
+        kClassID, kOnDidModifyMeshBounds, [](Object* o, int, MessageData&) { AsMeshRenderer(o)->OnMeshBoundsChanged(); },
+        kOnDidModifyMeshBounds.parameterClass);
+    table.RegisterClassHandler(
+        kClassID, kOnDidModifyMeshDelete, [](Object* o, int, MessageData&) { AsMeshRenderer(o)->OnMeshDeleted(); },
+        kOnDidModifyMeshDelete.parameterClass);
+    table.RegisterClassHandler(
+        kClassID, kOnDidModifyMesh, [](Object* o, int, MessageData&) { AsMeshRenderer(o)->OnMeshChanged(); },
+        kOnDidModifyMesh.parameterClass);
+}
+
+void MeshRenderer::EnrolClass()
+{
+    Object::ReplaceClassCallbacks(kClassID, RegisterClass, InitializeClass, nullptr, nullptr);
+}
+
+void MeshRenderer::AwakeAfterLoad(int awakeMode)
+{
+    Renderer::AwakeAfterLoad(awakeMode);
+    UpdateCachedMesh();
+}
+
+void MeshRenderer::Deactivate(int deactivateMode)
+{
+    Renderer::Deactivate(deactivateMode);
+    DestroyScaledCopy();
+}
+
+void MeshRenderer::SetSubsetIndex(int materialIndex, int subMeshIndex)
+{
+    Renderer::SetSubsetIndex(materialIndex, subMeshIndex);
+    // A statically batched renderer draws the combined mesh, which already holds the scale.
+    DestroyScaledCopy();
+}
+
+int MeshRenderer::GetStaticBatchKey() const
+{
+    return !m_SubsetIndices.empty() && m_CachedMesh != nullptr ? m_CachedMesh->GetInstanceID() : 0;
+}
+
+uint32_t MeshRenderer::GetMeshDataKey() const
+{
+    return m_CachedMesh != nullptr ? m_CachedMesh->GetMeshID() : 0;
+}
+
+void MeshRenderer::SetSharedMesh(int meshInstanceID)
+{
+    m_MeshID = meshInstanceID;
+    UpdateCachedMesh();
+}
+
+void MeshRenderer::UpdateCachedMesh()
+{
+    Mesh* mesh = PPtr<Mesh>(m_MeshID).Deref();
+    if (mesh == m_CachedMesh)
+        return;
+    // Another mesh takes the renderer out of its static batch.
+    if (m_CachedMesh != nullptr)
+        ClearSubsetIndices();
+    m_ScaleReevaluation = true;
+    m_MeshChanged = true;
+    m_CachedMesh = mesh;
+    m_TransformDirty = true;
+    MarkBoundsDirty();
+    m_MeshUserNode.RemoveFromList();
+    if (mesh != nullptr)
+        mesh->AddUser(m_MeshUserNode);
+}
+
+const SubMesh* MeshRenderer::GetSubMeshForMaterial(const Mesh& mesh, int index)
+{
+    const size_t count = mesh.GetSubMeshCount();
+    if (count == 0)
+        return nullptr;
+    const size_t clamped = index < 0 ? 0 : std::min(static_cast<size_t>(index), count - 1);
+    return &mesh.GetSubMesh(clamped);
+}
+
+void MeshRenderer::UpdateLocalAABB()
+{
+    AABB& local = m_TransformInfo.localAABB;
+    if (m_CachedMesh == nullptr)
+    {
+        local = AABB(Vector3f::zero, Vector3f::zero);
+        return;
+    }
+    if (m_SubsetIndices.empty())
+    {
+        local = m_CachedMesh->GetBounds();
+        return;
+    }
+    // A subset index past the last sub-mesh reads the last one, as drawing does.
+    if (GetMaterialCount() == 1)
+    {
+        const SubMesh* subMesh = GetSubMeshForMaterial(*m_CachedMesh, GetSubsetIndex(0));
+        local = subMesh != nullptr ? subMesh->localAABB : m_CachedMesh->GetBounds();
+        return;
+    }
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    Vector3f minimum(kInf, kInf, kInf), maximum(-kInf, -kInf, -kInf);
+    bool any = false;
+    for (int i = 0; i < GetMaterialCount(); ++i)
+    {
+        const SubMesh* subMesh = GetSubMeshForMaterial(*m_CachedMesh, GetSubsetIndex(i));
+        if (subMesh == nullptr)
+            continue;
+        any = true;
+        const AABB& box = subMesh->localAABB;
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            minimum[axis] = std::min(minimum[axis], box.m_Center[axis] - box.m_Extent[axis]);
+            maximum[axis] = std::max(maximum[axis], box.m_Center[axis] + box.m_Extent[axis]);
+        }
+    }
+    if (!any)
+    {
+        local = AABB(Vector3f::zero, Vector3f::zero);
+        return;
+    }
+    local = AABB((minimum + maximum) * 0.5F, (maximum - minimum) * 0.5F);
+}
+
+Mesh* MeshRenderer::GetRenderMesh()
+{
+    if (m_CachedMesh == nullptr)
+        return nullptr;
+    if (!m_ScaleReevaluation || !m_SubsetIndices.empty())
+        return m_ScaledCopy != nullptr ? m_ScaledCopy->copy : m_CachedMesh;
+
+    m_ScaleReevaluation = false;
+    Transform* transform = GetTransform();
+    Matrix4x4f world, scale;
+    float uniformScale = 1.0F;
+    const int kind =
+        transform != nullptr ? transform->GetLocalToWorldMatrixSplitScale(world, scale, uniformScale) : 0;
+    if ((kind & Transform::kNonUniformScale) == 0 || m_CachedMesh->GetVertexCount() == 0)
+    {
+        DestroyScaledCopy();
+        m_MeshChanged = false;
+        return m_CachedMesh;
+    }
+    if (m_ScaledCopy != nullptr && !m_MeshChanged && ScaleMatricesClose(m_ScaledCopy->scale, scale))
+        return m_ScaledCopy->copy;
+    if (m_ScaledCopy == nullptr)
+    {
+        Mesh* copy = CreateObjectFromCode<Mesh>();
+        if (copy == nullptr)
+            return m_CachedMesh;
+        copy->Reset();
+        copy->AwakeAfterLoad(kAwakeCreatedAtRuntime);
+        copy->SetHideFlags(13);
+        m_ScaledCopy = std::make_unique<ScaledMeshCopy>();
+        m_ScaledCopy->copy = copy;
+    }
+    m_MeshChanged = false;
+    m_ScaledCopy->scale = scale;
+    m_ScaledCopy->copy->CopyTransformed(*m_CachedMesh, scale);
+    return m_ScaledCopy->copy;
+}
+
+void MeshRenderer::DestroyScaledCopy()
+{
+    if (m_ScaledCopy != nullptr)
+    {
+        DestroyObjectNow(m_ScaledCopy->copy);
+        m_ScaledCopy.reset();
+    }
+    m_ScaleReevaluation = false;
+}
+
+void MeshRenderer::OnTransformChangedMessage(int changeMask)
+{
+    if ((changeMask & Transform::kScaleChanged) != 0)
+        m_ScaleReevaluation = true;
+    TransformChanged(changeMask);
+}
+
+void MeshRenderer::OnMeshBoundsChanged()
+{
+    m_TransformDirty = true;
+    MarkBoundsDirty();
+}
+
+void MeshRenderer::OnMeshDeleted()
+{
+    // The reference stays, so assigning a mesh through the filter again restores drawing.
+    m_CachedMesh = nullptr;
+    m_MeshUserNode.RemoveFromList();
+    DestroyScaledCopy();
+    m_TransformDirty = true;
+    MarkBoundsDirty();
+}
+
+void MeshRenderer::OnMeshChanged()
+{
+    m_MeshChanged = true;
+    m_ScaleReevaluation = true;
+    m_TransformDirty = true;
+    MarkBoundsDirty();
+}
+
+// MeshFilter --------------------------------------------------------------------------------
+
+void MeshFilter::RegisterClass()
+{
+    if (Object::FindClassInfo(Vorta::Component::kClassID) == nullptr)
+        Vorta::Component::RegisterClass();
+    Object::RegisterClassType(kClassID, Vorta::Component::kClassID, "MeshFilter", sizeof(MeshFilter),
+                              ProduceObject<MeshFilter>, false);
+    ::RegisterTransferFunctions<MeshFilter>();
+}
+
+void MeshFilter::InitializeClass()
+{
+    GetMessageDispatchTable().RegisterClassHandler(
+        kClassID, kOnDidAddComponent, [](Object* o, int, MessageData&) { static_cast<MeshFilter*>(o)->AssignMeshToRenderers(); },
+        kOnDidAddComponent.parameterClass);
+}
+
+void MeshFilter::EnrolClass()
+{
+    Object::ReplaceClassCallbacks(kClassID, RegisterClass, InitializeClass, nullptr, nullptr);
+}
+
+void MeshFilter::AwakeAfterLoad(int awakeMode)
+{
+    Vorta::Component::AwakeAfterLoad(awakeMode);
+    AssignMeshToRenderers();
+}
+
+void MeshFilter::SetSharedMesh(int meshInstanceID)
+{
+    m_Mesh.SetInstanceID(meshInstanceID);
+    Vorta::GameObject* gameObject = GetGameObject();
+    if (gameObject == nullptr)
+        return;
+    if (auto* renderer = static_cast<MeshRenderer*>(gameObject->FindComponentExact(MeshRenderer::kClassID)))
+        renderer->SetSharedMesh(meshInstanceID);
+}
+
+void MeshFilter::AssignMeshToRenderers()
+{
+    Vorta::GameObject* gameObject = GetGameObject();
+    if (gameObject == nullptr)
+        return;
+    auto* renderer = static_cast<MeshRenderer*>(gameObject->FindComponentExact(MeshRenderer::kClassID));
+    if (renderer != nullptr && renderer->GetSharedMeshID() != m_Mesh.GetInstanceID())
+        renderer->SetSharedMesh(m_Mesh.GetInstanceID());
+}
+
+Mesh* MeshFilter::GetInstantiatedMesh()
+{
+    Mesh* mesh = ::GetInstantiatedMesh(m_Mesh.Deref(), *this);
+    const int answer = mesh != nullptr ? mesh->GetInstanceID() : 0;
+    if (answer != m_Mesh.GetInstanceID())
+        SetSharedMesh(answer);
+    return mesh;
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Rendering/Mesh.h"
+#include "Runtime/Scene/Renderer.h"
+
+#include <memory>
+
+// Draws the mesh its filter gives it with the renderer's materials. Under a non-uniform scale it
+// draws a private copy with the scale baked into the vertices, so culling, lighting and drawing
+// all see the scale-free matrix.
+class MeshRenderer : public Renderer
+{
+public:
+    static constexpr int kClassID = 23;
+
+    MeshRenderer(MemLabelId label, int mode);
+
+    int GetClassID() const override { return kClassID; }
+    static void RegisterClass();
+    static void InitializeClass();
+    static void EnrolClass();
+
+    void AwakeAfterLoad(int awakeMode) override;
+    void Deactivate(int deactivateMode) override;
+    void UpdateLocalAABB() override;
+    void SetSubsetIndex(int materialIndex, int subMeshIndex) override;
+    int GetStaticBatchKey() const override;
+    uint32_t GetMeshDataKey() const override;
+
+    void SetSharedMesh(int meshInstanceID);
+    int GetSharedMeshID() const { return m_MeshID; }
+    void UpdateCachedMesh();
+    Mesh* GetCachedMesh() const { return m_CachedMesh; }
+    // The mesh to draw: the cached mesh, or its scaled copy (made or refreshed here).
+    Mesh* GetRenderMesh();
+    bool HasScaledCopy() const { return m_ScaledCopy != nullptr; }
+    void DestroyScaledCopy();
+
+    // The sub-mesh a material index draws, clamped to the last one.
+    static const SubMesh* GetSubMeshForMaterial(const Mesh& mesh, int index);
+
+    // Message handlers.
+    void OnTransformChangedMessage(int changeMask);
+    void OnMeshBoundsChanged();
+    void OnMeshDeleted();
+    void OnMeshChanged();
+
+protected:
+    ~MeshRenderer() override;
+
+private:
+    struct ScaledMeshCopy
+    {
+        Matrix4x4f scale;
+        Mesh* copy = nullptr;
+    };
+
+    Mesh::UserNode m_MeshUserNode;
+    Mesh* m_CachedMesh = nullptr;
+    int m_MeshID = 0;
+    std::unique_ptr<ScaledMeshCopy> m_ScaledCopy;
+    bool m_ScaleReevaluation = true;
+    bool m_MeshChanged = false;
+};
+
+// Says which mesh a game object shows and pushes it to the game object's mesh renderer.
+class MeshFilter : public Vorta::Component
+{
+public:
+    static constexpr int kClassID = 33;
+
+    MeshFilter(MemLabelId label, int mode) : Vorta::Component(label, mode) {}
+
+    int GetClassID() const override { return kClassID; }
+    static void RegisterClass();
+    static void InitializeClass();
+    static void EnrolClass();
+
+    void AwakeAfterLoad(int awakeMode) override;
+
+    // Stores the reference and pushes it to the renderer (even when it already holds it).
+    void SetSharedMesh(int meshInstanceID);
+    void SetMesh(Mesh* mesh) { SetSharedMesh(mesh != nullptr ? mesh->GetInstanceID() : 0); }
+    int GetMeshID() const { return m_Mesh.GetInstanceID(); }
+    Mesh* GetSharedMesh() const { return m_Mesh.Deref(); }
+    // The filter's own mesh: a copy named "<name> Instance" of a shared one, made once.
+    Mesh* GetInstantiatedMesh();
+    // Pushes the mesh only to a renderer that holds another.
+    void AssignMeshToRenderers();
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Vorta::Component::Transfer(transfer);
+        transfer.Transfer(m_Mesh, "m_Mesh", 0x800);
+    }
+
+protected:
+    ~MeshFilter() override = default;
+
+private:
+    PPtr<Mesh> m_Mesh;
+};

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "Runtime/Core/Component.h"
+#include "Runtime/Core/LinkedList.h"
+#include "Runtime/Core/Math/MathSerializeTraits.h"
+#include "Runtime/Core/NamedObject.h"
+#include "Runtime/Core/PPtr.h"
+#include "Runtime/Core/Transform.h"
+#include "Runtime/Scene/BaseRenderer.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The material class belongs to the shading module; renderers only hold references of its class
+// ID and hand them on by instance ID. This type is never made: it gives the references their
+// class ID and serialized type name ("PPtr<Material>").
+class RendererMaterialClass : public NamedObject
+{
+public:
+    static constexpr int kClassID = 21;
+};
+using MaterialPPtr = PPtr<RendererMaterialClass>;
+
+// The abstract drawable component. It is in the culling scene exactly while it is enabled, its
+// visibility switch is set and its game object is active; additions wait in the refresh queue
+// until UpdateQueuedRenderers, removals are immediate. Main thread only.
+class Renderer : public Vorta::Component, public BaseRenderer
+{
+public:
+    static constexpr int kClassID = 25;
+
+    Renderer(uint8_t rendererType, MemLabelId label, int mode);
+
+    int GetClassID() const override { return kClassID; }
+    static void RegisterClass();
+    static void InitializeClass();
+    static void CleanupClass();
+    // Takes the place of the core's stand-in for class 25.
+    static void EnrolClass();
+
+    void Reset() override;
+    void AwakeAfterLoad(int awakeMode) override;
+    void CheckConsistency() override;
+    void Deactivate(int deactivateMode) override;
+    void OnSupportedMessagesChanged(uint32_t mask) override;
+
+    // Visibility: flag, object event 0 or 1, and the message to the game object's components.
+    void RendererBecameVisible() override;
+    void RendererBecameInvisible() override;
+    void SendWillRenderObject() override;
+    int GetLayer() const override;
+    bool NeedsWillRenderObject() const override;
+
+    void UpdateTransformInfo() override;
+    // Subclasses compute their bounds in local space.
+    virtual void UpdateLocalAABB() {}
+    // Runs when the queue is emptied: joins, refreshes or leaves the scene.
+    virtual void UpdateSceneRegistration();
+
+    bool ShouldBeInScene() const;
+    bool GetEnabled() const { return m_Enabled; }
+    void SetEnabled(bool enabled);
+    bool GetVisibilitySwitch() const { return m_Visible; }
+    void SetVisible(bool visible);
+    void SetQueuedForUpdate(bool queued);
+    bool IsQueuedForUpdate() const { return m_RefreshNode.IsInList(); }
+    void RemoveFromScene();
+    void RefreshSceneNode();
+    void MarkBoundsDirty();
+    void TransformChanged(int changeMask);
+    void LayersChanged();
+
+    // The transform it draws with: its own, or for a statically batched renderer the batch root.
+    Transform* GetTransform() const;
+    Matrix4x4f GetLocalToWorldMatrix() const;
+    Matrix4x4f GetWorldToLocalMatrix() const;
+    Vector3f GetLightProbePosition(const Vector3f& defaultPosition) const;
+
+    // Materials, one per drawn sub-mesh.
+    int GetMaterialCount() const override { return static_cast<int>(m_Materials.size()); }
+    int GetMaterialInstanceID(int index) const override { return m_Materials[index].GetInstanceID(); }
+    void SetMaterialCount(int count);
+    // The index must be below the count.
+    void SetMaterial(int materialInstanceID, int index);
+    const std::vector<MaterialPPtr>& GetMaterials() const { return m_Materials; }
+
+    int GetSubsetIndex(int materialIndex) const override;
+    virtual void SetSubsetIndex(int materialIndex, int subMeshIndex);
+    void ClearSubsetIndices();
+    const std::vector<uint32_t>& GetSubsetIndices() const { return m_SubsetIndices; }
+
+    void SetLightmapTilingOffset(const Vector4f& offset);
+
+    // Sorting: the layer as a value relative to the default layer, and the order in it.
+    void SetSortingLayerID(int uniqueID);
+    int GetSortingLayerID() const;
+    std::string GetSortingLayerName() const;
+    void SetSortingLayerName(const std::string& name);
+    void SetSortingOrder(int16_t order);
+    int16_t GetSortingOrder() const { return m_SortingOrder; }
+    int16_t GetSortingLayer() const { return m_SortingLayer; }
+
+    int GetStaticBatchRootID() const { return m_StaticBatchRoot.GetInstanceID(); }
+    void SetStaticBatchRoot(int transformInstanceID) { m_StaticBatchRoot.SetInstanceID(transformInstanceID); }
+    bool GetUseLightProbes() const { return m_UseLightProbes; }
+    void SetUseLightProbes(bool use) { m_UseLightProbes = use; }
+    int GetLightProbeAnchorID() const { return m_LightProbeAnchor.GetInstanceID(); }
+    void SetLightProbeAnchor(int transformInstanceID) { m_LightProbeAnchor.SetInstanceID(transformInstanceID); }
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Vorta::Component::Transfer(transfer);
+        transfer.Transfer(m_Enabled, "m_Enabled", 1);
+        transfer.Transfer(m_CastShadows, "m_CastShadows");
+        transfer.Transfer(m_ReceiveShadows, "m_ReceiveShadows");
+        transfer.Transfer(m_LightmapIndex, "m_LightmapIndex", 0x800001);
+        transfer.Transfer(m_LightmapTilingOffset, "m_LightmapTilingOffset", 0x800001);
+        transfer.Transfer(m_Materials, "m_Materials");
+        transfer.Transfer(m_SubsetIndices, "m_SubsetIndices", 1);
+        transfer.Transfer(m_StaticBatchRoot, "m_StaticBatchRoot", 1);
+        transfer.Transfer(m_UseLightProbes, "m_UseLightProbes");
+        transfer.Align();
+        transfer.Transfer(m_LightProbeAnchor, "m_LightProbeAnchor");
+        transfer.Align();
+        transfer.Transfer(m_SortingLayer, "m_SortingLayer", 1);
+        transfer.Transfer(m_SortingOrder, "m_SortingOrder", 1);
+    }
+
+protected:
+    // Leaves the scene on the way out: a node whose removal is deferred forgets the renderer,
+    // so nothing reaches a destroyed renderer through the scene.
+    ~Renderer() override;
+
+    void ResizeSubsetIndices();
+    void RepackSortingKey();
+
+    std::vector<MaterialPPtr> m_Materials;
+    std::vector<uint32_t> m_SubsetIndices;
+
+private:
+    ListNode<Renderer> m_RefreshNode;
+    PPtr<Transform> m_StaticBatchRoot;
+    bool m_Enabled = true;
+    bool m_Visible = true;
+    bool m_UseLightProbes = false;
+    PPtr<Transform> m_LightProbeAnchor;
+    int16_t m_SortingLayer = 0;
+    int16_t m_SortingOrder = 0;
+};
+
+// Takes each queued renderer in queue order, unlinks it and runs its scene registration.
+void UpdateQueuedRenderers();
+size_t GetQueuedRendererCount();
+// What the player loop and script rendering call before cameras render.
+void FlushRendererUpdates();
+
+// The identity transform that statically batched renderers without a root draw with (a hidden
+// game object made on first use).
+Transform* GetStaticBatchIdentityTransform();

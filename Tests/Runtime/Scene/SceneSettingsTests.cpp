@@ -1,0 +1,248 @@
+#include "Runtime/Scene/SceneSettings.h"
+
+#include "Runtime/Core/GameObjectUtility.h"
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Scene/IOcclusionKit.h"
+#include "Runtime/Scene/OcclusionCullingState.h"
+#include "Tests/Runtime/Core/ObjectTestSupport.h"
+#include "Tests/Runtime/Loading/TransferTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using Vorta::GameObject;
+
+namespace
+{
+// A kit driven by a table of words: [deprecated flag, object count, object user IDs..., portal
+// count, portal user IDs..., query status, visible object count, visible objects...]. It counts
+// the data it holds, so a release of data the culling state still uses shows.
+class TableOcclusionKit : public IOcclusionKit
+{
+public:
+    struct Data
+    {
+        std::vector<int32_t> words;
+        bool deprecated = false;
+        std::vector<int> objects;
+        std::vector<int> portals;
+        int status = 0;
+        std::vector<int> visible;
+    };
+
+    static std::vector<uint8_t> Bytes(const std::vector<int32_t>& words)
+    {
+        std::vector<uint8_t> bytes(words.size() * 4);
+        if (!bytes.empty())
+            std::memcpy(bytes.data(), words.data(), bytes.size());
+        return bytes;
+    }
+    static const Data& Of(const OcclusionData& data) { return *reinterpret_cast<const Data*>(&data); }
+
+    OcclusionData* LoadData(const uint8_t* bytes, size_t size) override
+    {
+        if (size % 4 != 0 || size < 8)
+            return nullptr;
+        auto* data = new Data();
+        data->words.resize(size / 4);
+        std::memcpy(data->words.data(), bytes, size);
+        size_t at = 0;
+        auto next = [&]() { return at < data->words.size() ? data->words[at++] : 0; };
+        data->deprecated = next() != 0;
+        for (int n = next(); n > 0; --n)
+            data->objects.push_back(next());
+        for (int n = next(); n > 0; --n)
+            data->portals.push_back(next());
+        data->status = next();
+        for (int n = next(); n > 0; --n)
+            data->visible.push_back(next());
+        ++live;
+        return reinterpret_cast<OcclusionData*>(data);
+    }
+    bool IsDeprecated(const OcclusionData& data) override { return Of(data).deprecated; }
+    void Serialize(const OcclusionData& data, std::vector<uint8_t>& out) override { out = Bytes(Of(data).words); }
+    void Release(OcclusionData* data) override
+    {
+        if (GetOcclusionCullingState().GetOcclusionData() == data)
+            ++releasedWhileInUse;
+        --live;
+        delete reinterpret_cast<Data*>(data);
+    }
+    int GetObjectCount(const OcclusionData& data) override { return static_cast<int>(Of(data).objects.size()); }
+    int GetObjectUserID(const OcclusionData& data, int index) override { return Of(data).objects[static_cast<size_t>(index)]; }
+    int GetPortalCount(const OcclusionData& data) override { return static_cast<int>(Of(data).portals.size()); }
+    int GetPortalUserID(const OcclusionData& data, int index) override { return Of(data).portals[static_cast<size_t>(index)]; }
+    size_t GetGateStateSize(const OcclusionData& data) override { return Of(data).portals.size(); }
+    void SetGate(uint8_t* gates, int index, bool open) override { gates[index] = open ? 1 : 0; }
+    int QueryPortalVisibility(const OcclusionData& data, const uint8_t*, const Matrix4x4f&, const Vector3f&,
+                              std::vector<int>& out) override
+    {
+        out = Of(data).visible;
+        return Of(data).status;
+    }
+    bool TestAABB(const OcclusionData&, const Vector3f&, const Vector3f&) override { return true; }
+
+    int live = 0;
+    int releasedWhileInUse = 0;
+};
+
+class SceneSettingsTest : public ObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        ObjectTest::SetUp();
+        SetOcclusionKit(&m_Kit);
+        m_Settings = CreateObjectFromCode<SceneSettings>();
+        ManagerTable::SetManager(kSceneSettingsSlot, m_Settings);
+    }
+    void TearDown() override
+    {
+        ManagerTable::SetManager(kSceneSettingsSlot, nullptr);
+        if (m_Settings != nullptr)
+            DestroyObjectImmediateChecked(m_Settings, false);
+        EXPECT_EQ(m_Kit.live, 0) << "every loaded block was released";
+        SetOcclusionKit(nullptr);
+        GetOcclusionCullingState().ClearOcclusionAndRequestRebuild();
+        ObjectTest::TearDown();
+    }
+
+    // Reads the settings from stored form: the bytes, then the two arrays.
+    void Load(const std::vector<int32_t>& words, const std::vector<PPtr<Object>>& objects,
+              const std::vector<PPtr<Object>>& portals)
+    {
+        SceneSettings* source = CreateObjectFromCode<SceneSettings>();
+        SetOcclusionKit(nullptr);
+        source->SetPVSData(TableOcclusionKit::Bytes(words));
+        SetOcclusionKit(&m_Kit);
+        source->SetPVSObjects(objects);
+        source->SetPVSPortals(portals);
+        const std::vector<uint8_t> bytes = WriteWith([&](BinaryWriteTransfer& t) { source->Transfer(t); });
+        ASSERT_TRUE(ReadWith(bytes, [&](BinaryReadTransfer& t) { m_Settings->Transfer(t); }));
+        DestroyObjectImmediateChecked(source, false);
+    }
+
+    OcclusionPortal* MakePortal(const char* name, bool active = true)
+    {
+        GameObject* gameObject = MakeGameObject(name, active);
+        return static_cast<OcclusionPortal*>(AddComponentByClassName(*gameObject, "OcclusionPortal", nullptr));
+    }
+
+    TableOcclusionKit m_Kit;
+    SceneSettings* m_Settings = nullptr;
+};
+
+TEST_F(SceneSettingsTest, ALevelWithoutOcclusionBytesHasNoStaticObjects)
+{
+    Load({}, {}, {});
+    EXPECT_EQ(m_Settings->GetOcclusionData(), nullptr);
+    EXPECT_TRUE(m_Settings->ResolveStaticObjects().empty());
+    m_Settings->AwakeAfterLoad(kAwakeDefault);
+    EXPECT_TRUE(GetOcclusionCullingState().IsRebuildRequested());
+}
+
+TEST_F(SceneSettingsTest, DeprecatedDataIsReleasedWithAWarning)
+{
+    ObjectLog log;
+    Load({1, 0, 0, 0, 0}, {}, {});
+    EXPECT_EQ(m_Settings->GetOcclusionData(), nullptr);
+    EXPECT_TRUE(log.Contains("Loading deprecated Occlusion Culling is not supported. Please rebake the occlusion "
+                             "culling data."));
+    EXPECT_EQ(m_Kit.live, 0);
+}
+
+TEST_F(SceneSettingsTest, ObjectAndPortalUserIDsAreCheckedAgainstTheirArrays)
+{
+    Object* a = CreateObjectFromCode<SceneSettings>();
+    Object* b = CreateObjectFromCode<SceneSettings>();
+    OcclusionPortal* door = MakePortal("Door");
+    ObjectLog log;
+    // Objects 1, 0, 7 (beyond the two renderers), -1, 1 (again); portals 2 (= 2 + 0), 5 (beyond), 1 (an object ID).
+    Load({0, 5, 1, 0, 7, -1, 1, 3, 2, 5, 1}, {PPtr<Object>(a), PPtr<Object>(b)}, {PPtr<Object>(door)});
+    ASSERT_NE(m_Settings->GetOcclusionData(), nullptr);
+    EXPECT_EQ(m_Settings->ResolveStaticObjects(), (std::vector<int>{b->GetInstanceID(), a->GetInstanceID(), 0, 0, 0}));
+    EXPECT_EQ(m_Settings->ResolvePortals(), (std::vector<int>{door->GetInstanceID(), 0, 0}));
+    EXPECT_TRUE(log.Contains("names 3 static objects outside its 2 renderers or more than once"));
+    EXPECT_TRUE(log.Contains("names 2 portals outside its 1 occlusion portals"));
+    DestroyObjectImmediateChecked(a, false);
+    DestroyObjectImmediateChecked(b, false);
+}
+
+TEST_F(SceneSettingsTest, IndexedPortalsDriveTheGatesByTheirEffectiveState)
+{
+    OcclusionPortal* door = MakePortal("Door");
+    OcclusionPortal* hidden = MakePortal("Hidden", false);
+    OcclusionPortal* loose = MakePortal("Loose");
+    door->SetOpen(false);
+    Load({0, 0, 2, 0, 1, 0, 0}, {}, {PPtr<Object>(door), PPtr<Object>(hidden)});
+    OcclusionCullingState& state = GetOcclusionCullingState();
+    state.UseOcclusionData(m_Settings);
+    EXPECT_EQ(door->GetPortalIndex(), 0);
+    EXPECT_EQ(hidden->GetPortalIndex(), 1);
+    EXPECT_EQ(state.GetGateState(), (std::vector<uint8_t>{0, 1}));
+
+    hidden->SetOpen(false);
+    EXPECT_FALSE(hidden->GetOpen());
+    EXPECT_EQ(state.GetGateState()[1], 1) << "an inactive portal's gate stays open";
+    door->SetOpen(true);
+    EXPECT_EQ(state.GetGateState()[0], 1);
+    door->GetGameObject()->SetActive(false);
+    door->GetGameObject()->SetActive(true);
+    door->SetOpen(false);
+    EXPECT_EQ(state.GetGateState()[0], 0);
+
+    loose->SetOpen(false);
+    EXPECT_EQ(loose->GetPortalIndex(), -1);
+    EXPECT_EQ(state.GetGateState(), (std::vector<uint8_t>{0, 1})) << "a portal without index changes no gate";
+
+    ObjectLog log;
+    state.SetPortalOpen(2, true);
+    EXPECT_TRUE(log.Contains("Invalid portal index"));
+}
+
+TEST_F(SceneSettingsTest, UnloadingTheLevelClearsTheStateBeforeTheDataIsReleased)
+{
+    Load({0, 0, 0, 0, 0}, {}, {});
+    GetOcclusionCullingState().UseOcclusionData(m_Settings);
+    ASSERT_NE(GetOcclusionCullingState().GetOcclusionData(), nullptr);
+    ManagerTable::SetManager(kSceneSettingsSlot, nullptr);
+    DestroyObjectImmediateChecked(m_Settings, false);
+    m_Settings = nullptr;
+    EXPECT_EQ(m_Kit.releasedWhileInUse, 0);
+    EXPECT_EQ(GetOcclusionCullingState().GetOcclusionData(), nullptr);
+    EXPECT_TRUE(GetOcclusionCullingState().IsRebuildRequested());
+}
+
+TEST_F(SceneSettingsTest, StoredBytesSurviveAWriteWithAndWithoutAKit)
+{
+    const std::vector<int32_t> words = {0, 1, 0, 0, 0, 0};
+    Load(words, {}, {});
+    std::vector<uint8_t> stored = m_Settings->GetSerializedPVSData();
+    EXPECT_EQ(stored, TableOcclusionKit::Bytes(words));
+
+    SetOcclusionKit(nullptr);
+    SceneSettings* plain = CreateObjectFromCode<SceneSettings>();
+    plain->SetPVSData(TableOcclusionKit::Bytes(words));
+    EXPECT_EQ(plain->GetOcclusionData(), nullptr);
+    EXPECT_EQ(plain->GetSerializedPVSData(), TableOcclusionKit::Bytes(words)) << "kept as stored without a kit";
+    DestroyObjectImmediateChecked(plain, false);
+    SetOcclusionKit(&m_Kit);
+}
+
+TEST_F(SceneSettingsTest, OcclusionAreasAndPortalsHaveTheirDefaults)
+{
+    OcclusionPortal* portal = MakePortal("Door");
+    EXPECT_TRUE(portal->GetOpen());
+    EXPECT_EQ(portal->GetCenter(), Vector3f::zero);
+    EXPECT_EQ(portal->GetSize(), Vector3f(1, 1, 1));
+    GameObject* gameObject = MakeGameObject("Area");
+    auto* area = static_cast<OcclusionArea*>(AddComponentByClassName(*gameObject, "OcclusionArea", nullptr));
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->GetSize(), Vector3f(1, 1, 1));
+    EXPECT_EQ(area->GetCenter(), Vector3f::zero);
+    EXPECT_TRUE(area->IsViewVolume());
+}
+} // namespace

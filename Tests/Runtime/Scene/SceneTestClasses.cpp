@@ -1,0 +1,35 @@
+#include "Runtime/Rendering/Mesh.h"
+#include "Runtime/Scene/Camera.h"
+#include "Runtime/Scene/Light.h"
+#include "Runtime/Scene/RenderSettings.h"
+#include "Runtime/Scene/SceneSettings.h"
+#include "Runtime/Scene/GraphicsSettings.h"
+#include "Runtime/Scene/MeshRenderer.h"
+#include "Runtime/Scene/Renderer.h"
+#include "Runtime/Scene/WindZone.h"
+#include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/LightmapSettings.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Tests/Runtime/Core/ObjectTestSupport.h"
+
+// The scene module's classes in place of the core's stand-ins, as the module enrols them.
+void EnrolTestProgramClasses()
+{
+    Mesh::EnrolClass();
+    WindZone::EnrolClass();
+    Renderer::EnrolClass();
+    MeshRenderer::EnrolClass();
+    MeshFilter::EnrolClass();
+    Camera::EnrolClass();
+    GraphicsSettings::EnrolClass();
+    RenderTexture::EnrolClass();
+    Texture2D::EnrolClass();
+    Cubemap::EnrolClass();
+    RenderSettings::EnrolClass();
+    Skybox::EnrolClass();
+    Light::EnrolClass();
+    SceneSettings::EnrolClass();
+    OcclusionArea::EnrolClass();
+    OcclusionPortal::EnrolClass();
+    LightmapSettings::EnrolClass();
+}

@@ -1,0 +1,132 @@
+#include "Runtime/Core/Object.h"
+#include "Runtime/Loading/SerializedFile.h"
+#include "Runtime/Scene/Camera.h"
+#include "Runtime/Scene/MeshRenderer.h"
+#include "Tests/Runtime/Core/FileTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Tools/DataBuilder/BuiltFileReading.h"
+#include "Tools/DataBuilder/DataBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+const char* kManagers = R"({"class": "PlayerSettings"}, {"class": "InputManager"}, {"class": "BuildSettings"},
+                           {"class": "GraphicsSettings"}, {"class": "QualitySettings"})";
+const char* kQuad = R"({"name": "Quad", "vertices": [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0]],
+                        "triangles": [0, 1, 2, 0, 2, 3]})";
+
+bool ParseProject(TemporaryFolder& folder, const std::string& sceneText, ProjectDescription& project)
+{
+    FILE* scene = fopen((folder / "S.json").c_str(), "wb");
+    fputs(sceneText.c_str(), scene);
+    fclose(scene);
+    std::string error;
+    const std::string projectText = std::string(R"({"globalManagers": [)") + kManagers + R"(], "levels": ["S.json"]})";
+    const bool parsed = ParseProjectDescription(projectText, "Project.json", folder.Path(), project, error);
+    EXPECT_TRUE(parsed) << error;
+    return parsed;
+}
+
+TEST(DataBuilderComponentsTest, CamerasMeshFiltersAndMeshRenderersAreWrittenWithTheirFields)
+{
+    TemporaryFolder folder;
+    ProjectDescription project;
+    ASSERT_TRUE(ParseProject(folder, std::string(R"({"meshes": [)") + kQuad + R"(], "gameObjects": [
+        {"name": "Eye", "components": [{"class": "Camera", "fields": {"orthographic": true, "orthographicSize": 3,
+            "depth": 2, "clearFlags": 2, "backgroundColor": [0, 0, 0, 1], "rect": [0, 0, 0.5, 1]}}]},
+        {"name": "Shown", "components": [{"class": "MeshFilter", "fields": {"mesh": "Quad"}},
+                                         {"class": "MeshRenderer", "fields": {"sortingOrder": 5}}]}]})",
+                             project));
+    DataBuilder builder;
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(builder.CreateObjects(project));
+        ASSERT_TRUE(builder.WriteFiles(folder.Path()));
+    }
+    int cameraID = 0, filterID = 0, rendererID = 0, meshID = 0;
+    for (const BuiltFile& built : builder.GetFiles())
+        for (const BuiltFile::Entry& entry : built.objects)
+        {
+            Object* object = Object::FindLoaded(entry.instanceID);
+            const int classID = object->GetCachedClassID();
+            if (classID == Camera::kClassID)
+                cameraID = entry.instanceID;
+            else if (classID == MeshFilter::kClassID)
+                filterID = entry.instanceID;
+            else if (classID == MeshRenderer::kClassID)
+                rendererID = entry.instanceID;
+            else if (classID == Mesh::kClassID && std::string(object->GetName()) == "Quad")
+                meshID = entry.instanceID;
+        }
+    ASSERT_NE(cameraID, 0);
+    ASSERT_NE(filterID, 0);
+    ASSERT_NE(meshID, 0);
+
+    size_t fileIndex = 0;
+    int32_t pathID = 0;
+    ASSERT_TRUE(builder.LocationOf(cameraID, fileIndex, pathID));
+    SerializedFile file;
+    ASSERT_TRUE(file.OpenFromPath(folder / builder.GetFiles()[fileIndex].fileName, nullptr,
+                                  kSerializedFileCacheBlockSize, 2, 0, 0));
+    BuiltReferences references(builder, file, fileIndex);
+    auto readBack = [&](int instanceID) {
+        int32_t at = 0;
+        size_t in = 0;
+        EXPECT_TRUE(builder.LocationOf(instanceID, in, at));
+        EXPECT_EQ(in, fileIndex);
+        return file.FindObject(at);
+    };
+    Camera* camera = ReadBack<Camera>(file, *readBack(cameraID));
+    EXPECT_TRUE(camera->GetOrthographic());
+    EXPECT_FLOAT_EQ(camera->GetOrthographicSize(), 3.0F);
+    EXPECT_FLOAT_EQ(camera->GetDepth(), 2.0F);
+    EXPECT_EQ(camera->GetClearFlags(), 2);
+    EXPECT_EQ(camera->GetNormalizedViewportRect(), (Rectf{0, 0, 0.5F, 1}));
+    auto* filter = ReadBack<MeshFilter>(file, *readBack(filterID));
+    EXPECT_EQ(filter->GetMeshID(), meshID);
+    auto* renderer = ReadBack<MeshRenderer>(file, *readBack(rendererID));
+    EXPECT_EQ(renderer->GetSortingOrder(), 5);
+    for (Object* object : {static_cast<Object*>(camera), static_cast<Object*>(filter), static_cast<Object*>(renderer)})
+        DestroyObjectNowLocked(object);
+}
+
+TEST(DataBuilderComponentsTest, ComponentFieldsTheBuilderCannotSetAreRefused)
+{
+    struct Case
+    {
+        const char* components;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"([{"class": "Camera", "fields": {"zoom": 2}}])",
+         "S.json: gameObjects[0].components[0].fields.zoom: Camera has no field \"zoom\" the builder can set"},
+        {R"([{"class": "Camera", "fields": {"clearFlags": 7}}])",
+         "S.json: gameObjects[0].components[0].fields.clearFlags: expects 1 (skybox), 2 (solid colour), 3 (depth "
+         "only) or 4 (nothing)"},
+        {R"([{"class": "Camera", "fields": {"backgroundColor": [1, 0]}}])", "fields.backgroundColor: expects [r, g, b, a]"},
+        {R"([{"class": "MeshFilter", "fields": {"mesh": "Missing"}}])",
+         "fields.mesh: names no mesh of this scene (\"Missing\")"},
+        {R"([{"class": "MeshRenderer", "fields": {"sortingOrder": 40000}}])",
+         "fields.sortingOrder: expects a whole number from -32768 to 32767"},
+    };
+    for (const Case& c : cases)
+    {
+        TemporaryFolder folder;
+        ProjectDescription project;
+        ASSERT_TRUE(ParseProject(folder,
+                                 std::string(R"({"meshes": [)") + kQuad + R"(], "gameObjects": [{"name": "A", "components": )" +
+                                     c.components + "}]}",
+                                 project));
+        LogCapture log;
+        {
+            DataBuilder builder;
+            EXPECT_FALSE(builder.CreateObjects(project)) << c.expected;
+        }
+        EXPECT_TRUE(log.Contains(c.expected)) << log.Text();
+    }
+}
+} // namespace

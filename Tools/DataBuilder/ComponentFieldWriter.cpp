@@ -1,0 +1,182 @@
+#include "Tools/DataBuilder/ComponentFieldWriter.h"
+
+#include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/Object.h"
+#include "Runtime/Scene/Camera.h"
+#include "Runtime/Scene/MeshRenderer.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+// Reason empty: set. Otherwise why the value was refused.
+using FieldSetter = std::string (*)(Object& component, const DescribedValue& value, const MeshByName& findMesh);
+
+struct ComponentField
+{
+    int classID;
+    const char* fieldName;
+    FieldSetter set;
+};
+
+bool Number(const DescribedValue& value, float& out)
+{
+    if (value.kind != DescribedValue::kNumber || !std::isfinite(value.number) ||
+        std::fabs(value.number) > std::numeric_limits<float>::max())
+        return false;
+    out = static_cast<float>(value.number);
+    return true;
+}
+
+bool Numbers(const DescribedValue& value, size_t count, float* out)
+{
+    if (value.kind != DescribedValue::kList || value.elements.size() != count)
+        return false;
+    for (size_t i = 0; i < count; ++i)
+        if (!Number(value.elements[i], out[i]))
+            return false;
+    return true;
+}
+
+bool Flag(const DescribedValue& value, bool& out)
+{
+    if (value.kind != DescribedValue::kNumber || (value.number != 0.0 && value.number != 1.0))
+        return false;
+    out = value.number != 0.0;
+    return true;
+}
+
+template <void (Camera::*Setter)(float)>
+std::string CameraFloat(Object& component, const DescribedValue& value, const MeshByName&)
+{
+    float number = 0.0F;
+    if (!Number(value, number))
+        return "expects a number";
+    (static_cast<Camera&>(component).*Setter)(number);
+    return "";
+}
+
+std::string CameraOrthographic(Object& component, const DescribedValue& value, const MeshByName&)
+{
+    bool flag = false;
+    if (!Flag(value, flag))
+        return "expects true or false";
+    static_cast<Camera&>(component).SetOrthographic(flag);
+    return "";
+}
+
+std::string CameraClearFlags(Object& component, const DescribedValue& value, const MeshByName&)
+{
+    if (value.kind != DescribedValue::kNumber || std::floor(value.number) != value.number || value.number < 1 ||
+        value.number > 4)
+        return "expects 1 (skybox), 2 (solid colour), 3 (depth only) or 4 (nothing)";
+    static_cast<Camera&>(component).SetClearFlags(static_cast<int>(value.number));
+    return "";
+}
+
+std::string CameraBackground(Object& component, const DescribedValue& value, const MeshByName&)
+{
+    float c[4];
+    if (!Numbers(value, 4, c))
+        return "expects [r, g, b, a]";
+    static_cast<Camera&>(component).SetBackgroundColor(ColorRGBAf{c[0], c[1], c[2], c[3]});
+    return "";
+}
+
+std::string CameraRect(Object& component, const DescribedValue& value, const MeshByName&)
+{
+    float r[4];
+    if (!Numbers(value, 4, r))
+        return "expects [x, y, width, height]";
+    static_cast<Camera&>(component).SetNormalizedViewportRect(Rectf{r[0], r[1], r[2], r[3]});
+    return "";
+}
+
+std::string CameraCullingMask(Object& component, const DescribedValue& value, const MeshByName&)
+{
+    if (value.kind != DescribedValue::kNumber || std::floor(value.number) != value.number || value.number < 0 ||
+        value.number > 4294967295.0)
+        return "expects a layer mask from 0 to 4294967295";
+    static_cast<Camera&>(component).SetCullingMask(static_cast<uint32_t>(value.number));
+    return "";
+}
+
+std::string FilterMesh(Object& component, const DescribedValue& value, const MeshByName& findMesh)
+{
+    if (value.kind == DescribedValue::kNullReference)
+    {
+        static_cast<MeshFilter&>(component).SetSharedMesh(0);
+        return "";
+    }
+    if (value.kind != DescribedValue::kString)
+        return "expects the name of a mesh of this scene";
+    const int mesh = findMesh(value.text);
+    if (mesh == 0)
+        return "names no mesh of this scene (\"" + value.text + "\")";
+    static_cast<MeshFilter&>(component).SetSharedMesh(mesh);
+    return "";
+}
+
+std::string RendererSortingOrder(Object& component, const DescribedValue& value, const MeshByName&)
+{
+    if (value.kind != DescribedValue::kNumber || std::floor(value.number) != value.number || value.number < -32768 ||
+        value.number > 32767)
+        return "expects a whole number from -32768 to 32767";
+    static_cast<Renderer&>(component).SetSortingOrder(static_cast<int16_t>(value.number));
+    return "";
+}
+
+template <void (BaseRenderer::*Setter)(bool)>
+std::string RendererFlag(Object& component, const DescribedValue& value, const MeshByName&)
+{
+    bool flag = false;
+    if (!Flag(value, flag))
+        return "expects true or false";
+    (static_cast<Renderer&>(component).*Setter)(flag);
+    return "";
+}
+
+const ComponentField kFields[] = {
+    {Camera::kClassID, "fieldOfView", CameraFloat<&Camera::SetFieldOfView>},
+    {Camera::kClassID, "near", CameraFloat<&Camera::SetNear>},
+    {Camera::kClassID, "far", CameraFloat<&Camera::SetFar>},
+    {Camera::kClassID, "orthographicSize", CameraFloat<&Camera::SetOrthographicSize>},
+    {Camera::kClassID, "depth", CameraFloat<&Camera::SetDepth>},
+    {Camera::kClassID, "orthographic", CameraOrthographic},
+    {Camera::kClassID, "clearFlags", CameraClearFlags},
+    {Camera::kClassID, "backgroundColor", CameraBackground},
+    {Camera::kClassID, "rect", CameraRect},
+    {Camera::kClassID, "cullingMask", CameraCullingMask},
+    {MeshFilter::kClassID, "mesh", FilterMesh},
+    {Renderer::kClassID, "sortingOrder", RendererSortingOrder},
+    {Renderer::kClassID, "castShadows", RendererFlag<&BaseRenderer::SetCastShadows>},
+    {Renderer::kClassID, "receiveShadows", RendererFlag<&BaseRenderer::SetReceiveShadows>},
+};
+} // namespace
+
+bool SetComponentFields(Object& component, const DescribedFields& fields, const std::string& where,
+                        const MeshByName& findMesh)
+{
+    const int classID = component.GetCachedClassID();
+    for (const auto& [name, value] : fields)
+    {
+        const ComponentField* field = nullptr;
+        for (const ComponentField& candidate : kFields)
+            if (name == candidate.fieldName && Object::IsDerivedFrom(classID, candidate.classID))
+                field = &candidate;
+        if (field == nullptr)
+        {
+            VORTA_ERROR("%s.fields.%s: %s has no field \"%s\" the builder can set", where.c_str(), name.c_str(),
+                        Object::ClassNameOf(classID), name.c_str());
+            return false;
+        }
+        const std::string reason = field->set(component, value, findMesh);
+        if (!reason.empty())
+        {
+            VORTA_ERROR("%s.fields.%s: %s", where.c_str(), name.c_str(), reason.c_str());
+            return false;
+        }
+    }
+    return true;
+}
