@@ -1,0 +1,356 @@
+// The forward path on the real device: scenes of textured quads built from game objects with
+// mesh renderers, materials and a camera, rendered through the cameras' render sequence and read
+// back from the framebuffer.
+#include "Runtime/Scene/RenderLoop.h"
+
+#include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/GameObjectUtility.h"
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Core/TagManager.h"
+#include "Runtime/Core/Transform.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/TextureFormat.h"
+#include "Runtime/Rendering/Mesh.h"
+#include "Runtime/Scene/Camera.h"
+#include "Runtime/Scene/CameraManager.h"
+#include "Runtime/Scene/MeshRenderer.h"
+#include "Runtime/Scene/SceneCulling.h"
+#include "Runtime/Shading/Material.h"
+#include "Runtime/Shading/Shader.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Tests/Runtime/Core/ObjectTestSupport.h"
+#include "Tests/Runtime/GraphicsDevice/GLES20DeviceTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+using Vorta::GameObject;
+
+namespace
+{
+const char kOpaqueText[] = "Shader \"Test/Opaque\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} } "
+                           "SubShader { Pass { Cull Off SetTexture[_MainTex] { combine texture } } } }";
+const char kSpriteText[] = "Shader \"Test/Sprite\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} } "
+                           "SubShader { Tags { \"Queue\" = \"Transparent\" } Pass { Cull Off ZWrite Off "
+                           "Blend SrcAlpha OneMinusSrcAlpha SetTexture[_MainTex] { combine texture } } } }";
+
+struct Rgba
+{
+    float r, g, b, a;
+};
+
+// One quad of the scene: where it is, its colour, and how it sorts.
+struct Quad
+{
+    const char* name;
+    float x, y, z, size;
+    Rgba color;
+    bool transparent;
+    const char* sortingLayer;
+    int16_t order;
+};
+
+class ForwardRenderLoopTest : public GLES20DeviceTest
+{
+protected:
+    // 16 x 8 pixels over x in [-4, 4], y in [-2, 2]: two pixels per unit, so quads placed on
+    // half units have their edges between pixel centres.
+    static constexpr float kPixelsPerUnit = 2.0F;
+
+    void SetUp() override
+    {
+        GLES20DeviceTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        GetCameraManager().SetWindowRect(Rectf{0, 0, kWidth, kHeight});
+        InstallForwardRenderPath();
+
+        tags = static_cast<TagManager*>(Object::CreateByClassID(TagManager::kClassID, 0, kMemBaseObject, 0));
+        ManagerTable::SetManager(kTagManagerSlot, tags);
+        TagManager::StoredData data;
+        data.sortingLayers = {{"Back", 5, 11}, {"Default", 0, 0}, {"Front", 7, 12}};
+        tags->ApplyStoredData(data);
+
+        opaqueShader = MakeShader(kOpaqueText);
+        spriteShader = MakeShader(kSpriteText);
+        quad = CreateObjectFromCode<Mesh>();
+        quad->Reset();
+        const Vector3f positions[4] = {{-0.5F, -0.5F, 0}, {0.5F, -0.5F, 0}, {0.5F, 0.5F, 0}, {-0.5F, 0.5F, 0}};
+        const Vector2f uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        const int32_t triangles[6] = {0, 1, 2, 0, 2, 3};
+        quad->SetVertices(positions, 4);
+        quad->SetUV(0, uvs, 4);
+        ASSERT_TRUE(quad->SetIndicesFromScript(triangles, 6, 0, kPrimitiveTriangles));
+        quad->RecalculateBounds();
+
+        GameObject* cameraObject = MakeGameObject("Camera");
+        cameraObject->GetTransform()->SetPosition(Vector3f(0, 0, -10));
+        camera = static_cast<Camera*>(AddComponentByClassName(*cameraObject, "Camera", nullptr));
+        camera->SetOrthographic(true);
+        camera->SetOrthographicSize(2.0F);
+        camera->SetClearFlags(kCameraClearSolidColor);
+        camera->SetBackgroundColor(ColorRGBAf(kBackground.r, kBackground.g, kBackground.b, kBackground.a));
+    }
+    void TearDown() override
+    {
+        UninstallForwardRenderPath();
+        RenderTexture::SetActive(nullptr);
+        {
+            ObjectLog quiet;
+            objects.TearDown();
+        }
+        GetCameraManager().SetCurrentCamera(nullptr);
+        GLES20DeviceTest::TearDown();
+    }
+
+    static Shader* MakeShader(const char* text)
+    {
+        Shader* shader = CreateObjectFromCode<Shader>(kMemShader);
+        shader->Reset();
+        EXPECT_TRUE(shader->SetScript(LabeledString(text)));
+        return shader;
+    }
+
+    static uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0F, 1.0F) * 255.0F)); }
+
+    // A material over a 2 x 2 texture of one colour; the first made for a key is reused.
+    Material* MaterialFor(const Rgba& color, bool transparent)
+    {
+        for (const auto& made : materials)
+            if (made.transparent == transparent && std::memcmp(&made.color, &color, sizeof(color)) == 0)
+                return made.material;
+        Texture2D* texture = CreateObjectFromCode<Texture2D>(kMemTexture);
+        texture->Reset();
+        EXPECT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32));
+        texture->SetFilterMode(kTexFilterNearest);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                texture->SetPixel(0, x, y, ColorRGBAf(color.r, color.g, color.b, color.a));
+        texture->Apply(false, false);
+        Material* material = Material::CreateMaterial(transparent ? spriteShader : opaqueShader, 0);
+        material->SetTexture(FastPropertyName("_MainTex"), texture);
+        materials.push_back({color, transparent, material});
+        return material;
+    }
+
+    MeshRenderer* Add(const Quad& q)
+    {
+        GameObject* gameObject = MakeGameObject(q.name);
+        gameObject->GetTransform()->SetPosition(Vector3f(q.x, q.y, q.z));
+        gameObject->GetTransform()->SetLocalScale(Vector3f(q.size, q.size, 1));
+        auto* filter = static_cast<MeshFilter*>(AddComponentByClassName(*gameObject, "MeshFilter", nullptr));
+        auto* renderer = static_cast<MeshRenderer*>(AddComponentByClassName(*gameObject, "MeshRenderer", nullptr));
+        filter->SetMesh(quad);
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(MaterialFor(q.color, q.transparent)->GetInstanceID(), 0);
+        renderer->SetSortingLayerName(q.sortingLayer);
+        renderer->SetSortingOrder(q.order);
+        return renderer;
+    }
+
+    // Renders every camera; the draw calls it took.
+    int Render()
+    {
+        FlushRendererUpdates();
+        GetGfxDevice().GetFrameStats().ClearDrawStats();
+        RenderAllCameras();
+        return static_cast<int>(GetGfxDevice().GetFrameStats().GetDrawStats().calls);
+    }
+
+    static bool Covers(const Quad& q, float x, float y)
+    {
+        const float h = q.size / 2;
+        return x > q.x - h && x < q.x + h && y > q.y - h && y < q.y + h;
+    }
+
+    // What the device should show: the nearest opaque quad (depth tested and written), then
+    // the transparent quads in the order given, each blended by its alpha where it is not
+    // behind the opaque surface.
+    static Rgba Expected(const std::vector<Quad>& opaque, const std::vector<Quad>& transparentInOrder, float x,
+                         float y)
+    {
+        Rgba out = kBackground;
+        float depth = std::numeric_limits<float>::infinity();
+        for (const Quad& q : opaque)
+            if (Covers(q, x, y) && q.z < depth)
+            {
+                depth = q.z;
+                out = q.color;
+            }
+        for (const Quad& q : transparentInOrder)
+            if (Covers(q, x, y) && q.z <= depth)
+            {
+                const float a = q.color.a;
+                out = {q.color.r * a + out.r * (1 - a), q.color.g * a + out.g * (1 - a),
+                       q.color.b * a + out.b * (1 - a), out.a};
+            }
+        return out;
+    }
+
+    static constexpr Rgba kBackground{0.2F, 0.3F, 0.4F, 1.0F};
+
+    struct MadeMaterial
+    {
+        Rgba color;
+        bool transparent;
+        Material* material;
+    };
+    struct Cleanup : ObjectTest
+    {
+        void TestBody() override {}
+        using ObjectTest::TearDown;
+    } objects;
+    TagManager* tags = nullptr;
+    Shader* opaqueShader = nullptr;
+    Shader* spriteShader = nullptr;
+    Mesh* quad = nullptr;
+    Camera* camera = nullptr;
+    std::vector<MadeMaterial> materials;
+};
+
+TEST_F(ForwardRenderLoopTest, ASpriteSceneDrawsInQueueLayerOrderAndDepthOrder)
+{
+    // Opaque quads hide each other by depth whatever their order; the transparent ones blend in
+    // sorting-layer order, then sorting order, then farther first.
+    const std::vector<Quad> opaque = {
+        {"red", -2.0F, 0.0F, 2.0F, 2.0F, {1, 0, 0, 1}, false, "", 0},
+        {"blue", -1.5F, 0.5F, 1.0F, 2.0F, {0, 0, 1, 1}, false, "", 0},
+        {"green in front layer", -1.0F, -0.5F, 3.0F, 2.0F, {0, 1, 0, 1}, false, "Front", 0},
+    };
+    const std::vector<Quad> transparent = {
+        {"front layer", 0.0F, 0.0F, 1.5F, 2.0F, {1, 0, 0, 0.25F}, true, "Front", -5},
+        {"nearer of order 2", 2.0F, 0.0F, -2.0F, 2.0F, {0, 1, 1, 0.5F}, true, "", 2},
+        {"farther of order 2", 1.5F, 0.5F, -1.0F, 2.0F, {1, 1, 0, 0.5F}, true, "", 2},
+        {"order 1", 2.5F, -0.5F, 0.0F, 2.0F, {1, 0, 1, 0.75F}, true, "", 1},
+        {"back layer, nearest", 1.0F, 0.0F, -5.0F, 4.0F, {1, 1, 1, 0.5F}, true, "Back", 0},
+    };
+    for (const Quad& q : opaque)
+        Add(q);
+    for (const Quad& q : transparent)
+        Add(q);
+    Render();
+
+    const std::vector<Quad> expectedOrder = {transparent[4], transparent[3], transparent[2], transparent[1],
+                                             transparent[0]};
+    const std::vector<Pixel> pixels = ReadPixels(0, 0, kWidth, kHeight);
+    // Blending rounds to 8 bits at every step: two steps of 1/255 at most.
+    constexpr int kTolerance = 2;
+    for (int py = 0; py < kHeight; ++py)
+        for (int px = 0; px < kWidth; ++px)
+        {
+            const float x = -4.0F + (static_cast<float>(px) + 0.5F) / kPixelsPerUnit;
+            const float y = -2.0F + (static_cast<float>(py) + 0.5F) / kPixelsPerUnit;
+            const Rgba want = Expected(opaque, expectedOrder, x, y);
+            const Pixel& got = pixels[static_cast<size_t>(py * kWidth + px)];
+            EXPECT_NEAR(got[0], ToByte(want.r), kTolerance) << px << ", " << py;
+            EXPECT_NEAR(got[1], ToByte(want.g), kTolerance) << px << ", " << py;
+            EXPECT_NEAR(got[2], ToByte(want.b), kTolerance) << px << ", " << py;
+        }
+}
+
+TEST_F(ForwardRenderLoopTest, EqualStateBatchesIntoOneDrawCallAndEveryStateChangeStartsAnother)
+{
+    const Rgba white{1, 1, 1, 0.5F}, black{0, 0, 0, 0.5F};
+    struct Case
+    {
+        const char* what;
+        std::vector<Rgba> colors;
+        int calls;
+    };
+    // Six sprites side by side at increasing depth (so their back-to-front order is fixed).
+    const Case cases[] = {
+        {"one material", {white, white, white, white, white, white}, 1},
+        {"two materials in two runs", {white, white, white, black, black, black}, 2},
+        {"two materials alternating", {white, black, white, black, white, black}, 6},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<MeshRenderer*> made;
+        for (size_t i = 0; i < c.colors.size(); ++i)
+        {
+            const float x = -3.5F + static_cast<float>(i);
+            made.push_back(Add({"sprite", x, 0.0F, 5.0F - static_cast<float>(i), 1.0F, c.colors[i], true, "", 0}));
+        }
+        EXPECT_EQ(Render(), c.calls) << c.what;
+        // The batch draws what separate draws would: each sprite's own colour over the clear.
+        const std::vector<Pixel> row = ReadPixels(0, kHeight / 2, kWidth, 1);
+        for (size_t i = 0; i < c.colors.size(); ++i)
+        {
+            const Pixel& got = row[2 * i + 1];
+            const float a = c.colors[i].a;
+            EXPECT_NEAR(got[0], ToByte(c.colors[i].r * a + kBackground.r * (1 - a)), 2) << c.what << " " << i;
+            EXPECT_NEAR(got[2], ToByte(c.colors[i].b * a + kBackground.b * (1 - a)), 2) << c.what << " " << i;
+        }
+        for (MeshRenderer* renderer : made)
+            DestroyObjectImmediateChecked(renderer->GetGameObject(), true);
+    }
+}
+
+TEST_F(ForwardRenderLoopTest, PropertyBlocksWithEqualValuesUnderOtherNamesDoNotShareADraw)
+{
+    MaterialPropertyBlockData first, second;
+    first.entries = {{101, 1, 1, 0}};
+    first.values = {0.5F};
+    second.entries = {{202, 1, 1, 0}};
+    second.values = {0.5F};
+    const Rgba white{1, 1, 1, 0.5F};
+    for (int i = 0; i < 6; ++i)
+    {
+        MeshRenderer* renderer =
+            Add({"sprite", -3.5F + static_cast<float>(i), 0.0F, 5.0F - static_cast<float>(i), 1.0F, white, true, "", 0});
+        renderer->SetPropertyBlock(i < 3 ? &first : &second);
+    }
+    EXPECT_EQ(Render(), 2);
+
+    // The same block under the same name does batch.
+    MeshRenderer* renderer = Add({"sprite", 2.5F, 1.5F, -3.0F, 1.0F, white, true, "", 0});
+    renderer->SetPropertyBlock(&second);
+    EXPECT_EQ(Render(), 2);
+}
+
+TEST_F(ForwardRenderLoopTest, RenderObjectsSplitAtQueue2500AndSortOpaqueNearFirstTransparentFarFirst)
+{
+    Material* material = MaterialFor({1, 1, 1, 1}, false);
+    struct Case
+    {
+        int customQueue;
+        bool opaque;
+    };
+    // The custom queue decides the list; 2500 is the last opaque one.
+    for (const Case c : {Case{2500, true}, Case{2501, false}, Case{-1, true}})
+    {
+        material->SetCustomRenderQueue(c.customQueue);
+        std::vector<MeshRenderer*> made = {Add({"near", 0, 0, 1, 1, {1, 1, 1, 1}, false, "", 0}),
+                                           Add({"far", 0, 0, 4, 1, {1, 1, 1, 1}, false, "", 0}),
+                                           Add({"mid", 0, 0, 2, 1, {1, 1, 1, 1}, false, "", 0})};
+        FlushRendererUpdates();
+        CullResults results;
+        camera->Cull(results);
+        RenderLoop loop(*camera);
+        loop.PrepareForRender(false, false);
+        BuildRenderObjects(loop, results);
+        const dynamic_array<RenderObjectData>& list = c.opaque ? loop.m_OpaqueObjects : loop.m_TransparentObjects;
+        ASSERT_EQ(list.size(), 3U) << c.customQueue;
+        EXPECT_EQ((c.opaque ? loop.m_TransparentObjects : loop.m_OpaqueObjects).size(), 0U);
+        // Orthographic: the view depth is the distance along the view axis.
+        std::vector<float> depths;
+        for (const RenderObjectData& o : list)
+            depths.push_back(o.viewDepth);
+        EXPECT_EQ(depths, (std::vector<float>{11, 14, 12}));
+
+        std::vector<int> order;
+        ForwardDrawOrder(list, c.opaque, order);
+        EXPECT_EQ(order, c.opaque ? (std::vector<int>{0, 2, 1}) : (std::vector<int>{1, 2, 0})) << c.customQueue;
+        for (MeshRenderer* renderer : made)
+            DestroyObjectImmediateChecked(renderer->GetGameObject(), true);
+    }
+    material->SetCustomRenderQueue(-1);
+}
+} // namespace
