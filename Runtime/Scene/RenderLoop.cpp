@@ -9,7 +9,9 @@
 #include "Runtime/Scene/BaseRenderer.h"
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/MeshRenderer.h"
+#include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Scene/SceneCulling.h"
+#include "Runtime/Scene/SkyboxDrawing.h"
 #include "Runtime/Shading/Glyphon/ChannelBindings.h"
 #include "Runtime/Shading/Glyphon/Pass.h"
 #include "Runtime/Shading/Glyphon/Program.h"
@@ -456,6 +458,11 @@ void RenderSceneWithPath(RenderLoop& loop, int renderingPath, CullResults& resul
     loop.m_QueueFirst = 0;
     loop.m_QueueEnd = kLastOpaqueQueue + 1;
     ForwardRenderLoopPrepare(loop, loop.m_OpaqueObjects, true, true);
+    if (loop.m_Camera->GetClearFlags() == kCameraClearSkybox)
+    {
+        Object* skybox = Object::FindLoaded(ChooseSkyboxMaterialInstanceID(loop.m_Camera->GetGameObject()));
+        RenderSkybox(dynamic_cast<Material*>(skybox), *loop.m_Camera);
+    }
     loop.m_QueueFirst = kLastOpaqueQueue + 1;
     loop.m_QueueEnd = 5000;
     ForwardRenderLoopPrepare(loop, loop.m_TransparentObjects, false, false);

@@ -6,6 +6,7 @@
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/TagManager.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
@@ -14,6 +15,8 @@
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/CameraManager.h"
 #include "Runtime/Scene/MeshRenderer.h"
+#include "Runtime/Scene/RenderSettings.h"
+#include "Runtime/Scene/SkyboxDrawing.h"
 #include "Runtime/Scene/SceneCulling.h"
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Shading/Shader.h"
@@ -352,5 +355,94 @@ TEST_F(ForwardRenderLoopTest, RenderObjectsSplitAtQueue2500AndSortOpaqueNearFirs
             DestroyObjectImmediateChecked(renderer->GetGameObject(), true);
     }
     material->SetCustomRenderQueue(-1);
+}
+
+// A skybox shader of n passes, pass i in the i-th colour.
+std::string SkyboxText(const std::vector<Rgba>& passColors)
+{
+    std::string text = "Shader \"Test/Sky\" { SubShader { Tags { \"Queue\" = \"Background\" } ";
+    for (const Rgba& c : passColors)
+    {
+        char pass[200];
+        std::snprintf(pass, sizeof(pass),
+                      "Pass { Cull Off ZWrite Off SetTexture [_Dummy] { constantColor (%g,%g,%g,1) combine constant } } ",
+                      c.r, c.g, c.b);
+        text += pass;
+    }
+    return text + "} }";
+}
+
+TEST_F(ForwardRenderLoopTest, TheSkyboxFillsWhatNothingCoversWithTheFaceItsPassDraws)
+{
+    const Rgba faces[6] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {0, 1, 1, 1}, {1, 0, 1, 1}};
+    const std::vector<Rgba> sixSided(std::begin(faces), std::end(faces));
+    const Rgba grey{0.5F, 0.5F, 0.5F, 1};
+    Shader* sixShader = MakeShader(SkyboxText(sixSided).c_str());
+    Shader* oneShader = MakeShader(SkyboxText({grey}).c_str());
+    Material* six = Material::CreateMaterial(sixShader, 0);
+    Material* one = Material::CreateMaterial(oneShader, 0);
+
+    GameObject* cameraObject = camera->GetGameObject();
+    auto* skybox = static_cast<Skybox*>(AddComponentByClassName(*cameraObject, "Skybox", nullptr));
+    camera->SetOrthographic(false);
+    camera->SetClearFlags(kCameraClearSkybox);
+    cameraObject->GetTransform()->SetPosition(Vector3f::zero);
+    // An opaque quad in front keeps its pixels; the sky is behind everything.
+    Add({"in front", -3.0F, 0.0F, 5.0F, 1.0F, {1, 1, 1, 1}, false, "", 0});
+
+    constexpr float kHalfPi = 1.57079633F;
+    struct Case
+    {
+        const char* what;
+        Material* material;
+        Vector3f axis;
+        float angle;
+        Rgba centre;
+    };
+    const Case cases[] = {
+        {"looking +z", six, {0, 1, 0}, 0, faces[0]},
+        {"looking -z", six, {0, 1, 0}, 2 * kHalfPi, faces[1]},
+        {"looking +x", six, {0, 1, 0}, kHalfPi, faces[2]},
+        {"looking -x", six, {0, 1, 0}, -kHalfPi, faces[3]},
+        {"looking up", six, {1, 0, 0}, -kHalfPi, faces[4]},
+        {"looking down", six, {1, 0, 0}, kHalfPi, faces[5]},
+        {"one pass, whole cube", one, {0, 1, 0}, 2 * kHalfPi, grey},
+    };
+    for (const Case& c : cases)
+    {
+        skybox->SetMaterialInstanceID(c.material->GetInstanceID());
+        cameraObject->GetTransform()->SetRotation(AxisAngleToQuaternion(c.axis, c.angle));
+        Render();
+        const Pixel centre = ReadPixel(kWidth / 2, kHeight / 2);
+        EXPECT_NEAR(centre[0], ToByte(c.centre.r), 1) << c.what;
+        EXPECT_NEAR(centre[1], ToByte(c.centre.g), 1) << c.what;
+        EXPECT_NEAR(centre[2], ToByte(c.centre.b), 1) << c.what;
+    }
+    // Looking +z the quad covers its own pixels over the sky.
+    cameraObject->GetTransform()->SetRotation(Quaternionf::identity());
+    skybox->SetMaterialInstanceID(six->GetInstanceID());
+    Render();
+    EXPECT_EQ(ReadPixel(kWidth / 2, kHeight / 2), (Pixel{255, 0, 0, 255}));
+    int seenQuad = 0;
+    for (const Pixel& p : ReadPixels(0, 0, kWidth, kHeight))
+        seenQuad += p == Pixel{255, 255, 255, 255} ? 1 : 0;
+    EXPECT_GT(seenQuad, 0);
+
+    // Drawing leaves the device's matrices as they were; no material draws nothing.
+    Matrix4x4f view, projection, world;
+    view.SetTranslate(Vector3f(1, 2, 3));
+    projection.SetOrtho(-1, 1, -1, 1, 0, 10);
+    world.SetTranslate(Vector3f(4, 5, 6));
+    GfxDevice& device = GetGfxDevice();
+    device.SetViewMatrix(view.m_Data);
+    device.SetProjectionMatrix(projection.m_Data);
+    device.SetWorldMatrix(world.m_Data);
+    const std::vector<Pixel> before = ReadPixels(0, 0, kWidth, kHeight);
+    RenderSkybox(nullptr, *camera);
+    EXPECT_EQ(ReadPixels(0, 0, kWidth, kHeight), before);
+    RenderSkybox(six, *camera);
+    EXPECT_EQ(std::memcmp(device.GetViewMatrix(), view.m_Data, sizeof(view.m_Data)), 0);
+    EXPECT_EQ(std::memcmp(device.GetProjectionMatrix(), projection.m_Data, sizeof(projection.m_Data)), 0);
+    EXPECT_EQ(std::memcmp(device.GetWorldMatrix(), world.m_Data, sizeof(world.m_Data)), 0);
 }
 } // namespace
