@@ -7,6 +7,8 @@
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Rendering/MeshGpuBuffers.h"
 #include "Runtime/Scene/BaseRenderer.h"
+#include "Runtime/Scene/BuiltinShaderValues.h"
+#include "Runtime/Scene/ObjectRenderSetup.h"
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/MeshRenderer.h"
 #include "Runtime/Scene/RenderSettings.h"
@@ -218,7 +220,7 @@ void ForwardBatch::DrawOne(const BatchItem& item)
     VBO* vbo = GetMeshSharedVBO(*item.mesh, m_Wanted);
     if (vbo == nullptr)
         return;
-    GetGfxDevice().SetWorldMatrixWithScaleKind(item.node->worldMatrix.m_Data, item.node->transformType);
+    ApplyObjectTransform(item.node->worldMatrix, static_cast<int>(item.node->transformType));
     vbo->DrawVBO(m_DeviceChannels, item.subMesh->firstByte, item.subMesh->indexCount, item.subMesh->topology,
                  item.subMesh->firstVertex, item.subMesh->vertexCount);
 }
@@ -432,6 +434,10 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
             batch.Flush();
             previous = key;
             havePrevious = true;
+            // No lights are set up for objects in this loop: the scene's ambient light only.
+            if (const RenderSettings* settings = GetRenderSettingsPtr())
+                settings->SetupAmbient();
+            DeviceDisableLights(0);
             const Glyphon::VertexChannelMap* channels =
                 object.material->SetPassWithShader(key.pass, object.shader, key.subShader);
             passApplied = channels != nullptr;

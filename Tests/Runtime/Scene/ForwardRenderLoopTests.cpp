@@ -445,4 +445,34 @@ TEST_F(ForwardRenderLoopTest, TheSkyboxFillsWhatNothingCoversWithTheFaceItsPassD
     EXPECT_EQ(std::memcmp(device.GetProjectionMatrix(), projection.m_Data, sizeof(projection.m_Data)), 0);
     EXPECT_EQ(std::memcmp(device.GetWorldMatrix(), world.m_Data, sizeof(world.m_Data)), 0);
 }
+
+TEST_F(ForwardRenderLoopTest, LitObjectsWithoutLightsShowTheScenesAmbientLight)
+{
+    auto* settings = static_cast<RenderSettings*>(
+        Object::CreateByClassID(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    Object::AssignNewRuntimeInstanceID(settings);
+    ManagerTable::SetManager(kRenderSettingsSlot, settings);
+    Shader* lit = MakeShader("Shader \"Test/Lit\" { SubShader { Pass { Cull Off Lighting On "
+                             "Material { Ambient (1,1,1,1) Diffuse (1,1,1,1) } } } }");
+    Material* material = Material::CreateMaterial(lit, 0);
+    MeshRenderer* renderer = Add({"lit", 0, 0, 1, 4, {1, 1, 1, 1}, false, "", 0});
+    renderer->SetMaterial(material->GetInstanceID(), 0);
+    // The lit colour follows each ambient colour channel by channel, in one fixed proportion
+    // (the device receives the ambient halved, as the lighting passes expect).
+    const ColorRGBAf ambients[2] = {ColorRGBAf(0.4F, 0.2F, 0.6F, 1.0F), ColorRGBAf(0.8F, 0.6F, 0.2F, 1.0F)};
+    float proportion = -1.0F;
+    for (const ColorRGBAf& ambient : ambients)
+    {
+        settings->SetAmbientLight(ambient);
+        Render();
+        const Pixel centre = ReadPixel(kWidth / 2, kHeight / 2);
+        if (proportion < 0)
+            proportion = static_cast<float>(centre[0]) / (ambient.r * 255.0F);
+        EXPECT_GT(proportion, 0.1F);
+        EXPECT_NEAR(centre[0], ambient.r * 255.0F * proportion, 2);
+        EXPECT_NEAR(centre[1], ambient.g * 255.0F * proportion, 2);
+        EXPECT_NEAR(centre[2], ambient.b * 255.0F * proportion, 2);
+    }
+    ManagerTable::SetManager(kRenderSettingsSlot, nullptr);
+}
 } // namespace
