@@ -61,6 +61,17 @@ void BaseRenderer::HashPropertyBlock()
         m_CustomPropertiesHash = 0;
         return;
     }
+    // The names and shapes count as much as the values: equal numbers under other names are
+    // other properties, and renderers whose blocks differ so must not share a draw.
+    std::vector<uint32_t> words;
+    words.reserve(m_CustomProperties->entries.size() * 3);
+    for (const MaterialPropertyBlockData::Entry& entry : m_CustomProperties->entries)
+    {
+        words.push_back(entry.nameID);
+        words.push_back(static_cast<uint32_t>(entry.rows) | static_cast<uint32_t>(entry.columns) << 8);
+        words.push_back(static_cast<uint32_t>(entry.offset));
+    }
     const std::vector<float>& values = m_CustomProperties->values;
-    m_CustomPropertiesHash = MurmurHash2A(values.data(), values.size() * sizeof(float), kSeed);
+    const uint32_t layoutHash = MurmurHash2A(words.data(), words.size() * sizeof(uint32_t), kSeed);
+    m_CustomPropertiesHash = MurmurHash2A(values.data(), values.size() * sizeof(float), layoutHash);
 }

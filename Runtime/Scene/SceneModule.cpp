@@ -7,6 +7,7 @@
 #include "Runtime/Scene/CullingScene.h"
 #include "Runtime/Scene/GraphicsSettings.h"
 #include "Runtime/Scene/Light.h"
+#include "Runtime/Scene/RenderLoop.h"
 #include "Runtime/Scene/MeshRenderer.h"
 #include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Scene/Renderer.h"
@@ -67,4 +68,5 @@ void RegisterSceneModule()
     GetEngineSubsystemHooks().flushRendererUpdates = FlushRendererUpdates;
     RenderTexture::SetWindowRectProvider(WindowRect);
     TempRenderTexturePool::SetCurrentCameraSizeProvider(CurrentCameraSize);
+    InstallForwardRenderPath();
 }

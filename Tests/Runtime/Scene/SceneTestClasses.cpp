@@ -7,6 +7,8 @@
 #include "Runtime/Scene/MeshRenderer.h"
 #include "Runtime/Scene/Renderer.h"
 #include "Runtime/Scene/WindZone.h"
+#include "Runtime/Shading/Material.h"
+#include "Runtime/Shading/Shader.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -32,4 +34,6 @@ void EnrolTestProgramClasses()
     OcclusionArea::EnrolClass();
     OcclusionPortal::EnrolClass();
     LightmapSettings::EnrolClass();
+    Shader::EnrolClass();
+    Material::EnrolClass();
 }

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Runtime/Core/dynamic_array.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Core/Math/Vector3.h"
+
+#include <cstdint>
+#include <vector>
+
+class Camera;
+class Material;
+class Shader;
+struct CullResults;
+struct VisibleNode;
+
+// The highest opaque queue; the opaque list draws [0, 2501), the transparent one [2501, 5000).
+constexpr int kLastOpaqueQueue = 2500;
+
+// One material slot of a visible renderer, with every key the loops sort on taken up front.
+struct RenderObjectData
+{
+    Material* material = nullptr;
+    int16_t queue = 0;
+    uint16_t subsetIndex = 0;
+    // The replacement shader's subshader; -1 lets the shader choose its own.
+    int16_t subShaderIndex = -1;
+    uint16_t materialIndex = 0;
+    uint16_t lightmapIndex = 255;
+    int staticBatchKey = 0;
+    // Larger is nearer.
+    float sortDistance = 0.0F;
+    // Along the view axis, positive in front.
+    float viewDepth = 0.0F;
+    const VisibleNode* node = nullptr;
+    Shader* shader = nullptr;
+    // Sorting-layer value in the low 16 bits, sorting order in the high 16, both signed.
+    uint32_t sortingKey = 0;
+};
+
+// What a camera's render needs between culling and the pixels: the camera's view at the start
+// of the render and the two lists of what it sees. The lists keep their storage between renders.
+class RenderLoop
+{
+public:
+    explicit RenderLoop(Camera& camera) : m_Camera(&camera) {}
+
+    void PrepareForRender(bool skipRenderables, bool hasReplacementShader);
+
+    Camera* m_Camera;
+    CullResults* m_CullResults = nullptr;
+    Matrix4x4f m_WorldToCameraMatrix;
+    Rectf m_RenderRect;
+    Vector3f m_CameraPosition;
+    bool m_SortByViewDepth = false;
+    bool m_SkipRenderables = false;
+    bool m_HasReplacementShader = false;
+    int m_QueueFirst = 0;
+    int m_QueueEnd = 2501;
+    dynamic_array<RenderObjectData> m_OpaqueObjects;
+    dynamic_array<RenderObjectData> m_TransparentObjects;
+};
+
+// Fills the loop's two lists from the visible nodes of the results, one entry per material slot:
+// a node whose inverse scale is not finite is left out, an empty slot takes the default material.
+void BuildRenderObjects(RenderLoop& loop, CullResults& results);
+
+// Draws one camera's scene: the opaque list, then the transparent list, through the forward loop.
+void RenderSceneWithPath(RenderLoop& loop, int renderingPath, CullResults& results, bool skipRenderables);
+
+// The forward loop over one list: passes sorted (opaque front to back, transparent back to
+// front, sorting layer and order first), equal state applied once and batched.
+void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>& objects, bool opaque,
+                              bool clearFirst);
+
+// The objects' indices in the order the forward loop draws their passes (an object with two
+// passes appears twice; one without a usable subshader not at all).
+void ForwardDrawOrder(const dynamic_array<RenderObjectData>& objects, bool opaque, std::vector<int>& order);
+
+// The render step every camera runs (installed as the camera's render-scene hook).
+void RenderCameraScene(Camera& camera, CullResults& results, int renderingPath);
+void InstallForwardRenderPath();
+void UninstallForwardRenderPath();
