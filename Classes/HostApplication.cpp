@@ -16,6 +16,8 @@
 #include "Platform/Host/PngFile.h"
 #include "Platform/Host/TouchTable.h"
 #include "Platform/Services/AccountService.h"
+#include "Runtime/Bindings/ScriptRandom.h"
+#include "Runtime/Core/DisplayServices.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/PathNameUtility.h"
 #include "Runtime/GraphicsDevice/GLES20/GfxDeviceGLES20.h"
@@ -94,6 +96,28 @@ float ScreenHeight()
 }
 } // namespace
 
+// The scripts' Display members reach the one display of this host through its address.
+static void InstallDisplayServices(HostDisplay* display)
+{
+    DisplayServices services;
+    services.mainDisplay = display;
+    services.getSurfaceSize = [](void* handle, int& width, int& height) {
+        if (handle == nullptr || handle != GetDisplayServices().mainDisplay)
+            return false;
+        width = static_cast<HostDisplay*>(handle)->GetWidth();
+        height = static_cast<HostDisplay*>(handle)->GetHeight();
+        return true;
+    };
+    // Both buffers belong to the display's framebuffer; its name stands for each of them.
+    services.getSurfaceBuffers = [](void* handle, uintptr_t& colorBuffer, uintptr_t& depthBuffer) {
+        if (handle == nullptr || handle != GetDisplayServices().mainDisplay)
+            return false;
+        colorBuffer = depthBuffer = static_cast<HostDisplay*>(handle)->GetFramebuffer();
+        return true;
+    };
+    SetDisplayServices(services);
+}
+
 HostApplication::HostApplication(const HostOptions& options) : m_Options(options)
 {
     s_Instance = this;
@@ -107,6 +131,7 @@ HostApplication::~HostApplication()
         m_Display->DestroySurface();
     SetMainDisplaySurface(nullptr);
     DestroyGfxDeviceGLES20();
+    SetDisplayServices(DisplayServices());
     m_Display.reset();
     if (GetScreenManagerPtr() == m_ScreenManager)
         SetScreenManager(nullptr);
@@ -152,6 +177,8 @@ void HostApplication::DidFinishLaunching()
     SetScreenManager(m_ScreenManager);
     if (!m_Options.storeLogin.empty())
         AccountService::Instance().SetLoginBehaviourByName(m_Options.storeLogin.c_str());
+    if (m_Options.hasRandomSeed)
+        SeedScriptRandom(m_Options.randomSeed);
 }
 
 void HostApplication::StartEngine(const std::string& bundleFolder)
@@ -220,6 +247,7 @@ bool HostApplication::CreateMainDisplay(std::string* error)
         delegate->MainDisplayInited(&m_Display->GetSurface());
     if (GfxDevice* device = GetGfxDevicePtr())
         device->SetViewport(0, 0, m_Display->GetWidth(), m_Display->GetHeight());
+    InstallDisplayServices(m_Display.get());
     m_MainDisplayInitialized = true;
     return true;
 }

@@ -26,6 +26,21 @@ bool ParseFrames(const std::string& text, int& frames)
     return true;
 }
 
+// Any 32-bit pattern, written signed or unsigned.
+bool ParseSeed(const std::string& text, HostOptions& options)
+{
+    if (text.empty() || text[0] == '+')
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long value = strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || value < -2147483648LL || value > 4294967295LL)
+        return false;
+    options.hasRandomSeed = true;
+    options.randomSeed = static_cast<uint32_t>(value);
+    return true;
+}
+
 bool ParseColor(const std::string& text, float color[3])
 {
     const char* cursor = text.c_str();
@@ -71,6 +86,7 @@ void ParseHostCommandLine(int argc, const char* const* argv, HostOptions& option
          },
          "succeed, fail or never"},
         {"clear-color", [](HostOptions& o, const std::string& v) { return ParseColor(v, o.clearColor); }, "R,G,B from 0 to 255"},
+        {"random-seed", [](HostOptions& o, const std::string& v) { return ParseSeed(v, o); }, "a 32-bit whole number"},
     };
     for (int i = 1; i < argc; ++i)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,8 @@
 // -screenshot FILE (headless: the last presented frame as a PNG), -touches FILE (headless:
 // touches played back), -keyboard FILE (headless: what the on-screen keyboard is typed),
 // -store-login succeed|fail|never (the simulated account service),
-// -clear-color R,G,B (0 to 255: the colour the host clears the display to). These take none:
+// -clear-color R,G,B (0 to 255: the colour the host clears the display to), -random-seed N
+// (a whole number that fixes the scripts' random sequence, for tests). These take none:
 // -paced (headless ticks at the display link's pace), -batchmode (headless even with a
 // display; not an interactive run), -automated (not an interactive run).
 struct HostOptions
@@ -24,6 +26,9 @@ struct HostOptions
     std::string keyboard;
     std::string storeLogin;
     float clearColor[3] = {0.125F, 0.25F, 0.5F};
+    // Not given: the scripts' generator is seeded from the system's entropy.
+    bool hasRandomSeed = false;
+    uint32_t randomSeed = 0;
 };
 
 // Fills options from the arguments after the program's name. Every argument it cannot use (an

@@ -20,5 +20,7 @@ void InstallEngineHostServices()
     services.openURL = [](const std::string& url) { OpenURLOnDesktop(url); };
     services.getSystemLanguage = GetSystemLanguage;
     services.getInternetReachability = GetInternetReachability;
+    services.getProcessorType = GetProcessorType;
+    services.getSystemMemoryMB = GetPhysicalMemoryMB;
     SetHostServices(services);
 }

@@ -116,17 +116,17 @@ MonoString* Application_get_dataPath()
 
 MonoString* Application_get_streamingAssetsPath()
 {
-    return NewScriptingStringFromStdString(JoinPathComponents(GetDataFolder(), "Raw"));
+    return NewScriptingStringFromStdString(GetStreamingAssetsFolder());
 }
 
 MonoString* Application_get_persistentDataPath()
 {
-    return NewScriptingStringFromStdString(HostDocumentsFolder());
+    return NewScriptingStringFromStdString(GetPersistentDataFolder());
 }
 
 MonoString* Application_get_temporaryCachePath()
 {
-    return NewScriptingStringFromStdString(HostUserCachesFolder());
+    return NewScriptingStringFromStdString(GetTemporaryCacheFolder());
 }
 
 MonoString* Application_get_vortaVersion()
@@ -228,9 +228,25 @@ MonoBoolean Application_CanStreamedLevelBeLoadedByName(MonoString* levelName)
     return BoolToScriptingBool(inBuild || IsStreamedLevelFile(name));
 }
 
+// Screenshots go into the documents folder and nowhere else: a name that is empty, holds a path
+// separator or is "." or ".." is refused, as is any name while the host has no such folder.
 void Application_CaptureScreenshot(MonoString* fileName, int superSize)
 {
-    RequestScreenshot(JoinPathComponents(HostDocumentsFolder(), ScriptingStringToUTF8(fileName)), superSize);
+    const std::string name = ScriptingStringToUTF8(fileName);
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos ||
+        name.find('\0') != std::string::npos)
+    {
+        VORTA_ERROR("CaptureScreenshot: \"%s\" is not a file name of the documents folder (no path separators, no \"..\")",
+                    name.c_str());
+        return;
+    }
+    const std::string documents = HostDocumentsFolder();
+    if (documents.empty())
+    {
+        VORTA_ERROR("CaptureScreenshot: this host has no documents folder to write \"%s\" to", name.c_str());
+        return;
+    }
+    RequestScreenshot(JoinPathComponents(documents, name), superSize);
 }
 
 void Application_DontDestroyOnLoad(MonoObject* target)

@@ -4,6 +4,7 @@
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 
+#include "Runtime/Core/LogAssert.h"
 #include "Runtime/Loading/AsyncOperation.h"
 #include "Runtime/Loading/UnloadUnusedAssetsOperation.h"
 
@@ -22,16 +23,15 @@ PreloadManagerOperation* OperationOrRaise(MonoObject* self)
     return operation;
 }
 
-// Runs on the finaliser thread; the count is atomic, and the pointer is cleared first so that a
-// second call releases nothing.
+// Runs on the finaliser thread: the reference is handed to the main thread, which drops it at
+// its next frame. The pointer is cleared first so that a second call releases nothing.
 void AsyncOperation_InternalDestroy(MonoObject* self)
 {
     if (self == nullptr)
         return;
     auto* operation = static_cast<PreloadManagerOperation*>(GetAsyncOperationNativePointer(self));
     SetAsyncOperationNativePointer(self, nullptr);
-    if (operation != nullptr)
-        operation->Release();
+    ReleaseOnMainThread(operation);
 }
 
 MonoBoolean AsyncOperation_get_isDone(MonoObject* self)
@@ -52,8 +52,14 @@ int AsyncOperation_get_priority(MonoObject* self)
     return operation != nullptr ? operation->GetPriority() : 0;
 }
 
+// A negative priority is refused (and 0 used) before the handle is looked at.
 void AsyncOperation_set_priority(MonoObject* self, int priority)
 {
+    if (priority < 0)
+    {
+        VORTA_ERROR("Priority can't be set to negative value");
+        priority = 0;
+    }
     if (PreloadManagerOperation* operation = OperationOrRaise(self))
         operation->SetPriority(priority);
 }

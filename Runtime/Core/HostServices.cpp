@@ -90,3 +90,13 @@ int HostInternetReachability()
 {
     return s_Services.getInternetReachability != nullptr ? s_Services.getInternetReachability() : 0;
 }
+
+std::string HostProcessorType()
+{
+    return s_Services.getProcessorType != nullptr ? s_Services.getProcessorType() : std::string("UNKNOWN");
+}
+
+int HostSystemMemoryMB()
+{
+    return s_Services.getSystemMemoryMB != nullptr ? s_Services.getSystemMemoryMB() : 0;
+}

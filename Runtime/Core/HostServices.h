@@ -26,6 +26,9 @@ struct HostServices
     int (*getSystemLanguage)() = nullptr;
     // 0 not reachable, 1 over a carrier's network, 2 over a local network. Default: 0.
     int (*getInternetReachability)() = nullptr;
+    // The machine's architecture name and physical memory. Defaults: "UNKNOWN", 0 megabytes.
+    std::string (*getProcessorType)() = nullptr;
+    int (*getSystemMemoryMB)() = nullptr;
 };
 
 // Replaces the whole table.
@@ -42,3 +45,5 @@ void NotifyHostTargetFrameRate(int targetFrameRate);
 void HostOpenURL(const std::string& url);
 int HostSystemLanguage();
 int HostInternetReachability();
+std::string HostProcessorType();
+int HostSystemMemoryMB();

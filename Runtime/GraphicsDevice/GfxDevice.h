@@ -9,6 +9,27 @@
 #include "Runtime/Loading/FrameDevice.h"
 
 #include <cstdint>
+#include <vector>
+
+// One value of a per-draw property block: the property name ID, its shape (rows 1 and columns
+// 1-4 a vector, 4 x 4 a matrix; a texture has a dimension other than 0 and one word, its
+// TextureID) and the index of its first value word.
+// A sprite's vertex as its render data holds it.
+struct SpriteVertex
+{
+    float position[3];
+    float uv[2];
+};
+
+struct ShaderPropertyEntry
+{
+    int32_t name;
+    uint8_t rows;
+    uint8_t columns;
+    uint8_t texDimension;
+    int32_t arraySize;
+    int32_t offset;
+};
 
 class DynamicVBO;
 struct IndexBufferData;
@@ -245,6 +266,13 @@ public:
     virtual void SetShadersThreadable(GpuProgram* const programs[6], GpuProgramParameters* const parameters[6],
                                       const uint8_t* const values[6], const size_t valueSizes[6]) {}
     virtual bool IsShaderActive() const { return false; }
+    // A renderer's per-draw property values for the next draw: the entries and their value words
+    // (floats, or a texture's ID) are copied; the next PrepareDraw hands them to the active GPU
+    // program and empties the store.
+    virtual void SetMaterialProperties(const ShaderPropertyEntry* entries, size_t count, const uint32_t* words,
+                                       size_t wordCount);
+    const std::vector<ShaderPropertyEntry>& GetPendingProperties() const { return m_PendingProperties; }
+    const std::vector<uint32_t>& GetPendingPropertyWords() const { return m_PendingPropertyWords; }
     // Binds the program and uploads what it reads, right before every draw.
     virtual void PrepareDraw(bool immediateMode) {}
     // Owned by the caller, destroyed with DeleteVBO.
@@ -274,6 +302,11 @@ public:
     void DynamicBatchMesh(const Matrix4x4f& worldMatrix, const VertexBufferData& vertices, uint32_t firstVertex,
                           uint32_t vertexCount, const uint16_t* const* indices, uint32_t firstByte, uint32_t indexCount);
     void EndDynamicBatching(TransformType transformType);
+    // A sprite into a batch begun with the position, colour and first texture-coordinate channels
+    // (24-byte vertices): positions by the matrix (none: as they are), the colour (RGBA bytes)
+    // into every vertex, the sprite's triangle indices rebased onto the batch.
+    void DynamicBatchSprite(const Matrix4x4f* worldMatrix, const SpriteVertex* vertices, uint32_t vertexCount,
+                            const uint16_t* indices, uint32_t indexCount, const uint8_t color[4]);
     void BeginSkinning(int maxCount);
     // Maps stream 0 of the buffer and queues the skinning job writing into it; false when the
     // stream could not be mapped (the record's temporary bone memory is then released).
@@ -320,6 +353,8 @@ protected:
     bool m_UsesHalfTexelOffset = false;
     RenderSurfaceHandle m_BackBufferColor;
     RenderSurfaceHandle m_BackBufferDepth;
+    std::vector<ShaderPropertyEntry> m_PendingProperties;
+    std::vector<uint32_t> m_PendingPropertyWords;
 
 private:
     // The base behaviour: shared objects without any API state, and the matrices kept.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -264,6 +265,42 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& worldMatrix, const VertexBuff
 
     s_Dynamic.indexWrite += written;
     s_Dynamic.vertexWrite += static_cast<size_t>(vertexCount) * s_Dynamic.stride;
+    s_Dynamic.indexTotal += written;
+    s_Dynamic.vertexTotal += vertexCount;
+    ++s_Dynamic.objects;
+}
+
+void GfxDevice::DynamicBatchSprite(const Matrix4x4f* worldMatrix, const SpriteVertex* vertices, uint32_t vertexCount,
+                                   const uint16_t* indices, uint32_t indexCount, const uint8_t color[4])
+{
+    if (!s_Dynamic.active)
+        return;
+    constexpr uint32_t kSpriteMask = GfxChannelBit(kGfxChannelVertex) | GfxChannelBit(kGfxChannelColor) |
+                                     GfxChannelBit(kGfxChannelTexCoord0);
+    VORTA_FAIL_COND(s_Dynamic.channelMask != kSpriteMask || s_Dynamic.stride != 24,
+                    "Sprites are batched only with position, colour and UV channels");
+    VORTA_FAIL_COND(vertices == nullptr || indices == nullptr || s_Dynamic.vertexTotal + vertexCount > s_Dynamic.maxVertices ||
+                        s_Dynamic.indexTotal + indexCount > s_Dynamic.maxIndices,
+                    "Dynamic batch is full");
+    for (uint32_t i = 0; i < indexCount; ++i)
+        VORTA_FAIL_COND(indices[i] >= vertexCount, "Sprite index %u is outside its %u vertices", indices[i], vertexCount);
+
+    const Matrix4x4f identity;
+    const Matrix4x4f& matrix = worldMatrix != nullptr ? *worldMatrix : identity;
+    uint8_t* out = s_Dynamic.vertexWrite;
+    for (uint32_t i = 0; i < vertexCount; ++i, out += 24)
+    {
+        const Vector3f position = matrix.MultiplyPoint3(
+            Vector3f(vertices[i].position[0], vertices[i].position[1], vertices[i].position[2]));
+        const float xyz[3] = {position.x, position.y, position.z};
+        memcpy(out, xyz, 12);
+        memcpy(out + 12, color, 4);
+        memcpy(out + 16, vertices[i].uv, 8);
+    }
+    const uint32_t written = AppendIndices(s_Dynamic.indexWrite, 0, indices, indexCount, false,
+                                           static_cast<int>(s_Dynamic.vertexTotal), false);
+    s_Dynamic.indexWrite += written;
+    s_Dynamic.vertexWrite = out;
     s_Dynamic.indexTotal += written;
     s_Dynamic.vertexTotal += vertexCount;
     ++s_Dynamic.objects;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/LogAssert.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -61,6 +62,28 @@ GfxTextureCombiners* GfxDevice::CreateTextureCombiners(int count, const uint32_t
         combiners->alphaCombiners[i] = alphaCombiners[i];
     }
     return combiners;
+}
+
+void GfxDevice::SetMaterialProperties(const ShaderPropertyEntry* entries, size_t count, const uint32_t* words,
+                                      size_t wordCount)
+{
+    m_PendingProperties.clear();
+    m_PendingPropertyWords.clear();
+    if (entries == nullptr || words == nullptr)
+        return;
+    // An entry whose values lie outside the words is dropped, so a draw never reads past them.
+    for (size_t i = 0; i < count; ++i)
+    {
+        const ShaderPropertyEntry& entry = entries[i];
+        const size_t needed = entry.texDimension != 0 ? 1 : size_t(entry.rows) * entry.columns * size_t(std::max(entry.arraySize, 1));
+        if (entry.offset < 0 || size_t(entry.offset) > wordCount || wordCount - size_t(entry.offset) < needed)
+        {
+            VORTA_ERROR("Material property block value lies outside its data");
+            continue;
+        }
+        m_PendingProperties.push_back(entry);
+    }
+    m_PendingPropertyWords.assign(words, words + wordCount);
 }
 
 void GfxDevice::DeleteTextureCombiners(GfxTextureCombiners*& combiners)

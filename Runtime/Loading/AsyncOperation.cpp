@@ -1,7 +1,62 @@
 #include "Runtime/Loading/AsyncOperation.h"
 
 #include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/MainThread.h"
+#include "Runtime/Core/Mutex.h"
 #include "Runtime/Core/Object.h"
+
+#include <vector>
+
+namespace
+{
+Mutex& QueuedReleasesMutex()
+{
+    static Mutex s_Mutex;
+    return s_Mutex;
+}
+
+std::vector<AsyncOperation*>& QueuedReleases()
+{
+    static std::vector<AsyncOperation*> s_Releases;
+    return s_Releases;
+}
+
+std::atomic<size_t> s_QueuedReleaseCount{0};
+} // namespace
+
+void ReleaseOnMainThread(AsyncOperation* operation)
+{
+    if (operation == nullptr)
+        return;
+    if (CurrentThreadIsMainThread())
+    {
+        ProcessQueuedAsyncOperationReleases();
+        operation->Release();
+        return;
+    }
+    QueuedReleasesMutex().Lock();
+    QueuedReleases().push_back(operation);
+    s_QueuedReleaseCount.store(QueuedReleases().size(), std::memory_order_release);
+    QueuedReleasesMutex().Unlock();
+}
+
+void ProcessQueuedAsyncOperationReleases()
+{
+    if (s_QueuedReleaseCount.load(std::memory_order_acquire) == 0)
+        return;
+    std::vector<AsyncOperation*> releases;
+    QueuedReleasesMutex().Lock();
+    releases.swap(QueuedReleases());
+    s_QueuedReleaseCount.store(0, std::memory_order_release);
+    QueuedReleasesMutex().Unlock();
+    for (AsyncOperation* operation : releases)
+        operation->Release();
+}
+
+size_t GetQueuedAsyncOperationReleaseCount()
+{
+    return s_QueuedReleaseCount.load(std::memory_order_acquire);
+}
 
 void AsyncOperation::Release()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 class Object;
@@ -42,6 +43,14 @@ private:
     void* m_UserData = nullptr;
     int m_BoundObject = 0;
 };
+
+// Drops one reference on the main thread: at once when called there, otherwise (a managed
+// finaliser on the collector's thread) queued until the main thread's next frame, so that the
+// last release and what it runs never happen beside the main thread.
+void ReleaseOnMainThread(AsyncOperation* operation);
+// Main thread: drops the queued references. The preload manager calls it every frame.
+void ProcessQueuedAsyncOperationReleases();
+size_t GetQueuedAsyncOperationReleaseCount();
 
 // An operation of the preload queue: performed on the loading thread, then integrated on the
 // main thread.

@@ -149,6 +149,7 @@ void PreloadManager::IntegratePreloadedOperations(bool waitForAll)
 
 void PreloadManager::UpdatePreloading()
 {
+    ProcessQueuedAsyncOperationReleases();
     bool mustComplete = false;
     m_QueueMutex.Lock();
     for (PreloadManagerOperation* operation : m_Queue)

@@ -8,6 +8,7 @@
 #include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Scene/BuiltinShaderValues.h"
+#include "Runtime/Scene/GlobalShaderTextures.h"
 #include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Shading/ShaderKeywords.h"
 #include "Runtime/Shading/VortaPropertySheet.h"
@@ -391,6 +392,8 @@ void Light::SetPropsToShader(float scale) const
 {
     SetBuiltinVector("_LightColor0", Vector4f(m_FinalColor.r * scale, m_FinalColor.g * scale, m_FinalColor.b * scale,
                                               m_FinalColor.a * scale));
+    if (m_LightTexture != 0)
+        SetGlobalShaderTexture("_LightTexture0", m_LightTexture);
 }
 
 bool Light::ComputeVertexLightData(VertexLightRecord& out, float scale)

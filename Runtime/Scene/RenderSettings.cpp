@@ -7,6 +7,9 @@
 #include "Runtime/Loading/SerializationRenames.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Scene/BuiltinShaderValues.h"
+#include "Runtime/Scene/GlobalShaderTextures.h"
+#include "Runtime/Shading/Glyphon/GraphicsHelper.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Scene/Light.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -18,7 +21,6 @@
 namespace
 {
 constexpr int kAwakeFromFileBit = 1;
-int s_GlobalFogMode = kFogDisabled;
 // The built-in spot cookie, found once by name and remembered by instance ID.
 int s_BuiltinSpotCookie = 0;
 bool s_BuiltinSpotCookieLookedUp = false;
@@ -57,7 +59,7 @@ void RenderSettings::CleanupClass()
     DestroyLightManager();
     s_BuiltinSpotCookie = 0;
     s_BuiltinSpotCookieLookedUp = false;
-    s_GlobalFogMode = kFogDisabled;
+    Glyphon::SetGlobalFogMode(kFogDisabled);
 }
 
 void RenderSettings::EnrolClass()
@@ -92,7 +94,11 @@ void RenderSettings::CheckConsistency()
 void RenderSettings::AwakeAfterLoad(int awakeMode)
 {
     LevelGameManager::AwakeAfterLoad(awakeMode);
+    Texture2D* attenuation = GetBuiltinAttenuationTexture();
+    SetGlobalShaderTexture("_LightTextureB0", attenuation != nullptr ? attenuation->GetInstanceID() : 0);
     ApplyFog();
+    // The halo falloff: the scene's texture (the engine makes no built-in halo texture).
+    SetGlobalShaderTexture("_HaloFalloff", m_HaloTexture.Deref() != nullptr ? m_HaloTexture.GetInstanceID() : 0);
     DeviceDisableLights(0);
     if ((awakeMode & kAwakeFromFileBit) == 0)
         RefreshLightHalosAndFlares();
@@ -100,7 +106,7 @@ void RenderSettings::AwakeAfterLoad(int awakeMode)
 
 void RenderSettings::ApplyFog() const
 {
-    s_GlobalFogMode = m_Fog ? m_FogMode : kFogDisabled;
+    Glyphon::SetGlobalFogMode(m_Fog ? m_FogMode : kFogDisabled);
     SetBuiltinVector("vorta_FogStart", Splat(m_Fog ? m_LinearFogStart : 10000.0F));
     SetBuiltinVector("vorta_FogEnd", Splat(m_Fog ? m_LinearFogEnd : 20000.0F));
     SetBuiltinVector("vorta_FogDensity", Splat(m_Fog ? m_FogDensity : 0.0F));
@@ -221,7 +227,7 @@ int GetSpotCookieInstanceID()
 
 int GetGlobalFogMode()
 {
-    return s_GlobalFogMode;
+    return Glyphon::GetGlobalFogMode();
 }
 
 void Skybox::RegisterClass()

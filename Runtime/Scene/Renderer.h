@@ -7,20 +7,14 @@
 #include "Runtime/Core/PPtr.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Scene/BaseRenderer.h"
+#include "Runtime/Shading/Material.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// The material class belongs to the shading module; renderers only hold references of its class
-// ID and hand them on by instance ID. This type is never made: it gives the references their
-// class ID and serialized type name ("PPtr<Material>").
-class RendererMaterialClass : public NamedObject
-{
-public:
-    static constexpr int kClassID = 21;
-};
-using MaterialPPtr = PPtr<RendererMaterialClass>;
+// Materials by reference, one per drawn sub-mesh.
+using MaterialPPtr = PPtr<Material>;
 
 // The abstract drawable component. It is in the culling scene exactly while it is enabled, its
 // visibility switch is set and its game object is active; additions wait in the refresh queue

@@ -1,6 +1,7 @@
 #include "Runtime/Shading/MaterialPropertyBlock.h"
 
 #include "Runtime/Core/LogAssert.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Shading/VortaPropertySheet.h"
 
 #include <cstring>
@@ -140,4 +141,21 @@ uint32_t MaterialPropertyBlock::GetTexture(FastPropertyName name) const
         if (property.nameIndex == name.index && property.texDimension != 0)
             return m_Values[property.offset];
     return 0;
+}
+
+void SetMaterialPropertiesOnDevice(GfxDevice& device, const MaterialPropertyBlock& block)
+{
+    std::vector<ShaderPropertyEntry> entries;
+    std::vector<uint32_t> words;
+    for (const MaterialPropertyBlock::Property& property : block.GetProperties())
+    {
+        entries.push_back({property.nameIndex, property.rows, property.columns, property.texDimension,
+                           property.arraySize, int32_t(words.size())});
+        const size_t count = property.texDimension != 0
+                                 ? 1
+                                 : size_t(property.rows) * property.columns * size_t(property.arraySize);
+        const uint32_t* first = reinterpret_cast<const uint32_t*>(block.GetValue(property));
+        words.insert(words.end(), first, first + count);
+    }
+    device.SetMaterialProperties(entries.data(), entries.size(), words.data(), words.size());
 }

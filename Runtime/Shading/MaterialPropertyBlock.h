@@ -70,3 +70,7 @@ private:
     std::vector<Property> m_Properties;
     std::vector<uint32_t> m_Values;
 };
+
+class GfxDevice;
+// Hands the block's values to the device for its next draw.
+void SetMaterialPropertiesOnDevice(GfxDevice& device, const MaterialPropertyBlock& block);

@@ -82,7 +82,17 @@ void Shader::RegisterClass()
 
 void Shader::EnrolClass()
 {
-    Object::ReplaceClassCallbacks(kClassID, RegisterClass, nullptr, nullptr, nullptr);
+    Object::ReplaceClassCallbacks(kClassID, RegisterClass, nullptr, nullptr, CleanupClass);
+}
+
+void Shader::CleanupClass()
+{
+    // The hidden default shader lives until the object system goes; then it and the default
+    // runtime shader are freed.
+    if (Shader* shader = ObjectCast<Shader>(Object::FindLoaded(s_DefaultShaderID)))
+        DestroyObjectNow(shader);
+    s_DefaultShaderID = 0;
+    DeleteDefaultShaderData();
 }
 
 Shader::Shader(MemLabelId label, int mode) : TextAsset(label, mode)

@@ -29,6 +29,8 @@ public:
     static void RegisterClass();
     // Takes the place of the core's stand-in.
     static void EnrolClass();
+    // Frees the hidden default shader and the default runtime shader (object-system shut-down).
+    static void CleanupClass();
 
     void AwakeAfterLoad(int awakeMode) override;
     void AwakeAfterLoadThreaded() override;

@@ -24,7 +24,7 @@ Parsed Parse(std::vector<const char*> arguments)
 TEST(HostCommandLineTest, KnownFlagsSetTheirOptions)
 {
     const Parsed parsed = Parse({"-bundle", "/games/fish", "-FRAMES", "12", "-paced", "-BatchMode", "-automated", "-screenshot",
-                                 "shot.png", "-touches", "t.txt", "-keyboard", "k.txt", "-store-login", "never", "-clear-color", "255,0,51"});
+                                 "shot.png", "-touches", "t.txt", "-keyboard", "k.txt", "-store-login", "never", "-clear-color", "255,0,51", "-random-seed", "-1"});
     EXPECT_TRUE(parsed.problems.empty());
     EXPECT_EQ(parsed.options.bundle, "/games/fish");
     EXPECT_EQ(parsed.options.frames, 12);
@@ -38,9 +38,14 @@ TEST(HostCommandLineTest, KnownFlagsSetTheirOptions)
     EXPECT_FLOAT_EQ(parsed.options.clearColor[0], 1.0F);
     EXPECT_FLOAT_EQ(parsed.options.clearColor[1], 0.0F);
     EXPECT_FLOAT_EQ(parsed.options.clearColor[2], 0.2F);
+    EXPECT_TRUE(parsed.options.hasRandomSeed);
+    EXPECT_EQ(parsed.options.randomSeed, 0xFFFFFFFFu) << "a negative seed is its 32-bit pattern";
+    EXPECT_TRUE(Parse({"-random-seed", "4294967295"}).options.hasRandomSeed);
+    EXPECT_EQ(Parse({"-random-seed", "0"}).options.randomSeed, 0u);
 
     const Parsed none = Parse({});
     EXPECT_EQ(none.options.frames, -1);
+    EXPECT_FALSE(none.options.hasRandomSeed) << "no flag: seeded from entropy";
     EXPECT_FALSE(none.options.batchMode);
 }
 
@@ -63,6 +68,8 @@ TEST(HostCommandLineTest, WhatCannotBeUsedIsReportedAndLeavesTheOptionAlone)
         {{"-clear-color", "1,2,256"}, "-clear-color 1,2,256: not R,G,B from 0 to 255 (ignored)"},
         {{"-clear-color", "1,-2,3"}, "-clear-color 1,-2,3: not R,G,B from 0 to 255 (ignored)"},
         {{"-screenshot"}, "-screenshot needs a file name"},
+        {{"-random-seed", "4294967296"}, "-random-seed 4294967296: not a 32-bit whole number (ignored)"},
+        {{"-random-seed", "12x"}, "-random-seed 12x: not a 32-bit whole number (ignored)"},
     };
     for (const Case& c : cases)
     {
@@ -73,5 +80,6 @@ TEST(HostCommandLineTest, WhatCannotBeUsedIsReportedAndLeavesTheOptionAlone)
         EXPECT_EQ(parsed.options.frames, -1);
         EXPECT_TRUE(parsed.options.storeLogin.empty());
         EXPECT_FLOAT_EQ(parsed.options.clearColor[0], HostOptions().clearColor[0]);
+        EXPECT_FALSE(parsed.options.hasRandomSeed);
     }
 }

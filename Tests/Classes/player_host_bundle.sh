@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the player headless on the host tests' bundle, whose scripts report what the host gives
-# them, and checks their reports: the platform code, preferences that survive into the next run
+# them, and checks their reports: the platform code, the random sequence (fixed by a flag, else
+# different in each run), preferences that survive into the next run
 # under their keys as given, the store channel's login ("start") and logout ("GameQuit"), or
 # none when the service fails or never answers, a script quit (exit status 0 after the frame is
 # shown; the first frame is never shown), mouse button 0 pressed and released by a touch
@@ -51,7 +52,7 @@ run() {
     fi
 }
 
-run first-run "HostProbe: platform 8|HostProbe: run 1 key@1=at sign key_1=none|HostProbe: start received|HostProbe: GameQuit received|HostProbe: quitting after 40 frames|Vorta player: 38 frames headless|Vorta player: 39 frames shown" ""
+run first-run "HostProbe: platform 8|HostProbe: displays 1 main 480x320 rendering 480x320|HostProbe: resource Marker transform True probes 2 texture False|HostProbe: run 1 key@1=at sign key_1=none|HostProbe: start received|HostProbe: GameQuit received|HostProbe: quitting after 40 frames|Vorta player: 38 frames headless|Vorta player: 39 frames shown" ""
 run second-run "HostProbe: run 2 key@1=at sign key_1=none|HostProbe: start received" ""
 for behaviour in fail never; do
     export XDG_DATA_HOME=$work/data-$behaviour
@@ -76,6 +77,16 @@ status=$?
 if [[ $status -ne 1 ]] || ! grep -q -x -F "Keyboard script $work/bad.txt:2: frame 2 comes after frame 3" <<< "$output"; then
     echo "bad keyboard script: exit status $status, expected 1 with the script's line"
     echo "$output"
+    failed=1
+fi
+# The scripts' random sequence: fixed by -random-seed (the model's first draw from seed 0),
+# otherwise seeded from entropy, so that two runs differ.
+export XDG_DATA_HOME=$work/data-random
+run seeded "HostProbe: random -246758122" "" -random-seed 0
+first=$("$player" -bundle "$bundle" -frames 50 2>&1 | grep -m1 '^HostProbe: random ')
+second=$("$player" -bundle "$bundle" -frames 50 2>&1 | grep -m1 '^HostProbe: random ')
+if [[ -z $first || $first == "$second" ]]; then
+    echo "unseeded runs: '$first' and '$second' should be two different draws"
     failed=1
 fi
 exit $failed

@@ -5,7 +5,10 @@
 // that are registered already but answer through the interface of a module not built yet
 // (they report its absence); it is emptied when that module fills its interface.
 
+#include "Runtime/Loading/IAssetBundleModule.h"
+#include "Runtime/Loading/IWebCacheModule.h"
 #include "Runtime/Scene/ILODGroupModule.h"
+#include "Runtime/Shading/IComputeModule.h"
 #include "Tests/Support/ScriptingTestRuntime.h"
 
 #include <mono/metadata/loader.h>
@@ -25,11 +28,6 @@ constexpr uint32_t kMethodImplInternalCall = 0x1000;
 const std::set<std::string> kWaitingForTheirModule = {
     // The mesh module makes the primitive meshes.
     "VortaEngine.GameObject::CreatePrimitive",
-    // The host layer answers for the user's authorization of the camera and microphone.
-    "VortaEngine.Application::GetUserAuthorizationRequestMode_Internal",
-    "VortaEngine.Application::HasUserAuthorization",
-    "VortaEngine.Application::ReplyToUserAuthorizationRequest",
-    "VortaEngine.Application::RequestUserAuthorization",
 };
 
 struct AbsentModule
@@ -53,6 +51,59 @@ const AbsentModule kRegisteredAgainstAbsentModules[] = {
          "VortaEngine.LODGroup::RecalculateBounds",
          "VortaEngine.LODGroup::SetLODS",
          "VortaEngine.LODGroup::ForceLOD",
+     }},
+    {"download cache",
+     [] { return GetIWebCacheModule() != nullptr; },
+     {
+         "VortaEngine.Caching::CleanCache",
+         "VortaEngine.Caching::CleanNamedCache",
+         "VortaEngine.Caching::IsVersionCached",
+         "VortaEngine.Caching::MarkAsUsed",
+         "VortaEngine.Caching::get_index",
+         "VortaEngine.Caching::get_spaceFree",
+         "VortaEngine.Caching::get_maximumAvailableDiskSpace",
+         "VortaEngine.Caching::set_maximumAvailableDiskSpace",
+         "VortaEngine.Caching::get_spaceOccupied",
+         "VortaEngine.Caching::get_spaceAvailable",
+         "VortaEngine.Caching::get_spaceUsed",
+         "VortaEngine.Caching::get_expirationDelay",
+         "VortaEngine.Caching::set_expirationDelay",
+         "VortaEngine.Caching::get_enabled",
+         "VortaEngine.Caching::set_enabled",
+         "VortaEngine.Caching::get_ready",
+         "VortaEngine.Caching::SetNoBackupFlag",
+         "VortaEngine.Caching::ResetNoBackupFlag",
+     }},
+    {"asset bundle",
+     [] { return GetIAssetBundleModule() != nullptr; },
+     {
+         "VortaEngine.AssetBundleCreateRequest::get_assetBundle",
+         "VortaEngine.AssetBundleCreateRequest::DisableCompatibilityChecks",
+         "VortaEngine.AssetBundle::CreateFromMemory",
+         "VortaEngine.AssetBundle::CreateFromFile",
+         "VortaEngine.AssetBundle::get_mainAsset",
+         "VortaEngine.AssetBundle::Contains",
+         "VortaEngine.AssetBundle::Load",
+         "VortaEngine.AssetBundle::LoadAsync",
+         "VortaEngine.AssetBundle::LoadAll",
+         "VortaEngine.AssetBundle::Unload",
+     }},
+    {"compute",
+     [] { return GetIComputeModule() != nullptr; },
+     {
+         "VortaEngine.ComputeShader::FindKernel",
+         "VortaEngine.ComputeShader::SetFloat",
+         "VortaEngine.ComputeShader::SetInt",
+         "VortaEngine.ComputeShader::INTERNAL_CALL_SetVector",
+         "VortaEngine.ComputeShader::Internal_SetFloats",
+         "VortaEngine.ComputeShader::Internal_SetInts",
+         "VortaEngine.ComputeShader::SetTexture",
+         "VortaEngine.ComputeShader::SetBuffer",
+         "VortaEngine.ComputeShader::Dispatch",
+         "VortaEngine.ComputeBuffer::InitBuffer",
+         "VortaEngine.ComputeBuffer::InternalSetData",
+         "VortaEngine.ComputeBuffer::InternalGetData",
+         "VortaEngine.ComputeBuffer::CopyCount",
      }},
 };
 

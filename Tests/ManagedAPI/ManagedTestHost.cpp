@@ -29,6 +29,8 @@ void RegisterPreferencesProbeInternalCalls();
 void RegisterShadingProbeInternalCalls();
 void RegisterLODGroupProbeInternalCalls();
 void RegisterDeviceServicesProbeInternalCalls();
+void RegisterGraphicsProbeInternalCalls();
+void RegisterServicesProbeInternalCalls();
 
 namespace
 {
@@ -107,6 +109,8 @@ int main(int argc, char** argv)
     AddModuleInternalCallRegistration(&RegisterShadingProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterLODGroupProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterDeviceServicesProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterGraphicsProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterServicesProbeInternalCalls);
     StartScriptingTestRuntime({"VortaEngine.dll", "", "VortaEngineTests.dll"});
     MonoImage* image = FindLoadedImage("VortaEngineTests.dll");
     if (image == nullptr || RegisterManagedTests(image) == 0)

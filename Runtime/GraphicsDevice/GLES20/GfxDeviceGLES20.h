@@ -12,6 +12,7 @@
 #include <vector>
 
 class GfxDisplaySurface;
+class UniformCacheGLES20;
 
 constexpr int kMaxSupportedTextureUnitsGLES = 8;
 
@@ -208,6 +209,9 @@ public:
     // Uploads the per-draw matrices and the texture matrices the program declares (part of
     // draw preparation). Recomputes the world-view matrix first when world or view changed.
     void UploadPerDrawMatrices(const BuiltinShaderParamIndices& params);
+    // Hands the queued per-draw property values to the active GLSL program (the values it
+    // declares with the same shape; textures it samples) and empties the queue.
+    void ApplyPendingShaderValues(UniformCacheGLES20* cache);
 
     // The GL name of the texture, made now (and recorded) when it has none.
     GLuint GetOrCreateGLTexture(TextureID texture);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -263,9 +264,45 @@ void GfxDeviceGLES20::PrepareDraw(bool immediateMode)
         builtins = &program.GetParameters().GetBuiltinParams();
         cache = &program.GetUniformCache();
     }
-    (void)cache;
     (void)immediateMode;
     UploadPerDrawMatrices(*builtins);
+    ApplyPendingShaderValues(m_Draw.activeProgram != nullptr ? cache : nullptr);
+}
+
+void GfxDeviceGLES20::ApplyPendingShaderValues(UniformCacheGLES20* cache)
+{
+    constexpr int kShaderFragment = 2;
+    GpuProgramParameters* parameters = m_Draw.activeParameters;
+    if (cache != nullptr && parameters != nullptr)
+        for (const ShaderPropertyEntry& entry : m_PendingProperties)
+        {
+            const uint32_t* words = m_PendingPropertyWords.data() + entry.offset;
+            if (entry.texDimension != 0)
+            {
+                for (const GpuProgramParameters::TextureParameter& param : parameters->GetTextureParams())
+                    if (param.name == entry.name)
+                    {
+                        SetTexture(kShaderFragment, param.index, param.samplerIndex, static_cast<TextureID>(words[0]),
+                                   param.dimension, std::numeric_limits<float>::infinity());
+                        break;
+                    }
+                continue;
+            }
+            const GpuProgramParameters::ValueParameter* param = parameters->FindValueParam(entry.name);
+            if (param == nullptr || param->arraySize != 1)
+                continue;
+            const float* values = reinterpret_cast<const float*>(words);
+            if (entry.rows == 4 && entry.columns == 4)
+            {
+                if (param->rowCount == 4 && param->colCount == 4)
+                    g_GLES.UniformMatrix4fv(param->index, 1, GL_FALSE, values);
+            }
+            else if (entry.rows == 1 && entry.arraySize == 1 && IsVectorSlot(*param) && param->colCount >= 1 &&
+                     param->colCount <= 4 && entry.columns >= param->colCount)
+                cache->Set(param->colCount, param->type != kShaderParamFloat, param->index, values);
+        }
+    m_PendingProperties.clear();
+    m_PendingPropertyWords.clear();
 }
 
 VBO* GfxDeviceGLES20::CreateVBO()

@@ -83,10 +83,14 @@ void PrepareGpuProgramValues(GpuProgramParameters& parameters, const PropertyShe
         sheet.FindTexEnv(name, param.dimension, source)->PrepareData(param.name, -1, &sheet, data);
         Append(buffer, &data, sizeof(data));
     }
-    for (size_t i = 0; i < parameters.GetBufferParams().size(); ++i)
+    for (const GpuProgramParameters::BufferParameter& param : parameters.GetBufferParams())
     {
-        const uint32_t none = 0;
-        Append(buffer, &none, sizeof(none));
+        FastPropertyName name;
+        name.index = param.name;
+        int source = 0;
+        const int32_t* found = sheet.FindBuffer(name, source);
+        const int32_t id = found != nullptr ? *found : 0;
+        Append(buffer, &id, sizeof(id));
     }
 }
 } // namespace Glyphon

@@ -43,7 +43,7 @@ namespace VortaEngineTests
                 new Keyframe(2.0f, -2.0f, 0.5f, 2.0f), new Keyframe(3.0f, 0.5f, 1.0f, 0.0f),
             };
             WrapMode[] modes = { WrapMode.ClampForever, WrapMode.Loop, WrapMode.PingPong };
-            Random random = new Random(20261217);
+            System.Random random = new System.Random(20261217);
             foreach (WrapMode pre in modes)
                 foreach (WrapMode post in modes)
                 {

@@ -62,7 +62,7 @@ namespace VortaEngineTests
 
         public static void BetweenLatticePointsItMatchesThePublishedNoise()
         {
-            Random random = new Random(20261217);
+            System.Random random = new System.Random(20261217);
             double worst = 0;
             for (int i = 0; i < 5000; i++)
             {

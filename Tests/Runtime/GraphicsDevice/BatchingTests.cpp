@@ -277,3 +277,58 @@ TEST_F(BatchingTest, CpuSkinningIntoTheBufferDrawsWhatSkinningHereComputes)
     device->DeleteVBO(reference);
     DestroyJobScheduler();
 }
+
+TEST_F(BatchingTest, SpritesBatchIntoThePixelsOfSeparateDrawsInOneCall)
+{
+    const std::vector<uint16_t> triangles{0, 1, 2, 0, 2, 3};
+    const auto [unbatched, unbatchedCalls] = Frame([&] { DrawUnbatched(kTopologyTriangles, triangles); });
+    constexpr uint32_t kSpriteChannels = kChannels | GfxChannelBit(kGfxChannelTexCoord0);
+    const auto [batched, batchedCalls] = Frame([&] {
+        ASSERT_TRUE(device->BeginDynamicBatching(Map(), kSpriteChannels, kObjects * 4, kObjects * 6, kTopologyTriangles));
+        for (int i = 0; i < kObjects; ++i)
+        {
+            // Every other sprite comes already placed, without a matrix.
+            const Matrix4x4f placement = Placement(i);
+            SpriteVertex sprite[4];
+            for (int v = 0; v < 4; ++v)
+            {
+                Vector3f p(meshes[i][v].x, meshes[i][v].y, meshes[i][v].z);
+                if (i % 2 == 1)
+                    p = placement.MultiplyPoint3(p);
+                sprite[v] = {{p.x, p.y, p.z}, {0.5f, 0.5f}};
+            }
+            device->DynamicBatchSprite(i % 2 == 0 ? &placement : nullptr, sprite, 4, triangles.data(), 6,
+                                       meshes[i][0].color);
+        }
+        device->EndDynamicBatching(0);
+    });
+    EXPECT_EQ(batchedCalls, 1);
+    EXPECT_EQ(Stats().batchedCalls, kObjects);
+    EXPECT_EQ(batched, unbatched);
+
+    // A batch without the sprite channels, and a sprite index past its vertices, are refused.
+    const SpriteVertex sprite[4] = {{{-1, -1, 0}, {0, 0}}, {{1, -1, 0}, {1, 0}}, {{1, 1, 0}, {1, 1}}, {{-1, 1, 0}, {0, 1}}};
+    const uint16_t outside[6] = {0, 1, 2, 0, 2, 4};
+    struct Case
+    {
+        const char* what;
+        uint32_t channels;
+        const uint16_t* indices;
+        const char* message;
+    } cases[] = {
+        {"no UV channel", kChannels, triangles.data(), "Sprites are batched only with position, colour and UV channels"},
+        {"index past the vertices", kSpriteChannels, outside, "Sprite index 4 is outside its 4 vertices"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        const auto [frame, calls] = Frame([&] {
+            ASSERT_TRUE(device->BeginDynamicBatching(Map(), c.channels, 4, 6, kTopologyTriangles));
+            device->DynamicBatchSprite(nullptr, sprite, 4, c.indices, 6, kWhite);
+            device->EndDynamicBatching(0);
+        });
+        EXPECT_TRUE(log.Contains(c.message)) << c.what << ": " << log.Text();
+        EXPECT_EQ(Stats().batchedTriangles, 0) << c.what;
+        EXPECT_EQ(frame[0], (Pixel{0, 0, 0, 0})) << c.what;
+    }
+}

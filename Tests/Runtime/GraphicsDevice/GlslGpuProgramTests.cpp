@@ -334,3 +334,81 @@ TEST_F(GlslProgramTest, AValuesBufferIsReadOnlyAsFarAsItReaches)
         EXPECT_EQ(counter.Count("glUniformMatrix4fv"), 0u) << "count word " << count;
     }
 }
+
+// A renderer's property block feeds the next draw only, and only the values the program declares
+// with the same shape; the material's values come back with the draw after.
+TEST_F(GlslProgramTest, PerDrawPropertyValuesReachOnlyTheNextDrawAndOnlyMatchingUniforms)
+{
+    const char* const text = "!!GLES\n"
+                             "uniform lowp vec4 _Color;\n"
+                             "uniform mediump mat4 _Mix;\n"
+                             "#ifdef VERTEX\n"
+                             "attribute vec4 _glesVertex;\n"
+                             "uniform mat4 glstate_matrix_mvp;\n"
+                             "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+                             "#endif\n"
+                             "#ifdef FRAGMENT\n"
+                             "void main() { gl_FragColor = _Mix * _Color; }\n"
+                             "#endif\n";
+    CreateGpuProgramOutput output;
+    auto program = Create(text, output);
+    ASSERT_TRUE(program->IsSupported());
+    GpuProgramParameters& parameters = *output.parameters;
+    const std::vector<uint8_t> values = Values(parameters, {{"_Color", {0.2f, 0.4f, 0.6f, 1.0f}}});
+    const int32_t color = FastPropertyName("_Color").index;
+    const int32_t mix = FastPropertyName("_Mix").index;
+    const float unused[4] = {1, 1, 1, 1};
+    const Pixel material{51, 102, 153, 255};
+
+    // Words: a red vector, then a matrix that swaps red and blue.
+    std::vector<uint32_t> words(20);
+    const float red[4] = {1, 0, 0, 1};
+    const float swap[16] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1};
+    memcpy(words.data(), red, sizeof(red));
+    memcpy(words.data() + 4, swap, sizeof(swap));
+    struct Case
+    {
+        const char* what;
+        std::vector<ShaderPropertyEntry> entries;
+        Pixel expected;
+    };
+    const Case cases[] = {
+        {"a vector replaces the material's", {{color, 1, 4, 0, 1, 0}}, Pixel{255, 0, 0, 255}},
+        {"a matrix replaces the material's", {{mix, 4, 4, 0, 1, 4}}, Pixel{153, 102, 51, 255}},
+        {"both, in order", {{color, 1, 4, 0, 1, 0}, {mix, 4, 4, 0, 1, 4}}, Pixel{0, 0, 255, 255}},
+        {"a matrix for a vector uniform is skipped", {{color, 4, 4, 0, 1, 4}}, material},
+        {"a vector for a matrix uniform is skipped", {{mix, 1, 4, 0, 1, 0}}, material},
+        {"a name the program lacks is skipped", {{FastPropertyName("_NotInProgram").index, 1, 4, 0, 1, 0}}, material},
+    };
+    for (const Case& c : cases)
+    {
+        Activate(program.get(), parameters, values);
+        device->SetMaterialProperties(c.entries.data(), c.entries.size(), words.data(), words.size());
+        DrawFullScreenImmediate(0.0f, unused);
+        EXPECT_TRUE(Near(ReadPixel(3, 3), c.expected, 1)) << c.what << ": " << Describe(ReadPixel(3, 3));
+        EXPECT_TRUE(device->GetPendingProperties().empty()) << c.what;
+        DrawFullScreenImmediate(0.0f, unused);
+        EXPECT_TRUE(Near(ReadPixel(3, 3), material, 1)) << c.what << ", the draw after: " << Describe(ReadPixel(3, 3));
+    }
+
+    // Values lying outside the words are dropped with an error, the others kept.
+    {
+        LogCapture log;
+        const ShaderPropertyEntry entries[] = {{mix, 4, 4, 0, 1, 8}, {color, 1, 4, 0, 1, 0}};
+        device->SetMaterialProperties(entries, 2, words.data(), words.size());
+        EXPECT_TRUE(log.Contains("Material property block value lies outside its data")) << log.Text();
+        ASSERT_EQ(device->GetPendingProperties().size(), 1u);
+        EXPECT_EQ(device->GetPendingProperties()[0].name, color);
+    }
+    // A fixed-function draw empties the queue too: the program's next draw shows the material.
+    GpuProgram* none[6] = {};
+    GpuProgramParameters* noSets[6] = {};
+    const uint8_t* noValues[6] = {};
+    const size_t noSizes[6] = {};
+    device->SetShadersThreadable(none, noSets, noValues, noSizes);
+    DrawFullScreenImmediate(0.0f, unused);
+    EXPECT_TRUE(device->GetPendingProperties().empty());
+    Activate(program.get(), parameters, values);
+    DrawFullScreenImmediate(0.0f, unused);
+    EXPECT_TRUE(Near(ReadPixel(3, 3), material, 1)) << Describe(ReadPixel(3, 3));
+}

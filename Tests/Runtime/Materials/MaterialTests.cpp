@@ -1,6 +1,7 @@
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Loading/CopySerializedObject.h"
+#include "Runtime/GraphicsDevice/NullGfxDevice.h"
 #include "Runtime/Shading/CGProgram.h"
 #include "Runtime/Shading/Glyphon/RuntimeShader.h"
 #include "Runtime/Shading/Glyphon/TexEnv.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -272,6 +274,40 @@ TEST(MaterialPropertyBlockTest, AddSetAndFindKeepShapesAndFirstMatches)
     EXPECT_EQ(*block.GetFloat(N("_F")), 3.0f);
     block.Clear();
     EXPECT_EQ(block.GetFloat(N("_F")), nullptr);
+}
+
+// A renderer's block reaches the device as entries over their own value words.
+TEST(MaterialPropertyBlockTest, TheDeviceReceivesEveryValueWithItsShapeAndWords)
+{
+    MaterialPropertyBlock block;
+    const float vector[4] = {1, 2, 3, 4};
+    float matrix[16];
+    for (int i = 0; i < 16; ++i)
+        matrix[i] = float(10 + i);
+    block.AddFloat(FastPropertyName("_BlockFloat"), 0.5f);
+    block.AddTexture(FastPropertyName("_BlockTex"), 2, 1234u);
+    block.AddMatrix(FastPropertyName("_BlockMatrix"), matrix);
+    block.AddVector(FastPropertyName("_BlockVector"), vector);
+    NullGfxDevice device(4, 4);
+    SetMaterialPropertiesOnDevice(device, block);
+    const std::vector<ShaderPropertyEntry>& entries = device.GetPendingProperties();
+    const std::vector<uint32_t>& words = device.GetPendingPropertyWords();
+    ASSERT_EQ(entries.size(), 4u);
+    auto floatAt = [&](const ShaderPropertyEntry& entry, int i) {
+        float value;
+        std::memcpy(&value, &words.at(size_t(entry.offset + i)), sizeof(value));
+        return value;
+    };
+    EXPECT_EQ(entries[0].name, FastPropertyName("_BlockFloat").index);
+    EXPECT_FLOAT_EQ(floatAt(entries[0], 0), 0.5f);
+    EXPECT_EQ(entries[1].texDimension, 2);
+    EXPECT_EQ(words.at(size_t(entries[1].offset)), 1234u);
+    EXPECT_EQ((int(entries[2].rows) * 10 + entries[2].columns), 44);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(floatAt(entries[2], i), matrix[i]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(floatAt(entries[3], i), vector[i]);
+    EXPECT_EQ(words.size(), 22u);
 }
 
 TEST(ColorSpaceTest, ConversionsFollowTheirCurves)

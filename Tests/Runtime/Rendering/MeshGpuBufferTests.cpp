@@ -1,6 +1,7 @@
 // Meshes drawn from their device buffers on the real OpenGL ES 2.0 device: what is uploaded
 // when, what a shader's wanted channels add, and what survives lost buffers.
 #include "Runtime/Core/Object.h"
+#include "Runtime/Rendering/DrawMeshSubMesh.h"
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Rendering/MeshGpuBuffers.h"
 #include "Tests/Runtime/GraphicsDevice/DrawTest.h"
@@ -243,4 +244,68 @@ TEST_F(MeshGpuBufferTest, DynamicMeshesAndCopiesDrawTheSameAndSyncPointsAreWaite
     EXPECT_TRUE(mesh->GetGpuBuffer()->syncPending);
     mesh->WaitOnRenderThreadUse();
     EXPECT_FALSE(mesh->GetGpuBuffer()->syncPending);
+}
+
+// Three sub-meshes, one per third of the screen from the left: an index past the end or below
+// zero draws the last one.
+TEST_F(MeshGpuBufferTest, SubMeshDrawsClampTheIndexToTheLastSubMesh)
+{
+    Mesh* mesh = CreateObjectFromCode<Mesh>();
+    m_Meshes.push_back(mesh);
+    std::vector<Vector3f> positions;
+    for (int third = 0; third < 3; ++third)
+    {
+        const float left = -1.0f + third * (2.0f / 3.0f), right = left + 2.0f / 3.0f;
+        for (const Vector3f& p : {Vector3f(left, -1, 0), Vector3f(right, -1, 0), Vector3f(right, 1, 0), Vector3f(left, 1, 0)})
+            positions.push_back(p);
+    }
+    mesh->SetVertices(positions.data(), positions.size());
+    const std::vector<ColorRGBA32> colors(positions.size(), ColorRGBA32{255, 255, 255, 255});
+    mesh->SetColors32(colors.data(), colors.size());
+    mesh->SetSubMeshCount(3);
+    for (int third = 0; third < 3; ++third)
+    {
+        const int32_t b = third * 4;
+        const int32_t triangles[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+        ASSERT_TRUE(mesh->SetIndicesFromScript(triangles, 6, size_t(third), kPrimitiveTriangles));
+    }
+    const VertexChannelMap channels = MapOf(kPosition | kColor);
+    const Pixel white{255, 255, 255, 255}, black{0, 0, 0, 0};
+    struct Case
+    {
+        int index;
+        int drawnThird;
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 2}, {7, 2}, {-1, 2}, {-2, 2}};
+    for (const Case& c : cases)
+    {
+        ResetDrawingState();
+        DrawMeshSubMesh(channels, *mesh, c.index);
+        for (int third = 0; third < 3; ++third)
+        {
+            const int x = third * kWidth / 3 + kWidth / 6;
+            EXPECT_EQ(ReadPixel(x, kHeight / 2), third == c.drawnThird ? white : black)
+                << "index " << c.index << ", third " << third;
+        }
+    }
+
+    // Without indices the mesh has no buffer and nothing is drawn.
+    Mesh* empty = MakeQuad();
+    empty->SetIndicesFromScript(nullptr, 0, 0, kPrimitiveTriangles);
+    ResetDrawingState();
+    ClearStats();
+    DrawMeshSubMesh(channels, *empty, 0);
+    EXPECT_EQ(device->GetFrameStats().GetDrawStats().calls, 0u);
+    EXPECT_EQ(ReadPixel(kWidth / 2, kHeight / 2), black);
+
+    // A mesh without sub-meshes draws nothing from a buffer either.
+    Mesh* none = CreateObjectFromCode<Mesh>();
+    m_Meshes.push_back(none);
+    none->SetSubMeshCount(0);
+    ASSERT_EQ(none->GetSubMeshCount(), 0u);
+    VBO* vbo = GetMeshSharedVBO(*mesh, kPosition | kColor);
+    ASSERT_NE(vbo, nullptr);
+    ResetDrawingState();
+    ClearStats();
+    DrawMeshSubMeshWithVBO(*vbo, *none, channels, 0);
+    EXPECT_EQ(device->GetFrameStats().GetDrawStats().calls, 0u);
 }

@@ -8,12 +8,14 @@
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Scene/CameraManager.h"
 #include "Runtime/Scene/CullingScene.h"
+#include "Runtime/Scene/GraphicsSettings.h"
 #include "Runtime/Scene/IntermediateRenderer.h"
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Scene/SceneCulling.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 #include "Tests/Runtime/GraphicsDevice/GLES20DeviceTest.h"
+#include "Tests/Runtime/Loading/TransferTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -419,5 +421,24 @@ TEST_F(CameraDeviceTest, RenderingFromAScriptPutsBackTheDeviceStateItChanged)
     EXPECT_EQ(renders, 2);
     EXPECT_EQ(RenderTexture::GetActive(), camera->GetTargetTexture());
     EXPECT_FALSE(MatricesNearlyEqual(Matrix4x4f(device->GetViewMatrix()), view, 1e-6F));
+}
+} // namespace
+
+namespace
+{
+TEST_F(CameraTest, GraphicsSettingsKeepTheirShaderListInOrder)
+{
+    GraphicsSettings* settings = CreateObjectFromCode<GraphicsSettings>();
+    const std::vector<uint8_t> empty = WriteWith([&](BinaryWriteTransfer& t) { settings->Transfer(t); });
+    ASSERT_EQ(empty.size(), 4U) << "a count of 0 after the manager part";
+
+    // Three references in memory form: instance ID, then 0.
+    const std::vector<uint8_t> three =
+        LayoutBytes().U32(3).U32(40).U32(0).U32(static_cast<uint32_t>(-8)).U32(0).U32(12).U32(0).Get();
+    ASSERT_TRUE(ReadWith(three, [&](BinaryReadTransfer& t) { settings->Transfer(t); }));
+    ASSERT_EQ(settings->GetAlwaysIncludedShaders().size(), 3U);
+    EXPECT_EQ(settings->GetAlwaysIncludedShaders()[1].GetInstanceID(), -8);
+    EXPECT_EQ(WriteWith([&](BinaryWriteTransfer& t) { settings->Transfer(t); }), three);
+    DestroyObjectNow(settings);
 }
 } // namespace

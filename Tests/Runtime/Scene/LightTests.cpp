@@ -1,11 +1,12 @@
 #include "Runtime/Scene/Light.h"
-#include "Runtime/Shading/VortaPropertySheet.h"
 
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
+#include "Runtime/Scene/GlobalShaderTextures.h"
 #include "Runtime/Shading/ShaderKeywords.h"
+#include "Runtime/Shading/VortaPropertySheet.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
@@ -229,6 +230,14 @@ TEST_F(LightTest, KeywordSwitchesOnlyTheLightsOwn)
     spot->SetLightKeyword();
     EXPECT_EQ(g_ShaderKeywords.GetMask(), (1u << kLightKeywordSpot) | (1u << 10));
     g_ShaderKeywords.SetMask(0);
+}
+
+TEST_F(LightTest, ShaderPropertiesPublishTheLightTexture)
+{
+    Light* sun = MakeLight("Sun", kDirectionalLight);
+    sun->SetCookie(MakeTexture(8, 8));
+    sun->SetPropsToShader(1.0F);
+    EXPECT_TRUE(HasGlobalShaderTexture("_LightTexture0"));
 }
 
 TEST_F(LightTest, VisibleEffectNeedsRangeAndAngle)

@@ -36,7 +36,8 @@ public:
     static std::vector<uint8_t> Bytes(const std::vector<int32_t>& words)
     {
         std::vector<uint8_t> bytes(words.size() * 4);
-        std::memcpy(bytes.data(), words.data(), bytes.size());
+        if (!bytes.empty())
+            std::memcpy(bytes.data(), words.data(), bytes.size());
         return bytes;
     }
     static const Data& Of(const OcclusionData& data) { return *reinterpret_cast<const Data*>(&data); }

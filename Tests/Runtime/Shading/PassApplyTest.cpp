@@ -2,6 +2,8 @@
 // program), and the pass hashes materials key their shadow passes with.
 #include "ShadingTestSupport.h"
 
+#include "Runtime/GraphicsDevice/GpuProgramParameters.h"
+#include "Runtime/Shading/Glyphon/GraphicsHelper.h"
 #include "Runtime/Shading/Glyphon/Pass.h"
 #include "Runtime/Shading/Glyphon/PropertySheet.h"
 #include "Runtime/Shading/Glyphon/RuntimeShader.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 using namespace Glyphon;
@@ -178,3 +181,26 @@ TEST(PassStateHashTest, FollowsThePassTheKeywordsAndTheValuesItsProgramsRead)
     EXPECT_NE(pass.ComputeStateHash(0, *sheet), base) << "a value the program reads";
 }
 } // namespace
+
+// The values buffer holds the sheet's values in sorted parameter order and ends with the IDs of
+// the buffers the program reads (0 for one the sheet lacks).
+TEST(PrepareGpuProgramValuesTest, VectorsAndBufferIdsComeFromTheSheet)
+{
+    GpuProgramParameters parameters;
+    parameters.AddBufferParam(0, "_PrepareBufferA");
+    parameters.AddVectorParam(4, kShaderParamFloat, 4, "_PrepareVector");
+    parameters.AddBufferParam(1, "_PrepareBufferB");
+    PropertySheet sheet;
+    sheet.SetVectorValues(FastPropertyName("_PrepareVector"), 1, 2, 3, 4);
+    sheet.SetBuffer(FastPropertyName("_PrepareBufferA"), 77);
+    std::vector<uint8_t> buffer;
+    PrepareGpuProgramValues(parameters, sheet, buffer);
+    ASSERT_EQ(buffer.size(), size_t(parameters.GetValuesSize()));
+    float vector[4];
+    std::memcpy(vector, buffer.data(), sizeof(vector));
+    EXPECT_EQ(std::vector<float>(vector, vector + 4), (std::vector<float>{1, 2, 3, 4}));
+    int32_t ids[2];
+    std::memcpy(ids, buffer.data() + 16, sizeof(ids));
+    EXPECT_EQ(ids[0], 77);
+    EXPECT_EQ(ids[1], 0);
+}

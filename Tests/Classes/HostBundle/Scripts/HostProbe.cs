@@ -1,10 +1,11 @@
 using System.Runtime.InteropServices;
 using VortaEngine;
 
-// Reports what the host gives scripts, one "HostProbe:" line each: the platform, the runs the
-// preferences have counted, the store channel's messages, each touch and mouse button 0, and the
-// text of the on-screen keyboard it opens; the one that drives the run logs in through the store
-// channel and quits after its frames.
+// Reports what the host gives scripts, one "HostProbe:" line each: the platform, the first
+// random draw, the display list, resources loaded by path, the runs the preferences have
+// counted, the store channel's messages, each touch and mouse button 0, and the text of the
+// on-screen keyboard it opens; the one that drives the run logs in through the store channel
+// and quits after its frames.
 public class HostProbe : MonoBehaviour
 {
     public int quitAfterFrames = 0;
@@ -28,6 +29,14 @@ public class HostProbe : MonoBehaviour
         if (!drivesTheRun)
             return;
         Report("platform " + Application.platform);
+        Report("random " + Random.Range(int.MinValue, int.MaxValue));
+        Report("displays " + Display.displays.Length + " main " + Display.main.systemWidth + "x" + Display.main.systemHeight +
+               " rendering " + Display.main.renderingWidth + "x" + Display.main.renderingHeight);
+        GameObject marker = Resources.Load<GameObject>("Probes/MARKER");
+        Transform markerTransform = Resources.Load<Transform>("probes/marker");
+        Report("resource " + (marker != null ? marker.name : "none") + " transform " +
+               (markerTransform != null && markerTransform.gameObject == marker) + " probes " + Resources.LoadAll<GameObject>("probes").Length +
+               " texture " + (Resources.Load<Texture2D>("probes/marker") != null));
         int runs = PlayerPrefs.GetInt("runs") + 1;
         PlayerPrefs.SetInt("runs", runs);
         PlayerPrefs.SetString("key@" + runs, "at sign");

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+class PreloadManagerOperation;
+
+// The user's authorization of the camera (1) and the microphone (2): the modes granted so far
+// and the one request that may be waiting for the user's answer. Main thread only.
+class UserAuthorizationManager
+{
+public:
+    ~UserAuthorizationManager();
+
+    // An operation the caller owns one reference of: pending until the answer comes, or done at
+    // once when another request is pending (logged) or every asked mode is granted already.
+    PreloadManagerOperation* RequestUserAuthorization(int mode);
+    // True when every bit of mode is granted.
+    bool HasUserAuthorization(int mode) const { return (m_Granted & mode) == mode; }
+    // The user's answer: yes grants the requested modes. The request is over either way and its
+    // operation done. Remembering the answer has no effect here.
+    void ReplyToUserAuthorizationRequest(bool reply, bool remember);
+    int GetUserAuthorizationRequestMode() const { return m_Requested; }
+
+    // Forgets everything (tests).
+    void Reset();
+
+private:
+    int m_Granted = 0;
+    int m_Requested = 0;
+    PreloadManagerOperation* m_Pending = nullptr;
+};
+
+UserAuthorizationManager& GetUserAuthorizationManager();

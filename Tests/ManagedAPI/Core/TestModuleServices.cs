@@ -1,0 +1,71 @@
+using System;
+using VortaEngine;
+
+namespace VortaEngineTests
+{
+    // The members that answer through modules this player does not have yet: their fixed
+    // answers, their reports of the missing module, and the compute buffer record they keep.
+    public static class TestModuleServices
+    {
+        private static string Console(Action action)
+        {
+            NativeProbe.StartConsoleCapture();
+            try
+            {
+                action();
+            }
+            catch
+            {
+                NativeProbe.StopConsoleCapture();
+                throw;
+            }
+            return NativeProbe.StopConsoleCapture();
+        }
+
+        public static void CachingHasItsFixedAnswersAndReportsTheMissingCache()
+        {
+            Assert.IsFalse(Caching.DeleteFromCache("http://example.org/a.unity3d"), "never deleted one by one");
+            Assert.AreEqual(-1, Caching.GetVersionFromCache("http://example.org/a.unity3d"), "no version");
+            long free = 0, available = 0, used = 0, occupied = 0;
+            bool cached = true;
+            CacheIndex[] index = null;
+            string console = Console(() =>
+            {
+                free = Caching.spaceFree;
+                available = Caching.spaceAvailable;
+                used = Caching.spaceUsed;
+                occupied = Caching.spaceOccupied;
+                cached = Caching.IsVersionCached("http://example.org/a.unity3d", 1);
+                index = Caching.index;
+            });
+            Assert.AreEqual(free, available, "free and available agree");
+            Assert.AreEqual(used, occupied, "used and occupied agree");
+            Assert.IsFalse(cached, "nothing cached");
+            Assert.AreEqual(0, index.Length, "no caches");
+            Assert.Contains("Caching.spaceFree: the download cache is not part of this player", console, "the missing module");
+        }
+
+        public static void AssetBundlesFromNothingAreNullAndTheMissingLoaderIsReported()
+        {
+            Assert.IsNull(AssetBundle.CreateFromMemory(null), "null bytes: null, no exception");
+            AssetBundleCreateRequest request = null;
+            string console = Console(() => request = AssetBundle.CreateFromMemory(new byte[] { 1, 2, 3 }));
+            Assert.IsNull(request, "no loader");
+            Assert.Contains("AssetBundle.CreateFromMemory: asset bundles are not part of this player", console, "reported");
+        }
+
+        public static void AComputeBufferKeepsItsShapeUntilReleasedAndThenRaises()
+        {
+            ComputeBuffer buffer = null;
+            string console = Console(() => buffer = new ComputeBuffer(8, 16));
+            Assert.Contains("compute shaders are not part of this player", console, "no device buffer without the module");
+            Assert.AreEqual(8, buffer.count, "count");
+            Assert.AreEqual(16, buffer.stride, "stride");
+            buffer.Release();
+            Assert.Throws<NullReferenceException>(() => { int c = buffer.count; }, "a released buffer");
+            Assert.Throws<NullReferenceException>(() => buffer.SetData(new float[4]), "a released buffer");
+            buffer.Release();
+            buffer.Dispose();
+        }
+    }
+}

@@ -1,0 +1,77 @@
+// Internal calls through which the managed tests open the real GL ES 2.0 device on a small
+// headless display and close it again; the capability record is put back as it was, so that
+// the tests that run without a device see its defaults.
+
+#include "Runtime/Core/DisplayServices.h"
+#include "Runtime/GraphicsDevice/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Tests/Runtime/GraphicsDevice/HeadlessDisplaySurface.h"
+
+#include <memory>
+#include <string>
+
+namespace
+{
+std::unique_ptr<HeadlessDisplaySurface> s_Surface;
+DeviceCapabilities s_SavedCaps;
+
+MonoString* GraphicsProbe_OpenDevice(int physicalMemoryMB)
+{
+    std::string error;
+    s_SavedCaps = g_DeviceCaps;
+    s_Surface = HeadlessDisplaySurface::Create(16, 8, &error);
+    if (s_Surface == nullptr)
+        return NewScriptingStringFromStdString("no headless display: " + error);
+    if (!InitializeGfxDevice(GfxDeviceSetup{s_Surface.get(), physicalMemoryMB}))
+    {
+        s_Surface.reset();
+        return NewScriptingString("the device did not start");
+    }
+    return NewScriptingString("");
+}
+
+// The headless display as the host would offer it to the Display members; its handle.
+void* GraphicsProbe_InstallDisplay()
+{
+    DisplayServices services;
+    services.mainDisplay = s_Surface.get();
+    services.getSurfaceSize = [](void* handle, int& width, int& height) {
+        if (handle == nullptr || handle != s_Surface.get())
+            return false;
+        width = s_Surface->GetWidth();
+        height = s_Surface->GetHeight();
+        return true;
+    };
+    services.getSurfaceBuffers = [](void* handle, uintptr_t& color, uintptr_t& depth) {
+        if (handle == nullptr || handle != s_Surface.get())
+            return false;
+        color = depth = s_Surface->GetFramebuffer();
+        return true;
+    };
+    SetDisplayServices(services);
+    return s_Surface.get();
+}
+
+unsigned int GraphicsProbe_DisplayFramebuffer()
+{
+    return s_Surface != nullptr ? s_Surface->GetFramebuffer() : 0;
+}
+
+void GraphicsProbe_CloseDevice()
+{
+    SetDisplayServices(DisplayServices());
+    DestroyGfxDeviceGLES20();
+    s_Surface.reset();
+    g_DeviceCaps = s_SavedCaps;
+}
+} // namespace
+
+void RegisterGraphicsProbeInternalCalls()
+{
+    mono_add_internal_call("VortaEngineTests.GraphicsProbe::OpenDevice", reinterpret_cast<const void*>(&GraphicsProbe_OpenDevice));
+    mono_add_internal_call("VortaEngineTests.GraphicsProbe::InstallDisplay", reinterpret_cast<const void*>(&GraphicsProbe_InstallDisplay));
+    mono_add_internal_call("VortaEngineTests.GraphicsProbe::DisplayFramebuffer",
+                           reinterpret_cast<const void*>(&GraphicsProbe_DisplayFramebuffer));
+    mono_add_internal_call("VortaEngineTests.GraphicsProbe::CloseDevice", reinterpret_cast<const void*>(&GraphicsProbe_CloseDevice));
+}

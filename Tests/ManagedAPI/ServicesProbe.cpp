@@ -1,0 +1,93 @@
+// Internal calls through which the managed tests give layers their names, read the cursor the
+// engine recorded, fill a resource table of their own and make test classes known as scripts.
+
+#include "Runtime/Core/CursorState.h"
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Core/Object.h"
+#include "Runtime/Core/TagManager.h"
+#include "Runtime/Loading/AsyncOperation.h"
+#include "Runtime/Loading/ResourceManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Tests/Support/ScriptingTestRuntime.h"
+
+#include <map>
+#include <string>
+
+namespace
+{
+void ServicesProbe_NameLayer(int layer, MonoString* name)
+{
+    InitializeTagTables();
+    RegisterDefaultLayer(layer, ScriptingStringToUTF8(name));
+}
+
+// "<texture instance ID> <hot spot x> <hot spot y>".
+MonoString* ServicesProbe_CurrentCursor()
+{
+    const CursorState::Entry& cursor = CursorState::Get().GetCurrentCursor();
+    return NewScriptingStringFromStdString(std::to_string(cursor.textureInstanceID) + " " +
+                                           std::to_string(static_cast<int>(cursor.hotspotX)) + " " +
+                                           std::to_string(static_cast<int>(cursor.hotspotY)));
+}
+int s_ResourceManager = 0;
+
+// A resource table in the manager slot, empty, until RemoveResources.
+void ServicesProbe_InstallResources()
+{
+    ResourceManager* resources = CreateObjectFromCode<ResourceManager>();
+    ManagerTable::SetManager(kResourceManagerSlot, resources);
+    s_ResourceManager = resources->GetInstanceID();
+}
+
+void ServicesProbe_AddResource(MonoString* path, MonoObject* target)
+{
+    if (ResourceManager* resources = GetResourceManagerPtr())
+        resources->AddAsset(ScriptingStringToUTF8(path), PPtr<Object>(GetManagedObjectInstanceID(target)));
+}
+
+void ServicesProbe_RemoveResources()
+{
+    Object* resources = Object::FindLoaded(s_ResourceManager);
+    if (resources != nullptr && ManagerTable::GetManager(kResourceManagerSlot) == resources)
+        ManagerTable::SetManager(kResourceManagerSlot, nullptr);
+    if (resources != nullptr)
+        DestroyObjectByInstanceID(s_ResourceManager);
+    s_ResourceManager = 0;
+}
+
+// The scripting host knows a test class as a script once a script asset names it; kept for the
+// whole process, so that unused-asset collections leave it.
+MonoBoolean ServicesProbe_MakeScript(MonoString* className)
+{
+    static std::map<std::string, MonoScript*> scripts;
+    const std::string name = ScriptingStringToUTF8(className);
+    MonoScript*& script = scripts[name];
+    if (script == nullptr)
+        if (MonoClass* klass = mono_class_from_name(FindLoadedImage("VortaEngineTests.dll"), "VortaEngineTests", name.c_str()))
+            script = CreateMonoScriptForClass(klass);
+    if (script == nullptr)
+        return 0;
+    script->SetHideFlags(script->GetHideFlags() | 4);
+    return 1;
+}
+int ServicesProbe_QueuedOperationReleases()
+{
+    return static_cast<int>(GetQueuedAsyncOperationReleaseCount());
+}
+} // namespace
+
+void RegisterServicesProbeInternalCalls()
+{
+    mono_add_internal_call("VortaEngineTests.ServicesProbe::QueuedOperationReleases",
+                           reinterpret_cast<const void*>(&ServicesProbe_QueuedOperationReleases));
+    mono_add_internal_call("VortaEngineTests.ServicesProbe::InstallResources",
+                           reinterpret_cast<const void*>(&ServicesProbe_InstallResources));
+    mono_add_internal_call("VortaEngineTests.ServicesProbe::AddResource", reinterpret_cast<const void*>(&ServicesProbe_AddResource));
+    mono_add_internal_call("VortaEngineTests.ServicesProbe::RemoveResources",
+                           reinterpret_cast<const void*>(&ServicesProbe_RemoveResources));
+    mono_add_internal_call("VortaEngineTests.ServicesProbe::MakeScript", reinterpret_cast<const void*>(&ServicesProbe_MakeScript));
+    mono_add_internal_call("VortaEngineTests.ServicesProbe::NameLayer", reinterpret_cast<const void*>(&ServicesProbe_NameLayer));
+    mono_add_internal_call("VortaEngineTests.ServicesProbe::CurrentCursor",
+                           reinterpret_cast<const void*>(&ServicesProbe_CurrentCursor));
+}
