@@ -53,6 +53,11 @@ void SetQualitySettingsServices(const QualitySettingsServices& services)
     s_Services = services;
 }
 
+const QualitySettingsServices& GetQualitySettingsServices()
+{
+    return s_Services;
+}
+
 void QualitySetting::CheckConsistency()
 {
     pixelLightCount = std::max(pixelLightCount, 0);

@@ -88,6 +88,8 @@ struct QualitySettingsServices
 
 // Main thread, when the services start.
 void SetQualitySettingsServices(const QualitySettingsServices& services);
+// The installed services, so that a subsystem can fill its own entries and keep the others.
+const QualitySettingsServices& GetQualitySettingsServices();
 
 // The project's quality levels and the index of the current one, which is remembered across
 // runs in the preference "VortaGraphicsQuality" and applied when the settings wake and whenever

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/ManagerTable.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Loading/SerializationRenames.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Shading/Glyphon/GraphicsHelper.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Scene/Light.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Texture2D.h"
 
 #include <algorithm>
@@ -43,8 +45,17 @@ void RenderSettings::InitializeClass()
     CreateLightManager();
 }
 
+void RenderSettings::PostInitializeClass()
+{
+    // The built-in textures are sized and formatted for the device's capabilities, so they wait
+    // for one.
+    if (IsGfxDevicePresent())
+        InitializeBuiltinTextures(GetBuiltinTextureOptionsForDevice());
+}
+
 void RenderSettings::CleanupClass()
 {
+    CleanupBuiltinTextures();
     DestroyLightManager();
     s_BuiltinSpotCookie = 0;
     s_BuiltinSpotCookieLookedUp = false;
@@ -53,7 +64,7 @@ void RenderSettings::CleanupClass()
 
 void RenderSettings::EnrolClass()
 {
-    Object::ReplaceClassCallbacks(kClassID, RegisterClass, InitializeClass, nullptr, CleanupClass);
+    Object::ReplaceClassCallbacks(kClassID, RegisterClass, InitializeClass, PostInitializeClass, CleanupClass);
 }
 
 void RenderSettings::Reset()

@@ -29,6 +29,9 @@ public:
     int GetClassID() const override { return kClassID; }
     static void RegisterClass();
     static void InitializeClass();
+    // At graphics start-up, with the device in place: makes the built-in textures and publishes
+    // them in the device's built-in texture table.
+    static void PostInitializeClass();
     static void CleanupClass();
     static void EnrolClass();
 

@@ -344,6 +344,16 @@ void Shader::ReloadAllShaders()
     }
 }
 
+void Shader::RebuildAllAfterContextLoss()
+{
+    for (Shader* shader : AllShaders())
+        if (shader->m_RuntimeShader != nullptr && shader->m_RuntimeShader != s_DefaultRuntimeShader)
+            shader->m_RuntimeShader->ReleaseDeviceObjects();
+    // The default runtime shader is shared and stays; its passes only drop their device states.
+    ReleaseStatesOf(s_DefaultRuntimeShader);
+    ReloadAllShaders();
+}
+
 void Shader::ReplaceDefaultRuntimeShader(Glyphon::RuntimeShader* old, Glyphon::RuntimeShader* replacement)
 {
     const bool isDefaultObject = GetInstanceID() == s_DefaultShaderID;

@@ -62,6 +62,10 @@ public:
     // objects and combiners; run when the device goes, so no pass keeps pointers into it.
     static void ReleaseAllDeviceStates();
     static void ReloadAllShaders();
+    // After a context loss: every shader's passes drop their programs, state objects and
+    // combiners of the lost context, and every shader is built again from its text, so the next
+    // draw compiles its programs on the new context.
+    static void RebuildAllAfterContextLoss();
 
     // A shader holding the default runtime shader `old` (and the default shader object) takes
     // `replacement`; when the default runtime shader is rebuilt or freed.

@@ -12,12 +12,32 @@
 namespace
 {
 void NothingAtStartup() {}
+
+ReloadGfxResourcesHook s_ReloadBefore = nullptr;
+
+// Textures (the hook installed before) go back on the device first, then the shaders rebuild.
+void ReloadTheRestThenShaders(uint32_t flags)
+{
+    if (s_ReloadBefore != nullptr)
+        s_ReloadBefore(flags);
+    if ((flags & kReloadShaders) != 0)
+        Shader::RebuildAllAfterContextLoss();
+}
 } // namespace
+
+void InstallShaderReloadHook()
+{
+    if (GetReloadGfxResourcesHook() == &ReloadTheRestThenShaders)
+        return;
+    s_ReloadBefore = GetReloadGfxResourcesHook();
+    SetReloadGfxResourcesHook(&ReloadTheRestThenShaders);
+}
 
 void RegisterShadingModule()
 {
     static StartupShutdownRegistration s_Registration(NothingAtStartup, Glyphon::ClearTagsAndNames, 0);
     AddGfxDeviceGoingHook(Shader::ReleaseAllDeviceStates);
+    InstallShaderReloadHook();
     AddModuleClassEnrolment(Shader::EnrolClass);
     AddModuleClassEnrolment(Material::EnrolClass);
     AddModuleClassEnrolment(ScriptMapper::EnrolClass);

@@ -3,6 +3,7 @@
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/PlayerLoop.h"
+#include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TempRenderTexturePool.h"
@@ -40,9 +41,19 @@ void InstallTextureReloadHook()
     SetReloadGfxResourcesHook(&ReloadTexturesThenTheRest);
 }
 
+void InstallTextureQualityServices()
+{
+    QualitySettingsServices services = GetQualitySettingsServices();
+    services.setMasterTextureLimit = [](int limit, bool reload) { Texture::SetMasterTextureLimit(limit, reload); };
+    // A quality level's mode applies when it differs from the current one.
+    services.setAnisotropicFilteringMode = [](int mode) { Texture::SetAnisotropicFiltering(mode, false); };
+    SetQualitySettingsServices(services);
+}
+
 void RegisterTexturesModule()
 {
     InstallTextureReloadHook();
+    InstallTextureQualityServices();
     AddModuleClassEnrolment(Texture2D::EnrolClass);
     AddModuleClassEnrolment(Cubemap::EnrolClass);
     AddModuleClassEnrolment(Texture3D::EnrolClass);

@@ -7,3 +7,6 @@ void RegisterTexturesModule();
 // and uploaded anew, then the hook installed before (shaders, render textures) runs. Installing
 // twice installs once.
 void InstallTextureReloadHook();
+// Points the quality settings' texture limit and anisotropic filtering services at the texture
+// class, keeping the other services as installed.
+void InstallTextureQualityServices();

@@ -898,8 +898,19 @@ bool GfxDeviceGLES20::CaptureScreenshot(int x, int y, int width, int height, uin
     return g_GLES.GetError() == GL_NO_ERROR;
 }
 
+namespace
+{
+uint32_t s_ContextGeneration = 0;
+} // namespace
+
+uint32_t GetGLESContextGeneration()
+{
+    return s_ContextGeneration;
+}
+
 void GfxDeviceGLES20::ResetAfterContextLoss()
 {
+    ++s_ContextGeneration;
     // The new context may offer other extensions; its string and entry points are read again.
     RefreshGLExtensionString();
     LoadGLESExtensionFunctions(&SurfaceLookup, &m_Surface);

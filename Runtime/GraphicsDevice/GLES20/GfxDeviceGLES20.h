@@ -281,6 +281,9 @@ bool InitializeGfxDevice(const GfxDeviceSetup& setup);
 void NotifyGfxDisplaySurfaceChanged();
 // Removes and destroys the device InitializeGfxDevice installed.
 void DestroyGfxDeviceGLES20();
+// Counts the contexts devices have drawn on: each context loss starts a new one. GL names made on
+// an earlier context died with it and are not the current context's to delete.
+uint32_t GetGLESContextGeneration();
 
 // The start-up GPU check: empty when the device can run the engine (every OpenGL ES 2.0 device
 // can); otherwise why not.

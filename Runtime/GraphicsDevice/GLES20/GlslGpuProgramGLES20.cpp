@@ -3,6 +3,7 @@
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/ShaderFogPatch.h"
 #include "Runtime/GraphicsDevice/GLES20/FixedFunctionProgramGLES20.h"
+#include "Runtime/GraphicsDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GraphicsDevice/GLES20/GLSLUtilitiesGLES20.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
@@ -103,6 +104,10 @@ GlslGpuProgramGLES20::~GlslGpuProgramGLES20()
 
 void GlslGpuProgramGLES20::DeleteVariant(int fogMode)
 {
+    // Names of a lost context are only forgotten: the new context may have given them out again.
+    const bool onThisContext = m_ContextGenerations[fogMode] == GetGLESContextGeneration();
+    if (!onThisContext)
+        m_VertexShaders[fogMode] = m_FragmentShaders[fogMode] = m_Programs[fogMode] = 0;
     if (m_VertexShaders[fogMode] != 0)
         g_GLES.DeleteShader(m_VertexShaders[fogMode]);
     if (m_FragmentShaders[fogMode] != 0)
@@ -161,6 +166,7 @@ void GlslGpuProgramGLES20::CopyAttributeBindings(GLuint program)
 bool GlslGpuProgramGLES20::CompileProgram(int fogMode, const std::string& vertexText,
                                           const std::string& fragmentText, VertexChannelMap& channels)
 {
+    m_ContextGenerations[fogMode] = GetGLESContextGeneration();
     const GLuint program = static_cast<GLuint>(m_Programs[fogMode]);
     m_VertexShaders[fogMode] = g_GLES.CreateShader(GL_VERTEX_SHADER);
     if (fogMode == 0)

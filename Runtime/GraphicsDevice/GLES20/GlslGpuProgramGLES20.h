@@ -49,6 +49,8 @@ private:
     int m_FogColorLocations[4] = {-1, -1, -1, -1};
     int m_FogParamsLocations[4] = {-1, -1, -1, -1};
     bool m_FogFailed[4] = {false, false, false, false};
+    // The context each variant was made on (GetGLESContextGeneration).
+    uint32_t m_ContextGenerations[4] = {0, 0, 0, 0};
 };
 
 // The fog parameters the generated and patched shaders read: (density / sqrt(ln 2) scaled,

@@ -2,9 +2,12 @@
 
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/ManagerTable.h"
+#include "Runtime/GraphicsDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GraphicsDevice/NullGfxDevice.h"
 #include "Runtime/Scene/BuiltinShaderValues.h"
 #include "Runtime/Scene/Light.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 #include "Tests/Runtime/Loading/TransferTestSupport.h"
 
@@ -39,6 +42,57 @@ protected:
     std::unique_ptr<NullGfxDevice> m_Device;
     RenderSettings* m_Settings = nullptr;
 };
+
+BuiltinTextureEntry DeviceBuiltinTexture(const char* name)
+{
+    int index = -1;
+    EXPECT_TRUE(IsBuiltinTextureParam(name, index)) << name;
+    return index >= 0 ? GetGfxDevice().GetBuiltinParamValues().textures[index] : BuiltinTextureEntry();
+}
+
+// Graphics start-up (the class post-initialisers) makes the built-in textures and publishes them
+// in the device's table, where shaders naming "white", "bump", ... find them.
+TEST_F(RenderSettingsTest, GraphicsStartUpPublishesTheBuiltinTexturesInTheDeviceTable)
+{
+    CleanupBuiltinTextures();
+    ASSERT_EQ(DeviceBuiltinTexture("white").textureID, 0);
+
+    RenderSettings::PostInitializeClass();
+    const struct
+    {
+        const char* name;
+        Texture2D* texture;
+    } cases[] = {{"white", GetBuiltinWhiteTexture()},
+                 {"black", GetBuiltinBlackTexture()},
+                 {"bump", GetBuiltinNormalTexture()},
+                 {"grey", GetBuiltinGreyTexture()},
+                 {"vorta_RandomRotation16", GetBuiltinRandomRotationTexture()}};
+    for (const auto& c : cases)
+    {
+        ASSERT_NE(c.texture, nullptr) << c.name;
+        EXPECT_NE(c.texture->GetTextureID(), 0) << c.name;
+        EXPECT_EQ(DeviceBuiltinTexture(c.name).textureID, c.texture->GetTextureID()) << c.name;
+        EXPECT_EQ(DeviceBuiltinTexture(c.name).dimension, c.texture->GetDimension()) << c.name;
+    }
+    // Once made, a second start-up keeps the same textures.
+    const TextureID white = GetBuiltinWhiteTexture()->GetTextureID();
+    RenderSettings::PostInitializeClass();
+    EXPECT_EQ(GetBuiltinWhiteTexture()->GetTextureID(), white);
+    CleanupBuiltinTextures();
+}
+
+TEST_F(RenderSettingsTest, WithoutADeviceNoBuiltinTexturesAreMade)
+{
+    CleanupBuiltinTextures();
+    SetGfxDevice(nullptr);
+    RenderSettings::PostInitializeClass();
+    EXPECT_EQ(GetBuiltinWhiteTexture(), nullptr);
+    SetGfxDevice(m_Device.get());
+    // The device arriving later still gets them at its start-up.
+    RenderSettings::PostInitializeClass();
+    EXPECT_NE(GetBuiltinWhiteTexture(), nullptr);
+    CleanupBuiltinTextures();
+}
 
 TEST_F(RenderSettingsTest, FogValuesFollowTheFogSwitch)
 {

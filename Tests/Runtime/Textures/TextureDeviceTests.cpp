@@ -8,6 +8,7 @@
 #include "Runtime/GraphicsDevice/TextureDecompression.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Runtime/GraphicsDevice/TextureIdMap.h"
+#include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -329,6 +330,64 @@ TEST_F(TextureDeviceTest, MasterTextureLimitReuploadsFromItsBaseLevelExceptTextu
     // A forced unload does take it off.
     kept->UnloadFromGfxDevice(true);
     EXPECT_EQ(kept->GetNativeTexturePtr(), 0u);
+}
+
+// The textures module serves the quality settings: a level's texture quality is the master
+// texture limit (textures go back on the device from the new base level) and its anisotropic
+// mode the textures' filtering mode.
+TEST_F(TextureDeviceTest, ChangingTheQualityLevelsTextureLimitReuploadsTextures)
+{
+    const int savedAniso = Texture::GetAnisotropicFiltering();
+    Texture2D* texture = Make<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, kTextureInitMipMap, 1));
+    const Rgba levels[3] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+    uint8_t* p = texture->GetRawImageData();
+    for (int level = 0, size = 4; level < 3; ++level, size /= 2)
+        for (int i = 0; i < size * size; ++i, p += 4)
+            for (int ch = 0; ch < 4; ++ch)
+                p[ch] = uint8_t(levels[level][ch]);
+    texture->Apply(false, false);
+
+    QualitySettings* settings = CreateObjectFromCode<QualitySettings>();
+    m_Objects.push_back(settings);
+    settings->Reset();
+    ASSERT_GE(settings->GetLevelCount(), 2);
+    settings->m_QualitySettings[0].textureQuality = 0;
+    settings->m_QualitySettings[0].anisotropicTextures = kAnisoDisable;
+    settings->m_QualitySettings[1].textureQuality = 1;
+    settings->m_QualitySettings[1].anisotropicTextures = kAnisoForceEnable;
+    auto topLevel = [&](int size) {
+        const std::vector<uint8_t> pixels = ReadAttached(NameOf(texture->GetTextureID()), GL_TEXTURE_2D, 0, size, size);
+        return Rgba{pixels[0], pixels[1], pixels[2], pixels[3]};
+    };
+
+    settings->SetCurrentLevel(0, false);
+    EXPECT_EQ(Texture::GetMasterTextureLimit(), 0);
+    EXPECT_EQ(Texture::GetAnisotropicFiltering(), kAnisoDisable);
+    EXPECT_EQ(topLevel(4), levels[0]);
+
+    settings->SetCurrentLevel(1, false);
+    EXPECT_EQ(Texture::GetMasterTextureLimit(), 1);
+    EXPECT_EQ(Texture::GetAnisotropicFiltering(), kAnisoForceEnable);
+    EXPECT_EQ(topLevel(2), levels[1]) << "GL level 0 is now the 2 x 2 source level";
+
+    settings->SetCurrentLevel(0, false);
+    EXPECT_EQ(topLevel(4), levels[0]);
+    Texture::SetAnisotropicFiltering(savedAniso, true);
+}
+
+TEST(TextureQualityServices, InstallingKeepsTheOtherServices)
+{
+    const QualitySettingsServices saved = GetQualitySettingsServices();
+    QualitySettingsServices others;
+    others.setLODBiasAndMaximumLevel = [](float, int) { return true; };
+    SetQualitySettingsServices(others);
+    InstallTextureQualityServices();
+    const QualitySettingsServices& now = GetQualitySettingsServices();
+    EXPECT_EQ(now.setLODBiasAndMaximumLevel, others.setLODBiasAndMaximumLevel);
+    EXPECT_NE(now.setMasterTextureLimit, nullptr);
+    EXPECT_NE(now.setAnisotropicFilteringMode, nullptr);
+    SetQualitySettingsServices(saved);
 }
 
 TEST_F(TextureDeviceTest, SamplingSettingsReachTheTextureObject)
