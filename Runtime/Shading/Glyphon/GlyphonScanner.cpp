@@ -286,8 +286,10 @@ struct StateTables
 
 const StateTables& Tables()
 {
-    static const StateTables tables;
-    return tables;
+    // Kept for the life of the process: destroyed at exit, the tables would hand their nodes
+    // back after the engine's memory manager has shut down.
+    static const StateTables* tables = new StateTables();
+    return *tables;
 }
 
 void* DefaultAllocate(size_t size) { return std::malloc(size); }

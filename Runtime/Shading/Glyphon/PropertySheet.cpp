@@ -586,8 +586,10 @@ void PropertySheet::LerpProperties(const PropertySheet& from, const PropertyShee
 
 PropertySheet& GetGlobalPropertySheet()
 {
-    static PropertySheet sheet;
-    return sheet;
+    // Kept for the life of the process: destroyed at exit, its entries would go back to the
+    // engine's memory manager after it has shut down.
+    static PropertySheet* sheet = new PropertySheet();
+    return *sheet;
 }
 
 TexEnv* GetDefaultTexEnv(int dimension)
