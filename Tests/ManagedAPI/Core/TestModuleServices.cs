@@ -24,8 +24,8 @@ namespace VortaEngineTests
 
         public static void CachingHasItsFixedAnswersAndReportsTheMissingCache()
         {
-            Assert.IsFalse(Caching.DeleteFromCache("http://example.org/a.unity3d"), "never deleted one by one");
-            Assert.AreEqual(-1, Caching.GetVersionFromCache("http://example.org/a.unity3d"), "no version");
+            Assert.IsFalse(Caching.DeleteFromCache("http://example.org/a.bundle"), "never deleted one by one");
+            Assert.AreEqual(-1, Caching.GetVersionFromCache("http://example.org/a.bundle"), "no version");
             long free = 0, available = 0, used = 0, occupied = 0;
             bool cached = true;
             CacheIndex[] index = null;
@@ -35,7 +35,7 @@ namespace VortaEngineTests
                 available = Caching.spaceAvailable;
                 used = Caching.spaceUsed;
                 occupied = Caching.spaceOccupied;
-                cached = Caching.IsVersionCached("http://example.org/a.unity3d", 1);
+                cached = Caching.IsVersionCached("http://example.org/a.bundle", 1);
                 index = Caching.index;
             });
             Assert.AreEqual(free, available, "free and available agree");

@@ -59,7 +59,7 @@ class ForwardLightSetupTest : public ObjectTest
 {
 protected:
     // White lights at the object's centre, so that a point light's importance is its intensity.
-    // The records follow the spec order, which puts directional lights first as the gathering does.
+    // The records are in the order given, which puts directional lights first as the gathering does.
     void Build(const std::vector<LightSpec>& specs, bool mainLightInList)
     {
         m_Active.Clear();
