@@ -7,6 +7,7 @@
 #include "Runtime/GraphicsDevice/GfxDeviceDrawing.h"
 #include "Runtime/GraphicsDevice/VBO.h"
 #include "Runtime/Loading/BuildSettings.h"
+#include "Runtime/Loading/SerializationRenames.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Rendering/DrawMeshSubMesh.h"
 #include "Runtime/Rendering/MeshGpuBuffers.h"
@@ -480,6 +481,12 @@ void MeshFilter::RegisterClass()
 
 void MeshFilter::InitializeClass()
 {
+    // Older data named the field and its type after the level-of-detail mesh.
+    if (SerializationRenames::Get() != nullptr)
+    {
+        RegisterFieldNameConversion("MeshFilter", "m_LodMesh", "m_Mesh");
+        RegisterTypeNameConversion("PPtr<LodMesh>", "PPtr<Mesh>");
+    }
     GetMessageDispatchTable().RegisterClassHandler(
         kClassID, kOnDidAddComponent, [](Object* o, int, MessageData&) { static_cast<MeshFilter*>(o)->AssignMeshToRenderers(); },
         kOnDidAddComponent.parameterClass);

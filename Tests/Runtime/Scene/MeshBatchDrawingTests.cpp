@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -534,6 +535,52 @@ TEST_F(MeshBatchDrawingTest, MeshesQueuedFromCodeAreDrawnByTheCameraTheyWereQueu
         // Gone after the frame: nothing is drawn again.
         RenderCameras();
         EXPECT_EQ(PixelAt(-2, 0), (Pixel{0, 0, 0, 255})) << c.what;
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(MeshBatchDrawingTest, AScriptRendersARendererWithThePassItAppliedAndTheMatricesComeBack)
+{
+    Material* material = ColorMaterial(ColorRGBAf(1, 1, 0, 1));
+    MeshRenderer* renderer = AddRenderer(quad, material, Vector3f(1, 0, 0));
+    MaterialPropertyBlockData cyan;
+    cyan.entries = {{static_cast<uint32_t>(FastPropertyName("_Color").index), 1, 4, 0}};
+    cyan.values = {0, 1, 1, 1};
+    ApplyPass(*material);
+    GfxDevice& gfx = GetGfxDevice();
+    const Matrix4x4f view(gfx.GetViewMatrix());
+    Matrix4x4f world;
+    world.SetTranslate(Vector3f(7, 8, 9));
+    gfx.SetWorldMatrix(world.m_Data);
+
+    struct Case
+    {
+        const char* what;
+        bool applyPass;
+        const MaterialPropertyBlockData* block;
+        Pixel expected;
+    };
+    const Case cases[] = {
+        {"with the material's pass", true, nullptr, {255, 255, 0, 255}},
+        {"with its property block", true, &cyan, {0, 255, 255, 255}},
+        {"after a pass that could not be applied", false, nullptr, {0, 0, 0, 255}},
+    };
+    for (const Case& c : cases)
+    {
+        const float black[4] = {0, 0, 0, 1};
+        gfx.Clear(kClearAll, black, 1.0F, 0);
+        renderer->SetPropertyBlock(c.block);
+        // An index past the passes fails and leaves no pass applied.
+        EXPECT_EQ(material->SetPass(c.applyPass ? 0 : 5) != nullptr, c.applyPass) << c.what;
+        ObjectLog log;
+        renderer->RenderFromScript(0);
+        EXPECT_EQ(log.Contains("Render requires material.SetPass before!"), !c.applyPass) << c.what;
+        EXPECT_EQ(PixelAt(1, 0), c.expected) << c.what;
+        EXPECT_EQ(PixelAt(-1, 0), (Pixel{0, 0, 0, 255})) << c.what;
+        EXPECT_EQ(std::memcmp(gfx.GetViewMatrix(), view.m_Data, sizeof(view.m_Data)), 0) << c.what;
+        EXPECT_EQ(std::memcmp(gfx.GetWorldMatrix(), world.m_Data, sizeof(world.m_Data)), 0) << c.what;
     }
 }
 } // namespace
