@@ -418,6 +418,8 @@ void Renderer::RenderFromScript(int subMeshIndex)
         VORTA_ERROR_OBJECT(GetInstanceID(), "Render requires material.SetPass before!");
         return;
     }
+    if (!IsGfxDevicePresent())
+        return;
     GfxDevice& device = GetGfxDevice();
     const Matrix4x4f savedView(device.GetViewMatrix());
     const Matrix4x4f savedWorld(device.GetWorldMatrix());
