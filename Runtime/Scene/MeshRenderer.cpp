@@ -325,8 +325,9 @@ void MeshRenderer::RenderMultiple(const BatchInstance* instances, size_t count, 
         return;
     GfxDevice& device = GetGfxDevice();
     const float objectScale = device.GetBuiltinParamValues().instanceScale.w;
+    // Every entry draws with the first entry's block (the render loops run only entries whose
+    // blocks hash alike).
     const BaseRenderer& first = *instances[0].renderer;
-    first.ApplyCustomProperties(device);
     const uint32_t wanted = channels.m_SourceMap | GfxChannelBit(kGfxChannelVertex);
     const BuildSettings* settings = GetBuildSettingsPtr();
     const bool dynamicAllowed = settings == nullptr || settings->enableDynamicBatching;
@@ -393,6 +394,8 @@ void MeshRenderer::RenderMultiple(const BatchInstance* instances, size_t count, 
                     device.StaticBatchMesh(part.firstVertex, part.vertexCount, &indexMemory, part.firstByte,
                                            part.indexCount);
                 }
+                // The device's per-draw values last for one draw: given again for every draw.
+                first.ApplyCustomProperties(device);
                 device.EndStaticBatching(*vbo, instances[i].worldMatrix.GetPtr(),
                                          static_cast<TransformType>(transformType));
                 RecordMeshSyncPoint(*mesh);
@@ -463,6 +466,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* instances, size_t count, 
         if ((ending & 1) != 0)
             ending = (ending & ~kTransformNormalizationMask) | 2;
         device.SetObjectScale(1.0F);
+        first.ApplyCustomProperties(device);
         device.EndDynamicBatching(ending);
         i = end;
     }

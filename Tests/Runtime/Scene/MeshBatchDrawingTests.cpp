@@ -489,6 +489,18 @@ TEST_F(MeshBatchDrawingTest, PropertyBlocksColourTheirRendererOnlyAndKeepItOutOf
     // The material is untouched by the blocks.
     EXPECT_EQ(material->GetColor(FastPropertyName("_Color")), ColorRGBAf(1, 1, 1, 1));
 
+    // In a run handed to the mesh routine every draw gets the block, batched or not: a mesh too
+    // big to batch first, then two batched quads.
+    std::vector<MeshRenderer*> run = {AddRenderer(MakeTriangleSoup(303), material, Vector3f(-3, 0, 0)),
+                                      AddRenderer(quad, material, Vector3f(-1, 0, 0)),
+                                      AddRenderer(quad, material, Vector3f(1, 0, 0))};
+    for (MeshRenderer* renderer : run)
+        renderer->SetPropertyBlock(&blue);
+    EXPECT_EQ(DrawRun(*material, run), 2);
+    EXPECT_EQ(PixelAt(-1, 0), (Pixel{0, 0, 255, 255}));
+    EXPECT_EQ(PixelAt(1, 0), (Pixel{0, 0, 255, 255}));
+    Destroy(run);
+
     // Without the blocks everything shares one draw in the material's colour.
     for (MeshRenderer* renderer : renderers)
         renderer->SetPropertyBlock(nullptr);
