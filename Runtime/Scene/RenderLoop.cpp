@@ -11,6 +11,7 @@
 #include "Runtime/Scene/BuiltinShaderValues.h"
 #include "Runtime/Scene/ObjectRenderSetup.h"
 #include "Runtime/Scene/Camera.h"
+#include "Runtime/Scene/CustomPropertiesOverride.h"
 #include "Runtime/Scene/MeshRenderer.h"
 #include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Scene/SceneCulling.h"
@@ -334,6 +335,9 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
             if (const RenderSettings* settings = GetRenderSettingsPtr())
                 settings->SetupAmbient();
             DeviceDisableLights(0);
+            // The renderer's block over the material while the pass is applied.
+            const CustomPropertiesOverride customProperties(*base, *object.material, object.shader, key.subShader,
+                                                            key.pass);
             const Glyphon::VertexChannelMap* passChannels =
                 object.material->SetPassWithShader(key.pass, object.shader, key.subShader);
             passApplied = passChannels != nullptr;

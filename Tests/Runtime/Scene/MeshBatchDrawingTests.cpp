@@ -118,6 +118,8 @@ protected:
                 positions.push_back(c + corner);
         }
         mesh->SetVertices(positions.data(), positions.size());
+        const std::vector<Vector2f> uvs(positions.size(), Vector2f(0.5F, 0.5F));
+        mesh->SetUV(0, uvs.data(), uvs.size());
         mesh->SetSubMeshCount(subMeshes);
         for (int s = 0; s < subMeshes; ++s)
         {
@@ -488,6 +490,21 @@ TEST_F(MeshBatchDrawingTest, PropertyBlocksColourTheirRendererOnlyAndKeepItOutOf
         EXPECT_EQ(PixelAt(q.x, 0), q.expected) << q.x;
     // The material is untouched by the blocks.
     EXPECT_EQ(material->GetColor(FastPropertyName("_Color")), ColorRGBAf(1, 1, 1, 1));
+
+    // A pass without a program takes its colour from the material's sheet: the block lies over
+    // the material while the pass is applied, then the material has its own colour again.
+    Shader* fixedFunction = MakeShader("Shader \"Test/Constant\" { Properties { _Color (\"c\", Color) = (1,1,1,1) } "
+                                       "SubShader { Pass { Cull Off ZTest Always SetTexture[_Dummy] { constantColor "
+                                       "[_Color] combine constant } } } }");
+    Material* constant = ColorMaterial(ColorRGBAf(1, 1, 1, 1), fixedFunction);
+    for (size_t i = 0; i < renderers.size(); ++i)
+        renderers[i]->SetMaterial(constant->GetInstanceID(), 0);
+    EXPECT_EQ(RenderCameras(), 4);
+    for (const auto& q : quads)
+        EXPECT_EQ(PixelAt(q.x, 0), q.expected) << "without a program " << q.x;
+    EXPECT_EQ(constant->GetColor(FastPropertyName("_Color")), ColorRGBAf(1, 1, 1, 1));
+    for (size_t i = 0; i < renderers.size(); ++i)
+        renderers[i]->SetMaterial(material->GetInstanceID(), 0);
 
     // In a run handed to the mesh routine every draw gets the block, batched or not: a mesh too
     // big to batch first, then two batched quads.
