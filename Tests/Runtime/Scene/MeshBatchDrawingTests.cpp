@@ -86,6 +86,7 @@ protected:
     void TearDown() override
     {
         ManagerTable::SetManager(kBuildSettingsSlot, nullptr);
+        DestroyObjectNow(settings);
         UninstallForwardRenderPath();
         {
             ObjectLog quiet;
