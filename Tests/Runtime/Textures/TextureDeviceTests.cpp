@@ -322,7 +322,15 @@ TEST_F(TextureDeviceTest, MasterTextureLimitReuploadsFromItsBaseLevelExceptTextu
     EXPECT_EQ(kept->GetRawImageData(), nullptr) << "a texture no longer readable gives its pixels up";
     EXPECT_EQ(kept->GetCompleteImageSize(), 0);
 
+    // The procedural materials are reloaded after the textures, with the same flags.
+    static std::vector<std::pair<bool, bool>> s_ProceduralReloads;
+    s_ProceduralReloads.clear();
+    Texture::SetProceduralMaterialReload([](bool unload, bool upload) { s_ProceduralReloads.emplace_back(unload, upload); });
     Texture::SetMasterTextureLimit(1, true);
+    Texture::SetMasterTextureLimit(1, true);
+    Texture::ReloadAllTextures(false, true, false);
+    Texture::SetProceduralMaterialReload(nullptr);
+    EXPECT_EQ(s_ProceduralReloads, (std::vector<std::pair<bool, bool>>{{true, true}, {false, true}}));
     // GL level 0 of the readable texture is now source level 1 (2 x 2, green).
     const std::vector<uint8_t> top = ReadAttached(NameOf(readable->GetTextureID()), GL_TEXTURE_2D, 0, 2, 2);
     EXPECT_EQ((Rgba{top[0], top[1], top[2], top[3]}), levels[1]);
