@@ -311,11 +311,17 @@ void Texture2D::UpdateExternalTexture(uintptr_t nativeTexture)
 {
     if (!IsGfxDevicePresent())
         return;
-    // The engine's own texture goes first: after the switch the ID no longer leads to it.
+    // The engine's own textures go first: after the switch the ID no longer leads to the main
+    // one, and drawing must not pick the padded one over the native texture.
     if (!m_IsExternal && m_Uploaded)
     {
         GetGfxDevice().DeleteTexture(m_TextureID);
         m_Uploaded = false;
+    }
+    if (m_UnscaledUploaded)
+    {
+        GetGfxDevice().DeleteTexture(m_UnscaledTextureID);
+        m_UnscaledUploaded = false;
     }
     GetGfxDevice().RegisterNativeTexture(m_TextureID, uint32_t(nativeTexture));
     m_IsExternal = true;

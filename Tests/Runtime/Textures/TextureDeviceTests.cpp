@@ -787,6 +787,18 @@ TEST_F(TextureDeviceTest, ATextureStandingForANativeTextureDrawsItAndNeverDelete
     EXPECT_EQ(drawnPair(*own), std::pair(kBlue, kBlue));
     EXPECT_EQ(drawnPair(*wrapper), std::pair(kRed, kGreen));
 
+    // A texture the device holds scaled and padded draws the native texture once switched:
+    // the padded copy goes too.
+    g_DeviceCaps.npotSupport = 0;
+    Texture2D* padded = Make<Texture2D>();
+    ASSERT_TRUE(padded->InitTexture(3, 1, kTexFormatRGBA32, 0, 1));
+    padded->Apply(false, false);
+    ASSERT_TRUE(padded->IsUnscaledUploaded());
+    padded->UpdateExternalTexture(native);
+    EXPECT_FALSE(padded->IsUnscaledUploaded());
+    EXPECT_EQ(padded->GetActiveTextureID(), padded->GetTextureID());
+    g_DeviceCaps = m_SavedCaps;
+
     // Destroying the texture that stood for it leaves the native texture to its owner.
     const TextureID wrapperID = wrapper->GetTextureID();
     DestroyObjectNow(wrapper);
