@@ -11,6 +11,7 @@
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/RenderSurface.h"
 #include "Runtime/Loading/PlayerSettings.h"
+#include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Scene/CameraManager.h"
@@ -567,7 +568,37 @@ void Camera::CustomCull(CullResults& results, uint32_t cullingFlags)
                 baseDistance + (m_LayerCullDistances[i] != 0.0F ? m_LayerCullDistances[i] : m_FarClip);
         parameters.layerCullMode = kLayerCullPlanar;
     }
+    results.cullLights = (cullingFlags & kCullLights) != 0;
+    if (results.cullLights)
+        SetupCameraShadowCullData(results.shadowCullData, position);
     CullScene(scene, results);
+}
+
+void Camera::SetupCameraShadowCullData(ShadowCullData& out, const Vector3f& position)
+{
+    ShadowCameraInfo info;
+    info.position = position;
+    info.cameraToWorld = GetCameraToWorldMatrix();
+    info.worldToCamera = GetWorldToCameraMatrix();
+    info.worldToClip = GetWorldToClipMatrix();
+    info.projection = GetProjectionMatrix();
+    info.nearClip = GetNear();
+    info.farClip = GetFar();
+    info.fieldOfView = m_FieldOfView;
+    const Rectf pixels = GetPixelRect(false);
+    info.viewWidth = pixels.width;
+    info.viewHeight = pixels.height;
+    info.cullingMask = m_CullingMask.m_Bits;
+    std::copy(std::begin(m_LayerCullDistances), std::end(m_LayerCullDistances), info.layerCullDistances);
+    info.layerCullSpherical = m_LayerCullSpherical;
+    ShadowQualityInfo quality;
+    if (const QualitySettings* settings = GetQualitySettingsPtr(); settings != nullptr && settings->GetLevelCount() > 0)
+    {
+        quality.shadows = settings->GetCurrent().shadows;
+        quality.shadowProjection = settings->GetCurrent().shadowProjection;
+        quality.shadowDistance = settings->GetCurrent().shadowDistance;
+    }
+    SetupShadowCullData(info, quality, position, 0, 0, false, nullptr, out);
 }
 
 // Rendering ---------------------------------------------------------------------------------

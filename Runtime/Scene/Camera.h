@@ -16,6 +16,7 @@
 #include <cstdint>
 
 struct CullResults;
+struct ShadowCullData;
 class Transform;
 
 // Layers as a bit set, serialized as one field "m_Bits".
@@ -171,6 +172,7 @@ protected:
 
 private:
     void CustomCull(CullResults& results, uint32_t cullingFlags);
+    void SetupCameraShadowCullData(ShadowCullData& out, const Vector3f& position);
     void ReRegister();
     Transform* GetTransform() const;
 

@@ -77,6 +77,12 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
 // passes appears twice; one without a usable subshader not at all).
 void ForwardDrawOrder(const dynamic_array<RenderObjectData>& objects, bool opaque, std::vector<int>& order);
 
+class GfxDevice;
+// The object's scale and LOD fade for the shaders: (0, 0, fade, inverse scale) as the object
+// scale vector; "ENABLE_LOD_FADE" is on while the object is fading (fade strictly between 0 and
+// 0.999).
+void SetLODFade(GfxDevice& device, float fade, float invScale);
+
 // The render step every camera runs (installed as the camera's render-scene hook).
 void RenderCameraScene(Camera& camera, CullResults& results, int renderingPath);
 void InstallForwardRenderPath();
