@@ -13,6 +13,7 @@
 #include "Runtime/Scene/Light.h"
 #include "Runtime/Scene/ObjectRenderSetup.h"
 #include "Runtime/Scene/Camera.h"
+#include "Runtime/Scene/CameraManager.h"
 #include "Runtime/Scene/MeshRenderer.h"
 #include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Scene/SceneCulling.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Shading/Glyphon/Pass.h"
 #include "Runtime/Shading/Glyphon/Program.h"
 #include "Runtime/Shading/Glyphon/RuntimeShader.h"
+#include "Runtime/Shading/Glyphon/ShaderTags.h"
 #include "Runtime/Shading/Glyphon/SubShader.h"
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Shading/Shader.h"
@@ -52,6 +54,12 @@ void RenderLoop::PrepareForRender(bool skipRenderables, bool hasReplacementShade
 void BuildRenderObjects(RenderLoop& loop, CullResults& results)
 {
     const Matrix4x4f& view = loop.m_WorldToCameraMatrix;
+    Shader* replacement =
+        results.replacementShader != 0 ? ObjectCast<Shader>(Object::FindLoaded(results.replacementShader)) : nullptr;
+    const Glyphon::RuntimeShader* replacementRuntime =
+        replacement != nullptr ? replacement->GetRuntimeShader() : nullptr;
+    if (replacement != nullptr && (replacementRuntime == nullptr || replacementRuntime->subShaders.empty()))
+        return;
     for (const VisibleNode& node : results.visibleNodes)
     {
         if (!std::isfinite(node.invScale))
@@ -81,13 +89,33 @@ void BuildRenderObjects(RenderLoop& loop, CullResults& results)
             Shader* shader = material->GetShader();
             if (shader == nullptr)
                 continue;
-            const int queue = material->GetCustomRenderQueue() >= 0 ? material->GetCustomRenderQueue()
-                                                                     : shader->GetRenderQueue();
+            int subShader = -1;
+            int queue = 0;
+            if (replacement != nullptr)
+            {
+                subShader = 0;
+                if (results.useReplacementTag)
+                {
+                    const Glyphon::RuntimeShader* own = shader->GetRuntimeShader();
+                    const int value = own != nullptr ? own->GetTag(results.replacementTag, true) : -1;
+                    if (value < 0)
+                        continue;
+                    subShader = replacement->GetSubShaderWithTagValue(results.replacementTag, value);
+                    if (subShader < 0)
+                        continue;
+                }
+                queue = material->GetCustomRenderQueue() >= 0 ? material->GetCustomRenderQueue()
+                                                              : replacementRuntime->GetSubShaderQueue(subShader);
+                shader = replacement;
+            }
+            else
+                queue = material->GetCustomRenderQueue() >= 0 ? material->GetCustomRenderQueue()
+                                                              : shader->GetRenderQueue();
             RenderObjectData data;
             data.material = material;
             data.queue = static_cast<int16_t>(std::clamp(queue, -32768, 32767));
             data.subsetIndex = static_cast<uint16_t>(renderer->GetSubsetIndex(i));
-            data.subShaderIndex = -1;
+            data.subShaderIndex = static_cast<int16_t>(subShader);
             data.materialIndex = static_cast<uint16_t>(i);
             data.lightmapIndex = renderer->GetLightmapIndexRaw();
             data.staticBatchKey = renderer->GetStaticBatchKey();
@@ -550,10 +578,45 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
     ForwardStateKey previous;
     bool havePrevious = false;
     bool passApplied = false;
+
+    // The camera manager's renderables of this loop's queues, each invoked once: before the
+    // first object of a higher queue than the one drawing, the rest at the end.
+    const CameraManager::Renderables* renderables =
+        !loop.m_SkipRenderables && loop.m_CullResults != nullptr ? &GetCameraManager().GetRenderables() : nullptr;
+    CameraManager::Renderables::const_iterator nextRenderable;
+    if (renderables != nullptr)
+        nextRenderable = renderables->begin();
+    int currentQueue = loop.m_QueueFirst;
+    auto invokeRenderables = [&](int lastQueue) {
+        bool invoked = false;
+        while (nextRenderable != renderables->end() && nextRenderable->first <= lastQueue)
+        {
+            Renderable* renderable = nextRenderable->second;
+            const int queue = nextRenderable->first;
+            ++nextRenderable;
+            if (queue < loop.m_QueueFirst)
+                continue;
+            renderable->RenderRenderable(*loop.m_CullResults);
+            invoked = true;
+        }
+        if (invoked)
+        {
+            // Whatever they drew left its own state behind.
+            havePrevious = false;
+            device.SetViewMatrix(loop.m_WorldToCameraMatrix.m_Data);
+        }
+    };
+
     for (const PassEntry& entry : prepared.passes)
     {
         const RenderObjectData& object = objects[static_cast<size_t>(entry.object)];
         const ForwardObjectEntry& perObject = prepared.entries[static_cast<size_t>(entry.object)];
+        if (renderables != nullptr && object.queue > currentQueue)
+        {
+            batch.Flush();
+            invokeRenderables(object.queue);
+            currentQueue = object.queue;
+        }
         auto* base = dynamic_cast<BaseRenderer*>(object.node->renderer);
         auto* meshRenderer = dynamic_cast<MeshRenderer*>(object.node->renderer);
         if (base == nullptr)
@@ -657,7 +720,134 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
     }
     batch.Flush();
     restoreScissor();
+    if (renderables != nullptr)
+        invokeRenderables(loop.m_QueueEnd - 1);
     device.SetViewMatrix(loop.m_WorldToCameraMatrix.m_Data);
+}
+
+void AddReplacementObject(std::vector<ReplacementObject>& objects, Material* material, Shader& replacement,
+                          bool noTag, int tagID, const VisibleNode& node, int materialIndex, uint32_t sortingKey,
+                          float sortDistance)
+{
+    if (material == nullptr)
+        material = Material::GetDefaultMaterial();
+    if (material == nullptr)
+        return;
+    int subShader = 0;
+    if (!noTag)
+    {
+        const Shader* own = material->GetShader();
+        const Glyphon::RuntimeShader* runtime = own != nullptr ? own->GetRuntimeShader() : nullptr;
+        const int value = runtime != nullptr ? runtime->GetTag(tagID, true) : -1;
+        if (value < 0)
+            return;
+        subShader = replacement.GetSubShaderWithTagValue(tagID, value);
+        if (subShader < 0)
+            return;
+    }
+    ReplacementObject object;
+    object.sortDistance = sortDistance;
+    object.subShaderIndex = subShader;
+    object.material = material;
+    object.node = &node;
+    object.shader = &replacement;
+    object.materialIndex = materialIndex;
+    object.sortingKey = sortingKey;
+    objects.push_back(object);
+}
+
+bool ReplacementObjectLess(const ReplacementObject& a, const ReplacementObject& b)
+{
+    if (SortingLayer(a.sortingKey) != SortingLayer(b.sortingKey))
+        return SortingLayer(a.sortingKey) < SortingLayer(b.sortingKey);
+    if (SortingOrder(a.sortingKey) != SortingOrder(b.sortingKey))
+        return SortingOrder(a.sortingKey) < SortingOrder(b.sortingKey);
+    if (a.subShaderIndex != b.subShaderIndex)
+        return a.subShaderIndex < b.subShaderIndex;
+    return a.sortDistance > b.sortDistance;
+}
+
+void DrawReplacementObjects(const Matrix4x4f& worldToCamera, std::vector<ReplacementObject>& objects)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return;
+    std::sort(objects.begin(), objects.end(), ReplacementObjectLess);
+    device->SetViewMatrix(worldToCamera.m_Data);
+    ForwardBatch batch;
+    for (const ReplacementObject& object : objects)
+    {
+        device->SetObjectScale(1.0F);
+        auto* renderer = dynamic_cast<MeshRenderer*>(object.node->renderer);
+        const Glyphon::RuntimeShader* runtime = object.shader->GetRuntimeShader();
+        if (renderer == nullptr || runtime == nullptr ||
+            object.subShaderIndex >= static_cast<int>(runtime->subShaders.size()))
+            continue;
+        const int passCount =
+            static_cast<int>(runtime->subShaders[static_cast<size_t>(object.subShaderIndex)]->passes.size());
+        for (int pass = 0; pass < passCount; ++pass)
+        {
+            const Glyphon::VertexChannelMap* channels =
+                object.material->SetPassWithShader(pass, object.shader, object.subShaderIndex);
+            if (channels == nullptr)
+                continue;
+            batch.SetChannels(*channels);
+            batch.Add(*renderer, renderer->GetSubsetIndex(object.materialIndex), *object.node);
+            batch.Flush();
+        }
+    }
+}
+
+namespace
+{
+Matrix4x4f CurrentWorldToCamera()
+{
+    Camera* camera = GetCameraManager().GetCurrentCamera();
+    return camera != nullptr ? camera->GetWorldToCameraMatrix() : Matrix4x4f();
+}
+} // namespace
+
+void RenderObjectsWithReplacement(const dynamic_array<RenderObjectData>& objects, Shader& replacement,
+                                  const std::string& tagName)
+{
+    const bool noTag = tagName.empty();
+    const int tagID = noTag ? 0 : Glyphon::GetShaderTagID(tagName);
+    std::vector<ReplacementObject> list;
+    list.reserve(objects.size() / 4);
+    for (const RenderObjectData& entry : objects)
+    {
+        auto* renderer = dynamic_cast<BaseRenderer*>(entry.node->renderer);
+        if (renderer == nullptr)
+            continue;
+        auto* material = dynamic_cast<Material*>(Object::FindLoaded(renderer->GetMaterialInstanceID(entry.materialIndex)));
+        AddReplacementObject(list, material, replacement, noTag, tagID, *entry.node, entry.materialIndex,
+                             renderer->GetSortingKey(), entry.sortDistance);
+    }
+    DrawReplacementObjects(CurrentWorldToCamera(), list);
+}
+
+void RenderNodesWithReplacement(const dynamic_array<VisibleNode>& nodes, Shader& replacement,
+                                const std::string& tagName)
+{
+    const bool noTag = tagName.empty();
+    const int tagID = noTag ? 0 : Glyphon::GetShaderTagID(tagName);
+    const Matrix4x4f view = CurrentWorldToCamera();
+    std::vector<ReplacementObject> list;
+    list.reserve(nodes.size() / 4);
+    for (const VisibleNode& node : nodes)
+    {
+        auto* renderer = dynamic_cast<BaseRenderer*>(node.renderer);
+        if (renderer == nullptr)
+            continue;
+        const Vector3f& c = node.worldAABB.GetCenter();
+        const float viewZ = view.Get(2, 0) * c.x + view.Get(2, 1) * c.y + view.Get(2, 2) * c.z + view.Get(2, 3);
+        for (int i = 0; i < renderer->GetMaterialCount(); ++i)
+        {
+            auto* material = dynamic_cast<Material*>(Object::FindLoaded(renderer->GetMaterialInstanceID(i)));
+            AddReplacementObject(list, material, replacement, noTag, tagID, node, i, renderer->GetSortingKey(), viewZ);
+        }
+    }
+    DrawReplacementObjects(view, list);
 }
 
 void RenderSceneWithPath(RenderLoop& loop, int renderingPath, CullResults& results, bool skipRenderables)
@@ -666,7 +856,7 @@ void RenderSceneWithPath(RenderLoop& loop, int renderingPath, CullResults& resul
     if (GetGfxDevicePtr() == nullptr)
         return;
     loop.m_CullResults = &results;
-    loop.PrepareForRender(skipRenderables, false);
+    loop.PrepareForRender(skipRenderables, results.replacementShader != 0);
     BuildRenderObjects(loop, results);
     loop.m_QueueFirst = 0;
     loop.m_QueueEnd = kLastOpaqueQueue + 1;

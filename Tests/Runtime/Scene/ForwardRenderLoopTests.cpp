@@ -22,6 +22,7 @@
 #include "Runtime/Scene/SceneCulling.h"
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Shading/Shader.h"
+#include "Runtime/Shading/ShaderKeywords.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -548,6 +549,213 @@ TEST_F(ForwardRenderLoopTest, ACubeSkyboxShowsTheFaceOfTheDirectionTheCameraLook
         Render();
         EXPECT_EQ(ReadPixel(kWidth / 2, kHeight / 2), faces[c.face]) << c.what;
     }
+}
+
+// A fixed-function shader of one constant colour, with an optional "RenderType" tag and queue.
+std::string ConstantShaderText(const char* name, const char* renderType, const Rgba& c, const char* queue = nullptr)
+{
+    std::string tags;
+    if (renderType != nullptr || queue != nullptr)
+    {
+        tags = "Tags { ";
+        if (renderType != nullptr)
+            tags += std::string("\"RenderType\" = \"") + renderType + "\" ";
+        if (queue != nullptr)
+            tags += std::string("\"Queue\" = \"") + queue + "\" ";
+        tags += "} ";
+    }
+    char pass[200];
+    std::snprintf(pass, sizeof(pass),
+                  "Pass { Cull Off SetTexture [_Dummy] { constantColor (%g,%g,%g,1) combine constant } } ", c.r, c.g,
+                  c.b);
+    return std::string("Shader \"") + name + "\" { SubShader { " + tags + pass + "} }";
+}
+
+TEST_F(ForwardRenderLoopTest, AReplacementShaderDrawsEachObjectWithTheSubshaderOfItsTagValue)
+{
+    const Rgba own{1, 1, 1, 1}, first{0, 1, 0, 1}, second{1, 0, 0, 1};
+    Shader* opaqueTagged = MakeShader(ConstantShaderText("Test/Opaque", "Opaque", own).c_str());
+    Shader* otherTagged = MakeShader(ConstantShaderText("Test/Other", "Other", own).c_str());
+    Shader* untagged = MakeShader(ConstantShaderText("Test/Untagged", nullptr, own).c_str());
+    // Subshader 0 answers "Transparent", subshader 1 "Opaque".
+    char text[600];
+    std::snprintf(text, sizeof(text),
+                  "Shader \"Test/Replacement\" { "
+                  "SubShader { Tags { \"RenderType\" = \"Transparent\" } Pass { Cull Off SetTexture [_Dummy] { "
+                  "constantColor (%g,%g,%g,1) combine constant } } } "
+                  "SubShader { Tags { \"RenderType\" = \"Opaque\" } Pass { Cull Off SetTexture [_Dummy] { "
+                  "constantColor (%g,%g,%g,1) combine constant } } } }",
+                  first.r, first.g, first.b, second.r, second.g, second.b);
+    Shader* replacement = MakeShader(text);
+    Shader* shaders[3] = {opaqueTagged, otherTagged, untagged};
+    for (int i = 0; i < 3; ++i)
+    {
+        MeshRenderer* renderer = Add({"quad", -2.5F + 2.5F * static_cast<float>(i), 0, 1, 2, own, false, "", 0});
+        renderer->SetMaterial(Material::CreateMaterial(shaders[i], 0)->GetInstanceID(), 0);
+    }
+    auto colourAt = [&](int quad) { return ReadPixel(3 + 5 * quad, kHeight / 2); };
+    auto pixel = [](const Rgba& c) { return Pixel{ToByte(c.r), ToByte(c.g), ToByte(c.b), 255}; };
+    const Pixel white = pixel(own);
+    Render();
+    const Pixel background = ReadPixel(0, 0);
+
+    struct Case
+    {
+        const char* what;
+        int shader;
+        const char* tag;
+        Pixel quads[3];
+    };
+    const Case cases[] = {
+        {"tag RenderType: only the matching value draws, with subshader 1", replacement->GetInstanceID(),
+         "RenderType", {pixel(second), background, background}},
+        {"no tag: every object with subshader 0", replacement->GetInstanceID(), "", {pixel(first), pixel(first),
+                                                                                       pixel(first)}},
+        {"reset: every object with its own shader", 0, "", {white, white, white}},
+    };
+    for (const Case& c : cases)
+    {
+        camera->SetReplacementShader(c.shader, c.tag);
+        Render();
+        for (int q = 0; q < 3; ++q)
+            EXPECT_EQ(colourAt(q), c.quads[q]) << c.what << ", quad " << q;
+    }
+
+    // A render from script with its own shader and tag uses them once; the camera's own (none
+    // now) comes back for the next render.
+    camera->RenderWithShader(kRenderFlagSetRenderTarget, replacement->GetInstanceID(), "RenderType");
+    EXPECT_EQ(colourAt(0), pixel(second));
+    EXPECT_EQ(colourAt(1), background);
+    Render();
+    EXPECT_EQ(colourAt(1), white);
+
+    // The direct replacement drawing of culled nodes matches the same way.
+    CullResults results;
+    camera->Cull(results);
+    GetCameraManager().SetCurrentCamera(camera);
+    camera->SetupRender(kRenderFlagSetRenderTarget);
+    const float clear[4] = {kBackground.r, kBackground.g, kBackground.b, 1};
+    GetGfxDevice().Clear(kClearAll, clear, 1.0F, 0);
+    RenderNodesWithReplacement(results.visibleNodes, *replacement, "RenderType");
+    EXPECT_EQ(colourAt(0), pixel(second));
+    EXPECT_EQ(colourAt(1), background);
+    EXPECT_EQ(colourAt(2), background);
+    RenderNodesWithReplacement(results.visibleNodes, *replacement, "");
+    EXPECT_EQ(colourAt(2), pixel(first));
+}
+
+TEST(ReplacementObjectOrderTest, LayerAndOrderFirstThenSubshaderThenNearerFirst)
+{
+    auto key = [](int16_t layer, int16_t order) {
+        return static_cast<uint32_t>(static_cast<uint16_t>(layer)) |
+               (static_cast<uint32_t>(static_cast<uint16_t>(order)) << 16);
+    };
+    struct Case
+    {
+        const char* what;
+        ReplacementObject first, second;
+    };
+    auto object = [](uint32_t sortingKey, int subShader, float distance) {
+        ReplacementObject o;
+        o.sortingKey = sortingKey;
+        o.subShaderIndex = subShader;
+        o.sortDistance = distance;
+        return o;
+    };
+    const Case cases[] = {
+        {"lower layer first, even when negative", object(key(-3, 5), 1, -10), object(key(2, 0), 0, 10)},
+        {"lower order within a layer", object(key(1, -2), 1, -10), object(key(1, 4), 0, 10)},
+        {"subshader 0 before 1 whatever the distance", object(key(0, 0), 0, -50), object(key(0, 0), 1, 50)},
+        {"then nearer (larger) first", object(key(0, 0), 1, 5), object(key(0, 0), 1, -5)},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_TRUE(ReplacementObjectLess(c.first, c.second)) << c.what;
+        EXPECT_FALSE(ReplacementObjectLess(c.second, c.first)) << c.what;
+    }
+}
+
+// Records each invocation with the draw calls made so far in the frame.
+class CountingRenderable : public Renderable
+{
+public:
+    void RenderRenderable(const CullResults&) override
+    {
+        drawsBefore.push_back(static_cast<int>(GetGfxDevice().GetFrameStats().GetDrawStats().calls));
+    }
+    std::vector<int> drawsBefore;
+};
+
+TEST_F(ForwardRenderLoopTest, QueueRenderablesAreInvokedOnceByTheLoopOfTheirQueueBeforeTheFirstHigherQueue)
+{
+    // Opaque objects at 2000 and 2450; transparent ones at 2501 and 3000; one draw call each.
+    const struct
+    {
+        const char* queue;
+        Rgba color;
+        float z;
+    } objects[] = {{"Geometry", {1, 0, 0, 1}, 1}, {"Geometry+450", {0, 1, 0, 1}, 2},
+                   {"Geometry+501", {0, 0, 1, 1}, 3}, {"Transparent", {1, 1, 0, 1}, 4}};
+    for (const auto& o : objects)
+    {
+        MeshRenderer* renderer = Add({"quad", 0, 0, o.z, 1, o.color, false, "", 0});
+        Shader* shader = MakeShader(ConstantShaderText("Test/Queued", nullptr, o.color, o.queue).c_str());
+        renderer->SetMaterial(Material::CreateMaterial(shader, 0)->GetInstanceID(), 0);
+    }
+    struct Case
+    {
+        const char* what;
+        int queue;
+        int drawsBefore;
+    };
+    const Case cases[] = {
+        {"at the first opaque queue: before anything", 2000, 0},
+        {"between the opaque objects", 2100, 1},
+        {"opaque, above every opaque object: at the end of the opaque loop", 2500, 2},
+        {"at the first transparent object's own queue: only when a higher one comes", 2501, 3},
+        {"at the last transparent object's queue: before it", 3000, 3},
+        {"above everything: at the end of the transparent loop", 4000, 4},
+        {"beyond the queues: never", 5000, -1},
+    };
+    std::vector<CountingRenderable> renderables(std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        GetCameraManager().AddRenderable(cases[i].queue, renderables[i]);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        EXPECT_EQ(Render(), 4);
+        for (size_t i = 0; i < std::size(cases); ++i)
+        {
+            const std::vector<int> expected =
+                cases[i].drawsBefore < 0 ? std::vector<int>{} : std::vector<int>{cases[i].drawsBefore};
+            EXPECT_EQ(renderables[i].drawsBefore, expected) << cases[i].what << ", frame " << frame;
+            renderables[i].drawsBefore.clear();
+        }
+    }
+    for (CountingRenderable& renderable : renderables)
+        GetCameraManager().RemoveRenderable(renderable);
+    EXPECT_TRUE(GetCameraManager().GetRenderables().empty());
+}
+
+TEST_F(ForwardRenderLoopTest, TheLODFadeGoesToTheObjectScaleVectorAndSwitchesItsKeywordOnlyWhileFading)
+{
+    GfxDevice& device = GetGfxDevice();
+    const int keyword = GetShaderKeywordIndex("ENABLE_LOD_FADE");
+    struct Case
+    {
+        float fade;
+        bool keywordOn;
+    };
+    // Culling gives 0 to every node: not fading.
+    for (const Case c : {Case{0.0F, false}, Case{0.5F, true}, Case{0.998F, true}, Case{0.999F, false},
+                         Case{1.0F, false}})
+    {
+        SetLODFade(device, c.fade, 0.25F);
+        const BuiltinVector4& scale = device.GetBuiltinParamValues().instanceScale;
+        EXPECT_EQ(std::vector<float>({scale.x, scale.y, scale.z, scale.w}), std::vector<float>({0, 0, c.fade, 0.25F}))
+            << c.fade;
+        EXPECT_EQ(g_ShaderKeywords.IsEnabled(keyword), c.keywordOn) << c.fade;
+    }
+    SetLODFade(device, 0.0F, 1.0F);
 }
 
 TEST_F(ForwardRenderLoopTest, LitObjectsWithoutLightsShowTheScenesAmbientLight)
