@@ -17,13 +17,16 @@
 #include "Runtime/Scene/CameraManager.h"
 #include "Runtime/Scene/Light.h"
 #include "Runtime/Scene/MeshRenderer.h"
+#include "Runtime/Scene/ObjectRenderSetup.h"
 #include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Scene/SkyboxDrawing.h"
 #include "Runtime/Scene/SceneCulling.h"
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Shading/Shader.h"
 #include "Runtime/Shading/ShaderKeywords.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
@@ -756,6 +759,85 @@ TEST_F(ForwardRenderLoopTest, TheLODFadeGoesToTheObjectScaleVectorAndSwitchesIts
         EXPECT_EQ(g_ShaderKeywords.IsEnabled(keyword), c.keywordOn) << c.fade;
     }
     SetLODFade(device, 0.0F, 1.0F);
+}
+
+TEST_F(ForwardRenderLoopTest, EachObjectSamplesTheLightmapsOfItsOwnIndexAndBlackForAMissingSecondOne)
+{
+    InitializeBuiltinTextures(GetBuiltinTextureOptionsForDevice());
+    const char text[] = R"(Shader "Test/Lightmapped" {
+SubShader { Pass { Cull Off
+    Program "vp" { SubProgram "gles " { Bind "vertex" Vertex Bind "texcoord" TexCoord0 "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+varying vec2 uv;
+void main () { gl_Position = glstate_matrix_mvp * _glesVertex; uv = _glesMultiTexCoord0.xy; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform sampler2D vorta_Lightmap;
+uniform sampler2D vorta_LightmapInd;
+varying vec2 uv;
+void main () { gl_FragColor = vec4(texture2D(vorta_Lightmap, uv).rgb + texture2D(vorta_LightmapInd, uv).rgb, 1.0); }
+#endif
+" } }
+    Program "fp" { SubProgram "gles " { "!!GLES" } }
+} }
+Fallback Off
+})";
+    auto solid = [&](const Rgba& c) {
+        Texture2D* texture = CreateObjectFromCode<Texture2D>(kMemTexture);
+        texture->Reset();
+        EXPECT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32));
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                texture->SetPixel(0, x, y, ColorRGBAf(c.r, c.g, c.b, 1));
+        texture->Apply(false, false);
+        return texture;
+    };
+    LightmapSettings* lightmaps = CreateObjectFromCode<LightmapSettings>();
+    std::vector<LightmapData> entries(2);
+    entries[0].m_Lightmap = PPtr<Texture2D>(solid({0.5F, 0, 0, 1})->GetInstanceID());
+    entries[1].m_Lightmap = PPtr<Texture2D>(solid({0, 0, 0.75F, 1})->GetInstanceID());
+    entries[1].m_IndirectLightmap = PPtr<Texture2D>(solid({0, 0.25F, 0, 1})->GetInstanceID());
+    lightmaps->SetLightmaps(entries);
+    ManagerTable::SetManager(kLightmapSettingsSlot, lightmaps);
+    Material* material = Material::CreateMaterial(MakeShader(text), 0);
+    for (int i = 0; i < 2; ++i)
+    {
+        MeshRenderer* renderer = Add({"lightmapped", -2.0F + 4.0F * static_cast<float>(i), 0, 1, 2, {1, 1, 1, 1}, false,
+                                      "", 0});
+        renderer->SetMaterial(material->GetInstanceID(), 0);
+        renderer->SetLightmapIndex(i);
+    }
+    Render();
+    EXPECT_EQ(ReadPixel(4, kHeight / 2), (Pixel{ToByte(0.5F), 0, 0, 255})) << "entry 0: no second lightmap";
+    EXPECT_EQ(ReadPixel(12, kHeight / 2), (Pixel{0, ToByte(0.25F), ToByte(0.75F), 255})) << "entry 1: both";
+    ManagerTable::SetManager(kLightmapSettingsSlot, nullptr);
+    CleanupBuiltinTextures();
+}
+
+TEST_F(ForwardRenderLoopTest, APassNeedingSoftVegetationIsEnabledOnlyByALevelThatHasIt)
+{
+    Material* material = Material::CreateMaterial(
+        MakeShader("Shader \"Test/Options\" { SubShader { Pass { Cull Off } "
+                   "Pass { Tags { \"RequireOptions\" = \"SoftVegetation\" } Cull Off } } }"),
+        0);
+    EXPECT_TRUE(IsPassEnabledByQuality(0, *material)) << "no quality settings";
+    EXPECT_FALSE(IsPassEnabledByQuality(1, *material)) << "no quality settings";
+    QualitySettings* quality = CreateObjectFromCode<QualitySettings>();
+    quality->m_QualitySettings.assign(1, QualitySetting());
+    ManagerTable::SetManager(kQualitySettingsSlot, quality);
+    for (const bool soft : {false, true})
+    {
+        quality->m_QualitySettings[0].softVegetation = soft;
+        EXPECT_TRUE(IsPassEnabledByQuality(0, *material)) << soft;
+        EXPECT_EQ(IsPassEnabledByQuality(1, *material), soft);
+    }
+    EXPECT_FALSE(IsPassEnabledByQuality(2, *material)) << "a pass the subshader lacks";
+    EXPECT_FALSE(IsPassEnabledByQuality(-1, *material));
+    ManagerTable::SetManager(kQualitySettingsSlot, nullptr);
 }
 
 TEST_F(ForwardRenderLoopTest, LitObjectsWithoutLightsShowTheScenesAmbientLight)
