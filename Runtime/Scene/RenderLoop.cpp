@@ -418,6 +418,8 @@ void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opa
     out.passes.clear();
     out.entries.assign(objects.size(), ForwardObjectEntry());
     out.lights.clear();
+    // Most objects have a record without lights; those with lights grow it further.
+    out.lights.reserve(objects.size() * sizeof(ForwardLightsBlock));
     out.passes.reserve(objects.size());
     for (size_t i = 0; i < objects.size(); ++i)
     {
