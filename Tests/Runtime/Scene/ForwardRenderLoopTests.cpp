@@ -881,4 +881,330 @@ TEST_F(ForwardRenderLoopTest, LitObjectsWithoutLightsShowTheScenesAmbientLight)
     ManagerTable::SetManager(kRenderSettingsSlot, nullptr);
 }
 
+// A lit surface facing the camera (normal -z): the base pass adds the main directional light,
+// the ambient of the spherical harmonics and the four vertex lights; each additive pass adds one
+// point light fading to nothing at its range (through the light matrix).
+const char kLitText[] = R"(Shader "Test/ForwardLit" {
+Properties { _Color ("Colour", Color) = (1, 1, 1, 1) }
+SubShader {
+    Pass {
+        Tags { "LightMode" = "ForwardBase" }
+        Cull Off
+        Program "vp" { SubProgram "gles " { Bind "vertex" Vertex "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+varying highp vec3 worldPos;
+void main () { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+uniform vec4 _LightColor0;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 vorta_SHAr;
+uniform vec4 vorta_SHAg;
+uniform vec4 vorta_SHAb;
+uniform vec4 vorta_4LightPosX0;
+uniform vec4 vorta_4LightPosY0;
+uniform vec4 vorta_4LightPosZ0;
+uniform vec4 vorta_4LightAtten0;
+uniform vec4 vorta_LightColor0;
+uniform vec4 vorta_LightColor1;
+uniform vec4 vorta_LightColor2;
+uniform vec4 vorta_LightColor3;
+varying highp vec3 worldPos;
+vec3 vertexLight(int i, vec4 color) {
+    vec3 toLight = vec3(vorta_4LightPosX0[i], vorta_4LightPosY0[i], vorta_4LightPosZ0[i]) - worldPos;
+    float ndotl = max(0.0, dot(vec3(0.0, 0.0, -1.0), normalize(toLight)));
+    return color.rgb * ndotl / (1.0 + dot(toLight, toLight) * vorta_4LightAtten0[i]);
+}
+void main () {
+    vec4 n = vec4(0.0, 0.0, -1.0, 1.0);
+    vec3 light = _LightColor0.rgb * max(0.0, dot(n.xyz, _WorldSpaceLightPos0.xyz));
+    light += vec3(dot(vorta_SHAr, n), dot(vorta_SHAg, n), dot(vorta_SHAb, n));
+    light += vertexLight(0, vorta_LightColor0) + vertexLight(1, vorta_LightColor1);
+    light += vertexLight(2, vorta_LightColor2) + vertexLight(3, vorta_LightColor3);
+    gl_FragColor = vec4(_Color.rgb * light, 1.0);
+}
+#endif
+" } }
+        Program "fp" { SubProgram "gles " { "!!GLES" } }
+    }
+    Pass {
+        Tags { "LightMode" = "ForwardAdd" }
+        Cull Off ZWrite Off Blend One One
+        Program "vp" { SubProgram "gles " { Bind "vertex" Vertex "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+varying highp vec3 worldPos;
+void main () { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+uniform vec4 _LightColor0;
+uniform mat4 _LightMatrix0;
+uniform float _AddConstant;
+varying highp vec3 worldPos;
+void main () {
+    vec3 inLight = (_LightMatrix0 * vec4(worldPos, 1.0)).xyz;
+    float atten = max(_AddConstant, 1.0 - dot(inLight, inLight));
+    gl_FragColor = vec4(_Color.rgb * _LightColor0.rgb * atten, 1.0);
+}
+#endif
+" } }
+        Program "fp" { SubProgram "gles " { "!!GLES" } }
+    }
+}
+Fallback Off
+})";
+
+class ForwardLightingTest : public ForwardRenderLoopTest
+{
+protected:
+    void SetUp() override
+    {
+        ForwardRenderLoopTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        settings = static_cast<RenderSettings*>(
+            Object::CreateByClassID(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        Object::AssignNewRuntimeInstanceID(settings);
+        ManagerTable::SetManager(kRenderSettingsSlot, settings);
+        settings->SetAmbientLight(ColorRGBAf(kAmbient.r, kAmbient.g, kAmbient.b, 1));
+        quality = CreateObjectFromCode<QualitySettings>();
+        quality->m_QualitySettings.assign(1, QualitySetting());
+        ManagerTable::SetManager(kQualitySettingsSlot, quality);
+        litShader = MakeShader(kLitText);
+        lit = Material::CreateMaterial(litShader, 0);
+        lit->SetColor(FastPropertyName("_Color"), ColorRGBAf(kAlbedo.r, kAlbedo.g, kAlbedo.b, 1));
+        // One square surface over the whole view (uniform scale, so light ranges stay spheres).
+        MeshRenderer* renderer = Add({"surface", 0, 0, 0, 8, {1, 1, 1, 1}, false, "", 0});
+        renderer->SetMaterial(lit->GetInstanceID(), 0);
+    }
+    void TearDown() override
+    {
+        ManagerTable::SetManager(kRenderSettingsSlot, nullptr);
+        ManagerTable::SetManager(kQualitySettingsSlot, nullptr);
+        ForwardRenderLoopTest::TearDown();
+    }
+
+    struct LightSpec
+    {
+        int type;
+        Vector3f position;
+        Rgba color;
+        float intensity;
+        float range;
+    };
+    Light* AddLight(const LightSpec& spec, const Quaternionf& rotation = Quaternionf::identity())
+    {
+        GameObject* gameObject = MakeGameObject("light");
+        gameObject->GetTransform()->SetPosition(spec.position);
+        gameObject->GetTransform()->SetRotation(rotation);
+        auto* light = static_cast<Light*>(AddComponentByClassName(*gameObject, "Light", nullptr));
+        light->SetType(spec.type);
+        light->SetColor(ColorRGBAf(spec.color.r, spec.color.g, spec.color.b, 1));
+        light->SetIntensity(spec.intensity);
+        light->SetRange(spec.range);
+        return light;
+    }
+
+    static Vector3f WorldAt(int px, int py)
+    {
+        return Vector3f(-4.0F + (static_cast<float>(px) + 0.5F) / kPixelsPerUnit,
+                        -2.0F + (static_cast<float>(py) + 0.5F) / kPixelsPerUnit, 0.0F);
+    }
+
+    // Every pixel against the colour the function gives for its world position.
+    template <class F>
+    void ExpectPicture(const char* what, F&& expected, int tolerance)
+    {
+        const std::vector<Pixel> pixels = ReadPixels(0, 0, kWidth, kHeight);
+        for (int py = 0; py < kHeight; ++py)
+            for (int px = 0; px < kWidth; ++px)
+            {
+                const Rgba want = expected(WorldAt(px, py));
+                const Pixel& got = pixels[static_cast<size_t>(py * kWidth + px)];
+                EXPECT_NEAR(got[0], ToByte(want.r), tolerance) << what << " at " << px << ", " << py;
+                EXPECT_NEAR(got[1], ToByte(want.g), tolerance) << what << " at " << px << ", " << py;
+                EXPECT_NEAR(got[2], ToByte(want.b), tolerance) << what << " at " << px << ", " << py;
+            }
+    }
+
+    static constexpr Rgba kAmbient{0.1F, 0.15F, 0.05F, 1};
+    static constexpr Rgba kAlbedo{0.8F, 0.6F, 1.0F, 1};
+    RenderSettings* settings = nullptr;
+    QualitySettings* quality = nullptr;
+    Shader* litShader = nullptr;
+    Material* lit = nullptr;
+};
+
+TEST_F(ForwardLightingTest, TheMainLightAndAmbientLightTheBasePassAndEachPixelLightAddsItsOwnPass)
+{
+    quality->m_QualitySettings[0].pixelLightCount = 2;
+    // The main light shines along +z turned 60 degrees about x: it meets the surface at cos 60.
+    const LightSpec sun{kDirectionalLight, {0, 0, -5}, {1, 0.5F, 0.25F, 1}, 0.5F, 10};
+    const LightSpec red{kPointLight, {-2, 0, -1}, {1, 0, 0, 1}, 1.0F, 3};
+    const LightSpec blue{kPointLight, {2, 0.5F, -1}, {0, 0.3F, 1, 1}, 0.8F, 2.5F};
+    AddLight(sun, AxisAngleToQuaternion(Vector3f(1, 0, 0), 1.04719755F));
+    AddLight(red);
+    AddLight(blue);
+
+    // One base pass, one additive pass per point light.
+    EXPECT_EQ(Render(), 3);
+    const float cosine = 0.5F;
+    auto expected = [&](const Vector3f& p) {
+        Rgba light{kAmbient.r + sun.color.r * sun.intensity * cosine, kAmbient.g + sun.color.g * sun.intensity * cosine,
+                   kAmbient.b + sun.color.b * sun.intensity * cosine, 1};
+        Rgba out{std::min(1.0F, kAlbedo.r * light.r), std::min(1.0F, kAlbedo.g * light.g),
+                 std::min(1.0F, kAlbedo.b * light.b), 1};
+        for (const LightSpec* point : {&red, &blue})
+        {
+            const float d2 = SqrMagnitude(p - point->position) / (point->range * point->range);
+            const float atten = std::max(0.0F, 1.0F - d2) * point->intensity;
+            out.r = std::min(1.0F, out.r + kAlbedo.r * point->color.r * atten);
+            out.g = std::min(1.0F, out.g + kAlbedo.g * point->color.g * atten);
+            out.b = std::min(1.0F, out.b + kAlbedo.b * point->color.b * atten);
+        }
+        return out;
+    };
+    // Three passes, each rounded to 8 bits.
+    ExpectPicture("two pixel lights", expected, 3);
+}
+
+TEST_F(ForwardLightingTest, WithoutPixelLightsPointLightsBecomeVertexLightsOfTheBasePass)
+{
+    quality->m_QualitySettings[0].pixelLightCount = 0;
+    const LightSpec red{kPointLight, {-2, 0, -1}, {1, 0, 0, 1}, 1.0F, 3};
+    const LightSpec blue{kPointLight, {2, 0.5F, -1}, {0, 0.3F, 1, 1}, 0.8F, 2.5F};
+    AddLight(red);
+    AddLight(blue);
+
+    EXPECT_EQ(Render(), 1) << "no additive pass without pixel lights";
+    auto expected = [&](const Vector3f& p) {
+        Rgba light = kAmbient;
+        for (const LightSpec* point : {&red, &blue})
+        {
+            const Vector3f toLight = point->position - p;
+            const float d2 = SqrMagnitude(toLight);
+            const float ndotl = -toLight.z / std::sqrt(d2);
+            const float atten = 1.0F / (1.0F + d2 * 25.0F / (point->range * point->range));
+            const float scale = 2.0F * point->intensity * ndotl * atten;
+            light.r += point->color.r * scale;
+            light.g += point->color.g * scale;
+            light.b += point->color.b * scale;
+        }
+        return Rgba{std::min(1.0F, kAlbedo.r * light.r), std::min(1.0F, kAlbedo.g * light.g),
+                    std::min(1.0F, kAlbedo.b * light.b), 1};
+    };
+    ExpectPicture("two vertex lights", expected, 2);
+}
+
+TEST_F(ForwardLightingTest, AdditivePassesAreScissoredToTheLightsScreenRectangleAndTheScissorComesBack)
+{
+    quality->m_QualitySettings[0].pixelLightCount = 1;
+    // This light adds a constant inside its range's screen rectangle: world x in [1, 3], y in
+    // [-0.5, 1.5], pixels x 10..13 and y 3..6.
+    lit->SetFloat(FastPropertyName("_AddConstant"), 1.0F);
+    const LightSpec white{kPointLight, {2, 0.5F, -0.5F}, {1, 1, 1, 1}, 0.25F, 1};
+    AddLight(white);
+    GfxDevice& device = GetGfxDevice();
+    struct Case
+    {
+        const char* what;
+        bool scissorOn;
+    };
+    for (const Case c : {Case{"scissor off before", false}, Case{"scissor on before", true}})
+    {
+        if (c.scissorOn)
+            device.SetScissorRect(0, 0, kWidth, kHeight);
+        else
+            device.DisableScissor();
+        EXPECT_EQ(Render(), 2) << c.what;
+        EXPECT_EQ(device.IsScissorEnabled(), c.scissorOn) << c.what;
+        if (c.scissorOn)
+        {
+            int rect[4];
+            device.GetScissorRect(rect);
+            EXPECT_EQ(std::vector<int>(rect, rect + 4), (std::vector<int>{0, 0, kWidth, kHeight})) << c.what;
+        }
+        const std::vector<Pixel> pixels = ReadPixels(0, 0, kWidth, kHeight);
+        for (int py = 0; py < kHeight; ++py)
+            for (int px = 0; px < kWidth; ++px)
+            {
+                const bool inside = px >= 10 && px <= 13 && py >= 3 && py <= 6;
+                const Pixel& got = pixels[static_cast<size_t>(py * kWidth + px)];
+                const float add = inside ? 0.25F : 0.0F;
+                EXPECT_NEAR(got[0], ToByte(kAlbedo.r * (kAmbient.r + add)), 2) << c.what << " " << px << ", " << py;
+                EXPECT_NEAR(got[2], ToByte(kAlbedo.b * (kAmbient.b + add)), 2) << c.what << " " << px << ", " << py;
+            }
+    }
+    device.DisableScissor();
+}
+TEST_F(ForwardLightingTest, AFixedFunctionLitShaderTakesTheObjectsLightsAsVertexLights)
+{
+    // The fixed-function pass lights with half the ambient and the lights' colours; its
+    // combiner doubles the result.
+    Mesh* facing = CreateObjectFromCode<Mesh>();
+    facing->Reset();
+    const Vector3f positions[4] = {{-0.5F, -0.5F, 0}, {0.5F, -0.5F, 0}, {0.5F, 0.5F, 0}, {-0.5F, 0.5F, 0}};
+    const Vector3f normals[4] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+    const int32_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    facing->SetVertices(positions, 4);
+    facing->SetNormals(normals, 4);
+    ASSERT_TRUE(facing->SetIndicesFromScript(triangles, 6, 0, kPrimitiveTriangles));
+    facing->RecalculateBounds();
+    Material* material = Material::CreateMaterial(
+        MakeShader("Shader \"Test/VertexLit\" { SubShader { Pass { Cull Off Lighting On "
+                   "Material { Ambient (1,1,1,1) Diffuse (0.8,0.6,1,1) } "
+                   "SetTexture [_Dummy] { combine primary Double } } } }"),
+        0);
+    MeshRenderer* renderer = Add({"vertex lit", 0, 0, -0.5F, 8, {1, 1, 1, 1}, false, "", 0});
+    renderer->SetMaterial(material->GetInstanceID(), 0);
+    renderer->GetGameObject()->GetComponent<MeshFilter>()->SetMesh(facing);
+
+    struct Directional
+    {
+        float angle;
+        Rgba color;
+        float intensity;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Directional> lights;
+    };
+    const Case cases[] = {
+        {"ambient only", {}},
+        {"one light at 60 degrees", {{1.04719755F, {1, 0.5F, 0.25F, 1}, 0.5F}}},
+        {"two lights", {{1.04719755F, {1, 0.5F, 0.25F, 1}, 0.5F}, {0.0F, {0, 0.25F, 0.5F, 1}, 0.4F}}},
+    };
+    std::vector<Light*> made;
+    for (const Case& c : cases)
+    {
+        for (Light* light : made)
+            DestroyObjectImmediateChecked(light->GetGameObject(), true);
+        made.clear();
+        Rgba lit{kAmbient.r / 2, kAmbient.g / 2, kAmbient.b / 2, 1};
+        for (const Directional& d : c.lights)
+        {
+            made.push_back(AddLight({kDirectionalLight, {0, 0, -5}, d.color, d.intensity, 10},
+                                    AxisAngleToQuaternion(Vector3f(1, 0, 0), d.angle)));
+            const float ndotl = std::cos(d.angle);
+            lit.r += std::min(1.0F, ndotl * 0.8F * d.color.r * d.intensity);
+            lit.g += std::min(1.0F, ndotl * 0.6F * d.color.g * d.intensity);
+            lit.b += std::min(1.0F, ndotl * 1.0F * d.color.b * d.intensity);
+        }
+        Render();
+        const Pixel got = ReadPixel(kWidth / 2, kHeight / 2);
+        EXPECT_NEAR(got[0], ToByte(2 * std::min(1.0F, lit.r)), 2) << c.what;
+        EXPECT_NEAR(got[1], ToByte(2 * std::min(1.0F, lit.g)), 2) << c.what;
+        EXPECT_NEAR(got[2], ToByte(2 * std::min(1.0F, lit.b)), 2) << c.what;
+    }
+}
 } // namespace
