@@ -580,13 +580,14 @@ TEST_F(ForwardRenderLoopTest, AReplacementShaderDrawsEachObjectWithTheSubshaderO
     Shader* opaqueTagged = MakeShader(ConstantShaderText("Test/Opaque", "Opaque", own).c_str());
     Shader* otherTagged = MakeShader(ConstantShaderText("Test/Other", "Other", own).c_str());
     Shader* untagged = MakeShader(ConstantShaderText("Test/Untagged", nullptr, own).c_str());
-    // Subshader 0 answers "Transparent", subshader 1 "Opaque".
+    // Subshader 0 answers "Transparent", subshader 1 "Opaque" (and draws in the transparent queue).
     char text[600];
     std::snprintf(text, sizeof(text),
                   "Shader \"Test/Replacement\" { "
                   "SubShader { Tags { \"RenderType\" = \"Transparent\" } Pass { Cull Off SetTexture [_Dummy] { "
                   "constantColor (%g,%g,%g,1) combine constant } } } "
-                  "SubShader { Tags { \"RenderType\" = \"Opaque\" } Pass { Cull Off SetTexture [_Dummy] { "
+                  "SubShader { Tags { \"RenderType\" = \"Opaque\" \"Queue\" = \"Transparent\" } Pass { Cull Off "
+                  "SetTexture [_Dummy] { "
                   "constantColor (%g,%g,%g,1) combine constant } } } }",
                   first.r, first.g, first.b, second.r, second.g, second.b);
     Shader* replacement = MakeShader(text);
@@ -645,6 +646,30 @@ TEST_F(ForwardRenderLoopTest, AReplacementShaderDrawsEachObjectWithTheSubshaderO
     EXPECT_EQ(colourAt(2), background);
     RenderNodesWithReplacement(results.visibleNodes, *replacement, "");
     EXPECT_EQ(colourAt(2), pixel(first));
+
+    // And of a render-object list.
+    RenderLoop loop(*camera);
+    loop.PrepareForRender(false, false);
+    BuildRenderObjects(loop, results);
+    ASSERT_EQ(loop.m_OpaqueObjects.size(), 3U);
+    GetGfxDevice().Clear(kClearAll, clear, 1.0F, 0);
+    RenderObjectsWithReplacement(loop.m_OpaqueObjects, *replacement, "RenderType");
+    EXPECT_EQ(colourAt(0), pixel(second));
+    EXPECT_EQ(colourAt(1), background);
+    EXPECT_EQ(colourAt(2), background);
+    // With the camera's replacement the lists hold the matched objects with the replacement's
+    // subshader, in the queue that subshader names.
+    camera->SetReplacementShader(replacement->GetInstanceID(), "RenderType");
+    CullResults replaced;
+    camera->Cull(replaced);
+    loop.PrepareForRender(false, true);
+    BuildRenderObjects(loop, replaced);
+    EXPECT_EQ(loop.m_OpaqueObjects.size(), 0U);
+    ASSERT_EQ(loop.m_TransparentObjects.size(), 1U);
+    EXPECT_EQ(loop.m_TransparentObjects[0].subShaderIndex, 1);
+    EXPECT_EQ(loop.m_TransparentObjects[0].queue, 3000);
+    EXPECT_EQ(loop.m_TransparentObjects[0].shader, replacement);
+    camera->ResetReplacementShader();
 }
 
 TEST(ReplacementObjectOrderTest, LayerAndOrderFirstThenSubshaderThenNearerFirst)
