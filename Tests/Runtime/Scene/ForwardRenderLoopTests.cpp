@@ -83,7 +83,7 @@ protected:
         InstallForwardRenderPath();
 
         tags = static_cast<TagManager*>(Object::CreateByClassID(TagManager::kClassID, 0, kMemBaseObject, 0));
-        ManagerTable::SetManager(kTagManagerSlot, tags);
+        InstallManager(kTagManagerSlot, tags);
         TagManager::StoredData data;
         data.sortingLayers = {{"Back", 5, 11}, {"Default", 0, 0}, {"Front", 7, 12}};
         tags->ApplyStoredData(data);
@@ -116,8 +116,22 @@ protected:
             ObjectLog quiet;
             objects.TearDown();
         }
+        // Managers outlive the object cleanup: each test's go after it.
+        for (auto it = managers.rbegin(); it != managers.rend(); ++it)
+        {
+            ManagerTable::SetManager(it->first, nullptr);
+            DestroyObjectNow(it->second);
+        }
+        managers.clear();
         GetCameraManager().SetCurrentCamera(nullptr);
         GLES20DeviceTest::TearDown();
+    }
+
+    // Puts the manager in its slot until the end of the test.
+    void InstallManager(int slot, Object* manager)
+    {
+        ManagerTable::SetManager(slot, manager);
+        managers.emplace_back(slot, manager);
     }
 
     static Shader* MakeShader(const char* text)
@@ -223,6 +237,7 @@ protected:
     Mesh* quad = nullptr;
     Camera* camera = nullptr;
     std::vector<MadeMaterial> materials;
+    std::vector<std::pair<int, Object*>> managers;
 };
 
 TEST_F(ForwardRenderLoopTest, ASpriteSceneDrawsInQueueLayerOrderAndDepthOrder)
@@ -458,7 +473,7 @@ TEST_F(ForwardRenderLoopTest, FogBlendsTowardsTheFogColourByEachModesFactorOfDep
     auto* settings = static_cast<RenderSettings*>(
         Object::CreateByClassID(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     Object::AssignNewRuntimeInstanceID(settings);
-    ManagerTable::SetManager(kRenderSettingsSlot, settings);
+    InstallManager(kRenderSettingsSlot, settings);
     const Rgba surface{0.1F, 0.3F, 0.9F, 1}, fog{0.9F, 0.5F, 0.1F, 1};
     settings->SetFogColor(ColorRGBAf(fog.r, fog.g, fog.b, 1));
     settings->SetLinearFogStart(5.0F);
@@ -504,7 +519,6 @@ TEST_F(ForwardRenderLoopTest, FogBlendsTowardsTheFogColourByEachModesFactorOfDep
         }
     }
     settings->SetUseFog(false);
-    ManagerTable::SetManager(kRenderSettingsSlot, nullptr);
 }
 
 TEST_F(ForwardRenderLoopTest, ACubeSkyboxShowsTheFaceOfTheDirectionTheCameraLooks)
@@ -827,7 +841,7 @@ Fallback Off
     entries[1].m_Lightmap = PPtr<Texture2D>(solid({0, 0, 0.75F, 1})->GetInstanceID());
     entries[1].m_IndirectLightmap = PPtr<Texture2D>(solid({0, 0.25F, 0, 1})->GetInstanceID());
     lightmaps->SetLightmaps(entries);
-    ManagerTable::SetManager(kLightmapSettingsSlot, lightmaps);
+    InstallManager(kLightmapSettingsSlot, lightmaps);
     Material* material = Material::CreateMaterial(MakeShader(text), 0);
     for (int i = 0; i < 2; ++i)
     {
@@ -839,7 +853,6 @@ Fallback Off
     Render();
     EXPECT_EQ(ReadPixel(4, kHeight / 2), (Pixel{ToByte(0.5F), 0, 0, 255})) << "entry 0: no second lightmap";
     EXPECT_EQ(ReadPixel(12, kHeight / 2), (Pixel{0, ToByte(0.25F), ToByte(0.75F), 255})) << "entry 1: both";
-    ManagerTable::SetManager(kLightmapSettingsSlot, nullptr);
     CleanupBuiltinTextures();
 }
 
@@ -853,7 +866,7 @@ TEST_F(ForwardRenderLoopTest, APassNeedingSoftVegetationIsEnabledOnlyByALevelTha
     EXPECT_FALSE(IsPassEnabledByQuality(1, *material)) << "no quality settings";
     QualitySettings* quality = CreateObjectFromCode<QualitySettings>();
     quality->m_QualitySettings.assign(1, QualitySetting());
-    ManagerTable::SetManager(kQualitySettingsSlot, quality);
+    InstallManager(kQualitySettingsSlot, quality);
     for (const bool soft : {false, true})
     {
         quality->m_QualitySettings[0].softVegetation = soft;
@@ -862,7 +875,6 @@ TEST_F(ForwardRenderLoopTest, APassNeedingSoftVegetationIsEnabledOnlyByALevelTha
     }
     EXPECT_FALSE(IsPassEnabledByQuality(2, *material)) << "a pass the subshader lacks";
     EXPECT_FALSE(IsPassEnabledByQuality(-1, *material));
-    ManagerTable::SetManager(kQualitySettingsSlot, nullptr);
 }
 
 TEST_F(ForwardRenderLoopTest, LitObjectsWithoutLightsShowTheScenesAmbientLight)
@@ -870,7 +882,7 @@ TEST_F(ForwardRenderLoopTest, LitObjectsWithoutLightsShowTheScenesAmbientLight)
     auto* settings = static_cast<RenderSettings*>(
         Object::CreateByClassID(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     Object::AssignNewRuntimeInstanceID(settings);
-    ManagerTable::SetManager(kRenderSettingsSlot, settings);
+    InstallManager(kRenderSettingsSlot, settings);
     // The device lights with half the scene's ambient (as it does lights of intensity 1); the
     // lit shaders double the lit colour in their combiner to show it whole.
     struct Case
@@ -903,7 +915,6 @@ TEST_F(ForwardRenderLoopTest, LitObjectsWithoutLightsShowTheScenesAmbientLight)
             EXPECT_NEAR(centre[2], ToByte(ambient.b * c.factor), 2) << c.what;
         }
     }
-    ManagerTable::SetManager(kRenderSettingsSlot, nullptr);
 }
 
 // A lit surface facing the camera (normal -z): the base pass adds the main directional light,
@@ -999,11 +1010,11 @@ protected:
         settings = static_cast<RenderSettings*>(
             Object::CreateByClassID(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         Object::AssignNewRuntimeInstanceID(settings);
-        ManagerTable::SetManager(kRenderSettingsSlot, settings);
+        InstallManager(kRenderSettingsSlot, settings);
         settings->SetAmbientLight(ColorRGBAf(kAmbient.r, kAmbient.g, kAmbient.b, 1));
         quality = CreateObjectFromCode<QualitySettings>();
         quality->m_QualitySettings.assign(1, QualitySetting());
-        ManagerTable::SetManager(kQualitySettingsSlot, quality);
+        InstallManager(kQualitySettingsSlot, quality);
         litShader = MakeShader(kLitText);
         lit = Material::CreateMaterial(litShader, 0);
         lit->SetColor(FastPropertyName("_Color"), ColorRGBAf(kAlbedo.r, kAlbedo.g, kAlbedo.b, 1));
@@ -1011,13 +1022,6 @@ protected:
         MeshRenderer* renderer = Add({"surface", 0, 0, 0, 8, {1, 1, 1, 1}, false, "", 0});
         renderer->SetMaterial(lit->GetInstanceID(), 0);
     }
-    void TearDown() override
-    {
-        ManagerTable::SetManager(kRenderSettingsSlot, nullptr);
-        ManagerTable::SetManager(kQualitySettingsSlot, nullptr);
-        ForwardRenderLoopTest::TearDown();
-    }
-
     struct LightSpec
     {
         int type;
