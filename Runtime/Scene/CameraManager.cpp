@@ -1,4 +1,5 @@
 #include "Runtime/Scene/CameraManager.h"
+#include "Runtime/Scene/GrabPassSupport.h"
 
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/CullingScene.h"
@@ -181,4 +182,6 @@ void RenderAllCameras()
     CameraManager& manager = GetCameraManager();
     manager.RenderOffscreenCameras();
     manager.RenderScreenCameras();
+    // What grab passes copied this frame goes back to the pool.
+    ReleaseFrameGrabTextures();
 }

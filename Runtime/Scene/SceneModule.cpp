@@ -6,6 +6,7 @@
 #include "Runtime/Scene/CameraManager.h"
 #include "Runtime/Scene/CullingScene.h"
 #include "Runtime/Scene/GraphicsSettings.h"
+#include "Runtime/Scene/GrabPassSupport.h"
 #include "Runtime/Scene/Light.h"
 #include "Runtime/Scene/RenderLoop.h"
 #include "Runtime/Scene/MeshRenderer.h"
@@ -69,4 +70,7 @@ void RegisterSceneModule()
     RenderTexture::SetWindowRectProvider(WindowRect);
     TempRenderTexturePool::SetCurrentCameraSizeProvider(CurrentCameraSize);
     InstallForwardRenderPath();
+    InstallGrabPassSupport();
+    // The pool's textures are all destroyed: the grab textures of the frame are forgotten.
+    GetEngineSubsystemHooks().forgetCurrentFrameTemporaryRenderTextures = ForgetFrameGrabTextures;
 }
