@@ -580,6 +580,16 @@ void MonoBehaviour::AwakeAfterLoad(int awakeMode)
     Behaviour::AwakeAfterLoad(awakeMode);
 }
 
+namespace
+{
+MonoBehaviour::RenderObjectListProvider s_RenderObjectList = nullptr;
+} // namespace
+
+void MonoBehaviour::SetRenderObjectListProvider(RenderObjectListProvider provider)
+{
+    s_RenderObjectList = provider;
+}
+
 void MonoBehaviour::RegisterBehaviourCallbacks()
 {
     MonoScript* script = ObjectCast<MonoScript>(Object::FindOrLoadThreadSafe(m_Script.GetInstanceID()));
@@ -590,6 +600,9 @@ void MonoBehaviour::RegisterBehaviourCallbacks()
         GetFixedBehaviourManager().QueueAdd(m_FixedUpdateNode, executionOrder);
     if (GetMethod(kLateUpdate) != nullptr)
         GetLateBehaviourManager().QueueAdd(m_LateUpdateNode, executionOrder);
+    if (GetMethod(kRenderObject) != nullptr && s_RenderObjectList != nullptr && !m_OnRenderObjectNode.IsInList())
+        if (List<Behaviour>* list = s_RenderObjectList())
+            list->PushBack(m_OnRenderObjectNode);
 }
 
 void MonoBehaviour::AddToManager()

@@ -84,6 +84,10 @@ public:
     MonoObject* CallMethodWithArgument(ScriptingMethod* method, MonoObject* argument, MonoObject** exception);
     Coroutine* InvokeMethodOrCoroutine(ScriptingMethod* method, MonoObject* argument);
     void CallOnRenderObject();
+    // The list behaviours with "OnRenderObject" join while enabled (the camera manager's); none
+    // while no render module is present.
+    using RenderObjectListProvider = List<Behaviour>* (*)();
+    static void SetRenderObjectListProvider(RenderObjectListProvider provider);
     bool WillUnloadScriptableObject();
 
     // Engine messages (the class's generic message handler).

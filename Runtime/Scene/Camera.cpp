@@ -905,6 +905,14 @@ void Camera::Render(CullResults& results, uint32_t flags)
         SendToGameObject(*this, kOnPostRender);
     if (Object::FindLoaded(id) != this)
         return;
+    // Lens flares would draw here (no flare layer exists in this engine); then the scripts that
+    // draw for every camera.
+    if (((flags & kRenderFlagFromScript) != 0 || GetEnabled()) && (flags & kRenderFlagReplacementShader) == 0)
+    {
+        GetCameraManager().CallOnRenderObject();
+        if (Object::FindLoaded(id) != this)
+            return;
+    }
     m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
     m_IntermediateRenderers.Clear();

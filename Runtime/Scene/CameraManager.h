@@ -1,11 +1,22 @@
 #pragma once
 
+#include "Runtime/Core/Behaviour.h"
+#include "Runtime/Core/LinkedList.h"
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Scene/RectInt.h"
 
+#include <map>
 #include <vector>
 
 class Camera;
+
+// Something the render loops draw for a camera besides the culled renderers (halos, projectors).
+class Renderable
+{
+public:
+    virtual ~Renderable() = default;
+    virtual void RenderRenderable(Camera& camera) = 0;
+};
 
 // The enabled cameras in two lists by ascending depth: those rendering into textures and those
 // rendering to the screen. Changes that arrive while a list is being rendered wait until the
@@ -33,6 +44,20 @@ public:
     // Screen cameras, then texture cameras.
     std::vector<Camera*> GetAllCameras() const;
 
+    // Script behaviours that want "OnRenderObject" after each camera's scene; the list may change
+    // during the calls.
+    List<Behaviour>& GetRenderObjectBehaviours() { return m_RenderObjectBehaviours; }
+    void CallOnRenderObject();
+    using RenderObjectCall = void (*)(Behaviour& behaviour);
+    // The scripting layer's call of a behaviour's "OnRenderObject".
+    static void SetRenderObjectCall(RenderObjectCall call);
+    static RenderObjectCall GetRenderObjectCall();
+
+    // Extra renderables by render queue; equal queues keep the order they were added in.
+    void AddRenderable(int queue, Renderable* renderable);
+    void RemoveRenderable(Renderable* renderable);
+    const std::multimap<int, Renderable*>& GetRenderables() const { return m_Renderables; }
+
 private:
     void RenderCameras(const std::vector<int>& cameras, bool screen);
 
@@ -44,6 +69,8 @@ private:
     bool m_InsideRenderOrCull = false;
     Rectf m_WindowRect{0, 0, 128, 128};
     RectInt m_CurrentViewport{0, 0, 128, 128};
+    std::multimap<int, Renderable*> m_Renderables;
+    List<Behaviour> m_RenderObjectBehaviours;
 };
 
 void CreateCameraManager();

@@ -2,6 +2,7 @@
 
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/PlayerLoop.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/CameraManager.h"
 #include "Runtime/Scene/CullingScene.h"
@@ -56,6 +57,16 @@ bool CurrentCameraSize(int& width, int& height)
     height = rect.height;
     return true;
 }
+List<Behaviour>* RenderObjectBehaviours()
+{
+    return &GetCameraManager().GetRenderObjectBehaviours();
+}
+
+void CallRenderObject(Behaviour& behaviour)
+{
+    if (auto* script = dynamic_cast<MonoBehaviour*>(&behaviour))
+        script->CallOnRenderObject();
+}
 } // namespace
 
 void RegisterSceneModule()
@@ -71,6 +82,8 @@ void RegisterSceneModule()
     TempRenderTexturePool::SetCurrentCameraSizeProvider(CurrentCameraSize);
     InstallForwardRenderPath();
     InstallGrabPassSupport();
+    MonoBehaviour::SetRenderObjectListProvider(RenderObjectBehaviours);
+    CameraManager::SetRenderObjectCall(CallRenderObject);
     // The pool's textures are all destroyed: the grab textures of the frame are forgotten.
     GetEngineSubsystemHooks().forgetCurrentFrameTemporaryRenderTextures = ForgetFrameGrabTextures;
 }

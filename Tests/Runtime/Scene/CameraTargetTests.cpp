@@ -10,6 +10,7 @@
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/RenderSurface.h"
 #include "Runtime/Scene/CameraManager.h"
+#include "Runtime/Core/LinkedList.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 #include "Tests/Runtime/GraphicsDevice/GLES20DeviceTest.h"
@@ -247,5 +248,63 @@ TEST_F(CameraTargetTest, HDRIsUsedOnlyWhereTheDeviceRendersAFloatingPointFormat)
         EXPECT_FALSE(camera->IsHDRUsable());
     }
     caps.renderTextureFormatSupported[kRTFormatARGBHalf] = saved;
+}
+
+// Behaviours removed or added by an "OnRenderObject" call: a removed one is not called, an added
+// one waits for the next camera.
+std::vector<std::string> s_RenderObjectCalls;
+ListNode<Behaviour>* s_RemovedByFirst = nullptr;
+ListNode<Behaviour>* s_AddedByFirst = nullptr;
+
+void RecordRenderObject(Behaviour& behaviour)
+{
+    s_RenderObjectCalls.push_back(behaviour.GetGameObject()->GetName());
+    if (s_RenderObjectCalls.size() == 1)
+    {
+        s_RemovedByFirst->RemoveFromList();
+        GetCameraManager().GetRenderObjectBehaviours().PushBack(*s_AddedByFirst);
+    }
+}
+
+struct Queued : Renderable
+{
+    void RenderRenderable(Camera&) override {}
+};
+
+TEST_F(CameraTargetTest, RenderObjectCallsSurviveListChangesAndRenderablesKeepTheirQueueOrder)
+{
+    Camera* a = MakeCamera("A");
+    Camera* b = MakeCamera("B");
+    Camera* c = MakeCamera("C");
+    ListNode<Behaviour> first(a), second(b), third(c);
+    s_RemovedByFirst = &second;
+    s_AddedByFirst = &third;
+    s_RenderObjectCalls.clear();
+    CameraManager& manager = GetCameraManager();
+    manager.GetRenderObjectBehaviours().PushBack(first);
+    manager.GetRenderObjectBehaviours().PushBack(second);
+    const CameraManager::RenderObjectCall installed = CameraManager::GetRenderObjectCall();
+    CameraManager::SetRenderObjectCall(RecordRenderObject);
+    manager.CallOnRenderObject();
+    EXPECT_EQ(s_RenderObjectCalls, (std::vector<std::string>{"A"}));
+    manager.CallOnRenderObject();
+    EXPECT_EQ(s_RenderObjectCalls, (std::vector<std::string>{"A", "A", "C"}));
+    CameraManager::SetRenderObjectCall(installed);
+    first.RemoveFromList();
+    third.RemoveFromList();
+
+    Queued one, two, three;
+    manager.AddRenderable(3000, &one);
+    manager.AddRenderable(2000, &two);
+    manager.AddRenderable(3000, &three);
+    manager.AddRenderable(3000, &one);
+    std::vector<Renderable*> order;
+    for (const auto& entry : manager.GetRenderables())
+        order.push_back(entry.second);
+    EXPECT_EQ(order, (std::vector<Renderable*>{&two, &one, &three, &one}));
+    manager.RemoveRenderable(&one);
+    manager.RemoveRenderable(&two);
+    manager.RemoveRenderable(&three);
+    EXPECT_TRUE(manager.GetRenderables().empty());
 }
 } // namespace
