@@ -808,7 +808,39 @@ void Camera::CustomCull(CullResults& results, uint32_t cullingFlags)
                 baseDistance + (m_LayerCullDistances[i] != 0.0F ? m_LayerCullDistances[i] : m_FarClip);
         parameters.layerCullMode = kLayerCullPlanar;
     }
+    if ((cullingFlags & kCullLights) != 0)
+        SetupShadowCulling(results, position);
     CullScene(scene, results);
+}
+
+void Camera::SetupShadowCulling(CullResults& results, const Vector3f& position)
+{
+    ShadowCameraInfo info;
+    info.position = position;
+    info.cameraToWorld = GetCameraToWorldMatrix();
+    info.worldToCamera = GetWorldToCameraMatrix();
+    info.worldToClip = GetWorldToClipMatrix();
+    info.nearClip = GetNear();
+    info.farClip = GetFar();
+    info.projection = GetProjectionMatrix();
+    info.fieldOfView = m_FieldOfView;
+    const Rectf rect = GetPixelRect(false);
+    info.viewWidth = rect.width;
+    info.viewHeight = rect.height;
+    info.cullingMask = m_CullingMask.m_Bits;
+    std::copy(std::begin(m_LayerCullDistances), std::end(m_LayerCullDistances), info.layerCullDistances);
+    info.layerCullSpherical = m_LayerCullSpherical;
+    ShadowQualityInfo quality;
+    if (const QualitySettings* settings = GetQualitySettingsPtr())
+    {
+        const QualitySetting& current = settings->GetCurrent();
+        quality.shadows = current.shadows;
+        quality.shadowProjection = current.shadowProjection;
+        quality.shadowDistance = current.shadowDistance;
+    }
+    results.shadowCullData = std::make_unique<ShadowCullData>();
+    // No replacement shader reaches the culling yet.
+    SetupShadowCullData(info, quality, position, 0, 0, false, &results.parameters, *results.shadowCullData);
 }
 
 // Rendering ---------------------------------------------------------------------------------

@@ -199,6 +199,8 @@ private:
     void CustomCull(CullResults& results, uint32_t cullingFlags);
     void ReRegister();
     void WarnIfHDRUnsupported() const;
+    // The shadow range record of this cull, handed to the results.
+    void SetupShadowCulling(CullResults& results, const Vector3f& position);
     void SetTargetBuffersRaw(RenderTexture* texture, int count, const RenderSurfaceHandle* colors,
                              RenderSurfaceHandle depth, RenderTexture* owner);
     // The explicit buffers as the device takes them: null handles and buffers whose texture has

@@ -7,8 +7,10 @@
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Scene/CullingScene.h"
 #include "Runtime/Scene/SceneNodeRenderer.h"
+#include "Runtime/Scene/ShadowCullData.h"
 
 #include <cstdint>
+#include <memory>
 
 // The lists a camera culls, in this order.
 enum CullingCategory
@@ -78,6 +80,9 @@ struct CullResults
     // Per LOD group entry, the LODs shown; an entry beyond the count shows none.
     const uint8_t* lodMasks = nullptr;
     size_t lodMaskCount = 0;
+    // The culling camera's shadow range, made when lights and shadow casters are culled too
+    // (null otherwise); read by the light gathering and the shadow passes of its render.
+    std::unique_ptr<ShadowCullData> shadowCullData;
 };
 
 // Points categories 0 to 2 at the scene's static nodes, dynamic nodes and intermediate

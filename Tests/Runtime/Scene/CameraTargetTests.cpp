@@ -10,6 +10,7 @@
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/RenderSurface.h"
 #include "Runtime/Scene/CameraManager.h"
+#include "Runtime/Scene/SceneCulling.h"
 #include "Runtime/Core/LinkedList.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
@@ -306,5 +307,24 @@ TEST_F(CameraTargetTest, RenderObjectCallsSurviveListChangesAndRenderablesKeepTh
     manager.RemoveRenderable(&two);
     manager.RemoveRenderable(&three);
     EXPECT_TRUE(manager.GetRenderables().empty());
+}
+
+TEST_F(CameraTargetTest, CullingHandsTheCamerasShadowRangeToTheResults)
+{
+    Camera* camera = MakeCamera("Shadows", Vector3f(0, 0, -10));
+    camera->SetFar(12.0F);
+    CullResults results;
+    camera->Cull(results);
+    ASSERT_NE(results.shadowCullData, nullptr);
+    const ShadowCullData& shadow = *results.shadowCullData;
+    EXPECT_TRUE(CompareApproximately(shadow.eyePosition, Vector3f(0, 0, -10)));
+    EXPECT_TRUE(CompareApproximately(shadow.viewDirection, Vector3f(0, 0, 1)));
+    // The shadow distance is the quality level's (15 by default) cut at the far plane.
+    EXPECT_FLOAT_EQ(shadow.shadowDistance, 12.0F);
+    EXPECT_EQ(shadow.cullingParameters, &results.parameters);
+    const AABB nearBox(Vector3f(0, 0, -5), Vector3f(0.5F, 0.5F, 0.5F));
+    const AABB behind(Vector3f(0, 0, -20), Vector3f(0.5F, 0.5F, 0.5F));
+    EXPECT_TRUE(IsInShadowRange(shadow, nearBox));
+    EXPECT_FALSE(IsInShadowRange(shadow, behind));
 }
 } // namespace
