@@ -134,6 +134,19 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void CopyFrom(Camera other);
 
+        public bool RenderToCubemap(RenderTexture rt)
+        {
+            return Internal_RenderToCubemapRT(rt, 63);
+        }
+
+        public bool RenderToCubemap(RenderTexture rt, int faceMask)
+        {
+            return Internal_RenderToCubemapRT(rt, faceMask);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern bool Internal_RenderToCubemapRT(RenderTexture rt, int faceMask);
+
         public void SetTargetBuffers(RenderBuffer colorBuffer, RenderBuffer depthBuffer)
         {
             SetTargetBuffersImpl(ref colorBuffer, ref depthBuffer);

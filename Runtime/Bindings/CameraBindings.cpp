@@ -187,6 +187,13 @@ void Camera_CopyFrom(MonoObject* self, MonoObject* other)
     camera->CopyFrom(*source);
 }
 
+MonoBoolean Camera_Internal_RenderToCubemapRT(MonoObject* self, MonoObject* texture, int faceMask)
+{
+    VORTA_CAMERA_OR_RETURN(0)
+    RenderTexture* cube = texture != nullptr ? ScriptingObjectToNative<RenderTexture>(&texture) : nullptr;
+    return camera->RenderToCubemap(cube, faceMask) ? 1 : 0;
+}
+
 // VortaEngine.RenderBuffer as the script holds it.
 struct ScriptRenderBuffer
 {
@@ -291,6 +298,8 @@ void RegisterCameraBindings()
     Add("VortaEngine.Camera::get_hdr", reinterpret_cast<const void*>(&Camera_get_hdr));
     Add("VortaEngine.Camera::set_hdr", reinterpret_cast<const void*>(&Camera_set_hdr));
     Add("VortaEngine.Camera::CopyFrom", reinterpret_cast<const void*>(&Camera_CopyFrom));
+    Add("VortaEngine.Camera::Internal_RenderToCubemapRT",
+        reinterpret_cast<const void*>(&Camera_Internal_RenderToCubemapRT));
     Add("VortaEngine.Camera::SetTargetBuffersImpl", reinterpret_cast<const void*>(&Camera_SetTargetBuffersImpl));
     Add("VortaEngine.Camera::SetTargetBuffersMRTImpl", reinterpret_cast<const void*>(&Camera_SetTargetBuffersMRTImpl));
     Add("VortaEngine.Camera::INTERNAL_CALL_WorldToScreenPoint",

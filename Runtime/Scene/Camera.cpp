@@ -988,6 +988,106 @@ void Camera::RenderFromScript(uint32_t flags)
     SetClippingPlanes(*device);
 }
 
+namespace
+{
+// Per face: the view basis rows right, up and back, in world axes.
+constexpr float kCubeFaceBasis[6][3][3] = {
+    {{0, 0, -1}, {0, -1, 0}, {-1, 0, 0}}, {{0, 0, 1}, {0, -1, 0}, {1, 0, 0}},  {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
+    {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},   {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}, {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}},
+};
+} // namespace
+
+bool Camera::RenderToCubemap(RenderTexture* cube, int faceMask)
+{
+    if (cube == nullptr || cube->GetDimension() != kTexDimCUBE)
+    {
+        VORTA_ERROR_OBJECT(GetInstanceID(), "Render texture must be a cubemap");
+        return false;
+    }
+    const DeviceCapabilities& caps = GetGraphicsCaps();
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr || !RenderTexture::IsEnabled() || !caps.hasRenderToCubemap)
+        return false;
+    FlushRendererUpdates();
+
+    // The device state a script render puts back, and the camera settings changed here.
+    CameraManager& manager = GetCameraManager();
+    int savedViewport[4];
+    device->GetViewport(savedViewport);
+    const int savedTexture = RenderTexture::GetActive() != nullptr ? RenderTexture::GetActive()->GetInstanceID() : 0;
+    const int savedCamera = manager.GetCurrentCamera() != nullptr ? manager.GetCurrentCamera()->GetInstanceID() : 0;
+    const Matrix4x4f savedView(device->GetViewMatrix()), savedWorld(device->GetWorldMatrix()),
+        savedProjection(device->GetProjectionMatrix());
+    const int savedTarget = m_TargetTexture.GetInstanceID();
+    const int savedPath = m_RenderingPath;
+    const float savedFieldOfView = m_FieldOfView, savedAspect = m_Aspect;
+    const bool savedImplicitAspect = m_ImplicitAspect;
+
+    manager.SetCurrentCamera(this);
+    // The target is switched for these renders only: the camera stays in its manager list.
+    m_TargetTexture.SetInstanceID(cube->GetInstanceID());
+    m_FieldOfView = 90.0F;
+    m_Aspect = 1.0F;
+    m_ImplicitAspect = false;
+    m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = true;
+    if (GetActualRenderingPath() == 2)
+        m_RenderingPath = 1;
+
+    const bool beganFrame = !device->IsInsideFrame();
+    if (beganFrame)
+        device->BeginFrame();
+    const int id = GetInstanceID();
+    if (device->IsValidState())
+    {
+        device->SetRevertBackfacing(true);
+        Transform* transform = GetTransform();
+        const Vector3f position = transform != nullptr ? transform->GetPosition() : Vector3f::zero;
+        Matrix4x4f translation;
+        translation.SetTranslate(-position);
+        for (int face = 0; face < 6 && Object::FindLoaded(id) == this; ++face)
+        {
+            if ((faceMask & (1 << face)) == 0)
+                continue;
+            m_CurrentTargetFace = face;
+            RenderTexture::SetActive(cube, 0, face, 0);
+            Matrix4x4f basis;
+            for (int row = 0; row < 3; ++row)
+                for (int column = 0; column < 3; ++column)
+                    basis.Get(row, column) = kCubeFaceBasis[face][row][column];
+            SetWorldToCameraMatrix(basis * translation);
+            CullResults results;
+            CullFromScript(results);
+            Render(results, kRenderFlagFromScript);
+        }
+        device->SetRevertBackfacing(false);
+    }
+    if (beganFrame)
+        device->EndFrame();
+    // OnPreCull or a script may have destroyed the camera: then only the device is put back.
+    if (Object::FindLoaded(id) == this)
+    {
+        m_CurrentTargetFace = -1;
+        ResetWorldToCameraMatrix();
+        m_RenderingPath = savedPath;
+        m_FieldOfView = savedFieldOfView;
+        m_Aspect = savedAspect;
+        m_ImplicitAspect = savedImplicitAspect;
+        m_TargetTexture.SetInstanceID(savedTarget);
+        m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = true;
+    }
+    Camera* previous = ObjectCast<Camera>(Object::FindLoaded(savedCamera));
+    manager.SetCurrentCamera(previous);
+    if (previous != nullptr)
+        previous->SetupRender(0);
+    RenderTexture::SetActive(ObjectCast<RenderTexture>(Object::FindLoaded(savedTexture)), 0, -1, 1);
+    device->SetViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);
+    device->SetViewMatrix(savedView.m_Data);
+    device->SetWorldMatrix(savedWorld.m_Data);
+    device->SetProjectionMatrix(savedProjection.m_Data);
+    SetClippingPlanes(*device);
+    return true;
+}
+
 void ClearAllIntermediateRenderers()
 {
     GetCullingScene().ClearIntermediateRenderers();

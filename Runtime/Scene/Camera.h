@@ -166,6 +166,12 @@ public:
     // (viewport, target, current camera, matrices) is put back afterwards.
     void RenderFromScript(uint32_t flags);
     bool IsRendering() const { return m_IsRendering; }
+    // Renders the faces whose bits are set in faceMask (bit i: face i, +X -X +Y -Y +Z -Z) into a
+    // cube render texture from the camera's position; the camera's settings and the device state
+    // are put back afterwards. False, with an error for a texture that is not a cube map, and
+    // on a device that cannot render into cube maps.
+    bool RenderToCubemap(RenderTexture* cube, int faceMask);
+    int GetCurrentTargetFace() const { return m_CurrentTargetFace; }
 
     // Renderers drawn by this camera only, freed after its next render or at the end of the
     // frame, whichever comes first.

@@ -121,6 +121,11 @@ namespace VortaEngineTests
                 copy.CopyFrom(camera);
                 Assert.AreEqual(32.0f, copy.pixelWidth, "the copy renders into the same buffers");
                 AreNear(Vector3.zero, copy.transform.position, 1e-6f, "and stands where the source stands");
+                RenderTexture cube = new RenderTexture(16, 16, 24);
+                cube.isCubemap = true;
+                Assert.IsTrue(camera.RenderToCubemap(cube), "a cube render texture takes the six faces");
+                Assert.IsFalse(camera.RenderToCubemap(texture, 1), "a flat one is refused");
+                VortaEngine.Object.DestroyImmediate(cube, false);
                 VortaEngine.Object.DestroyImmediate(copy.gameObject, false);
                 VortaEngine.Object.DestroyImmediate(camera.gameObject, false);
                 VortaEngine.Object.DestroyImmediate(texture, false);

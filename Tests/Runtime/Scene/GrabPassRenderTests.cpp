@@ -1,9 +1,11 @@
 // Grab passes in the forward loop on the real device: a pass that samples the grab texture draws
-// what the objects before it left on the screen, at the same pixels.
+// what the objects before it left on the screen, at the same pixels. Cube-map rendering in the
+// same small scene set-up.
 #include "Runtime/Scene/RenderLoop.h"
 
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
+#include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
@@ -91,9 +93,14 @@ protected:
     // An opaque quad of one colour.
     void AddOpaque(float x, float y, float size, const ColorRGBAf& color)
     {
+        Place(x, y, 1, size, OpaqueMaterial(color));
+    }
+
+    Material* OpaqueMaterial(const ColorRGBAf& color)
+    {
         Texture2D* texture = CreateObjectFromCode<Texture2D>(kMemTexture);
         texture->Reset();
-        ASSERT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32));
+        EXPECT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32));
         texture->SetFilterMode(kTexFilterNearest);
         for (int py = 0; py < 2; ++py)
             for (int px = 0; px < 2; ++px)
@@ -108,7 +115,7 @@ protected:
         }
         Material* material = Material::CreateMaterial(opaque, 0);
         material->SetTexture(FastPropertyName("_MainTex"), texture);
-        Place(x, y, 1, size, material);
+        return material;
     }
 
     // A transparent full-screen quad whose grab pass (named, or unnamed for null) is followed by
@@ -125,10 +132,12 @@ protected:
         return Place(0, 0, z, 8, Material::CreateMaterial(MakeShader(text), 0));
     }
 
-    GameObject* Place(float x, float y, float z, float size, Material* material)
+    GameObject* Place(float x, float y, float z, float size, Material* material,
+                      const Quaternionf& rotation = Quaternionf::identity())
     {
         GameObject* gameObject = MakeGameObject("quad");
         gameObject->GetTransform()->SetPosition(Vector3f(x, y, z));
+        gameObject->GetTransform()->SetRotation(rotation);
         gameObject->GetTransform()->SetLocalScale(Vector3f(size, size, 1));
         auto* filter = static_cast<MeshFilter*>(AddComponentByClassName(*gameObject, "MeshFilter", nullptr));
         auto* renderer = static_cast<MeshRenderer*>(AddComponentByClassName(*gameObject, "MeshRenderer", nullptr));
@@ -201,5 +210,83 @@ TEST_F(GrabPassRenderTest, APassAfterAGrabDrawsWhatWasOnTheScreenAtTheSamePixels
         for (GameObject* gameObject : made)
             DestroyObjectImmediateChecked(gameObject, true);
     }
+}
+
+TEST_F(GrabPassRenderTest, RenderingToACubeMapDrawsEachFaceLookingAlongItsAxis)
+{
+    // Six walls around the camera, each in its own colour, each filling its face.
+    const Vector3f eye(1, 2, 3);
+    camera->GetGameObject()->GetTransform()->SetPosition(eye);
+    camera->SetOrthographic(false);
+    const float kHalfPi = 1.57079633F;
+    struct Wall
+    {
+        Vector3f direction;
+        Quaternionf rotation;
+        ColorRGBAf color;
+    };
+    const Wall walls[6] = {
+        {{1, 0, 0}, AxisAngleToQuaternion(Vector3f(0, 1, 0), kHalfPi), ColorRGBAf(1, 0, 0, 1)},
+        {{-1, 0, 0}, AxisAngleToQuaternion(Vector3f(0, 1, 0), kHalfPi), ColorRGBAf(0, 1, 0, 1)},
+        {{0, 1, 0}, AxisAngleToQuaternion(Vector3f(1, 0, 0), kHalfPi), ColorRGBAf(0, 0, 1, 1)},
+        {{0, -1, 0}, AxisAngleToQuaternion(Vector3f(1, 0, 0), kHalfPi), ColorRGBAf(1, 1, 0, 1)},
+        {{0, 0, 1}, Quaternionf::identity(), ColorRGBAf(0, 1, 1, 1)},
+        {{0, 0, -1}, Quaternionf::identity(), ColorRGBAf(1, 0, 1, 1)},
+    };
+    for (const Wall& wall : walls)
+    {
+        const Vector3f at = eye + wall.direction * 5.0F;
+        Place(at.x, at.y, at.z, 30.0F, OpaqueMaterial(wall.color), wall.rotation);
+    }
+    RenderTexture* cube = CreateObjectFromCode<RenderTexture>();
+    cube->Reset();
+    cube->SetWidth(8);
+    cube->SetHeight(8);
+    cube->SetDimension(kTexDimCUBE);
+    cube->AwakeAfterLoad(kAwakeCreatedAtRuntime);
+    const float fieldOfView = camera->GetFieldOfView(), aspect = camera->GetAspect();
+
+    auto faceCentre = [&](int face) {
+        RenderTexture::SetActive(cube, 0, face);
+        return ReadPixel(4, 4);
+    };
+    auto toPixel = [](const ColorRGBAf& c) {
+        return Pixel{uint8_t(c.r * 255), uint8_t(c.g * 255), uint8_t(c.b * 255), 255};
+    };
+    // Only face 0 first: the others keep what they had (black).
+    const float black[4] = {0, 0, 0, 1};
+    for (int face = 0; face < 6; ++face)
+    {
+        RenderTexture::SetActive(cube, 0, face);
+        GetGfxDevice().Clear(7, black, 1.0F, 0);
+    }
+    RenderTexture::SetActive(nullptr);
+    FlushRendererUpdates();
+    ASSERT_TRUE(camera->RenderToCubemap(cube, 1));
+    EXPECT_EQ(faceCentre(0), toPixel(walls[0].color));
+    for (int face = 1; face < 6; ++face)
+        EXPECT_EQ(faceCentre(face), (Pixel{0, 0, 0, 255})) << face;
+
+    RenderTexture::SetActive(nullptr);
+    ASSERT_TRUE(camera->RenderToCubemap(cube, 63));
+    for (int face = 0; face < 6; ++face)
+        EXPECT_EQ(faceCentre(face), toPixel(walls[face].color)) << face;
+    EXPECT_EQ(RenderTexture::GetActive(), cube) << "the read-back made the last face active";
+
+    // The camera is back as it was: screen target, its own view and projection.
+    RenderTexture::SetActive(nullptr);
+    EXPECT_EQ(camera->GetTargetTexture(), nullptr);
+    EXPECT_EQ(camera->GetCurrentTargetFace(), -1);
+    EXPECT_FLOAT_EQ(camera->GetFieldOfView(), fieldOfView);
+    EXPECT_FLOAT_EQ(camera->GetAspect(), aspect);
+    EXPECT_TRUE(CompareApproximately(camera->GetCameraToWorldMatrix().GetPosition(), eye));
+
+    // Not a cube map: refused.
+    RenderTexture* flat = CreateObjectFromCode<RenderTexture>();
+    flat->Reset();
+    flat->AwakeAfterLoad(kAwakeCreatedAtRuntime);
+    LogCapture log;
+    EXPECT_FALSE(camera->RenderToCubemap(flat, 63));
+    EXPECT_TRUE(log.AnyMessageContains("Render texture must be a cubemap"));
 }
 } // namespace
