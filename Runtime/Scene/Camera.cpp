@@ -851,15 +851,32 @@ void Camera::SetupRender(uint32_t flags)
     CameraManager& manager = GetCameraManager();
     m_UsingHDR = IsHDRUsable();
     RenderTexture* target = GetTargetTexture();
-    m_CurrentTargetTexture = target;
+    const DeviceCapabilities& caps = GetGraphicsCaps();
+    const int qualityAntiAliasing = QualityAntiAliasing();
+    const bool deferred = GetActualRenderingPath() == 2;
+    if (deferred)
+        m_NeedsIntermediate = true;
+    else if (caps.hasMultisampledRenderTextures && qualityAntiAliasing > 1)
+        m_NeedsIntermediate = false;
+    else
+        m_NeedsIntermediate = m_ImageFilters.HasAfterOpaqueFilters();
+    const int samples =
+        target == nullptr || !caps.hasMultisampledRenderTextures || deferred ? 1 : target->GetAntiAliasing();
+    if ((flags & kRenderFlagPrepareImageFilters) != 0)
+        m_ImageFilters.Prepare(m_NeedsIntermediate, m_UsingHDR, samples);
+    // With filters the picture is drawn into their first texture and reaches the target
+    // through them.
+    RenderTexture* intermediate = m_ImageFilters.GetFirstTexture();
+    m_CurrentTargetTexture = intermediate != nullptr ? intermediate : target;
     const RectInt pixelRect = RoundRectToInt(GetPixelRect(false));
     manager.SetCurrentViewport(pixelRect);
     if (device == nullptr)
         return;
     if ((flags & kRenderFlagSetRenderTarget) != 0)
     {
-        if (target != nullptr)
-            RenderTexture::SetActive(target, 0, target->GetDimension() == kTexDimCUBE ? m_CurrentTargetFace : -1, 1);
+        RenderTexture* current = m_CurrentTargetTexture;
+        if (current != nullptr)
+            RenderTexture::SetActive(current, 0, current->GetDimension() == kTexDimCUBE ? m_CurrentTargetFace : -1, 1);
         else
         {
             RenderSurfaceHandle colors[4], depth;
@@ -870,6 +887,8 @@ void Camera::SetupRender(uint32_t flags)
         const RenderSurfaceBase* color = device->GetActiveRenderColorSurface(0).object;
         const bool backBuffer = color == nullptr || color->backBuffer;
         RectInt viewport = backBuffer ? manager.GetCurrentViewport() : pixelRect;
+        if (!backBuffer && current != nullptr && current == intermediate)
+            viewport = RectInt{0, 0, current->GetWidth(), current->GetHeight()};
         viewport = FlipScreenRectForDevice(*device, viewport);
         device->SetViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     }
@@ -939,12 +958,23 @@ void Camera::Render(CullResults& results, uint32_t flags)
         return;
     // Lens flares would draw here (no flare layer exists in this engine); then the scripts that
     // draw for every camera.
-    if (((flags & kRenderFlagFromScript) != 0 || GetEnabled()) && (flags & kRenderFlagReplacementShader) == 0)
+    if ((flags & kRenderFlagFromScript) != 0 || GetEnabled())
     {
-        GetCameraManager().CallOnRenderObject();
-        if (Object::FindLoaded(id) != this)
-            return;
+        if ((flags & kRenderFlagReplacementShader) == 0)
+        {
+            GetCameraManager().CallOnRenderObject();
+            if (Object::FindLoaded(id) != this)
+                return;
+        }
+        // The image filters take the picture to the camera's target.
+        if (m_ImageFilters.GetFirstTexture() != nullptr)
+        {
+            m_ImageFilters.DoRender(GetTargetTexture(), m_NeedsIntermediate, false, false, m_UsingHDR);
+            if (Object::FindLoaded(id) != this)
+                return;
+        }
     }
+    m_ImageFilters.ReleaseTextures();
     m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
     m_IntermediateRenderers.Clear();

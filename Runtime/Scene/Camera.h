@@ -11,6 +11,7 @@
 #include "Runtime/Core/PPtr.h"
 #include "Runtime/GraphicsDevice/GfxDeviceTypes.h"
 #include "Runtime/Scene/CullingScene.h"
+#include "Runtime/Scene/ImageFilters.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 #include <cstdint>
@@ -173,6 +174,14 @@ public:
     bool RenderToCubemap(RenderTexture* cube, int faceMask);
     int GetCurrentTargetFace() const { return m_CurrentTargetFace; }
 
+    // Behaviours of the camera's game object that post-process its picture.
+    void AddImageFilter(const ImageFilter& filter) { m_ImageFilters.AddFilter(filter); }
+    void RemoveImageFilter(int componentInstanceID, ImageFilterCallback callback)
+    {
+        m_ImageFilters.RemoveFilter(componentInstanceID, callback);
+    }
+    ImageFilters& GetImageFilters() { return m_ImageFilters; }
+
     // Renderers drawn by this camera only, freed after its next render or at the end of the
     // frame, whichever comes first.
     IntermediateRendererList& GetIntermediateRenderers() { return m_IntermediateRenderers; }
@@ -247,6 +256,8 @@ private:
     bool m_HDR = false;
     bool m_IsRendering = false;
     bool m_UsingHDR = false;
+    bool m_NeedsIntermediate = false;
+    ImageFilters m_ImageFilters;
     // The cube face being rendered, -1 outside cube-map rendering.
     int m_CurrentTargetFace = -1;
     // Explicit target buffers; null handles stand for the back buffer. The owner textures are

@@ -1,5 +1,6 @@
 #include "Runtime/Scene/SceneModule.h"
 
+#include "Runtime/Core/GameObject.h"
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -62,6 +63,24 @@ List<Behaviour>* RenderObjectBehaviours()
     return &GetCameraManager().GetRenderObjectBehaviours();
 }
 
+void ScriptImageFilter(Vorta::Component& component, RenderTexture* source, RenderTexture* destination)
+{
+    if (auto* script = dynamic_cast<MonoBehaviour*>(&component))
+        script->CallOnRenderImage(source, destination);
+}
+
+// A script with "OnRenderImage" filters the picture of its game object's camera while enabled.
+void UpdateScriptImageFilter(MonoBehaviour& behaviour, bool added)
+{
+    Vorta::GameObject* gameObject = behaviour.GetGameObject();
+    Camera* camera = gameObject != nullptr ? gameObject->GetComponent<Camera>() : nullptr;
+    if (camera == nullptr)
+        return;
+    camera->RemoveImageFilter(behaviour.GetInstanceID(), ScriptImageFilter);
+    if (added)
+        camera->AddImageFilter(ImageFilter{behaviour.GetInstanceID(), ScriptImageFilter, false, false});
+}
+
 void CallRenderObject(Behaviour& behaviour)
 {
     if (auto* script = dynamic_cast<MonoBehaviour*>(&behaviour))
@@ -84,6 +103,7 @@ void RegisterSceneModule()
     InstallGrabPassSupport();
     MonoBehaviour::SetRenderObjectListProvider(RenderObjectBehaviours);
     CameraManager::SetRenderObjectCall(CallRenderObject);
+    MonoBehaviour::SetImageFilterHook(UpdateScriptImageFilter);
     // The pool's textures are all destroyed: the grab textures of the frame are forgotten.
     GetEngineSubsystemHooks().forgetCurrentFrameTemporaryRenderTextures = ForgetFrameGrabTextures;
 }

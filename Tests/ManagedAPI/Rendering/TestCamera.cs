@@ -10,6 +10,19 @@ namespace VortaEngineTests
         void OnRenderObject() { calls++; }
     }
 
+    public class ImageRecorder : MonoBehaviour
+    {
+        public int calls;
+        public int sourceWidth;
+        public bool toScreen;
+        void OnRenderImage(RenderTexture source, RenderTexture destination)
+        {
+            calls++;
+            sourceWidth = source != null ? source.width : -1;
+            toScreen = destination == null;
+        }
+    }
+
     public static class TestCamera
     {
         private static Camera NewCamera(string name, Vector3 position)
@@ -126,6 +139,17 @@ namespace VortaEngineTests
                 Assert.IsTrue(camera.RenderToCubemap(cube), "a cube render texture takes the six faces");
                 Assert.IsFalse(camera.RenderToCubemap(texture, 1), "a flat one is refused");
                 VortaEngine.Object.DestroyImmediate(cube, false);
+                // A script with OnRenderImage on a camera's game object filters its picture.
+                ImageRecorder recorder = copy.gameObject.AddComponentGeneric<ImageRecorder>();
+                copy.targetTexture = null;
+                copy.SetTargetBuffers(new RenderBuffer(), new RenderBuffer());
+                copy.Render();
+                Assert.AreEqual(1, recorder.calls, "one filter call per render");
+                Assert.AreEqual((int)copy.pixelWidth, recorder.sourceWidth, "the source is the camera's picture");
+                Assert.IsTrue(recorder.toScreen, "the last filter writes the camera's target, the screen");
+                recorder.enabled = false;
+                copy.Render();
+                Assert.AreEqual(1, recorder.calls, "not while disabled");
                 VortaEngine.Object.DestroyImmediate(copy.gameObject, false);
                 VortaEngine.Object.DestroyImmediate(camera.gameObject, false);
                 VortaEngine.Object.DestroyImmediate(texture, false);

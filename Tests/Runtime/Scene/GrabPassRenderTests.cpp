@@ -1,10 +1,11 @@
 // Grab passes in the forward loop on the real device: a pass that samples the grab texture draws
-// what the objects before it left on the screen, at the same pixels. Cube-map rendering in the
-// same small scene set-up.
+// what the objects before it left on the screen, at the same pixels. Cube-map rendering and
+// image filters in the same small scene set-up.
 #include "Runtime/Scene/RenderLoop.h"
 
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
+#include "Runtime/Core/ObjectDefines.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/CameraManager.h"
+#include "Runtime/Scene/ImageFilters.h"
 #include "Runtime/Scene/MeshRenderer.h"
 #include "Runtime/Scene/SceneCulling.h"
 #include "Runtime/Shading/Glyphon/PropertySheet.h"
@@ -288,5 +290,89 @@ TEST_F(GrabPassRenderTest, RenderingToACubeMapDrawsEachFaceLookingAlongItsAxis)
     LogCapture log;
     EXPECT_FALSE(camera->RenderToCubemap(flat, 63));
     EXPECT_TRUE(log.AnyMessageContains("Render texture must be a cubemap"));
+}
+
+// Image filters that halve the picture, each recording its call.
+struct FilterCall
+{
+    int component;
+    RenderTexture* source;
+    RenderTexture* destination;
+};
+std::vector<FilterCall> s_FilterCalls;
+Material* s_HalvingMaterial = nullptr;
+
+void HalvingFilter(Vorta::Component& component, RenderTexture* source, RenderTexture* destination)
+{
+    s_FilterCalls.push_back({component.GetInstanceID(), source, destination});
+    ImageFilters::BlitMaterial(source, destination, s_HalvingMaterial, -1, true);
+}
+
+TEST_F(GrabPassRenderTest, ImageFiltersTakeThePictureThroughTheirChainToTheTargetInComponentOrder)
+{
+    AddOpaque(-2.0F, 0.0F, 4.0F, ColorRGBAf(1, 0, 0, 1));
+    AddOpaque(2.0F, 1.0F, 2.0F, ColorRGBAf(0, 1, 0, 1));
+    Render();
+    const std::vector<Pixel> before = ReadPixels(0, 0, kWidth, kHeight);
+    s_HalvingMaterial = Material::CreateMaterial(
+        MakeShader("Shader \"Test/Half\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} } SubShader { Pass { "
+                   "ZTest Always ZWrite Off Cull Off SetTexture[_MainTex] { constantColor (0.5,0.5,0.5,1) "
+                   "combine texture * constant } } } }"),
+        0);
+
+    // Three script components on the camera's game object, registered last to first.
+    std::vector<int> components;
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* script =
+            static_cast<Vorta::Component*>(Object::CreateByClassID(114, 0, kMemBaseObject, kCreateObjectDefault));
+        Object::AssignNewRuntimeInstanceID(script);
+        camera->GetGameObject()->AttachComponent(*script);
+        components.push_back(script->GetInstanceID());
+    }
+    struct Case
+    {
+        size_t filters;
+        float factor;
+    };
+    for (const Case c : {Case{1, 0.5F}, Case{3, 0.125F}})
+    {
+        for (size_t i = c.filters; i-- > 0;)
+            camera->AddImageFilter(ImageFilter{components[i], HalvingFilter, false, false});
+        s_FilterCalls.clear();
+        Render();
+        ASSERT_EQ(s_FilterCalls.size(), c.filters);
+        for (size_t i = 0; i < c.filters; ++i)
+            EXPECT_EQ(s_FilterCalls[i].component, components[i]) << "component order";
+        // The first reads what the camera drew, each the one before, the last writes the screen.
+        ASSERT_NE(s_FilterCalls.front().source, nullptr);
+        EXPECT_EQ(s_FilterCalls.front().source->GetWidth(), kWidth);
+        EXPECT_EQ(s_FilterCalls.back().destination, nullptr);
+        for (size_t i = 1; i < c.filters; ++i)
+            EXPECT_EQ(s_FilterCalls[i].source, s_FilterCalls[i - 1].destination);
+
+        RenderTexture::SetActive(nullptr);
+        const std::vector<Pixel> after = ReadPixels(0, 0, kWidth, kHeight);
+        for (size_t p = 0; p < after.size(); ++p)
+            for (int channel = 0; channel < 3; ++channel)
+                EXPECT_NEAR(after[p][channel], before[p][channel] * c.factor, 2.0)
+                    << c.filters << " filters, pixel " << p % kWidth << ", " << p / kWidth;
+        // Everything the chain took went back: the two textures of the camera and one spare.
+        EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0U);
+        EXPECT_EQ(GetTempRenderTexturePool()->GetFreeCount(), c.filters == 1 ? 2U : 3U);
+
+        for (int component : components)
+            camera->RemoveImageFilter(component, HalvingFilter);
+    }
+    // Without filters the camera draws straight to the screen again.
+    s_FilterCalls.clear();
+    Render();
+    EXPECT_TRUE(s_FilterCalls.empty());
+    EXPECT_EQ(ReadPixels(0, 0, kWidth, kHeight), before);
+
+    // A pass beyond the material's passes draws nothing and says so.
+    LogCapture log;
+    ImageFilters::BlitMaterial(nullptr, nullptr, s_HalvingMaterial, 5, true);
+    EXPECT_TRUE(log.AnyMessageContains("Invalid pass number for Graphics.Blit"));
 }
 } // namespace
