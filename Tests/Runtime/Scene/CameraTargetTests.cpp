@@ -11,6 +11,8 @@
 #include "Runtime/GraphicsDevice/RenderSurface.h"
 #include "Runtime/Scene/CameraManager.h"
 #include "Runtime/Scene/SceneCulling.h"
+#include "Runtime/Shading/Glyphon/PropertySheet.h"
+#include "Runtime/Shading/Glyphon/TexEnv.h"
 #include "Runtime/Core/LinkedList.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
@@ -326,5 +328,33 @@ TEST_F(CameraTargetTest, CullingHandsTheCamerasShadowRangeToTheResults)
     const AABB behind(Vector3f(0, 0, -20), Vector3f(0.5F, 0.5F, 0.5F));
     EXPECT_TRUE(IsInShadowRange(shadow, nearBox));
     EXPECT_FALSE(IsInShadowRange(shadow, behind));
+}
+
+TEST_F(CameraTargetTest, APublishedRenderTextureIsBoundWithAPlainMapping)
+{
+    // An earlier binding under the name had its own tiling, offset and matrix.
+    Glyphon::PropertySheet& sheet = Glyphon::GetGlobalPropertySheet();
+    const FastPropertyName name("_PublishedTarget");
+    RenderTexture* earlier = MakeTarget(8, 8);
+    sheet.SetTexture(name, earlier);
+    sheet.SetTextureScale(name, 2, 3);
+    sheet.SetTextureOffset(name, 0.5F, 0.25F);
+    const float matrix[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    sheet.GetTexEnv(name)->SetMatrix(matrix);
+
+    RenderTexture* target = MakeTarget(16, 8);
+    RenderTexture::SetGlobalShaderProperty(target, name.index);
+    const Glyphon::TexEnv* environment = sheet.GetTexEnv(name);
+    ASSERT_NE(environment, nullptr);
+    EXPECT_EQ(environment->GetTexture(), target);
+    EXPECT_TRUE(environment->IsIdentity());
+    EXPECT_EQ(environment->GetMatrixProperty(), -1);
+    EXPECT_FLOAT_EQ(environment->GetTiling()[0], 1.0F);
+    EXPECT_FLOAT_EQ(environment->GetTiling()[1], 1.0F);
+    EXPECT_FLOAT_EQ(environment->GetOffset()[0], 0.0F);
+    EXPECT_FLOAT_EQ(environment->GetOffset()[1], 0.0F);
+    EXPECT_FLOAT_EQ(environment->GetMatrix()[0], 1.0F);
+    RenderTexture::SetGlobalShaderProperty(nullptr, name.index);
+    EXPECT_EQ(sheet.GetTexEnv(name)->GetTexture(), nullptr);
 }
 } // namespace
