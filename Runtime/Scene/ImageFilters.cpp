@@ -320,14 +320,15 @@ void ImageFilters::Blit(RenderTexture* source, RenderTexture* destination)
     auto* material = ObjectCast<Material>(Object::FindLoaded(s_BlitCopyMaterial));
     if (material == nullptr)
     {
+        // The build's copy shader when it has one, else the engine's own text of it.
         ScriptMapper* mapper = GetScriptMapper();
         Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/BlitCopy") : nullptr;
-        if (shader == nullptr)
-        {
-            VORTA_ERROR("Graphics.Blit: the shader \"Hidden/BlitCopy\" is not in the build");
+        static const char kBlitCopyText[] =
+            "Shader \"Hidden/BlitCopy\" { Properties { _MainTex (\"Texture\", 2D) = \"white\" {} } "
+            "SubShader { Pass { ZTest Always Cull Off ZWrite Off SetTexture [_MainTex] { combine texture } } } }";
+        material = shader != nullptr ? Material::CreateMaterial(shader, 13) : Material::CreateMaterialFromText(kBlitCopyText, 13);
+        if (material == nullptr)
             return;
-        }
-        material = Material::CreateMaterial(shader, 13);
         s_BlitCopyMaterial = material != nullptr ? material->GetInstanceID() : 0;
     }
     BlitMaterial(source, destination, material, -1, true);

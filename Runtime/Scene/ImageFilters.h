@@ -49,7 +49,8 @@ public:
     // Gives back the first and second textures (the end of the camera's render).
     void ReleaseTextures();
 
-    // Copies source to destination through the "Hidden/BlitCopy" shader, all passes.
+    // Copies source to destination through the "Hidden/BlitCopy" shader, all passes: the build's,
+    // or the engine's own when the build has none.
     static void Blit(RenderTexture* source, RenderTexture* destination);
     // Draws a full-screen quad with the material's pass (-1: all passes) reading source as
     // "_MainTex"; setTarget makes destination the target first.

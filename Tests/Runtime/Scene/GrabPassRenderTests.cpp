@@ -9,6 +9,7 @@
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Scene/Camera.h"
@@ -374,5 +375,28 @@ TEST_F(GrabPassRenderTest, ImageFiltersTakeThePictureThroughTheirChainToTheTarge
     LogCapture log;
     ImageFilters::BlitMaterial(nullptr, nullptr, s_HalvingMaterial, 5, true);
     EXPECT_TRUE(log.AnyMessageContains("Invalid pass number for Graphics.Blit"));
+}
+
+TEST_F(GrabPassRenderTest, ADeferredCameraDrawsThroughAnIntermediateTextureCopiedToItsTarget)
+{
+    ASSERT_TRUE(GetGraphicsCaps().hasPrePassRendering) << "this device offers the deferred path";
+    camera->SetOrthographic(false);
+    AddOpaque(-2.0F, 0.0F, 4.0F, ColorRGBAf(1, 0, 0, 1));
+    AddOpaque(2.0F, 1.0F, 2.0F, ColorRGBAf(0, 1, 0, 1));
+    Render();
+    const std::vector<Pixel> forward = ReadPixels(0, 0, kWidth, kHeight);
+
+    camera->SetRenderingPath(2);
+    ASSERT_EQ(camera->GetActualRenderingPath(), 2);
+    const size_t freeBefore = GetTempRenderTexturePool()->GetFreeCount();
+    // The screen cleared first, so that only the copy can bring the picture back.
+    RenderTexture::SetActive(nullptr);
+    const float black[4] = {0, 0, 0, 1};
+    GetGfxDevice().Clear(7, black, 1.0F, 0);
+    Render();
+    RenderTexture::SetActive(nullptr);
+    EXPECT_EQ(ReadPixels(0, 0, kWidth, kHeight), forward) << "the copy of the intermediate shows the same picture";
+    EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0U);
+    EXPECT_GE(GetTempRenderTexturePool()->GetFreeCount(), freeBefore + 1) << "drawn through a temporary";
 }
 } // namespace
