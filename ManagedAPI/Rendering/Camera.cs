@@ -124,6 +124,44 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void Render();
 
+        // Reads whether the camera really renders in high dynamic range on this device.
+        public extern bool hdr
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void CopyFrom(Camera other);
+
+        public bool RenderToCubemap(RenderTexture rt)
+        {
+            return Internal_RenderToCubemapRT(rt, 63);
+        }
+
+        public bool RenderToCubemap(RenderTexture rt, int faceMask)
+        {
+            return Internal_RenderToCubemapRT(rt, faceMask);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern bool Internal_RenderToCubemapRT(RenderTexture rt, int faceMask);
+
+        public void SetTargetBuffers(RenderBuffer colorBuffer, RenderBuffer depthBuffer)
+        {
+            SetTargetBuffersImpl(ref colorBuffer, ref depthBuffer);
+        }
+
+        public void SetTargetBuffers(RenderBuffer[] colorBuffer, RenderBuffer depthBuffer)
+        {
+            SetTargetBuffersMRTImpl(colorBuffer, ref depthBuffer);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void SetTargetBuffersImpl(ref RenderBuffer color, ref RenderBuffer depth);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void SetTargetBuffersMRTImpl(RenderBuffer[] color, ref RenderBuffer depth);
+
         public Vector3 WorldToScreenPoint(Vector3 position) { return INTERNAL_CALL_WorldToScreenPoint(this, ref position); }
         public Vector3 ScreenToWorldPoint(Vector3 position) { return INTERNAL_CALL_ScreenToWorldPoint(this, ref position); }
         public Vector3 WorldToViewportPoint(Vector3 position) { return INTERNAL_CALL_WorldToViewportPoint(this, ref position); }

@@ -103,6 +103,34 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         private static extern bool INTERNAL_CALL_IsCreated(RenderTexture self);
 
+        public RenderBuffer colorBuffer
+        {
+            get { RenderBuffer buffer; GetColorBuffer(out buffer); return buffer; }
+        }
+
+        public RenderBuffer depthBuffer
+        {
+            get { RenderBuffer buffer; GetDepthBuffer(out buffer); return buffer; }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void GetColorBuffer(out RenderBuffer buffer);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void GetDepthBuffer(out RenderBuffer buffer);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SetGlobalShaderProperty(string propertyName);
+
+        public Vector2 GetTexelOffset()
+        {
+            Vector2 offset;
+            Internal_GetTexelOffset(this, out offset);
+            return offset;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void Internal_GetTexelOffset(RenderTexture texture, out Vector2 output);
+
         public static extern RenderTexture active
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;

@@ -1,4 +1,6 @@
 #include "Runtime/Core/GameObjectQueries.h"
+#include "Runtime/Core/LogAssert.h"
+#include "Runtime/GraphicsDevice/RenderSurface.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Vector3.h"
@@ -160,6 +162,87 @@ void Camera_Render(MonoObject* self)
     camera->RenderFromScript(kRenderFlagSetRenderTarget);
 }
 
+MonoBoolean Camera_get_hdr(MonoObject* self)
+{
+    VORTA_CAMERA_OR_RETURN(0)
+    // What the camera will really use, not the stored wish.
+    return camera->IsHDRUsable() ? 1 : 0;
+}
+
+void Camera_set_hdr(MonoObject* self, MonoBoolean value)
+{
+    VORTA_CAMERA_OR_RETURN()
+    camera->SetHDR(value != 0);
+}
+
+void Camera_CopyFrom(MonoObject* self, MonoObject* other)
+{
+    VORTA_CAMERA_OR_RETURN()
+    Camera* source = other != nullptr ? ScriptingObjectToNative<Camera>(&other) : nullptr;
+    if (source == nullptr)
+    {
+        VORTA_ERROR("Camera to copy from must not be null");
+        return;
+    }
+    camera->CopyFrom(*source);
+}
+
+MonoBoolean Camera_Internal_RenderToCubemapRT(MonoObject* self, MonoObject* texture, int faceMask)
+{
+    VORTA_CAMERA_OR_RETURN(0)
+    RenderTexture* cube = texture != nullptr ? ScriptingObjectToNative<RenderTexture>(&texture) : nullptr;
+    return camera->RenderToCubemap(cube, faceMask) ? 1 : 0;
+}
+
+// VortaEngine.RenderBuffer as the script holds it.
+struct ScriptRenderBuffer
+{
+    int32_t renderTextureInstanceID;
+    void* bufferPointer;
+};
+
+// The texture a buffer names and the surface of it: the pointer the script holds is only
+// compared with the texture's own surfaces, never followed; a stale one takes the texture's
+// current surface of the kind asked for.
+Camera::TargetBuffer ToTargetBuffer(const ScriptRenderBuffer& buffer, bool color)
+{
+    Camera::TargetBuffer target;
+    if (buffer.renderTextureInstanceID == 0)
+        return target;
+    target.texture = ObjectCast<RenderTexture>(Object::FindLoaded(buffer.renderTextureInstanceID));
+    if (target.texture == nullptr)
+        return target;
+    for (RenderSurfaceHandle surface : {target.texture->GetColorSurface(), target.texture->GetResolveSurface(),
+                                        target.texture->GetDepthSurface()})
+        if (surface.IsValid() && surface.object == buffer.bufferPointer)
+            target.surface = surface;
+    if (!target.surface.IsValid())
+        target.surface = color ? target.texture->GetColorSurface() : target.texture->GetDepthSurface();
+    return target;
+}
+
+void Camera_SetTargetBuffersImpl(MonoObject* self, const ScriptRenderBuffer* color, const ScriptRenderBuffer* depth)
+{
+    VORTA_CAMERA_OR_RETURN()
+    const Camera::TargetBuffer colors[1] = {ToTargetBuffer(*color, true)};
+    camera->SetTargetBuffers(1, colors, ToTargetBuffer(*depth, false));
+}
+
+void Camera_SetTargetBuffersMRTImpl(MonoObject* self, MonoArray* colors, const ScriptRenderBuffer* depth)
+{
+    VORTA_CAMERA_OR_RETURN()
+    const int count = colors != nullptr ? static_cast<int>(mono_array_length(colors)) : 0;
+    if (count < 1 || count > 4)
+    {
+        VORTA_ERROR("Invalid color buffer count for SetTargetBuffers");
+        return;
+    }
+    Camera::TargetBuffer targets[4];
+    for (int i = 0; i < count; ++i)
+        targets[i] = ToTargetBuffer(mono_array_get(colors, ScriptRenderBuffer, i), true);
+    camera->SetTargetBuffers(count, targets, ToTargetBuffer(*depth, false));
+}
+
 template <Vector3f (Camera::*Convert)(const Vector3f&)>
 Vector3f ConvertPoint(MonoObject* self, const Vector3f* point)
 {
@@ -212,6 +295,13 @@ void RegisterCameraBindings()
     Add("VortaEngine.Camera::get_allCameras", reinterpret_cast<const void*>(&Camera_get_allCameras));
     Add("VortaEngine.Camera::ResetAspect", reinterpret_cast<const void*>(&Camera_ResetAspect));
     Add("VortaEngine.Camera::Render", reinterpret_cast<const void*>(&Camera_Render));
+    Add("VortaEngine.Camera::get_hdr", reinterpret_cast<const void*>(&Camera_get_hdr));
+    Add("VortaEngine.Camera::set_hdr", reinterpret_cast<const void*>(&Camera_set_hdr));
+    Add("VortaEngine.Camera::CopyFrom", reinterpret_cast<const void*>(&Camera_CopyFrom));
+    Add("VortaEngine.Camera::Internal_RenderToCubemapRT",
+        reinterpret_cast<const void*>(&Camera_Internal_RenderToCubemapRT));
+    Add("VortaEngine.Camera::SetTargetBuffersImpl", reinterpret_cast<const void*>(&Camera_SetTargetBuffersImpl));
+    Add("VortaEngine.Camera::SetTargetBuffersMRTImpl", reinterpret_cast<const void*>(&Camera_SetTargetBuffersMRTImpl));
     Add("VortaEngine.Camera::INTERNAL_CALL_WorldToScreenPoint",
         reinterpret_cast<const void*>(&ConvertPoint<&Camera::WorldToScreenPoint>));
     Add("VortaEngine.Camera::INTERNAL_CALL_ScreenToWorldPoint",

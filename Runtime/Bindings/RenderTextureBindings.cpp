@@ -1,5 +1,7 @@
 #include "Runtime/Core/MemoryLabels.h"
 #include "Runtime/Core/ObjectDefines.h"
+#include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/GraphicsDevice/FastPropertyName.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
@@ -139,7 +141,56 @@ MonoObject* RenderTexture_get_active()
 
 void RenderTexture_set_active(MonoObject* texture)
 {
-    RenderTexture::SetActive(texture != nullptr ? ScriptingObjectToNative<RenderTexture>(&texture) : nullptr, 0, -1, 0);
+    RenderTexture* native = texture != nullptr ? ScriptingObjectToNative<RenderTexture>(&texture) : nullptr;
+    RenderTexture::SetActive(native, 0, -1, 0);
+    RenderTexture::UpdateSRGBWrite(RenderTexture::GetActive());
+}
+
+// VortaEngine.RenderBuffer: the owning texture's instance ID (0: the screen) and the surface.
+struct ScriptRenderBuffer
+{
+    int32_t renderTextureInstanceID;
+    void* bufferPointer;
+};
+
+// A texture without surfaces is created first; a null texture gives the screen's buffer (none).
+void FillRenderBuffer(MonoObject* self, ScriptRenderBuffer* out, bool color)
+{
+    out->renderTextureInstanceID = 0;
+    out->bufferPointer = nullptr;
+    RenderTexture* texture = self != nullptr ? ScriptingObjectToNative<RenderTexture>(&self) : nullptr;
+    if (texture == nullptr)
+        return;
+    if (!texture->IsCreated())
+        texture->Create();
+    out->renderTextureInstanceID = texture->GetInstanceID();
+    out->bufferPointer = color ? texture->GetColorSurface().object : texture->GetDepthSurface().object;
+}
+
+void RenderTexture_GetColorBuffer(MonoObject* self, ScriptRenderBuffer* out)
+{
+    FillRenderBuffer(self, out, true);
+}
+
+void RenderTexture_GetDepthBuffer(MonoObject* self, ScriptRenderBuffer* out)
+{
+    FillRenderBuffer(self, out, false);
+}
+
+void RenderTexture_SetGlobalShaderProperty(MonoObject* self, MonoString* name)
+{
+    RenderTexture* texture = TextureOf(self);
+    if (texture == nullptr || name == nullptr)
+        return;
+    RenderTexture::SetGlobalShaderProperty(texture, FastPropertyName(ScriptingStringToUTF8(name).c_str()).index);
+}
+
+void RenderTexture_Internal_GetTexelOffset(MonoObject* self, Vector2f* out)
+{
+    float offset[2] = {0.0F, 0.0F};
+    if (RenderTexture* texture = TextureOf(self))
+        RenderTexture::GetTexelOffset(texture, offset);
+    *out = Vector2f(offset[0], offset[1]);
 }
 
 MonoBoolean RenderTexture_get_enabled()
@@ -194,5 +245,11 @@ void RegisterRenderTextureBindings()
     Add("VortaEngine.RenderTexture::get_enabled", reinterpret_cast<const void*>(&RenderTexture_get_enabled));
     Add("VortaEngine.RenderTexture::set_enabled", reinterpret_cast<const void*>(&RenderTexture_set_enabled));
     Add("VortaEngine.RenderTexture::GetTemporary", reinterpret_cast<const void*>(&RenderTexture_GetTemporary));
+    Add("VortaEngine.RenderTexture::GetColorBuffer", reinterpret_cast<const void*>(&RenderTexture_GetColorBuffer));
+    Add("VortaEngine.RenderTexture::GetDepthBuffer", reinterpret_cast<const void*>(&RenderTexture_GetDepthBuffer));
+    Add("VortaEngine.RenderTexture::SetGlobalShaderProperty",
+        reinterpret_cast<const void*>(&RenderTexture_SetGlobalShaderProperty));
+    Add("VortaEngine.RenderTexture::Internal_GetTexelOffset",
+        reinterpret_cast<const void*>(&RenderTexture_Internal_GetTexelOffset));
     Add("VortaEngine.RenderTexture::ReleaseTemporary", reinterpret_cast<const void*>(&RenderTexture_ReleaseTemporary));
 }

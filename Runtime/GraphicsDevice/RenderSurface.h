@@ -21,6 +21,9 @@ struct RenderSurfaceBase
     bool discardPending = false;
     bool clearPending = false;
     uint32_t renderbuffer = 0;
+    // The GL context the surface's objects were made on; those of a lost context are forgotten,
+    // not deleted.
+    uint32_t contextGeneration = 0;
 };
 
 struct RenderColorSurface : RenderSurfaceBase

@@ -580,6 +580,38 @@ void MonoBehaviour::AwakeAfterLoad(int awakeMode)
     Behaviour::AwakeAfterLoad(awakeMode);
 }
 
+namespace
+{
+MonoBehaviour::RenderObjectListProvider s_RenderObjectList = nullptr;
+MonoBehaviour::ImageFilterHook s_ImageFilterHook = nullptr;
+} // namespace
+
+void MonoBehaviour::SetImageFilterHook(ImageFilterHook hook)
+{
+    s_ImageFilterHook = hook;
+}
+
+bool MonoBehaviour::CallOnRenderImage(Object* source, Object* destination)
+{
+    MonoObject* instance = GetInstance();
+    ScriptingMethod* method = instance != nullptr ? GetMethod(kRenderImageFilter) : nullptr;
+    if (method == nullptr)
+        return false;
+    ScriptingInvocation invocation(method);
+    invocation.object = instance;
+    invocation.arguments.AddObject(source != nullptr ? GetManagedWrapperForObject(source) : nullptr);
+    invocation.arguments.AddObject(destination != nullptr ? GetManagedWrapperForObject(destination) : nullptr);
+    invocation.objectInstanceIDContextForException = GetInstanceID();
+    invocation.logException = true;
+    invocation.Invoke();
+    return invocation.exception == nullptr;
+}
+
+void MonoBehaviour::SetRenderObjectListProvider(RenderObjectListProvider provider)
+{
+    s_RenderObjectList = provider;
+}
+
 void MonoBehaviour::RegisterBehaviourCallbacks()
 {
     MonoScript* script = ObjectCast<MonoScript>(Object::FindOrLoadThreadSafe(m_Script.GetInstanceID()));
@@ -590,6 +622,11 @@ void MonoBehaviour::RegisterBehaviourCallbacks()
         GetFixedBehaviourManager().QueueAdd(m_FixedUpdateNode, executionOrder);
     if (GetMethod(kLateUpdate) != nullptr)
         GetLateBehaviourManager().QueueAdd(m_LateUpdateNode, executionOrder);
+    if (GetMethod(kRenderObject) != nullptr && s_RenderObjectList != nullptr && !m_OnRenderObjectNode.IsInList())
+        if (List<Behaviour>* list = s_RenderObjectList())
+            list->PushBack(m_OnRenderObjectNode);
+    if (GetMethod(kRenderImageFilter) != nullptr && s_ImageFilterHook != nullptr)
+        s_ImageFilterHook(*this, true);
 }
 
 void MonoBehaviour::AddToManager()
@@ -620,6 +657,8 @@ void MonoBehaviour::AddToManager()
 
 void MonoBehaviour::RemoveFromManager()
 {
+    if (s_ImageFilterHook != nullptr && GetMethod(kRenderImageFilter) != nullptr)
+        s_ImageFilterHook(*this, false);
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();

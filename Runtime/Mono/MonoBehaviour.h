@@ -84,6 +84,17 @@ public:
     MonoObject* CallMethodWithArgument(ScriptingMethod* method, MonoObject* argument, MonoObject** exception);
     Coroutine* InvokeMethodOrCoroutine(ScriptingMethod* method, MonoObject* argument);
     void CallOnRenderObject();
+    // The list behaviours with "OnRenderObject" join while enabled (the camera manager's); none
+    // while no render module is present.
+    using RenderObjectListProvider = List<Behaviour>* (*)();
+    static void SetRenderObjectListProvider(RenderObjectListProvider provider);
+    // "OnRenderImage" (source, destination), with the render textures' wrappers (null for the
+    // back buffer); false when the script has none or it threw.
+    bool CallOnRenderImage(Object* source, Object* destination);
+    // Told when a behaviour with "OnRenderImage" is enabled (added) or disabled, so that the
+    // render module can make it an image filter of its game object's camera.
+    using ImageFilterHook = void (*)(MonoBehaviour& behaviour, bool added);
+    static void SetImageFilterHook(ImageFilterHook hook);
     bool WillUnloadScriptableObject();
 
     // Engine messages (the class's generic message handler).

@@ -118,6 +118,46 @@ void Camera::AwakeAfterLoad(int awakeMode)
         ReRegister();
     m_DirtyWorldToCameraMatrix = m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = true;
     UpdateImplicitAspect();
+    if (m_HDR)
+        WarnIfHDRUnsupported();
+}
+
+namespace
+{
+int QualityAntiAliasing()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    return quality != nullptr ? quality->GetCurrent().antiAliasing : 0;
+}
+
+// The device's default HDR format is a floating-point one it can render into; on a device
+// without one the "default HDR" format falls back to an 8-bit one, which is no HDR.
+bool DeviceRendersHDR()
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr || !RenderTexture::IsEnabled())
+        return false;
+    const int format = device->DefaultHDRRenderTextureFormat();
+    const bool floating = format == kRTFormatARGBHalf || (format >= 11 && format <= 15);
+    return floating && format < kRenderTextureFormatCount && GetGraphicsCaps().renderTextureFormatSupported[format];
+}
+} // namespace
+
+bool Camera::IsHDRUsable() const
+{
+    return m_HDR && DeviceRendersHDR() && (QualityAntiAliasing() == 0 || GetActualRenderingPath() == 2);
+}
+
+void Camera::WarnIfHDRUnsupported() const
+{
+    if (QualityAntiAliasing() >= 1 && GetActualRenderingPath() == 1)
+        LogFormatted(kLogModeWarning, __LINE__, GetInstanceID(),
+                     "HDR and MultisampleAntiAliasing (in Forward Rendering Path) is not supported. This camera will "
+                     "render without HDR buffers. Disable Antialiasing in the Quality settings if you want to use HDR.");
+    if (!DeviceRendersHDR())
+        LogFormatted(kLogModeWarning, __LINE__, GetInstanceID(),
+                     "HDR RenderTexture format is not supported on this platform. This camera will render without HDR "
+                     "buffers.");
 }
 
 void Camera::CheckConsistency()
@@ -245,10 +285,16 @@ void Camera::TransformChanged()
 Rectf Camera::GetPixelRect(bool windowRelative) const
 {
     float width, height, offsetX = 0.0F, offsetY = 0.0F;
+    RenderSurfaceHandle colors[4], depth;
     if (RenderTexture* target = GetTargetTexture())
     {
         width = static_cast<float>(target->GetWidth());
         height = static_cast<float>(target->GetHeight());
+    }
+    else if (ResolveTargetBuffers(colors, depth) != nullptr && colors[0].IsValid() && !colors[0].object->backBuffer)
+    {
+        width = static_cast<float>(colors[0].object->width);
+        height = static_cast<float>(colors[0].object->height);
     }
     else
     {
@@ -413,18 +459,187 @@ int Camera::GetActualRenderingPath() const
 
 void Camera::SetTargetTexture(RenderTexture* texture)
 {
+    // The texture's own surfaces are made lazily and taken at each render; the explicit
+    // buffers go back to the screen's.
+    const RenderSurfaceHandle none;
+    SetTargetBuffersRaw(texture, 1, &none, none, nullptr);
+}
+
+bool Camera::SetTargetBuffers(int count, const TargetBuffer* colors, const TargetBuffer& depth)
+{
+    if (count < 1 || count > 4 || colors == nullptr)
+    {
+        VORTA_ERROR_OBJECT(GetInstanceID(), "Invalid color buffer count for SetTargetBuffers");
+        return false;
+    }
+    const bool fromTexture = colors[0].texture != nullptr;
+    for (int i = 1; i < count; ++i)
+        if ((colors[i].texture != nullptr) != fromTexture)
+        {
+            VORTA_ERROR_OBJECT(GetInstanceID(), "You're trying to mix color buffers from RenderTexture and from screen.");
+            return false;
+        }
+    if ((depth.texture != nullptr) != fromTexture)
+    {
+        VORTA_ERROR_OBJECT(GetInstanceID(),
+                           "You're trying to mix color and depth buffers from RenderTexture and from screen.");
+        return false;
+    }
+    GfxDevice* device = GetGfxDevicePtr();
+    auto surfaceOf = [device](const TargetBuffer& buffer, bool color) -> const RenderSurfaceBase* {
+        if (buffer.surface.IsValid())
+            return buffer.surface.object;
+        if (device == nullptr)
+            return nullptr;
+        return color ? device->GetBackBufferColorSurface().object : device->GetBackBufferDepthSurface().object;
+    };
+    const RenderSurfaceBase* first = surfaceOf(colors[0], true);
+    auto sameSize = [first](const RenderSurfaceBase* other) {
+        return first == nullptr || other == nullptr || (other->width == first->width && other->height == first->height);
+    };
+    bool sizesMatch = sameSize(surfaceOf(depth, false));
+    for (int i = 1; i < count; ++i)
+        sizesMatch = sizesMatch && sameSize(surfaceOf(colors[i], true));
+    if (!sizesMatch)
+    {
+        VORTA_ERROR_OBJECT(GetInstanceID(), "Camera.SetTargetBuffers can only accept RenderBuffers with same size.");
+        return false;
+    }
+    RenderSurfaceHandle handles[4];
+    for (int i = 0; i < count; ++i)
+    {
+        handles[i] = colors[i].surface;
+        m_TargetColorBufferOwners[i] = colors[i].texture != nullptr ? colors[i].texture->GetInstanceID() : 0;
+    }
+    for (int i = count; i < 4; ++i)
+        m_TargetColorBufferOwners[i] = 0;
+    m_TargetDepthBufferOwner = depth.texture != nullptr ? depth.texture->GetInstanceID() : 0;
+    SetTargetBuffersRaw(nullptr, count, handles, depth.surface, colors[0].texture);
+    return true;
+}
+
+void Camera::SetTargetBuffersRaw(RenderTexture* texture, int count, const RenderSurfaceHandle* colors,
+                                 RenderSurfaceHandle depth, RenderTexture* owner)
+{
     const int id = texture != nullptr ? texture->GetInstanceID() : 0;
     if (id == m_TargetTexture.GetInstanceID())
-        return;
+    {
+        bool unchanged = texture != nullptr || (count == m_TargetColorBufferCount && depth == m_TargetDepthBuffer);
+        for (int i = 0; unchanged && i < count; ++i)
+            unchanged = colors[i] == m_TargetColorBuffers[i];
+        if (unchanged && (texture != nullptr || (owner != nullptr ? owner->GetInstanceID() : 0) == m_TargetBuffersTexture))
+            return;
+    }
     CameraManager& manager = GetCameraManager();
     const bool wasCurrent = manager.GetCurrentCamera() == this;
-    const bool wasTexture = m_TargetTexture.GetInstanceID() != 0;
+    const bool wasTexture = m_TargetTexture.GetInstanceID() != 0 || m_TargetBuffersTexture != 0;
     m_TargetTexture.SetInstanceID(id);
+    for (int i = 0; i < 4; ++i)
+        m_TargetColorBuffers[i] = i < count ? colors[i] : RenderSurfaceHandle();
+    if (texture != nullptr || owner == nullptr)
+    {
+        for (int& colorOwner : m_TargetColorBufferOwners)
+            colorOwner = 0;
+        m_TargetDepthBufferOwner = 0;
+    }
+    m_TargetColorBufferCount = count;
+    m_TargetDepthBuffer = depth;
+    m_TargetBuffersTexture = owner != nullptr ? owner->GetInstanceID() : 0;
     if (IsAddedToManager())
         ReRegister();
-    if (wasCurrent && wasTexture && texture != nullptr)
+    if (wasCurrent && wasTexture && (texture != nullptr || owner != nullptr))
         manager.SetCurrentCamera(this);
     UpdateImplicitAspect();
+}
+
+RenderTexture* Camera::ResolveTargetBuffers(RenderSurfaceHandle colors[4], RenderSurfaceHandle& depth) const
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    const RenderSurfaceHandle backColor = device != nullptr ? device->GetBackBufferColorSurface() : RenderSurfaceHandle();
+    const RenderSurfaceHandle backDepth = device != nullptr ? device->GetBackBufferDepthSurface() : RenderSurfaceHandle();
+    // A buffer stays usable while its texture exists and still holds that surface.
+    auto stillHeld = [](int owner, RenderSurfaceHandle surface) {
+        if (owner == 0 || !surface.IsValid())
+            return false;
+        const RenderTexture* texture = ObjectCast<RenderTexture>(Object::FindLoaded(owner));
+        return texture != nullptr && (texture->GetColorSurface() == surface || texture->GetResolveSurface() == surface ||
+                                      texture->GetDepthSurface() == surface);
+    };
+    for (int i = 0; i < 4; ++i)
+    {
+        const bool held = stillHeld(m_TargetColorBufferOwners[i], m_TargetColorBuffers[i]);
+        colors[i] = i >= m_TargetColorBufferCount ? RenderSurfaceHandle() : held ? m_TargetColorBuffers[i] : backColor;
+    }
+    depth = stillHeld(m_TargetDepthBufferOwner, m_TargetDepthBuffer) ? m_TargetDepthBuffer : backDepth;
+    if (m_TargetBuffersTexture == 0 || !stillHeld(m_TargetColorBufferOwners[0], m_TargetColorBuffers[0]))
+        return nullptr;
+    return ObjectCast<RenderTexture>(Object::FindLoaded(m_TargetBuffersTexture));
+}
+
+void Camera::CopyFrom(const Camera& other)
+{
+    if (&other == this)
+        return;
+    Transform* mine = GetTransform();
+    const Transform* theirs = other.GetTransform();
+    if (mine != nullptr && theirs != nullptr)
+    {
+        mine->SetLocalPosition(theirs->GetLocalPosition());
+        mine->SetPosition(theirs->GetPosition());
+        mine->SetRotation(Normalize(theirs->GetRotation()));
+    }
+    Vorta::GameObject* gameObject = GetGameObject();
+    const Vorta::GameObject* otherObject = other.GetGameObject();
+    if (gameObject != nullptr && otherObject != nullptr)
+        gameObject->SetLayer(otherObject->GetLayer());
+    m_ClearFlags = other.m_ClearFlags;
+    m_BackGroundColor = other.m_BackGroundColor;
+    m_NormalizedViewPortRect = other.m_NormalizedViewPortRect;
+    m_CullingMask = other.m_CullingMask;
+    m_EventMask = other.m_EventMask;
+    m_Depth = other.m_Depth;
+    m_Velocity = other.m_Velocity;
+    m_LastPosition = other.m_LastPosition;
+    m_OrthographicSize = other.m_OrthographicSize;
+    m_FieldOfView = other.m_FieldOfView;
+    m_NearClip = other.m_NearClip;
+    m_FarClip = other.m_FarClip;
+    m_Aspect = other.m_Aspect;
+    m_WorldToCameraMatrix = other.m_WorldToCameraMatrix;
+    m_ProjectionMatrix = other.m_ProjectionMatrix;
+    m_WorldToClipMatrix = other.m_WorldToClipMatrix;
+    m_DirtyWorldToCameraMatrix = other.m_DirtyWorldToCameraMatrix;
+    m_DirtyProjectionMatrix = other.m_DirtyProjectionMatrix;
+    m_DirtyWorldToClipMatrix = other.m_DirtyWorldToClipMatrix;
+    m_ImplicitWorldToCameraMatrix = other.m_ImplicitWorldToCameraMatrix;
+    m_ImplicitProjectionMatrix = other.m_ImplicitProjectionMatrix;
+    m_ImplicitAspect = other.m_ImplicitAspect;
+    m_Orthographic = other.m_Orthographic;
+    m_CurrentTargetTexture = other.m_CurrentTargetTexture;
+    for (int i = 0; i < 4; ++i)
+    {
+        m_TargetColorBuffers[i] = other.m_TargetColorBuffers[i];
+        m_TargetColorBufferOwners[i] = other.m_TargetColorBufferOwners[i];
+    }
+    m_TargetColorBufferCount = other.m_TargetColorBufferCount;
+    m_TargetDepthBuffer = other.m_TargetDepthBuffer;
+    m_TargetDepthBufferOwner = other.m_TargetDepthBufferOwner;
+    m_TargetBuffersTexture = other.m_TargetBuffersTexture;
+    std::copy(std::begin(other.m_LayerCullDistances), std::end(other.m_LayerCullDistances), m_LayerCullDistances);
+    m_RenderingPath = other.m_RenderingPath;
+    m_LayerCullSpherical = other.m_LayerCullSpherical;
+    m_OcclusionCulling = other.m_OcclusionCulling;
+    // The target last: a change of target re-registers the camera with the manager, which
+    // orders it by the depth copied above.
+    const int otherTarget = other.m_TargetTexture.GetInstanceID();
+    if (otherTarget != m_TargetTexture.GetInstanceID())
+    {
+        m_TargetTexture.SetInstanceID(otherTarget);
+        if (IsAddedToManager())
+            ReRegister();
+    }
+    else if (IsAddedToManager())
+        ReRegister();
 }
 
 // Coordinates -------------------------------------------------------------------------------
@@ -491,6 +706,31 @@ Ray Camera::ScreenPointToRay(const Vector3f& point)
 Ray Camera::ViewportPointToRay(const Vector3f& point)
 {
     return ScreenPointToRay(ViewportToScreenPoint(point));
+}
+
+Vector3f Camera::ViewportToCameraPoint(const Vector3f& point)
+{
+    Matrix4x4f inverse;
+    InvertMatrixByElimination(GetProjectionMatrix(), inverse);
+    const float nearDistance = GetNear(), farDistance = GetFar();
+    const float clip[4] = {2.0F * point.x - 1.0F, 2.0F * point.y - 1.0F,
+                           2.0F * (point.z - nearDistance) / farDistance - 1.0F, 1.0F};
+    float out[4];
+    for (int row = 0; row < 4; ++row)
+        out[row] = inverse.Get(row, 0) * clip[0] + inverse.Get(row, 1) * clip[1] + inverse.Get(row, 2) * clip[2] +
+                   inverse.Get(row, 3) * clip[3];
+    if (std::fabs(out[3]) <= 1e-7F)
+        return Vector3f(0.0F, 0.0F, point.z);
+    return Vector3f(out[0] / out[3], out[1] / out[3], point.z);
+}
+
+float Camera::GetWorldViewportWidthAtFar()
+{
+    const Rectf rect = GetPixelRect(true);
+    const float farDistance = GetFar();
+    const Vector3f left = ScreenToWorldPoint(Vector3f(rect.x, rect.y, farDistance));
+    const Vector3f right = ScreenToWorldPoint(Vector3f(rect.x + rect.width, rect.y, farDistance));
+    return Magnitude(right - left);
 }
 
 // Culling ------------------------------------------------------------------------------------
@@ -587,11 +827,11 @@ void Camera::CustomCull(CullResults& results, uint32_t cullingFlags, int replace
     results.replacementTag = results.useReplacementTag ? Glyphon::GetShaderTagID(tag) : 0;
     results.cullLights = (cullingFlags & kCullLights) != 0;
     if (results.cullLights)
-        SetupCameraShadowCullData(results.shadowCullData, position);
+        SetupShadowCulling(results, position);
     CullScene(scene, results);
 }
 
-void Camera::SetupCameraShadowCullData(ShadowCullData& out, const Vector3f& position)
+void Camera::SetupShadowCulling(CullResults& results, const Vector3f& position)
 {
     ShadowCameraInfo info;
     info.position = position;
@@ -615,7 +855,8 @@ void Camera::SetupCameraShadowCullData(ShadowCullData& out, const Vector3f& posi
         quality.shadowProjection = settings->GetCurrent().shadowProjection;
         quality.shadowDistance = settings->GetCurrent().shadowDistance;
     }
-    SetupShadowCullData(info, quality, position, 0, 0, false, nullptr, out);
+    // No replacement shader reaches the culling yet.
+    SetupShadowCullData(info, quality, position, 0, 0, false, &results.parameters, results.shadowCullData);
 }
 
 // Rendering ---------------------------------------------------------------------------------
@@ -624,18 +865,46 @@ void Camera::SetupRender(uint32_t flags)
 {
     GfxDevice* device = GetGfxDevicePtr();
     CameraManager& manager = GetCameraManager();
+    m_UsingHDR = IsHDRUsable();
     RenderTexture* target = GetTargetTexture();
-    m_CurrentTargetTexture = target;
+    const DeviceCapabilities& caps = GetGraphicsCaps();
+    const int qualityAntiAliasing = QualityAntiAliasing();
+    const bool deferred = GetActualRenderingPath() == 2;
+    if (deferred)
+        m_NeedsIntermediate = true;
+    else if (caps.hasMultisampledRenderTextures && qualityAntiAliasing > 1)
+        m_NeedsIntermediate = false;
+    else
+        m_NeedsIntermediate = m_ImageFilters.HasAfterOpaqueFilters();
+    const int samples =
+        target == nullptr || !caps.hasMultisampledRenderTextures || deferred ? 1 : target->GetAntiAliasing();
+    if ((flags & kRenderFlagPrepareImageFilters) != 0)
+        m_ImageFilters.Prepare(m_NeedsIntermediate, m_UsingHDR, samples);
+    // With filters the picture is drawn into their first texture and reaches the target
+    // through them.
+    RenderTexture* intermediate = m_ImageFilters.GetFirstTexture();
+    m_CurrentTargetTexture = intermediate != nullptr ? intermediate : target;
     const RectInt pixelRect = RoundRectToInt(GetPixelRect(false));
     manager.SetCurrentViewport(pixelRect);
     if (device == nullptr)
         return;
     if ((flags & kRenderFlagSetRenderTarget) != 0)
     {
-        RenderTexture::SetActive(target, 0, -1, 1);
+        RenderTexture* current = m_CurrentTargetTexture;
+        if (current != nullptr)
+            RenderTexture::SetActive(current, 0, current->GetDimension() == kTexDimCUBE ? m_CurrentTargetFace : -1, 1);
+        else
+        {
+            RenderSurfaceHandle colors[4], depth;
+            RenderTexture* owner = ResolveTargetBuffers(colors, depth);
+            RenderTexture::SetActiveSurfaces(m_TargetColorBufferCount, colors, depth, owner, 0, -1, 1);
+            m_CurrentTargetTexture = owner;
+        }
         const RenderSurfaceBase* color = device->GetActiveRenderColorSurface(0).object;
         const bool backBuffer = color == nullptr || color->backBuffer;
         RectInt viewport = backBuffer ? manager.GetCurrentViewport() : pixelRect;
+        if (!backBuffer && current != nullptr && current == intermediate)
+            viewport = RectInt{0, 0, current->GetWidth(), current->GetHeight()};
         viewport = FlipScreenRectForDevice(*device, viewport);
         device->SetViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     }
@@ -703,6 +972,25 @@ void Camera::Render(CullResults& results, uint32_t flags)
         SendToGameObject(*this, kOnPostRender);
     if (Object::FindLoaded(id) != this)
         return;
+    // Lens flares would draw here (no flare layer exists in this engine); then the scripts that
+    // draw for every camera.
+    if ((flags & kRenderFlagFromScript) != 0 || GetEnabled())
+    {
+        if ((flags & kRenderFlagReplacementShader) == 0)
+        {
+            GetCameraManager().CallOnRenderObject();
+            if (Object::FindLoaded(id) != this)
+                return;
+        }
+        // The image filters take the picture to the camera's target.
+        if (m_ImageFilters.GetFirstTexture() != nullptr)
+        {
+            m_ImageFilters.DoRender(GetTargetTexture(), m_NeedsIntermediate, false, false, m_UsingHDR);
+            if (Object::FindLoaded(id) != this)
+                return;
+        }
+    }
+    m_ImageFilters.ReleaseTextures();
     m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
     m_IntermediateRenderers.Clear();
@@ -746,6 +1034,106 @@ void Camera::RenderWithShader(uint32_t flags, int replacementShader, const std::
     device->SetWorldMatrix(savedWorld.m_Data);
     device->SetProjectionMatrix(savedProjection.m_Data);
     SetClippingPlanes(*device);
+}
+
+namespace
+{
+// Per face: the view basis rows right, up and back, in world axes.
+constexpr float kCubeFaceBasis[6][3][3] = {
+    {{0, 0, -1}, {0, -1, 0}, {-1, 0, 0}}, {{0, 0, 1}, {0, -1, 0}, {1, 0, 0}},  {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
+    {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},   {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}, {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}},
+};
+} // namespace
+
+bool Camera::RenderToCubemap(RenderTexture* cube, int faceMask)
+{
+    if (cube == nullptr || cube->GetDimension() != kTexDimCUBE)
+    {
+        VORTA_ERROR_OBJECT(GetInstanceID(), "Render texture must be a cubemap");
+        return false;
+    }
+    const DeviceCapabilities& caps = GetGraphicsCaps();
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr || !RenderTexture::IsEnabled() || !caps.hasRenderToCubemap)
+        return false;
+    FlushRendererUpdates();
+
+    // The device state a script render puts back, and the camera settings changed here.
+    CameraManager& manager = GetCameraManager();
+    int savedViewport[4];
+    device->GetViewport(savedViewport);
+    const int savedTexture = RenderTexture::GetActive() != nullptr ? RenderTexture::GetActive()->GetInstanceID() : 0;
+    const int savedCamera = manager.GetCurrentCamera() != nullptr ? manager.GetCurrentCamera()->GetInstanceID() : 0;
+    const Matrix4x4f savedView(device->GetViewMatrix()), savedWorld(device->GetWorldMatrix()),
+        savedProjection(device->GetProjectionMatrix());
+    const int savedTarget = m_TargetTexture.GetInstanceID();
+    const int savedPath = m_RenderingPath;
+    const float savedFieldOfView = m_FieldOfView, savedAspect = m_Aspect;
+    const bool savedImplicitAspect = m_ImplicitAspect;
+
+    manager.SetCurrentCamera(this);
+    // The target is switched for these renders only: the camera stays in its manager list.
+    m_TargetTexture.SetInstanceID(cube->GetInstanceID());
+    m_FieldOfView = 90.0F;
+    m_Aspect = 1.0F;
+    m_ImplicitAspect = false;
+    m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = true;
+    if (GetActualRenderingPath() == 2)
+        m_RenderingPath = 1;
+
+    const bool beganFrame = !device->IsInsideFrame();
+    if (beganFrame)
+        device->BeginFrame();
+    const int id = GetInstanceID();
+    if (device->IsValidState())
+    {
+        device->SetRevertBackfacing(true);
+        Transform* transform = GetTransform();
+        const Vector3f position = transform != nullptr ? transform->GetPosition() : Vector3f::zero;
+        Matrix4x4f translation;
+        translation.SetTranslate(-position);
+        for (int face = 0; face < 6 && Object::FindLoaded(id) == this; ++face)
+        {
+            if ((faceMask & (1 << face)) == 0)
+                continue;
+            m_CurrentTargetFace = face;
+            RenderTexture::SetActive(cube, 0, face, 0);
+            Matrix4x4f basis;
+            for (int row = 0; row < 3; ++row)
+                for (int column = 0; column < 3; ++column)
+                    basis.Get(row, column) = kCubeFaceBasis[face][row][column];
+            SetWorldToCameraMatrix(basis * translation);
+            CullResults results;
+            CullFromScript(results);
+            Render(results, kRenderFlagFromScript);
+        }
+        device->SetRevertBackfacing(false);
+    }
+    if (beganFrame)
+        device->EndFrame();
+    // OnPreCull or a script may have destroyed the camera: then only the device is put back.
+    if (Object::FindLoaded(id) == this)
+    {
+        m_CurrentTargetFace = -1;
+        ResetWorldToCameraMatrix();
+        m_RenderingPath = savedPath;
+        m_FieldOfView = savedFieldOfView;
+        m_Aspect = savedAspect;
+        m_ImplicitAspect = savedImplicitAspect;
+        m_TargetTexture.SetInstanceID(savedTarget);
+        m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = true;
+    }
+    Camera* previous = ObjectCast<Camera>(Object::FindLoaded(savedCamera));
+    manager.SetCurrentCamera(previous);
+    if (previous != nullptr)
+        previous->SetupRender(0);
+    RenderTexture::SetActive(ObjectCast<RenderTexture>(Object::FindLoaded(savedTexture)), 0, -1, 1);
+    device->SetViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);
+    device->SetViewMatrix(savedView.m_Data);
+    device->SetWorldMatrix(savedWorld.m_Data);
+    device->SetProjectionMatrix(savedProjection.m_Data);
+    SetClippingPlanes(*device);
+    return true;
 }
 
 void ClearAllIntermediateRenderers()

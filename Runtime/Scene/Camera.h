@@ -11,6 +11,7 @@
 #include "Runtime/Core/PPtr.h"
 #include "Runtime/GraphicsDevice/GfxDeviceTypes.h"
 #include "Runtime/Scene/CullingScene.h"
+#include "Runtime/Scene/ImageFilters.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 #include <cstdint>
@@ -123,6 +124,28 @@ public:
     void SetTargetTexture(RenderTexture* texture);
     RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
 
+    // A colour or depth buffer to render into: a surface of a render texture, or null (the
+    // device's back buffer) with no texture.
+    struct TargetBuffer
+    {
+        RenderTexture* texture = nullptr;
+        RenderSurfaceHandle surface;
+    };
+    // 1 to 4 colour buffers and a depth buffer, all of render textures or all of the screen and
+    // of one size; a mix or a size mismatch is refused with an error and changes nothing.
+    bool SetTargetBuffers(int count, const TargetBuffer* colors, const TargetBuffer& depth);
+    int GetTargetColorBufferCount() const { return m_TargetColorBufferCount; }
+
+    // High dynamic range: the stored wish, and whether this device and the settings allow it.
+    bool GetHDR() const { return m_HDR; }
+    void SetHDR(bool hdr) { m_HDR = hdr; }
+    bool IsHDRUsable() const;
+    // Whether the current (or last) render uses an HDR target.
+    bool GetUsingHDR() const { return m_UsingHDR; }
+
+    // Takes over the other camera's settings, its transform's placement and its layer.
+    void CopyFrom(const Camera& other);
+
     // Coordinates: "screen" is pixels from the target's origin, z the distance in front.
     Vector3f WorldToScreenPoint(const Vector3f& point);
     Vector3f ScreenToWorldPoint(const Vector3f& point);
@@ -132,6 +155,10 @@ public:
     Vector3f ViewportToScreenPoint(const Vector3f& point) const;
     Ray ScreenPointToRay(const Vector3f& point);
     Ray ViewportPointToRay(const Vector3f& point);
+    // Viewport x, y and a distance z to camera space through the inverse projection; z kept.
+    Vector3f ViewportToCameraPoint(const Vector3f& point);
+    // World width of the pixel rectangle's bottom edge at the far plane.
+    float GetWorldViewportWidthAtFar();
 
     // Culling and the render sequence.
     void Cull(CullResults& results);
@@ -145,6 +172,20 @@ public:
     // The same with a replacement shader and tag for this render only.
     void RenderWithShader(uint32_t flags, int replacementShader, const std::string& replacementTag);
     bool IsRendering() const { return m_IsRendering; }
+    // Renders the faces whose bits are set in faceMask (bit i: face i, +X -X +Y -Y +Z -Z) into a
+    // cube render texture from the camera's position; the camera's settings and the device state
+    // are put back afterwards. False, with an error for a texture that is not a cube map, and
+    // on a device that cannot render into cube maps.
+    bool RenderToCubemap(RenderTexture* cube, int faceMask);
+    int GetCurrentTargetFace() const { return m_CurrentTargetFace; }
+
+    // Behaviours of the camera's game object that post-process its picture.
+    void AddImageFilter(const ImageFilter& filter) { m_ImageFilters.AddFilter(filter); }
+    void RemoveImageFilter(int componentInstanceID, ImageFilterCallback callback)
+    {
+        m_ImageFilters.RemoveFilter(componentInstanceID, callback);
+    }
+    ImageFilters& GetImageFilters() { return m_ImageFilters; }
 
     // A shader (instance ID, 0 for none) every later render draws the visible objects with; with
     // a tag each object takes the first subshader whose value of the tag equals its own shader's.
@@ -184,8 +225,15 @@ protected:
 private:
     void CustomCull(CullResults& results, uint32_t cullingFlags, int replacementShader = 0,
                     const std::string& replacementTag = {});
-    void SetupCameraShadowCullData(ShadowCullData& out, const Vector3f& position);
     void ReRegister();
+    void WarnIfHDRUnsupported() const;
+    // The shadow range record of this cull, handed to the results.
+    void SetupShadowCulling(CullResults& results, const Vector3f& position);
+    void SetTargetBuffersRaw(RenderTexture* texture, int count, const RenderSurfaceHandle* colors,
+                             RenderSurfaceHandle depth, RenderTexture* owner);
+    // The explicit buffers as the device takes them: null handles and buffers whose texture has
+    // let go of them become the back buffer's. The owner texture, or null for the screen.
+    RenderTexture* ResolveTargetBuffers(RenderSurfaceHandle colors[4], RenderSurfaceHandle& depth) const;
     Transform* GetTransform() const;
 
     Matrix4x4f m_WorldToCameraMatrix;
@@ -222,6 +270,19 @@ private:
     bool m_LayerCullSpherical = false;
     bool m_HDR = false;
     bool m_IsRendering = false;
+    bool m_UsingHDR = false;
+    bool m_NeedsIntermediate = false;
+    ImageFilters m_ImageFilters;
+    // The cube face being rendered, -1 outside cube-map rendering.
+    int m_CurrentTargetFace = -1;
+    // Explicit target buffers; null handles stand for the back buffer. The owner textures are
+    // kept by instance ID so that a destroyed texture is noticed.
+    RenderSurfaceHandle m_TargetColorBuffers[4];
+    int m_TargetColorBufferOwners[4] = {};
+    int m_TargetColorBufferCount = 1;
+    RenderSurfaceHandle m_TargetDepthBuffer;
+    int m_TargetDepthBufferOwner = 0;
+    int m_TargetBuffersTexture = 0;
     ListNode<Camera> m_AllCamerasNode;
 };
 

@@ -1,4 +1,5 @@
 #include "Runtime/Scene/CameraManager.h"
+#include "Runtime/Scene/GrabPassSupport.h"
 
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/CullingScene.h"
@@ -10,6 +11,7 @@
 namespace
 {
 std::unique_ptr<CameraManager> s_CameraManager;
+CameraManager::RenderObjectCall s_RenderObjectCall = nullptr;
 
 void Erase(std::vector<int>& list, int id)
 {
@@ -154,6 +156,44 @@ std::vector<Camera*> CameraManager::GetAllCameras() const
     return cameras;
 }
 
+void CameraManager::SetRenderObjectCall(RenderObjectCall call)
+{
+    s_RenderObjectCall = call;
+}
+
+CameraManager::RenderObjectCall CameraManager::GetRenderObjectCall()
+{
+    return s_RenderObjectCall;
+}
+
+void CameraManager::CallOnRenderObject()
+{
+    if (m_RenderObjectBehaviours.IsEmpty() || s_RenderObjectCall == nullptr)
+        return;
+    // Detaching iteration: the nodes wait on a private head and each goes back just before its
+    // call, so that behaviours added, removed or destroyed by the calls are handled.
+    List<Behaviour> pending;
+    pending.AppendAllFrom(m_RenderObjectBehaviours);
+    while (ListNode<Behaviour>* node = pending.First())
+    {
+        m_RenderObjectBehaviours.PushBack(*node);
+        if (Behaviour* behaviour = node->GetOwner())
+            s_RenderObjectCall(*behaviour);
+    }
+}
+
+void CameraManager::AddRenderable(int queue, Renderable* renderable)
+{
+    if (renderable != nullptr)
+        m_Renderables.emplace(queue, renderable);
+}
+
+void CameraManager::RemoveRenderable(Renderable* renderable)
+{
+    for (auto it = m_Renderables.begin(); it != m_Renderables.end();)
+        it = it->second == renderable ? m_Renderables.erase(it) : std::next(it);
+}
+
 void CreateCameraManager()
 {
     s_CameraManager = std::make_unique<CameraManager>();
@@ -181,15 +221,6 @@ void RenderAllCameras()
     CameraManager& manager = GetCameraManager();
     manager.RenderOffscreenCameras();
     manager.RenderScreenCameras();
-}
-
-void CameraManager::AddRenderable(int queue, Renderable& renderable)
-{
-    m_Renderables.emplace(queue, &renderable);
-}
-
-void CameraManager::RemoveRenderable(Renderable& renderable)
-{
-    for (auto it = m_Renderables.begin(); it != m_Renderables.end();)
-        it = it->second == &renderable ? m_Renderables.erase(it) : std::next(it);
+    // What grab passes copied this frame goes back to the pool.
+    ReleaseFrameGrabTextures();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Core/Behaviour.h"
+#include "Runtime/Core/LinkedList.h"
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Scene/RectInt.h"
 
@@ -16,6 +18,7 @@ public:
     virtual ~Renderable() = default;
     virtual void RenderRenderable(const CullResults& results) = 0;
 };
+
 
 // The enabled cameras in two lists by ascending depth: those rendering into textures and those
 // rendering to the screen. Changes that arrive while a list is being rendered wait until the
@@ -43,10 +46,19 @@ public:
     // Screen cameras, then texture cameras.
     std::vector<Camera*> GetAllCameras() const;
 
-    // Entries of equal queue keep the order they were added in.
-    void AddRenderable(int queue, Renderable& renderable);
+    // Script behaviours that want "OnRenderObject" after each camera's scene; the list may change
+    // during the calls.
+    List<Behaviour>& GetRenderObjectBehaviours() { return m_RenderObjectBehaviours; }
+    void CallOnRenderObject();
+    using RenderObjectCall = void (*)(Behaviour& behaviour);
+    // The scripting layer's call of a behaviour's "OnRenderObject".
+    static void SetRenderObjectCall(RenderObjectCall call);
+    static RenderObjectCall GetRenderObjectCall();
+
+    // Extra renderables by render queue; equal queues keep the order they were added in.
+    void AddRenderable(int queue, Renderable* renderable);
     // Removes every entry of the renderable.
-    void RemoveRenderable(Renderable& renderable);
+    void RemoveRenderable(Renderable* renderable);
     using Renderables = std::multimap<int, Renderable*>;
     const Renderables& GetRenderables() const { return m_Renderables; }
 
@@ -62,6 +74,7 @@ private:
     Rectf m_WindowRect{0, 0, 128, 128};
     RectInt m_CurrentViewport{0, 0, 128, 128};
     Renderables m_Renderables;
+    List<Behaviour> m_RenderObjectBehaviours;
 };
 
 void CreateCameraManager();

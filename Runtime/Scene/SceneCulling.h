@@ -11,6 +11,7 @@
 #include "Runtime/Scene/ShadowCullData.h"
 
 #include <cstdint>
+#include <memory>
 
 // The lists a camera culls, in this order.
 enum CullingCategory
@@ -81,7 +82,8 @@ struct CullResults
     const uint8_t* lodMasks = nullptr;
     size_t lodMaskCount = 0;
 
-    // Set by the camera when the culling gathers lights too; the shadow record it fills first.
+    // Set by the camera when the culling gathers lights too; the shadow range record it fills
+    // first, read by the light gathering and the shadow passes of its render.
     bool cullLights = false;
     ShadowCullData shadowCullData;
     ActiveLights activeLights;

@@ -1,11 +1,14 @@
 #include "Runtime/Scene/SceneModule.h"
 
+#include "Runtime/Core/GameObject.h"
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/PlayerLoop.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/CameraManager.h"
 #include "Runtime/Scene/CullingScene.h"
 #include "Runtime/Scene/GraphicsSettings.h"
+#include "Runtime/Scene/GrabPassSupport.h"
 #include "Runtime/Scene/Light.h"
 #include "Runtime/Scene/RenderLoop.h"
 #include "Runtime/Scene/MeshRenderer.h"
@@ -55,6 +58,34 @@ bool CurrentCameraSize(int& width, int& height)
     height = rect.height;
     return true;
 }
+List<Behaviour>* RenderObjectBehaviours()
+{
+    return &GetCameraManager().GetRenderObjectBehaviours();
+}
+
+void ScriptImageFilter(Vorta::Component& component, RenderTexture* source, RenderTexture* destination)
+{
+    if (auto* script = dynamic_cast<MonoBehaviour*>(&component))
+        script->CallOnRenderImage(source, destination);
+}
+
+// A script with "OnRenderImage" filters the picture of its game object's camera while enabled.
+void UpdateScriptImageFilter(MonoBehaviour& behaviour, bool added)
+{
+    Vorta::GameObject* gameObject = behaviour.GetGameObject();
+    Camera* camera = gameObject != nullptr ? gameObject->GetComponent<Camera>() : nullptr;
+    if (camera == nullptr)
+        return;
+    camera->RemoveImageFilter(behaviour.GetInstanceID(), ScriptImageFilter);
+    if (added)
+        camera->AddImageFilter(ImageFilter{behaviour.GetInstanceID(), ScriptImageFilter, false, false});
+}
+
+void CallRenderObject(Behaviour& behaviour)
+{
+    if (auto* script = dynamic_cast<MonoBehaviour*>(&behaviour))
+        script->CallOnRenderObject();
+}
 } // namespace
 
 void RegisterSceneModule()
@@ -69,4 +100,10 @@ void RegisterSceneModule()
     RenderTexture::SetWindowRectProvider(WindowRect);
     TempRenderTexturePool::SetCurrentCameraSizeProvider(CurrentCameraSize);
     InstallForwardRenderPath();
+    InstallGrabPassSupport();
+    MonoBehaviour::SetRenderObjectListProvider(RenderObjectBehaviours);
+    CameraManager::SetRenderObjectCall(CallRenderObject);
+    MonoBehaviour::SetImageFilterHook(UpdateScriptImageFilter);
+    // The pool's textures are all destroyed: the grab textures of the frame are forgotten.
+    GetEngineSubsystemHooks().forgetCurrentFrameTemporaryRenderTextures = ForgetFrameGrabTextures;
 }

@@ -8,6 +8,9 @@
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Shading/ScriptMapper.h"
 #include "Runtime/Shading/Shader.h"
+#include "Runtime/Shading/Glyphon/PropertySheet.h"
+#include "Runtime/Shading/Glyphon/TexEnv.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 namespace
 {
@@ -22,6 +25,17 @@ void ReloadTheRestThenShaders(uint32_t flags)
         s_ReloadBefore(flags);
     if ((flags & kReloadShaders) != 0)
         Shader::RebuildAllAfterContextLoss();
+}
+// A render texture published for every material: bound with a plain identity mapping, whatever
+// an earlier texture under the name had.
+void PublishRenderTexture(RenderTexture* texture, int propertyNameID)
+{
+    FastPropertyName name;
+    name.index = propertyNameID;
+    Glyphon::PropertySheet& sheet = Glyphon::GetGlobalPropertySheet();
+    sheet.SetTexture(name, texture);
+    if (Glyphon::TexEnv* environment = sheet.GetTexEnv(name))
+        environment->ResetMatrix();
 }
 } // namespace
 
@@ -38,6 +52,7 @@ void RegisterShadingModule()
     static StartupShutdownRegistration s_Registration(NothingAtStartup, Glyphon::ClearTagsAndNames, 0);
     AddGfxDeviceGoingHook(Shader::ReleaseAllDeviceStates);
     InstallShaderReloadHook();
+    RenderTexture::SetGlobalPropertySetter(PublishRenderTexture);
     AddModuleClassEnrolment(Shader::EnrolClass);
     AddModuleClassEnrolment(Material::EnrolClass);
     AddModuleClassEnrolment(ScriptMapper::EnrolClass);

@@ -8,6 +8,7 @@
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -23,6 +24,8 @@ struct RenderTextureState
     bool enabled = true;
     uint64_t registeredMemory = 0;
     RenderTexture::WindowRectProvider windowRect = nullptr;
+    RenderTexture::GlobalPropertySetter globalPropertySetter = nullptr;
+    uint32_t grabCount = 0;
 };
 
 RenderTextureState& State()
@@ -130,6 +133,49 @@ bool RenderTexture::SupportsStencil(const RenderTexture* texture)
 {
     const int depthFormat = texture != nullptr ? texture->m_DepthFormat : kDepthFormat24;
     return GetGraphicsCaps().hasStencil && depthFormat == kDepthFormat24;
+}
+
+void RenderTexture::UpdateSRGBWrite(RenderTexture* texture)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return;
+    device->SetSRGBWrite(GetActiveColorSpace() == 1 && (texture == nullptr || texture->m_SRGB));
+}
+
+void RenderTexture::FixupTexelSizeSign(RenderTexture* texture, bool positive)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (texture == nullptr || device == nullptr || device->UsesOpenGLTextureCoords())
+        return;
+    const float size = std::fabs(texture->m_TexelSize[1]);
+    texture->m_TexelSize[1] = positive ? size : -size;
+}
+
+void RenderTexture::GetTexelOffset(const RenderTexture* texture, float out[2])
+{
+    out[0] = out[1] = 0.0F;
+    GfxDevice* device = GetGfxDevicePtr();
+    if (texture == nullptr || device == nullptr || !device->UsesHalfTexelOffset())
+        return;
+    out[0] = texture->m_TexelSize[0] * 0.5F;
+    out[1] = texture->m_TexelSize[1] * 0.5F;
+}
+
+void RenderTexture::SetGlobalShaderProperty(RenderTexture* texture, int propertyNameID)
+{
+    if (State().globalPropertySetter != nullptr)
+        State().globalPropertySetter(texture, propertyNameID);
+}
+
+void RenderTexture::SetGlobalPropertySetter(GlobalPropertySetter setter)
+{
+    State().globalPropertySetter = setter;
+}
+
+uint32_t RenderTexture::GetGrabCount()
+{
+    return State().grabCount;
 }
 
 // Settings ---------------------------------------------------------------------------------
@@ -496,6 +542,36 @@ void RenderTexture::MarkRestoreExpected()
         device->MarkRestoreExpected(m_DepthSurface);
         device->MarkRestoreExpected(m_ResolveSurface);
     }
+}
+
+void RenderTexture::GrabPixels(int x, int y, int width, int height)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return;
+    if (!IsCreated())
+        Create();
+    // Without device multisampling an anti-aliased texture has no resolve surface: its colour
+    // surface is the texture.
+    RenderSurfaceHandle target = m_AntiAliasing > 1 && m_ResolveSurface.IsValid() ? m_ResolveSurface : m_ColorSurface;
+    if (!target.IsValid())
+        return;
+    if (x < 0)
+    {
+        width += x;
+        x = 0;
+    }
+    if (y < 0)
+    {
+        height += y;
+        y = 0;
+    }
+    width = std::min(width, m_Width);
+    height = std::min(height, m_Height);
+    if (width <= 0 || height <= 0)
+        return;
+    device->GrabIntoRenderTexture(target, m_DepthSurface, x, y, width, height);
+    ++State().grabCount;
 }
 
 RenderTexture* RenderTexture::EnsureCreated(RenderTexture* texture)

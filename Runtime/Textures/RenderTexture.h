@@ -39,6 +39,12 @@ public:
     bool IsCreated() const { return m_ColorSurface.IsValid() || m_DepthSurface.IsValid(); }
     void DiscardContents(bool discardColor = true, bool discardDepth = true);
     void MarkRestoreExpected();
+    // Copies the rectangle (x, y, width, height) of the current target into this texture's
+    // colour (or, anti-aliased, resolve) surface, creating the texture first. A rectangle
+    // reaching below 0 is cut at 0 and one larger than the texture at its size.
+    void GrabPixels(int x, int y, int width, int height);
+    // Screen copies made by GrabPixels since start-up.
+    static uint32_t GetGrabCount();
 
     // Setters refuse, with their message, once the texture is created.
     void SetWidth(int width);
@@ -88,6 +94,19 @@ public:
     static void SetEnabled(bool enabled);
     static void ReleaseAll();
     static bool SupportsStencil(const RenderTexture* texture);
+    // sRGB writes on in linear colour space for the back buffer (null) or an sRGB texture.
+    static void UpdateSRGBWrite(RenderTexture* texture);
+    // Makes the vertical texel size positive or negative (zero stays zero) on devices whose
+    // render targets are upside down against the screen; nothing on the others (this one).
+    static void FixupTexelSizeSign(RenderTexture* texture, bool positive);
+    // Half a texel in x and y on devices that sample from texel corners, else (0, 0).
+    static void GetTexelOffset(const RenderTexture* texture, float out[2]);
+    // Publishes the texture (null: none) under the name in the global property sheet with an
+    // identity texture matrix, scale (1, 1) and offset (0, 0). The shading layer installs the
+    // setter; nothing happens without one.
+    static void SetGlobalShaderProperty(RenderTexture* texture, int propertyNameID);
+    using GlobalPropertySetter = void (*)(RenderTexture* texture, int propertyNameID);
+    static void SetGlobalPropertySetter(GlobalPropertySetter setter);
     // The device's render-texture memory total.
     static uint64_t GetTotalRegisteredMemory();
 

@@ -18,6 +18,9 @@ ReloadGfxResourcesHook s_ReloadBefore = nullptr;
 
 void ReloadTexturesThenTheRest(uint32_t flags)
 {
+    // Render textures go back to their described state and are made again on next use.
+    if ((flags & kReloadRenderTextures) != 0)
+        RenderTexture::ReleaseAll();
     if ((flags & kReloadTextures) != 0)
         Texture::ReloadAllTextures(true, true, false);
     if (s_ReloadBefore != nullptr)

@@ -1,6 +1,7 @@
 // Internal calls through which the managed tests open the real GL ES 2.0 device on a small
 // headless display and close it again; the capability record is put back as it was, so that
-// the tests that run without a device see its defaults.
+// the tests that run without a device see its defaults. With the device comes the temporary
+// render-texture pool the player makes at start-up.
 
 #include "Runtime/Core/DisplayServices.h"
 #include "Runtime/Core/ManagerTable.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Scene/BuiltinShaderValues.h"
 #include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Textures/LightmapSettings.h"
+#include "Runtime/Textures/TempRenderTexturePool.h"
 #include "Tests/Runtime/GraphicsDevice/HeadlessDisplaySurface.h"
 
 #include <memory>
@@ -20,6 +22,8 @@ namespace
 {
 std::unique_ptr<HeadlessDisplaySurface> s_Surface;
 DeviceCapabilities s_SavedCaps;
+// The player makes the temporary render-texture pool at start-up; this host only with a device.
+bool s_OwnPool = false;
 
 MonoString* GraphicsProbe_OpenDevice(int physicalMemoryMB)
 {
@@ -33,6 +37,9 @@ MonoString* GraphicsProbe_OpenDevice(int physicalMemoryMB)
         s_Surface.reset();
         return NewScriptingString("the device did not start");
     }
+    s_OwnPool = GetTempRenderTexturePool() == nullptr;
+    if (s_OwnPool)
+        CreateTempRenderTexturePool();
     return NewScriptingString("");
 }
 
@@ -66,6 +73,9 @@ unsigned int GraphicsProbe_DisplayFramebuffer()
 void GraphicsProbe_CloseDevice()
 {
     SetDisplayServices(DisplayServices());
+    if (s_OwnPool)
+        DestroyTempRenderTexturePool();
+    s_OwnPool = false;
     DestroyGfxDeviceGLES20();
     s_Surface.reset();
     g_DeviceCaps = s_SavedCaps;

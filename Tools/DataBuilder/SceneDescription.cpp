@@ -510,7 +510,11 @@ public:
             }
             if (entry.contains("renderQueue"))
             {
-                if (!entry["renderQueue"].is_number_integer())
+                // A whole number that fits the queue's 32 bits: a larger one would wrap silently.
+                const Json& queue = entry["renderQueue"];
+                const bool fits = queue.is_number_unsigned() ? queue.get<uint64_t>() <= uint64_t(INT32_MAX)
+                                                              : queue.is_number_integer() && queue.get<int64_t>() >= -1;
+                if (!fits)
                     return Fail(at + ".renderQueue", "expected a whole number (-1 for the shader's queue)");
                 material.renderQueue = entry["renderQueue"].get<int>();
             }
@@ -624,8 +628,9 @@ bool ParseJson(const std::string& text, const std::string& sourceName, Json& out
     {
         out = Json::parse(text);
     }
-    catch (const Json::parse_error& error)
+    catch (const Json::exception& error)
     {
+        // Syntax errors, and numbers out of the range of a double (out_of_range).
         errorText = sourceName + ": not valid JSON: " + error.what();
         return false;
     }

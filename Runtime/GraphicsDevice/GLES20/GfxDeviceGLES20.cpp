@@ -916,11 +916,12 @@ void GfxDeviceGLES20::ResetAfterContextLoss()
     LoadGLESExtensionFunctions(&SurfaceLookup, &m_Surface);
     // Every GL name the engine knew belonged to the lost context.
     TextureIdMap::Clear();
-    ReloadGfxResources(kReloadAll);
+    // The display's surfaces first: releasing render textures in the reload switches to them.
     ClearFramebufferCache();
     m_AuxFramebuffers[0] = 0;
     m_AuxFramebuffers[1] = 0;
     InitBackBufferSurfacesGLES20(m_BackBufferColor, m_BackBufferDepth);
+    ReloadGfxResources(kReloadAll);
     InvalidateState();
     RecreateDrawResources();
     BindBackBufferGLES20(*this);

@@ -419,7 +419,9 @@ void GfxDeviceGLES20::ImmediateEnd()
     BindElementBuffer(quads ? m_Draw.immediateIndexBuffer : 0);
 
     const GLsizei stride = sizeof(ImmediateVertexGLES20);
-    auto at = [base](size_t offset) { return static_cast<const void*>(base + offset); };
+    // With a GL buffer bound the "pointer" is an offset into it: computed as a number, since
+    // adding to a null pointer is undefined.
+    auto at = [base](size_t offset) { return reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(base) + offset); };
     uint32_t mask = 0;
     auto attribute = [&](int location, GLint components, GLenum type, bool normalized, size_t offset) {
         SetVertexAttribPointer(location, components, type, normalized, stride, at(offset));

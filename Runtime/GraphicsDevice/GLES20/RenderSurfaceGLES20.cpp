@@ -151,6 +151,7 @@ void SetCommonSurfaceFields(GfxDeviceGLES20& device, RenderSurfaceBase& surface,
     surface.height = height;
     surface.flags = flags;
     surface.samples = std::min(g_DeviceCaps.maxSamples, samples);
+    surface.contextGeneration = GetGLESContextGeneration();
     if (texture != 0 && renderbuffer == 0)
         device.GetOrCreateGLTexture(texture);
 }
@@ -380,6 +381,13 @@ void DestroyRenderSurfaceGLES20(GfxDeviceGLES20& device, RenderSurfaceHandle& ha
         RenderSurfaceHandle display(&s_BackBufferColor);
         SetRenderTargetsGLES20(device, 1, &display, RenderSurfaceHandle(&s_BackBufferDepth), 0, -1);
     }
+    if (surface->contextGeneration != GetGLESContextGeneration())
+    {
+        // Its GL objects went with the lost context; names of the new one must not be deleted.
+        FreeSurfaceRecord(surface);
+        handle.Reset();
+        return;
+    }
     const GLuint name = SurfaceGLName(surface);
     for (auto entry = s_Framebuffers.begin(); entry != s_Framebuffers.end();)
     {
@@ -540,6 +548,7 @@ void FillExternalSurface(GfxDeviceGLES20& device, RenderSurfaceBase& surface, GL
     surface.backBuffer = false;
     surface.discardPending = false;
     surface.clearPending = false;
+    surface.contextGeneration = GetGLESContextGeneration();
 }
 } // namespace
 

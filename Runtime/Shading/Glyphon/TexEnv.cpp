@@ -186,6 +186,16 @@ void TexEnv::SetMatrix(const float matrix[16])
     m_Identity = false;
 }
 
+void TexEnv::ResetMatrix()
+{
+    std::memcpy(m_Matrix, kIdentity, sizeof(m_Matrix));
+    m_MatrixProperty = -1;
+    m_Identity = true;
+    m_Tiling[0] = m_Tiling[1] = 1.0f;
+    m_Offset[0] = m_Offset[1] = 0.0f;
+    WriteScaleOffsetSlot();
+}
+
 void TexEnv::SetTexture(uint32_t textureID, int dimension, Texture* texture, float* scaleOffsetSlot)
 {
     m_ScaleOffsetSlot = scaleOffsetSlot;

@@ -38,6 +38,8 @@ public:
     void SetScaleOffsetComponent(int component, float value);
     // Column by column; replaces the matrix property.
     void SetMatrix(const float matrix[16]);
+    // Identity matrix marked as such, no matrix property, tiling (1, 1) and offset (0, 0).
+    void ResetMatrix();
 
     // Binds a device texture ID (0 unbinds) of a dimension, optionally with its texture object,
     // and remembers the sheet's scale-offset vector to keep in step (null for none).

@@ -1,8 +1,28 @@
 using System;
+using System.Collections.Generic;
 using VortaEngine;
 
 namespace VortaEngineTests
 {
+    public class RenderObjectCounter : MonoBehaviour
+    {
+        public int calls;
+        void OnRenderObject() { calls++; }
+    }
+
+    public class ImageRecorder : MonoBehaviour
+    {
+        public int calls;
+        public int sourceWidth;
+        public bool toScreen;
+        void OnRenderImage(RenderTexture source, RenderTexture destination)
+        {
+            calls++;
+            sourceWidth = source != null ? source.width : -1;
+            toScreen = destination == null;
+        }
+    }
+
     public static class TestCamera
     {
         private static Camera NewCamera(string name, Vector3 position)
@@ -61,6 +81,83 @@ namespace VortaEngineTests
             Assert.IsFalse(texture.IsCreated(), "surfaces are made on first use");
             Assert.IsNull(RenderTexture.GetTemporary(64, 64, 0, RenderTextureFormat.Default, RenderTextureReadWrite.Default, 3),
                           "anti-aliasing 3");
+        }
+
+        public static void OnRenderObjectRunsAfterEachCameraRenderWhileTheScriptIsEnabled()
+        {
+            RenderObjectCounter counter = BehaviourProbe.Add<RenderObjectCounter>();
+            Camera camera = NewCamera("Drawing camera", Vector3.zero);
+            camera.Render();
+            Assert.AreEqual(1, counter.calls, "once per camera render");
+            counter.enabled = false;
+            camera.Render();
+            Assert.AreEqual(1, counter.calls, "not while disabled");
+            counter.enabled = true;
+            camera.Render();
+            camera.Render();
+            Assert.AreEqual(3, counter.calls, "again once enabled");
+            BehaviourProbe.DestroyGameObject(counter);
+            camera.Render();
+            VortaEngine.Object.DestroyImmediate(camera.gameObject, false);
+        }
+
+        public static void RenderTextureBuffersTargetACameraAndCopiesKeepThem()
+        {
+            Assert.AreEqual("", GraphicsProbe.OpenDevice(1000), "the headless device opens");
+            try
+            {
+                RenderTexture texture = new RenderTexture(32, 16, 24);
+                RenderBuffer color = texture.colorBuffer;
+                Assert.IsTrue(texture.IsCreated(), "asking for a buffer makes the surfaces");
+                Assert.IsTrue(color.m_BufferPtr != IntPtr.Zero, "a colour surface");
+                Assert.IsTrue(texture.depthBuffer.m_BufferPtr != IntPtr.Zero, "a depth surface");
+                Assert.AreEqual(Vector2.zero, texture.GetTexelOffset(), "this device samples texel centres");
+
+                Camera camera = NewCamera("Buffer camera", Vector3.zero);
+                float screenWidth = camera.pixelWidth;
+                List<string> seen = new List<string>();
+                Application.RegisterLogCallback((message, stackTrace, type) => seen.Add(message));
+                camera.SetTargetBuffers(color, new RenderBuffer());
+                camera.SetTargetBuffers(new RenderBuffer[0], texture.depthBuffer);
+                camera.CopyFrom(null);
+                Application.RegisterLogCallback(null);
+                Assert.AreEqual(3, seen.Count, "three refusals");
+                Assert.AreEqual("You're trying to mix color and depth buffers from RenderTexture and from screen.", seen[0], "mix");
+                Assert.AreEqual("Invalid color buffer count for SetTargetBuffers", seen[1], "no colour buffer");
+                Assert.AreEqual("Camera to copy from must not be null", seen[2], "null source");
+                Assert.AreEqual(screenWidth, camera.pixelWidth, "refusals change nothing");
+
+                camera.SetTargetBuffers(color, texture.depthBuffer);
+                Assert.AreEqual(32.0f, camera.pixelWidth, "the buffers' width");
+                Assert.AreEqual(16.0f, camera.pixelHeight, "the buffers' height");
+                Camera copy = NewCamera("Copy", new Vector3(1, 2, 3));
+                copy.CopyFrom(camera);
+                Assert.AreEqual(32.0f, copy.pixelWidth, "the copy renders into the same buffers");
+                AreNear(Vector3.zero, copy.transform.position, 1e-6f, "and stands where the source stands");
+                RenderTexture cube = new RenderTexture(16, 16, 24);
+                cube.isCubemap = true;
+                Assert.IsTrue(camera.RenderToCubemap(cube), "a cube render texture takes the six faces");
+                Assert.IsFalse(camera.RenderToCubemap(texture, 1), "a flat one is refused");
+                VortaEngine.Object.DestroyImmediate(cube, false);
+                // A script with OnRenderImage on a camera's game object filters its picture.
+                ImageRecorder recorder = copy.gameObject.AddComponentGeneric<ImageRecorder>();
+                copy.targetTexture = null;
+                copy.SetTargetBuffers(new RenderBuffer(), new RenderBuffer());
+                copy.Render();
+                Assert.AreEqual(1, recorder.calls, "one filter call per render");
+                Assert.AreEqual((int)copy.pixelWidth, recorder.sourceWidth, "the source is the camera's picture");
+                Assert.IsTrue(recorder.toScreen, "the last filter writes the camera's target, the screen");
+                recorder.enabled = false;
+                copy.Render();
+                Assert.AreEqual(1, recorder.calls, "not while disabled");
+                VortaEngine.Object.DestroyImmediate(copy.gameObject, false);
+                VortaEngine.Object.DestroyImmediate(camera.gameObject, false);
+                VortaEngine.Object.DestroyImmediate(texture, false);
+            }
+            finally
+            {
+                GraphicsProbe.CloseDevice();
+            }
         }
     }
 }

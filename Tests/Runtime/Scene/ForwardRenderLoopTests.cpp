@@ -761,7 +761,7 @@ TEST_F(ForwardRenderLoopTest, QueueRenderablesAreInvokedOnceByTheLoopOfTheirQueu
     };
     std::vector<CountingRenderable> renderables(std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i)
-        GetCameraManager().AddRenderable(cases[i].queue, renderables[i]);
+        GetCameraManager().AddRenderable(cases[i].queue, &renderables[i]);
     for (int frame = 0; frame < 2; ++frame)
     {
         EXPECT_EQ(Render(), 4);
@@ -774,7 +774,7 @@ TEST_F(ForwardRenderLoopTest, QueueRenderablesAreInvokedOnceByTheLoopOfTheirQueu
         }
     }
     for (CountingRenderable& renderable : renderables)
-        GetCameraManager().RemoveRenderable(renderable);
+        GetCameraManager().RemoveRenderable(&renderable);
     EXPECT_TRUE(GetCameraManager().GetRenderables().empty());
 }
 

@@ -252,3 +252,63 @@ TEST_F(RenderTextureTest, TheTemporaryPoolRefusesImpossibleRequestsAndForeignTex
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(RenderTextureTest, GrabbingCopiesTheCurrentTargetCutToTheTexture)
+{
+    // The display: blue, with red in its first four columns.
+    RenderTexture::SetActive(nullptr);
+    const float blue[4] = {0, 0, 1, 1}, red[4] = {1, 0, 0, 1};
+    device->DisableScissor();
+    device->Clear(7, blue, 1.0F, 0);
+    device->SetScissorRect(0, 0, 4, kHeight);
+    device->Clear(7, red, 1.0F, 0);
+    device->DisableScissor();
+
+    // Not yet created: the grab makes the surfaces. A rectangle reaching left of the screen and
+    // past the texture is cut to the screen's origin and the texture's 8 x 4.
+    RenderTexture* texture = Make(8, 4);
+    texture->AwakeAfterLoad(kAwakeCreatedAtRuntime);
+    const uint32_t grabs = RenderTexture::GetGrabCount();
+    texture->GrabPixels(-2, 2, 20, 20);
+    EXPECT_TRUE(texture->IsCreated());
+    EXPECT_EQ(RenderTexture::GetGrabCount(), grabs + 1);
+    ASSERT_TRUE(RenderTexture::SetActive(texture));
+    const std::vector<Pixel> copied = ReadPixels(0, 0, 8, 4);
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(copied[static_cast<size_t>(x)], x < 4 ? (Pixel{255, 0, 0, 255}) : (Pixel{0, 0, 255, 255})) << x;
+
+    // A rectangle left entirely of the screen copies nothing.
+    texture->GrabPixels(-30, 0, 20, 4);
+    EXPECT_EQ(RenderTexture::GetGrabCount(), grabs + 1);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(RenderTextureTest, AContextLossReleasesRenderTexturesWhichAreMadeAgainOnNextUse)
+{
+    RenderTexture* texture = Make(8, 8);
+    texture->AwakeAfterLoad(kAwakeCreatedAtRuntime);
+    ASSERT_TRUE(RenderTexture::SetActive(texture));
+    const uint64_t memory = RenderTexture::GetTotalRegisteredMemory();
+    EXPECT_GT(memory, 0U);
+
+    std::string error;
+    ASSERT_TRUE(surface->Host().RecreateContext(&error)) << error;
+    {
+        LogCapture log; // releasing the active texture says so
+        device->ResetAfterContextLoss();
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "no GL name of the lost context is deleted on the new one";
+    EXPECT_FALSE(texture->IsCreated());
+    EXPECT_EQ(RenderTexture::GetActive(), nullptr);
+    EXPECT_EQ(RenderTexture::GetTotalRegisteredMemory(), memory - static_cast<uint64_t>(texture->GetMemoryUsage()));
+
+    ASSERT_TRUE(RenderTexture::SetActive(texture));
+    EXPECT_TRUE(texture->IsCreated());
+    const float green[4] = {0, 1, 0, 1};
+    device->Clear(7, green, 1.0F, 0);
+    EXPECT_TRUE(AllAre(ReadPixels(0, 0, 8, 8), (Pixel{0, 255, 0, 255})));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+} // namespace

@@ -45,6 +45,8 @@ TEST(SceneDescriptionTest, MistakesAreRefusedNamingTheFileAndTheEntry)
 {
     const BadScene cases[] = {
         {"{", "Scenes/A.json: not valid JSON"},
+        // A number too large for a double is an error of the file, not the end of the builder.
+        {R"({"managers": [1E999999]})", "Scenes/A.json: not valid JSON"},
         {"[]", "Scenes/A.json: top level: expected an object"},
         {R"({"gameObject": []})", "top level: unknown key \"gameObject\""},
         {R"({"gameObjects": [{}]})", "gameObjects[0]: a game object needs a \"name\""},
@@ -90,6 +92,10 @@ TEST(SceneDescriptionTest, MistakesAreRefusedNamingTheFileAndTheEntry)
         {R"({"gameObjects": [{"name": "A", "scripts": [{"class": "M", "fields": {"t": {"ref": ""}}}]}]})",
          "gameObjects[0].scripts[0].fields.t.ref: must not be empty"},
         {R"({"gameObjects": [{"name": "A", "id": 3}]})", "gameObjects[0].id: expected a string"},
+        // A queue beyond 32 bits would wrap into another queue.
+        {R"({"materials": [{"name": "M", "shader": "S", "renderQueue": 4294969296}]})",
+         "materials[0].renderQueue: expected a whole number (-1 for the shader's queue)"},
+        {R"({"materials": [{"name": "M", "shader": "S", "renderQueue": -2}]})", "materials[0].renderQueue"},
     };
     for (const BadScene& scene : cases)
     {

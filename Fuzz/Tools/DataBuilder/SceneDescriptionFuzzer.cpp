@@ -1,0 +1,41 @@
+// libFuzzer target over the data builder's scene-description reader: any text either fails with a
+// message naming the file, or gives records whose values stay inside the ranges the reader
+// promises. Mesh and shader files named by the text are looked up in an empty folder.
+#include "Tools/DataBuilder/SceneDescription.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+void CheckObjects(const std::vector<GameObjectDescription>& objects, int depth)
+{
+    if (depth > 10000)
+        abort();
+    for (const GameObjectDescription& object : objects)
+    {
+        if (object.layer > 31)
+            abort();
+        for (const auto& entry : object.componentFields)
+            if (entry.first >= object.components.size())
+                abort();
+        CheckObjects(object.children, depth + 1);
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    SceneDescription scene;
+    std::string error;
+    if (!ParseSceneDescription(text, "fuzz.json", scene, error, "/nonexistent-fuzz-content"))
+    {
+        if (error.rfind("fuzz.json", 0) != 0)
+            abort();
+        return 0;
+    }
+    CheckObjects(scene.gameObjects, 0);
+    CheckObjects(scene.sharedAssets, 0);
+    return 0;
+}

@@ -1,0 +1,402 @@
+// Grab passes in the forward loop on the real device: a pass that samples the grab texture draws
+// what the objects before it left on the screen, at the same pixels. Cube-map rendering and
+// image filters in the same small scene set-up.
+#include "Runtime/Scene/RenderLoop.h"
+
+#include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/GameObjectUtility.h"
+#include "Runtime/Core/ObjectDefines.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Transform.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevice/TextureFormat.h"
+#include "Runtime/Rendering/Mesh.h"
+#include "Runtime/Scene/Camera.h"
+#include "Runtime/Scene/CameraManager.h"
+#include "Runtime/Scene/ImageFilters.h"
+#include "Runtime/Scene/MeshRenderer.h"
+#include "Runtime/Scene/SceneCulling.h"
+#include "Runtime/Shading/Glyphon/PropertySheet.h"
+#include "Runtime/Shading/Glyphon/TexEnv.h"
+#include "Runtime/Shading/Material.h"
+#include "Runtime/Shading/Shader.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/TempRenderTexturePool.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Tests/Runtime/Core/ObjectTestSupport.h"
+#include "Tests/Runtime/GraphicsDevice/GLES20DeviceTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using Vorta::GameObject;
+
+namespace
+{
+class GrabPassRenderTest : public GLES20DeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        GLES20DeviceTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ownPool = GetTempRenderTexturePool() == nullptr;
+        if (ownPool)
+            CreateTempRenderTexturePool();
+        GetCameraManager().SetWindowRect(Rectf{0, 0, kWidth, kHeight});
+        InstallForwardRenderPath();
+        quad = CreateObjectFromCode<Mesh>();
+        quad->Reset();
+        const Vector3f positions[4] = {{-0.5F, -0.5F, 0}, {0.5F, -0.5F, 0}, {0.5F, 0.5F, 0}, {-0.5F, 0.5F, 0}};
+        const Vector2f uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        const int32_t triangles[6] = {0, 1, 2, 0, 2, 3};
+        quad->SetVertices(positions, 4);
+        quad->SetUV(0, uvs, 4);
+        ASSERT_TRUE(quad->SetIndicesFromScript(triangles, 6, 0, kPrimitiveTriangles));
+        quad->RecalculateBounds();
+
+        // 16 x 8 pixels over x in [-4, 4], y in [-2, 2].
+        GameObject* cameraObject = MakeGameObject("Camera");
+        cameraObject->GetTransform()->SetPosition(Vector3f(0, 0, -10));
+        camera = static_cast<Camera*>(AddComponentByClassName(*cameraObject, "Camera", nullptr));
+        camera->SetOrthographic(true);
+        camera->SetOrthographicSize(2.0F);
+        camera->SetClearFlags(kCameraClearSolidColor);
+        camera->SetBackgroundColor(ColorRGBAf(0.2F, 0.4F, 0.6F, 1.0F));
+    }
+    void TearDown() override
+    {
+        UninstallForwardRenderPath();
+        RenderTexture::SetActive(nullptr);
+        {
+            ObjectLog quiet;
+            objects.TearDown();
+        }
+        if (ownPool)
+            DestroyTempRenderTexturePool();
+        GetCameraManager().SetCurrentCamera(nullptr);
+        GLES20DeviceTest::TearDown();
+    }
+
+    static Shader* MakeShader(const std::string& text)
+    {
+        Shader* shader = CreateObjectFromCode<Shader>(kMemShader);
+        shader->Reset();
+        EXPECT_TRUE(shader->SetScript(LabeledString(text.c_str())));
+        return shader;
+    }
+
+    // An opaque quad of one colour.
+    void AddOpaque(float x, float y, float size, const ColorRGBAf& color)
+    {
+        Place(x, y, 1, size, OpaqueMaterial(color));
+    }
+
+    Material* OpaqueMaterial(const ColorRGBAf& color)
+    {
+        Texture2D* texture = CreateObjectFromCode<Texture2D>(kMemTexture);
+        texture->Reset();
+        EXPECT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32));
+        texture->SetFilterMode(kTexFilterNearest);
+        for (int py = 0; py < 2; ++py)
+            for (int px = 0; px < 2; ++px)
+                texture->SetPixel(0, px, py, color);
+        texture->Apply(false, false);
+        static Shader* opaque = nullptr;
+        if (opaque == nullptr || Object::FindLoaded(opaqueShaderID) == nullptr)
+        {
+            opaque = MakeShader("Shader \"Test/Opaque\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} } "
+                                "SubShader { Pass { Cull Off SetTexture[_MainTex] { combine texture } } } }");
+            opaqueShaderID = opaque->GetInstanceID();
+        }
+        Material* material = Material::CreateMaterial(opaque, 0);
+        material->SetTexture(FastPropertyName("_MainTex"), texture);
+        return material;
+    }
+
+    // A transparent full-screen quad whose grab pass (named, or unnamed for null) is followed by
+    // a pass drawing half of the grabbed colour.
+    GameObject* AddGrabber(float z, const char* name)
+    {
+        char text[400];
+        std::snprintf(text, sizeof(text),
+                      "Shader \"Test/Grab\" { SubShader { Tags { \"Queue\" = \"Transparent\" } GrabPass { %s } "
+                      "Pass { Cull Off ZWrite Off SetTexture [%s] { constantColor (0.5,0.5,0.5,1) "
+                      "combine texture * constant } } } }",
+                      name != nullptr ? (std::string("\"") + name + "\"").c_str() : "",
+                      name != nullptr ? name : "_GrabTexture");
+        return Place(0, 0, z, 8, Material::CreateMaterial(MakeShader(text), 0));
+    }
+
+    GameObject* Place(float x, float y, float z, float size, Material* material,
+                      const Quaternionf& rotation = Quaternionf::identity())
+    {
+        GameObject* gameObject = MakeGameObject("quad");
+        gameObject->GetTransform()->SetPosition(Vector3f(x, y, z));
+        gameObject->GetTransform()->SetRotation(rotation);
+        gameObject->GetTransform()->SetLocalScale(Vector3f(size, size, 1));
+        auto* filter = static_cast<MeshFilter*>(AddComponentByClassName(*gameObject, "MeshFilter", nullptr));
+        auto* renderer = static_cast<MeshRenderer*>(AddComponentByClassName(*gameObject, "MeshRenderer", nullptr));
+        filter->SetMesh(quad);
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(material->GetInstanceID(), 0);
+        return gameObject;
+    }
+
+    void Render()
+    {
+        FlushRendererUpdates();
+        RenderAllCameras();
+    }
+
+    struct Cleanup : ObjectTest
+    {
+        void TestBody() override {}
+        using ObjectTest::TearDown;
+    } objects;
+    bool ownPool = false;
+    int opaqueShaderID = 0;
+    Mesh* quad = nullptr;
+    Camera* camera = nullptr;
+};
+
+TEST_F(GrabPassRenderTest, APassAfterAGrabDrawsWhatWasOnTheScreenAtTheSamePixels)
+{
+    // Red over the left half, a green square in the top right quarter, the clear colour
+    // elsewhere: a copy shifted or flipped either way would not match.
+    AddOpaque(-2.0F, 0.0F, 4.0F, ColorRGBAf(1, 0, 0, 1));
+    AddOpaque(2.0F, 1.0F, 2.0F, ColorRGBAf(0, 1, 0, 1));
+    Render();
+    const std::vector<Pixel> before = ReadPixels(0, 0, kWidth, kHeight);
+    ASSERT_EQ(before[3], (Pixel{255, 0, 0, 255}));
+    ASSERT_EQ(before[6 * kWidth + 11], (Pixel{0, 255, 0, 255}));
+    ASSERT_NE(before[2 * kWidth + 11], (Pixel{0, 255, 0, 255}));
+
+    // Two grabbers: the second sees the screen the first drew on unless they share a named copy.
+    struct Case
+    {
+        const char* name;
+        float factor;
+        uint32_t copies;
+    };
+    for (const Case& c : {Case{nullptr, 0.25F, 2}, Case{"_Behind", 0.5F, 1}})
+    {
+        std::vector<GameObject*> made;
+        made.push_back(AddGrabber(0.5F, c.name));
+        made.push_back(AddGrabber(0.0F, c.name));
+        const uint32_t grabsBefore = RenderTexture::GetGrabCount();
+        Render();
+        EXPECT_EQ(RenderTexture::GetGrabCount() - grabsBefore, c.copies) << (c.name ? c.name : "unnamed");
+        const std::vector<Pixel> after = ReadPixels(0, 0, kWidth, kHeight);
+        for (size_t i = 0; i < after.size(); ++i)
+            for (int channel = 0; channel < 3; ++channel)
+                EXPECT_NEAR(after[i][channel], before[i][channel] * c.factor, 2.0)
+                    << (c.name ? c.name : "unnamed") << " pixel " << i % kWidth << ", " << i / kWidth;
+
+        // The frame's grab textures went back to the pool; the published one is bilinear with
+        // eye-linear coordinates.
+        EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0U);
+        const Glyphon::TexEnv* environment =
+            Glyphon::GetGlobalPropertySheet().GetTexEnv(FastPropertyName(c.name ? c.name : "_GrabTexture"));
+        ASSERT_NE(environment, nullptr);
+        EXPECT_EQ(environment->GetTexGenMode(), kTexGenEyeLinear);
+        ASSERT_NE(environment->GetTexture(), nullptr);
+        EXPECT_EQ(environment->GetTexture()->GetSettings().m_FilterMode, kTexFilterBilinear);
+
+        for (GameObject* gameObject : made)
+            DestroyObjectImmediateChecked(gameObject, true);
+    }
+}
+
+TEST_F(GrabPassRenderTest, RenderingToACubeMapDrawsEachFaceLookingAlongItsAxis)
+{
+    // Six walls around the camera, each in its own colour, each filling its face.
+    const Vector3f eye(1, 2, 3);
+    camera->GetGameObject()->GetTransform()->SetPosition(eye);
+    camera->SetOrthographic(false);
+    const float kHalfPi = 1.57079633F;
+    struct Wall
+    {
+        Vector3f direction;
+        Quaternionf rotation;
+        ColorRGBAf color;
+    };
+    const Wall walls[6] = {
+        {{1, 0, 0}, AxisAngleToQuaternion(Vector3f(0, 1, 0), kHalfPi), ColorRGBAf(1, 0, 0, 1)},
+        {{-1, 0, 0}, AxisAngleToQuaternion(Vector3f(0, 1, 0), kHalfPi), ColorRGBAf(0, 1, 0, 1)},
+        {{0, 1, 0}, AxisAngleToQuaternion(Vector3f(1, 0, 0), kHalfPi), ColorRGBAf(0, 0, 1, 1)},
+        {{0, -1, 0}, AxisAngleToQuaternion(Vector3f(1, 0, 0), kHalfPi), ColorRGBAf(1, 1, 0, 1)},
+        {{0, 0, 1}, Quaternionf::identity(), ColorRGBAf(0, 1, 1, 1)},
+        {{0, 0, -1}, Quaternionf::identity(), ColorRGBAf(1, 0, 1, 1)},
+    };
+    for (const Wall& wall : walls)
+    {
+        const Vector3f at = eye + wall.direction * 5.0F;
+        Place(at.x, at.y, at.z, 30.0F, OpaqueMaterial(wall.color), wall.rotation);
+    }
+    RenderTexture* cube = CreateObjectFromCode<RenderTexture>();
+    cube->Reset();
+    cube->SetWidth(8);
+    cube->SetHeight(8);
+    cube->SetDimension(kTexDimCUBE);
+    cube->AwakeAfterLoad(kAwakeCreatedAtRuntime);
+    const float fieldOfView = camera->GetFieldOfView(), aspect = camera->GetAspect();
+
+    auto faceCentre = [&](int face) {
+        RenderTexture::SetActive(cube, 0, face);
+        return ReadPixel(4, 4);
+    };
+    auto toPixel = [](const ColorRGBAf& c) {
+        return Pixel{uint8_t(c.r * 255), uint8_t(c.g * 255), uint8_t(c.b * 255), 255};
+    };
+    // Only face 0 first: the others keep what they had (black).
+    const float black[4] = {0, 0, 0, 1};
+    for (int face = 0; face < 6; ++face)
+    {
+        RenderTexture::SetActive(cube, 0, face);
+        GetGfxDevice().Clear(7, black, 1.0F, 0);
+    }
+    RenderTexture::SetActive(nullptr);
+    FlushRendererUpdates();
+    ASSERT_TRUE(camera->RenderToCubemap(cube, 1));
+    EXPECT_EQ(faceCentre(0), toPixel(walls[0].color));
+    for (int face = 1; face < 6; ++face)
+        EXPECT_EQ(faceCentre(face), (Pixel{0, 0, 0, 255})) << face;
+
+    RenderTexture::SetActive(nullptr);
+    ASSERT_TRUE(camera->RenderToCubemap(cube, 63));
+    for (int face = 0; face < 6; ++face)
+        EXPECT_EQ(faceCentre(face), toPixel(walls[face].color)) << face;
+    EXPECT_EQ(RenderTexture::GetActive(), cube) << "the read-back made the last face active";
+
+    // The camera is back as it was: screen target, its own view and projection.
+    RenderTexture::SetActive(nullptr);
+    EXPECT_EQ(camera->GetTargetTexture(), nullptr);
+    EXPECT_EQ(camera->GetCurrentTargetFace(), -1);
+    EXPECT_FLOAT_EQ(camera->GetFieldOfView(), fieldOfView);
+    EXPECT_FLOAT_EQ(camera->GetAspect(), aspect);
+    EXPECT_TRUE(CompareApproximately(camera->GetCameraToWorldMatrix().GetPosition(), eye));
+
+    // Not a cube map: refused.
+    RenderTexture* flat = CreateObjectFromCode<RenderTexture>();
+    flat->Reset();
+    flat->AwakeAfterLoad(kAwakeCreatedAtRuntime);
+    LogCapture log;
+    EXPECT_FALSE(camera->RenderToCubemap(flat, 63));
+    EXPECT_TRUE(log.AnyMessageContains("Render texture must be a cubemap"));
+}
+
+// Image filters that halve the picture, each recording its call.
+struct FilterCall
+{
+    int component;
+    RenderTexture* source;
+    RenderTexture* destination;
+};
+std::vector<FilterCall> s_FilterCalls;
+Material* s_HalvingMaterial = nullptr;
+
+void HalvingFilter(Vorta::Component& component, RenderTexture* source, RenderTexture* destination)
+{
+    s_FilterCalls.push_back({component.GetInstanceID(), source, destination});
+    ImageFilters::BlitMaterial(source, destination, s_HalvingMaterial, -1, true);
+}
+
+TEST_F(GrabPassRenderTest, ImageFiltersTakeThePictureThroughTheirChainToTheTargetInComponentOrder)
+{
+    AddOpaque(-2.0F, 0.0F, 4.0F, ColorRGBAf(1, 0, 0, 1));
+    AddOpaque(2.0F, 1.0F, 2.0F, ColorRGBAf(0, 1, 0, 1));
+    Render();
+    const std::vector<Pixel> before = ReadPixels(0, 0, kWidth, kHeight);
+    s_HalvingMaterial = Material::CreateMaterial(
+        MakeShader("Shader \"Test/Half\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} } SubShader { Pass { "
+                   "ZTest Always ZWrite Off Cull Off SetTexture[_MainTex] { constantColor (0.5,0.5,0.5,1) "
+                   "combine texture * constant } } } }"),
+        0);
+
+    // Three script components on the camera's game object, registered last to first.
+    std::vector<int> components;
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* script =
+            static_cast<Vorta::Component*>(Object::CreateByClassID(114, 0, kMemBaseObject, kCreateObjectDefault));
+        Object::AssignNewRuntimeInstanceID(script);
+        camera->GetGameObject()->AttachComponent(*script);
+        components.push_back(script->GetInstanceID());
+    }
+    struct Case
+    {
+        size_t filters;
+        float factor;
+    };
+    for (const Case c : {Case{1, 0.5F}, Case{3, 0.125F}})
+    {
+        for (size_t i = c.filters; i-- > 0;)
+            camera->AddImageFilter(ImageFilter{components[i], HalvingFilter, false, false});
+        s_FilterCalls.clear();
+        Render();
+        ASSERT_EQ(s_FilterCalls.size(), c.filters);
+        for (size_t i = 0; i < c.filters; ++i)
+            EXPECT_EQ(s_FilterCalls[i].component, components[i]) << "component order";
+        // The first reads what the camera drew, each the one before, the last writes the screen.
+        ASSERT_NE(s_FilterCalls.front().source, nullptr);
+        EXPECT_EQ(s_FilterCalls.front().source->GetWidth(), kWidth);
+        EXPECT_EQ(s_FilterCalls.back().destination, nullptr);
+        for (size_t i = 1; i < c.filters; ++i)
+            EXPECT_EQ(s_FilterCalls[i].source, s_FilterCalls[i - 1].destination);
+
+        RenderTexture::SetActive(nullptr);
+        const std::vector<Pixel> after = ReadPixels(0, 0, kWidth, kHeight);
+        for (size_t p = 0; p < after.size(); ++p)
+            for (int channel = 0; channel < 3; ++channel)
+                EXPECT_NEAR(after[p][channel], before[p][channel] * c.factor, 2.0)
+                    << c.filters << " filters, pixel " << p % kWidth << ", " << p / kWidth;
+        // Everything the chain took went back: the two textures of the camera and one spare.
+        EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0U);
+        EXPECT_EQ(GetTempRenderTexturePool()->GetFreeCount(), c.filters == 1 ? 2U : 3U);
+
+        for (int component : components)
+            camera->RemoveImageFilter(component, HalvingFilter);
+    }
+    // Without filters the camera draws straight to the screen again.
+    s_FilterCalls.clear();
+    Render();
+    EXPECT_TRUE(s_FilterCalls.empty());
+    EXPECT_EQ(ReadPixels(0, 0, kWidth, kHeight), before);
+
+    // A pass beyond the material's passes draws nothing and says so.
+    LogCapture log;
+    ImageFilters::BlitMaterial(nullptr, nullptr, s_HalvingMaterial, 5, true);
+    EXPECT_TRUE(log.AnyMessageContains("Invalid pass number for Graphics.Blit"));
+}
+
+TEST_F(GrabPassRenderTest, ADeferredCameraDrawsThroughAnIntermediateTextureCopiedToItsTarget)
+{
+    ASSERT_TRUE(GetGraphicsCaps().hasPrePassRendering) << "this device offers the deferred path";
+    camera->SetOrthographic(false);
+    AddOpaque(-2.0F, 0.0F, 4.0F, ColorRGBAf(1, 0, 0, 1));
+    AddOpaque(2.0F, 1.0F, 2.0F, ColorRGBAf(0, 1, 0, 1));
+    Render();
+    const std::vector<Pixel> forward = ReadPixels(0, 0, kWidth, kHeight);
+
+    camera->SetRenderingPath(2);
+    ASSERT_EQ(camera->GetActualRenderingPath(), 2);
+    const size_t freeBefore = GetTempRenderTexturePool()->GetFreeCount();
+    // The screen cleared first, so that only the copy can bring the picture back.
+    RenderTexture::SetActive(nullptr);
+    const float black[4] = {0, 0, 0, 1};
+    GetGfxDevice().Clear(7, black, 1.0F, 0);
+    Render();
+    RenderTexture::SetActive(nullptr);
+    EXPECT_EQ(ReadPixels(0, 0, kWidth, kHeight), forward) << "the copy of the intermediate shows the same picture";
+    EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0U);
+    EXPECT_GE(GetTempRenderTexturePool()->GetFreeCount(), freeBefore + 1) << "drawn through a temporary";
+}
+} // namespace
