@@ -15,6 +15,7 @@
 #include "Platform/Host/HostSystem.h"
 #include "Platform/Host/PngFile.h"
 #include "Platform/Host/TouchTable.h"
+#include "Platform/Host/UrlOpener.h"
 #include "Platform/Services/AccountService.h"
 #include "Runtime/Bindings/ScriptRandom.h"
 #include "Runtime/Core/DisplayServices.h"
@@ -116,6 +117,50 @@ static void InstallDisplayServices(HostDisplay* display)
         return true;
     };
     SetDisplayServices(services);
+}
+
+void ApplicationDidReceiveLocalNotification(const LocalNotificationData& notification)
+{
+    HostNotificationCenter::Default().Post(kVortaDidReceiveLocalNotification, HostApplication::Get(), {}, notification);
+    GetPlatformEvents().AddReceivedLocalNotification(notification);
+}
+
+void ApplicationDidReceiveRemoteNotification(const RemoteNotificationData& notification)
+{
+    HostNotificationCenter::Default().Post(kVortaDidReceiveRemoteNotification, HostApplication::Get(), {}, notification);
+    GetPlatformEvents().AddReceivedRemoteNotification(notification);
+}
+
+void ApplicationDidRegisterForRemoteNotifications(const std::vector<uint8_t>& deviceToken)
+{
+    HostNotificationCenter::Default().Post(kVortaDidRegisterForRemoteNotificationsWithDeviceToken, HostApplication::Get(), {},
+                                           deviceToken);
+    GetPlatformEvents().SetRemoteNotificationDeviceToken(deviceToken);
+}
+
+void ApplicationDidFailToRegisterForRemoteNotifications(const std::string& description)
+{
+    HostNotificationCenter::Default().Post(kVortaDidFailToRegisterForRemoteNotificationsWithError, HostApplication::Get(), {},
+                                           description);
+    GetPlatformEvents().SetRemoteNotificationError(description);
+}
+
+bool ApplicationOpenURL(const std::string& url, const std::string& sourceApplication, const std::string& annotation)
+{
+    if (!IsWellFormedURL(url))
+    {
+        // Not echoed: the text came from outside and may hold anything.
+        VORTA_WARNING("The application was asked to open an address that is not well formed (%zu bytes); ignored",
+                      url.size());
+        return false;
+    }
+    std::map<std::string, std::string> userInfo{{"url", url}};
+    if (!sourceApplication.empty())
+        userInfo["sourceApplication"] = sourceApplication;
+    if (!annotation.empty())
+        userInfo["annotation"] = annotation;
+    HostNotificationCenter::Default().Post(kVortaOnOpenURL, HostApplication::Get(), std::move(userInfo));
+    return true;
 }
 
 HostApplication::HostApplication(const HostOptions& options) : m_Options(options)
@@ -647,6 +692,10 @@ void HostApplication::DeliverReplayedTouches()
 int HostApplication::Run()
 {
     DidFinishLaunching();
+    // Launched to open an address (a desktop's handler for the game's addresses passes it on the
+    // command line): told once launching is done, as the system does.
+    if (!m_Options.openURL.empty())
+        ApplicationOpenURL(m_Options.openURL, "", "");
     if (!m_Options.touches.empty())
     {
         std::string error;

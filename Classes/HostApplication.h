@@ -11,11 +11,25 @@
 #include <vector>
 
 class HostScreenManager;
+struct LocalNotificationData;
+struct RemoteNotificationData;
 
 // The loading indicator over the main display with the style (nothing for a negative one or
 // while one is shown), for scripts; and its removal.
 void ShowActivityIndicator(int style);
 void HideActivityIndicator();
+
+// What the system delivers to the application: each is first announced on the host's default
+// notification centre (the application, when there is one, as object; the record, token or
+// error as payload), then handed to the received lists that scripts read.
+void ApplicationDidReceiveLocalNotification(const LocalNotificationData& notification);
+void ApplicationDidReceiveRemoteNotification(const RemoteNotificationData& notification);
+void ApplicationDidRegisterForRemoteNotifications(const std::vector<uint8_t>& deviceToken);
+void ApplicationDidFailToRegisterForRemoteNotifications(const std::string& description);
+// An address the application is asked to open. It comes from outside: only a well-formed one
+// (IsWellFormedURL) is announced, with "url" and, when not empty, "sourceApplication" and
+// "annotation" as user information; nothing opens or runs it. False (logged) when refused.
+bool ApplicationOpenURL(const std::string& url, const std::string& sourceApplication, const std::string& annotation);
 
 // The application around the engine: launch, the engine's start in four stages, the first
 // frame, the display link's ticks, pausing and resuming, the window's events, the present of

@@ -3,6 +3,8 @@
 #include "Classes/HostDisplay.h"
 #include "Classes/HostNotificationCenter.h"
 #include "Classes/LaunchScreen.h"
+#include "Classes/PlatformEvents.h"
+#include "Platform/Services/NotificationService.h"
 #include "Runtime/Core/DeviceServices.h"
 #include "Classes/RenderPluginDelegate.h"
 #include "Runtime/Loading/ScreenManager.h"
@@ -303,6 +305,111 @@ TEST_F(HostApplicationTest, ARotationIsAnnouncedBeforeAndAfter)
     const std::vector<std::string> expected = {std::string(kVortaViewWillRotate) + " " + std::to_string(before),
                                                std::string(kVortaViewDidRotate) + " 2"};
     EXPECT_EQ(heard, expected);
+}
+
+// What the simulated notification centre delivers reaches observers of the application's
+// announcements before the received lists have it, with the record as payload.
+TEST_F(HostApplicationTest, DeliveredNotificationsAreAnnouncedBeforeScriptsCanReadThem)
+{
+    ASSERT_TRUE(created);
+    PlatformEvents& events = GetPlatformEvents();
+    events.ClearLocalNotifications();
+    events.ClearRemoteNotifications();
+    events.ClearRemoteNotificationRegistration();
+    NotificationService& service = NotificationService::Instance();
+    std::vector<std::string> heard;
+    const int token = HostNotificationCenter::Default().AddObserver("", [&](const HostNotification& n) {
+        EXPECT_EQ(n.object, application.get()) << n.name;
+        if (n.name == kVortaDidReceiveLocalNotification)
+            heard.push_back(n.name + " " + *std::any_cast<LocalNotificationData>(n.payload).alertBody + " listed " +
+                            std::to_string(events.GetLocalNotifications().size()));
+        else if (n.name == kVortaDidReceiveRemoteNotification)
+            heard.push_back(n.name + " " + std::any_cast<RemoteNotificationData>(n.payload).alertBody + " listed " +
+                            std::to_string(events.GetRemoteNotifications().size()));
+        else if (n.name == kVortaDidRegisterForRemoteNotificationsWithDeviceToken)
+            heard.push_back(n.name + " " + std::to_string(std::any_cast<std::vector<uint8_t>>(n.payload).size()) +
+                            " bytes, known " + std::to_string(events.GetRemoteNotificationDeviceToken().has_value()));
+        else if (n.name == kVortaDidFailToRegisterForRemoteNotificationsWithError)
+            heard.push_back(n.name + " " + std::any_cast<std::string>(n.payload) + ", known " +
+                            std::to_string(!events.GetRemoteNotificationError().empty()));
+    });
+    LocalNotificationData local;
+    local.alertBody = "fish";
+    service.PresentNow(local);
+    NotificationValue aps;
+    aps.kind = NotificationValue::kDictionary;
+    aps.keys = {"alert"};
+    NotificationValue alert;
+    alert.kind = NotificationValue::kString;
+    alert.text = "boss";
+    aps.values = {alert};
+    NotificationValue payload;
+    payload.kind = NotificationValue::kDictionary;
+    payload.keys = {"aps"};
+    payload.values = {aps};
+    service.DeliverRemotePayload(payload);
+    service.SetRegistrationAnswer({1, 2, 3}, std::nullopt);
+    service.RegisterForRemoteNotificationTypes(7);
+    service.Update();
+    service.SetRegistrationAnswer({}, std::string("offline"));
+    service.RegisterForRemoteNotificationTypes(7);
+    service.Update();
+    HostNotificationCenter::Default().RemoveObserver(token);
+
+    const std::vector<std::string> expected = {
+        std::string(kVortaDidReceiveLocalNotification) + " fish listed 0",
+        std::string(kVortaDidReceiveRemoteNotification) + " boss listed 0",
+        std::string(kVortaDidRegisterForRemoteNotificationsWithDeviceToken) + " 3 bytes, known 0",
+        std::string(kVortaDidFailToRegisterForRemoteNotificationsWithError) + " offline, known 0",
+    };
+    EXPECT_EQ(heard, expected);
+    EXPECT_EQ(events.GetLocalNotifications().size(), 1U);
+    EXPECT_EQ(events.GetRemoteNotifications().size(), 1U);
+    EXPECT_EQ(events.GetRemoteNotificationError(), "offline");
+}
+
+// Addresses come from outside: only well-formed ones are announced, with the keys given.
+TEST_F(HostApplicationTest, AnAddressToOpenIsAnnouncedWithTheKeysItHasAndAMalformedOneIsNot)
+{
+    ASSERT_TRUE(created);
+    struct Case
+    {
+        const char* url;
+        const char* source;
+        const char* annotation;
+        bool announced;
+        std::map<std::string, std::string> userInfo;
+    };
+    const Case cases[] = {
+        {"fishgame://room/7", "", "", true, {{"url", "fishgame://room/7"}}},
+        {"fishgame://room/7", "launcher", "gift", true,
+         {{"url", "fishgame://room/7"}, {"sourceApplication", "launcher"}, {"annotation", "gift"}}},
+        {"fishgame://room/7; rm -rf ~", "", "", false, {}},
+        {"not an address", "launcher", "", false, {}},
+        {"", "", "", false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.url);
+        std::vector<HostNotification> heard;
+        const int token = HostNotificationCenter::Default().AddObserver(
+            kVortaOnOpenURL, [&](const HostNotification& n) { heard.push_back(n); });
+        LogCapture log;
+        EXPECT_EQ(ApplicationOpenURL(c.url, c.source, c.annotation), c.announced);
+        HostNotificationCenter::Default().RemoveObserver(token);
+        ASSERT_EQ(heard.size(), c.announced ? 1U : 0U);
+        if (c.announced)
+        {
+            EXPECT_EQ(heard[0].userInfo, c.userInfo);
+            EXPECT_EQ(heard[0].object, application.get());
+        }
+        else
+        {
+            EXPECT_TRUE(log.AnyMessageContains("not well formed"));
+            if (*c.url != '\0')
+                EXPECT_FALSE(log.AnyMessageContains(c.url)) << "the refused text is not echoed";
+        }
+    }
 }
 
 TEST(HostNotificationCenterTest, ObserversHearTheirNameInOrderAndNotAfterRemoval)
