@@ -63,6 +63,8 @@ bool HostDisplay::MakeCurrent()
 
 unsigned int HostDisplay::GetFramebuffer() const
 {
+    if (m_Surface.blittingToSystem)
+        return GetSystemFramebuffer();
     return m_Surface.hasSystemSurface ? GetRenderingFramebuffer(m_Surface) : GetSystemFramebuffer();
 }
 
