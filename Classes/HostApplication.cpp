@@ -261,11 +261,13 @@ bool HostApplication::CreateMainDisplay(std::string* error)
 {
     int width = kDefaultWidth;
     int height = kDefaultHeight;
-    if (PlayerSettings* settings = GetPlayerSettings())
-        GetTargetResolutionSize(settings->targetResolution, GetDeviceGeneration("Linux"), kDefaultWidth, kDefaultHeight, width,
+    if (PlayerSettings* playerSettings = GetPlayerSettings())
+        GetTargetResolutionSize(playerSettings->targetResolution, GetDeviceGeneration("Linux"), kDefaultWidth, kDefaultHeight, width,
                                 height);
     const HostDisplay::Mode mode = HostDisplay::ChooseMode(m_Options.batchMode, getenv("DISPLAY"), getenv("WAYLAND_DISPLAY"));
-    m_Display = HostDisplay::Create(mode, width, height, !m_Options.screenshot.empty(), error);
+    PlayerSettings* settings = GetPlayerSettings();
+    const bool color32 = settings == nullptr || settings->use32BitDisplayBuffer;
+    m_Display = HostDisplay::Create(mode, width, height, !m_Options.screenshot.empty(), error, color32);
     if (m_Display == nullptr)
         return false;
     if (WindowGLSurface* window = m_Display->GetWindow())

@@ -287,8 +287,7 @@ void CreateSystemSurface(VortaRenderingSurface& surface, unsigned int framebuffe
                          int width, int height)
 {
     DestroySystemSurface(surface);
-    // The platform's buffer is RGBA8 whatever the colour depth asked (a window's or the headless
-    // display's); the offscreen target follows the request.
+    // The platform made its buffer of the asked colour depth where it could (HostDisplay).
     surface.colorFormat = surface.use32bitColor ? kRGBA8 : kRGB565;
     surface.systemFB = framebuffer;
     surface.systemColorRB = colorRenderbuffer;

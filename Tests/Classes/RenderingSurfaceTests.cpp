@@ -483,3 +483,33 @@ TEST_F(RenderingSurfaceTest, TheStretchDrawsTheTargetThroughTheEnginesCopyShader
     DestroyObjectNow(mapper);
     DestroyObjectNow(shader);
 }
+
+// 16-bit colour asked at the drawable's size: the headless drawable itself becomes 16-bit (a new
+// framebuffer the surface takes), and 32-bit again when asked.
+TEST_F(RenderingSurfaceTest, TheColourDepthSettingReachesTheHeadlessDrawable)
+{
+    ASSERT_TRUE(ready);
+    Recreate(Params(0, 0));
+    ASSERT_TRUE(display->IsSystemColor32());
+    const unsigned int wide = display->GetSystemFramebuffer();
+    Recreate(Params(0, 0, 0, false));
+    EXPECT_FALSE(display->IsSystemColor32());
+    const VortaRenderingSurface& surface = display->GetSurface();
+    EXPECT_EQ(surface.targetFB, 0U) << "still drawn straight into the display";
+    EXPECT_EQ(surface.systemFB, display->GetSystemFramebuffer());
+    EXPECT_NE(surface.systemFB, wide);
+    EXPECT_EQ(display->GetFramebuffer(), surface.systemFB);
+    glBindFramebuffer(GL_FRAMEBUFFER, surface.systemFB);
+    GLint red = 0;
+    glGetIntegerv(GL_RED_BITS, &red);
+    EXPECT_EQ(red, 5);
+    DrawHalves();
+    display->Present();
+    EXPECT_EQ(PresentedPixel(0, 0), kRed);
+    EXPECT_EQ(PresentedPixel(kSystemW - 1, 0), kGreen);
+    Recreate(Params(0, 0));
+    EXPECT_TRUE(display->IsSystemColor32());
+    glBindFramebuffer(GL_FRAMEBUFFER, display->GetSystemFramebuffer());
+    glGetIntegerv(GL_RED_BITS, &red);
+    EXPECT_EQ(red, 8);
+}
