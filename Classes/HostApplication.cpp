@@ -12,6 +12,7 @@
 #include "Classes/RenderingSurface.h"
 #include "Platform/Host/FrameClock.h"
 #include "Platform/Host/HostFolders.h"
+#include "Platform/Host/HostViews.h"
 #include "Platform/Host/HostSystem.h"
 #include "Platform/Host/PngFile.h"
 #include "Platform/Host/TouchTable.h"
@@ -660,6 +661,9 @@ void HostApplication::OnTouch(const PlatformTouch& touch, const std::vector<uint
 {
     if (HostDeviceServicesTakeTouch(touch.phase))
         return;
+    // Views shown over the display (an in-app web page) take the touches on them.
+    if (HostKeyWindow::Instance().HandleTouch(touch.phase, touch.x, touch.y))
+        return;
     GetTouchTable().ProcessTouches(&touch, 1, down.data(), down.size());
 }
 
@@ -687,6 +691,14 @@ void HostApplication::DeliverReplayedTouches()
     bool movieTook = false;
     for (const PlatformTouch& touch : changed)
         movieTook = HostDeviceServicesTakeTouch(touch.phase) || movieTook;
+    if (!movieTook)
+    {
+        changed.erase(std::remove_if(changed.begin(), changed.end(),
+                                     [](const PlatformTouch& touch) {
+                                         return HostKeyWindow::Instance().HandleTouch(touch.phase, touch.x, touch.y);
+                                     }),
+                      changed.end());
+    }
     if (!changed.empty() && !movieTook)
         GetTouchTable().ProcessTouches(changed.data(), changed.size(), all.data(), all.size());
 }

@@ -1,6 +1,7 @@
 #include "Classes/HostDisplay.h"
 
 #include "Platform/Host/HeadlessGLSurface.h"
+#include "Platform/Host/HostViews.h"
 #include "Platform/Host/WindowGLSurface.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/LogAssert.h"
@@ -123,10 +124,13 @@ void HostDisplay::Present(void (*captureScreenshot)(void* userData), void* userD
         PresentSurface(m_Surface, captureScreenshot, userData);
     else if (captureScreenshot != nullptr)
         captureScreenshot(userData);
+    // The views over the display, in its own pixels, after the frame (and its screenshot).
+    HostKeyWindow::Instance().Draw(GetSystemFramebuffer(), GetSystemWidth(), GetSystemHeight());
     if (m_Window != nullptr)
         m_Window->Present();
     else
         m_Headless->Present();
+    glBindFramebuffer(GL_FRAMEBUFFER, GetFramebuffer());
     ++m_PresentedFrames;
 }
 
