@@ -1,5 +1,7 @@
 #include "Classes/HostApplication.h"
 
+#include "Classes/DisplayManager.h"
+#include "Classes/ExternalDisplay.h"
 #include "Classes/GameControllerInput.h"
 #include "Classes/HostDeviceServices.h"
 #include "Classes/HostInput.h"
@@ -98,24 +100,52 @@ float ScreenHeight()
 }
 } // namespace
 
-// The scripts' Display members reach the one display of this host through its address.
+// The scripts' Display members reach the displays of this host through their addresses: the
+// main display, and the connections of further screens.
 static void InstallDisplayServices(HostDisplay* display)
 {
     DisplayServices services;
     services.mainDisplay = display;
     services.getSurfaceSize = [](void* handle, int& width, int& height) {
-        if (handle == nullptr || handle != GetDisplayServices().mainDisplay)
+        if (handle == nullptr)
+            return false;
+        if (FindExternalDisplay(handle) != nullptr)
+        {
+            if (!IsDisplayAvailable(handle))
+                return false;
+            const VortaRenderingSurface& surface = static_cast<ExternalDisplay*>(handle)->GetSurface();
+            width = static_cast<int>(surface.targetW);
+            height = static_cast<int>(surface.targetH);
+            return true;
+        }
+        if (handle != GetDisplayServices().mainDisplay)
             return false;
         width = static_cast<HostDisplay*>(handle)->GetWidth();
         height = static_cast<HostDisplay*>(handle)->GetHeight();
         return true;
     };
-    // Both buffers belong to the display's framebuffer; its name stands for each of them.
+    // The main display's buffers belong to its framebuffer, whose name stands for each of them;
+    // another screen's are the device's records of its surface.
     services.getSurfaceBuffers = [](void* handle, uintptr_t& colorBuffer, uintptr_t& depthBuffer) {
-        if (handle == nullptr || handle != GetDisplayServices().mainDisplay)
+        if (handle == nullptr)
+            return false;
+        if (FindExternalDisplay(handle) != nullptr)
+        {
+            RenderColorSurface* color = nullptr;
+            RenderDepthSurface* depth = nullptr;
+            GetDisplayRenderingBuffers(handle, &color, &depth);
+            colorBuffer = reinterpret_cast<uintptr_t>(color);
+            depthBuffer = reinterpret_cast<uintptr_t>(depth);
+            return color != nullptr;
+        }
+        if (handle != GetDisplayServices().mainDisplay)
             return false;
         colorBuffer = depthBuffer = static_cast<HostDisplay*>(handle)->GetFramebuffer();
         return true;
+    };
+    services.setRenderingResolution = [](void* handle, int width, int height) {
+        if (FindExternalDisplay(handle) != nullptr)
+            SetDisplayRenderingResolution(handle, width, height);
     };
     SetDisplayServices(services);
 }
@@ -173,6 +203,7 @@ HostApplication::~HostApplication()
 {
     StopActivityIndicator();
     HideSplashScreen();
+    UnregisterAllExternalScreens();
     if (m_Display != nullptr)
         m_Display->DestroySurface();
     SetMainDisplaySurface(nullptr);
@@ -296,6 +327,17 @@ bool HostApplication::CreateMainDisplay(std::string* error)
     if (GfxDevice* device = GetGfxDevicePtr())
         device->SetViewport(0, 0, m_Display->GetWidth(), m_Display->GetHeight());
     InstallDisplayServices(m_Display.get());
+    // Every further screen of the window system gets its connection; its view comes with the
+    // first display call that needs it.
+    if (WindowGLSurface* window = m_Display->GetWindow())
+    {
+        const int mainScreen = window->GetDisplayIndex();
+        for (int screen = 0; screen < WindowGLSurface::CountDisplays(); ++screen)
+        {
+            if (screen != mainScreen)
+                RegisterExternalScreen(screen);
+        }
+    }
     m_MainDisplayInitialized = true;
     return true;
 }
@@ -329,9 +371,11 @@ void HostApplication::UpdateDisplayListInScripts()
     const ScriptingMethod* recreate = manager != nullptr ? manager->GetCommonClasses().recreateDisplayList : nullptr;
     if (recreate == nullptr)
         return;
-    // One display: the main one, its handle the display object's address.
-    MonoArray* handles = mono_array_new(mono_domain_get(), mono_get_intptr_class(), 1);
-    mono_array_set(handles, void*, 0, static_cast<void*>(m_Display.get()));
+    // The main display first, then the further screens; each handle is its connection's address.
+    const std::vector<void*> displays = GetDisplayHandles();
+    MonoArray* handles = mono_array_new(mono_domain_get(), mono_get_intptr_class(), displays.size());
+    for (size_t i = 0; i < displays.size(); ++i)
+        mono_array_set(handles, void*, i, displays[i]);
     ScriptingInvocation invocation(recreate);
     invocation.arguments.AddArray(handles);
     invocation.Invoke();
@@ -377,7 +421,26 @@ bool HostApplication::Tick()
     CheckOrientation();
     RecreateSurfaceIfNeeded();
     UpdateInputBeforeFrame();
-    return RunFrameAndCheckQuit();
+    const bool keepRunning = RunFrameAndCheckQuit();
+    // The further screens show what was drawn for them this tick.
+    PresentAllButMain();
+    return keepRunning;
+}
+
+void HostApplication::OnDisplayChanged(int index, bool connected)
+{
+    WindowGLSurface* window = m_Display != nullptr ? m_Display->GetWindow() : nullptr;
+    if (window == nullptr)
+        return;
+    if (connected)
+    {
+        if (index == window->GetDisplayIndex())
+            return;
+        RegisterExternalScreen(index);
+    }
+    else
+        UnregisterExternalScreen(index);
+    UpdateDisplayListInScripts();
 }
 
 void HostApplication::CheckOrientation()

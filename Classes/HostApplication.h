@@ -101,6 +101,8 @@ public:
     void OnTouch(const PlatformTouch& touch, const std::vector<uintptr_t>& down) override;
     void OnKey(int keyCode, bool down) override;
     void OnText(const char* text) override;
+    // A further screen gets (or loses) its connection; scripts get the new display list.
+    void OnDisplayChanged(int index, bool connected) override;
 
     HostDisplay* GetDisplay() const { return m_Display.get(); }
     bool IsStarted() const { return m_Started; }

@@ -284,13 +284,14 @@ GLExtensionFlags& GetGLExtensionFlags()
 }
 
 void CreateSystemSurface(VortaRenderingSurface& surface, unsigned int framebuffer, unsigned int colorRenderbuffer,
-                         int width, int height)
+                         int width, int height, unsigned int colorTexture)
 {
     DestroySystemSurface(surface);
     // The platform made its buffer of the asked colour depth where it could (HostDisplay).
     surface.colorFormat = surface.use32bitColor ? kRGBA8 : kRGB565;
     surface.systemFB = framebuffer;
     surface.systemColorRB = colorRenderbuffer;
+    surface.systemColorRT = colorTexture;
     surface.systemW = static_cast<unsigned int>(width);
     surface.systemH = static_cast<unsigned int>(height);
     surface.hasSystemSurface = true;
@@ -303,6 +304,7 @@ void DestroySystemSurface(VortaRenderingSurface& surface)
         DestroyDepthBuffer(surface);
     surface.systemFB = 0;
     surface.systemColorRB = 0;
+    surface.systemColorRT = 0;
     surface.hasSystemSurface = false;
 }
 
@@ -409,6 +411,8 @@ void CreateSurfaceBuffers(VortaRenderingSurface& surface)
         colorRenderbuffer = surface.msaaColorRB;
     else if (surface.targetFB != 0)
         colorTexture = surface.targetColorRT;
+    else if (surface.systemColorRT != 0)
+        colorTexture = surface.systemColorRT;
     else
         colorRenderbuffer = surface.systemColorRB;
     surface.vortaColorBuffer = CreateExternalColorSurfaceGLES20(*device, surface.vortaColorBuffer, colorTexture,
@@ -440,7 +444,7 @@ void BindRenderingFramebuffer(const VortaRenderingSurface& surface)
 }
 
 bool RecreateSurface(VortaRenderingSurface& surface, const RenderingSurfaceParams& params, unsigned int systemFB,
-                     unsigned int systemColorRB, int systemW, int systemH)
+                     unsigned int systemColorRB, int systemW, int systemH, unsigned int systemColorRT)
 {
     const unsigned int newSystemW = static_cast<unsigned int>(systemW);
     const unsigned int newSystemH = static_cast<unsigned int>(systemH);
@@ -449,7 +453,8 @@ bool RecreateSurface(VortaRenderingSurface& surface, const RenderingSurfaceParam
     const int newSamples = s_Flags.multisampling ? params.msaaSampleCount : 0;
 
     const bool systemSizeChanged = newSystemW != surface.systemW || newSystemH != surface.systemH;
-    const bool systemChanged = systemFB != surface.systemFB || systemColorRB != surface.systemColorRB;
+    const bool systemChanged = systemFB != surface.systemFB || systemColorRB != surface.systemColorRB ||
+                               systemColorRT != surface.systemColorRT;
     const bool renderSizeChanged = newTargetW != surface.targetW || newTargetH != surface.targetH;
     const bool samplesChanged = s_Flags.multisampling && newSamples != surface.msaaSamples;
     const bool colorChanged = params.use32bitColor != surface.use32bitColor;
@@ -468,7 +473,7 @@ bool RecreateSurface(VortaRenderingSurface& surface, const RenderingSurfaceParam
     const bool rebuildTarget = rebuildSystem || renderSizeChanged || samplesChanged || cacheChanged;
     const bool rebuildDepth = rebuildTarget || depthChanged;
     if (rebuildSystem)
-        CreateSystemSurface(surface, systemFB, systemColorRB, systemW, systemH);
+        CreateSystemSurface(surface, systemFB, systemColorRB, systemW, systemH, systemColorRT);
     if (rebuildTarget)
         CreateRenderingTarget(surface);
     if (rebuildDepth)

@@ -39,6 +39,8 @@ struct VortaRenderingSurface
 
     unsigned int systemFB = 0;
     unsigned int systemColorRB = 0;
+    // A drawable that is a texture of the host's (an external screen's) instead of a renderbuffer.
+    unsigned int systemColorRT = 0;
     unsigned int targetFB = 0;
     unsigned int targetColorRT = 0;
     unsigned int msaaFB = 0;
@@ -81,7 +83,7 @@ GLExtensionFlags& GetGLExtensionFlags();
 
 // Takes the platform's framebuffer (name, colour renderbuffer, size) as the system surface.
 void CreateSystemSurface(VortaRenderingSurface& surface, unsigned int framebuffer, unsigned int colorRenderbuffer,
-                         int width, int height);
+                         int width, int height, unsigned int colorTexture = 0);
 void DestroySystemSurface(VortaRenderingSurface& surface);
 // The offscreen target (when the target size differs from the system size) and the
 // multisampled framebuffer (when asked for and supported).
@@ -102,7 +104,7 @@ void BindRenderingFramebuffer(const VortaRenderingSurface& surface);
 
 // Rebuilds what the new parameters or the new system size change; false when nothing changed.
 bool RecreateSurface(VortaRenderingSurface& surface, const RenderingSurfaceParams& params, unsigned int systemFB,
-                     unsigned int systemColorRB, int systemW, int systemH);
+                     unsigned int systemColorRB, int systemW, int systemH, unsigned int systemColorRT = 0);
 // Everything the surface made, and the device's records.
 void DestroySurface(VortaRenderingSurface& surface);
 

@@ -27,6 +27,8 @@ public:
     virtual void OnKey(int keyCode, bool down) = 0;
     // UTF-8 text typed.
     virtual void OnText(const char* text) = 0;
+    // A screen came (connected) or went, with the window system's index of it.
+    virtual void OnDisplayChanged(int index, bool connected) {}
 };
 
 // The display in a window: an SDL2 window with an OpenGL ES 2.0 context (SDL's ES profile over
@@ -42,6 +44,15 @@ public:
     // line) where the display offers none.
     static std::unique_ptr<WindowGLSurface> Create(int width, int height, const char* title, std::string* error,
                                                    bool color32 = true);
+    // A borderless window covering the screen of that index (the window system's numbering),
+    // with a 32-bit colour buffer and no depth, its context sharing objects with the context
+    // current when called (textures, buffers, programs). The new context is left current.
+    static std::unique_ptr<WindowGLSurface> CreateOnDisplay(int displayIndex, const char* title, std::string* error);
+    // The screens the window system has (0 before a window started it), and a screen's size in pixels.
+    static int CountDisplays();
+    static bool GetDisplaySize(int displayIndex, int& width, int& height);
+    // The screen the window is on.
+    int GetDisplayIndex() const;
     ~WindowGLSurface();
 
     WindowGLSurface(const WindowGLSurface&) = delete;
