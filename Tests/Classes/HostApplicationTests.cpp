@@ -4,6 +4,8 @@
 #include "Classes/HostNotificationCenter.h"
 #include "Classes/LaunchScreen.h"
 #include "Classes/PlatformEvents.h"
+#include "Classes/WebViewController.h"
+#include "Platform/Host/TouchTable.h"
 #include "Platform/Services/NotificationService.h"
 #include "Runtime/Core/DeviceServices.h"
 #include "Classes/RenderPluginDelegate.h"
@@ -480,6 +482,40 @@ TEST_F(HostApplicationTest, KeysAndTypedTextReachTheInputManager)
     EXPECT_EQ(std::string(input->GetInputString().c_str()), "ä");
     application->OnKey(97, false);
     EXPECT_TRUE(input->GetKeyUp(97));
+}
+
+// A page shown over the display takes the touches on it; the game gets the others, and all of
+// them again once the page is closed by its button.
+TEST_F(HostApplicationTest, TouchesOnAShownPageAreThePagesAndTheRestReachTheGame)
+{
+    ASSERT_TRUE(created);
+    ScopedEnvironmentVariable noDisplay{"DISPLAY", ""};
+    ScopedEnvironmentVariable noWayland{"WAYLAND_DISPLAY", ""};
+    TouchTable& touches = GetTouchTable();
+    auto touch = [&](uintptr_t identity, int32_t phase, float x, float y) {
+        PlatformTouch t;
+        t.identity = identity;
+        t.phase = phase;
+        t.x = x;
+        t.y = y;
+        const std::vector<uintptr_t> down = (phase == kTouchEnded || phase == kTouchCanceled) ? std::vector<uintptr_t>{} : std::vector<uintptr_t>{identity};
+        application->OnTouch(t, down);
+    };
+    const int before = touches.GetActiveTouchCount();
+    WebViewController page;
+    page.Load("https://example.org/");
+    touch(1, kTouchBegan, 100.0F, 100.0F);
+    EXPECT_EQ(touches.GetActiveTouchCount(), before) << "on the page";
+    touch(1, kTouchEnded, 100.0F, 100.0F);
+    touch(2, kTouchBegan, 400.0F, 100.0F);
+    EXPECT_EQ(touches.GetActiveTouchCount(), before + 1) << "beside the page: the game's";
+    touch(2, kTouchEnded, 400.0F, 100.0F);
+    touch(3, kTouchBegan, 10.0F, 460.0F);
+    touch(3, kTouchEnded, 10.0F, 460.0F);
+    EXPECT_FALSE(page.GetWebView().HasSuperview()) << "closed by its button";
+    touch(4, kTouchBegan, 100.0F, 100.0F);
+    EXPECT_GT(touches.GetActiveTouchCount(), before) << "the game's again";
+    touch(4, kTouchEnded, 100.0F, 100.0F);
 }
 
 TEST_F(HostApplicationTest, GLErrorsArePrintedWithTheirPlace)
