@@ -415,6 +415,9 @@ void HostApplication::StartDisplayLink()
 
 bool HostApplication::Tick()
 {
+    // Warnings are told whether or not the application is active.
+    if (m_MemoryPressure.TakeWarning())
+        DidReceiveMemoryWarning();
     if (m_Inactive || m_Terminating)
         return !m_QuitRequested;
     TickHostDeviceServices(m_Tick);
@@ -792,6 +795,9 @@ int HostApplication::Run()
         }
     }
     StartEngine(GetBundleFolder());
+    // Where the system has no memory pressure information no warnings come; nothing else changes.
+    std::string pressureError;
+    m_MemoryPressure.Start(&pressureError);
     UpdateDisplayListInScripts();
     LoadFirstLevel();
     PrintLoadedLevel();

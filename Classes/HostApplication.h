@@ -2,6 +2,7 @@
 
 #include "Classes/HostCommandLine.h"
 #include "Classes/HostDisplay.h"
+#include "Platform/Host/MemoryPressure.h"
 #include "Platform/Host/TouchReplay.h"
 #include "Platform/Host/WindowGLSurface.h"
 
@@ -77,6 +78,8 @@ public:
     void DidEnterBackground();
     void WillEnterForeground();
     void DidReceiveMemoryWarning();
+    // Memory warnings come from this watcher (started with the engine); each tick takes them.
+    MemoryPressureWatcher& GetMemoryPressure() { return m_MemoryPressure; }
     void WillTerminate();
 
     // The host's present step, which the graphics device calls at the end of each rendered
@@ -130,6 +133,8 @@ private:
     bool WriteScreenshot(const std::string& path, const std::vector<uint8_t>& pixels, int width, int height);
 
     HostOptions m_Options;
+    // The system's memory warnings, taken at each tick.
+    MemoryPressureWatcher m_MemoryPressure;
     std::unique_ptr<HostDisplay> m_Display;
     HostScreenManager* m_ScreenManager = nullptr;
     TouchReplay m_Replay;

@@ -29,6 +29,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
+
 namespace
 {
 // The application on the loading tests' managers with a headless display that keeps its
@@ -261,6 +266,33 @@ TEST_F(HostApplicationTest, TheRenderDelegateHearsTheLifeCycleInOrder)
     application->OnCloseRequested();
     SetRenderDelegate(nullptr);
     EXPECT_EQ(listener.heard, "resign;background;foreground;active;memory;terminate;");
+}
+
+// A memory warning from the system is told at the next tick, active or not, once.
+TEST_F(HostApplicationTest, AMemoryWarningFromTheSystemIsToldAtTheNextTick)
+{
+    ASSERT_TRUE(created);
+    application->ShowFirstFrame();
+    LifeCycleListener listener;
+    SetRenderDelegate(&listener);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    MemoryPressureWatcher& pressure = application->GetMemoryPressure();
+    pressure.Stop();
+    ASSERT_TRUE(pressure.StartOnDescriptor(fds[0], POLLIN));
+    application->WillResignActive();
+    listener.heard.clear();
+    ASSERT_EQ(write(fds[1], "x", 1), 1);
+    for (int i = 0; i < 500 && !pressure.HasWarning(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(pressure.HasWarning());
+    application->Tick();
+    application->Tick();
+    EXPECT_EQ(listener.heard, "memory;");
+    pressure.Stop();
+    close(fds[0]);
+    close(fds[1]);
+    SetRenderDelegate(nullptr);
 }
 
 TEST_F(HostApplicationTest, APendingOrientationGoesAheadOfTheRequestedOneForOneTick)
