@@ -415,9 +415,11 @@ void HostApplication::StartDisplayLink()
 
 bool HostApplication::Tick()
 {
-    // Warnings are told whether or not the application is active.
+    // Warnings and addresses are told whether or not the application is active.
     if (m_MemoryPressure.TakeWarning())
         DidReceiveMemoryWarning();
+    for (const std::string& url : m_UrlInbox.TakeAddresses())
+        ApplicationOpenURL(url, "", "");
     if (m_Inactive || m_Terminating)
         return !m_QuitRequested;
     TickHostDeviceServices(m_Tick);
@@ -771,9 +773,26 @@ void HostApplication::DeliverReplayedTouches()
 
 int HostApplication::Run()
 {
-    DidFinishLaunching();
     // Launched to open an address (a desktop's handler for the game's addresses passes it on the
-    // command line): told once launching is done, as the system does.
+    // command line) while this game's player runs: the running one gets it and this launch ends.
+    const std::string inboxPath = UrlInboxPathForBundle(GetBundleFolder());
+    if (!m_Options.openURL.empty() && !inboxPath.empty())
+    {
+        std::string error;
+        if (SendAddressToRunningPlayer(inboxPath, m_Options.openURL, &error))
+        {
+            PrintConsole("Vorta player: the address went to the player that runs already\n");
+            return 0;
+        }
+    }
+    DidFinishLaunching();
+    if (!inboxPath.empty())
+    {
+        std::string error;
+        if (!m_UrlInbox.Open(inboxPath, &error))
+            VORTA_WARNING("Addresses from later launches will not arrive: %s", error.c_str());
+    }
+    // Launched to open an address: told once launching is done, as the system does.
     if (!m_Options.openURL.empty())
         ApplicationOpenURL(m_Options.openURL, "", "");
     if (!m_Options.touches.empty())

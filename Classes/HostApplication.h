@@ -4,6 +4,7 @@
 #include "Classes/HostDisplay.h"
 #include "Platform/Host/MemoryPressure.h"
 #include "Platform/Host/TouchReplay.h"
+#include "Platform/Host/UrlInbox.h"
 #include "Platform/Host/WindowGLSurface.h"
 
 #include <cstdint>
@@ -80,6 +81,9 @@ public:
     void DidReceiveMemoryWarning();
     // Memory warnings come from this watcher (started with the engine); each tick takes them.
     MemoryPressureWatcher& GetMemoryPressure() { return m_MemoryPressure; }
+    // Addresses handed over by later launches (opened at launch where the user has a runtime
+    // folder); each tick announces what came.
+    UrlInbox& GetUrlInbox() { return m_UrlInbox; }
     void WillTerminate();
 
     // The host's present step, which the graphics device calls at the end of each rendered
@@ -135,6 +139,7 @@ private:
     HostOptions m_Options;
     // The system's memory warnings, taken at each tick.
     MemoryPressureWatcher m_MemoryPressure;
+    UrlInbox m_UrlInbox;
     std::unique_ptr<HostDisplay> m_Display;
     HostScreenManager* m_ScreenManager = nullptr;
     TouchReplay m_Replay;

@@ -446,6 +446,28 @@ TEST_F(HostApplicationTest, AnAddressToOpenIsAnnouncedWithTheKeysItHasAndAMalfor
     }
 }
 
+// An address a later launch handed over is announced at the next tick, as one given at launch.
+TEST_F(HostApplicationTest, AnAddressFromALaterLaunchIsAnnouncedAtTheNextTick)
+{
+    ASSERT_TRUE(created);
+    application->ShowFirstFrame();
+    const std::string path = folder.Path() + "/inbox.sock";
+    std::string error;
+    ASSERT_TRUE(application->GetUrlInbox().Open(path, &error)) << error;
+    std::vector<std::string> heard;
+    const int token = HostNotificationCenter::Default().AddObserver(
+        kVortaOnOpenURL, [&](const HostNotification& n) { heard.push_back(n.userInfo.at("url")); });
+    ASSERT_TRUE(SendAddressToRunningPlayer(path, "fishgame://room/9", &error)) << error;
+    for (int i = 0; i < 100 && heard.empty(); ++i)
+    {
+        application->Tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    HostNotificationCenter::Default().RemoveObserver(token);
+    EXPECT_EQ(heard, std::vector<std::string>{"fishgame://room/9"});
+    application->GetUrlInbox().Close();
+}
+
 TEST(HostNotificationCenterTest, ObserversHearTheirNameInOrderAndNotAfterRemoval)
 {
     HostNotificationCenter center;
