@@ -289,6 +289,7 @@ TEST_F(HostApplicationTest, AMemoryWarningFromTheSystemIsToldAtTheNextTick)
     application->Tick();
     application->Tick();
     EXPECT_EQ(listener.heard, "memory;");
+    application->DidBecomeActive();
     pressure.Stop();
     close(fds[0]);
     close(fds[1]);
