@@ -1,7 +1,24 @@
 #pragma once
 
+#include <vector>
+
+class ExternalDisplay;
+class HostDisplay;
 struct RenderColorSurface;
 struct RenderDepthSurface;
+
+// The connections besides the main display's, one per further screen of the window system
+// (none headless). Registering a screen that has one replaces it; the handles scripts get are
+// the main display's first, then these in screen order.
+void RegisterExternalScreen(int screenIndex);
+// The screen went: its connection is released (the screens after it move down one index).
+void UnregisterExternalScreen(int screenIndex);
+void UnregisterAllExternalScreens();
+std::vector<void*> GetDisplayHandles();
+ExternalDisplay* FindExternalDisplay(void* handle);
+// Each external display's present (the tick's, after the main display's frame); the main
+// display's rendering framebuffer is bound again afterwards.
+void PresentAllButMain();
 
 // The functions behind the scripts' display calls. A display handle is the native handle the
 // display list gave scripts (the main display's address); a handle that names no connected

@@ -1,5 +1,7 @@
 #include "Classes/HostApplication.h"
 
+#include "Classes/DisplayManager.h"
+#include "Classes/ExternalDisplay.h"
 #include "Classes/GameControllerInput.h"
 #include "Classes/HostDeviceServices.h"
 #include "Classes/HostInput.h"
@@ -12,9 +14,11 @@
 #include "Classes/RenderingSurface.h"
 #include "Platform/Host/FrameClock.h"
 #include "Platform/Host/HostFolders.h"
+#include "Platform/Host/HostViews.h"
 #include "Platform/Host/HostSystem.h"
 #include "Platform/Host/PngFile.h"
 #include "Platform/Host/TouchTable.h"
+#include "Platform/Host/UrlOpener.h"
 #include "Platform/Services/AccountService.h"
 #include "Runtime/Bindings/ScriptRandom.h"
 #include "Runtime/Core/DisplayServices.h"
@@ -96,26 +100,98 @@ float ScreenHeight()
 }
 } // namespace
 
-// The scripts' Display members reach the one display of this host through its address.
+// The scripts' Display members reach the displays of this host through their addresses: the
+// main display, and the connections of further screens.
 static void InstallDisplayServices(HostDisplay* display)
 {
     DisplayServices services;
     services.mainDisplay = display;
     services.getSurfaceSize = [](void* handle, int& width, int& height) {
-        if (handle == nullptr || handle != GetDisplayServices().mainDisplay)
+        if (handle == nullptr)
+            return false;
+        if (FindExternalDisplay(handle) != nullptr)
+        {
+            if (!IsDisplayAvailable(handle))
+                return false;
+            const VortaRenderingSurface& surface = static_cast<ExternalDisplay*>(handle)->GetSurface();
+            width = static_cast<int>(surface.targetW);
+            height = static_cast<int>(surface.targetH);
+            return true;
+        }
+        if (handle != GetDisplayServices().mainDisplay)
             return false;
         width = static_cast<HostDisplay*>(handle)->GetWidth();
         height = static_cast<HostDisplay*>(handle)->GetHeight();
         return true;
     };
-    // Both buffers belong to the display's framebuffer; its name stands for each of them.
+    // The main display's buffers belong to its framebuffer, whose name stands for each of them;
+    // another screen's are the device's records of its surface.
     services.getSurfaceBuffers = [](void* handle, uintptr_t& colorBuffer, uintptr_t& depthBuffer) {
-        if (handle == nullptr || handle != GetDisplayServices().mainDisplay)
+        if (handle == nullptr)
+            return false;
+        if (FindExternalDisplay(handle) != nullptr)
+        {
+            RenderColorSurface* color = nullptr;
+            RenderDepthSurface* depth = nullptr;
+            GetDisplayRenderingBuffers(handle, &color, &depth);
+            colorBuffer = reinterpret_cast<uintptr_t>(color);
+            depthBuffer = reinterpret_cast<uintptr_t>(depth);
+            return color != nullptr;
+        }
+        if (handle != GetDisplayServices().mainDisplay)
             return false;
         colorBuffer = depthBuffer = static_cast<HostDisplay*>(handle)->GetFramebuffer();
         return true;
     };
+    services.setRenderingResolution = [](void* handle, int width, int height) {
+        if (FindExternalDisplay(handle) != nullptr)
+            SetDisplayRenderingResolution(handle, width, height);
+    };
     SetDisplayServices(services);
+}
+
+void ApplicationDidReceiveLocalNotification(const LocalNotificationData& notification)
+{
+    HostNotificationCenter::Default().Post(kVortaDidReceiveLocalNotification, HostApplication::Get(), {}, notification);
+    GetPlatformEvents().AddReceivedLocalNotification(notification);
+}
+
+void ApplicationDidReceiveRemoteNotification(const RemoteNotificationData& notification)
+{
+    HostNotificationCenter::Default().Post(kVortaDidReceiveRemoteNotification, HostApplication::Get(), {}, notification);
+    GetPlatformEvents().AddReceivedRemoteNotification(notification);
+}
+
+void ApplicationDidRegisterForRemoteNotifications(const std::vector<uint8_t>& deviceToken)
+{
+    HostNotificationCenter::Default().Post(kVortaDidRegisterForRemoteNotificationsWithDeviceToken, HostApplication::Get(), {},
+                                           deviceToken);
+    GetPlatformEvents().SetRemoteNotificationDeviceToken(deviceToken);
+}
+
+void ApplicationDidFailToRegisterForRemoteNotifications(const std::string& description)
+{
+    HostNotificationCenter::Default().Post(kVortaDidFailToRegisterForRemoteNotificationsWithError, HostApplication::Get(), {},
+                                           description);
+    GetPlatformEvents().SetRemoteNotificationError(description);
+}
+
+bool ApplicationOpenURL(const std::string& url, const std::string& sourceApplication, const std::string& annotation)
+{
+    if (!IsWellFormedURL(url))
+    {
+        // Not echoed: the text came from outside and may hold anything.
+        VORTA_WARNING("The application was asked to open an address that is not well formed (%zu bytes); ignored",
+                      url.size());
+        return false;
+    }
+    std::map<std::string, std::string> userInfo{{"url", url}};
+    if (!sourceApplication.empty())
+        userInfo["sourceApplication"] = sourceApplication;
+    if (!annotation.empty())
+        userInfo["annotation"] = annotation;
+    HostNotificationCenter::Default().Post(kVortaOnOpenURL, HostApplication::Get(), std::move(userInfo));
+    return true;
 }
 
 HostApplication::HostApplication(const HostOptions& options) : m_Options(options)
@@ -127,6 +203,7 @@ HostApplication::~HostApplication()
 {
     StopActivityIndicator();
     HideSplashScreen();
+    UnregisterAllExternalScreens();
     if (m_Display != nullptr)
         m_Display->DestroySurface();
     SetMainDisplaySurface(nullptr);
@@ -216,11 +293,13 @@ bool HostApplication::CreateMainDisplay(std::string* error)
 {
     int width = kDefaultWidth;
     int height = kDefaultHeight;
-    if (PlayerSettings* settings = GetPlayerSettings())
-        GetTargetResolutionSize(settings->targetResolution, GetDeviceGeneration("Linux"), kDefaultWidth, kDefaultHeight, width,
+    if (PlayerSettings* playerSettings = GetPlayerSettings())
+        GetTargetResolutionSize(playerSettings->targetResolution, GetDeviceGeneration("Linux"), kDefaultWidth, kDefaultHeight, width,
                                 height);
     const HostDisplay::Mode mode = HostDisplay::ChooseMode(m_Options.batchMode, getenv("DISPLAY"), getenv("WAYLAND_DISPLAY"));
-    m_Display = HostDisplay::Create(mode, width, height, !m_Options.screenshot.empty(), error);
+    PlayerSettings* settings = GetPlayerSettings();
+    const bool color32 = settings == nullptr || settings->use32BitDisplayBuffer;
+    m_Display = HostDisplay::Create(mode, width, height, !m_Options.screenshot.empty(), error, color32);
     if (m_Display == nullptr)
         return false;
     if (WindowGLSurface* window = m_Display->GetWindow())
@@ -248,6 +327,17 @@ bool HostApplication::CreateMainDisplay(std::string* error)
     if (GfxDevice* device = GetGfxDevicePtr())
         device->SetViewport(0, 0, m_Display->GetWidth(), m_Display->GetHeight());
     InstallDisplayServices(m_Display.get());
+    // Every further screen of the window system gets its connection; its view comes with the
+    // first display call that needs it.
+    if (WindowGLSurface* window = m_Display->GetWindow())
+    {
+        const int mainScreen = window->GetDisplayIndex();
+        for (int screen = 0; screen < WindowGLSurface::CountDisplays(); ++screen)
+        {
+            if (screen != mainScreen)
+                RegisterExternalScreen(screen);
+        }
+    }
     m_MainDisplayInitialized = true;
     return true;
 }
@@ -281,9 +371,11 @@ void HostApplication::UpdateDisplayListInScripts()
     const ScriptingMethod* recreate = manager != nullptr ? manager->GetCommonClasses().recreateDisplayList : nullptr;
     if (recreate == nullptr)
         return;
-    // One display: the main one, its handle the display object's address.
-    MonoArray* handles = mono_array_new(mono_domain_get(), mono_get_intptr_class(), 1);
-    mono_array_set(handles, void*, 0, static_cast<void*>(m_Display.get()));
+    // The main display first, then the further screens; each handle is its connection's address.
+    const std::vector<void*> displays = GetDisplayHandles();
+    MonoArray* handles = mono_array_new(mono_domain_get(), mono_get_intptr_class(), displays.size());
+    for (size_t i = 0; i < displays.size(); ++i)
+        mono_array_set(handles, void*, i, displays[i]);
     ScriptingInvocation invocation(recreate);
     invocation.arguments.AddArray(handles);
     invocation.Invoke();
@@ -323,13 +415,37 @@ void HostApplication::StartDisplayLink()
 
 bool HostApplication::Tick()
 {
+    // Warnings and addresses are told whether or not the application is active.
+    if (m_MemoryPressure.TakeWarning())
+        DidReceiveMemoryWarning();
+    for (const std::string& url : m_UrlInbox.TakeAddresses())
+        ApplicationOpenURL(url, "", "");
     if (m_Inactive || m_Terminating)
         return !m_QuitRequested;
     TickHostDeviceServices(m_Tick);
     CheckOrientation();
     RecreateSurfaceIfNeeded();
     UpdateInputBeforeFrame();
-    return RunFrameAndCheckQuit();
+    const bool keepRunning = RunFrameAndCheckQuit();
+    // The further screens show what was drawn for them this tick.
+    PresentAllButMain();
+    return keepRunning;
+}
+
+void HostApplication::OnDisplayChanged(int index, bool connected)
+{
+    WindowGLSurface* window = m_Display != nullptr ? m_Display->GetWindow() : nullptr;
+    if (window == nullptr)
+        return;
+    if (connected)
+    {
+        if (index == window->GetDisplayIndex())
+            return;
+        RegisterExternalScreen(index);
+    }
+    else
+        UnregisterExternalScreen(index);
+    UpdateDisplayListInScripts();
 }
 
 void HostApplication::CheckOrientation()
@@ -613,6 +729,9 @@ void HostApplication::OnTouch(const PlatformTouch& touch, const std::vector<uint
 {
     if (HostDeviceServicesTakeTouch(touch.phase))
         return;
+    // Views shown over the display (an in-app web page) take the touches on them.
+    if (HostKeyWindow::Instance().HandleTouch(touch.phase, touch.x, touch.y))
+        return;
     GetTouchTable().ProcessTouches(&touch, 1, down.data(), down.size());
 }
 
@@ -640,13 +759,42 @@ void HostApplication::DeliverReplayedTouches()
     bool movieTook = false;
     for (const PlatformTouch& touch : changed)
         movieTook = HostDeviceServicesTakeTouch(touch.phase) || movieTook;
+    if (!movieTook)
+    {
+        changed.erase(std::remove_if(changed.begin(), changed.end(),
+                                     [](const PlatformTouch& touch) {
+                                         return HostKeyWindow::Instance().HandleTouch(touch.phase, touch.x, touch.y);
+                                     }),
+                      changed.end());
+    }
     if (!changed.empty() && !movieTook)
         GetTouchTable().ProcessTouches(changed.data(), changed.size(), all.data(), all.size());
 }
 
 int HostApplication::Run()
 {
+    // Launched to open an address (a desktop's handler for the game's addresses passes it on the
+    // command line) while this game's player runs: the running one gets it and this launch ends.
+    const std::string inboxPath = UrlInboxPathForBundle(GetBundleFolder());
+    if (!m_Options.openURL.empty() && !inboxPath.empty())
+    {
+        std::string error;
+        if (SendAddressToRunningPlayer(inboxPath, m_Options.openURL, &error))
+        {
+            PrintConsole("Vorta player: the address went to the player that runs already\n");
+            return 0;
+        }
+    }
     DidFinishLaunching();
+    if (!inboxPath.empty())
+    {
+        std::string error;
+        if (!m_UrlInbox.Open(inboxPath, &error))
+            VORTA_WARNING("Addresses from later launches will not arrive: %s", error.c_str());
+    }
+    // Launched to open an address: told once launching is done, as the system does.
+    if (!m_Options.openURL.empty())
+        ApplicationOpenURL(m_Options.openURL, "", "");
     if (!m_Options.touches.empty())
     {
         std::string error;
@@ -666,6 +814,9 @@ int HostApplication::Run()
         }
     }
     StartEngine(GetBundleFolder());
+    // Where the system has no memory pressure information no warnings come; nothing else changes.
+    std::string pressureError;
+    m_MemoryPressure.Start(&pressureError);
     UpdateDisplayListInScripts();
     LoadFirstLevel();
     PrintLoadedLevel();

@@ -2,7 +2,9 @@
 
 #include "Classes/HostCommandLine.h"
 #include "Classes/HostDisplay.h"
+#include "Platform/Host/MemoryPressure.h"
 #include "Platform/Host/TouchReplay.h"
+#include "Platform/Host/UrlInbox.h"
 #include "Platform/Host/WindowGLSurface.h"
 
 #include <cstdint>
@@ -11,11 +13,25 @@
 #include <vector>
 
 class HostScreenManager;
+struct LocalNotificationData;
+struct RemoteNotificationData;
 
 // The loading indicator over the main display with the style (nothing for a negative one or
 // while one is shown), for scripts; and its removal.
 void ShowActivityIndicator(int style);
 void HideActivityIndicator();
+
+// What the system delivers to the application: each is first announced on the host's default
+// notification centre (the application, when there is one, as object; the record, token or
+// error as payload), then handed to the received lists that scripts read.
+void ApplicationDidReceiveLocalNotification(const LocalNotificationData& notification);
+void ApplicationDidReceiveRemoteNotification(const RemoteNotificationData& notification);
+void ApplicationDidRegisterForRemoteNotifications(const std::vector<uint8_t>& deviceToken);
+void ApplicationDidFailToRegisterForRemoteNotifications(const std::string& description);
+// An address the application is asked to open. It comes from outside: only a well-formed one
+// (IsWellFormedURL) is announced, with "url" and, when not empty, "sourceApplication" and
+// "annotation" as user information; nothing opens or runs it. False (logged) when refused.
+bool ApplicationOpenURL(const std::string& url, const std::string& sourceApplication, const std::string& annotation);
 
 // The application around the engine: launch, the engine's start in four stages, the first
 // frame, the display link's ticks, pausing and resuming, the window's events, the present of
@@ -63,6 +79,11 @@ public:
     void DidEnterBackground();
     void WillEnterForeground();
     void DidReceiveMemoryWarning();
+    // Memory warnings come from this watcher (started with the engine); each tick takes them.
+    MemoryPressureWatcher& GetMemoryPressure() { return m_MemoryPressure; }
+    // Addresses handed over by later launches (opened at launch where the user has a runtime
+    // folder); each tick announces what came.
+    UrlInbox& GetUrlInbox() { return m_UrlInbox; }
     void WillTerminate();
 
     // The host's present step, which the graphics device calls at the end of each rendered
@@ -87,6 +108,8 @@ public:
     void OnTouch(const PlatformTouch& touch, const std::vector<uintptr_t>& down) override;
     void OnKey(int keyCode, bool down) override;
     void OnText(const char* text) override;
+    // A further screen gets (or loses) its connection; scripts get the new display list.
+    void OnDisplayChanged(int index, bool connected) override;
 
     HostDisplay* GetDisplay() const { return m_Display.get(); }
     bool IsStarted() const { return m_Started; }
@@ -114,6 +137,9 @@ private:
     bool WriteScreenshot(const std::string& path, const std::vector<uint8_t>& pixels, int width, int height);
 
     HostOptions m_Options;
+    // The system's memory warnings, taken at each tick.
+    MemoryPressureWatcher m_MemoryPressure;
+    UrlInbox m_UrlInbox;
     std::unique_ptr<HostDisplay> m_Display;
     HostScreenManager* m_ScreenManager = nullptr;
     TouchReplay m_Replay;

@@ -1,5 +1,7 @@
 #include "Classes/HostCommandLine.h"
 
+#include "Platform/Host/UrlOpener.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <strings.h>
@@ -70,6 +72,8 @@ void ParseHostCommandLine(int argc, const char* const* argv, HostOptions& option
         // False when the value is not one the flag takes; the message then says what it takes.
         bool (*apply)(HostOptions& options, const std::string& value);
         const char* takes;
+        // A value from outside that may hold anything is not repeated in the message.
+        bool echoValue = true;
     };
     static const ValueFlag kValueFlags[] = {
         {"bundle", [](HostOptions& o, const std::string& v) { o.bundle = v; return !v.empty(); }, "a folder"},
@@ -87,6 +91,14 @@ void ParseHostCommandLine(int argc, const char* const* argv, HostOptions& option
          "succeed, fail or never"},
         {"clear-color", [](HostOptions& o, const std::string& v) { return ParseColor(v, o.clearColor); }, "R,G,B from 0 to 255"},
         {"random-seed", [](HostOptions& o, const std::string& v) { return ParseSeed(v, o); }, "a 32-bit whole number"},
+        {"open-url",
+         [](HostOptions& o, const std::string& v) {
+             if (!IsWellFormedURL(v))
+                 return false;
+             o.openURL = v;
+             return true;
+         },
+         "a well-formed address", false},
     };
     for (int i = 1; i < argc; ++i)
     {
@@ -121,7 +133,8 @@ void ParseHostCommandLine(int argc, const char* const* argv, HostOptions& option
             }
             const std::string value = argv[++i];
             if (!flag->apply(options, value))
-                problems.push_back(std::string(argument) + " " + value + ": not " + flag->takes + " (ignored)");
+                problems.push_back(std::string(argument) + (flag->echoValue ? " " + value : std::string()) + ": not " +
+                                   flag->takes + " (ignored)");
             continue;
         }
         if (argument[0] == '-')

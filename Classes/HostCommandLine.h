@@ -10,7 +10,9 @@
 // touches played back), -keyboard FILE (headless: what the on-screen keyboard is typed),
 // -store-login succeed|fail|never (the simulated account service),
 // -clear-color R,G,B (0 to 255: the colour the host clears the display to), -random-seed N
-// (a whole number that fixes the scripts' random sequence, for tests). These take none:
+// (a whole number that fixes the scripts' random sequence, for tests), -open-url ADDRESS (the
+// application was launched to open the address: a desktop's handler passes it; a malformed one
+// is refused and not echoed). These take none:
 // -paced (headless ticks at the display link's pace), -batchmode (headless even with a
 // display; not an interactive run), -automated (not an interactive run).
 struct HostOptions
@@ -25,6 +27,7 @@ struct HostOptions
     std::string touches;
     std::string keyboard;
     std::string storeLogin;
+    std::string openURL;
     float clearColor[3] = {0.125F, 0.25F, 0.5F};
     // Not given: the scripts' generator is seeded from the system's entropy.
     bool hasRandomSeed = false;

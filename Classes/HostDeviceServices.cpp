@@ -256,15 +256,15 @@ public:
         return error;
     }
 
-    void ReceivedLocalNotification(const LocalNotificationData& n) override { GetPlatformEvents().AddReceivedLocalNotification(n); }
-    void ReceivedRemoteNotification(const RemoteNotificationData& n) override { GetPlatformEvents().AddReceivedRemoteNotification(n); }
+    void ReceivedLocalNotification(const LocalNotificationData& n) override { ApplicationDidReceiveLocalNotification(n); }
+    void ReceivedRemoteNotification(const RemoteNotificationData& n) override { ApplicationDidReceiveRemoteNotification(n); }
     void RegisteredForRemoteNotifications(const std::vector<uint8_t>& token) override
     {
-        GetPlatformEvents().SetRemoteNotificationDeviceToken(token);
+        ApplicationDidRegisterForRemoteNotifications(token);
     }
     void FailedToRegisterForRemoteNotifications(const std::string& description) override
     {
-        GetPlatformEvents().SetRemoteNotificationError(description);
+        ApplicationDidFailToRegisterForRemoteNotifications(description);
     }
 };
 

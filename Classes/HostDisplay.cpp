@@ -1,8 +1,10 @@
 #include "Classes/HostDisplay.h"
 
 #include "Platform/Host/HeadlessGLSurface.h"
+#include "Platform/Host/HostViews.h"
 #include "Platform/Host/WindowGLSurface.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/LogAssert.h"
 
 #include <GLES2/gl2.h>
 
@@ -21,19 +23,20 @@ HostDisplay::Mode HostDisplay::ChooseMode(bool batchMode, const char* x11Display
     return hasDisplay && !batchMode ? Mode::kWindowed : Mode::kHeadless;
 }
 
-std::unique_ptr<HostDisplay> HostDisplay::Create(Mode mode, int width, int height, bool keepFrames, std::string* error)
+std::unique_ptr<HostDisplay> HostDisplay::Create(Mode mode, int width, int height, bool keepFrames, std::string* error,
+                                                 bool color32)
 {
     std::unique_ptr<HostDisplay> display(new HostDisplay());
     display->m_Mode = mode;
     TuneHeapForSoftwareGL();
     if (mode == Mode::kWindowed)
     {
-        display->m_Window = WindowGLSurface::Create(width, height, "Vorta", error);
+        display->m_Window = WindowGLSurface::Create(width, height, "Vorta", error, color32);
         if (display->m_Window == nullptr)
             return nullptr;
         return display;
     }
-    display->m_Headless = HeadlessGLSurface::Create(width, height, error);
+    display->m_Headless = HeadlessGLSurface::Create(width, height, error, color32);
     if (display->m_Headless == nullptr)
         return nullptr;
     display->m_Headless->SetKeepsPresentedFrames(keepFrames);
@@ -63,6 +66,8 @@ bool HostDisplay::MakeCurrent()
 
 unsigned int HostDisplay::GetFramebuffer() const
 {
+    if (m_Surface.blittingToSystem)
+        return GetSystemFramebuffer();
     return m_Surface.hasSystemSurface ? GetRenderingFramebuffer(m_Surface) : GetSystemFramebuffer();
 }
 
@@ -81,8 +86,27 @@ int HostDisplay::GetSystemHeight() const
     return m_Window != nullptr ? m_Window->GetHeight() : m_Headless->GetHeight();
 }
 
+bool HostDisplay::IsSystemColor32() const
+{
+    return m_Window != nullptr ? m_Window->IsColor32() : m_Headless->IsColor32();
+}
+
 bool HostDisplay::RecreateSurface(const RenderingSurfaceParams& params)
 {
+    if (params.use32bitColor != IsSystemColor32())
+    {
+        if (m_Headless != nullptr)
+        {
+            if (!m_Headless->SetColor32(params.use32bitColor))
+                VORTA_ERROR("The display's colour buffer could not be made %s", params.use32bitColor ? "32-bit" : "16-bit");
+        }
+        else if (!m_WindowColorNoted)
+        {
+            // A window's colour buffer comes with its context; the offscreen target follows the setting.
+            m_WindowColorNoted = true;
+            PrintConsole("The window keeps its %s colour buffer\n", IsSystemColor32() ? "32-bit" : "16-bit");
+        }
+    }
     const unsigned int colorRenderbuffer = m_Headless != nullptr ? m_Headless->GetColorRenderbuffer() : 0;
     m_Surface.allowScreenshot = true;
     return ::RecreateSurface(m_Surface, params, GetSystemFramebuffer(), colorRenderbuffer, GetSystemWidth(),
@@ -100,10 +124,13 @@ void HostDisplay::Present(void (*captureScreenshot)(void* userData), void* userD
         PresentSurface(m_Surface, captureScreenshot, userData);
     else if (captureScreenshot != nullptr)
         captureScreenshot(userData);
+    // The views over the display, in its own pixels, after the frame (and its screenshot).
+    HostKeyWindow::Instance().Draw(GetSystemFramebuffer(), GetSystemWidth(), GetSystemHeight());
     if (m_Window != nullptr)
         m_Window->Present();
     else
         m_Headless->Present();
+    glBindFramebuffer(GL_FRAMEBUFFER, GetFramebuffer());
     ++m_PresentedFrames;
 }
 

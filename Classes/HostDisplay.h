@@ -34,7 +34,10 @@ public:
 
     // A display of width x height pixels with its GL context current; null with the reason in
     // error. Keeping frames makes a headless display keep a copy of every presented frame.
-    static std::unique_ptr<HostDisplay> Create(Mode mode, int width, int height, bool keepFrames, std::string* error);
+    // Without color32 the drawable's colour buffer is 16-bit (RGB565) as far as the platform
+    // gives one (headless always; a window where the display offers it).
+    static std::unique_ptr<HostDisplay> Create(Mode mode, int width, int height, bool keepFrames, std::string* error,
+                                               bool color32 = true);
     ~HostDisplay() override;
 
     bool MakeCurrent() override;
@@ -55,8 +58,12 @@ public:
     int GetSystemWidth() const;
     int GetSystemHeight() const;
     unsigned int GetSystemFramebuffer() const;
+    // Whether the drawable's colour buffer has 8 bits a channel (else RGB565).
+    bool IsSystemColor32() const;
     // Builds or rebuilds the rendering surface for the parameters and the drawable; true when
-    // anything was rebuilt (the device must then be told, NotifyGfxDisplaySurfaceChanged).
+    // anything was rebuilt (the device must then be told, NotifyGfxDisplaySurfaceChanged). A
+    // changed colour depth gives a headless drawable the new depth (a new framebuffer); a
+    // window keeps the colour buffer it was made with.
     bool RecreateSurface(const RenderingSurfaceParams& params);
     const VortaRenderingSurface& GetSurface() const { return m_Surface; }
     VortaRenderingSurface& GetSurface() { return m_Surface; }
@@ -80,4 +87,5 @@ private:
     std::unique_ptr<WindowGLSurface> m_Window;
     VortaRenderingSurface m_Surface;
     int m_PresentedFrames = 0;
+    bool m_WindowColorNoted = false;
 };

@@ -20,9 +20,10 @@ void HostNotificationCenter::RemoveObserver(int token)
     m_Entries.erase(token);
 }
 
-void HostNotificationCenter::Post(const std::string& name, const void* object, std::map<std::string, std::string> userInfo)
+void HostNotificationCenter::Post(const std::string& name, const void* object, std::map<std::string, std::string> userInfo,
+                                  std::any payload)
 {
-    HostNotification notification{name, object, std::move(userInfo)};
+    HostNotification notification{name, object, std::move(userInfo), std::move(payload)};
     // Observers may add or remove observers while they run: the ones present at the post hear it,
     // unless removed before their turn.
     std::vector<int> tokens;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <functional>
 #include <map>
 #include <string>
@@ -13,6 +14,9 @@ struct HostNotification
     // The poster (not owned).
     const void* object = nullptr;
     std::map<std::string, std::string> userInfo;
+    // What a notification carries beyond texts (a received notification's record, a device
+    // token, an error's description); empty when nothing.
+    std::any payload;
 };
 
 class HostNotificationCenter
@@ -26,7 +30,8 @@ public:
     // token for RemoveObserver (never 0).
     int AddObserver(const std::string& name, Observer observer);
     void RemoveObserver(int token);
-    void Post(const std::string& name, const void* object, std::map<std::string, std::string> userInfo = {});
+    void Post(const std::string& name, const void* object, std::map<std::string, std::string> userInfo = {},
+              std::any payload = {});
 
 private:
     struct Entry
@@ -42,3 +47,15 @@ private:
 // Posted around a rotation of the main display, with the application as object.
 constexpr const char* kVortaViewWillRotate = "kVortaViewWillRotate";
 constexpr const char* kVortaViewDidRotate = "kVortaViewDidRotate";
+// Posted by the application as it receives them, before the received lists are told; the
+// payload is the LocalNotificationData, the RemoteNotificationData, the device token
+// (std::vector<uint8_t>) or the error's description (std::string).
+constexpr const char* kVortaDidReceiveLocalNotification = "kVortaDidReceiveLocalNotification";
+constexpr const char* kVortaDidReceiveRemoteNotification = "kVortaDidReceiveRemoteNotification";
+constexpr const char* kVortaDidRegisterForRemoteNotificationsWithDeviceToken =
+    "kVortaDidRegisterForRemoteNotificationsWithDeviceToken";
+constexpr const char* kVortaDidFailToRegisterForRemoteNotificationsWithError =
+    "kVortaDidFailToRegisterForRemoteNotificationsWithError";
+// Posted when the application is asked to open an address; the user information holds "url" and,
+// when known, "sourceApplication" and "annotation".
+constexpr const char* kVortaOnOpenURL = "kVortaOnOpenURL";

@@ -168,6 +168,11 @@ bool IsStatusBarHidden()
     return s_StatusBarHidden;
 }
 
+void SetStatusBarHidden(bool hidden)
+{
+    s_StatusBarHidden = hidden;
+}
+
 int GetStatusBarStyle()
 {
     return s_StatusBarStyle;

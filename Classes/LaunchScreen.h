@@ -54,6 +54,8 @@ bool PrefersStatusBarHidden(const LaunchInfo& info);
 int PreferredStatusBarStyle(const LaunchInfo& info);
 bool IsStatusBarHidden();
 int GetStatusBarStyle();
+// Shows or hides the status bar (the in-app web page shows it while open).
+void SetStatusBarHidden(bool hidden);
 
 // The launch image shown on the main display while the engine loads. One per process.
 class SplashScreen

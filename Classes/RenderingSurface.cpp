@@ -3,11 +3,20 @@
 #include "Classes/HostDisplay.h"
 #include "Classes/RenderPluginDelegate.h"
 #include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/ManagerTable.h"
 #include "Runtime/GraphicsDevice/GLES20/GLES20DeviceCaps.h"
 #include "Runtime/GraphicsDevice/GLES20/GLESFunctions.h"
 #include "Runtime/GraphicsDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GraphicsDevice/GLES20/RenderSurfaceGLES20.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/GfxDeviceDrawing.h"
+#include "Runtime/GraphicsDevice/TextureIdMap.h"
+#include "Runtime/Scene/CameraManager.h"
+#include "Runtime/Scene/ViewportMatrices.h"
+#include "Runtime/Shading/Material.h"
+#include "Runtime/Shading/ScriptMapper.h"
+#include "Runtime/Shading/Shader.h"
+#include "Runtime/Textures/Texture.h"
 
 #include <cmath>
 
@@ -146,6 +155,114 @@ void DrawTextureOver(unsigned int texture, unsigned int framebuffer, int width, 
         device->InvalidateState();
 }
 
+// Hidden, not saved, not editable.
+constexpr int kBlitHideFlags = 13;
+
+// Instance IDs, not pointers: the objects belong to the object system, which may free them
+// (its shutdown) before the host lets them go.
+int s_BlitTextureID = 0;
+int s_BlitMaterialID = 0;
+bool s_BlitShaderMissingLogged = false;
+
+Material* BlitCopyMaterial()
+{
+    if (Material* material = ObjectCast<Material>(Object::FindLoaded(s_BlitMaterialID)))
+        return material;
+    // Checked by type, not class ID: without the shading module's classes enrolled the slot holds
+    // a stand-in of that ID.
+    auto* mapper = dynamic_cast<ScriptMapper*>(ManagerTable::GetManager(kScriptMapperSlot));
+    Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/BlitCopy") : nullptr;
+    if (shader == nullptr || !shader->IsSupported())
+    {
+        if (!s_BlitShaderMissingLogged)
+            VORTA_WARNING("The display is stretched without the \"Hidden/BlitCopy\" shader: the project has none that runs here");
+        s_BlitShaderMissingLogged = true;
+        return nullptr;
+    }
+    Material* material = Material::CreateMaterial(shader, kBlitHideFlags);
+    s_BlitMaterialID = material != nullptr ? material->GetInstanceID() : 0;
+    return material;
+}
+
+LowerResBlitTexture* BlitTexture()
+{
+    if (auto* texture = dynamic_cast<LowerResBlitTexture*>(Object::FindLoaded(s_BlitTextureID)))
+        return texture;
+    LowerResBlitTexture* texture = CreateObjectFromCode<LowerResBlitTexture>(kMemTexture);
+    if (texture == nullptr)
+        return nullptr;
+    texture->SetHideFlags(kBlitHideFlags);
+    s_BlitTextureID = texture->GetInstanceID();
+    return texture;
+}
+
+// The engine's way: the target's texture through the "Hidden/BlitCopy" material over the whole
+// system framebuffer, with the camera manager's window rectangle and the device viewport set
+// to it for the draw and put back after. False when the project has no such shader (or there
+// is no device), and nothing was drawn.
+bool BlitWithEngineShader(VortaRenderingSurface& surface)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return false;
+    Material* material = BlitCopyMaterial();
+    LowerResBlitTexture* texture = material != nullptr ? BlitTexture() : nullptr;
+    if (texture == nullptr)
+        return false;
+    TextureIdMap::Insert(texture->GetTextureID(), surface.targetColorRT);
+    texture->SetSize(static_cast<int>(surface.targetW), static_cast<int>(surface.targetH));
+
+    CameraManager& cameras = GetCameraManager();
+    const Rectf keptWindow = cameras.GetWindowRect();
+    int keptViewport[4] = {0, 0, 0, 0};
+    device->GetViewport(keptViewport);
+    const Rectf window{0.0F, 0.0F, static_cast<float>(surface.systemW), static_cast<float>(surface.systemH)};
+    cameras.SetWindowRect(window);
+    const RectInt viewport = RoundRectToInt(window);
+    // The system framebuffer stands as the device's display framebuffer for the draw.
+    surface.blittingToSystem = true;
+    GLES_CHK(g_GLES.BindFramebuffer(GL_FRAMEBUFFER, surface.systemFB));
+    device->SetViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    const bool scissor = device->IsScissorEnabled();
+    int keptScissor[4] = {0, 0, 0, 0};
+    device->GetScissorRect(keptScissor);
+    device->DisableScissor();
+    const float transparent[4] = {0.0F, 0.0F, 0.0F, 0.0F};
+    device->Clear(kClearColor, transparent, 1.0F, 0);
+    device->SetDepthState(device->CreateDepthState(DepthStateDesc{false, kFuncAlways}));
+
+    const FastPropertyName mainTex("_MainTex");
+    material->SetTexture(mainTex, texture);
+    {
+        DeviceMVPMatricesState matrices(*device);
+        LoadFullScreenOrthoMatrix(*device, -1.0F, 100.0F, false);
+        const int passes = material->GetPassCount();
+        for (int pass = 0; pass < passes; ++pass)
+        {
+            if (material->SetPass(pass) == nullptr)
+                continue;
+            device->ImmediateBegin(kImmediateQuads);
+            const float corners[4][2] = {{0.0F, 0.0F}, {0.0F, 1.0F}, {1.0F, 1.0F}, {1.0F, 0.0F}};
+            device->ImmediateColor(1.0F, 1.0F, 1.0F, 1.0F);
+            for (const auto& corner : corners)
+            {
+                device->ImmediateTexCoordAll(corner[0], corner[1], 0.0F);
+                device->ImmediateVertex(corner[0], corner[1], 0.1F);
+            }
+            device->ImmediateEnd();
+        }
+        matrices.Restore();
+    }
+    material->SetTexture(mainTex, nullptr);
+
+    if (scissor)
+        device->SetScissorRect(keptScissor[0], keptScissor[1], keptScissor[2], keptScissor[3]);
+    cameras.SetWindowRect(keptWindow);
+    device->SetViewport(keptViewport[0], keptViewport[1], keptViewport[2], keptViewport[3]);
+    surface.blittingToSystem = false;
+    return true;
+}
+
 GfxDeviceGLES20* InstalledDevice()
 {
     return dynamic_cast<GfxDeviceGLES20*>(GetGfxDevicePtr());
@@ -167,14 +284,14 @@ GLExtensionFlags& GetGLExtensionFlags()
 }
 
 void CreateSystemSurface(VortaRenderingSurface& surface, unsigned int framebuffer, unsigned int colorRenderbuffer,
-                         int width, int height)
+                         int width, int height, unsigned int colorTexture)
 {
     DestroySystemSurface(surface);
-    // The platform's buffer is RGBA8 whatever the colour depth asked (a window's or the headless
-    // display's); the offscreen target follows the request.
+    // The platform made its buffer of the asked colour depth where it could (HostDisplay).
     surface.colorFormat = surface.use32bitColor ? kRGBA8 : kRGB565;
     surface.systemFB = framebuffer;
     surface.systemColorRB = colorRenderbuffer;
+    surface.systemColorRT = colorTexture;
     surface.systemW = static_cast<unsigned int>(width);
     surface.systemH = static_cast<unsigned int>(height);
     surface.hasSystemSurface = true;
@@ -187,6 +304,7 @@ void DestroySystemSurface(VortaRenderingSurface& surface)
         DestroyDepthBuffer(surface);
     surface.systemFB = 0;
     surface.systemColorRB = 0;
+    surface.systemColorRT = 0;
     surface.hasSystemSurface = false;
 }
 
@@ -293,6 +411,8 @@ void CreateSurfaceBuffers(VortaRenderingSurface& surface)
         colorRenderbuffer = surface.msaaColorRB;
     else if (surface.targetFB != 0)
         colorTexture = surface.targetColorRT;
+    else if (surface.systemColorRT != 0)
+        colorTexture = surface.systemColorRT;
     else
         colorRenderbuffer = surface.systemColorRB;
     surface.vortaColorBuffer = CreateExternalColorSurfaceGLES20(*device, surface.vortaColorBuffer, colorTexture,
@@ -324,7 +444,7 @@ void BindRenderingFramebuffer(const VortaRenderingSurface& surface)
 }
 
 bool RecreateSurface(VortaRenderingSurface& surface, const RenderingSurfaceParams& params, unsigned int systemFB,
-                     unsigned int systemColorRB, int systemW, int systemH)
+                     unsigned int systemColorRB, int systemW, int systemH, unsigned int systemColorRT)
 {
     const unsigned int newSystemW = static_cast<unsigned int>(systemW);
     const unsigned int newSystemH = static_cast<unsigned int>(systemH);
@@ -333,7 +453,8 @@ bool RecreateSurface(VortaRenderingSurface& surface, const RenderingSurfaceParam
     const int newSamples = s_Flags.multisampling ? params.msaaSampleCount : 0;
 
     const bool systemSizeChanged = newSystemW != surface.systemW || newSystemH != surface.systemH;
-    const bool systemChanged = systemFB != surface.systemFB || systemColorRB != surface.systemColorRB;
+    const bool systemChanged = systemFB != surface.systemFB || systemColorRB != surface.systemColorRB ||
+                               systemColorRT != surface.systemColorRT;
     const bool renderSizeChanged = newTargetW != surface.targetW || newTargetH != surface.targetH;
     const bool samplesChanged = s_Flags.multisampling && newSamples != surface.msaaSamples;
     const bool colorChanged = params.use32bitColor != surface.use32bitColor;
@@ -352,7 +473,7 @@ bool RecreateSurface(VortaRenderingSurface& surface, const RenderingSurfaceParam
     const bool rebuildTarget = rebuildSystem || renderSizeChanged || samplesChanged || cacheChanged;
     const bool rebuildDepth = rebuildTarget || depthChanged;
     if (rebuildSystem)
-        CreateSystemSurface(surface, systemFB, systemColorRB, systemW, systemH);
+        CreateSystemSurface(surface, systemFB, systemColorRB, systemW, systemH, systemColorRT);
     if (rebuildTarget)
         CreateRenderingTarget(surface);
     if (rebuildDepth)
@@ -390,8 +511,9 @@ void PresentSurface(VortaRenderingSurface& surface, void (*captureScreenshot)(vo
     }
     if (RenderPluginDelegate* delegate = GetRenderDelegate())
         delegate->OnFrameResolved();
-    if (surface.targetColorRT != 0)
+    if (surface.targetColorRT != 0 && !BlitWithEngineShader(surface))
     {
+        // A project without the copy shader still gets its frame shown.
         DrawTextureOver(surface.targetColorRT, surface.systemFB, static_cast<int>(surface.systemW),
                         static_cast<int>(surface.systemH));
     }
@@ -467,4 +589,32 @@ void ReleaseLowerResBlitResources()
     if (s_Blit.program != 0)
         GLES_CHK(g_GLES.DeleteProgram(s_Blit.program));
     s_Blit = BlitProgram();
+    if (Object* material = Object::FindLoaded(s_BlitMaterialID))
+        DestroyObjectNow(material);
+    if (auto* texture = dynamic_cast<LowerResBlitTexture*>(Object::FindLoaded(s_BlitTextureID)))
+    {
+        // The GL name is the surface's, never the texture's own.
+        TextureIdMap::Erase(texture->GetTextureID());
+        DestroyObjectNow(texture);
+    }
+    s_BlitMaterialID = 0;
+    s_BlitTextureID = 0;
+    s_BlitShaderMissingLogged = false;
+}
+
+LowerResBlitTexture* GetLowerResBlitTexture()
+{
+    return dynamic_cast<LowerResBlitTexture*>(Object::FindLoaded(s_BlitTextureID));
+}
+
+LowerResBlitTexture::LowerResBlitTexture(MemLabelId label, int mode) : Texture(label, mode)
+{
+}
+
+void LowerResBlitTexture::SetSize(int width, int height)
+{
+    m_Width = width;
+    m_Height = height;
+    m_TexelSize[0] = width > 0 ? 1.0F / static_cast<float>(width) : 1.0F;
+    m_TexelSize[1] = height > 0 ? 1.0F / static_cast<float>(height) : 1.0F;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Textures/Texture.h"
+
 #include <cstdint>
 
 struct RenderColorSurface;
@@ -37,6 +39,8 @@ struct VortaRenderingSurface
 
     unsigned int systemFB = 0;
     unsigned int systemColorRB = 0;
+    // A drawable that is a texture of the host's (an external screen's) instead of a renderbuffer.
+    unsigned int systemColorRT = 0;
     unsigned int targetFB = 0;
     unsigned int targetColorRT = 0;
     unsigned int msaaFB = 0;
@@ -59,6 +63,9 @@ struct VortaRenderingSurface
     bool useCVTextureCache = false;
     // The system framebuffer has been taken from the platform (its name may be 0).
     bool hasSystemSurface = false;
+    // While the present stretches the target over the system framebuffer, that framebuffer is
+    // the device's display framebuffer.
+    bool blittingToSystem = false;
 };
 
 // What the driver offers, read once by InitGLExtensionFlags (the device's extension query).
@@ -76,7 +83,7 @@ GLExtensionFlags& GetGLExtensionFlags();
 
 // Takes the platform's framebuffer (name, colour renderbuffer, size) as the system surface.
 void CreateSystemSurface(VortaRenderingSurface& surface, unsigned int framebuffer, unsigned int colorRenderbuffer,
-                         int width, int height);
+                         int width, int height, unsigned int colorTexture = 0);
 void DestroySystemSurface(VortaRenderingSurface& surface);
 // The offscreen target (when the target size differs from the system size) and the
 // multisampled framebuffer (when asked for and supported).
@@ -97,7 +104,7 @@ void BindRenderingFramebuffer(const VortaRenderingSurface& surface);
 
 // Rebuilds what the new parameters or the new system size change; false when nothing changed.
 bool RecreateSurface(VortaRenderingSurface& surface, const RenderingSurfaceParams& params, unsigned int systemFB,
-                     unsigned int systemColorRB, int systemW, int systemH);
+                     unsigned int systemColorRB, int systemW, int systemH, unsigned int systemColorRT = 0);
 // Everything the surface made, and the device's records.
 void DestroySurface(VortaRenderingSurface& surface);
 
@@ -126,5 +133,35 @@ unsigned int GetCVTextureName(void* texture);
 // with the blit's program and linear filtering as the texture has it; leaves that framebuffer
 // bound.
 void DrawTextureOverFramebuffer(unsigned int texture, unsigned int framebuffer, int width, int height);
-// Deletes the blit's GL program; call with the context that made it current, before it goes.
+// Deletes the blit's GL program, material and texture object; call with the context that made
+// it current, before it goes.
 void ReleaseLowerResBlitResources();
+
+// The engine texture that stands for an offscreen target's colour texture while the present
+// stretches it over the display with the "Hidden/BlitCopy" material: a 2-D texture whose ID the
+// device maps to the target's GL name, of the target's size, with no mip maps and nothing of
+// its own to upload, apply or unload. Made once, hidden and never saved.
+class LowerResBlitTexture final : public Texture
+{
+public:
+    LowerResBlitTexture(MemLabelId label, int mode);
+
+    int GetDimension() const override { return kTexDim2D; }
+    int GetDataWidth() const override { return m_Width; }
+    int GetDataHeight() const override { return m_Height; }
+    bool HasMipMap() const override { return false; }
+    int CountMipmaps() const override { return 1; }
+    void ApplySettings() override {}
+    void UnloadFromGfxDevice(bool /*forceUnloadAll*/) override {}
+    void UploadToGfxDevice() override {}
+
+    // The target's size; the texel size follows.
+    void SetSize(int width, int height);
+
+private:
+    int m_Width = 0;
+    int m_Height = 0;
+};
+
+// The blit texture once a present has stretched a target with the engine's shader; else null.
+LowerResBlitTexture* GetLowerResBlitTexture();

@@ -104,7 +104,7 @@ void TuneHeapForSoftwareGL()
     mallopt(M_TOP_PAD, 16 * 1024 * 1024);
 }
 
-std::unique_ptr<HeadlessGLSurface> HeadlessGLSurface::Create(int width, int height, std::string* error)
+std::unique_ptr<HeadlessGLSurface> HeadlessGLSurface::Create(int width, int height, std::string* error, bool color32)
 {
     if (width <= 0 || height <= 0)
     {
@@ -118,7 +118,7 @@ std::unique_ptr<HeadlessGLSurface> HeadlessGLSurface::Create(int width, int heig
     std::unique_ptr<HeadlessGLSurface> surface(new HeadlessGLSurface());
     surface->m_HoldsDisplay = true;
     // On failure the destructor gives the context and the display back.
-    if (!surface->CreateContext(error) || !surface->CreateFramebuffer(width, height, error))
+    if (!surface->CreateContext(error) || !surface->CreateFramebuffer(width, height, color32, error))
         return nullptr;
     return surface;
 }
@@ -187,7 +187,7 @@ void HeadlessGLSurface::DestroyContext()
     m_DepthStencilRenderbuffer = 0;
 }
 
-bool HeadlessGLSurface::CreateFramebuffer(int width, int height, std::string* error)
+bool HeadlessGLSurface::CreateFramebuffer(int width, int height, bool color32, std::string* error)
 {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
@@ -206,7 +206,7 @@ bool HeadlessGLSurface::CreateFramebuffer(int width, int height, std::string* er
     GLuint framebuffer = 0;
     glGenRenderbuffers(2, renderbuffers);
     glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, width, height);
+    glRenderbufferStorage(GL_RENDERBUFFER, color32 ? GL_RGBA8_OES : GL_RGB565, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
     glGenFramebuffers(1, &framebuffer);
@@ -232,6 +232,7 @@ bool HeadlessGLSurface::CreateFramebuffer(int width, int height, std::string* er
     m_DepthStencilRenderbuffer = renderbuffers[1];
     m_Width = width;
     m_Height = height;
+    m_Color32 = color32;
     glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
     glViewport(0, 0, width, height);
     return true;
@@ -292,7 +293,16 @@ bool HeadlessGLSurface::Resize(int width, int height)
         return false;
     if (width == m_Width && height == m_Height)
         return true;
-    return CreateFramebuffer(width, height, nullptr);
+    return CreateFramebuffer(width, height, m_Color32, nullptr);
+}
+
+bool HeadlessGLSurface::SetColor32(bool color32)
+{
+    if (m_Context == nullptr)
+        return false;
+    if (color32 == m_Color32)
+        return true;
+    return CreateFramebuffer(m_Width, m_Height, color32, nullptr);
 }
 
 void* HeadlessGLSurface::GetProcAddress(const char* name) const
@@ -309,7 +319,7 @@ bool HeadlessGLSurface::RecreateContext(std::string* error)
     DestroyContext();
     if (!CreateContext(error))
         return false;
-    if (!CreateFramebuffer(width, height, error))
+    if (!CreateFramebuffer(width, height, m_Color32, error))
     {
         DestroyContext();
         return false;

@@ -12,14 +12,14 @@ void TuneHeapForSoftwareGL();
 
 // The display when there is no window: an OpenGL ES 2.0 context on Mesa's surfaceless EGL
 // platform, drawing the main display into a framebuffer object of the screen's size (colour
-// RGBA8, depth 24 with stencil 8). The default framebuffer of a surfaceless context is
+// RGBA8, or RGB565 when 16-bit colour is asked for; depth 24 with stencil 8). The default framebuffer of a surfaceless context is
 // incomplete, so the display is always this framebuffer object.
 class HeadlessGLSurface
 {
 public:
     // Makes a surface of width x height with its context current; null with the reason in
     // `error` when EGL or an ES 2.0 context cannot be had. The caller owns the surface.
-    static std::unique_ptr<HeadlessGLSurface> Create(int width, int height, std::string* error);
+    static std::unique_ptr<HeadlessGLSurface> Create(int width, int height, std::string* error, bool color32 = true);
     ~HeadlessGLSurface();
 
     HeadlessGLSurface(const HeadlessGLSurface&) = delete;
@@ -36,6 +36,10 @@ public:
     bool Resize(int width, int height);
     int GetWidth() const { return m_Width; }
     int GetHeight() const { return m_Height; }
+    // RGBA8 (true) or RGB565 colour; a change replaces the framebuffer object (a new name, the
+    // contents lost). False, keeping the old one, when GL refuses.
+    bool SetColor32(bool color32);
+    bool IsColor32() const { return m_Color32; }
     // Core and extension entry points alike.
     void* GetProcAddress(const char* name) const;
 
@@ -57,7 +61,7 @@ private:
     HeadlessGLSurface() = default;
     bool CreateContext(std::string* error);
     void DestroyContext();
-    bool CreateFramebuffer(int width, int height, std::string* error);
+    bool CreateFramebuffer(int width, int height, bool color32, std::string* error);
     void DeleteFramebuffer();
 
     void* m_Context = nullptr;
@@ -67,6 +71,7 @@ private:
     unsigned int m_DepthStencilRenderbuffer = 0;
     int m_Width = 0;
     int m_Height = 0;
+    bool m_Color32 = true;
     int m_PresentedFrames = 0;
     bool m_KeepsPresentedFrames = false;
     std::vector<uint8_t> m_LastFrame;

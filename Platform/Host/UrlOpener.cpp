@@ -15,6 +15,21 @@ extern char** environ;
 namespace
 {
 constexpr size_t kMaxURLLength = 2048;
+constexpr size_t kMaxReceivedURLLength = 8192;
+
+bool IsSchemeCharacter(unsigned char c)
+{
+    return isalnum(c) != 0 || c == '+' || c == '-' || c == '.';
+}
+
+bool IsAddressCharacter(unsigned char c)
+{
+    if (c >= 0x80)
+        return false;
+    if (isalnum(c) != 0)
+        return true;
+    return c != '\0' && strchr("-._~:/?#[]@!$&'()*+,;=", c) != nullptr;
+}
 
 bool StartsWithNoCase(const std::string& text, const char* prefix)
 {
@@ -29,6 +44,35 @@ bool StartsWithNoCase(const std::string& text, const char* prefix)
     return true;
 }
 } // namespace
+
+bool IsWellFormedURL(const std::string& url)
+{
+    if (url.empty() || url.size() > kMaxReceivedURLLength)
+        return false;
+    const size_t colon = url.find(':');
+    if (colon == std::string::npos || colon == 0 || isalpha(static_cast<unsigned char>(url[0])) == 0)
+        return false;
+    for (size_t i = 0; i < colon; ++i)
+    {
+        if (!IsSchemeCharacter(static_cast<unsigned char>(url[i])))
+            return false;
+    }
+    for (size_t i = colon + 1; i < url.size(); ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(url[i]);
+        if (c == '%')
+        {
+            if (i + 2 >= url.size() || isxdigit(static_cast<unsigned char>(url[i + 1])) == 0 ||
+                isxdigit(static_cast<unsigned char>(url[i + 2])) == 0)
+                return false;
+            i += 2;
+            continue;
+        }
+        if (!IsAddressCharacter(c))
+            return false;
+    }
+    return true;
+}
 
 bool IsOpenableURL(const std::string& url)
 {

@@ -1,5 +1,7 @@
 #include "Platform/Host/WindowGLSurface.h"
 
+#include "Runtime/Core/LogAssert.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -22,7 +24,8 @@ SDL_Window* AsWindow(void* window)
 }
 } // namespace
 
-std::unique_ptr<WindowGLSurface> WindowGLSurface::Create(int width, int height, const char* title, std::string* error)
+std::unique_ptr<WindowGLSurface> WindowGLSurface::Create(int width, int height, const char* title, std::string* error,
+                                                         bool color32)
 {
     if (width <= 0 || height <= 0)
     {
@@ -44,17 +47,32 @@ std::unique_ptr<WindowGLSurface> WindowGLSurface::Create(int width, int height, 
         return nullptr;
     }
     std::unique_ptr<WindowGLSurface> surface(new WindowGLSurface());
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    // A 16-bit colour buffer where asked and offered; else (or when it cannot be had) 32-bit.
+    for (const bool wide : {color32, true})
+    {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, wide ? 8 : 5);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, wide ? 8 : 6);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, wide ? 8 : 5);
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
+        if (context != nullptr || wide)
+            break;
+        VORTA_WARNING("No 16-bit colour buffer for a window on this display (%s): the window's is 32-bit", SDL_GetError());
+        if (window != nullptr)
+            SDL_DestroyWindow(window);
+        window = nullptr;
+    }
     if (window == nullptr)
     {
         SetError(error, std::string("the window could not be created: ") + SDL_GetError());
@@ -63,7 +81,6 @@ std::unique_ptr<WindowGLSurface> WindowGLSurface::Create(int width, int height, 
     }
     surface->m_Window = window;
     surface->m_WindowID = SDL_GetWindowID(window);
-    SDL_GLContext context = SDL_GL_CreateContext(window);
     if (context == nullptr)
     {
         SetError(error, std::string("no OpenGL ES 2.0 context for the window: ") + SDL_GetError());
@@ -76,7 +93,86 @@ std::unique_ptr<WindowGLSurface> WindowGLSurface::Create(int width, int height, 
         return nullptr;
     }
     surface->UpdateDrawableSize();
+    int redBits = 8;
+    SDL_GL_GetAttribute(SDL_GL_RED_SIZE, &redBits);
+    surface->m_Color32 = redBits >= 8;
+    if (!color32 && surface->m_Color32)
+        VORTA_WARNING("The display gave the window a 32-bit colour buffer where 16-bit was asked for");
     return surface;
+}
+
+std::unique_ptr<WindowGLSurface> WindowGLSurface::CreateOnDisplay(int displayIndex, const char* title, std::string* error)
+{
+    int width = 0;
+    int height = 0;
+    if (!GetDisplaySize(displayIndex, width, height))
+    {
+        SetError(error, "there is no screen " + std::to_string(displayIndex));
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    {
+        SetError(error, std::string("SDL could not start its video: ") + SDL_GetError());
+        return nullptr;
+    }
+    std::unique_ptr<WindowGLSurface> surface(new WindowGLSurface());
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+    SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED_DISPLAY(displayIndex),
+                                          SDL_WINDOWPOS_UNDEFINED_DISPLAY(displayIndex), width, height,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+    if (window == nullptr)
+    {
+        SetError(error, std::string("no window on screen ") + std::to_string(displayIndex) + ": " + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    surface->m_Window = window;
+    surface->m_WindowID = SDL_GetWindowID(window);
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+    if (context == nullptr)
+    {
+        SetError(error, std::string("no OpenGL ES 2.0 context sharing with the main one: ") + SDL_GetError());
+        return nullptr;
+    }
+    surface->m_Context = context;
+    SDL_GL_MakeCurrent(window, context);
+    surface->UpdateDrawableSize();
+    return surface;
+}
+
+int WindowGLSurface::CountDisplays()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return 0;
+    return std::max(SDL_GetNumVideoDisplays(), 0);
+}
+
+bool WindowGLSurface::GetDisplaySize(int displayIndex, int& width, int& height)
+{
+    SDL_Rect bounds{};
+    if (displayIndex < 0 || displayIndex >= CountDisplays() || SDL_GetDisplayBounds(displayIndex, &bounds) != 0)
+        return false;
+    width = bounds.w;
+    height = bounds.h;
+    return width > 0 && height > 0;
+}
+
+int WindowGLSurface::GetDisplayIndex() const
+{
+    return SDL_GetWindowDisplayIndex(AsWindow(m_Window));
 }
 
 WindowGLSurface::~WindowGLSurface()
@@ -172,6 +268,12 @@ void WindowGLSurface::PumpEvents(WindowEventHandler& handler)
         {
         case SDL_QUIT:
             handler.OnCloseRequested();
+            break;
+        case SDL_DISPLAYEVENT:
+            if (event.display.event == SDL_DISPLAYEVENT_CONNECTED)
+                handler.OnDisplayChanged(static_cast<int>(event.display.display), true);
+            else if (event.display.event == SDL_DISPLAYEVENT_DISCONNECTED)
+                handler.OnDisplayChanged(static_cast<int>(event.display.display), false);
             break;
         case SDL_WINDOWEVENT:
             if (event.window.windowID != m_WindowID)

@@ -27,6 +27,8 @@ public:
     virtual void OnKey(int keyCode, bool down) = 0;
     // UTF-8 text typed.
     virtual void OnText(const char* text) = 0;
+    // A screen came (connected) or went, with the window system's index of it.
+    virtual void OnDisplayChanged(int index, bool connected) {}
 };
 
 // The display in a window: an SDL2 window with an OpenGL ES 2.0 context (SDL's ES profile over
@@ -37,8 +39,20 @@ public:
     // Opens a window of width x height pixels with its context current; null with the reason
     // in `error` when SDL, the window or an ES 2.0 context cannot be had. The caller owns it.
     // The window system is X11 when DISPLAY names a display, else Wayland (SDL_VIDEODRIVER, when
-    // set, decides instead); SDL's stand-ins without a screen are never used.
-    static std::unique_ptr<WindowGLSurface> Create(int width, int height, const char* title, std::string* error);
+    // set, decides instead); SDL's stand-ins without a screen are never used. Without color32
+    // the window asks for a 16-bit (RGB565) colour buffer, and takes a 32-bit one (with a log
+    // line) where the display offers none.
+    static std::unique_ptr<WindowGLSurface> Create(int width, int height, const char* title, std::string* error,
+                                                   bool color32 = true);
+    // A borderless window covering the screen of that index (the window system's numbering),
+    // with a 32-bit colour buffer and no depth, its context sharing objects with the context
+    // current when called (textures, buffers, programs). The new context is left current.
+    static std::unique_ptr<WindowGLSurface> CreateOnDisplay(int displayIndex, const char* title, std::string* error);
+    // The screens the window system has (0 before a window started it), and a screen's size in pixels.
+    static int CountDisplays();
+    static bool GetDisplaySize(int displayIndex, int& width, int& height);
+    // The screen the window is on.
+    int GetDisplayIndex() const;
     ~WindowGLSurface();
 
     WindowGLSurface(const WindowGLSurface&) = delete;
@@ -54,6 +68,8 @@ public:
     int GetWidth() const { return m_Width; }
     int GetHeight() const { return m_Height; }
     void* GetProcAddress(const char* name) const;
+    // Whether the window's colour buffer has 8 bits a channel (else it is 16-bit), as GL reports it.
+    bool IsColor32() const { return m_Color32; }
     // 0 for none, 1 to wait for one display refresh between presents.
     bool SetSwapInterval(int interval);
 
@@ -72,6 +88,7 @@ private:
     uint32_t m_WindowID = 0;
     int m_Width = 0;
     int m_Height = 0;
+    bool m_Color32 = true;
     bool m_MouseDown = false;
     float m_MouseX = 0.0F;
     float m_MouseY = 0.0F;

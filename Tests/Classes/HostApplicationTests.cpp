@@ -3,6 +3,10 @@
 #include "Classes/HostDisplay.h"
 #include "Classes/HostNotificationCenter.h"
 #include "Classes/LaunchScreen.h"
+#include "Classes/PlatformEvents.h"
+#include "Classes/WebViewController.h"
+#include "Platform/Host/TouchTable.h"
+#include "Platform/Services/NotificationService.h"
 #include "Runtime/Core/DeviceServices.h"
 #include "Classes/RenderPluginDelegate.h"
 #include "Runtime/Loading/ScreenManager.h"
@@ -24,6 +28,11 @@
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -259,6 +268,34 @@ TEST_F(HostApplicationTest, TheRenderDelegateHearsTheLifeCycleInOrder)
     EXPECT_EQ(listener.heard, "resign;background;foreground;active;memory;terminate;");
 }
 
+// A memory warning from the system is told at the next tick, active or not, once.
+TEST_F(HostApplicationTest, AMemoryWarningFromTheSystemIsToldAtTheNextTick)
+{
+    ASSERT_TRUE(created);
+    application->ShowFirstFrame();
+    LifeCycleListener listener;
+    SetRenderDelegate(&listener);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    MemoryPressureWatcher& pressure = application->GetMemoryPressure();
+    pressure.Stop();
+    ASSERT_TRUE(pressure.StartOnDescriptor(fds[0], POLLIN));
+    application->WillResignActive();
+    listener.heard.clear();
+    ASSERT_EQ(write(fds[1], "x", 1), 1);
+    for (int i = 0; i < 500 && !pressure.HasWarning(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(pressure.HasWarning());
+    application->Tick();
+    application->Tick();
+    EXPECT_EQ(listener.heard, "memory;");
+    application->DidBecomeActive();
+    pressure.Stop();
+    close(fds[0]);
+    close(fds[1]);
+    SetRenderDelegate(nullptr);
+}
+
 TEST_F(HostApplicationTest, APendingOrientationGoesAheadOfTheRequestedOneForOneTick)
 {
     ASSERT_TRUE(created);
@@ -303,6 +340,133 @@ TEST_F(HostApplicationTest, ARotationIsAnnouncedBeforeAndAfter)
     const std::vector<std::string> expected = {std::string(kVortaViewWillRotate) + " " + std::to_string(before),
                                                std::string(kVortaViewDidRotate) + " 2"};
     EXPECT_EQ(heard, expected);
+}
+
+// What the simulated notification centre delivers reaches observers of the application's
+// announcements before the received lists have it, with the record as payload.
+TEST_F(HostApplicationTest, DeliveredNotificationsAreAnnouncedBeforeScriptsCanReadThem)
+{
+    ASSERT_TRUE(created);
+    PlatformEvents& events = GetPlatformEvents();
+    events.ClearLocalNotifications();
+    events.ClearRemoteNotifications();
+    events.ClearRemoteNotificationRegistration();
+    NotificationService& service = NotificationService::Instance();
+    std::vector<std::string> heard;
+    const int token = HostNotificationCenter::Default().AddObserver("", [&](const HostNotification& n) {
+        EXPECT_EQ(n.object, application.get()) << n.name;
+        if (n.name == kVortaDidReceiveLocalNotification)
+            heard.push_back(n.name + " " + *std::any_cast<LocalNotificationData>(n.payload).alertBody + " listed " +
+                            std::to_string(events.GetLocalNotifications().size()));
+        else if (n.name == kVortaDidReceiveRemoteNotification)
+            heard.push_back(n.name + " " + std::any_cast<RemoteNotificationData>(n.payload).alertBody + " listed " +
+                            std::to_string(events.GetRemoteNotifications().size()));
+        else if (n.name == kVortaDidRegisterForRemoteNotificationsWithDeviceToken)
+            heard.push_back(n.name + " " + std::to_string(std::any_cast<std::vector<uint8_t>>(n.payload).size()) +
+                            " bytes, known " + std::to_string(events.GetRemoteNotificationDeviceToken().has_value()));
+        else if (n.name == kVortaDidFailToRegisterForRemoteNotificationsWithError)
+            heard.push_back(n.name + " " + std::any_cast<std::string>(n.payload) + ", known " +
+                            std::to_string(!events.GetRemoteNotificationError().empty()));
+    });
+    LocalNotificationData local;
+    local.alertBody = "fish";
+    service.PresentNow(local);
+    NotificationValue aps;
+    aps.kind = NotificationValue::kDictionary;
+    aps.keys = {"alert"};
+    NotificationValue alert;
+    alert.kind = NotificationValue::kString;
+    alert.text = "boss";
+    aps.values = {alert};
+    NotificationValue payload;
+    payload.kind = NotificationValue::kDictionary;
+    payload.keys = {"aps"};
+    payload.values = {aps};
+    service.DeliverRemotePayload(payload);
+    service.SetRegistrationAnswer({1, 2, 3}, std::nullopt);
+    service.RegisterForRemoteNotificationTypes(7);
+    service.Update();
+    service.SetRegistrationAnswer({}, std::string("offline"));
+    service.RegisterForRemoteNotificationTypes(7);
+    service.Update();
+    HostNotificationCenter::Default().RemoveObserver(token);
+
+    const std::vector<std::string> expected = {
+        std::string(kVortaDidReceiveLocalNotification) + " fish listed 0",
+        std::string(kVortaDidReceiveRemoteNotification) + " boss listed 0",
+        std::string(kVortaDidRegisterForRemoteNotificationsWithDeviceToken) + " 3 bytes, known 0",
+        std::string(kVortaDidFailToRegisterForRemoteNotificationsWithError) + " offline, known 0",
+    };
+    EXPECT_EQ(heard, expected);
+    EXPECT_EQ(events.GetLocalNotifications().size(), 1U);
+    EXPECT_EQ(events.GetRemoteNotifications().size(), 1U);
+    EXPECT_EQ(events.GetRemoteNotificationError(), "offline");
+}
+
+// Addresses come from outside: only well-formed ones are announced, with the keys given.
+TEST_F(HostApplicationTest, AnAddressToOpenIsAnnouncedWithTheKeysItHasAndAMalformedOneIsNot)
+{
+    ASSERT_TRUE(created);
+    struct Case
+    {
+        const char* url;
+        const char* source;
+        const char* annotation;
+        bool announced;
+        std::map<std::string, std::string> userInfo;
+    };
+    const Case cases[] = {
+        {"fishgame://room/7", "", "", true, {{"url", "fishgame://room/7"}}},
+        {"fishgame://room/7", "launcher", "gift", true,
+         {{"url", "fishgame://room/7"}, {"sourceApplication", "launcher"}, {"annotation", "gift"}}},
+        {"fishgame://room/7; rm -rf ~", "", "", false, {}},
+        {"not an address", "launcher", "", false, {}},
+        {"", "", "", false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.url);
+        std::vector<HostNotification> heard;
+        const int token = HostNotificationCenter::Default().AddObserver(
+            kVortaOnOpenURL, [&](const HostNotification& n) { heard.push_back(n); });
+        LogCapture log;
+        EXPECT_EQ(ApplicationOpenURL(c.url, c.source, c.annotation), c.announced);
+        HostNotificationCenter::Default().RemoveObserver(token);
+        ASSERT_EQ(heard.size(), c.announced ? 1U : 0U);
+        if (c.announced)
+        {
+            EXPECT_EQ(heard[0].userInfo, c.userInfo);
+            EXPECT_EQ(heard[0].object, application.get());
+        }
+        else
+        {
+            EXPECT_TRUE(log.AnyMessageContains("not well formed"));
+            if (*c.url != '\0')
+                EXPECT_FALSE(log.AnyMessageContains(c.url)) << "the refused text is not echoed";
+        }
+    }
+}
+
+// An address a later launch handed over is announced at the next tick, as one given at launch.
+TEST_F(HostApplicationTest, AnAddressFromALaterLaunchIsAnnouncedAtTheNextTick)
+{
+    ASSERT_TRUE(created);
+    application->ShowFirstFrame();
+    const std::string path = folder.Path() + "/inbox.sock";
+    std::string error;
+    ASSERT_TRUE(application->GetUrlInbox().Open(path, &error)) << error;
+    std::vector<std::string> heard;
+    const int token = HostNotificationCenter::Default().AddObserver(
+        kVortaOnOpenURL, [&](const HostNotification& n) { heard.push_back(n.userInfo.at("url")); });
+    ASSERT_TRUE(SendAddressToRunningPlayer(path, "fishgame://room/9", &error)) << error;
+    for (int i = 0; i < 100 && heard.empty(); ++i)
+    {
+        application->Tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    HostNotificationCenter::Default().RemoveObserver(token);
+    EXPECT_EQ(heard, std::vector<std::string>{"fishgame://room/9"});
+    application->GetUrlInbox().Close();
 }
 
 TEST(HostNotificationCenterTest, ObserversHearTheirNameInOrderAndNotAfterRemoval)
@@ -373,6 +537,40 @@ TEST_F(HostApplicationTest, KeysAndTypedTextReachTheInputManager)
     EXPECT_EQ(std::string(input->GetInputString().c_str()), "ä");
     application->OnKey(97, false);
     EXPECT_TRUE(input->GetKeyUp(97));
+}
+
+// A page shown over the display takes the touches on it; the game gets the others, and all of
+// them again once the page is closed by its button.
+TEST_F(HostApplicationTest, TouchesOnAShownPageAreThePagesAndTheRestReachTheGame)
+{
+    ASSERT_TRUE(created);
+    ScopedEnvironmentVariable noDisplay{"DISPLAY", ""};
+    ScopedEnvironmentVariable noWayland{"WAYLAND_DISPLAY", ""};
+    TouchTable& touches = GetTouchTable();
+    auto touch = [&](uintptr_t identity, int32_t phase, float x, float y) {
+        PlatformTouch t;
+        t.identity = identity;
+        t.phase = phase;
+        t.x = x;
+        t.y = y;
+        const std::vector<uintptr_t> down = (phase == kTouchEnded || phase == kTouchCanceled) ? std::vector<uintptr_t>{} : std::vector<uintptr_t>{identity};
+        application->OnTouch(t, down);
+    };
+    const int before = touches.GetActiveTouchCount();
+    WebViewController page;
+    page.Load("https://example.org/");
+    touch(1, kTouchBegan, 100.0F, 100.0F);
+    EXPECT_EQ(touches.GetActiveTouchCount(), before) << "on the page";
+    touch(1, kTouchEnded, 100.0F, 100.0F);
+    touch(2, kTouchBegan, 400.0F, 100.0F);
+    EXPECT_EQ(touches.GetActiveTouchCount(), before + 1) << "beside the page: the game's";
+    touch(2, kTouchEnded, 400.0F, 100.0F);
+    touch(3, kTouchBegan, 10.0F, 460.0F);
+    touch(3, kTouchEnded, 10.0F, 460.0F);
+    EXPECT_FALSE(page.GetWebView().HasSuperview()) << "closed by its button";
+    touch(4, kTouchBegan, 100.0F, 100.0F);
+    EXPECT_GT(touches.GetActiveTouchCount(), before) << "the game's again";
+    touch(4, kTouchEnded, 100.0F, 100.0F);
 }
 
 TEST_F(HostApplicationTest, GLErrorsArePrintedWithTheirPlace)

@@ -43,6 +43,8 @@ TEST(HostCommandLineTest, KnownFlagsSetTheirOptions)
     EXPECT_TRUE(Parse({"-random-seed", "4294967295"}).options.hasRandomSeed);
     EXPECT_EQ(Parse({"-random-seed", "0"}).options.randomSeed, 0u);
 
+    EXPECT_EQ(Parse({"-open-url", "fishgame://room/7"}).options.openURL, "fishgame://room/7");
+
     const Parsed none = Parse({});
     EXPECT_EQ(none.options.frames, -1);
     EXPECT_FALSE(none.options.hasRandomSeed) << "no flag: seeded from entropy";
@@ -70,6 +72,8 @@ TEST(HostCommandLineTest, WhatCannotBeUsedIsReportedAndLeavesTheOptionAlone)
         {{"-screenshot"}, "-screenshot needs a file name"},
         {{"-random-seed", "4294967296"}, "-random-seed 4294967296: not a 32-bit whole number (ignored)"},
         {{"-random-seed", "12x"}, "-random-seed 12x: not a 32-bit whole number (ignored)"},
+        {{"-open-url", "game://a\x1b[2Jb"}, "-open-url: not a well-formed address (ignored)"},
+        {{"-open-url"}, "-open-url needs a well-formed address"},
     };
     for (const Case& c : cases)
     {
@@ -81,5 +85,6 @@ TEST(HostCommandLineTest, WhatCannotBeUsedIsReportedAndLeavesTheOptionAlone)
         EXPECT_TRUE(parsed.options.storeLogin.empty());
         EXPECT_FLOAT_EQ(parsed.options.clearColor[0], HostOptions().clearColor[0]);
         EXPECT_FALSE(parsed.options.hasRandomSeed);
+        EXPECT_TRUE(parsed.options.openURL.empty());
     }
 }

@@ -5,11 +5,18 @@
 #include "Runtime/GraphicsDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GraphicsDevice/RenderSurface.h"
 #include "Runtime/GraphicsDevice/TextureIdMap.h"
+#include "Runtime/Core/LabeledString.h"
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Scene/CameraManager.h"
+#include "Runtime/Shading/ScriptMapper.h"
+#include "Runtime/Shading/Shader.h"
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -392,4 +399,117 @@ TEST_F(RenderingSurfaceTest, ASixteenBitTargetRendersAndIsShown)
     display->Present();
     EXPECT_EQ(PresentedPixel(0, 0), kRed);
     EXPECT_EQ(PresentedPixel(kSystemW - 1, 0), kGreen);
+}
+
+namespace
+{
+std::string ReadProjectFile(const std::string& relative)
+{
+    const char* source = getenv("VORTA_SOURCE_DIR");
+    std::ifstream in(std::string(source != nullptr ? source : ".") + "/" + relative);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+} // namespace
+
+// With the project's "Hidden/BlitCopy" in the script mapper the stretch is the engine's draw:
+// the target's texture stands as an engine texture of the target's size, the camera manager's
+// window rectangle and the device viewport are put back after it.
+TEST_F(RenderingSurfaceTest, TheStretchDrawsTheTargetThroughTheEnginesCopyShader)
+{
+    ASSERT_TRUE(ready);
+    Shader* shader = CreateObjectFromCode<Shader>(kMemShader);
+    shader->Reset();
+    ASSERT_TRUE(shader->SetScript(LabeledString(ReadProjectFile("Content/Shaders/Internal-BlitCopy.shader"))));
+    ASSERT_TRUE(shader->IsSupported());
+    ScriptMapper* mapper = CreateObjectFromCode<ScriptMapper>();
+    mapper->AddShader(shader, "Hidden/BlitCopy");
+    Object* previousMapper = ManagerTable::GetManager(kScriptMapperSlot);
+    ManagerTable::SetManager(kScriptMapperSlot, mapper);
+
+    const Rectf window{1.0F, 2.0F, 3.0F, 4.0F};
+    GetCameraManager().SetWindowRect(window);
+    GetGfxDevice().SetViewport(0, 0, 5, 6);
+    Recreate(Params(16, 8));
+    const VortaRenderingSurface& surface = display->GetSurface();
+    DrawHalves();
+    display->Present();
+    EXPECT_EQ(PresentedPixel(0, 0), kRed);
+    EXPECT_EQ(PresentedPixel(20, kSystemH - 1), kRed);
+    EXPECT_EQ(PresentedPixel(44, 0), kGreen);
+    EXPECT_EQ(PresentedPixel(kSystemW - 1, kSystemH - 1), kGreen);
+    const std::vector<uint8_t> seam = PresentedPixel(kSystemW / 2, 10);
+    ASSERT_EQ(seam.size(), 4U);
+    EXPECT_GT(seam[0], 0);
+    EXPECT_GT(seam[1], 0);
+
+    LowerResBlitTexture* texture = GetLowerResBlitTexture();
+    ASSERT_NE(texture, nullptr) << "drawn through the engine's shader";
+    EXPECT_EQ(texture->GetHideFlags(), 13);
+    EXPECT_EQ(texture->GetDimension(), 2);
+    EXPECT_EQ(texture->GetDataWidth(), 16);
+    EXPECT_EQ(texture->GetGLHeight(), 8);
+    EXPECT_FLOAT_EQ(texture->GetTexelSizeX(), 1.0F / 16.0F);
+    EXPECT_FLOAT_EQ(texture->GetTexelSizeY(), 1.0F / 8.0F);
+    EXPECT_EQ(texture->CountMipmaps(), 1);
+    EXPECT_EQ(TextureIdMap::Find(texture->GetTextureID()), surface.targetColorRT);
+    EXPECT_EQ(GetCameraManager().GetWindowRect(), window);
+    int viewport[4] = {};
+    GetGfxDevice().GetViewport(viewport);
+    EXPECT_EQ(viewport[2], 5);
+    EXPECT_EQ(viewport[3], 6);
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), surface.targetFB);
+    EXPECT_EQ(display->GetFramebuffer(), surface.targetFB);
+
+    // Another target size: the same engine texture, now standing for the new target.
+    Recreate(Params(32, 8));
+    DrawHalves();
+    display->Present();
+    EXPECT_EQ(GetLowerResBlitTexture(), texture);
+    EXPECT_EQ(texture->GetDataWidth(), 32);
+    EXPECT_EQ(TextureIdMap::Find(texture->GetTextureID()), surface.targetColorRT);
+    EXPECT_EQ(PresentedPixel(0, 0), kRed);
+    EXPECT_EQ(PresentedPixel(kSystemW - 1, 0), kGreen);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    const TextureID id = texture->GetTextureID();
+    ReleaseLowerResBlitResources();
+    EXPECT_EQ(GetLowerResBlitTexture(), nullptr);
+    EXPECT_EQ(TextureIdMap::Find(id), 0U) << "the target's name is not left to a texture that is gone";
+    ManagerTable::SetManager(kScriptMapperSlot, previousMapper);
+    DestroyObjectNow(mapper);
+    DestroyObjectNow(shader);
+}
+
+// 16-bit colour asked at the drawable's size: the headless drawable itself becomes 16-bit (a new
+// framebuffer the surface takes), and 32-bit again when asked.
+TEST_F(RenderingSurfaceTest, TheColourDepthSettingReachesTheHeadlessDrawable)
+{
+    ASSERT_TRUE(ready);
+    Recreate(Params(0, 0));
+    ASSERT_TRUE(display->IsSystemColor32());
+    const unsigned int wide = display->GetSystemFramebuffer();
+    Recreate(Params(0, 0, 0, false));
+    EXPECT_FALSE(display->IsSystemColor32());
+    const VortaRenderingSurface& surface = display->GetSurface();
+    EXPECT_EQ(surface.targetFB, 0U) << "still drawn straight into the display";
+    EXPECT_EQ(surface.systemFB, display->GetSystemFramebuffer());
+    EXPECT_NE(surface.systemFB, wide);
+    EXPECT_EQ(display->GetFramebuffer(), surface.systemFB);
+    glBindFramebuffer(GL_FRAMEBUFFER, surface.systemFB);
+    GLint red = 0;
+    glGetIntegerv(GL_RED_BITS, &red);
+    EXPECT_EQ(red, 5);
+    DrawHalves();
+    display->Present();
+    EXPECT_EQ(PresentedPixel(0, 0), kRed);
+    EXPECT_EQ(PresentedPixel(kSystemW - 1, 0), kGreen);
+    Recreate(Params(0, 0));
+    EXPECT_TRUE(display->IsSystemColor32());
+    glBindFramebuffer(GL_FRAMEBUFFER, display->GetSystemFramebuffer());
+    glGetIntegerv(GL_RED_BITS, &red);
+    EXPECT_EQ(red, 8);
 }

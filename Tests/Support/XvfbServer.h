@@ -15,7 +15,8 @@
 class XvfbServer
 {
 public:
-    explicit XvfbServer(const char* screen = "640x480x24")
+    // A second screen makes the server show two X screens (":N.0" and ":N.1").
+    explicit XvfbServer(const char* screen = "640x480x24", const char* secondScreen = nullptr)
     {
         if (const char* display = getenv("DISPLAY"))
             m_SavedDisplay = display;
@@ -34,8 +35,12 @@ public:
                 dup2(devNull, 1);
                 dup2(devNull, 2);
             }
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
-                   static_cast<char*>(nullptr));
+            if (secondScreen != nullptr)
+                execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-screen", "1", secondScreen,
+                       "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+            else
+                execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
+                       static_cast<char*>(nullptr));
             _exit(127);
         }
         close(pipeFds[1]);

@@ -186,3 +186,49 @@ TEST(HeadlessGLSurfaceTest, TwoSurfacesKeepTheirOwnContextsAndARecreatedContextS
     glReadPixels(0, 0, 5, 5, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     EXPECT_TRUE(AllPixelsAre(pixels, whitePixel));
 }
+
+// The display's colour buffer at either depth: 16-bit holds 5-6-5 bits, a change of depth is a
+// new framebuffer of the same size, and a resize keeps the depth.
+TEST(HeadlessGLSurfaceColorTest, SixteenOrThirtyTwoBitColourAndAChangeOfDepthIsANewFramebuffer)
+{
+    std::string error;
+    std::unique_ptr<HeadlessGLSurface> surface = HeadlessGLSurface::Create(8, 4, &error, false);
+    ASSERT_NE(surface, nullptr) << error;
+    struct Expect
+    {
+        bool color32;
+        GLint red, green, blue, alpha;
+    };
+    auto check = [&](const Expect& e) {
+        SCOPED_TRACE(e.color32 ? "32-bit" : "16-bit");
+        EXPECT_EQ(surface->IsColor32(), e.color32);
+        glBindFramebuffer(GL_FRAMEBUFFER, surface->GetFramebuffer());
+        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        GLint bits[4] = {};
+        glGetIntegerv(GL_RED_BITS, &bits[0]);
+        glGetIntegerv(GL_GREEN_BITS, &bits[1]);
+        glGetIntegerv(GL_BLUE_BITS, &bits[2]);
+        glGetIntegerv(GL_ALPHA_BITS, &bits[3]);
+        EXPECT_EQ(bits[0], e.red);
+        EXPECT_EQ(bits[1], e.green);
+        EXPECT_EQ(bits[2], e.blue);
+        EXPECT_EQ(bits[3], e.alpha);
+        const float color[4] = {0.5F, 0.25F, 1.0F, 1.0F};
+        const std::vector<uint8_t> pixels = ClearAndRead(surface->GetWidth(), surface->GetHeight(), color);
+        ASSERT_FALSE(pixels.empty());
+        EXPECT_NEAR(pixels[0], 128, e.color32 ? 1 : 5);
+        EXPECT_NEAR(pixels[1], 64, e.color32 ? 1 : 3);
+        EXPECT_EQ(pixels[2], 255);
+    };
+    check({false, 5, 6, 5, 0});
+    const unsigned int sixteen = surface->GetFramebuffer();
+    ASSERT_TRUE(surface->Resize(16, 8));
+    check({false, 5, 6, 5, 0});
+    ASSERT_TRUE(surface->SetColor32(true));
+    EXPECT_NE(surface->GetFramebuffer(), sixteen);
+    EXPECT_EQ(surface->GetWidth(), 16);
+    check({true, 8, 8, 8, 8});
+    const unsigned int same = surface->GetFramebuffer();
+    ASSERT_TRUE(surface->SetColor32(true));
+    EXPECT_EQ(surface->GetFramebuffer(), same) << "no change, no new framebuffer";
+}

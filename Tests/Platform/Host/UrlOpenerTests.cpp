@@ -25,6 +25,35 @@ TEST(UrlOpenerTest, OnlyPrintableHttpAndHttpsAddressesAreHandedOn)
     EXPECT_FALSE(IsOpenableURL("https://" + std::string(3000, 'a')));
 }
 
+TEST(UrlOpenerTest, AWellFormedAddressHasASchemeAndOnlyAddressCharacters)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"fishgame://room/7?seat=2#top", true},
+        {"mailto:a@b.org", true},
+        {"x-game+v1.2:%41%7e", true},
+        {"https://example.org/a%20b", true},
+        {"", false},
+        {"no-scheme-here", false},
+        {":empty-scheme", false},
+        {"1game://x", false},
+        {"ga me://x", false},
+        {"game://a b", false},
+        {"game://a\nb", false},
+        {std::string("game://a\0b", 10), false},
+        {"game://a\\b", false},
+        {"game://a\"b", false},
+        {"game://a<b>", false},
+        {"game://caf\xc3\xa9", false},
+        {"game://%4", false},
+        {"game://%zz", false},
+        {"game://x%", false},
+    };
+    for (const auto& [url, wellFormed] : cases)
+        EXPECT_EQ(IsWellFormedURL(url), wellFormed) << url;
+    EXPECT_TRUE(IsWellFormedURL("game://" + std::string(8185, 'a')));
+    EXPECT_FALSE(IsWellFormedURL("game://" + std::string(8186, 'a'))) << "longer than 8192 bytes";
+}
+
 // The opener found on PATH is a stand-in that writes down the arguments it got.
 TEST(UrlOpenerTest, TheAddressReachesTheOpenerAsOneArgumentAndNothingWithoutADisplay)
 {

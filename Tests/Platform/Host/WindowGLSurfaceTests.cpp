@@ -1,4 +1,5 @@
 #include "Platform/Host/WindowGLSurface.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/XvfbServer.h"
 
 #include <GLES2/gl2.h>
@@ -179,4 +180,44 @@ TEST(SdlKeyCodeTest, KeysMapToTheEngineCodes)
     };
     for (const auto& [sdl, engine] : cases)
         EXPECT_EQ(SdlKeyToKeyCode(sdl), engine) << sdl;
+}
+
+// A window asked for 16-bit colour asks SDL for RGB565; what it got is what it reports (SDL
+// 2.26 with Mesa's EGL takes an 8-bit configuration even on a 16-bit screen that offers 565
+// ones), and a window that did not get what was asked says so.
+TEST(WindowGLSurfaceColorTest, TheWindowReportsTheColourDepthItGotAndSaysWhenItIsNotTheAskedOne)
+{
+    struct Case
+    {
+        const char* screen;
+        bool color32Asked;
+    };
+    const Case cases[] = {
+        {"320x240x16", false},
+        {"320x240x24", false},
+        {"320x240x24", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.screen) + (c.color32Asked ? " 32-bit asked" : " 16-bit asked"));
+        XvfbServer server(c.screen);
+        ASSERT_TRUE(server.IsRunning()) << "Xvfb did not start";
+        LogCapture log;
+        std::string error;
+        std::unique_ptr<WindowGLSurface> window = WindowGLSurface::Create(48, 32, "Colour", &error, c.color32Asked);
+        ASSERT_NE(window, nullptr) << error;
+        GLint red = 0;
+        glGetIntegerv(GL_RED_BITS, &red);
+        EXPECT_EQ(window->IsColor32(), red >= 8) << red << " red bits";
+        EXPECT_EQ(log.AnyMessageContains("32-bit colour buffer where 16-bit was asked for"),
+                  !c.color32Asked && window->IsColor32());
+        // Whatever the depth, a cleared colour reads back as that colour within its precision.
+        glClearColor(0.5F, 0.25F, 1.0F, 1.0F);
+        glClear(GL_COLOR_BUFFER_BIT);
+        std::vector<uint8_t> pixels;
+        ASSERT_TRUE(window->ReadPixels(pixels));
+        EXPECT_NEAR(pixels[0], 128, window->IsColor32() ? 1 : 5);
+        EXPECT_NEAR(pixels[1], 64, window->IsColor32() ? 1 : 3);
+        EXPECT_EQ(pixels[2], 255);
+    }
 }
