@@ -168,9 +168,7 @@ Material* BlitCopyMaterial()
 {
     if (Material* material = ObjectCast<Material>(Object::FindLoaded(s_BlitMaterialID)))
         return material;
-    // Checked by type, not class ID: without the shading module's classes enrolled the slot holds
-    // a stand-in of that ID.
-    auto* mapper = dynamic_cast<ScriptMapper*>(ManagerTable::GetManager(kScriptMapperSlot));
+    ScriptMapper* mapper = GetScriptMapper();
     Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/BlitCopy") : nullptr;
     if (shader == nullptr || !shader->IsSupported())
     {

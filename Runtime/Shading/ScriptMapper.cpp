@@ -122,7 +122,9 @@ void ScriptMapper::RebuildNameMap()
 
 ScriptMapper* GetScriptMapper()
 {
-    return ObjectCast<ScriptMapper>(ManagerTable::GetManager(kScriptMapperSlot));
+    // Checked by type, not by class ID: without this module's classes enrolled the slot can hold
+    // the core's stand-in object of that ID.
+    return dynamic_cast<ScriptMapper*>(ManagerTable::GetManager(kScriptMapperSlot));
 }
 
 const char* FindShaderNameAlias(const std::string& name)
