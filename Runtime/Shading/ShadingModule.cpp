@@ -3,7 +3,10 @@
 #include "Runtime/Core/StartupShutdownCallbacks.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Loading/EngineInitialization.h"
+#include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Shading/CGProgram.h"
+#include "Runtime/Shading/ComputeBuffer.h"
+#include "Runtime/Shading/ComputeShader.h"
 #include "Runtime/Shading/Glyphon/ShaderTags.h"
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Shading/ScriptMapper.h"
@@ -12,6 +15,12 @@
 namespace
 {
 void NothingAtStartup() {}
+
+void ClearTagsAndComputeBuffers()
+{
+    Glyphon::ClearTagsAndNames();
+    ClearComputeBufferList();
+}
 
 ReloadGfxResourcesHook s_ReloadBefore = nullptr;
 
@@ -35,11 +44,13 @@ void InstallShaderReloadHook()
 
 void RegisterShadingModule()
 {
-    static StartupShutdownRegistration s_Registration(NothingAtStartup, Glyphon::ClearTagsAndNames, 0);
+    static StartupShutdownRegistration s_Registration(NothingAtStartup, ClearTagsAndComputeBuffers, 0);
     AddGfxDeviceGoingHook(Shader::ReleaseAllDeviceStates);
     InstallShaderReloadHook();
     AddModuleClassEnrolment(Shader::EnrolClass);
     AddModuleClassEnrolment(Material::EnrolClass);
     AddModuleClassEnrolment(ScriptMapper::EnrolClass);
     AddModuleClassEnrolment(CGProgram::EnrolClass);
+    AddModuleClassEnrolment(ComputeShader::EnrolClass);
+    GetPlayerLoopSubsystemCalls().releaseQueuedComputeBuffers = ProcessQueuedComputeBufferReleases;
 }

@@ -8,7 +8,6 @@
 #include "Runtime/Loading/IAssetBundleModule.h"
 #include "Runtime/Loading/IWebCacheModule.h"
 #include "Runtime/Scene/ILODGroupModule.h"
-#include "Runtime/Shading/IComputeModule.h"
 #include "Tests/Support/ScriptingTestRuntime.h"
 
 #include <mono/metadata/loader.h>
@@ -87,23 +86,6 @@ const AbsentModule kRegisteredAgainstAbsentModules[] = {
          "VortaEngine.AssetBundle::LoadAsync",
          "VortaEngine.AssetBundle::LoadAll",
          "VortaEngine.AssetBundle::Unload",
-     }},
-    {"compute",
-     [] { return GetIComputeModule() != nullptr; },
-     {
-         "VortaEngine.ComputeShader::FindKernel",
-         "VortaEngine.ComputeShader::SetFloat",
-         "VortaEngine.ComputeShader::SetInt",
-         "VortaEngine.ComputeShader::INTERNAL_CALL_SetVector",
-         "VortaEngine.ComputeShader::Internal_SetFloats",
-         "VortaEngine.ComputeShader::Internal_SetInts",
-         "VortaEngine.ComputeShader::SetTexture",
-         "VortaEngine.ComputeShader::SetBuffer",
-         "VortaEngine.ComputeShader::Dispatch",
-         "VortaEngine.ComputeBuffer::InitBuffer",
-         "VortaEngine.ComputeBuffer::InternalSetData",
-         "VortaEngine.ComputeBuffer::InternalGetData",
-         "VortaEngine.ComputeBuffer::CopyCount",
      }},
 };
 
