@@ -38,6 +38,7 @@ void RegisterCrashReportBindings();
 void RegisterUserAuthorizationBindings();
 void RegisterShaderBindings();
 void RegisterMaterialBindings();
+void RegisterMeshBindings();
 void RegisterTextureBindings();
 void RegisterRenderTextureBindings();
 void RegisterCameraBindings();
@@ -88,6 +89,7 @@ void RegisterBindingInternalCalls()
     RegisterUserAuthorizationBindings();
     RegisterShaderBindings();
     RegisterMaterialBindings();
+    RegisterMeshBindings();
     RegisterTextureBindings();
     RegisterRenderTextureBindings();
     RegisterCameraBindings();

@@ -4,6 +4,8 @@
 
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
+#include "Runtime/Rendering/Mesh.h"
+#include "Runtime/Rendering/MeshGpuBuffers.h"
 #include "Runtime/Shading/ComputeBuffer.h"
 #include "Runtime/Shading/ComputeShader.h"
 #include "Runtime/Shading/ShaderKeywords.h"
@@ -57,6 +59,12 @@ int ShadingProbe_ComputeOutputBuffer(MonoObject* shader)
     return native != nullptr ? int(native->GetRuntimeKernel(0).outBufferIDs[0]) : -1;
 }
 
+bool ShadingProbe_IsMeshDynamic(MonoObject* mesh)
+{
+    Mesh* native = ScriptingObjectToNative<Mesh>(&mesh);
+    return native != nullptr && IsMeshDynamic(*native);
+}
+
 int ShadingProbe_ComputeBufferLiveCount() { return int(ComputeBuffer::GetLiveCount()); }
 int ShadingProbe_QueuedComputeBufferReleases() { return int(GetQueuedComputeBufferReleaseCount()); }
 void ShadingProbe_ProcessQueuedComputeBufferReleases() { ProcessQueuedComputeBufferReleases(); }
@@ -78,6 +86,8 @@ void RegisterShadingProbeInternalCalls()
                            reinterpret_cast<const void*>(&ShadingProbe_ComputeConstant));
     mono_add_internal_call("VortaEngineTests.ShadingProbe::ComputeOutputBuffer",
                            reinterpret_cast<const void*>(&ShadingProbe_ComputeOutputBuffer));
+    mono_add_internal_call("VortaEngineTests.ShadingProbe::IsMeshDynamic",
+                           reinterpret_cast<const void*>(&ShadingProbe_IsMeshDynamic));
     mono_add_internal_call("VortaEngineTests.ShadingProbe::ComputeBufferLiveCount",
                            reinterpret_cast<const void*>(&ShadingProbe_ComputeBufferLiveCount));
     mono_add_internal_call("VortaEngineTests.ShadingProbe::QueuedComputeBufferReleases",
