@@ -24,10 +24,7 @@ namespace
 constexpr uint32_t kMethodImplInternalCall = 0x1000;
 
 // Members waiting for their module, "Namespace.Class::Member" as the runtime names them.
-const std::set<std::string> kWaitingForTheirModule = {
-    // The mesh module makes the primitive meshes.
-    "VortaEngine.GameObject::CreatePrimitive",
-};
+const std::set<std::string> kWaitingForTheirModule = {};
 
 struct AbsentModule
 {

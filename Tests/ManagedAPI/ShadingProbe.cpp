@@ -6,6 +6,10 @@
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Rendering/MeshGpuBuffers.h"
+#include "Runtime/Rendering/PrimitiveMeshes.h"
+#include "Runtime/Core/GameObject.h"
+#include "Runtime/Scene/Renderer.h"
+#include "Runtime/Shading/Material.h"
 #include "Runtime/Shading/ComputeBuffer.h"
 #include "Runtime/Shading/ComputeShader.h"
 #include "Runtime/Shading/ShaderKeywords.h"
@@ -65,6 +69,23 @@ bool ShadingProbe_IsMeshDynamic(MonoObject* mesh)
     return native != nullptr && IsMeshDynamic(*native);
 }
 
+bool ShadingProbe_BuildPrimitiveMesh(MonoObject* mesh, MonoString* name)
+{
+    Mesh* native = ScriptingObjectToNative<Mesh>(&mesh);
+    return native != nullptr && BuildPrimitiveMesh(*native, ScriptingStringToUTF8(name));
+}
+
+// Material 0 of the game object's renderer.
+MonoObject* ShadingProbe_RendererMaterial(MonoObject* gameObject)
+{
+    auto* native = ScriptingObjectToNative<Vorta::GameObject>(&gameObject);
+    Renderer* renderer = native != nullptr ? native->GetComponent<Renderer>() : nullptr;
+    if (renderer == nullptr || renderer->GetMaterialCount() < 1)
+        return nullptr;
+    Material* material = ObjectCast<Material>(PPtr<Object>(renderer->GetMaterialInstanceID(0)).Deref());
+    return material != nullptr ? GetManagedWrapperForObject(material) : nullptr;
+}
+
 int ShadingProbe_ComputeBufferLiveCount() { return int(ComputeBuffer::GetLiveCount()); }
 int ShadingProbe_QueuedComputeBufferReleases() { return int(GetQueuedComputeBufferReleaseCount()); }
 void ShadingProbe_ProcessQueuedComputeBufferReleases() { ProcessQueuedComputeBufferReleases(); }
@@ -88,6 +109,10 @@ void RegisterShadingProbeInternalCalls()
                            reinterpret_cast<const void*>(&ShadingProbe_ComputeOutputBuffer));
     mono_add_internal_call("VortaEngineTests.ShadingProbe::IsMeshDynamic",
                            reinterpret_cast<const void*>(&ShadingProbe_IsMeshDynamic));
+    mono_add_internal_call("VortaEngineTests.ShadingProbe::BuildPrimitiveMesh",
+                           reinterpret_cast<const void*>(&ShadingProbe_BuildPrimitiveMesh));
+    mono_add_internal_call("VortaEngineTests.ShadingProbe::RendererMaterial",
+                           reinterpret_cast<const void*>(&ShadingProbe_RendererMaterial));
     mono_add_internal_call("VortaEngineTests.ShadingProbe::ComputeBufferLiveCount",
                            reinterpret_cast<const void*>(&ShadingProbe_ComputeBufferLiveCount));
     mono_add_internal_call("VortaEngineTests.ShadingProbe::QueuedComputeBufferReleases",

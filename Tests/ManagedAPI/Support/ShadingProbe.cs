@@ -16,6 +16,8 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern float ComputeConstant(VortaEngine.ComputeShader shader, int byteOffset);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int ComputeOutputBuffer(VortaEngine.ComputeShader shader);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool IsMeshDynamic(VortaEngine.Mesh mesh);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool BuildPrimitiveMesh(VortaEngine.Mesh mesh, string builtinName);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern VortaEngine.Material RendererMaterial(VortaEngine.GameObject gameObject);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int ComputeBufferLiveCount();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int QueuedComputeBufferReleases();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void ProcessQueuedComputeBufferReleases();
