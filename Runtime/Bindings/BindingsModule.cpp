@@ -39,6 +39,7 @@ void RegisterUserAuthorizationBindings();
 void RegisterShaderBindings();
 void RegisterMaterialBindings();
 void RegisterMeshBindings();
+void RegisterMaterialPropertyBlockBindings();
 void RegisterTextureBindings();
 void RegisterRenderTextureBindings();
 void RegisterCameraBindings();
@@ -90,6 +91,7 @@ void RegisterBindingInternalCalls()
     RegisterShaderBindings();
     RegisterMaterialBindings();
     RegisterMeshBindings();
+    RegisterMaterialPropertyBlockBindings();
     RegisterTextureBindings();
     RegisterRenderTextureBindings();
     RegisterCameraBindings();

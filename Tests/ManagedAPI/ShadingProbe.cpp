@@ -9,6 +9,8 @@
 #include "Runtime/Rendering/PrimitiveMeshes.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Scene/Renderer.h"
+#include "Runtime/Shading/Glyphon/PropertySheet.h"
+#include "Runtime/Shading/Glyphon/TexEnv.h"
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Shading/ComputeBuffer.h"
 #include "Runtime/Shading/ComputeShader.h"
@@ -86,6 +88,36 @@ MonoObject* ShadingProbe_RendererMaterial(MonoObject* gameObject)
     return material != nullptr ? GetManagedWrapperForObject(material) : nullptr;
 }
 
+FastPropertyName PropertyName(MonoString* name)
+{
+    return FastPropertyName(ScriptingStringToUTF8(name).c_str());
+}
+
+// -1 when the global sheet has no texture of that name.
+int ShadingProbe_GlobalTexGenMode(MonoString* name)
+{
+    Glyphon::TexEnv* env = Glyphon::GetGlobalPropertySheet().GetTexEnv(PropertyName(name));
+    return env != nullptr ? env->GetTexGenMode() : -1;
+}
+
+int ShadingProbe_GlobalTextureMatrixProperty(MonoString* name)
+{
+    Glyphon::TexEnv* env = Glyphon::GetGlobalPropertySheet().GetTexEnv(PropertyName(name));
+    return env != nullptr ? env->GetMatrixProperty() : -2;
+}
+
+int ShadingProbe_GlobalBuffer(MonoString* name)
+{
+    return *Glyphon::GetGlobalPropertySheet().GetBuffer(PropertyName(name));
+}
+
+int ShadingProbe_MaterialBuffer(MonoObject* material, MonoString* name)
+{
+    Material* native = ScriptingObjectToNative<Material>(&material);
+    Glyphon::PropertySheet* sheet = native != nullptr ? native->GetPropertySheet() : nullptr;
+    return sheet != nullptr ? *sheet->GetBuffer(PropertyName(name)) : -1;
+}
+
 int ShadingProbe_ComputeBufferLiveCount() { return int(ComputeBuffer::GetLiveCount()); }
 int ShadingProbe_QueuedComputeBufferReleases() { return int(GetQueuedComputeBufferReleaseCount()); }
 void ShadingProbe_ProcessQueuedComputeBufferReleases() { ProcessQueuedComputeBufferReleases(); }
@@ -113,6 +145,14 @@ void RegisterShadingProbeInternalCalls()
                            reinterpret_cast<const void*>(&ShadingProbe_BuildPrimitiveMesh));
     mono_add_internal_call("VortaEngineTests.ShadingProbe::RendererMaterial",
                            reinterpret_cast<const void*>(&ShadingProbe_RendererMaterial));
+    mono_add_internal_call("VortaEngineTests.ShadingProbe::GlobalTexGenMode",
+                           reinterpret_cast<const void*>(&ShadingProbe_GlobalTexGenMode));
+    mono_add_internal_call("VortaEngineTests.ShadingProbe::GlobalTextureMatrixProperty",
+                           reinterpret_cast<const void*>(&ShadingProbe_GlobalTextureMatrixProperty));
+    mono_add_internal_call("VortaEngineTests.ShadingProbe::GlobalBuffer",
+                           reinterpret_cast<const void*>(&ShadingProbe_GlobalBuffer));
+    mono_add_internal_call("VortaEngineTests.ShadingProbe::MaterialBuffer",
+                           reinterpret_cast<const void*>(&ShadingProbe_MaterialBuffer));
     mono_add_internal_call("VortaEngineTests.ShadingProbe::ComputeBufferLiveCount",
                            reinterpret_cast<const void*>(&ShadingProbe_ComputeBufferLiveCount));
     mono_add_internal_call("VortaEngineTests.ShadingProbe::QueuedComputeBufferReleases",

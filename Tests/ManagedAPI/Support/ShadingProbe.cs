@@ -18,6 +18,10 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool IsMeshDynamic(VortaEngine.Mesh mesh);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool BuildPrimitiveMesh(VortaEngine.Mesh mesh, string builtinName);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern VortaEngine.Material RendererMaterial(VortaEngine.GameObject gameObject);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int GlobalTexGenMode(string name);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int GlobalTextureMatrixProperty(string name);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int GlobalBuffer(string name);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int MaterialBuffer(VortaEngine.Material material, string name);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int ComputeBufferLiveCount();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int QueuedComputeBufferReleases();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void ProcessQueuedComputeBufferReleases();
