@@ -56,7 +56,6 @@ void ComputeBuffer_InitBuffer(MonoObject* buffer, int count, int stride, int typ
 {
     if (buffer == nullptr)
         return;
-    ProcessQueuedComputeBufferReleases();
     ReleaseComputeBufferOnMainThread(RecordOf(buffer));
     SetRecord(buffer, new ComputeBuffer(uint32_t(count), uint32_t(stride), uint32_t(type)));
 }

@@ -46,13 +46,14 @@ void ComputeShader::AwakeAfterLoad(int awakeMode)
 }
 
 // More constant buffers than the run-time data has room for, a kernel with more entries in one
-// list, or a bind point outside its table cannot be bound; such a shader is refused whole.
+// list, or a constant buffer of a negative size or larger than a device binds cannot be bound;
+// such a shader is refused whole (its sizes come from the file: nothing is allocated for them).
 bool ComputeShader::FitsTheDataModel() const
 {
     if (m_ConstantBuffers.size() > size_t(kMaxComputeConstantBuffers))
         return false;
     for (const ComputeShaderCB& buffer : m_ConstantBuffers)
-        if (buffer.byteSize < 0)
+        if (buffer.byteSize < 0 || buffer.byteSize > kMaxComputeConstantBufferSize)
             return false;
     for (const ComputeShaderKernel& kernel : m_Kernels)
     {
@@ -68,9 +69,9 @@ void ComputeShader::CreateRuntimeData()
 {
     if (!FitsTheDataModel())
     {
-        VORTA_ERROR("Compute shader '%s' has more than %d constant buffers or kernel resources of one kind; it is "
-                    "not loaded",
-                    GetName(), kMaxComputeConstantBuffers);
+        VORTA_ERROR("Compute shader '%s' has more than %d constant buffers or kernel resources of one kind, or a "
+                    "constant buffer above %d bytes; it is not loaded",
+                    GetName(), kMaxComputeConstantBuffers, kMaxComputeConstantBufferSize);
         m_Kernels.clear();
         m_ConstantBuffers.clear();
         return;

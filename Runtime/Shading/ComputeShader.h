@@ -103,6 +103,8 @@ struct ComputeShaderCB
 // Room per shader for constant buffers, and per kernel in each of its resource lists.
 constexpr int kMaxComputeConstantBuffers = 16;
 constexpr int kMaxComputeKernelResources = 16;
+// The largest constant buffer a device binds (4096 four-float registers).
+constexpr int kMaxComputeConstantBufferSize = 65536;
 // Set in an output bind point while a texture, not a buffer, is bound to that slot.
 constexpr uint32_t kComputeOutputIsTexture = 0x80000000u;
 

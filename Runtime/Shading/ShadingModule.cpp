@@ -16,12 +16,6 @@ namespace
 {
 void NothingAtStartup() {}
 
-void ClearTagsAndComputeBuffers()
-{
-    Glyphon::ClearTagsAndNames();
-    ClearComputeBufferList();
-}
-
 ReloadGfxResourcesHook s_ReloadBefore = nullptr;
 
 // Textures (the hook installed before) go back on the device first, then the shaders rebuild.
@@ -44,7 +38,9 @@ void InstallShaderReloadHook()
 
 void RegisterShadingModule()
 {
-    static StartupShutdownRegistration s_Registration(NothingAtStartup, ClearTagsAndComputeBuffers, 0);
+    static StartupShutdownRegistration s_Registration(NothingAtStartup, Glyphon::ClearTagsAndNames, 0);
+    // Compute buffers still alive at exit leave the process-wide list.
+    static StartupShutdownRegistration s_ComputeBuffers(NothingAtStartup, ClearComputeBufferList, 0);
     AddGfxDeviceGoingHook(Shader::ReleaseAllDeviceStates);
     InstallShaderReloadHook();
     AddModuleClassEnrolment(Shader::EnrolClass);

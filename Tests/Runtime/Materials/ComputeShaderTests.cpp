@@ -317,20 +317,41 @@ TEST(ComputeShaderTest, ADispatchPassesTheChangedBuffersAndClearsOnlyThoseTheKer
 
 TEST(ComputeShaderTest, AShaderOutsideTheDataModelIsRefusedWhole)
 {
-    ComputeShader* shader = CreateObjectFromCode<ComputeShader>();
-    shader->SetName("Wide");
-    shader->GetConstantBuffers().resize(17);
-    ComputeShaderKernel kernel;
-    kernel.name = N("Main");
-    shader->GetKernels() = {kernel};
-    ObjectLog log;
-    shader->AwakeAfterLoad(0);
-    EXPECT_TRUE(log.AnyMessageContains("Compute shader 'Wide' has more than 16"));
-    EXPECT_EQ(shader->FindKernel(N("Main")), -1);
-    shader->SetValueParam(N("x"), 4, "abcd");
-    shader->SetTextureParam(0, N("x"), 1);
-    EXPECT_EQ(shader->GetRuntimeKernelCount(), 0);
-    DestroyObjectNow(shader);
+    struct Case
+    {
+        const char* what;
+        size_t buffers;
+        int32_t byteSize;
+        size_t textures;
+    };
+    const Case cases[] = {
+        {"17 constant buffers", 17, 16, 0},
+        {"a constant buffer above 64 KB, whose size would be allocated", 1, 0x7FFFFFF0, 0},
+        {"a constant buffer of negative size", 1, -16, 0},
+        {"a kernel with 17 textures", 1, 16, 17},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ComputeShader* shader = CreateObjectFromCode<ComputeShader>();
+        shader->SetName("Wide");
+        shader->GetConstantBuffers().resize(c.buffers);
+        for (ComputeShaderCB& buffer : shader->GetConstantBuffers())
+            buffer.byteSize = c.byteSize;
+        ComputeShaderKernel kernel;
+        kernel.name = N("Main");
+        kernel.textures.resize(c.textures);
+        shader->GetKernels() = {kernel};
+        ObjectLog log;
+        shader->AwakeAfterLoad(0);
+        EXPECT_TRUE(log.AnyMessageContains("Compute shader 'Wide' has more than 16"));
+        EXPECT_EQ(shader->FindKernel(N("Main")), -1);
+        EXPECT_TRUE(shader->GetConstantBlock().empty());
+        shader->SetValueParam(N("x"), 4, "abcd");
+        shader->SetTextureParam(0, N("x"), 1);
+        EXPECT_EQ(shader->GetRuntimeKernelCount(), 0);
+        DestroyObjectNow(shader);
+    }
 }
 
 TEST(ComputeBufferTest, TransfersAreLimitedToWholeStridesOfTheBuffer)
