@@ -3,7 +3,6 @@
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 
 #include "Runtime/Bindings/ComputeBufferHandle.h"
-#include "Runtime/Bindings/ScriptPassState.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
@@ -193,7 +192,9 @@ void Material_SetBuffer(MonoObject* self, MonoString* name, MonoObject* buffer)
         material->SetComputeBuffer(NameOfString(name), int32_t(ComputeBufferHandleOf(buffer)));
 }
 
-// A pass that needs an option the quality level lacks (soft vegetation) is refused quietly.
+// The applied pass is what Renderer.Render and Graphics.DrawMeshNow draw with next. A pass that
+// needs an option the quality level lacks (soft vegetation) is refused quietly; a refused pass
+// leaves none active.
 MonoBoolean Material_SetPass(MonoObject* self, int pass)
 {
     Material* material = MaterialOf(self);
@@ -204,20 +205,19 @@ MonoBoolean Material_SetPass(MonoObject* self, int pass)
     {
         VORTA_ERROR("Trying to access pass %d, but material '%s' subshader (0) has only %d valid passes.", pass,
                     material->GetName(), passCount);
+        Material::ClearActivePass();
         return 0;
     }
     Shader* shader = material->GetShader();
     Glyphon::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
-    if (runtime == nullptr || runtime->subShaders.empty())
+    if (runtime == nullptr || runtime->subShaders.empty() ||
+        !IsPassEnabledByRequiredOptions(runtime->GetActiveSubShader().passes[size_t(pass)]->lightModeAndOptions &
+                                        0xFFFFu))
+    {
+        Material::ClearActivePass();
         return 0;
-    const Glyphon::Pass* chosen = runtime->GetActiveSubShader().passes[size_t(pass)];
-    if (!IsPassEnabledByRequiredOptions(chosen->lightModeAndOptions & 0xFFFFu))
-        return 0;
-    const Glyphon::VertexChannelMap* channels = material->SetPass(pass);
-    ScriptPassState& state = GetScriptPassState();
-    state.shaderInstanceID = channels != nullptr ? shader->GetInstanceID() : 0;
-    state.channels = channels;
-    return channels != nullptr ? 1 : 0;
+    }
+    return material->SetPass(pass) != nullptr ? 1 : 0;
 }
 
 int Material_get_passCount(MonoObject* self)
@@ -282,12 +282,6 @@ void Add(const char* name, const void* function)
     mono_add_internal_call(name, function);
 }
 } // namespace
-
-ScriptPassState& GetScriptPassState()
-{
-    static ScriptPassState s_State;
-    return s_State;
-}
 
 void RegisterMaterialBindings()
 {

@@ -444,6 +444,8 @@ struct ManagedCombineInstance
     Matrix4x4f transform;
 };
 static_assert(sizeof(ManagedCombineInstance) == 72, "the managed layout");
+static_assert(sizeof(BoneInfluence) == 32, "the managed BoneWeight's layout");
+static_assert(sizeof(Matrix4x4f) == 64 && sizeof(ColorRGBAf) == 16 && sizeof(ColorRGBA32) == 4, "managed layouts");
 
 void Mesh_CombineMeshes(MonoObject* self, MonoArray* combine, MonoBoolean mergeSubMeshes, MonoBoolean useMatrices)
 {

@@ -49,6 +49,17 @@ namespace VortaEngineTests
                     "Error:Trying to access pass 2, but material 'Leaves' subshader (0) has only 2 valid passes.\n" +
                     "Error:Trying to access pass -1, but material 'Leaves' subshader (0) has only 2 valid passes.",
                     string.Join("\n", seen.ToArray()), "only the index errors are logged");
+
+                // The pass applied last is what a renderer draws with from a script.
+                GameObject quad = GameObject.CreatePrimitive(PrimitiveType.Quad);
+                Renderer renderer = quad.GetComponent(typeof(Renderer)) as Renderer;
+                List<string> afterRefusal = Logged(() => { material.SetPass(1); renderer.Render(0); });
+                Assert.AreEqual("Error:Render requires material.SetPass before!", string.Join("\n", afterRefusal.ToArray()),
+                                "a refused pass leaves none to draw with");
+                List<string> afterPass = Logged(() => { material.SetPass(0); renderer.Render(0); });
+                Assert.AreEqual(0, afterPass.Count, "an applied pass draws");
+                VortaEngine.Object.DestroyImmediate(quad, false);
+
                 VortaEngine.Object.DestroyImmediate(material, false);
                 Assert.Throws<NullReferenceException>(() => material.SetPass(0), "a destroyed material");
             }
