@@ -23,8 +23,10 @@
 //                         column (a) of its README), gl_ms (every GL call up to glFinish), draws.
 //   Engine/<case>/N       the engine's frame; counter draws.
 //   EngineSplit/<case>/N  the same with every GL call of the engine timed (a layer in the device's
-//                         entry-point table): gl_ms, and outside_gl_us_per_sprite = (frame - GL) / N.
-//                         The timing layer's own cost (two clock reads a call) counts as outside GL.
+//                         entry-point table): gl_ms, and outside_gl_us_per_sprite = (frame - GL) / N,
+//                         split into moving the transforms, flushing the renderer updates and
+//                         rendering the camera (outside GL). The timing layer's own cost (two clock
+//                         reads a GL call) counts as outside GL.
 // Before the benchmarks, each case and count is checked: the engine's first frame and the
 // batcher's frame of the same sprites must agree pixel for pixel within a small tolerance, and
 // the program stops with status 1 when they do not.
@@ -320,6 +322,21 @@ public:
         RenderAllCameras();
         g_GLES.Finish();
     }
+    // The same, with the time of each step added to the phases: moving, flushing, rendering.
+    void TimedFrame(float dt, int64_t phases[3])
+    {
+        const SteadyClock::time_point start = SteadyClock::now();
+        Place(dt);
+        const SteadyClock::time_point moved = SteadyClock::now();
+        FlushRendererUpdates();
+        const SteadyClock::time_point flushed = SteadyClock::now();
+        RenderAllCameras();
+        g_GLES.Finish();
+        const SteadyClock::time_point rendered = SteadyClock::now();
+        phases[0] += (moved - start).count();
+        phases[1] += (flushed - moved).count();
+        phases[2] += (rendered - flushed).count();
+    }
     Sprites& GetSprites() { return m_Sprites; }
     uint32_t Count() const { return static_cast<uint32_t>(m_Transforms.size()); }
 
@@ -369,6 +386,8 @@ private:
             float sn, cs;
             sincosf(-a * 0.5F, &sn, &cs);
             const float z = m_Case == SceneCase::kPainter ? -kDepthStep * static_cast<float>(i) : 0.0F;
+            // The batcher's 2-D scale: x and y, z left at 1 (a non-uniform scale to the engine,
+            // whose mesh renderer then draws a copy of the quad with the scale baked in).
             m_Transforms[i]->SetLocalTRS(Vector3f(x, kVirtualH - y, z), Quaternionf(0.0F, 0.0F, sn, cs),
                                          Vector3f(2.0F * s.half_w[i] * scale, 2.0F * s.half_h[i] * scale, 1.0F));
         }
@@ -467,20 +486,25 @@ void BM_Engine(benchmark::State& state, SceneCase sceneCase, uint32_t count, boo
     if (timeGL)
         timer = std::make_unique<GLTimer>();
     s_GLNanoseconds = 0;
-    int64_t frameNanoseconds = 0;
+    int64_t phases[3] = {0, 0, 0};
     for (auto _ : state)
     {
-        const SteadyClock::time_point start = SteadyClock::now();
-        scene.Frame(kFrameTime);
-        frameNanoseconds += (SteadyClock::now() - start).count();
+        if (timeGL)
+            scene.TimedFrame(kFrameTime, phases);
+        else
+            scene.Frame(kFrameTime);
     }
     timer.reset();
     const double frames = static_cast<double>(state.iterations());
     if (timeGL)
     {
+        const double perSprite = 1e3 * frames * count;
         state.counters["gl_ms"] = static_cast<double>(s_GLNanoseconds) / 1e6 / frames;
         state.counters["outside_gl_us_per_sprite"] =
-            static_cast<double>(frameNanoseconds - s_GLNanoseconds) / 1e3 / frames / count;
+            static_cast<double>(phases[0] + phases[1] + phases[2] - s_GLNanoseconds) / perSprite;
+        state.counters["move_us_per_sprite"] = static_cast<double>(phases[0]) / perSprite;
+        state.counters["flush_us_per_sprite"] = static_cast<double>(phases[1]) / perSprite;
+        state.counters["render_outside_gl_us_per_sprite"] = static_cast<double>(phases[2] - s_GLNanoseconds) / perSprite;
     }
     GetGfxDevice().GetFrameStats().ClearDrawStats();
     scene.Frame(kFrameTime);
