@@ -40,11 +40,17 @@ enum RendererType : uint8_t
 // What every drawable shares, scene components and per-frame renderers alike: lightmap data,
 // shadow flags, the lazily refreshed transform information, the property overrides and the
 // sorting key.
+class MeshRenderer;
+
 class BaseRenderer : public SceneNodeRenderer
 {
 public:
     explicit BaseRenderer(uint8_t rendererType);
     ~BaseRenderer() override;
+
+    BaseRenderer* AsBaseRenderer() override { return this; }
+    // The mesh renderer this is, or null.
+    virtual MeshRenderer* ToMeshRenderer() { return nullptr; }
 
     // The transform information is brought up to date first when either dirty flag is set.
     AABB GetWorldBounds() override;

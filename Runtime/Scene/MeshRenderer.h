@@ -17,6 +17,7 @@ public:
     MeshRenderer(MemLabelId label, int mode);
 
     int GetClassID() const override { return kClassID; }
+    MeshRenderer* ToMeshRenderer() override { return this; }
     static void RegisterClass();
     static void InitializeClass();
     static void EnrolClass();

@@ -50,7 +50,7 @@ void BuildRenderObjects(RenderLoop& loop, CullResults& results)
     {
         if (!std::isfinite(node.invScale))
             continue;
-        auto* renderer = dynamic_cast<BaseRenderer*>(node.renderer);
+        BaseRenderer* renderer = node.renderer->AsBaseRenderer();
         if (renderer == nullptr)
             continue;
         const Vector3f& centre = node.worldAABB.GetCenter();
@@ -67,7 +67,7 @@ void BuildRenderObjects(RenderLoop& loop, CullResults& results)
         const int count = renderer->GetMaterialCount();
         for (int i = 0; i < count; ++i)
         {
-            Material* material = dynamic_cast<Material*>(Object::FindLoaded(renderer->GetMaterialInstanceID(i)));
+            Material* material = ObjectCast<Material>(Object::FindLoaded(renderer->GetMaterialInstanceID(i)));
             if (material == nullptr)
                 material = Material::GetDefaultMaterial();
             if (material == nullptr)
@@ -409,10 +409,10 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
     for (const PassEntry& entry : passes)
     {
         const RenderObjectData& object = objects[static_cast<size_t>(entry.object)];
-        auto* base = dynamic_cast<BaseRenderer*>(object.node->renderer);
-        auto* meshRenderer = dynamic_cast<MeshRenderer*>(object.node->renderer);
+        BaseRenderer* base = object.node->renderer->AsBaseRenderer();
         if (base == nullptr)
             continue;
+        MeshRenderer* meshRenderer = base->ToMeshRenderer();
         ForwardStateKey key;
         key.material = object.material;
         key.shader = object.shader;

@@ -22,6 +22,8 @@
 //   Batcher/<mode>/N      the batcher's frame; counters: cpu_us_per_sprite (its CPU outside GL,
 //                         column (a) of its README), gl_ms (every GL call up to glFinish), draws.
 //   Engine/<case>/N       the engine's frame; counter draws.
+//   The CPU column is the calling thread's CPU time per frame (the driver's binning on that thread
+//   included, its rasterizer threads not): waiting for a core on a loaded machine does not inflate it.
 //   EngineSplit/<case>/N  the same with every GL call of the engine timed (a layer in the device's
 //                         entry-point table): gl_ms, and outside_gl_us_per_sprite = (frame - GL) / N,
 //                         split into moving the transforms, flushing the renderer updates and
