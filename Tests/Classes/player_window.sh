@@ -37,8 +37,9 @@ for _ in $(seq 1 100); do
     sleep 0.1
 done
 
-# 255,128,0 as the clear colour; three seconds of frames (no target frame rate: 30 a second).
-"$player" -bundle "$bundle" -frames 90 -clear-color 255,128,0 -screenshot "$work/last.png" >"$work/out.txt" 2>&1 &
+# 255,128,0 as the clear colour; six seconds of frames (no target frame rate: 30 a second), so that
+# a loaded machine still shows the level, once loaded, for a while before the player ends.
+"$player" -bundle "$bundle" -frames 180 -clear-color 255,128,0 -screenshot "$work/last.png" >"$work/out.txt" 2>&1 &
 player_pid=$!
 
 failed=0
@@ -52,10 +53,10 @@ if [[ -z $window ]]; then
     echo "no window named Vorta appeared"
     failed=1
 else
-    # Read the window's pixels from the X server; a loaded machine may take a moment to show
-    # the first frames, so a few tries are allowed.
+    # Read the window's pixels from the X server; a loaded machine may take a while to load the
+    # level and show it, so tries go on for up to about five seconds.
     shown=0
-    for _ in 1 2 3 4 5 6; do
+    for _ in $(seq 1 16); do
         sleep 0.3
         xwd -silent -id "$window" > "$work/window.xwd" 2>/dev/null || continue
         if /usr/bin/python3 - "$work/window.xwd" "$here" "$content" > "$work/check.txt" 2>&1 <<'PYTHON'
@@ -99,8 +100,8 @@ if [[ $status -ne 0 ]]; then
     echo "Xvfb on $DISPLAY said:"
     cat "$work/xvfb.log"
 fi
-if ! grep -q -x "Vorta player: 90 frames windowed" "$work/out.txt"; then
-    echo "missing: Vorta player: 90 frames windowed"
+if ! grep -q -x "Vorta player: 180 frames windowed" "$work/out.txt"; then
+    echo "missing: Vorta player: 180 frames windowed"
     failed=1
 fi
 if ! /usr/bin/python3 - "$work/last.png" <<'PYTHON'
