@@ -18,6 +18,7 @@ void RegisterGradientBindings();
 void RegisterGizmoBindings();
 void RegisterLightProbeGroupBindings();
 void RegisterLightBindings();
+void RegisterRenderSettingsBindings();
 void RegisterResourcesBindings();
 void RegisterDebugBindings();
 void RegisterGUIStyleBindings();
@@ -68,6 +69,7 @@ void RegisterBindingInternalCalls()
     RegisterGizmoBindings();
     RegisterLightProbeGroupBindings();
     RegisterLightBindings();
+    RegisterRenderSettingsBindings();
     RegisterResourcesBindings();
     RegisterDebugBindings();
     RegisterGUIStyleBindings();

@@ -11,6 +11,7 @@
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/RenderSurface.h"
 #include "Runtime/Loading/PlayerSettings.h"
+#include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Scene/CameraManager.h"
@@ -18,6 +19,8 @@
 #include "Runtime/Scene/Renderer.h"
 #include "Runtime/Scene/SceneCulling.h"
 #include "Runtime/Scene/ViewportMatrices.h"
+#include "Runtime/Shading/Glyphon/ShaderTags.h"
+#include "Runtime/Shading/Shader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -497,12 +500,20 @@ void Camera::Cull(CullResults& results)
     CustomCull(results, kCullLights | (m_OcclusionCulling ? kCullOcclusion : 0));
 }
 
-void Camera::CullFromScript(CullResults& results)
+void Camera::CullFromScript(CullResults& results, int replacementShader, const std::string& replacementTag)
 {
-    CustomCull(results, kCullFromScript | kCullLights | (m_OcclusionCulling ? kCullOcclusion : 0));
+    CustomCull(results, kCullFromScript | kCullLights | (m_OcclusionCulling ? kCullOcclusion : 0), replacementShader,
+               replacementTag);
 }
 
-void Camera::CustomCull(CullResults& results, uint32_t cullingFlags)
+void Camera::SetReplacementShader(int shader, const std::string& tag)
+{
+    m_ReplacementShader = shader;
+    m_ReplacementTag = tag;
+}
+
+void Camera::CustomCull(CullResults& results, uint32_t cullingFlags, int replacementShader,
+                        const std::string& replacementTag)
 {
     if (!IsValidToRender())
         return;
@@ -567,7 +578,44 @@ void Camera::CustomCull(CullResults& results, uint32_t cullingFlags)
                 baseDistance + (m_LayerCullDistances[i] != 0.0F ? m_LayerCullDistances[i] : m_FarClip);
         parameters.layerCullMode = kLayerCullPlanar;
     }
+    // This render's replacement shader, else the camera's own when it still exists.
+    const bool given = replacementShader != 0;
+    const int shader = given ? replacementShader : m_ReplacementShader;
+    const std::string& tag = given ? replacementTag : m_ReplacementTag;
+    results.replacementShader = ObjectCast<Shader>(Object::FindLoaded(shader)) != nullptr ? shader : 0;
+    results.useReplacementTag = results.replacementShader != 0 && !tag.empty();
+    results.replacementTag = results.useReplacementTag ? Glyphon::GetShaderTagID(tag) : 0;
+    results.cullLights = (cullingFlags & kCullLights) != 0;
+    if (results.cullLights)
+        SetupCameraShadowCullData(results.shadowCullData, position);
     CullScene(scene, results);
+}
+
+void Camera::SetupCameraShadowCullData(ShadowCullData& out, const Vector3f& position)
+{
+    ShadowCameraInfo info;
+    info.position = position;
+    info.cameraToWorld = GetCameraToWorldMatrix();
+    info.worldToCamera = GetWorldToCameraMatrix();
+    info.worldToClip = GetWorldToClipMatrix();
+    info.projection = GetProjectionMatrix();
+    info.nearClip = GetNear();
+    info.farClip = GetFar();
+    info.fieldOfView = m_FieldOfView;
+    const Rectf pixels = GetPixelRect(false);
+    info.viewWidth = pixels.width;
+    info.viewHeight = pixels.height;
+    info.cullingMask = m_CullingMask.m_Bits;
+    std::copy(std::begin(m_LayerCullDistances), std::end(m_LayerCullDistances), info.layerCullDistances);
+    info.layerCullSpherical = m_LayerCullSpherical;
+    ShadowQualityInfo quality;
+    if (const QualitySettings* settings = GetQualitySettingsPtr(); settings != nullptr && settings->GetLevelCount() > 0)
+    {
+        quality.shadows = settings->GetCurrent().shadows;
+        quality.shadowProjection = settings->GetCurrent().shadowProjection;
+        quality.shadowDistance = settings->GetCurrent().shadowDistance;
+    }
+    SetupShadowCullData(info, quality, position, 0, 0, false, nullptr, out);
 }
 
 // Rendering ---------------------------------------------------------------------------------
@@ -660,7 +708,9 @@ void Camera::Render(CullResults& results, uint32_t flags)
     m_IntermediateRenderers.Clear();
 }
 
-void Camera::RenderFromScript(uint32_t flags)
+void Camera::RenderFromScript(uint32_t flags) { RenderWithShader(flags, 0, std::string()); }
+
+void Camera::RenderWithShader(uint32_t flags, int replacementShader, const std::string& replacementTag)
 {
     FlushRendererUpdates();
     GfxDevice* device = GetGfxDevicePtr();
@@ -682,8 +732,8 @@ void Camera::RenderFromScript(uint32_t flags)
     manager.SetCurrentCamera(this);
     UpdateImplicitAspect();
     CullResults results;
-    CullFromScript(results);
-    Render(results, flags | kRenderFlagFromScript);
+    CullFromScript(results, replacementShader, replacementTag);
+    Render(results, flags | kRenderFlagFromScript | (replacementShader != 0 ? kRenderFlagReplacementShader : 0));
     if (!restore)
         return;
     Camera* previous = ObjectCast<Camera>(Object::FindLoaded(savedCamera));

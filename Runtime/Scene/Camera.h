@@ -14,8 +14,10 @@
 #include "Runtime/Textures/RenderTexture.h"
 
 #include <cstdint>
+#include <string>
 
 struct CullResults;
+struct ShadowCullData;
 class Transform;
 
 // Layers as a bit set, serialized as one field "m_Bits".
@@ -133,13 +135,23 @@ public:
 
     // Culling and the render sequence.
     void Cull(CullResults& results);
-    void CullFromScript(CullResults& results);
+    // With a replacement shader (an instance ID, 0 for the camera's own) and its tag.
+    void CullFromScript(CullResults& results, int replacementShader = 0, const std::string& replacementTag = {});
     void Render(CullResults& results, uint32_t flags);
     void SetupRender(uint32_t flags);
     // Renders now, outside the camera manager; unless flag 0x8, the device state it changes
     // (viewport, target, current camera, matrices) is put back afterwards.
     void RenderFromScript(uint32_t flags);
+    // The same with a replacement shader and tag for this render only.
+    void RenderWithShader(uint32_t flags, int replacementShader, const std::string& replacementTag);
     bool IsRendering() const { return m_IsRendering; }
+
+    // A shader (instance ID, 0 for none) every later render draws the visible objects with; with
+    // a tag each object takes the first subshader whose value of the tag equals its own shader's.
+    void SetReplacementShader(int shader, const std::string& tag);
+    void ResetReplacementShader() { SetReplacementShader(0, std::string()); }
+    int GetReplacementShader() const { return m_ReplacementShader; }
+    const std::string& GetReplacementTag() const { return m_ReplacementTag; }
 
     // Renderers drawn by this camera only, freed after its next render or at the end of the
     // frame, whichever comes first.
@@ -170,7 +182,9 @@ protected:
     ~Camera() override;
 
 private:
-    void CustomCull(CullResults& results, uint32_t cullingFlags);
+    void CustomCull(CullResults& results, uint32_t cullingFlags, int replacementShader = 0,
+                    const std::string& replacementTag = {});
+    void SetupCameraShadowCullData(ShadowCullData& out, const Vector3f& position);
     void ReRegister();
     Transform* GetTransform() const;
 
@@ -180,6 +194,8 @@ private:
     PPtr<RenderTexture> m_TargetTexture;
     RenderTexture* m_CurrentTargetTexture = nullptr;
     IntermediateRendererList m_IntermediateRenderers;
+    int m_ReplacementShader = 0;
+    std::string m_ReplacementTag;
     uint32_t m_ClearFlags = kCameraClearSkybox;
     ColorRGBAf m_BackGroundColor{49.0F / 255.0F, 77.0F / 255.0F, 121.0F / 255.0F, 5.0F / 255.0F};
     Rectf m_NormalizedViewPortRect{0, 0, 1, 1};

@@ -182,3 +182,14 @@ void RenderAllCameras()
     manager.RenderOffscreenCameras();
     manager.RenderScreenCameras();
 }
+
+void CameraManager::AddRenderable(int queue, Renderable& renderable)
+{
+    m_Renderables.emplace(queue, &renderable);
+}
+
+void CameraManager::RemoveRenderable(Renderable& renderable)
+{
+    for (auto it = m_Renderables.begin(); it != m_Renderables.end();)
+        it = it->second == &renderable ? m_Renderables.erase(it) : std::next(it);
+}

@@ -3,9 +3,19 @@
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Scene/RectInt.h"
 
+#include <map>
 #include <vector>
 
 class Camera;
+struct CullResults;
+
+// Something the render loops draw when they reach its render queue (halos, projectors).
+class Renderable
+{
+public:
+    virtual ~Renderable() = default;
+    virtual void RenderRenderable(const CullResults& results) = 0;
+};
 
 // The enabled cameras in two lists by ascending depth: those rendering into textures and those
 // rendering to the screen. Changes that arrive while a list is being rendered wait until the
@@ -33,6 +43,13 @@ public:
     // Screen cameras, then texture cameras.
     std::vector<Camera*> GetAllCameras() const;
 
+    // Entries of equal queue keep the order they were added in.
+    void AddRenderable(int queue, Renderable& renderable);
+    // Removes every entry of the renderable.
+    void RemoveRenderable(Renderable& renderable);
+    using Renderables = std::multimap<int, Renderable*>;
+    const Renderables& GetRenderables() const { return m_Renderables; }
+
 private:
     void RenderCameras(const std::vector<int>& cameras, bool screen);
 
@@ -44,6 +61,7 @@ private:
     bool m_InsideRenderOrCull = false;
     Rectf m_WindowRect{0, 0, 128, 128};
     RectInt m_CurrentViewport{0, 0, 128, 128};
+    Renderables m_Renderables;
 };
 
 void CreateCameraManager();

@@ -2,6 +2,8 @@
 
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/MemoryLabels.h"
+#include "Runtime/Scene/OcclusionCullingState.h"
+#include "Runtime/Scene/SceneSettings.h"
 
 #include <algorithm>
 #include <memory>
@@ -248,4 +250,11 @@ void CreateCullingScene()
 void DestroyCullingScene()
 {
     s_CullingScene.reset();
+}
+
+void CullingScene::BeginCamera()
+{
+    OcclusionCullingState& occlusion = GetOcclusionCullingState();
+    if (occlusion.IsRebuildRequested())
+        occlusion.UseOcclusionData(GetSceneSettingsPtr());
 }

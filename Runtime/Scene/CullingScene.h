@@ -78,7 +78,9 @@ public:
     void SetNodeNeedsWillRenderCallback(int handle, bool needs);
     void UpdateDirtyBounds();
 
-    void BeginCamera() {}
+    // Before each screen camera: a rebuild asked for since the last one takes the current
+    // level's occlusion data into use.
+    void BeginCamera();
     // Carries out the removals deferred during the camera; called after every camera.
     void EndCamera();
 

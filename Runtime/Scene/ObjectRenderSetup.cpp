@@ -1,8 +1,16 @@
 #include "Runtime/Scene/ObjectRenderSetup.h"
 
+#include "Runtime/GraphicsDevice/BuiltinShaderParamNames.h"
 #include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Scene/BuiltinShaderValues.h"
+#include "Runtime/Shading/Glyphon/Pass.h"
+#include "Runtime/Shading/Glyphon/RuntimeShader.h"
+#include "Runtime/Shading/Glyphon/SubShader.h"
+#include "Runtime/Shading/Glyphon/TexEnv.h"
+#include "Runtime/Shading/Material.h"
+#include "Runtime/Shading/Shader.h"
 #include "Runtime/Shading/ShaderKeywords.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Textures/Texture2D.h"
 
@@ -17,6 +25,16 @@ struct LightmapKeywords
     int directionalOn = GetShaderKeywordIndex("DIRLIGHTMAP_ON");
     int directionalOff = GetShaderKeywordIndex("DIRLIGHTMAP_OFF");
 };
+// The shaders read a built-in texture through its environment; the device keeps its own entry.
+void BindLightmapTexture(const char* name, Texture* texture)
+{
+    int index = -1;
+    if (!IsBuiltinTextureParam(name, index))
+        return;
+    if (Glyphon::TexEnv* env = Glyphon::GetBuiltinTexEnv(index))
+        env->SetTextureObject(texture, nullptr, -1);
+    SetBuiltinTextureProperty(name, texture);
+}
 } // namespace
 
 void ApplyObjectTransform(const Matrix4x4f& worldMatrix, int transformType)
@@ -36,6 +54,18 @@ bool IsPassEnabledByRequiredOptions(uint32_t requiredOptions)
     return (requiredOptions & 0xFFFFu & ~available) == 0;
 }
 
+bool IsPassEnabledByQuality(int passIndex, const Material& material)
+{
+    const Shader* shader = material.GetShader();
+    const Glyphon::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (runtime == nullptr || runtime->subShaders.empty())
+        return false;
+    const Glyphon::SubShader& subShader = runtime->GetActiveSubShader();
+    if (passIndex < 0 || passIndex >= static_cast<int>(subShader.passes.size()))
+        return false;
+    return IsPassEnabledByRequiredOptions(subShader.passes[static_cast<size_t>(passIndex)]->lightModeAndOptions);
+}
+
 bool SetupObjectLightmaps(const LightmapSettings* settings, int lightmapIndex, const float tilingOffset[4],
                           bool setMatrix)
 {
@@ -53,6 +83,12 @@ bool SetupObjectLightmaps(const LightmapSettings* settings, int lightmapIndex, c
     }
     g_ShaderKeywords.Enable(kKeywords.on);
     g_ShaderKeywords.Disable(kKeywords.off);
+    const LightmapData& entry = settings->GetLightmaps()[static_cast<size_t>(lightmapIndex)];
+    Texture2D* indirect = entry.m_IndirectLightmap.Deref();
+    Texture2D* third = entry.m_ThirdLightmap.Deref();
+    BindLightmapTexture("vorta_Lightmap", entry.m_Lightmap.Deref());
+    BindLightmapTexture("vorta_LightmapInd", indirect != nullptr ? indirect : GetBuiltinBlackTexture());
+    BindLightmapTexture("vorta_LightmapThird", third != nullptr ? third : GetBuiltinBlackTexture());
     if (settings->GetLightmapsMode() == kDirectionalLightmapsMode)
     {
         g_ShaderKeywords.Enable(kKeywords.directionalOn);

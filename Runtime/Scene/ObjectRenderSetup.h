@@ -15,6 +15,10 @@ bool IsSoftVegetationEnabled();
 // A pass whose required-options mask (bit 0 soft vegetation; bits 16 and up ignored) asks for no
 // option the current quality level lacks.
 bool IsPassEnabledByRequiredOptions(uint32_t requiredOptions);
+// The same for a pass of the active subshader of the material's shader; false for a pass it
+// does not have.
+class Material;
+bool IsPassEnabledByQuality(int passIndex, const Material& material);
 // Switches the lightmap keywords for the object and sets "vorta_LightmapST" (and, when asked,
 // "vorta_LightmapMatrix") when its index names a lightmap with a first texture; returns whether
 // one did. Without one: "LIGHTMAP_OFF" and "DIRLIGHTMAP_OFF", false.

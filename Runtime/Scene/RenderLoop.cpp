@@ -4,23 +4,33 @@
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GfxDeviceDrawing.h"
 #include "Runtime/GraphicsDevice/VBO.h"
+#include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Rendering/MeshGpuBuffers.h"
 #include "Runtime/Scene/BaseRenderer.h"
+#include "Runtime/Scene/BatchRenderer.h"
 #include "Runtime/Scene/BuiltinShaderValues.h"
+#include "Runtime/Scene/ForwardLightSetup.h"
+#include "Runtime/Scene/Light.h"
 #include "Runtime/Scene/ObjectRenderSetup.h"
 #include "Runtime/Scene/Camera.h"
+#include "Runtime/Scene/CameraManager.h"
+#include "Runtime/Scene/CustomPropertiesOverride.h"
 #include "Runtime/Scene/MeshRenderer.h"
 #include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Scene/SceneCulling.h"
 #include "Runtime/Scene/SkyboxDrawing.h"
+#include "Runtime/Scene/ViewportMatrices.h"
 #include "Runtime/Shading/Glyphon/ChannelBindings.h"
 #include "Runtime/Shading/Glyphon/Pass.h"
 #include "Runtime/Shading/Glyphon/Program.h"
 #include "Runtime/Shading/Glyphon/RuntimeShader.h"
+#include "Runtime/Shading/Glyphon/ShaderTags.h"
 #include "Runtime/Shading/Glyphon/SubShader.h"
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Shading/Shader.h"
+#include "Runtime/Shading/ShaderKeywords.h"
+#include "Runtime/Textures/LightmapSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +56,12 @@ void RenderLoop::PrepareForRender(bool skipRenderables, bool hasReplacementShade
 void BuildRenderObjects(RenderLoop& loop, CullResults& results)
 {
     const Matrix4x4f& view = loop.m_WorldToCameraMatrix;
+    Shader* replacement =
+        results.replacementShader != 0 ? ObjectCast<Shader>(Object::FindLoaded(results.replacementShader)) : nullptr;
+    const Glyphon::RuntimeShader* replacementRuntime =
+        replacement != nullptr ? replacement->GetRuntimeShader() : nullptr;
+    if (replacement != nullptr && (replacementRuntime == nullptr || replacementRuntime->subShaders.empty()))
+        return;
     for (const VisibleNode& node : results.visibleNodes)
     {
         if (!std::isfinite(node.invScale))
@@ -75,13 +91,33 @@ void BuildRenderObjects(RenderLoop& loop, CullResults& results)
             Shader* shader = material->GetShader();
             if (shader == nullptr)
                 continue;
-            const int queue = material->GetCustomRenderQueue() >= 0 ? material->GetCustomRenderQueue()
-                                                                     : shader->GetRenderQueue();
+            int subShader = -1;
+            int queue = 0;
+            if (replacement != nullptr)
+            {
+                subShader = 0;
+                if (results.useReplacementTag)
+                {
+                    const Glyphon::RuntimeShader* own = shader->GetRuntimeShader();
+                    const int value = own != nullptr ? own->GetTag(results.replacementTag, true) : -1;
+                    if (value < 0)
+                        continue;
+                    subShader = replacement->GetSubShaderWithTagValue(results.replacementTag, value);
+                    if (subShader < 0)
+                        continue;
+                }
+                queue = material->GetCustomRenderQueue() >= 0 ? material->GetCustomRenderQueue()
+                                                              : replacementRuntime->GetSubShaderQueue(subShader);
+                shader = replacement;
+            }
+            else
+                queue = material->GetCustomRenderQueue() >= 0 ? material->GetCustomRenderQueue()
+                                                              : shader->GetRenderQueue();
             RenderObjectData data;
             data.material = material;
             data.queue = static_cast<int16_t>(std::clamp(queue, -32768, 32767));
             data.subsetIndex = static_cast<uint16_t>(renderer->GetSubsetIndex(i));
-            data.subShaderIndex = -1;
+            data.subShaderIndex = static_cast<int16_t>(subShader);
             data.materialIndex = static_cast<uint16_t>(i);
             data.lightmapIndex = renderer->GetLightmapIndexRaw();
             data.staticBatchKey = renderer->GetStaticBatchKey();
@@ -145,15 +181,6 @@ int CompareLayerOrderQueue(const RenderObjectData& a, const RenderObjectData& b)
     return 0;
 }
 
-// One draw waiting in the batch.
-struct BatchItem
-{
-    MeshRenderer* renderer;
-    Mesh* mesh;
-    const SubMesh* subMesh;
-    const VisibleNode* node;
-};
-
 // The state a pass entry is drawn with; consecutive entries with equal keys share one
 // application of the pass and may share one draw call.
 struct ForwardStateKey
@@ -171,6 +198,27 @@ struct ForwardStateKey
     bool receiveShadows = false;
     Vector4f lightmapST;
     uint32_t customPropertiesHash = 0;
+    const ForwardLightsBlock* lights = nullptr;
+
+    static bool LightsEqual(const ForwardLightsBlock* a, const ForwardLightsBlock* b)
+    {
+        if (a == b)
+            return true;
+        if (a == nullptr || b == nullptr)
+            return false;
+        if (a->mainLight != b->mainLight || a->pixelLightCount != b->pixelLightCount ||
+            a->vertexLightCount != b->vertexLightCount)
+            return false;
+        const int count = a->GetLightCount();
+        for (int i = 0; i < count; ++i)
+            if (a->GetLights()[i] != b->GetLights()[i])
+                return false;
+        for (int i = 0; i < kSHCoefficientFloats; ++i)
+            if (a->sh[i] != b->sh[i])
+                return false;
+        return std::fabs(a->lastPixelLightFade - b->lastPixelLightFade) <= 1e-6F &&
+               std::fabs(a->lastVertexLightFade - b->lastVertexLightFade) <= 1e-6F;
+    }
 
     bool operator==(const ForwardStateKey& o) const
     {
@@ -179,105 +227,10 @@ struct ForwardStateKey
                std::fabs(invScale - o.invScale) <= 1e-6F && std::fabs(lodFade - o.lodFade) <= 0.0625F &&
                lightmapIndex == o.lightmapIndex && receiveShadows == o.receiveShadows &&
                lightmapST.x == o.lightmapST.x && lightmapST.y == o.lightmapST.y && lightmapST.z == o.lightmapST.z &&
-               lightmapST.w == o.lightmapST.w && customPropertiesHash == o.customPropertiesHash;
+               lightmapST.w == o.lightmapST.w && customPropertiesHash == o.customPropertiesHash &&
+               LightsEqual(lights, o.lights);
     }
 };
-
-class ForwardBatch
-{
-public:
-    void SetChannels(const Glyphon::VertexChannelMap& channels)
-    {
-        m_ShaderChannels = channels;
-        ToDeviceChannelMap(channels, m_DeviceChannels);
-        m_Wanted = channels.sourceMask | GfxChannelBit(kGfxChannelVertex);
-    }
-    void Add(MeshRenderer& renderer, int subset, const VisibleNode& node)
-    {
-        Mesh* mesh = renderer.GetRenderMesh();
-        if (mesh == nullptr || mesh->GetSubMeshCount() == 0)
-            return;
-        const SubMesh* subMesh = MeshRenderer::GetSubMeshForMaterial(*mesh, subset);
-        if (subMesh == nullptr || subMesh->indexCount == 0)
-            return;
-        m_Items.push_back({&renderer, mesh, subMesh, &node});
-    }
-    void Flush();
-
-private:
-    static constexpr uint32_t kMaxBatchVertices = 300;
-    void DrawOne(const BatchItem& item);
-    bool CanBatch(const BatchItem& item, int topology, VertexBufferData& data);
-
-    std::vector<BatchItem> m_Items;
-    Glyphon::VertexChannelMap m_ShaderChannels;
-    ::VertexChannelMap m_DeviceChannels;
-    uint32_t m_Wanted = 0;
-};
-
-void ForwardBatch::DrawOne(const BatchItem& item)
-{
-    VBO* vbo = GetMeshSharedVBO(*item.mesh, m_Wanted);
-    if (vbo == nullptr)
-        return;
-    ApplyObjectTransform(item.node->worldMatrix, static_cast<int>(item.node->transformType));
-    vbo->DrawVBO(m_DeviceChannels, item.subMesh->firstByte, item.subMesh->indexCount, item.subMesh->topology,
-                 item.subMesh->firstVertex, item.subMesh->vertexCount);
-}
-
-// Small meshes of triangle or quad sub-meshes whose first stream holds every wanted channel.
-bool ForwardBatch::CanBatch(const BatchItem& item, int topology, VertexBufferData& data)
-{
-    if (item.subMesh->topology != topology || item.subMesh->vertexCount > kMaxBatchVertices)
-        return false;
-    if (topology != kTopologyTriangles && topology != kTopologyQuads)
-        return false;
-    GetMeshVertexBufferData(*item.mesh, data, m_Wanted);
-    return (data.streams[0].channelMask & m_Wanted) == m_Wanted && data.channels[kGfxChannelVertex].offset == 0 &&
-           data.data != nullptr;
-}
-
-void ForwardBatch::Flush()
-{
-    size_t i = 0;
-    GfxDevice& device = GetGfxDevice();
-    while (i < m_Items.size())
-    {
-        // A run of batchable items with one topology and transform kind goes in one draw.
-        const int topology = m_Items[i].subMesh->topology;
-        const uint32_t transformType = m_Items[i].node->transformType;
-        VertexBufferData data;
-        size_t end = i;
-        uint32_t vertices = 0, indices = 0;
-        while (end < m_Items.size() && m_Items[end].node->transformType == transformType &&
-               CanBatch(m_Items[end], topology, data))
-        {
-            vertices += m_Items[end].subMesh->vertexCount;
-            indices += m_Items[end].subMesh->indexCount;
-            ++end;
-        }
-        if (end - i < 2 || vertices > 65535 ||
-            !device.BeginDynamicBatching(m_DeviceChannels, m_Wanted, vertices, indices, topology))
-        {
-            DrawOne(m_Items[i]);
-            ++i;
-            continue;
-        }
-        for (size_t k = i; k < end; ++k)
-        {
-            const BatchItem& item = m_Items[k];
-            GetMeshVertexBufferData(*item.mesh, data, m_Wanted);
-            const uint16_t* indexMemory = reinterpret_cast<const uint16_t*>(item.mesh->GetIndexBuffer().data());
-            device.DynamicBatchMesh(item.node->worldMatrix, data, item.subMesh->firstVertex,
-                                    item.subMesh->vertexCount, &indexMemory, item.subMesh->firstByte,
-                                    item.subMesh->indexCount);
-            RecordMeshSyncPoint(*item.mesh);
-        }
-        device.EndDynamicBatching(transformType);
-        i = end;
-    }
-    m_Items.clear();
-}
 
 // The subshader the forward loop draws an object with; -1 for none.
 int ChooseForwardSubShader(const RenderObjectData& object, const Glyphon::RuntimeShader& shader, bool lightmapped,
@@ -293,37 +246,84 @@ int ChooseForwardSubShader(const RenderObjectData& object, const Glyphon::Runtim
     return shader.perPathSubShader[path];
 }
 
-bool ShouldDrawForwardPass(int lightMode, bool vertexLitFallback, bool lightmapped)
+bool ShouldDrawForwardPass(uint32_t passOptions, int lightMode, bool vertexLitFallback, bool lightmapped,
+                           bool hasAdditiveLights)
 {
     using namespace Glyphon;
+    if (!IsPassEnabledByRequiredOptions(passOptions))
+        return false;
     if (vertexLitFallback)
     {
         switch (lightMode)
         {
         case kLightModeAlways: return true;
         case kLightModeVertex: return !lightmapped;
+        // The device has no RGBM lightmaps.
         case kLightModeVertexLM: return lightmapped;
         default: return false;
         }
     }
-    // Additive passes need additive lights, which this loop does not set up.
+    if (lightMode == kLightModeForwardAdd)
+        return hasAdditiveLights;
     return lightMode == kLightModeAlways || lightMode == kLightModeForwardBase;
 }
 } // namespace
 
 namespace
 {
-// The accepted passes of every object (at most two each), sorted in draw order; the subshader
-// each object draws with (-1: not drawn).
-void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opaque, std::vector<PassEntry>& passes,
-                        std::vector<int>& subShaders)
+// What the loop keeps per listed object: its node's scale and fade, where its light record sits
+// in the light buffer, and the subshader it draws with (-1: not drawn).
+struct ForwardObjectEntry
 {
-    passes.clear();
-    subShaders.assign(objects.size(), -1);
-    passes.reserve(objects.size());
+    float invScale = 1.0F;
+    float lodFade = 0.0F;
+    size_t lightOffset = 0;
+    int subShader = -1;
+};
+
+struct ForwardPrepared
+{
+    std::vector<PassEntry> passes;
+    std::vector<ForwardObjectEntry> entries;
+    dynamic_array<uint8_t> lights;
+
+    const ForwardLightsBlock& Lights(int object) const
+    {
+        return *reinterpret_cast<const ForwardLightsBlock*>(lights.data() +
+                                                            entries[static_cast<size_t>(object)].lightOffset);
+    }
+};
+
+// Every object's subshader and light record, and its accepted passes (at most two each) sorted
+// in draw order. Without results the objects have no lights.
+void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opaque, const CullResults* results,
+                        ForwardPrepared& out)
+{
+    static const ActiveLights kNoLights;
+    const ActiveLights& activeLights = results != nullptr ? results->activeLights : kNoLights;
+    const bool perObjectLights =
+        results != nullptr && results->lightOffsets.size() == results->visibleNodes.size() + 1;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const int pixelLightLimit =
+        quality != nullptr && quality->GetLevelCount() > 0 ? quality->GetCurrent().pixelLightCount : 0;
+    const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
+    const bool dualLightmaps = lightmaps != nullptr && lightmaps->GetLightmapsMode() == kDualLightmapsMode;
+    const RenderSettings* renderSettings = GetRenderSettingsPtr();
+    const ColorRGBAf ambient =
+        renderSettings != nullptr ? renderSettings->GetAmbientInActiveColorSpace() : ColorRGBAf(0, 0, 0, 0);
+
+    out.passes.clear();
+    out.entries.assign(objects.size(), ForwardObjectEntry());
+    out.lights.clear();
+    // Most objects have a record without lights; those with lights grow it further.
+    out.lights.reserve(objects.size() * sizeof(ForwardLightsBlock));
+    out.passes.reserve(objects.size());
     for (size_t i = 0; i < objects.size(); ++i)
     {
         const RenderObjectData& object = objects[i];
+        ForwardObjectEntry& entry = out.entries[i];
+        entry.invScale = object.node->invScale;
+        entry.lodFade = object.node->lodFade;
         Glyphon::RuntimeShader* runtime = object.shader->GetRuntimeShader();
         if (runtime == nullptr || runtime->subShaders.empty())
             continue;
@@ -332,8 +332,39 @@ void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opa
         const int subShader = ChooseForwardSubShader(object, *runtime, lightmapped, fallback);
         if (subShader < 0 || subShader >= static_cast<int>(runtime->subShaders.size()))
             continue;
-        subShaders[i] = subShader;
+        entry.subShader = subShader;
         const Glyphon::SubShader& sub = *runtime->subShaders[static_cast<size_t>(subShader)];
+
+        const int* indices = nullptr;
+        int lightCount = 0;
+        ForwardLightNode lightNode;
+        lightNode.worldBounds = object.node->worldAABB;
+        lightNode.localBounds = object.node->localAABB;
+        lightNode.invScale = object.node->invScale;
+        if (const SceneNodeRenderer* renderer = object.node->renderer)
+            lightNode.layer = renderer->GetLayer();
+        if (const BaseRenderer* base = object.node->renderer != nullptr ? object.node->renderer->AsBaseRenderer() : nullptr)
+            lightNode.rendererType = base->GetRendererType();
+        if (perObjectLights)
+        {
+            const size_t node = static_cast<size_t>(object.node - results->visibleNodes.data());
+            if (node < results->visibleNodes.size())
+            {
+                const int first = results->lightOffsets[node];
+                lightCount = results->lightOffsets[node + 1] - first;
+                indices = results->lightIndices.data() + first;
+            }
+        }
+        ForwardLightSettings settings;
+        settings.lightmapped = lightmapped;
+        settings.dualLightmaps = dualLightmaps;
+        settings.vertexLitFallback = fallback;
+        settings.pixelLightLimit = pixelLightLimit;
+        settings.noAdditivePass = !fallback && !sub.hasAdditivePass;
+        settings.ambient = ambient;
+        entry.lightOffset = PrepareForwardLights(indices, lightCount, activeLights, lightNode, settings, out.lights);
+        const bool additiveLights = out.Lights(static_cast<int>(i)).pixelLightCount > 0;
+
         int accepted[2];
         int lightModes[2];
         int count = 0;
@@ -341,7 +372,7 @@ void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opa
         {
             Glyphon::Pass& pass = *sub.passes[static_cast<size_t>(p)];
             const int mode = static_cast<int>(pass.lightModeAndOptions >> 16);
-            if (ShouldDrawForwardPass(mode, fallback, lightmapped))
+            if (ShouldDrawForwardPass(pass.lightModeAndOptions & 0xFFFFu, mode, fallback, lightmapped, additiveLights))
             {
                 accepted[count] = p;
                 lightModes[count] = mode;
@@ -349,12 +380,13 @@ void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opa
             }
         }
         for (int k = 0; k < count; ++k)
-            passes.push_back({static_cast<int>(i), static_cast<uint32_t>(accepted[k]) |
-                                                       (static_cast<uint32_t>(lightModes[k]) << 8) |
-                                                       (k == 0 ? kFirstPassFlag : 0) | (count == 2 ? kMultiPassFlag : 0)});
+            out.passes.push_back({static_cast<int>(i), static_cast<uint32_t>(accepted[k]) |
+                                                           (static_cast<uint32_t>(lightModes[k]) << 8) |
+                                                           (k == 0 ? kFirstPassFlag : 0) |
+                                                           (count == 2 ? kMultiPassFlag : 0)});
     }
 
-    std::sort(passes.begin(), passes.end(), [&](const PassEntry& pa, const PassEntry& pb) {
+    std::sort(out.passes.begin(), out.passes.end(), [&](const PassEntry& pa, const PassEntry& pb) {
         const RenderObjectData& a = objects[static_cast<size_t>(pa.object)];
         const RenderObjectData& b = objects[static_cast<size_t>(pb.object)];
         if (int c = CompareLayerOrderQueue(a, b))
@@ -367,27 +399,66 @@ void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opa
             return a.sortDistance > b.sortDistance;
         return pa.object < pb.object;
     });
+}
 
+void SetZeroSH()
+{
+    static const char* const kNames[7] = {"vorta_SHAr", "vorta_SHAg", "vorta_SHAb", "vorta_SHBr",
+                                          "vorta_SHBg", "vorta_SHBb", "vorta_SHC"};
+    for (const char* name : kNames)
+        SetBuiltinVector(name, Vector4f(0, 0, 0, 0));
+}
+
+void SetWorldIdentity(GfxDevice& device)
+{
+    const Matrix4x4f identity;
+    device.SetWorldMatrix(identity.m_Data);
 }
 } // namespace
 
+void SetLODFade(GfxDevice& device, float fade, float invScale)
+{
+    static const int kLODFadeKeyword = GetShaderKeywordIndex("ENABLE_LOD_FADE");
+    device.SetObjectScale(invScale);
+    device.GetBuiltinParamValues().instanceScale = BuiltinVector4{0.0F, 0.0F, fade, invScale};
+    // Only an object that is actually fading (its fade between 0 and 1) takes the fading variant.
+    if (fade > 0.0F && fade < 0.999F)
+        g_ShaderKeywords.Enable(kLODFadeKeyword);
+    else
+        g_ShaderKeywords.Disable(kLODFadeKeyword);
+}
+
 void ForwardDrawOrder(const dynamic_array<RenderObjectData>& objects, bool opaque, std::vector<int>& order)
 {
-    std::vector<PassEntry> passes;
-    std::vector<int> subShaders;
-    BuildForwardPasses(objects, opaque, passes, subShaders);
+    ForwardPrepared prepared;
+    BuildForwardPasses(objects, opaque, nullptr, prepared);
     order.clear();
-    for (const PassEntry& entry : passes)
+    for (const PassEntry& entry : prepared.passes)
         order.push_back(entry.object);
 }
 
 void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>& objects, bool opaque,
                               bool clearFirst)
 {
+    using namespace Glyphon;
     GfxDevice& device = GetGfxDevice();
-    std::vector<PassEntry> passes;
-    std::vector<int> subShaders;
-    BuildForwardPasses(objects, opaque, passes, subShaders);
+    ForwardPrepared prepared;
+    BuildForwardPasses(objects, opaque, loop.m_CullResults, prepared);
+
+    // The additive passes scissor each light's screen rectangle; what was in force comes back.
+    const bool scissorWasOn = device.IsScissorEnabled();
+    int savedScissor[4] = {0, 0, 0, 0};
+    device.GetScissorRect(savedScissor);
+    auto restoreScissor = [&] {
+        if (scissorWasOn)
+            device.SetScissorRect(savedScissor[0], savedScissor[1], savedScissor[2], savedScissor[3]);
+        else
+            device.DisableScissor();
+    };
+    const RectInt renderRect = RoundRectToInt(loop.m_RenderRect);
+    const int viewport[4] = {renderRect.x, renderRect.y, renderRect.width, renderRect.height};
+    const LightmapSettings* lightmapSettings = GetLightmapSettingsPtr();
+    const RenderSettings* renderSettings = GetRenderSettingsPtr();
 
     device.SetViewMatrix(loop.m_WorldToCameraMatrix.m_Data);
     if (clearFirst)
@@ -402,55 +473,294 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
             device.Clear(kClearDepth | kClearStencil, color, 1.0F, 0);
     }
 
-    ForwardBatch batch;
+    BatchRenderer batch;
+    ::VertexChannelMap channels;
     ForwardStateKey previous;
     bool havePrevious = false;
     bool passApplied = false;
-    for (const PassEntry& entry : passes)
+
+    // The camera manager's renderables of this loop's queues, each invoked once: before the
+    // first object of a higher queue than the one drawing, the rest at the end.
+    const CameraManager::Renderables* renderables =
+        !loop.m_SkipRenderables && loop.m_CullResults != nullptr ? &GetCameraManager().GetRenderables() : nullptr;
+    CameraManager::Renderables::const_iterator nextRenderable;
+    if (renderables != nullptr)
+        nextRenderable = renderables->begin();
+    int currentQueue = loop.m_QueueFirst;
+    auto invokeRenderables = [&](int lastQueue) {
+        bool invoked = false;
+        while (nextRenderable != renderables->end() && nextRenderable->first <= lastQueue)
+        {
+            Renderable* renderable = nextRenderable->second;
+            const int queue = nextRenderable->first;
+            ++nextRenderable;
+            if (queue < loop.m_QueueFirst)
+                continue;
+            renderable->RenderRenderable(*loop.m_CullResults);
+            invoked = true;
+        }
+        if (invoked)
+        {
+            // Whatever they drew left its own state behind.
+            havePrevious = false;
+            device.SetViewMatrix(loop.m_WorldToCameraMatrix.m_Data);
+        }
+    };
+
+    for (const PassEntry& entry : prepared.passes)
     {
         const RenderObjectData& object = objects[static_cast<size_t>(entry.object)];
+        const ForwardObjectEntry& perObject = prepared.entries[static_cast<size_t>(entry.object)];
+        if (renderables != nullptr && object.queue > currentQueue)
+        {
+            batch.Flush();
+            invokeRenderables(object.queue);
+            currentQueue = object.queue;
+        }
         BaseRenderer* base = object.node->renderer->AsBaseRenderer();
         if (base == nullptr)
             continue;
-        MeshRenderer* meshRenderer = base->ToMeshRenderer();
+        const ForwardLightsBlock& lights = prepared.Lights(entry.object);
         ForwardStateKey key;
         key.material = object.material;
         key.shader = object.shader;
-        key.subShader = subShaders[static_cast<size_t>(entry.object)];
+        key.subShader = perObject.subShader;
         key.pass = entry.PassIndex();
         key.lightMode = entry.LightMode();
         key.rendererType = base->GetRendererType();
         key.transformType = object.node->transformType;
-        key.invScale = object.node->invScale;
-        key.lodFade = object.node->lodFade;
+        key.invScale = perObject.invScale;
+        key.lodFade = perObject.lodFade;
         key.lightmapIndex = object.lightmapIndex;
         key.receiveShadows = false;
-        key.lightmapST = base->GetLightmapTilingOffset();
+        key.lightmapST = object.staticBatchKey != 0 ? Vector4f(1, 1, 0, 0) : base->GetLightmapTilingOffset();
         key.customPropertiesHash = base->GetPropertyBlockHash();
+        key.lights = &lights;
 
         const bool flushReason = object.staticBatchKey == 0 && (entry.flags & kMultiPassFlag) != 0;
-        if (!havePrevious || !(key == previous))
+        const bool additive = key.lightMode == kLightModeForwardAdd;
+        if (additive || !havePrevious || !(key == previous))
         {
             batch.Flush();
             previous = key;
             havePrevious = true;
-            // No lights are set up for objects in this loop: the scene's ambient light only.
-            if (const RenderSettings* settings = GetRenderSettingsPtr())
-                settings->SetupAmbient();
-            DeviceDisableLights(0);
-            const Glyphon::VertexChannelMap* channels =
-                object.material->SetPassWithShader(key.pass, object.shader, key.subShader);
-            passApplied = channels != nullptr;
-            if (passApplied)
-                batch.SetChannels(*channels);
         }
-        else if (flushReason)
-            batch.Flush();
-        if (passApplied && meshRenderer != nullptr)
-            batch.Add(*meshRenderer, object.subsetIndex, *object.node);
+        else
+        {
+            if (flushReason)
+                batch.Flush();
+            if (passApplied)
+                batch.Add(*base, object.subsetIndex, channels, object.node->worldMatrix,
+                          static_cast<int>(object.node->transformType));
+            continue;
+        }
+
+        if (renderSettings != nullptr)
+            renderSettings->SetupAmbient();
+        SetLODFade(device, perObject.lodFade, perObject.invScale);
+        const float tilingOffset[4] = {key.lightmapST.x, key.lightmapST.y, key.lightmapST.z, key.lightmapST.w};
+
+        if (additive)
+        {
+            // One draw per additive light, each added onto what the base pass left.
+            passApplied = false;
+            for (int k = 0; k < lights.pixelLightCount; ++k)
+            {
+                const ActiveLight& light = *lights.GetLights()[k];
+                const float scale = k == lights.pixelLightCount - 1 ? lights.lastPixelLightFade : 1.0F;
+                SetupForwardAddLight(light, scale);
+                const bool scissored = light.type != kDirectionalLight;
+                if (scissored)
+                    SetLightScissorRect(
+                        Rectf{light.screenRect[0], light.screenRect[1], light.screenRect[2], light.screenRect[3]},
+                        viewport, false, device);
+                const Glyphon::VertexChannelMap* passChannels = nullptr;
+                {
+                    // The renderer's block over the material while the pass is applied.
+                    const CustomPropertiesOverride customProperties(*base, *object.material, object.shader,
+                                                                    key.subShader, key.pass);
+                    passChannels = object.material->SetPassWithShader(key.pass, object.shader, key.subShader);
+                }
+                if (passChannels != nullptr)
+                {
+                    ToDeviceChannelMap(*passChannels, channels);
+                    batch.Add(*base, object.subsetIndex, channels, object.node->worldMatrix,
+                              static_cast<int>(object.node->transformType));
+                    batch.Flush();
+                }
+                if (scissored)
+                    restoreScissor();
+            }
+            continue;
+        }
+
+        switch (key.lightMode)
+        {
+        case kLightModeForwardBase:
+            SetWorldIdentity(device);
+            SetupForwardBaseLights(lights);
+            SetupObjectLightmaps(lightmapSettings, object.lightmapIndex, tilingOffset, false);
+            break;
+        case kLightModeVertex:
+        case kLightModeVertexLM:
+        case kLightModeVertexLMRGBM:
+            SetWorldIdentity(device);
+            SetupObjectLightmaps(lightmapSettings, object.lightmapIndex, tilingOffset, true);
+            SetupVertexLitLights(lights.vertexLightCount, lights.GetLights() + lights.pixelLightCount, 8, nullptr);
+            break;
+        default:
+            DeviceDisableLights(0);
+            SetZeroSH();
+            SetupObjectLightmaps(lightmapSettings, object.lightmapIndex, tilingOffset, false);
+            break;
+        }
+        const Glyphon::VertexChannelMap* passChannels = nullptr;
+        {
+            // The renderer's block over the material while the pass is applied.
+            const CustomPropertiesOverride customProperties(*base, *object.material, object.shader, key.subShader,
+                                                            key.pass);
+            passChannels = object.material->SetPassWithShader(key.pass, object.shader, key.subShader);
+        }
+        passApplied = passChannels != nullptr;
+        if (passApplied)
+        {
+            ToDeviceChannelMap(*passChannels, channels);
+            batch.Add(*base, object.subsetIndex, channels, object.node->worldMatrix,
+                      static_cast<int>(object.node->transformType));
+        }
     }
     batch.Flush();
+    restoreScissor();
+    if (renderables != nullptr)
+        invokeRenderables(loop.m_QueueEnd - 1);
     device.SetViewMatrix(loop.m_WorldToCameraMatrix.m_Data);
+}
+
+void AddReplacementObject(std::vector<ReplacementObject>& objects, Material* material, Shader& replacement,
+                          bool noTag, int tagID, const VisibleNode& node, int materialIndex, uint32_t sortingKey,
+                          float sortDistance)
+{
+    if (material == nullptr)
+        material = Material::GetDefaultMaterial();
+    if (material == nullptr)
+        return;
+    int subShader = 0;
+    if (!noTag)
+    {
+        const Shader* own = material->GetShader();
+        const Glyphon::RuntimeShader* runtime = own != nullptr ? own->GetRuntimeShader() : nullptr;
+        const int value = runtime != nullptr ? runtime->GetTag(tagID, true) : -1;
+        if (value < 0)
+            return;
+        subShader = replacement.GetSubShaderWithTagValue(tagID, value);
+        if (subShader < 0)
+            return;
+    }
+    ReplacementObject object;
+    object.sortDistance = sortDistance;
+    object.subShaderIndex = subShader;
+    object.material = material;
+    object.node = &node;
+    object.shader = &replacement;
+    object.materialIndex = materialIndex;
+    object.sortingKey = sortingKey;
+    objects.push_back(object);
+}
+
+bool ReplacementObjectLess(const ReplacementObject& a, const ReplacementObject& b)
+{
+    if (SortingLayer(a.sortingKey) != SortingLayer(b.sortingKey))
+        return SortingLayer(a.sortingKey) < SortingLayer(b.sortingKey);
+    if (SortingOrder(a.sortingKey) != SortingOrder(b.sortingKey))
+        return SortingOrder(a.sortingKey) < SortingOrder(b.sortingKey);
+    if (a.subShaderIndex != b.subShaderIndex)
+        return a.subShaderIndex < b.subShaderIndex;
+    return a.sortDistance > b.sortDistance;
+}
+
+void DrawReplacementObjects(const Matrix4x4f& worldToCamera, std::vector<ReplacementObject>& objects)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return;
+    std::sort(objects.begin(), objects.end(), ReplacementObjectLess);
+    device->SetViewMatrix(worldToCamera.m_Data);
+    BatchRenderer batch;
+    ::VertexChannelMap deviceChannels;
+    for (const ReplacementObject& object : objects)
+    {
+        device->SetObjectScale(1.0F);
+        auto* renderer = dynamic_cast<BaseRenderer*>(object.node->renderer);
+        const Glyphon::RuntimeShader* runtime = object.shader->GetRuntimeShader();
+        if (renderer == nullptr || runtime == nullptr ||
+            object.subShaderIndex >= static_cast<int>(runtime->subShaders.size()))
+            continue;
+        const int passCount =
+            static_cast<int>(runtime->subShaders[static_cast<size_t>(object.subShaderIndex)]->passes.size());
+        for (int pass = 0; pass < passCount; ++pass)
+        {
+            const Glyphon::VertexChannelMap* channels =
+                object.material->SetPassWithShader(pass, object.shader, object.subShaderIndex);
+            if (channels == nullptr)
+                continue;
+            ToDeviceChannelMap(*channels, deviceChannels);
+            batch.Add(*renderer, renderer->GetSubsetIndex(object.materialIndex), deviceChannels,
+                      object.node->worldMatrix, static_cast<int>(object.node->transformType));
+            batch.Flush();
+        }
+    }
+}
+
+namespace
+{
+Matrix4x4f CurrentWorldToCamera()
+{
+    Camera* camera = GetCameraManager().GetCurrentCamera();
+    return camera != nullptr ? camera->GetWorldToCameraMatrix() : Matrix4x4f();
+}
+} // namespace
+
+void RenderObjectsWithReplacement(const dynamic_array<RenderObjectData>& objects, Shader& replacement,
+                                  const std::string& tagName)
+{
+    const bool noTag = tagName.empty();
+    const int tagID = noTag ? 0 : Glyphon::GetShaderTagID(tagName);
+    std::vector<ReplacementObject> list;
+    list.reserve(objects.size() / 4);
+    for (const RenderObjectData& entry : objects)
+    {
+        auto* renderer = dynamic_cast<BaseRenderer*>(entry.node->renderer);
+        if (renderer == nullptr)
+            continue;
+        auto* material = dynamic_cast<Material*>(Object::FindLoaded(renderer->GetMaterialInstanceID(entry.materialIndex)));
+        AddReplacementObject(list, material, replacement, noTag, tagID, *entry.node, entry.materialIndex,
+                             renderer->GetSortingKey(), entry.sortDistance);
+    }
+    DrawReplacementObjects(CurrentWorldToCamera(), list);
+}
+
+void RenderNodesWithReplacement(const dynamic_array<VisibleNode>& nodes, Shader& replacement,
+                                const std::string& tagName)
+{
+    const bool noTag = tagName.empty();
+    const int tagID = noTag ? 0 : Glyphon::GetShaderTagID(tagName);
+    const Matrix4x4f view = CurrentWorldToCamera();
+    std::vector<ReplacementObject> list;
+    list.reserve(nodes.size() / 4);
+    for (const VisibleNode& node : nodes)
+    {
+        auto* renderer = dynamic_cast<BaseRenderer*>(node.renderer);
+        if (renderer == nullptr)
+            continue;
+        const Vector3f& c = node.worldAABB.GetCenter();
+        const float viewZ = view.Get(2, 0) * c.x + view.Get(2, 1) * c.y + view.Get(2, 2) * c.z + view.Get(2, 3);
+        for (int i = 0; i < renderer->GetMaterialCount(); ++i)
+        {
+            auto* material = dynamic_cast<Material*>(Object::FindLoaded(renderer->GetMaterialInstanceID(i)));
+            AddReplacementObject(list, material, replacement, noTag, tagID, node, i, renderer->GetSortingKey(), viewZ);
+        }
+    }
+    DrawReplacementObjects(view, list);
 }
 
 void RenderSceneWithPath(RenderLoop& loop, int renderingPath, CullResults& results, bool skipRenderables)
@@ -459,7 +769,7 @@ void RenderSceneWithPath(RenderLoop& loop, int renderingPath, CullResults& resul
     if (GetGfxDevicePtr() == nullptr)
         return;
     loop.m_CullResults = &results;
-    loop.PrepareForRender(skipRenderables, false);
+    loop.PrepareForRender(skipRenderables, results.replacementShader != 0);
     BuildRenderObjects(loop, results);
     loop.m_QueueFirst = 0;
     loop.m_QueueEnd = kLastOpaqueQueue + 1;

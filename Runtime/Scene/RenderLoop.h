@@ -6,6 +6,7 @@
 #include "Runtime/Core/Math/Vector3.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class Camera;
@@ -76,6 +77,44 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
 // The objects' indices in the order the forward loop draws their passes (an object with two
 // passes appears twice; one without a usable subshader not at all).
 void ForwardDrawOrder(const dynamic_array<RenderObjectData>& objects, bool opaque, std::vector<int>& order);
+
+// One object drawn with a replacement shader.
+struct ReplacementObject
+{
+    // Larger is nearer.
+    float sortDistance = 0.0F;
+    int subShaderIndex = 0;
+    Material* material = nullptr;
+    const VisibleNode* node = nullptr;
+    Shader* shader = nullptr;
+    int materialIndex = 0;
+    uint32_t sortingKey = 0;
+};
+
+// Appends the object when the replacement shader has a subshader for it: without a tag the
+// first; with one, the first whose value of the tag is the value the object's own shader's
+// active subshader has (none, or no such subshader: nothing is appended). An empty slot draws
+// with the default material.
+void AddReplacementObject(std::vector<ReplacementObject>& objects, Material* material, Shader& replacement,
+                          bool noTag, int tagID, const VisibleNode& node, int materialIndex, uint32_t sortingKey,
+                          float sortDistance);
+// Sorting layer, sorting order, subshader index, then nearer first.
+bool ReplacementObjectLess(const ReplacementObject& a, const ReplacementObject& b);
+// Sorts, then draws each object with every pass of its subshader, unbatched.
+void DrawReplacementObjects(const Matrix4x4f& worldToCamera, std::vector<ReplacementObject>& objects);
+// The list's objects (each with its renderer's own material of its slot) drawn with the shader;
+// an empty tag name matches every object to the first subshader. Seen from the current camera.
+void RenderObjectsWithReplacement(const dynamic_array<RenderObjectData>& objects, Shader& replacement,
+                                  const std::string& tagName);
+// Every material slot of the visible nodes, nearer by view-space depth first.
+void RenderNodesWithReplacement(const dynamic_array<VisibleNode>& nodes, Shader& replacement,
+                                const std::string& tagName);
+
+class GfxDevice;
+// The object's scale and LOD fade for the shaders: (0, 0, fade, inverse scale) as the object
+// scale vector; "ENABLE_LOD_FADE" is on while the object is fading (fade strictly between 0 and
+// 0.999).
+void SetLODFade(GfxDevice& device, float fade, float invScale);
 
 // The render step every camera runs (installed as the camera's render-scene hook).
 void RenderCameraScene(Camera& camera, CullResults& results, int renderingPath);

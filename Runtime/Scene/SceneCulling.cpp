@@ -2,14 +2,17 @@
 
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/MemoryLabels.h"
+#include "Runtime/Scene/BaseRenderer.h"
+#include "Runtime/Textures/LightmapSettings.h"
 
+#include <algorithm>
 #include <vector>
 
 CullResults::CullResults()
     : visibleIndices{dynamic_array<int>(kMemRenderer), dynamic_array<int>(kMemRenderer),
                      dynamic_array<int>(kMemRenderer), dynamic_array<int>(kMemRenderer),
                      dynamic_array<int>(kMemRenderer)},
-      visibleNodes(kMemRenderer)
+      visibleNodes(kMemRenderer), lightIndices(kMemRenderer), lightOffsets(kMemRenderer)
 {
 }
 
@@ -137,4 +140,38 @@ void CullScene(CullingScene& scene, CullResults& results)
         }
     }
     RefreshVisibleNodes(results);
+    if (results.cullLights)
+        CullLightsForVisibleNodes(results);
+}
+
+void CullLightsForVisibleNodes(CullResults& results)
+{
+    ActiveLightCullInput input;
+    input.cullingPlanes = results.parameters.planes;
+    input.cullingPlaneCount = std::min(results.parameters.planeCount, 6);
+    input.cameraCullingMask = results.parameters.cullingMask;
+    FindActiveLights(input, results.shadowCullData, results.activeLights);
+
+    const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
+    const bool dual = lightmaps != nullptr && lightmaps->GetLightmapsMode() == kDualLightmapsMode;
+    results.lightIndices.clear();
+    results.lightOffsets.clear();
+    if (!results.lightOffsets.reserve(results.visibleNodes.size() + 1))
+        return;
+    for (const VisibleNode& visible : results.visibleNodes)
+    {
+        results.lightOffsets.push_back(static_cast<int>(results.lightIndices.size()));
+        if (visible.renderer == nullptr || results.activeLights.lights.empty())
+            continue;
+        LightCollectionNode node;
+        node.worldBounds = visible.worldAABB;
+        node.localBounds = visible.localAABB;
+        node.localToWorld = visible.worldMatrix;
+        node.invScale = visible.invScale;
+        node.layer = visible.renderer->GetLayer();
+        const BaseRenderer* renderer = visible.renderer->AsBaseRenderer();
+        node.lightmapped = renderer != nullptr && renderer->IsLightmapped();
+        CollectLightsForNode(results.activeLights, node, dual, results.lightIndices);
+    }
+    results.lightOffsets.push_back(static_cast<int>(results.lightIndices.size()));
 }

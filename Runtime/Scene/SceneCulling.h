@@ -5,8 +5,10 @@
 #include "Runtime/Core/Math/Plane.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/dynamic_array.h"
+#include "Runtime/Scene/ActiveLights.h"
 #include "Runtime/Scene/CullingScene.h"
 #include "Runtime/Scene/SceneNodeRenderer.h"
+#include "Runtime/Scene/ShadowCullData.h"
 
 #include <cstdint>
 
@@ -78,6 +80,21 @@ struct CullResults
     // Per LOD group entry, the LODs shown; an entry beyond the count shows none.
     const uint8_t* lodMasks = nullptr;
     size_t lodMaskCount = 0;
+
+    // Set by the camera when the culling gathers lights too; the shadow record it fills first.
+    bool cullLights = false;
+    ShadowCullData shadowCullData;
+    ActiveLights activeLights;
+    // The lights of visible node i are lightIndices[lightOffsets[i]] up to
+    // lightIndices[lightOffsets[i + 1]]; both empty without light culling.
+    dynamic_array<int> lightIndices;
+    dynamic_array<int> lightOffsets;
+
+    // The shader the camera draws everything with this render (0 for none) and the tag its
+    // subshaders are matched by (no tag: the first subshader for every object).
+    int replacementShader = 0;
+    int replacementTag = 0;
+    bool useReplacementTag = false;
 };
 
 // Points categories 0 to 2 at the scene's static nodes, dynamic nodes and intermediate
@@ -98,3 +115,5 @@ bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const CullResults&
 void SendWillRenderObject(CullingScene& scene, const SceneNode* const* nodes, size_t count);
 // Copies each visible renderer's (brought up to date) transform data.
 void RefreshVisibleNodes(CullResults& results);
+// Gathers the active lights seen through the results' planes and each visible node's lights.
+void CullLightsForVisibleNodes(CullResults& results);

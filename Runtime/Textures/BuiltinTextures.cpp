@@ -225,30 +225,35 @@ void RegisterBuiltinTextureProperties()
         {"_DitherMaskLOD", GetBuiltinDitherMaskTexture()},
         {"vorta_RandomRotation16", GetBuiltinRandomRotationTexture()},
     };
-    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
     for (const Property& property : properties)
+        SetBuiltinTextureProperty(property.name, property.texture);
+}
+
+void SetBuiltinTextureProperty(const char* name, Texture* texture)
+{
+    if (!IsGfxDevicePresent())
+        return;
+    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    int index = -1;
+    if (!IsBuiltinTextureParam(name, index) || index < 0 || index >= kShaderTexCount)
+        return;
+    BuiltinTextureEntry& entry = values.textures[index];
+    entry = BuiltinTextureEntry();
+    if (texture != nullptr)
     {
-        int index = -1;
-        if (!IsBuiltinTextureParam(property.name, index) || index < 0 || index >= kShaderTexCount)
-            continue;
-        BuiltinTextureEntry& entry = values.textures[index];
-        entry = BuiltinTextureEntry();
-        if (property.texture != nullptr)
-        {
-            entry.textureID = property.texture->GetTextureID();
-            entry.dimension = property.texture->GetDimension();
-        }
-        int vector = -1;
-        if (IsBuiltinVectorParam((std::string(property.name) + "_TexelSize").c_str(), vector) && vector >= 0 &&
-            vector < kShaderVecCount)
-        {
-            BuiltinVector4& texel = values.vectors[vector];
-            if (property.texture != nullptr)
-                texel = {property.texture->GetTexelSizeX(), property.texture->GetTexelSizeY(),
-                         float(property.texture->GetGLWidth()), float(property.texture->GetGLHeight())};
-            else
-                texel = {0, 0, 0, 0};
-        }
+        entry.textureID = texture->GetTextureID();
+        entry.dimension = texture->GetDimension();
+    }
+    int vector = -1;
+    if (IsBuiltinVectorParam((std::string(name) + "_TexelSize").c_str(), vector) && vector >= 0 &&
+        vector < kShaderVecCount)
+    {
+        BuiltinVector4& texel = values.vectors[vector];
+        if (texture != nullptr)
+            texel = {texture->GetTexelSizeX(), texture->GetTexelSizeY(), float(texture->GetGLWidth()),
+                     float(texture->GetGLHeight())};
+        else
+            texel = {0, 0, 0, 0};
     }
 }
 

@@ -25,6 +25,10 @@ void InitializeBuiltinTextures(const BuiltinTextureOptions& options);
 // Sets the device's built-in texture entries ("white", "bump", ...) and their "_TexelSize"
 // vectors from the built-in textures (an absent texture clears its entry).
 void RegisterBuiltinTextureProperties();
+// One built-in texture of the device's shader values (and its "_TexelSize" vector when it has
+// one); null unbinds it. Nothing without a device.
+class Texture;
+void SetBuiltinTextureProperty(const char* name, Texture* texture);
 // The device texture ID of the default texture for a dimension; 0 when it was not made.
 TextureID GetDefaultTextureIDForDimension(int dimension);
 TextureID GetBuiltinBlackTextureID();

@@ -3,9 +3,14 @@
 // the tests that run without a device see its defaults.
 
 #include "Runtime/Core/DisplayServices.h"
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/GraphicsDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Scene/BuiltinShaderValues.h"
+#include "Runtime/Scene/RenderSettings.h"
+#include "Runtime/Textures/LightmapSettings.h"
 #include "Tests/Runtime/GraphicsDevice/HeadlessDisplaySurface.h"
 
 #include <memory>
@@ -65,6 +70,34 @@ void GraphicsProbe_CloseDevice()
     s_Surface.reset();
     g_DeviceCaps = s_SavedCaps;
 }
+
+// A level's render and lightmap settings in their manager slots, as a loaded level has them,
+// until RemoveLevelSettings takes them out again.
+void GraphicsProbe_RemoveLevelSettings()
+{
+    for (int slot : {static_cast<int>(kRenderSettingsSlot), static_cast<int>(kLightmapSettingsSlot)})
+        if (Object* settings = ManagerTable::GetManager(slot))
+        {
+            ManagerTable::SetManager(slot, nullptr);
+            DestroyObjectNow(settings);
+        }
+}
+
+void GraphicsProbe_InstallLevelSettings()
+{
+    GraphicsProbe_RemoveLevelSettings();
+    auto* render = static_cast<RenderSettings*>(
+        Object::CreateByClassID(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    Object::AssignNewRuntimeInstanceID(render);
+    render->Reset();
+    ManagerTable::SetManager(kRenderSettingsSlot, render);
+    ManagerTable::SetManager(kLightmapSettingsSlot, CreateObjectFromCode<LightmapSettings>());
+}
+
+void GraphicsProbe_BuiltinVector(MonoString* name, Vector4f* out)
+{
+    *out = GetBuiltinVector(ScriptingStringToUTF8(name).c_str());
+}
 } // namespace
 
 void RegisterGraphicsProbeInternalCalls()
@@ -74,4 +107,10 @@ void RegisterGraphicsProbeInternalCalls()
     mono_add_internal_call("VortaEngineTests.GraphicsProbe::DisplayFramebuffer",
                            reinterpret_cast<const void*>(&GraphicsProbe_DisplayFramebuffer));
     mono_add_internal_call("VortaEngineTests.GraphicsProbe::CloseDevice", reinterpret_cast<const void*>(&GraphicsProbe_CloseDevice));
+    mono_add_internal_call("VortaEngineTests.GraphicsProbe::InstallLevelSettings",
+                           reinterpret_cast<const void*>(&GraphicsProbe_InstallLevelSettings));
+    mono_add_internal_call("VortaEngineTests.GraphicsProbe::RemoveLevelSettings",
+                           reinterpret_cast<const void*>(&GraphicsProbe_RemoveLevelSettings));
+    mono_add_internal_call("VortaEngineTests.GraphicsProbe::BuiltinVector",
+                           reinterpret_cast<const void*>(&GraphicsProbe_BuiltinVector));
 }

@@ -12,5 +12,10 @@ namespace VortaEngineTests
         // with its own; the display's handle. CloseDevice takes it away again.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern System.IntPtr InstallDisplay();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern uint DisplayFramebuffer();
+        // A level's render and lightmap settings, as a loaded level has them; removed again.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void InstallLevelSettings();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void RemoveLevelSettings();
+        // A built-in shader vector of the open device (zero without one).
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void BuiltinVector(string name, out VortaEngine.Vector4 value);
     }
 }

@@ -11,15 +11,22 @@
 #include "Runtime/Core/Transform.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
+#include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/CameraManager.h"
+#include "Runtime/Scene/Light.h"
 #include "Runtime/Scene/MeshRenderer.h"
+#include "Runtime/Scene/ObjectRenderSetup.h"
 #include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Scene/SkyboxDrawing.h"
 #include "Runtime/Scene/SceneCulling.h"
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Shading/Shader.h"
+#include "Runtime/Shading/ShaderKeywords.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
@@ -76,7 +83,7 @@ protected:
         InstallForwardRenderPath();
 
         tags = static_cast<TagManager*>(Object::CreateByClassID(TagManager::kClassID, 0, kMemBaseObject, 0));
-        ManagerTable::SetManager(kTagManagerSlot, tags);
+        InstallManager(kTagManagerSlot, tags);
         TagManager::StoredData data;
         data.sortingLayers = {{"Back", 5, 11}, {"Default", 0, 0}, {"Front", 7, 12}};
         tags->ApplyStoredData(data);
@@ -109,8 +116,22 @@ protected:
             ObjectLog quiet;
             objects.TearDown();
         }
+        // Managers outlive the object cleanup: each test's go after it.
+        for (auto it = managers.rbegin(); it != managers.rend(); ++it)
+        {
+            ManagerTable::SetManager(it->first, nullptr);
+            DestroyObjectNow(it->second);
+        }
+        managers.clear();
         GetCameraManager().SetCurrentCamera(nullptr);
         GLES20DeviceTest::TearDown();
+    }
+
+    // Puts the manager in its slot until the end of the test.
+    void InstallManager(int slot, Object* manager)
+    {
+        ManagerTable::SetManager(slot, manager);
+        managers.emplace_back(slot, manager);
     }
 
     static Shader* MakeShader(const char* text)
@@ -216,6 +237,7 @@ protected:
     Mesh* quad = nullptr;
     Camera* camera = nullptr;
     std::vector<MadeMaterial> materials;
+    std::vector<std::pair<int, Object*>> managers;
 };
 
 TEST_F(ForwardRenderLoopTest, ASpriteSceneDrawsInQueueLayerOrderAndDepthOrder)
@@ -446,33 +468,772 @@ TEST_F(ForwardRenderLoopTest, TheSkyboxFillsWhatNothingCoversWithTheFaceItsPassD
     EXPECT_EQ(std::memcmp(device.GetWorldMatrix(), world.m_Data, sizeof(world.m_Data)), 0);
 }
 
+TEST_F(ForwardRenderLoopTest, FogBlendsTowardsTheFogColourByEachModesFactorOfDepth)
+{
+    auto* settings = static_cast<RenderSettings*>(
+        Object::CreateByClassID(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    Object::AssignNewRuntimeInstanceID(settings);
+    InstallManager(kRenderSettingsSlot, settings);
+    const Rgba surface{0.1F, 0.3F, 0.9F, 1}, fog{0.9F, 0.5F, 0.1F, 1};
+    settings->SetFogColor(ColorRGBAf(fog.r, fog.g, fog.b, 1));
+    settings->SetLinearFogStart(5.0F);
+    settings->SetLinearFogEnd(25.0F);
+    settings->SetFogDensity(0.05F);
+
+    // A perspective camera at the origin looking +z; a near quad on the left, a far one on the
+    // right.
+    camera->SetOrthographic(false);
+    camera->GetGameObject()->GetTransform()->SetPosition(Vector3f::zero);
+    Add({"near", -4, 0, 8, 8, surface, false, "", 0});
+    Add({"far", 9, 0, 16, 18, surface, false, "", 0});
+    // The device fogs by the clip-space depth.
+    const Matrix4x4f projection = camera->GetProjectionMatrix();
+    auto clipDepth = [&](float distance) { return projection.Get(2, 2) * -distance + projection.Get(2, 3); };
+
+    struct Case
+    {
+        const char* what;
+        bool on;
+        int mode;
+        float (*factor)(float z);
+    };
+    const Case cases[] = {
+        {"off", false, 3, [](float) { return 1.0F; }},
+        {"linear", true, 1, [](float z) { return std::clamp((25.0F - z) / 20.0F, 0.0F, 1.0F); }},
+        {"exponential", true, 2, [](float z) { return std::exp(-0.05F * z); }},
+        {"exponential squared", true, 3, [](float z) { return std::exp(-(0.05F * z) * (0.05F * z)); }},
+    };
+    for (const Case& c : cases)
+    {
+        settings->SetUseFog(c.on);
+        settings->SetFogMode(c.mode);
+        Render();
+        const std::pair<int, float> samples[2] = {{3, 8.0F}, {12, 16.0F}};
+        for (const auto& [px, distance] : samples)
+        {
+            const float f = c.factor(clipDepth(distance));
+            const Pixel got = ReadPixel(px, kHeight / 2);
+            EXPECT_NEAR(got[0], ToByte(surface.r * f + fog.r * (1 - f)), 2) << c.what << " at " << distance;
+            EXPECT_NEAR(got[1], ToByte(surface.g * f + fog.g * (1 - f)), 2) << c.what << " at " << distance;
+            EXPECT_NEAR(got[2], ToByte(surface.b * f + fog.b * (1 - f)), 2) << c.what << " at " << distance;
+        }
+    }
+    settings->SetUseFog(false);
+}
+
+TEST_F(ForwardRenderLoopTest, ACubeSkyboxShowsTheFaceOfTheDirectionTheCameraLooks)
+{
+    Cubemap* cube = CreateObjectFromCode<Cubemap>(kMemTexture);
+    cube->Reset();
+    ASSERT_TRUE(cube->InitCubemap(2, 2, kTexFormatRGBA32, 0));
+    // +x, -x, +y, -y, +z, -z.
+    const Pixel faces[6] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255},
+                            {255, 255, 0, 255}, {255, 0, 255, 255}, {0, 255, 255, 255}};
+    for (int face = 0; face < 6; ++face)
+        for (int i = 0; i < 4; ++i)
+            std::memcpy(cube->GetRawImageData(face) + i * 4, faces[face].data(), 4);
+    cube->SetFilterMode(kTexFilterNearest);
+    cube->Apply(false, false);
+    Shader* shader = MakeShader("Shader \"Test/CubeSky\" { Properties { _Tex (\"c\", Cube) = \"white\" {} } "
+                                "SubShader { Tags { \"Queue\" = \"Background\" } Pass { Cull Off ZWrite Off "
+                                "SetTexture [_Tex] { combine texture } } } }");
+    Material* material = Material::CreateMaterial(shader, 0);
+    material->SetTexture(FastPropertyName("_Tex"), cube);
+
+    GameObject* cameraObject = camera->GetGameObject();
+    auto* skybox = static_cast<Skybox*>(AddComponentByClassName(*cameraObject, "Skybox", nullptr));
+    skybox->SetMaterialInstanceID(material->GetInstanceID());
+    camera->SetOrthographic(false);
+    camera->SetClearFlags(kCameraClearSkybox);
+    cameraObject->GetTransform()->SetPosition(Vector3f(3, -2, 7));
+
+    constexpr float kHalfPi = 1.57079633F;
+    struct Case
+    {
+        const char* what;
+        Vector3f axis;
+        float angle;
+        int face;
+    };
+    const Case cases[] = {
+        {"looking +z", {0, 1, 0}, 0, 4},          {"looking -z", {0, 1, 0}, 2 * kHalfPi, 5},
+        {"looking +x", {0, 1, 0}, kHalfPi, 0},    {"looking -x", {0, 1, 0}, -kHalfPi, 1},
+        {"looking up", {1, 0, 0}, -kHalfPi, 2},   {"looking down", {1, 0, 0}, kHalfPi, 3},
+    };
+    for (const Case& c : cases)
+    {
+        cameraObject->GetTransform()->SetRotation(AxisAngleToQuaternion(c.axis, c.angle));
+        Render();
+        EXPECT_EQ(ReadPixel(kWidth / 2, kHeight / 2), faces[c.face]) << c.what;
+    }
+}
+
+// A fixed-function shader of one constant colour, with an optional "RenderType" tag and queue.
+std::string ConstantShaderText(const char* name, const char* renderType, const Rgba& c, const char* queue = nullptr)
+{
+    std::string tags;
+    if (renderType != nullptr || queue != nullptr)
+    {
+        tags = "Tags { ";
+        if (renderType != nullptr)
+            tags += std::string("\"RenderType\" = \"") + renderType + "\" ";
+        if (queue != nullptr)
+            tags += std::string("\"Queue\" = \"") + queue + "\" ";
+        tags += "} ";
+    }
+    char pass[200];
+    std::snprintf(pass, sizeof(pass),
+                  "Pass { Cull Off SetTexture [_Dummy] { constantColor (%g,%g,%g,1) combine constant } } ", c.r, c.g,
+                  c.b);
+    return std::string("Shader \"") + name + "\" { SubShader { " + tags + pass + "} }";
+}
+
+TEST_F(ForwardRenderLoopTest, AReplacementShaderDrawsEachObjectWithTheSubshaderOfItsTagValue)
+{
+    const Rgba own{1, 1, 1, 1}, first{0, 1, 0, 1}, second{1, 0, 0, 1};
+    Shader* opaqueTagged = MakeShader(ConstantShaderText("Test/Opaque", "Opaque", own).c_str());
+    Shader* otherTagged = MakeShader(ConstantShaderText("Test/Other", "Other", own).c_str());
+    Shader* untagged = MakeShader(ConstantShaderText("Test/Untagged", nullptr, own).c_str());
+    // Subshader 0 answers "Transparent", subshader 1 "Opaque" (and draws in the transparent queue).
+    char text[600];
+    std::snprintf(text, sizeof(text),
+                  "Shader \"Test/Replacement\" { "
+                  "SubShader { Tags { \"RenderType\" = \"Transparent\" } Pass { Cull Off SetTexture [_Dummy] { "
+                  "constantColor (%g,%g,%g,1) combine constant } } } "
+                  "SubShader { Tags { \"RenderType\" = \"Opaque\" \"Queue\" = \"Transparent\" } Pass { Cull Off "
+                  "SetTexture [_Dummy] { "
+                  "constantColor (%g,%g,%g,1) combine constant } } } }",
+                  first.r, first.g, first.b, second.r, second.g, second.b);
+    Shader* replacement = MakeShader(text);
+    Shader* shaders[3] = {opaqueTagged, otherTagged, untagged};
+    for (int i = 0; i < 3; ++i)
+    {
+        MeshRenderer* renderer = Add({"quad", -2.5F + 2.5F * static_cast<float>(i), 0, 1, 2, own, false, "", 0});
+        renderer->SetMaterial(Material::CreateMaterial(shaders[i], 0)->GetInstanceID(), 0);
+    }
+    auto colourAt = [&](int quad) { return ReadPixel(3 + 5 * quad, kHeight / 2); };
+    auto pixel = [](const Rgba& c) { return Pixel{ToByte(c.r), ToByte(c.g), ToByte(c.b), 255}; };
+    const Pixel white = pixel(own);
+    Render();
+    const Pixel background = ReadPixel(0, 0);
+
+    struct Case
+    {
+        const char* what;
+        int shader;
+        const char* tag;
+        Pixel quads[3];
+    };
+    const Case cases[] = {
+        {"tag RenderType: only the matching value draws, with subshader 1", replacement->GetInstanceID(),
+         "RenderType", {pixel(second), background, background}},
+        {"no tag: every object with subshader 0", replacement->GetInstanceID(), "", {pixel(first), pixel(first),
+                                                                                       pixel(first)}},
+        {"reset: every object with its own shader", 0, "", {white, white, white}},
+    };
+    for (const Case& c : cases)
+    {
+        camera->SetReplacementShader(c.shader, c.tag);
+        Render();
+        for (int q = 0; q < 3; ++q)
+            EXPECT_EQ(colourAt(q), c.quads[q]) << c.what << ", quad " << q;
+    }
+
+    // A render from script with its own shader and tag uses them once; the camera's own (none
+    // now) comes back for the next render.
+    camera->RenderWithShader(kRenderFlagSetRenderTarget, replacement->GetInstanceID(), "RenderType");
+    EXPECT_EQ(colourAt(0), pixel(second));
+    EXPECT_EQ(colourAt(1), background);
+    Render();
+    EXPECT_EQ(colourAt(1), white);
+
+    // The direct replacement drawing of culled nodes matches the same way.
+    CullResults results;
+    camera->Cull(results);
+    GetCameraManager().SetCurrentCamera(camera);
+    camera->SetupRender(kRenderFlagSetRenderTarget);
+    const float clear[4] = {kBackground.r, kBackground.g, kBackground.b, 1};
+    GetGfxDevice().Clear(kClearAll, clear, 1.0F, 0);
+    RenderNodesWithReplacement(results.visibleNodes, *replacement, "RenderType");
+    EXPECT_EQ(colourAt(0), pixel(second));
+    EXPECT_EQ(colourAt(1), background);
+    EXPECT_EQ(colourAt(2), background);
+    RenderNodesWithReplacement(results.visibleNodes, *replacement, "");
+    EXPECT_EQ(colourAt(2), pixel(first));
+
+    // And of a render-object list.
+    RenderLoop loop(*camera);
+    loop.PrepareForRender(false, false);
+    BuildRenderObjects(loop, results);
+    ASSERT_EQ(loop.m_OpaqueObjects.size(), 3U);
+    GetGfxDevice().Clear(kClearAll, clear, 1.0F, 0);
+    RenderObjectsWithReplacement(loop.m_OpaqueObjects, *replacement, "RenderType");
+    EXPECT_EQ(colourAt(0), pixel(second));
+    EXPECT_EQ(colourAt(1), background);
+    EXPECT_EQ(colourAt(2), background);
+    // With the camera's replacement the lists hold the matched objects with the replacement's
+    // subshader, in the queue that subshader names.
+    camera->SetReplacementShader(replacement->GetInstanceID(), "RenderType");
+    CullResults replaced;
+    camera->Cull(replaced);
+    loop.PrepareForRender(false, true);
+    BuildRenderObjects(loop, replaced);
+    EXPECT_EQ(loop.m_OpaqueObjects.size(), 0U);
+    ASSERT_EQ(loop.m_TransparentObjects.size(), 1U);
+    EXPECT_EQ(loop.m_TransparentObjects[0].subShaderIndex, 1);
+    EXPECT_EQ(loop.m_TransparentObjects[0].queue, 3000);
+    EXPECT_EQ(loop.m_TransparentObjects[0].shader, replacement);
+    camera->ResetReplacementShader();
+}
+
+TEST(ReplacementObjectOrderTest, LayerAndOrderFirstThenSubshaderThenNearerFirst)
+{
+    auto key = [](int16_t layer, int16_t order) {
+        return static_cast<uint32_t>(static_cast<uint16_t>(layer)) |
+               (static_cast<uint32_t>(static_cast<uint16_t>(order)) << 16);
+    };
+    struct Case
+    {
+        const char* what;
+        ReplacementObject first, second;
+    };
+    auto object = [](uint32_t sortingKey, int subShader, float distance) {
+        ReplacementObject o;
+        o.sortingKey = sortingKey;
+        o.subShaderIndex = subShader;
+        o.sortDistance = distance;
+        return o;
+    };
+    const Case cases[] = {
+        {"lower layer first, even when negative", object(key(-3, 5), 1, -10), object(key(2, 0), 0, 10)},
+        {"lower order within a layer", object(key(1, -2), 1, -10), object(key(1, 4), 0, 10)},
+        {"subshader 0 before 1 whatever the distance", object(key(0, 0), 0, -50), object(key(0, 0), 1, 50)},
+        {"then nearer (larger) first", object(key(0, 0), 1, 5), object(key(0, 0), 1, -5)},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_TRUE(ReplacementObjectLess(c.first, c.second)) << c.what;
+        EXPECT_FALSE(ReplacementObjectLess(c.second, c.first)) << c.what;
+    }
+}
+
+// Records each invocation with the draw calls made so far in the frame.
+class CountingRenderable : public Renderable
+{
+public:
+    void RenderRenderable(const CullResults&) override
+    {
+        drawsBefore.push_back(static_cast<int>(GetGfxDevice().GetFrameStats().GetDrawStats().calls));
+    }
+    std::vector<int> drawsBefore;
+};
+
+TEST_F(ForwardRenderLoopTest, QueueRenderablesAreInvokedOnceByTheLoopOfTheirQueueBeforeTheFirstHigherQueue)
+{
+    // Opaque objects at 2000 and 2450; transparent ones at 2501 and 3000; one draw call each.
+    const struct
+    {
+        const char* queue;
+        Rgba color;
+        float z;
+    } objects[] = {{"Geometry", {1, 0, 0, 1}, 1}, {"Geometry+450", {0, 1, 0, 1}, 2},
+                   {"Geometry+501", {0, 0, 1, 1}, 3}, {"Transparent", {1, 1, 0, 1}, 4}};
+    for (const auto& o : objects)
+    {
+        MeshRenderer* renderer = Add({"quad", 0, 0, o.z, 1, o.color, false, "", 0});
+        Shader* shader = MakeShader(ConstantShaderText("Test/Queued", nullptr, o.color, o.queue).c_str());
+        renderer->SetMaterial(Material::CreateMaterial(shader, 0)->GetInstanceID(), 0);
+    }
+    struct Case
+    {
+        const char* what;
+        int queue;
+        int drawsBefore;
+    };
+    const Case cases[] = {
+        {"at the first opaque queue: before anything", 2000, 0},
+        {"between the opaque objects", 2100, 1},
+        {"opaque, above every opaque object: at the end of the opaque loop", 2500, 2},
+        {"at the first transparent object's own queue: only when a higher one comes", 2501, 3},
+        {"at the last transparent object's queue: before it", 3000, 3},
+        {"above everything: at the end of the transparent loop", 4000, 4},
+        {"beyond the queues: never", 5000, -1},
+    };
+    std::vector<CountingRenderable> renderables(std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        GetCameraManager().AddRenderable(cases[i].queue, renderables[i]);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        EXPECT_EQ(Render(), 4);
+        for (size_t i = 0; i < std::size(cases); ++i)
+        {
+            const std::vector<int> expected =
+                cases[i].drawsBefore < 0 ? std::vector<int>{} : std::vector<int>{cases[i].drawsBefore};
+            EXPECT_EQ(renderables[i].drawsBefore, expected) << cases[i].what << ", frame " << frame;
+            renderables[i].drawsBefore.clear();
+        }
+    }
+    for (CountingRenderable& renderable : renderables)
+        GetCameraManager().RemoveRenderable(renderable);
+    EXPECT_TRUE(GetCameraManager().GetRenderables().empty());
+}
+
+TEST_F(ForwardRenderLoopTest, TheLODFadeGoesToTheObjectScaleVectorAndSwitchesItsKeywordOnlyWhileFading)
+{
+    GfxDevice& device = GetGfxDevice();
+    const int keyword = GetShaderKeywordIndex("ENABLE_LOD_FADE");
+    struct Case
+    {
+        float fade;
+        bool keywordOn;
+    };
+    // Culling gives 0 to every node: not fading.
+    for (const Case c : {Case{0.0F, false}, Case{0.5F, true}, Case{0.998F, true}, Case{0.999F, false},
+                         Case{1.0F, false}})
+    {
+        SetLODFade(device, c.fade, 0.25F);
+        const BuiltinVector4& scale = device.GetBuiltinParamValues().instanceScale;
+        EXPECT_EQ(std::vector<float>({scale.x, scale.y, scale.z, scale.w}), std::vector<float>({0, 0, c.fade, 0.25F}))
+            << c.fade;
+        EXPECT_EQ(g_ShaderKeywords.IsEnabled(keyword), c.keywordOn) << c.fade;
+    }
+    SetLODFade(device, 0.0F, 1.0F);
+}
+
+TEST_F(ForwardRenderLoopTest, EachObjectSamplesTheLightmapsOfItsOwnIndexAndBlackForAMissingSecondOne)
+{
+    InitializeBuiltinTextures(GetBuiltinTextureOptionsForDevice());
+    const char text[] = R"(Shader "Test/Lightmapped" {
+SubShader { Pass { Cull Off
+    Program "vp" { SubProgram "gles " { Bind "vertex" Vertex Bind "texcoord" TexCoord0 "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+varying vec2 uv;
+void main () { gl_Position = glstate_matrix_mvp * _glesVertex; uv = _glesMultiTexCoord0.xy; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform sampler2D vorta_Lightmap;
+uniform sampler2D vorta_LightmapInd;
+varying vec2 uv;
+void main () { gl_FragColor = vec4(texture2D(vorta_Lightmap, uv).rgb + texture2D(vorta_LightmapInd, uv).rgb, 1.0); }
+#endif
+" } }
+    Program "fp" { SubProgram "gles " { "!!GLES" } }
+} }
+Fallback Off
+})";
+    auto solid = [&](const Rgba& c) {
+        Texture2D* texture = CreateObjectFromCode<Texture2D>(kMemTexture);
+        texture->Reset();
+        EXPECT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32));
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                texture->SetPixel(0, x, y, ColorRGBAf(c.r, c.g, c.b, 1));
+        texture->Apply(false, false);
+        return texture;
+    };
+    LightmapSettings* lightmaps = CreateObjectFromCode<LightmapSettings>();
+    std::vector<LightmapData> entries(2);
+    entries[0].m_Lightmap = PPtr<Texture2D>(solid({0.5F, 0, 0, 1})->GetInstanceID());
+    entries[1].m_Lightmap = PPtr<Texture2D>(solid({0, 0, 0.75F, 1})->GetInstanceID());
+    entries[1].m_IndirectLightmap = PPtr<Texture2D>(solid({0, 0.25F, 0, 1})->GetInstanceID());
+    lightmaps->SetLightmaps(entries);
+    InstallManager(kLightmapSettingsSlot, lightmaps);
+    Material* material = Material::CreateMaterial(MakeShader(text), 0);
+    for (int i = 0; i < 2; ++i)
+    {
+        MeshRenderer* renderer = Add({"lightmapped", -2.0F + 4.0F * static_cast<float>(i), 0, 1, 2, {1, 1, 1, 1}, false,
+                                      "", 0});
+        renderer->SetMaterial(material->GetInstanceID(), 0);
+        renderer->SetLightmapIndex(i);
+    }
+    Render();
+    EXPECT_EQ(ReadPixel(4, kHeight / 2), (Pixel{ToByte(0.5F), 0, 0, 255})) << "entry 0: no second lightmap";
+    EXPECT_EQ(ReadPixel(12, kHeight / 2), (Pixel{0, ToByte(0.25F), ToByte(0.75F), 255})) << "entry 1: both";
+    CleanupBuiltinTextures();
+}
+
+TEST_F(ForwardRenderLoopTest, APassNeedingSoftVegetationIsEnabledOnlyByALevelThatHasIt)
+{
+    Material* material = Material::CreateMaterial(
+        MakeShader("Shader \"Test/Options\" { SubShader { Pass { Cull Off } "
+                   "Pass { Tags { \"RequireOptions\" = \"SoftVegetation\" } Cull Off } } }"),
+        0);
+    EXPECT_TRUE(IsPassEnabledByQuality(0, *material)) << "no quality settings";
+    EXPECT_FALSE(IsPassEnabledByQuality(1, *material)) << "no quality settings";
+    QualitySettings* quality = CreateObjectFromCode<QualitySettings>();
+    quality->m_QualitySettings.assign(1, QualitySetting());
+    InstallManager(kQualitySettingsSlot, quality);
+    for (const bool soft : {false, true})
+    {
+        quality->m_QualitySettings[0].softVegetation = soft;
+        EXPECT_TRUE(IsPassEnabledByQuality(0, *material)) << soft;
+        EXPECT_EQ(IsPassEnabledByQuality(1, *material), soft);
+    }
+    EXPECT_FALSE(IsPassEnabledByQuality(2, *material)) << "a pass the subshader lacks";
+    EXPECT_FALSE(IsPassEnabledByQuality(-1, *material));
+}
+
 TEST_F(ForwardRenderLoopTest, LitObjectsWithoutLightsShowTheScenesAmbientLight)
 {
     auto* settings = static_cast<RenderSettings*>(
         Object::CreateByClassID(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     Object::AssignNewRuntimeInstanceID(settings);
-    ManagerTable::SetManager(kRenderSettingsSlot, settings);
-    Shader* lit = MakeShader("Shader \"Test/Lit\" { SubShader { Pass { Cull Off Lighting On "
-                             "Material { Ambient (1,1,1,1) Diffuse (1,1,1,1) } } } }");
-    Material* material = Material::CreateMaterial(lit, 0);
-    MeshRenderer* renderer = Add({"lit", 0, 0, 1, 4, {1, 1, 1, 1}, false, "", 0});
-    renderer->SetMaterial(material->GetInstanceID(), 0);
-    // The lit colour follows each ambient colour channel by channel, in one fixed proportion
-    // (the device receives the ambient halved, as the lighting passes expect).
-    const ColorRGBAf ambients[2] = {ColorRGBAf(0.4F, 0.2F, 0.6F, 1.0F), ColorRGBAf(0.8F, 0.6F, 0.2F, 1.0F)};
-    float proportion = -1.0F;
-    for (const ColorRGBAf& ambient : ambients)
+    InstallManager(kRenderSettingsSlot, settings);
+    // The device lights with half the scene's ambient (as it does lights of intensity 1); the
+    // lit shaders double the lit colour in their combiner to show it whole.
+    struct Case
     {
-        settings->SetAmbientLight(ambient);
-        Render();
-        const Pixel centre = ReadPixel(kWidth / 2, kHeight / 2);
-        if (proportion < 0)
-            proportion = static_cast<float>(centre[0]) / (ambient.r * 255.0F);
-        EXPECT_GT(proportion, 0.1F);
-        EXPECT_NEAR(centre[0], ambient.r * 255.0F * proportion, 2);
-        EXPECT_NEAR(centre[1], ambient.g * 255.0F * proportion, 2);
-        EXPECT_NEAR(centre[2], ambient.b * 255.0F * proportion, 2);
+        const char* what;
+        const char* combine;
+        float factor;
+    };
+    const Case cases[] = {
+        {"lit colour as it is", "combine primary", 0.5F},
+        {"lit colour doubled", "combine primary Double", 1.0F},
+    };
+    const ColorRGBAf ambients[2] = {ColorRGBAf(0.4F, 0.2F, 0.6F, 1.0F), ColorRGBAf(0.8F, 0.6F, 0.2F, 1.0F)};
+    MeshRenderer* renderer = Add({"lit", 0, 0, 1, 4, {1, 1, 1, 1}, false, "", 0});
+    for (const Case& c : cases)
+    {
+        const std::string text = std::string("Shader \"Test/Lit\" { SubShader { Pass { Cull Off Lighting On "
+                                             "Material { Ambient (1,1,1,1) Diffuse (1,1,1,1) } "
+                                             "SetTexture [_Dummy] { ") +
+                                 c.combine + " } } } }";
+        Material* material = Material::CreateMaterial(MakeShader(text.c_str()), 0);
+        renderer->SetMaterial(material->GetInstanceID(), 0);
+        for (const ColorRGBAf& ambient : ambients)
+        {
+            settings->SetAmbientLight(ambient);
+            Render();
+            const Pixel centre = ReadPixel(kWidth / 2, kHeight / 2);
+            EXPECT_NEAR(centre[0], ToByte(ambient.r * c.factor), 2) << c.what;
+            EXPECT_NEAR(centre[1], ToByte(ambient.g * c.factor), 2) << c.what;
+            EXPECT_NEAR(centre[2], ToByte(ambient.b * c.factor), 2) << c.what;
+        }
     }
-    ManagerTable::SetManager(kRenderSettingsSlot, nullptr);
+}
+
+// A lit surface facing the camera (normal -z): the base pass adds the main directional light,
+// the ambient of the spherical harmonics and the four vertex lights; each additive pass adds one
+// point light fading to nothing at its range (through the light matrix).
+const char kLitText[] = R"(Shader "Test/ForwardLit" {
+Properties { _Color ("Colour", Color) = (1, 1, 1, 1) }
+SubShader {
+    Pass {
+        Tags { "LightMode" = "ForwardBase" }
+        Cull Off
+        Program "vp" { SubProgram "gles " { Bind "vertex" Vertex "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+varying highp vec3 worldPos;
+void main () { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+uniform vec4 _LightColor0;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 vorta_SHAr;
+uniform vec4 vorta_SHAg;
+uniform vec4 vorta_SHAb;
+uniform vec4 vorta_4LightPosX0;
+uniform vec4 vorta_4LightPosY0;
+uniform vec4 vorta_4LightPosZ0;
+uniform vec4 vorta_4LightAtten0;
+uniform vec4 vorta_LightColor0;
+uniform vec4 vorta_LightColor1;
+uniform vec4 vorta_LightColor2;
+uniform vec4 vorta_LightColor3;
+varying highp vec3 worldPos;
+vec3 vertexLight(int i, vec4 color) {
+    vec3 toLight = vec3(vorta_4LightPosX0[i], vorta_4LightPosY0[i], vorta_4LightPosZ0[i]) - worldPos;
+    float ndotl = max(0.0, dot(vec3(0.0, 0.0, -1.0), normalize(toLight)));
+    return color.rgb * ndotl / (1.0 + dot(toLight, toLight) * vorta_4LightAtten0[i]);
+}
+void main () {
+    vec4 n = vec4(0.0, 0.0, -1.0, 1.0);
+    vec3 light = _LightColor0.rgb * max(0.0, dot(n.xyz, _WorldSpaceLightPos0.xyz));
+    light += vec3(dot(vorta_SHAr, n), dot(vorta_SHAg, n), dot(vorta_SHAb, n));
+    light += vertexLight(0, vorta_LightColor0) + vertexLight(1, vorta_LightColor1);
+    light += vertexLight(2, vorta_LightColor2) + vertexLight(3, vorta_LightColor3);
+    gl_FragColor = vec4(_Color.rgb * light, 1.0);
+}
+#endif
+" } }
+        Program "fp" { SubProgram "gles " { "!!GLES" } }
+    }
+    Pass {
+        Tags { "LightMode" = "ForwardAdd" }
+        Cull Off ZWrite Off Blend One One
+        Program "vp" { SubProgram "gles " { Bind "vertex" Vertex "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+varying highp vec3 worldPos;
+void main () { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+uniform vec4 _LightColor0;
+uniform mat4 _LightMatrix0;
+uniform float _AddConstant;
+varying highp vec3 worldPos;
+void main () {
+    vec3 inLight = (_LightMatrix0 * vec4(worldPos, 1.0)).xyz;
+    float atten = max(_AddConstant, 1.0 - dot(inLight, inLight));
+    gl_FragColor = vec4(_Color.rgb * _LightColor0.rgb * atten, 1.0);
+}
+#endif
+" } }
+        Program "fp" { SubProgram "gles " { "!!GLES" } }
+    }
+}
+Fallback Off
+})";
+
+class ForwardLightingTest : public ForwardRenderLoopTest
+{
+protected:
+    void SetUp() override
+    {
+        ForwardRenderLoopTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        settings = static_cast<RenderSettings*>(
+            Object::CreateByClassID(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        Object::AssignNewRuntimeInstanceID(settings);
+        InstallManager(kRenderSettingsSlot, settings);
+        settings->SetAmbientLight(ColorRGBAf(kAmbient.r, kAmbient.g, kAmbient.b, 1));
+        quality = CreateObjectFromCode<QualitySettings>();
+        quality->m_QualitySettings.assign(1, QualitySetting());
+        InstallManager(kQualitySettingsSlot, quality);
+        litShader = MakeShader(kLitText);
+        lit = Material::CreateMaterial(litShader, 0);
+        lit->SetColor(FastPropertyName("_Color"), ColorRGBAf(kAlbedo.r, kAlbedo.g, kAlbedo.b, 1));
+        // One square surface over the whole view (uniform scale, so light ranges stay spheres).
+        MeshRenderer* renderer = Add({"surface", 0, 0, 0, 8, {1, 1, 1, 1}, false, "", 0});
+        renderer->SetMaterial(lit->GetInstanceID(), 0);
+    }
+    struct LightSpec
+    {
+        int type;
+        Vector3f position;
+        Rgba color;
+        float intensity;
+        float range;
+    };
+    Light* AddLight(const LightSpec& spec, const Quaternionf& rotation = Quaternionf::identity())
+    {
+        GameObject* gameObject = MakeGameObject("light");
+        gameObject->GetTransform()->SetPosition(spec.position);
+        gameObject->GetTransform()->SetRotation(rotation);
+        auto* light = static_cast<Light*>(AddComponentByClassName(*gameObject, "Light", nullptr));
+        light->SetType(spec.type);
+        light->SetColor(ColorRGBAf(spec.color.r, spec.color.g, spec.color.b, 1));
+        light->SetIntensity(spec.intensity);
+        light->SetRange(spec.range);
+        return light;
+    }
+
+    static Vector3f WorldAt(int px, int py)
+    {
+        return Vector3f(-4.0F + (static_cast<float>(px) + 0.5F) / kPixelsPerUnit,
+                        -2.0F + (static_cast<float>(py) + 0.5F) / kPixelsPerUnit, 0.0F);
+    }
+
+    // Every pixel against the colour the function gives for its world position.
+    template <class F>
+    void ExpectPicture(const char* what, F&& expected, int tolerance)
+    {
+        const std::vector<Pixel> pixels = ReadPixels(0, 0, kWidth, kHeight);
+        for (int py = 0; py < kHeight; ++py)
+            for (int px = 0; px < kWidth; ++px)
+            {
+                const Rgba want = expected(WorldAt(px, py));
+                const Pixel& got = pixels[static_cast<size_t>(py * kWidth + px)];
+                EXPECT_NEAR(got[0], ToByte(want.r), tolerance) << what << " at " << px << ", " << py;
+                EXPECT_NEAR(got[1], ToByte(want.g), tolerance) << what << " at " << px << ", " << py;
+                EXPECT_NEAR(got[2], ToByte(want.b), tolerance) << what << " at " << px << ", " << py;
+            }
+    }
+
+    static constexpr Rgba kAmbient{0.1F, 0.15F, 0.05F, 1};
+    static constexpr Rgba kAlbedo{0.8F, 0.6F, 1.0F, 1};
+    RenderSettings* settings = nullptr;
+    QualitySettings* quality = nullptr;
+    Shader* litShader = nullptr;
+    Material* lit = nullptr;
+};
+
+TEST_F(ForwardLightingTest, TheMainLightAndAmbientLightTheBasePassAndEachPixelLightAddsItsOwnPass)
+{
+    quality->m_QualitySettings[0].pixelLightCount = 2;
+    // The main light shines along +z turned 60 degrees about x: it meets the surface at cos 60.
+    const LightSpec sun{kDirectionalLight, {0, 0, -5}, {1, 0.5F, 0.25F, 1}, 0.5F, 10};
+    const LightSpec red{kPointLight, {-2, 0, -1}, {1, 0, 0, 1}, 1.0F, 3};
+    const LightSpec blue{kPointLight, {2, 0.5F, -1}, {0, 0.3F, 1, 1}, 0.8F, 2.5F};
+    AddLight(sun, AxisAngleToQuaternion(Vector3f(1, 0, 0), 1.04719755F));
+    AddLight(red);
+    AddLight(blue);
+
+    // One base pass, one additive pass per point light.
+    EXPECT_EQ(Render(), 3);
+    const float cosine = 0.5F;
+    auto expected = [&](const Vector3f& p) {
+        Rgba light{kAmbient.r + sun.color.r * sun.intensity * cosine, kAmbient.g + sun.color.g * sun.intensity * cosine,
+                   kAmbient.b + sun.color.b * sun.intensity * cosine, 1};
+        Rgba out{std::min(1.0F, kAlbedo.r * light.r), std::min(1.0F, kAlbedo.g * light.g),
+                 std::min(1.0F, kAlbedo.b * light.b), 1};
+        for (const LightSpec* point : {&red, &blue})
+        {
+            const float d2 = SqrMagnitude(p - point->position) / (point->range * point->range);
+            const float atten = std::max(0.0F, 1.0F - d2) * point->intensity;
+            out.r = std::min(1.0F, out.r + kAlbedo.r * point->color.r * atten);
+            out.g = std::min(1.0F, out.g + kAlbedo.g * point->color.g * atten);
+            out.b = std::min(1.0F, out.b + kAlbedo.b * point->color.b * atten);
+        }
+        return out;
+    };
+    // Three passes, each rounded to 8 bits.
+    ExpectPicture("two pixel lights", expected, 3);
+}
+
+TEST_F(ForwardLightingTest, WithoutPixelLightsPointLightsBecomeVertexLightsOfTheBasePass)
+{
+    quality->m_QualitySettings[0].pixelLightCount = 0;
+    const LightSpec red{kPointLight, {-2, 0, -1}, {1, 0, 0, 1}, 1.0F, 3};
+    const LightSpec blue{kPointLight, {2, 0.5F, -1}, {0, 0.3F, 1, 1}, 0.8F, 2.5F};
+    AddLight(red);
+    AddLight(blue);
+
+    EXPECT_EQ(Render(), 1) << "no additive pass without pixel lights";
+    auto expected = [&](const Vector3f& p) {
+        Rgba light = kAmbient;
+        for (const LightSpec* point : {&red, &blue})
+        {
+            const Vector3f toLight = point->position - p;
+            const float d2 = SqrMagnitude(toLight);
+            const float ndotl = -toLight.z / std::sqrt(d2);
+            const float atten = 1.0F / (1.0F + d2 * 25.0F / (point->range * point->range));
+            const float scale = 2.0F * point->intensity * ndotl * atten;
+            light.r += point->color.r * scale;
+            light.g += point->color.g * scale;
+            light.b += point->color.b * scale;
+        }
+        return Rgba{std::min(1.0F, kAlbedo.r * light.r), std::min(1.0F, kAlbedo.g * light.g),
+                    std::min(1.0F, kAlbedo.b * light.b), 1};
+    };
+    ExpectPicture("two vertex lights", expected, 2);
+}
+
+TEST_F(ForwardLightingTest, AdditivePassesAreScissoredToTheLightsScreenRectangleAndTheScissorComesBack)
+{
+    quality->m_QualitySettings[0].pixelLightCount = 1;
+    // This light adds a constant inside its range's screen rectangle: world x in [1, 3], y in
+    // [-0.5, 1.5], pixels x 10..13 and y 3..6.
+    lit->SetFloat(FastPropertyName("_AddConstant"), 1.0F);
+    const LightSpec white{kPointLight, {2, 0.5F, -0.5F}, {1, 1, 1, 1}, 0.25F, 1};
+    AddLight(white);
+    GfxDevice& device = GetGfxDevice();
+    struct Case
+    {
+        const char* what;
+        bool scissorOn;
+    };
+    for (const Case c : {Case{"scissor off before", false}, Case{"scissor on before", true}})
+    {
+        if (c.scissorOn)
+            device.SetScissorRect(0, 0, kWidth, kHeight);
+        else
+            device.DisableScissor();
+        EXPECT_EQ(Render(), 2) << c.what;
+        EXPECT_EQ(device.IsScissorEnabled(), c.scissorOn) << c.what;
+        if (c.scissorOn)
+        {
+            int rect[4];
+            device.GetScissorRect(rect);
+            EXPECT_EQ(std::vector<int>(rect, rect + 4), (std::vector<int>{0, 0, kWidth, kHeight})) << c.what;
+        }
+        const std::vector<Pixel> pixels = ReadPixels(0, 0, kWidth, kHeight);
+        for (int py = 0; py < kHeight; ++py)
+            for (int px = 0; px < kWidth; ++px)
+            {
+                const bool inside = px >= 10 && px <= 13 && py >= 3 && py <= 6;
+                const Pixel& got = pixels[static_cast<size_t>(py * kWidth + px)];
+                const float add = inside ? 0.25F : 0.0F;
+                EXPECT_NEAR(got[0], ToByte(kAlbedo.r * (kAmbient.r + add)), 2) << c.what << " " << px << ", " << py;
+                EXPECT_NEAR(got[2], ToByte(kAlbedo.b * (kAmbient.b + add)), 2) << c.what << " " << px << ", " << py;
+            }
+    }
+    device.DisableScissor();
+}
+TEST_F(ForwardLightingTest, AFixedFunctionLitShaderTakesTheObjectsLightsAsVertexLights)
+{
+    // The fixed-function pass lights with half the ambient and the lights' colours; its
+    // combiner doubles the result.
+    Mesh* facing = CreateObjectFromCode<Mesh>();
+    facing->Reset();
+    const Vector3f positions[4] = {{-0.5F, -0.5F, 0}, {0.5F, -0.5F, 0}, {0.5F, 0.5F, 0}, {-0.5F, 0.5F, 0}};
+    const Vector3f normals[4] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+    const int32_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    facing->SetVertices(positions, 4);
+    facing->SetNormals(normals, 4);
+    ASSERT_TRUE(facing->SetIndicesFromScript(triangles, 6, 0, kPrimitiveTriangles));
+    facing->RecalculateBounds();
+    Material* material = Material::CreateMaterial(
+        MakeShader("Shader \"Test/VertexLit\" { SubShader { Pass { Cull Off Lighting On "
+                   "Material { Ambient (1,1,1,1) Diffuse (0.8,0.6,1,1) } "
+                   "SetTexture [_Dummy] { combine primary Double } } } }"),
+        0);
+    MeshRenderer* renderer = Add({"vertex lit", 0, 0, -0.5F, 8, {1, 1, 1, 1}, false, "", 0});
+    renderer->SetMaterial(material->GetInstanceID(), 0);
+    renderer->GetGameObject()->GetComponent<MeshFilter>()->SetMesh(facing);
+
+    struct Directional
+    {
+        float angle;
+        Rgba color;
+        float intensity;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Directional> lights;
+    };
+    const Case cases[] = {
+        {"ambient only", {}},
+        {"one light at 60 degrees", {{1.04719755F, {1, 0.5F, 0.25F, 1}, 0.5F}}},
+        {"two lights", {{1.04719755F, {1, 0.5F, 0.25F, 1}, 0.5F}, {0.0F, {0, 0.25F, 0.5F, 1}, 0.4F}}},
+    };
+    std::vector<Light*> made;
+    for (const Case& c : cases)
+    {
+        for (Light* light : made)
+            DestroyObjectImmediateChecked(light->GetGameObject(), true);
+        made.clear();
+        Rgba lit{kAmbient.r / 2, kAmbient.g / 2, kAmbient.b / 2, 1};
+        for (const Directional& d : c.lights)
+        {
+            made.push_back(AddLight({kDirectionalLight, {0, 0, -5}, d.color, d.intensity, 10},
+                                    AxisAngleToQuaternion(Vector3f(1, 0, 0), d.angle)));
+            const float ndotl = std::cos(d.angle);
+            lit.r += std::min(1.0F, ndotl * 0.8F * d.color.r * d.intensity);
+            lit.g += std::min(1.0F, ndotl * 0.6F * d.color.g * d.intensity);
+            lit.b += std::min(1.0F, ndotl * 1.0F * d.color.b * d.intensity);
+        }
+        Render();
+        const Pixel got = ReadPixel(kWidth / 2, kHeight / 2);
+        EXPECT_NEAR(got[0], ToByte(2 * std::min(1.0F, lit.r)), 2) << c.what;
+        EXPECT_NEAR(got[1], ToByte(2 * std::min(1.0F, lit.g)), 2) << c.what;
+        EXPECT_NEAR(got[2], ToByte(2 * std::min(1.0F, lit.b)), 2) << c.what;
+    }
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Scene/CullingScene.h"
 #include "Runtime/Scene/IOcclusionKit.h"
 #include "Runtime/Scene/OcclusionCullingState.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
@@ -246,3 +247,19 @@ TEST_F(SceneSettingsTest, OcclusionAreasAndPortalsHaveTheirDefaults)
     EXPECT_TRUE(area->IsViewVolume());
 }
 } // namespace
+
+TEST_F(SceneSettingsTest, TheNextScreenCameraTakesTheLoadedLevelsDataIntoUse)
+{
+    Load({0, 0, 0, 0, 0}, {}, {});
+    m_Settings->AwakeAfterLoad(kAwakeDefault);
+    OcclusionCullingState& state = GetOcclusionCullingState();
+    ASSERT_TRUE(state.IsRebuildRequested());
+    EXPECT_EQ(state.GetOcclusionData(), nullptr);
+    GetCullingScene().BeginCamera();
+    EXPECT_FALSE(state.IsRebuildRequested());
+    EXPECT_EQ(state.GetSceneSettingsInUse(), m_Settings);
+    EXPECT_EQ(state.GetOcclusionData(), m_Settings->GetOcclusionData());
+    // Without a new request the next camera keeps what is in use.
+    GetCullingScene().BeginCamera();
+    EXPECT_EQ(state.GetSceneSettingsInUse(), m_Settings);
+}
