@@ -813,22 +813,26 @@ void PersistentManager::UnlinkEntry(ThreadLoadedEntry& entry)
     entry.node.RemoveFromList();
 }
 
-void PersistentManager::ActivateEntry(ThreadLoadedEntry& entry)
+Object* PersistentManager::ActivateEntry(ThreadLoadedEntry& entry)
 {
     Object* object = entry.object;
+    const int instanceID = entry.instanceID;
     entry.~ThreadLoadedEntry();
     m_EntryPool.Deallocate(&entry);
     if (object != nullptr && !Object::InsertIntoInstanceIDMap(object))
     {
         VORTA_ERROR("The object with instance ID %d read on the loading thread is loaded already; the copy is "
                     "discarded",
-                    object->GetInstanceID());
+                    instanceID);
         DestroyObjectNowLocked(object);
-        object = nullptr;
+        m_IntegrationMutex.Unlock();
+        // The caller asked for the ID: it gets the object that holds it, never the copy just freed.
+        return Object::FindLoaded(instanceID);
     }
     m_IntegrationMutex.Unlock();
     if (object != nullptr)
         object->AwakeAfterLoad(kAwakeReadThreadedIntegrated);
+    return object;
 }
 
 void PersistentManager::IntegrateThreadLoadedObjects(double budgetSeconds)
@@ -890,9 +894,8 @@ bool PersistentManager::TryActivateEntry(int instanceID, Object*& object)
         m_IntegrationMutex.Unlock();
         return true;
     }
-    object = entry.object;
     UnlinkEntry(entry);
-    ActivateEntry(entry);
+    object = ActivateEntry(entry);
     return true;
 }
 
