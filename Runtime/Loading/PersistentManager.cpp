@@ -201,6 +201,9 @@ StreamSlot& PersistentManager::OpenClosedStream(int fileIndex)
     }
     slot.stream = file;
     RegisterExternals(fileIndex);
+    // A file is opened to read its objects, and a level's are read all together: the map is
+    // sized for them once rather than rebuilt at every doubling while they register.
+    Object::ReserveInstanceIDs(file->GetObjectTable().size());
     return slot;
 }
 
