@@ -56,5 +56,17 @@ namespace VortaEngine
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
         }
+
+        // The renderer's own copy of its first material (made on first use); setting stores the
+        // material in the first slot.
+        public extern Material material
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        // Draws the sub-mesh now with the pass applied last (material.SetPass).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void Render(int material);
     }
 }

@@ -25,6 +25,10 @@ namespace VortaEngine
         private static extern void Internal_Create(Texture2D mono, int width, int height, TextureFormat format,
                                                    bool mipmap, bool linear, IntPtr nativeTexture);
 
+        // Makes the texture stand for a texture made outside the engine (its native name).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void UpdateExternalTexture(IntPtr nativeTex);
+
         public extern int mipmapCount
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
@@ -135,6 +139,15 @@ namespace VortaEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern bool Resize(int width, int height, TextureFormat format, bool hasMipMap);
+
+        // No compression on this platform; an unreadable texture logs that it cannot be compressed.
+        public void Compress(bool highQuality)
+        {
+            INTERNAL_CALL_Compress(this, highQuality);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void INTERNAL_CALL_Compress(Texture2D self, bool highQuality);
 
         public bool Resize(int width, int height)
         {

@@ -123,6 +123,26 @@ MonoBoolean Renderer_get_isPartOfStaticBatch(MonoObject* self)
     VORTA_RENDERER_OR_RETURN(0)
     return renderer->GetStaticBatchKey() != 0 ? 1 : 0;
 }
+MonoObject* Renderer_get_material(MonoObject* self)
+{
+    VORTA_RENDERER_OR_RETURN(nullptr)
+    return GetManagedWrapperForObject(renderer->GetInstantiatedMaterial(0));
+}
+
+void Renderer_set_material(MonoObject* self, MonoObject* material)
+{
+    VORTA_RENDERER_OR_RETURN()
+    Material* native = material != nullptr ? ScriptingObjectToNative<Material>(&material) : nullptr;
+    if (renderer->GetMaterialCount() < 1)
+        renderer->SetMaterialCount(1);
+    renderer->SetMaterial(native != nullptr ? native->GetInstanceID() : 0, 0);
+}
+
+void Renderer_Render(MonoObject* self, int subMeshIndex)
+{
+    VORTA_RENDERER_OR_RETURN()
+    renderer->RenderFromScript(subMeshIndex);
+}
 } // namespace
 
 void RegisterRendererBindings()
@@ -144,4 +164,7 @@ void RegisterRendererBindings()
     Add("VortaEngine.Renderer::set_sortingLayerName", reinterpret_cast<const void*>(&Renderer_set_sortingLayerName));
     Add("VortaEngine.Renderer::get_isPartOfStaticBatch",
         reinterpret_cast<const void*>(&Renderer_get_isPartOfStaticBatch));
+    Add("VortaEngine.Renderer::get_material", reinterpret_cast<const void*>(&Renderer_get_material));
+    Add("VortaEngine.Renderer::set_material", reinterpret_cast<const void*>(&Renderer_set_material));
+    Add("VortaEngine.Renderer::Render", reinterpret_cast<const void*>(&Renderer_Render));
 }

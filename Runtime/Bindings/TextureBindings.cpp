@@ -128,7 +128,8 @@ void Texture2D_Internal_Create(MonoObject* self, int width, int height, int form
     if (texture == nullptr)
         return;
     texture->Reset();
-    if (!texture->InitTexture(width, height, format, mipmap ? kTextureInitMipMap : 0, 1))
+    if (!texture->InitTexture(width, height, format, mipmap ? kTextureInitMipMap : 0, 1,
+                              reinterpret_cast<uintptr_t>(nativeTexture)))
     {
         DestroyObjectNow(texture);
         RaiseVortaException("Failed to create texture because of invalid parameters.");
@@ -139,6 +140,18 @@ void Texture2D_Internal_Create(MonoObject* self, int width, int height, int form
         ConnectManagedWrapper(self, *texture);
     // As after a copy: the fresh pixels go to the device.
     texture->AwakeAfterLoad(4);
+}
+
+void Texture2D_UpdateExternalTexture(MonoObject* self, void* nativeTexture)
+{
+    if (Texture2D* texture = Texture2DOf(self))
+        texture->UpdateExternalTexture(reinterpret_cast<uintptr_t>(nativeTexture));
+}
+
+void Texture2D_INTERNAL_CALL_Compress(MonoObject* self, MonoBoolean highQuality)
+{
+    if (Texture2D* texture = Texture2DOf(self))
+        texture->Compress(highQuality);
 }
 
 int Texture2D_get_mipmapCount(MonoObject* self)
@@ -486,6 +499,8 @@ void RegisterTextureBindings()
     Add("VortaEngine.Texture::get_mipMapBias", reinterpret_cast<const void*>(&GetSetting<float, &GLTextureSettings::m_MipBias>));
     Add("VortaEngine.Texture::set_mipMapBias", reinterpret_cast<const void*>(&SetSetting<float, &Texture::SetMipMapBias>));
     Add("VortaEngine.Texture2D::Internal_Create", reinterpret_cast<const void*>(&Texture2D_Internal_Create));
+    Add("VortaEngine.Texture2D::UpdateExternalTexture", reinterpret_cast<const void*>(&Texture2D_UpdateExternalTexture));
+    Add("VortaEngine.Texture2D::INTERNAL_CALL_Compress", reinterpret_cast<const void*>(&Texture2D_INTERNAL_CALL_Compress));
     Add("VortaEngine.Texture2D::get_mipmapCount", reinterpret_cast<const void*>(&Texture2D_get_mipmapCount));
     Add("VortaEngine.Texture2D::get_format", reinterpret_cast<const void*>(&Texture2D_get_format));
     Add("VortaEngine.Texture2D::INTERNAL_CALL_SetPixel", reinterpret_cast<const void*>(&Texture2D_INTERNAL_CALL_SetPixel));

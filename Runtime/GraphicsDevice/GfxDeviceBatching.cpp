@@ -152,8 +152,9 @@ void GfxDevice::StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, cons
                                 uint32_t firstByte, uint32_t indexCount)
 {
     VORTA_FAIL_COND(!s_Static.active, "StaticBatchMesh outside a static batch");
-    // A strip may add three joining indices besides its own.
-    VORTA_FAIL_COND(s_Static.cursor + indexCount + 3 > kStaticBatchIndexLimit,
+    // A strip may add three joining indices besides its own; other runs fill the list exactly.
+    const uint32_t joining = s_Static.topology == kTopologyTriangleStrip ? 3 : 0;
+    VORTA_FAIL_COND(s_Static.cursor + indexCount + joining > kStaticBatchIndexLimit,
                     "Static batch is full (%u indices)", kStaticBatchIndexLimit);
     s_Static.vertexTotal += vertexCount;
     s_Static.firstVertex = std::min(s_Static.firstVertex, firstVertex);

@@ -92,6 +92,8 @@ void PreloadLevelOperation::Perform()
 
 void PreloadLevelOperation::IntegrateMainThread()
 {
+    // What the level's textures queued is on the device before its objects wake.
+    UploadQueuedTextures();
     if (!m_LevelPath.empty())
     {
         const std::string levelPath(m_LevelPath.c_str());

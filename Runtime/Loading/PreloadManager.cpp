@@ -6,6 +6,18 @@
 
 #include <algorithm>
 
+PreloadIntegrationHooks& GetPreloadIntegrationHooks()
+{
+    static PreloadIntegrationHooks hooks;
+    return hooks;
+}
+
+void UploadQueuedTextures()
+{
+    if (GetPreloadIntegrationHooks().uploadQueuedTextures != nullptr)
+        GetPreloadIntegrationHooks().uploadQueuedTextures();
+}
+
 PreloadManager::PreloadManager() : PreloadManager(Intervals{})
 {
 }
@@ -134,6 +146,7 @@ void PreloadManager::IntegratePreloadedOperations(bool waitForAll)
 {
     StartThreadIfNeeded();
 
+    UploadQueuedTextures();
     EngineServices::IntegrateThreadLoadedObjects(GetIntegrationBudget());
 
     PreloadManagerOperation* waiting = m_WaitingForIntegration.load(std::memory_order_acquire);

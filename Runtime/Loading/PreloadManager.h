@@ -82,6 +82,18 @@ private:
     void* m_Domain = nullptr;
 };
 
+// Main-thread steps of subsystems above the loading library that each integration pass runs
+// first (and a level load's main-thread integration too); an empty entry is skipped.
+struct PreloadIntegrationHooks
+{
+    // Uploads the textures the loading thread queued for upload.
+    void (*uploadQueuedTextures)() = nullptr;
+};
+
+PreloadIntegrationHooks& GetPreloadIntegrationHooks();
+// Runs the hook when it is installed.
+void UploadQueuedTextures();
+
 // Created on first use.
 PreloadManager& GetPreloadManager();
 PreloadManager* GetPreloadManagerPtr();

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/MurmurHash.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
 
 BaseRenderer::BaseRenderer(uint8_t rendererType) : m_RendererType(rendererType)
 {
@@ -74,4 +75,24 @@ void BaseRenderer::HashPropertyBlock()
     const std::vector<float>& values = m_CustomProperties->values;
     const uint32_t layoutHash = MurmurHash2A(words.data(), words.size() * sizeof(uint32_t), kSeed);
     m_CustomPropertiesHash = MurmurHash2A(values.data(), values.size() * sizeof(float), layoutHash);
+}
+
+void BaseRenderer::ApplyCustomProperties(GfxDevice& device) const
+{
+    if (!m_CustomProperties || m_CustomProperties->entries.empty())
+        return;
+    const MaterialPropertyBlockData& block = *m_CustomProperties;
+    std::vector<ShaderPropertyEntry> entries;
+    entries.reserve(block.entries.size());
+    // Floats, colours and matrices; other shapes are not handed on.
+    for (const MaterialPropertyBlockData::Entry& entry : block.entries)
+    {
+        const bool known = (entry.rows == 1 && (entry.columns == 1 || entry.columns == 4)) ||
+                           (entry.rows == 4 && entry.columns == 4);
+        if (known)
+            entries.push_back({static_cast<int32_t>(entry.nameID), entry.rows, entry.columns, 0, 1, entry.offset});
+    }
+    static_assert(sizeof(float) == sizeof(uint32_t));
+    device.SetMaterialProperties(entries.data(), entries.size(), reinterpret_cast<const uint32_t*>(block.values.data()),
+                                 block.values.size());
 }

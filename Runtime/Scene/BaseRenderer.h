@@ -8,6 +8,9 @@
 #include <memory>
 #include <vector>
 
+class GfxDevice;
+struct VertexChannelMap;
+
 // Per-renderer material overrides: entries naming a property and where its floats start.
 struct MaterialPropertyBlockData
 {
@@ -63,6 +66,14 @@ public:
     virtual uint32_t GetMeshDataKey() const { return 0; }
 
     uint8_t GetRendererType() const { return m_RendererType; }
+
+    // Draws one sub-mesh with the channels the active pass reads; the caller has applied the
+    // world matrix and the pass. Renderers that draw nothing of their own keep this.
+    virtual void Render(int subMeshIndex, const VertexChannelMap& channels) {}
+    // Hands the property block to the device as the next draw's per-draw values (nothing
+    // without a block). The shared material is left as it is, so other renderers drawing with
+    // it and its stored values never see this renderer's overrides.
+    void ApplyCustomProperties(GfxDevice& device) const;
 
     // Lightmaps: 255 stores "none", read back as -1; 254 is reserved.
     int GetLightmapIndexInt() const { return m_LightmapIndex == 255 ? -1 : m_LightmapIndex; }

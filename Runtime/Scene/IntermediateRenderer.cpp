@@ -2,6 +2,8 @@
 
 #include "Runtime/Core/FixedBlockPool.h"
 #include "Runtime/Core/Object.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/Rendering/DrawMeshSubMesh.h"
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/CullingScene.h"
@@ -87,6 +89,15 @@ MeshIntermediateRenderer* MeshIntermediateRenderer::Create(const Matrix4x4f& mat
 Mesh* MeshIntermediateRenderer::GetMesh() const
 {
     return ObjectCast<Mesh>(Object::FindLoaded(m_MeshID));
+}
+
+void MeshIntermediateRenderer::Render(int, const VertexChannelMap& channels)
+{
+    Mesh* mesh = GetMesh();
+    if (mesh == nullptr)
+        return;
+    ApplyCustomProperties(GetGfxDevice());
+    DrawMeshSubMesh(channels, *mesh, m_SubMeshIndex);
 }
 
 void DrawMeshIntermediate(const Matrix4x4f& matrix, Mesh* mesh, int materialID, int layer, bool castShadows,

@@ -49,6 +49,10 @@ public:
     Mesh* GetMesh() const;
     int GetSubMeshIndex() const { return m_SubMeshIndex; }
 
+    // Draws its own sub-mesh (the index the render loop passes is that of its one material) with
+    // its property block; nothing once the mesh is gone.
+    void Render(int subMeshIndex, const VertexChannelMap& channels) override;
+
 private:
     MeshIntermediateRenderer() = default;
 

@@ -3,7 +3,15 @@
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/MessageDispatchTable.h"
 #include "Runtime/Core/ObjectDefines.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/GfxDeviceDrawing.h"
+#include "Runtime/GraphicsDevice/VBO.h"
+#include "Runtime/Loading/BuildSettings.h"
+#include "Runtime/Loading/SerializationRenames.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
+#include "Runtime/Rendering/DrawMeshSubMesh.h"
+#include "Runtime/Rendering/MeshGpuBuffers.h"
+#include "Runtime/Scene/ObjectRenderSetup.h"
 
 #include <cmath>
 #include <limits>
@@ -60,6 +68,7 @@ void MeshRenderer::InitializeClass()
     table.RegisterClassHandler(
         kClassID, kOnDidModifyMesh, [](Object* o, int, MessageData&) { AsMeshRenderer(o)->OnMeshChanged(); },
         kOnDidModifyMesh.parameterClass);
+    RegisterBatchRenderMultiple(kRendererMesh, &MeshRenderer::RenderMultiple);
 }
 
 void MeshRenderer::EnrolClass()
@@ -252,6 +261,217 @@ void MeshRenderer::OnMeshChanged()
     MarkBoundsDirty();
 }
 
+void MeshRenderer::Render(int subMeshIndex, const VertexChannelMap& channels)
+{
+    Mesh* mesh = GetRenderMesh();
+    if (mesh == nullptr)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    ApplyCustomProperties(device);
+    DrawMeshSubMesh(channels, *mesh, subMeshIndex);
+}
+
+// Mesh batch drawing -----------------------------------------------------------------------
+
+namespace
+{
+constexpr uint32_t kMaxStaticBatchIndices = 49152;
+constexpr uint32_t kMaxDynamicBatchMeshVertices = 300;
+constexpr uint32_t kMaxDynamicBatchMeshComponents = 900;
+constexpr uint32_t kMaxDynamicBatchIndices = 32000;
+
+int PopCount(uint32_t mask)
+{
+    int count = 0;
+    for (; mask != 0; mask &= mask - 1)
+        ++count;
+    return count;
+}
+
+MeshRenderer* RendererOf(const BatchInstance& instance)
+{
+    return static_cast<MeshRenderer*>(instance.renderer);
+}
+
+// Indices a draw adds to a batch: a strip is joined to the one before with degenerate indices.
+uint32_t BatchIndexCount(const SubMesh& subMesh, bool first)
+{
+    if (subMesh.topology != kTopologyTriangleStrip)
+        return subMesh.indexCount;
+    return subMesh.indexCount + (first ? 1 : 3);
+}
+
+// The device reads a batched mesh's wanted channels interleaved from its first stream, with
+// the position first.
+bool HasBatchableLayout(Mesh& mesh, uint32_t channels, VertexBufferData& data)
+{
+    GetMeshVertexBufferData(mesh, data, channels);
+    return data.data != nullptr && (data.streams[0].channelMask & channels) == channels &&
+           data.channels[kGfxChannelVertex].offset == 0;
+}
+} // namespace
+
+bool IsMeshDynamicBatchable(const Mesh& mesh, uint32_t wantedChannels, uint32_t vertexCount)
+{
+    if (mesh.GetStreamCompression() != 0 || mesh.GetIndexBuffer().empty())
+        return false;
+    return vertexCount <= kMaxDynamicBatchMeshVertices &&
+           vertexCount * static_cast<uint32_t>(PopCount(wantedChannels)) <= kMaxDynamicBatchMeshComponents;
+}
+
+void MeshRenderer::RenderMultiple(const BatchInstance* instances, size_t count, const VertexChannelMap& channels)
+{
+    if (count == 0)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const float objectScale = device.GetBuiltinParamValues().instanceScale.w;
+    // Every entry draws with the first entry's block (the render loops run only entries whose
+    // blocks hash alike).
+    const BaseRenderer& first = *instances[0].renderer;
+    const uint32_t wanted = channels.m_SourceMap | GfxChannelBit(kGfxChannelVertex);
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    const bool dynamicAllowed = settings == nullptr || settings->enableDynamicBatching;
+
+    auto drawSingly = [&](size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k)
+        {
+            Mesh* mesh = RendererOf(instances[k])->GetRenderMesh();
+            VBO* vbo = mesh != nullptr ? GetMeshSharedVBO(*mesh, wanted) : nullptr;
+            if (vbo == nullptr)
+                continue;
+            first.ApplyCustomProperties(device);
+            device.SetObjectScale(objectScale);
+            ApplyObjectTransform(instances[k].worldMatrix, instances[k].transformType);
+            DrawMeshSubMeshWithVBO(*vbo, *mesh, channels, instances[k].subMeshIndex);
+        }
+    };
+
+    size_t i = 0;
+    while (i < count)
+    {
+        MeshRenderer& renderer = *RendererOf(instances[i]);
+        Mesh* mesh = renderer.GetRenderMesh();
+        VBO* vbo = mesh != nullptr ? GetMeshSharedVBO(*mesh, wanted) : nullptr;
+        const SubMesh* subMesh = mesh != nullptr ? GetSubMeshForMaterial(*mesh, instances[i].subMeshIndex) : nullptr;
+        if (vbo == nullptr || subMesh == nullptr)
+        {
+            ++i;
+            continue;
+        }
+        const uint32_t uploaded = mesh->GetUploadedChannels() & wanted;
+        const int key = renderer.GetStaticBatchKey();
+        const int transformType = instances[i].transformType;
+        const int topology = subMesh->topology;
+        uint32_t indices = BatchIndexCount(*subMesh, true);
+
+        if (key != 0)
+        {
+            size_t end = i + 1;
+            for (; end < count; ++end)
+            {
+                MeshRenderer& other = *RendererOf(instances[end]);
+                if (instances[end].transformType != transformType || other.GetStaticBatchKey() != key)
+                    break;
+                Mesh* otherMesh = other.GetRenderMesh();
+                if (otherMesh == nullptr)
+                    break;
+                const SubMesh* otherSub = GetSubMeshForMaterial(*otherMesh, instances[end].subMeshIndex);
+                if (otherSub == nullptr || otherSub->topology != topology ||
+                    GetMeshSharedVBO(*otherMesh, wanted) != vbo || (otherMesh->GetUploadedChannels() & wanted) != uploaded)
+                    break;
+                const uint32_t added = BatchIndexCount(*otherSub, false);
+                if (indices + added > kMaxStaticBatchIndices)
+                    break;
+                indices += added;
+            }
+            if (end - i >= 2 && !mesh->GetIndexBuffer().empty())
+            {
+                const uint16_t* indexMemory = reinterpret_cast<const uint16_t*>(mesh->GetIndexBuffer().data());
+                device.BeginStaticBatching(channels, topology);
+                for (size_t k = i; k < end; ++k)
+                {
+                    const SubMesh& part = *GetSubMeshForMaterial(*mesh, instances[k].subMeshIndex);
+                    device.StaticBatchMesh(part.firstVertex, part.vertexCount, &indexMemory, part.firstByte,
+                                           part.indexCount);
+                }
+                // The device's per-draw values last for one draw: given again for every draw.
+                first.ApplyCustomProperties(device);
+                device.EndStaticBatching(*vbo, instances[i].worldMatrix.GetPtr(),
+                                         static_cast<TransformType>(transformType));
+                RecordMeshSyncPoint(*mesh);
+            }
+            else
+                drawSingly(i, end);
+            i = end;
+            continue;
+        }
+
+        uint32_t vertices = subMesh->vertexCount;
+        VertexBufferData layout;
+        if (!dynamicAllowed || topology == kTopologyLineStrip || indices >= kMaxDynamicBatchIndices ||
+            !IsMeshDynamicBatchable(*mesh, wanted, vertices) || !HasBatchableLayout(*mesh, uploaded, layout))
+        {
+            drawSingly(i, i + 1);
+            ++i;
+            continue;
+        }
+        size_t end = i + 1;
+        for (; end < count; ++end)
+        {
+            MeshRenderer& other = *RendererOf(instances[end]);
+            if (instances[end].transformType != transformType || !other.GetSubsetIndices().empty())
+                break;
+            Mesh* otherMesh = other.GetRenderMesh();
+            if (otherMesh == nullptr)
+                break;
+            const SubMesh* otherSub = GetSubMeshForMaterial(*otherMesh, instances[end].subMeshIndex);
+            if (otherSub == nullptr || otherSub->topology != topology ||
+                !IsMeshDynamicBatchable(*otherMesh, wanted, otherSub->vertexCount))
+                break;
+            const uint32_t added = BatchIndexCount(*otherSub, false);
+            if (vertices + otherSub->vertexCount >= 65536 || indices + added > kMaxDynamicBatchIndices)
+                break;
+            if (GetMeshSharedVBO(*otherMesh, wanted) == nullptr ||
+                (otherMesh->GetUploadedChannels() & wanted) != uploaded || !HasBatchableLayout(*otherMesh, uploaded, layout))
+                break;
+            vertices += otherSub->vertexCount;
+            indices += added;
+        }
+        if (vertices == 0 || indices == 0)
+        {
+            i = end;
+            continue;
+        }
+        // No device of this system keeps tangent-reading passes out of batches.
+        if (end - i < 2 || !device.BeginDynamicBatching(channels, uploaded, vertices, indices, topology))
+        {
+            drawSingly(i, end);
+            i = end;
+            continue;
+        }
+        for (size_t k = i; k < end; ++k)
+        {
+            Mesh& part = *RendererOf(instances[k])->GetRenderMesh();
+            const SubMesh& partSub = *GetSubMeshForMaterial(part, instances[k].subMeshIndex);
+            VertexBufferData data;
+            GetMeshVertexBufferData(part, data, uploaded);
+            const uint16_t* indexMemory = reinterpret_cast<const uint16_t*>(part.GetIndexBuffer().data());
+            RecordMeshSyncPoint(part);
+            device.DynamicBatchMesh(instances[k].worldMatrix, data, partSub.firstVertex, partSub.vertexCount,
+                                    &indexMemory, partSub.firstByte, partSub.indexCount);
+        }
+        // The normals were baked under the matrix: a uniformly scaled last entry is ended as
+        // non-uniform so that the device renormalises them.
+        TransformType ending = static_cast<TransformType>(instances[end - 1].transformType);
+        if ((ending & 1) != 0)
+            ending = (ending & ~kTransformNormalizationMask) | 2;
+        device.SetObjectScale(1.0F);
+        first.ApplyCustomProperties(device);
+        device.EndDynamicBatching(ending);
+        i = end;
+    }
+}
+
 // MeshFilter --------------------------------------------------------------------------------
 
 void MeshFilter::RegisterClass()
@@ -265,6 +485,12 @@ void MeshFilter::RegisterClass()
 
 void MeshFilter::InitializeClass()
 {
+    // Older data named the field and its type after the level-of-detail mesh.
+    if (SerializationRenames::Get() != nullptr)
+    {
+        RegisterFieldNameConversion("MeshFilter", "m_LodMesh", "m_Mesh");
+        RegisterTypeNameConversion("PPtr<LodMesh>", "PPtr<Mesh>");
+    }
     GetMessageDispatchTable().RegisterClassHandler(
         kClassID, kOnDidAddComponent, [](Object* o, int, MessageData&) { static_cast<MeshFilter*>(o)->AssignMeshToRenderers(); },
         kOnDidAddComponent.parameterClass);

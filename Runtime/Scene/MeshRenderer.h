@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Rendering/Mesh.h"
+#include "Runtime/Scene/BatchRenderer.h"
 #include "Runtime/Scene/Renderer.h"
 
 #include <memory>
@@ -40,6 +41,14 @@ public:
     // The sub-mesh a material index draws, clamped to the last one.
     static const SubMesh* GetSubMeshForMaterial(const Mesh& mesh, int index);
 
+    // Draws one sub-mesh of the render mesh with the property block handed to the device first;
+    // the caller has applied the world matrix. Nothing without a mesh.
+    void Render(int subMeshIndex, const VertexChannelMap& channels) override;
+    // A run of queued draws: static-batch runs of one combined mesh and runs of small meshes go
+    // in one draw call each, everything else one by one, never reordered. Every entry is drawn
+    // with the first entry's property block.
+    static void RenderMultiple(const BatchInstance* instances, size_t count, const VertexChannelMap& channels);
+
     // Message handlers.
     void OnTransformChangedMessage(int changeMask);
     void OnMeshBoundsChanged();
@@ -63,6 +72,10 @@ private:
     bool m_ScaleReevaluation = true;
     bool m_MeshChanged = false;
 };
+
+// Small uncompressed meshes with indices: at most 300 vertices, and at most 900 vertices times
+// wanted channels.
+bool IsMeshDynamicBatchable(const Mesh& mesh, uint32_t wantedChannels, uint32_t vertexCount);
 
 // Says which mesh a game object shows and pushes it to the game object's mesh renderer.
 class MeshFilter : public Vorta::Component

@@ -7,9 +7,11 @@
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Rendering/MeshGpuBuffers.h"
 #include "Runtime/Scene/BaseRenderer.h"
+#include "Runtime/Scene/BatchRenderer.h"
 #include "Runtime/Scene/BuiltinShaderValues.h"
 #include "Runtime/Scene/ObjectRenderSetup.h"
 #include "Runtime/Scene/Camera.h"
+#include "Runtime/Scene/CustomPropertiesOverride.h"
 #include "Runtime/Scene/MeshRenderer.h"
 #include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Scene/SceneCulling.h"
@@ -145,15 +147,6 @@ int CompareLayerOrderQueue(const RenderObjectData& a, const RenderObjectData& b)
     return 0;
 }
 
-// One draw waiting in the batch.
-struct BatchItem
-{
-    MeshRenderer* renderer;
-    Mesh* mesh;
-    const SubMesh* subMesh;
-    const VisibleNode* node;
-};
-
 // The state a pass entry is drawn with; consecutive entries with equal keys share one
 // application of the pass and may share one draw call.
 struct ForwardStateKey
@@ -182,102 +175,6 @@ struct ForwardStateKey
                lightmapST.w == o.lightmapST.w && customPropertiesHash == o.customPropertiesHash;
     }
 };
-
-class ForwardBatch
-{
-public:
-    void SetChannels(const Glyphon::VertexChannelMap& channels)
-    {
-        m_ShaderChannels = channels;
-        ToDeviceChannelMap(channels, m_DeviceChannels);
-        m_Wanted = channels.sourceMask | GfxChannelBit(kGfxChannelVertex);
-    }
-    void Add(MeshRenderer& renderer, int subset, const VisibleNode& node)
-    {
-        Mesh* mesh = renderer.GetRenderMesh();
-        if (mesh == nullptr || mesh->GetSubMeshCount() == 0)
-            return;
-        const SubMesh* subMesh = MeshRenderer::GetSubMeshForMaterial(*mesh, subset);
-        if (subMesh == nullptr || subMesh->indexCount == 0)
-            return;
-        m_Items.push_back({&renderer, mesh, subMesh, &node});
-    }
-    void Flush();
-
-private:
-    static constexpr uint32_t kMaxBatchVertices = 300;
-    void DrawOne(const BatchItem& item);
-    bool CanBatch(const BatchItem& item, int topology, VertexBufferData& data);
-
-    std::vector<BatchItem> m_Items;
-    Glyphon::VertexChannelMap m_ShaderChannels;
-    ::VertexChannelMap m_DeviceChannels;
-    uint32_t m_Wanted = 0;
-};
-
-void ForwardBatch::DrawOne(const BatchItem& item)
-{
-    VBO* vbo = GetMeshSharedVBO(*item.mesh, m_Wanted);
-    if (vbo == nullptr)
-        return;
-    ApplyObjectTransform(item.node->worldMatrix, static_cast<int>(item.node->transformType));
-    vbo->DrawVBO(m_DeviceChannels, item.subMesh->firstByte, item.subMesh->indexCount, item.subMesh->topology,
-                 item.subMesh->firstVertex, item.subMesh->vertexCount);
-}
-
-// Small meshes of triangle or quad sub-meshes whose first stream holds every wanted channel.
-bool ForwardBatch::CanBatch(const BatchItem& item, int topology, VertexBufferData& data)
-{
-    if (item.subMesh->topology != topology || item.subMesh->vertexCount > kMaxBatchVertices)
-        return false;
-    if (topology != kTopologyTriangles && topology != kTopologyQuads)
-        return false;
-    GetMeshVertexBufferData(*item.mesh, data, m_Wanted);
-    return (data.streams[0].channelMask & m_Wanted) == m_Wanted && data.channels[kGfxChannelVertex].offset == 0 &&
-           data.data != nullptr;
-}
-
-void ForwardBatch::Flush()
-{
-    size_t i = 0;
-    GfxDevice& device = GetGfxDevice();
-    while (i < m_Items.size())
-    {
-        // A run of batchable items with one topology and transform kind goes in one draw.
-        const int topology = m_Items[i].subMesh->topology;
-        const uint32_t transformType = m_Items[i].node->transformType;
-        VertexBufferData data;
-        size_t end = i;
-        uint32_t vertices = 0, indices = 0;
-        while (end < m_Items.size() && m_Items[end].node->transformType == transformType &&
-               CanBatch(m_Items[end], topology, data))
-        {
-            vertices += m_Items[end].subMesh->vertexCount;
-            indices += m_Items[end].subMesh->indexCount;
-            ++end;
-        }
-        if (end - i < 2 || vertices > 65535 ||
-            !device.BeginDynamicBatching(m_DeviceChannels, m_Wanted, vertices, indices, topology))
-        {
-            DrawOne(m_Items[i]);
-            ++i;
-            continue;
-        }
-        for (size_t k = i; k < end; ++k)
-        {
-            const BatchItem& item = m_Items[k];
-            GetMeshVertexBufferData(*item.mesh, data, m_Wanted);
-            const uint16_t* indexMemory = reinterpret_cast<const uint16_t*>(item.mesh->GetIndexBuffer().data());
-            device.DynamicBatchMesh(item.node->worldMatrix, data, item.subMesh->firstVertex,
-                                    item.subMesh->vertexCount, &indexMemory, item.subMesh->firstByte,
-                                    item.subMesh->indexCount);
-            RecordMeshSyncPoint(*item.mesh);
-        }
-        device.EndDynamicBatching(transformType);
-        i = end;
-    }
-    m_Items.clear();
-}
 
 // The subshader the forward loop draws an object with; -1 for none.
 int ChooseForwardSubShader(const RenderObjectData& object, const Glyphon::RuntimeShader& shader, bool lightmapped,
@@ -402,7 +299,8 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
             device.Clear(kClearDepth | kClearStencil, color, 1.0F, 0);
     }
 
-    ForwardBatch batch;
+    BatchRenderer batch;
+    ::VertexChannelMap channels;
     ForwardStateKey previous;
     bool havePrevious = false;
     bool passApplied = false;
@@ -410,7 +308,6 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
     {
         const RenderObjectData& object = objects[static_cast<size_t>(entry.object)];
         auto* base = dynamic_cast<BaseRenderer*>(object.node->renderer);
-        auto* meshRenderer = dynamic_cast<MeshRenderer*>(object.node->renderer);
         if (base == nullptr)
             continue;
         ForwardStateKey key;
@@ -438,16 +335,20 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
             if (const RenderSettings* settings = GetRenderSettingsPtr())
                 settings->SetupAmbient();
             DeviceDisableLights(0);
-            const Glyphon::VertexChannelMap* channels =
+            // The renderer's block over the material while the pass is applied.
+            const CustomPropertiesOverride customProperties(*base, *object.material, object.shader, key.subShader,
+                                                            key.pass);
+            const Glyphon::VertexChannelMap* passChannels =
                 object.material->SetPassWithShader(key.pass, object.shader, key.subShader);
-            passApplied = channels != nullptr;
+            passApplied = passChannels != nullptr;
             if (passApplied)
-                batch.SetChannels(*channels);
+                ToDeviceChannelMap(*passChannels, channels);
         }
         else if (flushReason)
             batch.Flush();
-        if (passApplied && meshRenderer != nullptr)
-            batch.Add(*meshRenderer, object.subsetIndex, *object.node);
+        if (passApplied)
+            batch.Add(*base, object.subsetIndex, channels, object.node->worldMatrix,
+                      static_cast<int>(object.node->transformType));
     }
     batch.Flush();
     device.SetViewMatrix(loop.m_WorldToCameraMatrix.m_Data);

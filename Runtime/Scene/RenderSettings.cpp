@@ -9,6 +9,7 @@
 #include "Runtime/Scene/BuiltinShaderValues.h"
 #include "Runtime/Scene/GlobalShaderTextures.h"
 #include "Runtime/Shading/Glyphon/GraphicsHelper.h"
+#include "Runtime/Shading/Glyphon/TexEnv.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Scene/Light.h"
 #include "Runtime/Textures/BuiltinTextures.h"
@@ -50,7 +51,11 @@ void RenderSettings::PostInitializeClass()
     // The built-in textures are sized and formatted for the device's capabilities, so they wait
     // for one.
     if (IsGfxDevicePresent())
+    {
         InitializeBuiltinTextures(GetBuiltinTextureOptionsForDevice());
+        // Shader properties named after them ("white", "bump", ...) draw with them from now on.
+        Glyphon::BindBuiltinTexEnvTextures();
+    }
 }
 
 void RenderSettings::CleanupClass()

@@ -5,9 +5,14 @@
 #include "Runtime/Core/MessageDispatchTable.h"
 #include "Runtime/Core/ObjectDefines.h"
 #include "Runtime/Core/TagManager.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/VertexChannels.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Scene/CullingScene.h"
 #include "Runtime/Scene/FrustumGeometry.h"
+#include "Runtime/Scene/ObjectRenderSetup.h"
+#include "Runtime/Shading/Glyphon/ChannelBindings.h"
+#include "Runtime/Shading/Glyphon/Program.h"
 
 #include <cmath>
 
@@ -76,6 +81,10 @@ void Renderer::InitializeClass()
     MessageDispatchTable& table = GetMessageDispatchTable();
     table.RegisterClassHandler(kClassID, kOnTransformChanged, OnTransformChangedMessage, kMessageParameterInt);
     table.RegisterClassHandler(kClassID, kOnLayersChanged, OnLayersChangedMessage, 0);
+    table.RegisterClassHandler(
+        kClassID, kShiftLightmapIndex,
+        [](Object* o, int, MessageData& data) { static_cast<Renderer*>(o)->ShiftLightmapIndex(data.GetInt()); },
+        kMessageParameterInt);
 }
 
 void Renderer::CleanupClass()
@@ -377,6 +386,50 @@ void Renderer::SetMaterialCount(int count)
     m_Materials.resize(static_cast<size_t>(count));
     ResizeSubsetIndices();
     MarkBoundsDirty();
+}
+
+Material* Renderer::GetInstantiatedMaterial(int index)
+{
+    if (index < 0)
+        return nullptr;
+    Material* current = static_cast<size_t>(index) < m_Materials.size() ? m_Materials[static_cast<size_t>(index)].Deref()
+                                                                         : nullptr;
+    Material* own = Material::GetInstantiated(current, GetInstanceID(), false);
+    if (own != nullptr && own != current)
+    {
+        if (static_cast<size_t>(index) >= m_Materials.size())
+            SetMaterialCount(index + 1);
+        SetMaterial(own->GetInstanceID(), index);
+    }
+    return own;
+}
+
+void Renderer::ShiftLightmapIndex(int offset)
+{
+    if (IsLightmapped())
+        SetLightmapIndex(GetLightmapIndexInt() + offset);
+}
+
+void Renderer::RenderFromScript(int subMeshIndex)
+{
+    Glyphon::VertexChannelMap passChannels;
+    if (!Material::GetActivePassChannels(passChannels))
+    {
+        VORTA_ERROR_OBJECT(GetInstanceID(), "Render requires material.SetPass before!");
+        return;
+    }
+    if (!IsGfxDevicePresent())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const Matrix4x4f savedView(device.GetViewMatrix());
+    const Matrix4x4f savedWorld(device.GetWorldMatrix());
+    VertexChannelMap channels;
+    ToDeviceChannelMap(passChannels, channels);
+    const TransformInfo& info = GetTransformInfo();
+    ApplyObjectTransform(info.worldMatrix, static_cast<int>(info.transformType));
+    Render(subMeshIndex, channels);
+    device.SetViewMatrix(savedView.m_Data);
+    device.SetWorldMatrix(savedWorld.m_Data);
 }
 
 void Renderer::SetMaterial(int materialInstanceID, int index)

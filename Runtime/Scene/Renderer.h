@@ -64,6 +64,9 @@ public:
     void MarkBoundsDirty();
     void TransformChanged(int changeMask);
     void LayersChanged();
+    // A level loaded additively brings its lightmaps after the current ones: a lightmapped
+    // renderer's index moves by their count.
+    void ShiftLightmapIndex(int offset);
 
     // The transform it draws with: its own, or for a statically batched renderer the batch root.
     Transform* GetTransform() const;
@@ -78,6 +81,15 @@ public:
     // The index must be below the count.
     void SetMaterial(int materialInstanceID, int index);
     const std::vector<MaterialPPtr>& GetMaterials() const { return m_Materials; }
+    // The renderer's own copy of the material at the index, made ("<name> (Instance)", or a copy
+    // of the default material for an empty slot) and stored there unless the renderer already
+    // owns it; the material count grows to cover the index.
+    Material* GetInstantiatedMaterial(int index);
+
+    // Draws the sub-mesh now with the pass a script applied last, with the renderer's own
+    // transform, and puts the device's view and world matrices back; without an applied pass
+    // it logs "Render requires material.SetPass before!" and draws nothing.
+    void RenderFromScript(int subMeshIndex);
 
     int GetSubsetIndex(int materialIndex) const override;
     virtual void SetSubsetIndex(int materialIndex, int subMeshIndex);

@@ -286,8 +286,28 @@ void Material::UpdateKeywordMask()
     m_KeywordMask = set.GetMask();
 }
 
+namespace
+{
+// A copy: the pass that gave it may go away with its shader.
+Glyphon::VertexChannelMap s_ActivePassChannels;
+bool s_HasActivePass = false;
+} // namespace
+
+bool Material::GetActivePassChannels(Glyphon::VertexChannelMap& out)
+{
+    if (s_HasActivePass)
+        out = s_ActivePassChannels;
+    return s_HasActivePass;
+}
+
+void Material::ClearActivePass()
+{
+    s_HasActivePass = false;
+}
+
 const Glyphon::VertexChannelMap* Material::ApplyWithKeywords(Glyphon::Pass* pass)
 {
+    s_HasActivePass = false;
     if (!pass)
         return nullptr;
     const ShaderKeywordSet saved = g_ShaderKeywords;
@@ -295,11 +315,17 @@ const Glyphon::VertexChannelMap* Material::ApplyWithKeywords(Glyphon::Pass* pass
     EnsurePropertiesBuilt();
     const Glyphon::VertexChannelMap* map = m_Properties ? pass->ApplyPass(m_StateKey, *m_Properties) : nullptr;
     g_ShaderKeywords = saved;
+    if (map != nullptr)
+    {
+        s_ActivePassChannels = *map;
+        s_HasActivePass = true;
+    }
     return map;
 }
 
 const Glyphon::VertexChannelMap* Material::SetPass(int passIndex, int subShaderIndex)
 {
+    s_HasActivePass = false;
     Shader* shader = GetShader();
     if (!m_Properties)
         BuildProperties();
@@ -318,6 +344,7 @@ const Glyphon::VertexChannelMap* Material::SetPass(int passIndex, int subShaderI
 
 const Glyphon::VertexChannelMap* Material::SetPassWithShader(int passIndex, Shader* shader, int subShaderIndex)
 {
+    s_HasActivePass = false;
     if (!shader || shader == GetShader())
         return SetPass(passIndex, subShaderIndex);
     if (!shader->GetRuntimeShader())

@@ -65,6 +65,10 @@ public:
     // properties and keywords; the channel map the draw must feed, null for a grab pass or an
     // index outside the shader.
     const Glyphon::VertexChannelMap* SetPass(int passIndex, int subShaderIndex = -1);
+    // The channel map of the pass applied last, when that application succeeded (what a script
+    // that applied a pass draws with); false after a failed application or before any.
+    static bool GetActivePassChannels(Glyphon::VertexChannelMap& out);
+    static void ClearActivePass();
     // The same with another shader's pass (the bound shader's when it is that one).
     const Glyphon::VertexChannelMap* SetPassWithShader(int passIndex, Shader* shader, int subShaderIndex = -1);
     // The shader's shadow passes; null when the shader has none.

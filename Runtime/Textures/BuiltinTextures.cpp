@@ -303,4 +303,6 @@ void CleanupBuiltinTextures()
             DestroyObjectNow(object);
     s_Builtins = Builtins();
     s_Random = Xorshift128();
+    // The names stand for nothing now (the device's entries would lead to freed textures).
+    RegisterBuiltinTextureProperties();
 }

@@ -121,6 +121,11 @@ void RenderTexture::SetWindowRectProvider(WindowRectProvider provider)
     State().windowRect = provider;
 }
 
+Rectf RenderTexture::GetWindowRect()
+{
+    return State().windowRect != nullptr ? State().windowRect() : Rectf{0, 0, 128, 128};
+}
+
 bool RenderTexture::SupportsStencil(const RenderTexture* texture)
 {
     const int depthFormat = texture != nullptr ? texture->m_DepthFormat : kDepthFormat24;
@@ -568,7 +573,7 @@ bool RenderTexture::SetActiveSurfaces(int count, RenderSurfaceHandle* colorSurfa
         }
         else
         {
-            const Rectf window = State().windowRect != nullptr ? State().windowRect() : Rectf{0, 0, 128, 128};
+            const Rectf window = GetWindowRect();
             // This engine's devices put the window origin at the bottom left: no flip needed.
             device->SetViewport(static_cast<int>(window.x), static_cast<int>(window.y), static_cast<int>(window.width),
                                 static_cast<int>(window.height));

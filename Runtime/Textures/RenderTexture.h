@@ -95,6 +95,7 @@ public:
     // the layer that owns it; (0, 0, 128, 128) without one.
     using WindowRectProvider = Rectf (*)();
     static void SetWindowRectProvider(WindowRectProvider provider);
+    static Rectf GetWindowRect();
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)

@@ -11,6 +11,7 @@
 namespace
 {
 int s_MasterTextureLimit = 0;
+Texture::ProceduralMaterialReload s_ProceduralMaterialReload = nullptr;
 
 struct AnisoState
 {
@@ -237,6 +238,13 @@ void Texture::ReloadAllTextures(bool unload, bool upload, bool forceUnload)
         if (upload)
             texture->UploadToGfxDevice();
     }
+    if (s_ProceduralMaterialReload != nullptr)
+        s_ProceduralMaterialReload(unload, upload);
+}
+
+void Texture::SetProceduralMaterialReload(ProceduralMaterialReload reload)
+{
+    s_ProceduralMaterialReload = reload;
 }
 
 int Texture::GetAnisotropicFiltering()

@@ -120,8 +120,13 @@ public:
     // limit with reloadAll set takes every loaded texture off the device and uploads it again.
     static int GetMasterTextureLimit();
     static void SetMasterTextureLimit(int limit, bool reloadAll = true);
-    // Over every loaded texture: unload (forced or not), then upload, as asked.
+    // Over every loaded texture: unload (forced or not), then upload, as asked; then the
+    // procedural materials with the same two flags.
     static void ReloadAllTextures(bool unload, bool upload, bool forceUnload);
+    // The procedural materials' reload, installed by the module that makes them; nothing to
+    // reload while it is not installed.
+    using ProceduralMaterialReload = void (*)(bool unload, bool upload);
+    static void SetProceduralMaterialReload(ProceduralMaterialReload reload);
     // The anisotropic filtering mode and its bounds; a changed mode (or force) re-applies the
     // settings of every loaded texture.
     static int GetAnisotropicFiltering();

@@ -2,10 +2,13 @@
 
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/MemoryManager.h"
+#include "Runtime/Core/Mutex.h"
+#include "Runtime/Core/Thread.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/TextureDecompression.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
+#include "Runtime/GraphicsDevice/TextureIdMap.h"
 #include "Runtime/Loading/BinaryReadTransfer.h"
 #include "Runtime/Loading/BinaryWriteTransfer.h"
 #include "Runtime/Loading/PersistentManager.h"
@@ -14,6 +17,7 @@
 #include "Runtime/Loading/TypeTreeTransfer.h"
 #include "Runtime/Textures/ImageDecoding.h"
 #include "Runtime/Textures/PNGEncoding.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TextureImageOperations.h"
 
 #include <algorithm>
@@ -27,6 +31,20 @@ constexpr uint8_t kFreshImageFill = 205;
 bool IsPowerOfTwo(int v)
 {
     return v >= 0 && (v & (v - 1)) == 0;
+}
+
+// The textures the loading thread read, waiting for their upload on the main thread.
+struct TextureUploadQueue
+{
+    Mutex mutex;
+    std::vector<Texture2D*> textures;
+};
+
+TextureUploadQueue& GetTextureUploadQueue()
+{
+    // Never destroyed: a texture may leave it during the process's last destructions.
+    static TextureUploadQueue* queue = new TextureUploadQueue();
+    return *queue;
 }
 
 int NextPowerOfTwo(int v)
@@ -72,8 +90,14 @@ Texture2D::Texture2D(MemLabelId label, int mode) : Texture(label, mode)
 
 Texture2D::~Texture2D()
 {
+    {
+        TextureUploadQueue& queue = GetTextureUploadQueue();
+        Mutex::AutoLock lock(queue.mutex);
+        queue.textures.erase(std::remove(queue.textures.begin(), queue.textures.end(), this), queue.textures.end());
+    }
     FreeImageData();
     UnloadDeviceTextures();
+    ForgetExternalTexture();
     UnregisterID(m_UnscaledTextureID, this);
     if (IsGfxDevicePresent())
         GetGfxDevice().FreeTextureID(m_UnscaledTextureID);
@@ -110,7 +134,8 @@ void Texture2D::UnloadDeviceTextures()
         return;
     }
     GfxDevice& device = GetGfxDevice();
-    if (m_Uploaded)
+    // A texture made outside the engine stays; only its owner deletes it.
+    if (m_Uploaded && !m_IsExternal)
         device.DeleteTexture(m_TextureID);
     if (m_UnscaledUploaded)
         device.DeleteTexture(m_UnscaledTextureID);
@@ -126,7 +151,8 @@ void Texture2D::UnloadFromGfxDevice(bool forceUnloadAll)
 
 void Texture2D::UploadToGfxDevice()
 {
-    if (m_KeepOnDevice)
+    // An external texture without pixels of its own has nothing to upload.
+    if (m_KeepOnDevice || (m_IsExternal && m_ImageData == nullptr))
         return;
     if (m_ImageData != nullptr || m_IsReadable)
     {
@@ -272,7 +298,36 @@ void Texture2D::ReportStoredSizeMismatch(uint32_t stored, size_t expected) const
                        GetDataMipCount(), m_ImageCount, expected);
 }
 
-bool Texture2D::InitTexture(int width, int height, int format, int flags, int imageCount)
+void Texture2D::ForgetExternalTexture()
+{
+    if (!m_IsExternal)
+        return;
+    m_IsExternal = false;
+    m_Uploaded = false;
+    TextureIdMap::Erase(m_TextureID);
+}
+
+void Texture2D::UpdateExternalTexture(uintptr_t nativeTexture)
+{
+    if (!IsGfxDevicePresent())
+        return;
+    // The engine's own textures go first: after the switch the ID no longer leads to the main
+    // one, and drawing must not pick the padded one over the native texture.
+    if (!m_IsExternal && m_Uploaded)
+    {
+        GetGfxDevice().DeleteTexture(m_TextureID);
+        m_Uploaded = false;
+    }
+    if (m_UnscaledUploaded)
+    {
+        GetGfxDevice().DeleteTexture(m_UnscaledTextureID);
+        m_UnscaledUploaded = false;
+    }
+    GetGfxDevice().RegisterNativeTexture(m_TextureID, uint32_t(nativeTexture));
+    m_IsExternal = true;
+}
+
+bool Texture2D::InitTexture(int width, int height, int format, int flags, int imageCount, uintptr_t nativeTexture)
 {
     if (unsigned(width) > unsigned(kMaxTextureSide) || unsigned(height) > unsigned(kMaxTextureSide))
     {
@@ -295,7 +350,7 @@ bool Texture2D::InitTexture(int width, int height, int format, int flags, int im
     m_TextureFormat = format;
     uint8_t* old = m_ImageData;
     m_ImageData = nullptr;
-    if (!AllocateImageData(size_t(total), true))
+    if (nativeTexture == 0 && !AllocateImageData(size_t(total), true))
     {
         m_ImageData = old;
         m_TextureFormat = oldFormat;
@@ -305,6 +360,12 @@ bool Texture2D::InitTexture(int width, int height, int format, int flags, int im
         FreeWithLabel(old, kMemTexture);
     if ((flags & kTextureInitKeepStorage) == 0)
         UnloadDeviceTextures();
+    if (nativeTexture != 0)
+        UpdateExternalTexture(nativeTexture);
+    else
+        // Pixels of its own from now on: the next upload makes the engine's own device texture
+        // rather than writing into one it does not own.
+        ForgetExternalTexture();
     m_TextureDimension = 2;
     m_CompleteImageSize = int(imageSize);
     m_Width = width;
@@ -383,6 +444,62 @@ void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable)
         UpdateImageDataDontTouchMipmap();
 }
 
+void Texture2D::Compress(bool)
+{
+    if (!m_IsReadable)
+        VORTA_ERROR_OBJECT(GetInstanceID(),
+                           "Texture '%s' is not readable, Compress will not work. You can make the texture readable in "
+                           "the Texture Import Settings.",
+                           GetName());
+}
+
+void Texture2D::AwakeAfterLoadThreaded()
+{
+    Texture::AwakeAfterLoadThreaded();
+    QueueForUpload(*this);
+}
+
+void Texture2D::QueueForUpload(Texture2D& texture)
+{
+    TextureUploadQueue& queue = GetTextureUploadQueue();
+    queue.mutex.Lock();
+    queue.textures.push_back(&texture);
+    queue.mutex.Unlock();
+    Thread::Sleep(0.001);
+}
+
+void Texture2D::UploadQueuedTextures()
+{
+    TextureUploadQueue& queue = GetTextureUploadQueue();
+    queue.mutex.Lock();
+    std::vector<Texture2D*> taken;
+    taken.swap(queue.textures);
+    size_t bytes = 0;
+    for (const Texture2D* texture : taken)
+        bytes += size_t(std::max(texture->m_CompleteImageSize, 0));
+    // A large batch keeps the loading thread from queueing more until it is uploaded.
+    const bool holdLock = bytes > size_t(kUploadQueueLockedBatchBytes);
+    if (!holdLock)
+        queue.mutex.Unlock();
+    for (Texture2D* texture : taken)
+        if (texture->m_ImageData != nullptr)
+            texture->UploadTexture(false);
+    if (holdLock)
+        queue.mutex.Unlock();
+}
+
+size_t Texture2D::GetQueuedUploadCount()
+{
+    TextureUploadQueue& queue = GetTextureUploadQueue();
+    Mutex::AutoLock lock(queue.mutex);
+    return queue.textures.size();
+}
+
+bool Texture2D::IsUploadQueueLockedByAnotherThread()
+{
+    return GetTextureUploadQueue().mutex.IsLocked();
+}
+
 bool Texture2D::ReadPixels(int image, int x, int y, int width, int height, int destX, int destY, bool flip,
                            bool recalculateMipMaps)
 {
@@ -422,6 +539,13 @@ bool Texture2D::ReadPixels(int image, int x, int y, int width, int height, int d
     {
         VORTA_ERROR("Unable to retrieve image reference");
         return false;
+    }
+    // The rectangle is relative to the screen area being drawn, not the whole back buffer.
+    if (RenderTexture::GetActive() == nullptr)
+    {
+        const Rectf window = RenderTexture::GetWindowRect();
+        x = int(float(x) + window.x);
+        y = int(float(y) + window.y);
     }
     if (x < 0)
     {

@@ -30,6 +30,8 @@ public:
     static void EnrolClass();
 
     void Reset() override;
+    // Loading thread, once the object is read: queues the texture for UploadQueuedTextures.
+    void AwakeAfterLoadThreaded() override;
     // Uploads what was loaded or made, unless there is nothing to upload: mode 0 (made from
     // code) or 4 (a copy) without pixels, or a mode with bit 2 on a texture already uploaded.
     void AwakeAfterLoad(int awakeMode) override;
@@ -43,8 +45,15 @@ public:
     int CountMipmaps() const override;
 
     // Sizes above 10000 (negative ones included) and invalid formats fail with a message; sizes
-    // whose storage overflows fail silently. The new storage is filled with 205.
-    virtual bool InitTexture(int width, int height, int format, int flags = 0, int imageCount = 1);
+    // whose storage overflows fail silently. The new storage is filled with 205. With a native
+    // texture (a GL texture name made outside the engine) no storage is made: the texture ID
+    // stands for that texture from then on, and the engine never deletes it.
+    virtual bool InitTexture(int width, int height, int format, int flags = 0, int imageCount = 1,
+                             uintptr_t nativeTexture = 0);
+    // Makes the texture ID stand for a GL texture made outside the engine, replacing whatever it
+    // stood for (the engine's own device texture is deleted). Nothing without a device.
+    void UpdateExternalTexture(uintptr_t nativeTexture);
+    bool IsExternalTexture() const { return m_IsExternal; }
     // Rewrites levels 1 and up of every image from level 0.
     virtual void RebuildMipMap();
     // Uploads every image with its mip chain from the master texture limit on: the texture's
@@ -93,6 +102,21 @@ public:
     // Rebuilds mips (uncompressed formats, when asked) and marks the texture as changed;
     // makeNoLongerReadable keeps it on the device only.
     void Apply(bool updateMipmaps, bool makeNoLongerReadable);
+    // Compresses nothing on this platform; an unreadable texture logs that it cannot be.
+    void Compress(bool highQuality);
+
+    // The textures the loading thread read wait here for the main thread to upload them.
+    // QueueForUpload (loading thread) appends one and sleeps 1 ms to pace the thread;
+    // UploadQueuedTextures (main thread, from the preload manager) takes the whole queue and
+    // uploads each texture that still has pixels, holding the queue's lock through the uploads
+    // when they add up to more than 512 KB. A texture destroyed while queued leaves the queue.
+    static void QueueForUpload(Texture2D& texture);
+    static void UploadQueuedTextures();
+    static size_t GetQueuedUploadCount();
+    // True when a thread other than the caller holds the queue's lock (what the loading thread
+    // would wait for).
+    static bool IsUploadQueueLockedByAnotherThread();
+    static constexpr int kUploadQueueLockedBatchBytes = 524288;
 
     void SetPixel(int image, int x, int y, const ColorRGBAf& color);
     ColorRGBAf GetPixel(int image, int x, int y) const;
@@ -138,8 +162,10 @@ protected:
 
 private:
     void FreeImageData();
-    // Deletes both device textures (when uploaded).
+    // Deletes both device textures (when uploaded; an external texture is left to its owner).
     void UnloadDeviceTextures();
+    // The ID no longer stands for an external texture.
+    void ForgetExternalTexture();
     // One level of a compressed image decoded to RGBA32 at its size raised to the format's
     // minimum block area; false when the format has no decoder.
     bool DecodeCompressedLevel(int imageIndex, int mipLevel, std::vector<uint8_t>& decoded, int& decodeWidth) const;
@@ -170,6 +196,8 @@ private:
     bool m_KeepOnDevice = false;
     bool m_Uploaded = false;
     bool m_UnscaledUploaded = false;
+    // The texture ID stands for a GL texture made outside the engine.
+    bool m_IsExternal = false;
     TextureID m_UnscaledTextureID = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/PlayerLoop.h"
+#include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -70,6 +71,8 @@ void RegisterTexturesModule()
         if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
             pool->DestroyAll();
     };
+    // Textures the loading thread read go to the device in the preload manager's main-thread step.
+    GetPreloadIntegrationHooks().uploadQueuedTextures = Texture2D::UploadQueuedTextures;
     GetPlayerLoopSubsystemCalls().releaseUnusedTemporaryResources = [] { CollectTemporaries(kTemporaryMaxAgeFrames); };
     hooks.mergeLoadedLightmaps = MergeLoadedLightmapsIntoCurrent;
 }

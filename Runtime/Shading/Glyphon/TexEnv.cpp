@@ -5,8 +5,6 @@
 #include "Runtime/Shading/Glyphon/ParserRecords.h"
 #include "Runtime/Shading/Glyphon/PropertySheet.h"
 #include "Runtime/Textures/BuiltinTextures.h"
-#include "Runtime/Textures/Texture2D.h"
-#include "Runtime/Textures/Texture3D.h"
 
 #include <cmath>
 #include <cstring>
@@ -27,6 +25,29 @@ TexEnv* BuiltinTexEnvs()
 {
     static TexEnv s_Envs[kBuiltinTexEnvCount];
     return s_Envs;
+}
+
+// The device table entry each built-in environment was last bound from.
+BuiltinTextureEntry* BoundBuiltinEntries()
+{
+    static BuiltinTextureEntry s_Entries[kBuiltinTexEnvCount];
+    return s_Entries;
+}
+
+// Binds the environment to what the device's built-in texture table holds at the index: the
+// texture object when the ID belongs to one, else the bare device ID, else nothing.
+void BindBuiltinFromDeviceTable(int index)
+{
+    const BuiltinTextureEntry entry = GetGfxDevice().GetBuiltinParamValues().textures[index];
+    BoundBuiltinEntries()[index] = entry;
+    TexEnv& env = BuiltinTexEnvs()[index];
+    Texture* texture = entry.textureID != 0 ? Texture::FindTextureByID(TextureID(entry.textureID)) : nullptr;
+    if (texture != nullptr)
+        env.SetTextureObject(texture, nullptr, -1);
+    else if (entry.textureID != 0)
+        env.SetTexture(uint32_t(entry.textureID), entry.dimension, nullptr, nullptr);
+    else
+        env.SetTextureObject(nullptr, nullptr, -1);
 }
 } // namespace
 
@@ -298,20 +319,31 @@ void TexEnv::PrepareData(int32_t propertyID, int32_t matrixProperty, const Prope
 
 TexEnv* GetBuiltinTexEnv(int index)
 {
-    return index >= 0 && index < kBuiltinTexEnvCount ? &BuiltinTexEnvs()[index] : nullptr;
+    if (index < 0 || index >= kBuiltinTexEnvCount)
+        return nullptr;
+    // The device's table is what the names stand for: an entry changed since the environment
+    // was bound (built-in textures made or remade, another device) is followed here.
+    if (IsGfxDevicePresent())
+    {
+        const BuiltinTextureEntry& entry = GetGfxDevice().GetBuiltinParamValues().textures[index];
+        const BuiltinTextureEntry& bound = BoundBuiltinEntries()[index];
+        if (entry.textureID != bound.textureID || entry.dimension != bound.dimension)
+            BindBuiltinFromDeviceTable(index);
+    }
+    return &BuiltinTexEnvs()[index];
 }
 
 void BindBuiltinTexEnvTextures()
 {
-    Texture* const textures[kBuiltinTexEnvCount] = {
-        GetBuiltinWhiteTexture(),         GetBuiltinBlackTexture(),
-        GetBuiltinRedTexture(),           GetBuiltinGreyTexture(),
-        GetBuiltinGreyTexture(),          GetBuiltinGreyscaleRampTexture(),
-        GetBuiltinGreyscaleRampTexture(), GetBuiltinNormalTexture(),
-        nullptr,                          nullptr,
-        nullptr,                          nullptr,
-        GetBuiltinDitherMaskTexture(),    GetBuiltinRandomRotationTexture()};
     for (int i = 0; i < kBuiltinTexEnvCount; ++i)
-        BuiltinTexEnvs()[i].SetTextureObject(textures[i], nullptr, -1);
+    {
+        if (IsGfxDevicePresent())
+            BindBuiltinFromDeviceTable(i);
+        else
+        {
+            BoundBuiltinEntries()[i] = BuiltinTextureEntry();
+            BuiltinTexEnvs()[i].SetTextureObject(nullptr, nullptr, -1);
+        }
+    }
 }
 } // namespace Glyphon

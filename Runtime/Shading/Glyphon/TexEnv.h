@@ -103,9 +103,11 @@ private:
 };
 
 // The environments of the built-in texture names ("white", "black", "bump" ...), by their
-// index; null for an index outside 0-13. They live as long as the process.
+// index; null for an index outside 0-13. They live as long as the process. Each follows the
+// graphics device's built-in texture table: when the table's entry differs from the one the
+// environment was bound from, the environment is bound again from the table first.
 TexEnv* GetBuiltinTexEnv(int index);
-// Binds the built-in textures that exist into their environments (unbinds the others); run
-// once the built-in textures are made, and again after they are remade.
+// Binds every built-in environment from the device's table (unbinds them all without a
+// device); run at graphics start-up once the built-in textures are published.
 void BindBuiltinTexEnvTextures();
 } // namespace Glyphon

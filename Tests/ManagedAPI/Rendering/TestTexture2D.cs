@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using VortaEngine;
 
 namespace VortaEngineTests
@@ -97,6 +98,55 @@ namespace VortaEngineTests
             Assert.AreEqual(new Rect(0.5f, 0, 0.5f, 1), rects[1], "second texture");
             Assert.AreEqual(new Rect(0, 0, 0, 0), rects[2], "null input");
             Assert.AreEqual(rects[0], rects[3], "repeated input");
+        }
+
+        public static void CompressLeavesTheTextureAndTellsWhenItIsNotReadable()
+        {
+            List<string> seen = new List<string>();
+            Application.RegisterLogCallback((message, stackTrace, type) => seen.Add(message));
+            try
+            {
+                Texture2D texture = new Texture2D(4, 4, TextureFormat.RGBA32, false);
+                texture.name = "Sprites";
+                texture.SetPixel(0, 0, Color.red);
+                texture.Compress(true);
+                Assert.AreEqual(0, seen.Count, "nothing said for a readable texture");
+                Assert.AreEqual(TextureFormat.RGBA32, texture.format, "format kept");
+                Assert.AreEqual(new Color32(255, 0, 0, 255), (Color32)texture.GetPixel(0, 0), "pixels kept");
+                texture.Apply(false, true);
+                texture.Compress(false);
+                Assert.AreEqual(1, seen.Count, "one message");
+                Assert.AreEqual("Texture 'Sprites' is not readable, Compress will not work. You can make the texture "
+                                + "readable in the Texture Import Settings.", seen[0], "the message");
+            }
+            finally
+            {
+                Application.RegisterLogCallback(null);
+            }
+        }
+
+        public static void UpdateExternalTextureMakesTheTextureStandForANativeOne()
+        {
+            Assert.AreEqual("", GraphicsProbe.OpenDevice(1000), "the headless device opens");
+            try
+            {
+                Texture2D source = new Texture2D(2, 2, TextureFormat.RGBA32, false);
+                source.Apply();
+                int native = source.GetNativeTextureID();
+                Assert.IsTrue(native != 0, "the uploaded texture has a native name");
+                Texture2D other = new Texture2D(2, 2, TextureFormat.RGBA32, false);
+                other.Apply();
+                Assert.IsTrue(other.GetNativeTextureID() != native, "a name of its own first");
+                other.UpdateExternalTexture(new IntPtr(native));
+                Assert.AreEqual(native, other.GetNativeTextureID(), "then the given one");
+                Assert.AreEqual(new IntPtr(native), other.GetNativeTexturePtr(), "as a pointer too");
+                VortaEngine.Object.DestroyImmediate(other, false);
+                VortaEngine.Object.DestroyImmediate(source, false);
+            }
+            finally
+            {
+                GraphicsProbe.CloseDevice();
+            }
         }
     }
 }

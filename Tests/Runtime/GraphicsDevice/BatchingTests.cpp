@@ -171,6 +171,29 @@ TEST_F(BatchingTest, StaticBatchesDrawTheSamePixelsAsTheirSubMeshesInOneCall)
     device->DeleteVBO(vbo);
 }
 
+TEST_F(BatchingTest, AStaticBatchOfTrianglesFillsItsWholeIndexListAndRefusesMore)
+{
+    VBO* vbo = device->CreateVBO();
+    vbo->UpdateVertexData(MeshData(meshes[0]));
+    const std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
+    vbo->UpdateIndexData({indices.data(), static_cast<uint32_t>(indices.size())});
+    const uint16_t* indexData = indices.data();
+    const Matrix4x4f identity;
+    ClearStats();
+    LogCapture log;
+    device->BeginStaticBatching(Map(), kTopologyTriangles);
+    // 8192 objects of 6 indices: exactly the 49152 the list holds.
+    for (int i = 0; i < 8192; ++i)
+        device->StaticBatchMesh(0, 4, &indexData, 0, 6);
+    EXPECT_FALSE(log.Contains("Static batch is full"));
+    device->StaticBatchMesh(0, 4, &indexData, 0, 6);
+    EXPECT_TRUE(log.Contains("Static batch is full"));
+    device->EndStaticBatching(*vbo, identity.m_Data, 0);
+    EXPECT_EQ(Stats().batchedCalls, 8192);
+    EXPECT_EQ(Stats().batchedTriangles, 2 * 8192);
+    device->DeleteVBO(vbo);
+}
+
 TEST_F(BatchingTest, QuadMeshesAreRebasedAndAFullBatchRefusesMore)
 {
     ResetDrawingState();

@@ -1,12 +1,16 @@
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/GraphicsDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Shading/Glyphon/ChannelBindings.h"
 #include "Runtime/Shading/Glyphon/Program.h"
+#include "Runtime/Shading/Glyphon/PropertySheet.h"
+#include "Runtime/Shading/Glyphon/TexEnv.h"
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Shading/Shader.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/GraphicsDevice/DrawTest.h"
 
@@ -154,4 +158,56 @@ TEST_F(MaterialDrawTest, AMaterialWhoseShaderCannotBeUsedDrawsTheErrorColour)
         const std::vector<Pixel> pixels = DrawWith(*material.object);
         EXPECT_TRUE(AllAre(pixels, Pixel{255, 0, 255, 255})) << c.what << ": " << Describe(pixels[0]);
     }
+}
+
+TEST_F(MaterialDrawTest, AShaderSamplingABuiltinTextureNameDrawsTheTextureTheDevicesTableNames)
+{
+    InitializeBuiltinTextures(GetBuiltinTextureOptionsForDevice());
+    struct Case
+    {
+        const char* name;
+        Pixel expected;
+    } cases[] = {
+        {"red", {255, 0, 0, 0}},
+        {"bump", {127, 127, 255, 127}},
+        {"white", {255, 255, 255, 255}},
+        {"vorta_Lightmap", {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        Scoped<Shader> shader(CreateObjectFromCode<Shader>(kMemShader));
+        shader->Reset();
+        const std::string text = std::string("Shader \"Test/Builtin\" { SubShader { Pass { Cull Off SetTexture[") +
+                                 c.name + "] { combine texture } } } }";
+        ASSERT_TRUE(shader->SetScript(LabeledString(text.c_str()))) << c.name;
+        // The material sets nothing.
+        Scoped<Material> material(Material::CreateMaterial(shader.object, 0));
+        const std::vector<Pixel> pixels = DrawWith(*material.object);
+        ASSERT_FALSE(pixels.empty());
+        EXPECT_TRUE(AllAre(pixels, c.expected)) << c.name << ": " << Describe(pixels[0]);
+    }
+
+    // The name stands for whatever the device's table holds now.
+    Scoped<Texture2D> green(CreateObjectFromCode<Texture2D>(kMemTexture));
+    green->Reset();
+    ASSERT_TRUE(green->InitTexture(1, 1, kTexFormatRGBA32));
+    const uint8_t texel[4] = {0, 255, 0, 255};
+    std::memcpy(green->GetRawImageData(), texel, 4);
+    green->Apply(false, false);
+    int red = -1;
+    ASSERT_TRUE(IsBuiltinTextureParam("red", red));
+    device->GetBuiltinParamValues().textures[red] = BuiltinTextureEntry{int32_t(green->GetTextureID()), 2};
+    Scoped<Shader> shader(CreateObjectFromCode<Shader>(kMemShader));
+    shader->Reset();
+    ASSERT_TRUE(shader->SetScript(
+        LabeledString("Shader \"Test/Red\" { SubShader { Pass { Cull Off SetTexture[red] { combine texture } } } }")));
+    Scoped<Material> material(Material::CreateMaterial(shader.object, 0));
+    std::vector<Pixel> pixels = DrawWith(*material.object);
+    EXPECT_TRUE(AllAre(pixels, Pixel{0, 255, 0, 255})) << Describe(pixels[0]);
+
+    // Once the built-in textures are gone the name stands for nothing.
+    CleanupBuiltinTextures();
+    int source = -1;
+    EXPECT_NE(material->GetPropertySheet()->FindTexEnv(FastPropertyName("red"), kTexDimAny, source),
+              Glyphon::GetBuiltinTexEnv(red));
 }

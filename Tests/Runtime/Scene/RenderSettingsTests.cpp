@@ -6,6 +6,7 @@
 #include "Runtime/GraphicsDevice/NullGfxDevice.h"
 #include "Runtime/Scene/BuiltinShaderValues.h"
 #include "Runtime/Scene/Light.h"
+#include "Runtime/Shading/Glyphon/TexEnv.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
@@ -74,6 +75,14 @@ TEST_F(RenderSettingsTest, GraphicsStartUpPublishesTheBuiltinTexturesInTheDevice
         EXPECT_EQ(DeviceBuiltinTexture(c.name).textureID, c.texture->GetTextureID()) << c.name;
         EXPECT_EQ(DeviceBuiltinTexture(c.name).dimension, c.texture->GetDimension()) << c.name;
     }
+    // Their environments are bound at start-up, before any shader looks a name up: each
+    // texture already has its environments as users ("white" one, "black" five with the four
+    // lightmap names).
+    EXPECT_EQ(GetBuiltinWhiteTexture()->GetUserCount(), 1);
+    EXPECT_EQ(GetBuiltinBlackTexture()->GetUserCount(), 5);
+    int index = -1;
+    ASSERT_TRUE(IsBuiltinTextureParam("vorta_LightmapInd", index));
+    EXPECT_EQ(Glyphon::GetBuiltinTexEnv(index)->GetTexture(), GetBuiltinBlackTexture());
     // Once made, a second start-up keeps the same textures.
     const TextureID white = GetBuiltinWhiteTexture()->GetTextureID();
     RenderSettings::PostInitializeClass();

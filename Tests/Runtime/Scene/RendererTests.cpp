@@ -3,7 +3,9 @@
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/ObjectDefines.h"
+#include "Runtime/Core/MessageDescriptor.h"
 #include "Runtime/Core/Transform.h"
+#include "Runtime/Loading/SerializationRenames.h"
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Scene/CullingScene.h"
 #include "Runtime/Scene/FrustumGeometry.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -372,5 +375,75 @@ TEST_F(RendererTest, MaterialSubsetSortingAndLightmapRules)
         EXPECT_EQ(renderer->GetLightmapIndexInt(), c.readBack) << c.index;
         EXPECT_EQ(log.Contains("Lightmap index must be less than 256"), c.logs) << c.index;
     }
+}
+TEST_F(RendererTest, TheRendererMaterialIsItsOwnCopyMadeOnce)
+{
+    MeshRenderer* renderer = MakeRenderer(Vector3f::zero);
+    Material* shared = Material::CreateMaterial(nullptr, 0);
+    shared->SetName("Fish");
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(shared->GetInstanceID(), 0);
+
+    Material* own = renderer->GetInstantiatedMaterial(0);
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, shared);
+    EXPECT_STREQ(own->GetName(), "Fish (Instance)");
+    EXPECT_EQ(renderer->GetMaterialInstanceID(0), own->GetInstanceID());
+    // Already its own: the same material again, no second copy.
+    EXPECT_EQ(renderer->GetInstantiatedMaterial(0), own);
+    EXPECT_STREQ(shared->GetName(), "Fish");
+
+    // Past the end: the slot is made, holding a copy of the default material (none without one).
+    Material* beyond = renderer->GetInstantiatedMaterial(2);
+    EXPECT_EQ(renderer->GetMaterialCount(), beyond != nullptr ? 3 : 1);
+    if (beyond != nullptr)
+        EXPECT_EQ(renderer->GetMaterialInstanceID(2), beyond->GetInstanceID());
+    EXPECT_EQ(renderer->GetInstantiatedMaterial(-1), nullptr);
+}
+
+TEST_F(RendererTest, ShiftingLightmapIndicesMovesOnlyLightmappedRenderers)
+{
+    struct Case
+    {
+        int index;
+        int offset;
+        int expected;
+    };
+    // 254 is reserved and 255 (-1) is none: neither counts as lightmapped.
+    const Case cases[] = {{0, 3, 3}, {2, 5, 7}, {-1, 3, -1}, {254, 3, 254}, {250, 10, -1}};
+    for (const Case& c : cases)
+    {
+        MeshRenderer* renderer = MakeRenderer(Vector3f::zero);
+        renderer->SetLightmapIndex(c.index);
+        MessageData data = MessageData::Int(c.offset);
+        ObjectLog log;
+        renderer->GetGameObject()->SendMessageToComponents(kShiftLightmapIndex, data);
+        EXPECT_EQ(renderer->GetLightmapIndexInt(), c.expected) << c.index << " + " << c.offset;
+        // Past 255 the index is none, with the lightmap message.
+        EXPECT_EQ(log.Contains("Lightmap index must be less than 256"), c.index + c.offset > 255 && c.index < 254)
+            << c.index;
+    }
+}
+
+TEST_F(RendererTest, OlderMeshFilterDataNamesItsMeshAfterTheLevelOfDetailMesh)
+{
+    const bool ownTables = SerializationRenames::Get() == nullptr;
+    if (ownTables)
+        SerializationRenames::Create();
+    MeshFilter::InitializeClass();
+    EXPECT_EQ(FindFieldNameConversions("MeshFilter", "m_Mesh"), (std::set<std::string>{"m_LodMesh"}));
+    const std::vector<std::string> types = FindTypeNameConversions("PPtr<LodMesh>");
+    EXPECT_NE(std::find(types.begin(), types.end(), "PPtr<Mesh>"), types.end());
+    if (ownTables)
+        SerializationRenames::Destroy();
+}
+
+TEST_F(RendererTest, RenderingFromAScriptWithoutAnAppliedPassIsRefused)
+{
+    MeshRenderer* renderer = MakeRenderer(Vector3f::zero);
+    Material::ClearActivePass();
+    ObjectLog log;
+    renderer->RenderFromScript(0);
+    EXPECT_TRUE(log.Contains("Render requires material.SetPass before!"));
 }
 } // namespace

@@ -197,6 +197,26 @@ TEST(Texture2DTest, ResizeRefusesCompressedFormatsAndUnreadableTextures)
     EXPECT_TRUE(log.Contains("Texture is not readable."));
 }
 
+TEST(Texture2DTest, CompressLeavesTheTextureAsItIsAndTellsWhenItIsNotReadable)
+{
+    ScopedTexture t;
+    t->SetName("Atlas");
+    ASSERT_TRUE(t->InitTexture(4, 4, kTexFormatRGBA32));
+    t->GetRawImageData()[0] = 7;
+    {
+        ObjectLog log;
+        t->Compress(true);
+        EXPECT_TRUE(log.Entries().empty());
+    }
+    EXPECT_EQ(t->GetTextureFormat(), kTexFormatRGBA32);
+    EXPECT_EQ(t->GetRawImageData()[0], 7);
+    t->Apply(false, true);
+    ObjectLog log;
+    t->Compress(false);
+    EXPECT_TRUE(log.Contains("Texture 'Atlas' is not readable, Compress will not work. You can make the texture "
+                             "readable in the Texture Import Settings."));
+}
+
 TEST(Texture2DTest, SerializedFormRoundTripsAndMismatchedImageSizesAreRefused)
 {
     ScopedTexture source;

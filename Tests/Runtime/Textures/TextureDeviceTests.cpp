@@ -11,6 +11,7 @@
 #include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture3D.h"
 #include "Runtime/Textures/TexturesModule.h"
@@ -28,6 +29,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #if defined(VORTA_SANITIZE)
@@ -320,7 +322,15 @@ TEST_F(TextureDeviceTest, MasterTextureLimitReuploadsFromItsBaseLevelExceptTextu
     EXPECT_EQ(kept->GetRawImageData(), nullptr) << "a texture no longer readable gives its pixels up";
     EXPECT_EQ(kept->GetCompleteImageSize(), 0);
 
+    // The procedural materials are reloaded after the textures, with the same flags.
+    static std::vector<std::pair<bool, bool>> s_ProceduralReloads;
+    s_ProceduralReloads.clear();
+    Texture::SetProceduralMaterialReload([](bool unload, bool upload) { s_ProceduralReloads.emplace_back(unload, upload); });
     Texture::SetMasterTextureLimit(1, true);
+    Texture::SetMasterTextureLimit(1, true);
+    Texture::ReloadAllTextures(false, true, false);
+    Texture::SetProceduralMaterialReload(nullptr);
+    EXPECT_EQ(s_ProceduralReloads, (std::vector<std::pair<bool, bool>>{{true, true}, {false, true}}));
     // GL level 0 of the readable texture is now source level 1 (2 x 2, green).
     const std::vector<uint8_t> top = ReadAttached(NameOf(readable->GetTextureID()), GL_TEXTURE_2D, 0, 2, 2);
     EXPECT_EQ((Rgba{top[0], top[1], top[2], top[3]}), levels[1]);
@@ -581,6 +591,223 @@ TEST_F(TextureDeviceTest, ReadPixelsReadsTheActiveRenderSurface)
     m_Device->DestroyRenderSurface(color);
 }
 
+TEST_F(TextureDeviceTest, ReadPixelsFromTheDisplayIsRelativeToTheScreenAreaBeingDrawn)
+{
+    // Bottom-left red, bottom-right green, top-left blue, top-right white.
+    const Rgba quadrants[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+    PaintDisplayQuadrants(quadrants);
+    m_Device->BeginFrame();
+    struct Case
+    {
+        Rectf window;
+        int x, y;
+        Rgba expected;
+    } cases[] = {
+        {{0, 0, 16, 16}, 1, 1, {255, 0, 0, 255}},
+        {{8, 0, 8, 16}, 1, 1, {0, 255, 0, 255}},
+        {{8, 8, 8, 8}, 1, 1, {255, 255, 255, 255}},
+        // The origin is added as a float and truncated: 7.5 + 1 reads column 8.
+        {{7.5f, 8, 8, 8}, 1, 0, {255, 255, 255, 255}},
+        // An origin taking the rectangle below zero clips it there.
+        {{0, 0, 16, 16}, -1, 9, {0, 0, 255, 255}},
+    };
+    static Rectf s_Window;
+    RenderTexture::SetWindowRectProvider([] { return s_Window; });
+    for (const Case& c : cases)
+    {
+        s_Window = c.window;
+        Texture2D* texture = Make<Texture2D>();
+        ASSERT_TRUE(texture->InitTexture(2, 2, kTexFormatARGB32, 0, 1));
+        ASSERT_TRUE(texture->ReadPixels(0, c.x, c.y, 2, 2, 0, 0, false, false));
+        const ColorRGBAf colour = texture->GetPixel(0, 0, 0);
+        EXPECT_EQ((Rgba{int(colour.r * 255 + 0.5f), int(colour.g * 255 + 0.5f), int(colour.b * 255 + 0.5f),
+                        int(colour.a * 255 + 0.5f)}),
+                  c.expected)
+            << c.window.x << "," << c.window.y << " + " << c.x << "," << c.y;
+    }
+    m_Device->EndFrame();
+
+    // Reading a render texture ignores the screen area.
+    s_Window = Rectf{8, 8, 8, 8};
+    RenderTexture* target = NewTexture<RenderTexture>();
+    m_Objects.push_back(target);
+    target->SetWidth(4);
+    target->SetHeight(4);
+    ASSERT_TRUE(target->Create());
+    ASSERT_TRUE(RenderTexture::SetActive(target));
+    const float blue[4] = {0, 0, 1, 1};
+    m_Device->Clear(kClearColor, blue, 1.0f, 0);
+    Texture2D* texture = Make<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(2, 2, kTexFormatARGB32, 0, 1));
+    ASSERT_TRUE(texture->ReadPixels(0, 0, 0, 2, 2, 0, 0, false, false));
+    EXPECT_EQ(texture->GetPixel(0, 1, 1).b, 1.0f);
+    RenderTexture::SetActive(nullptr);
+    RenderTexture::SetWindowRectProvider(nullptr);
+}
+
+// Records at each upload whether the upload queue's lock was held against other threads (what
+// the loading thread would wait for).
+class UploadProbeTexture : public Texture2D
+{
+public:
+    UploadProbeTexture(MemLabelId label, int mode) : Texture2D(label, mode) {}
+    void UploadTexture(bool dontUseSubImage) override
+    {
+        bool locked = false;
+        std::thread([&locked] { locked = Texture2D::IsUploadQueueLockedByAnotherThread(); }).join();
+        lockedDuringUpload.push_back(locked);
+        Texture2D::UploadTexture(dontUseSubImage);
+    }
+    std::vector<bool> lockedDuringUpload;
+
+protected:
+    ~UploadProbeTexture() override = default;
+};
+
+TEST_F(TextureDeviceTest, TexturesQueuedByAnotherThreadAreUploadedHoldingTheQueueForBatchesOver512KB)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<int, int>> sizes; // RGBA32 width x height
+        bool locked;
+    } cases[] = {
+        {"two of 300000 bytes", {{250, 300}, {250, 300}}, true},
+        {"one of 300000 bytes", {{250, 300}}, false},
+        {"exactly 524288 bytes", {{256, 512}}, false},
+        {"524288 bytes and one more pixel", {{256, 512}, {1, 1}}, true},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<UploadProbeTexture*> textures;
+        for (auto [width, height] : c.sizes)
+        {
+            UploadProbeTexture* texture = Make<UploadProbeTexture>();
+            ASSERT_TRUE(texture->InitTexture(width, height, kTexFormatRGBA32, 0, 1));
+            textures.push_back(texture);
+        }
+        // The loading thread's side.
+        std::thread([&textures] {
+            for (UploadProbeTexture* texture : textures)
+                Texture2D::QueueForUpload(*texture);
+        }).join();
+        EXPECT_EQ(Texture2D::GetQueuedUploadCount(), textures.size()) << c.what;
+        for (UploadProbeTexture* texture : textures)
+            EXPECT_FALSE(texture->IsUploaded()) << c.what;
+
+        Texture2D::UploadQueuedTextures();
+        EXPECT_EQ(Texture2D::GetQueuedUploadCount(), 0u) << c.what;
+        for (UploadProbeTexture* texture : textures)
+        {
+            EXPECT_TRUE(texture->IsUploaded()) << c.what;
+            EXPECT_EQ(texture->lockedDuringUpload, std::vector<bool>{c.locked}) << c.what;
+        }
+        EXPECT_FALSE(Texture2D::IsUploadQueueLockedByAnotherThread());
+    }
+}
+
+TEST_F(TextureDeviceTest, QueuedTexturesWithoutPixelsAreSkippedAndDestroyedOnesLeaveTheQueue)
+{
+    // Uploaded and no longer readable: its pixels are gone, there is nothing to upload again.
+    UploadProbeTexture* uploaded = Make<UploadProbeTexture>();
+    ASSERT_TRUE(uploaded->InitTexture(4, 4, kTexFormatRGBA32, 0, 1));
+    uploaded->Apply(false, true);
+    ASSERT_EQ(uploaded->GetRawImageData(), nullptr);
+    uploaded->lockedDuringUpload.clear();
+    Texture2D* destroyed = NewTexture<Texture2D>();
+    ASSERT_TRUE(destroyed->InitTexture(4, 4, kTexFormatRGBA32, 0, 1));
+    // The loading thread's slot after reading an object.
+    uploaded->AwakeAfterLoadThreaded();
+    destroyed->AwakeAfterLoadThreaded();
+    EXPECT_EQ(Texture2D::GetQueuedUploadCount(), 2u);
+    DestroyObjectNow(destroyed);
+    EXPECT_EQ(Texture2D::GetQueuedUploadCount(), 1u);
+    LogCapture log;
+    Texture2D::UploadQueuedTextures();
+    EXPECT_EQ(log.Text(), "");
+    EXPECT_TRUE(uploaded->lockedDuringUpload.empty());
+    EXPECT_EQ(Texture2D::GetQueuedUploadCount(), 0u);
+}
+
+TEST_F(TextureDeviceTest, ATextureStandingForANativeTextureDrawsItAndNeverDeletesIt)
+{
+    // A GL texture made outside the engine: red, then green.
+    GLuint native = 0;
+    glGenTextures(1, &native);
+    glBindTexture(GL_TEXTURE_2D, native);
+    const uint8_t texels[8] = {255, 0, 0, 255, 0, 255, 0, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    m_Device->InvalidateState();
+    const Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255};
+    const auto drawnPair = [this](Texture2D& texture) {
+        const std::vector<uint8_t> drawn = Draw(texture.GetTextureID(), 2, 1);
+        return std::pair{Rgba{drawn[0], drawn[1], drawn[2], drawn[3]}, Rgba{drawn[4], drawn[5], drawn[6], drawn[7]}};
+    };
+    const auto fillBlue = [](Texture2D& texture) {
+        for (int i = 0; i < 2; ++i)
+        {
+            uint8_t* pixel = texture.GetRawImageData() + i * 4;
+            pixel[0] = pixel[1] = 0;
+            pixel[2] = pixel[3] = 255;
+        }
+    };
+
+    // Made around it: no storage, the texture ID stands for the native texture.
+    Texture2D* wrapper = NewTexture<Texture2D>();
+    ASSERT_TRUE(wrapper->InitTexture(2, 1, kTexFormatRGBA32, 0, 1, native));
+    EXPECT_EQ(wrapper->GetRawImageData(), nullptr);
+    EXPECT_EQ(wrapper->GetNativeTextureID(), int(native));
+    EXPECT_EQ(drawnPair(*wrapper), std::pair(kRed, kGreen));
+    {
+        // Textures unloaded and uploaded again (a context rebuild, a new texture limit) leave it
+        // as it is, and there is nothing to upload.
+        LogCapture log;
+        Texture::ReloadAllTextures(true, true, false);
+        EXPECT_EQ(log.Text(), "");
+        EXPECT_EQ(NameOf(wrapper->GetTextureID()), native);
+    }
+
+    // A texture of the engine's switched over to it: its own GL texture goes.
+    Texture2D* own = Make<Texture2D>();
+    ASSERT_TRUE(own->InitTexture(2, 1, kTexFormatRGBA32, 0, 1));
+    fillBlue(*own);
+    own->Apply(false, false);
+    const GLuint ownName = NameOf(own->GetTextureID());
+    ASSERT_NE(ownName, 0u);
+    own->UpdateExternalTexture(native);
+    EXPECT_FALSE(glIsTexture(ownName));
+    EXPECT_EQ(drawnPair(*own), std::pair(kRed, kGreen));
+
+    // Given pixels of its own again, it uploads into a texture of its own, not into the native one.
+    ASSERT_TRUE(own->InitTexture(2, 1, kTexFormatRGBA32, 0, 1));
+    fillBlue(*own);
+    own->Apply(false, false);
+    EXPECT_NE(NameOf(own->GetTextureID()), native);
+    EXPECT_EQ(drawnPair(*own), std::pair(kBlue, kBlue));
+    EXPECT_EQ(drawnPair(*wrapper), std::pair(kRed, kGreen));
+
+    // A texture the device holds scaled and padded draws the native texture once switched:
+    // the padded copy goes too.
+    g_DeviceCaps.npotSupport = 0;
+    Texture2D* padded = Make<Texture2D>();
+    ASSERT_TRUE(padded->InitTexture(3, 1, kTexFormatRGBA32, 0, 1));
+    padded->Apply(false, false);
+    ASSERT_TRUE(padded->IsUnscaledUploaded());
+    padded->UpdateExternalTexture(native);
+    EXPECT_FALSE(padded->IsUnscaledUploaded());
+    EXPECT_EQ(padded->GetActiveTextureID(), padded->GetTextureID());
+    g_DeviceCaps = m_SavedCaps;
+
+    // Destroying the texture that stood for it leaves the native texture to its owner.
+    const TextureID wrapperID = wrapper->GetTextureID();
+    DestroyObjectNow(wrapper);
+    EXPECT_TRUE(glIsTexture(native));
+    EXPECT_EQ(NameOf(wrapperID), 0u);
+    glDeleteTextures(1, &native);
+    m_Device->InvalidateState();
+}
+
 TEST_F(TextureDeviceTest, BuiltinTexturesAreUploadedAndPublishedUnderTheirNames)
 {
     CleanupBuiltinTextures();
@@ -638,6 +865,10 @@ TEST_F(TextureDeviceTest, BuiltinTexturesAreUploadedAndPublishedUnderTheirNames)
     EXPECT_GT(cookie[(8 * 16 + 8) * 4 + 3], 245);
     EXPECT_EQ(cookie[3], 0);
     CleanupBuiltinTextures();
+    // Once they are gone the names stand for nothing.
+    int white = -1;
+    ASSERT_TRUE(IsBuiltinTextureParam("white", white));
+    EXPECT_EQ(values.textures[white].textureID, 0);
 }
 
 TEST_F(TextureDeviceTest, AfterAContextLossTexturesAreUploadedAgain)

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/GraphicsDevice/VertexChannels.h"
+
+#include <cstdint>
+#include <vector>
+
+class BaseRenderer;
+
+// One queued draw: the renderer's drawing matrix (copied), the renderer, the sub-mesh it draws
+// and the scale-kind bits of the matrix.
+struct BatchInstance
+{
+    Matrix4x4f worldMatrix;
+    BaseRenderer* renderer = nullptr;
+    int subMeshIndex = 0;
+    int transformType = 0;
+};
+
+// Draws a run of queued draws of one renderer kind with one channel map; the world matrix of
+// each entry is applied by the routine itself.
+using BatchRenderMultipleFunction = void (*)(const BatchInstance* instances, size_t count,
+                                             const VertexChannelMap& channels);
+
+// The kinds whose runs are handed to a routine of their own (null removes it). Kinds without a
+// routine are drawn one at a time as they are added.
+void RegisterBatchRenderMultiple(uint8_t rendererType, BatchRenderMultipleFunction function);
+BatchRenderMultipleFunction GetBatchRenderMultiple(uint8_t rendererType);
+
+// The queue a render loop hands every object it draws to. Consecutive objects of one renderer
+// kind and channel map are queued and drawn together at the next Flush, or when the kind or the
+// map changes; objects that cannot be batched are drawn at once. Draws are never reordered among
+// the queued ones. Main thread only.
+class BatchRenderer
+{
+public:
+    BatchRenderer() { m_Instances.reserve(128); }
+    ~BatchRenderer() { Flush(); }
+    BatchRenderer(const BatchRenderer&) = delete;
+    BatchRenderer& operator=(const BatchRenderer&) = delete;
+
+    void Add(BaseRenderer& renderer, int subMeshIndex, const VertexChannelMap& channels,
+             const Matrix4x4f& worldMatrix, int transformType);
+    void Flush();
+
+    size_t GetQueuedCount() const { return m_Instances.size(); }
+
+private:
+    std::vector<BatchInstance> m_Instances;
+    VertexChannelMap m_Channels;
+    bool m_HaveChannels = false;
+    uint8_t m_RendererType = 0;
+};
