@@ -202,8 +202,11 @@ StreamSlot& PersistentManager::OpenClosedStream(int fileIndex)
     slot.stream = file;
     RegisterExternals(fileIndex);
     // A file is opened to read its objects, and a level's are read all together: the map is
-    // sized for them once rather than rebuilt at every doubling while they register.
-    Object::ReserveInstanceIDs(file->GetObjectTable().size());
+    // sized for them once rather than rebuilt at every doubling while they register. Only the
+    // main thread changes the map's buckets, since it reads them without the creation lock;
+    // the loading thread's objects register later, on the main thread.
+    if (CurrentThreadIsMainThread())
+        Object::ReserveInstanceIDs(file->GetObjectTable().size());
     return slot;
 }
 
