@@ -76,17 +76,8 @@ HostDisplay* ReadyDisplay(void* handle)
         return nullptr;
     if (!display->HasSurface())
     {
-        RenderingSurfaceParams params;
-        params.msaaSampleCount = 0;
-        params.renderW = -1;
-        params.renderH = -1;
-        if (PlayerSettings* settings = GetPlayerSettings())
-        {
-            params.use32bitColor = settings->use32BitDisplayBuffer;
-            params.use24bitDepth = settings->use24BitDepthBuffer;
-        }
         display->MakeCurrent();
-        if (display->RecreateSurface(params))
+        if (display->RecreateSurface(FirstSurfaceParams()))
             NotifyGfxDisplaySurfaceChanged();
         BindRenderingFramebuffer(display->GetSurface());
     }

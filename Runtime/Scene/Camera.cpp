@@ -996,6 +996,43 @@ void Camera::Render(CullResults& results, uint32_t flags)
     m_IntermediateRenderers.Clear();
 }
 
+namespace
+{
+// The device state and current camera a script render puts back.
+struct ScriptRenderState
+{
+    int viewport[4] = {0, 0, 0, 0};
+    int texture = 0;
+    int camera = 0;
+    Matrix4x4f view, world, projection;
+
+    void Save(GfxDevice& device, CameraManager& manager)
+    {
+        device.GetViewport(viewport);
+        texture = RenderTexture::GetActive() != nullptr ? RenderTexture::GetActive()->GetInstanceID() : 0;
+        Camera* current = manager.GetCurrentCamera();
+        camera = current != nullptr ? current->GetInstanceID() : 0;
+        view = Matrix4x4f(device.GetViewMatrix());
+        world = Matrix4x4f(device.GetWorldMatrix());
+        projection = Matrix4x4f(device.GetProjectionMatrix());
+    }
+
+    void Restore(GfxDevice& device, CameraManager& manager) const
+    {
+        Camera* previous = ObjectCast<Camera>(Object::FindLoaded(camera));
+        manager.SetCurrentCamera(previous);
+        if (previous != nullptr)
+            previous->SetupRender(0);
+        RenderTexture::SetActive(ObjectCast<RenderTexture>(Object::FindLoaded(texture)), 0, -1, 1);
+        device.SetViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        device.SetViewMatrix(view.m_Data);
+        device.SetWorldMatrix(world.m_Data);
+        device.SetProjectionMatrix(projection.m_Data);
+        SetClippingPlanes(device);
+    }
+};
+} // namespace
+
 void Camera::RenderFromScript(uint32_t flags) { RenderWithShader(flags, 0, std::string()); }
 
 void Camera::RenderWithShader(uint32_t flags, int replacementShader, const std::string& replacementTag)
@@ -1004,36 +1041,17 @@ void Camera::RenderWithShader(uint32_t flags, int replacementShader, const std::
     GfxDevice* device = GetGfxDevicePtr();
     CameraManager& manager = GetCameraManager();
     const bool restore = (flags & kRenderFlagDontRestoreState) == 0 && device != nullptr;
-    int savedViewport[4] = {0, 0, 0, 0};
-    int savedTexture = 0, savedCamera = 0;
-    Matrix4x4f savedView, savedWorld, savedProjection;
+    ScriptRenderState saved;
     if (restore)
-    {
-        device->GetViewport(savedViewport);
-        savedTexture = RenderTexture::GetActive() != nullptr ? RenderTexture::GetActive()->GetInstanceID() : 0;
-        Camera* current = manager.GetCurrentCamera();
-        savedCamera = current != nullptr ? current->GetInstanceID() : 0;
-        savedView = Matrix4x4f(device->GetViewMatrix());
-        savedWorld = Matrix4x4f(device->GetWorldMatrix());
-        savedProjection = Matrix4x4f(device->GetProjectionMatrix());
-    }
+        saved.Save(*device, manager);
     manager.SetCurrentCamera(this);
     UpdateImplicitAspect();
     CullResults results;
     CullFromScript(results, replacementShader, replacementTag);
-    Render(results, flags | kRenderFlagFromScript | (replacementShader != 0 ? static_cast<uint32_t>(kRenderFlagReplacementShader) : 0U));
-    if (!restore)
-        return;
-    Camera* previous = ObjectCast<Camera>(Object::FindLoaded(savedCamera));
-    manager.SetCurrentCamera(previous);
-    if (previous != nullptr)
-        previous->SetupRender(0);
-    RenderTexture::SetActive(ObjectCast<RenderTexture>(Object::FindLoaded(savedTexture)), 0, -1, 1);
-    device->SetViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);
-    device->SetViewMatrix(savedView.m_Data);
-    device->SetWorldMatrix(savedWorld.m_Data);
-    device->SetProjectionMatrix(savedProjection.m_Data);
-    SetClippingPlanes(*device);
+    const uint32_t replacing = replacementShader != 0 ? static_cast<uint32_t>(kRenderFlagReplacementShader) : 0U;
+    Render(results, flags | kRenderFlagFromScript | replacing);
+    if (restore)
+        saved.Restore(*device, manager);
 }
 
 namespace
@@ -1060,12 +1078,8 @@ bool Camera::RenderToCubemap(RenderTexture* cube, int faceMask)
 
     // The device state a script render puts back, and the camera settings changed here.
     CameraManager& manager = GetCameraManager();
-    int savedViewport[4];
-    device->GetViewport(savedViewport);
-    const int savedTexture = RenderTexture::GetActive() != nullptr ? RenderTexture::GetActive()->GetInstanceID() : 0;
-    const int savedCamera = manager.GetCurrentCamera() != nullptr ? manager.GetCurrentCamera()->GetInstanceID() : 0;
-    const Matrix4x4f savedView(device->GetViewMatrix()), savedWorld(device->GetWorldMatrix()),
-        savedProjection(device->GetProjectionMatrix());
+    ScriptRenderState saved;
+    saved.Save(*device, manager);
     const int savedTarget = m_TargetTexture.GetInstanceID();
     const int savedPath = m_RenderingPath;
     const float savedFieldOfView = m_FieldOfView, savedAspect = m_Aspect;
@@ -1123,16 +1137,7 @@ bool Camera::RenderToCubemap(RenderTexture* cube, int faceMask)
         m_TargetTexture.SetInstanceID(savedTarget);
         m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = true;
     }
-    Camera* previous = ObjectCast<Camera>(Object::FindLoaded(savedCamera));
-    manager.SetCurrentCamera(previous);
-    if (previous != nullptr)
-        previous->SetupRender(0);
-    RenderTexture::SetActive(ObjectCast<RenderTexture>(Object::FindLoaded(savedTexture)), 0, -1, 1);
-    device->SetViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);
-    device->SetViewMatrix(savedView.m_Data);
-    device->SetWorldMatrix(savedWorld.m_Data);
-    device->SetProjectionMatrix(savedProjection.m_Data);
-    SetClippingPlanes(*device);
+    saved.Restore(*device, manager);
     return true;
 }
 
