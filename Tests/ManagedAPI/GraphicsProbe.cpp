@@ -4,12 +4,17 @@
 // render-texture pool the player makes at start-up.
 
 #include "Runtime/Core/DisplayServices.h"
+#include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/GraphicsDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingObjectToNative.h"
+#include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Scene/BuiltinShaderValues.h"
+#include "Runtime/Scene/MeshRenderer.h"
 #include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Textures/TempRenderTexturePool.h"
@@ -17,6 +22,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -24,6 +30,8 @@ std::unique_ptr<HeadlessDisplaySurface> s_Surface;
 DeviceCapabilities s_SavedCaps;
 // The player makes the temporary render-texture pool at start-up; this host only with a device.
 bool s_OwnPool = false;
+// Meshes made by AddQuad; they go with the device.
+std::vector<int> s_Quads;
 
 MonoString* GraphicsProbe_OpenDevice(int physicalMemoryMB)
 {
@@ -70,8 +78,31 @@ unsigned int GraphicsProbe_DisplayFramebuffer()
     return s_Surface != nullptr ? s_Surface->GetFramebuffer() : 0;
 }
 
+// A mesh filter showing a 1 x 1 quad in the game object's x-y plane, centred on it (managed
+// code has no meshes of its own yet).
+void GraphicsProbe_AddQuad(MonoObject* gameObject)
+{
+    auto* target = ScriptingObjectToNative<Vorta::GameObject>(&gameObject);
+    if (target == nullptr)
+        return;
+    Mesh* quad = CreateObjectFromCode<Mesh>();
+    quad->Reset();
+    const Vector3f positions[4] = {{-0.5F, -0.5F, 0}, {0.5F, -0.5F, 0}, {0.5F, 0.5F, 0}, {-0.5F, 0.5F, 0}};
+    const int32_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    quad->SetVertices(positions, 4);
+    quad->SetIndicesFromScript(triangles, 6, 0, kPrimitiveTriangles);
+    quad->RecalculateBounds();
+    s_Quads.push_back(quad->GetInstanceID());
+    if (auto* filter = static_cast<MeshFilter*>(AddComponentByClassName(*target, "MeshFilter", nullptr)))
+        filter->SetMesh(quad);
+}
+
 void GraphicsProbe_CloseDevice()
 {
+    for (int id : s_Quads)
+        if (Object* quad = Object::FindLoaded(id))
+            DestroyObjectNow(quad);
+    s_Quads.clear();
     SetDisplayServices(DisplayServices());
     if (s_OwnPool)
         DestroyTempRenderTexturePool();
@@ -116,6 +147,7 @@ void RegisterGraphicsProbeInternalCalls()
     mono_add_internal_call("VortaEngineTests.GraphicsProbe::InstallDisplay", reinterpret_cast<const void*>(&GraphicsProbe_InstallDisplay));
     mono_add_internal_call("VortaEngineTests.GraphicsProbe::DisplayFramebuffer",
                            reinterpret_cast<const void*>(&GraphicsProbe_DisplayFramebuffer));
+    mono_add_internal_call("VortaEngineTests.GraphicsProbe::AddQuad", reinterpret_cast<const void*>(&GraphicsProbe_AddQuad));
     mono_add_internal_call("VortaEngineTests.GraphicsProbe::CloseDevice", reinterpret_cast<const void*>(&GraphicsProbe_CloseDevice));
     mono_add_internal_call("VortaEngineTests.GraphicsProbe::InstallLevelSettings",
                            reinterpret_cast<const void*>(&GraphicsProbe_InstallLevelSettings));

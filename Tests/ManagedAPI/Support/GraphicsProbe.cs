@@ -8,6 +8,9 @@ namespace VortaEngineTests
     {
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern string OpenDevice(int physicalMemoryMB);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void CloseDevice();
+        // A mesh filter on the game object showing a 1 x 1 quad in its x-y plane, centred on it;
+        // the quad's mesh goes with CloseDevice.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void AddQuad(VortaEngine.GameObject gameObject);
         // Offers the open device's headless display to the Display members, as the host does
         // with its own; the display's handle. CloseDevice takes it away again.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern System.IntPtr InstallDisplay();
