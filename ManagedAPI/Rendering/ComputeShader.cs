@@ -78,14 +78,27 @@ namespace VortaEngine
             InitBuffer(this, count, stride, type);
         }
 
+        ~ComputeBuffer()
+        {
+            Dispose(false);
+        }
+
         public void Dispose()
         {
-            Release();
+            Dispose(true);
+            GC.SuppressFinalize(this);
         }
 
         public void Release()
         {
+            Dispose();
+        }
+
+        // From the finaliser the native side hands the record to the main thread, which frees it.
+        private void Dispose(bool disposing)
+        {
             DestroyBuffer(this);
+            m_Ptr = IntPtr.Zero;
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -122,6 +122,14 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void SetTexture(int nameID, Texture texture);
 
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SetBuffer(string propertyName, ComputeBuffer buffer);
+
+        // Activates the pass for drawing right away (Graphics.DrawMeshNow, Renderer.Render);
+        // false for an index outside the passes or a pass the quality level disables.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern bool SetPass(int pass);
+
         public Texture GetTexture(string propertyName)
         {
             return GetTexture(Shader.PropertyToID(propertyName));

@@ -116,5 +116,33 @@ namespace VortaEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         private static extern void INTERNAL_CALL_SetGlobalMatrix(int nameID, ref Matrix4x4 matrix);
+
+        // The engine's own shader of that name, or null.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Shader FindBuiltin(string name);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetGlobalTexGenMode(string propertyName, TexGenMode mode);
+
+        // The global texture takes its texture matrix from the named matrix property.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetGlobalTextureMatrixName(string propertyName, string matrixName);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetGlobalBuffer(string propertyName, ComputeBuffer buffer);
+
+        // Draws every loaded shader's keyword combinations once, out of sight.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void WarmupAllShaders();
+    }
+
+    public enum TexGenMode
+    {
+        None = 0,
+        SphereMap = 1,
+        Object = 2,
+        EyeLinear = 3,
+        CubeReflect = 4,
+        CubeNormal = 5,
     }
 }

@@ -39,6 +39,8 @@ void RegisterCrashReportBindings();
 void RegisterUserAuthorizationBindings();
 void RegisterShaderBindings();
 void RegisterMaterialBindings();
+void RegisterMeshBindings();
+void RegisterMaterialPropertyBlockBindings();
 void RegisterTextureBindings();
 void RegisterRenderTextureBindings();
 void RegisterCameraBindings();
@@ -90,6 +92,8 @@ void RegisterBindingInternalCalls()
     RegisterUserAuthorizationBindings();
     RegisterShaderBindings();
     RegisterMaterialBindings();
+    RegisterMeshBindings();
+    RegisterMaterialPropertyBlockBindings();
     RegisterTextureBindings();
     RegisterRenderTextureBindings();
     RegisterCameraBindings();

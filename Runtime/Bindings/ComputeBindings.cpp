@@ -1,178 +1,135 @@
+#include "Runtime/Bindings/ComputeBufferHandle.h"
+
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 
-#include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/GraphicsDevice/FastPropertyName.h"
-#include "Runtime/Shading/IComputeModule.h"
+#include "Runtime/Shading/ComputeBuffer.h"
+#include "Runtime/Shading/ComputeShader.h"
+#include "Runtime/Textures/Texture.h"
 
 #include <cstdint>
 #include <string>
 
-// VortaEngine.ComputeShader and VortaEngine.ComputeBuffer, over the compute front end of the
-// shader subsystem. A compute buffer's record is made here; its device buffer comes from the
-// compute module, and without that module the device side says so and does nothing.
+// VortaEngine.ComputeShader and VortaEngine.ComputeBuffer. A managed compute buffer owns its
+// native record through its first field, m_Ptr.
 
 namespace
 {
-IComputeModule* Compute(const char* member)
+MonoClassField* PointerFieldOf(MonoObject* buffer)
 {
-    IComputeModule* module = GetIComputeModule();
-    if (module == nullptr)
-        VORTA_ERROR("%s: compute shaders are not part of this player", member);
-    return module;
+    static MonoClassField* s_Field = mono_class_get_field_from_name(mono_object_get_class(buffer), "m_Ptr");
+    return s_Field;
 }
 
-// The native side of a managed ComputeBuffer, whose first field holds its address.
-struct ComputeBufferRecord
+ComputeBuffer* RecordOf(MonoObject* buffer)
 {
-    int32_t count = 0;
-    int32_t stride = 0;
-    int32_t type = 0;
-    uint32_t deviceBuffer = 0;
-};
-
-// The managed object's "m_Ptr" field, found by name.
-ComputeBufferRecord*& PointerField(MonoObject* buffer)
-{
-    static MonoClassField* s_Field = nullptr;
-    if (s_Field == nullptr)
-        s_Field = mono_class_get_field_from_name(mono_object_get_class(buffer), "m_Ptr");
-    return *reinterpret_cast<ComputeBufferRecord**>(reinterpret_cast<uint8_t*>(buffer) + mono_field_get_offset(s_Field));
+    if (buffer == nullptr)
+        return nullptr;
+    ComputeBuffer* record = nullptr;
+    mono_field_get_value(buffer, PointerFieldOf(buffer), &record);
+    return record;
 }
 
-ComputeBufferRecord* RecordOf(MonoObject* buffer)
+void SetRecord(MonoObject* buffer, ComputeBuffer* record)
 {
-    return buffer != nullptr ? PointerField(buffer) : nullptr;
+    mono_field_set_value(buffer, PointerFieldOf(buffer), &record);
 }
 
-ComputeBufferRecord* RecordOrRaise(MonoObject* buffer)
+ComputeBuffer* RecordOrRaise(MonoObject* buffer)
 {
-    ComputeBufferRecord* record = RecordOf(buffer);
+    ComputeBuffer* record = RecordOf(buffer);
     if (record == nullptr)
         RaiseNullReferenceExceptionNoMessage();
     return record;
 }
 
-void ReleaseRecord(ComputeBufferRecord* record)
+FastPropertyName NameOf(MonoString* name)
 {
-    if (record == nullptr)
-        return;
-    if (record->deviceBuffer != 0)
-        if (IComputeModule* compute = GetIComputeModule())
-            compute->ReleaseBuffer(record->deviceBuffer);
-    delete record;
+    return FastPropertyName(ScriptingStringToUTF8(name).c_str());
 }
 
-int NameID(MonoString* name)
-{
-    return FastPropertyName(ScriptingStringToUTF8(name).c_str()).index;
-}
-
-// Replacing a buffer releases the one it held, so that nothing leaks.
+// A buffer that replaces one the object held frees the old one, so nothing leaks.
 void ComputeBuffer_InitBuffer(MonoObject* buffer, int count, int stride, int type)
 {
     if (buffer == nullptr)
         return;
-    ReleaseRecord(PointerField(buffer));
-    auto* record = new ComputeBufferRecord{count, stride, type, 0};
-    if (IComputeModule* compute = Compute("ComputeBuffer"))
-        record->deviceBuffer = compute->CreateBuffer(count, stride, type);
-    PointerField(buffer) = record;
+    ReleaseComputeBufferOnMainThread(RecordOf(buffer));
+    SetRecord(buffer, new ComputeBuffer(uint32_t(count), uint32_t(stride), uint32_t(type)));
 }
 
-// The field is cleared, so that a second release or a later call finds no buffer instead of
-// freed memory.
+// Also the finaliser's path: the field is cleared first, so that a second call finds nothing,
+// and a record released on the finaliser thread is freed later on the main thread.
 void ComputeBuffer_DestroyBuffer(MonoObject* buffer)
 {
-    if (buffer == nullptr)
+    ComputeBuffer* record = RecordOf(buffer);
+    if (record == nullptr)
         return;
-    ReleaseRecord(PointerField(buffer));
-    PointerField(buffer) = nullptr;
+    SetRecord(buffer, nullptr);
+    ReleaseComputeBufferOnMainThread(record);
 }
 
 int ComputeBuffer_get_count(MonoObject* self)
 {
-    ComputeBufferRecord* record = RecordOrRaise(self);
-    return record != nullptr ? record->count : 0;
+    ComputeBuffer* record = RecordOrRaise(self);
+    return record != nullptr ? int(record->GetCount()) : 0;
 }
 
 int ComputeBuffer_get_stride(MonoObject* self)
 {
-    ComputeBufferRecord* record = RecordOrRaise(self);
-    return record != nullptr ? record->stride : 0;
+    ComputeBuffer* record = RecordOrRaise(self);
+    return record != nullptr ? int(record->GetStride()) : 0;
 }
 
-// At most count times stride bytes, in whole elements.
-size_t TransferBytes(const ComputeBufferRecord& record, MonoArray* data, int elementSize)
+size_t RequestedBytes(MonoArray* data, int elementSize)
 {
-    if (data == nullptr || elementSize <= 0 || record.count <= 0 || record.stride <= 0)
+    if (data == nullptr || elementSize <= 0)
         return 0;
-    const uint64_t wanted = static_cast<uint64_t>(elementSize) * mono_array_length(data);
-    const uint64_t room = static_cast<uint64_t>(record.count) * static_cast<uint64_t>(record.stride);
-    const uint64_t bytes = wanted < room ? wanted : room;
-    return static_cast<size_t>(bytes - bytes % static_cast<uint64_t>(elementSize));
+    return size_t(elementSize) * mono_array_length(data);
 }
 
 void ComputeBuffer_InternalSetData(MonoObject* self, MonoArray* data, int elementSize)
 {
-    ComputeBufferRecord* record = RecordOrRaise(self);
+    ComputeBuffer* record = RecordOrRaise(self);
     if (record == nullptr)
         return;
-    const size_t bytes = TransferBytes(*record, data, elementSize);
-    if (bytes == 0)
-        return;
-    if (IComputeModule* compute = Compute("ComputeBuffer.SetData"))
-        compute->SetBufferData(record->deviceBuffer, mono_array_addr_with_size(data, 1, 0), bytes);
+    const size_t bytes = RequestedBytes(data, elementSize);
+    if (bytes != 0)
+        record->SetData(mono_array_addr_with_size(data, 1, 0), bytes);
 }
 
 void ComputeBuffer_InternalGetData(MonoObject* self, MonoArray* data, int elementSize)
 {
-    ComputeBufferRecord* record = RecordOrRaise(self);
+    ComputeBuffer* record = RecordOrRaise(self);
     if (record == nullptr)
         return;
-    const size_t bytes = TransferBytes(*record, data, elementSize);
-    if (bytes == 0)
-        return;
-    if (IComputeModule* compute = Compute("ComputeBuffer.GetData"))
-        compute->GetBufferData(record->deviceBuffer, mono_array_addr_with_size(data, 1, 0), bytes);
+    const size_t bytes = RequestedBytes(data, elementSize);
+    if (bytes != 0)
+        record->GetData(mono_array_addr_with_size(data, 1, 0), bytes);
 }
 
 void ComputeBuffer_CopyCount(MonoObject* source, MonoObject* destination, int destinationOffset)
 {
-    ComputeBufferRecord* from = RecordOf(source);
-    ComputeBufferRecord* to = RecordOf(destination);
-    if (IComputeModule* compute = Compute("ComputeBuffer.CopyCount"))
-        compute->CopyCount(from != nullptr ? from->deviceBuffer : 0, to != nullptr ? to->deviceBuffer : 0,
-                           destinationOffset);
+    ComputeBuffer::CopyCount(RecordOf(source), RecordOf(destination), uint32_t(destinationOffset));
 }
 
-Object* ShaderOrRaise(MonoObject* self)
+ComputeShader* ShaderOrRaise(MonoObject* self)
 {
-    Object* shader = ScriptingObjectToNativeOrRaise<Object>(&self);
-    if (shader != nullptr && !shader->IsDerivedFromClass(IComputeModule::kComputeShaderClassID))
-    {
-        RaiseNullReferenceExceptionNoMessage();
-        return nullptr;
-    }
-    return shader;
+    return ScriptingObjectToNativeOrRaise<ComputeShader>(&self);
 }
 
 int ComputeShader_FindKernel(MonoObject* self, MonoString* name)
 {
-    Object* shader = ShaderOrRaise(self);
-    IComputeModule* compute = shader != nullptr ? Compute("ComputeShader.FindKernel") : nullptr;
-    return compute != nullptr ? compute->FindKernel(*shader, ScriptingStringToUTF8(name).c_str()) : -1;
+    ComputeShader* shader = ShaderOrRaise(self);
+    return shader != nullptr ? shader->FindKernel(NameOf(name)) : -1;
 }
 
 void SetValue(MonoObject* self, MonoString* name, const void* bytes, size_t count)
 {
-    Object* shader = ShaderOrRaise(self);
-    if (shader == nullptr)
-        return;
-    if (IComputeModule* compute = Compute("ComputeShader.SetValue"))
-        compute->SetValueParam(*shader, NameID(name), bytes, count);
+    if (ComputeShader* shader = ShaderOrRaise(self))
+        shader->SetValueParam(NameOf(name), count, bytes);
 }
 
 void ComputeShader_SetFloat(MonoObject* self, MonoString* name, float value)
@@ -190,14 +147,13 @@ void ComputeShader_INTERNAL_CALL_SetVector(MonoObject* self, MonoString* name, c
     SetValue(self, name, value, sizeof(float) * 4);
 }
 
+// A null array writes nothing.
 void SetArray(MonoObject* self, MonoString* name, MonoArray* values)
 {
-    if (values == nullptr)
-    {
-        SetValue(self, name, nullptr, 0);
+    ComputeShader* shader = ShaderOrRaise(self);
+    if (shader == nullptr || values == nullptr)
         return;
-    }
-    SetValue(self, name, mono_array_addr_with_size(values, 4, 0), 4 * mono_array_length(values));
+    shader->SetValueParam(NameOf(name), 4 * mono_array_length(values), mono_array_addr_with_size(values, 4, 0));
 }
 
 void ComputeShader_Internal_SetFloats(MonoObject* self, MonoString* name, MonoArray* values)
@@ -210,37 +166,33 @@ void ComputeShader_Internal_SetInts(MonoObject* self, MonoString* name, MonoArra
     SetArray(self, name, values);
 }
 
+// The kernel receives the texture's device ID.
 void ComputeShader_SetTexture(MonoObject* self, int kernel, MonoString* name, MonoObject* texture)
 {
-    Object* shader = ShaderOrRaise(self);
+    ComputeShader* shader = ShaderOrRaise(self);
     if (shader == nullptr)
         return;
-    Object* native = ScriptingObjectToNativeOrRaise<Object>(&texture);
+    Texture* native = ScriptingObjectToNativeOrRaise<Texture>(&texture);
     if (native == nullptr)
         return;
-    if (IComputeModule* compute = Compute("ComputeShader.SetTexture"))
-        compute->SetTextureParam(*shader, kernel, NameID(name), native->GetInstanceID());
+    shader->SetTextureParam(kernel, NameOf(name), native->GetTextureID());
 }
 
 void ComputeShader_SetBuffer(MonoObject* self, int kernel, MonoString* name, MonoObject* buffer)
 {
-    Object* shader = ShaderOrRaise(self);
+    ComputeShader* shader = ShaderOrRaise(self);
     if (shader == nullptr)
         return;
-    ComputeBufferRecord* record = RecordOrRaise(buffer);
+    ComputeBuffer* record = RecordOrRaise(buffer);
     if (record == nullptr)
         return;
-    if (IComputeModule* compute = Compute("ComputeShader.SetBuffer"))
-        compute->SetBufferParam(*shader, kernel, NameID(name), record->deviceBuffer);
+    shader->SetBufferParam(kernel, NameOf(name), record->GetBufferHandle());
 }
 
 void ComputeShader_Dispatch(MonoObject* self, int kernel, int x, int y, int z)
 {
-    Object* shader = ShaderOrRaise(self);
-    if (shader == nullptr)
-        return;
-    if (IComputeModule* compute = Compute("ComputeShader.Dispatch"))
-        compute->Dispatch(*shader, kernel, x, y, z);
+    if (ComputeShader* shader = ShaderOrRaise(self))
+        shader->DispatchComputeShader(kernel, x, y, z);
 }
 
 void Add(const char* name, const void* function)
@@ -248,6 +200,14 @@ void Add(const char* name, const void* function)
     mono_add_internal_call(name, function);
 }
 } // namespace
+
+// The device ID of a script's compute buffer, 0 for null or a released one: what materials and
+// the global sheet store for a buffer property.
+uint32_t ComputeBufferHandleOf(MonoObject* buffer)
+{
+    ComputeBuffer* record = RecordOf(buffer);
+    return record != nullptr ? record->GetBufferHandle() : 0;
+}
 
 void RegisterComputeBindings()
 {

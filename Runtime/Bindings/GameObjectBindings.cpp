@@ -15,6 +15,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Transform.h"
+#include "Runtime/Scene/Primitives.h"
 
 #include <string>
 #include <vector>
@@ -238,6 +239,13 @@ void GameObject_Internal_CreateGameObject(MonoObject* self, MonoString* name)
         ConnectManagedWrapper(self, *gameObject);
 }
 
+// Null for a type outside the six primitives.
+MonoObject* GameObject_CreatePrimitive(int type)
+{
+    GameObject* gameObject = CreatePrimitive(type);
+    return gameObject != nullptr ? GetManagedWrapperForObject(gameObject) : nullptr;
+}
+
 void GameObject_PlayAnimation(MonoObject* self, MonoObject*)
 {
     if (ScriptingObjectToNativeOrRaise<GameObject>(&self) == nullptr)
@@ -317,6 +325,7 @@ void RegisterGameObjectBindings()
     Add("VortaEngine.GameObject::AddComponent", reinterpret_cast<const void*>(&GameObject_AddComponent));
     Add("VortaEngine.GameObject::Internal_AddComponentWithType",
         reinterpret_cast<const void*>(&GameObject_Internal_AddComponentWithType));
+    Add("VortaEngine.GameObject::CreatePrimitive", reinterpret_cast<const void*>(&GameObject_CreatePrimitive));
     Add("VortaEngine.GameObject::Internal_CreateGameObject",
         reinterpret_cast<const void*>(&GameObject_Internal_CreateGameObject));
     Add("VortaEngine.GameObject::PlayAnimation", reinterpret_cast<const void*>(&GameObject_PlayAnimation));

@@ -2,9 +2,15 @@
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 
+#include "Runtime/Bindings/ComputeBufferHandle.h"
+#include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Scene/ObjectRenderSetup.h"
+#include "Runtime/Shading/Glyphon/Pass.h"
+#include "Runtime/Shading/Glyphon/RuntimeShader.h"
+#include "Runtime/Shading/Glyphon/SubShader.h"
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Shading/Shader.h"
 #include "Runtime/Textures/Texture.h"
@@ -180,6 +186,40 @@ void Material_Lerp(MonoObject* self, MonoObject* start, MonoObject* end, float t
         target->LerpProperties(*fromSheet, *toSheet, std::clamp(t, 0.0f, 1.0f));
 }
 
+void Material_SetBuffer(MonoObject* self, MonoString* name, MonoObject* buffer)
+{
+    if (Material* material = MaterialOf(self))
+        material->SetComputeBuffer(NameOfString(name), int32_t(ComputeBufferHandleOf(buffer)));
+}
+
+// The applied pass is what Renderer.Render and Graphics.DrawMeshNow draw with next. A pass that
+// needs an option the quality level lacks (soft vegetation) is refused quietly; a refused pass
+// leaves none active.
+MonoBoolean Material_SetPass(MonoObject* self, int pass)
+{
+    Material* material = MaterialOf(self);
+    if (material == nullptr)
+        return 0;
+    const int passCount = material->GetPassCount();
+    if (pass < 0 || pass >= passCount)
+    {
+        VORTA_ERROR("Trying to access pass %d, but material '%s' subshader (0) has only %d valid passes.", pass,
+                    material->GetName(), passCount);
+        Material::ClearActivePass();
+        return 0;
+    }
+    Shader* shader = material->GetShader();
+    Glyphon::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (runtime == nullptr || runtime->subShaders.empty() ||
+        !IsPassEnabledByRequiredOptions(runtime->GetActiveSubShader().passes[size_t(pass)]->lightModeAndOptions &
+                                        0xFFFFu))
+    {
+        Material::ClearActivePass();
+        return 0;
+    }
+    return material->SetPass(pass) != nullptr ? 1 : 0;
+}
+
 int Material_get_passCount(MonoObject* self)
 {
     Material* material = MaterialOf(self);
@@ -269,6 +309,8 @@ void RegisterMaterialBindings()
     Add("VortaEngine.Material::GetTag", reinterpret_cast<const void*>(&Material_GetTag));
     Add("VortaEngine.Material::Lerp", reinterpret_cast<const void*>(&Material_Lerp));
     Add("VortaEngine.Material::get_passCount", reinterpret_cast<const void*>(&Material_get_passCount));
+    Add("VortaEngine.Material::SetPass", reinterpret_cast<const void*>(&Material_SetPass));
+    Add("VortaEngine.Material::SetBuffer", reinterpret_cast<const void*>(&Material_SetBuffer));
     Add("VortaEngine.Material::get_renderQueue", reinterpret_cast<const void*>(&Material_get_renderQueue));
     Add("VortaEngine.Material::set_renderQueue", reinterpret_cast<const void*>(&Material_set_renderQueue));
     Add("VortaEngine.Material::CopyPropertiesFromMaterial",

@@ -2,7 +2,11 @@
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 
+#include "Runtime/Bindings/ComputeBufferHandle.h"
+#include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Loading/ResourceManager.h"
+#include "Runtime/Scene/ShaderWarmup.h"
 #include "Runtime/Shading/Glyphon/PropertySheet.h"
 #include "Runtime/Shading/ScriptMapper.h"
 #include "Runtime/Shading/Shader.h"
@@ -96,6 +100,50 @@ void Shader_SetGlobalTexture(int id, MonoObject* texture)
     Glyphon::GetGlobalPropertySheet().SetTexture(NameOfID(id), ScriptingObjectToNative<Texture>(&texture));
 }
 
+MonoObject* Shader_FindBuiltin(MonoString* name)
+{
+    Shader* shader = name != nullptr ? ResourceManager::GetBuiltinResource<Shader>(ScriptingStringToUTF8(name)) : nullptr;
+    return shader != nullptr ? GetManagedWrapperForObject(shader) : nullptr;
+}
+
+FastPropertyName NameOfString(MonoString* name)
+{
+    return name != nullptr ? FastPropertyName(ScriptingStringToUTF8(name).c_str()) : FastPropertyName();
+}
+
+void Shader_SetGlobalTexGenMode(MonoString* name, int mode)
+{
+    Glyphon::GetGlobalPropertySheet().SetTexGenMode(NameOfString(name), mode);
+}
+
+void Shader_SetGlobalTextureMatrixName(MonoString* name, MonoString* matrixName)
+{
+    const std::string property = name != nullptr ? ScriptingStringToUTF8(name) : std::string();
+    const std::string matrix = matrixName != nullptr ? ScriptingStringToUTF8(matrixName) : std::string();
+    if (property.empty())
+    {
+        VORTA_ERROR("SetGlobalTextureMatrixName: Invalid empty propertyName");
+        return;
+    }
+    if (matrix.empty())
+    {
+        VORTA_ERROR("SetGlobalTextureMatrixName: Invalid empty matrixName");
+        return;
+    }
+    Glyphon::GetGlobalPropertySheet().SetTextureMatrixName(FastPropertyName(property.c_str()),
+                                                           FastPropertyName(matrix.c_str()));
+}
+
+void Shader_SetGlobalBuffer(MonoString* name, MonoObject* buffer)
+{
+    Glyphon::GetGlobalPropertySheet().SetBuffer(NameOfString(name), int32_t(ComputeBufferHandleOf(buffer)));
+}
+
+void Shader_WarmupAllShaders()
+{
+    WarmupAllShaders();
+}
+
 void Shader_INTERNAL_CALL_SetGlobalMatrix(int id, const float* matrix)
 {
     if (matrix)
@@ -126,4 +174,10 @@ void RegisterShaderBindings()
     Add("VortaEngine.Shader::SetGlobalTexture", reinterpret_cast<const void*>(&Shader_SetGlobalTexture));
     Add("VortaEngine.Shader::INTERNAL_CALL_SetGlobalMatrix",
         reinterpret_cast<const void*>(&Shader_INTERNAL_CALL_SetGlobalMatrix));
+    Add("VortaEngine.Shader::FindBuiltin", reinterpret_cast<const void*>(&Shader_FindBuiltin));
+    Add("VortaEngine.Shader::SetGlobalTexGenMode", reinterpret_cast<const void*>(&Shader_SetGlobalTexGenMode));
+    Add("VortaEngine.Shader::SetGlobalTextureMatrixName",
+        reinterpret_cast<const void*>(&Shader_SetGlobalTextureMatrixName));
+    Add("VortaEngine.Shader::SetGlobalBuffer", reinterpret_cast<const void*>(&Shader_SetGlobalBuffer));
+    Add("VortaEngine.Shader::WarmupAllShaders", reinterpret_cast<const void*>(&Shader_WarmupAllShaders));
 }

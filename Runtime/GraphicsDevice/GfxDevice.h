@@ -242,6 +242,33 @@ public:
 
     // A new compute buffer ID: 1 first.
     uint32_t CreateComputeBufferID();
+    // Compute programs and buffers. Devices without compute (every device of this system) keep
+    // the base behaviour: nothing happens and a program is 0.
+    virtual void FreeComputeBufferID(uint32_t id) {}
+    virtual void SetComputeBufferData(uint32_t id, const void* data, size_t size) {}
+    virtual void GetComputeBufferData(uint32_t id, void* destination, size_t size) {}
+    virtual void CopyComputeBufferCount(uint32_t source, uint32_t destination, uint32_t byteOffset) {}
+    virtual void SetRandomWriteTargetTexture(int index, TextureID texture) {}
+    virtual void SetRandomWriteTargetBuffer(int index, uint32_t bufferID) {}
+    virtual void ClearRandomWriteTargets() {}
+    virtual uintptr_t CreateComputeProgram(const uint8_t* code, size_t size) { return 0; }
+    virtual void DestroyComputeProgram(uintptr_t& program) {}
+    virtual void CreateComputeConstantBuffers(int count, const uint32_t* sizes, uintptr_t* outBuffers) {}
+    virtual void DestroyComputeConstantBuffers(int count, uintptr_t* buffers) {}
+    virtual void CreateComputeBuffer(uint32_t id, size_t count, size_t stride, uint32_t flags) {}
+    virtual void DestroyComputeBuffer(uint32_t id) {}
+    // The buffers whose bit is set in dirtyMask changed; bindPoints[i] is where the kernel reads
+    // buffer i (-1: not at all).
+    virtual void UpdateComputeConstantBuffers(int count, const uintptr_t* buffers, uint32_t dirtyMask, size_t blockSize,
+                                              const uint8_t* block, const uint32_t* sizes, const uint32_t* offsets,
+                                              const int* bindPoints) {}
+    // Output bind points with the top bit set take the texture, else the buffer.
+    virtual void UpdateComputeResources(int textureCount, const TextureID* textures, const int* textureBindPoints,
+                                        int samplerCount, const uint32_t* samplers, int inputCount,
+                                        const uint32_t* inputBuffers, const int* inputBindPoints, int outputCount,
+                                        const uint32_t* outputBuffers, const TextureID* outputTextures,
+                                        const uint32_t* outputBindPoints) {}
+    virtual void DispatchComputeProgram(uintptr_t program, uint32_t x, uint32_t y, uint32_t z) {}
 
     // Fixed-function state, programs and draws (GfxDeviceDrawing.h). The base device records
     // nothing and draws nothing.

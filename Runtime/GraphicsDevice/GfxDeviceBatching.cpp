@@ -7,7 +7,6 @@
 #include "Runtime/GraphicsDevice/VBO.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -15,11 +14,6 @@
 namespace
 {
 constexpr uint32_t kStaticBatchIndexLimit = 0xC000;
-
-uint64_t NowTicks()
-{
-    return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-}
 
 struct StaticBatchState
 {

@@ -38,6 +38,8 @@ struct PlayerLoopSubsystemCalls
     Call updateWebStreams = nullptr;
     Call sendBecameInvisible = nullptr;
     Call releaseUnusedTemporaryResources = nullptr;
+    // Frees what finalisers handed to the main thread.
+    Call releaseQueuedComputeBuffers = nullptr;
     Call deliverPlatformEvents = nullptr;
     // The immediate-mode GUI's queued input events; answers whether the last one used the mouse.
     bool (*processGUIInput)() = nullptr;

@@ -1,6 +1,7 @@
 #include "Runtime/Rendering/Mesh.h"
 
 #include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/Math/Matrix3x3.h"
 #include "Runtime/Core/MessageDispatchTable.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
@@ -1063,6 +1064,10 @@ Mesh* GetInstantiatedMesh(Mesh* mesh, Object& owner)
 {
     if (mesh != nullptr && mesh->GetOwner() == owner.GetInstanceID())
         return mesh;
+    if (!IsPlayingFlagSet())
+        VORTA_ERROR_OBJECT(owner.GetInstanceID(),
+                           "Instantiating mesh due to calling MeshFilter.mesh during edit mode. This will leak meshes. "
+                           "Please use MeshFilter.sharedMesh instead.");
     if (mesh != nullptr && mesh->GetVertexData().GetBuffer() != nullptr)
     {
         Mesh* copy = CreateObjectFromCode<Mesh>();

@@ -1021,7 +1021,7 @@ void Camera::RenderWithShader(uint32_t flags, int replacementShader, const std::
     UpdateImplicitAspect();
     CullResults results;
     CullFromScript(results, replacementShader, replacementTag);
-    Render(results, flags | kRenderFlagFromScript | (replacementShader != 0 ? kRenderFlagReplacementShader : 0));
+    Render(results, flags | kRenderFlagFromScript | (replacementShader != 0 ? static_cast<uint32_t>(kRenderFlagReplacementShader) : 0U));
     if (!restore)
         return;
     Camera* previous = ObjectCast<Camera>(Object::FindLoaded(savedCamera));

@@ -3,7 +3,10 @@
 #include "Runtime/Core/StartupShutdownCallbacks.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Loading/EngineInitialization.h"
+#include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Shading/CGProgram.h"
+#include "Runtime/Shading/ComputeBuffer.h"
+#include "Runtime/Shading/ComputeShader.h"
 #include "Runtime/Shading/Glyphon/ShaderTags.h"
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Shading/ScriptMapper.h"
@@ -50,6 +53,8 @@ void InstallShaderReloadHook()
 void RegisterShadingModule()
 {
     static StartupShutdownRegistration s_Registration(NothingAtStartup, Glyphon::ClearTagsAndNames, 0);
+    // Compute buffers still alive at exit leave the process-wide list.
+    static StartupShutdownRegistration s_ComputeBuffers(NothingAtStartup, ClearComputeBufferList, 0);
     AddGfxDeviceGoingHook(Shader::ReleaseAllDeviceStates);
     InstallShaderReloadHook();
     RenderTexture::SetGlobalPropertySetter(PublishRenderTexture);
@@ -57,4 +62,6 @@ void RegisterShadingModule()
     AddModuleClassEnrolment(Material::EnrolClass);
     AddModuleClassEnrolment(ScriptMapper::EnrolClass);
     AddModuleClassEnrolment(CGProgram::EnrolClass);
+    AddModuleClassEnrolment(ComputeShader::EnrolClass);
+    GetPlayerLoopSubsystemCalls().releaseQueuedComputeBuffers = ProcessQueuedComputeBufferReleases;
 }

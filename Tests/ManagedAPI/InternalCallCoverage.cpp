@@ -8,7 +8,6 @@
 #include "Runtime/Loading/IAssetBundleModule.h"
 #include "Runtime/Loading/IWebCacheModule.h"
 #include "Runtime/Scene/ILODGroupModule.h"
-#include "Runtime/Shading/IComputeModule.h"
 #include "Tests/Support/ScriptingTestRuntime.h"
 
 #include <mono/metadata/loader.h>
@@ -25,10 +24,7 @@ namespace
 constexpr uint32_t kMethodImplInternalCall = 0x1000;
 
 // Members waiting for their module, "Namespace.Class::Member" as the runtime names them.
-const std::set<std::string> kWaitingForTheirModule = {
-    // The mesh module makes the primitive meshes.
-    "VortaEngine.GameObject::CreatePrimitive",
-};
+const std::set<std::string> kWaitingForTheirModule = {};
 
 struct AbsentModule
 {
@@ -87,23 +83,6 @@ const AbsentModule kRegisteredAgainstAbsentModules[] = {
          "VortaEngine.AssetBundle::LoadAsync",
          "VortaEngine.AssetBundle::LoadAll",
          "VortaEngine.AssetBundle::Unload",
-     }},
-    {"compute",
-     [] { return GetIComputeModule() != nullptr; },
-     {
-         "VortaEngine.ComputeShader::FindKernel",
-         "VortaEngine.ComputeShader::SetFloat",
-         "VortaEngine.ComputeShader::SetInt",
-         "VortaEngine.ComputeShader::INTERNAL_CALL_SetVector",
-         "VortaEngine.ComputeShader::Internal_SetFloats",
-         "VortaEngine.ComputeShader::Internal_SetInts",
-         "VortaEngine.ComputeShader::SetTexture",
-         "VortaEngine.ComputeShader::SetBuffer",
-         "VortaEngine.ComputeShader::Dispatch",
-         "VortaEngine.ComputeBuffer::InitBuffer",
-         "VortaEngine.ComputeBuffer::InternalSetData",
-         "VortaEngine.ComputeBuffer::InternalGetData",
-         "VortaEngine.ComputeBuffer::CopyCount",
      }},
 };
 

@@ -14,6 +14,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Rendering/Mesh.h"
+#include "Runtime/Rendering/PrimitiveMeshes.h"
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Shading/ScriptMapper.h"
 #include "Runtime/Shading/Shader.h"
@@ -361,6 +362,9 @@ bool DataBuilder::CreateBuiltinResources(size_t fileIndex)
         m_Created.push_back(object->GetInstanceID());
         ResetAndAwakeNewObject(*object);
         object->SetName(definition.name);
+        // The primitive meshes carry their geometry; the other meshes stay empty.
+        if (Mesh* mesh = ObjectCast<Mesh>(object))
+            BuildPrimitiveMesh(*mesh, definition.name);
         Place(fileIndex, *object, definition.localFileID);
     }
     BuiltFile& file = m_Files[fileIndex];

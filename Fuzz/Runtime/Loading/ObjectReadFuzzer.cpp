@@ -14,6 +14,7 @@
 #include "Runtime/Core/SerializeTraits.h"
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Shading/CGProgram.h"
+#include "Runtime/Shading/ComputeShader.h"
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Shading/ScriptMapper.h"
 #include "Runtime/Shading/Shader.h"
@@ -40,6 +41,7 @@ bool StartObjectSystem()
     Material::EnrolClass();
     ScriptMapper::EnrolClass();
     CGProgram::EnrolClass();
+    ComputeShader::EnrolClass();
     Object::RegisterAllClassTypes();
     InitializeManagerTableClassIDs();
     MessageDispatchTable::Create();
@@ -48,8 +50,9 @@ bool StartObjectSystem()
 }
 
 // Game object, transform, a behaviour (camera), the material, the tag manager, the mesh (whose
-// read also runs its consistency checks), the shader, the script mapper and the program text.
-const int kClassIDs[] = {1, 4, 20, 21, 78, 43, 48, 94, 109};
+// read also runs its consistency checks), the shader, the script mapper, the program text and
+// the compute shader.
+const int kClassIDs[] = {1, 4, 20, 21, 78, 43, 48, 94, 109, 72};
 const uint32_t kFlags[] = {kNoTransferFlags, kReadWriteFromSerializedFile, kCopyThroughMemory};
 } // namespace
 
@@ -82,6 +85,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             {
                 material->AwakeAfterLoad(0);
                 material->GetFloat(FastPropertyName("_Color"));
+            }
+            // A compute shader lays out its constant buffers and binding tables from what it read.
+            if (ComputeShader* compute = ObjectCast<ComputeShader>(object))
+            {
+                compute->AwakeAfterLoad(0);
+                const float value[4] = {1, 2, 3, 4};
+                for (const ComputeShaderCB& buffer : compute->GetConstantBuffers())
+                    for (const ComputeShaderParam& param : buffer.params)
+                        compute->SetValueParam(param.name, sizeof(value), value);
+                for (int k = 0; k < compute->GetRuntimeKernelCount(); ++k)
+                    for (const ComputeShaderResource& output : compute->GetKernels()[k].outBuffers)
+                    {
+                        compute->SetTextureParam(k, output.name, 3);
+                        compute->SetBufferParam(k, output.name, 4);
+                    }
             }
             DestroyObjectNow(object);
         }

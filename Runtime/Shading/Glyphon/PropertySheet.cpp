@@ -186,6 +186,16 @@ void PropertySheet::UpdateTextureVectorSlots(FastPropertyName name, TextureEntry
     }
 }
 
+void PropertySheet::SetTexGenMode(FastPropertyName name, int mode)
+{
+    GetOrCreateTextureEntry(name).texEnv->SetTexGen(mode);
+}
+
+void PropertySheet::SetTextureMatrixName(FastPropertyName name, FastPropertyName matrixName)
+{
+    GetOrCreateTextureEntry(name).texEnv->SetMatrixProperty(matrixName.index);
+}
+
 PropertySheet::TextureEntry& PropertySheet::GetOrCreateTextureEntry(FastPropertyName name)
 {
     auto found = m_Textures.find(name);

@@ -92,6 +92,9 @@ public:
     void SetTextureOffset(FastPropertyName name, float x, float y);
     void SetTextureScaleOffsetComponent(FastPropertyName name, int component, float value);
     void SetBuffer(FastPropertyName name, int32_t bufferID) { m_Buffers[name] = bufferID; }
+    // The texture's coordinate generation and the matrix property its texture matrix comes from.
+    void SetTexGenMode(FastPropertyName name, int mode);
+    void SetTextureMatrixName(FastPropertyName name, FastPropertyName matrixName);
     void AddColorProperty(FastPropertyName name) { m_ColorNames.insert(name); }
     // Adds a texture property with the given environment (the sheet takes ownership), replacing
     // any earlier one; the shader builder makes one per declared texture property.

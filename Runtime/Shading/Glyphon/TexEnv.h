@@ -70,6 +70,8 @@ public:
     int GetTexGenMode() const { return m_TexGenMode; }
     int32_t GetDefaultTextureName() const { return m_DefaultTextureName; }
     int32_t GetMatrixProperty() const { return m_MatrixProperty; }
+    // The matrix property the texture takes its texture matrix from; -1 for none.
+    void SetMatrixProperty(int32_t propertyID) { m_MatrixProperty = propertyID; }
     float GetUVScaleX() const { return m_UVScale[0]; }
     float GetUVScaleY() const { return m_UVScale[1]; }
     float GetMipBias() const { return m_MipBias; }

@@ -4,7 +4,7 @@ using VortaEngine;
 namespace VortaEngineTests
 {
     // The members that answer through modules this player does not have yet: their fixed
-    // answers, their reports of the missing module, and the compute buffer record they keep.
+    // answers and their reports of the missing module.
     public static class TestModuleServices
     {
         private static string Console(Action action)
@@ -52,20 +52,6 @@ namespace VortaEngineTests
             string console = Console(() => request = AssetBundle.CreateFromMemory(new byte[] { 1, 2, 3 }));
             Assert.IsNull(request, "no loader");
             Assert.Contains("AssetBundle.CreateFromMemory: asset bundles are not part of this player", console, "reported");
-        }
-
-        public static void AComputeBufferKeepsItsShapeUntilReleasedAndThenRaises()
-        {
-            ComputeBuffer buffer = null;
-            string console = Console(() => buffer = new ComputeBuffer(8, 16));
-            Assert.Contains("compute shaders are not part of this player", console, "no device buffer without the module");
-            Assert.AreEqual(8, buffer.count, "count");
-            Assert.AreEqual(16, buffer.stride, "stride");
-            buffer.Release();
-            Assert.Throws<NullReferenceException>(() => { int c = buffer.count; }, "a released buffer");
-            Assert.Throws<NullReferenceException>(() => buffer.SetData(new float[4]), "a released buffer");
-            buffer.Release();
-            buffer.Dispose();
         }
     }
 }

@@ -10,5 +10,20 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int KeywordIndex(string name);
         // Forgets every registered name, as the shader system's shut-down does.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void CleanupKeywords();
+        // A native compute shader with kernel "CSMain" over the 32-byte buffer "Params" (_Speed
+        // at byte 0, _Dir at 4) and the output buffer "_Out".
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern VortaEngine.ComputeShader CreateComputeShader();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern float ComputeConstant(VortaEngine.ComputeShader shader, int byteOffset);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int ComputeOutputBuffer(VortaEngine.ComputeShader shader);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool IsMeshDynamic(VortaEngine.Mesh mesh);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool BuildPrimitiveMesh(VortaEngine.Mesh mesh, string builtinName);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern VortaEngine.Material RendererMaterial(VortaEngine.GameObject gameObject);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int GlobalTexGenMode(string name);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int GlobalTextureMatrixProperty(string name);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int GlobalBuffer(string name);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int MaterialBuffer(VortaEngine.Material material, string name);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int ComputeBufferLiveCount();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int QueuedComputeBufferReleases();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void ProcessQueuedComputeBufferReleases();
     }
 }

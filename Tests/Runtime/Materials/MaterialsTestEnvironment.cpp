@@ -1,5 +1,6 @@
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Shading/CGProgram.h"
+#include "Runtime/Shading/ComputeShader.h"
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Shading/ScriptMapper.h"
 #include "Runtime/Shading/Shader.h"
@@ -18,4 +19,5 @@ void EnrolTestProgramClasses()
     Material::EnrolClass();
     ScriptMapper::EnrolClass();
     CGProgram::EnrolClass();
+    ComputeShader::EnrolClass();
 }

@@ -397,7 +397,9 @@ TEST_F(RendererTest, TheRendererMaterialIsItsOwnCopyMadeOnce)
     Material* beyond = renderer->GetInstantiatedMaterial(2);
     EXPECT_EQ(renderer->GetMaterialCount(), beyond != nullptr ? 3 : 1);
     if (beyond != nullptr)
+    {
         EXPECT_EQ(renderer->GetMaterialInstanceID(2), beyond->GetInstanceID());
+    }
     EXPECT_EQ(renderer->GetInstantiatedMaterial(-1), nullptr);
 }
 

@@ -1,0 +1,243 @@
+using System;
+using System.Collections.Generic;
+using VortaEngine;
+
+namespace VortaEngineTests
+{
+    public static class TestMesh
+    {
+        private static List<string> Errors(Action action)
+        {
+            List<string> seen = new List<string>();
+            Application.RegisterLogCallback((message, stackTrace, type) => seen.Add(type + ":" + message));
+            try
+            {
+                action();
+            }
+            finally
+            {
+                Application.RegisterLogCallback(null);
+            }
+            return seen;
+        }
+
+        private static Mesh Quad(string name)
+        {
+            Mesh mesh = new Mesh();
+            mesh.name = name;
+            mesh.vertices = new Vector3[] { new Vector3(0, 0, 0), new Vector3(2, 0, 0), new Vector3(2, 1, 0), new Vector3(0, 1, 0) };
+            mesh.uv = new Vector2[] { new Vector2(0, 0), new Vector2(1, 0), new Vector2(1, 1), new Vector2(0, 1) };
+            mesh.colors32 = new Color32[] { new Color32(255, 0, 0, 255), new Color32(0, 255, 0, 255), new Color32(0, 0, 255, 255), new Color32(9, 9, 9, 9) };
+            mesh.triangles = new int[] { 0, 1, 2, 0, 2, 3 };
+            mesh.RecalculateBounds();
+            return mesh;
+        }
+
+        private static void Destroy(params VortaEngine.Object[] objects)
+        {
+            foreach (VortaEngine.Object o in objects)
+                VortaEngine.Object.DestroyImmediate(o, false);
+        }
+
+        public static void ANewMeshIsEmptyAndReadable()
+        {
+            Mesh mesh = new Mesh();
+            Assert.AreEqual(0, mesh.vertices.Length, "no vertices");
+            Assert.AreEqual(0, mesh.uv.Length, "no uv");
+            Assert.AreEqual(0, mesh.triangles.Length, "no triangles");
+            Assert.AreEqual(0, mesh.colors.Length, "no colours");
+            Assert.AreEqual(0, mesh.vertexCount, "vertex count");
+            Assert.AreEqual(1, mesh.subMeshCount, "one empty sub-mesh, as every new or cleared mesh has");
+            Assert.IsTrue(mesh.isReadable, "readable");
+            Assert.AreEqual(0, mesh.boneWeights.Length, "no skin");
+            Destroy(mesh);
+            Assert.Throws<NullReferenceException>(() => { int n = mesh.vertexCount; }, "a destroyed mesh");
+        }
+
+        public static void ChannelsTrianglesAndBoundsRoundTrip()
+        {
+            Mesh mesh = Quad("Quad");
+            Assert.AreEqual(4, mesh.vertexCount, "vertex count");
+            Assert.AreEqual(new Vector3(2, 1, 0), mesh.vertices[2], "positions");
+            Assert.AreEqual(new Vector2(1, 1), mesh.uv[2], "uv");
+            Assert.AreEqual((byte)255, mesh.colors32[2].b, "packed colours");
+            Assert.AreEqual(1f, mesh.colors[1].g, "float colours from the packed ones");
+            Assert.AreEqual(0, mesh.normals.Length, "no normals channel");
+            Assert.AreEqual(6, mesh.triangles.Length, "triangles");
+            Assert.AreEqual(3, mesh.GetTriangles(0)[5], "sub-mesh 0");
+            Assert.AreEqual(new Vector3(1, 0.5f, 0), mesh.bounds.center, "bounds centre");
+            Assert.AreEqual(new Vector3(1, 0.5f, 0), mesh.bounds.extents, "bounds extents");
+            mesh.bounds = new Bounds(Vector3.zero, new Vector3(8, 8, 8));
+            Assert.AreEqual(4f, mesh.bounds.extents.x, "bounds set");
+
+            mesh.RecalculateNormals();
+            Assert.AreEqual(1f, Mathf.Abs(mesh.normals[0].z), "the quad's normal is along z");
+            mesh.Optimize();
+            Assert.AreEqual(6, mesh.triangles.Length, "Optimize leaves the mesh as it was");
+
+            mesh.secondaryUV = mesh.uv;
+            Assert.AreEqual(new Vector2(1, 0), mesh.uv2[1], "the secondary set");
+            int[] strip = mesh.GetTriangleStrip(0);
+            Assert.AreEqual(4, strip.Length, "two triangles in one strip");
+            mesh.SetTriangleStrip(strip, 0);
+            Assert.AreEqual(6, mesh.GetTriangles(0).Length, "the strip back as a list");
+
+            mesh.subMeshCount = 3;
+            mesh.SetIndices(new int[] { 0, 1, 1, 2 }, MeshTopology.Lines, 1);
+            Assert.AreEqual(MeshTopology.Lines, mesh.GetTopology(1), "lines");
+            Assert.AreEqual(4, mesh.GetIndices(1).Length, "line indices");
+            mesh.triangles = new int[] { 0, 2, 3 };
+            Assert.AreEqual(1, mesh.subMeshCount, "setting triangles leaves one sub-mesh");
+            Assert.AreEqual(3, mesh.triangles.Length, "the new triangles");
+
+            mesh.Clear();
+            Assert.AreEqual(0, mesh.vertexCount, "cleared");
+            Destroy(mesh);
+        }
+
+        public static void BadInputIsRefusedWithTheMeshesMessages()
+        {
+            Mesh mesh = Quad("Quad");
+            string[] expected = {
+                "Error:Mesh.uv is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.",
+                "Error:Mesh.vertices is too small. The supplied vertex array has less vertices than are referenced by the triangles array.",
+                "Error:Failed setting triangles. Some indices are referencing out of bounds vertices.",
+                "Error:Failed setting triangles. Some indices are referencing out of bounds vertices.",
+                "Error:Failed setting triangles. Submesh index is out of bounds.",
+                "Error:Failed getting topology. Submesh index is out of bounds.",
+                "Error:subMeshCount can't be set to negative value",
+            };
+            MeshTopology topology = MeshTopology.Points;
+            List<string> seen = Errors(() =>
+            {
+                mesh.uv = new Vector2[3];
+                mesh.vertices = new Vector3[2];
+                mesh.triangles = new int[] { 0, 1, 7 };
+                mesh.SetTriangles(new int[] { 0, -1, 2 }, 0);
+                mesh.SetTriangles(new int[] { 0, 1, 2 }, 4);
+                topology = mesh.GetTopology(-1);
+                mesh.subMeshCount = -1;
+            });
+            Assert.AreEqual(string.Join("\n", expected), string.Join("\n", seen.ToArray()), "the messages in order");
+            Assert.AreEqual(MeshTopology.Triangles, topology, "0 for a bad sub-mesh");
+            Assert.AreEqual(4, mesh.vertexCount, "the vertices stayed");
+            Assert.AreEqual(4, mesh.uv.Length, "the uv stayed");
+            mesh.vertices = null;
+            Assert.AreEqual(4, mesh.vertexCount, "null vertices are refused like too few");
+            mesh.uv = null;
+            Assert.AreEqual(0, mesh.uv.Length, "null removes a channel");
+            Destroy(mesh);
+        }
+
+        public static void AMeshThatIsNoLongerReadableRefusesDataAccessOnly()
+        {
+            Mesh mesh = Quad("Baked");
+            mesh.boneWeights = new BoneWeight[4];
+            mesh.bindposes = new Matrix4x4[] { Matrix4x4.identity };
+            mesh.UploadMeshData(true);
+            Assert.IsFalse(mesh.isReadable, "not readable after the upload");
+
+            Vector3[] vertices = null;
+            Color32[] colors = null;
+            int[] triangles = null;
+            List<string> seen = Errors(() =>
+            {
+                vertices = mesh.vertices;
+                colors = mesh.colors32;
+                mesh.normals = new Vector3[4];
+                triangles = mesh.triangles;
+                mesh.RecalculateBounds();
+                mesh.SetTriangles(new int[] { 0, 1, 2 }, 0);
+                mesh.GetIndices(0);
+                mesh.MarkDynamic();
+                mesh.UploadMeshData(false);
+            });
+            string[] expected = {
+                "Error:Not allowed to access vertices on mesh 'Baked'",
+                "Error:Not allowed to access colors on mesh 'Baked'",
+                "Error:Not allowed to access normals on mesh 'Baked'",
+                "Error:Not allowed to access triangles on mesh 'Baked'",
+                "Error:Not allowed to call RecalculateBounds() on mesh 'Baked'",
+                "Error:Not allowed to call SetTriangles() on mesh 'Baked'",
+                "Error:Not allowed to call GetIndices() on mesh 'Baked'",
+            };
+            Assert.AreEqual(string.Join("\n", expected), string.Join("\n", seen.ToArray()), "gated members only, MarkDynamic and UploadMeshData silent");
+            Assert.AreEqual(0, vertices.Length, "empty vertices");
+            Assert.AreEqual(0, colors.Length, "empty colours");
+            Assert.AreEqual(0, triangles.Length, "empty triangles");
+            Assert.AreEqual(4, mesh.vertexCount, "vertex count still answers");
+            Assert.AreEqual(1f, mesh.bounds.extents.x, "bounds still answer");
+            Assert.AreEqual(4, mesh.boneWeights.Length, "bone weights still answer");
+            Assert.AreEqual(1, mesh.bindposes.Length, "bind poses still answer");
+            Assert.AreEqual(4, mesh.GetTriangleStrip(0).Length, "strips are not gated");
+            Assert.IsFalse(ShadingProbe.IsMeshDynamic(mesh), "MarkDynamic did nothing");
+            Mesh readable = Quad("Readable");
+            readable.MarkDynamic();
+            Assert.IsTrue(ShadingProbe.IsMeshDynamic(readable), "MarkDynamic on a readable mesh");
+            Destroy(mesh, readable);
+        }
+
+        public static void TheFilterInstantiatesItsOwnMeshOnce()
+        {
+            Mesh shared = Quad("Shared");
+            GameObject owner = new GameObject("Fish");
+            MeshFilter filter = owner.AddComponent("MeshFilter") as MeshFilter;
+            Assert.IsNotNull(filter, "a MeshFilter component");
+            Assert.IsTrue(filter.sharedMesh == null, "no mesh yet");
+            filter.sharedMesh = shared;
+            Assert.IsTrue(filter.sharedMesh == shared, "the shared mesh");
+            Mesh own = filter.mesh;
+            Assert.AreEqual("Shared Instance", own.name, "a copy named after the shared mesh");
+            Assert.IsTrue(own != shared, "not the shared mesh");
+            Assert.IsTrue(filter.mesh == own, "the same instance again");
+            Assert.IsTrue(filter.sharedMesh == own, "the filter now holds it");
+            own.vertices = new Vector3[] { Vector3.one, Vector3.one, Vector3.one, Vector3.one };
+            Assert.AreEqual(new Vector3(2, 0, 0), shared.vertices[1], "the shared mesh is unchanged");
+            filter.mesh = null;
+            Assert.IsTrue(filter.sharedMesh == null, "set to none");
+            Mesh fresh = filter.mesh;
+            Assert.AreEqual("Fish", fresh.name, "without a mesh a new one named after the owner");
+            Assert.AreEqual(0, fresh.vertexCount, "empty");
+            Destroy(owner, shared, own, fresh);
+        }
+
+        public static void CombinedMeshesMergeWithTheirTransforms()
+        {
+            Mesh a = Quad("A");
+            Mesh b = Quad("B");
+            CombineInstance[] parts = new CombineInstance[2];
+            parts[0].mesh = a;
+            parts[0].transform = Matrix4x4.identity;
+            parts[1].mesh = b;
+            parts[1].transform = Matrix4x4.TRS(new Vector3(10, 0, 0), Quaternion.identity, Vector3.one);
+            Assert.IsTrue(parts[1].mesh == b, "the instance's mesh by ID");
+            Assert.IsTrue(new CombineInstance().mesh == null, "no mesh for ID 0");
+            Mesh combined = new Mesh();
+            combined.CombineMeshes(parts);
+            Assert.AreEqual(8, combined.vertexCount, "both meshes' vertices");
+            Assert.AreEqual(1, combined.subMeshCount, "merged into one sub-mesh");
+            Assert.AreEqual(new Vector3(12, 1, 0), combined.vertices[6], "the second moved by its matrix");
+            Assert.AreEqual(6f, combined.bounds.center.x, "bounds recalculated");
+            combined.CombineMeshes(parts, false, false);
+            Assert.AreEqual(2, combined.subMeshCount, "one sub-mesh per instance");
+            Assert.AreEqual(new Vector3(2, 1, 0), combined.vertices[6], "matrices not used");
+            Destroy(a, b, combined);
+        }
+
+        public static void BoneWeightsCompareLooselyButEqualExactly()
+        {
+            BoneWeight x = new BoneWeight();
+            x.weight0 = 0.5f;
+            x.boneIndex1 = 3;
+            BoneWeight y = x;
+            y.weight0 = 0.5f + 1e-7f;
+            Assert.IsTrue(x == y, "== tolerates a tiny weight difference");
+            Assert.IsFalse(x.Equals(y), "Equals does not");
+            Assert.IsTrue(x.Equals(x), "Equals itself");
+            Assert.IsFalse(x.Equals("text"), "not a BoneWeight");
+            y.boneIndex1 = 4;
+            Assert.IsTrue(x != y, "indices must match");
+            Assert.AreEqual(3 << 2 ^ (BitConverter.ToInt32(BitConverter.GetBytes(0.5f), 0) << 5), x.GetHashCode(), "hash");
+        }
+    }
+}
