@@ -15,6 +15,10 @@ namespace VortaEngineTests
         // with its own; the display's handle. CloseDevice takes it away again.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern System.IntPtr InstallDisplay();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern uint DisplayFramebuffer();
+        // The device's back-buffer surface records, which stand for the headless display.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void BackBufferRecords(out System.IntPtr color, out System.IntPtr depth);
+        // A pixel of the headless display's framebuffer as 0xRRGGBBAA.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern uint DisplayPixel(int x, int y);
         // A level's render and lightmap settings, as a loaded level has them; removed again.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void InstallLevelSettings();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void RemoveLevelSettings();
