@@ -77,26 +77,38 @@ bool InstanceIDMap::Contains(int key) const
     }
 }
 
+void InstanceIDMap::ShrinkIfPending()
+{
+    if (!m_ShrinkPending)
+        return;
+    size_t live = m_Elements - m_Deleted;
+    if (live < m_ShrinkThreshold && m_BucketCount > kMinBuckets)
+    {
+        size_t size = m_BucketCount / 2;
+        while (size > kMinBuckets && static_cast<double>(live) < static_cast<double>(size) * 0.2)
+            size /= 2;
+        Rebuild(size);
+    }
+    m_ShrinkPending = false;
+}
+
 void InstanceIDMap::ResizeForOneMore()
 {
-    if (m_ShrinkPending)
-    {
-        size_t live = m_Elements - m_Deleted;
-        if (live < m_ShrinkThreshold && m_BucketCount > kMinBuckets)
-        {
-            size_t size = m_BucketCount / 2;
-            while (size > kMinBuckets && static_cast<double>(live) < static_cast<double>(size) * 0.2)
-                size /= 2;
-            Rebuild(size);
-        }
-        m_ShrinkPending = false;
-    }
+    ShrinkIfPending();
     if (m_BucketCount > 0 && m_Elements + 1 <= m_GrowThreshold)
         return;
     size_t needed = SmallestPowerOfTwoHolding(m_Elements + 1);
     if (needed <= m_BucketCount)
         return;
     Rebuild(SmallestPowerOfTwoHolding(m_Elements + 1 - m_Deleted));
+}
+
+void InstanceIDMap::Reserve(size_t count)
+{
+    ShrinkIfPending();
+    if (m_Elements + count <= m_GrowThreshold)
+        return;
+    Rebuild(SmallestPowerOfTwoHolding(m_Elements - m_Deleted + count));
 }
 
 void InstanceIDMap::Rebuild(size_t bucketCount)

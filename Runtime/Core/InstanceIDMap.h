@@ -48,6 +48,10 @@ public:
     // false returned, since the second object could otherwise never be found.
     bool Insert(int key, Object* object);
     bool Erase(int key);
+    // The resize check of an insert, made once for count more entries: a pending shrink first,
+    // then, when the entries would not fit below the grow threshold, one rebuild at the size
+    // that holds them, instead of one at every doubling while they are inserted.
+    void Reserve(size_t count);
 
     size_t BucketCount() const { return m_BucketCount; }
     size_t Size() const { return m_Elements - m_Deleted; }
@@ -66,6 +70,7 @@ public:
 private:
     static bool IsValidKey(int key) { return key != kEmptyKey && key != kDeletedKey; }
     void ResizeForOneMore();
+    void ShrinkIfPending();
     void Rebuild(size_t bucketCount);
     void SetThresholds();
 

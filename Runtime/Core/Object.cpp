@@ -529,6 +529,13 @@ void Object::LowerRuntimeInstanceIDCounter()
         s_RuntimeInstanceIDCounter = kLoweredRuntimeInstanceIDCounter;
 }
 
+void Object::ReserveInstanceIDs(size_t count)
+{
+    ObjectCreationLock lock;
+    if (s_InstanceIDMap != nullptr)
+        s_InstanceIDMap->Reserve(count);
+}
+
 Object* Object::FindLoaded(int instanceID)
 {
     if (s_InstanceIDMap == nullptr || instanceID == InstanceIDMap::kEmptyKey ||

@@ -169,6 +169,9 @@ public:
     static bool CacheClassIDAndRegister(Object* object);
     static void LowerRuntimeInstanceIDCounter();
     static Object* FindLoaded(int instanceID);
+    // Room in the instance-ID map for count more objects at once (under the creation lock), for
+    // a reader about to register that many.
+    static void ReserveInstanceIDs(size_t count);
     static Object* FindLoadedLocked(int instanceID);
     static Object* FindOrLoadThreadSafe(int instanceID);
     static bool IsInstanceIDPersistentOrLoaded(int instanceID);

@@ -201,6 +201,12 @@ StreamSlot& PersistentManager::OpenClosedStream(int fileIndex)
     }
     slot.stream = file;
     RegisterExternals(fileIndex);
+    // A file is opened to read its objects, and a level's are read all together: the map is
+    // sized for them once rather than rebuilt at every doubling while they register. Only the
+    // main thread changes the map's buckets, since it reads them without the creation lock;
+    // the loading thread's objects register later, on the main thread.
+    if (CurrentThreadIsMainThread())
+        Object::ReserveInstanceIDs(file->GetObjectTable().size());
     return slot;
 }
 
@@ -813,22 +819,26 @@ void PersistentManager::UnlinkEntry(ThreadLoadedEntry& entry)
     entry.node.RemoveFromList();
 }
 
-void PersistentManager::ActivateEntry(ThreadLoadedEntry& entry)
+Object* PersistentManager::ActivateEntry(ThreadLoadedEntry& entry)
 {
     Object* object = entry.object;
+    const int instanceID = entry.instanceID;
     entry.~ThreadLoadedEntry();
     m_EntryPool.Deallocate(&entry);
     if (object != nullptr && !Object::InsertIntoInstanceIDMap(object))
     {
         VORTA_ERROR("The object with instance ID %d read on the loading thread is loaded already; the copy is "
                     "discarded",
-                    object->GetInstanceID());
+                    instanceID);
         DestroyObjectNowLocked(object);
-        object = nullptr;
+        m_IntegrationMutex.Unlock();
+        // The caller asked for the ID: it gets the object that holds it, never the copy just freed.
+        return Object::FindLoaded(instanceID);
     }
     m_IntegrationMutex.Unlock();
     if (object != nullptr)
         object->AwakeAfterLoad(kAwakeReadThreadedIntegrated);
+    return object;
 }
 
 void PersistentManager::IntegrateThreadLoadedObjects(double budgetSeconds)
@@ -890,9 +900,8 @@ bool PersistentManager::TryActivateEntry(int instanceID, Object*& object)
         m_IntegrationMutex.Unlock();
         return true;
     }
-    object = entry.object;
     UnlinkEntry(entry);
-    ActivateEntry(entry);
+    object = ActivateEntry(entry);
     return true;
 }
 

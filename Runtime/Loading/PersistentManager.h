@@ -219,7 +219,9 @@ private:
     void UnlinkEntry(ThreadLoadedEntry& entry);
     // Registers and awakes the unlinked entry's object. Called with the integration lock held;
     // releases it before the awake step, so that awake code may call back into the manager.
-    void ActivateEntry(ThreadLoadedEntry& entry);
+    // Returns the object the ID stands for now: the entry's, or, when the ID was loaded
+    // meanwhile and the entry's copy is discarded, the loaded one.
+    Object* ActivateEntry(ThreadLoadedEntry& entry);
     // Activates the ID's entry if it has one; false when it has none.
     bool TryActivateThreadLoadedObject(int instanceID, Object*& object)
     {

@@ -1005,25 +1005,32 @@ void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
     const uint32_t n = source.GetVertexCount();
     m_Skin = source.m_Skin;
     ResizeVertices(n, source.GetChannelMask());
+    // Directions need the inverse transpose; a mesh without normals and tangents (a sprite's
+    // quad, say) does not pay for the inversion.
     Matrix3x3f normalMatrix = Matrix3x3f::FromMatrix4x4(matrix);
-    normalMatrix.InvertTranspose();
+    if (m_VertexData.GetNormals().IsValid() || m_VertexData.GetTangents().IsValid())
+        normalMatrix.InvertTranspose();
     auto transformDirection = [&](const Vector3f& v) {
         const Vector3f t = normalMatrix.MultiplyVector3(v);
         const float length = Magnitude(t);
         return length > 1e-5F ? t / length : Vector3f(0, 0, 0);
     };
     const VertexData& from = source.m_VertexData;
-    // Other channels may be stored in another format than ours; read them as floats.
-    std::vector<Vector3f> v3(n);
+    // Other channels may be stored in another format than ours; read them as floats. Small meshes
+    // (sprites, whose copies are rebuilt whenever their scale moves) use a buffer on the stack.
+    constexpr uint32_t kSmallMesh = 64;
+    Vector3f small[kSmallMesh];
+    std::vector<Vector3f> large(n > kSmallMesh ? n : 0);
+    Vector3f* v3 = n > kSmallMesh ? large.data() : small;
     if (auto out = m_VertexData.GetPositions(); out.IsValid())
     {
-        source.GetVertices(v3.data());
+        source.GetVertices(v3);
         for (uint32_t v = 0; v < n; ++v)
             out[v] = matrix.MultiplyPoint3(v3[v]);
     }
     if (auto out = m_VertexData.GetNormals(); out.IsValid() && out.stride != 0)
     {
-        source.GetNormals(v3.data());
+        source.GetNormals(v3);
         for (uint32_t v = 0; v < n; ++v)
             out[v] = transformDirection(v3[v]);
     }

@@ -51,6 +51,8 @@ public:
     explicit BaseRenderer(uint8_t rendererType);
     ~BaseRenderer() override;
 
+    BaseRenderer* AsBaseRenderer() override { return this; }
+
     // The transform information is brought up to date first when either dirty flag is set.
     AABB GetWorldBounds() override;
     const TransformInfo& GetTransformInfo() override;

@@ -190,11 +190,16 @@ Mesh* MeshRenderer::GetRenderMesh()
         return m_ScaledCopy != nullptr ? m_ScaledCopy->copy : m_CachedMesh;
 
     m_ScaleReevaluation = false;
-    Transform* transform = GetTransform();
-    Matrix4x4f world, scale;
-    float uniformScale = 1.0F;
-    const int kind =
-        transform != nullptr ? transform->GetLocalToWorldMatrixSplitScale(world, scale, uniformScale) : 0;
+    // Culling split the scale off this frame already, unless the transform moved since.
+    Matrix4x4f scale;
+    int kind = 0;
+    if (!GetSplitScale(scale, kind))
+    {
+        Transform* transform = GetTransform();
+        Matrix4x4f world;
+        float uniformScale = 1.0F;
+        kind = transform != nullptr ? transform->GetLocalToWorldMatrixSplitScale(world, scale, uniformScale) : 0;
+    }
     if ((kind & Transform::kNonUniformScale) == 0 || m_CachedMesh->GetVertexCount() == 0)
     {
         DestroyScaledCopy();

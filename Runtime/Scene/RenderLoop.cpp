@@ -66,7 +66,7 @@ void BuildRenderObjects(RenderLoop& loop, CullResults& results)
     {
         if (!std::isfinite(node.invScale))
             continue;
-        auto* renderer = dynamic_cast<BaseRenderer*>(node.renderer);
+        BaseRenderer* renderer = node.renderer->AsBaseRenderer();
         if (renderer == nullptr)
             continue;
         const Vector3f& centre = node.worldAABB.GetCenter();
@@ -83,7 +83,7 @@ void BuildRenderObjects(RenderLoop& loop, CullResults& results)
         const int count = renderer->GetMaterialCount();
         for (int i = 0; i < count; ++i)
         {
-            Material* material = dynamic_cast<Material*>(Object::FindLoaded(renderer->GetMaterialInstanceID(i)));
+            Material* material = ObjectCast<Material>(Object::FindLoaded(renderer->GetMaterialInstanceID(i)));
             if (material == nullptr)
                 material = Material::GetDefaultMaterial();
             if (material == nullptr)
@@ -343,7 +343,7 @@ void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opa
         lightNode.invScale = object.node->invScale;
         if (const SceneNodeRenderer* renderer = object.node->renderer)
             lightNode.layer = renderer->GetLayer();
-        if (auto* base = dynamic_cast<const BaseRenderer*>(object.node->renderer))
+        if (const BaseRenderer* base = object.node->renderer != nullptr ? object.node->renderer->AsBaseRenderer() : nullptr)
             lightNode.rendererType = base->GetRendererType();
         if (perObjectLights)
         {
@@ -517,7 +517,7 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
             invokeRenderables(object.queue);
             currentQueue = object.queue;
         }
-        auto* base = dynamic_cast<BaseRenderer*>(object.node->renderer);
+        BaseRenderer* base = object.node->renderer->AsBaseRenderer();
         if (base == nullptr)
             continue;
         const ForwardLightsBlock& lights = prepared.Lights(entry.object);

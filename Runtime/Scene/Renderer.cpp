@@ -346,6 +346,7 @@ Vector3f Renderer::GetLightProbePosition(const Vector3f& defaultPosition) const
 
 void Renderer::UpdateTransformInfo()
 {
+    m_SplitScaleValid = false;
     Transform* transform = GetTransform();
     if (m_TransformDirty)
     {
@@ -366,15 +367,26 @@ void Renderer::UpdateTransformInfo()
 
     // The matrix keeps translation, rotation and a uniform scale; a non-uniform scale is baked
     // into what the subclass draws, so its local bounds take the scale too.
-    Matrix4x4f scale;
+    Matrix4x4f& scale = m_SplitScale;
     float uniformScale = 1.0F;
     const int kind = transform->GetLocalToWorldMatrixSplitScale(m_TransformInfo.worldMatrix, scale, uniformScale);
+    m_SplitScaleKind = kind;
+    m_SplitScaleValid = true;
     m_TransformInfo.invScale = uniformScale != 0.0F ? 1.0F / uniformScale : 1.0F;
     if ((kind & Transform::kNonUniformScale) != 0)
     {
         UpdateLocalAABB();
         m_TransformInfo.localAABB = TransformAABB(m_TransformInfo.localAABB, scale);
     }
+}
+
+bool Renderer::GetSplitScale(Matrix4x4f& scale, int& kind) const
+{
+    if (!m_SplitScaleValid || m_TransformDirty)
+        return false;
+    scale = m_SplitScale;
+    kind = m_SplitScaleKind;
+    return true;
 }
 
 // Materials ---------------------------------------------------------------------------------

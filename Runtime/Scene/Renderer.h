@@ -135,6 +135,10 @@ public:
     }
 
 protected:
+    // The scale kind and scale matrix the last transform-information update split off the
+    // drawing transform, while the transform has not changed since; false otherwise.
+    bool GetSplitScale(Matrix4x4f& scale, int& kind) const;
+
     // Leaves the scene on the way out: a node whose removal is deferred forgets the renderer,
     // so nothing reaches a destroyed renderer through the scene.
     ~Renderer() override;
@@ -154,6 +158,9 @@ private:
     PPtr<Transform> m_LightProbeAnchor;
     int16_t m_SortingLayer = 0;
     int16_t m_SortingOrder = 0;
+    Matrix4x4f m_SplitScale;
+    int m_SplitScaleKind = 0;
+    bool m_SplitScaleValid = false;
 };
 
 // Takes each queued renderer in queue order, unlinks it and runs its scene registration.

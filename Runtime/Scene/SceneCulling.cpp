@@ -169,7 +169,7 @@ void CullLightsForVisibleNodes(CullResults& results)
         node.localToWorld = visible.worldMatrix;
         node.invScale = visible.invScale;
         node.layer = visible.renderer->GetLayer();
-        const auto* renderer = dynamic_cast<const BaseRenderer*>(visible.renderer);
+        const BaseRenderer* renderer = visible.renderer->AsBaseRenderer();
         node.lightmapped = renderer != nullptr && renderer->IsLightmapped();
         CollectLightsForNode(results.activeLights, node, dual, results.lightIndices);
     }

@@ -3,6 +3,7 @@
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/PlayerLoop.h"
+#include "Runtime/Loading/ScreenManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/CameraManager.h"
@@ -41,6 +42,19 @@ void EnrolSceneClasses()
 void SendBecameInvisible()
 {
     GetCullingScene().NotifyBecameInvisible();
+}
+
+// The player's render step: screen cameras cover the screen at the size it renders at now.
+void RenderPlayerCameras()
+{
+    if (const ScreenManager* screen = GetScreenManagerPtr(); screen != nullptr && screen->GetWidth() > 0 &&
+                                                             screen->GetHeight() > 0)
+    {
+        const Rectf screenRect{0, 0, static_cast<float>(screen->GetWidth()), static_cast<float>(screen->GetHeight())};
+        if (!(GetCameraManager().GetWindowRect() == screenRect))
+            GetCameraManager().SetWindowRect(screenRect);
+    }
+    RenderAllCameras();
 }
 
 Rectf WindowRect()
@@ -94,7 +108,7 @@ void RegisterSceneModule()
     PlayerLoopSubsystemCalls& calls = GetPlayerLoopSubsystemCalls();
     calls.sendBecameInvisible = SendBecameInvisible;
     calls.endParticleUpdateAndFlushRenderers = FlushRendererUpdates;
-    calls.renderCameras = RenderAllCameras;
+    calls.renderCameras = RenderPlayerCameras;
     calls.clearIntermediateRenderers = ClearAllIntermediateRenderers;
     GetEngineSubsystemHooks().flushRendererUpdates = FlushRendererUpdates;
     RenderTexture::SetWindowRectProvider(WindowRect);

@@ -18,10 +18,16 @@ struct TransformInfo
 
 // What the culling scene needs of a renderer. The renderer keeps the handle of its node (-1
 // while it has none); the scene writes it when it adds, moves or removes the node.
+class BaseRenderer;
+
 class SceneNodeRenderer
 {
 public:
     virtual ~SceneNodeRenderer() = default;
+
+    // The renderer as the render loops draw it; null for nodes that are not drawable renderers.
+    // (The loops ask this of every visible node every frame: cheaper than a dynamic cast.)
+    virtual BaseRenderer* AsBaseRenderer() { return nullptr; }
 
     virtual AABB GetWorldBounds() = 0;
     virtual int GetLayer() const = 0;

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Runs the player without a display (and with one named but -batchmode given): it runs its
 # frames headless, reports an unknown flag, writes its last presented frame with -screenshot,
-# and ends with exit status 0. Usage: player_headless.sh PLAYER BUNDLE
+# and ends with exit status 0. The frame is the sample level (Content/Scenes/Start.json) drawn
+# over the host's clear colour: every pixel must match the picture sample_level_picture.py
+# computes from the level's description, within 2 of 255 a channel (blending rounds to 8 bits).
+# Usage: player_headless.sh PLAYER BUNDLE
 set -uo pipefail
 player=$1
 bundle=$2
+here=$(cd "$(dirname "$0")" && pwd)
+content="$here/../../Content"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -28,17 +33,15 @@ for display in none batchmode; do
     done
     if ! /usr/bin/python3 - "$work/$display.png" <<'PYTHON'
 import png, sys
-width, height, rows, _ = png.Reader(filename=sys.argv[1]).asRGBA8()
-rows = list(rows)
+width, height = png.Reader(filename=sys.argv[1]).asRGBA8()[:2]
 if (width, height) != (480, 320):
     sys.exit("frame is %d x %d" % (width, height))
-for row in (rows[0], rows[height // 2], rows[-1]):
-    for x in (0, width // 2, width - 1):
-        if list(row[4 * x:4 * x + 4]) != [0, 64, 255, 255]:
-            sys.exit("pixel %s is not the clear colour" % list(row[4 * x:4 * x + 4]))
 PYTHON
     then
-        echo "$display: the screenshot is not the cleared frame"
+        failed=1
+    fi
+    if ! /usr/bin/python3 "$here/sample_level_picture.py" "$content" 0,64,255 "$work/$display.png" 2; then
+        echo "$display: the screenshot is not the sample level's picture"
         failed=1
     fi
 done

@@ -28,13 +28,14 @@ for t in 1 2 3 4 5; do
     position_lines+=("$(awk -v t="$t" 'BEGIN { printf "Runner: t=%.2f position=(%.2f, %.2f, %.2f)", t, 1.5 * t, 0.5, 0.5 * t }')")
 done
 
-# Level 0 of Content/Scenes/Start.json: World, Ground, Pivot, Arm, Counterweight, Runner, Spare.
+# Level 0 of Content/Scenes/Start.json: World, Ground, Pivot, Arm, Counterweight, Runner, Spare,
+# Main Camera, and Sea with its twelve sprites.
 expected_lines=(
     "Initialize engine version: 4.3.1f1 (cebd4d9b5122)"
     "Begin MonoManager ReloadAssembly"
     "Loading $(cd "$bundle" && pwd)/Data/Managed/VortaEngine.dll into Vorta Child Domain"
     "Loading $(cd "$bundle" && pwd)/Data/Managed/Assembly-CSharp.dll into Vorta Child Domain"
-    "Vorta player: level 0 \"Start\" loaded with 7 scene game objects"
+    "Vorta player: level 0 \"Start\" loaded with 21 scene game objects"
     "${position_lines[@]}"
     "Vorta player: $frames frames headless"
 )

@@ -2,16 +2,20 @@
 
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Object.h"
+#include "Runtime/Core/TagManager.h"
+#include "Runtime/Rendering/Mesh.h"
+#include "Runtime/Shading/Material.h"
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/MeshRenderer.h"
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
 // Reason empty: set. Otherwise why the value was refused.
-using FieldSetter = std::string (*)(Object& component, const DescribedValue& value, const MeshByName& findMesh);
+using FieldSetter = std::string (*)(Object& component, const DescribedValue& value, const AssetByName& findAsset);
 
 struct ComponentField
 {
@@ -48,7 +52,7 @@ bool Flag(const DescribedValue& value, bool& out)
 }
 
 template <void (Camera::*Setter)(float)>
-std::string CameraFloat(Object& component, const DescribedValue& value, const MeshByName&)
+std::string CameraFloat(Object& component, const DescribedValue& value, const AssetByName&)
 {
     float number = 0.0F;
     if (!Number(value, number))
@@ -57,7 +61,7 @@ std::string CameraFloat(Object& component, const DescribedValue& value, const Me
     return "";
 }
 
-std::string CameraOrthographic(Object& component, const DescribedValue& value, const MeshByName&)
+std::string CameraOrthographic(Object& component, const DescribedValue& value, const AssetByName&)
 {
     bool flag = false;
     if (!Flag(value, flag))
@@ -66,7 +70,7 @@ std::string CameraOrthographic(Object& component, const DescribedValue& value, c
     return "";
 }
 
-std::string CameraClearFlags(Object& component, const DescribedValue& value, const MeshByName&)
+std::string CameraClearFlags(Object& component, const DescribedValue& value, const AssetByName&)
 {
     if (value.kind != DescribedValue::kNumber || std::floor(value.number) != value.number || value.number < 1 ||
         value.number > 4)
@@ -75,7 +79,7 @@ std::string CameraClearFlags(Object& component, const DescribedValue& value, con
     return "";
 }
 
-std::string CameraBackground(Object& component, const DescribedValue& value, const MeshByName&)
+std::string CameraBackground(Object& component, const DescribedValue& value, const AssetByName&)
 {
     float c[4];
     if (!Numbers(value, 4, c))
@@ -84,7 +88,7 @@ std::string CameraBackground(Object& component, const DescribedValue& value, con
     return "";
 }
 
-std::string CameraRect(Object& component, const DescribedValue& value, const MeshByName&)
+std::string CameraRect(Object& component, const DescribedValue& value, const AssetByName&)
 {
     float r[4];
     if (!Numbers(value, 4, r))
@@ -93,7 +97,7 @@ std::string CameraRect(Object& component, const DescribedValue& value, const Mes
     return "";
 }
 
-std::string CameraCullingMask(Object& component, const DescribedValue& value, const MeshByName&)
+std::string CameraCullingMask(Object& component, const DescribedValue& value, const AssetByName&)
 {
     if (value.kind != DescribedValue::kNumber || std::floor(value.number) != value.number || value.number < 0 ||
         value.number > 4294967295.0)
@@ -102,7 +106,7 @@ std::string CameraCullingMask(Object& component, const DescribedValue& value, co
     return "";
 }
 
-std::string FilterMesh(Object& component, const DescribedValue& value, const MeshByName& findMesh)
+std::string FilterMesh(Object& component, const DescribedValue& value, const AssetByName& findAsset)
 {
     if (value.kind == DescribedValue::kNullReference)
     {
@@ -111,14 +115,14 @@ std::string FilterMesh(Object& component, const DescribedValue& value, const Mes
     }
     if (value.kind != DescribedValue::kString)
         return "expects the name of a mesh of this scene";
-    const int mesh = findMesh(value.text);
+    const int mesh = findAsset(Mesh::kClassID, value.text);
     if (mesh == 0)
         return "names no mesh of this scene (\"" + value.text + "\")";
     static_cast<MeshFilter&>(component).SetSharedMesh(mesh);
     return "";
 }
 
-std::string RendererSortingOrder(Object& component, const DescribedValue& value, const MeshByName&)
+std::string RendererSortingOrder(Object& component, const DescribedValue& value, const AssetByName&)
 {
     if (value.kind != DescribedValue::kNumber || std::floor(value.number) != value.number || value.number < -32768 ||
         value.number > 32767)
@@ -127,8 +131,50 @@ std::string RendererSortingOrder(Object& component, const DescribedValue& value,
     return "";
 }
 
+// The renderer's materials, one per sub-mesh, by name; null stands for an empty slot.
+std::string RendererMaterials(Object& component, const DescribedValue& value, const AssetByName& findAsset)
+{
+    if (value.kind != DescribedValue::kList)
+        return "expects a list of names of materials of this scene";
+    std::vector<int> materials;
+    for (const DescribedValue& element : value.elements)
+    {
+        if (element.kind == DescribedValue::kNullReference)
+        {
+            materials.push_back(0);
+            continue;
+        }
+        if (element.kind != DescribedValue::kString)
+            return "expects a list of names of materials of this scene";
+        const int material = findAsset(Material::kClassID, element.text);
+        if (material == 0)
+            return "names no material of this scene (\"" + element.text + "\")";
+        materials.push_back(material);
+    }
+    auto& renderer = static_cast<Renderer&>(component);
+    renderer.SetMaterialCount(static_cast<int>(materials.size()));
+    for (size_t i = 0; i < materials.size(); ++i)
+        renderer.SetMaterial(materials[i], static_cast<int>(i));
+    return "";
+}
+
+// A sorting layer of the project's tag manager, by name.
+std::string RendererSortingLayer(Object& component, const DescribedValue& value, const AssetByName&)
+{
+    if (value.kind != DescribedValue::kString)
+        return "expects the name of a sorting layer";
+    bool listed = false;
+    if (const TagManager* tags = GetTagManagerPtr())
+        for (const TagManager::SortingLayerEntry& entry : tags->GetSortingLayers())
+            listed = listed || entry.name == value.text;
+    if (!listed)
+        return "names no sorting layer of the project's TagManager (\"" + value.text + "\")";
+    static_cast<Renderer&>(component).SetSortingLayerName(value.text);
+    return "";
+}
+
 template <void (BaseRenderer::*Setter)(bool)>
-std::string RendererFlag(Object& component, const DescribedValue& value, const MeshByName&)
+std::string RendererFlag(Object& component, const DescribedValue& value, const AssetByName&)
 {
     bool flag = false;
     if (!Flag(value, flag))
@@ -149,6 +195,8 @@ const ComponentField kFields[] = {
     {Camera::kClassID, "rect", CameraRect},
     {Camera::kClassID, "cullingMask", CameraCullingMask},
     {MeshFilter::kClassID, "mesh", FilterMesh},
+    {Renderer::kClassID, "materials", RendererMaterials},
+    {Renderer::kClassID, "sortingLayer", RendererSortingLayer},
     {Renderer::kClassID, "sortingOrder", RendererSortingOrder},
     {Renderer::kClassID, "castShadows", RendererFlag<&BaseRenderer::SetCastShadows>},
     {Renderer::kClassID, "receiveShadows", RendererFlag<&BaseRenderer::SetReceiveShadows>},
@@ -156,7 +204,7 @@ const ComponentField kFields[] = {
 } // namespace
 
 bool SetComponentFields(Object& component, const DescribedFields& fields, const std::string& where,
-                        const MeshByName& findMesh)
+                        const AssetByName& findAsset)
 {
     const int classID = component.GetCachedClassID();
     for (const auto& [name, value] : fields)
@@ -171,7 +219,7 @@ bool SetComponentFields(Object& component, const DescribedFields& fields, const 
                         Object::ClassNameOf(classID), name.c_str());
             return false;
         }
-        const std::string reason = field->set(component, value, findMesh);
+        const std::string reason = field->set(component, value, findAsset);
         if (!reason.empty())
         {
             VORTA_ERROR("%s.fields.%s: %s", where.c_str(), name.c_str(), reason.c_str());

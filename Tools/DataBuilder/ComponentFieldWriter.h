@@ -10,7 +10,8 @@ class Object;
 // Sets an engine component's fields from its description through the component's own setters.
 // The fields each class takes are listed in one table by class and field name; a field the table
 // does not list for the component's class, or a value of the wrong shape, fails the build with a
-// message naming where. A mesh is named by its asset name in the same scene.
-using MeshByName = std::function<int(const std::string& name)>;
+// message naming where. Meshes and materials are named by their asset names in the same scene:
+// the lookup gives the instance ID of the scene's asset of that class and name, 0 for none.
+using AssetByName = std::function<int(int classID, const std::string& name)>;
 bool SetComponentFields(Object& component, const DescribedFields& fields, const std::string& where,
-                        const MeshByName& findMesh);
+                        const AssetByName& findAsset);

@@ -6,6 +6,7 @@
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/Object.h"
+#include "Runtime/Core/TagManager.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataBuilder/TextureAssetBuilder.h"
@@ -72,9 +73,11 @@ DataBuilder::~DataBuilder()
 void DataBuilder::DestroyCreatedObjects()
 {
     // The script mapper's slot stops naming the builder's mapper before it goes.
-    if (Object* mapper = ManagerTable::GetManager(kScriptMapperSlot))
-        if (std::find(m_Created.begin(), m_Created.end(), mapper->GetInstanceID()) != m_Created.end())
-            ManagerTable::SetManager(kScriptMapperSlot, nullptr);
+    // So does the tag manager's, which renderers' sorting layers are found in.
+    for (const int slot : {kScriptMapperSlot, kTagManagerSlot})
+        if (Object* manager = ManagerTable::GetManager(slot))
+            if (std::find(m_Created.begin(), m_Created.end(), manager->GetInstanceID()) != m_Created.end())
+                ManagerTable::SetManager(slot, nullptr);
     // Game objects take their components with them; whatever is left goes one by one.
     for (int id : m_Created)
         if (auto* gameObject = ObjectCast<GameObject>(Object::FindLoaded(id)))
@@ -162,6 +165,9 @@ bool DataBuilder::CreateManagers(const std::vector<ManagerDescription>& managers
         {
             ResetAndAwakeNewObject(*manager);
         }
+        // Renderers name their sorting layers as the project's tag manager lists them.
+        if (global && ObjectCast<TagManager>(manager) != nullptr)
+            ManagerTable::SetManager(kTagManagerSlot, manager);
         manager->SetName(description.className.c_str());
         if (!SetManagerFields(*manager, description.fields,
                               (m_Source.empty() ? std::string() : m_Source + ": ") + description.where))
@@ -247,12 +253,13 @@ bool DataBuilder::ApplyComponentFields()
     for (const PendingComponentFields& pending : m_PendingComponentFields)
     {
         Object* component = Object::FindLoaded(pending.componentID);
-        const MeshByName findMesh = [this, &pending](const std::string& name) {
-            auto found = m_MeshesByName.find({pending.source, name});
-            return found != m_MeshesByName.end() ? found->second : 0;
+        const AssetByName findAsset = [this, &pending](int classID, const std::string& name) {
+            const auto& byName = classID == Material::kClassID ? m_MaterialsByName : m_MeshesByName;
+            auto found = byName.find({pending.source, name});
+            return found != byName.end() ? found->second : 0;
         };
         if (component == nullptr ||
-            !SetComponentFields(*component, *pending.fields, pending.where, findMesh))
+            !SetComponentFields(*component, *pending.fields, pending.where, findAsset))
             return false;
     }
     return true;
@@ -471,6 +478,7 @@ bool DataBuilder::CreateShadersAndMaterials(const SceneDescription& scene, Scrip
         }
         PlaceNext(fileIndex, *material);
         preloadAssets.push_back(material->GetInstanceID());
+        m_MaterialsByName[{scene.path, description.name}] = material->GetInstanceID();
         if (!description.resourcePath.empty())
         {
             if (resources == nullptr)

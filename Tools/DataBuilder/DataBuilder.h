@@ -121,6 +121,8 @@ private:
     std::vector<PendingComponentFields> m_PendingComponentFields;
     // Mesh assets by scene path and name.
     std::map<std::pair<std::string, std::string>, int> m_MeshesByName;
+    // By (scene path, material name).
+    std::map<std::pair<std::string, std::string>, int> m_MaterialsByName;
     bool ApplyComponentFields();
 };
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Object.h"
+#include "Runtime/Core/TagManager.h"
 #include "Runtime/Loading/PlayerSettings.h"
 #include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Loading/TimeManager.h"
@@ -150,6 +151,30 @@ std::string SetLightmapsMode(Object& manager, const DescribedValue& value)
     return "";
 }
 
+// The sorting layers in draw order, by name: "Default" (the layer renderers are in unless they
+// name another) where it is listed, otherwise first. Each other layer gets its own ID.
+std::string SetSortingLayers(Object& manager, const DescribedValue& value)
+{
+    if (value.kind != DescribedValue::kList)
+        return "expects a list of sorting-layer names";
+    TagManager::StoredData data = As<TagManager>(manager)->CollectStoredData();
+    data.sortingLayers.clear();
+    uint32_t nextID = 1;
+    for (const DescribedValue& element : value.elements)
+    {
+        if (element.kind != DescribedValue::kString || element.text.empty())
+            return "expects a list of sorting-layer names (non-empty strings)";
+        for (const TagManager::SortingLayerEntry& entry : data.sortingLayers)
+            if (entry.name == element.text)
+                return "names the sorting layer \"" + element.text + "\" twice";
+        const bool isDefault = element.text == "Default";
+        const uint32_t id = isDefault ? 0 : nextID++;
+        data.sortingLayers.push_back({element.text, id, id});
+    }
+    As<TagManager>(manager)->ApplyStoredData(data);
+    return "";
+}
+
 const ManagerField kManagerFields[] = {
     {"RenderSettings", "fog", SetFog},
     {"RenderSettings", "fogMode", SetFogMode},
@@ -165,6 +190,7 @@ const ManagerField kManagerFields[] = {
     {"QualitySettings", "currentQuality", SetCurrentQuality},
     {"PlayerSettings", "companyName", SetCompanyName},
     {"PlayerSettings", "productName", SetProductName},
+    {"TagManager", "sortingLayers", SetSortingLayers},
 };
 
 // The manager's C++ class is the one the setters expect (not the core's stand-in).
@@ -181,6 +207,8 @@ bool IsSettable(Object& manager, const char* className)
         return As<RenderSettings>(manager) != nullptr;
     if (name == "LightmapSettings")
         return As<LightmapSettings>(manager) != nullptr;
+    if (name == "TagManager")
+        return As<TagManager>(manager) != nullptr;
     return false;
 }
 

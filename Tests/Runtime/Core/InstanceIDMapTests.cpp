@@ -68,6 +68,46 @@ TEST(InstanceIDMapTest, ShrinksOnTheInsertAfterRemovalsButNeverBelow32)
     EXPECT_EQ(map.DeletedCount(), 0u);
 }
 
+// Reserving for a batch sizes the map once: the batch's inserts then never rebuild it, and a
+// shrink left pending by removals is made first, as the next insert would make it.
+TEST(InstanceIDMapTest, ReservingForABatchSizesTheMapOnceForAllOfIt)
+{
+    struct Case
+    {
+        const char* what;
+        size_t initialBuckets;
+        int liveBefore;
+        bool removeThemFirst;
+        size_t reserved;
+        size_t bucketsAfterReserve;
+    };
+    const Case cases[] = {
+        {"growing past several doublings", 32, 10, false, 1000, 2048},
+        {"room enough already", 131072, 10, false, 1000, 131072},
+        {"a pending shrink, then the batch's size", 32, 1000, true, 100, 256},
+        {"exactly at the grow threshold", 64, 2, false, 30, 64},
+    };
+    for (const Case& c : cases)
+    {
+        InstanceIDMap map(c.initialBuckets);
+        for (int i = 1; i <= c.liveBefore; ++i)
+            ASSERT_TRUE(map.Insert(i * 2, Fake(i)));
+        if (c.removeThemFirst)
+            for (int i = 1; i <= c.liveBefore; ++i)
+                map.Erase(i * 2);
+        const int first = c.liveBefore + 1;
+        map.Reserve(c.reserved);
+        EXPECT_EQ(map.BucketCount(), c.bucketsAfterReserve) << c.what;
+        if (c.removeThemFirst)
+            EXPECT_EQ(map.DeletedCount(), 0u) << c.what << ": the shrink dropped the erased buckets";
+        for (int i = first; i < first + static_cast<int>(c.reserved); ++i)
+            ASSERT_TRUE(map.Insert(i * 2, Fake(i))) << c.what;
+        EXPECT_EQ(map.BucketCount(), c.bucketsAfterReserve) << c.what << ": the batch did not rebuild the map";
+        for (int i = c.removeThemFirst ? first : 1; i < first + static_cast<int>(c.reserved); ++i)
+            ASSERT_EQ(map.Find(i * 2), Fake(i)) << c.what;
+    }
+}
+
 TEST(InstanceIDMapTest, DuplicateInsertKeepsTheFirstObjectAndIsLogged)
 {
     ObjectLog log;

@@ -7,6 +7,7 @@
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Tests/Runtime/Loading/PersistentManagerTestSupport.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Watchdog.h"
 
 #include <gtest/gtest.h>
@@ -467,6 +468,33 @@ TEST_F(ThreadedLoadingTest, AThreadedReadOfAnIDAlreadyReadInTheBatchReturnsTheWa
     EXPECT_EQ(progress.doneItems, 4.0f) << "skipped and unknown IDs are counted too";
     EXPECT_FALSE(manager->IsLoadingInstanceID(40000));
     manager->IntegrateAllThreadLoadedObjects();
+}
+
+// An object read on the loading thread whose ID the main thread has given to an object of its
+// own meanwhile: the copy is discarded on activation, and the dereference that activated it gets
+// the object holding the ID, not the discarded copy.
+TEST_F(ThreadedLoadingTest, ActivatingACopyOfAnObjectLoadedMeanwhileReturnsTheLoadedOne)
+{
+    WriteFile("level0", {{1, kAsset}});
+    const int id = IDOf("level0", 1);
+    {
+        LoadingThread loading([&] {
+            const int batch[] = {id};
+            manager->LoadObjectsThreaded(batch, 1, nullptr);
+        });
+    }
+    Object* own = Object::CreateByClassID(kAsset, id, kMemBaseObject, kCreateObjectDefault);
+    ASSERT_NE(own, nullptr);
+    LoadEvents::Take();
+
+    LogCapture log;
+    EXPECT_EQ(manager->ReadObject(id), own);
+    EXPECT_TRUE(log.AnyMessageContains("read on the loading thread is loaded already; the copy is discarded"))
+        << log.Text();
+    EXPECT_FALSE(manager->HasThreadLoadedObjects());
+    EXPECT_EQ(Object::FindLoaded(id), own);
+    EXPECT_EQ(AwakeEvents(LoadEvents::Take()), std::vector<std::string>{}) << "the discarded copy does not wake up";
+    DestroyObjectNow(own);
 }
 
 TEST_F(ThreadedLoadingTest, ObjectsHandedToAnAwakeQueueAwakeByBucketThenInstanceID)

@@ -259,6 +259,22 @@ TEST_F(RendererTest, MeshRendererBoundsFollowTheMeshTheScaleAndTheSubsets)
     // A change below 1e-5 keeps the copy; back to a uniform scale drops it at the next draw.
     transform->SetLocalScale(Vector3f(1, 2.000001F, 1));
     EXPECT_EQ(renderer->GetRenderMesh(), drawn);
+    // Culling brings the bounds up to date before the draw, and the draw bakes the scale split off
+    // there; a scale set after that is the one the next draw bakes.
+    auto bakedY = [&] {
+        Mesh* mesh = renderer->GetRenderMesh();
+        std::vector<Vector3f> baked(mesh->GetVertexCount());
+        mesh->GetVertices(baked.data());
+        return baked[1].y;
+    };
+    transform->SetLocalScale(Vector3f(1, 3, 1));
+    renderer->GetWorldBounds();
+    EXPECT_NEAR(bakedY(), 1.5F, 1e-5F);
+    transform->SetLocalScale(Vector3f(1, 4, 1));
+    EXPECT_NEAR(bakedY(), 2.0F, 1e-5F);
+    renderer->GetWorldBounds();
+    transform->SetLocalScale(Vector3f(1, 5, 1));
+    EXPECT_NEAR(bakedY(), 2.5F, 1e-5F);
     transform->SetLocalScale(Vector3f(2, 2, 2));
     EXPECT_EQ(renderer->GetRenderMesh(), renderer->GetCachedMesh());
     EXPECT_FALSE(renderer->HasScaledCopy());

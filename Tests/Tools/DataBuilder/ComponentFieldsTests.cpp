@@ -2,6 +2,7 @@
 #include "Runtime/Loading/SerializedFile.h"
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/MeshRenderer.h"
+#include "Runtime/Shading/Material.h"
 #include "Tests/Runtime/Core/FileTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Tools/DataBuilder/BuiltFileReading.h"
@@ -15,12 +16,19 @@
 namespace
 {
 const char* kManagers = R"({"class": "PlayerSettings"}, {"class": "InputManager"}, {"class": "BuildSettings"},
-                           {"class": "GraphicsSettings"}, {"class": "QualitySettings"})";
+                           {"class": "GraphicsSettings"}, {"class": "QualitySettings"}, {"class": "ScriptMapper"},
+                           {"class": "TagManager", "fields": {"sortingLayers": ["Back", "Default", "Front"]}})";
+// Two materials of the scene; "Quad" is also the name of a mesh, so lookups must go by class.
+const char* kMaterials = R"("shaders": [{"file": "Plain.shader"}],
+                           "materials": [{"name": "Quad", "shader": "Test/Plain"}, {"name": "Other", "shader": "Test/Plain"}])";
 const char* kQuad = R"({"name": "Quad", "vertices": [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0]],
                         "triangles": [0, 1, 2, 0, 2, 3]})";
 
 bool ParseProject(TemporaryFolder& folder, const std::string& sceneText, ProjectDescription& project)
 {
+    FILE* shader = fopen((folder / "Plain.shader").c_str(), "wb");
+    fputs("Shader \"Test/Plain\" { SubShader { Pass { } } }", shader);
+    fclose(shader);
     FILE* scene = fopen((folder / "S.json").c_str(), "wb");
     fputs(sceneText.c_str(), scene);
     fclose(scene);
@@ -35,11 +43,12 @@ TEST(DataBuilderComponentsTest, CamerasMeshFiltersAndMeshRenderersAreWrittenWith
 {
     TemporaryFolder folder;
     ProjectDescription project;
-    ASSERT_TRUE(ParseProject(folder, std::string(R"({"meshes": [)") + kQuad + R"(], "gameObjects": [
+    ASSERT_TRUE(ParseProject(folder, std::string(R"({"meshes": [)") + kQuad + "], " + kMaterials + R"(, "gameObjects": [
         {"name": "Eye", "components": [{"class": "Camera", "fields": {"orthographic": true, "orthographicSize": 3,
             "depth": 2, "clearFlags": 2, "backgroundColor": [0, 0, 0, 1], "rect": [0, 0, 0.5, 1]}}]},
         {"name": "Shown", "components": [{"class": "MeshFilter", "fields": {"mesh": "Quad"}},
-                                         {"class": "MeshRenderer", "fields": {"sortingOrder": 5}}]}]})",
+                                         {"class": "MeshRenderer", "fields": {"sortingOrder": 5,
+                                          "sortingLayer": "Front", "materials": ["Other", null, "Quad"]}}]}]})",
                              project));
     DataBuilder builder;
     {
@@ -47,7 +56,7 @@ TEST(DataBuilderComponentsTest, CamerasMeshFiltersAndMeshRenderersAreWrittenWith
         ASSERT_TRUE(builder.CreateObjects(project));
         ASSERT_TRUE(builder.WriteFiles(folder.Path()));
     }
-    int cameraID = 0, filterID = 0, rendererID = 0, meshID = 0;
+    int cameraID = 0, filterID = 0, rendererID = 0, meshID = 0, quadMaterialID = 0, otherMaterialID = 0;
     for (const BuiltFile& built : builder.GetFiles())
         for (const BuiltFile::Entry& entry : built.objects)
         {
@@ -61,6 +70,10 @@ TEST(DataBuilderComponentsTest, CamerasMeshFiltersAndMeshRenderersAreWrittenWith
                 rendererID = entry.instanceID;
             else if (classID == Mesh::kClassID && std::string(object->GetName()) == "Quad")
                 meshID = entry.instanceID;
+            else if (classID == Material::kClassID && std::string(object->GetName()) == "Quad")
+                quadMaterialID = entry.instanceID;
+            else if (classID == Material::kClassID && std::string(object->GetName()) == "Other")
+                otherMaterialID = entry.instanceID;
         }
     ASSERT_NE(cameraID, 0);
     ASSERT_NE(filterID, 0);
@@ -90,6 +103,12 @@ TEST(DataBuilderComponentsTest, CamerasMeshFiltersAndMeshRenderersAreWrittenWith
     EXPECT_EQ(filter->GetMeshID(), meshID);
     auto* renderer = ReadBack<MeshRenderer>(file, *readBack(rendererID));
     EXPECT_EQ(renderer->GetSortingOrder(), 5);
+    // "Front" is one layer above the default one; the sorting layer is stored relative to it.
+    EXPECT_EQ(renderer->GetSortingLayer(), 1);
+    ASSERT_EQ(renderer->GetMaterialCount(), 3);
+    EXPECT_EQ(renderer->GetMaterialInstanceID(0), otherMaterialID);
+    EXPECT_EQ(renderer->GetMaterialInstanceID(1), 0);
+    EXPECT_EQ(renderer->GetMaterialInstanceID(2), quadMaterialID);
     for (Object* object : {static_cast<Object*>(camera), static_cast<Object*>(filter), static_cast<Object*>(renderer)})
         DestroyObjectNowLocked(object);
 }
@@ -112,13 +131,22 @@ TEST(DataBuilderComponentsTest, ComponentFieldsTheBuilderCannotSetAreRefused)
          "fields.mesh: names no mesh of this scene (\"Missing\")"},
         {R"([{"class": "MeshRenderer", "fields": {"sortingOrder": 40000}}])",
          "fields.sortingOrder: expects a whole number from -32768 to 32767"},
+        {R"([{"class": "MeshRenderer", "fields": {"materials": ["Other", "Missing"]}}])",
+         "fields.materials: names no material of this scene (\"Missing\")"},
+        {R"([{"class": "MeshRenderer", "fields": {"materials": "Other"}}])",
+         "fields.materials: expects a list of names of materials of this scene"},
+        {R"([{"class": "MeshRenderer", "fields": {"sortingLayer": "Middle"}}])",
+         "fields.sortingLayer: names no sorting layer of the project's TagManager (\"Middle\")"},
+        {R"([{"class": "MeshRenderer", "fields": {"sortingLayer": 2}}])",
+         "fields.sortingLayer: expects the name of a sorting layer"},
     };
     for (const Case& c : cases)
     {
         TemporaryFolder folder;
         ProjectDescription project;
         ASSERT_TRUE(ParseProject(folder,
-                                 std::string(R"({"meshes": [)") + kQuad + R"(], "gameObjects": [{"name": "A", "components": )" +
+                                 std::string(R"({"meshes": [)") + kQuad + "], " + kMaterials +
+                                     R"(, "gameObjects": [{"name": "A", "components": )" +
                                      c.components + "}]}",
                                  project));
         LogCapture log;

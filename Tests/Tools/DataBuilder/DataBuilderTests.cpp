@@ -86,10 +86,11 @@ TEST_F(DataBuilderTest, FilesFollowThePlayersLayout)
     for (const BuiltFile::Entry& entry : File("mainData").objects)
         if (auto* settings = ObjectCast<BuildSettings>(Object::FindLoaded(entry.instanceID)))
             EXPECT_EQ(settings->levels, (std::vector<std::string>{"Scenes/Start.json", "Scenes/Second.json"}));
-    // Level 0's scene: seven game objects with their transforms, one with the sample script, and
+    // Level 0's scene: 21 game objects with their transforms (the camera, the sea and its twelve
+    // sprites among them), one with the sample script, and
     // the script's asset.
-    EXPECT_EQ(std::count(mainClasses.begin(), mainClasses.end(), GameObject::kClassID), 7);
-    EXPECT_EQ(std::count(mainClasses.begin(), mainClasses.end(), Transform::kClassID), 7);
+    EXPECT_EQ(std::count(mainClasses.begin(), mainClasses.end(), GameObject::kClassID), 21);
+    EXPECT_EQ(std::count(mainClasses.begin(), mainClasses.end(), Transform::kClassID), 21);
     EXPECT_EQ(std::count(mainClasses.begin(), mainClasses.end(), 114), 1);
     EXPECT_EQ(std::count(mainClasses.begin(), mainClasses.end(), 115), 1);
 
@@ -119,7 +120,7 @@ TEST_F(DataBuilderTest, FilesFollowThePlayersLayout)
 
 TEST_F(DataBuilderTest, ObjectsCarryTheDescribedHierarchyAndPlacement)
 {
-    ASSERT_EQ(builder.GetLevelRoots()[0].size(), 3u);
+    ASSERT_EQ(builder.GetLevelRoots()[0].size(), 5u);
     auto* world = ObjectCast<GameObject>(Object::FindLoaded(builder.GetLevelRoots()[0][0]));
     ASSERT_NE(world, nullptr);
     EXPECT_STREQ(world->GetName(), "World");
@@ -141,6 +142,11 @@ TEST_F(DataBuilderTest, ObjectsCarryTheDescribedHierarchyAndPlacement)
     auto* spare = ObjectCast<GameObject>(Object::FindLoaded(builder.GetLevelRoots()[0][2]));
     EXPECT_FALSE(spare->IsSelfActive());
     EXPECT_TRUE(world->IsSelfActive());
+    auto* camera = ObjectCast<GameObject>(Object::FindLoaded(builder.GetLevelRoots()[0][3]));
+    EXPECT_STREQ(camera->GetName(), "Main Camera");
+    auto* sea = ObjectCast<GameObject>(Object::FindLoaded(builder.GetLevelRoots()[0][4]));
+    EXPECT_STREQ(sea->GetName(), "Sea");
+    EXPECT_EQ(sea->GetTransform()->GetChildrenCount(), 12u);
 }
 
 TEST_F(DataBuilderTest, SharedAssetsAreListedByTheResourceManagerAcrossFiles)
@@ -216,8 +222,8 @@ TEST_F(DataBuilderTest, EveryGameObjectAndTransformReadsBackFieldForField)
             }
         }
     }
-    // Twelve game objects in the content, each with its transform.
-    EXPECT_EQ(compared, 24u);
+    // 26 game objects in the content, each with its transform.
+    EXPECT_EQ(compared, 52u);
 }
 
 TEST_F(DataBuilderTest, MeshesAreWrittenFromTheirDescriptionsAndObjFilesAndLoadBack)
@@ -241,7 +247,7 @@ TEST_F(DataBuilderTest, MeshesAreWrittenFromTheirDescriptionsAndObjFilesAndLoadB
             Mesh* mesh = ReadBack<Mesh>(file, *info);
             meshes[mesh->GetName()] = mesh;
         }
-    ASSERT_EQ(meshes.size(), 2u);
+    ASSERT_EQ(meshes.size(), 3u);
 
     // The OBJ's six corners by (v, vt, vn), its quad fanned into two triangles.
     Mesh& fish = *meshes["Fish"];

@@ -1,6 +1,7 @@
 #include "Tools/DataBuilder/DataBuilder.h"
 
 #include "Runtime/Core/Object.h"
+#include "Runtime/Core/TagManager.h"
 #include "Runtime/Loading/PlayerSettings.h"
 #include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Loading/SerializedFile.h"
@@ -16,6 +17,8 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -48,7 +51,8 @@ TEST(ManagerFieldTest, DescribedFieldsAreSetThroughTheManagersAndStored)
         {"class": "PlayerSettings", "fields": {"companyName": "Vorta Tests", "productName": "Sample"}},
         {"class": "InputManager"}, {"class": "BuildSettings"}, {"class": "GraphicsSettings"},
         {"class": "QualitySettings", "fields": {"currentQuality": 1}},
-        {"class": "TimeManager", "fields": {"fixedDeltaTime": 0.05, "timeScale": 0.5, "maximumDeltaTime": 0.25}})",
+        {"class": "TimeManager", "fields": {"fixedDeltaTime": 0.05, "timeScale": 0.5, "maximumDeltaTime": 0.25}},
+        {"class": "TagManager", "fields": {"sortingLayers": ["Sea", "Default", "Fish", "Foam"]}})",
                             project));
     DataBuilder builder;
     {
@@ -91,6 +95,17 @@ TEST(ManagerFieldTest, DescribedFieldsAreSetThroughTheManagersAndStored)
     EXPECT_FLOAT_EQ(storedTime->GetTimeScale(), 0.5F);
     EXPECT_FLOAT_EQ(storedTime->GetMaximumDeltaTime(), 0.25F);
     DestroyObjectNowLocked(storedTime);
+    // The sorting layers in the order given, the default one with ID 0, the others each their own.
+    auto* tags = ManagerOf<TagManager>(builder);
+    ASSERT_NE(tags, nullptr);
+    ASSERT_TRUE(builder.LocationOf(tags->GetInstanceID(), fileIndex, pathID));
+    TagManager* storedTags = ReadBack<TagManager>(file, *file.FindObject(pathID));
+    std::vector<std::pair<std::string, uint32_t>> layers;
+    for (const TagManager::SortingLayerEntry& entry : storedTags->GetSortingLayers())
+        layers.emplace_back(entry.name, entry.userID);
+    EXPECT_EQ(layers, (std::vector<std::pair<std::string, uint32_t>>{{"Sea", 1}, {"Default", 0}, {"Fish", 2}, {"Foam", 3}}));
+    EXPECT_EQ(storedTags->GetDefaultSortingLayerIndex(), 1);
+    DestroyObjectNowLocked(storedTags);
 }
 
 // The level's render, lightmap and scene settings, as the level file stores them.
@@ -175,7 +190,12 @@ TEST(ManagerFieldTest, FieldsAManagerDoesNotTakeAreRefused)
         {R"({"class": "TimeManager", "fields": {"fixedDeltaTime": "fast"}})",
          "globalManagers[5].fields.fixedDeltaTime: expects a positive number of seconds"},
         {R"({"class": "TagManager", "fields": {"tags": ["a"]}})",
-         "globalManagers[5].fields.tags: TagManager has no field of that name the builder can set (settable: none)"},
+         "globalManagers[5].fields.tags: TagManager has no field of that name the builder can set (settable: "
+         "\"sortingLayers\")"},
+        {R"({"class": "TagManager", "fields": {"sortingLayers": ["Back", "Default", "Back"]}})",
+         "globalManagers[5].fields.sortingLayers: names the sorting layer \"Back\" twice"},
+        {R"({"class": "TagManager", "fields": {"sortingLayers": ["Back", ""]}})",
+         "globalManagers[5].fields.sortingLayers: expects a list of sorting-layer names (non-empty strings)"},
         {R"({"class": "DelayedCallManager", "fields": {"productName": "x"}})",
          "globalManagers[5].fields.productName: DelayedCallManager has no field of that name"},
 

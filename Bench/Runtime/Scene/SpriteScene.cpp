@@ -1,0 +1,631 @@
+// The engine's sprite-scene frame against the hand-written GLES 2.0 sprite batcher of
+// SpriteLimitReference/ (compiled into this program), in one run, in one process, on one headless
+// context, with the batcher's heap tuning and llvmpipe's default rasterizer threads for both.
+//
+// The scene is the batcher's own: N sprites of 32 virtual pixels (scale pulsing 0.75x..1.25x,
+// spinning, bouncing, fixed-seed cells, tints and materials) in a 1024x768 virtual space, drawn
+// alpha blended into a 1024x768 RGBA8 target with a depth24/stencil8 attachment, colour, depth and
+// stencil cleared every frame, glFinish at the end. Textures: the batcher's 256x256 atlas and its
+// three recoloured variants (linear filtering, clamped). Cases:
+//   atlas   - one texture; the batcher's "atlas".
+//   four    - four textures, every sprite at one depth: the engine's transparent order falls back
+//             to its state keys, so it draws the sprites by material; the batcher's "sorted4".
+//   painter - four textures, sprite i at its own depth, so back to front is submission order and
+//             the texture changes at every run of equal material; the batcher's "painter4".
+// In the engine every sprite is a game object with a mesh filter (its own quad mesh: the cell's
+// UVs and the tint as vertex colours, as the batcher writes them) and a mesh renderer with a
+// material of the content's "Sprites/Default" shader, seen by one orthographic camera. Its frame:
+// the batcher's motion step writing each transform (SetLocalTRS), the renderer updates flushed,
+// the camera rendered (culling, render lists, sorting, dynamic batching, draws), glFinish.
+//
+// Benchmarks (real time, milliseconds per frame):
+//   Batcher/<mode>/N      the batcher's frame; counters: cpu_us_per_sprite (its CPU outside GL,
+//                         column (a) of its README), gl_ms (every GL call up to glFinish), draws.
+//   Engine/<case>/N       the engine's frame; counter draws.
+//   The CPU column is the calling thread's CPU time per frame (the driver's binning on that thread
+//   included, its rasterizer threads not): waiting for a core on a loaded machine does not inflate it.
+//   EngineSplit/<case>/N  the same with every GL call of the engine timed (a layer in the device's
+//                         entry-point table): gl_ms, and outside_gl_us_per_sprite = (frame - GL) / N,
+//                         split into moving the transforms, flushing the renderer updates and
+//                         rendering the camera (outside GL). The timing layer's own cost (two clock
+//                         reads a GL call) counts as outside GL.
+// Before the benchmarks, each case and count is checked: the engine's first frame and the
+// batcher's frame of the same sprites must agree pixel for pixel within a small tolerance, and
+// the program stops with status 1 when they do not.
+//
+//   BenchSpriteScene --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+//       --benchmark_out=sprite-scene.json && /usr/bin/python3 Bench/Runtime/Scene/sprite_scene_table.py sprite-scene.json
+
+// The batcher, as it is, in a namespace of its own (some of its names are the engine's too); its
+// own main is not used. The headers it includes come first, so that they stay global.
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+#include <dirent.h>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace batcher
+{
+#define main sprite_limit_reference_main
+#include "Bench/Runtime/Scene/SpriteLimitReference/sprite_limit.cpp"
+#undef main
+} // namespace batcher
+
+#include "Bench/Runtime/GraphicsDevice/BenchDeviceMain.h"
+#include "Platform/Host/EngineHostServices.h"
+#include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/GameObjectUtility.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/Core/MemoryManager.h"
+#include "Runtime/Core/StartupShutdownCallbacks.h"
+#include "Runtime/Core/Transform.h"
+#include "Runtime/GraphicsDevice/GLES20/GLESFunctions.h"
+#include "Runtime/GraphicsDevice/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/GraphicsDevice/TextureFormat.h"
+#include "Runtime/Loading/EngineInitialization.h"
+#include "Runtime/Modules/RegisterModules.h"
+#include "Runtime/Rendering/Mesh.h"
+#include "Runtime/Scene/Camera.h"
+#include "Runtime/Scene/CameraManager.h"
+#include "Runtime/Scene/MeshRenderer.h"
+#include "Runtime/Scene/Renderer.h"
+#include "Runtime/Shading/Material.h"
+#include "Runtime/Shading/Shader.h"
+#include "Runtime/Textures/Texture2D.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace
+{
+using batcher::count_driver_threads;
+using batcher::FrameTimes;
+using batcher::init_random_sprites;
+using batcher::is_background;
+using batcher::kAtlasSize;
+using batcher::kAttrColor;
+using batcher::kAttrPos;
+using batcher::kAttrUv;
+using batcher::kClear;
+using batcher::kMaterialCount;
+using batcher::kPi;
+using batcher::kVirtualH;
+using batcher::kVirtualW;
+using batcher::make_target;
+using batcher::Mode;
+using batcher::read_target;
+using batcher::render_frame;
+using batcher::Sprites;
+using batcher::Target;
+using batcher::Upload;
+using batcher::UvRect;
+using batcher::Vertex;
+using SteadyClock = std::chrono::steady_clock;
+
+// --- Time spent in GL calls made through the device's entry-point table -----------------------
+
+enum GLFunctionIndex
+{
+#define VORTA_GL_INDEX(name, type) kGLTimed_##name,
+    VORTA_GLES_CORE_FUNCTIONS(VORTA_GL_INDEX) VORTA_GLES_DRAW_FUNCTIONS(VORTA_GL_INDEX)
+        VORTA_GLES_EXTENSION_FUNCTIONS(VORTA_GL_INDEX)
+#undef VORTA_GL_INDEX
+            kGLTimedCount
+};
+
+using AnyFunction = void (*)();
+AnyFunction s_RealGL[kGLTimedCount];
+int64_t s_GLNanoseconds = 0;
+
+template <int Index, typename Function>
+struct TimedGL;
+
+template <int Index, typename Result, typename... Arguments>
+struct TimedGL<Index, Result(GL_APIENTRY*)(Arguments...)>
+{
+    static Result GL_APIENTRY Call(Arguments... arguments)
+    {
+        auto* real = reinterpret_cast<Result(GL_APIENTRY*)(Arguments...)>(s_RealGL[Index]);
+        const SteadyClock::time_point start = SteadyClock::now();
+        if constexpr (std::is_void_v<Result>)
+        {
+            real(arguments...);
+            s_GLNanoseconds += (SteadyClock::now() - start).count();
+        }
+        else
+        {
+            Result result = real(arguments...);
+            s_GLNanoseconds += (SteadyClock::now() - start).count();
+            return result;
+        }
+    }
+};
+
+// While it lives, every entry of the table is timed.
+class GLTimer
+{
+public:
+    GLTimer() : m_Saved(g_GLES)
+    {
+#define VORTA_GL_WRAP(name, type)                                      \
+    s_RealGL[kGLTimed_##name] = reinterpret_cast<AnyFunction>(g_GLES.name); \
+    if (g_GLES.name != nullptr)                                        \
+        g_GLES.name = &TimedGL<kGLTimed_##name, type>::Call;
+        VORTA_GLES_CORE_FUNCTIONS(VORTA_GL_WRAP)
+        VORTA_GLES_DRAW_FUNCTIONS(VORTA_GL_WRAP)
+        VORTA_GLES_EXTENSION_FUNCTIONS(VORTA_GL_WRAP)
+#undef VORTA_GL_WRAP
+    }
+    ~GLTimer() { g_GLES = m_Saved; }
+    GLTimer(const GLTimer&) = delete;
+    GLTimer& operator=(const GLTimer&) = delete;
+
+private:
+    GLESFunctions m_Saved;
+};
+
+// --- The two sides ------------------------------------------------------------------------
+
+enum class SceneCase
+{
+    kAtlas,
+    kFour,
+    kPainter
+};
+
+const char* CaseName(SceneCase c)
+{
+    switch (c)
+    {
+    case SceneCase::kAtlas: return "atlas";
+    case SceneCase::kFour: return "four";
+    case SceneCase::kPainter: return "painter";
+    }
+    return "?";
+}
+
+Mode BatcherMode(SceneCase c)
+{
+    switch (c)
+    {
+    case SceneCase::kAtlas: return Mode::Atlas;
+    case SceneCase::kFour: return Mode::Sorted4;
+    case SceneCase::kPainter: return Mode::Painter4;
+    }
+    return Mode::Atlas;
+}
+
+constexpr float kSpritePixels = 32.0F;
+constexpr float kFrameTime = 1.0F / 60.0F;
+constexpr int kWarmupFrames = 20;
+// Painter case: sprite i is this much nearer the camera than sprite i - 1.
+constexpr float kDepthStep = 0.01F;
+
+std::unique_ptr<HeadlessDisplaySurface> s_Display;
+GfxDeviceGLES20* s_Device = nullptr;
+batcher::Renderer s_Batcher;
+Target s_BatcherTarget;
+Shader* s_SpriteShader = nullptr;
+Material* s_Materials[kMaterialCount] = {};
+
+uint32_t SeedFor(uint32_t count)
+{
+    return 12345U + count;
+}
+
+// The GL state the batcher sets once at start-up and then relies on; the engine's frames change it.
+void UseBatcherState()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, s_BatcherTarget.fbo);
+    glUseProgram(s_Batcher.program);
+    GLint attributes = 8;
+    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &attributes);
+    for (GLint i = 0; i < attributes; ++i)
+        glDisableVertexAttribArray(static_cast<GLuint>(i));
+    glEnableVertexAttribArray(kAttrPos);
+    glEnableVertexAttribArray(kAttrUv);
+    glEnableVertexAttribArray(kAttrColor);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s_Batcher.ibo);
+    glBindBuffer(GL_ARRAY_BUFFER, s_Batcher.vbo);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DITHER);
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFFFFFFFFU);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+// The engine's device forgets what GL holds, after the batcher drew.
+void UseEngineState()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, s_Display->GetFramebuffer());
+    s_Device->InvalidateState();
+}
+
+// The engine's scene of one case and count: built from the batcher's sprites, destroyed after.
+class EngineSprites
+{
+public:
+    EngineSprites(SceneCase sceneCase, uint32_t count) : m_Case(sceneCase)
+    {
+        init_random_sprites(m_Sprites, count, kSpritePixels, SeedFor(count));
+        Vorta::GameObject* cameraObject = CreateGameObjectWithFlags("Camera", 1, 0, {"Transform"});
+        m_Objects.push_back(cameraObject);
+        cameraObject->GetTransform()->SetPosition(Vector3f(kVirtualW / 2, kVirtualH / 2, -100.0F));
+        auto* camera = static_cast<Camera*>(AddComponentByClassName(*cameraObject, "Camera", nullptr));
+        camera->SetOrthographic(true);
+        camera->SetOrthographicSize(kVirtualH / 2);
+        camera->SetNear(0.3F);
+        camera->SetFar(1000.0F);
+        camera->SetClearFlags(kCameraClearSolidColor);
+        camera->SetBackgroundColor(ColorRGBAf(kClear[0] / 255.0F, kClear[1] / 255.0F, kClear[2] / 255.0F, 1.0F));
+
+        m_Transforms.reserve(count);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            Mesh* mesh = MakeQuad(s_Batcher.uvs[m_Sprites.cell[i]], m_Sprites.rgba[i]);
+            m_Meshes.push_back(mesh);
+            Vorta::GameObject* sprite = CreateGameObjectWithFlags("Sprite", 1, 0, {"Transform"});
+            m_Objects.push_back(sprite);
+            auto* filter = static_cast<MeshFilter*>(AddComponentByClassName(*sprite, "MeshFilter", nullptr));
+            auto* renderer = static_cast<MeshRenderer*>(AddComponentByClassName(*sprite, "MeshRenderer", nullptr));
+            filter->SetMesh(mesh);
+            renderer->SetMaterialCount(1);
+            const int material = m_Case == SceneCase::kAtlas ? 0 : m_Sprites.material[i];
+            renderer->SetMaterial(s_Materials[material]->GetInstanceID(), 0);
+            m_Transforms.push_back(sprite->GetTransform());
+        }
+        Place(0.0F);
+    }
+    ~EngineSprites()
+    {
+        for (Vorta::GameObject* object : m_Objects)
+            DestroyObjectImmediateChecked(object, true);
+        for (Mesh* mesh : m_Meshes)
+            DestroyObjectNow(mesh);
+    }
+    EngineSprites(const EngineSprites&) = delete;
+    EngineSprites& operator=(const EngineSprites&) = delete;
+
+    // One frame: the motion, then the renderers, the camera and glFinish.
+    void Frame(float dt)
+    {
+        Place(dt);
+        FlushRendererUpdates();
+        RenderAllCameras();
+        g_GLES.Finish();
+    }
+    // The same, with the time of each step added to the phases: moving, flushing, rendering.
+    void TimedFrame(float dt, int64_t phases[3])
+    {
+        const SteadyClock::time_point start = SteadyClock::now();
+        Place(dt);
+        const SteadyClock::time_point moved = SteadyClock::now();
+        FlushRendererUpdates();
+        const SteadyClock::time_point flushed = SteadyClock::now();
+        RenderAllCameras();
+        g_GLES.Finish();
+        const SteadyClock::time_point rendered = SteadyClock::now();
+        phases[0] += (moved - start).count();
+        phases[1] += (flushed - moved).count();
+        phases[2] += (rendered - flushed).count();
+    }
+    Sprites& GetSprites() { return m_Sprites; }
+    uint32_t Count() const { return static_cast<uint32_t>(m_Transforms.size()); }
+
+private:
+    // The batcher's quad of one cell, in the sprite's own space (y up: the virtual space is
+    // mirrored, so the batcher's first corner, top left in its y-down space, is (-0.5, 0.5)).
+    static Mesh* MakeQuad(const UvRect& uv, uint32_t rgba)
+    {
+        Mesh* mesh = CreateObjectFromCode<Mesh>();
+        mesh->Reset();
+        const Vector3f positions[4] = {{-0.5F, 0.5F, 0}, {0.5F, 0.5F, 0}, {0.5F, -0.5F, 0}, {-0.5F, -0.5F, 0}};
+        const Vector2f uvs[4] = {{uv.u0, uv.v0}, {uv.u1, uv.v0}, {uv.u1, uv.v1}, {uv.u0, uv.v1}};
+        uint8_t bytes[4];
+        std::memcpy(bytes, &rgba, 4);
+        const ColorRGBA32 colour(bytes[0], bytes[1], bytes[2], bytes[3]);
+        const ColorRGBA32 colours[4] = {colour, colour, colour, colour};
+        const int32_t triangles[6] = {0, 1, 2, 2, 3, 0};
+        mesh->SetVertices(positions, 4);
+        mesh->SetUV(0, uvs, 4);
+        mesh->SetColors32(colours, 4);
+        mesh->SetIndicesFromScript(triangles, 6, 0, kPrimitiveTriangles);
+        mesh->RecalculateBounds();
+        return mesh;
+    }
+
+    // The batcher's motion step (update_and_pack without the packing), each sprite's result
+    // written to its transform: the virtual space mirrored to y up, so the angle turns the
+    // other way.
+    void Place(float dt)
+    {
+        Sprites& s = m_Sprites;
+        const size_t n = m_Transforms.size();
+        for (size_t i = 0; i < n; ++i)
+        {
+            float x = s.x[i] + s.vx[i] * dt, y = s.y[i] + s.vy[i] * dt;
+            if (x < 0.0F) { x = -x; s.vx[i] = -s.vx[i]; } else if (x > kVirtualW) { x = 2.0F * kVirtualW - x; s.vx[i] = -s.vx[i]; }
+            if (y < 0.0F) { y = -y; s.vy[i] = -s.vy[i]; } else if (y > kVirtualH) { y = 2.0F * kVirtualH - y; s.vy[i] = -s.vy[i]; }
+            s.x[i] = x;
+            s.y[i] = y;
+            float a = s.angle[i] + s.spin[i] * dt;
+            if (a > kPi) a -= 2.0F * kPi; else if (a < -kPi) a += 2.0F * kPi;
+            s.angle[i] = a;
+            float ph = s.phase[i] + s.dphase[i] * dt;
+            if (ph >= 1.0F) ph -= 1.0F;
+            s.phase[i] = ph;
+            const float scale = 0.75F + std::fabs(2.0F * ph - 1.0F) * 0.5F;
+            float sn, cs;
+            sincosf(-a * 0.5F, &sn, &cs);
+            const float z = m_Case == SceneCase::kPainter ? -kDepthStep * static_cast<float>(i) : 0.0F;
+            // The batcher's 2-D scale: x and y, z left at 1 (a non-uniform scale to the engine,
+            // whose mesh renderer then draws a copy of the quad with the scale baked in).
+            m_Transforms[i]->SetLocalTRS(Vector3f(x, kVirtualH - y, z), Quaternionf(0.0F, 0.0F, sn, cs),
+                                         Vector3f(2.0F * s.half_w[i] * scale, 2.0F * s.half_h[i] * scale, 1.0F));
+        }
+    }
+
+    SceneCase m_Case;
+    Sprites m_Sprites;
+    std::vector<Vorta::GameObject*> m_Objects;
+    std::vector<Mesh*> m_Meshes;
+    std::vector<Transform*> m_Transforms;
+};
+
+std::vector<uint8_t> ReadFramebuffer(GLuint framebuffer)
+{
+    std::vector<uint8_t> pixels(static_cast<size_t>(kVirtualW) * static_cast<size_t>(kVirtualH) * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, static_cast<GLsizei>(kVirtualW), static_cast<GLsizei>(kVirtualH), GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels.data());
+    return pixels;
+}
+
+// The engine's first frame against the batcher's frame of the same sprites (no motion): the
+// share of pixels that differ by more than 8 in a channel, and the share the sprites cover.
+struct Agreement
+{
+    double differing = 0;
+    double covered = 0;
+};
+
+Agreement Compare(SceneCase sceneCase, uint32_t count)
+{
+    Agreement agreement;
+    std::vector<uint8_t> engine;
+    {
+        UseEngineState();
+        EngineSprites scene(sceneCase, count);
+        scene.Frame(0.0F);
+        engine = ReadFramebuffer(s_Display->GetFramebuffer());
+    }
+    UseBatcherState();
+    Sprites sprites;
+    init_random_sprites(sprites, count, kSpritePixels, SeedFor(count));
+    s_Batcher.reserve_vbo(size_t(count) * 4 * sizeof(Vertex));
+    render_frame(s_Batcher, s_BatcherTarget, sprites, count, BatcherMode(sceneCase), Upload::OrphanSub, 0.0F);
+    const std::vector<uint8_t> batcher = read_target(s_BatcherTarget);
+    size_t differing = 0, covered = 0;
+    for (size_t i = 0; i < engine.size(); i += 4)
+    {
+        bool differs = false;
+        for (size_t c = 0; c < 3; ++c)
+            differs = differs || std::abs(int(engine[i + c]) - int(batcher[i + c])) > 8;
+        differing += differs ? 1 : 0;
+        covered += is_background(&batcher[i]) ? 0 : 1;
+    }
+    const double pixels = static_cast<double>(engine.size() / 4);
+    agreement.differing = static_cast<double>(differing) / pixels;
+    agreement.covered = static_cast<double>(covered) / pixels;
+    UseEngineState();
+    return agreement;
+}
+
+// --- Benchmarks --------------------------------------------------------------------------
+
+void BM_Batcher(benchmark::State& state, SceneCase sceneCase, uint32_t count)
+{
+    UseBatcherState();
+    Sprites sprites;
+    init_random_sprites(sprites, count, kSpritePixels, SeedFor(count));
+    s_Batcher.reserve_vbo(size_t(count) * 4 * sizeof(Vertex));
+    const Mode mode = BatcherMode(sceneCase);
+    for (int f = 0; f < kWarmupFrames; ++f)
+        render_frame(s_Batcher, s_BatcherTarget, sprites, count, mode, Upload::OrphanSub, kFrameTime);
+    double cpu = 0, gl = 0;
+    for (auto _ : state)
+    {
+        const FrameTimes times =
+            render_frame(s_Batcher, s_BatcherTarget, sprites, count, mode, Upload::OrphanSub, kFrameTime);
+        cpu += times.cpu;
+        gl += times.submit + times.finish;
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["cpu_us_per_sprite"] = cpu * 1000.0 / frames / count;
+    state.counters["gl_ms"] = gl / frames;
+    state.counters["draws"] = static_cast<double>(s_Batcher.draws.size());
+    UseEngineState();
+}
+
+void BM_Engine(benchmark::State& state, SceneCase sceneCase, uint32_t count, bool timeGL)
+{
+    UseEngineState();
+    EngineSprites scene(sceneCase, count);
+    for (int f = 0; f < kWarmupFrames; ++f)
+        scene.Frame(kFrameTime);
+    std::unique_ptr<GLTimer> timer;
+    if (timeGL)
+        timer = std::make_unique<GLTimer>();
+    s_GLNanoseconds = 0;
+    int64_t phases[3] = {0, 0, 0};
+    for (auto _ : state)
+    {
+        if (timeGL)
+            scene.TimedFrame(kFrameTime, phases);
+        else
+            scene.Frame(kFrameTime);
+    }
+    timer.reset();
+    const double frames = static_cast<double>(state.iterations());
+    if (timeGL)
+    {
+        const double perSprite = 1e3 * frames * count;
+        state.counters["gl_ms"] = static_cast<double>(s_GLNanoseconds) / 1e6 / frames;
+        state.counters["outside_gl_us_per_sprite"] =
+            static_cast<double>(phases[0] + phases[1] + phases[2] - s_GLNanoseconds) / perSprite;
+        state.counters["move_us_per_sprite"] = static_cast<double>(phases[0]) / perSprite;
+        state.counters["flush_us_per_sprite"] = static_cast<double>(phases[1]) / perSprite;
+        state.counters["render_outside_gl_us_per_sprite"] = static_cast<double>(phases[2] - s_GLNanoseconds) / perSprite;
+    }
+    GetGfxDevice().GetFrameStats().ClearDrawStats();
+    scene.Frame(kFrameTime);
+    state.counters["draws"] = GetGfxDevice().GetFrameStats().GetDrawStats().calls;
+}
+
+std::string ReadTextFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool PrepareEngineScene()
+{
+    s_SpriteShader = CreateObjectFromCode<Shader>(kMemShader);
+    s_SpriteShader->Reset();
+    const std::string text = ReadTextFile(std::string(VORTA_SOURCE_DIR) + "/Content/Shaders/Sprite.shader");
+    if (text.empty() || !s_SpriteShader->SetScript(LabeledString(text.c_str(), text.size())))
+    {
+        fprintf(stderr, "cannot load Content/Shaders/Sprite.shader\n");
+        return false;
+    }
+    // The engine draws equal-depth sprites by material in the order of the materials' instance IDs;
+    // made last to first, they come in the batcher's order (material 0 first), so that the two
+    // frames of the "four" case can be compared pixel for pixel.
+    for (int m = kMaterialCount - 1; m >= 0; --m)
+    {
+        Texture2D* texture = CreateObjectFromCode<Texture2D>(kMemTexture);
+        texture->Reset();
+        if (!texture->InitTexture(kAtlasSize, kAtlasSize, kTexFormatRGBA32))
+            return false;
+        texture->SetFilterMode(kTexFilterBilinear);
+        texture->SetWrapMode(kTexWrapClamp);
+        std::vector<ColorRGBA32> colours(size_t(kAtlasSize) * kAtlasSize);
+        const std::vector<uint8_t>& rgba = s_Batcher.material_images[m].rgba;
+        for (size_t i = 0; i < colours.size(); ++i)
+            colours[i] = ColorRGBA32(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2], rgba[4 * i + 3]);
+        texture->SetPixels32(0, colours.data(), static_cast<int>(colours.size()));
+        texture->Apply(false, false);
+        s_Materials[m] = Material::CreateMaterial(s_SpriteShader, 0);
+        s_Materials[m]->SetTexture(FastPropertyName("_MainTex"), texture);
+    }
+    GetCameraManager().SetWindowRect(Rectf{0, 0, kVirtualW, kVirtualH});
+    return true;
+}
+
+const SceneCase kCases[] = {SceneCase::kAtlas, SceneCase::kFour, SceneCase::kPainter};
+const uint32_t kCounts[] = {250, 1000, 4000};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The batcher's heap tuning (its README, finding 1), before anything allocates much.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_TOP_PAD, 16 << 20);
+    const char* rasterizerThreads = std::getenv("LP_NUM_THREADS");
+
+    InstallEngineHostServices();
+    RunStartupCallbacks();
+    RegisterModules();
+    SetConsoleFile(fopen("/dev/null", "w"));
+    InitializeEngine();
+    GetMemoryManager().SetupThreadTempAllocatorDefault();
+    std::string error;
+    s_Display = HeadlessDisplaySurface::Create(static_cast<int>(kVirtualW), static_cast<int>(kVirtualH), &error);
+    if (s_Display == nullptr)
+    {
+        fprintf(stderr, "no headless GL surface: %s\n", error.c_str());
+        return 1;
+    }
+    if (!InitializeGfxDevice(GfxDeviceSetup{s_Display.get(), 0, nullptr}))
+        return 1;
+    s_Device = static_cast<GfxDeviceGLES20*>(GetGfxDevicePtr());
+    InitializeEngineGraphics();
+
+    if (!s_Batcher.init(4000) || !make_target(static_cast<int>(kVirtualW), static_cast<int>(kVirtualH), true, true,
+                                              s_BatcherTarget))
+        return 1;
+    UseEngineState();
+    if (!PrepareEngineScene())
+        return 1;
+    printf("GL_RENDERER %s; LP_NUM_THREADS=%s, rasterizer threads seen: %d; heap tuned as the batcher's\n",
+           reinterpret_cast<const char*>(glGetString(GL_RENDERER)), rasterizerThreads ? rasterizerThreads : "(unset)",
+           count_driver_threads());
+
+    bool agreed = true;
+    for (SceneCase sceneCase : kCases)
+        for (uint32_t count : kCounts)
+        {
+            const Agreement agreement = Compare(sceneCase, count);
+            printf("check %-7s %5u: the sprites cover %5.1f%% of the frame; engine and batcher differ in %.3f%% of it\n",
+                   CaseName(sceneCase), count, agreement.covered * 100.0, agreement.differing * 100.0);
+            agreed = agreed && agreement.differing < 0.005 && agreement.covered > 0.05;
+        }
+    if (!agreed)
+    {
+        fprintf(stderr, "the engine does not draw the batcher's scene\n");
+        return 1;
+    }
+
+    for (SceneCase sceneCase : kCases)
+        for (uint32_t count : kCounts)
+        {
+            const std::string suffix = std::string(CaseName(sceneCase)) + "/" + std::to_string(count);
+            benchmark::RegisterBenchmark(("Batcher/" + suffix).c_str(), BM_Batcher, sceneCase, count)
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("Engine/" + suffix).c_str(), BM_Engine, sceneCase, count, false)
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("EngineSplit/" + suffix).c_str(), BM_Engine, sceneCase, count, true)
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
