@@ -124,24 +124,17 @@ static void InstallDisplayServices(HostDisplay* display)
         height = static_cast<HostDisplay*>(handle)->GetHeight();
         return true;
     };
-    // The main display's buffers belong to its framebuffer, whose name stands for each of them;
-    // another screen's are the device's records of its surface.
+    // Every display's buffers, the main one's included, are the device's records of its surface
+    // (what a camera's SetTargetBuffers takes).
     services.getSurfaceBuffers = [](void* handle, uintptr_t& colorBuffer, uintptr_t& depthBuffer) {
-        if (handle == nullptr)
+        if (handle == nullptr || (FindExternalDisplay(handle) == nullptr && handle != GetDisplayServices().mainDisplay))
             return false;
-        if (FindExternalDisplay(handle) != nullptr)
-        {
-            RenderColorSurface* color = nullptr;
-            RenderDepthSurface* depth = nullptr;
-            GetDisplayRenderingBuffers(handle, &color, &depth);
-            colorBuffer = reinterpret_cast<uintptr_t>(color);
-            depthBuffer = reinterpret_cast<uintptr_t>(depth);
-            return color != nullptr;
-        }
-        if (handle != GetDisplayServices().mainDisplay)
-            return false;
-        colorBuffer = depthBuffer = static_cast<HostDisplay*>(handle)->GetFramebuffer();
-        return true;
+        RenderColorSurface* color = nullptr;
+        RenderDepthSurface* depth = nullptr;
+        GetDisplayRenderingBuffers(handle, &color, &depth);
+        colorBuffer = reinterpret_cast<uintptr_t>(color);
+        depthBuffer = reinterpret_cast<uintptr_t>(depth);
+        return color != nullptr;
     };
     services.setRenderingResolution = [](void* handle, int width, int height) {
         if (FindExternalDisplay(handle) != nullptr)

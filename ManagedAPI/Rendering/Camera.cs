@@ -124,6 +124,22 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void Render();
 
+        // Renders once now as Render does, drawing each visible object with the shader's subshader
+        // whose value of the tag equals that of the object's own shader; objects without a match
+        // are not drawn. An empty tag takes the shader's first subshader for every object; a null
+        // shader renders with the objects' own.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void RenderWithShader(Shader shader, string replacementTag);
+
+        // The same replacement for every later render of this camera, until reset.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SetReplacementShader(Shader shader, string replacementTag);
+
+        public void ResetReplacementShader() { INTERNAL_CALL_ResetReplacementShader(this); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void INTERNAL_CALL_ResetReplacementShader(Camera self);
+
         // Reads whether the camera really renders in high dynamic range on this device.
         public extern bool hdr
         {

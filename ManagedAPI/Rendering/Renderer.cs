@@ -65,6 +65,44 @@ namespace VortaEngine
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
+        // The first material as stored, shared with everything else that uses it; null when the
+        // renderer has none. Setting stores the material in the first slot, as material does.
+        public extern Material sharedMaterial
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        // Every material slot as stored; setting makes one slot per element (null leaves a slot empty).
+        public extern Material[] sharedMaterials
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        // The renderer's own copy of every material slot (made on first use); setting is as
+        // sharedMaterials.
+        public extern Material[] materials
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        // The world-space box around what the renderer draws.
+        public extern Bounds bounds
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+        }
+
+        // Values drawn over the materials' own for this renderer only; the block is copied, so a
+        // later change to it takes another call. Null removes the renderer's block.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SetPropertyBlock(MaterialPropertyBlock properties);
+
+        // Fills the destination with a copy of the renderer's block (empty when it has none).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void GetPropertyBlock(MaterialPropertyBlock dest);
+
         // Draws the sub-mesh now with the pass applied last (material.SetPass).
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void Render(int material);

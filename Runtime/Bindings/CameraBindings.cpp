@@ -9,7 +9,10 @@
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/CameraManager.h"
+#include "Runtime/Shading/Shader.h"
 #include "Runtime/Textures/RenderTexture.h"
+
+#include <string>
 
 // VortaEngine.Camera.
 
@@ -162,6 +165,39 @@ void Camera_Render(MonoObject* self)
     camera->RenderFromScript(kRenderFlagSetRenderTarget);
 }
 
+// The replacement shader's instance ID (0 for null or a destroyed shader) and the tag (empty for null).
+int ReplacementShaderID(MonoObject* shader)
+{
+    Shader* native = shader != nullptr ? ScriptingObjectToNative<Shader>(&shader) : nullptr;
+    return native != nullptr ? native->GetInstanceID() : 0;
+}
+
+std::string ReplacementTag(MonoString* tag)
+{
+    std::string text;
+    if (tag != nullptr)
+        ManagedStringArgToUTF8(&tag, text);
+    return text;
+}
+
+void Camera_RenderWithShader(MonoObject* self, MonoObject* shader, MonoString* tag)
+{
+    VORTA_CAMERA_OR_RETURN()
+    camera->RenderWithShader(kRenderFlagSetRenderTarget, ReplacementShaderID(shader), ReplacementTag(tag));
+}
+
+void Camera_SetReplacementShader(MonoObject* self, MonoObject* shader, MonoString* tag)
+{
+    VORTA_CAMERA_OR_RETURN()
+    camera->SetReplacementShader(ReplacementShaderID(shader), ReplacementTag(tag));
+}
+
+void Camera_INTERNAL_CALL_ResetReplacementShader(MonoObject* self)
+{
+    VORTA_CAMERA_OR_RETURN()
+    camera->ResetReplacementShader();
+}
+
 MonoBoolean Camera_get_hdr(MonoObject* self)
 {
     VORTA_CAMERA_OR_RETURN(0)
@@ -295,6 +331,10 @@ void RegisterCameraBindings()
     Add("VortaEngine.Camera::get_allCameras", reinterpret_cast<const void*>(&Camera_get_allCameras));
     Add("VortaEngine.Camera::ResetAspect", reinterpret_cast<const void*>(&Camera_ResetAspect));
     Add("VortaEngine.Camera::Render", reinterpret_cast<const void*>(&Camera_Render));
+    Add("VortaEngine.Camera::RenderWithShader", reinterpret_cast<const void*>(&Camera_RenderWithShader));
+    Add("VortaEngine.Camera::SetReplacementShader", reinterpret_cast<const void*>(&Camera_SetReplacementShader));
+    Add("VortaEngine.Camera::INTERNAL_CALL_ResetReplacementShader",
+        reinterpret_cast<const void*>(&Camera_INTERNAL_CALL_ResetReplacementShader));
     Add("VortaEngine.Camera::get_hdr", reinterpret_cast<const void*>(&Camera_get_hdr));
     Add("VortaEngine.Camera::set_hdr", reinterpret_cast<const void*>(&Camera_set_hdr));
     Add("VortaEngine.Camera::CopyFrom", reinterpret_cast<const void*>(&Camera_CopyFrom));

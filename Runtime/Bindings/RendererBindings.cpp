@@ -1,8 +1,13 @@
+#include "Runtime/Bindings/MaterialPropertyBlockHandle.h"
+#include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 #include "Runtime/Scene/Renderer.h"
+#include "Runtime/Shading/Material.h"
+#include "Runtime/Shading/MaterialPropertyBlock.h"
 
+#include <cstring>
 #include <string>
 
 // VortaEngine.Renderer.
@@ -138,6 +143,131 @@ void Renderer_set_material(MonoObject* self, MonoObject* material)
     renderer->SetMaterial(native != nullptr ? native->GetInstanceID() : 0, 0);
 }
 
+MonoObject* Renderer_get_sharedMaterial(MonoObject* self)
+{
+    VORTA_RENDERER_OR_RETURN(nullptr)
+    if (renderer->GetMaterialCount() == 0)
+        return nullptr;
+    return GetManagedWrapperForObject(renderer->GetMaterials()[0].Deref());
+}
+
+MonoArray* NewMaterialArray(size_t length)
+{
+    return mono_array_new(mono_domain_get(), ClassIDToScriptingClass(Material::kClassID), length);
+}
+
+MonoArray* Renderer_get_sharedMaterials(MonoObject* self)
+{
+    VORTA_RENDERER_OR_RETURN(nullptr)
+    const std::vector<MaterialPPtr>& materials = renderer->GetMaterials();
+    MonoArray* array = NewMaterialArray(materials.size());
+    for (size_t i = 0; i < materials.size(); ++i)
+        mono_array_setref(array, i, GetManagedWrapperForObject(materials[i].Deref()));
+    return array;
+}
+
+MonoArray* Renderer_get_materials(MonoObject* self)
+{
+    VORTA_RENDERER_OR_RETURN(nullptr)
+    const int count = renderer->GetMaterialCount();
+    MonoArray* array = NewMaterialArray(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        mono_array_setref(array, i, GetManagedWrapperForObject(renderer->GetInstantiatedMaterial(i)));
+    return array;
+}
+
+void Renderer_set_sharedMaterials(MonoObject* self, MonoArray* materials)
+{
+    VORTA_RENDERER_OR_RETURN()
+    if (materials == nullptr)
+    {
+        RaiseNullReferenceException("material array is null");
+        return;
+    }
+    const int count = static_cast<int>(mono_array_length(materials));
+    renderer->SetMaterialCount(count);
+    for (int i = 0; i < count; ++i)
+    {
+        MonoObject* element = mono_array_get(materials, MonoObject*, i);
+        Material* native = ScriptingObjectToNative<Material>(&element);
+        renderer->SetMaterial(native != nullptr ? native->GetInstanceID() : 0, i);
+    }
+}
+
+AABB Renderer_get_bounds(MonoObject* self)
+{
+    VORTA_RENDERER_OR_RETURN(AABB())
+    return renderer->GetWorldBounds();
+}
+
+// The script's block as the renderer keeps it: the same descriptors over the same value words.
+MaterialPropertyBlockData ToRendererBlock(const MaterialPropertyBlock& block)
+{
+    MaterialPropertyBlockData data;
+    for (const MaterialPropertyBlock::Property& property : block.GetProperties())
+    {
+        // Scripts add single values only; arrays have no place in the renderer's block.
+        if (property.arraySize != 1)
+            continue;
+        MaterialPropertyBlockData::Entry entry;
+        entry.nameID = static_cast<uint32_t>(property.nameIndex);
+        entry.rows = property.rows;
+        entry.columns = property.columns;
+        entry.texDimension = property.texDimension;
+        entry.offset = static_cast<int>(data.values.size());
+        const size_t count = property.texDimension != 0 ? 1 : size_t(property.rows) * property.columns;
+        const float* values = block.GetValue(property);
+        data.values.insert(data.values.end(), values, values + count);
+        data.entries.push_back(entry);
+    }
+    return data;
+}
+
+void Renderer_SetPropertyBlock(MonoObject* self, MonoObject* properties)
+{
+    VORTA_RENDERER_OR_RETURN()
+    const MaterialPropertyBlock* block = PropertyBlockOf(properties);
+    if (block == nullptr)
+    {
+        renderer->SetPropertyBlock(nullptr);
+        return;
+    }
+    const MaterialPropertyBlockData data = ToRendererBlock(*block);
+    renderer->SetPropertyBlock(&data);
+}
+
+void Renderer_GetPropertyBlock(MonoObject* self, MonoObject* dest)
+{
+    MaterialPropertyBlock* destination = PropertyBlockOf(dest);
+    if (destination == nullptr)
+    {
+        RaiseNullReferenceException("dest property block is null");
+        return;
+    }
+    VORTA_RENDERER_OR_RETURN()
+    destination->Clear();
+    const MaterialPropertyBlockData* block = renderer->GetPropertyBlock();
+    if (block == nullptr)
+        return;
+    for (const MaterialPropertyBlockData::Entry& entry : block->entries)
+    {
+        const size_t count = entry.texDimension != 0 ? 1 : size_t(entry.rows) * entry.columns;
+        if (entry.offset < 0 || static_cast<size_t>(entry.offset) + count > block->values.size())
+            continue;
+        FastPropertyName name;
+        name.index = static_cast<int>(entry.nameID);
+        const float* values = block->values.data() + entry.offset;
+        if (entry.texDimension != 0)
+        {
+            uint32_t textureID = 0;
+            std::memcpy(&textureID, values, sizeof(textureID));
+            destination->AddTexture(name, entry.texDimension, textureID);
+        }
+        else
+            destination->AddProperty(name, values, entry.rows, entry.columns, 1);
+    }
+}
+
 void Renderer_Render(MonoObject* self, int subMeshIndex)
 {
     VORTA_RENDERER_OR_RETURN()
@@ -166,5 +296,14 @@ void RegisterRendererBindings()
         reinterpret_cast<const void*>(&Renderer_get_isPartOfStaticBatch));
     Add("VortaEngine.Renderer::get_material", reinterpret_cast<const void*>(&Renderer_get_material));
     Add("VortaEngine.Renderer::set_material", reinterpret_cast<const void*>(&Renderer_set_material));
+    Add("VortaEngine.Renderer::get_sharedMaterial", reinterpret_cast<const void*>(&Renderer_get_sharedMaterial));
+    Add("VortaEngine.Renderer::set_sharedMaterial", reinterpret_cast<const void*>(&Renderer_set_material));
+    Add("VortaEngine.Renderer::get_sharedMaterials", reinterpret_cast<const void*>(&Renderer_get_sharedMaterials));
+    Add("VortaEngine.Renderer::set_sharedMaterials", reinterpret_cast<const void*>(&Renderer_set_sharedMaterials));
+    Add("VortaEngine.Renderer::get_materials", reinterpret_cast<const void*>(&Renderer_get_materials));
+    Add("VortaEngine.Renderer::set_materials", reinterpret_cast<const void*>(&Renderer_set_sharedMaterials));
+    Add("VortaEngine.Renderer::get_bounds", reinterpret_cast<const void*>(&Renderer_get_bounds));
+    Add("VortaEngine.Renderer::SetPropertyBlock", reinterpret_cast<const void*>(&Renderer_SetPropertyBlock));
+    Add("VortaEngine.Renderer::GetPropertyBlock", reinterpret_cast<const void*>(&Renderer_GetPropertyBlock));
     Add("VortaEngine.Renderer::Render", reinterpret_cast<const void*>(&Renderer_Render));
 }

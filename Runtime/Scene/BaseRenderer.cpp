@@ -69,7 +69,8 @@ void BaseRenderer::HashPropertyBlock()
     for (const MaterialPropertyBlockData::Entry& entry : m_CustomProperties->entries)
     {
         words.push_back(entry.nameID);
-        words.push_back(static_cast<uint32_t>(entry.rows) | static_cast<uint32_t>(entry.columns) << 8);
+        words.push_back(static_cast<uint32_t>(entry.rows) | static_cast<uint32_t>(entry.columns) << 8 |
+                        static_cast<uint32_t>(entry.texDimension) << 16);
         words.push_back(static_cast<uint32_t>(entry.offset));
     }
     const std::vector<float>& values = m_CustomProperties->values;
@@ -84,13 +85,14 @@ void BaseRenderer::ApplyCustomProperties(GfxDevice& device) const
     const MaterialPropertyBlockData& block = *m_CustomProperties;
     std::vector<ShaderPropertyEntry> entries;
     entries.reserve(block.entries.size());
-    // Floats, colours and matrices; other shapes are not handed on.
+    // Floats, colours, matrices and textures; other shapes are not handed on.
     for (const MaterialPropertyBlockData::Entry& entry : block.entries)
     {
-        const bool known = (entry.rows == 1 && (entry.columns == 1 || entry.columns == 4)) ||
+        const bool known = entry.texDimension != 0 || (entry.rows == 1 && (entry.columns == 1 || entry.columns == 4)) ||
                            (entry.rows == 4 && entry.columns == 4);
         if (known)
-            entries.push_back({static_cast<int32_t>(entry.nameID), entry.rows, entry.columns, 0, 1, entry.offset});
+            entries.push_back({static_cast<int32_t>(entry.nameID), entry.rows, entry.columns, entry.texDimension, 1,
+                               entry.offset});
     }
     static_assert(sizeof(float) == sizeof(uint32_t));
     device.SetMaterialProperties(entries.data(), entries.size(), reinterpret_cast<const uint32_t*>(block.values.data()),

@@ -21,6 +21,8 @@ struct MaterialPropertyBlockData
         uint8_t rows = 1;
         uint8_t columns = 1;
         int offset = 0;
+        // A texture's dimension, its ID the one value word; 0 for values.
+        uint8_t texDimension = 0;
     };
     std::vector<Entry> entries;
     std::vector<float> values;

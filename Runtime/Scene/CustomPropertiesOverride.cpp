@@ -62,7 +62,9 @@ CustomPropertiesOverride::CustomPropertiesOverride(const BaseRenderer& renderer,
     m_Material = &material;
     for (const MaterialPropertyBlockData::Entry& entry : block->entries)
     {
-        const int count = entry.rows == 4 && entry.columns == 4 ? 16
+        // Textures reach the device's per-draw values only.
+        const int count = entry.texDimension != 0                   ? 0
+                          : entry.rows == 4 && entry.columns == 4 ? 16
                           : entry.rows == 1 && (entry.columns == 1 || entry.columns == 4) ? entry.columns
                                                                                           : 0;
         const int32_t name = static_cast<int32_t>(entry.nameID);

@@ -1,6 +1,7 @@
 #include "Classes/HostApplication.h"
 #include "Classes/DisplayManager.h"
 #include "Classes/HostDisplay.h"
+#include "Runtime/Core/DisplayServices.h"
 #include "Classes/HostNotificationCenter.h"
 #include "Classes/LaunchScreen.h"
 #include "Classes/PlatformEvents.h"
@@ -225,6 +226,16 @@ TEST_F(HostApplicationTest, DisplayCallsAnswerTheMainDisplayAndZerosForAnyOtherH
     GetDisplayRenderingBuffers(&other, &color, &depth);
     EXPECT_EQ(color, nullptr);
     EXPECT_EQ(depth, nullptr);
+
+    // What scripts get for the main display are those records too, as for any other display.
+    const DisplayServices& services = GetDisplayServices();
+    ASSERT_NE(services.getSurfaceBuffers, nullptr);
+    uintptr_t colorBuffer = 0;
+    uintptr_t depthBuffer = 0;
+    ASSERT_TRUE(services.getSurfaceBuffers(main, colorBuffer, depthBuffer));
+    EXPECT_EQ(colorBuffer, reinterpret_cast<uintptr_t>(application->GetDisplay()->GetSurface().vortaColorBuffer));
+    EXPECT_EQ(depthBuffer, reinterpret_cast<uintptr_t>(application->GetDisplay()->GetSurface().vortaDepthBuffer));
+    EXPECT_FALSE(services.getSurfaceBuffers(&other, colorBuffer, depthBuffer));
 }
 
 namespace

@@ -4,19 +4,28 @@
 // render-texture pool the player makes at start-up.
 
 #include "Runtime/Core/DisplayServices.h"
+#include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/GraphicsDevice/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingObjectToNative.h"
+#include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Scene/BuiltinShaderValues.h"
+#include "Runtime/Scene/MeshRenderer.h"
 #include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Textures/TempRenderTexturePool.h"
 #include "Tests/Runtime/GraphicsDevice/HeadlessDisplaySurface.h"
 
+#include <GLES2/gl2.h>
+
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -24,6 +33,8 @@ std::unique_ptr<HeadlessDisplaySurface> s_Surface;
 DeviceCapabilities s_SavedCaps;
 // The player makes the temporary render-texture pool at start-up; this host only with a device.
 bool s_OwnPool = false;
+// Meshes made by AddQuad; they go with the device.
+std::vector<int> s_Quads;
 
 MonoString* GraphicsProbe_OpenDevice(int physicalMemoryMB)
 {
@@ -55,10 +66,12 @@ void* GraphicsProbe_InstallDisplay()
         height = s_Surface->GetHeight();
         return true;
     };
+    // As the host answers: the device's records of the display's surface (here the back buffer's).
     services.getSurfaceBuffers = [](void* handle, uintptr_t& color, uintptr_t& depth) {
-        if (handle == nullptr || handle != s_Surface.get())
+        if (handle == nullptr || handle != s_Surface.get() || !IsGfxDevicePresent())
             return false;
-        color = depth = s_Surface->GetFramebuffer();
+        color = reinterpret_cast<uintptr_t>(GetGfxDevice().GetBackBufferColorSurface().object);
+        depth = reinterpret_cast<uintptr_t>(GetGfxDevice().GetBackBufferDepthSurface().object);
         return true;
     };
     SetDisplayServices(services);
@@ -70,8 +83,56 @@ unsigned int GraphicsProbe_DisplayFramebuffer()
     return s_Surface != nullptr ? s_Surface->GetFramebuffer() : 0;
 }
 
+// The device's back-buffer records, which stand for the headless display.
+void GraphicsProbe_BackBufferRecords(void** color, void** depth)
+{
+    *color = *depth = nullptr;
+    if (!IsGfxDevicePresent())
+        return;
+    *color = GetGfxDevice().GetBackBufferColorSurface().object;
+    *depth = GetGfxDevice().GetBackBufferDepthSurface().object;
+}
+
+// One pixel of the headless display's framebuffer as 0xRRGGBBAA; the binding is put back.
+unsigned int GraphicsProbe_DisplayPixel(int x, int y)
+{
+    if (s_Surface == nullptr)
+        return 0;
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    glBindFramebuffer(GL_FRAMEBUFFER, s_Surface->GetFramebuffer());
+    uint8_t rgba[4] = {0, 0, 0, 0};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    return static_cast<unsigned>(rgba[0]) << 24 | static_cast<unsigned>(rgba[1]) << 16 |
+           static_cast<unsigned>(rgba[2]) << 8 | rgba[3];
+}
+
+// A mesh filter showing a 1 x 1 quad in the game object's x-y plane, centred on it (managed
+// code has no meshes of its own yet).
+void GraphicsProbe_AddQuad(MonoObject* gameObject)
+{
+    auto* target = ScriptingObjectToNative<Vorta::GameObject>(&gameObject);
+    if (target == nullptr)
+        return;
+    Mesh* quad = CreateObjectFromCode<Mesh>();
+    quad->Reset();
+    const Vector3f positions[4] = {{-0.5F, -0.5F, 0}, {0.5F, -0.5F, 0}, {0.5F, 0.5F, 0}, {-0.5F, 0.5F, 0}};
+    const int32_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    quad->SetVertices(positions, 4);
+    quad->SetIndicesFromScript(triangles, 6, 0, kPrimitiveTriangles);
+    quad->RecalculateBounds();
+    s_Quads.push_back(quad->GetInstanceID());
+    if (auto* filter = static_cast<MeshFilter*>(AddComponentByClassName(*target, "MeshFilter", nullptr)))
+        filter->SetMesh(quad);
+}
+
 void GraphicsProbe_CloseDevice()
 {
+    for (int id : s_Quads)
+        if (Object* quad = Object::FindLoaded(id))
+            DestroyObjectNow(quad);
+    s_Quads.clear();
     SetDisplayServices(DisplayServices());
     if (s_OwnPool)
         DestroyTempRenderTexturePool();
@@ -116,6 +177,11 @@ void RegisterGraphicsProbeInternalCalls()
     mono_add_internal_call("VortaEngineTests.GraphicsProbe::InstallDisplay", reinterpret_cast<const void*>(&GraphicsProbe_InstallDisplay));
     mono_add_internal_call("VortaEngineTests.GraphicsProbe::DisplayFramebuffer",
                            reinterpret_cast<const void*>(&GraphicsProbe_DisplayFramebuffer));
+    mono_add_internal_call("VortaEngineTests.GraphicsProbe::AddQuad", reinterpret_cast<const void*>(&GraphicsProbe_AddQuad));
+    mono_add_internal_call("VortaEngineTests.GraphicsProbe::BackBufferRecords",
+                           reinterpret_cast<const void*>(&GraphicsProbe_BackBufferRecords));
+    mono_add_internal_call("VortaEngineTests.GraphicsProbe::DisplayPixel",
+                           reinterpret_cast<const void*>(&GraphicsProbe_DisplayPixel));
     mono_add_internal_call("VortaEngineTests.GraphicsProbe::CloseDevice", reinterpret_cast<const void*>(&GraphicsProbe_CloseDevice));
     mono_add_internal_call("VortaEngineTests.GraphicsProbe::InstallLevelSettings",
                            reinterpret_cast<const void*>(&GraphicsProbe_InstallLevelSettings));

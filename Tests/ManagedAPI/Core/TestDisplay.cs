@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using VortaEngine;
 
 namespace VortaEngineTests
@@ -55,9 +56,50 @@ namespace VortaEngineTests
                 Assert.AreEqual(8, display.systemHeight, "system height");
                 Assert.AreEqual(16, display.renderingWidth, "rendering width: the same");
                 Assert.AreEqual(8, display.renderingHeight, "rendering height: the same");
-                Assert.AreEqual(new IntPtr(GraphicsProbe.DisplayFramebuffer()), display.colorBuffer.m_BufferPtr, "colour buffer handle");
-                Assert.AreEqual(new IntPtr(GraphicsProbe.DisplayFramebuffer()), display.depthBuffer.m_BufferPtr, "depth buffer handle");
+                IntPtr color, depth;
+                GraphicsProbe.BackBufferRecords(out color, out depth);
+                Assert.IsTrue(color != IntPtr.Zero && depth != IntPtr.Zero && color != depth, "two records");
+                Assert.AreEqual(color, display.colorBuffer.m_BufferPtr, "the device's record of the display's colour");
+                Assert.AreEqual(depth, display.depthBuffer.m_BufferPtr, "the device's record of the display's depth");
                 Assert.AreEqual(0, display.colorBuffer.m_RenderTextureInstanceID, "the first field untouched");
+                Assert.AreEqual(IntPtr.Zero, unknown.depthBuffer.m_BufferPtr, "an unknown display still has none");
+            }
+            finally
+            {
+                GraphicsProbe.CloseDevice();
+            }
+        }
+    
+
+        public static void ACameraGivenADisplaysBuffersDrawsIntoThatDisplay()
+        {
+            Assert.AreEqual("", GraphicsProbe.OpenDevice(1000), "the headless device opens");
+            try
+            {
+                Display display = new Display(GraphicsProbe.InstallDisplay());
+                RenderTexture texture = new RenderTexture(32, 16, 24);
+                GameObject gameObject = new GameObject("Display camera");
+                Camera camera = gameObject.AddComponent("Camera") as Camera;
+                camera.clearFlags = CameraClearFlags.SolidColor;
+                camera.backgroundColor = new Color(1, 0, 0, 1);
+                float screenWidth = camera.pixelWidth;
+                camera.SetTargetBuffers(texture.colorBuffer, texture.depthBuffer);
+                Assert.AreEqual(32.0f, camera.pixelWidth, "drawing into the texture");
+
+                List<string> seen = new List<string>();
+                Application.RegisterLogCallback((message, stackTrace, type) => seen.Add(message));
+                camera.SetTargetBuffers(display.colorBuffer, texture.depthBuffer);
+                Application.RegisterLogCallback(null);
+                Assert.AreEqual(1, seen.Count, "a display's colour with a texture's depth is refused");
+                Assert.AreEqual("You're trying to mix color and depth buffers from RenderTexture and from screen.", seen[0], "mix");
+
+                camera.SetTargetBuffers(display.colorBuffer, display.depthBuffer);
+                Assert.AreEqual(screenWidth, camera.pixelWidth, "the display's buffers: the screen again");
+                Assert.IsNull(camera.targetTexture, "no texture");
+                camera.Render();
+                Assert.AreEqual(0xFF0000FFu, GraphicsProbe.DisplayPixel(0, 0), "the display shows the camera's clear");
+                VortaEngine.Object.DestroyImmediate(gameObject, false);
+                VortaEngine.Object.DestroyImmediate(texture, false);
             }
             finally
             {

@@ -159,5 +159,130 @@ namespace VortaEngineTests
                 GraphicsProbe.CloseDevice();
             }
         }
+    
+
+        // One render and the colours it leaves in the middle of the left and the right quad.
+        private struct ReplacementStep
+        {
+            public string what;
+            public Action render;
+            public Color32 left, right;
+            public ReplacementStep(string what, Action render, Color32 left, Color32 right)
+            {
+                this.what = what;
+                this.render = render;
+                this.left = left;
+                this.right = right;
+            }
+        }
+
+        // A shader of one subshader per (tag value, colour) pair, each drawing its constant colour.
+        private static string ConstantShader(string name, params object[] subShaders)
+        {
+            string text = "Shader \"" + name + "\" { ";
+            for (int i = 0; i < subShaders.Length; i += 2)
+            {
+                Color c = (Color)subShaders[i + 1];
+                string tags = subShaders[i] != null ? "Tags { \"RenderType\" = \"" + subShaders[i] + "\" } " : "";
+                text += "SubShader { " + tags + "Pass { Cull Off SetTexture [_Dummy] { constantColor (" + c.r + "," +
+                        c.g + "," + c.b + ",1) combine constant } } } ";
+            }
+            return text + "}";
+        }
+
+        private static Renderer NewQuad(string name, float x, Material material)
+        {
+            GameObject gameObject = new GameObject(name);
+            gameObject.transform.position = new Vector3(x, 0, 0);
+            gameObject.transform.localScale = new Vector3(2, 2, 1);
+            Renderer renderer = gameObject.AddComponent("MeshRenderer") as Renderer;
+            GraphicsProbe.AddQuad(gameObject);
+            renderer.material = material;
+            return renderer;
+        }
+
+        // The middle pixels of the left and the right quad of the camera's 16 x 8 target.
+        private static Color32[] ReadQuads(RenderTexture target)
+        {
+            RenderTexture.active = target;
+            Texture2D picture = new Texture2D(16, 8, TextureFormat.ARGB32, false);
+            picture.ReadPixels(new Rect(0, 0, 16, 8), 0, 0);
+            RenderTexture.active = null;
+            Color32[] quads = { picture.GetPixel(4, 4), picture.GetPixel(11, 4) };
+            VortaEngine.Object.DestroyImmediate(picture, false);
+            return quads;
+        }
+
+        public static void ReplacementShadersDrawMatchingObjectsOnceOrUntilReset()
+        {
+            Assert.AreEqual("", GraphicsProbe.OpenDevice(1000), "the headless device opens");
+            try
+            {
+                Color white = new Color(1, 1, 1, 1), red = new Color(1, 0, 0, 1), green = new Color(0, 1, 0, 1);
+                Color32 background = new Color32(0, 0, 255, 255);
+                Renderer opaque = NewQuad("Opaque quad", -2, new Material(ConstantShader("Managed/Opaque", "Opaque", white)));
+                Renderer other = NewQuad("Other quad", 2, new Material(ConstantShader("Managed/Other", "Other", white)));
+                // Subshader 0 answers "Transparent", subshader 1 "Opaque".
+                Material replacementHolder = new Material(ConstantShader("Managed/Replacement", "Transparent", red, "Opaque", green));
+                Shader replacement = replacementHolder.shader;
+
+                RenderTexture target = new RenderTexture(16, 8, 24);
+                Camera camera = NewCamera("Replacing camera", new Vector3(0, 0, -10));
+                camera.orthographic = true;
+                camera.orthographicSize = 2;
+                camera.clearFlags = CameraClearFlags.SolidColor;
+                camera.backgroundColor = new Color(0, 0, 1, 1);
+                camera.targetTexture = target;
+
+                Color32 own = white, first = red, matched = green;
+                ReplacementStep[] steps =
+                {
+                    new ReplacementStep("own shaders", () => camera.Render(), own, own),
+                    new ReplacementStep("tag RenderType: only the matching value draws, with its subshader",
+                                        () => camera.RenderWithShader(replacement, "RenderType"), matched, background),
+                    new ReplacementStep("the next plain render draws with the own shaders again", () => camera.Render(), own, own),
+                    new ReplacementStep("an empty tag: every object with subshader 0",
+                                        () => camera.RenderWithShader(replacement, ""), first, first),
+                    new ReplacementStep("a null tag is the empty tag", () => camera.RenderWithShader(replacement, null), first, first),
+                    new ReplacementStep("a null shader renders with the own shaders",
+                                        () => camera.RenderWithShader(null, "RenderType"), own, own),
+                    new ReplacementStep("a stored replacement", () =>
+                    {
+                        camera.SetReplacementShader(replacement, "RenderType");
+                        camera.Render();
+                    }, matched, background),
+                    new ReplacementStep("stays for later renders", () => camera.Render(), matched, background),
+                    new ReplacementStep("a render with its own shader and tag overrides it once",
+                                        () => camera.RenderWithShader(replacement, ""), first, first),
+                    new ReplacementStep("and the stored one comes back", () => camera.Render(), matched, background),
+                    new ReplacementStep("reset: own shaders", () =>
+                    {
+                        camera.ResetReplacementShader();
+                        camera.Render();
+                    }, own, own),
+                    new ReplacementStep("a null shader stored is none", () =>
+                    {
+                        camera.SetReplacementShader(null, "RenderType");
+                        camera.Render();
+                    }, own, own),
+                };
+                foreach (ReplacementStep step in steps)
+                {
+                    step.render();
+                    Color32[] quads = ReadQuads(target);
+                    Assert.AreEqual(step.left, quads[0], step.what + ": left quad");
+                    Assert.AreEqual(step.right, quads[1], step.what + ": right quad");
+                }
+
+                VortaEngine.Object.DestroyImmediate(camera.gameObject, false);
+                VortaEngine.Object.DestroyImmediate(opaque.gameObject, false);
+                VortaEngine.Object.DestroyImmediate(other.gameObject, false);
+                VortaEngine.Object.DestroyImmediate(target, false);
+            }
+            finally
+            {
+                GraphicsProbe.CloseDevice();
+            }
+        }
     }
 }
