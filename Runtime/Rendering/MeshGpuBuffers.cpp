@@ -4,10 +4,19 @@
 #include "Runtime/GraphicsDevice/VBO.h"
 #include "Runtime/Rendering/Mesh.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
+// Every record alive, so that their buffers go with the device that made them.
+std::vector<MeshGpuBuffer*>& LiveBuffers()
+{
+    static std::vector<MeshGpuBuffer*>* s_Live = new std::vector<MeshGpuBuffer*>();
+    return *s_Live;
+}
+
 MeshGpuBuffer& GpuBufferOf(Mesh& mesh)
 {
     if (mesh.GetGpuBuffer() == nullptr)
@@ -56,11 +65,26 @@ public:
     }
 };
 GpuBufferHooks s_Hooks;
+
+// The device is about to go: its buffers are deleted while it still exists, and the meshes
+// make new ones on the next device when next drawn.
+void DeleteAllMeshVBOs()
+{
+    for (MeshGpuBuffer* buffer : LiveBuffers())
+        DeleteVBOOf(*buffer);
+}
 } // namespace
+
+MeshGpuBuffer::MeshGpuBuffer()
+{
+    LiveBuffers().push_back(this);
+}
 
 MeshGpuBuffer::~MeshGpuBuffer()
 {
     DeleteVBOOf(*this);
+    std::vector<MeshGpuBuffer*>& live = LiveBuffers();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
 uint32_t GetMeshTopologyMask(const Mesh& mesh)
@@ -201,4 +225,5 @@ void RecordMeshSyncPoint(Mesh& mesh)
 void InstallMeshGpuBufferHooks()
 {
     SetMeshBufferHooks(&s_Hooks);
+    AddGfxDeviceGoingHook(DeleteAllMeshVBOs);
 }
