@@ -4,7 +4,6 @@
 #include "Runtime/GraphicsDevice/VBO.h"
 #include "Runtime/Rendering/Mesh.h"
 
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -77,14 +76,18 @@ void DeleteAllMeshVBOs()
 
 MeshGpuBuffer::MeshGpuBuffer()
 {
+    m_LiveIndex = LiveBuffers().size();
     LiveBuffers().push_back(this);
 }
 
 MeshGpuBuffer::~MeshGpuBuffer()
 {
     DeleteVBOOf(*this);
+    // The last record takes this one's place: a level's meshes go in any order at the same cost.
     std::vector<MeshGpuBuffer*>& live = LiveBuffers();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    live[m_LiveIndex] = live.back();
+    live[m_LiveIndex]->m_LiveIndex = m_LiveIndex;
+    live.pop_back();
 }
 
 uint32_t GetMeshTopologyMask(const Mesh& mesh)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class Mesh;
@@ -23,6 +24,9 @@ public:
     uint32_t syncPoint = 0;
     bool syncPending = false;
     bool dynamic = false;
+
+private:
+    size_t m_LiveIndex = 0;
 };
 
 // The mesh's buffer, up to date for at least `wantedChannels` (the position channel when 0);

@@ -12,14 +12,6 @@
 #include <ostream>
 #include <vector>
 
-#if defined(VORTA_SANITIZE)
-// The GL driver keeps blocks of its own until the process ends (see the device tests).
-extern "C" const char* __asan_default_options()
-{
-    return "detect_leaks=0";
-}
-#endif
-
 namespace
 {
 constexpr uint32_t kPosition = 1u << kVertexChannelPosition;
