@@ -8,6 +8,7 @@
 #include "Runtime/Loading/CopySerializedObject.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
+#include "Runtime/Rendering/MeshGpuBuffers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -416,6 +417,8 @@ void Mesh::CleanupBeforeDestroy()
     NotifyUsers(kOnDidModifyMeshDelete);
     if (s_BufferHooks != nullptr && m_GpuBuffer != nullptr)
         s_BufferHooks->DeleteBuffers(*this);
+    // A record made while other hooks (or none) are installed is still this mesh's to free.
+    delete m_GpuBuffer;
     m_GpuBuffer = nullptr;
     GetMeshIDAllocator().Free(m_MeshID);
     m_MeshID = 0;

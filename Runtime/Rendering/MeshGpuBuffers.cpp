@@ -5,9 +5,17 @@
 #include "Runtime/Rendering/Mesh.h"
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
+// Every record alive, so that their buffers go with the device that made them.
+std::vector<MeshGpuBuffer*>& LiveBuffers()
+{
+    static std::vector<MeshGpuBuffer*>* s_Live = new std::vector<MeshGpuBuffer*>();
+    return *s_Live;
+}
+
 MeshGpuBuffer& GpuBufferOf(Mesh& mesh)
 {
     if (mesh.GetGpuBuffer() == nullptr)
@@ -56,11 +64,30 @@ public:
     }
 };
 GpuBufferHooks s_Hooks;
+
+// The device is about to go: its buffers are deleted while it still exists, and the meshes
+// make new ones on the next device when next drawn.
+void DeleteAllMeshVBOs()
+{
+    for (MeshGpuBuffer* buffer : LiveBuffers())
+        DeleteVBOOf(*buffer);
+}
 } // namespace
+
+MeshGpuBuffer::MeshGpuBuffer()
+{
+    m_LiveIndex = LiveBuffers().size();
+    LiveBuffers().push_back(this);
+}
 
 MeshGpuBuffer::~MeshGpuBuffer()
 {
     DeleteVBOOf(*this);
+    // The last record takes this one's place: a level's meshes go in any order at the same cost.
+    std::vector<MeshGpuBuffer*>& live = LiveBuffers();
+    live[m_LiveIndex] = live.back();
+    live[m_LiveIndex]->m_LiveIndex = m_LiveIndex;
+    live.pop_back();
 }
 
 uint32_t GetMeshTopologyMask(const Mesh& mesh)
@@ -201,4 +228,5 @@ void RecordMeshSyncPoint(Mesh& mesh)
 void InstallMeshGpuBufferHooks()
 {
     SetMeshBufferHooks(&s_Hooks);
+    AddGfxDeviceGoingHook(DeleteAllMeshVBOs);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class Mesh;
@@ -10,15 +11,22 @@ struct VertexBufferData;
 // The device side of a mesh: its vertex buffer object, made the first time a renderer asks for
 // it and brought up to date incrementally (only what was marked dirty or lost, widened when new
 // channels are wanted), the GPU sync point of its last batched draw, and its dynamic mode.
+// The buffer object is deleted with the record, or before the device that made it goes.
 class MeshGpuBuffer
 {
 public:
+    MeshGpuBuffer();
     ~MeshGpuBuffer();
+    MeshGpuBuffer(const MeshGpuBuffer&) = delete;
+    MeshGpuBuffer& operator=(const MeshGpuBuffer&) = delete;
 
     VBO* vbo = nullptr;
     uint32_t syncPoint = 0;
     bool syncPending = false;
     bool dynamic = false;
+
+private:
+    size_t m_LiveIndex = 0;
 };
 
 // The mesh's buffer, up to date for at least `wantedChannels` (the position channel when 0);
@@ -43,5 +51,6 @@ bool IsMeshDynamic(const Mesh& mesh);
 // After a batched draw: the data must not be rewritten before the GPU is past this point.
 void RecordMeshSyncPoint(Mesh& mesh);
 
-// Installs the hooks through which meshes upload, wait and release their buffers.
+// Installs the hooks through which meshes upload, wait and release their buffers, and the one
+// deleting every mesh's buffer object before the device goes.
 void InstallMeshGpuBufferHooks();

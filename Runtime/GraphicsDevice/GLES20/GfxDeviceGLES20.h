@@ -190,6 +190,8 @@ public:
     void PrepareDraw(bool immediateMode) override;
     VBO* CreateVBO() override;
     void DeleteVBO(VBO* vbo) override;
+    // Buffers made by CreateVBO and not deleted yet.
+    size_t GetLiveVBOCount() const { return m_VBOs.size(); }
     DynamicVBO* GetDynamicVBOPtr() override;
     void ImmediateVertex(float x, float y, float z) override;
     void ImmediateNormal(float x, float y, float z) override;

@@ -12,14 +12,6 @@
 #include <ostream>
 #include <vector>
 
-#if defined(VORTA_SANITIZE)
-// The GL driver keeps blocks of its own until the process ends (see the device tests).
-extern "C" const char* __asan_default_options()
-{
-    return "detect_leaks=0";
-}
-#endif
-
 namespace
 {
 constexpr uint32_t kPosition = 1u << kVertexChannelPosition;
@@ -55,15 +47,19 @@ protected:
     void SetUp() override
     {
         DrawTest::SetUp();
+        previousHooks = GetMeshBufferHooks();
         InstallMeshGpuBufferHooks();
     }
     void TearDown() override
     {
         for (Mesh* mesh : m_Meshes)
             DestroyObjectNow(mesh);
-        SetMeshBufferHooks(nullptr);
+        // The start-up installed hooks for every test of the program: they stay.
+        SetMeshBufferHooks(previousHooks);
         DrawTest::TearDown();
     }
+
+    MeshBufferHooks* previousHooks = nullptr;
 
     // A full-screen quad of two triangles, with colours when given.
     Mesh* MakeQuad(const ColorRGBA32* colors = nullptr)
@@ -308,4 +304,46 @@ TEST_F(MeshGpuBufferTest, SubMeshDrawsClampTheIndexToTheLastSubMesh)
     ClearStats();
     DrawMeshSubMeshWithVBO(*vbo, *none, channels, 0);
     EXPECT_EQ(device->GetFrameStats().GetDrawStats().calls, 0u);
+}
+
+TEST_F(MeshGpuBufferTest, DestroyingAMeshDeletesItsBufferWhateverHooksAreInstalled)
+{
+    const struct
+    {
+        const char* what;
+        MeshBufferHooks* hooks;
+    } cases[] = {{"the mesh hooks", GetMeshBufferHooks()}, {"no hooks", nullptr}};
+    for (const auto& c : cases)
+    {
+        const size_t before = device->GetLiveVBOCount();
+        Mesh* mesh = CreateObjectFromCode<Mesh>();
+        const Vector3f positions[3] = {{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}};
+        const int32_t triangle[3] = {0, 1, 2};
+        mesh->SetVertices(positions, 3);
+        mesh->SetIndicesFromScript(triangle, 3, 0, kPrimitiveTriangles);
+        ASSERT_NE(GetMeshSharedVBO(*mesh, kPosition), nullptr) << c.what;
+        EXPECT_EQ(device->GetLiveVBOCount(), before + 1) << c.what;
+        SetMeshBufferHooks(c.hooks);
+        DestroyObjectNow(mesh);
+        SetMeshBufferHooks(previousHooks);
+        EXPECT_EQ(device->GetLiveVBOCount(), before) << c.what;
+    }
+}
+
+TEST_F(MeshGpuBufferTest, AMeshDrawnOnADeviceThatWentGetsABufferOfTheNewDevice)
+{
+    const ColorRGBA32 red[4] = {{255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}};
+    Mesh* mesh = MakeQuad(red);
+    ASSERT_NE(GetMeshSharedVBO(*mesh, kPosition | kColor), nullptr);
+    ASSERT_EQ(device->GetLiveVBOCount(), 1u);
+
+    ReopenDevice();
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(mesh->GetGpuBuffer()->vbo, nullptr) << "the old device's buffer went with it";
+    VBO* vbo = GetMeshSharedVBO(*mesh, kPosition);
+    ASSERT_NE(vbo, nullptr);
+    EXPECT_EQ(device->GetLiveVBOCount(), 1u);
+    EXPECT_EQ(mesh->GetUploadedChannels() & (kPosition | kColor), kPosition | kColor)
+        << "what was uploaded before is uploaded again";
+    EXPECT_EQ(DrawQuad(*vbo), (Pixel{255, 0, 0, 255}));
 }

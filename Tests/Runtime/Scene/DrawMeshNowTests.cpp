@@ -22,6 +22,7 @@ protected:
     void SetUp() override
     {
         DrawTest::SetUp();
+        previousHooks = GetMeshBufferHooks();
         InstallMeshGpuBufferHooks();
         channels.Bind(kGfxChannelVertex, kShaderInputVertex);
         channels.Bind(kGfxChannelColor, kShaderInputColor);
@@ -33,9 +34,12 @@ protected:
             ObjectLog quiet;
             objects.TearDown();
         }
-        SetMeshBufferHooks(nullptr);
+        // The start-up installed hooks for every test of the program: they stay.
+        SetMeshBufferHooks(previousHooks);
         DrawTest::TearDown();
     }
+
+    MeshBufferHooks* previousHooks = nullptr;
 
     // A white quad over the left half of the screen in object space (x from -1 to 0).
     Mesh* MakeLeftHalfQuad()
