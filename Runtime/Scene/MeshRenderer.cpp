@@ -285,6 +285,12 @@ constexpr uint32_t kMaxDynamicBatchMeshVertices = 300;
 constexpr uint32_t kMaxDynamicBatchMeshComponents = 900;
 constexpr uint32_t kMaxDynamicBatchIndices = 32000;
 
+// Whether asking for the mesh's buffer would give one (it is made and uploaded on that demand).
+bool CanHaveSharedVBO(const Mesh& mesh)
+{
+    return !mesh.GetIndexBuffer().empty() && IsGfxDevicePresent();
+}
+
 int PopCount(uint32_t mask)
 {
     int count = 0;
@@ -356,15 +362,23 @@ void MeshRenderer::RenderMultiple(const BatchInstance* instances, size_t count, 
     {
         MeshRenderer& renderer = *RendererOf(instances[i]);
         Mesh* mesh = renderer.GetRenderMesh();
-        VBO* vbo = mesh != nullptr ? GetMeshSharedVBO(*mesh, wanted) : nullptr;
         const SubMesh* subMesh = mesh != nullptr ? GetSubMeshForMaterial(*mesh, instances[i].subMeshIndex) : nullptr;
-        if (vbo == nullptr || subMesh == nullptr)
+        if (subMesh == nullptr || !CanHaveSharedVBO(*mesh))
         {
             ++i;
             continue;
         }
-        const uint32_t uploaded = mesh->GetUploadedChannels() & wanted;
         const int key = renderer.GetStaticBatchKey();
+        // A static batch draws from the combined mesh's own buffer; a dynamic batch copies the
+        // vertices from memory, so its meshes get a buffer only when one of them is drawn singly.
+        VBO* vbo = key != 0 ? GetMeshSharedVBO(*mesh, wanted) : nullptr;
+        if (key != 0 && vbo == nullptr)
+        {
+            ++i;
+            continue;
+        }
+        // What a buffer made for this pass holds: every wanted channel.
+        const uint32_t uploaded = key != 0 ? mesh->GetUploadedChannels() & wanted : wanted;
         const int transformType = instances[i].transformType;
         const int topology = subMesh->topology;
         uint32_t indices = BatchIndexCount(*subMesh, true);
@@ -436,8 +450,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* instances, size_t count, 
             const uint32_t added = BatchIndexCount(*otherSub, false);
             if (vertices + otherSub->vertexCount >= 65536 || indices + added > kMaxDynamicBatchIndices)
                 break;
-            if (GetMeshSharedVBO(*otherMesh, wanted) == nullptr ||
-                (otherMesh->GetUploadedChannels() & wanted) != uploaded || !HasBatchableLayout(*otherMesh, uploaded, layout))
+            if (!CanHaveSharedVBO(*otherMesh) || !HasBatchableLayout(*otherMesh, uploaded, layout))
                 break;
             vertices += otherSub->vertexCount;
             indices += added;

@@ -13,6 +13,7 @@
 #include "Runtime/GraphicsDevice/GfxDeviceDrawing.h"
 #include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Rendering/Mesh.h"
+#include "Runtime/Rendering/MeshGpuBuffers.h"
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/CameraManager.h"
 #include "Runtime/Scene/IntermediateRenderer.h"
@@ -320,6 +321,31 @@ TEST_F(MeshBatchDrawingTest, ABatchedRunShowsTheSamePixelsAsTheSameDrawsOneByOne
     for (const Pixel& p : batched)
         green += p == Pixel{0, 255, 0, 255} ? 1 : 0;
     EXPECT_EQ(green, 4 * 2 * 2);
+}
+
+// Stretched renderers draw per-frame scaled copies of their mesh: batched, the copies are read
+// from memory and get no buffer of their own; drawn singly, each is uploaded.
+TEST_F(MeshBatchDrawingTest, OnlyMeshesDrawnSinglyGetABufferOfTheirOwn)
+{
+    Material* material = ColorMaterial(ColorRGBAf(0, 0, 1, 1));
+    std::vector<MeshRenderer*> renderers;
+    for (float x : {-2.0F, 1.0F})
+        renderers.push_back(AddRenderer(quad, material, Vector3f(x, 0, 0), Vector3f(1, 2, 1)));
+    auto buffered = [&](MeshRenderer& renderer) {
+        const Mesh* mesh = renderer.GetRenderMesh();
+        EXPECT_NE(mesh, quad);
+        return mesh != nullptr && mesh->GetGpuBuffer() != nullptr && mesh->GetGpuBuffer()->vbo != nullptr;
+    };
+    ASSERT_EQ(DrawRun(*material, renderers), 1);
+    const std::vector<Pixel> batched = ReadPixels(0, 0, kWidth, kHeight);
+    for (MeshRenderer* renderer : renderers)
+        EXPECT_FALSE(buffered(*renderer));
+    settings->enableDynamicBatching = false;
+    ASSERT_EQ(DrawRun(*material, renderers), 2);
+    for (MeshRenderer* renderer : renderers)
+        EXPECT_TRUE(buffered(*renderer));
+    EXPECT_EQ(ReadPixels(0, 0, kWidth, kHeight), batched);
+    Destroy(renderers);
 }
 
 TEST_F(MeshBatchDrawingTest, RenderersOfOneStaticBatchDrawTheirSubMeshesOfTheCombinedMeshInOneCall)
