@@ -129,7 +129,8 @@ std::string SetFog(Object& manager, const DescribedValue& value)
 
 std::string SetFogMode(Object& manager, const DescribedValue& value)
 {
-    if (!IsNumber(value) || (value.number != kFogLinear && value.number != kFogExp && value.number != kFogExp2))
+    if (!IsNumber(value) || (value.number != static_cast<double>(kFogLinear) && value.number != static_cast<double>(kFogExp) &&
+                               value.number != static_cast<double>(kFogExp2)))
         return "expects 1 (linear), 2 (exponential) or 3 (exponential squared)";
     As<RenderSettings>(manager)->SetFogMode(static_cast<int>(value.number));
     return "";
@@ -145,7 +146,8 @@ std::string SetFogDensity(Object& manager, const DescribedValue& value)
 
 std::string SetLightmapsMode(Object& manager, const DescribedValue& value)
 {
-    if (!IsNumber(value) || std::floor(value.number) != value.number || value.number < 0 || value.number > kRNMMode)
+    if (!IsNumber(value) || std::floor(value.number) != value.number || value.number < 0 ||
+        value.number > static_cast<double>(kRNMMode))
         return "expects a lightmaps mode from 0 to 3";
     As<LightmapSettings>(manager)->SetLightmapsMode(static_cast<int>(value.number));
     return "";

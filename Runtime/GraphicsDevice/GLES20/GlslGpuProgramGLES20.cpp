@@ -41,12 +41,6 @@ bool OccursTwice(const std::string& text, const char* word)
     const size_t first = text.find(word);
     return first != std::string::npos && text.find(word, first + strlen(word)) != std::string::npos;
 }
-
-bool EndsWith(const char* text, size_t length, const char* suffix)
-{
-    const size_t suffixLength = strlen(suffix);
-    return length >= suffixLength && strcmp(text + length - suffixLength, suffix) == 0;
-}
 } // namespace
 
 void ComputeFogParams(int fogMode, float density, float start, float end, float out[4])

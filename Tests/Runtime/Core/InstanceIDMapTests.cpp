@@ -93,13 +93,17 @@ TEST(InstanceIDMapTest, ReservingForABatchSizesTheMapOnceForAllOfIt)
         for (int i = 1; i <= c.liveBefore; ++i)
             ASSERT_TRUE(map.Insert(i * 2, Fake(i)));
         if (c.removeThemFirst)
+        {
             for (int i = 1; i <= c.liveBefore; ++i)
                 map.Erase(i * 2);
+        }
         const int first = c.liveBefore + 1;
         map.Reserve(c.reserved);
         EXPECT_EQ(map.BucketCount(), c.bucketsAfterReserve) << c.what;
         if (c.removeThemFirst)
+        {
             EXPECT_EQ(map.DeletedCount(), 0u) << c.what << ": the shrink dropped the erased buckets";
+        }
         for (int i = first; i < first + static_cast<int>(c.reserved); ++i)
             ASSERT_TRUE(map.Insert(i * 2, Fake(i))) << c.what;
         EXPECT_EQ(map.BucketCount(), c.bucketsAfterReserve) << c.what << ": the batch did not rebuild the map";
