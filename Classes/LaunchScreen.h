@@ -5,7 +5,7 @@
 #include <vector>
 
 class HostDisplay;
-struct PlayerSettings;
+class PlayerSettings;
 
 // The application's information entries the launch screen, the status bar and the loading
 // indicator read. There is no information file beside the bundle here: the host fills them
