@@ -16,7 +16,7 @@ using Vorta::GameObject;
 
 namespace
 {
-struct LightSpec
+struct LightDesc
 {
     int type;
     float intensity;
@@ -27,7 +27,7 @@ struct LightSpec
 
 struct Expected
 {
-    int mainLight; // index into the specs, -1 for none
+    int mainLight; // index into the descs, -1 for none
     std::vector<int> pixel;
     std::vector<int> vertex;
     float lastPixelFade;
@@ -39,7 +39,7 @@ struct Expected
 struct Case
 {
     const char* what;
-    std::vector<LightSpec> lights;
+    std::vector<LightDesc> lights;
     bool mainLightInList;
     ForwardLightSettings settings;
     Expected expected;
@@ -60,32 +60,32 @@ class ForwardLightSetupTest : public ObjectTest
 protected:
     // White lights at the object's centre, so that a point light's importance is its intensity.
     // The records are in the order given, which puts directional lights first as the gathering does.
-    void Build(const std::vector<LightSpec>& specs, bool mainLightInList)
+    void Build(const std::vector<LightDesc>& descs, bool mainLightInList)
     {
         m_Active.Clear();
         m_Lights.clear();
-        for (size_t i = 0; i < specs.size(); ++i)
+        for (size_t i = 0; i < descs.size(); ++i)
         {
             GameObject* gameObject = MakeGameObject(("Light" + std::to_string(i)).c_str());
             auto* light = static_cast<Light*>(AddComponentByClassName(*gameObject, "Light", nullptr));
-            light->SetType(specs[i].type);
-            light->SetIntensity(specs[i].intensity);
-            light->SetRenderMode(specs[i].renderMode);
+            light->SetType(descs[i].type);
+            light->SetIntensity(descs[i].intensity);
+            light->SetRenderMode(descs[i].renderMode);
             m_Lights.push_back(light);
             ActiveLight record;
             record.light = light;
-            record.type = specs[i].type;
-            record.renderMode = specs[i].renderMode;
-            record.hasCookie = specs[i].hasCookie;
-            record.lightmapMode = specs[i].lightmapMode;
+            record.type = descs[i].type;
+            record.renderMode = descs[i].renderMode;
+            record.hasCookie = descs[i].hasCookie;
+            record.lightmapMode = descs[i].lightmapMode;
             record.cullingMask = 0xFFFFFFFFu;
             record.onScreen = true;
             m_Active.lights.push_back(record);
-            ++m_Active.counts[specs[i].type == kDirectionalLight ? ActiveLights::kDirectional : ActiveLights::kOnScreenPoint];
+            ++m_Active.counts[descs[i].type == kDirectionalLight ? ActiveLights::kDirectional : ActiveLights::kOnScreenPoint];
         }
         m_Active.hasMainLight = mainLightInList;
         m_Indices.clear();
-        for (size_t i = 0; i < specs.size(); ++i)
+        for (size_t i = 0; i < descs.size(); ++i)
             m_Indices.push_back(static_cast<int>(i));
         m_Node.worldBounds = AABB(Vector3f::zero, Vector3f(0.5F, 0.5F, 0.5F));
         m_Node.localBounds = m_Node.worldBounds;
@@ -114,9 +114,9 @@ protected:
     dynamic_array<uint8_t> m_Buffer;
 };
 
-const LightSpec Point(float intensity, int renderMode = kLightRenderModeAuto)
+const LightDesc Point(float intensity, int renderMode = kLightRenderModeAuto)
 {
-    return LightSpec{kPointLight, intensity, renderMode};
+    return LightDesc{kPointLight, intensity, renderMode};
 }
 
 TEST_F(ForwardLightSetupTest, SelectsMainPixelVertexAndHarmonicLightsAsInTheWorkedExamples)
@@ -183,10 +183,10 @@ TEST_F(ForwardLightSetupTest, SelectsMainPixelVertexAndHarmonicLightsAsInTheWork
 
 TEST_F(ForwardLightSetupTest, VertexLitFallbackStopsAtTheDeviceLightCount)
 {
-    std::vector<LightSpec> specs;
+    std::vector<LightDesc> descs;
     for (int i = 0; i < 10; ++i)
-        specs.push_back(Point(1.0F + static_cast<float>(i) * 0.5F));
-    Build(specs, false);
+        descs.push_back(Point(1.0F + static_cast<float>(i) * 0.5F));
+    Build(descs, false);
     ForwardLightSettings settings = Settings(4, false, true);
     settings.maxDeviceLights = 12;
     const ForwardLightsBlock& block = Prepare(settings);

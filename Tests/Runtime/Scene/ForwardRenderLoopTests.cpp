@@ -1022,7 +1022,7 @@ protected:
         MeshRenderer* renderer = Add({"surface", 0, 0, 0, 8, {1, 1, 1, 1}, false, "", 0});
         renderer->SetMaterial(lit->GetInstanceID(), 0);
     }
-    struct LightSpec
+    struct LightDesc
     {
         int type;
         Vector3f position;
@@ -1030,16 +1030,16 @@ protected:
         float intensity;
         float range;
     };
-    Light* AddLight(const LightSpec& spec, const Quaternionf& rotation = Quaternionf::identity())
+    Light* AddLight(const LightDesc& desc, const Quaternionf& rotation = Quaternionf::identity())
     {
         GameObject* gameObject = MakeGameObject("light");
-        gameObject->GetTransform()->SetPosition(spec.position);
+        gameObject->GetTransform()->SetPosition(desc.position);
         gameObject->GetTransform()->SetRotation(rotation);
         auto* light = static_cast<Light*>(AddComponentByClassName(*gameObject, "Light", nullptr));
-        light->SetType(spec.type);
-        light->SetColor(ColorRGBAf(spec.color.r, spec.color.g, spec.color.b, 1));
-        light->SetIntensity(spec.intensity);
-        light->SetRange(spec.range);
+        light->SetType(desc.type);
+        light->SetColor(ColorRGBAf(desc.color.r, desc.color.g, desc.color.b, 1));
+        light->SetIntensity(desc.intensity);
+        light->SetRange(desc.range);
         return light;
     }
 
@@ -1077,9 +1077,9 @@ TEST_F(ForwardLightingTest, TheMainLightAndAmbientLightTheBasePassAndEachPixelLi
 {
     quality->m_QualitySettings[0].pixelLightCount = 2;
     // The main light shines along +z turned 60 degrees about x: it meets the surface at cos 60.
-    const LightSpec sun{kDirectionalLight, {0, 0, -5}, {1, 0.5F, 0.25F, 1}, 0.5F, 10};
-    const LightSpec red{kPointLight, {-2, 0, -1}, {1, 0, 0, 1}, 1.0F, 3};
-    const LightSpec blue{kPointLight, {2, 0.5F, -1}, {0, 0.3F, 1, 1}, 0.8F, 2.5F};
+    const LightDesc sun{kDirectionalLight, {0, 0, -5}, {1, 0.5F, 0.25F, 1}, 0.5F, 10};
+    const LightDesc red{kPointLight, {-2, 0, -1}, {1, 0, 0, 1}, 1.0F, 3};
+    const LightDesc blue{kPointLight, {2, 0.5F, -1}, {0, 0.3F, 1, 1}, 0.8F, 2.5F};
     AddLight(sun, AxisAngleToQuaternion(Vector3f(1, 0, 0), 1.04719755F));
     AddLight(red);
     AddLight(blue);
@@ -1092,7 +1092,7 @@ TEST_F(ForwardLightingTest, TheMainLightAndAmbientLightTheBasePassAndEachPixelLi
                    kAmbient.b + sun.color.b * sun.intensity * cosine, 1};
         Rgba out{std::min(1.0F, kAlbedo.r * light.r), std::min(1.0F, kAlbedo.g * light.g),
                  std::min(1.0F, kAlbedo.b * light.b), 1};
-        for (const LightSpec* point : {&red, &blue})
+        for (const LightDesc* point : {&red, &blue})
         {
             const float d2 = SqrMagnitude(p - point->position) / (point->range * point->range);
             const float atten = std::max(0.0F, 1.0F - d2) * point->intensity;
@@ -1109,15 +1109,15 @@ TEST_F(ForwardLightingTest, TheMainLightAndAmbientLightTheBasePassAndEachPixelLi
 TEST_F(ForwardLightingTest, WithoutPixelLightsPointLightsBecomeVertexLightsOfTheBasePass)
 {
     quality->m_QualitySettings[0].pixelLightCount = 0;
-    const LightSpec red{kPointLight, {-2, 0, -1}, {1, 0, 0, 1}, 1.0F, 3};
-    const LightSpec blue{kPointLight, {2, 0.5F, -1}, {0, 0.3F, 1, 1}, 0.8F, 2.5F};
+    const LightDesc red{kPointLight, {-2, 0, -1}, {1, 0, 0, 1}, 1.0F, 3};
+    const LightDesc blue{kPointLight, {2, 0.5F, -1}, {0, 0.3F, 1, 1}, 0.8F, 2.5F};
     AddLight(red);
     AddLight(blue);
 
     EXPECT_EQ(Render(), 1) << "no additive pass without pixel lights";
     auto expected = [&](const Vector3f& p) {
         Rgba light = kAmbient;
-        for (const LightSpec* point : {&red, &blue})
+        for (const LightDesc* point : {&red, &blue})
         {
             const Vector3f toLight = point->position - p;
             const float d2 = SqrMagnitude(toLight);
@@ -1140,7 +1140,7 @@ TEST_F(ForwardLightingTest, AdditivePassesAreScissoredToTheLightsScreenRectangle
     // This light adds a constant inside its range's screen rectangle: world x in [1, 3], y in
     // [-0.5, 1.5], pixels x 10..13 and y 3..6.
     lit->SetFloat(FastPropertyName("_AddConstant"), 1.0F);
-    const LightSpec white{kPointLight, {2, 0.5F, -0.5F}, {1, 1, 1, 1}, 0.25F, 1};
+    const LightDesc white{kPointLight, {2, 0.5F, -0.5F}, {1, 1, 1, 1}, 0.25F, 1};
     AddLight(white);
     GfxDevice& device = GetGfxDevice();
     struct Case
