@@ -4,6 +4,7 @@
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Scene/CullingScene.h"
 #include "Runtime/Scene/IOcclusionKit.h"
+#include "Runtime/Scene/MeshRenderer.h"
 #include "Runtime/Scene/OcclusionCullingState.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 #include "Tests/Runtime/Loading/TransferTestSupport.h"
@@ -262,4 +263,54 @@ TEST_F(SceneSettingsTest, TheNextScreenCameraTakesTheLoadedLevelsDataIntoUse)
     // Without a new request the next camera keeps what is in use.
     GetCullingScene().BeginCamera();
     EXPECT_EQ(state.GetSceneSettingsInUse(), m_Settings);
+}
+
+TEST_F(SceneSettingsTest, TheLevelsStaticRenderersComeFirstInTheOrderOfItsObjectsUntilTheLevelGoes)
+{
+    std::vector<Renderer*> renderers;
+    for (const char* name : {"R0", "R1", "R2", "R3"})
+    {
+        GameObject* gameObject = MakeGameObject(name);
+        renderers.push_back(static_cast<Renderer*>(AddComponentByClassName(*gameObject, "MeshRenderer", nullptr)));
+    }
+    FlushRendererUpdates();
+    CullingScene& scene = GetCullingScene();
+    const size_t before = scene.GetNodeCount();
+    ASSERT_GE(before, 4u);
+
+    // Objects name the array's entries 0, 2 and 7 (beyond it): R3, R0 and a placeholder.
+    {
+        ObjectLog quiet;
+        Load({0, 3, 0, 2, 7, 0, 0, 0}, {PPtr<Object>(renderers[3]), PPtr<Object>(renderers[1]),
+                                         PPtr<Object>(renderers[0])}, {});
+    }
+    m_Settings->AwakeAfterLoad(kAwakeDefault);
+    EXPECT_EQ(scene.GetStaticNodeCount(), 0u) << "not before the next camera";
+    {
+        ObjectLog quiet;
+        scene.BeginCamera();
+    }
+    ASSERT_EQ(scene.GetStaticNodeCount(), 3u);
+    EXPECT_EQ(renderers[3]->GetSceneHandle(), 0);
+    EXPECT_EQ(renderers[0]->GetSceneHandle(), 1);
+    EXPECT_EQ(scene.GetNodes()[2].renderer, nullptr);
+    for (Renderer* dynamic : {renderers[1], renderers[2]})
+    {
+        EXPECT_GE(dynamic->GetSceneHandle(), 3);
+        EXPECT_EQ(scene.GetNodes()[dynamic->GetSceneHandle()].renderer, dynamic);
+    }
+    EXPECT_EQ(scene.GetNodeCount(), before + 1);
+
+    // Unloading the level makes every node dynamic and drops the placeholder.
+    ManagerTable::SetManager(kSceneSettingsSlot, nullptr);
+    DestroyObjectImmediateChecked(m_Settings, false);
+    m_Settings = nullptr;
+    EXPECT_EQ(scene.GetStaticNodeCount(), 0u);
+    EXPECT_EQ(scene.GetNodeCount(), before);
+    for (size_t i = 0; i < scene.GetNodeCount(); ++i)
+    {
+        ASSERT_NE(scene.GetNodes()[i].renderer, nullptr);
+        EXPECT_EQ(scene.GetNodes()[i].renderer->GetSceneHandle(), static_cast<int>(i));
+        EXPECT_EQ(scene.GetNodes()[i].staticIndex, -1);
+    }
 }
