@@ -813,8 +813,8 @@ void Camera::CustomCull(CullResults& results, uint32_t cullingFlags, int replace
     CullingScene& scene = GetCullingScene();
     scene.UpdateDirtyBounds();
 
-    // Occlusion data does not exist in this engine yet: every camera culls without it.
     SetSceneCullingCategories(results, scene);
+    SetSceneOcclusion(results, (cullingFlags & kCullOcclusion) != 0);
     CullingCategoryInput& own = results.categories[kCullCameraIntermediateNodes];
     own.nodes = m_IntermediateRenderers.GetNodes();
     own.bounds = m_IntermediateRenderers.GetBounds();
