@@ -929,7 +929,8 @@ void Camera::RenderImageFilters(RenderTexture* target, bool afterOpaque)
             device->AfterColorOnlyClear();
             const RectInt rect = RoundRectToInt(GetPixelRect(false));
             into->GrabPixels(rect.x, rect.y, rect.width, rect.height);
-            RenderTexture::FixupTexelSizeSign(into, false);
+            // A copy of the screen stands the same way up as a picture drawn into the texture.
+            RenderTexture::FixupTexelSizeSign(into, true);
         }
     }
     m_ImageFilters.DoRender(target, needsIntermediate, afterOpaque, grabbed, m_UsingHDR);
