@@ -1185,8 +1185,13 @@ bool Camera::RenderToCubemapTexture(Cubemap* cubemap, int faceMask)
         VORTA_ERROR_OBJECT(GetInstanceID(), "Error while rendering to cubemap - failed to get temporary render texture");
         return false;
     }
+    // A script run by the renders may destroy the cubemap or the temporary texture.
+    const int cubemapID = cubemap->GetInstanceID(), temporaryID = temporary->GetInstanceID();
     RenderCubeFaces(temporary, faceMask, cubemap);
-    pool->ReleaseTemporary(temporary);
+    if (ObjectCast<RenderTexture>(Object::FindLoaded(temporaryID)) == temporary)
+        pool->ReleaseTemporary(temporary);
+    if (ObjectCast<Cubemap>(Object::FindLoaded(cubemapID)) != cubemap)
+        return false;
     cubemap->UpdateImageData();
     return true;
 }
