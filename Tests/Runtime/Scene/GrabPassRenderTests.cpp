@@ -5,12 +5,14 @@
 
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
+#include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/ObjectDefines.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
+#include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/CameraManager.h"
@@ -467,10 +469,27 @@ TEST_F(GrabPassRenderTest, AfterOpaqueFiltersSeeTheOpaqueObjectsAndTheTransparen
     {
         bool afterOpaque, normal;
         float opaqueFactor, transparentFactor;
+        // Anti-aliasing 2 on a device with multisampled render textures (which this one lacks,
+        // so the capability is set for the case): the camera draws straight to the screen and
+        // the opaque filter reads a copy of it.
+        bool multisampling = false;
     };
-    for (const Case c : {Case{true, false, 0.5F, 1.0F}, Case{true, true, 0.25F, 0.5F}, Case{false, true, 0.5F, 0.5F}})
+    for (const Case c : {Case{true, false, 0.5F, 1.0F}, Case{true, true, 0.25F, 0.5F}, Case{false, true, 0.5F, 0.5F},
+                         Case{true, false, 0.5F, 1.0F, true}})
     {
-        const std::string what = std::string(c.afterOpaque ? "after-opaque" : "") + (c.normal ? " normal" : "");
+        const std::string what = std::string(c.afterOpaque ? "after-opaque" : "") + (c.normal ? " normal" : "") +
+                                 (c.multisampling ? " multisampling" : "");
+        const bool hadMultisampling = GetGraphicsCaps().hasMultisampledRenderTextures;
+        QualitySettings* quality = nullptr;
+        if (c.multisampling)
+        {
+            quality = CreateObjectFromCode<QualitySettings>();
+            quality->m_QualitySettings.assign(1, QualitySetting());
+            quality->m_QualitySettings[0].antiAliasing = 2;
+            ManagerTable::SetManager(kQualitySettingsSlot, quality);
+            GetGraphicsCaps().hasMultisampledRenderTextures = true;
+        }
+        const uint32_t grabsBefore = RenderTexture::GetGrabCount();
         if (c.afterOpaque)
             camera->AddImageFilter(ImageFilter{opaqueComponent, HalvingFilter, false, true});
         if (c.normal)
@@ -478,13 +497,17 @@ TEST_F(GrabPassRenderTest, AfterOpaqueFiltersSeeTheOpaqueObjectsAndTheTransparen
         s_FilterCalls.clear();
         Render();
         ASSERT_EQ(s_FilterCalls.size(), size_t(c.afterOpaque) + size_t(c.normal)) << what;
+        EXPECT_EQ(RenderTexture::GetGrabCount() - grabsBefore, c.multisampling ? 1U : 0U) << what;
         if (c.afterOpaque)
         {
             // The opaque filter reads the camera's picture and hands over to the rest of the
-            // scene in a texture, not the screen.
+            // scene in a texture, or on the screen the camera draws straight into.
             EXPECT_EQ(s_FilterCalls[0].component, opaqueComponent);
             ASSERT_NE(s_FilterCalls[0].source, nullptr);
-            ASSERT_NE(s_FilterCalls[0].destination, nullptr) << what;
+            if (c.multisampling)
+                EXPECT_EQ(s_FilterCalls[0].destination, nullptr) << what;
+            else
+                ASSERT_NE(s_FilterCalls[0].destination, nullptr) << what;
             EXPECT_NE(s_FilterCalls[0].source, s_FilterCalls[0].destination);
         }
         if (c.normal)
@@ -497,6 +520,12 @@ TEST_F(GrabPassRenderTest, AfterOpaqueFiltersSeeTheOpaqueObjectsAndTheTransparen
         EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0U) << what;
         camera->RemoveImageFilter(opaqueComponent, HalvingFilter);
         camera->RemoveImageFilter(normalComponent, HalvingFilter);
+        if (quality != nullptr)
+        {
+            GetGraphicsCaps().hasMultisampledRenderTextures = hadMultisampling;
+            ManagerTable::SetManager(kQualitySettingsSlot, nullptr);
+            DestroyObjectNow(quality);
+        }
     }
 }
 
