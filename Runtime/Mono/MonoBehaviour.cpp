@@ -522,8 +522,8 @@ void LogPerFrameCallException(void* exception, int instanceID)
 
 // What CallUpdateMethod does once Start has run, minus its checks that hold for as long as the
 // behaviour stays registered: the instance and the method table only change through releasing
-// the instance, which resets these calls, and a registered behaviour's game object is active
-// (deactivation unregisters its behaviours before anything else runs).
+// the instance, which resets these calls, and whenever a pass runs a registered behaviour's game
+// object is active (deactivating it unregisters its behaviours before the deactivation returns).
 bool MonoBehaviour::GetDirectCall(BehaviourCall call, BehaviourDirectCall& direct)
 {
     MonoObject* instance = GetInstance();
