@@ -1084,7 +1084,11 @@ void Camera::RenderDepthTextures(CullResults& results)
                                        ColorRGBAf(0.5F, 0.5F, 1, 1), "_CameraDepthNormalsTexture");
     GfxDevice* device = GetGfxDevicePtr();
     if (rendered && device != nullptr && device->GetRenderer() == kGfxRendererOpenGLES20)
-        RenderTexture::SetActive(m_CurrentTargetTexture);
+    {
+        RenderTexture* target = m_CurrentTargetTexture;
+        const bool cube = target != nullptr && target->GetDimension() == kTexDimCUBE;
+        RenderTexture::SetActive(target, 0, cube ? m_CurrentTargetFace : -1);
+    }
 }
 
 bool Camera::RenderDepthTexture(CullResults& results, int& slot, int format, Shader* shader,

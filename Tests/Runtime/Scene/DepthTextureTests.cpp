@@ -8,6 +8,7 @@
 #include "Runtime/Core/Transform.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Scene/BaseRenderer.h"
 #include "Runtime/Scene/Camera.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Shading/ScriptMapper.h"
 #include "Runtime/Shading/Shader.h"
+#include "Runtime/Shading/ShaderKeywords.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TempRenderTexturePool.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
@@ -118,6 +120,7 @@ protected:
             CreateTempRenderTexturePool();
             ownPool = true;
         }
+        previousQuality = ManagerTable::GetManager(kQualitySettingsSlot);
         mapper = CreateObjectFromCode<ScriptMapper>();
         previousMapper = ManagerTable::GetManager(kScriptMapperSlot);
         ManagerTable::SetManager(kScriptMapperSlot, mapper);
@@ -157,11 +160,12 @@ protected:
     {
         UninstallForwardRenderPath();
         RenderTexture::SetActive(nullptr);
+        ManagerTable::SetManager(kScriptMapperSlot, previousMapper);
+        ManagerTable::SetManager(kQualitySettingsSlot, previousQuality);
         {
             ObjectLog quiet;
             objects.TearDown();
         }
-        ManagerTable::SetManager(kScriptMapperSlot, previousMapper);
         if (ownPool)
             DestroyTempRenderTexturePool();
         ownPool = false;
@@ -270,6 +274,7 @@ protected:
     } objects;
     ScriptMapper* mapper = nullptr;
     Object* previousMapper = nullptr;
+    Object* previousQuality = nullptr;
     bool ownPool = false;
     Shader* opaqueShader = nullptr;
     Shader* transparentShader = nullptr;
@@ -410,7 +415,8 @@ std::string Without(const std::string& list, const std::string& word)
     return out;
 }
 
-// Whether temporaries were taken for the textures, by the mode, the device and the shaders.
+// Whether temporaries were taken for the textures, by the mode, the device and the shaders, and
+// whether soft particles ("SOFTPARTICLES_ON") are on: only with a depth texture to read.
 TEST_F(DepthTextureTest, DepthTexturesAreMadeOnlyWhenAskedForAndTheDeviceAndShadersAllowThem)
 {
     struct Case
@@ -420,6 +426,8 @@ TEST_F(DepthTextureTest, DepthTexturesAreMadeOnlyWhenAskedForAndTheDeviceAndShad
         bool nativeDepth;
         bool shaders;
         size_t textures;
+        bool softParticles = false;
+        bool keyword = false;
     };
     const Case cases[] = {
         {"not asked for", 0, true, true, 0},
@@ -429,7 +437,12 @@ TEST_F(DepthTextureTest, DepthTexturesAreMadeOnlyWhenAskedForAndTheDeviceAndShad
         {"depth without the depth shader", 1, true, false, 0},
         {"both without depth textures on the device", 3, false, true, 0},
         {"depth-normals without depth textures on the device", 2, false, true, 0},
+        {"soft particles with a depth texture", 1, true, true, 1, true, true},
+        {"soft particles without a depth texture", 2, true, true, 1, true, false},
+        {"soft particles, not asked for", 0, true, true, 0, true, false},
+        {"soft particles on a device without depth textures", 1, false, true, 0, true, false},
     };
+    static const int kSoftParticles = GetShaderKeywordIndex("SOFTPARTICLES_ON");
     std::string driver = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     for (const Case& c : cases)
     {
@@ -440,12 +453,18 @@ TEST_F(DepthTextureTest, DepthTexturesAreMadeOnlyWhenAskedForAndTheDeviceAndShad
         Prepare();
         if (!c.shaders)
             ManagerTable::SetManager(kScriptMapperSlot, CreateObjectFromCode<ScriptMapper>());
+        QualitySettings* quality = CreateObjectFromCode<QualitySettings>();
+        quality->m_QualitySettings.assign(1, QualitySetting());
+        quality->m_QualitySettings[0].softParticles = c.softParticles;
+        ManagerTable::SetManager(kQualitySettingsSlot, quality);
+        g_ShaderKeywords.Enable(kSoftParticles);
         AddScene(kDepthScene);
         camera->SetDepthTextureMode(c.mode);
         Render();
         TempRenderTexturePool* pool = GetTempRenderTexturePool();
         EXPECT_EQ(pool->GetTakenCount(), 0U) << c.what << ": all given back after the render";
         EXPECT_EQ(pool->GetFreeCount(), c.textures) << c.what;
+        EXPECT_EQ(g_ShaderKeywords.IsEnabled(kSoftParticles), c.keyword) << c.what;
         // The scene itself is drawn either way.
         const Quad* nearest = nullptr;
         ASSERT_TRUE(NearestOpaque(kDepthScene, 5, 4, nearest));
