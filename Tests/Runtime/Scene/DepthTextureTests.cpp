@@ -551,35 +551,32 @@ TEST_F(DepthTextureTest, TheSortModeChoosesDistanceOrViewDepthForTransparentObje
 }
 
 // The step that adds objects drawn outside the pre-pass to its textures: nothing without a
-// normals buffer or without objects; the depth-normals texture gets the objects.
-TEST_F(DepthTextureTest, ForwardObjectsReachThePrePassDepthNormalsTextureOnlyWithABufferAndObjects)
+// normals buffer or without objects; otherwise the objects' depth goes into the camera target's
+// depth buffer (a farther quad drawn afterwards stays hidden behind them) and their normals and
+// depth into the depth-normals texture.
+TEST_F(DepthTextureTest, ForwardObjectsReachThePrePassTexturesOnlyWithABufferAndObjects)
 {
-    AddScene({{0.0F, 0.0F, 7.0F, 40.0F}});
-    camera->SetDepthTextureMode(2);
-    RenderTexture* target = CreateObjectFromCode<RenderTexture>();
-    target->Reset();
-    target->SetWidth(kWidth);
-    target->SetHeight(kHeight);
-    target->SetDepthFormat(kDepthFormat24);
-    target->AwakeAfterLoad(kAwakeCreatedAtRuntime);
-    ASSERT_TRUE(target->Create());
-    RenderTexture* normals = CreateObjectFromCode<RenderTexture>();
-    normals->Reset();
-    normals->SetWidth(kWidth);
-    normals->SetHeight(kHeight);
-    normals->SetDepthFormat(kDepthFormatNone);
-    normals->AwakeAfterLoad(kAwakeCreatedAtRuntime);
-    ASSERT_TRUE(normals->Create());
-    RenderTexture* depthNormals = CreateObjectFromCode<RenderTexture>();
-    depthNormals->Reset();
-    depthNormals->SetWidth(kWidth);
-    depthNormals->SetHeight(kHeight);
-    depthNormals->SetDepthFormat(kDepthFormatNone);
-    depthNormals->AwakeAfterLoad(kAwakeCreatedAtRuntime);
-    ASSERT_TRUE(depthNormals->Create());
+    constexpr int kNearLayer = 8, kFarLayer = 9;
+    Material* red = MaterialWith(opaqueShader, ColorRGBAf(1, 0, 0, 1));
+    Add({0.0F, 0.0F, 7.0F, 2.0F}, red)->GetGameObject()->SetLayer(kNearLayer);
+    Add({0.0F, 0.0F, 10.0F, 40.0F}, red)->GetGameObject()->SetLayer(kFarLayer);
+    auto makeTexture = [](int depthFormat) {
+        RenderTexture* texture = CreateObjectFromCode<RenderTexture>();
+        texture->Reset();
+        texture->SetWidth(kWidth);
+        texture->SetHeight(kHeight);
+        texture->SetDepthFormat(depthFormat);
+        texture->AwakeAfterLoad(kAwakeCreatedAtRuntime);
+        EXPECT_TRUE(texture->Create());
+        return texture;
+    };
+    RenderTexture* target = makeTexture(kDepthFormat24);
+    RenderTexture* normals = makeTexture(kDepthFormatNone);
+    RenderTexture* depthNormals = makeTexture(kDepthFormatNone);
     camera->SetTargetTexture(target);
     camera->SetOrthographic(true);
-    // The camera's list of what it sees, as the render path builds it.
+    camera->SetCullingMask(1U << kNearLayer);
+    // The near quad, listed as the render path lists what the camera sees.
     FlushRendererUpdates();
     CullResults results;
     camera->Cull(results);
@@ -590,29 +587,54 @@ TEST_F(DepthTextureTest, ForwardObjectsReachThePrePassDepthNormalsTextureOnlyWit
     BuildRenderObjects(loop, results);
     ASSERT_EQ(loop.m_OpaqueObjects.size(), 1U);
 
-    RenderTexture::SetActive(depthNormals);
     const float grey[4] = {0.25F, 0.25F, 0.25F, 0.25F};
+    const float black[4] = {0, 0, 0, 1};
+    RenderTexture::SetActive(depthNormals);
     GetGfxDevice().Clear(kClearColor, grey, 1.0F, 0);
     RenderTexture::SetActive(target);
+    GetGfxDevice().Clear(kClearAll, black, 1.0F, 0);
+    // Asked for both: only the missing buffer or the empty list stops it.
+    camera->SetDepthTextureMode(3);
     const dynamic_array<RenderObjectData> none;
-    RenderDepthTexturesForForwardObjects(*camera, nullptr, depthNormals, loop.m_OpaqueObjects, true, true);
+    RenderDepthTexturesForForwardObjects(*camera, nullptr, depthNormals, loop.m_OpaqueObjects, false, true);
     EXPECT_EQ(RenderTexture::GetActive(), target) << "no normals buffer: no target change";
-    RenderDepthTexturesForForwardObjects(*camera, normals, depthNormals, none, true, true);
+    RenderDepthTexturesForForwardObjects(*camera, normals, depthNormals, none, false, true);
     EXPECT_EQ(RenderTexture::GetActive(), target) << "no objects: no target change";
     RenderTexture::SetActive(depthNormals);
-    EXPECT_EQ(ReadPixel(4, 4), (Pixel{64, 64, 64, 64})) << "untouched so far";
+    EXPECT_EQ(ReadPixel(7, 3), (Pixel{64, 64, 64, 64})) << "untouched so far";
 
+    // Depth only: into the target's depth buffer.
+    camera->SetDepthTextureMode(1);
     RenderTexture::SetActive(target);
-    GetGfxDevice().Clear(kClearDepth, grey, 1.0F, 0);
+    RenderDepthTexturesForForwardObjects(*camera, normals, depthNormals, loop.m_OpaqueObjects, false, true);
+    EXPECT_EQ(RenderTexture::GetActive(), target) << "the camera's target again";
+    RenderTexture::SetActive(depthNormals);
+    EXPECT_EQ(ReadPixel(7, 3), (Pixel{64, 64, 64, 64})) << "not asked for the depth-normals texture";
+    // The far quad into the same target without clearing it: hidden where the near quad's depth is.
+    camera->SetDepthTextureMode(0);
+    camera->SetCullingMask(1U << kFarLayer);
+    camera->SetClearFlags(kCameraClearNothing);
+    GetCameraManager().SetCurrentCamera(nullptr);
+    Render();
+    RenderTexture::SetActive(target);
+    EXPECT_EQ(ReadPixel(7, 3), (Pixel{0, 0, 0, 255})) << "behind the near quad's depth";
+    EXPECT_EQ(ReadPixel(8, 4), (Pixel{0, 0, 0, 255})) << "behind the near quad's depth";
+    EXPECT_EQ(ReadPixel(1, 1), (Pixel{255, 0, 0, 255})) << "elsewhere the far quad";
+
+    // Depth-normals, the depth skipped: into the depth-normals texture.
+    camera->SetDepthTextureMode(2);
+    GetCameraManager().SetCurrentCamera(camera);
+    RenderTexture::SetActive(target);
+    GetGfxDevice().Clear(kClearDepth, black, 1.0F, 0);
     RenderDepthTexturesForForwardObjects(*camera, normals, depthNormals, loop.m_OpaqueObjects, true, true);
     EXPECT_EQ(RenderTexture::GetActive(), target) << "the camera's target again";
     RenderTexture::SetActive(depthNormals);
-    const Pixel got = ReadPixel(4, 4);
+    const Pixel got = ReadPixel(7, 3);
     EXPECT_NEAR(got[0], 127.5, 1.0);
     EXPECT_NEAR(got[1], 127.5, 1.0);
     EXPECT_NEAR(got[2] / 255.0 + got[3] / 65025.0, 7.0 / kFar, 2e-5);
+    EXPECT_EQ(ReadPixel(1, 1), (Pixel{64, 64, 64, 64})) << "where the quad is not";
     RenderTexture::SetActive(nullptr);
     camera->SetTargetTexture(nullptr);
-    GetCameraManager().SetCurrentCamera(nullptr);
 }
 } // namespace
