@@ -831,7 +831,8 @@ void RenderDepthTexturesForForwardObjects(Camera& camera, RenderTexture* normals
     if (!depth.IsValid())
         return;
     auto drawInto = [&](RenderTexture& texture, Shader& shader) {
-        RenderTexture::SetActive(&texture);
+        if (!texture.IsCreated() && !texture.Create())
+            return;
         RenderSurfaceHandle color = texture.GetColorSurface();
         if (!color.IsValid())
             return;
