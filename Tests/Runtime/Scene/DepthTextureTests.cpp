@@ -121,7 +121,7 @@ protected:
             ownPool = true;
         }
         previousQuality = ManagerTable::GetManager(kQualitySettingsSlot);
-        mapper = CreateObjectFromCode<ScriptMapper>();
+        mapper = MakeManager<ScriptMapper>();
         previousMapper = ManagerTable::GetManager(kScriptMapperSlot);
         ManagerTable::SetManager(kScriptMapperSlot, mapper);
         for (const char* file : {"Content/Shaders/Camera-DepthTexture.shader",
@@ -166,10 +166,23 @@ protected:
             ObjectLog quiet;
             objects.TearDown();
         }
+        // Managers outlive the object cleanup: they go after it.
+        for (Object* manager : managers)
+            DestroyObjectNow(manager);
+        managers.clear();
         if (ownPool)
             DestroyTempRenderTexturePool();
         ownPool = false;
         GetCameraManager().SetCurrentCamera(nullptr);
+    }
+
+    // A manager object the fixture destroys at the end.
+    template <class T>
+    T* MakeManager()
+    {
+        T* manager = CreateObjectFromCode<T>();
+        managers.push_back(manager);
+        return manager;
     }
 
     static Shader* MakeShader(const std::string& text)
@@ -275,6 +288,7 @@ protected:
     ScriptMapper* mapper = nullptr;
     Object* previousMapper = nullptr;
     Object* previousQuality = nullptr;
+    std::vector<Object*> managers;
     bool ownPool = false;
     Shader* opaqueShader = nullptr;
     Shader* transparentShader = nullptr;
@@ -452,8 +466,8 @@ TEST_F(DepthTextureTest, DepthTexturesAreMadeOnlyWhenAskedForAndTheDeviceAndShad
         ASSERT_EQ(GetGraphicsCaps().hasNativeDepthTexture, c.nativeDepth) << c.what;
         Prepare();
         if (!c.shaders)
-            ManagerTable::SetManager(kScriptMapperSlot, CreateObjectFromCode<ScriptMapper>());
-        QualitySettings* quality = CreateObjectFromCode<QualitySettings>();
+            ManagerTable::SetManager(kScriptMapperSlot, MakeManager<ScriptMapper>());
+        QualitySettings* quality = MakeManager<QualitySettings>();
         quality->m_QualitySettings.assign(1, QualitySetting());
         quality->m_QualitySettings[0].softParticles = c.softParticles;
         ManagerTable::SetManager(kQualitySettingsSlot, quality);
