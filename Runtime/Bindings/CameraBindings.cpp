@@ -212,6 +212,18 @@ void Camera_set_hdr(MonoObject* self, MonoBoolean value)
     camera->SetHDR(value != 0);
 }
 
+MonoBoolean Camera_get_clearStencilAfterLightingPass(MonoObject* self)
+{
+    VORTA_CAMERA_OR_RETURN(0)
+    return camera->GetClearStencilAfterLightingPass() ? 1 : 0;
+}
+
+void Camera_set_clearStencilAfterLightingPass(MonoObject* self, MonoBoolean value)
+{
+    VORTA_CAMERA_OR_RETURN()
+    camera->SetClearStencilAfterLightingPass(value != 0);
+}
+
 void Camera_CopyFrom(MonoObject* self, MonoObject* other)
 {
     VORTA_CAMERA_OR_RETURN()
@@ -356,6 +368,16 @@ void RegisterCameraBindings()
     Add("VortaEngine.Camera::get_hdr", reinterpret_cast<const void*>(&Camera_get_hdr));
     Add("VortaEngine.Camera::set_hdr", reinterpret_cast<const void*>(&Camera_set_hdr));
     Add("VortaEngine.Camera::CopyFrom", reinterpret_cast<const void*>(&Camera_CopyFrom));
+    Add("VortaEngine.Camera::get_depthTextureMode",
+        reinterpret_cast<const void*>(&Get<int, &Camera::GetDepthTextureMode>));
+    Add("VortaEngine.Camera::set_depthTextureMode",
+        reinterpret_cast<const void*>(&Set<int, &Camera::SetDepthTextureMode>));
+    Add("VortaEngine.Camera::get_transparencySortMode", reinterpret_cast<const void*>(&Get<int, &Camera::GetSortMode>));
+    Add("VortaEngine.Camera::set_transparencySortMode", reinterpret_cast<const void*>(&Set<int, &Camera::SetSortMode>));
+    Add("VortaEngine.Camera::get_clearStencilAfterLightingPass",
+        reinterpret_cast<const void*>(&Camera_get_clearStencilAfterLightingPass));
+    Add("VortaEngine.Camera::set_clearStencilAfterLightingPass",
+        reinterpret_cast<const void*>(&Camera_set_clearStencilAfterLightingPass));
     Add("VortaEngine.Camera::Internal_RenderToCubemapRT",
         reinterpret_cast<const void*>(&Camera_Internal_RenderToCubemapRT));
     Add("VortaEngine.Camera::Internal_RenderToCubemapTexture",

@@ -17,11 +17,15 @@
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Scene/CameraManager.h"
 #include "Runtime/Scene/FrustumGeometry.h"
+#include "Runtime/Scene/GlobalShaderTextures.h"
+#include "Runtime/Scene/RenderLoop.h"
 #include "Runtime/Scene/Renderer.h"
 #include "Runtime/Scene/SceneCulling.h"
 #include "Runtime/Scene/ViewportMatrices.h"
 #include "Runtime/Shading/Glyphon/ShaderTags.h"
+#include "Runtime/Shading/ScriptMapper.h"
 #include "Runtime/Shading/Shader.h"
+#include "Runtime/Shading/ShaderKeywords.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/TempRenderTexturePool.h"
 
@@ -70,6 +74,7 @@ Camera::Camera(MemLabelId label, int mode) : Behaviour(label, mode), m_AllCamera
 
 Camera::~Camera()
 {
+    ReleaseDepthTextures();
     m_AllCamerasNode.RemoveFromList();
     if (CameraManager* manager = GetCameraManagerPtr())
         if (manager->GetCurrentCamera() == this)
@@ -111,6 +116,7 @@ void Camera::Reset()
     m_OrthographicSize = 5.0F;
     m_FieldOfView = 60.0F;
     m_ClearFlags = kCameraClearSkybox;
+    m_SortMode = 0;
     m_DirtyWorldToCameraMatrix = m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = true;
 }
 
@@ -673,7 +679,10 @@ void Camera::CopyFrom(const Camera& other)
     m_TargetDepthBufferOwner = other.m_TargetDepthBufferOwner;
     m_TargetBuffersTexture = other.m_TargetBuffersTexture;
     std::copy(std::begin(other.m_LayerCullDistances), std::end(other.m_LayerCullDistances), m_LayerCullDistances);
+    m_DepthTextureMode = other.m_DepthTextureMode;
+    m_ClearStencilAfterLightingPass = other.m_ClearStencilAfterLightingPass;
     m_RenderingPath = other.m_RenderingPath;
+    m_SortMode = other.m_SortMode;
     m_LayerCullSpherical = other.m_LayerCullSpherical;
     m_OcclusionCulling = other.m_OcclusionCulling;
     // The target last: a change of target re-registers the camera with the manager, which
@@ -1081,6 +1090,9 @@ void Camera::Render(CullResults& results, uint32_t flags)
         m_LastPosition = position;
     }
     GetCameraManager().SetCurrentCamera(this);
+    RenderDepthTextures(results);
+    if (Object::FindLoaded(id) != this)
+        return;
     SetupRender(flags | kRenderFlagPrepareImageFilters);
 
     if ((flags & kRenderFlagReplacementShader) == 0)
@@ -1115,6 +1127,117 @@ void Camera::Render(CullResults& results, uint32_t flags)
     m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
     m_IntermediateRenderers.Clear();
+    ReleaseDepthTextures();
+}
+
+namespace
+{
+RenderTexture* TemporaryOf(int slot)
+{
+    return slot != 0 ? ObjectCast<RenderTexture>(Object::FindLoaded(slot)) : nullptr;
+}
+
+void ReleaseSlot(int& slot)
+{
+    RenderTexture* texture = TemporaryOf(slot);
+    slot = 0;
+    if (texture != nullptr)
+        if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+            pool->ReleaseTemporary(texture);
+}
+
+// A built-in depth shader by name, when the project has it and it runs here.
+Shader* FindDepthShader(const char* name)
+{
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* shader = mapper != nullptr ? mapper->FindShader(name) : nullptr;
+    return shader != nullptr && shader->IsSupported() ? shader : nullptr;
+}
+} // namespace
+
+RenderTexture* Camera::GetDepthTexture() const { return TemporaryOf(m_DepthTexture); }
+
+RenderTexture* Camera::GetDepthNormalsTexture() const { return TemporaryOf(m_DepthNormalsTexture); }
+
+void Camera::ReleaseDepthTextures()
+{
+    ReleaseSlot(m_DepthTexture);
+    ReleaseSlot(m_DepthNormalsTexture);
+}
+
+void Camera::RenderDepthTextures(CullResults& results)
+{
+    static const int kSoftParticles = GetShaderKeywordIndex("SOFTPARTICLES_ON");
+    g_ShaderKeywords.Disable(kSoftParticles);
+    int mode = m_DepthTextureMode;
+    const bool deferred = GetActualRenderingPath() == 2;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const bool soft = quality != nullptr && quality->GetLevelCount() > 0 && quality->GetCurrent().softParticles;
+    if (soft && deferred)
+        g_ShaderKeywords.Enable(kSoftParticles);
+    const DeviceCapabilities& caps = GetGraphicsCaps();
+    // The deferred path draws its own depth: with native depth textures it is the depth texture.
+    if (!caps.hasNativeDepthTexture)
+    {
+        if (deferred)
+            mode |= 1;
+    }
+    else if (deferred)
+        mode &= ~1;
+    if (deferred)
+        mode &= ~2;
+    if (mode == 0 || !RenderTexture::IsEnabled() || caps.shaderLevel < 20 ||
+        !caps.renderTextureFormatSupported[kRTFormatDepth])
+        return;
+    if (soft && (mode & 1) != 0)
+        g_ShaderKeywords.Enable(kSoftParticles);
+    if (!IsValidToRender())
+        return;
+    bool rendered = false;
+    if ((mode & 1) != 0)
+        rendered |= RenderDepthTexture(results, m_DepthTexture, kRTFormatDepth,
+                                       FindDepthShader("Hidden/Camera-DepthTexture"), ColorRGBAf(1, 1, 1, 1),
+                                       "_CameraDepthTexture");
+    if ((mode & 2) != 0)
+        rendered |= RenderDepthTexture(results, m_DepthNormalsTexture, kRTFormatARGB32,
+                                       FindDepthShader("Hidden/Camera-DepthNormalTexture"),
+                                       ColorRGBAf(0.5F, 0.5F, 1, 1), "_CameraDepthNormalsTexture");
+    GfxDevice* device = GetGfxDevicePtr();
+    if (rendered && device != nullptr && device->GetRenderer() == kGfxRendererOpenGLES20)
+    {
+        RenderTexture* target = m_CurrentTargetTexture;
+        const bool cube = target != nullptr && target->GetDimension() == kTexDimCUBE;
+        RenderTexture::SetActive(target, 0, cube ? m_CurrentTargetFace : -1);
+    }
+}
+
+bool Camera::RenderDepthTexture(CullResults& results, int& slot, int format, Shader* shader,
+                                const ColorRGBAf& clearColor, const char* property)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    if (shader == nullptr || device == nullptr || pool == nullptr)
+        return false;
+    ReleaseSlot(slot);
+    // The size of the camera's pixel rectangle (the size of the camera rendering now).
+    const RectInt pixels = RoundRectToInt(GetPixelRect(false));
+    RenderTexture* texture = pool->GetTemporary(pixels.width, pixels.height, kDepthFormat24, format, 0, 0, 1);
+    if (texture == nullptr)
+        return false;
+    slot = texture->GetInstanceID();
+    RenderTexture::SetActive(texture);
+    if (RenderTexture::GetActive() != texture || !texture->IsCreated())
+    {
+        ReleaseSlot(slot);
+        return false;
+    }
+    const float color[4] = {clearColor.r, clearColor.g, clearColor.b, clearColor.a};
+    device->Clear(kClearAll, color, 1.0F, 0);
+    SetupRender(0);
+    RenderNodesWithReplacement(results.visibleNodes, *shader, "RenderType");
+    device->SetNormalizationBackface(0, false);
+    SetGlobalShaderTexture(property, slot);
+    return true;
 }
 
 namespace
