@@ -7,8 +7,11 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/GraphicsDevice/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/RenderSurface.h"
 #include "Runtime/Loading/PlayerSettings.h"
 #include "Runtime/Loading/ScreenManager.h"
+#include "Runtime/Scene/Camera.h"
 
 #include <GLES2/gl2.h>
 
@@ -111,7 +114,12 @@ void UnregisterExternalScreen(int screenIndex)
     if (found == s_External.end())
         return;
     if ((*found)->HasSurface())
+    {
+        // The GL work drawn for it finishes; cameras drawing into it take their default target.
         glFinish();
+        ResetCameraTargetsOnSurface((*found)->GetSurface().vortaColorBuffer);
+        ResetCameraTargetsOnSurface((*found)->GetSurface().vortaDepthBuffer);
+    }
     s_External.erase(found);
     for (auto& external : s_External)
     {
@@ -148,12 +156,48 @@ ExternalDisplay* FindExternalDisplay(void* handle)
     return nullptr;
 }
 
+DisplayBufferKind FindDisplayBuffer(uintptr_t buffer, bool color, RenderSurfaceBase** record)
+{
+    auto recordOf = [color](const VortaRenderingSurface& surface) -> RenderSurfaceBase* {
+        return color ? static_cast<RenderSurfaceBase*>(surface.vortaColorBuffer)
+                     : static_cast<RenderSurfaceBase*>(surface.vortaDepthBuffer);
+    };
+    if (record != nullptr)
+        *record = nullptr;
+    if (buffer == 0)
+        return DisplayBufferKind::kNone;
+    if (HostDisplay* main = MainDisplay())
+    {
+        if (main->HasSurface() && reinterpret_cast<uintptr_t>(recordOf(main->GetSurface())) == buffer)
+            return DisplayBufferKind::kMainDisplay;
+    }
+    for (const auto& external : s_External)
+    {
+        RenderSurfaceBase* own = external->HasSurface() ? recordOf(external->GetSurface()) : nullptr;
+        if (own != nullptr && reinterpret_cast<uintptr_t>(own) == buffer)
+        {
+            if (record != nullptr)
+                *record = own;
+            return DisplayBufferKind::kOtherDisplay;
+        }
+    }
+    return DisplayBufferKind::kNone;
+}
+
 void PresentAllButMain()
 {
     if (s_External.empty())
         return;
     for (const auto& external : s_External)
         external->Present();
+    // The presents bound framebuffers of their own: the device takes its display as the
+    // active target again, so that a camera drawing into a further display next frame binds
+    // that display's framebuffer anew.
+    if (GfxDevice* device = GetGfxDevicePtr())
+    {
+        RenderSurfaceHandle color = device->GetBackBufferColorSurface();
+        device->SetRenderTargets(1, &color, device->GetBackBufferDepthSurface(), 0, -1);
+    }
     if (HostDisplay* main = MainDisplay())
         BindRenderingFramebuffer(main->GetSurface());
 }

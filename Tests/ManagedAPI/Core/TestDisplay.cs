@@ -93,6 +93,40 @@ namespace VortaEngineTests
                 Assert.AreEqual(1, seen.Count, "a display's colour with a texture's depth is refused");
                 Assert.AreEqual("You're trying to mix color and depth buffers from RenderTexture and from screen.", seen[0], "mix");
 
+                // Buffers that are neither a texture's nor a display's are refused, the camera unchanged.
+                camera.SetTargetBuffers(texture.colorBuffer, texture.depthBuffer);
+                RenderBuffer forged = new RenderBuffer();
+                forged.m_BufferPtr = new IntPtr(0x1234);
+                RenderBuffer[][] refused = {
+                    new RenderBuffer[] { forged, display.depthBuffer },
+                    new RenderBuffer[] { display.colorBuffer, forged },
+                    new RenderBuffer[] { display.depthBuffer, display.depthBuffer },
+                    new RenderBuffer[] { display.colorBuffer, display.colorBuffer },
+                };
+                string[] messages = {
+                    "Camera.SetTargetBuffers: the color buffer is neither a RenderTexture's nor a display's.",
+                    "Camera.SetTargetBuffers: the depth buffer is neither a RenderTexture's nor a display's.",
+                    "Camera.SetTargetBuffers: the color buffer is neither a RenderTexture's nor a display's.",
+                    "Camera.SetTargetBuffers: the depth buffer is neither a RenderTexture's nor a display's.",
+                };
+                for (int i = 0; i < refused.Length; ++i)
+                {
+                    seen.Clear();
+                    Application.RegisterLogCallback((message, stackTrace, type) => seen.Add(message));
+                    camera.SetTargetBuffers(refused[i][0], refused[i][1]);
+                    Application.RegisterLogCallback(null);
+                    Assert.AreEqual(1, seen.Count, "refused " + i);
+                    Assert.AreEqual(messages[i], seen[0], "message " + i);
+                    Assert.AreEqual(32.0f, camera.pixelWidth, "still the texture " + i);
+                }
+                seen.Clear();
+                Application.RegisterLogCallback((message, stackTrace, type) => seen.Add(message));
+                camera.SetTargetBuffers(new RenderBuffer(), new RenderBuffer());
+                Application.RegisterLogCallback(null);
+                Assert.AreEqual(0, seen.Count, "empty buffers are the screen's");
+                Assert.AreEqual(screenWidth, camera.pixelWidth, "empty buffers: the screen");
+
+                camera.SetTargetBuffers(texture.colorBuffer, texture.depthBuffer);
                 camera.SetTargetBuffers(display.colorBuffer, display.depthBuffer);
                 Assert.AreEqual(screenWidth, camera.pixelWidth, "the display's buffers: the screen again");
                 Assert.IsNull(camera.targetTexture, "no texture");
