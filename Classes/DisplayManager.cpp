@@ -86,6 +86,16 @@ HostDisplay* ReadyDisplay(void* handle)
     }
     return display;
 }
+// A connection about to go: the GL work drawn for it finishes, and cameras drawing into its
+// surface take their default target.
+void ReleaseConnection(const ExternalDisplay& external)
+{
+    if (!external.HasSurface())
+        return;
+    glFinish();
+    ResetCameraTargetsOnSurface(external.GetSurface().vortaColorBuffer);
+    ResetCameraTargetsOnSurface(external.GetSurface().vortaDepthBuffer);
+}
 } // namespace
 
 void RegisterExternalScreen(int screenIndex)
@@ -96,6 +106,7 @@ void RegisterExternalScreen(int screenIndex)
         if (external->GetScreenIndex() == screenIndex)
         {
             // The same screen again: a new connection in place of the old one.
+            ReleaseConnection(*external);
             external = std::move(connection);
             if (HostDisplay* main = MainDisplay())
                 BindRenderingFramebuffer(main->GetSurface());
@@ -113,13 +124,7 @@ void UnregisterExternalScreen(int screenIndex)
                               [&](const auto& external) { return external->GetScreenIndex() == screenIndex; });
     if (found == s_External.end())
         return;
-    if ((*found)->HasSurface())
-    {
-        // The GL work drawn for it finishes; cameras drawing into it take their default target.
-        glFinish();
-        ResetCameraTargetsOnSurface((*found)->GetSurface().vortaColorBuffer);
-        ResetCameraTargetsOnSurface((*found)->GetSurface().vortaDepthBuffer);
-    }
+    ReleaseConnection(**found);
     s_External.erase(found);
     for (auto& external : s_External)
     {

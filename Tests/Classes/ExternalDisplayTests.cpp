@@ -226,6 +226,30 @@ TEST_F(ExternalDisplayTest, ACameraGivenAFurtherDisplaysBuffersDrawsIntoThatDisp
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
+    // A lower rendering size for the display: the camera follows it after the display's next
+    // present, and its picture is stretched over the display.
+    SetDisplayRenderingResolution(handle, 100, 50);
+    PresentAllButMain();
+    EXPECT_FLOAT_EQ(camera->GetPixelRect().width, 100.0F);
+    EXPECT_FLOAT_EQ(camera->GetPixelRect().height, 50.0F);
+    camera->SetBackgroundColor(ColorRGBAf(0, 1, 0, 1));
+    RenderAllCameras();
+    application->PresentMainDisplay();
+    PresentAllButMain();
+    EXPECT_EQ(WindowPixel(*external, 0, 0), kGreen);
+    EXPECT_EQ(WindowPixel(*external, 199, 99), kGreen);
+
+    // The screen connected again: a new connection, the camera back on the screen.
+    application->OnDisplayChanged(1, true);
+    EXPECT_FALSE(camera->HasTargetBuffer(colorRecord));
+    handle = GetDisplayHandles().at(1);
+    external = FindExternalDisplay(handle);
+    ASSERT_TRUE(services.getSurfaceBuffers(handle, colorBuffer, depthBuffer));
+    ASSERT_EQ(services.findSurfaceBuffer(colorBuffer, true, &colorRecord), DisplayBufferKind::kOtherDisplay);
+    ASSERT_EQ(services.findSurfaceBuffer(depthBuffer, false, &depthRecord), DisplayBufferKind::kOtherDisplay);
+    const Camera::TargetBuffer again{nullptr, RenderSurfaceHandle(colorRecord)};
+    ASSERT_TRUE(camera->SetTargetBuffers(1, &again, Camera::TargetBuffer{nullptr, RenderSurfaceHandle(depthRecord)}));
+
     // The display goes: the camera draws to the screen again, its records are no longer known.
     application->OnDisplayChanged(1, false);
     EXPECT_FALSE(camera->HasTargetBuffer(colorRecord));
@@ -234,7 +258,7 @@ TEST_F(ExternalDisplayTest, ACameraGivenAFurtherDisplaysBuffersDrawsIntoThatDisp
     EXPECT_FLOAT_EQ(camera->GetPixelRect().width, GetCameraManager().GetWindowRect().width);
     Clear(mainFramebuffer, 1.0F, 0.0F, 0.0F);
     RenderAllCameras();
-    EXPECT_EQ(FramebufferPixel(mainFramebuffer, 10, 10), kBlue) << "the main display takes the picture";
+    EXPECT_EQ(FramebufferPixel(mainFramebuffer, 10, 10), kGreen) << "the main display takes the picture";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
