@@ -135,9 +135,11 @@ public:
     // of one size; a mix or a size mismatch is refused with an error and changes nothing.
     bool SetTargetBuffers(int count, const TargetBuffer* colors, const TargetBuffer& depth);
     int GetTargetColorBufferCount() const { return m_TargetColorBufferCount; }
-    // Whether one of the explicit buffers is that surface.
+    // Whether one of the explicit buffers is that surface (never for null).
     bool HasTargetBuffer(const RenderSurfaceBase* surface) const
     {
+        if (surface == nullptr)
+            return false;
         for (const RenderSurfaceHandle& color : m_TargetColorBuffers)
             if (color.object == surface)
                 return true;

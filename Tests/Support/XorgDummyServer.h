@@ -9,6 +9,7 @@
 #include <fstream>
 #include <poll.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,7 +18,7 @@
 // second to the right of the first), as a desktop with two screens has them: the X server's
 // dummy video driver with two outputs, each in a mode of the size given. The server picks a free
 // display number itself; DISPLAY points at it while the server lives, and the server and its
-// files go when this goes out of scope. No input devices are taken.
+// files go when this goes out of scope (or with the test program). No input devices are taken.
 class XorgDummyServer
 {
 public:
@@ -40,6 +41,8 @@ public:
         m_Pid = fork();
         if (m_Pid == 0)
         {
+            // A test program that dies takes its server along.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             close(pipeFds[0]);
             const std::string fd = std::to_string(pipeFds[1]);
             const std::string config = m_Folder + "/xorg.conf";
