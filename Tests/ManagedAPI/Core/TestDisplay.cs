@@ -140,5 +140,56 @@ namespace VortaEngineTests
                 GraphicsProbe.CloseDevice();
             }
         }
+
+        public static void ACameraGivenAFurtherDisplaysBuffersDrawsThereAndNotOnTheMainDisplay()
+        {
+            Assert.AreEqual("", GraphicsProbe.OpenDevice(1000), "the headless device opens");
+            try
+            {
+                Display main = new Display(GraphicsProbe.InstallDisplay());
+                Display further = new Display(GraphicsProbe.InstallFurtherDisplay());
+                Assert.AreEqual(24, further.systemWidth, "the further display's width");
+                GameObject gameObject = new GameObject("Further display camera");
+                Camera camera = gameObject.AddComponent("Camera") as Camera;
+                camera.clearFlags = CameraClearFlags.SolidColor;
+                float screenWidth = camera.pixelWidth;
+                camera.SetTargetBuffers(further.colorBuffer, further.depthBuffer);
+                Assert.AreEqual(24.0f, camera.pixelWidth, "the further display's size");
+                Assert.AreEqual(12.0f, camera.pixelHeight, "its height");
+                Assert.IsNull(camera.targetTexture, "no texture");
+
+                List<string> seen = new List<string>();
+                Application.RegisterLogCallback((message, stackTrace, type) => seen.Add(message));
+                camera.SetTargetBuffers(further.colorBuffer, main.depthBuffer);
+                Application.RegisterLogCallback(null);
+                Assert.AreEqual(1, seen.Count, "its colour with the main display's depth is refused");
+                Assert.AreEqual("Camera.SetTargetBuffers can only accept RenderBuffers with same size.", seen[0], "sizes");
+                Assert.AreEqual(24.0f, camera.pixelWidth, "still the further display");
+
+                // Two renders in a row, the main display bound in between.
+                Color[] clears = { new Color(0, 1, 0, 1), new Color(0, 0, 1, 1) };
+                uint[] expected = { 0x00FF00FFu, 0x0000FFFFu };
+                for (int i = 0; i < clears.Length; ++i)
+                {
+                    camera.backgroundColor = clears[i];
+                    camera.Render();
+                    Assert.AreEqual(expected[i], GraphicsProbe.FurtherDisplayPixel(0, 0), "the further display shows the clear " + i);
+                    Assert.AreEqual(expected[i], GraphicsProbe.FurtherDisplayPixel(23, 11), "all of it " + i);
+                    Assert.IsTrue(expected[i] != GraphicsProbe.DisplayPixel(0, 0), "the main display does not " + i);
+                    RenderTexture.active = null;
+                }
+
+                // Its screen goes: the camera draws to the main display again.
+                GraphicsProbe.RemoveFurtherDisplay();
+                Assert.AreEqual(screenWidth, camera.pixelWidth, "the main display's size again");
+                camera.Render();
+                Assert.AreEqual(0x0000FFFFu, GraphicsProbe.DisplayPixel(0, 0), "the main display takes the picture");
+                VortaEngine.Object.DestroyImmediate(gameObject, false);
+            }
+            finally
+            {
+                GraphicsProbe.CloseDevice();
+            }
+        }
     }
 }
