@@ -91,6 +91,12 @@ public:
     // "OnRenderImage" (source, destination), with the render textures' wrappers (null for the
     // back buffer); false when the script has none or it threw.
     bool CallOnRenderImage(Object* source, Object* destination);
+    // Whether the script's "OnRenderImage" carries ImageEffectOpaque / ImageEffectTransformsToLDR.
+    bool RenderImageAfterOpaque() const { return m_ScriptCache != nullptr && m_ScriptCache->renderImageAfterOpaque; }
+    bool RenderImageTransformsToLDR() const
+    {
+        return m_ScriptCache != nullptr && m_ScriptCache->renderImageTransformsToLDR;
+    }
     // Told when a behaviour with "OnRenderImage" is enabled (added) or disabled, so that the
     // render module can make it an image filter of its game object's camera.
     using ImageFilterHook = void (*)(MonoBehaviour& behaviour, bool added);
