@@ -254,6 +254,50 @@ Matrix4x4f Camera::GetProjectionMatrix()
     return m_ProjectionMatrix;
 }
 
+Matrix4x4f Camera::GetProjectionMatrixForNear(float nearPlane)
+{
+    return GetProjectionMatrixForNearFar(nearPlane, GetFar());
+}
+
+Matrix4x4f Camera::GetProjectionMatrixForNearFar(float nearPlane, float farPlane)
+{
+    Matrix4x4f m;
+    if (m_ImplicitProjectionMatrix)
+    {
+        if (m_Orthographic)
+        {
+            const float s = m_OrthographicSize;
+            const float w = s * m_Aspect;
+            m.SetOrtho(-w, w, -s, s, nearPlane, farPlane);
+        }
+        else
+            m.SetPerspective(m_FieldOfView, m_Aspect, nearPlane, farPlane);
+        return m;
+    }
+    // The depth row maps -near to -1 and -far to 1 against the matrix's own w row: k times the
+    // distance for a perspective matrix (w' = -k z), the constant k for an orthographic one.
+    m = m_ProjectionMatrix;
+    float* p = m.m_Data;
+    const float range = farPlane - nearPlane;
+    if (range == 0.0F)
+        return m;
+    p[2] = 0.0F;
+    p[6] = 0.0F;
+    if (p[15] == 0.0F)
+    {
+        const float k = -p[11];
+        p[10] = -k * (farPlane + nearPlane) / range;
+        p[14] = -2.0F * k * farPlane * nearPlane / range;
+    }
+    else
+    {
+        const float k = p[15];
+        p[10] = -2.0F * k / range;
+        p[14] = -k * (farPlane + nearPlane) / range;
+    }
+    return m;
+}
+
 Matrix4x4f Camera::GetWorldToClipMatrix()
 {
     if (m_DirtyWorldToClipMatrix || m_DirtyProjectionMatrix || m_DirtyWorldToCameraMatrix)
@@ -788,8 +832,8 @@ void Camera::CustomCull(CullResults& results, uint32_t cullingFlags, int replace
     CullingScene& scene = GetCullingScene();
     scene.UpdateDirtyBounds();
 
-    // Occlusion data does not exist in this engine yet: every camera culls without it.
     SetSceneCullingCategories(results, scene);
+    SetSceneOcclusion(results, (cullingFlags & kCullOcclusion) != 0);
     CullingCategoryInput& own = results.categories[kCullCameraIntermediateNodes];
     own.nodes = m_IntermediateRenderers.GetNodes();
     own.bounds = m_IntermediateRenderers.GetBounds();

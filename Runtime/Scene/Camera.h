@@ -79,6 +79,11 @@ public:
     Matrix4x4f GetWorldToCameraMatrix();
     Matrix4x4f GetCameraToWorldMatrix();
     Matrix4x4f GetProjectionMatrix();
+    // The projection with other clip planes (the camera's far for the first), built without
+    // being stored. A projection set from a script keeps its view shape (field of view, aspect,
+    // off-centre terms); only its depth row is made for the planes.
+    Matrix4x4f GetProjectionMatrixForNear(float nearPlane);
+    Matrix4x4f GetProjectionMatrixForNearFar(float nearPlane, float farPlane);
     Matrix4x4f GetWorldToClipMatrix();
     void SetWorldToCameraMatrix(const Matrix4x4f& matrix);
     void ResetWorldToCameraMatrix();
