@@ -1,5 +1,6 @@
 #include "Runtime/Scene/Camera.h"
 
+#include "Runtime/Core/DisplayServices.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/MessageDispatchTable.h"
@@ -41,6 +42,18 @@ List<Camera>& AllCameras()
     // Never destroyed: cameras destroyed at shut-down unlink themselves from it.
     static List<Camera>* s_Cameras = new List<Camera>();
     return *s_Cameras;
+}
+
+// A surface of no texture is kept as a target only while the host has it as another display's
+// (compared with the host's records, not followed).
+bool IsOtherDisplayBuffer(RenderSurfaceHandle surface, bool color)
+{
+    const DisplayServices& services = GetDisplayServices();
+    RenderSurfaceBase* record = nullptr;
+    return surface.IsValid() && services.findSurfaceBuffer != nullptr &&
+           services.findSurfaceBuffer(reinterpret_cast<uintptr_t>(surface.object), color, &record) ==
+               DisplayBufferKind::kOtherDisplay &&
+           record == surface.object;
 }
 
 void SendToGameObject(Camera& camera, const MessageDescriptor& message)
@@ -344,7 +357,7 @@ Rectf Camera::GetPixelRect(bool windowRelative) const
         width = static_cast<float>(target->GetWidth());
         height = static_cast<float>(target->GetHeight());
     }
-    else if (ResolveTargetBuffers(colors, depth) != nullptr && colors[0].IsValid() && !colors[0].object->backBuffer)
+    else if (ResolveTargetBuffers(colors, depth); colors[0].IsValid() && !colors[0].object->backBuffer)
     {
         width = static_cast<float>(colors[0].object->width);
         height = static_cast<float>(colors[0].object->height);
@@ -610,21 +623,24 @@ RenderTexture* Camera::ResolveTargetBuffers(RenderSurfaceHandle colors[4], Rende
     GfxDevice* device = GetGfxDevicePtr();
     const RenderSurfaceHandle backColor = device != nullptr ? device->GetBackBufferColorSurface() : RenderSurfaceHandle();
     const RenderSurfaceHandle backDepth = device != nullptr ? device->GetBackBufferDepthSurface() : RenderSurfaceHandle();
-    // A buffer stays usable while its texture exists and still holds that surface.
-    auto stillHeld = [](int owner, RenderSurfaceHandle surface) {
-        if (owner == 0 || !surface.IsValid())
+    // A buffer stays usable while its texture exists and still holds that surface, or, without a
+    // texture, while it is a further display's.
+    auto stillHeld = [](int owner, RenderSurfaceHandle surface, bool color) {
+        if (!surface.IsValid())
             return false;
+        if (owner == 0)
+            return IsOtherDisplayBuffer(surface, color);
         const RenderTexture* texture = ObjectCast<RenderTexture>(Object::FindLoaded(owner));
         return texture != nullptr && (texture->GetColorSurface() == surface || texture->GetResolveSurface() == surface ||
                                       texture->GetDepthSurface() == surface);
     };
     for (int i = 0; i < 4; ++i)
     {
-        const bool held = stillHeld(m_TargetColorBufferOwners[i], m_TargetColorBuffers[i]);
+        const bool held = stillHeld(m_TargetColorBufferOwners[i], m_TargetColorBuffers[i], true);
         colors[i] = i >= m_TargetColorBufferCount ? RenderSurfaceHandle() : held ? m_TargetColorBuffers[i] : backColor;
     }
-    depth = stillHeld(m_TargetDepthBufferOwner, m_TargetDepthBuffer) ? m_TargetDepthBuffer : backDepth;
-    if (m_TargetBuffersTexture == 0 || !stillHeld(m_TargetColorBufferOwners[0], m_TargetColorBuffers[0]))
+    depth = stillHeld(m_TargetDepthBufferOwner, m_TargetDepthBuffer, false) ? m_TargetDepthBuffer : backDepth;
+    if (m_TargetBuffersTexture == 0 || !stillHeld(m_TargetColorBufferOwners[0], m_TargetColorBuffers[0], true))
         return nullptr;
     return ObjectCast<RenderTexture>(Object::FindLoaded(m_TargetBuffersTexture));
 }
@@ -1451,4 +1467,17 @@ void ClearAllIntermediateRenderers()
     const List<Camera>& cameras = AllCameras();
     for (const ListNode<Camera>* node = cameras.Begin(); node != cameras.End(); node = node->GetNext())
         node->GetOwner()->GetIntermediateRenderers().Clear();
+}
+
+void ResetCameraTargetsOnSurface(const RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return;
+    std::vector<Camera*> targeting;
+    const List<Camera>& cameras = AllCameras();
+    for (const ListNode<Camera>* node = cameras.Begin(); node != cameras.End(); node = node->GetNext())
+        if (node->GetOwner()->HasTargetBuffer(surface))
+            targeting.push_back(node->GetOwner());
+    for (Camera* camera : targeting)
+        camera->SetTargetTexture(nullptr);
 }

@@ -151,6 +151,16 @@ public:
     // of one size; a mix or a size mismatch is refused with an error and changes nothing.
     bool SetTargetBuffers(int count, const TargetBuffer* colors, const TargetBuffer& depth);
     int GetTargetColorBufferCount() const { return m_TargetColorBufferCount; }
+    // Whether one of the explicit buffers is that surface (never for null).
+    bool HasTargetBuffer(const RenderSurfaceBase* surface) const
+    {
+        if (surface == nullptr)
+            return false;
+        for (const RenderSurfaceHandle& color : m_TargetColorBuffers)
+            if (color.object == surface)
+                return true;
+        return m_TargetDepthBuffer.object == surface;
+    }
 
     // High dynamic range: the stored wish, and whether this device and the settings allow it.
     bool GetHDR() const { return m_HDR; }
@@ -346,3 +356,7 @@ void SetRenderSceneHook(RenderSceneHook hook);
 
 // Frees the per-frame renderers of every camera, rendered or not, and of the culling scene.
 void ClearAllIntermediateRenderers();
+
+// Every camera with an explicit buffer on the surface renders to its default target again (the
+// surface is going: a display that disconnected).
+void ResetCameraTargetsOnSurface(const RenderSurfaceBase* surface);
