@@ -12,6 +12,7 @@
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/RenderSurface.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
+#include "Runtime/Loading/ModuleInterfaces.h"
 #include "Runtime/Loading/PlayerSettings.h"
 #include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Loading/TimeManager.h"
@@ -27,6 +28,7 @@
 #include "Runtime/Shading/ScriptMapper.h"
 #include "Runtime/Shading/Shader.h"
 #include "Runtime/Shading/ShaderKeywords.h"
+#include "Runtime/Shading/VortaPropertySheet.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/TempRenderTexturePool.h"
 
@@ -978,6 +980,33 @@ void Camera::ActivateCurrentTarget()
         viewport = RectInt{0, 0, current->GetWidth(), current->GetHeight()};
     viewport = FlipScreenRectForDevice(device, viewport);
     device.SetViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+}
+
+void Camera::ClearNoSkybox(bool colorOnly, const Rectf& renderRect)
+{
+    uint32_t flags = m_ClearFlags == kCameraClearDepth     ? kClearDepth | kClearStencil
+                     : m_ClearFlags == kCameraClearNothing ? 0
+                                                           : kClearAll;
+    if (colorOnly)
+        flags &= kClearColor;
+    ColorRGBAf color = m_BackGroundColor;
+    if (GetActiveColorSpace() == 1)
+        color = ColorRGBAf(GammaToLinearSpace(color.r), GammaToLinearSpace(color.g), GammaToLinearSpace(color.b),
+                           color.a);
+    ClearViewport(flags, renderRect, color);
+}
+
+void Camera::ClearViewport(uint32_t flags, const Rectf& rect, const ColorRGBAf& color)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return;
+    // A clear ignores the viewport: only the scissor keeps it off other cameras' pictures.
+    const RectInt pixels = FlipScreenRectForDevice(*device, RoundRectToInt(rect));
+    device->SetScissorRect(pixels.x, pixels.y, pixels.width, pixels.height);
+    const float values[4] = {color.r, color.g, color.b, color.a};
+    device->Clear(flags, values, 1.0F, 0);
+    device->DisableScissor();
 }
 
 void Camera::RenderImageFilters(RenderTexture* target, bool afterOpaque)

@@ -99,6 +99,13 @@ public:
     void SetNormalizedViewportRect(const Rectf& rect);
     bool IsValidToRender() const;
 
+    // Clearing. The render loops clear without the skybox: depth only clears depth and stencil,
+    // don't-clear clears nothing, everything else all three (the colour alone when asked), with
+    // the background colour taken to linear space when the project renders in linear space.
+    void ClearNoSkybox(bool colorOnly, const Rectf& renderRect);
+    // Clears only the rectangle (camera pixels), through the scissor, which is off afterwards.
+    static void ClearViewport(uint32_t flags, const Rectf& rect, const ColorRGBAf& color);
+
     // Properties.
     float GetFieldOfView() const { return m_FieldOfView; }
     void SetFieldOfView(float degrees);

@@ -472,16 +472,9 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
     device.SetSRGBWrite(GetActiveColorSpace() == 1 && (currentTarget == nullptr || currentTarget->GetSRGB()));
     device.SetViewMatrix(loop.m_WorldToCameraMatrix.m_Data);
     if (clearFirst)
-    {
-        Camera& camera = *loop.m_Camera;
-        const int flags = camera.GetClearFlags();
-        const ColorRGBAf& background = camera.GetBackgroundColor();
-        const float color[4] = {background.r, background.g, background.b, background.a};
-        if (flags == kCameraClearSkybox || flags == kCameraClearSolidColor)
-            device.Clear(kClearAll, color, 1.0F, 0);
-        else if (flags == kCameraClearDepth)
-            device.Clear(kClearDepth | kClearStencil, color, 1.0F, 0);
-    }
+        loop.m_Camera->ClearNoSkybox(false, loop.m_RenderRect);
+    else
+        device.AfterColorOnlyClear();
 
     BatchRenderer batch;
     ::VertexChannelMap channels;

@@ -414,7 +414,9 @@ TEST_F(DepthTextureTest, TheDepthNormalsTextureHoldsEachQuadsViewNormalAndLinear
             }
         EXPECT_GT(facing, 8) << view.name;
         if (view.orthographic)
+        {
             EXPECT_GT(turnedSeen, 0);
+        }
     }
     GetCameraManager().RemoveRenderable(&recorder);
 }
