@@ -462,7 +462,9 @@ TEST_F(HostApplicationTest, AnAddressToOpenIsAnnouncedWithTheKeysItHasAndAMalfor
         {
             EXPECT_TRUE(log.AnyMessageContains("not well formed"));
             if (*c.url != '\0')
+            {
                 EXPECT_FALSE(log.AnyMessageContains(c.url)) << "the refused text is not echoed";
+            }
         }
     }
 }

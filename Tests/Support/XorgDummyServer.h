@@ -2,31 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
-#include <poll.h>
 #include <string>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include "Tests/Support/XServerProcess.h"
 
 // An X server for tests of windowed code with one X screen and two monitors side by side (the
 // second to the right of the first), as a desktop with two screens has them: the X server's
 // dummy video driver with two outputs, each in a mode of the size given. The server picks a free
 // display number itself; DISPLAY points at it while the server lives, and the server and its
 // files go when this goes out of scope (or with the test program). No input devices are taken.
-class XorgDummyServer
+class XorgDummyServer : public XServerProcess
 {
 public:
     XorgDummyServer(int firstWidth, int firstHeight, int secondWidth, int secondHeight)
     {
-        if (const char* display = getenv("DISPLAY"))
-            m_SavedDisplay = display;
-        m_HadDisplay = getenv("DISPLAY") != nullptr;
         char folder[] = "/tmp/vorta-xorg-XXXXXX";
         if (mkdtemp(folder) == nullptr)
             return;
@@ -35,63 +28,15 @@ public:
         if (!WriteConfig(firstWidth, firstHeight, secondWidth, secondHeight))
             return;
         const char* server = access("/usr/lib/xorg/Xorg", X_OK) == 0 ? "/usr/lib/xorg/Xorg" : "Xorg";
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0)
-            return;
-        m_Pid = fork();
-        if (m_Pid == 0)
-        {
-            // A test program that dies takes its server along.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            close(pipeFds[0]);
-            const std::string fd = std::to_string(pipeFds[1]);
-            const std::string config = m_Folder + "/xorg.conf";
-            const std::string configDir = m_Folder + "/conf.d";
-            const std::string log = m_Folder + "/xorg.log";
-            const int devNull = open("/dev/null", O_WRONLY);
-            if (devNull >= 0)
-            {
-                dup2(devNull, 1);
-                dup2(devNull, 2);
-            }
-            execlp(server, server, "-displayfd", fd.c_str(), "-config", config.c_str(), "-configdir",
-                   configDir.c_str(), "-logfile", log.c_str(), "-nolisten", "tcp", "-noreset", "-novtswitch",
-                   "-sharevts", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(pipeFds[1]);
-        if (m_Pid < 0)
-        {
-            close(pipeFds[0]);
-            return;
-        }
-        std::string number;
-        pollfd wait{pipeFds[0], POLLIN, 0};
-        // The server writes the number once it accepts connections.
-        while (poll(&wait, 1, 15000) > 0)
-        {
-            char c = 0;
-            if (read(pipeFds[0], &c, 1) != 1 || c == '\n')
-                break;
-            number += c;
-        }
-        close(pipeFds[0]);
-        if (number.empty())
-        {
-            Stop();
-            return;
-        }
-        m_Display = ":" + number;
-        setenv("DISPLAY", m_Display.c_str(), 1);
+        Start(server,
+              {"-config", m_Folder + "/xorg.conf", "-configdir", m_Folder + "/conf.d", "-logfile", m_Folder + "/xorg.log",
+               "-nolisten", "tcp", "-noreset", "-novtswitch", "-sharevts"},
+              15000);
     }
 
     ~XorgDummyServer()
     {
         Stop();
-        if (m_HadDisplay)
-            setenv("DISPLAY", m_SavedDisplay.c_str(), 1);
-        else
-            unsetenv("DISPLAY");
         if (!m_Folder.empty())
         {
             for (const char* name : {"/xorg.conf", "/xorg.log", "/xorg.log.old"})
@@ -100,12 +45,6 @@ public:
             rmdir(m_Folder.c_str());
         }
     }
-
-    XorgDummyServer(const XorgDummyServer&) = delete;
-    XorgDummyServer& operator=(const XorgDummyServer&) = delete;
-
-    bool IsRunning() const { return !m_Display.empty(); }
-    const std::string& GetDisplay() const { return m_Display; }
 
 private:
     // A 60 Hz mode of that size with a pixel clock the driver accepts (12 MHz at least): the
@@ -151,19 +90,5 @@ private:
         return static_cast<bool>(out.flush());
     }
 
-    void Stop()
-    {
-        if (m_Pid <= 0)
-            return;
-        kill(m_Pid, SIGTERM);
-        int status = 0;
-        waitpid(m_Pid, &status, 0);
-        m_Pid = -1;
-    }
-
-    pid_t m_Pid = -1;
     std::string m_Folder;
-    std::string m_Display;
-    std::string m_SavedDisplay;
-    bool m_HadDisplay = false;
 };
