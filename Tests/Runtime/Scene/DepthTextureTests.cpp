@@ -24,6 +24,7 @@
 #include "Runtime/Textures/TempRenderTexturePool.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 #include "Tests/Runtime/GraphicsDevice/GLES20DeviceTest.h"
+#include "Tests/Support/ProjectFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -40,15 +41,6 @@ using Vorta::GameObject;
 namespace
 {
 constexpr float kPi = 3.14159265358979F;
-
-std::string ReadProjectFile(const std::string& relative)
-{
-    const char* source = getenv("VORTA_SOURCE_DIR");
-    std::ifstream in(std::string(source != nullptr ? source : ".") + "/" + relative);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A one-pass program shader: its tags, pass state and fragment body (which may read _Color,
 // _CameraDepthTexture and _ScreenParams).
