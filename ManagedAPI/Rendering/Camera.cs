@@ -12,6 +12,24 @@ namespace VortaEngine
         Nothing = 4
     }
 
+    // Which textures a camera renders before its picture, for shaders to read.
+    [Flags]
+    public enum DepthTextureMode
+    {
+        None = 0,
+        Depth = 1,
+        DepthNormals = 2
+    }
+
+    // How a camera orders its transparent objects: Default sorts orthographic cameras by depth
+    // along the view and perspective ones by distance from the camera.
+    public enum TransparencySortMode
+    {
+        Default = 0,
+        Perspective = 1,
+        Orthographic = 2
+    }
+
     // A view of the scene rendered to the screen or into a render texture.
     public sealed class Camera : Behaviour
     {
@@ -150,6 +168,24 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void CopyFrom(Camera other);
 
+        public extern DepthTextureMode depthTextureMode
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public extern TransparencySortMode transparencySortMode
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public extern bool clearStencilAfterLightingPass
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
         public bool RenderToCubemap(RenderTexture rt)
         {
             return Internal_RenderToCubemapRT(rt, 63);
@@ -162,6 +198,19 @@ namespace VortaEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         private extern bool Internal_RenderToCubemapRT(RenderTexture rt, int faceMask);
+
+        public bool RenderToCubemap(Cubemap cubemap)
+        {
+            return RenderToCubemap(cubemap, 63);
+        }
+
+        public bool RenderToCubemap(Cubemap cubemap, int faceMask)
+        {
+            return Internal_RenderToCubemapTexture(cubemap, faceMask);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern bool Internal_RenderToCubemapTexture(Cubemap cubemap, int faceMask);
 
         public void SetTargetBuffers(RenderBuffer colorBuffer, RenderBuffer depthBuffer)
         {

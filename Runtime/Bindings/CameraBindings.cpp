@@ -10,6 +10,7 @@
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/CameraManager.h"
 #include "Runtime/Shading/Shader.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 #include <string>
@@ -211,6 +212,18 @@ void Camera_set_hdr(MonoObject* self, MonoBoolean value)
     camera->SetHDR(value != 0);
 }
 
+MonoBoolean Camera_get_clearStencilAfterLightingPass(MonoObject* self)
+{
+    VORTA_CAMERA_OR_RETURN(0)
+    return camera->GetClearStencilAfterLightingPass() ? 1 : 0;
+}
+
+void Camera_set_clearStencilAfterLightingPass(MonoObject* self, MonoBoolean value)
+{
+    VORTA_CAMERA_OR_RETURN()
+    camera->SetClearStencilAfterLightingPass(value != 0);
+}
+
 void Camera_CopyFrom(MonoObject* self, MonoObject* other)
 {
     VORTA_CAMERA_OR_RETURN()
@@ -227,7 +240,24 @@ MonoBoolean Camera_Internal_RenderToCubemapRT(MonoObject* self, MonoObject* text
 {
     VORTA_CAMERA_OR_RETURN(0)
     RenderTexture* cube = texture != nullptr ? ScriptingObjectToNative<RenderTexture>(&texture) : nullptr;
+    if (cube == nullptr)
+    {
+        VORTA_ERROR("Cubemap must not be null");
+        return 0;
+    }
     return camera->RenderToCubemap(cube, faceMask) ? 1 : 0;
+}
+
+MonoBoolean Camera_Internal_RenderToCubemapTexture(MonoObject* self, MonoObject* texture, int faceMask)
+{
+    VORTA_CAMERA_OR_RETURN(0)
+    Cubemap* cubemap = texture != nullptr ? ScriptingObjectToNative<Cubemap>(&texture) : nullptr;
+    if (cubemap == nullptr)
+    {
+        VORTA_ERROR("Cubemap must not be null");
+        return 0;
+    }
+    return camera->RenderToCubemapTexture(cubemap, faceMask) ? 1 : 0;
 }
 
 // VortaEngine.RenderBuffer as the script holds it.
@@ -338,8 +368,20 @@ void RegisterCameraBindings()
     Add("VortaEngine.Camera::get_hdr", reinterpret_cast<const void*>(&Camera_get_hdr));
     Add("VortaEngine.Camera::set_hdr", reinterpret_cast<const void*>(&Camera_set_hdr));
     Add("VortaEngine.Camera::CopyFrom", reinterpret_cast<const void*>(&Camera_CopyFrom));
+    Add("VortaEngine.Camera::get_depthTextureMode",
+        reinterpret_cast<const void*>(&Get<int, &Camera::GetDepthTextureMode>));
+    Add("VortaEngine.Camera::set_depthTextureMode",
+        reinterpret_cast<const void*>(&Set<int, &Camera::SetDepthTextureMode>));
+    Add("VortaEngine.Camera::get_transparencySortMode", reinterpret_cast<const void*>(&Get<int, &Camera::GetSortMode>));
+    Add("VortaEngine.Camera::set_transparencySortMode", reinterpret_cast<const void*>(&Set<int, &Camera::SetSortMode>));
+    Add("VortaEngine.Camera::get_clearStencilAfterLightingPass",
+        reinterpret_cast<const void*>(&Camera_get_clearStencilAfterLightingPass));
+    Add("VortaEngine.Camera::set_clearStencilAfterLightingPass",
+        reinterpret_cast<const void*>(&Camera_set_clearStencilAfterLightingPass));
     Add("VortaEngine.Camera::Internal_RenderToCubemapRT",
         reinterpret_cast<const void*>(&Camera_Internal_RenderToCubemapRT));
+    Add("VortaEngine.Camera::Internal_RenderToCubemapTexture",
+        reinterpret_cast<const void*>(&Camera_Internal_RenderToCubemapTexture));
     Add("VortaEngine.Camera::SetTargetBuffersImpl", reinterpret_cast<const void*>(&Camera_SetTargetBuffersImpl));
     Add("VortaEngine.Camera::SetTargetBuffersMRTImpl", reinterpret_cast<const void*>(&Camera_SetTargetBuffersMRTImpl));
     Add("VortaEngine.Camera::INTERNAL_CALL_WorldToScreenPoint",

@@ -10,17 +10,24 @@
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/RenderSurface.h"
+#include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Runtime/Loading/PlayerSettings.h"
 #include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Scene/CameraManager.h"
 #include "Runtime/Scene/FrustumGeometry.h"
+#include "Runtime/Scene/GlobalShaderTextures.h"
+#include "Runtime/Scene/RenderLoop.h"
 #include "Runtime/Scene/Renderer.h"
 #include "Runtime/Scene/SceneCulling.h"
 #include "Runtime/Scene/ViewportMatrices.h"
 #include "Runtime/Shading/Glyphon/ShaderTags.h"
+#include "Runtime/Shading/ScriptMapper.h"
 #include "Runtime/Shading/Shader.h"
+#include "Runtime/Shading/ShaderKeywords.h"
+#include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/TempRenderTexturePool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,6 +74,7 @@ Camera::Camera(MemLabelId label, int mode) : Behaviour(label, mode), m_AllCamera
 
 Camera::~Camera()
 {
+    ReleaseDepthTextures();
     m_AllCamerasNode.RemoveFromList();
     if (CameraManager* manager = GetCameraManagerPtr())
         if (manager->GetCurrentCamera() == this)
@@ -108,6 +116,7 @@ void Camera::Reset()
     m_OrthographicSize = 5.0F;
     m_FieldOfView = 60.0F;
     m_ClearFlags = kCameraClearSkybox;
+    m_SortMode = 0;
     m_DirtyWorldToCameraMatrix = m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = true;
 }
 
@@ -236,6 +245,50 @@ Matrix4x4f Camera::GetProjectionMatrix()
         m_DirtyProjectionMatrix = false;
     }
     return m_ProjectionMatrix;
+}
+
+Matrix4x4f Camera::GetProjectionMatrixForNear(float nearPlane)
+{
+    return GetProjectionMatrixForNearFar(nearPlane, GetFar());
+}
+
+Matrix4x4f Camera::GetProjectionMatrixForNearFar(float nearPlane, float farPlane)
+{
+    Matrix4x4f m;
+    if (m_ImplicitProjectionMatrix)
+    {
+        if (m_Orthographic)
+        {
+            const float s = m_OrthographicSize;
+            const float w = s * m_Aspect;
+            m.SetOrtho(-w, w, -s, s, nearPlane, farPlane);
+        }
+        else
+            m.SetPerspective(m_FieldOfView, m_Aspect, nearPlane, farPlane);
+        return m;
+    }
+    // The depth row maps -near to -1 and -far to 1 against the matrix's own w row: k times the
+    // distance for a perspective matrix (w' = -k z), the constant k for an orthographic one.
+    m = m_ProjectionMatrix;
+    float* p = m.m_Data;
+    const float range = farPlane - nearPlane;
+    if (range == 0.0F)
+        return m;
+    p[2] = 0.0F;
+    p[6] = 0.0F;
+    if (p[15] == 0.0F)
+    {
+        const float k = -p[11];
+        p[10] = -k * (farPlane + nearPlane) / range;
+        p[14] = -2.0F * k * farPlane * nearPlane / range;
+    }
+    else
+    {
+        const float k = p[15];
+        p[10] = -2.0F * k / range;
+        p[14] = -k * (farPlane + nearPlane) / range;
+    }
+    return m;
 }
 
 Matrix4x4f Camera::GetWorldToClipMatrix()
@@ -626,7 +679,10 @@ void Camera::CopyFrom(const Camera& other)
     m_TargetDepthBufferOwner = other.m_TargetDepthBufferOwner;
     m_TargetBuffersTexture = other.m_TargetBuffersTexture;
     std::copy(std::begin(other.m_LayerCullDistances), std::end(other.m_LayerCullDistances), m_LayerCullDistances);
+    m_DepthTextureMode = other.m_DepthTextureMode;
+    m_ClearStencilAfterLightingPass = other.m_ClearStencilAfterLightingPass;
     m_RenderingPath = other.m_RenderingPath;
+    m_SortMode = other.m_SortMode;
     m_LayerCullSpherical = other.m_LayerCullSpherical;
     m_OcclusionCulling = other.m_OcclusionCulling;
     // The target last: a change of target re-registers the camera with the manager, which
@@ -769,8 +825,8 @@ void Camera::CustomCull(CullResults& results, uint32_t cullingFlags, int replace
     CullingScene& scene = GetCullingScene();
     scene.UpdateDirtyBounds();
 
-    // Occlusion data does not exist in this engine yet: every camera culls without it.
     SetSceneCullingCategories(results, scene);
+    SetSceneOcclusion(results, (cullingFlags & kCullOcclusion) != 0);
     CullingCategoryInput& own = results.categories[kCullCameraIntermediateNodes];
     own.nodes = m_IntermediateRenderers.GetNodes();
     own.bounds = m_IntermediateRenderers.GetBounds();
@@ -861,6 +917,92 @@ void Camera::SetupShadowCulling(CullResults& results, const Vector3f& position)
 
 // Rendering ---------------------------------------------------------------------------------
 
+bool Camera::DrawsStraightToBackBuffer() const
+{
+    if (m_NeedsIntermediate || GetTargetTexture() != nullptr)
+        return false;
+    RenderSurfaceHandle colors[4], depth;
+    ResolveTargetBuffers(colors, depth);
+    if (colors[0].IsValid() && !colors[0].object->backBuffer)
+        return false;
+    const bool multisampled = GetGraphicsCaps().hasMultisampledRenderTextures && QualityAntiAliasing() >= 2;
+    return multisampled || (m_ClearFlags != kCameraClearSkybox && m_ClearFlags != kCameraClearSolidColor);
+}
+
+void Camera::ActivateCurrentTarget()
+{
+    GfxDevice& device = GetGfxDevice();
+    RenderTexture* current = m_CurrentTargetTexture;
+    RenderTexture* first = m_ImageFilters.GetFirstTexture();
+    RenderTexture* second = m_ImageFilters.GetSecondTexture();
+    if (current != nullptr && current == second && first != nullptr && first->IsCreated() &&
+        first->GetWidth() == second->GetWidth() && first->GetHeight() == second->GetHeight())
+    {
+        // The rest of the scene goes over the filtered picture, depth tested against what the
+        // camera drew before the filters.
+        if (!second->IsCreated())
+            second->Create();
+        RenderSurfaceHandle color = second->GetColorSurface();
+        RenderTexture::SetActiveSurfaces(1, &color, first->GetDepthSurface(), second, 0, -1, 1);
+    }
+    else if (current != nullptr)
+        RenderTexture::SetActive(current, 0, current->GetDimension() == kTexDimCUBE ? m_CurrentTargetFace : -1, 1);
+    else
+    {
+        RenderSurfaceHandle colors[4], depth;
+        RenderTexture* owner = ResolveTargetBuffers(colors, depth);
+        RenderTexture::SetActiveSurfaces(m_TargetColorBufferCount, colors, depth, owner, 0, -1, 1);
+        m_CurrentTargetTexture = owner;
+    }
+    const RenderSurfaceBase* color = device.GetActiveRenderColorSurface(0).object;
+    const bool backBuffer = color == nullptr || color->backBuffer;
+    CameraManager& manager = GetCameraManager();
+    RectInt viewport = backBuffer ? manager.GetCurrentViewport() : RoundRectToInt(GetPixelRect(false));
+    if (!backBuffer && current != nullptr && current != GetTargetTexture())
+        viewport = RectInt{0, 0, current->GetWidth(), current->GetHeight()};
+    viewport = FlipScreenRectForDevice(device, viewport);
+    device.SetViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+}
+
+void Camera::RenderImageFilters(RenderTexture* target, bool afterOpaque)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr || m_ImageFilters.GetFirstTexture() == nullptr)
+        return;
+    const bool needsIntermediate = m_NeedsIntermediate;
+    const bool ownList = afterOpaque ? m_ImageFilters.HasAfterOpaqueFilters() : m_ImageFilters.HasNormalFilters();
+    const bool grabbed = !m_ImageFilters.IsEmpty() && DrawsStraightToBackBuffer();
+    // A chain without filters of its own has nothing to read the copy.
+    if (grabbed && ownList)
+    {
+        RenderTexture* into = afterOpaque ? m_ImageFilters.GetFirstTexture()
+                                          : m_ImageFilters.GetSourceTexture(needsIntermediate, true);
+        if (into != nullptr)
+        {
+            device->AfterColorOnlyClear();
+            const RectInt rect = RoundRectToInt(GetPixelRect(false));
+            into->GrabPixels(rect.x, rect.y, rect.width, rect.height);
+            // A copy of the screen stands the same way up as a picture drawn into the texture.
+            RenderTexture::FixupTexelSizeSign(into, true);
+        }
+    }
+    m_ImageFilters.DoRender(target, needsIntermediate, afterOpaque, grabbed, m_UsingHDR);
+    if (!afterOpaque)
+        return;
+    // The transparent objects draw where the opaque chain left the picture, with the camera's
+    // own matrices whatever the filters set.
+    if (!grabbed)
+        m_CurrentTargetTexture = m_ImageFilters.GetSourceTexture(needsIntermediate, false);
+    if (ownList)
+    {
+        ActivateCurrentTarget();
+        const Matrix4x4f projection = GetProjectionMatrix();
+        const Matrix4x4f view = GetWorldToCameraMatrix();
+        device->SetProjectionMatrix(projection.m_Data);
+        device->SetViewMatrix(view.m_Data);
+    }
+}
+
 void Camera::SetupRender(uint32_t flags)
 {
     GfxDevice* device = GetGfxDevicePtr();
@@ -881,33 +1023,21 @@ void Camera::SetupRender(uint32_t flags)
     if ((flags & kRenderFlagPrepareImageFilters) != 0)
         m_ImageFilters.Prepare(m_NeedsIntermediate, m_UsingHDR, samples);
     // With filters the picture is drawn into their first texture and reaches the target
-    // through them.
-    RenderTexture* intermediate = m_ImageFilters.GetFirstTexture();
-    m_CurrentTargetTexture = intermediate != nullptr ? intermediate : target;
+    // through them, unless the camera draws over what is on the screen already: then the
+    // filters get a copy of the screen.
+    m_CurrentTargetTexture = nullptr;
+    if (!DrawsStraightToBackBuffer())
+    {
+        RenderTexture* intermediate = (flags & kRenderFlagAlternateTarget) != 0 ? m_ImageFilters.GetLastResult()
+                                                                                 : m_ImageFilters.GetFirstTexture();
+        m_CurrentTargetTexture = intermediate != nullptr ? intermediate : target;
+    }
     const RectInt pixelRect = RoundRectToInt(GetPixelRect(false));
     manager.SetCurrentViewport(pixelRect);
     if (device == nullptr)
         return;
     if ((flags & kRenderFlagSetRenderTarget) != 0)
-    {
-        RenderTexture* current = m_CurrentTargetTexture;
-        if (current != nullptr)
-            RenderTexture::SetActive(current, 0, current->GetDimension() == kTexDimCUBE ? m_CurrentTargetFace : -1, 1);
-        else
-        {
-            RenderSurfaceHandle colors[4], depth;
-            RenderTexture* owner = ResolveTargetBuffers(colors, depth);
-            RenderTexture::SetActiveSurfaces(m_TargetColorBufferCount, colors, depth, owner, 0, -1, 1);
-            m_CurrentTargetTexture = owner;
-        }
-        const RenderSurfaceBase* color = device->GetActiveRenderColorSurface(0).object;
-        const bool backBuffer = color == nullptr || color->backBuffer;
-        RectInt viewport = backBuffer ? manager.GetCurrentViewport() : pixelRect;
-        if (!backBuffer && current != nullptr && current == intermediate)
-            viewport = RectInt{0, 0, current->GetWidth(), current->GetHeight()};
-        viewport = FlipScreenRectForDevice(*device, viewport);
-        device->SetViewport(viewport.x, viewport.y, viewport.width, viewport.height);
-    }
+        ActivateCurrentTarget();
     const Matrix4x4f projection = GetProjectionMatrix();
     const Matrix4x4f view = GetWorldToCameraMatrix();
     device->SetProjectionMatrix(projection.m_Data);
@@ -960,6 +1090,9 @@ void Camera::Render(CullResults& results, uint32_t flags)
         m_LastPosition = position;
     }
     GetCameraManager().SetCurrentCamera(this);
+    RenderDepthTextures(results);
+    if (Object::FindLoaded(id) != this)
+        return;
     SetupRender(flags | kRenderFlagPrepareImageFilters);
 
     if ((flags & kRenderFlagReplacementShader) == 0)
@@ -985,7 +1118,7 @@ void Camera::Render(CullResults& results, uint32_t flags)
         // The image filters take the picture to the camera's target.
         if (m_ImageFilters.GetFirstTexture() != nullptr)
         {
-            m_ImageFilters.DoRender(GetTargetTexture(), m_NeedsIntermediate, false, false, m_UsingHDR);
+            RenderImageFilters(GetTargetTexture(), false);
             if (Object::FindLoaded(id) != this)
                 return;
         }
@@ -994,6 +1127,117 @@ void Camera::Render(CullResults& results, uint32_t flags)
     m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
     m_IntermediateRenderers.Clear();
+    ReleaseDepthTextures();
+}
+
+namespace
+{
+RenderTexture* TemporaryOf(int slot)
+{
+    return slot != 0 ? ObjectCast<RenderTexture>(Object::FindLoaded(slot)) : nullptr;
+}
+
+void ReleaseSlot(int& slot)
+{
+    RenderTexture* texture = TemporaryOf(slot);
+    slot = 0;
+    if (texture != nullptr)
+        if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+            pool->ReleaseTemporary(texture);
+}
+
+// A built-in depth shader by name, when the project has it and it runs here.
+Shader* FindDepthShader(const char* name)
+{
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* shader = mapper != nullptr ? mapper->FindShader(name) : nullptr;
+    return shader != nullptr && shader->IsSupported() ? shader : nullptr;
+}
+} // namespace
+
+RenderTexture* Camera::GetDepthTexture() const { return TemporaryOf(m_DepthTexture); }
+
+RenderTexture* Camera::GetDepthNormalsTexture() const { return TemporaryOf(m_DepthNormalsTexture); }
+
+void Camera::ReleaseDepthTextures()
+{
+    ReleaseSlot(m_DepthTexture);
+    ReleaseSlot(m_DepthNormalsTexture);
+}
+
+void Camera::RenderDepthTextures(CullResults& results)
+{
+    static const int kSoftParticles = GetShaderKeywordIndex("SOFTPARTICLES_ON");
+    g_ShaderKeywords.Disable(kSoftParticles);
+    int mode = m_DepthTextureMode;
+    const bool deferred = GetActualRenderingPath() == 2;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const bool soft = quality != nullptr && quality->GetLevelCount() > 0 && quality->GetCurrent().softParticles;
+    if (soft && deferred)
+        g_ShaderKeywords.Enable(kSoftParticles);
+    const DeviceCapabilities& caps = GetGraphicsCaps();
+    // The deferred path draws its own depth: with native depth textures it is the depth texture.
+    if (!caps.hasNativeDepthTexture)
+    {
+        if (deferred)
+            mode |= 1;
+    }
+    else if (deferred)
+        mode &= ~1;
+    if (deferred)
+        mode &= ~2;
+    if (mode == 0 || !RenderTexture::IsEnabled() || caps.shaderLevel < 20 ||
+        !caps.renderTextureFormatSupported[kRTFormatDepth])
+        return;
+    if (soft && (mode & 1) != 0)
+        g_ShaderKeywords.Enable(kSoftParticles);
+    if (!IsValidToRender())
+        return;
+    bool rendered = false;
+    if ((mode & 1) != 0)
+        rendered |= RenderDepthTexture(results, m_DepthTexture, kRTFormatDepth,
+                                       FindDepthShader("Hidden/Camera-DepthTexture"), ColorRGBAf(1, 1, 1, 1),
+                                       "_CameraDepthTexture");
+    if ((mode & 2) != 0)
+        rendered |= RenderDepthTexture(results, m_DepthNormalsTexture, kRTFormatARGB32,
+                                       FindDepthShader("Hidden/Camera-DepthNormalTexture"),
+                                       ColorRGBAf(0.5F, 0.5F, 1, 1), "_CameraDepthNormalsTexture");
+    GfxDevice* device = GetGfxDevicePtr();
+    if (rendered && device != nullptr && device->GetRenderer() == kGfxRendererOpenGLES20)
+    {
+        RenderTexture* target = m_CurrentTargetTexture;
+        const bool cube = target != nullptr && target->GetDimension() == kTexDimCUBE;
+        RenderTexture::SetActive(target, 0, cube ? m_CurrentTargetFace : -1);
+    }
+}
+
+bool Camera::RenderDepthTexture(CullResults& results, int& slot, int format, Shader* shader,
+                                const ColorRGBAf& clearColor, const char* property)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    if (shader == nullptr || device == nullptr || pool == nullptr)
+        return false;
+    ReleaseSlot(slot);
+    // The size of the camera's pixel rectangle (the size of the camera rendering now).
+    const RectInt pixels = RoundRectToInt(GetPixelRect(false));
+    RenderTexture* texture = pool->GetTemporary(pixels.width, pixels.height, kDepthFormat24, format, 0, 0, 1);
+    if (texture == nullptr)
+        return false;
+    slot = texture->GetInstanceID();
+    RenderTexture::SetActive(texture);
+    if (RenderTexture::GetActive() != texture || !texture->IsCreated())
+    {
+        ReleaseSlot(slot);
+        return false;
+    }
+    const float color[4] = {clearColor.r, clearColor.g, clearColor.b, clearColor.a};
+    device->Clear(kClearAll, color, 1.0F, 0);
+    SetupRender(0);
+    RenderNodesWithReplacement(results.visibleNodes, *shader, "RenderType");
+    device->SetNormalizationBackface(0, false);
+    SetGlobalShaderTexture(property, slot);
+    return true;
 }
 
 namespace
@@ -1075,11 +1319,57 @@ bool Camera::RenderToCubemap(RenderTexture* cube, int faceMask)
     if (device == nullptr || !RenderTexture::IsEnabled() || !caps.hasRenderToCubemap)
         return false;
     FlushRendererUpdates();
+    RenderCubeFaces(cube, faceMask, nullptr);
+    return true;
+}
 
+bool Camera::RenderToCubemapTexture(Cubemap* cubemap, int faceMask)
+{
+    if (cubemap == nullptr)
+    {
+        VORTA_ERROR_OBJECT(GetInstanceID(), "Cubemap is null");
+        return false;
+    }
+    const int format = cubemap->GetTextureFormat();
+    if (format != kTexFormatRGB24 && format != kTexFormatARGB32)
+    {
+        VORTA_ERROR_OBJECT(GetInstanceID(), "Unsupported cubemap format - needs to be ARGB32 or RGB24");
+        return false;
+    }
+    if (GetGfxDevicePtr() == nullptr || !RenderTexture::IsEnabled())
+        return false;
+    FlushRendererUpdates();
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    const int size = cubemap->GetDataWidth();
+    RenderTexture* temporary =
+        pool != nullptr ? pool->GetTemporary(size, size, kDepthFormat24, kRTFormatARGB32, 0, 0, 1) : nullptr;
+    if (temporary != nullptr && !temporary->IsCreated())
+        temporary->Create();
+    if (temporary == nullptr || !temporary->IsCreated())
+    {
+        if (temporary != nullptr)
+            pool->ReleaseTemporary(temporary);
+        VORTA_ERROR_OBJECT(GetInstanceID(), "Error while rendering to cubemap - failed to get temporary render texture");
+        return false;
+    }
+    // A script run by the renders may destroy the cubemap or the temporary texture.
+    const int cubemapID = cubemap->GetInstanceID(), temporaryID = temporary->GetInstanceID();
+    RenderCubeFaces(temporary, faceMask, cubemap);
+    if (ObjectCast<RenderTexture>(Object::FindLoaded(temporaryID)) == temporary)
+        pool->ReleaseTemporary(temporary);
+    if (ObjectCast<Cubemap>(Object::FindLoaded(cubemapID)) != cubemap)
+        return false;
+    cubemap->UpdateImageData();
+    return true;
+}
+
+void Camera::RenderCubeFaces(RenderTexture* target, int faceMask, Cubemap* readInto)
+{
+    GfxDevice& device = GetGfxDevice();
     // The device state a script render puts back, and the camera settings changed here.
     CameraManager& manager = GetCameraManager();
     ScriptRenderState saved;
-    saved.Save(*device, manager);
+    saved.Save(device, manager);
     const int savedTarget = m_TargetTexture.GetInstanceID();
     const int savedPath = m_RenderingPath;
     const float savedFieldOfView = m_FieldOfView, savedAspect = m_Aspect;
@@ -1087,7 +1377,7 @@ bool Camera::RenderToCubemap(RenderTexture* cube, int faceMask)
 
     manager.SetCurrentCamera(this);
     // The target is switched for these renders only: the camera stays in its manager list.
-    m_TargetTexture.SetInstanceID(cube->GetInstanceID());
+    m_TargetTexture.SetInstanceID(target->GetInstanceID());
     m_FieldOfView = 90.0F;
     m_Aspect = 1.0F;
     m_ImplicitAspect = false;
@@ -1095,23 +1385,31 @@ bool Camera::RenderToCubemap(RenderTexture* cube, int faceMask)
     if (GetActualRenderingPath() == 2)
         m_RenderingPath = 1;
 
-    const bool beganFrame = !device->IsInsideFrame();
+    const bool beganFrame = !device.IsInsideFrame();
     if (beganFrame)
-        device->BeginFrame();
+        device.BeginFrame();
     const int id = GetInstanceID();
-    if (device->IsValidState())
+    const int targetID = target->GetInstanceID();
+    if (device.IsValidState())
     {
-        device->SetRevertBackfacing(true);
+        device.SetRevertBackfacing(true);
         Transform* transform = GetTransform();
         const Vector3f position = transform != nullptr ? transform->GetPosition() : Vector3f::zero;
         Matrix4x4f translation;
         translation.SetTranslate(-position);
-        for (int face = 0; face < 6 && Object::FindLoaded(id) == this; ++face)
+        // A script may destroy the camera or the target while a face renders.
+        auto alive = [&] { return Object::FindLoaded(id) == this && Object::FindLoaded(targetID) == target; };
+        for (int face = 0; face < 6 && alive(); ++face)
         {
             if ((faceMask & (1 << face)) == 0)
                 continue;
-            m_CurrentTargetFace = face;
-            RenderTexture::SetActive(cube, 0, face, 0);
+            if (readInto == nullptr)
+            {
+                m_CurrentTargetFace = face;
+                RenderTexture::SetActive(target, 0, face, 0);
+            }
+            else
+                RenderTexture::SetActive(target, 0, -1, 0);
             Matrix4x4f basis;
             for (int row = 0; row < 3; ++row)
                 for (int column = 0; column < 3; ++column)
@@ -1120,11 +1418,18 @@ bool Camera::RenderToCubemap(RenderTexture* cube, int faceMask)
             CullResults results;
             CullFromScript(results);
             Render(results, kRenderFlagFromScript);
+            if (readInto != nullptr && alive() && Object::FindLoaded(readInto->GetInstanceID()) == readInto)
+            {
+                // The face's rows as the render left them, bottom row first.
+                RenderTexture::SetActive(target, 0, -1, 0);
+                const int size = target->GetWidth();
+                readInto->ReadPixels(face, 0, 0, size, size, 0, 0, device.GetInvertProjectionMatrix(), false);
+            }
         }
-        device->SetRevertBackfacing(false);
+        device.SetRevertBackfacing(false);
     }
     if (beganFrame)
-        device->EndFrame();
+        device.EndFrame();
     // OnPreCull or a script may have destroyed the camera: then only the device is put back.
     if (Object::FindLoaded(id) == this)
     {
@@ -1137,8 +1442,7 @@ bool Camera::RenderToCubemap(RenderTexture* cube, int faceMask)
         m_TargetTexture.SetInstanceID(savedTarget);
         m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = true;
     }
-    saved.Restore(*device, manager);
-    return true;
+    saved.Restore(device, manager);
 }
 
 void ClearAllIntermediateRenderers()

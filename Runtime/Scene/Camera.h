@@ -17,8 +17,10 @@
 #include <cstdint>
 #include <string>
 
+class Cubemap;
 struct CullResults;
 struct ShadowCullData;
+class Shader;
 class Transform;
 
 // Layers as a bit set, serialized as one field "m_Bits".
@@ -78,6 +80,11 @@ public:
     Matrix4x4f GetWorldToCameraMatrix();
     Matrix4x4f GetCameraToWorldMatrix();
     Matrix4x4f GetProjectionMatrix();
+    // The projection with other clip planes (the camera's far for the first), built without
+    // being stored. A projection set from a script keeps its view shape (field of view, aspect,
+    // off-centre terms); only its depth row is made for the planes.
+    Matrix4x4f GetProjectionMatrixForNear(float nearPlane);
+    Matrix4x4f GetProjectionMatrixForNearFar(float nearPlane, float farPlane);
     Matrix4x4f GetWorldToClipMatrix();
     void SetWorldToCameraMatrix(const Matrix4x4f& matrix);
     void ResetWorldToCameraMatrix();
@@ -119,6 +126,15 @@ public:
     void SetRenderingPath(int path) { m_RenderingPath = path; }
     int GetActualRenderingPath() const;
     const Vector3f& GetVelocity() const { return m_Velocity; }
+    // How the transparent objects sort: 0 orthographic cameras by view depth and perspective ones
+    // by distance, 1 always by distance from the camera, 2 always by view depth.
+    int GetSortMode() const { return m_SortMode; }
+    void SetSortMode(int mode) { m_SortMode = mode; }
+    // Bit 0 a depth texture, bit 1 a depth-and-normals texture, rendered before each render.
+    int GetDepthTextureMode() const { return m_DepthTextureMode; }
+    void SetDepthTextureMode(int mode) { m_DepthTextureMode = mode; }
+    bool GetClearStencilAfterLightingPass() const { return m_ClearStencilAfterLightingPass; }
+    void SetClearStencilAfterLightingPass(bool clear) { m_ClearStencilAfterLightingPass = clear; }
 
     RenderTexture* GetTargetTexture() const { return m_TargetTexture.Deref(); }
     void SetTargetTexture(RenderTexture* texture);
@@ -172,11 +188,22 @@ public:
     // The same with a replacement shader and tag for this render only.
     void RenderWithShader(uint32_t flags, int replacementShader, const std::string& replacementTag);
     bool IsRendering() const { return m_IsRendering; }
+    // The depth (and depth-normals) textures the depth-texture mode asks for, drawn from the
+    // visible objects with the built-in depth shaders and published to every shader as
+    // "_CameraDepthTexture" and "_CameraDepthNormalsTexture". Part of Render.
+    void RenderDepthTextures(CullResults& results);
+    // This render's textures, null outside a render and when not asked for.
+    RenderTexture* GetDepthTexture() const;
+    RenderTexture* GetDepthNormalsTexture() const;
     // Renders the faces whose bits are set in faceMask (bit i: face i, +X -X +Y -Y +Z -Z) into a
     // cube render texture from the camera's position; the camera's settings and the device state
     // are put back afterwards. False, with an error for a texture that is not a cube map, and
     // on a device that cannot render into cube maps.
     bool RenderToCubemap(RenderTexture* cube, int faceMask);
+    // The same into the faces of a Cubemap texture (RGB24 or ARGB32) through a temporary render
+    // texture read back face by face; the mips are rebuilt and the texture uploaded. False, with
+    // an error for a null or otherwise formatted cubemap and when no temporary can be had.
+    bool RenderToCubemapTexture(Cubemap* cubemap, int faceMask);
     int GetCurrentTargetFace() const { return m_CurrentTargetFace; }
 
     // Behaviours of the camera's game object that post-process its picture.
@@ -186,6 +213,14 @@ public:
         m_ImageFilters.RemoveFilter(componentInstanceID, callback);
     }
     ImageFilters& GetImageFilters() { return m_ImageFilters; }
+    // Runs the after-opaque or the normal filter chain into target (null: the back buffer). A
+    // camera that drew straight to the screen has its picture copied off the screen first; after
+    // the opaque chain the rest of the scene draws into the texture holding its result.
+    void RenderImageFilters(RenderTexture* target, bool afterOpaque);
+    // The picture goes straight to the back buffer, not through the filters' first texture: no
+    // intermediate needed, no target texture, and a multisampling screen or a clear mode that
+    // keeps what is on the screen (depth only, nothing).
+    bool DrawsStraightToBackBuffer() const;
 
     // A shader (instance ID, 0 for none) every later render draws the visible objects with; with
     // a tag each object takes the first subshader whose value of the tag equals its own shader's.
@@ -227,6 +262,10 @@ private:
                     const std::string& replacementTag = {});
     void ReRegister();
     void WarnIfHDRUnsupported() const;
+    // One depth texture into the slot (a temporary's instance ID); false without a shader.
+    bool RenderDepthTexture(CullResults& results, int& slot, int format, Shader* shader, const ColorRGBAf& clearColor,
+                            const char* property);
+    void ReleaseDepthTextures();
     // The shadow range record of this cull, handed to the results.
     void SetupShadowCulling(CullResults& results, const Vector3f& position);
     void SetTargetBuffersRaw(RenderTexture* texture, int count, const RenderSurfaceHandle* colors,
@@ -235,6 +274,13 @@ private:
     // let go of them become the back buffer's. The owner texture, or null for the screen.
     RenderTexture* ResolveTargetBuffers(RenderSurfaceHandle colors[4], RenderSurfaceHandle& depth) const;
     Transform* GetTransform() const;
+    // Makes the current target texture (the explicit buffers without one) active with the
+    // camera's viewport; depth is taken from the filters' first texture when the current target
+    // is their second, which has none.
+    void ActivateCurrentTarget();
+    // Renders the faces of faceMask into target: each into its face of a cube target, or, with
+    // readInto, into the flat target and from there into that face of the cubemap.
+    void RenderCubeFaces(RenderTexture* target, int faceMask, Cubemap* readInto);
 
     Matrix4x4f m_WorldToCameraMatrix;
     Matrix4x4f m_ProjectionMatrix;
@@ -259,6 +305,12 @@ private:
     int m_RenderingPath = -1;
     float m_LayerCullDistances[32] = {};
     float m_Aspect = 1.0F;
+    int m_SortMode = 0;
+    int m_DepthTextureMode = 0;
+    // This render's temporaries, by instance ID (0: none).
+    int m_DepthTexture = 0;
+    int m_DepthNormalsTexture = 0;
+    bool m_ClearStencilAfterLightingPass = false;
     bool m_DirtyWorldToCameraMatrix = true;
     bool m_DirtyProjectionMatrix = true;
     bool m_DirtyWorldToClipMatrix = true;
