@@ -189,9 +189,11 @@ TEST(VertexDataTest, TransformVerticesWritesPackedChannelsWithUnscaledNormals)
     const float expected[15] = {12, 4, 6, 0, 1, 0, 0, 0.5F, 0.75F, 0.25F, 0.125F, 1, 0, 0, -1};
     for (int i = 0; i < 15; ++i)
         if (i != 6)
+        {
             EXPECT_EQ(out[i], expected[i]) << "float " << i;
+        }
     ColorRGBA32 color;
-    memcpy(&color, &out[6], 4);
+    memcpy(static_cast<void*>(&color), &out[6], 4);
     EXPECT_EQ(color, ColorRGBA32(1, 2, 3, 4));
 }
 } // namespace

@@ -388,6 +388,8 @@ TEST_F(SceneSettingsTest, CamerasCullingWithTheDataSeeTheKitsStaticObjectsAndThe
         EXPECT_EQ(seen, c.seen) << c.what;
         EXPECT_EQ(seen.size(), results.visibleNodes.size()) << c.what << ": nothing else is visible";
         if (c.status == IOcclusionKit::kQueryFailed)
+        {
             EXPECT_EQ(results.occlusionData, nullptr) << c.what;
+        }
     }
 }

@@ -91,7 +91,9 @@ TEST_F(DataBuilderTest, FilesFollowThePlayersLayout)
             << ManagerTable::GetSlotClassName(slot);
     for (const BuiltFile::Entry& entry : File("mainData").objects)
         if (auto* settings = ObjectCast<BuildSettings>(Object::FindLoaded(entry.instanceID)))
+        {
             EXPECT_EQ(settings->levels, (std::vector<std::string>{"Scenes/Start.json", "Scenes/Second.json"}));
+        }
     // Level 0's scene: 21 game objects with their transforms (the camera, the sea and its twelve
     // sprites among them), one with the sample script, and
     // the script's asset.
@@ -120,7 +122,9 @@ TEST_F(DataBuilderTest, FilesFollowThePlayersLayout)
         // Components take their game object's name; the detached script component has none. The
         // stored name is compared: a shader reports the name its text gives instead.
         if (object->IsDerivedFromClass(130))
+        {
             EXPECT_STREQ(static_cast<NamedObject*>(object)->GetInternedName().c_str(), definition.name);
+        }
     }
 }
 
@@ -247,7 +251,9 @@ TEST_F(DataBuilderTest, SharedAssetsAreListedByTheResourceManagerAcrossFiles)
     ASSERT_EQ(resources->GetDependentAssets().size(), 2u);
     for (const ResourceManager_Dependency& entry : resources->GetDependentAssets())
         if (entry.m_Object == range.first->second)
+        {
             EXPECT_EQ(entry.m_Dependencies.size(), 3u);
+        }
 }
 
 TEST_F(DataBuilderTest, EveryGameObjectAndTransformReadsBackFieldForField)
