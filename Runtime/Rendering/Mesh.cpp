@@ -1003,6 +1003,46 @@ void Mesh::RecalculateNormals()
     MarkDataDirty(VertexChannelBit(kVertexChannelNormal), false);
 }
 
+bool Mesh::CopyTransformedSameLayout(const VertexData& from, const Matrix4x4f& matrix, const Matrix3x3f& normalMatrix)
+{
+    // The common case, a copy laid out as its source with float positions and directions: the
+    // bytes are copied as they are and the positions and directions transformed in place.
+    VertexData& to = m_VertexData;
+    if (from.GetBuffer() == nullptr || to.GetBuffer() == nullptr || from.GetDataSize() != to.GetDataSize() ||
+        from.GetVertexCount() != to.GetVertexCount())
+        return false;
+    for (int s = 0; s < kMaxVertexStreams; ++s)
+        if (!(from.GetStream(s) == to.GetStream(s)))
+            return false;
+    for (int c = 0; c < kVertexChannelCount; ++c)
+        if (!(from.GetChannel(c) == to.GetChannel(c)))
+            return false;
+    for (int c : {kVertexChannelPosition, kVertexChannelNormal, kVertexChannelTangent})
+        if (to.HasChannel(c) && to.GetChannel(c).format != kVertexFormatFloat)
+            return false;
+    std::memcpy(to.GetBuffer(), from.GetBuffer(), from.GetDataSize());
+    const uint32_t n = to.GetVertexCount();
+    if (auto p = to.GetPositions(); p.IsValid())
+        for (uint32_t v = 0; v < n; ++v)
+            p[v] = matrix.MultiplyPoint3(p[v]);
+    auto direction = [&](const Vector3f& d) {
+        const Vector3f t = normalMatrix.MultiplyVector3(d);
+        const float length = Magnitude(t);
+        return length > 1e-5F ? t / length : Vector3f(0, 0, 0);
+    };
+    if (auto normals = to.GetNormals(); normals.IsValid() && normals.stride != 0)
+        for (uint32_t v = 0; v < n; ++v)
+            normals[v] = direction(normals[v]);
+    if (auto tangents = to.GetTangents(); tangents.IsValid())
+        for (uint32_t v = 0; v < n; ++v)
+        {
+            const Vector4f t = tangents[v];
+            const Vector3f d = direction(Vector3f(t.x, t.y, t.z));
+            tangents[v] = Vector4f(d.x, d.y, d.z, t.w);
+        }
+    return true;
+}
+
 void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
 {
     const uint32_t n = source.GetVertexCount();
@@ -1019,6 +1059,14 @@ void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
         return length > 1e-5F ? t / length : Vector3f(0, 0, 0);
     };
     const VertexData& from = source.m_VertexData;
+    if (CopyTransformedSameLayout(from, matrix, normalMatrix))
+    {
+        m_IndexBuffer = source.m_IndexBuffer;
+        m_SubMeshes = source.m_SubMeshes;
+        m_LocalAABB = source.m_LocalAABB;
+        MarkDataDirty(source.GetChannelMask(), true);
+        return;
+    }
     // Other channels may be stored in another format than ours; read them as floats. Small meshes
     // (sprites, whose copies are rebuilt whenever their scale moves) use a buffer on the stack.
     constexpr uint32_t kSmallMesh = 64;
