@@ -513,7 +513,11 @@ Matrix4x4f ScaleOnly(const Matrix4x4f& world, const Vector3f& position, const Qu
 
 int Transform::GetLocalToWorldMatrixSplitScale(Matrix4x4f& world, Matrix4x4f& scale, float& uniformScale) const
 {
-    CalculateLocalMatrix(world);
+    // A root's cached matrix is its local matrix.
+    if (m_CacheValid && GetParent() == nullptr)
+        world = m_CachedLocalToWorld;
+    else
+        CalculateLocalMatrix(world);
     uniformScale = m_LocalScale.x;
     for (const Transform* parent = GetParent(); parent != nullptr; parent = parent->GetParent())
     {
