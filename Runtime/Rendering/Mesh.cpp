@@ -1003,20 +1003,27 @@ void Mesh::RecalculateNormals()
     MarkDataDirty(VertexChannelBit(kVertexChannelNormal), false);
 }
 
-bool Mesh::CopyTransformedSameLayout(const VertexData& from, const Matrix4x4f& matrix, const Matrix3x3f& normalMatrix)
+namespace
+{
+bool SameVertexLayout(const VertexData& a, const VertexData& b)
+{
+    // Both records are plain bytes without padding.
+    static_assert(sizeof(StreamInfo) == 12 && sizeof(ChannelInfo) == 4);
+    return a.GetBuffer() != nullptr && b.GetBuffer() != nullptr && a.GetVertexCount() == b.GetVertexCount() &&
+           a.GetChannelMask() == b.GetChannelMask() && a.GetDataSize() == b.GetDataSize() &&
+           std::memcmp(a.GetStreams(), b.GetStreams(), sizeof(StreamInfo) * kMaxVertexStreams) == 0 &&
+           std::memcmp(a.GetChannels(), b.GetChannels(), sizeof(ChannelInfo) * kVertexChannelCount) == 0;
+}
+} // namespace
+
+bool Mesh::CopyTransformedSameLayout(const VertexData& from, bool sameLayout, const Matrix4x4f& matrix,
+                                     const Matrix3x3f& normalMatrix)
 {
     // The common case, a copy laid out as its source with float positions and directions: the
     // bytes are copied as they are and the positions and directions transformed in place.
     VertexData& to = m_VertexData;
-    if (from.GetBuffer() == nullptr || to.GetBuffer() == nullptr || from.GetDataSize() != to.GetDataSize() ||
-        from.GetVertexCount() != to.GetVertexCount())
+    if (!sameLayout && !SameVertexLayout(from, to))
         return false;
-    for (int s = 0; s < kMaxVertexStreams; ++s)
-        if (!(from.GetStream(s) == to.GetStream(s)))
-            return false;
-    for (int c = 0; c < kVertexChannelCount; ++c)
-        if (!(from.GetChannel(c) == to.GetChannel(c)))
-            return false;
     for (int c : {kVertexChannelPosition, kVertexChannelNormal, kVertexChannelTangent})
         if (to.HasChannel(c) && to.GetChannel(c).format != kVertexFormatFloat)
             return false;
@@ -1046,8 +1053,14 @@ bool Mesh::CopyTransformedSameLayout(const VertexData& from, const Matrix4x4f& m
 void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
 {
     const uint32_t n = source.GetVertexCount();
-    m_Skin = source.m_Skin;
-    ResizeVertices(n, source.GetChannelMask());
+    // A copy made before from a source of the same vertex layout (the scaled copy of a mesh
+    // renderer, remade whenever the scale moves) is already sized as resizing would leave it.
+    const bool sized = m_Skin.empty() && source.m_Skin.empty() && SameVertexLayout(source.m_VertexData, m_VertexData);
+    if (!sized)
+    {
+        m_Skin = source.m_Skin;
+        ResizeVertices(n, source.GetChannelMask());
+    }
     // Directions need the inverse transpose; a mesh without normals and tangents (a sprite's
     // quad, say) does not pay for the inversion.
     Matrix3x3f normalMatrix = Matrix3x3f::FromMatrix4x4(matrix);
@@ -1059,7 +1072,7 @@ void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
         return length > 1e-5F ? t / length : Vector3f(0, 0, 0);
     };
     const VertexData& from = source.m_VertexData;
-    if (CopyTransformedSameLayout(from, matrix, normalMatrix))
+    if (CopyTransformedSameLayout(from, sized, matrix, normalMatrix))
     {
         m_IndexBuffer = source.m_IndexBuffer;
         m_SubMeshes = source.m_SubMeshes;

@@ -266,7 +266,8 @@ protected:
 private:
     void InitChannelsToDefault(uint32_t begin, uint32_t end);
     // CopyTransformed's vertices when this mesh is laid out as the source; false otherwise.
-    bool CopyTransformedSameLayout(const VertexData& from, const Matrix4x4f& matrix, const Matrix3x3f& normalMatrix);
+    bool CopyTransformedSameLayout(const VertexData& from, bool sameLayout, const Matrix4x4f& matrix,
+                                   const Matrix3x3f& normalMatrix);
     void RecalculateBoundsInternal();
     void RecalculateSubMeshBounds(size_t subMesh);
     void UpdateSubMeshVertexRange(size_t subMesh);
