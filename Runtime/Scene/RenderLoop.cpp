@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 void RenderLoop::PrepareForRender(bool skipRenderables, bool hasReplacementShader)
@@ -62,6 +63,13 @@ void BuildRenderObjects(RenderLoop& loop, CullResults& results)
         replacement != nullptr ? replacement->GetRuntimeShader() : nullptr;
     if (replacement != nullptr && (replacementRuntime == nullptr || replacementRuntime->subShaders.empty()))
         return;
+    struct
+    {
+        bool valid = false;
+        int id = 0;
+        Material* material = nullptr;
+        Shader* shader = nullptr;
+    } lastMaterial;
     for (const VisibleNode& node : results.visibleNodes)
     {
         if (!std::isfinite(node.invScale))
@@ -83,12 +91,22 @@ void BuildRenderObjects(RenderLoop& loop, CullResults& results)
         const int count = renderer->GetMaterialCount();
         for (int i = 0; i < count; ++i)
         {
-            Material* material = ObjectCast<Material>(Object::FindLoaded(renderer->GetMaterialInstanceID(i)));
-            if (material == nullptr)
-                material = Material::GetDefaultMaterial();
+            // Neighbouring objects mostly share their material: the last one's look-ups serve
+            // again (nothing is destroyed while the lists are built).
+            const int materialID = renderer->GetMaterialInstanceID(i);
+            if (!lastMaterial.valid || lastMaterial.id != materialID)
+            {
+                lastMaterial.id = materialID;
+                lastMaterial.valid = true;
+                lastMaterial.material = ObjectCast<Material>(Object::FindLoaded(materialID));
+                if (lastMaterial.material == nullptr)
+                    lastMaterial.material = Material::GetDefaultMaterial();
+                lastMaterial.shader = lastMaterial.material != nullptr ? lastMaterial.material->GetShader() : nullptr;
+            }
+            Material* material = lastMaterial.material;
             if (material == nullptr)
                 continue;
-            Shader* shader = material->GetShader();
+            Shader* shader = lastMaterial.shader;
             if (shader == nullptr)
                 continue;
             int subShader = -1;
@@ -358,6 +376,8 @@ void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opa
     // Most objects have a record without lights; those with lights grow it further.
     out.lights.reserve(objects.size() * sizeof(ForwardLightsBlock));
     out.passes.reserve(objects.size());
+    size_t previousLightOffset = 0;
+    size_t previousLightBytes = 0;
     for (size_t i = 0; i < objects.size(); ++i)
     {
         const RenderObjectData& object = objects[i];
@@ -403,6 +423,20 @@ void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opa
         settings.noAdditivePass = !fallback && !sub.hasAdditivePass;
         settings.ambient = ambient;
         entry.lightOffset = PrepareForwardLights(indices, lightCount, activeLights, lightNode, settings, out.lights);
+        // A record equal to the one before (neighbours lit alike, or not lit at all) is shared, so
+        // that the draw loop sees equal lights at a glance.
+        const size_t lightBytes = out.lights.size() - entry.lightOffset;
+        if (lightBytes != 0 && lightBytes == previousLightBytes &&
+            std::memcmp(out.lights.data() + previousLightOffset, out.lights.data() + entry.lightOffset, lightBytes) == 0)
+        {
+            out.lights.resize_uninitialized(entry.lightOffset);
+            entry.lightOffset = previousLightOffset;
+        }
+        else
+        {
+            previousLightOffset = entry.lightOffset;
+            previousLightBytes = lightBytes;
+        }
         const bool additiveLights = out.Lights(static_cast<int>(i)).pixelLightCount > 0;
 
         int accepted[2];
