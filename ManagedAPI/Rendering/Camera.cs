@@ -163,6 +163,19 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         private extern bool Internal_RenderToCubemapRT(RenderTexture rt, int faceMask);
 
+        public bool RenderToCubemap(Cubemap cubemap)
+        {
+            return RenderToCubemap(cubemap, 63);
+        }
+
+        public bool RenderToCubemap(Cubemap cubemap, int faceMask)
+        {
+            return Internal_RenderToCubemapTexture(cubemap, faceMask);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern bool Internal_RenderToCubemapTexture(Cubemap cubemap, int faceMask);
+
         public void SetTargetBuffers(RenderBuffer colorBuffer, RenderBuffer depthBuffer)
         {
             SetTargetBuffersImpl(ref colorBuffer, ref depthBuffer);

@@ -10,6 +10,7 @@
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/CameraManager.h"
 #include "Runtime/Shading/Shader.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 #include <string>
@@ -227,7 +228,24 @@ MonoBoolean Camera_Internal_RenderToCubemapRT(MonoObject* self, MonoObject* text
 {
     VORTA_CAMERA_OR_RETURN(0)
     RenderTexture* cube = texture != nullptr ? ScriptingObjectToNative<RenderTexture>(&texture) : nullptr;
+    if (cube == nullptr)
+    {
+        VORTA_ERROR("Cubemap must not be null");
+        return 0;
+    }
     return camera->RenderToCubemap(cube, faceMask) ? 1 : 0;
+}
+
+MonoBoolean Camera_Internal_RenderToCubemapTexture(MonoObject* self, MonoObject* texture, int faceMask)
+{
+    VORTA_CAMERA_OR_RETURN(0)
+    Cubemap* cubemap = texture != nullptr ? ScriptingObjectToNative<Cubemap>(&texture) : nullptr;
+    if (cubemap == nullptr)
+    {
+        VORTA_ERROR("Cubemap must not be null");
+        return 0;
+    }
+    return camera->RenderToCubemapTexture(cubemap, faceMask) ? 1 : 0;
 }
 
 // VortaEngine.RenderBuffer as the script holds it.
@@ -340,6 +358,8 @@ void RegisterCameraBindings()
     Add("VortaEngine.Camera::CopyFrom", reinterpret_cast<const void*>(&Camera_CopyFrom));
     Add("VortaEngine.Camera::Internal_RenderToCubemapRT",
         reinterpret_cast<const void*>(&Camera_Internal_RenderToCubemapRT));
+    Add("VortaEngine.Camera::Internal_RenderToCubemapTexture",
+        reinterpret_cast<const void*>(&Camera_Internal_RenderToCubemapTexture));
     Add("VortaEngine.Camera::SetTargetBuffersImpl", reinterpret_cast<const void*>(&Camera_SetTargetBuffersImpl));
     Add("VortaEngine.Camera::SetTargetBuffersMRTImpl", reinterpret_cast<const void*>(&Camera_SetTargetBuffersMRTImpl));
     Add("VortaEngine.Camera::INTERNAL_CALL_WorldToScreenPoint",

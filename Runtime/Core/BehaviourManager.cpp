@@ -1,6 +1,7 @@
 #include "Runtime/Core/BehaviourManager.h"
 
 #include "Runtime/Core/MemoryManager.h"
+#include "Runtime/Core/dynamic_array.h"
 
 #include <new>
 
@@ -28,47 +29,148 @@ void DestroyManager(T*& manager)
 }
 } // namespace
 
+// What one call needs, in call order. A removed behaviour leaves its slot with no node and no
+// entry (its instance ID and handler stay, for an exception its own call reports after removing
+// it); the next tick closes the hole.
+struct BehaviourCallSlot
+{
+    void* object;
+    BehaviourDirectCall::Entry entry; // null: call the behaviour's method
+    BehaviourDirectCall::ExceptionHandler onException;
+    BehaviourManagerNode* node;
+    int instanceID;
+    uint32_t askedForDirectCall;
+};
+
+struct BehaviourQueue
+{
+    dynamic_array<BehaviourCallSlot> slots{kMemBaseObject};
+    List<BehaviourManagerNode> pending;
+    size_t holes = 0;
+};
+
+void BehaviourManagerNode::RemoveFromManager()
+{
+    m_PendingLink.RemoveFromList();
+    if (m_Queue == nullptr)
+        return;
+    BehaviourCallSlot& slot = m_Queue->slots[m_Slot];
+    slot.node = nullptr;
+    slot.entry = nullptr;
+    slot.object = nullptr;
+    ++m_Queue->holes;
+    m_Queue = nullptr;
+}
+
+void BehaviourManagerNode::ResetDirectCall()
+{
+    if (m_Queue == nullptr)
+        return;
+    BehaviourCallSlot& slot = m_Queue->slots[m_Slot];
+    slot.entry = nullptr;
+    slot.object = nullptr;
+    slot.askedForDirectCall = 0;
+}
+
 BaseBehaviourManager::~BaseBehaviourManager()
 {
     for (auto& [order, queue] : m_Queues)
     {
-        queue->~Queue();
+        for (BehaviourCallSlot& slot : queue->slots)
+            if (slot.node != nullptr)
+                slot.node->m_Queue = nullptr;
+        queue->~BehaviourQueue();
         VORTA_FREE(kMemBaseObject, queue);
     }
 }
 
-void BaseBehaviourManager::QueueAdd(BehaviourListNode& node, int executionOrder)
+void BaseBehaviourManager::QueueAdd(BehaviourManagerNode& node, int executionOrder)
 {
+    node.RemoveFromManager();
     auto found = m_Queues.find(executionOrder);
     if (found == m_Queues.end())
-        found = m_Queues.emplace(executionOrder, new (VORTA_MALLOC(kMemBaseObject, sizeof(Queue))) Queue()).first;
-    found->second->pending.PushBack(node);
-}
-
-void BaseBehaviourManager::Remove(BehaviourListNode& node)
-{
-    node.RemoveFromList();
+        found = m_Queues
+                    .emplace(executionOrder,
+                             new (VORTA_MALLOC(kMemBaseObject, sizeof(BehaviourQueue))) BehaviourQueue())
+                    .first;
+    found->second->pending.PushBack(node.m_PendingLink);
 }
 
 void BaseBehaviourManager::MergePendingAdds()
 {
     for (auto& [order, queue] : m_Queues)
-        queue->main.AppendAllFrom(queue->pending);
-}
-
-void BaseBehaviourManager::RunQueues(void (Behaviour::*method)())
-{
-    MergePendingAdds();
-    for (auto& [order, queue] : m_Queues)
     {
-        List<Behaviour> pass;
-        pass.AppendAllFrom(queue->main);
-        while (BehaviourListNode* node = pass.First())
+        dynamic_array<BehaviourCallSlot>& slots = queue->slots;
+        // Slots move only while no pass is walking them.
+        if (queue->holes != 0 && m_PassDepth == 0)
         {
-            queue->main.PushBack(*node);
-            (node->GetOwner()->*method)();
+            size_t kept = 0;
+            for (size_t i = 0; i < slots.size(); ++i)
+            {
+                if (slots[i].node == nullptr)
+                    continue;
+                slots[kept] = slots[i];
+                slots[kept].node->m_Slot = static_cast<uint32_t>(kept);
+                ++kept;
+            }
+            slots.resize_uninitialized(kept);
+            queue->holes = 0;
+        }
+        if (queue->pending.IsEmpty())
+            continue;
+        // On failure (logged) the behaviours stay pending and join at a later tick.
+        if (!slots.reserve(slots.size() + queue->pending.Count()))
+            continue;
+        while (ListNode<BehaviourManagerNode>* link = queue->pending.First())
+        {
+            link->RemoveFromList();
+            BehaviourManagerNode* node = link->GetOwner();
+            node->m_Queue = queue;
+            node->m_Slot = static_cast<uint32_t>(slots.size());
+            slots.push_back(BehaviourCallSlot{nullptr, nullptr, nullptr, node, node->GetOwner()->GetInstanceID(), 0});
         }
     }
+}
+
+void BaseBehaviourManager::RunQueues(void (Behaviour::*method)(), BehaviourCall call)
+{
+    MergePendingAdds();
+    ++m_PassDepth;
+    for (auto& [order, queue] : m_Queues)
+    {
+        // Behaviours joining during the pass wait in the pending list: the count is this pass's.
+        // The array is indexed afresh after every call, which may have run a nested tick.
+        dynamic_array<BehaviourCallSlot>& slots = queue->slots;
+        const size_t count = slots.size();
+        for (size_t i = 0; i < count; ++i)
+        {
+            const BehaviourCallSlot& slot = slots[i];
+            if (slot.entry != nullptr)
+            {
+                void* exception = nullptr;
+                slot.entry(slot.object, &exception);
+                if (exception != nullptr)
+                    slots[i].onException(exception, slots[i].instanceID);
+                continue;
+            }
+            if (slot.node == nullptr)
+                continue;
+            (slot.node->GetOwner()->*method)();
+            BehaviourCallSlot& after = slots[i];
+            if (after.node == nullptr || after.askedForDirectCall != 0)
+                continue;
+            after.askedForDirectCall = 1;
+            BehaviourDirectCall direct;
+            if (after.node->GetOwner()->GetDirectCall(call, direct) && direct.entry != nullptr &&
+                direct.onException != nullptr)
+            {
+                after.entry = direct.entry;
+                after.object = direct.object;
+                after.onException = direct.onException;
+            }
+        }
+    }
+    --m_PassDepth;
 }
 
 BehaviourManager& GetBehaviourManager()

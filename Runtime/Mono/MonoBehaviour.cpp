@@ -126,9 +126,9 @@ MonoBehaviour::~MonoBehaviour()
     ReleaseScriptInstance();
     StopAllCoroutines();
     UnlockObjectCreation();
-    m_UpdateNode.RemoveFromList();
-    m_FixedUpdateNode.RemoveFromList();
-    m_LateUpdateNode.RemoveFromList();
+    m_UpdateNode.RemoveFromManager();
+    m_FixedUpdateNode.RemoveFromManager();
+    m_LateUpdateNode.RemoveFromManager();
     m_GUINode.RemoveFromList();
     m_OnRenderObjectNode.RemoveFromList();
     // Records still listed are owned by their pending waits; only their links go.
@@ -224,6 +224,8 @@ void MonoBehaviour::RebuildScriptInstance(MonoObject* existing)
 
 void MonoBehaviour::ReleaseScriptInstance()
 {
+    // The managers may hold the old instance and its methods' entries.
+    ResetDirectCalls();
     if (MonoObject* instance = GetInstance())
     {
         SetManagedObjectCachedPtr(instance, nullptr);
@@ -489,16 +491,52 @@ void MonoBehaviour::CallUpdateMethod(int entry)
     if (method->directEntry != nullptr)
     {
         using DirectEntry = void (*)(MonoObject*, MonoObject**);
+        // Read first: the call may destroy this behaviour.
+        const int instanceID = GetInstanceID();
         MonoObject* exception = nullptr;
         reinterpret_cast<DirectEntry>(method->directEntry)(instance, &exception);
         if (exception != nullptr)
-            LogManagedException(exception, GetInstanceID());
+            LogManagedException(exception, instanceID);
         return;
     }
     ScriptingInvocationNoArgs invocation(method);
     invocation.object = instance;
     invocation.objectInstanceIDContextForException = GetInstanceID();
     invocation.Invoke();
+}
+
+void MonoBehaviour::ResetDirectCalls()
+{
+    m_UpdateNode.ResetDirectCall();
+    m_FixedUpdateNode.ResetDirectCall();
+    m_LateUpdateNode.ResetDirectCall();
+}
+
+namespace
+{
+void LogPerFrameCallException(void* exception, int instanceID)
+{
+    LogManagedException(static_cast<MonoObject*>(exception), instanceID);
+}
+} // namespace
+
+// What CallUpdateMethod does once Start has run, minus its checks that hold for as long as the
+// behaviour stays registered: the instance and the method table only change through releasing
+// the instance, which resets these calls, and whenever a pass runs a registered behaviour's game
+// object is active (deactivating it unregisters its behaviours before the deactivation returns).
+bool MonoBehaviour::GetDirectCall(BehaviourCall call, BehaviourDirectCall& direct)
+{
+    MonoObject* instance = GetInstance();
+    if (instance == nullptr || m_DidStart == 0 || !IsScriptInstanceLinked(instance) || !IsOwnerActive())
+        return false;
+    int entry = call == BehaviourCall::kUpdate ? kUpdate : call == BehaviourCall::kLateUpdate ? kLateUpdate : kFixedUpdate;
+    ScriptingMethod* method = GetMethod(entry);
+    if (method == nullptr || method->directEntry == nullptr)
+        return false;
+    direct.entry = reinterpret_cast<BehaviourDirectCall::Entry>(method->directEntry);
+    direct.object = instance;
+    direct.onException = &LogPerFrameCallException;
+    return true;
 }
 
 void MonoBehaviour::Update()
@@ -659,9 +697,9 @@ void MonoBehaviour::RemoveFromManager()
 {
     if (s_ImageFilterHook != nullptr && GetMethod(kRenderImageFilter) != nullptr)
         s_ImageFilterHook(*this, false);
-    m_UpdateNode.RemoveFromList();
-    m_FixedUpdateNode.RemoveFromList();
-    m_LateUpdateNode.RemoveFromList();
+    m_UpdateNode.RemoveFromManager();
+    m_FixedUpdateNode.RemoveFromManager();
+    m_LateUpdateNode.RemoveFromManager();
     m_GUINode.RemoveFromList();
     m_OnRenderObjectNode.RemoveFromList();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Behaviour.h"
+#include "Runtime/Core/BehaviourManager.h"
 #include "Runtime/Core/PPtr.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -45,6 +46,8 @@ public:
     void FixedUpdate() override;
     void AddToManager() override;
     void RemoveFromManager() override;
+    // Once Start has run: the script method's compiled entry on the instance, when it has one.
+    bool GetDirectCall(BehaviourCall call, BehaviourDirectCall& direct) override;
 
     // Stored form: the behaviour part, "m_Script", "m_Name", then the script instance's
     // serialized fields (only when there is an instance). Reading and remapping with write-back
@@ -91,6 +94,12 @@ public:
     // "OnRenderImage" (source, destination), with the render textures' wrappers (null for the
     // back buffer); false when the script has none or it threw.
     bool CallOnRenderImage(Object* source, Object* destination);
+    // Whether the script's "OnRenderImage" carries ImageEffectOpaque / ImageEffectTransformsToLDR.
+    bool RenderImageAfterOpaque() const { return m_ScriptCache != nullptr && m_ScriptCache->renderImageAfterOpaque; }
+    bool RenderImageTransformsToLDR() const
+    {
+        return m_ScriptCache != nullptr && m_ScriptCache->renderImageTransformsToLDR;
+    }
     // Told when a behaviour with "OnRenderImage" is enabled (added) or disabled, so that the
     // render module can make it an image filter of its game object's camera.
     using ImageFilterHook = void (*)(MonoBehaviour& behaviour, bool added);
@@ -131,6 +140,7 @@ private:
     void CallStartOnce();
     void CallAwakeOnce();
     void RegisterBehaviourCallbacks();
+    void ResetDirectCalls();
     bool IsOwnerActive() const;
 
     PPtr<MonoScript> m_Script;
@@ -138,9 +148,9 @@ private:
     MonoScriptCache* m_ScriptCache = nullptr;
     const std::vector<ScriptingMethod*>* m_Methods = nullptr;
     CoroutineList m_ActiveCoroutines;
-    BehaviourListNode m_UpdateNode{this};
-    BehaviourListNode m_FixedUpdateNode{this};
-    BehaviourListNode m_LateUpdateNode{this};
+    BehaviourManagerNode m_UpdateNode{this};
+    BehaviourManagerNode m_FixedUpdateNode{this};
+    BehaviourManagerNode m_LateUpdateNode{this};
     BehaviourListNode m_GUINode{this};
     BehaviourListNode m_OnRenderObjectNode{this};
     uint8_t m_DidAwake = 0;

@@ -331,6 +331,12 @@ MonoScriptCache* BuildScriptMethodCache(MonoClass* klass, int scriptInstanceID)
             cache->methods[static_cast<size_t>(entry)] = found->second;
     }
 
+    if (const ScriptingMethod* renderImage = cache->methods[kRenderImageFilter])
+    {
+        cache->renderImageAfterOpaque = ScriptingMethodHasAttribute(renderImage, common.imageEffectOpaque);
+        cache->renderImageTransformsToLDR = ScriptingMethodHasAttribute(renderImage, common.imageEffectTransformsToLDR);
+    }
+
     for (size_t i = 0; i < messageIDCount; ++i)
     {
         const MessageDescriptor* message = table->GetDescriptor(static_cast<int>(i));

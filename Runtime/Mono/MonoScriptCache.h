@@ -61,6 +61,10 @@ struct MonoScriptCache
     std::map<std::string, ScriptingMethod*> methodsByName;
     int scriptType = kScriptTypeNotInitialized;
     const char* className = nullptr;
+    // Attributes of "OnRenderImage": ImageEffectOpaque runs the filter after the opaque objects,
+    // ImageEffectTransformsToLDR makes the rest of the filter chain low dynamic range.
+    bool renderImageAfterOpaque = false;
+    bool renderImageTransformsToLDR = false;
 
     void Retain();
     void Release();

@@ -10,6 +10,7 @@
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/RenderSurface.h"
+#include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Runtime/Loading/PlayerSettings.h"
 #include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Loading/TimeManager.h"
@@ -21,6 +22,8 @@
 #include "Runtime/Scene/ViewportMatrices.h"
 #include "Runtime/Shading/Glyphon/ShaderTags.h"
 #include "Runtime/Shading/Shader.h"
+#include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/TempRenderTexturePool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -236,6 +239,50 @@ Matrix4x4f Camera::GetProjectionMatrix()
         m_DirtyProjectionMatrix = false;
     }
     return m_ProjectionMatrix;
+}
+
+Matrix4x4f Camera::GetProjectionMatrixForNear(float nearPlane)
+{
+    return GetProjectionMatrixForNearFar(nearPlane, GetFar());
+}
+
+Matrix4x4f Camera::GetProjectionMatrixForNearFar(float nearPlane, float farPlane)
+{
+    Matrix4x4f m;
+    if (m_ImplicitProjectionMatrix)
+    {
+        if (m_Orthographic)
+        {
+            const float s = m_OrthographicSize;
+            const float w = s * m_Aspect;
+            m.SetOrtho(-w, w, -s, s, nearPlane, farPlane);
+        }
+        else
+            m.SetPerspective(m_FieldOfView, m_Aspect, nearPlane, farPlane);
+        return m;
+    }
+    // The depth row maps -near to -1 and -far to 1 against the matrix's own w row: k times the
+    // distance for a perspective matrix (w' = -k z), the constant k for an orthographic one.
+    m = m_ProjectionMatrix;
+    float* p = m.m_Data;
+    const float range = farPlane - nearPlane;
+    if (range == 0.0F)
+        return m;
+    p[2] = 0.0F;
+    p[6] = 0.0F;
+    if (p[15] == 0.0F)
+    {
+        const float k = -p[11];
+        p[10] = -k * (farPlane + nearPlane) / range;
+        p[14] = -2.0F * k * farPlane * nearPlane / range;
+    }
+    else
+    {
+        const float k = p[15];
+        p[10] = -2.0F * k / range;
+        p[14] = -k * (farPlane + nearPlane) / range;
+    }
+    return m;
 }
 
 Matrix4x4f Camera::GetWorldToClipMatrix()
@@ -769,8 +816,8 @@ void Camera::CustomCull(CullResults& results, uint32_t cullingFlags, int replace
     CullingScene& scene = GetCullingScene();
     scene.UpdateDirtyBounds();
 
-    // Occlusion data does not exist in this engine yet: every camera culls without it.
     SetSceneCullingCategories(results, scene);
+    SetSceneOcclusion(results, (cullingFlags & kCullOcclusion) != 0);
     CullingCategoryInput& own = results.categories[kCullCameraIntermediateNodes];
     own.nodes = m_IntermediateRenderers.GetNodes();
     own.bounds = m_IntermediateRenderers.GetBounds();
@@ -861,6 +908,92 @@ void Camera::SetupShadowCulling(CullResults& results, const Vector3f& position)
 
 // Rendering ---------------------------------------------------------------------------------
 
+bool Camera::DrawsStraightToBackBuffer() const
+{
+    if (m_NeedsIntermediate || GetTargetTexture() != nullptr)
+        return false;
+    RenderSurfaceHandle colors[4], depth;
+    ResolveTargetBuffers(colors, depth);
+    if (colors[0].IsValid() && !colors[0].object->backBuffer)
+        return false;
+    const bool multisampled = GetGraphicsCaps().hasMultisampledRenderTextures && QualityAntiAliasing() >= 2;
+    return multisampled || (m_ClearFlags != kCameraClearSkybox && m_ClearFlags != kCameraClearSolidColor);
+}
+
+void Camera::ActivateCurrentTarget()
+{
+    GfxDevice& device = GetGfxDevice();
+    RenderTexture* current = m_CurrentTargetTexture;
+    RenderTexture* first = m_ImageFilters.GetFirstTexture();
+    RenderTexture* second = m_ImageFilters.GetSecondTexture();
+    if (current != nullptr && current == second && first != nullptr && first->IsCreated() &&
+        first->GetWidth() == second->GetWidth() && first->GetHeight() == second->GetHeight())
+    {
+        // The rest of the scene goes over the filtered picture, depth tested against what the
+        // camera drew before the filters.
+        if (!second->IsCreated())
+            second->Create();
+        RenderSurfaceHandle color = second->GetColorSurface();
+        RenderTexture::SetActiveSurfaces(1, &color, first->GetDepthSurface(), second, 0, -1, 1);
+    }
+    else if (current != nullptr)
+        RenderTexture::SetActive(current, 0, current->GetDimension() == kTexDimCUBE ? m_CurrentTargetFace : -1, 1);
+    else
+    {
+        RenderSurfaceHandle colors[4], depth;
+        RenderTexture* owner = ResolveTargetBuffers(colors, depth);
+        RenderTexture::SetActiveSurfaces(m_TargetColorBufferCount, colors, depth, owner, 0, -1, 1);
+        m_CurrentTargetTexture = owner;
+    }
+    const RenderSurfaceBase* color = device.GetActiveRenderColorSurface(0).object;
+    const bool backBuffer = color == nullptr || color->backBuffer;
+    CameraManager& manager = GetCameraManager();
+    RectInt viewport = backBuffer ? manager.GetCurrentViewport() : RoundRectToInt(GetPixelRect(false));
+    if (!backBuffer && current != nullptr && current != GetTargetTexture())
+        viewport = RectInt{0, 0, current->GetWidth(), current->GetHeight()};
+    viewport = FlipScreenRectForDevice(device, viewport);
+    device.SetViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+}
+
+void Camera::RenderImageFilters(RenderTexture* target, bool afterOpaque)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr || m_ImageFilters.GetFirstTexture() == nullptr)
+        return;
+    const bool needsIntermediate = m_NeedsIntermediate;
+    const bool ownList = afterOpaque ? m_ImageFilters.HasAfterOpaqueFilters() : m_ImageFilters.HasNormalFilters();
+    const bool grabbed = !m_ImageFilters.IsEmpty() && DrawsStraightToBackBuffer();
+    // A chain without filters of its own has nothing to read the copy.
+    if (grabbed && ownList)
+    {
+        RenderTexture* into = afterOpaque ? m_ImageFilters.GetFirstTexture()
+                                          : m_ImageFilters.GetSourceTexture(needsIntermediate, true);
+        if (into != nullptr)
+        {
+            device->AfterColorOnlyClear();
+            const RectInt rect = RoundRectToInt(GetPixelRect(false));
+            into->GrabPixels(rect.x, rect.y, rect.width, rect.height);
+            // A copy of the screen stands the same way up as a picture drawn into the texture.
+            RenderTexture::FixupTexelSizeSign(into, true);
+        }
+    }
+    m_ImageFilters.DoRender(target, needsIntermediate, afterOpaque, grabbed, m_UsingHDR);
+    if (!afterOpaque)
+        return;
+    // The transparent objects draw where the opaque chain left the picture, with the camera's
+    // own matrices whatever the filters set.
+    if (!grabbed)
+        m_CurrentTargetTexture = m_ImageFilters.GetSourceTexture(needsIntermediate, false);
+    if (ownList)
+    {
+        ActivateCurrentTarget();
+        const Matrix4x4f projection = GetProjectionMatrix();
+        const Matrix4x4f view = GetWorldToCameraMatrix();
+        device->SetProjectionMatrix(projection.m_Data);
+        device->SetViewMatrix(view.m_Data);
+    }
+}
+
 void Camera::SetupRender(uint32_t flags)
 {
     GfxDevice* device = GetGfxDevicePtr();
@@ -881,33 +1014,21 @@ void Camera::SetupRender(uint32_t flags)
     if ((flags & kRenderFlagPrepareImageFilters) != 0)
         m_ImageFilters.Prepare(m_NeedsIntermediate, m_UsingHDR, samples);
     // With filters the picture is drawn into their first texture and reaches the target
-    // through them.
-    RenderTexture* intermediate = m_ImageFilters.GetFirstTexture();
-    m_CurrentTargetTexture = intermediate != nullptr ? intermediate : target;
+    // through them, unless the camera draws over what is on the screen already: then the
+    // filters get a copy of the screen.
+    m_CurrentTargetTexture = nullptr;
+    if (!DrawsStraightToBackBuffer())
+    {
+        RenderTexture* intermediate = (flags & kRenderFlagAlternateTarget) != 0 ? m_ImageFilters.GetLastResult()
+                                                                                 : m_ImageFilters.GetFirstTexture();
+        m_CurrentTargetTexture = intermediate != nullptr ? intermediate : target;
+    }
     const RectInt pixelRect = RoundRectToInt(GetPixelRect(false));
     manager.SetCurrentViewport(pixelRect);
     if (device == nullptr)
         return;
     if ((flags & kRenderFlagSetRenderTarget) != 0)
-    {
-        RenderTexture* current = m_CurrentTargetTexture;
-        if (current != nullptr)
-            RenderTexture::SetActive(current, 0, current->GetDimension() == kTexDimCUBE ? m_CurrentTargetFace : -1, 1);
-        else
-        {
-            RenderSurfaceHandle colors[4], depth;
-            RenderTexture* owner = ResolveTargetBuffers(colors, depth);
-            RenderTexture::SetActiveSurfaces(m_TargetColorBufferCount, colors, depth, owner, 0, -1, 1);
-            m_CurrentTargetTexture = owner;
-        }
-        const RenderSurfaceBase* color = device->GetActiveRenderColorSurface(0).object;
-        const bool backBuffer = color == nullptr || color->backBuffer;
-        RectInt viewport = backBuffer ? manager.GetCurrentViewport() : pixelRect;
-        if (!backBuffer && current != nullptr && current == intermediate)
-            viewport = RectInt{0, 0, current->GetWidth(), current->GetHeight()};
-        viewport = FlipScreenRectForDevice(*device, viewport);
-        device->SetViewport(viewport.x, viewport.y, viewport.width, viewport.height);
-    }
+        ActivateCurrentTarget();
     const Matrix4x4f projection = GetProjectionMatrix();
     const Matrix4x4f view = GetWorldToCameraMatrix();
     device->SetProjectionMatrix(projection.m_Data);
@@ -985,7 +1106,7 @@ void Camera::Render(CullResults& results, uint32_t flags)
         // The image filters take the picture to the camera's target.
         if (m_ImageFilters.GetFirstTexture() != nullptr)
         {
-            m_ImageFilters.DoRender(GetTargetTexture(), m_NeedsIntermediate, false, false, m_UsingHDR);
+            RenderImageFilters(GetTargetTexture(), false);
             if (Object::FindLoaded(id) != this)
                 return;
         }
@@ -1075,11 +1196,57 @@ bool Camera::RenderToCubemap(RenderTexture* cube, int faceMask)
     if (device == nullptr || !RenderTexture::IsEnabled() || !caps.hasRenderToCubemap)
         return false;
     FlushRendererUpdates();
+    RenderCubeFaces(cube, faceMask, nullptr);
+    return true;
+}
 
+bool Camera::RenderToCubemapTexture(Cubemap* cubemap, int faceMask)
+{
+    if (cubemap == nullptr)
+    {
+        VORTA_ERROR_OBJECT(GetInstanceID(), "Cubemap is null");
+        return false;
+    }
+    const int format = cubemap->GetTextureFormat();
+    if (format != kTexFormatRGB24 && format != kTexFormatARGB32)
+    {
+        VORTA_ERROR_OBJECT(GetInstanceID(), "Unsupported cubemap format - needs to be ARGB32 or RGB24");
+        return false;
+    }
+    if (GetGfxDevicePtr() == nullptr || !RenderTexture::IsEnabled())
+        return false;
+    FlushRendererUpdates();
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    const int size = cubemap->GetDataWidth();
+    RenderTexture* temporary =
+        pool != nullptr ? pool->GetTemporary(size, size, kDepthFormat24, kRTFormatARGB32, 0, 0, 1) : nullptr;
+    if (temporary != nullptr && !temporary->IsCreated())
+        temporary->Create();
+    if (temporary == nullptr || !temporary->IsCreated())
+    {
+        if (temporary != nullptr)
+            pool->ReleaseTemporary(temporary);
+        VORTA_ERROR_OBJECT(GetInstanceID(), "Error while rendering to cubemap - failed to get temporary render texture");
+        return false;
+    }
+    // A script run by the renders may destroy the cubemap or the temporary texture.
+    const int cubemapID = cubemap->GetInstanceID(), temporaryID = temporary->GetInstanceID();
+    RenderCubeFaces(temporary, faceMask, cubemap);
+    if (ObjectCast<RenderTexture>(Object::FindLoaded(temporaryID)) == temporary)
+        pool->ReleaseTemporary(temporary);
+    if (ObjectCast<Cubemap>(Object::FindLoaded(cubemapID)) != cubemap)
+        return false;
+    cubemap->UpdateImageData();
+    return true;
+}
+
+void Camera::RenderCubeFaces(RenderTexture* target, int faceMask, Cubemap* readInto)
+{
+    GfxDevice& device = GetGfxDevice();
     // The device state a script render puts back, and the camera settings changed here.
     CameraManager& manager = GetCameraManager();
     ScriptRenderState saved;
-    saved.Save(*device, manager);
+    saved.Save(device, manager);
     const int savedTarget = m_TargetTexture.GetInstanceID();
     const int savedPath = m_RenderingPath;
     const float savedFieldOfView = m_FieldOfView, savedAspect = m_Aspect;
@@ -1087,7 +1254,7 @@ bool Camera::RenderToCubemap(RenderTexture* cube, int faceMask)
 
     manager.SetCurrentCamera(this);
     // The target is switched for these renders only: the camera stays in its manager list.
-    m_TargetTexture.SetInstanceID(cube->GetInstanceID());
+    m_TargetTexture.SetInstanceID(target->GetInstanceID());
     m_FieldOfView = 90.0F;
     m_Aspect = 1.0F;
     m_ImplicitAspect = false;
@@ -1095,23 +1262,31 @@ bool Camera::RenderToCubemap(RenderTexture* cube, int faceMask)
     if (GetActualRenderingPath() == 2)
         m_RenderingPath = 1;
 
-    const bool beganFrame = !device->IsInsideFrame();
+    const bool beganFrame = !device.IsInsideFrame();
     if (beganFrame)
-        device->BeginFrame();
+        device.BeginFrame();
     const int id = GetInstanceID();
-    if (device->IsValidState())
+    const int targetID = target->GetInstanceID();
+    if (device.IsValidState())
     {
-        device->SetRevertBackfacing(true);
+        device.SetRevertBackfacing(true);
         Transform* transform = GetTransform();
         const Vector3f position = transform != nullptr ? transform->GetPosition() : Vector3f::zero;
         Matrix4x4f translation;
         translation.SetTranslate(-position);
-        for (int face = 0; face < 6 && Object::FindLoaded(id) == this; ++face)
+        // A script may destroy the camera or the target while a face renders.
+        auto alive = [&] { return Object::FindLoaded(id) == this && Object::FindLoaded(targetID) == target; };
+        for (int face = 0; face < 6 && alive(); ++face)
         {
             if ((faceMask & (1 << face)) == 0)
                 continue;
-            m_CurrentTargetFace = face;
-            RenderTexture::SetActive(cube, 0, face, 0);
+            if (readInto == nullptr)
+            {
+                m_CurrentTargetFace = face;
+                RenderTexture::SetActive(target, 0, face, 0);
+            }
+            else
+                RenderTexture::SetActive(target, 0, -1, 0);
             Matrix4x4f basis;
             for (int row = 0; row < 3; ++row)
                 for (int column = 0; column < 3; ++column)
@@ -1120,11 +1295,18 @@ bool Camera::RenderToCubemap(RenderTexture* cube, int faceMask)
             CullResults results;
             CullFromScript(results);
             Render(results, kRenderFlagFromScript);
+            if (readInto != nullptr && alive() && Object::FindLoaded(readInto->GetInstanceID()) == readInto)
+            {
+                // The face's rows as the render left them, bottom row first.
+                RenderTexture::SetActive(target, 0, -1, 0);
+                const int size = target->GetWidth();
+                readInto->ReadPixels(face, 0, 0, size, size, 0, 0, device.GetInvertProjectionMatrix(), false);
+            }
         }
-        device->SetRevertBackfacing(false);
+        device.SetRevertBackfacing(false);
     }
     if (beganFrame)
-        device->EndFrame();
+        device.EndFrame();
     // OnPreCull or a script may have destroyed the camera: then only the device is put back.
     if (Object::FindLoaded(id) == this)
     {
@@ -1137,8 +1319,7 @@ bool Camera::RenderToCubemap(RenderTexture* cube, int faceMask)
         m_TargetTexture.SetInstanceID(savedTarget);
         m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = true;
     }
-    saved.Restore(*device, manager);
-    return true;
+    saved.Restore(device, manager);
 }
 
 void ClearAllIntermediateRenderers()

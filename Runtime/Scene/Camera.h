@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 
+class Cubemap;
 struct CullResults;
 struct ShadowCullData;
 class Transform;
@@ -78,6 +79,11 @@ public:
     Matrix4x4f GetWorldToCameraMatrix();
     Matrix4x4f GetCameraToWorldMatrix();
     Matrix4x4f GetProjectionMatrix();
+    // The projection with other clip planes (the camera's far for the first), built without
+    // being stored. A projection set from a script keeps its view shape (field of view, aspect,
+    // off-centre terms); only its depth row is made for the planes.
+    Matrix4x4f GetProjectionMatrixForNear(float nearPlane);
+    Matrix4x4f GetProjectionMatrixForNearFar(float nearPlane, float farPlane);
     Matrix4x4f GetWorldToClipMatrix();
     void SetWorldToCameraMatrix(const Matrix4x4f& matrix);
     void ResetWorldToCameraMatrix();
@@ -177,6 +183,10 @@ public:
     // are put back afterwards. False, with an error for a texture that is not a cube map, and
     // on a device that cannot render into cube maps.
     bool RenderToCubemap(RenderTexture* cube, int faceMask);
+    // The same into the faces of a Cubemap texture (RGB24 or ARGB32) through a temporary render
+    // texture read back face by face; the mips are rebuilt and the texture uploaded. False, with
+    // an error for a null or otherwise formatted cubemap and when no temporary can be had.
+    bool RenderToCubemapTexture(Cubemap* cubemap, int faceMask);
     int GetCurrentTargetFace() const { return m_CurrentTargetFace; }
 
     // Behaviours of the camera's game object that post-process its picture.
@@ -186,6 +196,14 @@ public:
         m_ImageFilters.RemoveFilter(componentInstanceID, callback);
     }
     ImageFilters& GetImageFilters() { return m_ImageFilters; }
+    // Runs the after-opaque or the normal filter chain into target (null: the back buffer). A
+    // camera that drew straight to the screen has its picture copied off the screen first; after
+    // the opaque chain the rest of the scene draws into the texture holding its result.
+    void RenderImageFilters(RenderTexture* target, bool afterOpaque);
+    // The picture goes straight to the back buffer, not through the filters' first texture: no
+    // intermediate needed, no target texture, and a multisampling screen or a clear mode that
+    // keeps what is on the screen (depth only, nothing).
+    bool DrawsStraightToBackBuffer() const;
 
     // A shader (instance ID, 0 for none) every later render draws the visible objects with; with
     // a tag each object takes the first subshader whose value of the tag equals its own shader's.
@@ -235,6 +253,13 @@ private:
     // let go of them become the back buffer's. The owner texture, or null for the screen.
     RenderTexture* ResolveTargetBuffers(RenderSurfaceHandle colors[4], RenderSurfaceHandle& depth) const;
     Transform* GetTransform() const;
+    // Makes the current target texture (the explicit buffers without one) active with the
+    // camera's viewport; depth is taken from the filters' first texture when the current target
+    // is their second, which has none.
+    void ActivateCurrentTarget();
+    // Renders the faces of faceMask into target: each into its face of a cube target, or, with
+    // readInto, into the flat target and from there into that face of the cubemap.
+    void RenderCubeFaces(RenderTexture* target, int faceMask, Cubemap* readInto);
 
     Matrix4x4f m_WorldToCameraMatrix;
     Matrix4x4f m_ProjectionMatrix;

@@ -3,6 +3,7 @@
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/MemoryLabels.h"
 #include "Runtime/Scene/OcclusionCullingState.h"
+#include "Runtime/Scene/Renderer.h"
 #include "Runtime/Scene/SceneSettings.h"
 
 #include <algorithm>
@@ -235,6 +236,11 @@ namespace
 std::unique_ptr<CullingScene> s_CullingScene;
 }
 
+CullingScene* GetCullingScenePtr()
+{
+    return s_CullingScene.get();
+}
+
 CullingScene& GetCullingScene()
 {
     if (!s_CullingScene)
@@ -254,7 +260,89 @@ void DestroyCullingScene()
 
 void CullingScene::BeginCamera()
 {
+    // Nodes must not move under callbacks that hold handles; the request waits for a camera
+    // outside them.
+    if (GetOcclusionCullingState().IsRebuildRequested() && m_DeferRemovals == 0)
+        RebuildWithOcclusionData();
+}
+
+void CullingScene::ClearOcclusionData()
+{
+    m_StaticCount = 0;
+    for (SceneNode& node : m_Nodes)
+        node.staticIndex = -1;
+    // A removal moves the last node into the slot, which is then looked at again. While
+    // removals are deferred the slot waits for the end of the camera instead.
+    for (size_t i = 0; i < m_Nodes.size();)
+    {
+        const bool empty = m_Nodes[i].renderer == nullptr && !m_Nodes[i].pendingRemoval;
+        if (empty)
+            RemoveNode(static_cast<int>(i));
+        if (!empty || m_DeferRemovals != 0)
+            ++i;
+    }
+}
+
+void CullingScene::RebuildWithOcclusionData()
+{
+    UpdateDirtyBounds();
+    ClearOcclusionData();
+    SceneSettings* settings = GetSceneSettingsPtr();
     OcclusionCullingState& occlusion = GetOcclusionCullingState();
-    if (occlusion.IsRebuildRequested())
-        occlusion.UseOcclusionData(GetSceneSettingsPtr());
+    occlusion.UseOcclusionData(settings);
+    if (occlusion.GetOcclusionData() == nullptr)
+        return;
+    std::vector<SceneNodeRenderer*> staticObjects;
+    for (int instanceID : settings->ResolveStaticObjects())
+    {
+        Renderer* renderer = ObjectCast<Renderer>(Object::FindLoaded(instanceID));
+        staticObjects.push_back(renderer);
+    }
+    ArrangeStaticNodes(staticObjects);
+}
+
+void CullingScene::SwapNodes(int a, int b)
+{
+    std::swap(m_Nodes[a], m_Nodes[b]);
+    std::swap(m_Bounds[a], m_Bounds[b]);
+    std::swap(m_Visibility[a], m_Visibility[b]);
+    if (m_Nodes[a].renderer != nullptr)
+        m_Nodes[a].renderer->SetSceneHandle(a);
+    if (m_Nodes[b].renderer != nullptr)
+        m_Nodes[b].renderer->SetSceneHandle(b);
+}
+
+void CullingScene::ArrangeStaticNodes(const std::vector<SceneNodeRenderer*>& staticObjects)
+{
+    if (m_StaticCount != 0)
+        ClearOcclusionData();
+    const size_t staticCount = staticObjects.size();
+    // At most one placeholder per object.
+    const size_t total = m_Nodes.size() + staticCount;
+    if (!m_Nodes.reserve(total) || !m_Bounds.reserve(total) || !m_Visibility.reserve(total))
+    {
+        VORTA_ERROR("Not enough memory for the occlusion data's %zu static objects; they are culled as dynamic",
+                    staticCount);
+        return;
+    }
+    for (size_t i = 0; i < staticCount; ++i)
+    {
+        SceneNodeRenderer* renderer = staticObjects[i];
+        const int handle = renderer != nullptr ? renderer->GetSceneHandle() : -1;
+        if (IsValidHandle(handle) && m_Nodes[handle].renderer == renderer && m_Nodes[handle].staticIndex == -1)
+        {
+            m_Nodes[handle].staticIndex = static_cast<int>(i);
+            continue;
+        }
+        SceneNode placeholder;
+        placeholder.staticIndex = static_cast<int>(i);
+        m_Nodes.push_back(placeholder);
+        m_Bounds.push_back(AABB(Vector3f::zero, Vector3f::zero));
+        m_Visibility.push_back(0);
+    }
+    // Every swap puts one node at its static index for good.
+    for (size_t i = 0; i < m_Nodes.size(); ++i)
+        while (m_Nodes[i].staticIndex != -1 && static_cast<size_t>(m_Nodes[i].staticIndex) != i)
+            SwapNodes(static_cast<int>(i), m_Nodes[i].staticIndex);
+    m_StaticCount = staticCount;
 }

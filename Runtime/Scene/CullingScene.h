@@ -5,6 +5,7 @@
 #include "Runtime/Scene/SceneNodeRenderer.h"
 
 #include <cstdint>
+#include <vector>
 
 // One registered renderer. The renderer is null for a removed static slot, and for a node
 // whose removal is deferred (its renderer may be destroyed before the removal runs).
@@ -84,6 +85,16 @@ public:
     // Carries out the removals deferred during the camera; called after every camera.
     void EndCamera();
 
+    // Drops the static arrangement: every node becomes dynamic and the slots left without a
+    // renderer (removed static renderers, placeholders) go.
+    void ClearOcclusionData();
+    // Takes the current level's occlusion data into use and puts its static objects first, the
+    // node of object i at index i.
+    void RebuildWithOcclusionData();
+    // The arrangement itself, from the renderer of each occlusion object in the data's order
+    // (null, or a renderer without a node or named twice, gives an empty placeholder slot).
+    void ArrangeStaticNodes(const std::vector<SceneNodeRenderer*>& staticObjects);
+
     // Marks the listed nodes visible (dynamic indices count from the static count) and tells
     // the renderers that became visible this frame, once each.
     void MarkVisible(const int* staticIndices, size_t staticCount, const int* dynamicIndices, size_t dynamicCount);
@@ -112,6 +123,7 @@ public:
 private:
     bool IsValidHandle(int handle) const { return handle >= 0 && static_cast<size_t>(handle) < m_Nodes.size(); }
     void RemovePendingEntry(int handle);
+    void SwapNodes(int a, int b);
 
     IntermediateRendererList m_IntermediateRenderers;
     dynamic_array<int> m_PendingRemovals;
@@ -125,5 +137,7 @@ private:
 
 // The one scene, from engine start to shutdown.
 CullingScene& GetCullingScene();
+// Null before start-up and after shutdown.
+CullingScene* GetCullingScenePtr();
 void CreateCullingScene();
 void DestroyCullingScene();

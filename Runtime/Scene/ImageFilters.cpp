@@ -43,12 +43,22 @@ int IndexOnGameObject(int componentInstanceID)
     return gameObject != nullptr ? gameObject->IndexOfComponent(component) : -1;
 }
 
+bool IsFloatFormat(int format)
+{
+    return format == kRTFormatARGBHalf || (format >= kRTFormatARGBFloat && format <= kRTFormatRHalf);
+}
+
+// The device's default follows the active colour surface: while an HDR texture is active it is
+// a floating-point format, which a low-range texture must not take.
 int DefaultFormat(bool hdr)
 {
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr)
         return kRTFormatARGB32;
-    return hdr ? device->DefaultHDRRenderTextureFormat() : device->DefaultRenderTextureFormat();
+    if (hdr)
+        return device->DefaultHDRRenderTextureFormat();
+    const int format = device->DefaultRenderTextureFormat();
+    return IsFloatFormat(format) ? static_cast<int>(kRTFormatARGB32) : format;
 }
 
 // The screen-sized temporary the chain draws into; null when the pool cannot make one.
@@ -136,6 +146,12 @@ void ImageFilters::Prepare(bool force, bool hdr, int antiAliasing)
         secondHDR = secondHDR && !filter.transformsToLDR;
     m_FirstTexture = TakeTemporary(kDepthFormat24, hdr, antiAliasing);
     m_SecondTexture = TakeTemporary(kDepthFormatNone, secondHDR, antiAliasing);
+}
+
+RenderTexture* ImageFilters::GetSourceTexture(bool needsIntermediate, bool forGrab) const
+{
+    const bool second = !m_AfterOpaque.empty() && (!m_Normal.empty() || needsIntermediate) && (needsIntermediate || !forGrab);
+    return second ? m_SecondTexture : m_FirstTexture;
 }
 
 void ImageFilters::ReleaseTextures()

@@ -37,13 +37,18 @@ public:
     void RemoveFilter(int componentInstanceID, ImageFilterCallback callback);
     bool IsEmpty() const { return m_AfterOpaque.empty() && m_Normal.empty(); }
     bool HasAfterOpaqueFilters() const { return !m_AfterOpaque.empty(); }
+    bool HasNormalFilters() const { return !m_Normal.empty(); }
     size_t GetFilterCount() const { return m_AfterOpaque.size() + m_Normal.size(); }
 
     // Before the camera draws: takes the first (with depth) and second (without) textures of the
     // screen's size when there are filters or force is set.
     void Prepare(bool force, bool hdr, int antiAliasing);
     RenderTexture* GetFirstTexture() const { return m_FirstTexture; }
+    RenderTexture* GetSecondTexture() const { return m_SecondTexture; }
     RenderTexture* GetLastResult() const { return m_LastResult; }
+    // The texture the normal chain reads: the second when after-opaque filters hand their result
+    // over there (forGrab: the texture a picture copied off the screen goes into).
+    RenderTexture* GetSourceTexture(bool needsIntermediate, bool forGrab) const;
     // Runs the after-opaque or the normal chain into finalTarget (null: the back buffer).
     void DoRender(RenderTexture* finalTarget, bool needsIntermediate, bool afterOpaquePass, bool grabbed, bool hdr);
     // Gives back the first and second textures (the end of the camera's render).

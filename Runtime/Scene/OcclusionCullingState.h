@@ -12,7 +12,8 @@ class SceneSettings;
 class OcclusionCullingState
 {
 public:
-    // Drops the data in use and asks for a rebuild.
+    // Drops the data in use and asks for a rebuild; the culling scene's static nodes become
+    // dynamic until then.
     void ClearOcclusionAndRequestRebuild();
     bool IsRebuildRequested() const { return m_RebuildRequested; }
     // Takes the level's data into use (null for none): gate states sized by the kit, all open,

@@ -866,6 +866,8 @@ void RenderSceneWithPath(RenderLoop& loop, int renderingPath, CullResults& resul
         Object* skybox = Object::FindLoaded(ChooseSkyboxMaterialInstanceID(loop.m_Camera->GetGameObject()));
         RenderSkybox(dynamic_cast<Material*>(skybox), *loop.m_Camera);
     }
+    // Filters that want the opaque picture; the transparent objects draw over their result.
+    loop.m_Camera->RenderImageFilters(loop.m_Camera->GetTargetTexture(), true);
     loop.m_QueueFirst = kLastOpaqueQueue + 1;
     loop.m_QueueEnd = 5000;
     ForwardRenderLoopPrepare(loop, loop.m_TransparentObjects, false, false);

@@ -3,6 +3,8 @@
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/MemoryLabels.h"
 #include "Runtime/Scene/BaseRenderer.h"
+#include "Runtime/Scene/IOcclusionKit.h"
+#include "Runtime/Scene/OcclusionCullingState.h"
 #include "Runtime/Textures/LightmapSettings.h"
 
 #include <algorithm>
@@ -83,6 +85,63 @@ void FrustumCullCategories(CullResults& results)
     }
 }
 
+void SetSceneOcclusion(CullResults& results, bool useOcclusion)
+{
+    const OcclusionCullingState& state = GetOcclusionCullingState();
+    const bool use = useOcclusion && state.GetOcclusionData() != nullptr && GetOcclusionKit() != nullptr;
+    results.occlusionData = use ? state.GetOcclusionData() : nullptr;
+    results.gateState = use ? state.GetGateState().data() : nullptr;
+}
+
+void OcclusionCullCategories(CullResults& results)
+{
+    IOcclusionKit* kit = GetOcclusionKit();
+    const CullingParameters& parameters = results.parameters;
+    std::vector<int> visibleObjects;
+    const int status = kit != nullptr && results.occlusionData != nullptr
+                           ? kit->QueryPortalVisibility(*results.occlusionData, results.gateState, parameters.worldToClip,
+                                                        parameters.position, visibleObjects)
+                           : IOcclusionKit::kQueryFailed;
+    if (status == IOcclusionKit::kQueryFailed)
+    {
+        results.occlusionData = nullptr;
+        results.gateState = nullptr;
+        FrustumCullCategories(results);
+        return;
+    }
+
+    // The kit names static objects by index, which is their node's index; anything outside
+    // the static nodes or named twice is not taken.
+    const CullingCategoryInput& statics = results.categories[kCullStaticSceneNodes];
+    dynamic_array<int>& staticList = results.visibleIndices[kCullStaticSceneNodes];
+    staticList.clear();
+    std::sort(visibleObjects.begin(), visibleObjects.end());
+    visibleObjects.erase(std::unique(visibleObjects.begin(), visibleObjects.end()), visibleObjects.end());
+    if (staticList.reserve(visibleObjects.size()))
+        for (int index : visibleObjects)
+            if (index >= 0 && static_cast<size_t>(index) < statics.count &&
+                IntersectAABBPlanes(statics.bounds[index], parameters.planes, parameters.planeCount))
+                staticList.push_back(index);
+    FilterVisibleNodes(results, kCullStaticSceneNodes);
+
+    for (int category = kCullStaticSceneNodes + 1; category < kCullingCategoryCount; ++category)
+    {
+        const CullingCategoryInput& input = results.categories[category];
+        dynamic_array<int>& indices = results.visibleIndices[category];
+        indices.clear();
+        if (input.count == 0 || !indices.reserve(input.count))
+            continue;
+        for (size_t i = 0; i < input.count; ++i)
+        {
+            const AABB& box = input.bounds[i];
+            if (IntersectAABBPlanes(box, parameters.planes, parameters.planeCount) &&
+                kit->TestAABB(*results.occlusionData, box.m_Center - box.m_Extent, box.m_Center + box.m_Extent))
+                indices.push_back(static_cast<int>(i));
+        }
+        FilterVisibleNodes(results, category);
+    }
+}
+
 void SendWillRenderObject(CullingScene& scene, const SceneNode* const* nodes, size_t count)
 {
     scene.BeginDeferRemovals();
@@ -100,7 +159,10 @@ void RefreshVisibleNodes(CullResults& results)
 
 void CullScene(CullingScene& scene, CullResults& results)
 {
-    FrustumCullCategories(results);
+    if (results.occlusionData != nullptr)
+        OcclusionCullCategories(results);
+    else
+        FrustumCullCategories(results);
 
     const dynamic_array<int>& staticList = results.visibleIndices[kCullStaticSceneNodes];
     const dynamic_array<int>& dynamicList = results.visibleIndices[kCullDynamicSceneNodes];

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <memory>
 
+struct OcclusionData;
+
 // The lists a camera culls, in this order.
 enum CullingCategory
 {
@@ -92,6 +94,11 @@ struct CullResults
     dynamic_array<int> lightIndices;
     dynamic_array<int> lightOffsets;
 
+    // The level's occlusion data while this camera culls with it (null: by the frustum only),
+    // and the portal gates its visibility query reads.
+    const OcclusionData* occlusionData = nullptr;
+    const uint8_t* gateState = nullptr;
+
     // The shader the camera draws everything with this render (0 for none) and the tag its
     // subshaders are matched by (no tag: the first subshader for every object).
     int replacementShader = 0;
@@ -107,8 +114,16 @@ void SetSceneCullingCategories(CullResults& results, CullingScene& scene);
 // visible nodes. A renderer removed from within the callbacks is dropped from the results.
 void CullScene(CullingScene& scene, CullResults& results);
 
+// Hands the results the occlusion data the culling scene uses, when the camera culls with it
+// and an occlusion kit is installed.
+void SetSceneOcclusion(CullResults& results, bool useOcclusion);
+
 // Box against the planes, then IsNodeVisible; ascending indices per category.
 void FrustumCullCategories(CullResults& results);
+// The kit's visible static objects and the other categories' boxes its occlusion test passes,
+// each also inside the planes, then IsNodeVisible. When the kit cannot answer, the results drop
+// the occlusion data and the categories are culled by the frustum.
+void OcclusionCullCategories(CullResults& results);
 // Keeps, in order, the indices whose node passes IsNodeVisible.
 void FilterVisibleNodes(CullResults& results, int category);
 bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const CullResults& results);

@@ -92,7 +92,8 @@ void UpdateScriptImageFilter(MonoBehaviour& behaviour, bool added)
         return;
     camera->RemoveImageFilter(behaviour.GetInstanceID(), ScriptImageFilter);
     if (added)
-        camera->AddImageFilter(ImageFilter{behaviour.GetInstanceID(), ScriptImageFilter, false, false});
+        camera->AddImageFilter(ImageFilter{behaviour.GetInstanceID(), ScriptImageFilter,
+                                           behaviour.RenderImageTransformsToLDR(), behaviour.RenderImageAfterOpaque()});
 }
 
 void CallRenderObject(Behaviour& behaviour)

@@ -4,6 +4,7 @@
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
+#include "Runtime/Scene/CullingScene.h"
 #include "Runtime/Scene/IOcclusionKit.h"
 #include "Runtime/Scene/OcclusionCullingState.h"
 
@@ -161,6 +162,8 @@ void OcclusionCullingState::ClearOcclusionAndRequestRebuild()
     m_GateState.clear();
     m_PortalCount = 0;
     m_RebuildRequested = true;
+    if (CullingScene* scene = GetCullingScenePtr())
+        scene->ClearOcclusionData();
 }
 
 void OcclusionCullingState::UseOcclusionData(SceneSettings* settings)

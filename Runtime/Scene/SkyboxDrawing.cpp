@@ -41,9 +41,11 @@ void RenderSkybox(Material* material, Camera& camera)
 
     const float nearPlane = camera.GetNear() * 0.01F;
     const float scale = camera.GetFar() * 10.0F;
+    // The camera's own projection (a script may have set it) with the far plane moved to
+    // infinity; orthographic cameras draw the sky through a fixed matrix.
     Matrix4x4f projection;
     if (!camera.GetOrthographic())
-        projection.SetPerspective(camera.GetFieldOfView(), camera.GetAspect(), nearPlane, camera.GetFar());
+        projection = camera.GetProjectionMatrixForNear(nearPlane);
     projection.m_Data[10] = -0.999999F;
     projection.m_Data[11] = -1.0F;
     projection.m_Data[14] = nearPlane * -1.999999F;

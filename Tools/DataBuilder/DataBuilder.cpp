@@ -9,6 +9,7 @@
 #include "Runtime/Core/TagManager.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Tools/DataBuilder/BuiltinTextureBuilder.h"
 #include "Tools/DataBuilder/TextureAssetBuilder.h"
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -369,9 +370,12 @@ bool DataBuilder::CreateBuiltinResources(size_t fileIndex)
         m_Created.push_back(object->GetInstanceID());
         ResetAndAwakeNewObject(*object);
         object->SetName(definition.name);
-        // The primitive meshes carry their geometry; the other meshes stay empty.
+        // The primitive meshes carry their geometry, the builder's own textures their pixels;
+        // the other meshes and textures stay empty.
         if (Mesh* mesh = ObjectCast<Mesh>(object))
             BuildPrimitiveMesh(*mesh, definition.name);
+        if (Texture2D* texture = ObjectCast<Texture2D>(object))
+            BuildBuiltinTexture(*texture, definition.name);
         Place(fileIndex, *object, definition.localFileID);
     }
     BuiltFile& file = m_Files[fileIndex];

@@ -44,7 +44,7 @@ protected:
     ~IdleBehaviour() override = default;
 
 private:
-    BehaviourListNode m_Node;
+    BehaviourManagerNode m_Node;
 };
 
 void RegisterIdleBehaviour()

@@ -66,8 +66,8 @@ namespace VortaEngine
     [AttributeUsage(AttributeTargets.All)]
     public sealed class Preserve : Attribute { }
 
-    // Image-effect markers the engine reads when it calls OnRenderImage.
-    [AttributeUsage(AttributeTargets.Class)]
+    // Image-effect markers the engine reads off a script's OnRenderImage method.
+    [AttributeUsage(AttributeTargets.Method)]
     public sealed class ImageEffectOpaque : Attribute { }
 
     [AttributeUsage(AttributeTargets.Method)]

@@ -23,6 +23,45 @@ namespace VortaEngineTests
         }
     }
 
+    // Filters that note what their source holds: the colours in the middle of the left and the
+    // right half of a 16 x 8 picture, and the source's format.
+    public class SourceReader : MonoBehaviour
+    {
+        public Color32 left, right;
+        public RenderTextureFormat format;
+        public int calls;
+        protected void Read(RenderTexture source)
+        {
+            calls++;
+            format = source.format;
+            RenderTexture before = RenderTexture.active;
+            RenderTexture.active = source;
+            Texture2D picture = new Texture2D(16, 8, TextureFormat.ARGB32, false);
+            picture.ReadPixels(new Rect(0, 0, 16, 8), 0, 0);
+            RenderTexture.active = before;
+            left = picture.GetPixel(4, 4);
+            right = picture.GetPixel(11, 4);
+            VortaEngine.Object.DestroyImmediate(picture, false);
+        }
+    }
+
+    public class EndReader : SourceReader
+    {
+        void OnRenderImage(RenderTexture source, RenderTexture destination) { Read(source); }
+    }
+
+    public class OpaqueReader : SourceReader
+    {
+        [ImageEffectOpaque]
+        void OnRenderImage(RenderTexture source, RenderTexture destination) { Read(source); }
+    }
+
+    public class LowRangeReader : SourceReader
+    {
+        [ImageEffectTransformsToLDR]
+        void OnRenderImage(RenderTexture source, RenderTexture destination) { Read(source); }
+    }
+
     public static class TestCamera
     {
         private static Camera NewCamera(string name, Vector3 position)
@@ -278,6 +317,96 @@ namespace VortaEngineTests
                 VortaEngine.Object.DestroyImmediate(opaque.gameObject, false);
                 VortaEngine.Object.DestroyImmediate(other.gameObject, false);
                 VortaEngine.Object.DestroyImmediate(target, false);
+            }
+            finally
+            {
+                GraphicsProbe.CloseDevice();
+            }
+        }
+            public static void ImageEffectAttributesPlaceAScriptsFilterInTheCameraRender()
+        {
+            Assert.AreEqual("", GraphicsProbe.OpenDevice(1000), "the headless device opens");
+            try
+            {
+                Color white = new Color(1, 1, 1, 1);
+                Renderer opaque = NewQuad("Opaque quad", -2, new Material(ConstantShader("Managed/FilterOpaque", null, white)));
+                Renderer late = NewQuad("Transparent quad", 2, new Material(
+                    "Shader \"Managed/FilterLate\" { SubShader { Tags { \"Queue\" = \"Transparent\" } Pass { Cull Off " +
+                    "SetTexture [_Dummy] { constantColor (0,1,0,1) combine constant } } } }"));
+                RenderTexture target = new RenderTexture(16, 8, 24);
+                Camera camera = NewCamera("Filtered camera", new Vector3(0, 0, -10));
+                camera.orthographic = true;
+                camera.orthographicSize = 2;
+                camera.clearFlags = CameraClearFlags.SolidColor;
+                camera.backgroundColor = new Color(0, 0, 1, 1);
+                camera.targetTexture = target;
+                Color32 whiteSeen = white, green = new Color32(0, 255, 0, 255), blue = new Color32(0, 0, 255, 255);
+
+                // Marked opaque: runs before the transparent quad is drawn; unmarked: after it.
+                OpaqueReader early = camera.gameObject.AddComponentGeneric<OpaqueReader>();
+                camera.Render();
+                Assert.AreEqual(1, early.calls, "the opaque filter runs once");
+                Assert.AreEqual(whiteSeen, early.left, "it sees the opaque quad");
+                Assert.AreEqual(blue, early.right, "but not the transparent one");
+                VortaEngine.Object.DestroyImmediate(early, false);
+                EndReader end = camera.gameObject.AddComponentGeneric<EndReader>();
+                camera.Render();
+                Assert.AreEqual(1, end.calls, "the end filter runs once");
+                Assert.AreEqual(whiteSeen, end.left, "the end filter sees the opaque quad");
+                Assert.AreEqual(green, end.right, "and the transparent one");
+                VortaEngine.Object.DestroyImmediate(end, false);
+
+                // In high range, the filter after one marked as transforming to low range reads low range.
+                camera.hdr = true;
+                LowRangeReader lowering = camera.gameObject.AddComponentGeneric<LowRangeReader>();
+                EndReader after = camera.gameObject.AddComponentGeneric<EndReader>();
+                camera.Render();
+                Assert.AreEqual(RenderTextureFormat.ARGBHalf, lowering.format, "the camera's picture is high range");
+                Assert.AreEqual(RenderTextureFormat.ARGB32, after.format, "the next filter reads low range");
+                VortaEngine.Object.DestroyImmediate(lowering, false);
+                camera.Render();
+                Assert.AreEqual(RenderTextureFormat.ARGBHalf, after.format, "without the marked filter it stays high range");
+
+                VortaEngine.Object.DestroyImmediate(camera.gameObject, false);
+                VortaEngine.Object.DestroyImmediate(opaque.gameObject, false);
+                VortaEngine.Object.DestroyImmediate(late.gameObject, false);
+                VortaEngine.Object.DestroyImmediate(target, false);
+            }
+            finally
+            {
+                GraphicsProbe.CloseDevice();
+            }
+        }
+
+        public static void RenderToCubemapFillsACubemapsFacesWithWhatTheCameraSees()
+        {
+            Assert.AreEqual("", GraphicsProbe.OpenDevice(1000), "the headless device opens");
+            try
+            {
+                // A red wall ahead along +Z, nothing behind.
+                Renderer wall = NewQuad("Wall", 0, new Material(ConstantShader("Managed/Wall", null, new Color(1, 0, 0, 1))));
+                wall.transform.position = new Vector3(0, 0, 5);
+                wall.transform.localScale = new Vector3(30, 30, 1);
+                Camera camera = NewCamera("Cube camera", Vector3.zero);
+                camera.clearFlags = CameraClearFlags.SolidColor;
+                camera.backgroundColor = new Color(0, 0, 1, 1);
+                Cubemap cubemap = new Cubemap(16, TextureFormat.RGB24, false);
+
+                Assert.IsTrue(camera.RenderToCubemap(cubemap), "all six faces");
+                Assert.AreEqual(new Color(1, 0, 0, 1), cubemap.GetPixel(CubemapFace.PositiveZ, 8, 8), "the wall ahead");
+                Assert.AreEqual(new Color(0, 0, 1, 1), cubemap.GetPixel(CubemapFace.NegativeZ, 8, 8), "the background behind");
+
+                List<string> seen = new List<string>();
+                Application.RegisterLogCallback((message, stackTrace, type) => seen.Add(message));
+                bool rendered = camera.RenderToCubemap((Cubemap)null, 63);
+                Application.RegisterLogCallback(null);
+                Assert.IsFalse(rendered, "no cubemap");
+                Assert.AreEqual(1, seen.Count, "one error");
+                Assert.AreEqual("Cubemap must not be null", seen[0], "null cubemap");
+
+                VortaEngine.Object.DestroyImmediate(camera.gameObject, false);
+                VortaEngine.Object.DestroyImmediate(wall.gameObject, false);
+                VortaEngine.Object.DestroyImmediate(cubemap, false);
             }
             finally
             {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Behaviour.h"
+#include "Runtime/Core/BehaviourManager.h"
 #include "Runtime/Core/Component.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/MessageDispatchTable.h"
@@ -131,7 +132,7 @@ protected:
     ~TestBehaviour() override = default;
 
 private:
-    BehaviourListNode m_UpdateNode;
+    BehaviourManagerNode m_UpdateNode;
 };
 
 // In-memory persistent manager: "files" of objects made on demand by class ID.

@@ -128,6 +128,94 @@ TEST_F(MonoBehaviourTest, AnExceptionInUpdateIsLoggedEachFrameAndThePassGoesOn)
     EXPECT_TRUE(throwing->GetEnabled());
 }
 
+void SetPassActorField(MonoBehaviour* behaviour, const char* name, void* value)
+{
+    mono_field_set_value(behaviour->GetInstance(), mono_class_get_field_from_name(ScriptClass("PassActor"), name), value);
+}
+
+// From their second frame on, behaviours are called through their Update's compiled entry
+// without the managers going through the behaviour; what one does to another or to itself during
+// the pass must still take effect at once.
+struct PassActionCase
+{
+    const char* action; // done by "a" in the frame after framesBefore, with "b" as its target
+    int framesBefore;
+    bool targetStartsDisabled;
+    const char* actingFrame;
+    const char* nextFrame;
+};
+
+TEST_F(MonoBehaviourTest, WhatABehaviourDoesDuringTheUpdatePassTakesEffectAtOnce)
+{
+    const PassActionCase cases[] = {
+        {"disable target", 2, false, "Update a\nUpdate c\n", "Update a\nUpdate c\n"},
+        {"destroy target", 2, false, "Update a\nUpdate c\n", "Update a\nUpdate c\n"},
+        {"deactivate target's object", 2, false, "Update a\nUpdate c\n", "Update a\nUpdate c\n"},
+        {"enable target", 2, true, "Update a\nUpdate c\n", "Update a\nUpdate c\nUpdate b\n"},
+        {"disable and enable itself", 2, false, "Update a\nUpdate b\nUpdate c\n", "Update b\nUpdate c\nUpdate a\n"},
+        {"destroy itself and throw", 2, false, "Update a\nUpdate b\nUpdate c\n", "Update b\nUpdate c\n"},
+        // In its first frame the behaviour is still called through its own method.
+        {"destroy itself and throw", 0, false, "Update a\nUpdate b\nUpdate c\n", "Update b\nUpdate c\n"},
+    };
+    for (const PassActionCase& test : cases)
+    {
+        SCOPED_TRACE(std::string(test.action) + " after " + std::to_string(test.framesBefore) + " frames");
+        MonoBehaviour* actors[3];
+        const char* labels[] = {"a", "b", "c"};
+        for (int i = 0; i < 3; ++i)
+        {
+            actors[i] = AddTestScript(*Host(labels[i]), "PassActor");
+            ASSERT_NE(nullptr, actors[i]);
+            SetPassActorField(actors[i], "label", NewScriptingString(labels[i]));
+        }
+        SetPassActorField(actors[0], "target", actors[1]->GetInstance());
+        if (test.targetStartsDisabled)
+            actors[1]->SetEnabled(false);
+        frames.RunFrames(test.framesBefore);
+        TakeEvents();
+        const int actingID = actors[0]->GetInstanceID();
+        SetPassActorField(actors[0], "action", NewScriptingString(test.action));
+
+        LogCapture log;
+        frames.RunFrame();
+        EXPECT_EQ(test.actingFrame, TakeEvents());
+        frames.RunFrame();
+        EXPECT_EQ(test.nextFrame, TakeEvents());
+        // Logged once, by a behaviour that no longer exists (its instance ID was read beforehand).
+        const bool throws = std::strcmp(test.action, "destroy itself and throw") == 0;
+        const std::string text = log.Text();
+        size_t logged = 0;
+        for (size_t at = text.find("InvalidOperationException: thrown after destroying itself"); at != std::string::npos;
+             at = text.find("InvalidOperationException: thrown after destroying itself", at + 1))
+            ++logged;
+        EXPECT_EQ(throws ? 1u : 0u, logged) << text;
+
+        for (int id : m_GameObjects)
+            if (auto* gameObject = ObjectCast<Vorta::GameObject>(Object::FindLoaded(id)))
+                DestroyObjectImmediateChecked(gameObject, true);
+        m_GameObjects.clear();
+        TakeEvents();
+    }
+}
+
+// The managers hold the instance the frame calls go to: releasing it (as an assembly reload does)
+// must reach them while the behaviour stays registered.
+TEST_F(MonoBehaviourTest, ReleasingARegisteredBehavioursInstanceStopsItsFrameCallsUntilItIsRebuilt)
+{
+    MonoBehaviour* behaviour = AddTestScript(*Host(), "PassActor");
+    SetPassActorField(behaviour, "label", NewScriptingString("old"));
+    frames.RunFrames(2);
+    EXPECT_EQ("Update old\nUpdate old\n", TakeEvents());
+    behaviour->ReleaseScriptInstance();
+    ASSERT_TRUE(behaviour->IsAddedToManager());
+    frames.RunFrame();
+    EXPECT_EQ("", TakeEvents());
+    behaviour->RebuildScriptInstance();
+    SetPassActorField(behaviour, "label", NewScriptingString("new"));
+    frames.RunFrames(2);
+    EXPECT_EQ("Update new\nUpdate new\n", TakeEvents());
+}
+
 TEST_F(MonoBehaviourTest, UpdatesFollowTheScriptsExecutionOrderNotTheOrderOfAdding)
 {
     TestScript("OrderedUpdateLate")->m_ExecutionOrder = 10;

@@ -133,6 +133,68 @@ TEST_F(CameraTest, ConversionsAgreeWithTheClosedFormsForPerspectiveAndOrthograph
     }
 }
 
+// A projection for other planes keeps what the camera's own shows across the view and puts the
+// given planes at depth -1 and 1, also for projections set from a script.
+TEST_F(CameraTest, ProjectionsForOtherPlanesKeepTheViewAndMoveOnlyTheDepthRange)
+{
+    Camera* camera = MakeCamera("Eye", Vector3f::zero);
+    Matrix4x4f offCentre, box, oblique;
+    offCentre.SetPerspective(40.0F, 1.5F, 0.5F, 80.0F);
+    offCentre.m_Data[8] = 0.3F;
+    offCentre.m_Data[9] = -0.2F;
+    box.SetOrtho(-3, 5, -2, 2, 1, 30);
+    oblique.SetPerspective(70.0F, 1.0F, 0.3F, 100.0F);
+    oblique.m_Data[2] = 0.4F;
+    oblique.m_Data[6] = -0.1F;
+    struct Case
+    {
+        const char* what;
+        bool orthographic;
+        const Matrix4x4f* set;
+    };
+    const Case cases[] = {
+        {"perspective", false, nullptr}, {"orthographic", true, nullptr}, {"set off centre", false, &offCentre},
+        {"set orthographic", true, &box}, {"set with an oblique near plane", false, &oblique},
+    };
+    for (const Case& c : cases)
+    {
+        camera->SetOrthographic(c.orthographic);
+        if (c.set != nullptr)
+            camera->SetProjectionMatrix(*c.set);
+        else
+            camera->ResetProjectionMatrix();
+        const Matrix4x4f own = camera->GetProjectionMatrix();
+        const float nearPlane = 2.0F, farPlane = 40.0F;
+        const Matrix4x4f other = camera->GetProjectionMatrixForNearFar(nearPlane, farPlane);
+        for (const Vector3f& direction : {Vector3f(0, 0, -1), Vector3f(0.3F, -0.2F, -1), Vector3f(-0.5F, 0.4F, -1)})
+            for (float distance : {nearPlane, farPlane, 7.0F})
+            {
+                const Vector3f point = direction * distance;
+                float a[4], b[4];
+                const float v[4] = {point.x, point.y, point.z, 1};
+                for (int row = 0; row < 4; ++row)
+                {
+                    a[row] = own.Get(row, 0) * v[0] + own.Get(row, 1) * v[1] + own.Get(row, 2) * v[2] + own.Get(row, 3);
+                    b[row] = other.Get(row, 0) * v[0] + other.Get(row, 1) * v[1] + other.Get(row, 2) * v[2] +
+                             other.Get(row, 3);
+                }
+                EXPECT_NEAR(b[0] / b[3], a[0] / a[3], 1e-5F) << c.what << " at " << distance;
+                EXPECT_NEAR(b[1] / b[3], a[1] / a[3], 1e-5F) << c.what << " at " << distance;
+                if (distance == nearPlane)
+                    EXPECT_NEAR(b[2] / b[3], -1.0F, 1e-4F) << c.what;
+                if (distance == farPlane)
+                    EXPECT_NEAR(b[2] / b[3], 1.0F, 1e-4F) << c.what;
+            }
+        // The camera's far goes with a near plane alone.
+        const Matrix4x4f forNear = camera->GetProjectionMatrixForNear(nearPlane);
+        const float far = camera->GetFar();
+        const float z = forNear.Get(2, 2) * -far + forNear.Get(2, 3), w = forNear.Get(3, 2) * -far + forNear.Get(3, 3);
+        EXPECT_NEAR(z / w, 1.0F, 1e-4F) << c.what;
+        EXPECT_EQ(camera->GetProjectionMatrix().m_Data[14], own.m_Data[14]) << c.what << ": nothing stored";
+    }
+    camera->ResetProjectionMatrix();
+}
+
 TEST_F(CameraTest, PixelRectsAndTheirConversionsFollowTheViewportRectangle)
 {
     Camera* camera = MakeCamera("Eye", Vector3f::zero);

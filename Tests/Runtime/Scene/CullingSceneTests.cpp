@@ -422,6 +422,134 @@ TEST_F(CullingSceneTest, AddingWhileRemovalsAreDeferredGivesNoHandle)
     EXPECT_TRUE(Sees(Cull(OrthoCamera()), r));
 }
 
+// Occlusion objects name renderers by index into the registered ones; kNone is an entry that
+// resolves to nothing, kUnregistered a renderer that has no node.
+constexpr int kNone = -1, kUnregistered = -2;
+
+TEST_F(CullingSceneTest, OcclusionObjectsComeFirstAtTheirIndexAndTheRestStayDynamic)
+{
+    struct Case
+    {
+        const char* what;
+        int registered;
+        std::vector<int> objects;
+    };
+    const Case cases[] = {
+        {"in registration order", 3, {0, 1, 2}},
+        {"reversed, two left dynamic", 5, {4, 2, 0}},
+        {"one cycle through all", 4, {1, 2, 3, 0}},
+        {"the last registered first", 6, {5}},
+        {"unresolved, unregistered and repeated entries are placeholders", 3, {kNone, 2, kUnregistered, 2, 0}},
+        {"no objects", 2, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CullingScene fresh;
+        std::vector<std::unique_ptr<TestRenderer>> made;
+        // Renderers at x = 0, 1.5, 3, ...; every third out of view, so visibility bytes differ.
+        for (int i = 0; i < c.registered; ++i)
+        {
+            const float y = i % 3 == 2 ? 500.0F : 0.0F;
+            made.push_back(std::make_unique<TestRenderer>(BoxAt(1.5F * static_cast<float>(i), y, 0)));
+            fresh.RefreshNode(fresh.AddRenderer(made.back().get()));
+        }
+        TestRenderer unregistered;
+        CullResults results;
+        ExtractFrustumPlanes(OrthoCamera(), results.parameters.planes);
+        results.parameters.planeCount = 6;
+        results.parameters.cullingMask = ~0U;
+        SetSceneCullingCategories(results, fresh);
+        CullScene(fresh, results);
+
+        std::vector<SceneNodeRenderer*> objects;
+        for (int index : c.objects)
+            objects.push_back(index == kNone ? nullptr : index == kUnregistered ? &unregistered : made[index].get());
+        fresh.ArrangeStaticNodes(objects);
+
+        ASSERT_EQ(fresh.GetStaticNodeCount(), c.objects.size());
+        std::vector<bool> isStatic(made.size(), false);
+        for (size_t i = 0; i < c.objects.size(); ++i)
+        {
+            const int index = c.objects[i];
+            const bool first = index >= 0 && std::find(c.objects.begin(), c.objects.begin() + i, index) ==
+                                                  c.objects.begin() + i;
+            const SceneNode& node = fresh.GetNodes()[i];
+            EXPECT_EQ(node.staticIndex, static_cast<int>(i));
+            if (!first)
+            {
+                EXPECT_EQ(node.renderer, nullptr) << "placeholder at " << i;
+                EXPECT_EQ(fresh.GetVisibility()[i], 0) << i;
+                continue;
+            }
+            isStatic[index] = true;
+            EXPECT_EQ(node.renderer, made[index].get()) << "object " << i;
+        }
+        EXPECT_EQ(unregistered.GetSceneHandle(), -1);
+        // The others follow, each once; bounds and visibility bytes went with their nodes.
+        std::vector<SceneNodeRenderer*> dynamic;
+        for (size_t i = fresh.GetStaticNodeCount(); i < fresh.GetNodeCount(); ++i)
+        {
+            dynamic.push_back(fresh.GetNodes()[i].renderer);
+            EXPECT_EQ(fresh.GetNodes()[i].staticIndex, -1);
+        }
+        for (size_t r = 0; r < made.size(); ++r)
+        {
+            const int handle = made[r]->GetSceneHandle();
+            ASSERT_GE(handle, 0);
+            EXPECT_EQ(fresh.GetNodes()[handle].renderer, made[r].get()) << "renderer " << r;
+            EXPECT_EQ(fresh.GetBounds()[handle].m_Center, made[r]->bounds.m_Center) << "renderer " << r;
+            EXPECT_EQ(fresh.GetVisibility()[handle], r % 3 == 2 ? 0 : kVisibleThisFrame | kBecameVisibleSent)
+                << "renderer " << r;
+            EXPECT_EQ(std::count(dynamic.begin(), dynamic.end(), made[r].get()), isStatic[r] ? 0 : 1)
+                << "renderer " << r;
+        }
+        EXPECT_EQ(fresh.GetNodeCount() - fresh.GetStaticNodeCount(), dynamic.size());
+    }
+}
+
+TEST_F(CullingSceneTest, StaticSlotsOutliveTheirRenderersUntilTheOcclusionDataIsDropped)
+{
+    TestRenderer& a = Add(BoxAt(0, 0, 0));
+    TestRenderer& b = Add(BoxAt(2, 0, 0));
+    TestRenderer& c = Add(BoxAt(4, 0, 0));
+    TestRenderer& d = Add(BoxAt(6, 0, 0));
+    scene.ArrangeStaticNodes({&c, nullptr, &a});
+    ASSERT_EQ(scene.GetStaticNodeCount(), 3u);
+    ASSERT_EQ(scene.GetNodeCount(), 5u);
+    std::vector<SceneNodeRenderer*> seen = Cull(OrthoCamera());
+    for (TestRenderer* r : {&a, &b, &c, &d})
+    {
+        EXPECT_TRUE(Sees(seen, *r));
+        EXPECT_EQ(r->becameVisible, 1) << "static and dynamic nodes are marked by their own lists";
+    }
+
+    // A static renderer's slot stays without it; nothing moves.
+    const int bHandle = b.GetSceneHandle(), dHandle = d.GetSceneHandle();
+    Destroy(c);
+    EXPECT_EQ(scene.GetNodeCount(), 5u);
+    EXPECT_EQ(scene.GetNodes()[0].renderer, nullptr);
+    EXPECT_EQ(b.GetSceneHandle(), bHandle);
+    EXPECT_EQ(d.GetSceneHandle(), dHandle);
+    // A dynamic one goes as before, the last node taking its slot.
+    Destroy(b);
+    EXPECT_EQ(scene.GetNodeCount(), 4u);
+    TestRenderer& e = Add(BoxAt(8, 0, 0));
+    EXPECT_EQ(e.GetSceneHandle(), 4) << "a renderer added later is dynamic";
+    seen = Cull(OrthoCamera());
+    EXPECT_TRUE(Sees(seen, a) && Sees(seen, d) && Sees(seen, e));
+    EXPECT_EQ(seen.size(), 3u);
+
+    // Dropping the data removes the empty slots; every node is dynamic again.
+    scene.ClearOcclusionData();
+    EXPECT_EQ(scene.GetStaticNodeCount(), 0u);
+    EXPECT_EQ(scene.GetNodeCount(), 3u);
+    ExpectHandlesConsistent();
+    for (size_t i = 0; i < scene.GetNodeCount(); ++i)
+        EXPECT_EQ(scene.GetNodes()[i].staticIndex, -1);
+    EXPECT_EQ(Cull(OrthoCamera()).size(), 3u);
+}
+
 TEST_F(CullingSceneTest, IntermediateRenderersAreCulledAndFreedAtTheEndOfTheFrame)
 {
     int deletions = 0;

@@ -468,6 +468,78 @@ TEST_F(ForwardRenderLoopTest, TheSkyboxFillsWhatNothingCoversWithTheFaceItsPassD
     EXPECT_EQ(std::memcmp(device.GetWorldMatrix(), world.m_Data, sizeof(world.m_Data)), 0);
 }
 
+// The sky seen through every pixel is the face of the cube its view direction leaves by, for
+// the camera's own projection and for projections a script sets.
+TEST_F(ForwardRenderLoopTest, TheSkyboxIsSeenThroughTheProjectionTheCameraRendersWith)
+{
+    // +z, -z, +x, -x, +y, -y.
+    const Rgba faces[6] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {0, 1, 1, 1}, {1, 0, 1, 1}};
+    Material* sky = Material::CreateMaterial(MakeShader(SkyboxText(std::vector<Rgba>(faces, faces + 6)).c_str()), 0);
+    GameObject* cameraObject = camera->GetGameObject();
+    auto* skybox = static_cast<Skybox*>(AddComponentByClassName(*cameraObject, "Skybox", nullptr));
+    skybox->SetMaterialInstanceID(sky->GetInstanceID());
+    camera->SetOrthographic(false);
+    camera->SetClearFlags(kCameraClearSkybox);
+    cameraObject->GetTransform()->SetPosition(Vector3f(2, -1, 5));
+    // Turned 30 degrees towards +x, so the +z and +x faces share the view.
+    cameraObject->GetTransform()->SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.5235988F));
+
+    Matrix4x4f wide, offCentre, squareFar;
+    wide.SetPerspective(120.0F, 2.0F, 0.3F, 1000.0F);
+    offCentre.SetPerspective(60.0F, 2.0F, 0.3F, 1000.0F);
+    offCentre.m_Data[8] = 0.9F;
+    offCentre.m_Data[9] = -0.6F;
+    squareFar.SetPerspective(100.0F, 1.0F, 2.0F, 50.0F);
+    struct Case
+    {
+        const char* what;
+        const Matrix4x4f* projection;
+    };
+    const Case cases[] = {
+        {"the camera's own", nullptr},
+        {"a wider field of view", &wide},
+        {"off centre", &offCentre},
+        {"square, other planes", &squareFar},
+    };
+    for (const Case& c : cases)
+    {
+        if (c.projection != nullptr)
+            camera->SetProjectionMatrix(*c.projection);
+        else
+            camera->ResetProjectionMatrix();
+        Render();
+        const std::vector<Pixel> pixels = ReadPixels(0, 0, kWidth, kHeight);
+        const Matrix4x4f p = camera->GetProjectionMatrix();
+        const Matrix4x4f cameraToWorld = camera->GetCameraToWorldMatrix();
+        int compared = 0, wrong = 0;
+        bool seen[6] = {};
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+            {
+                // The camera-space direction through the pixel centre: clip x = p0 x + p8 z over
+                // w = -z, at z = -1.
+                const float nx = (x + 0.5F) * 2.0F / kWidth - 1.0F, ny = (y + 0.5F) * 2.0F / kHeight - 1.0F;
+                const Vector3f view((nx + p.m_Data[8]) / p.m_Data[0], (ny + p.m_Data[9]) / p.m_Data[5], -1.0F);
+                const Vector3f d = cameraToWorld.MultiplyVector3(view);
+                const float a[3] = {std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)};
+                const int axis = a[0] >= a[1] && a[0] >= a[2] ? 0 : a[1] >= a[2] ? 1 : 2;
+                const float second = std::max(a[(axis + 1) % 3], a[(axis + 2) % 3]);
+                // Pixels on an edge between faces could go either way.
+                if (second > 0.95F * a[axis])
+                    continue;
+                const float component = axis == 0 ? d.x : axis == 1 ? d.y : d.z;
+                const int face = (axis == 2 ? 0 : axis == 0 ? 2 : 4) + (component < 0 ? 1 : 0);
+                seen[face] = true;
+                const Pixel expected{ToByte(faces[face].r), ToByte(faces[face].g), ToByte(faces[face].b), 255};
+                ++compared;
+                wrong += pixels[static_cast<size_t>(y * kWidth + x)] == expected ? 0 : 1;
+            }
+        EXPECT_EQ(wrong, 0) << c.what << ", of " << compared << " pixels";
+        EXPECT_GE(std::count(std::begin(seen), std::end(seen), true), 2) << c.what << ": the view crosses an edge";
+    }
+    camera->ResetProjectionMatrix();
+}
+
 TEST_F(ForwardRenderLoopTest, FogBlendsTowardsTheFogColourByEachModesFactorOfDepth)
 {
     auto* settings = static_cast<RenderSettings*>(

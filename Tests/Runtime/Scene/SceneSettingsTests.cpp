@@ -4,7 +4,11 @@
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Scene/CullingScene.h"
 #include "Runtime/Scene/IOcclusionKit.h"
+#include "Runtime/Scene/MeshRenderer.h"
 #include "Runtime/Scene/OcclusionCullingState.h"
+#include "Runtime/Scene/FrustumGeometry.h"
+#include "Runtime/Scene/SceneCulling.h"
+#include "Runtime/Core/Transform.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 #include "Tests/Runtime/Loading/TransferTestSupport.h"
 
@@ -81,10 +85,20 @@ public:
     int QueryPortalVisibility(const OcclusionData& data, const uint8_t*, const Matrix4x4f&, const Vector3f&,
                               std::vector<int>& out) override
     {
-        out = Of(data).visible;
-        return Of(data).status;
+        out = answer ? answerVisible : Of(data).visible;
+        return answer ? answerStatus : Of(data).status;
     }
-    bool TestAABB(const OcclusionData&, const Vector3f&, const Vector3f&) override { return true; }
+    // Boxes reaching beyond hiddenBeyondX are occluded.
+    bool TestAABB(const OcclusionData&, const Vector3f&, const Vector3f& maximum) override
+    {
+        return maximum.x <= hiddenBeyondX;
+    }
+
+    // When set, the query answers these instead of the data's words.
+    bool answer = false;
+    int answerStatus = 0;
+    std::vector<int> answerVisible;
+    float hiddenBeyondX = 1e30F;
 
     int live = 0;
     int releasedWhileInUse = 0;
@@ -262,4 +276,118 @@ TEST_F(SceneSettingsTest, TheNextScreenCameraTakesTheLoadedLevelsDataIntoUse)
     // Without a new request the next camera keeps what is in use.
     GetCullingScene().BeginCamera();
     EXPECT_EQ(state.GetSceneSettingsInUse(), m_Settings);
+}
+
+TEST_F(SceneSettingsTest, TheLevelsStaticRenderersComeFirstInTheOrderOfItsObjectsUntilTheLevelGoes)
+{
+    std::vector<Renderer*> renderers;
+    for (const char* name : {"R0", "R1", "R2", "R3"})
+    {
+        GameObject* gameObject = MakeGameObject(name);
+        renderers.push_back(static_cast<Renderer*>(AddComponentByClassName(*gameObject, "MeshRenderer", nullptr)));
+    }
+    FlushRendererUpdates();
+    CullingScene& scene = GetCullingScene();
+    const size_t before = scene.GetNodeCount();
+    ASSERT_GE(before, 4u);
+
+    // Objects name the array's entries 0, 2 and 7 (beyond it): R3, R0 and a placeholder.
+    {
+        ObjectLog quiet;
+        Load({0, 3, 0, 2, 7, 0, 0, 0}, {PPtr<Object>(renderers[3]), PPtr<Object>(renderers[1]),
+                                         PPtr<Object>(renderers[0])}, {});
+    }
+    m_Settings->AwakeAfterLoad(kAwakeDefault);
+    EXPECT_EQ(scene.GetStaticNodeCount(), 0u) << "not before the next camera";
+    {
+        ObjectLog quiet;
+        scene.BeginCamera();
+    }
+    ASSERT_EQ(scene.GetStaticNodeCount(), 3u);
+    EXPECT_EQ(renderers[3]->GetSceneHandle(), 0);
+    EXPECT_EQ(renderers[0]->GetSceneHandle(), 1);
+    EXPECT_EQ(scene.GetNodes()[2].renderer, nullptr);
+    for (Renderer* dynamic : {renderers[1], renderers[2]})
+    {
+        EXPECT_GE(dynamic->GetSceneHandle(), 3);
+        EXPECT_EQ(scene.GetNodes()[dynamic->GetSceneHandle()].renderer, dynamic);
+    }
+    EXPECT_EQ(scene.GetNodeCount(), before + 1);
+
+    // Unloading the level makes every node dynamic and drops the placeholder.
+    ManagerTable::SetManager(kSceneSettingsSlot, nullptr);
+    DestroyObjectImmediateChecked(m_Settings, false);
+    m_Settings = nullptr;
+    EXPECT_EQ(scene.GetStaticNodeCount(), 0u);
+    EXPECT_EQ(scene.GetNodeCount(), before);
+    for (size_t i = 0; i < scene.GetNodeCount(); ++i)
+    {
+        ASSERT_NE(scene.GetNodes()[i].renderer, nullptr);
+        EXPECT_EQ(scene.GetNodes()[i].renderer->GetSceneHandle(), static_cast<int>(i));
+        EXPECT_EQ(scene.GetNodes()[i].staticIndex, -1);
+    }
+}
+
+TEST_F(SceneSettingsTest, CamerasCullingWithTheDataSeeTheKitsStaticObjectsAndTheBoxesItPasses)
+{
+    // R0..R3 at x = 0, 2, 4, 6 (renderers without a mesh: empty boxes at their positions), all in view.
+    std::vector<Renderer*> renderers;
+    for (int i = 0; i < 4; ++i)
+    {
+        GameObject* gameObject = MakeGameObject(("R" + std::to_string(i)).c_str());
+        gameObject->GetTransform()->SetPosition(Vector3f(2.0F * static_cast<float>(i), 0, 0));
+        renderers.push_back(static_cast<Renderer*>(AddComponentByClassName(*gameObject, "MeshRenderer", nullptr)));
+    }
+    FlushRendererUpdates();
+    CullingScene& scene = GetCullingScene();
+    // The level's objects are R0 and R1; R2 and R3 stay dynamic.
+    Load({0, 2, 0, 1, 0, 0, 0}, {PPtr<Object>(renderers[0]), PPtr<Object>(renderers[1])}, {});
+    m_Settings->AwakeAfterLoad(kAwakeDefault);
+    scene.BeginCamera();
+    ASSERT_EQ(scene.GetStaticNodeCount(), 2u);
+
+    Matrix4x4f worldToClip;
+    worldToClip.SetOrtho(-10, 10, -10, 10, -100, 100);
+    struct Case
+    {
+        const char* what;
+        bool cameraUsesOcclusion;
+        int status;
+        std::vector<int> visible;
+        float hiddenBeyondX;
+        std::vector<int> seen;
+    };
+    const Case cases[] = {
+        {"the kit's static object and the boxes it passes", true, 0, {1}, 4.6F, {1, 2}},
+        {"repeated and unknown objects are dropped", true, 0, {1, 0, 1, 7, -3}, 1e30F, {0, 1, 2, 3}},
+        {"nothing static visible", true, 0, {}, 1e30F, {2, 3}},
+        {"a failed query culls by the frustum", true, IOcclusionKit::kQueryFailed, {}, 0.0F, {0, 1, 2, 3}},
+        {"a camera culling without occlusion", false, 0, {}, 0.0F, {0, 1, 2, 3}},
+    };
+    for (const Case& c : cases)
+    {
+        m_Kit.answer = true;
+        m_Kit.answerStatus = c.status;
+        m_Kit.answerVisible = c.visible;
+        m_Kit.hiddenBeyondX = c.hiddenBeyondX;
+        CullResults results;
+        results.parameters.worldToClip = worldToClip;
+        ExtractFrustumPlanes(worldToClip, results.parameters.planes);
+        results.parameters.planeCount = 6;
+        SetSceneCullingCategories(results, scene);
+        SetSceneOcclusion(results, c.cameraUsesOcclusion);
+        EXPECT_EQ(results.occlusionData != nullptr, c.cameraUsesOcclusion) << c.what;
+        CullScene(scene, results);
+        scene.EndCamera();
+        std::vector<int> seen;
+        for (const VisibleNode& node : results.visibleNodes)
+            for (int i = 0; i < 4; ++i)
+                if (node.renderer == renderers[static_cast<size_t>(i)])
+                    seen.push_back(i);
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(seen, c.seen) << c.what;
+        EXPECT_EQ(seen.size(), results.visibleNodes.size()) << c.what << ": nothing else is visible";
+        if (c.status == IOcclusionKit::kQueryFailed)
+            EXPECT_EQ(results.occlusionData, nullptr) << c.what;
+    }
 }

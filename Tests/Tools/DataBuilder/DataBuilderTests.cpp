@@ -13,6 +13,12 @@
 #include "Runtime/Loading/SerializedFile.h"
 #include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Rendering/Mesh.h"
+#include "Runtime/GraphicsDevice/TextureFormat.h"
+#include "Runtime/Scene/Light.h"
+#include "Runtime/Scene/RenderSettings.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Core/GameObjectUtility.h"
+#include "Tools/DataBuilder/BuiltinTextureBuilder.h"
 #include "Runtime/Core/FileUtilities.h"
 #include "Tests/Runtime/Core/FileTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -116,6 +122,81 @@ TEST_F(DataBuilderTest, FilesFollowThePlayersLayout)
         if (object->IsDerivedFromClass(130))
             EXPECT_STREQ(static_cast<NamedObject*>(object)->GetInternedName().c_str(), definition.name);
     }
+}
+
+// The built-in resource file carries the soft cookie the builder draws; the player's lookup
+// finds it there, and a spot light of a scene without a cookie of its own lights through it.
+TEST_F(DataBuilderTest, SpotLightsOfASceneWithoutACookieLightThroughTheBuiltSoftCookie)
+{
+    TemporaryFolder folder;
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(builder.WriteFiles(folder.Path()));
+    }
+    Texture2D* made = nullptr;
+    for (const BuiltFile::Entry& entry : File("vorta default resources").objects)
+        if (entry.pathID == 10001)
+            made = ObjectCast<Texture2D>(Object::FindLoaded(entry.instanceID));
+    ASSERT_NE(made, nullptr);
+    constexpr int kSize = 64;
+    ASSERT_EQ(made->GetDataWidth(), kSize);
+    ASSERT_EQ(made->GetDataHeight(), kSize);
+    ASSERT_EQ(made->GetTextureFormat(), kTexFormatAlpha8);
+    const uint8_t* texels = made->GetRawImageData();
+    // Full at the centre, nothing on the border, half way down at half the radius (between texels 47 and 48), never rising
+    // outwards, the same in every direction.
+    EXPECT_EQ(texels[32 * kSize + 32], 255);
+    for (int i = 0; i < kSize; ++i)
+        for (int edge : {0, kSize - 1})
+        {
+            EXPECT_EQ(texels[edge * kSize + i], 0) << "row " << edge << ", column " << i;
+            EXPECT_EQ(texels[i * kSize + edge], 0) << "column " << edge << ", row " << i;
+        }
+    EXPECT_GE(texels[32 * kSize + 47], 128);
+    EXPECT_LE(texels[32 * kSize + 48], 128);
+    for (int x = 33; x < kSize; ++x)
+    {
+        EXPECT_LE(texels[32 * kSize + x], texels[32 * kSize + x - 1]) << x;
+        EXPECT_EQ(texels[32 * kSize + x], texels[(kSize - 1 - x) * kSize + 32]) << x;
+    }
+    const std::vector<uint8_t> madeTexels(texels, texels + kSize * kSize);
+
+    // The player's way to the file: its path remapped into the Data folder.
+    PersistentManagerInterface* previous = GetPersistentManagerPtr();
+    auto* files = new PathNamePersistentManager(2);
+    files->SetPathRemap(kBuiltinResourceFilePath, folder / "vorta default resources");
+    ResourceManager::RegisterBuiltinResources();
+    auto* soft = ObjectCast<Texture2D>(ResourceManager::GetBuiltinResource(Texture2D::kClassID, "Soft.psd"));
+    ASSERT_NE(soft, nullptr);
+    EXPECT_NE(soft, made) << "read from the built file";
+    ASSERT_EQ(soft->GetDataWidth(), kSize);
+    ASSERT_EQ(soft->GetTextureFormat(), kTexFormatAlpha8);
+    ASSERT_NE(soft->GetRawImageData(), nullptr);
+    EXPECT_TRUE(std::equal(madeTexels.begin(), madeTexels.end(), soft->GetRawImageData()));
+    EXPECT_EQ(soft->GetSettingsForEdit().m_WrapMode, kTexWrapClamp);
+
+    Object* previousSettings = ManagerTable::GetManager(kRenderSettingsSlot);
+    auto* settings = static_cast<RenderSettings*>(
+        Object::CreateByClassID(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ResetAndAwakeNewObject(*settings);
+    ManagerTable::SetManager(kRenderSettingsSlot, settings);
+    GameObject* holder = CreateGameObjectWithComponents("Spot", {"Transform"});
+    auto* light = static_cast<Light*>(AddComponentByClassName(*holder, "Light", nullptr));
+    ASSERT_NE(light, nullptr);
+    light->SetType(kSpotLight);
+    EXPECT_EQ(light->GetLightTextureInstanceID(), soft->GetInstanceID());
+    // A scene cookie of its own comes first.
+    settings->SetSpotCookieInstanceID(made->GetInstanceID());
+    light->SetType(kSpotLight);
+    EXPECT_EQ(light->GetLightTextureInstanceID(), made->GetInstanceID());
+
+    DestroyObjectImmediateChecked(holder, true);
+    ManagerTable::SetManager(kRenderSettingsSlot, previousSettings);
+    DestroyObjectImmediateChecked(settings, true);
+    DestroyObjectNow(soft);
+    delete files;
+    SetPersistentManager(previous);
+    ResourceManager::RegisterBuiltinResources();
 }
 
 TEST_F(DataBuilderTest, ObjectsCarryTheDescribedHierarchyAndPlacement)

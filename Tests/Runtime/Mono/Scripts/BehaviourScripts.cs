@@ -97,6 +97,32 @@ namespace MonoTests
         void Update() { }
     }
 
+    // Does its action once, in its next Update, to its target or to itself.
+    public class PassActor : MonoBehaviour
+    {
+        public string label = "";
+        public string action = "";
+        public PassActor target;
+
+        void Update()
+        {
+            Events.Add("Update " + label);
+            string now = action;
+            action = "";
+            switch (now)
+            {
+                case "disable target": target.enabled = false; break;
+                case "enable target": target.enabled = true; break;
+                case "destroy target": DestroyImmediate(target, false); break;
+                case "deactivate target's object": target.gameObject.SetActive(false); break;
+                case "disable and enable itself": enabled = false; enabled = true; break;
+                case "destroy itself and throw":
+                    DestroyImmediate(this, false);
+                    throw new InvalidOperationException("thrown after destroying itself");
+            }
+        }
+    }
+
     public class ScriptObjectRecorder : ScriptableObject
     {
         void Awake() { Events.Add("Awake"); }
