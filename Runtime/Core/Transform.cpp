@@ -503,7 +503,8 @@ Matrix4x4f ScaleOnly(const Matrix4x4f& world, const Vector3f& position, const Qu
 {
     Matrix4x4f inverseTR;
     inverseTR.SetInverseOfTR(position, rotation);
-    Matrix4x4f result = inverseTR * world;
+    Matrix4x4f result;
+    MultiplyMatrices4x4(&inverseTR, &world, &result);
     result.Get(0, 3) = 0.0F;
     result.Get(1, 3) = 0.0F;
     result.Get(2, 3) = 0.0F;
