@@ -7,8 +7,11 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/GraphicsDevice/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/RenderSurface.h"
 #include "Runtime/Loading/PlayerSettings.h"
 #include "Runtime/Loading/ScreenManager.h"
+#include "Runtime/Scene/Camera.h"
 
 #include <GLES2/gl2.h>
 
@@ -83,6 +86,16 @@ HostDisplay* ReadyDisplay(void* handle)
     }
     return display;
 }
+// A connection about to go: the GL work drawn for it finishes, and cameras drawing into its
+// surface take their default target.
+void ReleaseConnection(const ExternalDisplay& external)
+{
+    if (!external.HasSurface())
+        return;
+    glFinish();
+    ResetCameraTargetsOnSurface(external.GetSurface().vortaColorBuffer);
+    ResetCameraTargetsOnSurface(external.GetSurface().vortaDepthBuffer);
+}
 } // namespace
 
 void RegisterExternalScreen(int screenIndex)
@@ -93,6 +106,7 @@ void RegisterExternalScreen(int screenIndex)
         if (external->GetScreenIndex() == screenIndex)
         {
             // The same screen again: a new connection in place of the old one.
+            ReleaseConnection(*external);
             external = std::move(connection);
             if (HostDisplay* main = MainDisplay())
                 BindRenderingFramebuffer(main->GetSurface());
@@ -110,8 +124,7 @@ void UnregisterExternalScreen(int screenIndex)
                               [&](const auto& external) { return external->GetScreenIndex() == screenIndex; });
     if (found == s_External.end())
         return;
-    if ((*found)->HasSurface())
-        glFinish();
+    ReleaseConnection(**found);
     s_External.erase(found);
     for (auto& external : s_External)
     {
@@ -148,12 +161,48 @@ ExternalDisplay* FindExternalDisplay(void* handle)
     return nullptr;
 }
 
+DisplayBufferKind FindDisplayBuffer(uintptr_t buffer, bool color, RenderSurfaceBase** record)
+{
+    auto recordOf = [color](const VortaRenderingSurface& surface) -> RenderSurfaceBase* {
+        return color ? static_cast<RenderSurfaceBase*>(surface.vortaColorBuffer)
+                     : static_cast<RenderSurfaceBase*>(surface.vortaDepthBuffer);
+    };
+    if (record != nullptr)
+        *record = nullptr;
+    if (buffer == 0)
+        return DisplayBufferKind::kNone;
+    if (HostDisplay* main = MainDisplay())
+    {
+        if (main->HasSurface() && reinterpret_cast<uintptr_t>(recordOf(main->GetSurface())) == buffer)
+            return DisplayBufferKind::kMainDisplay;
+    }
+    for (const auto& external : s_External)
+    {
+        RenderSurfaceBase* own = external->HasSurface() ? recordOf(external->GetSurface()) : nullptr;
+        if (own != nullptr && reinterpret_cast<uintptr_t>(own) == buffer)
+        {
+            if (record != nullptr)
+                *record = own;
+            return DisplayBufferKind::kOtherDisplay;
+        }
+    }
+    return DisplayBufferKind::kNone;
+}
+
 void PresentAllButMain()
 {
     if (s_External.empty())
         return;
     for (const auto& external : s_External)
         external->Present();
+    // The presents bound framebuffers of their own: the device takes its display as the
+    // active target again, so that a camera drawing into a further display next frame binds
+    // that display's framebuffer anew.
+    if (GfxDevice* device = GetGfxDevicePtr())
+    {
+        RenderSurfaceHandle color = device->GetBackBufferColorSurface();
+        device->SetRenderTargets(1, &color, device->GetBackBufferDepthSurface(), 0, -1);
+    }
     if (HostDisplay* main = MainDisplay())
         BindRenderingFramebuffer(main->GetSurface());
 }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "Runtime/Core/DisplayServices.h"
+
+#include <cstdint>
 #include <vector>
 
 class ExternalDisplay;
 class HostDisplay;
 struct RenderColorSurface;
 struct RenderDepthSurface;
+struct RenderSurfaceBase;
 
 // The connections besides the main display's, one per further screen of the window system
 // (none headless). Registering a screen that has one replaces it; the handles scripts get are
@@ -16,6 +20,9 @@ void UnregisterExternalScreen(int screenIndex);
 void UnregisterAllExternalScreens();
 std::vector<void*> GetDisplayHandles();
 ExternalDisplay* FindExternalDisplay(void* handle);
+// What a buffer handle a script holds is: a colour (or depth) record of the main display's
+// surface, of another display's (that record is handed back), or of none. Only compared.
+DisplayBufferKind FindDisplayBuffer(uintptr_t buffer, bool color, RenderSurfaceBase** record);
 // Each external display's present (the tick's, after the main display's frame); the main
 // display's rendering framebuffer is bound again afterwards.
 void PresentAllButMain();

@@ -111,6 +111,7 @@ bool ExternalDisplay::RecreateSurface(const RenderingSurfaceParams& params)
     if (m_Window == nullptr)
         return false;
     m_Surface.allowScreenshot = false;
+    m_Surface.systemDepthRB = m_DepthStencil;
     return ::RecreateSurface(m_Surface, params, m_Framebuffer, 0, m_ScreenWidth, m_ScreenHeight, m_ColorTexture);
 }
 
@@ -166,4 +167,13 @@ bool ExternalDisplay::ReadWindowPixels(std::vector<uint8_t>& rgba, int& width, i
     const bool read = m_Window->ReadPixels(rgba);
     MakeMainCurrent();
     return read;
+}
+
+bool ExternalDisplay::GetWindowPlacement(int& displayIndex, int& x, int& y) const
+{
+    if (m_Window == nullptr)
+        return false;
+    displayIndex = m_Window->GetDisplayIndex();
+    m_Window->GetPosition(x, y);
+    return true;
 }

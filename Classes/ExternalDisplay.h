@@ -42,6 +42,9 @@ public:
     void RequestRenderingResolution(int width, int height);
     int GetPresentCount() const { return m_PresentCount; }
 
+    // The window's screen (the window system's numbering) and place on the desktop; false
+    // without a window.
+    bool GetWindowPlacement(int& displayIndex, int& x, int& y) const;
     // What the window shows (RGBA rows bottom-up), read in the window's context.
     bool ReadWindowPixels(std::vector<uint8_t>& rgba, int& width, int& height);
 

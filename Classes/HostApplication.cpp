@@ -136,6 +136,7 @@ static void InstallDisplayServices(HostDisplay* display)
         depthBuffer = reinterpret_cast<uintptr_t>(depth);
         return color != nullptr;
     };
+    services.findSurfaceBuffer = &FindDisplayBuffer;
     services.setRenderingResolution = [](void* handle, int width, int height) {
         if (FindExternalDisplay(handle) != nullptr)
             SetDisplayRenderingResolution(handle, width, height);

@@ -415,7 +415,11 @@ void CreateSurfaceBuffers(VortaRenderingSurface& surface)
         colorRenderbuffer = surface.systemColorRB;
     surface.vortaColorBuffer = CreateExternalColorSurfaceGLES20(*device, surface.vortaColorBuffer, colorTexture,
                                                                 colorRenderbuffer, width, height, surface.use32bitColor);
-    surface.vortaDepthBuffer = CreateExternalDepthSurfaceGLES20(*device, surface.vortaDepthBuffer, 0, surface.depthRB,
+    // Straight into the system framebuffer, the depth is the one made with it.
+    const GLuint depthRenderbuffer = surface.depthRB != 0 || surface.targetFB != 0 || surface.msaaFB != 0
+                                         ? surface.depthRB
+                                         : surface.systemDepthRB;
+    surface.vortaDepthBuffer = CreateExternalDepthSurfaceGLES20(*device, surface.vortaDepthBuffer, 0, depthRenderbuffer,
                                                                 width, height, surface.use24bitDepth);
 }
 

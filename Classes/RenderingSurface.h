@@ -41,6 +41,9 @@ struct VortaRenderingSurface
     unsigned int systemColorRB = 0;
     // A drawable that is a texture of the host's (an external screen's) instead of a renderbuffer.
     unsigned int systemColorRT = 0;
+    // The system framebuffer's depth when the host made it (an external screen's); 0 when the
+    // platform owns it.
+    unsigned int systemDepthRB = 0;
     unsigned int targetFB = 0;
     unsigned int targetColorRT = 0;
     unsigned int msaaFB = 0;

@@ -12,6 +12,24 @@ namespace VortaEngine
         Nothing = 4
     }
 
+    // Which textures a camera renders before its picture, for shaders to read.
+    [Flags]
+    public enum DepthTextureMode
+    {
+        None = 0,
+        Depth = 1,
+        DepthNormals = 2
+    }
+
+    // How a camera orders its transparent objects: Default sorts orthographic cameras by depth
+    // along the view and perspective ones by distance from the camera.
+    public enum TransparencySortMode
+    {
+        Default = 0,
+        Perspective = 1,
+        Orthographic = 2
+    }
+
     // A view of the scene rendered to the screen or into a render texture.
     public sealed class Camera : Behaviour
     {
@@ -149,6 +167,24 @@ namespace VortaEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void CopyFrom(Camera other);
+
+        public extern DepthTextureMode depthTextureMode
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public extern TransparencySortMode transparencySortMode
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public extern bool clearStencilAfterLightingPass
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
 
         public bool RenderToCubemap(RenderTexture rt)
         {

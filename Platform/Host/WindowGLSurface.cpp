@@ -170,9 +170,26 @@ bool WindowGLSurface::GetDisplaySize(int displayIndex, int& width, int& height)
     return width > 0 && height > 0;
 }
 
+bool WindowGLSurface::GetDisplayBounds(int displayIndex, int& x, int& y, int& width, int& height)
+{
+    SDL_Rect bounds{};
+    if (displayIndex < 0 || displayIndex >= CountDisplays() || SDL_GetDisplayBounds(displayIndex, &bounds) != 0)
+        return false;
+    x = bounds.x;
+    y = bounds.y;
+    width = bounds.w;
+    height = bounds.h;
+    return true;
+}
+
 int WindowGLSurface::GetDisplayIndex() const
 {
     return SDL_GetWindowDisplayIndex(AsWindow(m_Window));
+}
+
+void WindowGLSurface::GetPosition(int& x, int& y) const
+{
+    SDL_GetWindowPosition(AsWindow(m_Window), &x, &y);
 }
 
 WindowGLSurface::~WindowGLSurface()

@@ -51,8 +51,11 @@ public:
     // The screens the window system has (0 before a window started it), and a screen's size in pixels.
     static int CountDisplays();
     static bool GetDisplaySize(int displayIndex, int& width, int& height);
-    // The screen the window is on.
+    // A screen's place and size in the window system's desktop; false for no such screen.
+    static bool GetDisplayBounds(int displayIndex, int& x, int& y, int& width, int& height);
+    // The screen the window is on, and the window's place on the desktop.
     int GetDisplayIndex() const;
+    void GetPosition(int& x, int& y) const;
     ~WindowGLSurface();
 
     WindowGLSurface(const WindowGLSurface&) = delete;

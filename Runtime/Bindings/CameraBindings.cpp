@@ -1,5 +1,7 @@
+#include "Runtime/Core/DisplayServices.h"
 #include "Runtime/Core/GameObjectQueries.h"
 #include "Runtime/Core/LogAssert.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/RenderSurface.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Rect.h"
@@ -212,6 +214,18 @@ void Camera_set_hdr(MonoObject* self, MonoBoolean value)
     camera->SetHDR(value != 0);
 }
 
+MonoBoolean Camera_get_clearStencilAfterLightingPass(MonoObject* self)
+{
+    VORTA_CAMERA_OR_RETURN(0)
+    return camera->GetClearStencilAfterLightingPass() ? 1 : 0;
+}
+
+void Camera_set_clearStencilAfterLightingPass(MonoObject* self, MonoBoolean value)
+{
+    VORTA_CAMERA_OR_RETURN()
+    camera->SetClearStencilAfterLightingPass(value != 0);
+}
+
 void Camera_CopyFrom(MonoObject* self, MonoObject* other)
 {
     VORTA_CAMERA_OR_RETURN()
@@ -255,31 +269,62 @@ struct ScriptRenderBuffer
     void* bufferPointer;
 };
 
-// The texture a buffer names and the surface of it: the pointer the script holds is only
-// compared with the texture's own surfaces, never followed; a stale one takes the texture's
-// current surface of the kind asked for.
-Camera::TargetBuffer ToTargetBuffer(const ScriptRenderBuffer& buffer, bool color)
+// The surface a buffer names: of a render texture, or of the screen. The pointer the script
+// holds is only compared, never followed: with the texture's own surfaces (a stale one takes the
+// texture's current surface of the kind asked for), or, for the screen, with the device's
+// back-buffer records and the host's display records. Null is the back buffer; another display's
+// record is drawn into; anything else is refused with an error (false).
+bool ToTargetBuffer(const Camera& camera, const ScriptRenderBuffer& buffer, bool color, Camera::TargetBuffer& target)
 {
-    Camera::TargetBuffer target;
+    target = Camera::TargetBuffer();
     if (buffer.renderTextureInstanceID == 0)
-        return target;
+    {
+        const uintptr_t pointer = reinterpret_cast<uintptr_t>(buffer.bufferPointer);
+        if (pointer == 0)
+            return true;
+        if (GfxDevice* device = GetGfxDevicePtr())
+        {
+            const RenderSurfaceHandle back = color ? device->GetBackBufferColorSurface() : device->GetBackBufferDepthSurface();
+            if (pointer == reinterpret_cast<uintptr_t>(back.object))
+                return true;
+        }
+        const DisplayServices& services = GetDisplayServices();
+        RenderSurfaceBase* record = nullptr;
+        const DisplayBufferKind kind = services.findSurfaceBuffer != nullptr
+                                           ? services.findSurfaceBuffer(pointer, color, &record)
+                                           : DisplayBufferKind::kNone;
+        if (kind == DisplayBufferKind::kMainDisplay)
+            return true;
+        if (kind == DisplayBufferKind::kOtherDisplay && record != nullptr)
+        {
+            target.surface = RenderSurfaceHandle(record);
+            return true;
+        }
+        VORTA_ERROR_OBJECT(camera.GetInstanceID(),
+                           color ? "Camera.SetTargetBuffers: the color buffer is neither a RenderTexture's nor a display's."
+                                 : "Camera.SetTargetBuffers: the depth buffer is neither a RenderTexture's nor a display's.");
+        return false;
+    }
     target.texture = ObjectCast<RenderTexture>(Object::FindLoaded(buffer.renderTextureInstanceID));
     if (target.texture == nullptr)
-        return target;
+        return true;
     for (RenderSurfaceHandle surface : {target.texture->GetColorSurface(), target.texture->GetResolveSurface(),
                                         target.texture->GetDepthSurface()})
         if (surface.IsValid() && surface.object == buffer.bufferPointer)
             target.surface = surface;
     if (!target.surface.IsValid())
         target.surface = color ? target.texture->GetColorSurface() : target.texture->GetDepthSurface();
-    return target;
+    return true;
 }
 
 void Camera_SetTargetBuffersImpl(MonoObject* self, const ScriptRenderBuffer* color, const ScriptRenderBuffer* depth)
 {
     VORTA_CAMERA_OR_RETURN()
-    const Camera::TargetBuffer colors[1] = {ToTargetBuffer(*color, true)};
-    camera->SetTargetBuffers(1, colors, ToTargetBuffer(*depth, false));
+    Camera::TargetBuffer colors[1];
+    Camera::TargetBuffer depthTarget;
+    if (!ToTargetBuffer(*camera, *color, true, colors[0]) || !ToTargetBuffer(*camera, *depth, false, depthTarget))
+        return;
+    camera->SetTargetBuffers(1, colors, depthTarget);
 }
 
 void Camera_SetTargetBuffersMRTImpl(MonoObject* self, MonoArray* colors, const ScriptRenderBuffer* depth)
@@ -293,8 +338,12 @@ void Camera_SetTargetBuffersMRTImpl(MonoObject* self, MonoArray* colors, const S
     }
     Camera::TargetBuffer targets[4];
     for (int i = 0; i < count; ++i)
-        targets[i] = ToTargetBuffer(mono_array_get(colors, ScriptRenderBuffer, i), true);
-    camera->SetTargetBuffers(count, targets, ToTargetBuffer(*depth, false));
+        if (!ToTargetBuffer(*camera, mono_array_get(colors, ScriptRenderBuffer, i), true, targets[i]))
+            return;
+    Camera::TargetBuffer depthTarget;
+    if (!ToTargetBuffer(*camera, *depth, false, depthTarget))
+        return;
+    camera->SetTargetBuffers(count, targets, depthTarget);
 }
 
 template <Vector3f (Camera::*Convert)(const Vector3f&)>
@@ -356,6 +405,16 @@ void RegisterCameraBindings()
     Add("VortaEngine.Camera::get_hdr", reinterpret_cast<const void*>(&Camera_get_hdr));
     Add("VortaEngine.Camera::set_hdr", reinterpret_cast<const void*>(&Camera_set_hdr));
     Add("VortaEngine.Camera::CopyFrom", reinterpret_cast<const void*>(&Camera_CopyFrom));
+    Add("VortaEngine.Camera::get_depthTextureMode",
+        reinterpret_cast<const void*>(&Get<int, &Camera::GetDepthTextureMode>));
+    Add("VortaEngine.Camera::set_depthTextureMode",
+        reinterpret_cast<const void*>(&Set<int, &Camera::SetDepthTextureMode>));
+    Add("VortaEngine.Camera::get_transparencySortMode", reinterpret_cast<const void*>(&Get<int, &Camera::GetSortMode>));
+    Add("VortaEngine.Camera::set_transparencySortMode", reinterpret_cast<const void*>(&Set<int, &Camera::SetSortMode>));
+    Add("VortaEngine.Camera::get_clearStencilAfterLightingPass",
+        reinterpret_cast<const void*>(&Camera_get_clearStencilAfterLightingPass));
+    Add("VortaEngine.Camera::set_clearStencilAfterLightingPass",
+        reinterpret_cast<const void*>(&Camera_set_clearStencilAfterLightingPass));
     Add("VortaEngine.Camera::Internal_RenderToCubemapRT",
         reinterpret_cast<const void*>(&Camera_Internal_RenderToCubemapRT));
     Add("VortaEngine.Camera::Internal_RenderToCubemapTexture",

@@ -26,7 +26,23 @@ public:
     InstanceIDMap(const InstanceIDMap&) = delete;
     InstanceIDMap& operator=(const InstanceIDMap&) = delete;
 
-    static uint32_t Hash(uint32_t key);
+    static uint32_t Hash(uint32_t a)
+    {
+        a = (a + 0x7ed55d16u) + (a << 12);
+        a = (a ^ 0xc761c23cu) ^ (a >> 19);
+        a = (a + 0x165667b1u) + (a << 5);
+        a = (a + 0xd3a2646cu) ^ (a << 9);
+        a = (a + 0xfd7046c5u) + (a << 3);
+        a = (a ^ 0xb55a4f09u) ^ (a >> 16);
+        return a;
+    }
+
+    // Starts bringing the bucket a lookup of the key begins at into the cache, for a lookup
+    // soon after; changes nothing.
+    void Prefetch(int key) const
+    {
+        __builtin_prefetch(&m_Buckets[Hash(static_cast<uint32_t>(key)) & (m_BucketCount - 1)]);
+    }
 
     Object* Find(int key) const
     {
@@ -82,3 +98,8 @@ private:
     size_t m_ShrinkThreshold = 0;
     bool m_ShrinkPending = false;
 };
+
+// Starts bringing the entry of the process's instance-ID map for the ID into the cache, for a
+// lookup of it soon after (a reference just read is resolved when its holder wakes). Main thread
+// only, as lookups without the lock are.
+void PrefetchLoadedInstanceID(int instanceID);

@@ -544,6 +544,12 @@ Object* Object::FindLoaded(int instanceID)
     return s_InstanceIDMap->Find(instanceID);
 }
 
+void PrefetchLoadedInstanceID(int instanceID)
+{
+    if (s_InstanceIDMap != nullptr)
+        s_InstanceIDMap->Prefetch(instanceID);
+}
+
 Object* Object::FindLoadedLocked(int instanceID)
 {
     ObjectCreationLock lock;

@@ -1,5 +1,6 @@
 #include "Runtime/Loading/BinaryReadTransfer.h"
 
+#include "Runtime/Core/InstanceIDMap.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 
@@ -87,6 +88,10 @@ int BinaryReadTransfer::ReadReference()
     int instanceID = 0;
     if (!FileIDAndPathIDToInstanceID(identifier, instanceID))
         return 0;
+    // The reference is looked up when its holder wakes, shortly after the read: the lookup then
+    // finds its entry in the cache instead of waiting on memory.
+    if ((m_Flags & kReadOnLoadingThread) == 0)
+        PrefetchLoadedInstanceID(instanceID);
     return instanceID;
 }
 

@@ -24,10 +24,6 @@ public:
     virtual size_t GetLength() const = 0;
     // Contiguous memory holding the whole source, or null (logged) when the source has none.
     virtual const void* GetAddressOfMemory() const;
-    // How often bytes of blocks already handed out were lost (read in place from a file that
-    // shrank, they turned to zeros); it only grows. A reader that finds it changed while it read
-    // has read zeros for some of the bytes.
-    virtual uint32_t GetLossCount() const { return 0; }
 };
 
 // Copies any range by locking each block it touches in turn. False when a block could not be

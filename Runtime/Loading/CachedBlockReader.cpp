@@ -23,7 +23,6 @@ void CachedBlockReader::Open(CacheReaderBase* source, size_t position, size_t si
 {
     UnlockCurrentBlock();
     m_Source = source;
-    m_LossCountAtOpen = source->GetLossCount();
     m_BlockSize = source->GetBlockSize();
     m_SourceLength = source->GetLength();
     m_Failed = false;
@@ -240,11 +239,6 @@ size_t CachedBlockReader::End()
         return 0;
     const size_t position = GetPosition();
     CheckBounds(position, 0);
-    if (!m_Failed && m_Source->GetLossCount() != m_LossCountAtOpen)
-    {
-        VORTA_ERROR("'%s' lost bytes while they were read: the file shrank while it was open", SourceName());
-        m_Failed = true;
-    }
     UnlockCurrentBlock();
     m_BlockIndex = -1;
     m_Cursor = m_Begin = m_End = kNoBytes;

@@ -112,7 +112,6 @@ private:
     const uint8_t* m_Begin;
     const uint8_t* m_End;
     CacheReaderBase* m_Source = nullptr;
-    uint32_t m_LossCountAtOpen = 0;
     int64_t m_BlockIndex = -1;
     size_t m_BlockSize = 0;
     size_t m_SourceLength = 0; // taken at Open: a source keeps its length while a window is open

@@ -6,11 +6,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+
+namespace
+{
+// Room for a run's record in front of its bytes, keeping them 16-byte aligned.
+constexpr size_t kRunHeaderBytes = (sizeof(FileReadRun) + 15) & ~size_t(15);
+}
 
 FileCacherRead::FileCacherRead(std::string_view path, size_t blockSize, size_t maximumBlockCount)
     : m_Blocks(kMemFile), m_BlockSize(blockSize), m_MaximumBlockCount(maximumBlockCount),
       m_Path(PathToAbsolutePath(path))
 {
+    m_MaximumReadAheadBlocks = m_BlockSize != 0 ? std::max<size_t>(1, kMaximumReadAheadBytes / m_BlockSize) : 1;
     if (!m_File.Open(m_Path, kFileReadMode, kFileOpenSilent | kFileOpenUnbuffered))
     {
         VORTA_ERROR("Could not open file %s for read", m_Path.c_str());
@@ -19,25 +27,18 @@ FileCacherRead::FileCacherRead(std::string_view path, size_t blockSize, size_t m
     const int64_t length = FileSizeAtPath(m_Path);
     m_FileLength = length > 0 ? static_cast<size_t>(length) : 0;
     m_LastBlockIndex = m_BlockSize != 0 ? m_FileLength / m_BlockSize : 0;
-    m_Mapping.Map(m_Path.c_str(), m_FileLength);
 }
 
 FileCacherRead::~FileCacherRead()
 {
     while (!m_Blocks.empty())
-        FreeBlock(m_Blocks.size() - 1);
+        RemoveBlock(m_Blocks.size() - 1);
     m_Blocks.clear();
-    m_Mapping.Unmap();
+    FreeRun(m_Current);
+    if (m_Spare != m_Current)
+        FreeRun(m_Spare);
+    m_Current = m_Spare = nullptr;
     m_File.Close();
-}
-
-size_t FileCacherRead::ReadFromFile(size_t position, void* destination, size_t size)
-{
-    // A copy out of the mapping fails only when the file has shrunk since it was opened; the
-    // positioned read then says how much of the range is left.
-    if (m_Mapping.CopyOut(destination, position, size))
-        return size;
-    return m_File.ReadAt(static_cast<int64_t>(position), destination, size);
 }
 
 size_t FileCacherRead::BytesInBlock(size_t blockIndex) const
@@ -46,6 +47,19 @@ size_t FileCacherRead::BytesInBlock(size_t blockIndex) const
         return 0;
     const size_t start = blockIndex * m_BlockSize;
     return start >= m_FileLength ? 0 : std::min(m_BlockSize, m_FileLength - start);
+}
+
+const uint8_t* FileCacherRead::BlockInRun(const FileReadRun* run, size_t blockIndex) const
+{
+    if (run == nullptr || blockIndex < run->firstBlock)
+        return nullptr;
+    const size_t blocksIn = blockIndex - run->firstBlock;
+    if (blocksIn >= run->validBytes / m_BlockSize + 1)
+        return nullptr;
+    const size_t offset = blocksIn * m_BlockSize;
+    if (offset >= run->validBytes || run->validBytes - offset < BytesInBlock(blockIndex))
+        return nullptr;
+    return run->data + offset;
 }
 
 bool FileCacherRead::CopyBytes(void* destination, size_t position, size_t size)
@@ -58,7 +72,26 @@ bool FileCacherRead::CopyBytes(void* destination, size_t position, size_t size)
     }
     if (size == 0)
         return true;
-    const size_t read = ReadFromFile(position, destination, size);
+    // Bytes the latest read brought in are copied from its memory; anything else comes straight
+    // from the file, into the destination.
+    if (m_Current != nullptr)
+    {
+        const size_t runStart = m_Current->firstBlock * m_BlockSize;
+        if (position >= runStart && position - runStart <= m_Current->validBytes &&
+            m_Current->validBytes - (position - runStart) >= size)
+        {
+            memcpy(destination, m_Current->data + (position - runStart), size);
+            return true;
+        }
+    }
+    const size_t read = m_File.ReadAt(static_cast<int64_t>(position), destination, size);
+    ++m_FileReadCount;
+    // A copy over the block the next read would start at leaves the reader after it: the read
+    // there still follows on.
+    const size_t firstBlock = position / m_BlockSize;
+    const size_t endBlock = (position + size) / m_BlockSize;
+    if (firstBlock <= m_NextReadBlock && m_NextReadBlock <= endBlock)
+        m_NextReadBlock = endBlock;
     if (read != size)
     {
         VORTA_ERROR("Could only read %zu of %zu bytes at %zu from %s", read, size, position,
@@ -79,15 +112,16 @@ FileCacheBlock* FileCacherRead::FindBlock(size_t blockIndex) const
     return nullptr;
 }
 
-void FileCacherRead::FreeBlock(size_t slot)
+void FileCacherRead::RemoveBlock(size_t slot)
 {
-    if (!m_Blocks[slot].inPlace)
-        VORTA_FREE(kMemFile, m_Blocks[slot].data);
+    FileReadRun* run = m_Blocks[slot].run;
     m_Blocks[slot] = m_Blocks.back();
     m_Blocks.pop_back();
+    if (--run->users == 0 && run != m_Current)
+        ReleaseRun(run);
 }
 
-size_t FileCacherRead::FindOldestUnlocked() const
+void FileCacherRead::EvictOldestUnlocked()
 {
     size_t oldest = m_Blocks.size();
     for (size_t i = 0; i < m_Blocks.size(); ++i)
@@ -96,68 +130,117 @@ size_t FileCacherRead::FindOldestUnlocked() const
             (oldest == m_Blocks.size() || m_Blocks[i].lastUse < m_Blocks[oldest].lastUse))
             oldest = i;
     }
-    return oldest;
-}
-
-void FileCacherRead::EvictOldestUnlocked()
-{
-    const size_t oldest = FindOldestUnlocked();
     if (oldest != m_Blocks.size())
-        FreeBlock(oldest);
+        RemoveBlock(oldest);
 }
 
-uint8_t* FileCacherRead::TakeOldestUnlocked()
+void FileCacherRead::FreeRun(FileReadRun* run)
 {
-    const size_t oldest = FindOldestUnlocked();
-    if (oldest == m_Blocks.size())
-        return nullptr;
-    uint8_t* data = m_Blocks[oldest].inPlace ? nullptr : m_Blocks[oldest].data;
-    m_Blocks[oldest] = m_Blocks.back();
-    m_Blocks.pop_back();
-    return data;
+    if (run == nullptr)
+        return;
+    run->~FileReadRun();
+    VORTA_FREE(kMemFile, run);
 }
 
-FileCacheBlock* FileCacherRead::CreateBlock(size_t blockIndex, uint8_t* data, bool inPlace)
+void FileCacherRead::ReleaseRun(FileReadRun* run)
 {
-    if (data == nullptr)
-        data = static_cast<uint8_t*>(MallocWithLabelAndOptions(
-            m_BlockSize, 16, kMemFile, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
-    if (data == nullptr)
+    // One unused run is kept for the next read, the larger one when there are two.
+    if (m_Spare == nullptr)
     {
-        VORTA_ERROR("Could not allocate a block of %zu bytes to read %s", m_BlockSize,
-                    m_Path.c_str());
+        m_Spare = run;
+        return;
+    }
+    if (run->capacity > m_Spare->capacity)
+        std::swap(run, m_Spare);
+    FreeRun(run);
+}
+
+FileReadRun* FileCacherRead::TakeFreeRun(size_t bytes)
+{
+    FileReadRun* run = nullptr;
+    if (m_Current != nullptr && m_Current->users == 0)
+    {
+        // Nothing cached uses the latest read's bytes: its memory takes the new read.
+        run = m_Current;
+        m_Current = nullptr;
+        if (run->capacity < bytes)
+        {
+            FreeRun(run);
+            run = nullptr;
+        }
+    }
+    if (run == nullptr && m_Spare != nullptr && m_Spare->capacity >= bytes)
+    {
+        run = m_Spare;
+        m_Spare = nullptr;
+    }
+    if (run != nullptr)
+        return run;
+
+    // The run's record sits in front of its bytes: one allocation.
+    void* memory = MallocWithLabelAndOptions(kRunHeaderBytes + bytes, 16, kMemFile,
+                                             kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+    if (memory == nullptr)
+    {
+        VORTA_ERROR("Could not allocate %zu bytes to read %s", bytes, m_Path.c_str());
         return nullptr;
     }
-    FileCacheBlock* block = m_Blocks.push_back();
-    if (block == nullptr)
-    {
-        if (!inPlace)
-            VORTA_FREE(kMemFile, data);
-        return nullptr;
-    }
-    *block = FileCacheBlock{data, blockIndex, 0, 0, inPlace};
-    return block;
+    run = new (memory) FileReadRun();
+    run->data = static_cast<uint8_t*>(memory) + kRunHeaderBytes;
+    run->capacity = bytes;
+    return run;
 }
 
-bool FileCacherRead::FillBlock(FileCacheBlock& block)
+FileReadRun* FileCacherRead::ReadRunFor(size_t blockIndex)
 {
-    const size_t size = BytesInBlock(block.blockIndex);
-    if (size == 0)
-        return true;
     if (!m_File.IsOpen())
     {
-        VORTA_ERROR("Cannot read block %zu of %s: the file is not open", block.blockIndex,
-                    m_Path.c_str());
-        return false;
+        VORTA_ERROR("Cannot read block %zu of %s: the file is not open", blockIndex, m_Path.c_str());
+        return nullptr;
     }
-    const size_t read = ReadFromFile(block.blockIndex * m_BlockSize, block.data, size);
-    if (read != size)
+    // A read that starts where the latest one ended doubles the read-ahead, any other reads the
+    // one block it needs.
+    const bool followsOn = m_ReadAheadBlocks != 0 && blockIndex == m_NextReadBlock;
+    const size_t wanted = followsOn ? std::min(2 * m_ReadAheadBlocks, m_MaximumReadAheadBlocks) : 1;
+    const size_t count = std::min(wanted, m_LastBlockIndex - blockIndex + 1);
+    const size_t start = blockIndex * m_BlockSize;
+    const size_t bytes = std::min(count * m_BlockSize, m_FileLength - start);
+    // Reading ahead soon asks for the most a read brings in; its memory is sized for that at once
+    // so that it serves every later read.
+    const size_t capacity =
+        wanted > 1 ? std::min(m_MaximumReadAheadBlocks * m_BlockSize, m_FileLength) : bytes;
+
+    FileReadRun* run = TakeFreeRun(std::max(bytes, capacity));
+    if (run == nullptr)
+        return nullptr;
+    if (m_Current != nullptr)
     {
-        VORTA_ERROR("Could only read %zu of %zu bytes of block %zu of %s", read, size,
-                    block.blockIndex, m_Path.c_str());
-        return false;
+        // Still used by cached blocks: it goes once the last of them is evicted.
+        FileReadRun* previous = m_Current;
+        m_Current = nullptr;
+        if (previous->users == 0)
+            ReleaseRun(previous);
     }
-    return true;
+    const size_t read = m_File.ReadAt(static_cast<int64_t>(start), run->data, bytes);
+    ++m_FileReadCount;
+    run->firstBlock = blockIndex;
+    run->validBytes = read;
+    run->users = 0;
+    m_Current = run;
+    m_ReadAheadBlocks = count;
+    m_NextReadBlock = blockIndex + count;
+
+    if (BlockInRun(run, blockIndex) == nullptr)
+    {
+        const size_t size = BytesInBlock(blockIndex);
+        VORTA_ERROR("Could only read %zu of %zu bytes of block %zu of %s", std::min(read, size), size,
+                    blockIndex, m_Path.c_str());
+        // A block whose bytes did not all arrive is never handed out, nor are the ones after it.
+        run->validBytes = 0;
+        m_ReadAheadBlocks = 0;
+        return nullptr;
+    }
+    return run;
 }
 
 bool FileCacherRead::LockBlock(size_t blockIndex, const uint8_t*& begin, const uint8_t*& end)
@@ -169,45 +252,24 @@ bool FileCacherRead::LockBlock(size_t blockIndex, const uint8_t*& begin, const u
         return true;
 
     FileCacheBlock* block = FindBlock(blockIndex);
-    if (block != nullptr && block->inPlace && m_Mapping.GetLossCount() != 0)
-    {
-        // Its pages may have turned to zeros: read the block anew from the file, once no reader
-        // holds it any more.
-        if (block->lockCount != 0)
-        {
-            VORTA_ERROR("Block %zu of %s lost bytes while it was in use: the file shrank while it was open",
-                        blockIndex, m_Path.c_str());
-            return false;
-        }
-        FreeBlock(static_cast<size_t>(block - m_Blocks.data()));
-        block = nullptr;
-    }
     if (block == nullptr)
     {
-        // The evicted block's memory holds the new block: reading a file front to back then
-        // allocates nothing once the cache is full.
-        uint8_t* reused = m_Blocks.size() >= m_MaximumBlockCount ? TakeOldestUnlocked() : nullptr;
-        if (m_Mapping.HoldsRange(blockIndex * m_BlockSize, size))
+        if (m_Blocks.size() >= m_MaximumBlockCount)
+            EvictOldestUnlocked();
+        FileReadRun* run = m_Current;
+        const uint8_t* data = BlockInRun(run, blockIndex);
+        if (data == nullptr)
         {
-            if (reused != nullptr)
-                VORTA_FREE(kMemFile, reused);
-            block = CreateBlock(blockIndex, const_cast<uint8_t*>(m_Mapping.GetData()) + blockIndex * m_BlockSize,
-                                true);
-            if (block == nullptr)
+            run = ReadRunFor(blockIndex);
+            if (run == nullptr)
                 return false;
+            data = run->data;
         }
-        else
-        {
-            block = CreateBlock(blockIndex, reused);
-            if (block == nullptr)
-                return false;
-            if (!FillBlock(*block))
-            {
-                // A block whose bytes did not all arrive is never handed out or kept.
-                FreeBlock(static_cast<size_t>(block - m_Blocks.data()));
-                return false;
-            }
-        }
+        block = m_Blocks.push_back();
+        if (block == nullptr)
+            return false;
+        *block = FileCacheBlock{data, blockIndex, 0, 0, run};
+        ++run->users;
     }
     block->lastUse = ++m_UseCounter;
     ++block->lockCount;

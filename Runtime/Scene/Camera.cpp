@@ -1,5 +1,6 @@
 #include "Runtime/Scene/Camera.h"
 
+#include "Runtime/Core/DisplayServices.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/MessageDispatchTable.h"
@@ -11,17 +12,23 @@
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/RenderSurface.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
+#include "Runtime/Loading/ModuleInterfaces.h"
 #include "Runtime/Loading/PlayerSettings.h"
 #include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Scene/CameraManager.h"
 #include "Runtime/Scene/FrustumGeometry.h"
+#include "Runtime/Scene/GlobalShaderTextures.h"
+#include "Runtime/Scene/RenderLoop.h"
 #include "Runtime/Scene/Renderer.h"
 #include "Runtime/Scene/SceneCulling.h"
 #include "Runtime/Scene/ViewportMatrices.h"
 #include "Runtime/Shading/Glyphon/ShaderTags.h"
+#include "Runtime/Shading/ScriptMapper.h"
 #include "Runtime/Shading/Shader.h"
+#include "Runtime/Shading/ShaderKeywords.h"
+#include "Runtime/Shading/VortaPropertySheet.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/TempRenderTexturePool.h"
 
@@ -37,6 +44,18 @@ List<Camera>& AllCameras()
     // Never destroyed: cameras destroyed at shut-down unlink themselves from it.
     static List<Camera>* s_Cameras = new List<Camera>();
     return *s_Cameras;
+}
+
+// A surface of no texture is kept as a target only while the host has it as another display's
+// (compared with the host's records, not followed).
+bool IsOtherDisplayBuffer(RenderSurfaceHandle surface, bool color)
+{
+    const DisplayServices& services = GetDisplayServices();
+    RenderSurfaceBase* record = nullptr;
+    return surface.IsValid() && services.findSurfaceBuffer != nullptr &&
+           services.findSurfaceBuffer(reinterpret_cast<uintptr_t>(surface.object), color, &record) ==
+               DisplayBufferKind::kOtherDisplay &&
+           record == surface.object;
 }
 
 void SendToGameObject(Camera& camera, const MessageDescriptor& message)
@@ -70,6 +89,7 @@ Camera::Camera(MemLabelId label, int mode) : Behaviour(label, mode), m_AllCamera
 
 Camera::~Camera()
 {
+    ReleaseDepthTextures();
     m_AllCamerasNode.RemoveFromList();
     if (CameraManager* manager = GetCameraManagerPtr())
         if (manager->GetCurrentCamera() == this)
@@ -111,6 +131,7 @@ void Camera::Reset()
     m_OrthographicSize = 5.0F;
     m_FieldOfView = 60.0F;
     m_ClearFlags = kCameraClearSkybox;
+    m_SortMode = 0;
     m_DirtyWorldToCameraMatrix = m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = true;
 }
 
@@ -338,7 +359,7 @@ Rectf Camera::GetPixelRect(bool windowRelative) const
         width = static_cast<float>(target->GetWidth());
         height = static_cast<float>(target->GetHeight());
     }
-    else if (ResolveTargetBuffers(colors, depth) != nullptr && colors[0].IsValid() && !colors[0].object->backBuffer)
+    else if (ResolveTargetBuffers(colors, depth); colors[0].IsValid() && !colors[0].object->backBuffer)
     {
         width = static_cast<float>(colors[0].object->width);
         height = static_cast<float>(colors[0].object->height);
@@ -604,21 +625,24 @@ RenderTexture* Camera::ResolveTargetBuffers(RenderSurfaceHandle colors[4], Rende
     GfxDevice* device = GetGfxDevicePtr();
     const RenderSurfaceHandle backColor = device != nullptr ? device->GetBackBufferColorSurface() : RenderSurfaceHandle();
     const RenderSurfaceHandle backDepth = device != nullptr ? device->GetBackBufferDepthSurface() : RenderSurfaceHandle();
-    // A buffer stays usable while its texture exists and still holds that surface.
-    auto stillHeld = [](int owner, RenderSurfaceHandle surface) {
-        if (owner == 0 || !surface.IsValid())
+    // A buffer stays usable while its texture exists and still holds that surface, or, without a
+    // texture, while it is a further display's.
+    auto stillHeld = [](int owner, RenderSurfaceHandle surface, bool color) {
+        if (!surface.IsValid())
             return false;
+        if (owner == 0)
+            return IsOtherDisplayBuffer(surface, color);
         const RenderTexture* texture = ObjectCast<RenderTexture>(Object::FindLoaded(owner));
         return texture != nullptr && (texture->GetColorSurface() == surface || texture->GetResolveSurface() == surface ||
                                       texture->GetDepthSurface() == surface);
     };
     for (int i = 0; i < 4; ++i)
     {
-        const bool held = stillHeld(m_TargetColorBufferOwners[i], m_TargetColorBuffers[i]);
+        const bool held = stillHeld(m_TargetColorBufferOwners[i], m_TargetColorBuffers[i], true);
         colors[i] = i >= m_TargetColorBufferCount ? RenderSurfaceHandle() : held ? m_TargetColorBuffers[i] : backColor;
     }
-    depth = stillHeld(m_TargetDepthBufferOwner, m_TargetDepthBuffer) ? m_TargetDepthBuffer : backDepth;
-    if (m_TargetBuffersTexture == 0 || !stillHeld(m_TargetColorBufferOwners[0], m_TargetColorBuffers[0]))
+    depth = stillHeld(m_TargetDepthBufferOwner, m_TargetDepthBuffer, false) ? m_TargetDepthBuffer : backDepth;
+    if (m_TargetBuffersTexture == 0 || !stillHeld(m_TargetColorBufferOwners[0], m_TargetColorBuffers[0], true))
         return nullptr;
     return ObjectCast<RenderTexture>(Object::FindLoaded(m_TargetBuffersTexture));
 }
@@ -673,7 +697,10 @@ void Camera::CopyFrom(const Camera& other)
     m_TargetDepthBufferOwner = other.m_TargetDepthBufferOwner;
     m_TargetBuffersTexture = other.m_TargetBuffersTexture;
     std::copy(std::begin(other.m_LayerCullDistances), std::end(other.m_LayerCullDistances), m_LayerCullDistances);
+    m_DepthTextureMode = other.m_DepthTextureMode;
+    m_ClearStencilAfterLightingPass = other.m_ClearStencilAfterLightingPass;
     m_RenderingPath = other.m_RenderingPath;
+    m_SortMode = other.m_SortMode;
     m_LayerCullSpherical = other.m_LayerCullSpherical;
     m_OcclusionCulling = other.m_OcclusionCulling;
     // The target last: a change of target re-registers the camera with the manager, which
@@ -955,6 +982,33 @@ void Camera::ActivateCurrentTarget()
     device.SetViewport(viewport.x, viewport.y, viewport.width, viewport.height);
 }
 
+void Camera::ClearNoSkybox(bool colorOnly, const Rectf& renderRect)
+{
+    uint32_t flags = m_ClearFlags == kCameraClearDepth     ? kClearDepth | kClearStencil
+                     : m_ClearFlags == kCameraClearNothing ? 0
+                                                           : kClearAll;
+    if (colorOnly)
+        flags &= kClearColor;
+    ColorRGBAf color = m_BackGroundColor;
+    if (GetActiveColorSpace() == 1)
+        color = ColorRGBAf(GammaToLinearSpace(color.r), GammaToLinearSpace(color.g), GammaToLinearSpace(color.b),
+                           color.a);
+    ClearViewport(flags, renderRect, color);
+}
+
+void Camera::ClearViewport(uint32_t flags, const Rectf& rect, const ColorRGBAf& color)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return;
+    // A clear ignores the viewport: only the scissor keeps it off other cameras' pictures.
+    const RectInt pixels = FlipScreenRectForDevice(*device, RoundRectToInt(rect));
+    device->SetScissorRect(pixels.x, pixels.y, pixels.width, pixels.height);
+    const float values[4] = {color.r, color.g, color.b, color.a};
+    device->Clear(flags, values, 1.0F, 0);
+    device->DisableScissor();
+}
+
 void Camera::RenderImageFilters(RenderTexture* target, bool afterOpaque)
 {
     GfxDevice* device = GetGfxDevicePtr();
@@ -1081,6 +1135,9 @@ void Camera::Render(CullResults& results, uint32_t flags)
         m_LastPosition = position;
     }
     GetCameraManager().SetCurrentCamera(this);
+    RenderDepthTextures(results);
+    if (Object::FindLoaded(id) != this)
+        return;
     SetupRender(flags | kRenderFlagPrepareImageFilters);
 
     if ((flags & kRenderFlagReplacementShader) == 0)
@@ -1115,6 +1172,117 @@ void Camera::Render(CullResults& results, uint32_t flags)
     m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
     m_IntermediateRenderers.Clear();
+    ReleaseDepthTextures();
+}
+
+namespace
+{
+RenderTexture* TemporaryOf(int slot)
+{
+    return slot != 0 ? ObjectCast<RenderTexture>(Object::FindLoaded(slot)) : nullptr;
+}
+
+void ReleaseSlot(int& slot)
+{
+    RenderTexture* texture = TemporaryOf(slot);
+    slot = 0;
+    if (texture != nullptr)
+        if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+            pool->ReleaseTemporary(texture);
+}
+
+// A built-in depth shader by name, when the project has it and it runs here.
+Shader* FindDepthShader(const char* name)
+{
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* shader = mapper != nullptr ? mapper->FindShader(name) : nullptr;
+    return shader != nullptr && shader->IsSupported() ? shader : nullptr;
+}
+} // namespace
+
+RenderTexture* Camera::GetDepthTexture() const { return TemporaryOf(m_DepthTexture); }
+
+RenderTexture* Camera::GetDepthNormalsTexture() const { return TemporaryOf(m_DepthNormalsTexture); }
+
+void Camera::ReleaseDepthTextures()
+{
+    ReleaseSlot(m_DepthTexture);
+    ReleaseSlot(m_DepthNormalsTexture);
+}
+
+void Camera::RenderDepthTextures(CullResults& results)
+{
+    static const int kSoftParticles = GetShaderKeywordIndex("SOFTPARTICLES_ON");
+    g_ShaderKeywords.Disable(kSoftParticles);
+    int mode = m_DepthTextureMode;
+    const bool deferred = GetActualRenderingPath() == 2;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const bool soft = quality != nullptr && quality->GetLevelCount() > 0 && quality->GetCurrent().softParticles;
+    if (soft && deferred)
+        g_ShaderKeywords.Enable(kSoftParticles);
+    const DeviceCapabilities& caps = GetGraphicsCaps();
+    // The deferred path draws its own depth: with native depth textures it is the depth texture.
+    if (!caps.hasNativeDepthTexture)
+    {
+        if (deferred)
+            mode |= 1;
+    }
+    else if (deferred)
+        mode &= ~1;
+    if (deferred)
+        mode &= ~2;
+    if (mode == 0 || !RenderTexture::IsEnabled() || caps.shaderLevel < 20 ||
+        !caps.renderTextureFormatSupported[kRTFormatDepth])
+        return;
+    if (soft && (mode & 1) != 0)
+        g_ShaderKeywords.Enable(kSoftParticles);
+    if (!IsValidToRender())
+        return;
+    bool rendered = false;
+    if ((mode & 1) != 0)
+        rendered |= RenderDepthTexture(results, m_DepthTexture, kRTFormatDepth,
+                                       FindDepthShader("Hidden/Camera-DepthTexture"), ColorRGBAf(1, 1, 1, 1),
+                                       "_CameraDepthTexture");
+    if ((mode & 2) != 0)
+        rendered |= RenderDepthTexture(results, m_DepthNormalsTexture, kRTFormatARGB32,
+                                       FindDepthShader("Hidden/Camera-DepthNormalTexture"),
+                                       ColorRGBAf(0.5F, 0.5F, 1, 1), "_CameraDepthNormalsTexture");
+    GfxDevice* device = GetGfxDevicePtr();
+    if (rendered && device != nullptr && device->GetRenderer() == kGfxRendererOpenGLES20)
+    {
+        RenderTexture* target = m_CurrentTargetTexture;
+        const bool cube = target != nullptr && target->GetDimension() == kTexDimCUBE;
+        RenderTexture::SetActive(target, 0, cube ? m_CurrentTargetFace : -1);
+    }
+}
+
+bool Camera::RenderDepthTexture(CullResults& results, int& slot, int format, Shader* shader,
+                                const ColorRGBAf& clearColor, const char* property)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    if (shader == nullptr || device == nullptr || pool == nullptr)
+        return false;
+    ReleaseSlot(slot);
+    // The size of the camera's pixel rectangle (the size of the camera rendering now).
+    const RectInt pixels = RoundRectToInt(GetPixelRect(false));
+    RenderTexture* texture = pool->GetTemporary(pixels.width, pixels.height, kDepthFormat24, format, 0, 0, 1);
+    if (texture == nullptr)
+        return false;
+    slot = texture->GetInstanceID();
+    RenderTexture::SetActive(texture);
+    if (RenderTexture::GetActive() != texture || !texture->IsCreated())
+    {
+        ReleaseSlot(slot);
+        return false;
+    }
+    const float color[4] = {clearColor.r, clearColor.g, clearColor.b, clearColor.a};
+    device->Clear(kClearAll, color, 1.0F, 0);
+    SetupRender(0);
+    RenderNodesWithReplacement(results.visibleNodes, *shader, "RenderType");
+    device->SetNormalizationBackface(0, false);
+    SetGlobalShaderTexture(property, slot);
+    return true;
 }
 
 namespace
@@ -1328,4 +1496,17 @@ void ClearAllIntermediateRenderers()
     const List<Camera>& cameras = AllCameras();
     for (const ListNode<Camera>* node = cameras.Begin(); node != cameras.End(); node = node->GetNext())
         node->GetOwner()->GetIntermediateRenderers().Clear();
+}
+
+void ResetCameraTargetsOnSurface(const RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return;
+    std::vector<Camera*> targeting;
+    const List<Camera>& cameras = AllCameras();
+    for (const ListNode<Camera>* node = cameras.Begin(); node != cameras.End(); node = node->GetNext())
+        if (node->GetOwner()->HasTargetBuffer(surface))
+            targeting.push_back(node->GetOwner());
+    for (Camera* camera : targeting)
+        camera->SetTargetTexture(nullptr);
 }

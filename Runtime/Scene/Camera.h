@@ -20,6 +20,7 @@
 class Cubemap;
 struct CullResults;
 struct ShadowCullData;
+class Shader;
 class Transform;
 
 // Layers as a bit set, serialized as one field "m_Bits".
@@ -98,6 +99,13 @@ public:
     void SetNormalizedViewportRect(const Rectf& rect);
     bool IsValidToRender() const;
 
+    // Clearing. The render loops clear without the skybox: depth only clears depth and stencil,
+    // don't-clear clears nothing, everything else all three (the colour alone when asked), with
+    // the background colour taken to linear space when the project renders in linear space.
+    void ClearNoSkybox(bool colorOnly, const Rectf& renderRect);
+    // Clears only the rectangle (camera pixels), through the scissor, which is off afterwards.
+    static void ClearViewport(uint32_t flags, const Rectf& rect, const ColorRGBAf& color);
+
     // Properties.
     float GetFieldOfView() const { return m_FieldOfView; }
     void SetFieldOfView(float degrees);
@@ -125,6 +133,15 @@ public:
     void SetRenderingPath(int path) { m_RenderingPath = path; }
     int GetActualRenderingPath() const;
     const Vector3f& GetVelocity() const { return m_Velocity; }
+    // How the transparent objects sort: 0 orthographic cameras by view depth and perspective ones
+    // by distance, 1 always by distance from the camera, 2 always by view depth.
+    int GetSortMode() const { return m_SortMode; }
+    void SetSortMode(int mode) { m_SortMode = mode; }
+    // Bit 0 a depth texture, bit 1 a depth-and-normals texture, rendered before each render.
+    int GetDepthTextureMode() const { return m_DepthTextureMode; }
+    void SetDepthTextureMode(int mode) { m_DepthTextureMode = mode; }
+    bool GetClearStencilAfterLightingPass() const { return m_ClearStencilAfterLightingPass; }
+    void SetClearStencilAfterLightingPass(bool clear) { m_ClearStencilAfterLightingPass = clear; }
 
     RenderTexture* GetTargetTexture() const { return m_TargetTexture.Deref(); }
     void SetTargetTexture(RenderTexture* texture);
@@ -141,6 +158,16 @@ public:
     // of one size; a mix or a size mismatch is refused with an error and changes nothing.
     bool SetTargetBuffers(int count, const TargetBuffer* colors, const TargetBuffer& depth);
     int GetTargetColorBufferCount() const { return m_TargetColorBufferCount; }
+    // Whether one of the explicit buffers is that surface (never for null).
+    bool HasTargetBuffer(const RenderSurfaceBase* surface) const
+    {
+        if (surface == nullptr)
+            return false;
+        for (const RenderSurfaceHandle& color : m_TargetColorBuffers)
+            if (color.object == surface)
+                return true;
+        return m_TargetDepthBuffer.object == surface;
+    }
 
     // High dynamic range: the stored wish, and whether this device and the settings allow it.
     bool GetHDR() const { return m_HDR; }
@@ -178,6 +205,13 @@ public:
     // The same with a replacement shader and tag for this render only.
     void RenderWithShader(uint32_t flags, int replacementShader, const std::string& replacementTag);
     bool IsRendering() const { return m_IsRendering; }
+    // The depth (and depth-normals) textures the depth-texture mode asks for, drawn from the
+    // visible objects with the built-in depth shaders and published to every shader as
+    // "_CameraDepthTexture" and "_CameraDepthNormalsTexture". Part of Render.
+    void RenderDepthTextures(CullResults& results);
+    // This render's textures, null outside a render and when not asked for.
+    RenderTexture* GetDepthTexture() const;
+    RenderTexture* GetDepthNormalsTexture() const;
     // Renders the faces whose bits are set in faceMask (bit i: face i, +X -X +Y -Y +Z -Z) into a
     // cube render texture from the camera's position; the camera's settings and the device state
     // are put back afterwards. False, with an error for a texture that is not a cube map, and
@@ -245,6 +279,10 @@ private:
                     const std::string& replacementTag = {});
     void ReRegister();
     void WarnIfHDRUnsupported() const;
+    // One depth texture into the slot (a temporary's instance ID); false without a shader.
+    bool RenderDepthTexture(CullResults& results, int& slot, int format, Shader* shader, const ColorRGBAf& clearColor,
+                            const char* property);
+    void ReleaseDepthTextures();
     // The shadow range record of this cull, handed to the results.
     void SetupShadowCulling(CullResults& results, const Vector3f& position);
     void SetTargetBuffersRaw(RenderTexture* texture, int count, const RenderSurfaceHandle* colors,
@@ -284,6 +322,12 @@ private:
     int m_RenderingPath = -1;
     float m_LayerCullDistances[32] = {};
     float m_Aspect = 1.0F;
+    int m_SortMode = 0;
+    int m_DepthTextureMode = 0;
+    // This render's temporaries, by instance ID (0: none).
+    int m_DepthTexture = 0;
+    int m_DepthNormalsTexture = 0;
+    bool m_ClearStencilAfterLightingPass = false;
     bool m_DirtyWorldToCameraMatrix = true;
     bool m_DirtyProjectionMatrix = true;
     bool m_DirtyWorldToClipMatrix = true;
@@ -319,3 +363,7 @@ void SetRenderSceneHook(RenderSceneHook hook);
 
 // Frees the per-frame renderers of every camera, rendered or not, and of the culling scene.
 void ClearAllIntermediateRenderers();
+
+// Every camera with an explicit buffer on the surface renders to its default target again (the
+// surface is going: a display that disconnected).
+void ResetCameraTargetsOnSurface(const RenderSurfaceBase* surface);

@@ -3,7 +3,10 @@
 #include "Runtime/Core/Object.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GfxDeviceDrawing.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevice/RenderSurface.h"
 #include "Runtime/GraphicsDevice/VBO.h"
+#include "Runtime/Loading/ModuleInterfaces.h"
 #include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Rendering/MeshGpuBuffers.h"
@@ -28,9 +31,11 @@
 #include "Runtime/Shading/Glyphon/ShaderTags.h"
 #include "Runtime/Shading/Glyphon/SubShader.h"
 #include "Runtime/Shading/Material.h"
+#include "Runtime/Shading/ScriptMapper.h"
 #include "Runtime/Shading/Shader.h"
 #include "Runtime/Shading/ShaderKeywords.h"
 #include "Runtime/Textures/LightmapSettings.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +52,9 @@ void RenderLoop::PrepareForRender(bool skipRenderables, bool hasReplacementShade
         m_RenderRect = Rectf{0, 0, static_cast<float>(current->GetWidth()), static_cast<float>(current->GetHeight())};
     else
         m_RenderRect = m_Camera->GetPixelRect();
-    m_SortByViewDepth = m_Camera->GetOrthographic();
+    // Sort mode 2 sorts by view depth, 1 by distance, 0 (default) as the projection suggests.
+    const int sortMode = m_Camera->GetSortMode();
+    m_SortByViewDepth = sortMode == 2 || (sortMode != 1 && m_Camera->GetOrthographic());
     m_SkipRenderables = skipRenderables;
     m_HasReplacementShader = hasReplacementShader;
     m_OpaqueObjects.resize_uninitialized(0);
@@ -547,18 +554,14 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
     const LightmapSettings* lightmapSettings = GetLightmapSettingsPtr();
     const RenderSettings* renderSettings = GetRenderSettingsPtr();
 
+    // In linear colour space the loop writes sRGB into the back buffer and sRGB textures.
+    RenderTexture* currentTarget = loop.m_Camera->GetCurrentTargetTexture();
+    device.SetSRGBWrite(GetActiveColorSpace() == 1 && (currentTarget == nullptr || currentTarget->GetSRGB()));
     device.SetViewMatrix(loop.m_WorldToCameraMatrix.m_Data);
     if (clearFirst)
-    {
-        Camera& camera = *loop.m_Camera;
-        const int flags = camera.GetClearFlags();
-        const ColorRGBAf& background = camera.GetBackgroundColor();
-        const float color[4] = {background.r, background.g, background.b, background.a};
-        if (flags == kCameraClearSkybox || flags == kCameraClearSolidColor)
-            device.Clear(kClearAll, color, 1.0F, 0);
-        else if (flags == kCameraClearDepth)
-            device.Clear(kClearDepth | kClearStencil, color, 1.0F, 0);
-    }
+        loop.m_Camera->ClearNoSkybox(false, loop.m_RenderRect);
+    else
+        device.AfterColorOnlyClear();
 
     BatchRenderer batch;
     ::VertexChannelMap channels;
@@ -720,6 +723,7 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
     restoreScissor();
     if (renderables != nullptr)
         invokeRenderables(loop.m_QueueEnd - 1);
+    device.SetSRGBWrite(false);
     device.SetViewMatrix(loop.m_WorldToCameraMatrix.m_Data);
 }
 
@@ -786,8 +790,13 @@ void DrawReplacementObjects(const Matrix4x4f& worldToCamera, std::vector<Replace
             static_cast<int>(runtime->subShaders[static_cast<size_t>(object.subShaderIndex)]->passes.size());
         for (int pass = 0; pass < passCount; ++pass)
         {
-            const Glyphon::VertexChannelMap* channels =
-                object.material->SetPassWithShader(pass, object.shader, object.subShaderIndex);
+            const Glyphon::VertexChannelMap* channels = nullptr;
+            {
+                // The renderer's block over the material while the pass is applied.
+                const CustomPropertiesOverride customProperties(*renderer, *object.material, object.shader,
+                                                                object.subShaderIndex, pass);
+                channels = object.material->SetPassWithShader(pass, object.shader, object.subShaderIndex);
+            }
             if (channels == nullptr)
                 continue;
             ToDeviceChannelMap(*channels, deviceChannels);
@@ -855,23 +864,71 @@ void RenderSceneWithPath(RenderLoop& loop, int renderingPath, CullResults& resul
     (void)renderingPath;
     if (GetGfxDevicePtr() == nullptr)
         return;
+    GfxDevice& device = GetGfxDevice();
     loop.m_CullResults = &results;
+    // Whatever the loops do to it, the wireframe switch is back as it was after the render.
+    const bool wireframe = device.GetWireframe();
     loop.PrepareForRender(skipRenderables, results.replacementShader != 0);
     BuildRenderObjects(loop, results);
+    const bool linear = GetActiveColorSpace() == 1;
     loop.m_QueueFirst = 0;
     loop.m_QueueEnd = kLastOpaqueQueue + 1;
     ForwardRenderLoopPrepare(loop, loop.m_OpaqueObjects, true, true);
     if (loop.m_Camera->GetClearFlags() == kCameraClearSkybox)
     {
+        device.SetSRGBWrite(linear);
         Object* skybox = Object::FindLoaded(ChooseSkyboxMaterialInstanceID(loop.m_Camera->GetGameObject()));
         RenderSkybox(dynamic_cast<Material*>(skybox), *loop.m_Camera);
+        device.SetSRGBWrite(false);
     }
     // Filters that want the opaque picture; the transparent objects draw over their result.
     loop.m_Camera->RenderImageFilters(loop.m_Camera->GetTargetTexture(), true);
     loop.m_QueueFirst = kLastOpaqueQueue + 1;
     loop.m_QueueEnd = 5000;
     ForwardRenderLoopPrepare(loop, loop.m_TransparentObjects, false, false);
+    // Only the pre-pass path has a normals buffer for the transparent objects' depth; this
+    // engine draws every path forward, so there is none.
+    RenderDepthTexturesForForwardObjects(*loop.m_Camera, nullptr, nullptr, loop.m_TransparentObjects, false, false);
     loop.m_CullResults = nullptr;
+    device.SetWireframe(wireframe);
+}
+
+void RenderDepthTexturesForForwardObjects(Camera& camera, RenderTexture* normalsBuffer,
+                                          RenderTexture* depthNormals, const dynamic_array<RenderObjectData>& objects,
+                                          bool skipDepth, bool firstCall)
+{
+    if (normalsBuffer == nullptr || objects.empty())
+        return;
+    const uint32_t restoreFlags = firstCall ? kRenderFlagSetRenderTarget
+                                            : kRenderFlagSetRenderTarget | kRenderFlagAlternateTarget;
+    const DeviceCapabilities& caps = GetGraphicsCaps();
+    ScriptMapper* mapper = GetScriptMapper();
+    auto find = [mapper](const char* name) -> Shader* {
+        Shader* shader = mapper != nullptr ? mapper->FindShader(name) : nullptr;
+        return shader != nullptr && shader->IsSupported() ? shader : nullptr;
+    };
+    RenderTexture* target = camera.GetCurrentTargetTexture();
+    // The objects' depth goes into the target's depth buffer, which stands as the depth texture.
+    const RenderSurfaceHandle depth = target != nullptr ? target->GetDepthSurface() : RenderSurfaceHandle();
+    if (!depth.IsValid())
+        return;
+    auto drawInto = [&](RenderTexture& texture, Shader& shader) {
+        if (!texture.IsCreated() && !texture.Create())
+            return;
+        RenderSurfaceHandle color = texture.GetColorSurface();
+        if (!color.IsValid())
+            return;
+        RenderTexture::SetActiveSurfaces(1, &color, depth, &texture, 0, -1, 0);
+        RenderObjectsWithReplacement(objects, shader, "RenderType");
+        camera.SetupRender(restoreFlags);
+    };
+    if (!skipDepth && caps.hasNativeDepthTexture && caps.hasPackedDepthStencilTexture &&
+        (camera.GetDepthTextureMode() & 1) != 0)
+        if (Shader* shader = find("Hidden/Camera-DepthTexture"))
+            drawInto(*normalsBuffer, *shader);
+    if (depthNormals != nullptr && (camera.GetDepthTextureMode() & 2) != 0)
+        if (Shader* shader = find("Hidden/Camera-DepthNormalTexture"))
+            drawInto(*depthNormals, *shader);
 }
 
 namespace

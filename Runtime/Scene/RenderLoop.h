@@ -110,6 +110,18 @@ void RenderObjectsWithReplacement(const dynamic_array<RenderObjectData>& objects
 void RenderNodesWithReplacement(const dynamic_array<VisibleNode>& nodes, Shader& replacement,
                                 const std::string& tagName);
 
+class RenderTexture;
+// Adds the objects drawn outside the pre-pass to its textures: unless skipDepth, with the
+// built-in depth shader into the normals buffer's colour and the camera target's depth (which
+// serves as the depth texture; only on devices with packed depth-stencil depth textures and
+// when the camera asks for a depth texture), and with the depth-normals shader into the
+// depth-normals texture when the camera asks for one. The camera's target is set up again after
+// each (firstCall: the normal target, else the alternate one). Nothing without a normals buffer
+// or without objects.
+void RenderDepthTexturesForForwardObjects(Camera& camera, RenderTexture* normalsBuffer, RenderTexture* depthNormals,
+                                          const dynamic_array<RenderObjectData>& objects, bool skipDepth,
+                                          bool firstCall);
+
 class GfxDevice;
 // The object's scale and LOD fade for the shaders: (0, 0, fade, inverse scale) as the object
 // scale vector; "ENABLE_LOD_FADE" is on while the object is fading (fade strictly between 0 and

@@ -236,6 +236,15 @@ TEST_F(HostApplicationTest, DisplayCallsAnswerTheMainDisplayAndZerosForAnyOtherH
     EXPECT_EQ(colorBuffer, reinterpret_cast<uintptr_t>(application->GetDisplay()->GetSurface().vortaColorBuffer));
     EXPECT_EQ(depthBuffer, reinterpret_cast<uintptr_t>(application->GetDisplay()->GetSurface().vortaDepthBuffer));
     EXPECT_FALSE(services.getSurfaceBuffers(&other, colorBuffer, depthBuffer));
+
+    // A camera's buffers from a script are looked up among those records, never followed.
+    ASSERT_NE(services.findSurfaceBuffer, nullptr);
+    RenderSurfaceBase* record = nullptr;
+    EXPECT_EQ(services.findSurfaceBuffer(colorBuffer, true, &record), DisplayBufferKind::kMainDisplay);
+    EXPECT_EQ(services.findSurfaceBuffer(depthBuffer, false, &record), DisplayBufferKind::kMainDisplay);
+    EXPECT_EQ(record, nullptr) << "the main display is drawn as the back buffer";
+    EXPECT_EQ(services.findSurfaceBuffer(colorBuffer, false, &record), DisplayBufferKind::kNone);
+    EXPECT_EQ(services.findSurfaceBuffer(reinterpret_cast<uintptr_t>(&other), true, &record), DisplayBufferKind::kNone);
 }
 
 namespace
@@ -453,7 +462,9 @@ TEST_F(HostApplicationTest, AnAddressToOpenIsAnnouncedWithTheKeysItHasAndAMalfor
         {
             EXPECT_TRUE(log.AnyMessageContains("not well formed"));
             if (*c.url != '\0')
+            {
                 EXPECT_FALSE(log.AnyMessageContains(c.url)) << "the refused text is not echoed";
+            }
         }
     }
 }

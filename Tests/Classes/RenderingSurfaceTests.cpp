@@ -10,6 +10,7 @@
 #include "Runtime/Scene/CameraManager.h"
 #include "Runtime/Shading/ScriptMapper.h"
 #include "Runtime/Shading/Shader.h"
+#include "Tests/Support/ProjectFiles.h"
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
@@ -400,18 +401,6 @@ TEST_F(RenderingSurfaceTest, ASixteenBitTargetRendersAndIsShown)
     EXPECT_EQ(PresentedPixel(0, 0), kRed);
     EXPECT_EQ(PresentedPixel(kSystemW - 1, 0), kGreen);
 }
-
-namespace
-{
-std::string ReadProjectFile(const std::string& relative)
-{
-    const char* source = getenv("VORTA_SOURCE_DIR");
-    std::ifstream in(std::string(source != nullptr ? source : ".") + "/" + relative);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-} // namespace
 
 // With the project's "Hidden/BlitCopy" in the script mapper the stretch is the engine's draw:
 // the target's texture stands as an engine texture of the target's size, the camera manager's

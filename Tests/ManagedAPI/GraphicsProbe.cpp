@@ -9,12 +9,14 @@
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/GraphicsDevice/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/GraphicsDevice/GLES20/RenderSurfaceGLES20.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Scene/BuiltinShaderValues.h"
+#include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/MeshRenderer.h"
 #include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Textures/LightmapSettings.h"
@@ -22,6 +24,7 @@
 #include "Tests/Runtime/GraphicsDevice/HeadlessDisplaySurface.h"
 
 #include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
 
 #include <memory>
 #include <string>
@@ -54,12 +57,57 @@ MonoString* GraphicsProbe_OpenDevice(int physicalMemoryMB)
     return NewScriptingString("");
 }
 
+// A further display as a host with a second screen offers it: a drawable of its own (a colour
+// texture and a depth-stencil buffer of the main context) and the device's records of them.
+struct FurtherDisplay
+{
+    static constexpr int kWidth = 24;
+    static constexpr int kHeight = 12;
+    GLuint texture = 0;
+    GLuint depth = 0;
+    RenderColorSurface* colorRecord = nullptr;
+    RenderDepthSurface* depthRecord = nullptr;
+};
+std::unique_ptr<FurtherDisplay> s_Further;
+
+void DestroyFurtherDisplay()
+{
+    if (s_Further == nullptr)
+        return;
+    DestroyExternalSurfaceGLES20(s_Further->colorRecord);
+    DestroyExternalSurfaceGLES20(s_Further->depthRecord);
+    glDeleteTextures(1, &s_Further->texture);
+    glDeleteRenderbuffers(1, &s_Further->depth);
+    s_Further.reset();
+}
+
+DisplayBufferKind FindFurtherDisplayBuffer(uintptr_t buffer, bool color, RenderSurfaceBase** record)
+{
+    if (record != nullptr)
+        *record = nullptr;
+    if (s_Further == nullptr || buffer == 0)
+        return DisplayBufferKind::kNone;
+    RenderSurfaceBase* own = color ? static_cast<RenderSurfaceBase*>(s_Further->colorRecord)
+                                   : static_cast<RenderSurfaceBase*>(s_Further->depthRecord);
+    if (reinterpret_cast<uintptr_t>(own) != buffer)
+        return DisplayBufferKind::kNone;
+    if (record != nullptr)
+        *record = own;
+    return DisplayBufferKind::kOtherDisplay;
+}
+
 // The headless display as the host would offer it to the Display members; its handle.
 void* GraphicsProbe_InstallDisplay()
 {
     DisplayServices services;
     services.mainDisplay = s_Surface.get();
     services.getSurfaceSize = [](void* handle, int& width, int& height) {
+        if (handle != nullptr && handle == s_Further.get())
+        {
+            width = FurtherDisplay::kWidth;
+            height = FurtherDisplay::kHeight;
+            return true;
+        }
         if (handle == nullptr || handle != s_Surface.get())
             return false;
         width = s_Surface->GetWidth();
@@ -68,14 +116,80 @@ void* GraphicsProbe_InstallDisplay()
     };
     // As the host answers: the device's records of the display's surface (here the back buffer's).
     services.getSurfaceBuffers = [](void* handle, uintptr_t& color, uintptr_t& depth) {
+        if (handle != nullptr && handle == s_Further.get())
+        {
+            color = reinterpret_cast<uintptr_t>(s_Further->colorRecord);
+            depth = reinterpret_cast<uintptr_t>(s_Further->depthRecord);
+            return true;
+        }
         if (handle == nullptr || handle != s_Surface.get() || !IsGfxDevicePresent())
             return false;
         color = reinterpret_cast<uintptr_t>(GetGfxDevice().GetBackBufferColorSurface().object);
         depth = reinterpret_cast<uintptr_t>(GetGfxDevice().GetBackBufferDepthSurface().object);
         return true;
     };
+    services.findSurfaceBuffer = &FindFurtherDisplayBuffer;
     SetDisplayServices(services);
     return s_Surface.get();
+}
+
+// With the display installed: a further display of 24 x 12 pixels; its handle.
+void* GraphicsProbe_InstallFurtherDisplay()
+{
+    auto* device = static_cast<GfxDeviceGLES20*>(GetGfxDevicePtr());
+    if (device == nullptr)
+        return nullptr;
+    DestroyFurtherDisplay();
+    s_Further = std::make_unique<FurtherDisplay>();
+    GLint boundTexture = 0;
+    GLint boundRenderbuffer = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &boundRenderbuffer);
+    glGenTextures(1, &s_Further->texture);
+    glBindTexture(GL_TEXTURE_2D, s_Further->texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, FurtherDisplay::kWidth, FurtherDisplay::kHeight, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glGenRenderbuffers(1, &s_Further->depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, s_Further->depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, FurtherDisplay::kWidth, FurtherDisplay::kHeight);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
+    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(boundRenderbuffer));
+    device->InvalidateState();
+    s_Further->colorRecord = CreateExternalColorSurfaceGLES20(*device, nullptr, s_Further->texture, 0,
+                                                              FurtherDisplay::kWidth, FurtherDisplay::kHeight, true);
+    s_Further->depthRecord = CreateExternalDepthSurfaceGLES20(*device, nullptr, 0, s_Further->depth,
+                                                              FurtherDisplay::kWidth, FurtherDisplay::kHeight, true);
+    return s_Further.get();
+}
+
+// One pixel of the further display's drawable as 0xRRGGBBAA; the binding is put back.
+unsigned int GraphicsProbe_FurtherDisplayPixel(int x, int y)
+{
+    if (s_Further == nullptr)
+        return 0;
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s_Further->texture, 0);
+    uint8_t rgba[4] = {0, 0, 0, 0};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    glDeleteFramebuffers(1, &framebuffer);
+    return static_cast<unsigned>(rgba[0]) << 24 | static_cast<unsigned>(rgba[1]) << 16 |
+           static_cast<unsigned>(rgba[2]) << 8 | rgba[3];
+}
+
+// The further display goes, as a disconnected screen: cameras drawing into it take their
+// default target, then its records are freed.
+void GraphicsProbe_RemoveFurtherDisplay()
+{
+    if (s_Further == nullptr)
+        return;
+    ResetCameraTargetsOnSurface(s_Further->colorRecord);
+    ResetCameraTargetsOnSurface(s_Further->depthRecord);
+    DestroyFurtherDisplay();
 }
 
 unsigned int GraphicsProbe_DisplayFramebuffer()
@@ -133,6 +247,7 @@ void GraphicsProbe_CloseDevice()
         if (Object* quad = Object::FindLoaded(id))
             DestroyObjectNow(quad);
     s_Quads.clear();
+    DestroyFurtherDisplay();
     SetDisplayServices(DisplayServices());
     if (s_OwnPool)
         DestroyTempRenderTexturePool();
@@ -175,6 +290,12 @@ void RegisterGraphicsProbeInternalCalls()
 {
     mono_add_internal_call("VortaEngineTests.GraphicsProbe::OpenDevice", reinterpret_cast<const void*>(&GraphicsProbe_OpenDevice));
     mono_add_internal_call("VortaEngineTests.GraphicsProbe::InstallDisplay", reinterpret_cast<const void*>(&GraphicsProbe_InstallDisplay));
+    mono_add_internal_call("VortaEngineTests.GraphicsProbe::InstallFurtherDisplay",
+                           reinterpret_cast<const void*>(&GraphicsProbe_InstallFurtherDisplay));
+    mono_add_internal_call("VortaEngineTests.GraphicsProbe::FurtherDisplayPixel",
+                           reinterpret_cast<const void*>(&GraphicsProbe_FurtherDisplayPixel));
+    mono_add_internal_call("VortaEngineTests.GraphicsProbe::RemoveFurtherDisplay",
+                           reinterpret_cast<const void*>(&GraphicsProbe_RemoveFurtherDisplay));
     mono_add_internal_call("VortaEngineTests.GraphicsProbe::DisplayFramebuffer",
                            reinterpret_cast<const void*>(&GraphicsProbe_DisplayFramebuffer));
     mono_add_internal_call("VortaEngineTests.GraphicsProbe::AddQuad", reinterpret_cast<const void*>(&GraphicsProbe_AddQuad));

@@ -365,6 +365,37 @@ RenderDepthSurface* CreateRenderDepthSurfaceGLES20(GfxDeviceGLES20& device, Text
     return surface;
 }
 
+namespace
+{
+// The cached framebuffers with the surface's storage attached are deleted: a framebuffer that
+// outlived its storage (or the storage a record stood for before it was refilled) would take
+// the drawing of a later one of the same name.
+void DeleteFramebuffersUsing(const RenderSurfaceBase* surface)
+{
+    const GLuint name = SurfaceGLName(surface);
+    for (auto entry = s_Framebuffers.begin(); entry != s_Framebuffers.end();)
+    {
+        if (name == 0 || (entry->first.first != name && entry->first.second != name))
+        {
+            ++entry;
+            continue;
+        }
+        const GLint previous = BoundFramebuffer();
+        g_GLES.BindFramebuffer(GL_FRAMEBUFFER, entry->second.name);
+        g_GLES.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        g_GLES.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+        g_GLES.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+        g_GLES.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+        g_GLES.DeleteFramebuffers(1, &entry->second.name);
+        // Deleting the bound framebuffer binds 0; put back the one bound before.
+        g_GLES.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous) == entry->second.name
+                                                   ? GetDefaultFramebufferGLES20()
+                                                   : static_cast<GLuint>(previous));
+        entry = s_Framebuffers.erase(entry);
+    }
+}
+} // namespace
+
 void DestroyRenderSurfaceGLES20(GfxDeviceGLES20& device, RenderSurfaceHandle& handle)
 {
     RenderSurfaceBase* surface = handle.object;
@@ -388,27 +419,7 @@ void DestroyRenderSurfaceGLES20(GfxDeviceGLES20& device, RenderSurfaceHandle& ha
         handle.Reset();
         return;
     }
-    const GLuint name = SurfaceGLName(surface);
-    for (auto entry = s_Framebuffers.begin(); entry != s_Framebuffers.end();)
-    {
-        if (name == 0 || (entry->first.first != name && entry->first.second != name))
-        {
-            ++entry;
-            continue;
-        }
-        const GLint previous = BoundFramebuffer();
-        g_GLES.BindFramebuffer(GL_FRAMEBUFFER, entry->second.name);
-        g_GLES.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-        g_GLES.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
-        g_GLES.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
-        g_GLES.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-        g_GLES.DeleteFramebuffers(1, &entry->second.name);
-        // Deleting the bound framebuffer binds 0; put back the one bound before.
-        g_GLES.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous) == entry->second.name
-                                                   ? GetDefaultFramebufferGLES20()
-                                                   : static_cast<GLuint>(previous));
-        entry = s_Framebuffers.erase(entry);
-    }
+    DeleteFramebuffersUsing(surface);
     if (surface->renderbuffer != 0)
         g_GLES.DeleteRenderbuffers(1, &surface->renderbuffer);
     FreeSurfaceRecord(surface);
@@ -534,9 +545,26 @@ void GrabIntoRenderTextureGLES20(GfxDeviceGLES20& device, RenderSurfaceHandle co
 
 namespace
 {
+// A record the host drops or refills stops being a target: the display is the active one again
+// (bound at the next SetRenderTargets) and no cached framebuffer keeps its old storage.
+void ReleaseExternalSurface(RenderSurfaceBase& surface)
+{
+    bool active = s_ActiveDepth == &surface;
+    for (int i = 0; i < kMaxColorTargets; ++i)
+        active = active || s_ActiveColors[i] == &surface;
+    if (active)
+    {
+        MakeDisplayActive(0);
+        g_GLES.BindFramebuffer(GL_FRAMEBUFFER, g_DefaultFramebuffer);
+    }
+    if (surface.contextGeneration == GetGLESContextGeneration())
+        DeleteFramebuffersUsing(&surface);
+}
+
 void FillExternalSurface(GfxDeviceGLES20& device, RenderSurfaceBase& surface, GLuint texture, GLuint renderbuffer,
                          int width, int height)
 {
+    ReleaseExternalSurface(surface);
     if (surface.textureID == 0)
         surface.textureID = device.CreateTextureID();
     TextureIdMap::Insert(surface.textureID, texture);
@@ -578,8 +606,10 @@ RenderDepthSurface* CreateExternalDepthSurfaceGLES20(GfxDeviceGLES20& device, Re
 
 void DestroyExternalSurfaceGLES20(RenderSurfaceBase* surface)
 {
-    if (surface != nullptr)
-        FreeSurfaceRecord(surface);
+    if (surface == nullptr)
+        return;
+    ReleaseExternalSurface(*surface);
+    FreeSurfaceRecord(surface);
 }
 
 RenderSurfaceBase* GetActiveColorSurfaceGLES20()

@@ -37,7 +37,8 @@ void GrabIntoRenderTextureGLES20(GfxDeviceGLES20& device, RenderSurfaceHandle co
 // DestroyExternalSurfaceGLES20). The texture is registered under the record's texture ID (a new
 // ID when it has none), replacing what the ID named. A colour surface is of format 0 when
 // `is32Bit`, else 4; a depth surface of depth format 2 with `stencil`, else 1. No GL storage is
-// made, and destroying one frees the record only.
+// made, and destroying one frees the record only (GL objects stay the host's). A record refilled or
+// destroyed stops being the active target (the display is) and takes its cached framebuffers along.
 RenderColorSurface* CreateExternalColorSurfaceGLES20(GfxDeviceGLES20& device, RenderColorSurface* record,
                                                      GLuint texture, GLuint renderbuffer, int width, int height,
                                                      bool is32Bit);

@@ -105,6 +105,18 @@ namespace VortaEngineTests
             foreach (Camera each in Camera.allCameras)
                 listed |= each == camera;
             Assert.IsTrue(listed, "an enabled camera is listed");
+
+            Assert.AreEqual(DepthTextureMode.None, camera.depthTextureMode, "no depth texture by default");
+            Assert.AreEqual(TransparencySortMode.Default, camera.transparencySortMode, "default sort");
+            camera.depthTextureMode = DepthTextureMode.Depth | DepthTextureMode.DepthNormals;
+            camera.transparencySortMode = TransparencySortMode.Perspective;
+            camera.clearStencilAfterLightingPass = true;
+            Camera copy = NewCamera("Copy of the scripted camera", Vector3.zero);
+            copy.CopyFrom(camera);
+            Assert.AreEqual(DepthTextureMode.Depth | DepthTextureMode.DepthNormals, copy.depthTextureMode, "mode copied");
+            Assert.AreEqual(TransparencySortMode.Perspective, copy.transparencySortMode, "sort mode copied");
+            Assert.IsTrue(copy.clearStencilAfterLightingPass, "clear-stencil flag copied");
+            VortaEngine.Object.DestroyImmediate(copy.gameObject, false);
         }
 
         public static void RenderTexturesSpeakDepthInBitsAndTheTemporaryPoolRefusesBadRequests()

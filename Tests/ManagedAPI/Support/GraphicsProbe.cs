@@ -15,6 +15,12 @@ namespace VortaEngineTests
         // with its own; the display's handle. CloseDevice takes it away again.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern System.IntPtr InstallDisplay();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern uint DisplayFramebuffer();
+        // With the display installed: a further display of 24 x 12 pixels as a host with a second
+        // screen offers it (its own drawable, known by its buffer records); its handle. A pixel
+        // of its drawable as 0xRRGGBBAA; RemoveFurtherDisplay is its screen disconnecting.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern System.IntPtr InstallFurtherDisplay();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern uint FurtherDisplayPixel(int x, int y);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void RemoveFurtherDisplay();
         // The device's back-buffer surface records, which stand for the headless display.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void BackBufferRecords(out System.IntPtr color, out System.IntPtr depth);
         // A pixel of the headless display's framebuffer as 0xRRGGBBAA.

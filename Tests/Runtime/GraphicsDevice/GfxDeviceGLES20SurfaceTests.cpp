@@ -303,16 +303,42 @@ TEST_F(GLES20SurfaceTest, SurfacesOverTheHostsOwnBuffersDrawIntoThemAndFreeOnlyT
     BindDisplay();
 
     // A record filled again keeps its texture ID and names the new texture; a 16-bit one is 565.
+    // Filled while it is the target, the next bind draws into the new texture, not the old one.
+    device->SetRenderTarget(RenderSurfaceHandle(color), RenderSurfaceHandle(depth));
     const TextureID id = color->textureID;
     GLuint other = 0;
     glGenTextures(1, &other);
+    glBindTexture(GL_TEXTURE_2D, other);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 8, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    device->InvalidateState();
     EXPECT_EQ(CreateExternalColorSurfaceGLES20(*device, color, other, 0, 8, 4, false), color);
     EXPECT_EQ(color->textureID, id);
     EXPECT_EQ(color->format, kRTFormatRGB565);
     EXPECT_EQ(TextureIdMap::Find(id), other);
+    device->SetRenderTarget(RenderSurfaceHandle(color), RenderSurfaceHandle(depth));
+    const float cyan[4] = {0, 1, 1, 1};
+    device->Clear(kClearAll, cyan, 1.0f, 0);
+    auto texturePixels = [](GLuint name) {
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+        std::vector<Pixel> pixels = ReadPixels(0, 0, 8, 4);
+        glDeleteFramebuffers(1, &framebuffer);
+        return pixels;
+    };
+    EXPECT_TRUE(AllAre(texturePixels(other), (Pixel{0, 255, 255, 255}))) << "the new texture";
+    EXPECT_TRUE(AllAre(texturePixels(texture), (Pixel{255, 255, 0, 255}))) << "the old one untouched";
+    device->InvalidateState();
 
+    // Destroyed while it is the target: the display is the target again, nothing is left
+    // pointing at the freed record.
+    device->SetRenderTarget(RenderSurfaceHandle(color), RenderSurfaceHandle(depth));
     DestroyExternalSurfaceGLES20(color);
     DestroyExternalSurfaceGLES20(depth);
+    ASSERT_NE(device->GetActiveRenderColorSurface(0).object, nullptr);
+    EXPECT_TRUE(device->GetActiveRenderColorSurface(0).object->backBuffer);
+    EXPECT_TRUE(device->GetActiveRenderDepthSurface().object->backBuffer);
     EXPECT_TRUE(glIsTexture(texture));
     EXPECT_TRUE(glIsRenderbuffer(depthBuffer));
     TextureIdMap::Erase(id);

@@ -133,9 +133,9 @@ TEST_F(FileCacherReadTest, ABlockThatCannotBeReadCompletelyIsNeitherHandedOutNor
     reader.End();
 }
 
-// Blocks come from a mapping of the file; pages wholly past a new, shorter end cannot be read at
-// all. Those blocks fail as a short read does, and the process goes on.
-TEST_F(FileCacherReadTest, BlocksInPagesPastTheEndOfAShrunkFileFailAndTheProcessGoesOn)
+// The file shrinks to the middle of its second block of pages: blocks past the new end, and the
+// one it cuts, fail as a short read does; the blocks before it still read.
+TEST_F(FileCacherReadTest, BlocksPastTheEndOfAShrunkFileFailAndTheOnesBeforeItStillRead)
 {
     const std::vector<uint8_t> bytes = Pattern(4 * 4096);
     const std::string path = m_Folder / "pages.bin";
@@ -160,15 +160,15 @@ TEST_F(FileCacherReadTest, BlocksInPagesPastTheEndOfAShrunkFileFailAndTheProcess
     EXPECT_FALSE(CopyFromCacher(cacher, copy, 3 * 4096, sizeof(copy))) << "a straight copy past the new end";
 }
 
-// An object being read in place when its file shrinks under a block it holds: the reader goes on
-// over zeros and, at its end, fails with a message instead of handing them out as the object's
-// bytes. Later reads copy the block from the file and see it as it now is.
-TEST_F(FileCacherReadTest, AReadDuringWhichTheFileShrinksFailsAtItsEnd)
+// An object is being read when its file shrinks. The block it holds keeps the bytes it was read
+// with, so the read completes with the object as it was; a block read from the file after the
+// shrink fails with the file's report and hands out zeros, never success.
+TEST_F(FileCacherReadTest, AReadDuringWhichTheFileShrinksKeepsTheBlocksAlreadyReadAndFailsTheRest)
 {
     const std::vector<uint8_t> bytes = Pattern(4 * 4096);
     const std::string path = m_Folder / "shrinking.bin";
     WriteBinaryFile(path, bytes);
-    FileCacherRead cacher(path, 3 * 4096, 2); // one block spans three pages
+    FileCacherRead cacher(path, 3 * 4096, 2); // the second block is the short last one
 
     CachedBlockReader reader;
     reader.Open(&cacher, 0, 3 * 4096);
@@ -177,31 +177,30 @@ TEST_F(FileCacherReadTest, AReadDuringWhichTheFileShrinksFailsAtItsEnd)
     EXPECT_EQ(memcmp(first.data(), bytes.data(), first.size()), 0);
     ASSERT_EQ(truncate(path.c_str(), 100), 0);
 
-    // Field by field, as a transfer reads, into the pages the file no longer has.
+    // Field by field, as a transfer reads, over the bytes the file no longer has.
     LogCapture log;
     std::vector<uint8_t> rest(3 * 4096 - first.size());
     for (size_t offset = 0; offset < rest.size(); offset += 16)
         reader.Read(rest.data() + offset, std::min<size_t>(16, rest.size() - offset));
-    EXPECT_FALSE(reader.HasFailed()) << "the reader does not know yet";
-    EXPECT_EQ(rest, std::vector<uint8_t>(rest.size(), 0));
+    EXPECT_EQ(memcmp(rest.data(), bytes.data() + first.size(), rest.size()), 0) << "the block as it was read";
     const uint8_t* begin;
     const uint8_t* end;
-    EXPECT_FALSE(cacher.LockBlock(0, begin, end)) << "a second reader of the held block, as a nested read is";
-    EXPECT_TRUE(log.AnyMessageContains("Block 0 of " + path + " lost bytes while it was in use")) << log.Text();
+    ASSERT_TRUE(cacher.LockBlock(0, begin, end)) << "a second reader of the held block, as a nested read is";
+    EXPECT_EQ(memcmp(begin, bytes.data(), 3 * 4096), 0);
+    cacher.UnlockBlock(0);
     reader.End();
-    EXPECT_TRUE(reader.HasFailed());
-    EXPECT_TRUE(log.AnyMessageContains("lost bytes while they were read")) << log.Text();
+    EXPECT_FALSE(reader.HasFailed());
+    EXPECT_FALSE(log.AnyMessageContains("Could only read")) << log.Text();
 
-    // The block is read anew from the file, which no longer holds it whole: a plain failure,
-    // not the zeros the mapping now shows.
-    LogCapture again;
-    reader.Open(&cacher, 0, 100);
-    std::vector<uint8_t> kept(100);
-    reader.Read(kept.data(), kept.size());
+    // The next block was never read: now the file no longer holds it.
+    reader.Open(&cacher, 3 * 4096, 100);
+    std::vector<uint8_t> after(100, 0xAA);
+    reader.Read(after.data(), after.size());
     reader.End();
     EXPECT_TRUE(reader.HasFailed());
-    EXPECT_TRUE(again.AnyMessageContains("Could only read 100 of 12288 bytes of block 0")) << again.Text();
-    EXPECT_FALSE(cacher.IsBlockCached(0));
+    EXPECT_EQ(after, std::vector<uint8_t>(100, 0));
+    EXPECT_TRUE(log.AnyMessageContains("Could only read 0 of 4096 bytes of block 1 of " + path)) << log.Text();
+    EXPECT_FALSE(cacher.IsBlockCached(1));
 }
 
 // A new block moves into the memory of the one it evicts; whatever that block held before, the
@@ -224,5 +223,93 @@ TEST_F(FileCacherReadTest, BlocksThatReplaceEvictedOnesHoldTheirOwnBytes)
             cacher.UnlockBlock(blockIndex);
             EXPECT_LE(cacher.GetCachedBlockCount(), maximum);
         }
+    }
+}
+
+// A file read front to back, field by field as objects are, is read ahead: a few dozen reads of
+// the file for a thousand blocks, every byte right, and no more blocks cached than the maximum.
+// Blocks locked at scattered places are read one at a time.
+TEST_F(FileCacherReadTest, AFileReadFrontToBackTakesFewReadsAndScatteredBlocksOneEach)
+{
+    const size_t blockSize = 1024;
+    const std::vector<uint8_t> bytes = Pattern(1000 * blockSize + 300);
+    const std::string path = m_Folder / "large.bin";
+    WriteBinaryFile(path, bytes);
+
+    FileCacherRead cacher(path, blockSize, 2);
+    CachedBlockReader reader;
+    reader.Open(&cacher, 0, bytes.size());
+    std::vector<uint8_t> out(bytes.size());
+    for (size_t offset = 0; offset < out.size(); offset += 12)
+        reader.Read(out.data() + offset, std::min<size_t>(12, out.size() - offset));
+    reader.End();
+    EXPECT_FALSE(reader.HasFailed());
+    EXPECT_EQ(out, bytes);
+    EXPECT_LE(cacher.GetFileReadCount(), 16u);
+    EXPECT_LE(cacher.GetCachedBlockCount(), 2u);
+
+    FileCacherRead scattered(path, blockSize, 2);
+    const size_t blocks[] = {900, 3, 500, 7, 640};
+    for (size_t blockIndex : blocks)
+    {
+        const uint8_t* begin;
+        const uint8_t* end;
+        ASSERT_TRUE(scattered.LockBlock(blockIndex, begin, end));
+        EXPECT_EQ(memcmp(begin, bytes.data() + blockIndex * blockSize, blockSize), 0) << blockIndex;
+        scattered.UnlockBlock(blockIndex);
+    }
+    EXPECT_EQ(scattered.GetFileReadCount(), std::size(blocks));
+}
+
+// Blocks held locked while the reading goes on far past them (reads ahead reusing memory that
+// nothing uses any more) keep their bytes, at either end of a read, the short last block included;
+// a straight copy of any range gives the file's bytes whether or not the latest read holds it.
+TEST_F(FileCacherReadTest, BlocksHeldWhileLaterOnesAreReadKeepTheirBytes)
+{
+    const size_t blockSize = 1024;
+    const std::vector<uint8_t> bytes = Pattern(700 * blockSize + 40);
+    const std::string path = m_Folder / "held.bin";
+    WriteBinaryFile(path, bytes);
+    const size_t lastBlock = 700;
+
+    for (size_t maximum : {size_t(1), size_t(2)})
+    {
+        FileCacherRead cacher(path, blockSize, maximum);
+        std::vector<std::pair<size_t, const uint8_t*>> held;
+        const uint8_t* begin;
+        const uint8_t* end;
+        for (size_t blockIndex = 0; blockIndex <= lastBlock; ++blockIndex)
+        {
+            ASSERT_TRUE(cacher.LockBlock(blockIndex, begin, end)) << blockIndex;
+            const size_t size = blockIndex == lastBlock ? 40 : blockSize;
+            ASSERT_EQ(static_cast<size_t>(end - begin), size);
+            ASSERT_EQ(memcmp(begin, bytes.data() + blockIndex * blockSize, size), 0) << blockIndex;
+            // Held: the first block, one in the middle of a long read, the one before a read and
+            // the last one.
+            if (blockIndex == 0 || blockIndex == 300 || blockIndex == 254 || blockIndex == lastBlock)
+                held.emplace_back(blockIndex, begin);
+            else
+                cacher.UnlockBlock(blockIndex);
+            EXPECT_LE(cacher.GetCachedBlockCount(), maximum + held.size()) << blockIndex;
+
+            if (blockIndex % 97 == 0)
+            {
+                for (size_t position : {blockIndex * blockSize, blockIndex * blockSize / 2 + 5})
+                {
+                    const size_t length = std::min<size_t>(3000, bytes.size() - position);
+                    std::vector<uint8_t> copy(length);
+                    ASSERT_TRUE(cacher.CopyBytes(copy.data(), position, length));
+                    EXPECT_EQ(memcmp(copy.data(), bytes.data() + position, length), 0) << position;
+                }
+            }
+        }
+        for (const auto& [blockIndex, data] : held)
+        {
+            const size_t size = blockIndex == lastBlock ? 40 : blockSize;
+            EXPECT_EQ(memcmp(data, bytes.data() + blockIndex * blockSize, size), 0)
+                << "held block " << blockIndex << ", at most " << maximum;
+            cacher.UnlockBlock(blockIndex);
+        }
+        EXPECT_LE(cacher.GetCachedBlockCount(), maximum);
     }
 }

@@ -160,6 +160,9 @@ TEST_F(CameraTargetTest, CopyingTakesTheSettingsThePlacementAndTheTarget)
     source->SetNormalizedViewportRect(Rectf{0.25F, 0, 0.5F, 1});
     source->SetRenderingPath(0);
     source->SetHDR(true);
+    source->SetSortMode(2);
+    source->SetDepthTextureMode(3);
+    source->SetClearStencilAfterLightingPass(true);
     RenderTexture* target = MakeTarget(16, 16);
     source->SetTargetTexture(target);
 
@@ -180,6 +183,9 @@ TEST_F(CameraTargetTest, CopyingTakesTheSettingsThePlacementAndTheTarget)
     EXPECT_FLOAT_EQ(copy->GetNormalizedViewportRect().x, 0.25F);
     EXPECT_EQ(copy->GetRenderingPath(), 0);
     EXPECT_FALSE(copy->GetHDR()) << "HDR is not copied";
+    EXPECT_EQ(copy->GetSortMode(), 2);
+    EXPECT_EQ(copy->GetDepthTextureMode(), 3);
+    EXPECT_TRUE(copy->GetClearStencilAfterLightingPass());
     EXPECT_EQ(copy->GetTargetTexture(), target);
     EXPECT_TRUE(MatricesNearlyEqual(copy->GetWorldToClipMatrix(), source->GetWorldToClipMatrix(), 1e-5F));
     // With a target texture the copy moved to the texture cameras.

@@ -181,9 +181,13 @@ TEST_F(CameraTest, ProjectionsForOtherPlanesKeepTheViewAndMoveOnlyTheDepthRange)
                 EXPECT_NEAR(b[0] / b[3], a[0] / a[3], 1e-5F) << c.what << " at " << distance;
                 EXPECT_NEAR(b[1] / b[3], a[1] / a[3], 1e-5F) << c.what << " at " << distance;
                 if (distance == nearPlane)
+                {
                     EXPECT_NEAR(b[2] / b[3], -1.0F, 1e-4F) << c.what;
+                }
                 if (distance == farPlane)
+                {
                     EXPECT_NEAR(b[2] / b[3], 1.0F, 1e-4F) << c.what;
+                }
             }
         // The camera's far goes with a near plane alone.
         const Matrix4x4f forNear = camera->GetProjectionMatrixForNear(nearPlane);

@@ -280,6 +280,50 @@ TEST_F(ForwardRenderLoopTest, ASpriteSceneDrawsInQueueLayerOrderAndDepthOrder)
         }
 }
 
+TEST_F(ForwardRenderLoopTest, ACameraOverPartOfTheScreenClearsOnlyItsOwnRectangle)
+{
+    // The fixture's camera fills the screen with its background and a red quad on the left;
+    // a second camera over the right half clears as its flags say and draws nothing itself.
+    struct Case
+    {
+        int clearFlags;
+        bool rightHalfTakesItsColour;
+    };
+    const Case cases[] = {{kCameraClearSolidColor, true}, {kCameraClearSkybox, true}, {kCameraClearDepth, false},
+                          {kCameraClearNothing, false}};
+    Add({"red", -2.0F, 0.0F, 0.0F, 2.0F, {1, 0, 0, 1}, false, "", 0});
+    GameObject* overObject = MakeGameObject("Right half");
+    overObject->GetTransform()->SetPosition(Vector3f(0, 0, -10));
+    auto* over = static_cast<Camera*>(AddComponentByClassName(*overObject, "Camera", nullptr));
+    over->SetOrthographic(true);
+    over->SetOrthographicSize(2.0F);
+    over->SetDepth(camera->GetDepth() + 1);
+    over->SetCullingMask(0);
+    over->SetNormalizedViewportRect(Rectf{0.5F, 0, 0.5F, 1});
+    over->SetBackgroundColor(ColorRGBAf(0, 1, 0, 1));
+    const Pixel background{ToByte(kBackground.r), ToByte(kBackground.g), ToByte(kBackground.b), 255};
+    for (const Case& c : cases)
+    {
+        over->SetClearFlags(c.clearFlags);
+        Render();
+        EXPECT_FALSE(GetGfxDevice().IsScissorEnabled()) << c.clearFlags;
+        const std::vector<Pixel> pixels = ReadPixels(0, 0, kWidth, kHeight);
+        for (int py = 0; py < kHeight; ++py)
+            for (int px = 0; px < kWidth; ++px)
+            {
+                const float x = -4.0F + (static_cast<float>(px) + 0.5F) / kPixelsPerUnit;
+                const float y = -2.0F + (static_cast<float>(py) + 0.5F) / kPixelsPerUnit;
+                Pixel want = x > -3.0F && x < -1.0F && y > -1.0F && y < 1.0F ? Pixel{255, 0, 0, 255} : background;
+                if (px >= kWidth / 2 && c.rightHalfTakesItsColour)
+                    want = Pixel{0, 255, 0, 255};
+                const Pixel& got = pixels[static_cast<size_t>(py * kWidth + px)];
+                for (int channel = 0; channel < 3; ++channel)
+                    EXPECT_NEAR(got[channel], want[channel], 1)
+                        << "clear flags " << c.clearFlags << " at " << px << ", " << py;
+            }
+    }
+}
+
 TEST_F(ForwardRenderLoopTest, EqualStateBatchesIntoOneDrawCallAndEveryStateChangeStartsAnother)
 {
     const Rgba white{1, 1, 1, 0.5F}, black{0, 0, 0, 0.5F};

@@ -511,7 +511,9 @@ TEST_F(GrabPassRenderTest, AfterOpaqueFiltersSeeTheOpaqueObjectsAndTheTransparen
             EXPECT_NE(s_FilterCalls[0].source, s_FilterCalls[0].destination);
         }
         if (c.normal)
+        {
             EXPECT_EQ(s_FilterCalls.back().destination, nullptr) << "the last filter writes the screen";
+        }
         RenderTexture::SetActive(nullptr);
         std::vector<float> factors(before.size());
         for (size_t p = 0; p < factors.size(); ++p)
@@ -575,7 +577,9 @@ TEST_F(GrabPassRenderTest, ACameraDrawingOverTheScreenFiltersACopyOfWhatItDrewOv
         ExpectScaled(ReadPixels(0, 0, kWidth, kHeight), unfiltered, std::vector<float>(unfiltered.size(), 0.5F),
                      "clear flags " + std::to_string(c.clearFlags));
         if (c.grabs != 0)
+        {
             EXPECT_EQ(unfiltered[4 * kWidth + 2], (Pixel{255, 0, 0, 255})) << "the lower camera's red shows through";
+        }
         EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0U);
         upper->RemoveImageFilter(script->GetInstanceID(), HalvingFilter);
     }
