@@ -503,7 +503,8 @@ Matrix4x4f ScaleOnly(const Matrix4x4f& world, const Vector3f& position, const Qu
 {
     Matrix4x4f inverseTR;
     inverseTR.SetInverseOfTR(position, rotation);
-    Matrix4x4f result = inverseTR * world;
+    Matrix4x4f result;
+    MultiplyMatrices4x4(&inverseTR, &world, &result);
     result.Get(0, 3) = 0.0F;
     result.Get(1, 3) = 0.0F;
     result.Get(2, 3) = 0.0F;
@@ -513,7 +514,11 @@ Matrix4x4f ScaleOnly(const Matrix4x4f& world, const Vector3f& position, const Qu
 
 int Transform::GetLocalToWorldMatrixSplitScale(Matrix4x4f& world, Matrix4x4f& scale, float& uniformScale) const
 {
-    CalculateLocalMatrix(world);
+    // A root's cached matrix is its local matrix.
+    if (m_CacheValid && GetParent() == nullptr)
+        world = m_CachedLocalToWorld;
+    else
+        CalculateLocalMatrix(world);
     uniformScale = m_LocalScale.x;
     for (const Transform* parent = GetParent(); parent != nullptr; parent = parent->GetParent())
     {

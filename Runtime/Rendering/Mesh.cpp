@@ -1003,11 +1003,64 @@ void Mesh::RecalculateNormals()
     MarkDataDirty(VertexChannelBit(kVertexChannelNormal), false);
 }
 
+namespace
+{
+bool SameVertexLayout(const VertexData& a, const VertexData& b)
+{
+    // Both records are plain bytes without padding.
+    static_assert(sizeof(StreamInfo) == 12 && sizeof(ChannelInfo) == 4);
+    return a.GetBuffer() != nullptr && b.GetBuffer() != nullptr && a.GetVertexCount() == b.GetVertexCount() &&
+           a.GetChannelMask() == b.GetChannelMask() && a.GetDataSize() == b.GetDataSize() &&
+           std::memcmp(a.GetStreams(), b.GetStreams(), sizeof(StreamInfo) * kMaxVertexStreams) == 0 &&
+           std::memcmp(a.GetChannels(), b.GetChannels(), sizeof(ChannelInfo) * kVertexChannelCount) == 0;
+}
+} // namespace
+
+bool Mesh::CopyTransformedSameLayout(const VertexData& from, bool sameLayout, const Matrix4x4f& matrix,
+                                     const Matrix3x3f& normalMatrix)
+{
+    // The common case, a copy laid out as its source with float positions and directions: the
+    // bytes are copied as they are and the positions and directions transformed in place.
+    VertexData& to = m_VertexData;
+    if (!sameLayout && !SameVertexLayout(from, to))
+        return false;
+    for (int c : {kVertexChannelPosition, kVertexChannelNormal, kVertexChannelTangent})
+        if (to.HasChannel(c) && to.GetChannel(c).format != kVertexFormatFloat)
+            return false;
+    std::memcpy(to.GetBuffer(), from.GetBuffer(), from.GetDataSize());
+    const uint32_t n = to.GetVertexCount();
+    if (auto p = to.GetPositions(); p.IsValid())
+        for (uint32_t v = 0; v < n; ++v)
+            p[v] = matrix.MultiplyPoint3(p[v]);
+    auto direction = [&](const Vector3f& d) {
+        const Vector3f t = normalMatrix.MultiplyVector3(d);
+        const float length = Magnitude(t);
+        return length > 1e-5F ? t / length : Vector3f(0, 0, 0);
+    };
+    if (auto normals = to.GetNormals(); normals.IsValid() && normals.stride != 0)
+        for (uint32_t v = 0; v < n; ++v)
+            normals[v] = direction(normals[v]);
+    if (auto tangents = to.GetTangents(); tangents.IsValid())
+        for (uint32_t v = 0; v < n; ++v)
+        {
+            const Vector4f t = tangents[v];
+            const Vector3f d = direction(Vector3f(t.x, t.y, t.z));
+            tangents[v] = Vector4f(d.x, d.y, d.z, t.w);
+        }
+    return true;
+}
+
 void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
 {
     const uint32_t n = source.GetVertexCount();
-    m_Skin = source.m_Skin;
-    ResizeVertices(n, source.GetChannelMask());
+    // A copy made before from a source of the same vertex layout (the scaled copy of a mesh
+    // renderer, remade whenever the scale moves) is already sized as resizing would leave it.
+    const bool sized = m_Skin.empty() && source.m_Skin.empty() && SameVertexLayout(source.m_VertexData, m_VertexData);
+    if (!sized)
+    {
+        m_Skin = source.m_Skin;
+        ResizeVertices(n, source.GetChannelMask());
+    }
     // Directions need the inverse transpose; a mesh without normals and tangents (a sprite's
     // quad, say) does not pay for the inversion.
     Matrix3x3f normalMatrix = Matrix3x3f::FromMatrix4x4(matrix);
@@ -1019,6 +1072,14 @@ void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
         return length > 1e-5F ? t / length : Vector3f(0, 0, 0);
     };
     const VertexData& from = source.m_VertexData;
+    if (CopyTransformedSameLayout(from, sized, matrix, normalMatrix))
+    {
+        m_IndexBuffer = source.m_IndexBuffer;
+        m_SubMeshes = source.m_SubMeshes;
+        m_LocalAABB = source.m_LocalAABB;
+        MarkDataDirty(source.GetChannelMask(), true);
+        return;
+    }
     // Other channels may be stored in another format than ours; read them as floats. Small meshes
     // (sprites, whose copies are rebuilt whenever their scale moves) use a buffer on the stack.
     constexpr uint32_t kSmallMesh = 64;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class Matrix3x3f;
+
 class Mesh;
 class MeshGpuBuffer;
 
@@ -263,6 +265,9 @@ protected:
 
 private:
     void InitChannelsToDefault(uint32_t begin, uint32_t end);
+    // CopyTransformed's vertices when this mesh is laid out as the source; false otherwise.
+    bool CopyTransformedSameLayout(const VertexData& from, bool sameLayout, const Matrix4x4f& matrix,
+                                   const Matrix3x3f& normalMatrix);
     void RecalculateBoundsInternal();
     void RecalculateSubMeshBounds(size_t subMesh);
     void UpdateSubMeshVertexRange(size_t subMesh);

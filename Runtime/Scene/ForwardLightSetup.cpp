@@ -94,6 +94,21 @@ size_t PrepareForwardLights(const int* lightIndices, int lightCount, const Activ
                 break;
             }
     }
+    // An object without lights (the common case of a scene of sprites) gets the ambient term alone.
+    if (count == 0 && !usesProbes && !settings.vertexLitFallback &&
+        !(activeLights.hasMainLight && !activeLights.lights.empty()))
+    {
+        size_t offset = 0;
+        ForwardLightsBlock* block = AppendBlock<ForwardLightsBlock>(buffer, 0, offset);
+        if (block == nullptr)
+            return offset;
+        block->lastPixelLightFade = 1.0F;
+        block->lastVertexLightFade = 1.0F;
+        block->sh[0] = settings.ambient.r * kAmbientScale;
+        block->sh[1] = settings.ambient.g * kAmbientScale;
+        block->sh[2] = settings.ambient.b * kAmbientScale;
+        return offset;
+    }
     const Vector3f center = node.worldBounds.m_Center;
     const std::vector<SortedLight> sorted = SortByImportance(lightIndices, count, activeLights, center);
 

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -299,6 +300,13 @@ int PopCount(uint32_t mask)
     return count;
 }
 
+// Scratch for RenderMultiple, which runs on the main thread only and never inside itself.
+std::vector<VertexBufferData>& DynamicRunLayouts()
+{
+    static std::vector<VertexBufferData> s_Layouts;
+    return s_Layouts;
+}
+
 MeshRenderer* RendererOf(const BatchInstance& instance)
 {
     return static_cast<MeshRenderer*>(instance.renderer);
@@ -434,6 +442,10 @@ void MeshRenderer::RenderMultiple(const BatchInstance* instances, size_t count, 
             ++i;
             continue;
         }
+        // The vertex data of the run's meshes, read once while the run is searched.
+        std::vector<VertexBufferData>& runLayouts = DynamicRunLayouts();
+        runLayouts.clear();
+        runLayouts.push_back(layout);
         size_t end = i + 1;
         for (; end < count; ++end)
         {
@@ -452,6 +464,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* instances, size_t count, 
                 break;
             if (!CanHaveSharedVBO(*otherMesh) || !HasBatchableLayout(*otherMesh, uploaded, layout))
                 break;
+            runLayouts.push_back(layout);
             vertices += otherSub->vertexCount;
             indices += added;
         }
@@ -471,8 +484,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* instances, size_t count, 
         {
             Mesh& part = *RendererOf(instances[k])->GetRenderMesh();
             const SubMesh& partSub = *GetSubMeshForMaterial(part, instances[k].subMeshIndex);
-            VertexBufferData data;
-            GetMeshVertexBufferData(part, data, uploaded);
+            const VertexBufferData& data = runLayouts[k - i];
             const uint16_t* indexMemory = reinterpret_cast<const uint16_t*>(part.GetIndexBuffer().data());
             RecordMeshSyncPoint(part);
             device.DynamicBatchMesh(instances[k].worldMatrix, data, partSub.firstVertex, partSub.vertexCount,

@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 void RenderLoop::PrepareForRender(bool skipRenderables, bool hasReplacementShader)
@@ -69,6 +70,13 @@ void BuildRenderObjects(RenderLoop& loop, CullResults& results)
         replacement != nullptr ? replacement->GetRuntimeShader() : nullptr;
     if (replacement != nullptr && (replacementRuntime == nullptr || replacementRuntime->subShaders.empty()))
         return;
+    struct
+    {
+        bool valid = false;
+        int id = 0;
+        Material* material = nullptr;
+        Shader* shader = nullptr;
+    } lastMaterial;
     for (const VisibleNode& node : results.visibleNodes)
     {
         if (!std::isfinite(node.invScale))
@@ -90,12 +98,22 @@ void BuildRenderObjects(RenderLoop& loop, CullResults& results)
         const int count = renderer->GetMaterialCount();
         for (int i = 0; i < count; ++i)
         {
-            Material* material = ObjectCast<Material>(Object::FindLoaded(renderer->GetMaterialInstanceID(i)));
-            if (material == nullptr)
-                material = Material::GetDefaultMaterial();
+            // Neighbouring objects mostly share their material: the last one's look-ups serve
+            // again (nothing is destroyed while the lists are built).
+            const int materialID = renderer->GetMaterialInstanceID(i);
+            if (!lastMaterial.valid || lastMaterial.id != materialID)
+            {
+                lastMaterial.id = materialID;
+                lastMaterial.valid = true;
+                lastMaterial.material = ObjectCast<Material>(Object::FindLoaded(materialID));
+                if (lastMaterial.material == nullptr)
+                    lastMaterial.material = Material::GetDefaultMaterial();
+                lastMaterial.shader = lastMaterial.material != nullptr ? lastMaterial.material->GetShader() : nullptr;
+            }
+            Material* material = lastMaterial.material;
             if (material == nullptr)
                 continue;
-            Shader* shader = material->GetShader();
+            Shader* shader = lastMaterial.shader;
             if (shader == nullptr)
                 continue;
             int subShader = -1;
@@ -147,6 +165,12 @@ struct PassEntry
 {
     int object;
     uint32_t flags;
+    // The draw order's keys, made once per entry rather than at every comparison: sorting
+    // layer, order and queue; the distance; then the state keys (first pass, lightmap, static
+    // batch, material slot; shader; material and pass), each word compared as a whole.
+    uint64_t layerOrderQueue = 0;
+    uint64_t state[3] = {0, 0, 0};
+    float distance = 0.0F;
     int PassIndex() const { return static_cast<int>(flags & 0xFF); }
     int LightMode() const { return static_cast<int>((flags >> 8) & 0xFF); }
     bool First() const { return (flags & kFirstPassFlag) != 0; }
@@ -155,37 +179,41 @@ struct PassEntry
 int16_t SortingLayer(uint32_t key) { return static_cast<int16_t>(key & 0xFFFF); }
 int16_t SortingOrder(uint32_t key) { return static_cast<int16_t>(key >> 16); }
 
-// Negative when a goes first, positive when b does, 0 on a tie: the keys after the distance.
-int CompareStateKeys(const RenderObjectData& a, const RenderObjectData& b, const PassEntry& pa, const PassEntry& pb)
+// Signed values as unsigned ones in the same order.
+uint64_t Ordered16(int16_t value) { return static_cast<uint16_t>(value) ^ 0x8000U; }
+uint64_t Ordered32(int32_t value) { return static_cast<uint32_t>(value) ^ 0x80000000U; }
+
+// The keys of PassEntry. Draw order: sorting layer, sorting order, queue; transparent objects
+// back to front; the first pass of an object before second passes; lightmap index; larger
+// static-batch key first, then (outside static batches) the material slot; shader, material and
+// pass by instance ID and index; opaque objects front to back; last the list order.
+void MakeSortKeys(const RenderObjectData& object, PassEntry& entry)
 {
-    if (pa.First() != pb.First())
-        return pa.First() ? -1 : 1;
-    if (a.lightmapIndex != b.lightmapIndex)
-        return a.lightmapIndex < b.lightmapIndex ? -1 : 1;
-    if (a.staticBatchKey != b.staticBatchKey)
-        return a.staticBatchKey > b.staticBatchKey ? -1 : 1;
-    if (a.staticBatchKey == 0 && a.materialIndex != b.materialIndex)
-        return a.materialIndex < b.materialIndex ? -1 : 1;
-    const int shaderA = a.shader->GetInstanceID(), shaderB = b.shader->GetInstanceID();
-    if (shaderA != shaderB)
-        return shaderA < shaderB ? -1 : 1;
-    const int materialA = a.material->GetInstanceID(), materialB = b.material->GetInstanceID();
-    if (materialA != materialB)
-        return materialA < materialB ? -1 : 1;
-    if (pa.PassIndex() != pb.PassIndex())
-        return pa.PassIndex() < pb.PassIndex() ? -1 : 1;
-    return 0;
+    entry.layerOrderQueue = Ordered16(SortingLayer(object.sortingKey)) << 32 |
+                            Ordered16(SortingOrder(object.sortingKey)) << 16 | Ordered16(object.queue);
+    entry.distance = object.sortDistance;
+    // A larger static-batch key goes first; the material slot counts only outside static batches.
+    const uint64_t staticBatch = ~Ordered32(object.staticBatchKey) & 0xFFFFFFFFU;
+    const uint64_t materialSlot = object.staticBatchKey == 0 ? object.materialIndex : 0;
+    entry.state[0] = static_cast<uint64_t>(entry.First() ? 0 : 1) << 48 | static_cast<uint64_t>(object.lightmapIndex) << 32 |
+                     staticBatch;
+    entry.state[1] = materialSlot << 32 | Ordered32(object.shader->GetInstanceID());
+    entry.state[2] = Ordered32(object.material->GetInstanceID()) << 32 | static_cast<uint64_t>(entry.PassIndex());
 }
 
-int CompareLayerOrderQueue(const RenderObjectData& a, const RenderObjectData& b)
+template <bool Opaque>
+bool PassEntryLess(const PassEntry& a, const PassEntry& b)
 {
-    if (SortingLayer(a.sortingKey) != SortingLayer(b.sortingKey))
-        return SortingLayer(a.sortingKey) < SortingLayer(b.sortingKey) ? -1 : 1;
-    if (SortingOrder(a.sortingKey) != SortingOrder(b.sortingKey))
-        return SortingOrder(a.sortingKey) < SortingOrder(b.sortingKey) ? -1 : 1;
-    if (a.queue != b.queue)
-        return a.queue < b.queue ? -1 : 1;
-    return 0;
+    if (a.layerOrderQueue != b.layerOrderQueue)
+        return a.layerOrderQueue < b.layerOrderQueue;
+    if (!Opaque && a.distance != b.distance)
+        return a.distance < b.distance;
+    for (int k = 0; k < 3; ++k)
+        if (a.state[k] != b.state[k])
+            return a.state[k] < b.state[k];
+    if (Opaque && a.distance != b.distance)
+        return a.distance > b.distance;
+    return a.object < b.object;
 }
 
 // The state a pass entry is drawn with; consecutive entries with equal keys share one
@@ -293,6 +321,9 @@ struct ForwardPrepared
     std::vector<PassEntry> passes;
     std::vector<ForwardObjectEntry> entries;
     dynamic_array<uint8_t> lights;
+    // Sorting scratch: the passes are sorted by index and then put in that order.
+    std::vector<uint32_t> order;
+    std::vector<PassEntry> sorted;
 
     const ForwardLightsBlock& Lights(int object) const
     {
@@ -300,6 +331,33 @@ struct ForwardPrepared
                                                             entries[static_cast<size_t>(object)].lightOffset);
     }
 };
+
+template <bool Opaque>
+void SortPassesIn(ForwardPrepared& out)
+{
+    const std::vector<PassEntry>& passes = out.passes;
+    // A list already in order (a scene that did not change its order since the last frame, say)
+    // costs one comparison a pass.
+    if (std::is_sorted(passes.begin(), passes.end(), PassEntryLess<Opaque>))
+        return;
+    out.order.resize(passes.size());
+    for (size_t i = 0; i < passes.size(); ++i)
+        out.order[i] = static_cast<uint32_t>(i);
+    std::sort(out.order.begin(), out.order.end(),
+              [&](uint32_t a, uint32_t b) { return PassEntryLess<Opaque>(passes[a], passes[b]); });
+    out.sorted.clear();
+    for (uint32_t i : out.order)
+        out.sorted.push_back(passes[i]);
+    out.passes.swap(out.sorted);
+}
+
+void SortPasses(ForwardPrepared& out, bool opaque)
+{
+    if (opaque)
+        SortPassesIn<true>(out);
+    else
+        SortPassesIn<false>(out);
+}
 
 // Every object's subshader and light record, and its accepted passes (at most two each) sorted
 // in draw order. Without results the objects have no lights.
@@ -325,6 +383,8 @@ void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opa
     // Most objects have a record without lights; those with lights grow it further.
     out.lights.reserve(objects.size() * sizeof(ForwardLightsBlock));
     out.passes.reserve(objects.size());
+    size_t previousLightOffset = 0;
+    size_t previousLightBytes = 0;
     for (size_t i = 0; i < objects.size(); ++i)
     {
         const RenderObjectData& object = objects[i];
@@ -370,6 +430,20 @@ void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opa
         settings.noAdditivePass = !fallback && !sub.hasAdditivePass;
         settings.ambient = ambient;
         entry.lightOffset = PrepareForwardLights(indices, lightCount, activeLights, lightNode, settings, out.lights);
+        // A record equal to the one before (neighbours lit alike, or not lit at all) is shared, so
+        // that the draw loop sees equal lights at a glance.
+        const size_t lightBytes = out.lights.size() - entry.lightOffset;
+        if (lightBytes != 0 && lightBytes == previousLightBytes &&
+            std::memcmp(out.lights.data() + previousLightOffset, out.lights.data() + entry.lightOffset, lightBytes) == 0)
+        {
+            out.lights.resize_uninitialized(entry.lightOffset);
+            entry.lightOffset = previousLightOffset;
+        }
+        else
+        {
+            previousLightOffset = entry.lightOffset;
+            previousLightBytes = lightBytes;
+        }
         const bool additiveLights = out.Lights(static_cast<int>(i)).pixelLightCount > 0;
 
         int accepted[2];
@@ -387,25 +461,16 @@ void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opa
             }
         }
         for (int k = 0; k < count; ++k)
-            out.passes.push_back({static_cast<int>(i), static_cast<uint32_t>(accepted[k]) |
-                                                           (static_cast<uint32_t>(lightModes[k]) << 8) |
-                                                           (k == 0 ? kFirstPassFlag : 0) |
-                                                           (count == 2 ? kMultiPassFlag : 0)});
+        {
+            PassEntry& pass = out.passes.emplace_back();
+            pass.object = static_cast<int>(i);
+            pass.flags = static_cast<uint32_t>(accepted[k]) | (static_cast<uint32_t>(lightModes[k]) << 8) |
+                         (k == 0 ? kFirstPassFlag : 0) | (count == 2 ? kMultiPassFlag : 0);
+            MakeSortKeys(object, pass);
+        }
     }
 
-    std::sort(out.passes.begin(), out.passes.end(), [&](const PassEntry& pa, const PassEntry& pb) {
-        const RenderObjectData& a = objects[static_cast<size_t>(pa.object)];
-        const RenderObjectData& b = objects[static_cast<size_t>(pb.object)];
-        if (int c = CompareLayerOrderQueue(a, b))
-            return c < 0;
-        if (!opaque && a.sortDistance != b.sortDistance)
-            return a.sortDistance < b.sortDistance;
-        if (int c = CompareStateKeys(a, b, pa, pb))
-            return c < 0;
-        if (opaque && a.sortDistance != b.sortDistance)
-            return a.sortDistance > b.sortDistance;
-        return pa.object < pb.object;
-    });
+    SortPasses(out, opaque);
 }
 
 void SetZeroSH()
@@ -444,12 +509,34 @@ void ForwardDrawOrder(const dynamic_array<RenderObjectData>& objects, bool opaqu
         order.push_back(entry.object);
 }
 
+namespace
+{
+int s_ForwardLoopDepth = 0;
+
+std::unique_ptr<ForwardPrepared>& SharedForwardLists()
+{
+    static std::unique_ptr<ForwardPrepared> s_Lists;
+    return s_Lists;
+}
+} // namespace
+
 void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>& objects, bool opaque,
                               bool clearFirst)
 {
     using namespace Glyphon;
     GfxDevice& device = GetGfxDevice();
-    ForwardPrepared prepared;
+    // The outermost loop's lists keep their storage from frame to frame; a loop started inside
+    // another (a renderable rendering a camera, say) has lists of its own.
+    std::unique_ptr<ForwardPrepared>& shared = SharedForwardLists();
+    std::unique_ptr<ForwardPrepared> own;
+    if (s_ForwardLoopDepth > 0 || !shared)
+        own = std::make_unique<ForwardPrepared>();
+    ForwardPrepared& prepared = own ? *own : *shared;
+    struct DepthGuard
+    {
+        DepthGuard() { ++s_ForwardLoopDepth; }
+        ~DepthGuard() { --s_ForwardLoopDepth; }
+    } depthGuard;
     BuildForwardPasses(objects, opaque, loop.m_CullResults, prepared);
 
     // The additive passes scissor each light's screen rectangle; what was in force comes back.
@@ -863,10 +950,15 @@ void RenderCameraScene(Camera& camera, CullResults& results, int renderingPath)
     RenderSceneWithPath(*loop, renderingPath, results, false);
 }
 
-void InstallForwardRenderPath() { SetRenderSceneHook(&RenderCameraScene); }
+void InstallForwardRenderPath()
+{
+    SetRenderSceneHook(&RenderCameraScene);
+    SharedForwardLists() = std::make_unique<ForwardPrepared>();
+}
 
 void UninstallForwardRenderPath()
 {
     SetRenderSceneHook(nullptr);
     SharedRenderLoop().reset();
+    SharedForwardLists().reset();
 }

@@ -359,7 +359,9 @@ void Renderer::UpdateTransformInfo()
             m_TransformInfo.transformType = 0;
         }
     }
-    if (m_BoundsDirty)
+    // Fresh local bounds stay unscaled until the scale is applied to them below.
+    const bool freshLocalBounds = m_BoundsDirty;
+    if (freshLocalBounds)
         UpdateLocalAABB();
     m_TransformInfo.worldAABB = TransformAABB(m_TransformInfo.localAABB, m_TransformInfo.worldMatrix);
     if (m_TransformInfo.transformType == 0 || transform == nullptr)
@@ -375,7 +377,8 @@ void Renderer::UpdateTransformInfo()
     m_TransformInfo.invScale = uniformScale != 0.0F ? 1.0F / uniformScale : 1.0F;
     if ((kind & Transform::kNonUniformScale) != 0)
     {
-        UpdateLocalAABB();
+        if (!freshLocalBounds)
+            UpdateLocalAABB();
         m_TransformInfo.localAABB = TransformAABB(m_TransformInfo.localAABB, scale);
     }
 }

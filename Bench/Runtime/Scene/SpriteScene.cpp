@@ -35,6 +35,9 @@
 //
 //   BenchSpriteScene --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
 //       --benchmark_out=sprite-scene.json && /usr/bin/python3 Bench/Runtime/Scene/sprite_scene_table.py sprite-scene.json
+//
+// For instruction counts (callgrind), SPRITE_SCENE_FRAMES=N runs every benchmark for exactly N
+// frames after its warm-up; two runs with different N give the cost of a frame by difference.
 
 // The batcher, as it is, in a namespace of its own (some of its names are the engine's too); its
 // own main is not used. The headers it includes come first, so that they stay global.
@@ -610,19 +613,22 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    const char* fixedFrames = std::getenv("SPRITE_SCENE_FRAMES");
+    const int64_t frames = fixedFrames != nullptr ? std::atoll(fixedFrames) : 0;
     for (SceneCase sceneCase : kCases)
         for (uint32_t count : kCounts)
         {
             const std::string suffix = std::string(CaseName(sceneCase)) + "/" + std::to_string(count);
-            benchmark::RegisterBenchmark(("Batcher/" + suffix).c_str(), BM_Batcher, sceneCase, count)
-                ->UseRealTime()
-                ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("Engine/" + suffix).c_str(), BM_Engine, sceneCase, count, false)
-                ->UseRealTime()
-                ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("EngineSplit/" + suffix).c_str(), BM_Engine, sceneCase, count, true)
-                ->UseRealTime()
-                ->Unit(benchmark::kMillisecond);
+            benchmark::internal::Benchmark* registered[] = {
+                benchmark::RegisterBenchmark(("Batcher/" + suffix).c_str(), BM_Batcher, sceneCase, count),
+                benchmark::RegisterBenchmark(("Engine/" + suffix).c_str(), BM_Engine, sceneCase, count, false),
+                benchmark::RegisterBenchmark(("EngineSplit/" + suffix).c_str(), BM_Engine, sceneCase, count, true)};
+            for (benchmark::internal::Benchmark* b : registered)
+            {
+                b->UseRealTime()->Unit(benchmark::kMillisecond);
+                if (frames > 0)
+                    b->Iterations(frames);
+            }
         }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
