@@ -33,8 +33,9 @@
 // batcher's frame of the same sprites must agree pixel for pixel within a small tolerance, and
 // the program stops with status 1 when they do not.
 //
-//   BenchSpriteScene --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
-//       --benchmark_out=sprite-scene.json && /usr/bin/python3 Bench/Runtime/Scene/sprite_scene_table.py sprite-scene.json
+//   BenchSpriteScene --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+//       --benchmark_out=sprite-scene.json
+//   /usr/bin/python3 Bench/Runtime/Scene/sprite_scene_table.py sprite-scene.json
 //
 // For instruction counts (callgrind), SPRITE_SCENE_FRAMES=N runs every benchmark for exactly N
 // frames after its warm-up; two runs with different N give the cost of a frame by difference.
