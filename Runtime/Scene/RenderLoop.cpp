@@ -529,8 +529,10 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
     // another (a renderable rendering a camera, say) has lists of its own.
     std::unique_ptr<ForwardPrepared>& shared = SharedForwardLists();
     std::unique_ptr<ForwardPrepared> own;
-    if (s_ForwardLoopDepth > 0 || !shared)
+    if (s_ForwardLoopDepth > 0)
         own = std::make_unique<ForwardPrepared>();
+    else if (!shared)
+        shared = std::make_unique<ForwardPrepared>();
     ForwardPrepared& prepared = own ? *own : *shared;
     struct DepthGuard
     {
@@ -953,7 +955,6 @@ void RenderCameraScene(Camera& camera, CullResults& results, int renderingPath)
 void InstallForwardRenderPath()
 {
     SetRenderSceneHook(&RenderCameraScene);
-    SharedForwardLists() = std::make_unique<ForwardPrepared>();
 }
 
 void UninstallForwardRenderPath()
