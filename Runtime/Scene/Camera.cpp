@@ -249,17 +249,24 @@ Matrix4x4f Camera::GetProjectionMatrix()
 {
     if (m_DirtyProjectionMatrix && m_ImplicitProjectionMatrix)
     {
-        if (m_Orthographic)
-        {
-            const float s = m_OrthographicSize;
-            const float w = s * m_Aspect;
-            m_ProjectionMatrix.SetOrtho(-w, w, -s, s, m_NearClip, m_FarClip);
-        }
-        else
-            m_ProjectionMatrix.SetPerspective(m_FieldOfView, m_Aspect, m_NearClip, m_FarClip);
+        m_ProjectionMatrix = ImplicitProjection(m_NearClip, m_FarClip);
         m_DirtyProjectionMatrix = false;
     }
     return m_ProjectionMatrix;
+}
+
+Matrix4x4f Camera::ImplicitProjection(float nearPlane, float farPlane) const
+{
+    Matrix4x4f m;
+    if (m_Orthographic)
+    {
+        const float s = m_OrthographicSize;
+        const float w = s * m_Aspect;
+        m.SetOrtho(-w, w, -s, s, nearPlane, farPlane);
+    }
+    else
+        m.SetPerspective(m_FieldOfView, m_Aspect, nearPlane, farPlane);
+    return m;
 }
 
 Matrix4x4f Camera::GetProjectionMatrixForNear(float nearPlane)
@@ -269,22 +276,11 @@ Matrix4x4f Camera::GetProjectionMatrixForNear(float nearPlane)
 
 Matrix4x4f Camera::GetProjectionMatrixForNearFar(float nearPlane, float farPlane)
 {
-    Matrix4x4f m;
     if (m_ImplicitProjectionMatrix)
-    {
-        if (m_Orthographic)
-        {
-            const float s = m_OrthographicSize;
-            const float w = s * m_Aspect;
-            m.SetOrtho(-w, w, -s, s, nearPlane, farPlane);
-        }
-        else
-            m.SetPerspective(m_FieldOfView, m_Aspect, nearPlane, farPlane);
-        return m;
-    }
+        return ImplicitProjection(nearPlane, farPlane);
     // The depth row maps -near to -1 and -far to 1 against the matrix's own w row: k times the
     // distance for a perspective matrix (w' = -k z), the constant k for an orthographic one.
-    m = m_ProjectionMatrix;
+    Matrix4x4f m = m_ProjectionMatrix;
     float* p = m.m_Data;
     const float range = farPlane - nearPlane;
     if (range == 0.0F)

@@ -275,6 +275,8 @@ protected:
     ~Camera() override;
 
 private:
+    // The projection the camera's own settings make, for these planes.
+    Matrix4x4f ImplicitProjection(float nearPlane, float farPlane) const;
     void CustomCull(CullResults& results, uint32_t cullingFlags, int replacementShader = 0,
                     const std::string& replacementTag = {});
     void ReRegister();

@@ -67,16 +67,26 @@ void FilterVisibleNodes(CullResults& results, int category)
     indices.resize_uninitialized(kept);
 }
 
+// The category's visible list, emptied and with room for every node; null when there is nothing
+// to walk (no nodes, or no room).
+static dynamic_array<int>* StartVisibleList(CullResults& results, int category)
+{
+    dynamic_array<int>& indices = results.visibleIndices[category];
+    indices.clear();
+    const size_t count = results.categories[category].count;
+    return count != 0 && indices.reserve(count) ? &indices : nullptr;
+}
+
 void FrustumCullCategories(CullResults& results)
 {
     const CullingParameters& parameters = results.parameters;
     for (int category = 0; category < kCullingCategoryCount; ++category)
     {
         const CullingCategoryInput& input = results.categories[category];
-        dynamic_array<int>& indices = results.visibleIndices[category];
-        indices.clear();
-        if (input.count == 0 || !indices.reserve(input.count))
+        dynamic_array<int>* list = StartVisibleList(results, category);
+        if (list == nullptr)
             continue;
+        dynamic_array<int>& indices = *list;
         // The bounds are walked alone here; only boxes inside the planes reach the node tests.
         for (size_t i = 0; i < input.count; ++i)
             if (IntersectAABBPlanes(input.bounds[i], parameters.planes, parameters.planeCount))
@@ -127,10 +137,10 @@ void OcclusionCullCategories(CullResults& results)
     for (int category = kCullStaticSceneNodes + 1; category < kCullingCategoryCount; ++category)
     {
         const CullingCategoryInput& input = results.categories[category];
-        dynamic_array<int>& indices = results.visibleIndices[category];
-        indices.clear();
-        if (input.count == 0 || !indices.reserve(input.count))
+        dynamic_array<int>* list = StartVisibleList(results, category);
+        if (list == nullptr)
             continue;
+        dynamic_array<int>& indices = *list;
         for (size_t i = 0; i < input.count; ++i)
         {
             const AABB& box = input.bounds[i];
