@@ -34,7 +34,7 @@ public:
     size_t GetGateStateSize(const OcclusionData&) override { return 0; }
     void SetGate(uint8_t*, int, bool) override {}
     int QueryPortalVisibility(const OcclusionData& data, const uint8_t*, const Matrix4x4f&, const Vector3f&,
-                              std::vector<int>& outVisibleObjects) override
+                              const Plane*, int, std::vector<int>& outVisibleObjects) override
     {
         return OcclusionKit::QueryVisibility(BlockOf(data), outVisibleObjects);
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Plane.h"
+#include "Runtime/Core/Math/Sphere.h"
 #include "Runtime/Core/Math/Vector3.h"
 
 #include <cstddef>
@@ -38,12 +40,17 @@ public:
     virtual void SetGate(uint8_t* gateState, int portalIndex, bool open) = 0;
 
     // The static object indices visible from a camera through the open portals; returns 0, or
-    // kQueryFailed when the kit cannot answer (the caller culls by the frustum).
+    // kQueryFailed when the kit cannot answer (the caller culls by the frustum). The camera's
+    // planes beyond its six frustum planes come as extra clip planes (none: null and 0).
     virtual int QueryPortalVisibility(const OcclusionData& data, const uint8_t* gateState,
                                       const Matrix4x4f& worldToClip, const Vector3f& position,
+                                      const Plane* extraClipPlanes, int extraClipPlaneCount,
                                       std::vector<int>& outVisibleObjects) = 0;
     // After a successful query: whether a box may be visible from that camera.
     virtual bool TestAABB(const OcclusionData& data, const Vector3f& minimum, const Vector3f& maximum) = 0;
+    // After a successful query: clears visible[i] for every light sphere the kit finds hidden
+    // from that camera. A kit that cannot tell keeps them all.
+    virtual void FilterVisibleLights(const OcclusionData& data, const Sphere* spheres, int count, bool* visible) {}
 };
 
 // Null until the host installs a kit; the kit stays owned by the host.

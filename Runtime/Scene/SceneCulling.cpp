@@ -8,6 +8,7 @@
 #include "Runtime/Textures/LightmapSettings.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 CullResults::CullResults()
@@ -110,7 +111,8 @@ void OcclusionCullCategories(CullResults& results)
     std::vector<int> visibleObjects;
     const int status = kit != nullptr && results.occlusionData != nullptr
                            ? kit->QueryPortalVisibility(*results.occlusionData, results.gateState, parameters.worldToClip,
-                                                        parameters.position, visibleObjects)
+                                                        parameters.position, parameters.planes + 6,
+                                                        std::max(parameters.planeCount - 6, 0), visibleObjects)
                            : IOcclusionKit::kQueryFailed;
     if (status == IOcclusionKit::kQueryFailed)
     {
@@ -216,12 +218,39 @@ void CullScene(CullingScene& scene, CullResults& results)
         CullLightsForVisibleNodes(results);
 }
 
+namespace
+{
+// The kit's answers about light volumes, after its query for this camera succeeded.
+class KitLightOcclusion : public ActiveLightOcclusion
+{
+public:
+    KitLightOcclusion(IOcclusionKit& kit, const OcclusionData& data) : m_Kit(kit), m_Data(data) {}
+    bool IsBoxVisible(const AABB& box) override
+    {
+        return m_Kit.TestAABB(m_Data, box.m_Center - box.m_Extent, box.m_Center + box.m_Extent);
+    }
+    void FilterVisibleLights(const Sphere* spheres, int count, bool* visible) override
+    {
+        m_Kit.FilterVisibleLights(m_Data, spheres, count, visible);
+    }
+
+private:
+    IOcclusionKit& m_Kit;
+    const OcclusionData& m_Data;
+};
+} // namespace
+
 void CullLightsForVisibleNodes(CullResults& results)
 {
     ActiveLightCullInput input;
     input.cullingPlanes = results.parameters.planes;
     input.cullingPlaneCount = std::min(results.parameters.planeCount, 6);
     input.cameraCullingMask = results.parameters.cullingMask;
+    // Lights are culled by the occlusion data when the camera's query of it succeeded.
+    IOcclusionKit* kit = GetOcclusionKit();
+    std::optional<KitLightOcclusion> occlusion;
+    if (kit != nullptr && results.occlusionData != nullptr)
+        input.occlusion = &occlusion.emplace(*kit, *results.occlusionData);
     FindActiveLights(input, results.shadowCullData, results.activeLights);
 
     const LightmapSettings* lightmaps = GetLightmapSettingsPtr();

@@ -59,8 +59,8 @@ public:
     }
     size_t GetGateStateSize(const OcclusionData& data) override { return Of(data).bytes.size() % 4; }
     void SetGate(uint8_t* gates, int index, bool open) override { gates[index] = open; }
-    int QueryPortalVisibility(const OcclusionData&, const uint8_t*, const Matrix4x4f&, const Vector3f&,
-                              std::vector<int>& out) override
+    int QueryPortalVisibility(const OcclusionData&, const uint8_t*, const Matrix4x4f&, const Vector3f&, const Plane*,
+                              int, std::vector<int>& out) override
     {
         out.clear();
         return kQueryFailed;

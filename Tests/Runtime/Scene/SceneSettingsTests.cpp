@@ -4,6 +4,7 @@
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Scene/CullingScene.h"
 #include "Runtime/Scene/IOcclusionKit.h"
+#include "Runtime/Scene/Light.h"
 #include "Runtime/Scene/MeshRenderer.h"
 #include "Runtime/Scene/OcclusionCullingState.h"
 #include "Runtime/Scene/FrustumGeometry.h"
@@ -83,8 +84,9 @@ public:
     size_t GetGateStateSize(const OcclusionData& data) override { return Of(data).portals.size(); }
     void SetGate(uint8_t* gates, int index, bool open) override { gates[index] = open ? 1 : 0; }
     int QueryPortalVisibility(const OcclusionData& data, const uint8_t*, const Matrix4x4f&, const Vector3f&,
-                              std::vector<int>& out) override
+                              const Plane* extraPlanes, int extraPlaneCount, std::vector<int>& out) override
     {
+        extraClipPlanes.assign(extraPlanes, extraPlanes + extraPlaneCount);
         out = answer ? answerVisible : Of(data).visible;
         return answer ? answerStatus : Of(data).status;
     }
@@ -93,6 +95,16 @@ public:
     {
         return maximum.x <= hiddenBeyondX;
     }
+    // Light spheres whose centre lies beyond hiddenLightsBeyondX are hidden.
+    void FilterVisibleLights(const OcclusionData&, const Sphere* spheres, int count, bool* visible) override
+    {
+        for (int i = 0; i < count; ++i)
+            if (spheres[i].m_Center.x > hiddenLightsBeyondX)
+                visible[i] = false;
+    }
+    // The extra clip planes of the last query.
+    std::vector<Plane> extraClipPlanes;
+    float hiddenLightsBeyondX = 1e30F;
 
     // When set, the query answers these instead of the data's words.
     bool answer = false;
@@ -390,6 +402,90 @@ TEST_F(SceneSettingsTest, CamerasCullingWithTheDataSeeTheKitsStaticObjectsAndThe
         if (c.status == IOcclusionKit::kQueryFailed)
         {
             EXPECT_EQ(results.occlusionData, nullptr) << c.what;
+        }
+    }
+}
+
+TEST_F(SceneSettingsTest, ACameraCullingWithTheDataHandsTheKitItsExtraPlanesAndKeepsOnlyTheLightsTheKitSees)
+{
+    std::vector<Renderer*> renderers;
+    for (int i = 0; i < 2; ++i)
+    {
+        GameObject* gameObject = MakeGameObject(("R" + std::to_string(i)).c_str());
+        gameObject->GetTransform()->SetPosition(Vector3f(i == 0 ? -0.5F : 0.5F, 0, 0));
+        renderers.push_back(static_cast<Renderer*>(AddComponentByClassName(*gameObject, "MeshRenderer", nullptr)));
+    }
+    // Point lights of range 1 at x = -0.5 and x = 0.5, each at a renderer, both in view (with
+    // the camera at the origin, as the zeroed shadow record puts it).
+    std::vector<Light*> lights;
+    for (float x : {-0.5F, 0.5F})
+    {
+        GameObject* gameObject = MakeGameObject("Light");
+        gameObject->GetTransform()->SetPosition(Vector3f(x, 0, 0));
+        auto* light = static_cast<Light*>(AddComponentByClassName(*gameObject, "Light", nullptr));
+        light->SetType(kPointLight);
+        light->SetRange(1.0F);
+        lights.push_back(light);
+    }
+    FlushRendererUpdates();
+    CullingScene& scene = GetCullingScene();
+    Load({0, 2, 0, 1, 0, 0, 0}, {PPtr<Object>(renderers[0]), PPtr<Object>(renderers[1])}, {});
+    m_Settings->AwakeAfterLoad(kAwakeDefault);
+    scene.BeginCamera();
+
+    Matrix4x4f worldToClip;
+    worldToClip.SetOrtho(-10, 10, -10, 10, -100, 100);
+    const Plane extra{Vector3f(0, 1, 0), 5.0F};
+    struct Case
+    {
+        const char* what;
+        bool cameraUsesOcclusion;
+        int status;
+        float hiddenBeyondX;
+        float hiddenLightsBeyondX;
+        int planeCount;
+        std::vector<int> activeLights;
+    };
+    const Case cases[] = {
+        {"the kit's light query hides the second light", true, 0, 1e30F, 0.0F, 6, {0}},
+        {"the second light's box is occluded", true, 0, 1.0F, 1e30F, 6, {0}},
+        {"a seventh plane reaches the kit as an extra clip plane", true, 0, 1e30F, 1e30F, 7, {0, 1}},
+        {"a failed query culls lights by the frustum", true, IOcclusionKit::kQueryFailed, 0.0F, 0.0F, 6, {0, 1}},
+        {"a camera culling without occlusion", false, 0, 0.0F, 0.0F, 6, {0, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        m_Kit.answer = true;
+        m_Kit.answerStatus = c.status;
+        m_Kit.answerVisible = {0, 1};
+        m_Kit.hiddenBeyondX = c.hiddenBeyondX;
+        m_Kit.hiddenLightsBeyondX = c.hiddenLightsBeyondX;
+        m_Kit.extraClipPlanes.clear();
+        CullResults results;
+        results.parameters.worldToClip = worldToClip;
+        ExtractFrustumPlanes(worldToClip, results.parameters.planes);
+        results.parameters.planes[6] = extra;
+        results.parameters.planeCount = c.planeCount;
+        results.cullLights = true;
+        SetSceneCullingCategories(results, scene);
+        SetSceneOcclusion(results, c.cameraUsesOcclusion);
+        CullScene(scene, results);
+        scene.EndCamera();
+        std::vector<int> active;
+        for (const ActiveLight& found : results.activeLights.lights)
+            for (int i = 0; i < 2; ++i)
+                if (found.light == lights[static_cast<size_t>(i)])
+                    active.push_back(i);
+        std::sort(active.begin(), active.end());
+        EXPECT_EQ(active, c.activeLights) << c.what;
+        if (c.cameraUsesOcclusion)
+        {
+            ASSERT_EQ(m_Kit.extraClipPlanes.size(), static_cast<size_t>(c.planeCount - 6)) << c.what;
+            if (c.planeCount == 7)
+            {
+                EXPECT_EQ(m_Kit.extraClipPlanes[0].m_Normal, extra.m_Normal) << c.what;
+                EXPECT_EQ(m_Kit.extraClipPlanes[0].m_Distance, extra.m_Distance) << c.what;
+            }
         }
     }
 }
