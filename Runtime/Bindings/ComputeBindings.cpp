@@ -1,4 +1,5 @@
 #include "Runtime/Bindings/ComputeBufferHandle.h"
+#include "Runtime/Bindings/OwnedNativeRecord.h"
 
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
@@ -18,24 +19,14 @@
 
 namespace
 {
-MonoClassField* PointerFieldOf(MonoObject* buffer)
-{
-    static MonoClassField* s_Field = mono_class_get_field_from_name(mono_object_get_class(buffer), "m_Ptr");
-    return s_Field;
-}
-
 ComputeBuffer* RecordOf(MonoObject* buffer)
 {
-    if (buffer == nullptr)
-        return nullptr;
-    ComputeBuffer* record = nullptr;
-    mono_field_get_value(buffer, PointerFieldOf(buffer), &record);
-    return record;
+    return OwnedNativeRecord<ComputeBuffer>::Of(buffer);
 }
 
 void SetRecord(MonoObject* buffer, ComputeBuffer* record)
 {
-    mono_field_set_value(buffer, PointerFieldOf(buffer), &record);
+    OwnedNativeRecord<ComputeBuffer>::Set(buffer, record);
 }
 
 ComputeBuffer* RecordOrRaise(MonoObject* buffer)

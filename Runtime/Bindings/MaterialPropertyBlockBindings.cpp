@@ -1,4 +1,5 @@
 #include "Runtime/Bindings/MaterialPropertyBlockHandle.h"
+#include "Runtime/Bindings/OwnedNativeRecord.h"
 
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
@@ -24,30 +25,17 @@ struct SharedPropertyBlock
     MaterialPropertyBlock block;
 };
 
-MonoClassField* HandleField(MonoObject* self)
-{
-    static MonoClassField* s_Field = mono_class_get_field_from_name(mono_object_get_class(self), "m_Ptr");
-    return s_Field;
-}
+using OwnedBlock = OwnedNativeRecord<SharedPropertyBlock>;
 
 SharedPropertyBlock* SharedOf(MonoObject* self)
 {
-    if (self == nullptr)
-        return nullptr;
-    SharedPropertyBlock* shared = nullptr;
-    mono_field_get_value(self, HandleField(self), &shared);
-    return shared;
+    return OwnedBlock::Of(self);
 }
 
 MaterialPropertyBlock* BlockOrRaise(MonoObject* self)
 {
-    SharedPropertyBlock* shared = SharedOf(self);
-    if (shared == nullptr)
-    {
-        RaiseNullReferenceExceptionNoMessage();
-        return nullptr;
-    }
-    return &shared->block;
+    SharedPropertyBlock* shared = OwnedBlock::OrRaise(self);
+    return shared != nullptr ? &shared->block : nullptr;
 }
 
 FastPropertyName NameOfID(int id)
@@ -61,8 +49,7 @@ void MaterialPropertyBlock_InitBlock(MonoObject* self)
 {
     if (self == nullptr)
         return;
-    auto* shared = new SharedPropertyBlock();
-    mono_field_set_value(self, HandleField(self), &shared);
+    OwnedBlock::Create(self);
 }
 
 // The handle stays as it is: only the finaliser calls this, once.

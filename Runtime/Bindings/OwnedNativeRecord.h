@@ -28,6 +28,9 @@ public:
         return record;
     }
 
+    // Hands the object a record made elsewhere (null: none); the old one is the caller's.
+    static void Set(MonoObject* self, Record* record) { mono_field_set_value(self, Field(self), &record); }
+
     // The new record belongs to the object until Destroy.
     static Record* Create(MonoObject* self)
     {

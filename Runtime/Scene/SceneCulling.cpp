@@ -68,32 +68,31 @@ void FilterVisibleNodes(CullResults& results, int category)
     indices.resize_uninitialized(kept);
 }
 
-// The category's visible list, emptied and with room for every node; null when there is nothing
-// to walk (no nodes, or no room).
-static dynamic_array<int>* StartVisibleList(CullResults& results, int category)
+// Fills the visible lists of the categories from `first` on with the boxes inside the planes that
+// `passes` too, then filters them by node. The bounds are walked alone here; only those boxes
+// reach the node tests.
+template <class Passes>
+static void CullCategoryBoxes(CullResults& results, int first, Passes passes)
 {
-    dynamic_array<int>& indices = results.visibleIndices[category];
-    indices.clear();
-    const size_t count = results.categories[category].count;
-    return count != 0 && indices.reserve(count) ? &indices : nullptr;
+    const CullingParameters& parameters = results.parameters;
+    for (int category = first; category < kCullingCategoryCount; ++category)
+    {
+        const CullingCategoryInput& input = results.categories[category];
+        dynamic_array<int>& indices = results.visibleIndices[category];
+        indices.clear();
+        if (input.count == 0 || !indices.reserve(input.count))
+            continue;
+        for (size_t i = 0; i < input.count; ++i)
+            if (IntersectAABBPlanes(input.bounds[i], parameters.planes, parameters.planeCount) &&
+                passes(input.bounds[i]))
+                indices.push_back(static_cast<int>(i));
+        FilterVisibleNodes(results, category);
+    }
 }
 
 void FrustumCullCategories(CullResults& results)
 {
-    const CullingParameters& parameters = results.parameters;
-    for (int category = 0; category < kCullingCategoryCount; ++category)
-    {
-        const CullingCategoryInput& input = results.categories[category];
-        dynamic_array<int>* list = StartVisibleList(results, category);
-        if (list == nullptr)
-            continue;
-        dynamic_array<int>& indices = *list;
-        // The bounds are walked alone here; only boxes inside the planes reach the node tests.
-        for (size_t i = 0; i < input.count; ++i)
-            if (IntersectAABBPlanes(input.bounds[i], parameters.planes, parameters.planeCount))
-                indices.push_back(static_cast<int>(i));
-        FilterVisibleNodes(results, category);
-    }
+    CullCategoryBoxes(results, 0, [](const AABB&) { return true; });
 }
 
 void SetSceneOcclusion(CullResults& results, bool useOcclusion)
@@ -136,22 +135,10 @@ void OcclusionCullCategories(CullResults& results)
                 staticList.push_back(index);
     FilterVisibleNodes(results, kCullStaticSceneNodes);
 
-    for (int category = kCullStaticSceneNodes + 1; category < kCullingCategoryCount; ++category)
-    {
-        const CullingCategoryInput& input = results.categories[category];
-        dynamic_array<int>* list = StartVisibleList(results, category);
-        if (list == nullptr)
-            continue;
-        dynamic_array<int>& indices = *list;
-        for (size_t i = 0; i < input.count; ++i)
-        {
-            const AABB& box = input.bounds[i];
-            if (IntersectAABBPlanes(box, parameters.planes, parameters.planeCount) &&
-                kit->TestAABB(*results.occlusionData, box.m_Center - box.m_Extent, box.m_Center + box.m_Extent))
-                indices.push_back(static_cast<int>(i));
-        }
-        FilterVisibleNodes(results, category);
-    }
+    const OcclusionData& data = *results.occlusionData;
+    CullCategoryBoxes(results, kCullStaticSceneNodes + 1, [kit, &data](const AABB& box) {
+        return kit->TestAABB(data, box.m_Center - box.m_Extent, box.m_Center + box.m_Extent);
+    });
 }
 
 void SendWillRenderObject(CullingScene& scene, const SceneNode* const* nodes, size_t count)

@@ -6,21 +6,6 @@ namespace VortaEngineTests
 {
     public static class TestMesh
     {
-        private static List<string> Errors(Action action)
-        {
-            List<string> seen = new List<string>();
-            Application.RegisterLogCallback((message, stackTrace, type) => seen.Add(type + ":" + message));
-            try
-            {
-                action();
-            }
-            finally
-            {
-                Application.RegisterLogCallback(null);
-            }
-            return seen;
-        }
-
         private static Mesh Quad(string name)
         {
             Mesh mesh = new Mesh();
@@ -108,7 +93,7 @@ namespace VortaEngineTests
                 "Error:subMeshCount can't be set to negative value",
             };
             MeshTopology topology = MeshTopology.Points;
-            List<string> seen = Errors(() =>
+            List<string> seen = LogCapture.During(() =>
             {
                 mesh.uv = new Vector2[3];
                 mesh.vertices = new Vector3[2];
@@ -140,7 +125,7 @@ namespace VortaEngineTests
             Vector3[] vertices = null;
             Color32[] colors = null;
             int[] triangles = null;
-            List<string> seen = Errors(() =>
+            List<string> seen = LogCapture.During(() =>
             {
                 vertices = mesh.vertices;
                 colors = mesh.colors32;

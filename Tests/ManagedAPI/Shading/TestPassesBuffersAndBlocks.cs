@@ -6,21 +6,6 @@ namespace VortaEngineTests
 {
     public static class TestPassesBuffersAndBlocks
     {
-        private static List<string> Logged(Action action)
-        {
-            List<string> seen = new List<string>();
-            Application.RegisterLogCallback((message, stackTrace, type) => seen.Add(type + ":" + message));
-            try
-            {
-                action();
-            }
-            finally
-            {
-                Application.RegisterLogCallback(null);
-            }
-            return seen;
-        }
-
         private const string kTwoPasses =
             "Shader \"Managed/TwoPasses\" { SubShader { Pass { Color (1,0,0,1) } " +
             "Pass { Tags { \"RequireOptions\" = \"SoftVegetation\" } Color (0,1,0,1) } } }";
@@ -34,7 +19,7 @@ namespace VortaEngineTests
                 material.name = "Leaves";
                 Assert.AreEqual(2, material.passCount, "two passes");
                 bool first = false, vegetation = true, past = true, negative = true;
-                List<string> seen = Logged(() =>
+                List<string> seen = LogCapture.During(() =>
                 {
                     first = material.SetPass(0);
                     vegetation = material.SetPass(1);
@@ -53,10 +38,10 @@ namespace VortaEngineTests
                 // The pass applied last is what a renderer draws with from a script.
                 GameObject quad = GameObject.CreatePrimitive(PrimitiveType.Quad);
                 Renderer renderer = quad.GetComponent(typeof(Renderer)) as Renderer;
-                List<string> afterRefusal = Logged(() => { material.SetPass(1); renderer.Render(0); });
+                List<string> afterRefusal = LogCapture.During(() => { material.SetPass(1); renderer.Render(0); });
                 Assert.AreEqual("Error:Render requires material.SetPass before!", string.Join("\n", afterRefusal.ToArray()),
                                 "a refused pass leaves none to draw with");
-                List<string> afterPass = Logged(() => { material.SetPass(0); renderer.Render(0); });
+                List<string> afterPass = LogCapture.During(() => { material.SetPass(0); renderer.Render(0); });
                 Assert.AreEqual(0, afterPass.Count, "an applied pass draws");
                 VortaEngine.Object.DestroyImmediate(quad, false);
 
@@ -75,7 +60,7 @@ namespace VortaEngineTests
             Assert.AreEqual(4, ShadingProbe.GlobalTexGenMode("_ReflectTex"), "texgen of a global texture");
             Shader.SetGlobalTextureMatrixName("_ReflectTex", "_ReflectMatrix");
             Assert.AreEqual(Shader.PropertyToID("_ReflectMatrix"), ShadingProbe.GlobalTextureMatrixProperty("_ReflectTex"), "the matrix name");
-            List<string> seen = Logged(() =>
+            List<string> seen = LogCapture.During(() =>
             {
                 Shader.SetGlobalTextureMatrixName("", "_Other");
                 Shader.SetGlobalTextureMatrixName("_ReflectTex", null);
@@ -143,7 +128,7 @@ namespace VortaEngineTests
             {
                 GraphicsProbe.CloseDevice();
             }
-            List<string> seen = Logged(() => block.AddTexture("_Other", null));
+            List<string> seen = LogCapture.During(() => block.AddTexture("_Other", null));
             Assert.AreEqual("Error:Invalid argument for AddTexture()", string.Join("\n", seen.ToArray()), "null texture");
             Assert.IsNull(block.GetTexture("_Other"), "nothing added");
             VortaEngine.Object.DestroyImmediate(texture, false);
