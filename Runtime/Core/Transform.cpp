@@ -514,6 +514,14 @@ Matrix4x4f ScaleOnly(const Matrix4x4f& world, const Vector3f& position, const Qu
 
 int Transform::GetLocalToWorldMatrixSplitScale(Matrix4x4f& world, Matrix4x4f& scale, float& uniformScale) const
 {
+    // A root's scale is its local scale: nothing to take apart.
+    if (GetParent() == nullptr && (m_LocalScaleKind & kNonUniformScale) != 0)
+    {
+        scale.SetScale(m_LocalScale);
+        world.SetTR(m_LocalPosition, m_LocalRotation);
+        uniformScale = 1.0F;
+        return CombinedScaleKind();
+    }
     // A root's cached matrix is its local matrix.
     if (m_CacheValid && GetParent() == nullptr)
         world = m_CachedLocalToWorld;

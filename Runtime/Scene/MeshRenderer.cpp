@@ -1,6 +1,7 @@
 #include "Runtime/Scene/MeshRenderer.h"
 
 #include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/Math/MatrixKernels.h"
 #include "Runtime/Core/MessageDispatchTable.h"
 #include "Runtime/Core/ObjectDefines.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
@@ -194,7 +195,9 @@ Mesh* MeshRenderer::GetRenderMesh()
     // Culling split the scale off this frame already, unless the transform moved since.
     Matrix4x4f scale;
     int kind = 0;
-    if (!GetSplitScale(scale, kind))
+    if (const Matrix4x4f* split = GetSplitScale(kind))
+        scale = *split;
+    else
     {
         Transform* transform = GetTransform();
         Matrix4x4f world;
@@ -224,6 +227,22 @@ Mesh* MeshRenderer::GetRenderMesh()
     m_ScaledCopy->scale = scale;
     m_ScaledCopy->copy->CopyTransformed(*m_CachedMesh, scale);
     return m_ScaledCopy->copy;
+}
+
+Mesh* MeshRenderer::GetBatchMesh(uint32_t channels, const Matrix4x4f& world, Matrix4x4f& placement)
+{
+    constexpr uint32_t kDirections = GfxChannelBit(kGfxChannelNormal) | GfxChannelBit(kGfxChannelTangent);
+    int kind = 0;
+    const Matrix4x4f* scale = nullptr;
+    if (m_CachedMesh != nullptr && m_SubsetIndices.empty() && (channels & kDirections) == 0 &&
+        (scale = GetSplitScale(kind)) != nullptr && (kind & Transform::kNonUniformScale) != 0 &&
+        m_CachedMesh->GetStreamCompression() == 0 && m_CachedMesh->GetVertexCount() != 0)
+    {
+        MultiplyMatrices4x4(&world, scale, &placement);
+        return m_CachedMesh;
+    }
+    placement = world;
+    return GetRenderMesh();
 }
 
 void MeshRenderer::DestroyScaledCopy()
@@ -300,11 +319,19 @@ int PopCount(uint32_t mask)
     return count;
 }
 
-// Scratch for RenderMultiple, which runs on the main thread only and never inside itself.
-std::vector<VertexBufferData>& DynamicRunLayouts()
+// One mesh of a dynamic batch run: what is read and the matrix that places it.
+struct DynamicRunEntry
 {
-    static std::vector<VertexBufferData> s_Layouts;
-    return s_Layouts;
+    Mesh* mesh;
+    VertexBufferData layout;
+    Matrix4x4f placement;
+};
+
+// Scratch for RenderMultiple, which runs on the main thread only and never inside itself.
+std::vector<DynamicRunEntry>& DynamicRunEntries()
+{
+    static std::vector<DynamicRunEntry> s_Entries;
+    return s_Entries;
 }
 
 MeshRenderer* RendererOf(const BatchInstance& instance)
@@ -369,7 +396,8 @@ void MeshRenderer::RenderMultiple(const BatchInstance* instances, size_t count, 
     while (i < count)
     {
         MeshRenderer& renderer = *RendererOf(instances[i]);
-        Mesh* mesh = renderer.GetRenderMesh();
+        Matrix4x4f placement;
+        Mesh* mesh = renderer.GetBatchMesh(wanted, instances[i].worldMatrix, placement);
         const SubMesh* subMesh = mesh != nullptr ? GetSubMeshForMaterial(*mesh, instances[i].subMeshIndex) : nullptr;
         if (subMesh == nullptr || !CanHaveSharedVBO(*mesh))
         {
@@ -443,16 +471,18 @@ void MeshRenderer::RenderMultiple(const BatchInstance* instances, size_t count, 
             continue;
         }
         // The vertex data of the run's meshes, read once while the run is searched.
-        std::vector<VertexBufferData>& runLayouts = DynamicRunLayouts();
-        runLayouts.clear();
-        runLayouts.push_back(layout);
+        std::vector<DynamicRunEntry>& run = DynamicRunEntries();
+        run.resize(1);
+        run[0] = {mesh, layout, placement};
         size_t end = i + 1;
         for (; end < count; ++end)
         {
             MeshRenderer& other = *RendererOf(instances[end]);
             if (instances[end].transformType != transformType || !other.GetSubsetIndices().empty())
                 break;
-            Mesh* otherMesh = other.GetRenderMesh();
+            // Filled in place; one whose mesh does not join the run lies unused past its end.
+            DynamicRunEntry& entry = run.emplace_back();
+            Mesh* otherMesh = entry.mesh = other.GetBatchMesh(wanted, instances[end].worldMatrix, entry.placement);
             if (otherMesh == nullptr)
                 break;
             const SubMesh* otherSub = GetSubMeshForMaterial(*otherMesh, instances[end].subMeshIndex);
@@ -462,9 +492,8 @@ void MeshRenderer::RenderMultiple(const BatchInstance* instances, size_t count, 
             const uint32_t added = BatchIndexCount(*otherSub, false);
             if (vertices + otherSub->vertexCount >= 65536 || indices + added > kMaxDynamicBatchIndices)
                 break;
-            if (!CanHaveSharedVBO(*otherMesh) || !HasBatchableLayout(*otherMesh, uploaded, layout))
+            if (!CanHaveSharedVBO(*otherMesh) || !HasBatchableLayout(*otherMesh, uploaded, entry.layout))
                 break;
-            runLayouts.push_back(layout);
             vertices += otherSub->vertexCount;
             indices += added;
         }
@@ -482,12 +511,12 @@ void MeshRenderer::RenderMultiple(const BatchInstance* instances, size_t count, 
         }
         for (size_t k = i; k < end; ++k)
         {
-            Mesh& part = *RendererOf(instances[k])->GetRenderMesh();
+            const DynamicRunEntry& entry = run[k - i];
+            Mesh& part = *entry.mesh;
             const SubMesh& partSub = *GetSubMeshForMaterial(part, instances[k].subMeshIndex);
-            const VertexBufferData& data = runLayouts[k - i];
             const uint16_t* indexMemory = reinterpret_cast<const uint16_t*>(part.GetIndexBuffer().data());
             RecordMeshSyncPoint(part);
-            device.DynamicBatchMesh(instances[k].worldMatrix, data, partSub.firstVertex, partSub.vertexCount,
+            device.DynamicBatchMesh(entry.placement, entry.layout, partSub.firstVertex, partSub.vertexCount,
                                     &indexMemory, partSub.firstByte, partSub.indexCount);
         }
         // The normals were baked under the matrix: a uniformly scaled last entry is ended as

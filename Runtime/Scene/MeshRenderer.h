@@ -9,7 +9,8 @@
 
 // Draws the mesh its filter gives it with the renderer's materials. Under a non-uniform scale it
 // draws a private copy with the scale baked into the vertices, so culling, lighting and drawing
-// all see the scale-free matrix.
+// all see the scale-free matrix; a dynamic batch that reads no normals or tangents scales the
+// mesh's positions by the matrix instead.
 class MeshRenderer : public Renderer
 {
 public:
@@ -35,6 +36,11 @@ public:
     Mesh* GetCachedMesh() const { return m_CachedMesh; }
     // The mesh to draw: the cached mesh, or its scaled copy (made or refreshed here).
     Mesh* GetRenderMesh();
+    // The mesh a dynamic batch reads for this renderer, and the matrix that places it. Under a
+    // non-uniform scale, when the batch's channels hold no normals or tangents, that is the cached
+    // mesh with the scale folded into the matrix: the positions come out as the scaled copy's,
+    // and the copy is not remade each time the scale moves.
+    Mesh* GetBatchMesh(uint32_t channels, const Matrix4x4f& world, Matrix4x4f& placement);
     bool HasScaledCopy() const { return m_ScaledCopy != nullptr; }
     void DestroyScaledCopy();
 

@@ -383,13 +383,12 @@ void Renderer::UpdateTransformInfo()
     }
 }
 
-bool Renderer::GetSplitScale(Matrix4x4f& scale, int& kind) const
+const Matrix4x4f* Renderer::GetSplitScale(int& kind) const
 {
     if (!m_SplitScaleValid || m_TransformDirty)
-        return false;
-    scale = m_SplitScale;
+        return nullptr;
     kind = m_SplitScaleKind;
-    return true;
+    return &m_SplitScale;
 }
 
 // Materials ---------------------------------------------------------------------------------

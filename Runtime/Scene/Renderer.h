@@ -135,9 +135,9 @@ public:
     }
 
 protected:
-    // The scale kind and scale matrix the last transform-information update split off the
-    // drawing transform, while the transform has not changed since; false otherwise.
-    bool GetSplitScale(Matrix4x4f& scale, int& kind) const;
+    // The scale matrix (and its kind) the last transform-information update split off the
+    // drawing transform, while the transform has not changed since; null otherwise.
+    const Matrix4x4f* GetSplitScale(int& kind) const;
 
     // Leaves the scene on the way out: a node whose removal is deferred forgets the renderer,
     // so nothing reaches a destroyed renderer through the scene.

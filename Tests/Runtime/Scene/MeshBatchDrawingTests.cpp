@@ -323,8 +323,8 @@ TEST_F(MeshBatchDrawingTest, ABatchedRunShowsTheSamePixelsAsTheSameDrawsOneByOne
     EXPECT_EQ(green, 4 * 2 * 2);
 }
 
-// Stretched renderers draw per-frame scaled copies of their mesh: batched, the copies are read
-// from memory and get no buffer of their own; drawn singly, each is uploaded.
+// Batched meshes are read from memory and get no buffer of their own; drawn singly, each
+// stretched renderer's scaled copy is uploaded.
 TEST_F(MeshBatchDrawingTest, OnlyMeshesDrawnSinglyGetABufferOfTheirOwn)
 {
     Material* material = ColorMaterial(ColorRGBAf(0, 0, 1, 1));
@@ -346,6 +346,57 @@ TEST_F(MeshBatchDrawingTest, OnlyMeshesDrawnSinglyGetABufferOfTheirOwn)
         EXPECT_TRUE(buffered(*renderer));
     EXPECT_EQ(ReadPixels(0, 0, kWidth, kHeight), batched);
     Destroy(renderers);
+}
+
+// A stretched renderer drawn singly draws its scaled copy, remade whenever the scale moves; in a
+// batch whose pass reads no normals or tangents the batch scales the mesh itself. Both must show
+// the same pixels, frame after frame, as the scales change.
+TEST_F(MeshBatchDrawingTest, StretchedMeshesInABatchDrawWhatTheirScaledCopiesDraw)
+{
+    Mesh* litQuad = MakeQuadMesh(Vector3f::zero, 1.0F);
+    const std::vector<Vector3f> normals(litQuad->GetVertexCount(), Vector3f(0, 0, -1));
+    litQuad->SetNormals(normals.data(), normals.size());
+    Shader* readsNormals = MakeShader(ColorShaderText("_glesNormal"));
+    struct Case
+    {
+        const char* what;
+        Mesh* mesh;
+        Shader* shader;
+        bool batchMakesCopies;
+    };
+    const Case cases[] = {
+        {"positions only: the batch applies the scale", quad, nullptr, false},
+        {"normals read: the batch draws the scaled copies", litQuad, readsNormals, true},
+    };
+    const Vector3f tall(1, 2, 1), wide(2, 1, 1);
+    for (const Case& c : cases)
+    {
+        Material* material = ColorMaterial(ColorRGBAf(0, 1, 0, 1), c.shader);
+        std::vector<MeshRenderer*> renderers = {AddRenderer(c.mesh, material, Vector3f(-3, 0, 0), tall),
+                                                AddRenderer(c.mesh, material, Vector3f(-1, 0, 0), wide)};
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            settings->enableDynamicBatching = true;
+            EXPECT_EQ(RenderCameras(), 1) << c.what << " frame " << frame;
+            const std::vector<Pixel> batched = ReadPixels(0, 0, kWidth, kHeight);
+            if (frame == 0)
+            {
+                for (MeshRenderer* renderer : renderers)
+                    EXPECT_EQ(renderer->HasScaledCopy(), c.batchMakesCopies) << c.what;
+                // Inside the stretched squares, outside where unstretched ones would end.
+                EXPECT_EQ(PixelAt(-3, 0.75F), (Pixel{0, 255, 0, 255})) << c.what;
+                EXPECT_EQ(PixelAt(-1.75F, 0), (Pixel{0, 255, 0, 255})) << c.what;
+                EXPECT_EQ(PixelAt(-1, 0.75F), (Pixel{0, 0, 0, 255})) << c.what;
+            }
+            settings->enableDynamicBatching = false;
+            EXPECT_EQ(RenderCameras(), 2) << c.what << " frame " << frame;
+            EXPECT_EQ(ReadPixels(0, 0, kWidth, kHeight), batched) << c.what << " frame " << frame;
+            // The next frame swaps the scales.
+            renderers[0]->GetTransform()->SetLocalScale(wide);
+            renderers[1]->GetTransform()->SetLocalScale(tall);
+        }
+        Destroy(renderers);
+    }
 }
 
 TEST_F(MeshBatchDrawingTest, RenderersOfOneStaticBatchDrawTheirSubMeshesOfTheCombinedMeshInOneCall)
