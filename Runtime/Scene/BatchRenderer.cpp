@@ -36,11 +36,27 @@ void BatchRenderer::Add(BaseRenderer& renderer, int subMeshIndex, const VertexCh
     const bool batchable = !device.TexGenUsesPositionsOnAnyUnit() && !device.TexGenUsesNormalsOnAnyUnit() &&
                            channels.GetSourceForInput(kShaderInputVertex) >= 0 &&
                            GetBatchRenderMultiple(type) != nullptr;
+    m_LastQueued = batchable;
     if (!batchable)
     {
         // Drawn before the queued ones, which stay queued.
         ApplyObjectTransform(worldMatrix, transformType);
         renderer.Render(subMeshIndex, channels);
+        return;
+    }
+    BatchInstance& instance = m_Instances.emplace_back();
+    instance.worldMatrix = worldMatrix;
+    instance.renderer = &renderer;
+    instance.subMeshIndex = subMeshIndex;
+    instance.transformType = transformType;
+}
+
+void BatchRenderer::AddLikeLast(BaseRenderer& renderer, int subMeshIndex, const VertexChannelMap& channels,
+                                const Matrix4x4f& worldMatrix, int transformType)
+{
+    if (!m_LastQueued)
+    {
+        Add(renderer, subMeshIndex, channels, worldMatrix, transformType);
         return;
     }
     BatchInstance& instance = m_Instances.emplace_back();
@@ -65,5 +81,6 @@ void BatchRenderer::Flush()
     }
     m_Instances.clear();
     m_HaveChannels = false;
+    m_LastQueued = false;
     m_RendererType = 0;
 }

@@ -42,6 +42,10 @@ public:
 
     void Add(BaseRenderer& renderer, int subMeshIndex, const VertexChannelMap& channels,
              const Matrix4x4f& worldMatrix, int transformType);
+    // Add for a draw under the same applied pass, channels and renderer type as the Add before
+    // it: while that one is still queued, this one joins it without the checks.
+    void AddLikeLast(BaseRenderer& renderer, int subMeshIndex, const VertexChannelMap& channels,
+                     const Matrix4x4f& worldMatrix, int transformType);
     void Flush();
 
     size_t GetQueuedCount() const { return m_Instances.size(); }
@@ -50,5 +54,7 @@ private:
     std::vector<BatchInstance> m_Instances;
     VertexChannelMap m_Channels;
     bool m_HaveChannels = false;
+    // The last Add queued its draw (and nothing was flushed since).
+    bool m_LastQueued = false;
     uint8_t m_RendererType = 0;
 };

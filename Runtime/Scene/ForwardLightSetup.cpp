@@ -78,6 +78,12 @@ float CalculateLightImportance(const ActiveLight& active, const Vector3f& object
     return importance;
 }
 
+bool IsAmbientOnlyLighting(int lightCount, const ActiveLights& activeLights, bool usesProbes, bool vertexLitFallback)
+{
+    return lightCount == 0 && !usesProbes && !vertexLitFallback &&
+           !(activeLights.hasMainLight && !activeLights.lights.empty());
+}
+
 size_t PrepareForwardLights(const int* lightIndices, int lightCount, const ActiveLights& activeLights,
                             const ForwardLightNode& node, const ForwardLightSettings& settings,
                             dynamic_array<uint8_t>& buffer)
@@ -95,8 +101,7 @@ size_t PrepareForwardLights(const int* lightIndices, int lightCount, const Activ
             }
     }
     // An object without lights (the common case of a scene of sprites) gets the ambient term alone.
-    if (count == 0 && !usesProbes && !settings.vertexLitFallback &&
-        !(activeLights.hasMainLight && !activeLights.lights.empty()))
+    if (IsAmbientOnlyLighting(count, activeLights, usesProbes, settings.vertexLitFallback))
     {
         size_t offset = 0;
         ForwardLightsBlock* block = AppendBlock<ForwardLightsBlock>(buffer, 0, offset);

@@ -68,6 +68,10 @@ struct ForwardLightSettings
     const float* probeCoefficients = nullptr;
 };
 
+// Whether an object with this many lights (none of them off screen) gets the ambient-only
+// record, which depends on the settings' ambient alone.
+bool IsAmbientOnlyLighting(int lightCount, const ActiveLights& activeLights, bool usesProbes, bool vertexLitFallback);
+
 // Byte offset of the appended block in the buffer.
 size_t PrepareForwardLights(const int* lightIndices, int lightCount, const ActiveLights& activeLights,
                             const ForwardLightNode& node, const ForwardLightSettings& settings,

@@ -323,6 +323,7 @@ int PopCount(uint32_t mask)
 struct DynamicRunEntry
 {
     Mesh* mesh;
+    const SubMesh* subMesh;
     VertexBufferData layout;
     Matrix4x4f placement;
 };
@@ -473,7 +474,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* instances, size_t count, 
         // The vertex data of the run's meshes, read once while the run is searched.
         std::vector<DynamicRunEntry>& run = DynamicRunEntries();
         run.resize(1);
-        run[0] = {mesh, layout, placement};
+        run[0] = {mesh, subMesh, layout, placement};
         size_t end = i + 1;
         for (; end < count; ++end)
         {
@@ -485,16 +486,26 @@ void MeshRenderer::RenderMultiple(const BatchInstance* instances, size_t count, 
             Mesh* otherMesh = entry.mesh = other.GetBatchMesh(wanted, instances[end].worldMatrix, entry.placement);
             if (otherMesh == nullptr)
                 break;
-            const SubMesh* otherSub = GetSubMeshForMaterial(*otherMesh, instances[end].subMeshIndex);
-            if (otherSub == nullptr || otherSub->topology != topology ||
-                !IsMeshDynamicBatchable(*otherMesh, wanted, otherSub->vertexCount))
+            const DynamicRunEntry& last = run[run.size() - 2];
+            if (otherMesh == last.mesh && instances[end].subMeshIndex == instances[end - 1].subMeshIndex)
+            {
+                // The mesh and sub-mesh of the entry before (sprites sharing a quad, say): its
+                // checks hold and its vertex data serves.
+                entry.subMesh = last.subMesh;
+                entry.layout = last.layout;
+            }
+            else
+            {
+                entry.subMesh = GetSubMeshForMaterial(*otherMesh, instances[end].subMeshIndex);
+                if (entry.subMesh == nullptr || entry.subMesh->topology != topology ||
+                    !IsMeshDynamicBatchable(*otherMesh, wanted, entry.subMesh->vertexCount) ||
+                    !CanHaveSharedVBO(*otherMesh) || !HasBatchableLayout(*otherMesh, uploaded, entry.layout))
+                    break;
+            }
+            const uint32_t added = BatchIndexCount(*entry.subMesh, false);
+            if (vertices + entry.subMesh->vertexCount >= 65536 || indices + added > kMaxDynamicBatchIndices)
                 break;
-            const uint32_t added = BatchIndexCount(*otherSub, false);
-            if (vertices + otherSub->vertexCount >= 65536 || indices + added > kMaxDynamicBatchIndices)
-                break;
-            if (!CanHaveSharedVBO(*otherMesh) || !HasBatchableLayout(*otherMesh, uploaded, entry.layout))
-                break;
-            vertices += otherSub->vertexCount;
+            vertices += entry.subMesh->vertexCount;
             indices += added;
         }
         if (vertices == 0 || indices == 0)
@@ -513,9 +524,11 @@ void MeshRenderer::RenderMultiple(const BatchInstance* instances, size_t count, 
         {
             const DynamicRunEntry& entry = run[k - i];
             Mesh& part = *entry.mesh;
-            const SubMesh& partSub = *GetSubMeshForMaterial(part, instances[k].subMeshIndex);
+            const SubMesh& partSub = *entry.subMesh;
             const uint16_t* indexMemory = reinterpret_cast<const uint16_t*>(part.GetIndexBuffer().data());
-            RecordMeshSyncPoint(part);
+            // Nothing reaches the device between the entries: once a mesh a run serves.
+            if (k == i || &part != run[k - i - 1].mesh)
+                RecordMeshSyncPoint(part);
             device.DynamicBatchMesh(entry.placement, entry.layout, partSub.firstVertex, partSub.vertexCount,
                                     &indexMemory, partSub.firstByte, partSub.indexCount);
         }

@@ -385,6 +385,8 @@ void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opa
     out.passes.reserve(objects.size());
     size_t previousLightOffset = 0;
     size_t previousLightBytes = 0;
+    constexpr size_t kNoRecord = ~size_t{0};
+    size_t ambientOnlyOffset = kNoRecord;
     for (size_t i = 0; i < objects.size(); ++i)
     {
         const RenderObjectData& object = objects[i];
@@ -404,14 +406,6 @@ void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opa
 
         const int* indices = nullptr;
         int lightCount = 0;
-        ForwardLightNode lightNode;
-        lightNode.worldBounds = object.node->worldAABB;
-        lightNode.localBounds = object.node->localAABB;
-        lightNode.invScale = object.node->invScale;
-        if (const SceneNodeRenderer* renderer = object.node->renderer)
-            lightNode.layer = renderer->GetLayer();
-        if (const BaseRenderer* base = object.node->renderer != nullptr ? object.node->renderer->AsBaseRenderer() : nullptr)
-            lightNode.rendererType = base->GetRendererType();
         if (perObjectLights)
         {
             const size_t node = static_cast<size_t>(object.node - results->visibleNodes.data());
@@ -422,27 +416,49 @@ void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opa
                 indices = results->lightIndices.data() + first;
             }
         }
-        ForwardLightSettings settings;
-        settings.lightmapped = lightmapped;
-        settings.dualLightmaps = dualLightmaps;
-        settings.vertexLitFallback = fallback;
-        settings.pixelLightLimit = pixelLightLimit;
-        settings.noAdditivePass = !fallback && !sub.hasAdditivePass;
-        settings.ambient = ambient;
-        entry.lightOffset = PrepareForwardLights(indices, lightCount, activeLights, lightNode, settings, out.lights);
-        // A record equal to the one before (neighbours lit alike, or not lit at all) is shared, so
-        // that the draw loop sees equal lights at a glance.
-        const size_t lightBytes = out.lights.size() - entry.lightOffset;
-        if (lightBytes != 0 && lightBytes == previousLightBytes &&
-            std::memcmp(out.lights.data() + previousLightOffset, out.lights.data() + entry.lightOffset, lightBytes) == 0)
+        // This loop hands the light setup no probe coefficients, so no object uses probes here.
+        const bool ambientOnly = IsAmbientOnlyLighting(lightCount, activeLights, false, fallback);
+        if (ambientOnly && ambientOnlyOffset != kNoRecord)
         {
-            out.lights.resize_uninitialized(entry.lightOffset);
-            entry.lightOffset = previousLightOffset;
+            // Unlit objects (a scene of sprites, say) all share the one record of the ambient.
+            entry.lightOffset = ambientOnlyOffset;
         }
         else
         {
-            previousLightOffset = entry.lightOffset;
-            previousLightBytes = lightBytes;
+            ForwardLightNode lightNode;
+            lightNode.worldBounds = object.node->worldAABB;
+            lightNode.localBounds = object.node->localAABB;
+            lightNode.invScale = object.node->invScale;
+            if (const SceneNodeRenderer* renderer = object.node->renderer)
+                lightNode.layer = renderer->GetLayer();
+            if (const BaseRenderer* base =
+                    object.node->renderer != nullptr ? object.node->renderer->AsBaseRenderer() : nullptr)
+                lightNode.rendererType = base->GetRendererType();
+            ForwardLightSettings settings;
+            settings.lightmapped = lightmapped;
+            settings.dualLightmaps = dualLightmaps;
+            settings.vertexLitFallback = fallback;
+            settings.pixelLightLimit = pixelLightLimit;
+            settings.noAdditivePass = !fallback && !sub.hasAdditivePass;
+            settings.ambient = ambient;
+            entry.lightOffset = PrepareForwardLights(indices, lightCount, activeLights, lightNode, settings, out.lights);
+            // A record equal to the one before (neighbours lit alike) is shared, so that the draw
+            // loop sees equal lights at a glance.
+            const size_t lightBytes = out.lights.size() - entry.lightOffset;
+            if (lightBytes != 0 && lightBytes == previousLightBytes &&
+                std::memcmp(out.lights.data() + previousLightOffset, out.lights.data() + entry.lightOffset,
+                            lightBytes) == 0)
+            {
+                out.lights.resize_uninitialized(entry.lightOffset);
+                entry.lightOffset = previousLightOffset;
+            }
+            else
+            {
+                previousLightOffset = entry.lightOffset;
+                previousLightBytes = lightBytes;
+            }
+            if (ambientOnly)
+                ambientOnlyOffset = entry.lightOffset;
         }
         const bool additiveLights = out.Lights(static_cast<int>(i)).pixelLightCount > 0;
 
@@ -642,8 +658,8 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
             if (flushReason)
                 batch.Flush();
             if (passApplied)
-                batch.Add(*base, object.subsetIndex, channels, object.node->worldMatrix,
-                          static_cast<int>(object.node->transformType));
+                batch.AddLikeLast(*base, object.subsetIndex, channels, object.node->worldMatrix,
+                                  static_cast<int>(object.node->transformType));
             continue;
         }
 

@@ -348,6 +348,22 @@ void Renderer::UpdateTransformInfo()
 {
     m_SplitScaleValid = false;
     Transform* transform = GetTransform();
+    if (m_TransformDirty && transform != nullptr && transform->GetParent() == nullptr &&
+        (transform->GetLocalScaleKind() & Transform::kNonUniformScale) != 0)
+    {
+        // A stretched root: it draws by its position and rotation, and its scale goes into the
+        // local bounds, without building the full matrix only to take it apart again.
+        float uniformScale = 1.0F;
+        const int kind = transform->GetLocalToWorldMatrixSplitScale(m_TransformInfo.worldMatrix, m_SplitScale, uniformScale);
+        m_TransformInfo.transformType = static_cast<uint32_t>(kind);
+        m_TransformInfo.invScale = 1.0F;
+        m_SplitScaleKind = kind;
+        m_SplitScaleValid = true;
+        UpdateLocalAABB();
+        m_TransformInfo.localAABB = TransformAABB(m_TransformInfo.localAABB, m_SplitScale);
+        m_TransformInfo.worldAABB = TransformAABB(m_TransformInfo.localAABB, m_TransformInfo.worldMatrix);
+        return;
+    }
     if (m_TransformDirty)
     {
         m_TransformInfo.invScale = 1.0F;
