@@ -75,6 +75,8 @@ template <class Passes>
 static void CullCategoryBoxes(CullResults& results, int first, Passes passes)
 {
     const CullingParameters& parameters = results.parameters;
+    PlaneGroups groups;
+    const bool packed = PackPlaneGroups(parameters.planes, parameters.planeCount, groups);
     for (int category = first; category < kCullingCategoryCount; ++category)
     {
         const CullingCategoryInput& input = results.categories[category];
@@ -83,7 +85,8 @@ static void CullCategoryBoxes(CullResults& results, int first, Passes passes)
         if (input.count == 0 || !indices.reserve(input.count))
             continue;
         for (size_t i = 0; i < input.count; ++i)
-            if (IntersectAABBPlanes(input.bounds[i], parameters.planes, parameters.planeCount) &&
+            if ((packed ? IntersectAABBPlaneGroups(input.bounds[i], groups)
+                        : IntersectAABBPlanes(input.bounds[i], parameters.planes, parameters.planeCount)) &&
                 passes(input.bounds[i]))
                 indices.push_back(static_cast<int>(i));
         FilterVisibleNodes(results, category);

@@ -36,6 +36,20 @@ bool IntersectAABBFrustum(const AABB& box, const Plane* planes);
 // Any count; 0 or less gives true.
 bool TestPlanesAABB(const Plane* planes, int count, const AABB& box);
 
+// Planes laid out four at a time, for testing many boxes against the same planes (a camera's
+// frustum and clip planes). Lanes past the last plane pass every box.
+struct PlaneGroups
+{
+    static constexpr int kMaxPlanes = 12;
+    int groupCount = 0;
+    // Per group: normal x, y, z, distance, |x|, |y|, |z|, four lanes each.
+    alignas(16) float lanes[kMaxPlanes / 4][7][4] = {};
+};
+// False (and nothing packed) for more than kMaxPlanes planes.
+bool PackPlaneGroups(const Plane* planes, int count, PlaneGroups& out);
+// IntersectAABBPlanes over the packed planes, with the same answer to the last bit.
+bool IntersectAABBPlaneGroups(const AABB& box, const PlaneGroups& groups);
+
 // How far the point lies behind the nearest plane it is behind (a positive depth); 0
 // when it is behind none.
 float PointDistanceOutsidePlanes(const Vector3f& point, const Plane* planes, int count);

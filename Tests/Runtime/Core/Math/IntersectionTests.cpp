@@ -101,6 +101,62 @@ TEST(Intersection, BoxAgainstPlanesKeepsABoxWhoseCornerLiesOnAPlane)
     EXPECT_FALSE(IntersectAABBPlanes(box, &beyond, 1));
 }
 
+// Culling tests every box against the packed planes: its answer must be the scalar test's for
+// any count of planes, on the planes' edges and for boxes of NaN and infinite coordinates too.
+TEST(Intersection, PackedPlaneGroupsAnswerAsThePlanesOneByOne)
+{
+    std::vector<Plane> planes = CubePlanes();
+    // Oblique planes, one through a box corner exactly, and a far plane.
+    planes.push_back(Plane(Vector3f(-0.5F, -0.5F, 0), -1.0F));
+    planes.push_back(Plane(Vector3f(0.6F, 0.0F, 0.8F), 0.25F));
+    planes.push_back(Plane(Vector3f(0, 0, -1), 100.0F));
+    planes.push_back(Plane(Vector3f(-0.36F, 0.48F, 0.8F), 1.5F));
+    planes.push_back(Plane(Vector3f(0.8F, -0.6F, 0), 0.5F));
+    planes.push_back(Plane(Vector3f(0, 1, 0), -0.75F));
+    planes.push_back(Plane(Vector3f(0.48F, 0.64F, -0.6F), 2.0F));
+    ASSERT_EQ(planes.size(), static_cast<size_t>(PlaneGroups::kMaxPlanes) + 1);
+
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<AABB> boxes = {
+        AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)),
+        AABB(Vector3f(-2, 0, 0), Vector3f(1, 0.5F, 0.5F)),
+        AABB(Vector3f(-2.001F, 0, 0), Vector3f(1, 0.5F, 0.5F)),
+        AABB(Vector3f(0, 3, 0), Vector3f(0.5F, 0.5F, 0.5F)),
+        AABB(Vector3f(nan, 0, 0), Vector3f(1, 1, 1)),
+        AABB(Vector3f(inf, 0, 0), Vector3f(1, 1, 1)),
+        AABB(Vector3f(0, 0, 0), Vector3f(inf, 0, 0)),
+        AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0)),
+    };
+    // And boxes scattered around the planes (a fixed sequence).
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525U + 1013904223U;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1U << 24) * 6.0F - 3.0F;
+    };
+    for (int i = 0; i < 400; ++i)
+        boxes.push_back(AABB(Vector3f(next(), next(), next()), Vector3f(next() + 3, next() + 3, next() + 3) * 0.2F));
+
+    for (int count = 0; count <= PlaneGroups::kMaxPlanes; ++count)
+    {
+        PlaneGroups groups;
+        ASSERT_TRUE(PackPlaneGroups(planes.data(), count, groups)) << count;
+        int kept = 0;
+        for (size_t b = 0; b < boxes.size(); ++b)
+        {
+            const bool expected = IntersectAABBPlanes(boxes[b], planes.data(), count);
+            EXPECT_EQ(IntersectAABBPlaneGroups(boxes[b], groups), expected) << count << " planes, box " << b;
+            kept += expected ? 1 : 0;
+        }
+        // The scattered boxes fall on both sides once planes reject anything.
+        if (count >= 6)
+            EXPECT_TRUE(kept > 0 && kept < static_cast<int>(boxes.size())) << count;
+    }
+    PlaneGroups untouched;
+    EXPECT_FALSE(PackPlaneGroups(planes.data(), PlaneGroups::kMaxPlanes + 1, untouched));
+    EXPECT_EQ(untouched.groupCount, 0);
+}
+
 TEST(Intersection, MasksSelectPlanesAndCountsBoundThem)
 {
     std::vector<Plane> planes = CubePlanes();
