@@ -340,11 +340,17 @@ void SortPassesIn(ForwardPrepared& out)
     // costs one comparison a pass.
     if (std::is_sorted(passes.begin(), passes.end(), PassEntryLess<Opaque>))
         return;
-    out.order.resize(passes.size());
-    for (size_t i = 0; i < passes.size(); ++i)
-        out.order[i] = static_cast<uint32_t>(i);
-    std::sort(out.order.begin(), out.order.end(),
-              [&](uint32_t a, uint32_t b) { return PassEntryLess<Opaque>(passes[a], passes[b]); });
+    // The order is total (ties go by object), so the one sorted order there is: when the order the
+    // last sort found puts these passes in order (the same objects listed alike, frame after
+    // frame), it is that order, and checking it costs one comparison a pass.
+    auto less = [&](uint32_t a, uint32_t b) { return PassEntryLess<Opaque>(passes[a], passes[b]); };
+    if (out.order.size() != passes.size() || !std::is_sorted(out.order.begin(), out.order.end(), less))
+    {
+        out.order.resize(passes.size());
+        for (size_t i = 0; i < passes.size(); ++i)
+            out.order[i] = static_cast<uint32_t>(i);
+        std::sort(out.order.begin(), out.order.end(), less);
+    }
     out.sorted.clear();
     for (uint32_t i : out.order)
         out.sorted.push_back(passes[i]);

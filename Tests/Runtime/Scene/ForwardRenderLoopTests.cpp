@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -218,6 +219,26 @@ protected:
         return out;
     }
 
+    // Every pixel against Expected. Blending rounds to 8 bits at every step: two steps of 1/255
+    // at most.
+    void ExpectPixels(const std::vector<Quad>& opaque, const std::vector<Quad>& transparentInOrder,
+                      const std::string& what)
+    {
+        constexpr int kTolerance = 2;
+        const std::vector<Pixel> pixels = ReadPixels(0, 0, kWidth, kHeight);
+        for (int py = 0; py < kHeight; ++py)
+            for (int px = 0; px < kWidth; ++px)
+            {
+                const float x = -4.0F + (static_cast<float>(px) + 0.5F) / kPixelsPerUnit;
+                const float y = -2.0F + (static_cast<float>(py) + 0.5F) / kPixelsPerUnit;
+                const Rgba want = Expected(opaque, transparentInOrder, x, y);
+                const Pixel& got = pixels[static_cast<size_t>(py * kWidth + px)];
+                EXPECT_NEAR(got[0], ToByte(want.r), kTolerance) << what << " at " << px << ", " << py;
+                EXPECT_NEAR(got[1], ToByte(want.g), kTolerance) << what << " at " << px << ", " << py;
+                EXPECT_NEAR(got[2], ToByte(want.b), kTolerance) << what << " at " << px << ", " << py;
+            }
+    }
+
     static constexpr Rgba kBackground{0.2F, 0.3F, 0.4F, 1.0F};
 
     struct MadeMaterial
@@ -264,20 +285,35 @@ TEST_F(ForwardRenderLoopTest, ASpriteSceneDrawsInQueueLayerOrderAndDepthOrder)
 
     const std::vector<Quad> expectedOrder = {transparent[4], transparent[3], transparent[2], transparent[1],
                                              transparent[0]};
-    const std::vector<Pixel> pixels = ReadPixels(0, 0, kWidth, kHeight);
-    // Blending rounds to 8 bits at every step: two steps of 1/255 at most.
-    constexpr int kTolerance = 2;
-    for (int py = 0; py < kHeight; ++py)
-        for (int px = 0; px < kWidth; ++px)
+    ExpectPixels(opaque, expectedOrder, "sprite scene");
+}
+
+// The loop keeps its lists from frame to frame and takes the last frame's sorted order again
+// while it still holds: quads whose depths change between frames draw in each frame's order.
+TEST_F(ForwardRenderLoopTest, TransparentQuadsBlendInTheDepthOrderOfEachFrame)
+{
+    std::vector<Quad> quads = {
+        {"red", -0.5F, 0.0F, 0.0F, 2.0F, {1, 0, 0, 0.5F}, true, "", 0},
+        {"green", 0.0F, 0.5F, 0.0F, 2.0F, {0, 1, 0, 0.5F}, true, "", 0},
+        {"blue", 0.5F, -0.5F, 0.0F, 2.0F, {0, 0, 1, 0.5F}, true, "", 0},
+    };
+    std::vector<MeshRenderer*> renderers;
+    for (const Quad& q : quads)
+        renderers.push_back(Add(q));
+    // Frames with the order of the frame before and frames with another.
+    const float depths[][3] = {{0, 1, 2}, {0, 1, 2}, {2, 1, 0}, {2, 1, 0}, {1, 2, 0}, {0, 1, 2}};
+    for (size_t frame = 0; frame < std::size(depths); ++frame)
+    {
+        for (size_t i = 0; i < quads.size(); ++i)
         {
-            const float x = -4.0F + (static_cast<float>(px) + 0.5F) / kPixelsPerUnit;
-            const float y = -2.0F + (static_cast<float>(py) + 0.5F) / kPixelsPerUnit;
-            const Rgba want = Expected(opaque, expectedOrder, x, y);
-            const Pixel& got = pixels[static_cast<size_t>(py * kWidth + px)];
-            EXPECT_NEAR(got[0], ToByte(want.r), kTolerance) << px << ", " << py;
-            EXPECT_NEAR(got[1], ToByte(want.g), kTolerance) << px << ", " << py;
-            EXPECT_NEAR(got[2], ToByte(want.b), kTolerance) << px << ", " << py;
+            quads[i].z = depths[frame][i];
+            renderers[i]->GetTransform()->SetPosition(Vector3f(quads[i].x, quads[i].y, quads[i].z));
         }
+        Render();
+        std::vector<Quad> fartherFirst = quads;
+        std::sort(fartherFirst.begin(), fartherFirst.end(), [](const Quad& a, const Quad& b) { return a.z > b.z; });
+        ExpectPixels({}, fartherFirst, "frame " + std::to_string(frame));
+    }
 }
 
 TEST_F(ForwardRenderLoopTest, ACameraOverPartOfTheScreenClearsOnlyItsOwnRectangle)
