@@ -393,6 +393,21 @@ void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opa
     size_t previousLightBytes = 0;
     constexpr size_t kNoRecord = ~size_t{0};
     size_t ambientOnlyOffset = kNoRecord;
+    // Neighbours mostly draw with one shader: the last object's choice of subshader and passes
+    // serves again while nothing it depends on differs.
+    struct LastChoice
+    {
+        const Glyphon::RuntimeShader* runtime = nullptr;
+        int requested = 0;
+        bool lightmapped = false;
+        int subShader = -1;
+        bool fallback = false;
+        bool passesChosen = false;
+        bool additiveLights = false;
+        int count = 0;
+        int accepted[2] = {0, 0};
+        int lightModes[2] = {0, 0};
+    } last;
     for (size_t i = 0; i < objects.size(); ++i)
     {
         const RenderObjectData& object = objects[i];
@@ -403,8 +418,16 @@ void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opa
         if (runtime == nullptr || runtime->subShaders.empty())
             continue;
         const bool lightmapped = object.lightmapIndex < 254;
-        bool fallback = false;
-        const int subShader = ChooseForwardSubShader(object, *runtime, lightmapped, fallback);
+        if (runtime != last.runtime || object.subShaderIndex != last.requested || lightmapped != last.lightmapped)
+        {
+            last = LastChoice();
+            last.runtime = runtime;
+            last.requested = object.subShaderIndex;
+            last.lightmapped = lightmapped;
+            last.subShader = ChooseForwardSubShader(object, *runtime, lightmapped, last.fallback);
+        }
+        const bool fallback = last.fallback;
+        const int subShader = last.subShader;
         if (subShader < 0 || subShader >= static_cast<int>(runtime->subShaders.size()))
             continue;
         entry.subShader = subShader;
@@ -468,26 +491,30 @@ void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opa
         }
         const bool additiveLights = out.Lights(static_cast<int>(i)).pixelLightCount > 0;
 
-        int accepted[2];
-        int lightModes[2];
-        int count = 0;
-        for (int p = 0; p < static_cast<int>(sub.passes.size()) && count < 2; ++p)
+        if (!last.passesChosen || additiveLights != last.additiveLights)
         {
-            Glyphon::Pass& pass = *sub.passes[static_cast<size_t>(p)];
-            const int mode = static_cast<int>(pass.lightModeAndOptions >> 16);
-            if (ShouldDrawForwardPass(pass.lightModeAndOptions & 0xFFFFu, mode, fallback, lightmapped, additiveLights))
+            last.passesChosen = true;
+            last.additiveLights = additiveLights;
+            last.count = 0;
+            for (int p = 0; p < static_cast<int>(sub.passes.size()) && last.count < 2; ++p)
             {
-                accepted[count] = p;
-                lightModes[count] = mode;
-                ++count;
+                Glyphon::Pass& pass = *sub.passes[static_cast<size_t>(p)];
+                const int mode = static_cast<int>(pass.lightModeAndOptions >> 16);
+                if (ShouldDrawForwardPass(pass.lightModeAndOptions & 0xFFFFu, mode, fallback, lightmapped,
+                                          additiveLights))
+                {
+                    last.accepted[last.count] = p;
+                    last.lightModes[last.count] = mode;
+                    ++last.count;
+                }
             }
         }
-        for (int k = 0; k < count; ++k)
+        for (int k = 0; k < last.count; ++k)
         {
             PassEntry& pass = out.passes.emplace_back();
             pass.object = static_cast<int>(i);
-            pass.flags = static_cast<uint32_t>(accepted[k]) | (static_cast<uint32_t>(lightModes[k]) << 8) |
-                         (k == 0 ? kFirstPassFlag : 0) | (count == 2 ? kMultiPassFlag : 0);
+            pass.flags = static_cast<uint32_t>(last.accepted[k]) | (static_cast<uint32_t>(last.lightModes[k]) << 8) |
+                         (k == 0 ? kFirstPassFlag : 0) | (last.count == 2 ? kMultiPassFlag : 0);
             MakeSortKeys(object, pass);
         }
     }

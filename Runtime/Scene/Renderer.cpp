@@ -360,8 +360,11 @@ void Renderer::UpdateTransformInfo()
         m_SplitScaleKind = kind;
         m_SplitScaleValid = true;
         UpdateLocalAABB();
-        m_TransformInfo.localAABB = TransformAABB(m_TransformInfo.localAABB, m_SplitScale);
-        m_TransformInfo.worldAABB = TransformAABB(m_TransformInfo.localAABB, m_TransformInfo.worldMatrix);
+        const Vector3f& scale = transform->GetLocalScale();
+        AABB& local = m_TransformInfo.localAABB;
+        local = AABB(Scale(local.m_Center, scale),
+                     Scale(local.m_Extent, Vector3f(std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z))));
+        m_TransformInfo.worldAABB = TransformAABB(local, m_TransformInfo.worldMatrix);
         return;
     }
     if (m_TransformDirty)
