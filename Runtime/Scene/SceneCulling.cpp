@@ -153,12 +153,6 @@ void SendWillRenderObject(CullingScene& scene, const SceneNode* const* nodes, si
     scene.EndDeferRemovals();
 }
 
-void RefreshVisibleNodes(CullResults& results)
-{
-    for (VisibleNode& visible : results.visibleNodes)
-        static_cast<TransformInfo&>(visible) = visible.renderer->GetTransformInfo();
-}
-
 void CullScene(CullingScene& scene, CullResults& results)
 {
     if (results.occlusionData != nullptr)
@@ -198,12 +192,14 @@ void CullScene(CullingScene& scene, CullResults& results)
         const CullingCategoryInput& input = results.categories[category];
         for (int index : results.visibleIndices[category])
         {
-            VisibleNode visible;
+            // Room was reserved above; each renderer's (brought up to date) transform data is
+            // copied straight in.
+            VisibleNode& visible = *results.visibleNodes.push_back();
             visible.renderer = input.nodes[index].renderer;
-            results.visibleNodes.push_back(visible);
+            visible.lodFade = 0.0F;
+            static_cast<TransformInfo&>(visible) = visible.renderer->GetTransformInfo();
         }
     }
-    RefreshVisibleNodes(results);
     if (results.cullLights)
         CullLightsForVisibleNodes(results);
 }

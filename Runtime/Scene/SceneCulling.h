@@ -130,7 +130,5 @@ bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const CullResults&
 // With removals deferred; each renderer is read from its node when its turn comes, so a
 // renderer removed by an earlier call is skipped.
 void SendWillRenderObject(CullingScene& scene, const SceneNode* const* nodes, size_t count);
-// Copies each visible renderer's (brought up to date) transform data.
-void RefreshVisibleNodes(CullResults& results);
 // Gathers the active lights seen through the results' planes and each visible node's lights.
 void CullLightsForVisibleNodes(CullResults& results);
