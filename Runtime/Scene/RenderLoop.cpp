@@ -138,7 +138,10 @@ void BuildRenderObjects(RenderLoop& loop, CullResults& results)
             else
                 queue = material->GetCustomRenderQueue() >= 0 ? material->GetCustomRenderQueue()
                                                               : shader->GetRenderQueue();
-            RenderObjectData data;
+            RenderObjectData* slot = (queue <= kLastOpaqueQueue ? loop.m_OpaqueObjects : loop.m_TransparentObjects).push_back();
+            if (slot == nullptr)
+                continue;
+            RenderObjectData& data = *slot;
             data.material = material;
             data.queue = static_cast<int16_t>(std::clamp(queue, -32768, 32767));
             data.subsetIndex = static_cast<uint16_t>(renderer->GetSubsetIndex(i));
@@ -151,7 +154,6 @@ void BuildRenderObjects(RenderLoop& loop, CullResults& results)
             data.node = &node;
             data.shader = shader;
             data.sortingKey = renderer->GetSortingKey();
-            (queue <= kLastOpaqueQueue ? loop.m_OpaqueObjects : loop.m_TransparentObjects).push_back(data);
         }
     }
 }

@@ -49,6 +49,9 @@ bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const CullResults&
         return distance == 0.0F || SqrMagnitude(bounds.m_Center - parameters.position) <= distance * distance;
     if (parameters.layerCullMode == kLayerCullPlanar)
     {
+        // A layer without a distance of its own ends at the far plane, which the box is inside.
+        if (distance == 0.0F && parameters.planeCount > 5)
+            return true;
         Plane farPlane = parameters.planes[5];
         if (distance != 0.0F)
             farPlane.m_Distance = distance;

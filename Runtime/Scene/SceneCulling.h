@@ -126,6 +126,8 @@ void FrustumCullCategories(CullResults& results);
 void OcclusionCullCategories(CullResults& results);
 // Keeps, in order, the indices whose node passes IsNodeVisible.
 void FilterVisibleNodes(CullResults& results, int category);
+// For a box inside the results' planes: whether its node passes the layer mask, its LOD group
+// and its layer's far distance.
 bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const CullResults& results);
 // With removals deferred; each renderer is read from its node when its turn comes, so a
 // renderer removed by an earlier call is skipped.

@@ -393,7 +393,7 @@ private:
             sincosf(-a * 0.5F, &sn, &cs);
             const float z = m_Case == SceneCase::kPainter ? -kDepthStep * static_cast<float>(i) : 0.0F;
             // The batcher's 2-D scale: x and y, z left at 1 (a non-uniform scale to the engine,
-            // whose mesh renderer then draws a copy of the quad with the scale baked in).
+            // which its dynamic batches apply to the quad's positions).
             m_Transforms[i]->SetLocalTRS(Vector3f(x, kVirtualH - y, z), Quaternionf(0.0F, 0.0F, sn, cs),
                                          Vector3f(2.0F * s.half_w[i] * scale, 2.0F * s.half_h[i] * scale, 1.0F));
         }
