@@ -319,20 +319,43 @@ int PopCount(uint32_t mask)
     return count;
 }
 
-// One mesh of a dynamic batch run: what is read and the matrix that places it.
+// One mesh of a dynamic batch run: what is read (its vertex data is the run's layout of that
+// index, one for each change of mesh) and the matrix that places it.
 struct DynamicRunEntry
 {
     Mesh* mesh;
     const SubMesh* subMesh;
-    VertexBufferData layout;
+    uint32_t layout;
     Matrix4x4f placement;
 };
 
-// Scratch for RenderMultiple, which runs on the main thread only and never inside itself.
-std::vector<DynamicRunEntry>& DynamicRunEntries()
+// Scratch for RenderMultiple, which runs on the main thread only and never inside itself. The
+// storage is kept and its slots written over, run after run.
+struct DynamicRun
 {
-    static std::vector<DynamicRunEntry> s_Entries;
-    return s_Entries;
+    std::vector<DynamicRunEntry> entries;
+    std::vector<VertexBufferData> layouts;
+    size_t entryCount = 0;
+    size_t layoutCount = 0;
+
+    DynamicRunEntry& NextEntry()
+    {
+        if (entryCount == entries.size())
+            entries.resize(entryCount + 1);
+        return entries[entryCount++];
+    }
+    VertexBufferData& NextLayout()
+    {
+        if (layoutCount == layouts.size())
+            layouts.resize(layoutCount + 1);
+        return layouts[layoutCount++];
+    }
+};
+
+DynamicRun& DynamicRunScratch()
+{
+    static DynamicRun s_Run;
+    return s_Run;
 }
 
 MeshRenderer* RendererOf(const BatchInstance& instance)
@@ -472,9 +495,11 @@ void MeshRenderer::RenderMultiple(const BatchInstance* instances, size_t count, 
             continue;
         }
         // The vertex data of the run's meshes, read once while the run is searched.
-        std::vector<DynamicRunEntry>& run = DynamicRunEntries();
-        run.resize(1);
-        run[0] = {mesh, subMesh, layout, placement};
+        DynamicRun& run = DynamicRunScratch();
+        run.entryCount = 0;
+        run.layoutCount = 0;
+        run.NextLayout() = layout;
+        run.NextEntry() = {mesh, subMesh, 0, placement};
         size_t end = i + 1;
         for (; end < count; ++end)
         {
@@ -482,11 +507,11 @@ void MeshRenderer::RenderMultiple(const BatchInstance* instances, size_t count, 
             if (instances[end].transformType != transformType || !other.GetSubsetIndices().empty())
                 break;
             // Filled in place; one whose mesh does not join the run lies unused past its end.
-            DynamicRunEntry& entry = run.emplace_back();
+            DynamicRunEntry& entry = run.NextEntry();
             Mesh* otherMesh = entry.mesh = other.GetBatchMesh(wanted, instances[end].worldMatrix, entry.placement);
             if (otherMesh == nullptr)
                 break;
-            const DynamicRunEntry& last = run[run.size() - 2];
+            const DynamicRunEntry& last = run.entries[run.entryCount - 2];
             if (otherMesh == last.mesh && instances[end].subMeshIndex == instances[end - 1].subMeshIndex)
             {
                 // The mesh and sub-mesh of the entry before (sprites sharing a quad, say): its
@@ -497,9 +522,10 @@ void MeshRenderer::RenderMultiple(const BatchInstance* instances, size_t count, 
             else
             {
                 entry.subMesh = GetSubMeshForMaterial(*otherMesh, instances[end].subMeshIndex);
+                entry.layout = static_cast<uint32_t>(run.layoutCount);
                 if (entry.subMesh == nullptr || entry.subMesh->topology != topology ||
                     !IsMeshDynamicBatchable(*otherMesh, wanted, entry.subMesh->vertexCount) ||
-                    !CanHaveSharedVBO(*otherMesh) || !HasBatchableLayout(*otherMesh, uploaded, entry.layout))
+                    !CanHaveSharedVBO(*otherMesh) || !HasBatchableLayout(*otherMesh, uploaded, run.NextLayout()))
                     break;
             }
             const uint32_t added = BatchIndexCount(*entry.subMesh, false);
@@ -522,15 +548,15 @@ void MeshRenderer::RenderMultiple(const BatchInstance* instances, size_t count, 
         }
         for (size_t k = i; k < end; ++k)
         {
-            const DynamicRunEntry& entry = run[k - i];
+            const DynamicRunEntry& entry = run.entries[k - i];
             Mesh& part = *entry.mesh;
             const SubMesh& partSub = *entry.subMesh;
             const uint16_t* indexMemory = reinterpret_cast<const uint16_t*>(part.GetIndexBuffer().data());
-            // Nothing reaches the device between the entries: once a mesh a run serves.
-            if (k == i || &part != run[k - i - 1].mesh)
+            // Nothing reaches the device between the entries: one sync point a mesh serves the run.
+            if (k == i || &part != run.entries[k - i - 1].mesh)
                 RecordMeshSyncPoint(part);
-            device.DynamicBatchMesh(entry.placement, entry.layout, partSub.firstVertex, partSub.vertexCount,
-                                    &indexMemory, partSub.firstByte, partSub.indexCount);
+            device.DynamicBatchMesh(entry.placement, run.layouts[entry.layout], partSub.firstVertex,
+                                    partSub.vertexCount, &indexMemory, partSub.firstByte, partSub.indexCount);
         }
         // The normals were baked under the matrix: a uniformly scaled last entry is ended as
         // non-uniform so that the device renormalises them.
