@@ -49,8 +49,9 @@ bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const CullResults&
         return distance == 0.0F || SqrMagnitude(bounds.m_Center - parameters.position) <= distance * distance;
     if (parameters.layerCullMode == kLayerCullPlanar)
     {
-        // A layer without a distance of its own ends at the far plane, which the box is inside.
-        if (distance == 0.0F && parameters.planeCount > 5)
+        // A layer ending at the far plane itself (one without a distance of its own): the box is
+        // inside that plane already.
+        if (parameters.planeCount > 5 && (distance == 0.0F || distance == parameters.planes[5].m_Distance))
             return true;
         Plane farPlane = parameters.planes[5];
         if (distance != 0.0F)
