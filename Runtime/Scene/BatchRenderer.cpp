@@ -44,11 +44,7 @@ void BatchRenderer::Add(BaseRenderer& renderer, int subMeshIndex, const VertexCh
         renderer.Render(subMeshIndex, channels);
         return;
     }
-    BatchInstance& instance = m_Instances.emplace_back();
-    instance.worldMatrix = worldMatrix;
-    instance.renderer = &renderer;
-    instance.subMeshIndex = subMeshIndex;
-    instance.transformType = transformType;
+    Queue(renderer, subMeshIndex, worldMatrix, transformType);
 }
 
 void BatchRenderer::AddLikeLast(BaseRenderer& renderer, int subMeshIndex, const VertexChannelMap& channels,
@@ -59,6 +55,11 @@ void BatchRenderer::AddLikeLast(BaseRenderer& renderer, int subMeshIndex, const 
         Add(renderer, subMeshIndex, channels, worldMatrix, transformType);
         return;
     }
+    Queue(renderer, subMeshIndex, worldMatrix, transformType);
+}
+
+void BatchRenderer::Queue(BaseRenderer& renderer, int subMeshIndex, const Matrix4x4f& worldMatrix, int transformType)
+{
     BatchInstance& instance = m_Instances.emplace_back();
     instance.worldMatrix = worldMatrix;
     instance.renderer = &renderer;

@@ -51,6 +51,8 @@ public:
     size_t GetQueuedCount() const { return m_Instances.size(); }
 
 private:
+    void Queue(BaseRenderer& renderer, int subMeshIndex, const Matrix4x4f& worldMatrix, int transformType);
+
     std::vector<BatchInstance> m_Instances;
     VertexChannelMap m_Channels;
     bool m_HaveChannels = false;
