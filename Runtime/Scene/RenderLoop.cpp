@@ -70,13 +70,17 @@ void BuildRenderObjects(RenderLoop& loop, CullResults& results)
         replacement != nullptr ? replacement->GetRuntimeShader() : nullptr;
     if (replacement != nullptr && (replacementRuntime == nullptr || replacementRuntime->subShaders.empty()))
         return;
-    struct
+    // Objects mostly share a few materials: the look-ups of each are kept for the objects after
+    // it, in a slot chosen by its ID (nothing is destroyed while the lists are built).
+    struct MaterialSlot
     {
         bool valid = false;
         int id = 0;
         Material* material = nullptr;
         Shader* shader = nullptr;
-    } lastMaterial;
+    };
+    constexpr int kMaterialSlots = 8;
+    MaterialSlot materialSlots[kMaterialSlots];
     for (const VisibleNode& node : results.visibleNodes)
     {
         if (!std::isfinite(node.invScale))
@@ -98,22 +102,21 @@ void BuildRenderObjects(RenderLoop& loop, CullResults& results)
         const int count = renderer->GetMaterialCount();
         for (int i = 0; i < count; ++i)
         {
-            // Neighbouring objects mostly share their material: the last one's look-ups serve
-            // again (nothing is destroyed while the lists are built).
             const int materialID = renderer->GetMaterialInstanceID(i);
-            if (!lastMaterial.valid || lastMaterial.id != materialID)
+            MaterialSlot& cached = materialSlots[static_cast<uint32_t>(materialID) % kMaterialSlots];
+            if (!cached.valid || cached.id != materialID)
             {
-                lastMaterial.id = materialID;
-                lastMaterial.valid = true;
-                lastMaterial.material = ObjectCast<Material>(Object::FindLoaded(materialID));
-                if (lastMaterial.material == nullptr)
-                    lastMaterial.material = Material::GetDefaultMaterial();
-                lastMaterial.shader = lastMaterial.material != nullptr ? lastMaterial.material->GetShader() : nullptr;
+                cached.id = materialID;
+                cached.valid = true;
+                cached.material = ObjectCast<Material>(Object::FindLoaded(materialID));
+                if (cached.material == nullptr)
+                    cached.material = Material::GetDefaultMaterial();
+                cached.shader = cached.material != nullptr ? cached.material->GetShader() : nullptr;
             }
-            Material* material = lastMaterial.material;
+            Material* material = cached.material;
             if (material == nullptr)
                 continue;
-            Shader* shader = lastMaterial.shader;
+            Shader* shader = cached.shader;
             if (shader == nullptr)
                 continue;
             int subShader = -1;
