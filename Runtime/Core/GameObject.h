@@ -155,3 +155,7 @@ ActiveGameObjectLists& GetActiveGameObjectLists();
 // model owns it.
 GameObject* CreateGameObject(int awakeMode, MemLabelId label = kMemBaseObject);
 } // namespace Vorta
+
+// A scene is made of game objects by the thousand.
+template <>
+inline constexpr bool kAllocateFromObjectPool<Vorta::GameObject> = true;
