@@ -2,15 +2,14 @@
 
 #include "Runtime/Core/Component.h"
 #include "Runtime/Core/EditorExtension.h"
+#include "Runtime/Core/InlineArray.h"
 #include "Runtime/Core/InternedString.h"
-#include "Runtime/Core/LabelAllocator.h"
 #include "Runtime/Core/LinkedList.h"
 #include "Runtime/Core/MessageDescriptor.h"
 #include "Runtime/Core/PPtr.h"
 #include "Runtime/Core/SerializeTraits.h"
 
 #include <cstdint>
-#include <vector>
 
 class AwakeQueue;
 class Transform;
@@ -38,7 +37,8 @@ public:
             transfer.Transfer(component, "second");
         }
     };
-    using Container = std::vector<ComponentPair, LabelAllocator<ComponentPair, kMemBaseObject>>;
+    // Almost every game object has one component, its transform: that entry costs no allocation.
+    using Container = InlineArray<ComponentPair, 1, kMemBaseObject>;
 
     GameObject(MemLabelId label, int mode);
 
@@ -155,3 +155,7 @@ ActiveGameObjectLists& GetActiveGameObjectLists();
 // model owns it.
 GameObject* CreateGameObject(int awakeMode, MemLabelId label = kMemBaseObject);
 } // namespace Vorta
+
+// A scene is made of game objects by the thousand.
+template <>
+inline constexpr bool kAllocateFromObjectPool<Vorta::GameObject> = true;

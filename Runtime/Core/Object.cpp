@@ -639,8 +639,12 @@ void Object::DeleteWithLabel(Object* object)
     if (object == nullptr)
         return;
     MemLabelId label = object->GetMemoryLabel();
+    ObjectPool* pool = ObjectPool::Holding(*object);
     object->~Object();
-    FreeWithLabel(object, label);
+    if (pool != nullptr)
+        pool->Deallocate(object);
+    else
+        FreeWithLabel(object, label);
 }
 
 void Object::UnregisterAndNotifyDestroy(Object* object)

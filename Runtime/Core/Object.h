@@ -3,11 +3,13 @@
 #include "Runtime/Core/MemoryLabels.h"
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Core/ObjectDefines.h"
+#include "Runtime/Core/ObjectPool.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <new>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 struct ScriptingObject;
@@ -212,12 +214,28 @@ private:
     ScriptingObjectPtr m_ManagedObject;
 };
 
+// Classes made in bulk whose objects, under the object label, come from a pool of the class
+// (ObjectPool) instead of one heap block each. A class opts in by specialising this to true
+// next to its definition; classes derived from it do not inherit the choice.
+template <typename T>
+inline constexpr bool kAllocateFromObjectPool = false;
+
 // Allocates and constructs an object of type T under the label (no instance ID yet); null
 // when the memory cannot be had. The object model owns the result.
 template <typename T>
 T* NewObject(MemLabelId label = kMemBaseObject, int mode = kCreateObjectDefault)
 {
-    void* memory = MallocWithLabel(sizeof(T), label, 16, __FILE__, __LINE__);
+    void* memory = nullptr;
+    ObjectPool* pool = nullptr;
+    if constexpr (kAllocateFromObjectPool<T>)
+    {
+        if (label == kMemBaseObject)
+            pool = ObjectPool::ForClass(T::kClassID, typeid(T), sizeof(T));
+    }
+    if (pool != nullptr)
+        memory = pool->Allocate();
+    else
+        memory = MallocWithLabel(sizeof(T), label, 16, __FILE__, __LINE__);
     if (memory == nullptr)
         return nullptr;
     return new (memory) T(label, mode);

@@ -25,6 +25,7 @@
 // library registers the core classes' instances in the object model's per-class table
 // (Object::RegisterTransferFunctions), and classes of later modules do the same for theirs.
 
+#include "Runtime/Core/InlineArray.h"
 #include "Runtime/Core/InternedString.h"
 #include "Runtime/Core/LabeledString.h"
 #include "Runtime/Core/PPtr.h"
@@ -159,6 +160,19 @@ struct SerializeTraits<dynamic_array<T>>
     static const char* GetTypeString() { return "vector"; }
     template <class TransferFunction>
     static void Transfer(dynamic_array<T>& data, TransferFunction& transfer)
+    {
+        transfer.TransferSTLStyleArray(data);
+    }
+};
+
+template <class T, size_t kInlineCount, MemLabelId Label>
+struct SerializeTraits<InlineArray<T, kInlineCount, Label>>
+{
+    static constexpr bool kIsBasicType = false;
+    static constexpr bool kMightContainPPtr = SerializeTraits<T>::kMightContainPPtr;
+    static const char* GetTypeString() { return "vector"; }
+    template <class TransferFunction>
+    static void Transfer(InlineArray<T, kInlineCount, Label>& data, TransferFunction& transfer)
     {
         transfer.TransferSTLStyleArray(data);
     }

@@ -164,6 +164,10 @@ private:
     mutable LazyPPtr<Transform> m_Father;
 };
 
+// Every game object of a scene has one.
+template <>
+inline constexpr bool kAllocateFromObjectPool<Transform> = true;
+
 template <class TransferFunction>
 void Transform::Transfer(TransferFunction& transfer)
 {

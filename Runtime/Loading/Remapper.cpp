@@ -40,6 +40,8 @@ RemapperTable::~RemapperTable()
 
 RemapperTable::Group* RemapperTable::FindGroup(uint64_t tag) const
 {
+    if (m_LastGroup != nullptr && m_LastGroup->tag == tag)
+        return m_LastGroup;
     if (m_GroupCount == 0)
         return nullptr;
     const size_t mask = m_GroupCount - 1;
@@ -47,7 +49,10 @@ RemapperTable::Group* RemapperTable::FindGroup(uint64_t tag) const
     {
         Group& group = m_Groups[index];
         if (group.tag == tag)
+        {
+            m_LastGroup = &group;
             return &group;
+        }
         if (group.tag == kNoGroup)
             return nullptr;
     }
@@ -91,6 +96,7 @@ bool RemapperTable::Grow()
     VORTA_FREE(kMemSerialization, m_Groups);
     m_Groups = groups;
     m_GroupCount = count;
+    m_LastGroup = nullptr;
     return true;
 }
 
@@ -109,6 +115,7 @@ bool RemapperTable::Insert(uint64_t key, uint64_t value)
         group->tag = tag;
         group->used = 0;
         ++m_UsedGroups;
+        m_LastGroup = group;
     }
     if ((group->used & (1u << lane)) == 0)
         ++m_Size;

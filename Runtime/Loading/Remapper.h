@@ -98,6 +98,10 @@ private:
     size_t m_GroupCount = 0; // a power of two, or 0 before the first insertion
     size_t m_UsedGroups = 0;
     size_t m_Size = 0;
+    // The group the latest lookup found: a file's objects are mapped and looked up in path-ID
+    // order, so the next key mostly lies in it and needs no probe. It is trusted only while it
+    // holds the tag asked for; growth, which frees the groups, forgets it.
+    mutable Group* m_LastGroup = nullptr;
 };
 
 // The two-way map between file identifiers and the even, positive instance IDs of file objects.

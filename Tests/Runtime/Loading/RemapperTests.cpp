@@ -80,4 +80,62 @@ TEST(RemapperTable, FileRemovalAndVisitsGoInPathIDOrderWhateverTheMappingOrder)
     EXPECT_EQ(identifier.serializedFileIndex, -1);
     EXPECT_FALSE(remapper.InstanceIDToIdentifier(0, identifier));
 }
+
+// Levels are mapped, read and unloaded in path-ID order, so lookups mostly land in the group of
+// the one before; removals in between move groups back. Rounds of that pattern over two files,
+// with growth on the way, must still find every pair and none of the forgotten ones.
+TEST(RemapperTable, PathIDOrderWithRemovalsBetweenKeepsEveryPairFindable)
+{
+    Remapper remapper;
+    std::map<std::pair<int, int32_t>, int> expected;
+    std::vector<int> forgotten;
+    for (int round = 0; round < 3; ++round)
+    {
+        for (int32_t pathID = 1; pathID <= 3000; ++pathID)
+            for (int file = 0; file < 2; ++file)
+            {
+                const int instanceID = remapper.IdentifierToInstanceID({file, pathID});
+                auto [entry, added] = expected.emplace(std::make_pair(file, pathID), instanceID);
+                ASSERT_EQ(instanceID, entry->second) << "round " << round << " path ID " << pathID;
+                // Every third pair goes again at once, and every fifth of the first file's at
+                // the end of the round.
+                if (pathID % 3 == round % 3)
+                {
+                    remapper.RemoveInstanceID(instanceID);
+                    forgotten.push_back(instanceID);
+                    expected.erase(entry);
+                }
+            }
+        for (int32_t pathID = 5; pathID <= 3000; pathID += 5)
+        {
+            auto found = expected.find({0, pathID});
+            if (found == expected.end())
+                continue;
+            remapper.RemoveInstanceID(found->second);
+            forgotten.push_back(found->second);
+            expected.erase(found);
+        }
+    }
+    ASSERT_EQ(remapper.MappedCount(), expected.size());
+    for (int instanceID : forgotten)
+    {
+        FileObjectIdentifier identifier;
+        ASSERT_FALSE(remapper.InstanceIDToIdentifier(instanceID, identifier)) << instanceID;
+    }
+    for (int file = 0; file < 2; ++file)
+        for (int32_t pathID = 1; pathID <= 3000; ++pathID)
+        {
+            FileObjectIdentifier identifier;
+            auto found = expected.find({file, pathID});
+            if (found == expected.end())
+                continue;
+            ASSERT_TRUE(remapper.InstanceIDToIdentifier(found->second, identifier)) << file << " " << pathID;
+            EXPECT_EQ(identifier.serializedFileIndex, file);
+            EXPECT_EQ(identifier.pathID, pathID);
+        }
+    const int counter = remapper.GetFileInstanceIDCounter();
+    for (const auto& [key, instanceID] : expected)
+        ASSERT_EQ(remapper.IdentifierToInstanceID({key.first, key.second}), instanceID);
+    EXPECT_EQ(remapper.GetFileInstanceIDCounter(), counter) << "looking mapped pairs up hands out nothing";
+}
 } // namespace

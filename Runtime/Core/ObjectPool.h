@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Runtime/Core/FixedBlockPool.h"
+#include "Runtime/Core/MemoryLabels.h"
+#include "Runtime/Core/Mutex.h"
+
+#include <cstddef>
+#include <typeinfo>
+
+// Memory for the objects of one class: blocks of the class's size carved from chunks taken under
+// the object label, so that a level's thousands of game objects and transforms are made and freed
+// without a trip through the general heap each. The chunks' bytes are counted under the label like
+// any other allocation; a freed object's block stays with the pool for the next object of the
+// class. Any thread may use it. Pools live until the process ends, since an object may be freed
+// after any shut-down step.
+class ObjectPool
+{
+public:
+    static constexpr size_t kChunkSize = 64 * 1024;
+
+    // blockSize: the class's size, rounded up to 16 so that every block is 16-byte aligned.
+    ObjectPool(const std::type_info& type, size_t blockSize, MemLabelId label);
+    ObjectPool(const ObjectPool&) = delete;
+    ObjectPool& operator=(const ObjectPool&) = delete;
+
+    // Null when no memory could be had.
+    void* Allocate();
+    void Deallocate(void* block);
+
+    // The exact class whose objects the pool holds.
+    const std::type_info& GetType() const { return m_Type; }
+    MemLabelId GetLabel() const { return m_Label; }
+    size_t GetBlockSize() const { return m_Blocks.GetBlockSize(); }
+
+    // The pool of the class, made on first use (null, logged, when it cannot be made). Only
+    // NewObject asks, for the classes that opt in.
+    static ObjectPool* ForClass(int classID, const std::type_info& type, size_t objectSize);
+    // The pool holding the object when its memory came from one, else null. Asked before the
+    // object is destroyed: its exact class decides.
+    static ObjectPool* Holding(const class Object& object);
+
+private:
+    const std::type_info& m_Type;
+    MemLabelId m_Label;
+    Mutex m_Mutex;
+    FixedBlockPool m_Blocks;
+};
