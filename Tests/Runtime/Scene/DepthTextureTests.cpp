@@ -351,6 +351,13 @@ TEST_F(DepthTextureTest, TheDepthNormalsTextureHoldsEachQuadsViewNormalAndLinear
         }
     } recorder;
     GetCameraManager().AddRenderable(2000, &recorder);
+    // Taken out again however the test ends: a failed assertion returns early, and a recorder left
+    // registered would be called from the stack of later tests.
+    struct Unregister
+    {
+        Renderable* renderable;
+        ~Unregister() { GetCameraManager().RemoveRenderable(renderable); }
+    } unregister{&recorder};
     camera->SetDepthTextureMode(2);
     const double s = std::sin(turn * kPi / 180.0), c = std::cos(turn * kPi / 180.0);
     const double turnedX = (-s / ((c + 1.0) * 1.7777)) * 0.5 + 0.5;
@@ -410,7 +417,6 @@ TEST_F(DepthTextureTest, TheDepthNormalsTextureHoldsEachQuadsViewNormalAndLinear
             EXPECT_GT(turnedSeen, 0);
         }
     }
-    GetCameraManager().RemoveRenderable(&recorder);
 }
 
 std::string Without(const std::string& list, const std::string& word)
