@@ -50,16 +50,18 @@ void Set(MonoObject* self, T value)
     (camera->*Setter)(value);
 }
 
-MonoBoolean Camera_get_orthographic(MonoObject* self)
+template <bool (Camera::*Getter)() const>
+MonoBoolean GetFlag(MonoObject* self)
 {
     VORTA_CAMERA_OR_RETURN(0)
-    return camera->GetOrthographic() ? 1 : 0;
+    return (camera->*Getter)() ? 1 : 0;
 }
 
-void Camera_set_orthographic(MonoObject* self, MonoBoolean value)
+template <void (Camera::*Setter)(bool)>
+void SetFlag(MonoObject* self, MonoBoolean value)
 {
     VORTA_CAMERA_OR_RETURN()
-    camera->SetOrthographic(value != 0);
+    (camera->*Setter)(value != 0);
 }
 
 int Camera_get_cullingMask(MonoObject* self)
@@ -199,31 +201,6 @@ void Camera_INTERNAL_CALL_ResetReplacementShader(MonoObject* self)
 {
     VORTA_CAMERA_OR_RETURN()
     camera->ResetReplacementShader();
-}
-
-MonoBoolean Camera_get_hdr(MonoObject* self)
-{
-    VORTA_CAMERA_OR_RETURN(0)
-    // What the camera will really use, not the stored wish.
-    return camera->IsHDRUsable() ? 1 : 0;
-}
-
-void Camera_set_hdr(MonoObject* self, MonoBoolean value)
-{
-    VORTA_CAMERA_OR_RETURN()
-    camera->SetHDR(value != 0);
-}
-
-MonoBoolean Camera_get_clearStencilAfterLightingPass(MonoObject* self)
-{
-    VORTA_CAMERA_OR_RETURN(0)
-    return camera->GetClearStencilAfterLightingPass() ? 1 : 0;
-}
-
-void Camera_set_clearStencilAfterLightingPass(MonoObject* self, MonoBoolean value)
-{
-    VORTA_CAMERA_OR_RETURN()
-    camera->SetClearStencilAfterLightingPass(value != 0);
 }
 
 void Camera_CopyFrom(MonoObject* self, MonoObject* other)
@@ -373,8 +350,8 @@ void RegisterCameraBindings()
         reinterpret_cast<const void*>(&Get<float, &Camera::GetOrthographicSize>));
     Add("VortaEngine.Camera::set_orthographicSize",
         reinterpret_cast<const void*>(&Set<float, &Camera::SetOrthographicSize>));
-    Add("VortaEngine.Camera::get_orthographic", reinterpret_cast<const void*>(&Camera_get_orthographic));
-    Add("VortaEngine.Camera::set_orthographic", reinterpret_cast<const void*>(&Camera_set_orthographic));
+    Add("VortaEngine.Camera::get_orthographic", reinterpret_cast<const void*>(&GetFlag<&Camera::GetOrthographic>));
+    Add("VortaEngine.Camera::set_orthographic", reinterpret_cast<const void*>(&SetFlag<&Camera::SetOrthographic>));
     Add("VortaEngine.Camera::get_depth", reinterpret_cast<const void*>(&Get<float, &Camera::GetDepth>));
     Add("VortaEngine.Camera::set_depth", reinterpret_cast<const void*>(&Set<float, &Camera::SetDepth>));
     Add("VortaEngine.Camera::get_aspect", reinterpret_cast<const void*>(&Get<float, &Camera::GetAspect>));
@@ -402,8 +379,9 @@ void RegisterCameraBindings()
     Add("VortaEngine.Camera::SetReplacementShader", reinterpret_cast<const void*>(&Camera_SetReplacementShader));
     Add("VortaEngine.Camera::INTERNAL_CALL_ResetReplacementShader",
         reinterpret_cast<const void*>(&Camera_INTERNAL_CALL_ResetReplacementShader));
-    Add("VortaEngine.Camera::get_hdr", reinterpret_cast<const void*>(&Camera_get_hdr));
-    Add("VortaEngine.Camera::set_hdr", reinterpret_cast<const void*>(&Camera_set_hdr));
+    // What the camera will really use, not the stored wish.
+    Add("VortaEngine.Camera::get_hdr", reinterpret_cast<const void*>(&GetFlag<&Camera::IsHDRUsable>));
+    Add("VortaEngine.Camera::set_hdr", reinterpret_cast<const void*>(&SetFlag<&Camera::SetHDR>));
     Add("VortaEngine.Camera::CopyFrom", reinterpret_cast<const void*>(&Camera_CopyFrom));
     Add("VortaEngine.Camera::get_depthTextureMode",
         reinterpret_cast<const void*>(&Get<int, &Camera::GetDepthTextureMode>));
@@ -412,9 +390,9 @@ void RegisterCameraBindings()
     Add("VortaEngine.Camera::get_transparencySortMode", reinterpret_cast<const void*>(&Get<int, &Camera::GetSortMode>));
     Add("VortaEngine.Camera::set_transparencySortMode", reinterpret_cast<const void*>(&Set<int, &Camera::SetSortMode>));
     Add("VortaEngine.Camera::get_clearStencilAfterLightingPass",
-        reinterpret_cast<const void*>(&Camera_get_clearStencilAfterLightingPass));
+        reinterpret_cast<const void*>(&GetFlag<&Camera::GetClearStencilAfterLightingPass>));
     Add("VortaEngine.Camera::set_clearStencilAfterLightingPass",
-        reinterpret_cast<const void*>(&Camera_set_clearStencilAfterLightingPass));
+        reinterpret_cast<const void*>(&SetFlag<&Camera::SetClearStencilAfterLightingPass>));
     Add("VortaEngine.Camera::Internal_RenderToCubemapRT",
         reinterpret_cast<const void*>(&Camera_Internal_RenderToCubemapRT));
     Add("VortaEngine.Camera::Internal_RenderToCubemapTexture",
