@@ -37,8 +37,10 @@ public:
             transfer.Transfer(component, "second");
         }
     };
-    // Almost every game object has one component, its transform: that entry costs no allocation.
-    using Container = InlineArray<ComponentPair, 1, kMemBaseObject>;
+    // Most game objects have a few components (a transform; a drawn one a filter and a renderer,
+    // perhaps a script): those entries cost no allocation, and a transform's change reaches
+    // them without a trip to a separate block.
+    using Container = InlineArray<ComponentPair, 4, kMemBaseObject>;
 
     GameObject(MemLabelId label, int mode);
 

@@ -5,9 +5,11 @@
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/NamedObject.h"
+#include "Runtime/Core/Prefetch.h"
 #include "Runtime/Rendering/CompressedMesh.h"
 #include "Runtime/Rendering/VertexData.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -164,6 +166,18 @@ public:
     const SubMesh& GetSubMesh(size_t index) const { return m_SubMeshes[index]; }
     const uint16_t* GetSubMeshIndexStart(size_t index) const;
     const std::vector<uint8_t>& GetIndexBuffer() const { return m_IndexBuffer; }
+    // Starts bringing the first bytes of the vertex and index buffers, the sub-mesh records and
+    // the GPU buffer record into the cache (see PrefetchAround), for a draw of this mesh soon
+    // after: a small mesh's whole data, for a batch of many small meshes.
+    void PrefetchBuffers() const
+    {
+        constexpr size_t kMostBytes = 256;
+        PrefetchAround(m_VertexData.GetBuffer(), 0, std::min<size_t>(m_VertexData.GetDataSize(), kMostBytes));
+        PrefetchAround(m_IndexBuffer.data(), 0, std::min<size_t>(m_IndexBuffer.size(), kMostBytes));
+        __builtin_prefetch(m_SubMeshes.data());
+        // A draw records its sync point in the buffer record.
+        __builtin_prefetch(m_GpuBuffer, 1);
+    }
     // The whole index buffer; the sub-mesh records are left as they are.
     void ReplaceIndexBufferBytes(const std::vector<uint16_t>& indices);
     size_t GetPrimitiveCount() const;
@@ -305,6 +319,10 @@ private:
     // Set once a read found the data inconsistent; the awake reports it and empties the mesh.
     std::string m_ReadProblem;
 };
+
+// Small meshes are made in bulk (one quad a sprite) and read by every frame's drawing.
+template <>
+inline constexpr bool kAllocateFromObjectPool<Mesh> = true;
 
 // The mesh that belongs to the owner: the given one when the owner has it already, else a
 // fresh mesh or a copy named "<name> Instance".

@@ -164,8 +164,22 @@ void CullingScene::SetNodeNeedsWillRenderCallback(int handle, bool needs)
 
 void CullingScene::UpdateDirtyBounds()
 {
-    for (int handle : m_DirtyBounds)
+    const size_t count = m_DirtyBounds.size();
+    for (size_t i = 0; i < count; ++i)
     {
+        if (i + kRendererPrefetchDistance < count)
+        {
+            const int ahead = m_DirtyBounds[i + kRendererPrefetchDistance];
+            if (IsValidHandle(ahead))
+                PrefetchSceneNodeRenderer(m_Nodes[ahead].renderer);
+        }
+        if (i + kRendererPrefetchDistance / 2 < count)
+        {
+            const int ahead = m_DirtyBounds[i + kRendererPrefetchDistance / 2];
+            if (IsValidHandle(ahead) && m_Nodes[ahead].renderer != nullptr)
+                m_Nodes[ahead].renderer->PrefetchDependents();
+        }
+        const int handle = m_DirtyBounds[i];
         if (!IsValidHandle(handle))
             continue;
         SceneNode& node = m_Nodes[handle];

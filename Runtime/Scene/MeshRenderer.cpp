@@ -245,6 +245,13 @@ Mesh* MeshRenderer::GetBatchMesh(uint32_t channels, const Matrix4x4f& world, Mat
     return GetRenderMesh();
 }
 
+void MeshRenderer::PrefetchDependents() const
+{
+    Renderer::PrefetchDependents();
+    if (m_CachedMesh != nullptr)
+        PrefetchAround(m_CachedMesh, 0, sizeof(Mesh));
+}
+
 void MeshRenderer::DestroyScaledCopy()
 {
     if (m_ScaledCopy != nullptr)
@@ -416,9 +423,29 @@ void MeshRenderer::RenderMultiple(const BatchInstance* instances, size_t count, 
         }
     };
 
+    // What the run search reads of the entries ahead, asked for level by level, each level read
+    // from lines asked for at an earlier entry: the renderers furthest ahead, then their meshes,
+    // then the meshes' buffers.
+    constexpr size_t kRendererAhead = 3 * kRendererPrefetchDistance;
+    constexpr size_t kMeshAhead = 2 * kRendererPrefetchDistance;
+    constexpr size_t kBuffersAhead = kRendererPrefetchDistance;
+    auto prefetchAhead = [&](size_t at) {
+        if (at + kRendererAhead < count)
+            PrefetchSceneNodeRenderer(instances[at + kRendererAhead].renderer);
+        if (at + kMeshAhead < count)
+            if (const Mesh* mesh = RendererOf(instances[at + kMeshAhead])->m_CachedMesh)
+                PrefetchAround(mesh, 0, sizeof(Mesh));
+        if (at + kBuffersAhead < count)
+            if (const Mesh* mesh = RendererOf(instances[at + kBuffersAhead])->m_CachedMesh)
+                mesh->PrefetchBuffers();
+    };
+    for (size_t k = 0; k < kRendererAhead && k < count; ++k)
+        PrefetchSceneNodeRenderer(instances[k].renderer);
+
     size_t i = 0;
     while (i < count)
     {
+        prefetchAhead(i);
         MeshRenderer& renderer = *RendererOf(instances[i]);
         Matrix4x4f placement;
         Mesh* mesh = renderer.GetBatchMesh(wanted, instances[i].worldMatrix, placement);
@@ -503,6 +530,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* instances, size_t count, 
         size_t end = i + 1;
         for (; end < count; ++end)
         {
+            prefetchAhead(end);
             MeshRenderer& other = *RendererOf(instances[end]);
             if (instances[end].transformType != transformType || !other.GetSubsetIndices().empty())
                 break;

@@ -34,6 +34,7 @@ public:
     int GetSharedMeshID() const { return m_MeshID; }
     void UpdateCachedMesh();
     Mesh* GetCachedMesh() const { return m_CachedMesh; }
+    void PrefetchDependents() const override;
     // The mesh to draw: the cached mesh, or its scaled copy (made or refreshed here).
     Mesh* GetRenderMesh();
     // The mesh a dynamic batch reads for this renderer, and the matrix that places it. Under a
@@ -78,6 +79,11 @@ private:
     bool m_ScaleReevaluation = true;
     bool m_MeshChanged = false;
 };
+
+// A scene of sprites has thousands, each visited by every frame's culling and drawing: made from
+// one pool, they lie together in memory in the order they were made.
+template <>
+inline constexpr bool kAllocateFromObjectPool<MeshRenderer> = true;
 
 // Small uncompressed meshes with indices: at most 300 vertices, and at most 900 vertices times
 // wanted channels.

@@ -81,8 +81,14 @@ void BuildRenderObjects(RenderLoop& loop, CullResults& results)
     };
     constexpr int kMaterialSlots = 8;
     MaterialSlot materialSlots[kMaterialSlots];
-    for (const VisibleNode& node : results.visibleNodes)
+    const size_t visibleCount = results.visibleNodes.size();
+    for (size_t n = 0; n < visibleCount; ++n)
     {
+        if (n + kRendererPrefetchDistance < visibleCount)
+            PrefetchSceneNodeRenderer(results.visibleNodes[n + kRendererPrefetchDistance].renderer);
+        if (n + kRendererPrefetchDistance / 2 < visibleCount)
+            results.visibleNodes[n + kRendererPrefetchDistance / 2].renderer->PrefetchDependents();
+        const VisibleNode& node = results.visibleNodes[n];
         if (!std::isfinite(node.invScale))
             continue;
         BaseRenderer* renderer = node.renderer->AsBaseRenderer();
@@ -653,8 +659,19 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
         }
     };
 
-    for (const PassEntry& entry : prepared.passes)
+    const size_t passCount = prepared.passes.size();
+    for (size_t p = 0; p < passCount; ++p)
     {
+        // The draw order visits the objects and their renderers out of memory order: each is
+        // asked for ahead, the object first, then the renderer it names.
+        auto objectAhead = [&](size_t distance) -> const RenderObjectData& {
+            return objects[static_cast<size_t>(prepared.passes[p + distance].object)];
+        };
+        if (p + 2 * kRendererPrefetchDistance < passCount)
+            PrefetchAround(objectAhead(2 * kRendererPrefetchDistance).node, 0, sizeof(VisibleNode));
+        if (p + kRendererPrefetchDistance < passCount)
+            PrefetchSceneNodeRenderer(objectAhead(kRendererPrefetchDistance).node->renderer);
+        const PassEntry& entry = prepared.passes[p];
         const RenderObjectData& object = objects[static_cast<size_t>(entry.object)];
         const ForwardObjectEntry& perObject = prepared.entries[static_cast<size_t>(entry.object)];
         if (renderables != nullptr && object.queue > currentQueue)

@@ -81,6 +81,7 @@ public:
     // The index must be below the count.
     void SetMaterial(int materialInstanceID, int index);
     const std::vector<MaterialPPtr>& GetMaterials() const { return m_Materials; }
+    void PrefetchDependents() const override { __builtin_prefetch(m_Materials.data()); }
     // The renderer's own copy of the material at the index, made ("<name> (Instance)", or a copy
     // of the default material for an empty slot) and stored there unless the renderer already
     // owns it; the material count grows to cover the index.

@@ -194,8 +194,12 @@ void CullScene(CullingScene& scene, CullResults& results)
     for (int category = 0; category < kCullingCategoryCount; ++category)
     {
         const CullingCategoryInput& input = results.categories[category];
-        for (int index : results.visibleIndices[category])
+        const dynamic_array<int>& indices = results.visibleIndices[category];
+        for (size_t i = 0; i < indices.size(); ++i)
         {
+            if (i + kRendererPrefetchDistance < indices.size())
+                PrefetchSceneNodeRenderer(input.nodes[indices[i + kRendererPrefetchDistance]].renderer);
+            const int index = indices[i];
             // Room was reserved above; each renderer's (brought up to date) transform data is
             // copied straight in.
             VisibleNode& visible = *results.visibleNodes.push_back();

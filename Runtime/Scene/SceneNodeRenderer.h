@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Prefetch.h"
 
 #include <cstdint>
 
@@ -47,9 +48,26 @@ public:
     virtual void RendererBecameInvisible() {}
     virtual void SendWillRenderObject() {}
 
+    // Starts bringing into the cache what the frame's culling and drawing read through the
+    // renderer (its material list, its mesh), for a loop that asked for the renderer itself
+    // (PrefetchSceneNodeRenderer) some entries before. Changes nothing.
+    virtual void PrefetchDependents() const {}
+
     int GetSceneHandle() const { return m_SceneHandle; }
     void SetSceneHandle(int handle) { m_SceneHandle = handle; }
 
 private:
     int m_SceneHandle = -1;
 };
+
+// How many entries ahead the loops over renderers ask for them: far enough for a load from
+// memory to arrive, near enough for the lines to stay in the cache until used.
+constexpr size_t kRendererPrefetchDistance = 8;
+
+// Starts bringing a renderer's object into the cache (see PrefetchAround): a renderer component
+// keeps its object's own fields just before this part and its drawing state in the few hundred
+// bytes after it.
+inline void PrefetchSceneNodeRenderer(const SceneNodeRenderer* renderer)
+{
+    PrefetchAround(renderer, 64, 400);
+}
