@@ -62,7 +62,7 @@ private:
 
 // How many entries ahead the loops over renderers ask for them: far enough for a load from
 // memory to arrive, near enough for the lines to stay in the cache until used.
-constexpr size_t kRendererPrefetchDistance = 8;
+constexpr size_t kRendererPrefetchDistance = 16;
 
 // Starts bringing a renderer's object into the cache (see PrefetchAround): a renderer component
 // keeps its object's own fields just before this part and its drawing state in the few hundred
