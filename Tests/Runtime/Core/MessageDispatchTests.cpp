@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 using Vorta::GameObject;
 
@@ -119,6 +121,45 @@ TEST_F(MessageDispatchTest, ComponentsAddedByAHandlerAreReachedInTheSameWalk)
     ASSERT_NE(late, nullptr);
     ASSERT_EQ(late->received.size(), 1u);
     EXPECT_EQ(late->received[0].first, "OnLayersChanged");
+}
+
+// A game object keeps its first few component entries inside itself: a handler that adds
+// components during the walk can move the list out of the game object half-way through it.
+TEST_F(MessageDispatchTest, ComponentsAddedDuringTheWalkPastTheInlineRoomAreEachReachedOnce)
+{
+    for (int before = 1; before <= 5; ++before)
+    {
+        SCOPED_TRACE("handlers before the walk: " + std::to_string(before));
+        GameObject* gameObject = MakeGameObject("g", true);
+        std::vector<HandlerComponent*> handlers;
+        for (int i = 0; i < before; ++i)
+            handlers.push_back(AddTestComponent<HandlerComponent>(*gameObject));
+        bool added = false;
+        handlers[0]->onMessage = [&](const char* name) {
+            if (added || std::string(name) != "OnLayersChanged")
+                return;
+            added = true;
+            for (int i = 0; i < 3; ++i)
+            {
+                auto* late = CreateObjectFromCode<HandlerComponent>();
+                gameObject->AppendComponent(*late);
+                handlers.push_back(late);
+            }
+        };
+        MessageData none;
+        gameObject->SendMessageToComponents(kOnLayersChanged, none);
+        ASSERT_EQ(gameObject->GetComponentCount(), static_cast<size_t>(1 + before + 3));
+        for (size_t i = 0; i < handlers.size(); ++i)
+        {
+            EXPECT_EQ(gameObject->IndexOfComponent(handlers[i]), static_cast<int>(i + 1)) << "handler " << i;
+            const auto& received = handlers[i]->received;
+            EXPECT_EQ(std::count_if(received.begin(), received.end(),
+                                    [](const auto& message) { return message.first == "OnLayersChanged"; }),
+                      1)
+                << "handler " << i;
+        }
+        DestroyGameObjectHierarchy(*gameObject);
+    }
 }
 
 TEST_F(MessageDispatchTest, HandlesMessageAsksScriptBehavioursOnlyForScriptMessages)
