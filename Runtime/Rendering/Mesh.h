@@ -166,9 +166,11 @@ public:
     const SubMesh& GetSubMesh(size_t index) const { return m_SubMeshes[index]; }
     const uint16_t* GetSubMeshIndexStart(size_t index) const;
     const std::vector<uint8_t>& GetIndexBuffer() const { return m_IndexBuffer; }
+    // Starts bringing the mesh object itself into the cache (see PrefetchAround).
+    void Prefetch() const { PrefetchAround(this, 0, sizeof(Mesh)); }
     // Starts bringing the first bytes of the vertex and index buffers, the sub-mesh records and
-    // the GPU buffer record into the cache (see PrefetchAround), for a draw of this mesh soon
-    // after: a small mesh's whole data, for a batch of many small meshes.
+    // the GPU buffer record into the cache, for a draw of this mesh soon after: a small mesh's
+    // whole data, for a batch of many small meshes.
     void PrefetchBuffers() const
     {
         constexpr size_t kMostBytes = 256;

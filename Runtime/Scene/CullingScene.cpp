@@ -167,18 +167,10 @@ void CullingScene::UpdateDirtyBounds()
     const size_t count = m_DirtyBounds.size();
     for (size_t i = 0; i < count; ++i)
     {
-        if (i + kRendererPrefetchDistance < count)
-        {
-            const int ahead = m_DirtyBounds[i + kRendererPrefetchDistance];
-            if (IsValidHandle(ahead))
-                PrefetchSceneNodeRenderer(m_Nodes[ahead].renderer);
-        }
-        if (i + kRendererPrefetchDistance / 2 < count)
-        {
-            const int ahead = m_DirtyBounds[i + kRendererPrefetchDistance / 2];
-            if (IsValidHandle(ahead) && m_Nodes[ahead].renderer != nullptr)
-                m_Nodes[ahead].renderer->PrefetchDependents();
-        }
+        PrefetchRenderersAhead(i, count, [this](size_t ahead) -> const SceneNodeRenderer* {
+            const int handle = m_DirtyBounds[ahead];
+            return IsValidHandle(handle) ? m_Nodes[handle].renderer : nullptr;
+        });
         const int handle = m_DirtyBounds[i];
         if (!IsValidHandle(handle))
             continue;

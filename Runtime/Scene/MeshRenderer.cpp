@@ -249,7 +249,7 @@ void MeshRenderer::PrefetchDependents() const
 {
     Renderer::PrefetchDependents();
     if (m_CachedMesh != nullptr)
-        PrefetchAround(m_CachedMesh, 0, sizeof(Mesh));
+        m_CachedMesh->Prefetch();
 }
 
 void MeshRenderer::DestroyScaledCopy()
@@ -434,7 +434,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* instances, size_t count, 
             PrefetchSceneNodeRenderer(instances[at + kRendererAhead].renderer);
         if (at + kMeshAhead < count)
             if (const Mesh* mesh = RendererOf(instances[at + kMeshAhead])->m_CachedMesh)
-                PrefetchAround(mesh, 0, sizeof(Mesh));
+                mesh->Prefetch();
         if (at + kBuffersAhead < count)
             if (const Mesh* mesh = RendererOf(instances[at + kBuffersAhead])->m_CachedMesh)
                 mesh->PrefetchBuffers();

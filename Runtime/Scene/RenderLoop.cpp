@@ -84,10 +84,9 @@ void BuildRenderObjects(RenderLoop& loop, CullResults& results)
     const size_t visibleCount = results.visibleNodes.size();
     for (size_t n = 0; n < visibleCount; ++n)
     {
-        if (n + kRendererPrefetchDistance < visibleCount)
-            PrefetchSceneNodeRenderer(results.visibleNodes[n + kRendererPrefetchDistance].renderer);
-        if (n + kRendererPrefetchDistance / 2 < visibleCount)
-            results.visibleNodes[n + kRendererPrefetchDistance / 2].renderer->PrefetchDependents();
+        PrefetchRenderersAhead(n, visibleCount, [&](size_t ahead) -> const SceneNodeRenderer* {
+            return results.visibleNodes[ahead].renderer;
+        });
         const VisibleNode& node = results.visibleNodes[n];
         if (!std::isfinite(node.invScale))
             continue;
@@ -660,17 +659,17 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
     };
 
     const size_t passCount = prepared.passes.size();
+    auto objectOfPass = [&](size_t pass) -> const RenderObjectData& {
+        return objects[static_cast<size_t>(prepared.passes[pass].object)];
+    };
     for (size_t p = 0; p < passCount; ++p)
     {
         // The draw order visits the objects and their renderers out of memory order: each is
         // asked for ahead, the object first, then the renderer it names.
-        auto objectAhead = [&](size_t distance) -> const RenderObjectData& {
-            return objects[static_cast<size_t>(prepared.passes[p + distance].object)];
-        };
         if (p + 2 * kRendererPrefetchDistance < passCount)
-            PrefetchAround(objectAhead(2 * kRendererPrefetchDistance).node, 0, sizeof(VisibleNode));
+            PrefetchAround(objectOfPass(p + 2 * kRendererPrefetchDistance).node, 0, sizeof(VisibleNode));
         if (p + kRendererPrefetchDistance < passCount)
-            PrefetchSceneNodeRenderer(objectAhead(kRendererPrefetchDistance).node->renderer);
+            PrefetchSceneNodeRenderer(objectOfPass(p + kRendererPrefetchDistance).node->renderer);
         const PassEntry& entry = prepared.passes[p];
         const RenderObjectData& object = objects[static_cast<size_t>(entry.object)];
         const ForwardObjectEntry& perObject = prepared.entries[static_cast<size_t>(entry.object)];

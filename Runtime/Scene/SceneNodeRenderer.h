@@ -71,3 +71,16 @@ inline void PrefetchSceneNodeRenderer(const SceneNodeRenderer* renderer)
 {
     PrefetchAround(renderer, 64, 400);
 }
+
+// For entry i of a loop over count renderers: asks for the renderer kRendererPrefetchDistance
+// entries ahead, and for the dependents of the one half as far ahead (asked for itself earlier).
+// rendererAt(index) gives the renderer of an entry, or null for an entry without one.
+template <typename RendererAt>
+void PrefetchRenderersAhead(size_t i, size_t count, RendererAt&& rendererAt)
+{
+    if (i + kRendererPrefetchDistance < count)
+        PrefetchSceneNodeRenderer(rendererAt(i + kRendererPrefetchDistance));
+    if (i + kRendererPrefetchDistance / 2 < count)
+        if (const SceneNodeRenderer* renderer = rendererAt(i + kRendererPrefetchDistance / 2))
+            renderer->PrefetchDependents();
+}
