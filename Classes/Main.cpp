@@ -14,14 +14,6 @@
 #include <string>
 #include <vector>
 
-#if defined(VORTA_SANITIZE)
-// The managed runtime keeps some of its start-up allocations for the life of the process.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libmonosgen-2.0.so\nleak:libmono-2.0.so\n";
-}
-#endif
-
 // The player (see Classes/HostCommandLine.h for its flags): with a display it opens a window
 // and runs until the window is closed; without one, or with -batchmode, it runs headless for
 // "-frames N" display-link ticks and quits.

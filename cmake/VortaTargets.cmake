@@ -17,11 +17,20 @@ function(vorta_add_whole_program_test name)
     ENVIRONMENT "VORTA_SOURCE_DIR=${PROJECT_SOURCE_DIR};VORTA_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
 
+# The sanitizer builds' list of third-party libraries whose lasting allocations the leak checker
+# leaves alone, compiled into the program itself (a library's object would not be linked).
+function(vorta_add_leak_check_suppressions name)
+  if(VORTA_SANITIZE)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/Platform/LeakCheckSuppressions.cpp)
+  endif()
+endfunction()
+
 # One GoogleTest program per test folder, from every test source in it.
 function(vorta_add_test_program name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/Tests/TestMain.cpp)
+  vorta_add_leak_check_suppressions(${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   # The shared entry installs the host's services and registers the modules.
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} VortaModules VortaPlatformHost GTest::gtest GTest::gmock)
@@ -37,6 +46,7 @@ function(vorta_add_benchmarks)
   foreach(source ${sources})
     get_filename_component(stem ${source} NAME_WE)
     add_executable(Bench${stem} ${source})
+    vorta_add_leak_check_suppressions(Bench${stem})
     target_include_directories(Bench${stem} PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(Bench${stem} PRIVATE ${ARG_DEPENDS} benchmark::benchmark)
   endforeach()

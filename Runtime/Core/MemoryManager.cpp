@@ -12,6 +12,10 @@
 
 #include <pthread.h>
 
+#if defined(VORTA_SANITIZE)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -217,10 +221,15 @@ void MemoryManager::DeallocateAnyLabel(void* pointer)
         return;
     }
     // Not ours: handing it to the system would corrupt whichever heap it belongs to. While
-    // inactive, the blocks of the shut-down allocators land here and are left as designed.
+    // inactive, the blocks of the shut-down allocators land here and are left as designed (the
+    // leak checker of the sanitizer builds is told so).
     if (IsActive())
         VORTA_ERROR("Could not free memory at %p: no allocator owns it; the block is left alone",
                     pointer);
+#if defined(VORTA_SANITIZE)
+    else
+        __lsan_ignore_object(pointer);
+#endif
 }
 
 void* MemoryManager::Reallocate(void* pointer, size_t size, size_t alignment, MemLabelId label,

@@ -28,14 +28,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#if defined(VORTA_SANITIZE)
-// The runtime keeps some of its start-up allocations for the life of the process.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libmonosgen-2.0.so\nleak:libmono-2.0.so\n";
-}
-#endif
-
 std::string GetTestDataFolder()
 {
     return VORTA_TEST_DATA_DIR;

@@ -13,14 +13,6 @@
 #include <filesystem>
 #include <string>
 
-#if defined(VORTA_SANITIZE)
-// The managed runtime keeps some of its start-up allocations for the life of the process.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libmonosgen-2.0.so\nleak:libmono-2.0.so\n";
-}
-#endif
-
 bool StartDataBuilderEngine(const std::string& assemblyFolder)
 {
     RegisterModules();

@@ -285,11 +285,3 @@ TEST_F(ScriptComponentTest, ScriptAssembliesMustBeListedAndBuilt)
     }
 }
 } // namespace
-
-#if defined(VORTA_SANITIZE)
-// The managed runtime keeps some of its start-up allocations for the life of the process.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libmonosgen-2.0.so\nleak:libmono-2.0.so\n";
-}
-#endif
