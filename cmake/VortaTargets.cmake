@@ -22,6 +22,8 @@ endfunction()
 function(vorta_add_leak_check_suppressions name)
   if(VORTA_SANITIZE)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/Platform/LeakCheckSuppressions.cpp)
+    # Its dlclose stands in for the system's in the libraries too.
+    target_link_options(${name} PRIVATE -Wl,--export-dynamic-symbol=dlclose)
   endif()
 endfunction()
 
