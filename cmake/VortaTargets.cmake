@@ -17,12 +17,13 @@ function(vorta_add_whole_program_test name)
     ENVIRONMENT "VORTA_SOURCE_DIR=${PROJECT_SOURCE_DIR};VORTA_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
 
-# The sanitizer builds' list of third-party libraries whose lasting allocations the leak checker
-# leaves alone, compiled into the program itself (a library's object would not be linked).
+# The sanitizer builds' leak-check support, compiled into the program itself (a library's object
+# would not be linked): the third-party libraries whose lasting allocations the checker leaves
+# alone, and the dlclose that keeps the GL driver loaded, exported so that the libraries' calls
+# reach it too.
 function(vorta_add_leak_check_suppressions name)
   if(VORTA_SANITIZE)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/Platform/LeakCheckSuppressions.cpp)
-    # Its dlclose stands in for the system's in the libraries too.
     target_link_options(${name} PRIVATE -Wl,--export-dynamic-symbol=dlclose)
   endif()
 endfunction()
