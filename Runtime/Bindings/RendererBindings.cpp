@@ -1,4 +1,5 @@
 #include "Runtime/Bindings/MaterialPropertyBlockHandle.h"
+#include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
@@ -7,6 +8,7 @@
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Shading/MaterialPropertyBlock.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -92,8 +94,12 @@ int Renderer_get_sortingOrder(MonoObject* self)
 void Renderer_set_sortingOrder(MonoObject* self, int order)
 {
     VORTA_RENDERER_OR_RETURN()
-    // The order keeps its low 16 bits.
-    renderer->SetSortingOrder(static_cast<int16_t>(order));
+    // The order is kept in 16 bits. Cut to its low bits, an order past either end would wrap round
+    // and draw at the other end of its layer, so it is held at the nearest end instead.
+    const int held = std::clamp(order, -32768, 32767);
+    if (held != order)
+        VORTA_WARNING("Sorting order %d is outside -32768..32767; it is set to %d", order, held);
+    renderer->SetSortingOrder(static_cast<int16_t>(held));
 }
 
 int Renderer_get_sortingLayerID(MonoObject* self)

@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using VortaEngine;
 
 namespace VortaEngineTests
@@ -26,6 +27,28 @@ namespace VortaEngineTests
             renderer.Render(0);
         }
     
+
+        public static void SortingOrdersPastSixteenBitsAreHeldAtTheNearestEndWithAWarning()
+        {
+            GameObject gameObject = new GameObject("Ordered");
+            Renderer renderer = gameObject.AddComponent("MeshRenderer") as Renderer;
+            // (set, read back, warned)
+            int[,] cases =
+            {
+                { 100, 100, 0 }, { -7, -7, 0 }, { 32767, 32767, 0 }, { -32768, -32768, 0 },
+                { 40000, 32767, 1 }, { 70000, 32767, 1 }, { -40000, -32768, 1 }, { int.MinValue, -32768, 1 },
+            };
+            for (int i = 0; i < cases.GetLength(0); ++i)
+            {
+                int set = cases[i, 0];
+                List<string> seen = LogCapture.During(() => renderer.sortingOrder = set);
+                Assert.AreEqual(cases[i, 1], renderer.sortingOrder, "read back after setting " + set);
+                string expected = cases[i, 2] == 0 ? ""
+                    : "Warning:Sorting order " + set + " is outside -32768..32767; it is set to " + cases[i, 1];
+                Assert.AreEqual(expected, string.Join("\n", seen.ToArray()), "messages after setting " + set);
+            }
+            VortaEngine.Object.DestroyImmediate(gameObject, false);
+        }
 
         private static Material Named(string name)
         {
