@@ -90,6 +90,16 @@ void Gradient::SetColorKeys(const GradientColorKey* keys, int count)
     VORTA_FAIL_COND(keys == nullptr && count > 0, "SetColorKeys: no keys given for a count of %d",
                     count);
     count = std::clamp(count, 0, static_cast<int>(kMaxKeys));
+    if (count == 0)
+    {
+        // No keys at all: the colour of a new gradient, white from start to end.
+        for (int i = 0; i < 2; ++i)
+            m_Keys[i].r = m_Keys[i].g = m_Keys[i].b = 255;
+        m_ColorTimes[0] = 0;
+        m_ColorTimes[1] = 65535;
+        m_NumColorKeys = 2;
+        return;
+    }
     for (int i = 0; i < count; ++i)
     {
         m_Keys[i].r = ToByte(keys[i].color.r);
@@ -111,6 +121,15 @@ void Gradient::SetAlphaKeys(const GradientAlphaKey* keys, int count)
     VORTA_FAIL_COND(keys == nullptr && count > 0, "SetAlphaKeys: no keys given for a count of %d",
                     count);
     count = std::clamp(count, 0, static_cast<int>(kMaxKeys));
+    if (count == 0)
+    {
+        // No keys at all: the alpha of a new gradient, opaque from start to end.
+        m_Keys[0].a = m_Keys[1].a = 255;
+        m_AlphaTimes[0] = 0;
+        m_AlphaTimes[1] = 65535;
+        m_NumAlphaKeys = 2;
+        return;
+    }
     for (int i = 0; i < count; ++i)
     {
         m_Keys[i].a = ToByte(keys[i].alpha);

@@ -136,6 +136,27 @@ TEST(GradientTests, OneKeyMakesTheGradientConstant)
         ExpectColor(gradient.Evaluate(t), 51, 102, 153, 204, "constant");
 }
 
+TEST(GradientTests, NoKeysOfAKindGiveThatKindOfANewGradient)
+{
+    // A gradient with other keys first: an empty list must not leave them, or key 0, behind.
+    Gradient gradient;
+    const GradientColorKey colors[] = {ColorKey(1, 0, 0, 0), ColorKey(0, 0, 1, 0.4f), ColorKey(0, 1, 0, 1)};
+    const GradientAlphaKey alphas[] = {{0.2f, 0.0f}, {0.6f, 0.5f}, {0.4f, 1.0f}};
+    gradient.SetKeys(colors, 3, alphas, 3);
+
+    gradient.SetColorKeys(nullptr, 0);
+    EXPECT_EQ(gradient.GetNumColorKeys(), 2);
+    EXPECT_EQ(gradient.GetColorTime(0), 0);
+    EXPECT_EQ(gradient.GetColorTime(1), 65535);
+    ExpectColor(gradient.Evaluate(0.0f), 255, 255, 255, 51, "white, the alpha keys kept, at 0");
+    ExpectColor(gradient.Evaluate(1.0f), 255, 255, 255, 102, "white, the alpha keys kept, at 1");
+
+    gradient.SetAlphaKeys(nullptr, 0);
+    EXPECT_EQ(gradient.GetNumAlphaKeys(), 2);
+    for (float t : {0.0f, 0.3f, 1.0f})
+        ExpectColor(gradient.Evaluate(t), 255, 255, 255, 255, "a new gradient's opaque white");
+}
+
 TEST(GradientTests, AtMostEightKeysAreUsed)
 {
     std::vector<GradientColorKey> keys;
