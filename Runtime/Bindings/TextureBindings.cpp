@@ -19,6 +19,13 @@
 
 namespace
 {
+// The extent of a mip level from scripts, whatever level they ask for: levels past the last give
+// 1 (the texture then refuses them), and no shift is wider than the value.
+int MipExtent(int size, int mipLevel)
+{
+    return std::max(1, size >> std::clamp(mipLevel, 0, 30));
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call(name, function);
@@ -255,8 +262,8 @@ MonoArray* Texture2D_GetPixels32(MonoObject* self, int mipLevel)
     Texture2D* texture = ReadableTexture2D(self);
     if (texture == nullptr)
         return nullptr;
-    const int width = std::max(1, texture->GetDataWidth() >> std::max(mipLevel, 0));
-    const int height = std::max(1, texture->GetDataHeight() >> std::max(mipLevel, 0));
+    const int width = MipExtent(texture->GetDataWidth(), mipLevel);
+    const int height = MipExtent(texture->GetDataHeight(), mipLevel);
     MonoArray* array = mono_array_new(mono_domain_get(), Color32Class(), size_t(width) * size_t(height));
     auto* colors = static_cast<ColorRGBA32*>(GetScriptingArrayElementAddress(array, 0, sizeof(ColorRGBA32)));
     texture->GetPixels32(mipLevel, colors);
@@ -386,7 +393,7 @@ MonoArray* Cubemap_GetPixels(MonoObject* self, int face, int mipLevel)
     Texture2D* cube = ReadableTexture2D(self);
     if (cube == nullptr)
         return nullptr;
-    const int size = std::max(1, cube->GetDataWidth() >> std::max(mipLevel, 0));
+    const int size = MipExtent(cube->GetDataWidth(), mipLevel);
     ColorRGBAf* data = nullptr;
     MonoArray* array = NewColorArray(size_t(size) * size, data);
     cube->GetPixels(0, 0, size, size, mipLevel, data, face);
@@ -400,7 +407,7 @@ void Cubemap_SetPixels(MonoObject* self, MonoArray* colors, int face, int mipLev
         return;
     size_t count = 0;
     const ColorRGBAf* data = ColorsOf(colors, count);
-    const int size = std::max(1, cube->GetDataWidth() >> std::max(mipLevel, 0));
+    const int size = MipExtent(cube->GetDataWidth(), mipLevel);
     cube->SetPixels(0, 0, size, size, int(std::min<size_t>(count, 0x7FFFFFFF)), data, mipLevel, face);
 }
 
@@ -450,10 +457,9 @@ MonoArray* Texture3D_GetPixels(MonoObject* self, int mipLevel)
     Texture3D* volume = Texture3DOf(self);
     if (volume == nullptr)
         return nullptr;
-    const int level = std::max(mipLevel, 0);
-    const size_t count = size_t(std::max(1, volume->GetDataWidth() >> level)) *
-                         size_t(std::max(1, volume->GetDataHeight() >> level)) *
-                         size_t(std::max(1, volume->GetDepth() >> level));
+    const size_t count = size_t(MipExtent(volume->GetDataWidth(), mipLevel)) *
+                         size_t(MipExtent(volume->GetDataHeight(), mipLevel)) *
+                         size_t(MipExtent(volume->GetDepth(), mipLevel));
     ColorRGBAf* data = nullptr;
     MonoArray* array = NewColorArray(count, data);
     volume->GetPixels(data, mipLevel);

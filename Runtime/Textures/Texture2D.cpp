@@ -683,6 +683,8 @@ bool Texture2D::DecodeCompressedLevel(int imageIndex, int mipLevel, std::vector<
 
 bool Texture2D::GetPixels32(int mipLevel, ColorRGBA32* colors) const
 {
+    if (mipLevel < 0 || mipLevel >= GetDataMipCount())
+        return false;
     const int width = std::max(1, m_Width >> mipLevel), height = std::max(1, m_Height >> mipLevel);
     PixelImage view;
     if (GetImageReference(view, 0, mipLevel))
@@ -691,8 +693,7 @@ bool Texture2D::GetPixels32(int mipLevel, ColorRGBA32* colors) const
         destination.BlitFrom(view, 0);
         return true;
     }
-    if (m_ImageData == nullptr || !IsCompressedTextureFormat(m_TextureFormat) || mipLevel < 0 ||
-        mipLevel >= GetDataMipCount())
+    if (m_ImageData == nullptr || !IsCompressedTextureFormat(m_TextureFormat))
         return false;
     std::vector<uint8_t> decoded;
     int decodeWidth = 0;

@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using VortaEngine;
 
 namespace VortaEngineTests
@@ -29,6 +30,31 @@ namespace VortaEngineTests
             Assert.AreEqual(16, back.Length, "every voxel");
             Assert.AreEqual(new Color32(0, 0, 255, 255), (Color32)back[15], "last voxel");
             Assert.Throws<VortaException>(() => new Texture3D(3, 2, 2, TextureFormat.RGBA32, false), "non-power-of-two side");
+        }
+
+        public static void MipLevelsPastTheLastGiveOneTexelAndAreRefused()
+        {
+            Texture2D texture = new Texture2D(4, 4, TextureFormat.RGBA32, false);
+            Cubemap cube = new Cubemap(8, TextureFormat.RGBA32, false);
+            Texture3D volume = new Texture3D(2, 2, 4, TextureFormat.RGBA32, false);
+            Color32[] flat = null;
+            Color[] face = null, voxels = null;
+            List<string> seen = LogCapture.During(() =>
+            {
+                flat = texture.GetPixels32(40);
+                face = cube.GetPixels(CubemapFace.PositiveX, 40);
+                voxels = volume.GetPixels(33);
+                volume.SetPixels(new Color[15]);
+            });
+            Assert.AreEqual(1, flat.Length, "one texel past the last level");
+            Assert.AreEqual(new Color32(0, 0, 0, 0), flat[0], "and nothing read into it");
+            Assert.AreEqual(1, face.Length, "one texel of the face");
+            Assert.AreEqual(1, voxels.Length, "one voxel");
+            string[] expected =
+            {
+                "Error:Invalid mip level", "Error:Invalid mip level", "Error:Array size must be at least width*height",
+            };
+            Assert.AreEqual(string.Join("\n", expected), string.Join("\n", seen.ToArray()), "the refusals in order");
         }
     }
 }
