@@ -894,13 +894,21 @@ void MonoBehaviour::StopCoroutineByName(const char* name)
 {
     if (DelayedCallManager* calls = DelayedCalls())
         calls->CancelCalls(GetInstanceID(), &CoroutineContinueCallback, &CoroutineHasName, const_cast<char*>(name));
-    for (ListNode<Coroutine>* node = m_ActiveCoroutines.Begin(); node != m_ActiveCoroutines.End(); node = node->GetNext())
+    // Every coroutine of the name that waits for another coroutine or an operation goes too, not
+    // only the first; the walk starts again after each removal, which releases records.
+    for (bool removed = true; removed;)
     {
-        Coroutine* coroutine = node->GetOwner();
-        if (CoroutineHasName(coroutine, const_cast<char*>(name)))
+        removed = false;
+        for (ListNode<Coroutine>* node = m_ActiveCoroutines.Begin(); node != m_ActiveCoroutines.End();
+             node = node->GetNext())
         {
-            RemoveCoroutine(*coroutine);
-            return;
+            Coroutine* coroutine = node->GetOwner();
+            if (CoroutineHasName(coroutine, const_cast<char*>(name)))
+            {
+                RemoveCoroutine(*coroutine);
+                removed = true;
+                break;
+            }
         }
     }
 }

@@ -160,6 +160,21 @@ TEST_F(CoroutineTest, StoppingByNameEndsTheTimedCoroutinesOfThatNameOnly)
     EXPECT_NE(std::string::npos, events.find("null 2")) << events;
 }
 
+TEST_F(CoroutineTest, StoppingByNameEndsEveryWaitingCoroutineOfThatName)
+{
+    Start("Outer");
+    Start("Outer");
+    Start("YieldNull");
+    EXPECT_EQ("outer 1\ninner 1\nouter 1\ninner 1\nnull 1\n", TakeEvents());
+    m_Yielder->StopCoroutineByName("Outer");
+    frames.RunFrames(2);
+    const std::string events = TakeEvents();
+    EXPECT_EQ(std::string::npos, events.find("outer 2")) << events;
+    EXPECT_NE(std::string::npos, events.find("inner 2")) << "the awaited coroutines run on: " << events;
+    EXPECT_NE(std::string::npos, events.find("null 2")) << "a coroutine of another name runs on: " << events;
+    EXPECT_TRUE(m_Yielder->GetActiveCoroutines().IsEmpty());
+}
+
 TEST_F(CoroutineTest, StopAllAndDeactivationStopCoroutinesWhileDisablingDoesNot)
 {
     Start("YieldNull");
