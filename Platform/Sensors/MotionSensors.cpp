@@ -251,7 +251,8 @@ void MotionSensors::StartLocationUpdates(float desiredAccuracy, float distanceFi
 void MotionSensors::StopLocationUpdates()
 {
     Lock lock(m_Mutex);
-    if (m_LocationStatus == kRunning)
+    // A stop while the first fix is awaited stops too: left starting, the next fix would run it.
+    if (m_LocationStatus == kRunning || m_LocationStatus == kInitializing)
         m_LocationStatus = kStopped;
 }
 
@@ -290,7 +291,7 @@ void MotionSensors::SetCompassEnabled(bool enabled)
         if (m_HeadingStatus != kRunning && m_Device.headingAvailable)
             m_HeadingStatus = kInitializing;
     }
-    else if (m_HeadingStatus == kRunning)
+    else if (m_HeadingStatus == kRunning || m_HeadingStatus == kInitializing)
     {
         m_HeadingStatus = kStopped;
     }

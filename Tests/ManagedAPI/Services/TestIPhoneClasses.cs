@@ -67,7 +67,8 @@ namespace VortaEngineTests
                 iPhoneSettings.StartLocationServiceUpdates();
                 Assert.AreEqual(iPhoneLocationServiceStatus.Initializing, iPhoneSettings.locationServiceStatus, "starting");
                 iPhoneSettings.StopLocationServiceUpdates();
-                Assert.AreEqual(iPhoneLocationServiceStatus.Initializing, iPhoneSettings.locationServiceStatus, "a stop while starting leaves it starting");
+                Assert.AreEqual(iPhoneLocationServiceStatus.Stopped, iPhoneSettings.locationServiceStatus, "a stop while starting stops");
+                iPhoneSettings.StartLocationServiceUpdates();
                 InputProbe.SimulateLocation(1.5e9, 52.5f, 13.25f);
                 Assert.AreEqual(52.5f, iPhoneInput.lastLocation.latitude, "a fix");
                 iPhoneSettings.StopLocationServiceUpdates();

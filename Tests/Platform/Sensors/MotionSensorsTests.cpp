@@ -110,8 +110,11 @@ TEST_F(MotionSensorsTest, LocationStatusGoesThroughItsStates)
     sensors.StartLocationUpdates(10.0F, 10.0F);
     EXPECT_EQ(sensors.GetLocationStatus(), MotionSensors::kInitializing);
     sensors.StopLocationUpdates();
-    EXPECT_EQ(sensors.GetLocationStatus(), MotionSensors::kInitializing) << "a stop while starting leaves updates on";
+    EXPECT_EQ(sensors.GetLocationStatus(), MotionSensors::kStopped) << "a stop while starting stops";
+    sensors.SimulateLocationUpdate({1.0, 48.0F, 2.0F});
+    EXPECT_EQ(sensors.GetLocationStatus(), MotionSensors::kStopped) << "a fix after the stop runs nothing";
 
+    sensors.StartLocationUpdates(10.0F, 10.0F);
     sensors.SimulateLocationUpdate({1.0, 52.5F, 13.4F});
     EXPECT_EQ(sensors.GetLocationStatus(), MotionSensors::kRunning);
     EXPECT_EQ(sensors.GetLastLocation().latitude, 52.5F);
@@ -137,6 +140,11 @@ TEST_F(MotionSensorsTest, TheCompassRunsOnlyWhereHeadingIsAvailable)
     sensors.SetInterfaceOrientation(4);
     sensors.SetCompassEnabled(true);
     EXPECT_EQ(sensors.GetHeadingStatus(), MotionSensors::kInitializing);
+    sensors.SetCompassEnabled(false);
+    EXPECT_EQ(sensors.GetHeadingStatus(), MotionSensors::kStopped) << "disabling while starting stops";
+    sensors.SimulateHeadingUpdate(5.0F, 5.0F, {0, 1, 0}, 1e8);
+    EXPECT_EQ(sensors.GetHeadingStatus(), MotionSensors::kStopped) << "a reading after it runs nothing";
+    sensors.SetCompassEnabled(true);
     sensors.SimulateHeadingUpdate(10.0F, 20.0F, {1, 0, 0}, 1e9);
     EXPECT_EQ(sensors.GetHeadingStatus(), MotionSensors::kRunning);
     EXPECT_FLOAT_EQ(sensors.GetMagneticHeading(), 280.0F);
