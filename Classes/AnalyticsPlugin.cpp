@@ -10,9 +10,20 @@
 
 namespace
 {
+// A text in quotes, its own quotes and backslashes escaped with a backslash, so that where each
+// text of a line ends stays clear whatever it holds.
 std::string Text(const char* text)
 {
-    return text != nullptr ? std::string("\"") + text + "\"" : std::string("null");
+    if (text == nullptr)
+        return "null";
+    std::string quoted = "\"";
+    for (const char* c = text; *c != '\0'; ++c)
+    {
+        if (*c == '"' || *c == '\\')
+            quoted += '\\';
+        quoted += *c;
+    }
+    return quoted + "\"";
 }
 
 std::string Join(std::initializer_list<std::string> parts)

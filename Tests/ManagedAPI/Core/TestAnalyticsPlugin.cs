@@ -23,8 +23,10 @@ namespace VortaEngineTests
             {
                 _EventWithLabel("shot", "big\nfish");
                 _SetUserInfo("player", 1, 30, "linux");
+                _EventWithLabel("say \"hi\" \\", "\" \"");
                 string log = File.ReadAllText(Path.Combine(folder, "Vorta/Library/Analytics.log"));
-                Assert.AreEqual("_EventWithLabel \"shot\" \"big fish\"\n_SetUserInfo \"player\" 1 30 \"linux\"\n", log, "log");
+                Assert.AreEqual("_EventWithLabel \"shot\" \"big fish\"\n_SetUserInfo \"player\" 1 30 \"linux\"\n" +
+                                "_EventWithLabel \"say \\\"hi\\\" \\\\\" \"\\\" \\\"\"\n", log, "log");
                 for (int i = 0; i < 1000; i++)
                     Assert.AreEqual("", _GetConfigParamsForKey("odds"), "no online configuration");
                 Assert.AreEqual("local", _GetAgentVersion(), "agent version");
