@@ -241,9 +241,16 @@ void Material_set_renderQueue(MonoObject* self, int queue)
 void Material_CopyPropertiesFromMaterial(MonoObject* self, MonoObject* other)
 {
     Material* material = MaterialOf(self);
-    Material* source = material ? ScriptingObjectToNativeOrRaise<Material>(&other) : nullptr;
-    if (source)
-        material->CopyPropertiesFromMaterial(*source);
+    if (material == nullptr)
+        return;
+    // A missing source is the caller's slip, not an exception: it is logged and nothing changes.
+    Material* source = ScriptingObjectToNative<Material>(&other);
+    if (source == nullptr)
+    {
+        VORTA_ERROR("Trying to copy properties from null material.");
+        return;
+    }
+    material->CopyPropertiesFromMaterial(*source);
 }
 
 void Material_EnableKeyword(MonoObject* self, MonoString* keyword)

@@ -1,3 +1,4 @@
+using System.Collections.Generic;
 using VortaEngine;
 
 namespace VortaEngineTests
@@ -56,6 +57,18 @@ namespace VortaEngineTests
             Assert.AreEqual(9f, material.GetFloat("_Glow"), "the source keeps its value");
             copy.CopyPropertiesFromMaterial(material);
             Assert.AreEqual(9f, copy.GetFloat("_Glow"), "copied back");
+
+            copy.SetFloat("_Glow", 2f);
+            Material gone = new Material(material);
+            VortaEngine.Object.DestroyImmediate(gone, false);
+            List<string> seen = LogCapture.During(() =>
+            {
+                copy.CopyPropertiesFromMaterial(null);
+                copy.CopyPropertiesFromMaterial(gone);
+            });
+            Assert.AreEqual("Error:Trying to copy properties from null material.\nError:Trying to copy properties from null material.",
+                            string.Join("\n", seen.ToArray()), "a missing source is logged, not raised");
+            Assert.AreEqual(2f, copy.GetFloat("_Glow"), "and changes nothing");
         }
 
         public static void UnusableTextAndUnknownNames()
