@@ -3,6 +3,7 @@
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 
+#include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Math/Matrix3x3.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
@@ -100,11 +101,19 @@ MonoObject* Transform_get_parent(MonoObject* self)
     return GetManagedWrapperForObject(transform->GetParent());
 }
 
-// A null or dead parent makes the transform a root.
+// A null or dead parent makes the transform a root. The transforms of stored assets keep their
+// hierarchy: a script reparenting into or out of one would change the asset itself.
 void Transform_set_parent(MonoObject* self, MonoObject* parent)
 {
     VORTA_TRANSFORM_OR_RETURN();
-    transform->SetParent(ScriptingObjectToNative<Transform>(&parent), Transform::kWorldPositionStays);
+    Transform* newParent = ScriptingObjectToNative<Transform>(&parent);
+    if (transform->IsPersistent() || (newParent != nullptr && newParent->IsPersistent()))
+    {
+        VORTA_ERROR_OBJECT(transform->GetInstanceID(),
+                           "Setting the parent of a transform which resides in a prefab is disabled to prevent data corruption.");
+        return;
+    }
+    transform->SetParent(newParent, Transform::kWorldPositionStays);
 }
 
 void Transform_get_worldToLocalMatrix(MonoObject* self, Matrix4x4f* value)
@@ -125,10 +134,11 @@ void Transform_RotateAround(MonoObject* self, const Vector3f* axis, float angle)
     transform->RotateAround(*axis, angle);
 }
 
+// The axis is normalised first; one too short to have a direction changes nothing.
 void Transform_RotateAroundLocal(MonoObject* self, const Vector3f* axis, float angle)
 {
     VORTA_TRANSFORM_OR_RETURN();
-    transform->RotateAroundLocal(*axis, angle);
+    transform->RotateAroundLocalSafe(*axis, angle);
 }
 
 void Transform_LookAt(MonoObject* self, const Vector3f* worldPosition, const Vector3f* worldUp)

@@ -133,6 +133,13 @@ void NativeProbe_DestroyNative(int instanceID)
     DestroyObjectByInstanceID(instanceID);
 }
 
+// Marks the object as one of a stored file (a prefab's, say) or as a scene object again.
+void NativeProbe_MarkStored(int instanceID, MonoBoolean stored)
+{
+    if (Object* object = Object::FindLoaded(instanceID))
+        object->SetIsPersistent(stored != 0);
+}
+
 // A component of the named engine class that belongs to no game object.
 MonoObject* NativeProbe_CreateDetachedComponent(MonoString* className)
 {
@@ -287,6 +294,7 @@ void RegisterNativeProbeInternalCalls()
     Add("VortaEngineTests.NativeProbe::HandleByInstanceID", reinterpret_cast<const void*>(&NativeProbe_HandleByInstanceID));
     Add("VortaEngineTests.NativeProbe::NativeName", reinterpret_cast<const void*>(&NativeProbe_NativeName));
     Add("VortaEngineTests.NativeProbe::DestroyNative", reinterpret_cast<const void*>(&NativeProbe_DestroyNative));
+    Add("VortaEngineTests.NativeProbe::MarkStored", reinterpret_cast<const void*>(&NativeProbe_MarkStored));
     Add("VortaEngineTests.NativeProbe::CreateDetachedComponent", reinterpret_cast<const void*>(&NativeProbe_CreateDetachedComponent));
     Add("VortaEngineTests.NativeProbe::IsBehaviourEnabled", reinterpret_cast<const void*>(&NativeProbe_IsBehaviourEnabled));
     Add("VortaEngineTests.NativeProbe::RunDelayedCalls", reinterpret_cast<const void*>(&NativeProbe_RunDelayedCalls));

@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using System.Collections;
 using VortaEngine;
 
@@ -69,6 +70,11 @@ namespace VortaEngineTests
             t.RotateAround(Vector3.up, Mathf.PI / 2);
             Near(new Vector3(1, 0, 0), t.forward, "RotateAround takes radians");
             t.rotation = Quaternion.identity;
+            t.RotateAroundLocal(new Vector3(0, 2, 0), Mathf.PI / 2);
+            Near(new Vector3(1, 0, 0), t.forward, "a long local axis is normalised first");
+            t.RotateAroundLocal(new Vector3(0, 0.001f, 0), Mathf.PI / 2);
+            Near(new Vector3(1, 0, 0), t.forward, "a local axis too short for a direction changes nothing");
+            t.rotation = Quaternion.identity;
             t.RotateAxis(Vector3.zero, 45, CoordinateSpace.World);
             Assert.IsTrue(t.rotation.Equals(Quaternion.identity), "a zero axis changes nothing");
             t.RotateEuler(new Vector3(0, 90, 0), (CoordinateSpace)5);
@@ -129,6 +135,32 @@ namespace VortaEngineTests
             child.parent = null;
             Assert.IsNull(child.parent, "root again");
             Near(new Vector3(1, 2, 3), child.position, "world position kept on the way out");
+        }
+
+        public static void TransformsOfStoredAssetsKeepTheirParents()
+        {
+            Transform stored = Make("Stored");
+            Transform loose = Make("Loose");
+            const string kRefused = "Error:Setting the parent of a transform which resides in a prefab is disabled to prevent data corruption.";
+            NativeProbe.MarkStored(stored.GetInstanceIdentifier(), true);
+            List<string> seen;
+            try
+            {
+                seen = LogCapture.During(() =>
+                {
+                    loose.parent = stored;
+                    stored.parent = loose;
+                });
+            }
+            finally
+            {
+                NativeProbe.MarkStored(stored.GetInstanceIdentifier(), false);
+            }
+            Assert.AreEqual(kRefused + "\n" + kRefused, string.Join("\n", seen.ToArray()), "both ways refused");
+            Assert.IsNull(loose.parent, "not put under the stored one");
+            Assert.IsNull(stored.parent, "the stored one not put under a scene object");
+            loose.parent = stored;
+            Assert.IsTrue(loose.parent == stored, "a scene object again takes children");
         }
 
         public static void ChildrenByIndexEnumerationAndDetach()

@@ -24,6 +24,7 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern VortaEngine.Object HandleByInstanceID(int instanceID);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern string NativeName(int instanceID);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void DestroyNative(int instanceID);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void MarkStored(int instanceID, bool stored);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern VortaEngine.Component CreateDetachedComponent(string className);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool IsBehaviourEnabled(VortaEngine.Component behaviour);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void RunDelayedCalls();
