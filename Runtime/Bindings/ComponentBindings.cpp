@@ -37,9 +37,11 @@ MonoObject* Component_GetTypedComponent(MonoObject* self)
     return GetManagedWrapperForComponent(FindComponentForShortcut(*gameObject, kClassID, kExact));
 }
 
+// A component without a game object answers null; only a destroyed one raises.
 MonoObject* Component_InternalGetGameObject(MonoObject* self)
 {
-    GameObject* gameObject = GetComponentGameObjectOrRaise(&self);
+    Component* component = ScriptingObjectToNativeOrRaise<Component>(&self);
+    GameObject* gameObject = component != nullptr ? component->GetGameObject() : nullptr;
     return gameObject != nullptr ? GetManagedWrapperForObject(gameObject) : nullptr;
 }
 

@@ -53,7 +53,7 @@ namespace VortaEngineTests
             Assert.IsFalse(detached.active, "a detached component is not active");
             VortaException e = Assert.Throws<VortaException>(() => { Transform t = detached.transform; }, "transform");
             Assert.AreEqual("The component is not attached to any game object!", e.Message, "message");
-            Assert.Throws<VortaException>(() => { GameObject g = detached.gameObject; }, "game object");
+            Assert.IsNull(detached.gameObject, "no game object: null, not an exception");
             Assert.Throws<VortaException>(() => detached.GetComponent(typeof(Transform)), "GetComponent");
             Assert.Throws<VortaException>(() => { string tag = detached.tag; }, "tag");
             Assert.Throws<VortaException>(() => detached.SendMessageNamed("Anything"), "SendMessage");
