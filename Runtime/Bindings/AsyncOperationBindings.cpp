@@ -57,7 +57,7 @@ void AsyncOperation_set_priority(MonoObject* self, int priority)
 {
     if (priority < 0)
     {
-        VORTA_ERROR("Priority can't be set to negative value");
+        VORTA_WARNING("Priority can't be set to negative value");
         priority = 0;
     }
     if (PreloadManagerOperation* operation = OperationOrRaise(self))
