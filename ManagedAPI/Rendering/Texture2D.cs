@@ -162,6 +162,11 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern bool LoadImage(byte[] data);
 
+        // Replaces the pixel storage with raw bytes in the texture's own format and layout; fewer
+        // bytes than the storage holds raise. Apply sends them to the device.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void LoadRawTextureData(byte[] data);
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern byte[] EncodeToPNG();
 

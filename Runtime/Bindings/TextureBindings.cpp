@@ -12,6 +12,7 @@
 #include "Runtime/Textures/TexturePacking.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 // VortaEngine.Texture and VortaEngine.Texture2D. Members that touch pixels first check that the
@@ -314,6 +315,26 @@ MonoBoolean Texture2D_LoadImage(MonoObject* self, MonoArray* data)
     return LoadImageIntoTexture2D(*texture, bytes, size, false);
 }
 
+// The bytes replace the texture's whole pixel storage as they stand (its format, every mip level
+// and image); nothing reaches the device before Apply. Too few bytes raise before anything is
+// copied, so that the copy never reads past the array.
+void Texture2D_LoadRawTextureData(MonoObject* self, MonoArray* data)
+{
+    Texture2D* texture = ReadableTexture2D(self);
+    if (texture == nullptr)
+        return;
+    const size_t storage = size_t(texture->GetCompleteImageSize()) * size_t(std::max(texture->GetImageCount(), 0));
+    const size_t given = data != nullptr ? GetScriptingArrayLengthNoCheck(data) : 0;
+    if (given < storage)
+    {
+        RaiseVortaException("LoadRawTextureData: not enough data provided (will result in overread).");
+        return;
+    }
+    uint8_t* pixels = texture->GetRawImageData(0);
+    if (pixels != nullptr && storage > 0)
+        std::memcpy(pixels, GetScriptingArrayElementAddress(data, 0, 1), storage);
+}
+
 void Texture2D_INTERNAL_CALL_ReadPixels(MonoObject* self, const Rectf* source, int destX, int destY,
                                         MonoBoolean recalculateMipMaps)
 {
@@ -521,6 +542,7 @@ void RegisterTextureBindings()
     Add("VortaEngine.Texture2D::Resize", reinterpret_cast<const void*>(&Texture2D_Resize));
     Add("VortaEngine.Texture2D::Internal_ResizeWH", reinterpret_cast<const void*>(&Texture2D_Internal_ResizeWH));
     Add("VortaEngine.Texture2D::LoadImage", reinterpret_cast<const void*>(&Texture2D_LoadImage));
+    Add("VortaEngine.Texture2D::LoadRawTextureData", reinterpret_cast<const void*>(&Texture2D_LoadRawTextureData));
     Add("VortaEngine.Texture2D::EncodeToPNG", reinterpret_cast<const void*>(&Texture2D_EncodeToPNG));
     Add("VortaEngine.Texture2D::INTERNAL_CALL_ReadPixels", reinterpret_cast<const void*>(&Texture2D_INTERNAL_CALL_ReadPixels));
     Add("VortaEngine.Cubemap::Internal_Create", reinterpret_cast<const void*>(&Cubemap_Internal_Create));

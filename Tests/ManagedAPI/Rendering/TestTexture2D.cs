@@ -65,6 +65,29 @@ namespace VortaEngineTests
             Assert.AreEqual(TextureFormat.RGB24, loaded.format, "error picture format");
         }
 
+        public static void RawBytesReplaceThePixelStorageWhenThereAreEnough()
+        {
+            // 2 x 2 RGBA32 with its 1 x 1 mip level: 20 bytes of storage.
+            Texture2D texture = new Texture2D(2, 2, TextureFormat.RGBA32, true);
+            byte[] bytes = new byte[21];
+            for (int i = 0; i < bytes.Length; ++i)
+                bytes[i] = (byte)(10 + i);
+            byte[] short_ = new byte[19];
+            VortaException e = Assert.Throws<VortaException>(() => texture.LoadRawTextureData(short_), "one byte too few");
+            Assert.AreEqual("LoadRawTextureData: not enough data provided (will result in overread).", e.Message, "message");
+            Assert.AreEqual(new Color32(205, 205, 205, 205), texture.GetPixels32(0)[0], "nothing copied");
+            Assert.Throws<VortaException>(() => texture.LoadRawTextureData(null), "no bytes at all");
+
+            texture.LoadRawTextureData(bytes);
+            Color32[] top = texture.GetPixels32(0);
+            Assert.AreEqual(new Color32(10, 11, 12, 13), top[0], "the first pixel as given");
+            Assert.AreEqual(new Color32(22, 23, 24, 25), top[3], "the last pixel of level 0");
+            Assert.AreEqual(new Color32(26, 27, 28, 29), texture.GetPixels32(1)[0], "the mip level's own bytes");
+
+            texture.Apply(false, true);
+            Assert.Throws<VortaException>(() => texture.LoadRawTextureData(bytes), "not readable any more");
+        }
+
         public static void UnreadableTexturesRefuseScriptAccess()
         {
             Texture2D texture = new Texture2D(4, 4, TextureFormat.RGBA32, false);
