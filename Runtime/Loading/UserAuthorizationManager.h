@@ -21,11 +21,14 @@ public:
     void ReplyToUserAuthorizationRequest(bool reply, bool remember);
     int GetUserAuthorizationRequestMode() const { return m_Requested; }
 
-    // Forgets everything (tests).
+    // Back to the start: nothing pending, only the modes granted from the start (tests).
     void Reset();
 
 private:
-    int m_Granted = 0;
+    // The camera (1) and the microphone (2) need no asking on this platform, so requests for them
+    // are done at once.
+    static constexpr int kGrantedFromStart = 3;
+    int m_Granted = kGrantedFromStart;
     int m_Requested = 0;
     PreloadManagerOperation* m_Pending = nullptr;
 };

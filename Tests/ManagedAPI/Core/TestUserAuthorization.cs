@@ -4,13 +4,27 @@ namespace VortaEngineTests
 {
     public static class TestUserAuthorization
     {
+        private const UserAuthorization kBoth = UserAuthorization.WebCam | UserAuthorization.Microphone;
+        // A mode outside the two this platform grants from the start: the only way a request waits.
+        private const UserAuthorization kOther = (UserAuthorization)4;
+
+        public static void TheCameraAndTheMicrophoneAreGrantedFromTheStart()
+        {
+            Assert.IsTrue(Application.HasUserAuthorization(kBoth), "both granted");
+            foreach (UserAuthorization mode in new[] { UserAuthorization.WebCam, UserAuthorization.Microphone, kBoth })
+            {
+                Assert.IsTrue(Application.RequestUserAuthorization(mode).isDone, "done at once: " + mode);
+                Assert.AreEqual(0, Application.GetUserAuthorizationRequestMode(), "nothing waits: " + mode);
+            }
+        }
+
         // The grants last for the process: this one test walks through them in order.
         public static void ARequestWaitsForTheAnswerAndAGrantLasts()
         {
-            Assert.IsFalse(Application.HasUserAuthorization(UserAuthorization.WebCam), "nothing granted yet");
-            AsyncOperation request = Application.RequestUserAuthorization(UserAuthorization.WebCam | UserAuthorization.Microphone);
+            Assert.IsFalse(Application.HasUserAuthorization(kOther), "not granted yet");
+            AsyncOperation request = Application.RequestUserAuthorization(kOther | UserAuthorization.WebCam);
             Assert.IsFalse(request.isDone, "waiting for the user");
-            Assert.AreEqual(3, Application.GetUserAuthorizationRequestMode(), "both modes requested");
+            Assert.AreEqual(5, Application.GetUserAuthorizationRequestMode(), "the modes asked for");
 
             NativeProbe.StartConsoleCapture();
             AsyncOperation second = Application.RequestUserAuthorization(UserAuthorization.WebCam);
@@ -20,15 +34,15 @@ namespace VortaEngineTests
 
             Application.ReplyToUserAuthorizationRequest(false);
             Assert.IsTrue(request.isDone, "answered");
-            Assert.IsFalse(Application.HasUserAuthorization(UserAuthorization.WebCam), "refused");
+            Assert.IsFalse(Application.HasUserAuthorization(kOther), "refused");
+            Assert.IsTrue(Application.HasUserAuthorization(kBoth), "what was granted stays");
             Assert.AreEqual(0, Application.GetUserAuthorizationRequestMode(), "no request now");
 
-            request = Application.RequestUserAuthorization(UserAuthorization.WebCam);
+            request = Application.RequestUserAuthorization(kOther);
             Application.ReplyToUserAuthorizationRequest(true, true);
             Assert.IsTrue(request.isDone, "answered");
-            Assert.IsTrue(Application.HasUserAuthorization(UserAuthorization.WebCam), "granted");
-            Assert.IsFalse(Application.HasUserAuthorization(UserAuthorization.WebCam | UserAuthorization.Microphone), "only what was asked");
-            Assert.IsTrue(Application.RequestUserAuthorization(UserAuthorization.WebCam).isDone, "granted already: done at once");
+            Assert.IsTrue(Application.HasUserAuthorization(kOther | kBoth), "granted, with the two before");
+            Assert.IsTrue(Application.RequestUserAuthorization(kOther).isDone, "granted already: done at once");
             Assert.AreEqual(0, Application.GetUserAuthorizationRequestMode(), "and nothing recorded");
         }
     }
