@@ -290,9 +290,11 @@ bool ReadMetadata(SerializedFile& file, int version, size_t dataOffset, const ui
         CORRUPTED(file, "the metadata block (%zu bytes) ends before the type-tree count", length);
         return false;
     }
-    // The layout of type-tree data is not known here, so nothing after it could be trusted.
+    // The layout of type-tree data is not known here, so nothing after it could be trusted: the
+    // file is refused after the warning.
     if (typeTreeCount != 0)
     {
+        VORTA_WARNING("Serialized file contains typetrees but the target can't use them. Will ignore typetrees.");
         CORRUPTED(file, "it carries %u type trees, which this player cannot read", typeTreeCount);
         return false;
     }
