@@ -329,6 +329,9 @@ bool PackTexturesIntoAtlas(Texture2D& atlas, int maximumSize, const std::vector<
             atlas.RebuildMipMap();
         if (makeNoLongerReadable)
             atlas.SetNoLongerReadableOrKept();
+        // As after a load: the atlas reaches the device, and one no longer readable lets go of
+        // its pixels there.
+        atlas.AwakeAfterLoad(0);
     }
     return true;
 }

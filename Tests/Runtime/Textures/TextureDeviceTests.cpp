@@ -14,6 +14,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture3D.h"
+#include "Runtime/Textures/TexturePacking.h"
 #include "Runtime/Textures/TexturesModule.h"
 #include "Tests/Runtime/GraphicsDevice/HeadlessDisplaySurface.h"
 #include "Tests/Support/LogCapture.h"
@@ -473,6 +474,39 @@ TEST_F(TextureDeviceTest, CubemapUploadsSixFacesClampedAndVolumeTexturesStayOffT
     EXPECT_NE(volume->GetImageData(), nullptr);
     EXPECT_EQ(volume->GetNativeTexturePtr(), 0u);
     EXPECT_FALSE(log.Contains("Volume textures are not supported"));
+}
+
+TEST_F(TextureDeviceTest, APackedAtlasIsUploadedWhenAppliedAndLetsGoOfItsPixelsWhenNoLongerReadable)
+{
+    const uint8_t red[4] = {255, 0, 0, 255}, blue[4] = {0, 0, 255, 255};
+    auto solid = [&](const uint8_t (&rgba)[4]) {
+        Texture2D* texture = Make<Texture2D>();
+        EXPECT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1));
+        for (int i = 0; i < 16; ++i)
+            std::memcpy(texture->GetRawImageData() + 4 * i, rgba, 4);
+        return texture;
+    };
+    Texture2D* left = solid(red);
+    Texture2D* right = solid(blue);
+    for (bool noLongerReadable : {false, true})
+    {
+        SCOPED_TRACE(noLongerReadable ? "no longer readable" : "readable");
+        Texture2D* atlas = Make<Texture2D>();
+        ASSERT_TRUE(atlas->InitTexture(1, 1, kTexFormatRGBA32, 0, 1));
+        std::vector<Rectf> rects;
+        ASSERT_TRUE(PackTexturesIntoAtlas(*atlas, 64, {left, right}, rects, 0, true, noLongerReadable));
+        ASSERT_NE(NameOf(atlas->GetTextureID()), 0u) << "on the device once packed";
+        const int width = atlas->GetDataWidth(), height = atlas->GetDataHeight();
+        const std::vector<uint8_t> drawn = Draw(atlas->GetTextureID(), width, height);
+        for (size_t i = 0; i < rects.size(); ++i)
+        {
+            const int x = int(rects[i].x * float(width)) + 1, y = int(rects[i].y * float(height)) + 1;
+            const uint8_t* p = &drawn[4 * (size_t(y) * size_t(width) + size_t(x))];
+            const uint8_t* expected = i == 0 ? red : blue;
+            EXPECT_EQ((std::vector<uint8_t>(p, p + 4)), (std::vector<uint8_t>(expected, expected + 4))) << "texture " << i;
+        }
+        EXPECT_EQ(atlas->GetRawImageData() == nullptr, noLongerReadable) << "pixels kept only while readable";
+    }
 }
 
 TEST_F(TextureDeviceTest, DestroyingATextureDeletesItsDeviceTextureAndRegistryEntry)
