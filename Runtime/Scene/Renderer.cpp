@@ -488,6 +488,10 @@ int Renderer::GetSubsetIndex(int materialIndex) const
 
 void Renderer::SetSubsetIndex(int materialIndex, int subMeshIndex)
 {
+    // The slot must exist: callers grow the material list first.
+    VORTA_FAIL_COND(materialIndex < 0 || static_cast<size_t>(materialIndex) >= m_Materials.size(),
+                    "Material index %d is out of range: the renderer has %zu materials", materialIndex,
+                    m_Materials.size());
     if (m_SubsetIndices.empty())
     {
         m_SubsetIndices.resize(m_Materials.size());

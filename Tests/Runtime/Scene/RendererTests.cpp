@@ -12,6 +12,7 @@
 #include "Runtime/Scene/MeshRenderer.h"
 #include "Runtime/Scene/SceneCulling.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -370,6 +371,14 @@ TEST_F(RendererTest, MaterialSubsetSortingAndLightmapRules)
     EXPECT_EQ(renderer->GetSubsetIndices(), (std::vector<uint32_t>{0, 1, 0}));
     renderer->SetMaterialCount(4);
     EXPECT_EQ(renderer->GetSubsetIndices(), (std::vector<uint32_t>{0, 1, 0, 3}));
+    for (int outside : {4, 1000, -1})
+    {
+        LogCapture log;
+        renderer->SetSubsetIndex(outside, 1);
+        EXPECT_TRUE(log.Contains("Material index " + std::to_string(outside) + " is out of range: the renderer has 4 materials"))
+            << log.Text();
+        EXPECT_EQ(renderer->GetSubsetIndices(), (std::vector<uint32_t>{0, 1, 0, 3})) << "nothing written";
+    }
 
     renderer->SetSortingOrder(static_cast<int16_t>(70000));
     EXPECT_EQ(renderer->GetSortingOrder(), 4464);
