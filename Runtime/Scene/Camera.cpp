@@ -3,6 +3,7 @@
 #include "Runtime/Core/DisplayServices.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/Math/MatrixKernels.h"
 #include "Runtime/Core/MessageDispatchTable.h"
 #include "Runtime/Core/ObjectDefines.h"
 #include "Runtime/Core/Transform.h"
@@ -24,6 +25,7 @@
 #include "Runtime/Scene/Renderer.h"
 #include "Runtime/Scene/SceneCulling.h"
 #include "Runtime/Scene/ViewportMatrices.h"
+#include "Runtime/Shading/Glyphon/PropertySheet.h"
 #include "Runtime/Shading/Glyphon/ShaderTags.h"
 #include "Runtime/Shading/ScriptMapper.h"
 #include "Runtime/Shading/Shader.h"
@@ -69,6 +71,13 @@ void SetBuiltinVector(GfxDevice& device, const char* name, float x, float y, flo
     int index = -1;
     if (IsBuiltinVectorParam(name, index))
         device.GetBuiltinParamValues().vectors[index] = BuiltinVector4{x, y, z, w};
+}
+
+void SetBuiltinMatrix(GfxDevice& device, const char* name, const Matrix4x4f& value)
+{
+    int index = -1;
+    if (IsBuiltinMatrixParam(name, index))
+        device.GetBuiltinParamValues().matrices[index] = value;
 }
 
 // Culling flags: bit 0 from script (cull even when disabled), bit 1 occlusion, bit 2 lights.
@@ -1088,6 +1097,15 @@ void Camera::SetupRender(uint32_t flags)
     Transform* transform = GetTransform();
     const Vector3f position = transform != nullptr ? transform->GetPosition() : Vector3f::zero;
     SetBuiltinVector(*device, "_WorldSpaceCameraPos", position.x, position.y, position.z, 0.0F);
+    const Matrix4x4f cameraToWorld = transform != nullptr ? transform->GetLocalToWorldMatrixNoScale() : Matrix4x4f();
+    SetBuiltinMatrix(*device, "_WorldToCamera", transform != nullptr ? transform->GetWorldToLocalMatrixNoScale() : Matrix4x4f());
+    SetBuiltinMatrix(*device, "_CameraToWorld", cameraToWorld);
+    // The camera's frame mirrored in its own y, for shaders that draw reflections.
+    Matrix4x4f mirror;
+    mirror.SetScale(Vector3f(1.0F, -1.0F, 1.0F));
+    Matrix4x4f reflection;
+    MultiplyMatrices4x4(&cameraToWorld, &mirror, &reflection);
+    Glyphon::GetGlobalPropertySheet().SetFloatArray(FastPropertyName("_Reflection"), 16, reflection.GetPtr());
     const float nearDistance = GetNear(), farDistance = GetFar();
     SetBuiltinVector(*device, "_ProjectionParams", device->GetInvertProjectionMatrix() ? -1.0F : 1.0F, nearDistance,
                      farDistance, 1.0F / farDistance);
@@ -1098,14 +1116,21 @@ void Camera::SetupRender(uint32_t flags)
     SetBuiltinVector(*device, "_ZBufferParams", 1.0F - ratio, ratio, (1.0F - ratio) / farDistance, ratio / farDistance);
     if (TimeManager* time = GetTimeManagerPtr())
     {
-        const float t = static_cast<float>(time->GetCurTime());
+        // Shader time runs from the level's load.
+        const float t = static_cast<float>(time->GetTimeSinceLevelLoad());
         SetBuiltinVector(*device, "_Time", t / 20.0F, t, 2.0F * t, 3.0F * t);
         SetBuiltinVector(*device, "_SinTime", std::sin(t / 8.0F), std::sin(t / 4.0F), std::sin(t / 2.0F), std::sin(t));
         SetBuiltinVector(*device, "_CosTime", std::cos(t / 8.0F), std::cos(t / 4.0F), std::cos(t / 2.0F), std::cos(t));
+        constexpr float kPi = 3.14159265F;
+        SetBuiltinVector(*device, "_PiTime", std::fmod(t, kPi), std::fmod(2.0F * t, kPi), std::fmod(3.0F * t, kPi),
+                         std::fmod(4.0F * t, kPi));
         const float dt = std::clamp(time->GetDeltaTime(), 0.005F, 0.2F);
         const float sdt = std::clamp(time->GetSmoothDeltaTime(), 0.005F, 0.2F);
         SetBuiltinVector(*device, "vorta_DeltaTime", dt, 1.0F / dt, sdt, 1.0F / sdt);
     }
+    // Mid grey as the shaders' colour space stores it.
+    const float grey = GetActiveColorSpace() == 1 ? std::pow(0.526066F, 2.4F) : 0.5F;
+    SetBuiltinVector(*device, "vorta_ColorSpaceGrey", grey, grey, grey, 0.5F);
     SetClippingPlanes(*device);
 }
 
@@ -1150,7 +1175,9 @@ void Camera::Render(CullResults& results, uint32_t flags)
     // draw for every camera.
     if ((flags & kRenderFlagFromScript) != 0 || GetEnabled())
     {
-        if ((flags & kRenderFlagReplacementShader) == 0)
+        // Whatever gave the replacement shader (the script's call or the camera's own setting),
+        // the scripts that draw for every camera draw with their own shaders, so they wait.
+        if (results.replacementShader == 0)
         {
             GetCameraManager().CallOnRenderObject();
             if (Object::FindLoaded(id) != this)

@@ -5,18 +5,24 @@
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/ObjectDefines.h"
+#include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/Transform.h"
+#include "Runtime/GraphicsDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/RenderSurface.h"
+#include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Scene/CameraManager.h"
 #include "Runtime/Scene/SceneCulling.h"
 #include "Runtime/Shading/Glyphon/PropertySheet.h"
+#include "Runtime/Shading/Shader.h"
 #include "Runtime/Shading/Glyphon/TexEnv.h"
 #include "Runtime/Core/LinkedList.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 #include "Tests/Runtime/GraphicsDevice/GLES20DeviceTest.h"
+#include "Tests/Runtime/Loading/ManagerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +242,72 @@ TEST_F(CameraTargetTest, ViewportToCameraPointAndTheWidthAtFarAgreeWithTheClosed
     }
 }
 
+TEST_F(CameraTargetTest, SetupRenderGivesShadersTheCamerasFrameItsMirrorTheLevelsTimeAndGrey)
+{
+    ScopedManager<TimeManager> time;
+    ManagerTable::SetManager(kTimeManagerSlot, time.get());
+    double realNow = 50.0;
+    time->SetRealTimeSource([&realNow] { return realNow; });
+    time->ResetTime();
+    for (double step : {0.0, 0.0, 3.0})
+    {
+        realNow += step;
+        time->Update();
+    }
+    time->DidFinishLevelLoad();
+    for (double step : {0.0, 1.0})
+    {
+        realNow += step;
+        time->Update();
+    }
+    const float t = static_cast<float>(time->GetTimeSinceLevelLoad());
+    ASSERT_GT(t, 0.0F);
+    ASSERT_LT(double(t), time->GetCurTime()) << "the level's time, not the game's";
+
+    Camera* camera = MakeCamera("Shader values", Vector3f(1, 2, 3));
+    Transform& transform = *camera->GetGameObject()->GetTransform();
+    transform.SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), kPi / 2));
+    transform.SetLocalScale(Vector3f(2, 2, 2));
+    camera->SetupRender(0);
+
+    const BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    auto matrix = [&](const char* name) {
+        int index = -1;
+        EXPECT_TRUE(IsBuiltinMatrixParam(name, index)) << name;
+        return values.matrices[index];
+    };
+    auto vector = [&](const char* name) {
+        int index = -1;
+        EXPECT_TRUE(IsBuiltinVectorParam(name, index)) << name;
+        const BuiltinVector4& v = values.vectors[index];
+        return std::vector<float>{v.x, v.y, v.z, v.w};
+    };
+    const Matrix4x4f cameraToWorld = transform.GetLocalToWorldMatrixNoScale();
+    const Matrix4x4f worldToCamera = transform.GetWorldToLocalMatrixNoScale();
+    int count = 0;
+    const float* reflection =
+        Glyphon::GetGlobalPropertySheet().GetFloatArray(FastPropertyName("_Reflection"), count);
+    ASSERT_NE(reflection, nullptr);
+    ASSERT_EQ(count, 16);
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_FLOAT_EQ(matrix("_CameraToWorld").m_Data[i], cameraToWorld.m_Data[i]) << i;
+        EXPECT_FLOAT_EQ(matrix("_WorldToCamera").m_Data[i], worldToCamera.m_Data[i]) << i;
+        // Mirrored in the camera's y: the second column turns round, the others stay.
+        EXPECT_FLOAT_EQ(reflection[i], (i / 4 == 1 ? -1.0F : 1.0F) * cameraToWorld.m_Data[i]) << i;
+    }
+    EXPECT_FLOAT_EQ(cameraToWorld.m_Data[12], 1.0F) << "the camera's position, its scale left out";
+
+    const std::vector<float> time4 = vector("_Time");
+    EXPECT_FLOAT_EQ(time4[1], t);
+    const std::vector<float> piTime = vector("_PiTime");
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR(piTime[k], std::fmod(float(k + 1) * t, 3.14159265F), 1e-5F) << k;
+    EXPECT_EQ(vector("vorta_ColorSpaceGrey"), (std::vector<float>{0.5F, 0.5F, 0.5F, 0.5F})) << "gamma colour space";
+
+    ManagerTable::SetManager(kTimeManagerSlot, nullptr);
+}
+
 TEST_F(CameraTargetTest, HDRIsUsedOnlyWhereTheDeviceRendersAFloatingPointFormat)
 {
     DeviceCapabilities& caps = GetGraphicsCaps();
@@ -315,6 +387,45 @@ TEST_F(CameraTargetTest, RenderObjectCallsSurviveListChangesAndRenderablesKeepTh
     manager.RemoveRenderable(&two);
     manager.RemoveRenderable(&three);
     EXPECT_TRUE(manager.GetRenderables().empty());
+}
+
+std::vector<std::string>& RenderObjectCallsSeen()
+{
+    static std::vector<std::string> seen;
+    return seen;
+}
+
+TEST_F(CameraTargetTest, ScriptsThatDrawForEveryCameraWaitWhileTheCamerasOwnReplacementShaderDraws)
+{
+    Camera* camera = MakeCamera("Replacing", Vector3f(0, 0, -10));
+    Shader* replacement = CreateObjectFromCode<Shader>(kMemShader);
+    replacement->Reset();
+    ASSERT_TRUE(replacement->SetScript(LabeledString("Shader \"Test/Replacement\" { SubShader { Pass { } } }")));
+    ListNode<Behaviour> drawer(camera);
+    CameraManager& manager = GetCameraManager();
+    manager.GetRenderObjectBehaviours().PushBack(drawer);
+    const CameraManager::RenderObjectCall installed = CameraManager::GetRenderObjectCall();
+    CameraManager::SetRenderObjectCall([](Behaviour& behaviour) {
+        RenderObjectCallsSeen().push_back(behaviour.GetGameObject()->GetName());
+    });
+    RenderObjectCallsSeen().clear();
+    for (const bool replacing : {true, false})
+    {
+        SCOPED_TRACE(replacing ? "with the camera's replacement" : "without");
+        if (replacing)
+            camera->SetReplacementShader(replacement->GetInstanceID(), "");
+        else
+            camera->ResetReplacementShader();
+        CullResults results;
+        camera->Cull(results);
+        EXPECT_EQ(results.replacementShader != 0, replacing);
+        RenderObjectCallsSeen().clear();
+        camera->Render(results, 0);
+        EXPECT_EQ(RenderObjectCallsSeen().size(), replacing ? 0U : 1U);
+    }
+    CameraManager::SetRenderObjectCall(installed);
+    drawer.RemoveFromList();
+    DestroyObjectNow(replacement);
 }
 
 TEST_F(CameraTargetTest, CullingHandsTheCamerasShadowRangeToTheResults)
