@@ -485,8 +485,10 @@ TexEnv* PropertySheet::FindTexEnv(FastPropertyName name, int wantedDimension, in
             outSource = kPropertySourceBuiltin;
             return env;
         }
+        // A built-in slot with nothing usable bound still lets the sheet's
+        // own texture of that name, or the global one, stand in.
     }
-    else if (name.index != -1)
+    if (name.index != -1)
     {
         if (TexEnv* env = GetTexEnv(name))
         {

@@ -221,6 +221,34 @@ TEST_F(PropertySheetTest, TexEnvLookupFallsBackThroughTheDefaultNameGlobalAndDef
     GetBuiltinTexEnv(0)->SetTextureObject(nullptr, nullptr, -1);
 }
 
+TEST_F(PropertySheetTest, ABuiltinTextureNameWithNothingOnTheDeviceSlotFallsBackToTheSheetThenTheGlobalSheet)
+{
+    const int slot = static_cast<int>(static_cast<uint32_t>(N("vorta_LightmapInd").index) & kFastPropertyIndexMask);
+    TexEnv* deviceSlot = GetBuiltinTexEnv(slot);
+    ASSERT_NE(deviceSlot, nullptr);
+    ASSERT_EQ(deviceSlot->GetTexture(), nullptr);
+
+    PropertySheet sheet;
+    int source = -1;
+    ScopedTexture2D published(2, 2);
+    GetGlobalPropertySheet().SetTexture(N("vorta_LightmapInd"), published.texture);
+    EXPECT_EQ(sheet.FindTexEnv(N("vorta_LightmapInd"), kTexDim2D, source)->GetTexture(), published.texture);
+    EXPECT_EQ(source, kPropertySourceGlobal);
+
+    ScopedTexture2D own(2, 2);
+    sheet.SetTexture(N("vorta_LightmapInd"), own.texture);
+    EXPECT_EQ(sheet.FindTexEnv(N("vorta_LightmapInd"), kTexDim2D, source)->GetTexture(), own.texture);
+    EXPECT_EQ(source, kPropertySourceSheet);
+
+    // Once the device slot holds a texture, it comes first.
+    ScopedTexture2D onDevice(2, 2);
+    deviceSlot->SetTextureObject(onDevice.texture, nullptr, -1);
+    EXPECT_EQ(sheet.FindTexEnv(N("vorta_LightmapInd"), kTexDim2D, source), deviceSlot);
+    EXPECT_EQ(source, kPropertySourceBuiltin);
+    deviceSlot->SetTextureObject(nullptr, nullptr, -1);
+    GetGlobalPropertySheet().SetTexture(N("vorta_LightmapInd"), nullptr);
+}
+
 TEST_F(PropertySheetTest, LerpBlendsFloatsAndVectorsOfTheFromSheet)
 {
     PropertySheet from, to, target;
