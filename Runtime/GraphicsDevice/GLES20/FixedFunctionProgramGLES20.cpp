@@ -211,6 +211,16 @@ void ClearFixedFunctionProgramCache()
     cache.fragmentShaders.clear();
 }
 
+void ForgetFixedFunctionProgramCache()
+{
+    Cache& cache = GetCache();
+    for (auto& [key, program] : cache.programs)
+        program->ForgetGLProgram();
+    cache.programs.clear();
+    cache.vertexShaders.clear();
+    cache.fragmentShaders.clear();
+}
+
 FixedFunctionCacheCounts GetFixedFunctionCacheCounts()
 {
     const Cache& cache = GetCache();

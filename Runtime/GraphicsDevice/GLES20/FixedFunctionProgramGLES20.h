@@ -29,6 +29,9 @@ public:
 
     // Makes the program current and uploads the built-in vectors and matrices it declares.
     void ApplyBuiltinValues(const BuiltinShaderParamValues& values);
+    // The program's context is gone: its name is dropped, not deleted (on the next context the
+    // same number may name another object).
+    void ForgetGLProgram() { m_Program = 0; }
 
 private:
     GLuint Link();
@@ -46,6 +49,9 @@ private:
 FixedFunctionProgramGLES20& GetFixedFunctionProgram(const FixedFunctionProgramKey& key);
 // Deletes every cached program and shader.
 void ClearFixedFunctionProgramCache();
+// Empties the cache after its context was lost, deleting nothing: the names died with the
+// context, and the new one may already use the same numbers.
+void ForgetFixedFunctionProgramCache();
 // How many shaders and programs the cache holds: for tests of the sharing rules.
 struct FixedFunctionCacheCounts
 {

@@ -916,6 +916,7 @@ void GfxDeviceGLES20::ResetAfterContextLoss()
     LoadGLESExtensionFunctions(&SurfaceLookup, &m_Surface);
     // Every GL name the engine knew belonged to the lost context.
     TextureIdMap::Clear();
+    ForgetFixedFunctionProgramCache();
     // The display's surfaces first: releasing render textures in the reload switches to them.
     ClearFramebufferCache();
     m_AuxFramebuffers[0] = 0;

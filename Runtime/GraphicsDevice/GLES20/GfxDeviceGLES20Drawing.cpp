@@ -67,7 +67,6 @@ void GfxDeviceGLES20::ResetDrawState()
 
 void GfxDeviceGLES20::RecreateDrawResources()
 {
-    ClearFixedFunctionProgramCache();
     for (VBO* vbo : m_VBOs)
         vbo->MarkBuffersLost();
     if (m_DynamicVBO)

@@ -318,3 +318,29 @@ TEST_F(FixedFunctionDrawTest, ANewDeviceGeneratesItsProgramsAgain)
     DrawSmallQuad(0.0f, {0.6f, 0.4f, 0.2f, 1.0f});
     EXPECT_EQ(Drawn(), (Pixel{153, 102, 51, 255}));
 }
+
+TEST_F(FixedFunctionDrawTest, AfterAContextLossTheProgramsAreMadeAgainAndNoNameOfTheLostContextIsDeleted)
+{
+    DrawSmallQuad(0.0f, {0.2f, 0.4f, 0.6f, 1.0f});
+    ASSERT_EQ(Drawn(), (Pixel{51, 102, 153, 255}));
+    ASSERT_GT(GetFixedFunctionCacheCounts().programs, 0);
+
+    std::string error;
+    ASSERT_TRUE(surface->Host().RecreateContext(&error)) << error;
+    // The new context holds one program and its shaders, whose names may equal the lost ones.
+    const GLuint stranger = glCreateProgram();
+    const GLuint strangerShader = glCreateShader(GL_VERTEX_SHADER);
+    ASSERT_NE(stranger, 0u);
+    device->ResetAfterContextLoss();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "a name of the lost context was deleted on the new one";
+    EXPECT_TRUE(glIsProgram(stranger));
+    EXPECT_TRUE(glIsShader(strangerShader));
+    EXPECT_EQ(GetFixedFunctionCacheCounts().programs, 0);
+
+    ResetDrawingState();
+    DrawSmallQuad(0.0f, {0.6f, 0.4f, 0.2f, 1.0f});
+    EXPECT_EQ(Drawn(), (Pixel{153, 102, 51, 255}));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    glDeleteShader(strangerShader);
+    glDeleteProgram(stranger);
+}
