@@ -66,6 +66,13 @@ int DeviceSize(int size, bool powerOfTwo, bool mipMap, int format)
         return aligned;
     return NextPowerOfTwo(aligned);
 }
+
+// A side of a mip level. A side of 0 stays 0 at every level: the storage of such a texture holds
+// no pixels (only the spare one), so no level may be addressed as if it were one pixel wide.
+int LevelSide(int size, int mipLevel)
+{
+    return size > 0 ? std::max(1, size >> mipLevel) : 0;
+}
 } // namespace
 
 void Texture2D::RegisterClass()
@@ -381,7 +388,8 @@ bool Texture2D::InitTexture(int width, int height, int format, int flags, int im
 bool Texture2D::GetImageReference(PixelImage& image, int imageIndex, int mipLevel) const
 {
     uint8_t* data = GetRawImageData(imageIndex);
-    if (data == nullptr || IsCompressedTextureFormat(m_TextureFormat) || mipLevel < 0 || mipLevel >= GetDataMipCount())
+    if (data == nullptr || IsCompressedTextureFormat(m_TextureFormat) || mipLevel < 0 || mipLevel >= GetDataMipCount() ||
+        m_Width < 1 || m_Height < 1)
         return false;
     data += CalculateMipMapOffset(m_Width, m_Height, m_TextureFormat, mipLevel);
     const int width = std::max(1, m_Width >> mipLevel), height = std::max(1, m_Height >> mipLevel);
@@ -420,7 +428,7 @@ bool Texture2D::ResizeWithFormat(int width, int height, int format, bool hasMipM
 
 void Texture2D::RebuildMipMap()
 {
-    if (m_ImageData == nullptr || !m_MipMap)
+    if (m_ImageData == nullptr || !m_MipMap || m_Width < 1 || m_Height < 1)
         return;
     if (IsCompressedTextureFormat(m_TextureFormat))
     {
@@ -643,7 +651,7 @@ bool Texture2D::GetPixels(int x, int y, int blockWidth, int blockHeight, int mip
         return false;
     }
     const uint8_t* data = GetRawImageData(image) + CalculateMipMapOffset(m_Width, m_Height, m_TextureFormat, mipLevel);
-    return GetPixelsFromData(data, std::max(1, m_Width >> mipLevel), std::max(1, m_Height >> mipLevel), m_TextureFormat,
+    return GetPixelsFromData(data, LevelSide(m_Width, mipLevel), LevelSide(m_Height, mipLevel), m_TextureFormat,
                              x, y, blockWidth, blockHeight, colors);
 }
 
@@ -660,7 +668,7 @@ bool Texture2D::SetPixels(int x, int y, int blockWidth, int blockHeight, int col
         return false;
     }
     uint8_t* data = GetRawImageData(image) + CalculateMipMapOffset(m_Width, m_Height, m_TextureFormat, mipLevel);
-    return SetPixelsToData(data, std::max(1, m_Width >> mipLevel), std::max(1, m_Height >> mipLevel), m_TextureFormat,
+    return SetPixelsToData(data, LevelSide(m_Width, mipLevel), LevelSide(m_Height, mipLevel), m_TextureFormat,
                            x, y, blockWidth, blockHeight, colorCount, colors);
 }
 

@@ -109,6 +109,33 @@ namespace VortaEngineTests
             Assert.AreEqual(16, texture.GetPixels().Length, "the whole level");
         }
 
+        // A texture with a side of 0 stores no pixels at all: every level of it would run past its
+        // storage, so pixel writes and reads are refused and the pixels read back stay empty.
+        public static void TexturesWithASideOfZeroRefusePixelAccess()
+        {
+            Texture2D texture = new Texture2D(0, 64, TextureFormat.ARGB32, true);
+            Color32[] red = new Color32[64];
+            for (int i = 0; i < red.Length; ++i)
+                red[i] = new Color32(255, 0, 0, 255);
+            object[] cases =
+            {
+                "SetPixel", (Action)(() => texture.SetPixel(0, 63, Color.red)), "Error:Unable to retrieve image reference",
+                "SetPixels", (Action)(() => texture.SetPixels(new Color[64])), "Error:Texture rectangle is out of bounds",
+                "GetPixels", (Action)(() => texture.GetPixels()), "Error:Texture rectangle is out of bounds (0 + 1 > 0)",
+                "SetPixels32", (Action)(() => texture.SetPixels32(red)), "",
+                "Apply with mipmaps", (Action)(() => texture.Apply(true)), "",
+            };
+            for (int i = 0; i < cases.Length; i += 3)
+            {
+                List<string> seen = LogCapture.During((Action)cases[i + 1]);
+                Assert.AreEqual(cases[i + 2], string.Join("\n", seen.ToArray()), (string)cases[i]);
+            }
+            Color32[] stored = texture.GetPixels32();
+            Assert.AreEqual(64, stored.Length, "one colour per row of the level");
+            Assert.AreEqual(new Color32(0, 0, 0, 0), stored[63], "nothing was written");
+            VortaEngine.Object.DestroyImmediate(texture, false);
+        }
+
         public static void PackedTexturesGetTheirRectanglesInTheAtlas()
         {
             Texture2D a = new Texture2D(64, 64, TextureFormat.ARGB32, false);
