@@ -80,6 +80,30 @@ void GiveBack(RenderTexture* texture)
         pool->ReleaseTemporary(texture);
 }
 
+// The textures a chain holds while one filter runs, each with its instance ID. The filter's script
+// is handed two of them and may destroy any texture; afterwards every slot whose texture is gone
+// is cleared, so that the chain goes on without it instead of touching a freed texture.
+class HeldTextures
+{
+public:
+    void Hold(RenderTexture*& slot) { m_Slots.push_back({&slot, slot != nullptr ? slot->GetInstanceID() : 0}); }
+
+    void ForgetDestroyed()
+    {
+        for (const Slot& held : m_Slots)
+            if (*held.slot != nullptr && Object::FindLoaded(held.instanceID) != *held.slot)
+                *held.slot = nullptr;
+    }
+
+private:
+    struct Slot
+    {
+        RenderTexture** slot;
+        int instanceID;
+    };
+    std::vector<Slot> m_Slots;
+};
+
 // A texture's surfaces as a target; null gives the back buffer's. In the last filter of a chain
 // whose source has the same size, the source's depth goes with the destination's colour, so that
 // the camera's depth survives into it.
@@ -240,7 +264,18 @@ void ImageFilters::DoRender(RenderTexture* finalTarget, bool needsIntermediate, 
             device.DiscardContents(depth);
 
         if (auto* component = ObjectCast<Vorta::Component>(Object::FindLoaded(filter.componentInstanceID)))
+        {
+            HeldTextures held;
+            for (RenderTexture** slot : {&source, &destination, &spare, &finalDestination, &finalTarget, &m_FirstTexture,
+                                         &m_SecondTexture, &m_LastResult})
+                held.Hold(*slot);
+            for (RenderTexture*& texture : taken)
+                held.Hold(texture);
             filter.callback(*component, source, destination);
+            held.ForgetDestroyed();
+            s_Call.currentSource = source;
+            s_Call.finalDestination = finalDestination;
+        }
         s_Call.insideFilter = false;
 
         if (convertedToLDR && source != nullptr)

@@ -62,6 +62,21 @@ namespace VortaEngineTests
         void OnRenderImage(RenderTexture source, RenderTexture destination) { Read(source); }
     }
 
+    // A careless filter: it destroys the textures it is handed.
+    public class TextureDestroyer : MonoBehaviour
+    {
+        public bool source, destination;
+        public int calls;
+        void OnRenderImage(RenderTexture from, RenderTexture to)
+        {
+            calls++;
+            if (source)
+                VortaEngine.Object.DestroyImmediate(from, false);
+            if (destination && to != null)
+                VortaEngine.Object.DestroyImmediate(to, false);
+        }
+    }
+
     public static class TestCamera
     {
         private static Camera NewCamera(string name, Vector3 position)
@@ -383,6 +398,47 @@ namespace VortaEngineTests
                 VortaEngine.Object.DestroyImmediate(opaque.gameObject, false);
                 VortaEngine.Object.DestroyImmediate(late.gameObject, false);
                 VortaEngine.Object.DestroyImmediate(target, false);
+            }
+            finally
+            {
+                GraphicsProbe.CloseDevice();
+            }
+        }
+
+        public static void AFilterThatDestroysItsTexturesLeavesTheCameraRendering()
+        {
+            Assert.AreEqual("", GraphicsProbe.OpenDevice(1000), "the headless device opens");
+            try
+            {
+                Camera camera = NewCamera("Careless filter camera", Vector3.zero);
+                camera.clearFlags = CameraClearFlags.SolidColor;
+                TextureDestroyer filter = camera.gameObject.AddComponentGeneric<TextureDestroyer>();
+                // (destroys the source, destroys the destination)
+                bool[,] cases = { { true, false }, { false, true }, { true, true } };
+                for (int i = 0; i < cases.GetLength(0); ++i)
+                {
+                    string what = "source " + cases[i, 0] + ", destination " + cases[i, 1];
+                    RenderTexture target = new RenderTexture(16, 8, 24);
+                    camera.targetTexture = target;
+                    filter.enabled = true;
+                    filter.source = cases[i, 0];
+                    filter.destination = cases[i, 1];
+                    filter.calls = 0;
+                    camera.Render();
+                    camera.Render();
+                    Assert.AreEqual(2, filter.calls, what + ": the filter runs on every render");
+
+                    // Without the filter the camera still draws into a target of its own.
+                    filter.enabled = false;
+                    RenderTexture next = new RenderTexture(16, 8, 24);
+                    camera.targetTexture = next;
+                    camera.backgroundColor = new Color(0, 1, 0, 1);
+                    camera.Render();
+                    Assert.AreEqual(new Color32(0, 255, 0, 255), ReadQuads(next)[0], what + ": the next picture");
+                    VortaEngine.Object.DestroyImmediate(next, false);
+                    VortaEngine.Object.DestroyImmediate(target, false);
+                }
+                VortaEngine.Object.DestroyImmediate(camera.gameObject, false);
             }
             finally
             {
