@@ -1036,8 +1036,10 @@ void Camera::RenderImageFilters(RenderTexture* target, bool afterOpaque)
             RenderTexture::FixupTexelSizeSign(into, true);
         }
     }
+    const int id = GetInstanceID();
     m_ImageFilters.DoRender(target, needsIntermediate, afterOpaque, grabbed, m_UsingHDR);
-    if (!afterOpaque)
+    // A filter's script may have destroyed the camera.
+    if (!afterOpaque || Object::FindLoaded(id) != this)
         return;
     // The transparent objects draw where the opaque chain left the picture, with the camera's
     // own matrices whatever the filters set.
@@ -1167,6 +1169,8 @@ void Camera::Render(CullResults& results, uint32_t flags)
         return;
     if (s_RenderSceneHook != nullptr)
         s_RenderSceneHook(*this, results, GetActualRenderingPath());
+    if (Object::FindLoaded(id) != this)
+        return;
     if ((flags & kRenderFlagReplacementShader) == 0)
         SendToGameObject(*this, kOnPostRender);
     if (Object::FindLoaded(id) != this)

@@ -129,6 +129,8 @@ void GetTargetSurfaces(RenderTexture* target, RenderSurfaceHandle& color, Render
 
 ImageFilters::~ImageFilters()
 {
+    if (m_DestroyedDuringRun != nullptr)
+        *m_DestroyedDuringRun = true;
     ReleaseTextures();
 }
 
@@ -194,6 +196,9 @@ void ImageFilters::DoRender(RenderTexture* finalTarget, bool needsIntermediate, 
         return;
     m_LastResult = RenderTexture::GetActive();
     const FilterCallState saved = s_Call;
+    bool destroyed = false;
+    bool* const outerRun = m_DestroyedDuringRun;
+    m_DestroyedDuringRun = &destroyed;
 
     RenderTexture* source;
     RenderTexture* finalDestination;
@@ -265,14 +270,27 @@ void ImageFilters::DoRender(RenderTexture* finalTarget, bool needsIntermediate, 
 
         if (auto* component = ObjectCast<Vorta::Component>(Object::FindLoaded(filter.componentInstanceID)))
         {
-            HeldTextures held;
-            for (RenderTexture** slot : {&source, &destination, &spare, &finalDestination, &finalTarget, &m_FirstTexture,
-                                         &m_SecondTexture, &m_LastResult})
+            HeldTextures held, own;
+            for (RenderTexture** slot : {&source, &destination, &spare, &finalDestination, &finalTarget})
                 held.Hold(*slot);
             for (RenderTexture*& texture : taken)
                 held.Hold(texture);
+            for (RenderTexture** slot : {&m_FirstTexture, &m_SecondTexture, &m_LastResult})
+                own.Hold(*slot);
             filter.callback(*component, source, destination);
             held.ForgetDestroyed();
+            if (destroyed)
+            {
+                // The camera went with its filters (they gave back their own textures): only the
+                // run's own temporaries are left to give back.
+                for (RenderTexture* texture : taken)
+                    GiveBack(texture);
+                if (outerRun != nullptr)
+                    *outerRun = true;
+                s_Call = saved;
+                return;
+            }
+            own.ForgetDestroyed();
             s_Call.currentSource = source;
             s_Call.finalDestination = finalDestination;
         }
@@ -310,6 +328,7 @@ void ImageFilters::DoRender(RenderTexture* finalTarget, bool needsIntermediate, 
         ReleaseTextures();
     GetGfxDevice().SetSRGBWrite(false);
     s_Call = saved;
+    m_DestroyedDuringRun = outerRun;
 }
 
 // Blits ------------------------------------------------------------------------------------

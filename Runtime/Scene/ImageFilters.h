@@ -71,4 +71,7 @@ private:
     RenderTexture* m_FirstTexture = nullptr;
     RenderTexture* m_SecondTexture = nullptr;
     RenderTexture* m_LastResult = nullptr;
+    // While a chain runs: the run's flag, set when these filters are destroyed under it (a
+    // filter's script may destroy the camera they belong to).
+    bool* m_DestroyedDuringRun = nullptr;
 };

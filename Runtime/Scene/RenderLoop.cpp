@@ -954,7 +954,16 @@ void RenderSceneWithPath(RenderLoop& loop, int renderingPath, CullResults& resul
         device.SetSRGBWrite(false);
     }
     // Filters that want the opaque picture; the transparent objects draw over their result.
-    loop.m_Camera->RenderImageFilters(loop.m_Camera->GetTargetTexture(), true);
+    Camera* const camera = loop.m_Camera;
+    const int cameraID = camera->GetInstanceID();
+    camera->RenderImageFilters(camera->GetTargetTexture(), true);
+    // Their scripts may destroy the camera: its picture then ends here.
+    if (Object::FindLoaded(cameraID) != camera)
+    {
+        loop.m_CullResults = nullptr;
+        device.SetWireframe(wireframe);
+        return;
+    }
     loop.m_QueueFirst = kLastOpaqueQueue + 1;
     loop.m_QueueEnd = 5000;
     ForwardRenderLoopPrepare(loop, loop.m_TransparentObjects, false, false);

@@ -77,6 +77,18 @@ namespace VortaEngineTests
         }
     }
 
+    // Filters that destroy the camera they belong to, at the end of its render or after its opaque objects.
+    public class CameraDestroyer : MonoBehaviour
+    {
+        void OnRenderImage(RenderTexture from, RenderTexture to) { VortaEngine.Object.DestroyImmediate(gameObject, false); }
+    }
+
+    public class OpaqueCameraDestroyer : MonoBehaviour
+    {
+        [ImageEffectOpaque]
+        void OnRenderImage(RenderTexture from, RenderTexture to) { VortaEngine.Object.DestroyImmediate(gameObject, false); }
+    }
+
     public static class TestCamera
     {
         private static Camera NewCamera(string name, Vector3 position)
@@ -439,6 +451,40 @@ namespace VortaEngineTests
                     VortaEngine.Object.DestroyImmediate(target, false);
                 }
                 VortaEngine.Object.DestroyImmediate(camera.gameObject, false);
+            }
+            finally
+            {
+                GraphicsProbe.CloseDevice();
+            }
+        }
+
+        public static void AFilterThatDestroysItsCameraEndsThatCamerasRender()
+        {
+            Assert.AreEqual("", GraphicsProbe.OpenDevice(1000), "the headless device opens");
+            try
+            {
+                RenderTexture target = new RenderTexture(16, 8, 24);
+                foreach (bool opaque in new bool[] { true, false })
+                {
+                    string what = opaque ? "after the opaque objects" : "at the end";
+                    Camera camera = NewCamera("Doomed camera", Vector3.zero);
+                    camera.targetTexture = target;
+                    if (opaque)
+                        camera.gameObject.AddComponentGeneric<OpaqueCameraDestroyer>();
+                    else
+                        camera.gameObject.AddComponentGeneric<CameraDestroyer>();
+                    camera.Render();
+                    Assert.IsTrue(camera == null, what + ": the camera is gone");
+
+                    Camera next = NewCamera("Next camera", Vector3.zero);
+                    next.targetTexture = target;
+                    next.clearFlags = CameraClearFlags.SolidColor;
+                    next.backgroundColor = new Color(0, 1, 0, 1);
+                    next.Render();
+                    Assert.AreEqual(new Color32(0, 255, 0, 255), ReadQuads(target)[0], what + ": another camera draws afterwards");
+                    VortaEngine.Object.DestroyImmediate(next.gameObject, false);
+                }
+                VortaEngine.Object.DestroyImmediate(target, false);
             }
             finally
             {
