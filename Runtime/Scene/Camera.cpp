@@ -1363,9 +1363,12 @@ void Camera::RenderWithShader(uint32_t flags, int replacementShader, const std::
     manager.SetCurrentCamera(this);
     UpdateImplicitAspect();
     CullResults results;
+    const int id = GetInstanceID();
     CullFromScript(results, replacementShader, replacementTag);
+    // The culling's script calls (OnPreCull, OnBecameVisible, OnWillRenderObject) may destroy the camera.
     const uint32_t replacing = replacementShader != 0 ? static_cast<uint32_t>(kRenderFlagReplacementShader) : 0U;
-    Render(results, flags | kRenderFlagFromScript | replacing);
+    if (Object::FindLoaded(id) == this)
+        Render(results, flags | kRenderFlagFromScript | replacing);
     if (restore)
         saved.Restore(*device, manager);
 }
@@ -1489,6 +1492,8 @@ void Camera::RenderCubeFaces(RenderTexture* target, int faceMask, Cubemap* readI
             SetWorldToCameraMatrix(basis * translation);
             CullResults results;
             CullFromScript(results);
+            if (!alive())
+                break;
             Render(results, kRenderFlagFromScript);
             if (readInto != nullptr && alive() && Object::FindLoaded(readInto->GetInstanceID()) == readInto)
             {

@@ -89,6 +89,19 @@ namespace VortaEngineTests
         void OnRenderImage(RenderTexture from, RenderTexture to) { VortaEngine.Object.DestroyImmediate(gameObject, false); }
     }
 
+    // A renderer's script that destroys the camera culling it, from one of the culling's calls.
+    public class CurrentCameraDestroyer : MonoBehaviour
+    {
+        public bool whenBecomingVisible;
+        void OnWillRenderObject() { if (!whenBecomingVisible) DestroyCurrentCamera(); }
+        void OnBecameVisible() { if (whenBecomingVisible) DestroyCurrentCamera(); }
+        static void DestroyCurrentCamera()
+        {
+            if (Camera.current != null)
+                VortaEngine.Object.DestroyImmediate(Camera.current.gameObject, false);
+        }
+    }
+
     public static class TestCamera
     {
         private static Camera NewCamera(string name, Vector3 position)
@@ -484,6 +497,51 @@ namespace VortaEngineTests
                     Assert.AreEqual(new Color32(0, 255, 0, 255), ReadQuads(target)[0], what + ": another camera draws afterwards");
                     VortaEngine.Object.DestroyImmediate(next.gameObject, false);
                 }
+                VortaEngine.Object.DestroyImmediate(target, false);
+            }
+            finally
+            {
+                GraphicsProbe.CloseDevice();
+            }
+        }
+
+        public static void ACameraDestroyedWhileItCullsRendersNoFurther()
+        {
+            Assert.AreEqual("", GraphicsProbe.OpenDevice(1000), "the headless device opens");
+            try
+            {
+                Material white = new Material(ConstantShader("Managed/Culled", null, new Color(1, 1, 1, 1)));
+                RenderTexture target = new RenderTexture(16, 8, 24);
+                Cubemap cubemap = new Cubemap(16, TextureFormat.RGB24, false);
+                Action<Camera>[] renders =
+                {
+                    c => c.Render(),
+                    c => c.RenderWithShader(white.shader, ""),
+                    c => c.RenderToCubemap(cubemap),
+                };
+                string[] names = { "Render", "RenderWithShader", "RenderToCubemap" };
+                foreach (bool becomingVisible in new bool[] { false, true })
+                    for (int i = 0; i < renders.Length; ++i)
+                    {
+                        string what = names[i] + (becomingVisible ? ", from OnBecameVisible" : ", from OnWillRenderObject");
+                        Renderer seen = NewQuad("Seen quad", 0, white);
+                        seen.transform.position = new Vector3(0, 0, 5);
+                        seen.gameObject.AddComponentGeneric<CurrentCameraDestroyer>().whenBecomingVisible = becomingVisible;
+                        Camera camera = NewCamera("Culling camera", Vector3.zero);
+                        camera.targetTexture = target;
+                        renders[i](camera);
+                        Assert.IsTrue(camera == null, what + ": the camera is gone");
+                        VortaEngine.Object.DestroyImmediate(seen.gameObject, false);
+
+                        Camera next = NewCamera("Next camera", Vector3.zero);
+                        next.targetTexture = target;
+                        next.clearFlags = CameraClearFlags.SolidColor;
+                        next.backgroundColor = new Color(0, 1, 0, 1);
+                        next.Render();
+                        Assert.AreEqual(new Color32(0, 255, 0, 255), ReadQuads(target)[0], what + ": another camera draws afterwards");
+                        VortaEngine.Object.DestroyImmediate(next.gameObject, false);
+                    }
+                VortaEngine.Object.DestroyImmediate(cubemap, false);
                 VortaEngine.Object.DestroyImmediate(target, false);
             }
             finally
