@@ -2,9 +2,12 @@
 
 namespace
 {
+// Made before main, so that it is destroyed only after the exit handlers registered at run time:
+// the runtime's shut-down at exit clears it, also when a start-up stage ends the process.
+constinit std::string s_BaseFolder;
+
 std::string& BaseFolder()
 {
-    static std::string s_BaseFolder;
     return s_BaseFolder;
 }
 

@@ -58,15 +58,21 @@ bad-touches)
 esac
 
 # The stage lines go to standard output; the managed runtime and the sanitizers write to
-# standard error, which is shown but not judged.
+# standard error, which is shown. A failing stage ends the process with the same status a
+# sanitizer report gives, so the report itself is what tells them apart.
 errors=$(mktemp)
 output=$("${environment[@]}" "$player" -bundle "$run_bundle" -frames 3 "${extra_args[@]}" 2>"$errors")
 status=$?
 echo "$output"
 cat "$errors"
+sanitizer_report=$(grep -E -m 1 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$errors")
 rm -f "$errors"
 if [[ $status -ne $expected_status ]]; then
     echo "exit status $status, expected $expected_status"
+    exit 1
+fi
+if [[ -n $sanitizer_report ]]; then
+    echo "the sanitizers reported: $sanitizer_report"
     exit 1
 fi
 expected_count=$(wc -l <<< "$expected_lines")
