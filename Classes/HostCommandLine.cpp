@@ -15,6 +15,15 @@ bool IsFlag(const char* argument, const char* name)
     return argument[0] == '-' && strcasecmp(argument + 1, name) == 0;
 }
 
+// An empty path is refused and leaves what an earlier flag gave.
+bool SetPath(std::string& path, const std::string& text)
+{
+    if (text.empty())
+        return false;
+    path = text;
+    return true;
+}
+
 bool ParseFrames(const std::string& text, int& frames)
 {
     if (text.empty() || text[0] == '-' || text[0] == '+')
@@ -76,11 +85,11 @@ void ParseHostCommandLine(int argc, const char* const* argv, HostOptions& option
         bool echoValue = true;
     };
     static const ValueFlag kValueFlags[] = {
-        {"bundle", [](HostOptions& o, const std::string& v) { o.bundle = v; return !v.empty(); }, "a folder"},
+        {"bundle", [](HostOptions& o, const std::string& v) { return SetPath(o.bundle, v); }, "a folder"},
         {"frames", [](HostOptions& o, const std::string& v) { return ParseFrames(v, o.frames); }, "a frame count from 0"},
-        {"screenshot", [](HostOptions& o, const std::string& v) { o.screenshot = v; return !v.empty(); }, "a file name"},
-        {"touches", [](HostOptions& o, const std::string& v) { o.touches = v; return !v.empty(); }, "a file name"},
-        {"keyboard", [](HostOptions& o, const std::string& v) { o.keyboard = v; return !v.empty(); }, "a file name"},
+        {"screenshot", [](HostOptions& o, const std::string& v) { return SetPath(o.screenshot, v); }, "a file name"},
+        {"touches", [](HostOptions& o, const std::string& v) { return SetPath(o.touches, v); }, "a file name"},
+        {"keyboard", [](HostOptions& o, const std::string& v) { return SetPath(o.keyboard, v); }, "a file name"},
         {"store-login",
          [](HostOptions& o, const std::string& v) {
              if (v != "succeed" && v != "fail" && v != "never")

@@ -88,3 +88,17 @@ TEST(HostCommandLineTest, WhatCannotBeUsedIsReportedAndLeavesTheOptionAlone)
         EXPECT_TRUE(parsed.options.openURL.empty());
     }
 }
+
+TEST(HostCommandLineTest, AnIgnoredValueKeepsWhatAnEarlierFlagGave)
+{
+    const Parsed parsed = Parse({"-bundle", "/games/fish", "-screenshot", "shot.png", "-touches", "t.txt", "-keyboard", "k.txt",
+                                 "-frames", "12", "-clear-color", "255,0,51", "-bundle", "", "-screenshot", "", "-touches", "",
+                                 "-keyboard", "", "-frames", "abc", "-clear-color", "1,2"});
+    EXPECT_EQ(parsed.problems.size(), 6U);
+    EXPECT_EQ(parsed.options.bundle, "/games/fish");
+    EXPECT_EQ(parsed.options.screenshot, "shot.png");
+    EXPECT_EQ(parsed.options.touches, "t.txt");
+    EXPECT_EQ(parsed.options.keyboard, "k.txt");
+    EXPECT_EQ(parsed.options.frames, 12);
+    EXPECT_FLOAT_EQ(parsed.options.clearColor[0], 1.0F);
+}
