@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace
@@ -50,8 +49,14 @@ bool LoadPng(const std::string& path, std::vector<uint8_t>& rgba, int& width, in
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return false;
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (bytes.empty())
+    // Read in blocks through the stream's read, which turns a failed read into a bad stream: a
+    // folder opens like a file and fails only when read, and a stream buffer iterator would let
+    // that failure escape as an exception.
+    std::string bytes;
+    char block[16384];
+    while (file.read(block, sizeof block) || file.gcount() > 0)
+        bytes.append(block, static_cast<size_t>(file.gcount()));
+    if (file.bad() || bytes.empty())
         return false;
     struct Target
     {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -204,13 +205,27 @@ TEST_F(SplashScreenTest, AnUnreadableLaunchImageIsLeftOut)
 {
     ASSERT_TRUE(ready);
     const std::string path = bundle / "Default.png";
-    FILE* file = fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    fputs("not a picture", file);
-    fclose(file);
-    ShowSplashScreen(*display, bundle.Path(), LaunchInfo(), 1);
-    EXPECT_TRUE(SplashScreen::Instance().GetImagePath().empty());
-    EXPECT_EQ(Pixel(0, 0), kBlack);
+    // Text in place of the picture, then a folder, which opens like a file and fails when read.
+    for (const bool folder : {false, true})
+    {
+        SCOPED_TRACE(folder ? "a folder" : "not a picture");
+        std::filesystem::remove_all(path);
+        if (folder)
+        {
+            ASSERT_TRUE(std::filesystem::create_directory(path));
+        }
+        else
+        {
+            FILE* file = fopen(path.c_str(), "wb");
+            ASSERT_NE(file, nullptr);
+            fputs("not a picture", file);
+            fclose(file);
+        }
+        ShowSplashScreen(*display, bundle.Path(), LaunchInfo(), 1);
+        EXPECT_TRUE(SplashScreen::Instance().GetImagePath().empty());
+        EXPECT_EQ(Pixel(0, 0), kBlack);
+        HideSplashScreen();
+    }
 }
 
 TEST_F(SplashScreenTest, TheLoadingIndicatorSpinsAtTheCentreOnceStarted)
