@@ -7,16 +7,21 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace
 {
+// Read in blocks through the stream's read, which turns a failed read into a bad stream: a
+// folder opens like a file and fails only when read, and a stream buffer iterator would let
+// that failure escape as an exception.
 bool ReadBytes(const std::string& path, std::vector<uint8_t>& out)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    out.clear();
+    char block[16384];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        out.insert(out.end(), block, block + in.gcount());
     return !in.bad();
 }
 } // namespace

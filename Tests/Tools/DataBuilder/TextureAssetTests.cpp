@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -100,11 +101,13 @@ TEST(TextureAssetTest, DescriptionsTheBuilderCannotMakeAreRefusedWithTheReason)
     {
         std::ofstream(folder / "short.pvr") << std::string(31, 'x');
     }
+    // A folder opens like a file and fails only when read.
+    ASSERT_TRUE(std::filesystem::create_directory(folder / "Textures"));
     struct Case
     {
         TextureDescription description;
         const char* message;
-    } cases[3];
+    } cases[4];
     cases[0].description.image = "missing.png";
     cases[0].message = "cannot read";
     cases[1].description.prepared = "short.pvr";
@@ -114,6 +117,8 @@ TEST(TextureAssetTest, DescriptionsTheBuilderCannotMakeAreRefusedWithTheReason)
     cases[2].description.image = "short.pvr";
     cases[2].description.format = "Sepia";
     cases[2].message = "unknown texture format \"Sepia\"";
+    cases[3].description.image = "Textures";
+    cases[3].message = "cannot read";
     for (Case& c : cases)
     {
         c.description.where = "textures[0]";
