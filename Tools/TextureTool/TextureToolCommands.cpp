@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 
 namespace
 {
@@ -37,12 +36,18 @@ int Fail(const std::string& message)
     return 1;
 }
 
+// Read in blocks through the stream's read, which turns a failed read into a bad stream: a
+// folder opens like a file and fails only when read, and a stream buffer iterator would let
+// that failure escape as an exception.
 bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    bytes.clear();
+    char block[16384];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        bytes.insert(bytes.end(), block, block + in.gcount());
     return !in.bad();
 }
 

@@ -62,6 +62,11 @@ if result.returncode == 0 or 'cannot encode PVRTC_RGBA4' not in result.stderr:
 result, _ = convert('NoSuchFormat')
 if result.returncode == 0 or 'unknown texture format "NoSuchFormat"' not in result.stderr:
     failures.append('unknown formats are named: %r' % result.stderr)
+# A folder opens like a file and fails only when read.
+result = subprocess.run([tool, 'convert', '--format', 'RGBA32', out, os.path.join(out, 'folder.raw')],
+                        capture_output=True, text=True)
+if result.returncode != 1 or 'cannot read' not in result.stderr:
+    failures.append('a folder given as the PNG file is refused: %d %r' % (result.returncode, result.stderr))
 
 for failure in failures:
     print('FAILED:', failure)
