@@ -107,12 +107,12 @@ public:
                 return entry.contains("name") ? false : Fail(at, "a texture needs a \"name\"");
             if (entry.contains("image") == entry.contains("prepared"))
                 return Fail(at, "give either \"image\" (a PNG file) or \"prepared\" (data in the format)");
-            if (entry.contains("image") && !String(entry["image"], at + ".image", texture.image, false))
+            if (entry.contains("image") && !ContentPath(entry["image"], at + ".image", texture.image))
                 return false;
             if (entry.contains("prepared"))
             {
                 uint64_t width = 0, height = 0;
-                if (!String(entry["prepared"], at + ".prepared", texture.prepared, false))
+                if (!ContentPath(entry["prepared"], at + ".prepared", texture.prepared))
                     return false;
                 if (!entry.contains("width") || !entry.contains("height"))
                     return Fail(at, "prepared data needs its \"width\" and \"height\"");
