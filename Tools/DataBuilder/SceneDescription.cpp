@@ -731,7 +731,7 @@ bool ParseProjectDescription(const std::string& text, const std::string& sourceN
     {
         SceneDescription& scene = out.levels[i];
         const std::string where = "levels[" + std::to_string(i) + "]";
-        if (!reader.String(levels[i], where, scene.path, false))
+        if (!reader.ContentPath(levels[i], where, scene.path))
         {
             errorText = reader.Error();
             return false;

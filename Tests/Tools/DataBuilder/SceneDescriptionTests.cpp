@@ -174,5 +174,12 @@ TEST(SceneDescriptionTest, AProjectNeedsLevelsThatCanBeRead)
                                          error));
     EXPECT_NE(error.find("levels[0]: cannot read the scene file /nonexistent/Missing.json"), std::string::npos)
         << error;
+    for (const char* outside : {"../Outside.json", "Scenes/../../Outside.json", "/tmp/Outside.json"})
+    {
+        const std::string text = std::string(R"({"levels": [")") + outside + R"("]})";
+        EXPECT_FALSE(ParseProjectDescription(text, "Project.json", "/nonexistent", project, error)) << outside;
+        EXPECT_NE(error.find("Project.json: levels[0]: expected a path inside the content folder"), std::string::npos)
+            << error;
+    }
 }
 } // namespace
