@@ -622,16 +622,33 @@ bool Reader::ReadFile(const std::string& path, std::string& out)
     return ReadTextFile(path, out);
 }
 
+// Far deeper than any description needs. The reader, the builder and copies of parsed values
+// walk a description recursively, so a deeper one would run them out of stack; the parser itself
+// does not recurse, and drops what lies deeper instead of keeping it.
+constexpr int kMaxJsonNesting = 2000;
+
 bool ParseJson(const std::string& text, const std::string& sourceName, Json& out, std::string& errorText)
 {
+    bool tooDeep = false;
+    const Json::parser_callback_t dropTooDeep = [&tooDeep](int depth, Json::parse_event_t, Json&) {
+        tooDeep = tooDeep || depth > kMaxJsonNesting;
+        return !tooDeep;
+    };
     try
     {
-        out = Json::parse(text);
+        out = Json::parse(text, dropTooDeep);
     }
     catch (const Json::exception& error)
     {
         // Syntax errors, and numbers out of the range of a double (out_of_range).
         errorText = sourceName + ": not valid JSON: " + error.what();
+        return false;
+    }
+    if (tooDeep)
+    {
+        out = Json();
+        errorText = sourceName + ": arrays and objects are nested more than " + std::to_string(kMaxJsonNesting) +
+                    " deep";
         return false;
     }
     return true;

@@ -164,6 +164,39 @@ TEST(SceneDescriptionTest, AValidSceneKeepsEveryValueAndDefaultsTheRest)
     EXPECT_EQ(scene.sharedAssets[0].resourcePath, "prefabs/one");
 }
 
+TEST(SceneDescriptionTest, NestingTooDeepToWalkIsRefused)
+{
+    const auto hierarchy = [](int depth) {
+        std::string text = R"({"gameObjects": [)";
+        for (int i = 0; i < depth; ++i)
+            text += R"({"name": "A", "children": [)";
+        text += R"({"name": "B"})";
+        for (int i = 0; i < depth; ++i)
+            text += "]}";
+        return text + "]}";
+    };
+    // Game objects in children and a value of lists in lists, each too deep to walk.
+    const int tooDeep = 100000;
+    const std::string lists = R"({"materials": [{"name": "M", "shader": "S", "floats": {"_X": )" +
+                              std::string(tooDeep, '[') + "1" + std::string(tooDeep, ']') + "}}]}";
+    for (const std::string& text : {hierarchy(tooDeep), lists})
+    {
+        SceneDescription scene;
+        std::string error;
+        EXPECT_FALSE(ParseSceneDescription(text, "Scenes/A.json", scene, error));
+        EXPECT_EQ(error, "Scenes/A.json: arrays and objects are nested more than 2000 deep");
+    }
+
+    // A hierarchy as deep as any scene has is read as given.
+    SceneDescription scene;
+    std::string error;
+    ASSERT_TRUE(ParseSceneDescription(hierarchy(400), "Scenes/A.json", scene, error)) << error;
+    int depth = 0;
+    for (const GameObjectDescription* at = &scene.gameObjects.at(0); !at->children.empty(); at = &at->children[0])
+        ++depth;
+    EXPECT_EQ(depth, 400);
+}
+
 TEST(SceneDescriptionTest, AProjectNeedsLevelsThatCanBeRead)
 {
     ProjectDescription project;
