@@ -1,4 +1,5 @@
 #include "Platform/Host/TouchReplay.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -39,12 +40,17 @@ TEST(TouchReplayTest, BadLinesAreRefusedWithTheFileTheLineAndWhatWasWrong)
     }
 }
 
-TEST(TouchReplayTest, AMissingFileIsReportedByName)
+TEST(TouchReplayTest, AFileThatCannotBeReadIsReportedByName)
 {
-    TouchReplay replay;
-    std::string error;
-    EXPECT_FALSE(replay.LoadFile("/nonexistent/touches.txt", error));
-    EXPECT_EQ(error.rfind("/nonexistent/touches.txt: cannot be read", 0), 0U) << error;
+    // A missing file, and a folder, which opens like a file and fails only when read.
+    TemporaryFolder folder;
+    for (const std::string& path : {std::string("/nonexistent/touches.txt"), folder.Path()})
+    {
+        TouchReplay replay;
+        std::string error;
+        EXPECT_FALSE(replay.LoadFile(path, error)) << path;
+        EXPECT_EQ(error.rfind(path + ": cannot be read", 0), 0U) << error;
+    }
 }
 
 // Frames come out once each, in order, with the previous positions and the fingers still down.
