@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 namespace
 {
@@ -171,14 +170,19 @@ bool KeyboardScript::LoadFile(const std::string& path, std::string& error)
         error = path + ": cannot be read (" + strerror(errno) + ")";
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
+    // Read through the stream's read, which marks a failed read (a folder opens like a file and
+    // fails only when read) as a bad stream; inserting the whole buffer would only leave the
+    // target stream failed, the same as for an empty file.
+    std::string text;
+    char block[4096];
+    while (file.read(block, sizeof block) || file.gcount() > 0)
+        text.append(block, static_cast<size_t>(file.gcount()));
     if (file.bad())
     {
         error = path + ": cannot be read";
         return false;
     }
-    return Parse(text.str(), path, error);
+    return Parse(text, path, error);
 }
 
 bool KeyboardScript::Parse(std::string_view text, const std::string& name, std::string& error)

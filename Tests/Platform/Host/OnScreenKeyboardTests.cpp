@@ -1,4 +1,5 @@
 #include "Platform/Host/OnScreenKeyboard.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -201,8 +202,13 @@ TEST(KeyboardScriptTest, BadLinesAreRefusedWithTheirLineAndWhatWasWrong)
     const std::string withNul("1 type a\0b", 10);
     EXPECT_FALSE(script.Parse(withNul, "s", error));
     EXPECT_EQ(error, "s:1: holds a NUL byte");
-    EXPECT_FALSE(script.LoadFile("/nonexistent/keys.txt", error));
-    EXPECT_EQ(error.rfind("/nonexistent/keys.txt: cannot be read", 0), 0U) << error;
+    // A missing file, and a folder, which opens like a file and fails only when read.
+    TemporaryFolder folder;
+    for (const std::string& path : {std::string("/nonexistent/keys.txt"), folder.Path()})
+    {
+        EXPECT_FALSE(script.LoadFile(path, error)) << path;
+        EXPECT_EQ(error.rfind(path + ": cannot be read", 0), 0U) << error;
+    }
 }
 
 TEST(OnScreenKeyboardTest, TheInputLineIsHiddenWhileTheViewTurnsAndLaidOutForTheNewSizeAfter)
