@@ -6,7 +6,6 @@
 #include <fstream>
 #include <initializer_list>
 #include <limits>
-#include <sstream>
 
 namespace
 {
@@ -659,11 +658,16 @@ bool ReadTextFile(const std::string& path, std::string& out)
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return false;
-    std::ostringstream text;
-    text << file.rdbuf();
+    // Read through the stream's read, which marks a failed read (a folder opens like a file and
+    // fails only when read) as a bad stream; inserting the whole buffer would only leave the
+    // target stream failed, the same as for an empty file.
+    std::string text;
+    char block[16384];
+    while (file.read(block, sizeof block) || file.gcount() > 0)
+        text.append(block, static_cast<size_t>(file.gcount()));
     if (file.bad())
         return false;
-    out = text.str();
+    out = std::move(text);
     return true;
 }
 } // namespace

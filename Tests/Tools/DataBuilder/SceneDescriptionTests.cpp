@@ -1,6 +1,10 @@
 #include "Tools/DataBuilder/SceneDescription.h"
 
+#include "Tests/Support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace
 {
@@ -195,6 +199,28 @@ TEST(SceneDescriptionTest, NestingTooDeepToWalkIsRefused)
     for (const GameObjectDescription* at = &scene.gameObjects.at(0); !at->children.empty(); at = &at->children[0])
         ++depth;
     EXPECT_EQ(depth, 400);
+}
+
+TEST(SceneDescriptionTest, AFolderNamedAsAFileIsRefusedAsUnreadable)
+{
+    // A folder opens like a file and fails only when read.
+    TemporaryFolder content;
+    ASSERT_TRUE(std::filesystem::create_directory(content / "Folder"));
+    ProjectDescription project;
+    std::string error;
+    EXPECT_FALSE(ParseProjectDescription(R"({"levels": ["Folder"]})", "Project.json", content.Path(), project, error));
+    EXPECT_EQ(error, "Project.json: levels[0]: cannot read the scene file " + (content / "Folder"));
+
+    const BadScene cases[] = {
+        {R"({"shaders": [{"file": "Folder"}]})", "Scenes/A.json: shaders[0].file: cannot read "},
+        {R"({"meshes": [{"name": "M", "obj": "Folder"}]})", "Scenes/A.json: meshes[0].obj: cannot read "},
+    };
+    for (const BadScene& c : cases)
+    {
+        SceneDescription scene;
+        EXPECT_FALSE(ParseSceneDescription(c.text, "Scenes/A.json", scene, error, content.Path())) << c.text;
+        EXPECT_EQ(error, c.expected + (content / "Folder"));
+    }
 }
 
 TEST(SceneDescriptionTest, AProjectNeedsLevelsThatCanBeRead)
