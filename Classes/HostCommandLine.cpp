@@ -26,7 +26,8 @@ bool SetPath(std::string& path, const std::string& text)
 
 bool ParseFrames(const std::string& text, int& frames)
 {
-    if (text.empty() || text[0] == '-' || text[0] == '+')
+    // Digits from the first character: strtol would skip leading blanks and take a sign after them.
+    if (text.empty() || text[0] < '0' || text[0] > '9')
         return false;
     char* end = nullptr;
     errno = 0;

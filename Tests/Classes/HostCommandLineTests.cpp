@@ -64,6 +64,7 @@ TEST(HostCommandLineTest, WhatCannotBeUsedIsReportedAndLeavesTheOptionAlone)
         {{"-frames"}, "-frames needs a frame count from 0"},
         {{"-frames", "abc"}, "-frames abc: not a frame count from 0 (ignored)"},
         {{"-frames", "-3"}, "-frames -3: not a frame count from 0 (ignored)"},
+        {{"-frames", " -3"}, "-frames  -3: not a frame count from 0 (ignored)"},
         {{"-frames", "999999999999"}, "-frames 999999999999: not a frame count from 0 (ignored)"},
         {{"-store-login", "maybe"}, "-store-login maybe: not succeed, fail or never (ignored)"},
         {{"-clear-color", "1,2"}, "-clear-color 1,2: not R,G,B from 0 to 255 (ignored)"},
