@@ -202,13 +202,29 @@ bool DataBuilder::CreateScriptComponents(const GameObjectDescription& descriptio
     return true;
 }
 
-bool DataBuilder::ResolveReference(const DescribedValue& value, int& instanceID, std::string& reason) const
+bool DataBuilder::ResolveReference(const DescribedValue& value, size_t fromFile, int& instanceID,
+                                   std::string& reason) const
 {
     auto found = m_DescribedIDs.find(value.referenceID);
     if (found == m_DescribedIDs.end())
     {
         reason = "the reference names \"" + value.referenceID + "\", but no game object has that id";
         return false;
+    }
+    // A level's scene objects exist only while that level is loaded: from another level the
+    // player could only read a lone, inactive copy of the object back from the level's file.
+    size_t targetFile = 0;
+    int32_t pathID = 0;
+    if (LocationOf(found->second, targetFile, pathID) && fromFile < m_LevelOfFile.size())
+    {
+        const int targetLevel = m_LevelOfFile[targetFile];
+        if (targetLevel >= 0 && m_SceneFileOfLevel[size_t(targetLevel)] == targetFile &&
+            m_LevelOfFile[fromFile] != targetLevel)
+        {
+            reason = "the reference names \"" + value.referenceID + "\", a game object of the scene of level " +
+                     std::to_string(targetLevel) + "; a scene's game objects can be referenced only from that level";
+            return false;
+        }
     }
     auto* gameObject = ObjectCast<GameObject>(Object::FindLoaded(found->second));
     if (value.referenceComponent.empty())
@@ -237,12 +253,15 @@ bool DataBuilder::ResolveReference(const DescribedValue& value, int& instanceID,
 bool DataBuilder::ApplyScriptFields()
 {
     bool ok = true;
-    const ScriptComponentWriter::ReferenceResolver resolve = [this](const DescribedValue& value, int& instanceID,
-                                                                    std::string& reason) {
-        return ResolveReference(value, instanceID, reason);
-    };
     for (const PendingScriptFields& pending : m_PendingScriptFields)
     {
+        size_t fromFile = m_Files.size();
+        int32_t pathID = 0;
+        LocationOf(pending.behaviourID, fromFile, pathID);
+        const ScriptComponentWriter::ReferenceResolver resolve = [this, fromFile](const DescribedValue& value,
+                                                                                  int& instanceID, std::string& reason) {
+            return ResolveReference(value, fromFile, instanceID, reason);
+        };
         auto* behaviour = ObjectCastToMonoBehaviour(Object::FindLoaded(pending.behaviourID));
         ok = behaviour != nullptr && m_ScriptWriter.ApplyFields(*behaviour, *pending.description, pending.source, resolve) && ok;
     }
@@ -510,6 +529,10 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
         sharedFiles.push_back(AddFile(SharedAssetsFileName(level), SharedAssetsFileName(level)));
     }
     const size_t resourcesFile = AddFile(kBuiltinResourceFileName, kBuiltinResourceFilePath);
+    m_LevelOfFile.assign(m_Files.size(), -1);
+    for (size_t level = 0; level < project.levels.size(); ++level)
+        m_LevelOfFile[levelFiles[level]] = m_LevelOfFile[sharedFiles[level]] = static_cast<int>(level);
+    m_SceneFileOfLevel = levelFiles;
 
     m_ScriptAssemblies = project.scriptAssemblies;
     m_ContentFolder = project.contentFolder;

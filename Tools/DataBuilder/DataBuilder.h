@@ -81,7 +81,8 @@ private:
     bool CreateScriptComponents(const GameObjectDescription& description, size_t fileIndex,
                                 std::vector<int>& behaviours);
     bool ApplyScriptFields();
-    bool ResolveReference(const DescribedValue& value, int& instanceID, std::string& reason) const;
+    // fromFile: the file of the component whose field holds the reference.
+    bool ResolveReference(const DescribedValue& value, size_t fromFile, int& instanceID, std::string& reason) const;
     void DestroyCreatedObjects();
 
     std::vector<BuiltFile> m_Files;
@@ -94,6 +95,10 @@ private:
     std::map<int, Location> m_Locations;
     std::vector<int> m_Created;
     std::vector<std::vector<int>> m_LevelRoots;
+    // Per file: the level whose scene or shared assets it holds, -1 for the built-in resources;
+    // and per level, its scene file.
+    std::vector<int> m_LevelOfFile;
+    std::vector<size_t> m_SceneFileOfLevel;
     std::vector<int32_t> m_NextPathID;
     bool m_Failed = false;
 

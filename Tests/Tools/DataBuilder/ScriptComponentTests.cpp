@@ -257,6 +257,41 @@ TEST_F(ScriptComponentTest, DescriptionsTheCompiledScriptsDoNotFitAreRefused)
     }
 }
 
+TEST_F(ScriptComponentTest, ASceneObjectOfAnotherLevelCannotBeReferenced)
+{
+    // Level 1 names level 0's scene object and its shared asset: only the asset outlives the
+    // level's unload, so only it can be referenced from another level.
+    const auto build = [](const char* fields, std::string& log) {
+        TemporaryFolder folder;
+        WriteTextFile(folder / "A.json", R"({"gameObjects": [{"name": "Target", "id": "target"}],
+                                            "sharedAssets": [{"name": "Crate", "id": "crate"}]})");
+        WriteTextFile(folder / "B.json", std::string(R"({"gameObjects": [{"name": "Holder", "scripts": [
+                                                         {"class": "BuilderTests.EveryKind", "fields": )") +
+                                             fields + "}]}]}");
+        const std::string text = std::string(R"({"globalManagers": [)") + kBuilderTestManagers +
+                                 R"(], "scriptAssemblies": ["BuilderTestScripts.dll"], "levels": ["A.json", "B.json"]})";
+        ProjectDescription project;
+        std::string error;
+        EXPECT_TRUE(ParseProjectDescription(text, "Project.json", folder.Path(), project, error)) << error;
+        LogCapture capture;
+        DataBuilder builder;
+        const bool built = builder.CreateObjects(project);
+        log = capture.Text();
+        return built;
+    };
+    std::string log;
+    EXPECT_FALSE(build(R"({"buddy": {"ref": "target"}})", log));
+    EXPECT_NE(log.find("B.json: gameObjects[0].scripts[0].fields.buddy: the reference names \"target\", a game object "
+                       "of the scene of level 0; a scene's game objects can be referenced only from that level"),
+              std::string::npos)
+        << log;
+    EXPECT_FALSE(build(R"({"anchor": {"ref": "target", "component": "Transform"}})", log));
+    EXPECT_NE(log.find("fields.anchor: the reference names \"target\", a game object of the scene of level 0"),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(build(R"({"asset": {"ref": "crate"}})", log)) << log;
+}
+
 TEST_F(ScriptComponentTest, ScriptAssembliesMustBeListedAndBuilt)
 {
     const char* const scene = R"({"gameObjects": [{"name": "A", "scripts": [{"class": "BuilderTests.EveryKind"}]}]})";
