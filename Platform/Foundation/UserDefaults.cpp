@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -82,7 +83,11 @@ bool ParseFloat(const std::string& text, float& value)
     errno = 0;
     char* end = nullptr;
     value = strtof(text.c_str(), &end);
-    return errno == 0 && *end == '\0';
+    if (*end != '\0')
+        return false;
+    // A subnormal float (one we wrote ourselves) reads back exactly but reports ERANGE; only an
+    // overflow to infinity is out of range.
+    return errno == 0 || (errno == ERANGE && std::isfinite(value));
 }
 
 bool ParseInt(const std::string& text, int& value)

@@ -97,6 +97,22 @@ TEST_F(UserDefaultsTest, FloatsAreAKindOfTheirOwnAndSurviveAReread)
     EXPECT_EQ(GetPreferenceString("f0", "none"), "none");
 }
 
+TEST_F(UserDefaultsTest, SubnormalFloatsSurviveAWriteAndAReadAlongsideTheRest)
+{
+    // The C library reports these as out of range when it reads them back, though they are exact.
+    const float values[] = {1.0e-40F, 1.4e-45F, -1.17549421e-38F};
+    for (size_t i = 0; i < sizeof(values) / sizeof(values[0]); ++i)
+        SetPreferenceFloat(("tiny" + std::to_string(i)).c_str(), values[i]);
+    SetPreferenceString("name", "kept");
+    ASSERT_TRUE(SynchronizePlayerPrefs());
+    ReloadPlayerPrefs();
+    LogCapture log;
+    EXPECT_EQ(GetPreferenceString("name", "lost"), "kept");
+    for (size_t i = 0; i < sizeof(values) / sizeof(values[0]); ++i)
+        EXPECT_EQ(GetPreferenceFloat(("tiny" + std::to_string(i)).c_str(), 9.0F), values[i]) << i;
+    EXPECT_TRUE(log.Texts().empty()) << log.AllMessages();
+}
+
 TEST_F(UserDefaultsTest, KeysDifferingOnlyInAtSignsAndUnderscoresStayApart)
 {
     SetPreferenceInt("a@b", 1);
@@ -207,6 +223,7 @@ TEST_F(UserDefaultsTest, DamagedFilesAreLoggedAndReadAsEmpty)
         "VortaUserDefaults 1\nnumber\ti\t12abc\n",
         "VortaUserDefaults 1\nnumber\ti\t99999999999\n",
         "VortaUserDefaults 1\nnumber\ti\t\n",
+        "VortaUserDefaults 1\nnumber\tf\t1e39\n",
         std::string("VortaUserDefaults 1\nname\ts\tkept\n\0\0\0", 36),
     };
     WriteFile(PreferencesFilePath(), good);
