@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <random>
 
@@ -16,6 +17,21 @@ std::vector<uint8_t> FreshToken()
     for (uint8_t& byte : token)
         byte = static_cast<uint8_t>(entropy());
     return token;
+}
+
+// The length of a repetition that does not follow the calendar; 0 for one that does or none.
+double FixedRepeatSeconds(int64_t repeatInterval)
+{
+    switch (repeatInterval)
+    {
+    case kCalendarUnitSecond: return 1.0;
+    case kCalendarUnitMinute: return 60.0;
+    case kCalendarUnitHour: return 3600.0;
+    case kCalendarUnitDay:
+    case kCalendarUnitWeekday: return 86400.0;
+    case kCalendarUnitWeek: return 7.0 * 86400.0;
+    default: return 0.0;
+    }
 }
 
 // Months added on the UTC calendar, the day kept where the month has it (else its last day).
@@ -117,19 +133,10 @@ void NotificationService::DeliverRemotePayload(const NotificationValue& payload)
 
 std::optional<double> NotificationService::NextFireDate(double fireDate, int64_t repeatInterval)
 {
+    if (const double period = FixedRepeatSeconds(repeatInterval); period > 0.0)
+        return fireDate + period;
     switch (repeatInterval)
     {
-    case kCalendarUnitSecond:
-        return fireDate + 1.0;
-    case kCalendarUnitMinute:
-        return fireDate + 60.0;
-    case kCalendarUnitHour:
-        return fireDate + 3600.0;
-    case kCalendarUnitDay:
-    case kCalendarUnitWeekday:
-        return fireDate + 86400.0;
-    case kCalendarUnitWeek:
-        return fireDate + 7.0 * 86400.0;
     case kCalendarUnitMonth:
         return AddMonths(fireDate, 1);
     case kCalendarUnitQuarter:
@@ -171,6 +178,10 @@ void NotificationService::Update()
         if (notification.fireDate.has_value())
         {
             std::optional<double> next = NextFireDate(*notification.fireDate, notification.repeatInterval);
+            // A date long past with a short repetition skips the missed repetitions in one step:
+            // stepping through them one by one would hold the frame for hours.
+            if (const double period = FixedRepeatSeconds(notification.repeatInterval); period > 0.0 && *next <= now)
+                next = *notification.fireDate + (std::floor((now - *notification.fireDate) / period) + 1.0) * period;
             while (next.has_value() && *next <= now)
                 next = NextFireDate(*next, notification.repeatInterval);
             if (next.has_value())

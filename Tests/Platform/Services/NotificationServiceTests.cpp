@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,39 @@ TEST_F(NotificationServiceTest, ARepeatingNotificationStaysScheduledAtItsNextDat
     }
     EXPECT_FALSE(NotificationService::NextFireDate(0.0, kCalendarUnitEra).has_value());
     EXPECT_FALSE(NotificationService::NextFireDate(0.0, 0).has_value());
+}
+
+TEST_F(NotificationServiceTest, ARepetitionFromLongAgoArrivesOnceAndMovesPastTheClockAtOnce)
+{
+    struct Case
+    {
+        int64_t unit;
+        double period;
+    };
+    // The first day of year 1, as a date of the scripts' calendar left at its default gives it.
+    const double longAgo = -63113904000.0;
+    const Case cases[] = {
+        {kCalendarUnitSecond, 1.0},
+        {kCalendarUnitMinute, 60.0},
+        {kCalendarUnitWeek, 7.0 * 86400.0},
+    };
+    now = 1000.5;
+    for (const Case& c : cases)
+    {
+        service.CancelAll();
+        receiver.local.clear();
+        LocalNotificationData n = At(longAgo, "old");
+        n.repeatInterval = c.unit;
+        service.Schedule(n);
+        service.Update();
+        ASSERT_EQ(receiver.local.size(), 1U) << c.unit;
+        ASSERT_EQ(service.GetScheduled().size(), 1U) << c.unit;
+        // The first repetition after the clock, still on the repetition's grid.
+        const double next = *service.GetScheduled()[0].fireDate;
+        EXPECT_GT(next, now) << c.unit;
+        EXPECT_LE(next - c.period, now) << c.unit;
+        EXPECT_DOUBLE_EQ(std::fmod(next - longAgo, c.period), 0.0) << c.unit;
+    }
 }
 
 TEST_F(NotificationServiceTest, RegistrationIsAnsweredAtTheNextUpdateWithATokenOrTheError)
