@@ -242,39 +242,37 @@ Converted ToNative(MonoObject* object, NotificationValue& out)
         if (getCount == nullptr || getItem == nullptr || !Invoke(getCount, object, nullptr, &count) || count == nullptr)
             return Converted::kInvalid;
         const int32_t length = *static_cast<int32_t*>(mono_object_unbox(count));
-        std::vector<MonoObject*> elements;
+        // Each element is read and converted before the next one is asked for: only what is on
+        // this stack stays put while the collector runs (a list of value types boxes a new
+        // element at every read), so no element pointer is kept anywhere else.
+        auto elementAt = [&](int32_t i, MonoObject*& element) {
+            int32_t index = i;
+            void* arguments[] = {&index};
+            return Invoke(getItem, object, arguments, &element);
+        };
+        MonoObject* first = nullptr;
+        if (length > 0 && !elementAt(0, first))
+            return Converted::kInvalid;
+        const bool bytes = first != nullptr && mono_object_get_class(first) == mono_get_byte_class();
+        out = bytes ? NotificationValue::Data({}) : NotificationValue::Array();
         for (int32_t i = 0; i < length; ++i)
         {
             MonoObject* element = nullptr;
-            int32_t index = i;
-            void* arguments[] = {&index};
-            if (!Invoke(getItem, object, arguments, &element))
+            if (!elementAt(i, element))
                 return Converted::kInvalid;
-            elements.push_back(element);
-        }
-        const bool bytes = !elements.empty() && elements[0] != nullptr && mono_object_get_class(elements[0]) == mono_get_byte_class();
-        if (bytes)
-        {
-            out = NotificationValue::Data({});
-            for (MonoObject* element : elements)
+            if (bytes)
             {
                 if (element == nullptr || mono_object_get_class(element) != mono_get_byte_class())
                     return Converted::kInvalid;
                 out.data.push_back(*static_cast<uint8_t*>(mono_object_unbox(element)));
+                continue;
             }
-        }
-        else
-        {
-            out = NotificationValue::Array();
-            for (MonoObject* element : elements)
-            {
-                NotificationValue converted;
-                const Converted result = ToNative(element, converted);
-                if (result == Converted::kInvalid)
-                    return result;
-                if (result == Converted::kValue)
-                    out.values.push_back(converted);
-            }
+            NotificationValue converted;
+            const Converted result = ToNative(element, converted);
+            if (result == Converted::kInvalid)
+                return result;
+            if (result == Converted::kValue)
+                out.values.push_back(converted);
         }
     }
     else

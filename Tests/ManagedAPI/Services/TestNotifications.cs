@@ -161,6 +161,27 @@ namespace VortaEngineTests
             });
         }
 
+        public static void UserInfoKeepsEveryByteOfALargeByteArray()
+        {
+            WithServices(() => {
+                // Reading a byte array as a list boxes each byte anew, enough of them for the
+                // collector to run and move the earlier ones.
+                const int count = 1000000;
+                byte[] bytes = new byte[count];
+                for (int i = 0; i < count; ++i)
+                    bytes[i] = (byte)(i * 7 + i / 256);
+                Hashtable info = new Hashtable();
+                info["bytes"] = bytes;
+                LocalNotification n = new LocalNotification();
+                n.userInfo = info;
+                ArrayList back = (ArrayList)n.userInfo["bytes"];
+                Assert.AreEqual(count, back.Count, "every byte");
+                for (int i = 0; i < count; i += 331)
+                    Assert.AreEqual(bytes[i], back[i], "byte " + i);
+                Assert.AreEqual(bytes[count - 1], back[count - 1], "the last byte");
+            });
+        }
+
         public static void RegistrationGivesATokenLaterOrAnErrorAndUnregisterClearsThem()
         {
             WithServices(() => {
