@@ -157,12 +157,32 @@ enum class Converted
     kInvalid,
 };
 
+// The collections being converted, innermost first; each lives in a frame of ToNative, so the
+// collector keeps every one of them where it is.
+struct OpenCollection
+{
+    MonoObject* collection;
+    const OpenCollection* outer;
+};
+
+bool IsOpen(MonoObject* object, const OpenCollection* open)
+{
+    for (; open != nullptr; open = open->outer)
+        if (open->collection == object)
+            return true;
+    return false;
+}
+
 // A managed object to a platform value; nil for null, invalid for a kind the platform keeps
-// no value of (the caller raises).
-Converted ToNative(MonoObject* object, NotificationValue& out)
+// no value of (the caller raises). A collection that holds itself, directly or further down,
+// has no platform value either.
+Converted ToNative(MonoObject* object, NotificationValue& out, const OpenCollection* open = nullptr)
 {
     if (object == nullptr)
         return Converted::kNil;
+    if (IsOpen(object, open))
+        return Converted::kInvalid;
+    const OpenCollection inside{object, open};
     MonoClass* klass = mono_object_get_class(object);
     void* unboxed = nullptr;
     auto boxedAs = [&](MonoClass* type) {
@@ -227,7 +247,7 @@ Converted ToNative(MonoObject* object, NotificationValue& out)
             if (key == nullptr || mono_object_get_class(key) != mono_get_string_class())
                 return Converted::kInvalid;
             NotificationValue converted;
-            const Converted result = ToNative(element, converted);
+            const Converted result = ToNative(element, converted, &inside);
             if (result == Converted::kInvalid)
                 return result;
             if (result == Converted::kValue)
@@ -268,7 +288,7 @@ Converted ToNative(MonoObject* object, NotificationValue& out)
                 continue;
             }
             NotificationValue converted;
-            const Converted result = ToNative(element, converted);
+            const Converted result = ToNative(element, converted, &inside);
             if (result == Converted::kInvalid)
                 return result;
             if (result == Converted::kValue)

@@ -182,6 +182,44 @@ namespace VortaEngineTests
             });
         }
 
+        public static void AUserInfoThatHoldsItselfIsRefusedAndSharedPartsAreNot()
+        {
+            WithServices(() => {
+                LocalNotification n = new LocalNotification();
+                Hashtable kept = new Hashtable();
+                kept["level"] = 4;
+                n.userInfo = kept;
+
+                Hashtable direct = new Hashtable();
+                direct["self"] = direct;
+                ArrayList loop = new ArrayList { 1 };
+                loop.Add(loop);
+                Hashtable throughList = new Hashtable();
+                throughList["list"] = loop;
+                Hashtable outer = new Hashtable();
+                Hashtable inner = new Hashtable();
+                inner["up"] = new ArrayList { outer };
+                outer["inner"] = inner;
+                Hashtable[] cases = { direct, throughList, outer };
+                foreach (Hashtable info in cases)
+                {
+                    VortaException raised = Assert.Throws<VortaException>(() => n.userInfo = info, "a table that holds itself");
+                    Assert.AreEqual("Invalid key/value type.", raised.Message, "its message");
+                    Assert.AreEqual(4, n.userInfo["level"], "the old table stays");
+                }
+
+                // The same table twice, side by side, holds nothing of itself.
+                Hashtable shared = new Hashtable();
+                shared["depth"] = 1;
+                Hashtable twice = new Hashtable();
+                twice["a"] = shared;
+                twice["b"] = new ArrayList { shared, shared };
+                n.userInfo = twice;
+                Assert.AreEqual(1, ((IDictionary)n.userInfo["a"])["depth"], "the first place");
+                Assert.AreEqual(2, ((ArrayList)n.userInfo["b"]).Count, "and the others");
+            });
+        }
+
         public static void RegistrationGivesATokenLaterOrAnErrorAndUnregisterClearsThem()
         {
             WithServices(() => {
