@@ -204,6 +204,55 @@ bool NarrowUTF16Ascii(char* destination, const uint16_t* units, size_t count)
     return true;
 }
 
+namespace
+{
+void AppendUTF8(std::string& out, uint32_t codePoint)
+{
+    if (codePoint < 0x80)
+        out += static_cast<char>(codePoint);
+    else if (codePoint < 0x800)
+    {
+        out += static_cast<char>(0xC0 | (codePoint >> 6));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+    else if (codePoint < 0x10000)
+    {
+        out += static_cast<char>(0xE0 | (codePoint >> 12));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+    else
+    {
+        out += static_cast<char>(0xF0 | (codePoint >> 18));
+        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+}
+
+// UTF-16 that holds a surrogate without its partner (text cut inside a character): each lone
+// surrogate becomes U+FFFD, as the managed UTF-8 encoder writes it, and the rest stays as it is.
+std::string UTF16ToUTF8WithReplacement(const uint16_t* units, size_t length)
+{
+    std::string out;
+    out.reserve(length * 3);
+    for (size_t i = 0; i < length; ++i)
+    {
+        const uint32_t unit = units[i];
+        if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < length && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000)
+        {
+            AppendUTF8(out, 0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+            ++i;
+        }
+        else if (unit >= 0xD800 && unit < 0xE000)
+            AppendUTF8(out, 0xFFFD);
+        else
+            AppendUTF8(out, unit);
+    }
+    return out;
+}
+} // namespace
+
 std::string ScriptingStringToUTF8(MonoString* text)
 {
     if (text == nullptr)
@@ -221,7 +270,7 @@ std::string ScriptingStringToUTF8(MonoString* text)
     }
     char* converted = mono_string_to_utf8(text);
     if (converted == nullptr)
-        return std::string();
+        return UTF16ToUTF8WithReplacement(units, length);
     std::string result(converted);
     mono_free(converted);
     return result;

@@ -86,6 +86,26 @@ namespace VortaEngineTests
             });
         }
 
+        // Text cut inside a character (half of a surrogate pair) keeps everything else, with the
+        // replacement character where the half was, and a key of such text stays a key of its own.
+        public static void TextWithAHalfCharacterKeepsTheRestAndItsOwnKey()
+        {
+            WithStore(() =>
+            {
+                string cut = "Nemo 🎮".Substring(0, 6);
+                PlayerPrefs.SetString("name", cut);
+                PlayerPrefs.SetString("low\uDC00", "second half");
+                PlayerPrefs.SetString("", "empty key");
+                Assert.AreEqual("Nemo \uFFFD", PlayerPrefs.GetString("name"), "the text before the cut");
+                Assert.AreEqual("second half", PlayerPrefs.GetString("low\uDC00"), "its own key");
+                Assert.AreEqual("empty key", PlayerPrefs.GetString(""), "not the empty key");
+                PlayerPrefs.Save();
+                PreferencesProbe.NextRun();
+                Assert.AreEqual("Nemo \uFFFD", PlayerPrefs.GetString("name"), "in the next run");
+                Assert.AreEqual("second half", PlayerPrefs.GetString("low\uDC00"), "its key in the next run");
+            });
+        }
+
         public static void WithoutAStoreSettersRaise()
         {
             PlayerPrefsException e = Assert.Throws<PlayerPrefsException>(() => PlayerPrefs.SetInt("x", 1), "no store");
