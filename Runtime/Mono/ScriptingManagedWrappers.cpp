@@ -554,8 +554,16 @@ void DestroyObjectImmediateFromScript(Object* object)
     DestroyObjectImmediateChecked(object, false);
 }
 
+// A game object or a component is not freed alone: its hierarchy and its game object point at it,
+// so it goes the way of an immediate destruction, which unlinks it first.
 void UnloadAssetObject(Object* object)
 {
-    if (object != nullptr)
-        DestroyObjectNowLocked(object);
+    if (object == nullptr)
+        return;
+    if (ObjectCast<Vorta::GameObject>(object) != nullptr || ObjectCast<Vorta::Component>(object) != nullptr)
+    {
+        DestroyObjectImmediateChecked(object, false);
+        return;
+    }
+    DestroyObjectNowLocked(object);
 }

@@ -105,6 +105,29 @@ namespace VortaEngineTests
             Resources.UnloadAsset(asset);
         }
 
+        public static void UnloadingASceneObjectUnlinksItFromItsHierarchy()
+        {
+            GameObject root = new GameObject("UnloadRoot");
+            GameObject child = new GameObject("UnloadChild");
+            child.transform.parent = root.transform;
+            Transform childTransform = child.transform;
+            Component light = root.AddComponent("Light");
+            Resources.UnloadAsset(light);
+            Assert.IsTrue(light == null, "the component is gone");
+            Assert.IsNull(root.light, "and its game object no longer lists it");
+
+            NativeProbe.StartConsoleCapture();
+            Resources.UnloadAsset(root.transform);
+            Assert.Contains("Can't destroy Transform component of 'UnloadRoot'", NativeProbe.StopConsoleCapture(), "a transform is refused");
+            Assert.IsTrue(root.transform.gameObject == root, "and stays with its game object");
+
+            Resources.UnloadAsset(root);
+            Assert.IsTrue(root == null, "the game object is gone");
+            Assert.IsTrue(childTransform == null, "with its children");
+            foreach (VortaEngine.Object found in VortaEngine.Object.FindObjectsOfType(typeof(Transform)))
+                Assert.IsFalse(((Transform)found).gameObject.name.StartsWith("Unload"), "no transform is left behind");
+        }
+
         public static void CreateInstanceMakesALiveScriptObject()
         {
             Assert.IsTrue(ServicesProbe.MakeScript("SpawnTable"), "a script");
