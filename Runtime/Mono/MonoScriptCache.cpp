@@ -314,8 +314,11 @@ MonoScriptCache* BuildScriptMethodCache(MonoClass* klass, int scriptInstanceID)
 
     std::vector<ScriptingMethod*> instanceMethods;
     manager->GetScriptingMethodRegistry().GetMethods(klass, instanceMethods, kScriptingMethodInstanceOnly);
+    // A method with type parameters of its own cannot be called by name: no type arguments come
+    // with a message, an invoke or a per-frame call.
     for (ScriptingMethod* method : instanceMethods)
-        cache->methodsByName.emplace(GetScriptingMethodName(method), method);
+        if (!ScriptingMethodHasOwnTypeParameters(method->monoMethod))
+            cache->methodsByName.emplace(GetScriptingMethodName(method), method);
 
     // Message entries are indexed by message ID, which the dispatch table assigns.
     MessageDispatchTable* table = GetMessageDispatchTablePtr();

@@ -9,9 +9,14 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/LogAssert.h"
 
+#include <mono/metadata/blob.h>
+#include <mono/metadata/class.h>
 #include <mono/metadata/exception.h>
+#include <mono/metadata/image.h>
+#include <mono/metadata/loader.h>
 #include <mono/metadata/metadata.h>
 #include <mono/metadata/reflection.h>
+#include <mono/metadata/row-indexes.h>
 
 #include <cstdio>
 #include <cstring>
@@ -480,6 +485,25 @@ int GetScriptingMethodParamCount(const ScriptingMethod* method)
 {
     MonoMethodSignature* signature = mono_method_signature(method->monoMethod);
     return signature != nullptr ? static_cast<int>(mono_signature_get_param_count(signature)) : 0;
+}
+
+bool ScriptingMethodHasOwnTypeParameters(MonoMethod* method)
+{
+    if (method == nullptr)
+        return false;
+    uint32_t token = mono_method_get_token(method);
+    MonoClass* klass = mono_method_get_class(method);
+    MonoImage* image = klass != nullptr ? mono_class_get_image(klass) : nullptr;
+    if (image == nullptr || mono_metadata_token_table(token) != MONO_TABLE_METHOD)
+        return false;
+    // The method owns a row of the generic-parameter table when it declares type parameters.
+    const MonoTableInfo* parameters = mono_image_get_table_info(image, MONO_TABLE_GENERICPARAM);
+    const int rows = parameters != nullptr ? mono_table_info_get_rows(parameters) : 0;
+    const uint32_t owner = (mono_metadata_token_index(token) << MONO_TYPEORMETHOD_BITS) | MONO_TYPEORMETHOD_METHOD;
+    for (int row = 0; row < rows; ++row)
+        if (mono_metadata_decode_row_col(parameters, row, MONO_GENERICPARAM_OWNER) == owner)
+            return true;
+    return false;
 }
 
 MonoClass* GetScriptingMethodReturnClass(const ScriptingMethod* method)

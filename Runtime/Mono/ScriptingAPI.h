@@ -96,6 +96,9 @@ void FreeScriptingGCHandle(uint32_t handle);
 const char* GetScriptingMethodName(const ScriptingMethod* method);
 int GetScriptingMethodParamCount(const ScriptingMethod* method);
 MonoClass* GetScriptingMethodReturnClass(const ScriptingMethod* method);
+// A method with type parameters of its own (void Step<T>()): it has no code until it is
+// instantiated, and the runtime aborts the process when it is called as it stands.
+bool ScriptingMethodHasOwnTypeParameters(MonoMethod* method);
 MonoClass* GetScriptingMethodFirstParamType(const ScriptingMethod* method, ScriptingTypeRegistry& registry);
 inline bool IsScriptingMethodInstance(const ScriptingMethod* method) { return method->isInstance; }
 bool ScriptingMethodHasAttribute(const ScriptingMethod* method, MonoClass* attributeClass);

@@ -1,5 +1,6 @@
 #include "Runtime/Mono/ScriptingMethodFactory_Mono.h"
 
+#include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingMethodRegistry.h"
 
 #include "Runtime/Core/MemoryManager.h"
@@ -56,7 +57,8 @@ void* GetCompiledMethodEntry(MonoMethod* method)
     MonoType* returnType = signature != nullptr ? mono_signature_get_return_type(signature) : nullptr;
     if (returnType == nullptr || mono_type_get_type(returnType) != MONO_TYPE_VOID)
         return nullptr;
-    if (!BodyKeepsItsFrameInAThunk(method))
+    // Such a method has no code until it is instantiated: asking for its thunk aborts.
+    if (ScriptingMethodHasOwnTypeParameters(method) || !BodyKeepsItsFrameInAThunk(method))
         return nullptr;
     // Open generic classes give no thunk; their methods run through the runtime.
     return mono_method_get_unmanaged_thunk(method);
@@ -67,7 +69,8 @@ ScriptingMethod* ScriptingMethodFactory_Mono::FindMethod(MonoClass* klass, const
     void* iterator = nullptr;
     while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
     {
-        if (std::strcmp(mono_method_get_name(method), name) != 0)
+        // Found by name, a method is called without type arguments: one that needs them is skipped.
+        if (std::strcmp(mono_method_get_name(method), name) != 0 || ScriptingMethodHasOwnTypeParameters(method))
             continue;
         MonoMethodSignature* signature = mono_method_signature(method);
         if (signature == nullptr)

@@ -28,6 +28,17 @@ namespace VortaEngineTests
         }
     }
 
+    // Methods with type parameters of their own, which nothing that calls by name can instantiate.
+    public class TypeParameterMethods : MonoBehaviour
+    {
+        public string steps = "";
+
+        void Step<T>() { steps += "step:" + typeof(T).Name; }
+        void LateUpdate<T>() { steps += "late:" + typeof(T).Name; }
+        IEnumerator Walk<T>() { steps += "walk:" + typeof(T).Name; yield return null; }
+        void Update() { steps += "u"; }
+    }
+
     public static class TestMonoBehaviour
     {
         public static void InvokeRepeatingWithRateZeroCallsOnceAfterTheDelay()
@@ -161,6 +172,22 @@ namespace VortaEngineTests
             Assert.Throws<NullReferenceException>(() => target.Invoke("Count", 1.0f), "destroyed");
         }
     
+        public static void MethodsWithTypeParametersAreNeverCalledByName()
+        {
+            TypeParameterMethods target = BehaviourProbe.Add<TypeParameterMethods>();
+            BehaviourProbe.RunFrames(2);
+            Assert.AreEqual("uu", target.steps, "only the plain per-frame method runs");
+            target.steps = "";
+            target.gameObject.SendMessageNamed("Step");
+            target.Invoke("Step", 0.0f);
+            NativeProbe.StartConsoleCapture();
+            Assert.IsNull(target.StartCoroutineByName("Walk"), "no coroutine");
+            Assert.Contains("Coroutine 'Walk' couldn't be started!", NativeProbe.StopConsoleCapture(), "message");
+            BehaviourProbe.RunFrames(1);
+            Assert.AreEqual("u", target.steps, "neither the message, the invoke nor the coroutine ran");
+            BehaviourProbe.DestroyGameObject(target);
+        }
+
         public static void PrintLogsTheMessageAsInformation()
         {
             System.Collections.Generic.List<string> seen = new System.Collections.Generic.List<string>();
