@@ -226,6 +226,17 @@ void ActivateClones(const TempRemapTable& table)
     queue.AwakeAll(kAwakeCreatedAtRuntime);
 }
 
+namespace
+{
+// The clone's awake calls run scripts, which may destroy it: it is found again by ID afterwards.
+Object* ActivateClonesOf(Object& clone, const TempRemapTable& table)
+{
+    const int cloneID = clone.GetInstanceID();
+    ActivateClones(table);
+    return Object::FindLoaded(cloneID);
+}
+} // namespace
+
 Object* CloneObject(Object& object)
 {
     TempRemapTable table;
@@ -233,15 +244,12 @@ Object* CloneObject(Object& object)
     if (clone == nullptr)
         return nullptr;
     RenameAsClone(*clone);
-    ActivateClones(table);
-    return clone;
+    return ActivateClonesOf(*clone, table);
 }
 
 Object* CloneObjectAt(Object& object, const Vector3f& position, const Quaternionf& rotation)
 {
     TempRemapTable table;
     Object* clone = CloneObjectAtWithRemap(object, position, rotation, table);
-    if (clone != nullptr)
-        ActivateClones(table);
-    return clone;
+    return clone != nullptr ? ActivateClonesOf(*clone, table) : nullptr;
 }

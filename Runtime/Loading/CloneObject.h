@@ -56,7 +56,8 @@ private:
 // redirects every reference into the copied set to the corresponding clone. The clones belong to
 // the object model. Main thread only.
 
-// The clone of the object (null for null) named "<name>(Clone)", shown and awoken (mode 4).
+// The clone of the object (null for null) named "<name>(Clone)", shown and awoken (mode 4); null
+// when a script destroyed it while it was awoken.
 Object* CloneObject(Object& object);
 // As CloneObject, with the root of the copied hierarchy placed at the world position and rotation.
 Object* CloneObjectAt(Object& object, const Vector3f& position, const Quaternionf& rotation);

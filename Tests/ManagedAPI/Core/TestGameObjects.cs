@@ -3,6 +3,21 @@ using VortaEngine;
 
 namespace VortaEngineTests
 {
+    // Destroys its game object or itself when woken as a copy, as a script guarding against
+    // duplicates does.
+    public class DuplicateGuard : MonoBehaviour
+    {
+        public static string onCopy = "";
+
+        void Awake()
+        {
+            if (onCopy == "game object")
+                VortaEngine.Object.DestroyImmediate(gameObject, false);
+            else if (onCopy == "component")
+                VortaEngine.Object.DestroyImmediate(this, false);
+        }
+    }
+
     public static class TestGameObjects
     {
         public static void ConstructorMakesANamedActiveNodeWithOnlyATransform()
@@ -230,6 +245,33 @@ namespace VortaEngineTests
             VortaEngine.Object.DestroyImmediate(original, false);
             NullReferenceException e = Assert.Throws<NullReferenceException>(() => VortaEngine.Object.Instantiate(original), "destroyed source");
             Assert.AreEqual("", e.Message, "empty message");
+        }
+
+        public static void InstantiateGivesNullWhenTheCopysAwakeDestroysIt()
+        {
+            GameObject original = new GameObject("Guarded");
+            DuplicateGuard guard = (DuplicateGuard)original.AddComponentOfType(typeof(DuplicateGuard));
+            try
+            {
+                foreach (string onCopy in new string[] { "game object", "component" })
+                {
+                    DuplicateGuard.onCopy = onCopy;
+                    GameObject copy = (GameObject)VortaEngine.Object.Instantiate(original);
+                    if (onCopy == "game object")
+                        Assert.IsTrue(copy == null, onCopy + ": copy of the game object");
+                    else
+                        Assert.IsTrue(copy != null && copy.GetComponent(typeof(DuplicateGuard)) == null, onCopy + ": the copied game object stays without the script");
+                    Assert.IsTrue(VortaEngine.Object.Instantiate(guard) == null, onCopy + ": copy of the component");
+                    Assert.IsTrue(VortaEngine.Object.InstantiateAt(guard, Vector3.one, Quaternion.identity) == null, onCopy + ": placed copy");
+                }
+            }
+            finally
+            {
+                DuplicateGuard.onCopy = "";
+            }
+            Assert.IsTrue(guard != null, "the original is untouched");
+            Assert.AreEqual(1, GameObject.FindObjectsOfTypeGeneric<DuplicateGuard>().Length, "and alone");
+            VortaEngine.Object.DestroyImmediate(original, false);
         }
 
         public static void AnimationMembersOnlyLog()
