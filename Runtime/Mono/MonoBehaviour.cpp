@@ -406,6 +406,11 @@ MonoObject* MonoBehaviour::CallMethodWithArgument(ScriptingMethod* method, MonoO
         {
             passed = argument;
         }
+        // A ref or out parameter wants the address of a slot, not the value: passed directly, the
+        // method would take an object's header for its reference, or write into the caller's boxed
+        // value. Reflection gives it a slot of its own.
+        if (mono_type_is_byref(parameterType))
+            passed = nullptr;
 
         if (!CheckCurrentThreadAttachedToScripting())
             return nullptr;

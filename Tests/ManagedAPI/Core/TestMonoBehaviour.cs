@@ -39,6 +39,17 @@ namespace VortaEngineTests
         void Update() { steps += "u"; }
     }
 
+    // Message receivers whose one parameter is passed by reference.
+    public class RefParameterReceiver : MonoBehaviour
+    {
+        public string got = "";
+
+        void TakesText(ref string text) { got = "text " + text; text = "changed"; }
+        void TakesNumber(ref int number) { got = "number " + number; number = 99; }
+        void GivesNumber(out int number) { number = 42; got = "out"; }
+        void TakesHolder(ref GameObject holder) { got = "holder " + holder.name; holder = null; }
+    }
+
     public static class TestMonoBehaviour
     {
         public static void InvokeRepeatingWithRateZeroCallsOnceAfterTheDelay()
@@ -185,6 +196,26 @@ namespace VortaEngineTests
             Assert.Contains("Coroutine 'Walk' couldn't be started!", NativeProbe.StopConsoleCapture(), "message");
             BehaviourProbe.RunFrames(1);
             Assert.AreEqual("u", target.steps, "neither the message, the invoke nor the coroutine ran");
+            BehaviourProbe.DestroyGameObject(target);
+        }
+
+        public static void MessagesReachRefParametersWithoutTouchingTheSentValue()
+        {
+            RefParameterReceiver target = BehaviourProbe.Add<RefParameterReceiver>();
+            object number = 7;
+            object[][] cases = {
+                new object[] { "TakesText", "sent", "text sent" },
+                new object[] { "TakesNumber", number, "number 7" },
+                new object[] { "GivesNumber", number, "out" },
+                new object[] { "TakesHolder", target.gameObject, "holder Probe" },
+            };
+            foreach (object[] each in cases)
+            {
+                target.got = "";
+                target.gameObject.SendMessageWithValue((string)each[0], each[1]);
+                Assert.AreEqual(each[2], target.got, (string)each[0]);
+            }
+            Assert.AreEqual(7, (int)number, "the boxed number the caller holds is unchanged");
             BehaviourProbe.DestroyGameObject(target);
         }
 
