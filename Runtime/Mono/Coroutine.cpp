@@ -83,6 +83,10 @@ T ReadField(MonoObject* object, size_t offset)
 
 void Schedule(Coroutine& coroutine, float delay, int mode)
 {
+    // Script code that ran since the step (an enumerator's Current, a log callback) may have
+    // destroyed the behaviour, which removed the coroutine: nothing is left to continue.
+    if (coroutine.m_Behaviour == nullptr)
+        return;
     DelayedCallManager* calls = GetDelayedCallManagerPtr();
     VORTA_FAIL_COND(calls == nullptr, "A coroutine cannot wait: there is no delayed-call manager");
     ++coroutine.m_RefCount;
@@ -206,7 +210,8 @@ void CoroutineScheduleCurrent(Coroutine& coroutine)
     invocation.object = coroutine.m_CoroutineEnumerator;
     invocation.objectInstanceIDContextForException = coroutine.m_Behaviour->GetInstanceID();
     MonoObject* value = invocation.Invoke();
-    if (invocation.exception != nullptr)
+    // The getter is script code too: it may have destroyed the behaviour, removing the coroutine.
+    if (invocation.exception != nullptr || coroutine.m_Behaviour == nullptr)
         return;
     if (value == nullptr)
         Schedule(coroutine, 0.0F, kContinueNextFrame);

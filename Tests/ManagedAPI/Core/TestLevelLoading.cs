@@ -273,6 +273,38 @@ namespace VortaEngineTests
             }
         }
 
+        public static void ALogCallbackThatDestroysTheSecondWaiterEndsItsCoroutine()
+        {
+            LevelProbe.InstallLevels(kScenes);
+            try
+            {
+                OperationWaiter first = BehaviourProbe.Add<OperationWaiter>();
+                OperationWaiter second = BehaviourProbe.Add<OperationWaiter>();
+                AsyncOperation operation = Application.LoadLevelAdditiveAsync(1);
+                operation.allowSceneActivation = false;
+                first.StartCoroutineFromEnumerator(first.Wait(operation));
+                GameObject victim = second.gameObject;
+                Application.RegisterLogCallback((message, stackTrace, type) => VortaEngine.Object.DestroyImmediate(victim, false));
+                try
+                {
+                    second.StartCoroutineFromEnumerator(second.Wait(operation));
+                }
+                finally
+                {
+                    Application.RegisterLogCallback(null);
+                }
+                Assert.IsTrue(second == null, "the error's callback destroyed the second waiter");
+                BehaviourProbe.RunFrames(2);
+                operation.allowSceneActivation = true;
+                Assert.IsTrue(LevelProbe.RunFramesUntil(() => first.resumed), "the first still resumes on completion");
+                BehaviourProbe.DestroyGameObject(first);
+            }
+            finally
+            {
+                LevelProbe.Uninstall();
+            }
+        }
+
         public static void AStoppedWaiterIsNeitherResumedNorReleasedByTheOperationsCompletion()
         {
             LevelProbe.InstallLevels(kScenes);

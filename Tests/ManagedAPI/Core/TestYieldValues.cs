@@ -37,6 +37,26 @@ namespace VortaEngineTests
         }
     }
 
+    // An enumerator whose Current, script code like any other, destroys the game object that runs it.
+    public class DestroyingCurrent : IEnumerator
+    {
+        public GameObject victim;
+        public object yielded;
+        public int steps;
+
+        public object Current
+        {
+            get
+            {
+                VortaEngine.Object.DestroyImmediate(victim, false);
+                return yielded;
+            }
+        }
+
+        public bool MoveNext() { return ++steps < 3; }
+        public void Reset() { }
+    }
+
     public static class TestYieldValues
     {
         public static void EveryYieldKindResumesInItsPass()
@@ -64,6 +84,20 @@ namespace VortaEngineTests
             Assert.AreEqual(1, fields.Length, "one field");
             Assert.AreEqual("seconds", fields[0].Name, "name");
             Assert.AreEqual(2.5f, fields[0].GetValue(new WaitForSeconds(2.5f)), "value");
+        }
+
+        public static void ACurrentThatDestroysTheBehaviourEndsTheCoroutine()
+        {
+            foreach (object yielded in new object[] { null, new WaitForSeconds(0.01f), new WaitForEndOfFrame() })
+            {
+                YieldRecorder recorder = BehaviourProbe.Add<YieldRecorder>();
+                DestroyingCurrent routine = new DestroyingCurrent { victim = recorder.gameObject, yielded = yielded };
+                recorder.StartCoroutineFromEnumerator(routine);
+                string what = yielded == null ? "null" : yielded.GetType().Name;
+                Assert.IsTrue(recorder == null, what + ": the behaviour is gone");
+                BehaviourProbe.RunFrames(3);
+                Assert.AreEqual(1, routine.steps, what + ": nothing steps it again");
+            }
         }
     }
 }
