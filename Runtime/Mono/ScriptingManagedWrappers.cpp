@@ -506,9 +506,15 @@ MonoObject* GetComponentByClassNameFromScript(Vorta::GameObject& gameObject, con
 
 void DisableBehavioursOfGameObject(Vorta::GameObject& gameObject)
 {
+    // OnDisable is script code: it may destroy this game object, which ends the walk.
+    const int instanceID = gameObject.GetInstanceID();
     for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
         if (Behaviour* behaviour = ObjectCastToBehaviour(gameObject.GetComponentAt(i)))
             behaviour->SetEnabled(false);
+        if (Object::FindLoaded(instanceID) != &gameObject)
+            return;
+    }
 }
 
 Behaviour* ObjectCastToBehaviour(Object* object)
@@ -531,6 +537,8 @@ void DestroyObjectAfterDelay(int instanceID, float delay)
         else if (auto* gameObject = ObjectCast<Vorta::GameObject>(object))
         {
             DisableBehavioursOfGameObject(*gameObject);
+            if (Object::FindLoaded(instanceID) != gameObject)
+                return;
             if (Transform* transform = gameObject->GetTransform())
             {
                 std::vector<int> children;

@@ -18,6 +18,12 @@ namespace VortaEngineTests
         }
     }
 
+    // Takes its game object with it when disabled, as a script cleaning up after itself does.
+    public class DestroyedWhenDisabled : MonoBehaviour
+    {
+        void OnDisable() { VortaEngine.Object.DestroyImmediate(gameObject, false); }
+    }
+
     public static class TestGameObjects
     {
         public static void ConstructorMakesANamedActiveNodeWithOnlyATransform()
@@ -217,6 +223,25 @@ namespace VortaEngineTests
             VortaEngine.Object.Destroy(later, 1000.0f);
             NativeProbe.RunDelayedCalls();
             Assert.IsTrue(later != null, "a delay keeps it until its time");
+        }
+
+        public static void ABehaviourDisabledByDestroyMayDestroyItsGameObjectAtOnce()
+        {
+            foreach (bool destroyTheParent in new bool[] { false, true })
+            {
+                GameObject parent = new GameObject("DisablingParent");
+                GameObject go = new GameObject("Disabling");
+                go.transform.parent = parent.transform;
+                go.AddComponentOfType(typeof(DestroyedWhenDisabled));
+                Component light = go.AddComponent("Light");
+                VortaEngine.Object.DestroyZeroDelay(destroyTheParent ? parent : go);
+                string what = destroyTheParent ? "through the parent" : "itself";
+                Assert.IsTrue(go == null && light == null, what + ": gone at once with its other components");
+                Assert.IsTrue(parent != null, what + ": the parent waits for the delayed-call pass");
+                NativeProbe.RunDelayedCalls();
+                Assert.AreEqual(destroyTheParent, parent == null, what + ": the parent goes only when destroyed");
+                VortaEngine.Object.DestroyImmediate(parent, false);
+            }
         }
 
         public static void InstantiateCopiesTheHierarchyUnderTheCloneName()
