@@ -197,6 +197,11 @@ Component* AddComponentWithRequirements(GameObject& gameObject, int classID, Obj
     const char* className = Object::ClassNameOf(classID);
     if (!Object::IsDerivedFrom(classID, Component::kClassID))
         return Refuse(errorText, Format("Can't add component because '%s' is not derived from Component.", className));
+    // Its destruction has counted what it will free: a component added now (from OnDestroy) would be
+    // left out, attached to a freed game object.
+    if (gameObject.IsDestroying())
+        return Refuse(errorText, Format("Can't add component '%s' to %s because the game object is being destroyed.",
+                                        className, gameObject.GetName()));
     if (Component* conflicting = gameObject.FindConflictingComponent(classID))
         return Refuse(errorText,
                       Format("Can't add component '%s' to %s because it conflicts with the existing '%s' derived component!",

@@ -24,6 +24,19 @@ namespace VortaEngineTests
         void OnDisable() { VortaEngine.Object.DestroyImmediate(gameObject, false); }
     }
 
+    // Gives its parent one more component while the hierarchy is destroyed.
+    public class AddsToParentOnDestroy : MonoBehaviour
+    {
+        public static Component added;
+        public static bool ran;
+
+        void OnDestroy()
+        {
+            ran = true;
+            added = transform.parent.gameObject.AddComponent("Light");
+        }
+    }
+
     public static class TestGameObjects
     {
         public static void ConstructorMakesANamedActiveNodeWithOnlyATransform()
@@ -242,6 +255,22 @@ namespace VortaEngineTests
                 Assert.AreEqual(destroyTheParent, parent == null, what + ": the parent goes only when destroyed");
                 VortaEngine.Object.DestroyImmediate(parent, false);
             }
+        }
+
+        public static void ComponentsCannotBeAddedToAGameObjectBeingDestroyed()
+        {
+            GameObject parent = new GameObject("BeingDestroyed");
+            GameObject child = new GameObject("BeingDestroyedChild");
+            child.transform.parent = parent.transform;
+            child.AddComponentOfType(typeof(AddsToParentOnDestroy));
+            AddsToParentOnDestroy.ran = false;
+            NativeProbe.StartConsoleCapture();
+            VortaEngine.Object.DestroyImmediate(parent, false);
+            string console = NativeProbe.StopConsoleCapture();
+            Assert.IsTrue(AddsToParentOnDestroy.ran, "OnDestroy ran");
+            Assert.IsNull(AddsToParentOnDestroy.added, "nothing added");
+            Assert.Contains("Can't add component 'Light' to BeingDestroyed because the game object is being destroyed.", console, "message");
+            Assert.IsTrue(parent == null && child == null, "the whole hierarchy is gone");
         }
 
         public static void InstantiateCopiesTheHierarchyUnderTheCloneName()
