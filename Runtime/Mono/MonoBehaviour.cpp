@@ -104,6 +104,37 @@ bool CanHandleNotifyMessageCallback(Object* receiver, int messageID, MessageData
 {
     return static_cast<MonoBehaviour*>(receiver)->CanHandleNotifyMessage(messageID);
 }
+
+// A message method may take its number or flag as System.Object, or by reference: the runtime then
+// wants a reference, or the address of a slot holding one, where the value's storage was given. The
+// value is boxed for a reference parameter, and a by-reference reference parameter gets the slot.
+void FitMessageArgumentToParameter(ScriptingMethod* method, InvocationArguments& arguments, MonoObject*& slot)
+{
+    if (arguments.count < 1 || method == nullptr || method->monoMethod == nullptr)
+        return;
+    MonoMethodSignature* signature = mono_method_signature(method->monoMethod);
+    void* iterator = nullptr;
+    MonoType* parameter = signature != nullptr ? mono_signature_get_params(signature, &iterator) : nullptr;
+    MonoClass* parameterClass = parameter != nullptr ? mono_class_from_mono_type(parameter) : nullptr;
+    if (parameterClass == nullptr)
+        return;
+    const int32_t type = arguments.types[0];
+    const bool isValue = type == InvocationArguments::kInt || type == InvocationArguments::kBoolean ||
+                         type == InvocationArguments::kFloat;
+    if (isValue && !mono_class_is_valuetype(parameterClass))
+    {
+        MonoClass* valueClass = type == InvocationArguments::kInt       ? mono_get_int32_class()
+                                : type == InvocationArguments::kBoolean ? mono_get_boolean_class()
+                                                                        : mono_get_single_class();
+        arguments.arguments[0] = mono_value_box(mono_domain_get(), valueClass, arguments.arguments[0]);
+        arguments.types[0] = InvocationArguments::kObject;
+    }
+    if (mono_type_is_byref(parameter) && !mono_class_is_valuetype(parameterClass))
+    {
+        slot = static_cast<MonoObject*>(arguments.arguments[0]);
+        arguments.arguments[0] = &slot;
+    }
+}
 } // namespace
 
 MonoBehaviour* ObjectCastToMonoBehaviour(Object* object)
@@ -873,6 +904,8 @@ void MonoBehaviour::HandleNotifyMessage(int messageID, MessageData& data)
         break;
     }
     invocation.AdjustArgumentCount();
+    MonoObject* slot = nullptr;
+    FitMessageArgumentToParameter(method, invocation.arguments, slot);
     MonoObject* result = invocation.Invoke();
     if (invocation.exception == nullptr && result != nullptr && IsScriptInstanceLinked(instance))
         StartCoroutineIfEnumerator(*this, method, result);

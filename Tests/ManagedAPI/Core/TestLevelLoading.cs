@@ -43,6 +43,27 @@ namespace VortaEngineTests
         public Object asset;
     }
 
+    // Takes the loaded level's number as System.Object, which the message check accepts.
+    public class LevelNumberAsObject : MonoBehaviour
+    {
+        public string received = "";
+        void OnLevelWasLoaded(object level)
+        {
+            received = level == null ? "null" : level.GetType().Name + " " + level;
+        }
+    }
+
+    // Takes it as a reference to System.Object, and replaces what it was given.
+    public class LevelNumberAsObjectReference : MonoBehaviour
+    {
+        public string received = "";
+        void OnLevelWasLoaded(ref object level)
+        {
+            received = level == null ? "null" : level.GetType().Name + " " + level;
+            level = "replaced";
+        }
+    }
+
     public static class TestLevelLoading
     {
         static readonly string[] kScenes = { "Assets/Start.scene", "Assets/Second.scene", "Assets/Third.scene" };
@@ -326,6 +347,28 @@ namespace VortaEngineTests
                 BehaviourProbe.RunFrames(2);
                 Assert.IsTrue(waiter.resumed, "a done operation resumes next frame");
                 BehaviourProbe.DestroyGameObject(waiter);
+            }
+            finally
+            {
+                LevelProbe.Uninstall();
+            }
+        }
+
+        public static void ALevelNumberTakenAsAnObjectArrivesBoxed()
+        {
+            LevelProbe.InstallLevels(kScenes);
+            try
+            {
+                LevelNumberAsObject plain = BehaviourProbe.Add<LevelNumberAsObject>();
+                LevelNumberAsObjectReference byReference = BehaviourProbe.Add<LevelNumberAsObjectReference>();
+                LevelProbe.KeepAcrossLoads(plain.gameObject);
+                LevelProbe.KeepAcrossLoads(byReference.gameObject);
+                Application.LoadLevel(2);
+                Assert.IsTrue(LevelProbe.RunFramesUntil(() => !Application.isLoadingLevel), "loaded");
+                Assert.AreEqual("Int32 2", plain.received, "a System.Object parameter");
+                Assert.AreEqual("Int32 2", byReference.received, "a ref System.Object parameter");
+                BehaviourProbe.DestroyGameObject(plain);
+                BehaviourProbe.DestroyGameObject(byReference);
             }
             finally
             {
