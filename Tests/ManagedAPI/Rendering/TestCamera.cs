@@ -293,6 +293,18 @@ namespace VortaEngineTests
         }
 
         // The middle pixels of the left and the right quad of the camera's 16 x 8 target.
+        // A camera made after a render that ended early still draws its clear colour.
+        private static void AssertAnotherCameraDrawsInto(RenderTexture target, string what)
+        {
+            Camera next = NewCamera("Next camera", Vector3.zero);
+            next.targetTexture = target;
+            next.clearFlags = CameraClearFlags.SolidColor;
+            next.backgroundColor = new Color(0, 1, 0, 1);
+            next.Render();
+            Assert.AreEqual(new Color32(0, 255, 0, 255), ReadQuads(target)[0], what + ": another camera draws afterwards");
+            VortaEngine.Object.DestroyImmediate(next.gameObject, false);
+        }
+
         private static Color32[] ReadQuads(RenderTexture target)
         {
             RenderTexture.active = target;
@@ -489,13 +501,7 @@ namespace VortaEngineTests
                     camera.Render();
                     Assert.IsTrue(camera == null, what + ": the camera is gone");
 
-                    Camera next = NewCamera("Next camera", Vector3.zero);
-                    next.targetTexture = target;
-                    next.clearFlags = CameraClearFlags.SolidColor;
-                    next.backgroundColor = new Color(0, 1, 0, 1);
-                    next.Render();
-                    Assert.AreEqual(new Color32(0, 255, 0, 255), ReadQuads(target)[0], what + ": another camera draws afterwards");
-                    VortaEngine.Object.DestroyImmediate(next.gameObject, false);
+                    AssertAnotherCameraDrawsInto(target, what);
                 }
                 VortaEngine.Object.DestroyImmediate(target, false);
             }
@@ -533,13 +539,7 @@ namespace VortaEngineTests
                         Assert.IsTrue(camera == null, what + ": the camera is gone");
                         VortaEngine.Object.DestroyImmediate(seen.gameObject, false);
 
-                        Camera next = NewCamera("Next camera", Vector3.zero);
-                        next.targetTexture = target;
-                        next.clearFlags = CameraClearFlags.SolidColor;
-                        next.backgroundColor = new Color(0, 1, 0, 1);
-                        next.Render();
-                        Assert.AreEqual(new Color32(0, 255, 0, 255), ReadQuads(target)[0], what + ": another camera draws afterwards");
-                        VortaEngine.Object.DestroyImmediate(next.gameObject, false);
+                        AssertAnotherCameraDrawsInto(target, what);
                     }
                 VortaEngine.Object.DestroyImmediate(cubemap, false);
                 VortaEngine.Object.DestroyImmediate(target, false);
