@@ -854,6 +854,7 @@ void Camera::CustomCull(CullResults& results, uint32_t cullingFlags, int replace
     own.nodes = m_IntermediateRenderers.GetNodes();
     own.bounds = m_IntermediateRenderers.GetBounds();
     own.count = m_IntermediateRenderers.size();
+    own.intermediate = &m_IntermediateRenderers;
 
     CullingParameters& parameters = results.parameters;
     const Matrix4x4f worldToClip = GetWorldToClipMatrix();

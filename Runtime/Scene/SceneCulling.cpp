@@ -26,7 +26,7 @@ void SetSceneCullingCategories(CullResults& results, CullingScene& scene)
                                                   scene.GetDynamicNodeCount()};
     IntermediateRendererList& intermediate = scene.GetIntermediateRenderers();
     results.categories[kCullSceneIntermediateNodes] = {intermediate.GetBounds(), intermediate.GetNodes(),
-                                                       intermediate.size()};
+                                                       intermediate.size(), &intermediate};
 }
 
 bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const CullResults& results)
@@ -180,6 +180,16 @@ void CullScene(CullingScene& scene, CullResults& results)
     if (!willRender.empty())
         SendWillRenderObject(scene, willRender.data(), willRender.size());
 
+    // Renderers drawn from the callbacks above may have moved the per-frame lists; those culled
+    // keep their indices, the ones added come to the next camera.
+    for (CullingCategoryInput& input : results.categories)
+    {
+        if (input.intermediate != nullptr)
+        {
+            input.nodes = input.intermediate->GetNodes();
+            input.bounds = input.intermediate->GetBounds();
+        }
+    }
     // Renderers destroyed from the callbacks above left their nodes without a renderer.
     if (scene.GetPendingRemovalCount() != pendingBefore)
         for (int category = 0; category < kCullingCategoryCount; ++category)

@@ -68,6 +68,9 @@ struct CullingCategoryInput
     const AABB* bounds = nullptr;
     const SceneNode* nodes = nullptr;
     size_t count = 0;
+    // The per-frame list the arrays belong to, if any: a script call made while culling (a draw
+    // from OnWillRenderObject) may grow it and move its arrays.
+    const IntermediateRendererList* intermediate = nullptr;
 };
 
 // One camera's culling: its inputs and what passed. Made and freed by the caller.

@@ -565,6 +565,32 @@ TEST_F(CullingSceneTest, IntermediateRenderersAreCulledAndFreedAtTheEndOfTheFram
     EXPECT_TRUE(Cull(OrthoCamera()).empty());
 }
 
+TEST_F(CullingSceneTest, RenderersDrawnFromWillRenderComeToTheNextCamera)
+{
+    auto* drawnBefore = new TestRenderer(BoxAt(0, 0, 0));
+    ASSERT_TRUE(scene.GetIntermediateRenderers().Add(drawnBefore, drawnBefore->bounds, 0));
+    TestRenderer& drawer = Add(BoxAt(1, 0, 0));
+    drawer.willRender = true;
+    scene.RefreshNode(drawer.GetSceneHandle());
+    // Enough draws to move the per-frame list's arrays while the camera still culls from them.
+    std::vector<SceneNodeRenderer*> drawnLater;
+    drawer.onWillRender = [&] {
+        for (int i = 0; i < 64; ++i)
+        {
+            drawnLater.push_back(new TestRenderer(BoxAt(0, 0, 0)));
+            scene.GetIntermediateRenderers().Add(drawnLater.back(), BoxAt(0, 0, 0), 0);
+        }
+    };
+
+    EXPECT_EQ((std::vector<SceneNodeRenderer*>{&drawer, drawnBefore}), Cull(OrthoCamera()));
+    drawer.onWillRender = nullptr;
+    std::vector<SceneNodeRenderer*> next = Cull(OrthoCamera());
+    EXPECT_EQ(66u, next.size());
+    for (SceneNodeRenderer* drawn : drawnLater)
+        EXPECT_NE(next.end(), std::find(next.begin(), next.end(), drawn));
+    scene.ClearIntermediateRenderers();
+}
+
 // An exact box-against-frustum test: both are convex, so they are apart exactly when some
 // axis among the face normals of both and the cross products of their edges separates their
 // projections. Kept in doubles; `depth` is how far they overlap on the least overlapping axis
