@@ -8,6 +8,7 @@
 #include "Runtime/Core/Transform.h"
 
 #include <cstring>
+#include <vector>
 
 namespace Vorta
 {
@@ -212,11 +213,20 @@ void GameObject::ApplyActiveState(int deactivateMode, AwakeQueue& queue)
 
     if (Transform* transform = GetTransform())
     {
+        // A child's deactivation runs component code, which may destroy one of its siblings and
+        // so move the others down the list: the children are taken as the pass found them, and
+        // each one still here is visited.
+        std::vector<int> children;
+        children.reserve(transform->GetChildrenCount());
         for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+            if (Transform* child = transform->GetChild(i))
+                children.push_back(child->GetInstanceID());
+        for (int childID : children)
         {
-            Transform* child = transform->GetChild(i);
-            GameObject* childObject = child != nullptr ? child->GetGameObject() : nullptr;
-            if (childObject != nullptr)
+            Transform* child = ObjectCast<Transform>(Object::FindLoaded(childID));
+            if (child == nullptr || child->GetParent() != transform)
+                continue;
+            if (GameObject* childObject = child->GetGameObject())
                 childObject->ApplyActiveState(deactivateMode, queue);
         }
     }

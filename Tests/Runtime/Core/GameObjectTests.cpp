@@ -90,6 +90,28 @@ TEST_F(GameObjectTest, DeactivatingAParentDeactivatesChildrenComponentsFirst)
     EXPECT_FALSE(child->IsInActiveList());
 }
 
+TEST_F(GameObjectTest, AChildDestroyedFromASiblingsDeactivationLeavesTheOthersDeactivated)
+{
+    // The middle child's deactivation destroys the first: the last one moves down the list.
+    GameObject* parent = MakeGameObject("parent", true);
+    GameObject* children[3];
+    RecorderComponent* recorders[3];
+    const char* labels[3] = {"c0", "c1", "c2"};
+    for (int i = 0; i < 3; ++i)
+    {
+        children[i] = MakeGameObject(labels[i], true);
+        children[i]->GetTransform()->SetParent(parent->GetTransform());
+        recorders[i] = AddRecorder(*children[i], labels[i]);
+    }
+    recorders[1]->onDeactivate = [&](int) { DestroyGameObjectHierarchy(*children[0]); };
+    TestEvents().clear();
+    parent->Deactivate(kDeactivateNormal);
+    EXPECT_EQ(Named("deactivate"), (std::vector<std::string>{"deactivate c0 0", "deactivate c1 0", "deactivate c2 0"}));
+    EXPECT_FALSE(children[2]->IsActive());
+    EXPECT_FALSE(children[2]->IsInActiveList());
+    EXPECT_EQ(parent->GetTransform()->GetChildrenCount(), 2U);
+}
+
 TEST_F(GameObjectTest, ReentrantActivationFromAComponentIsRefused)
 {
     GameObject* gameObject = MakeGameObject("g", true);
