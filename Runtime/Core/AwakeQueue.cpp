@@ -91,12 +91,34 @@ void AwakeQueue::Add(Object& object)
 
 void AwakeQueue::RegisterAll()
 {
+    // A queued object read on the loading thread may have been read again on the main thread
+    // while it waited here (a dereference before the load was activated): the loaded one keeps
+    // the ID, and the copy, which nothing can reach, is freed and not awoken.
+    std::vector<Object*> copies;
     LockObjectCreation();
     for (dynamic_array<Item>& bucket : m_Buckets)
-        for (Item& item : bucket)
-            if (Object::FindLoaded(item.instanceID) != item.object)
-                Object::CacheClassIDAndRegister(item.object);
+    {
+        size_t kept = 0;
+        for (size_t i = 0; i < bucket.size(); ++i)
+        {
+            Item& item = bucket[i];
+            if (Object::FindLoaded(item.instanceID) != item.object && !Object::CacheClassIDAndRegister(item.object))
+            {
+                copies.push_back(item.object);
+                continue;
+            }
+            bucket[kept++] = item;
+        }
+        bucket.resize_uninitialized(kept);
+    }
     UnlockObjectCreation();
+    for (Object* copy : copies)
+    {
+        VORTA_ERROR("The object with instance ID %d read on the loading thread is loaded already; the copy is "
+                    "discarded",
+                    copy->GetInstanceID());
+        DestroyObjectNowLocked(copy);
+    }
 }
 
 void AwakeQueue::AwakeBucket(int bucket, int awakeMode)

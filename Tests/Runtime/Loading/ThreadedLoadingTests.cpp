@@ -497,6 +497,37 @@ TEST_F(ThreadedLoadingTest, ActivatingACopyOfAnObjectLoadedMeanwhileReturnsTheLo
     DestroyObjectNow(own);
 }
 
+TEST_F(ThreadedLoadingTest, AQueuedObjectReadAgainOnTheMainThreadMeanwhileIsDiscardedWhenTheQueueRegisters)
+{
+    // A level held before its activation keeps what the loading thread read in its awake queue;
+    // a dereference in those frames reads the object once more on the main thread.
+    WriteFile("assets", {{1, kAsset}, {2, kAsset}});
+    const int again = IDOf("assets", 1);
+    const int waiting = IDOf("assets", 2);
+    AwakeQueue queue(kMemDynamicArray);
+    {
+        LoadingThread loading([&] {
+            manager->ReadObjectThreaded(again);
+            manager->ReadObjectThreaded(waiting);
+            manager->MoveThreadLoadedObjectsToQueue(queue);
+        });
+    }
+    Object* loaded = PPtr<Object>(again).Deref();
+    ASSERT_NE(loaded, nullptr);
+    LoadEvents::Take();
+
+    LogCapture log;
+    queue.RegisterAll();
+    manager->AwakeQueuedObjects(queue);
+    EXPECT_TRUE(log.AnyMessageContains("The object with instance ID " + std::to_string(again) +
+                                       " read on the loading thread is loaded already; the copy is discarded"))
+        << log.Text();
+    EXPECT_EQ(Object::FindLoaded(again), loaded);
+    EXPECT_EQ(queue.BucketSize(1), 1u) << "the copy leaves the queue";
+    EXPECT_EQ(AwakeEvents(LoadEvents::Take()), std::vector<std::string>{Awake(waiting, 3)})
+        << "the loaded object, awoken when it was read, does not wake up again";
+}
+
 TEST_F(ThreadedLoadingTest, ObjectsHandedToAnAwakeQueueAwakeByBucketThenInstanceID)
 {
     for (bool throughQueue : {false, true})
