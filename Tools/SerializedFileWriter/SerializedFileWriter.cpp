@@ -97,6 +97,13 @@ bool SerializedFileWriter::WriteToMemory(std::vector<uint8_t>& file) const
         dataSize += object->bytes.size();
     }
 
+    // A path name is stored up to its terminating NUL: one inside it would end the name there and
+    // shift every field after it.
+    for (const std::string& pathName : m_Externals)
+        VORTA_FAIL_COND_V(pathName.find('\0') != std::string::npos, false,
+                          "The external path name '%s' holds a NUL byte, which a serialized file cannot store",
+                          pathName.c_str());
+
     std::vector<uint8_t> metadata;
     AppendString(metadata, kEngineVersion);
     Append32(metadata, kTargetPlatform);

@@ -25,7 +25,8 @@ public:
     size_t GetObjectCount() const { return m_Objects.size(); }
     size_t GetExternalCount() const { return m_Externals.size(); }
 
-    // The whole file. False (logged) when it would not fit the format's 32-bit sizes.
+    // The whole file. False (logged) when it would not fit the format's 32-bit sizes or an
+    // external path name holds a NUL byte.
     bool WriteToMemory(std::vector<uint8_t>& file) const;
     bool WriteToFile(std::string_view path) const;
 

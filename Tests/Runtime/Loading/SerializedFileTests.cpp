@@ -108,6 +108,22 @@ TEST_F(SerializedFileTest, AWrittenFileOpensWithItsObjectsInPathOrderAndItsExter
     EXPECT_EQ(file->FindExternalForFileID(2)->pathName, "sharedassets0.assets");
 }
 
+TEST_F(SerializedFileTest, AnExternalPathNameHoldingANulByteIsRefusedInsteadOfWritten)
+{
+    // Stored up to its NUL, the name "a" would be read back and the rest would shift the next
+    // external's fields.
+    SerializedFileWriter writer;
+    writer.AddExternal(std::string_view("a\0b", 3));
+    writer.AddExternal("sharedassets0.assets");
+    const std::string path = m_Folder / "level1";
+    LogCapture log;
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(writer.WriteToMemory(bytes));
+    EXPECT_FALSE(writer.WriteToFile(path));
+    EXPECT_TRUE(log.AnyMessageContains("holds a NUL byte, which a serialized file cannot store"));
+    EXPECT_EQ(OpenPath(path), nullptr) << "no file is written";
+}
+
 TEST_F(SerializedFileTest, AFileIDWithoutAnExternalIsReportedNamingTheFile)
 {
     SerializedFileWriter writer;
