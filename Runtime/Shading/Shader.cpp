@@ -169,6 +169,10 @@ void Shader::Parse(const char* text, size_t length)
 {
     m_NeedsParsing = false;
     FreeRuntimeShader();
+    // Not baked, the list is what this text names: the lookups below refill it, so shaders an
+    // earlier text named are not stored with this one.
+    if (!m_ShaderIsBaked)
+        m_Dependencies.clear();
     ShaderErrors errors;
     std::unique_ptr<Glyphon::ParserShader> tree;
     DependencyLookup lookup(m_Dependencies, m_ShaderIsBaked);

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -240,6 +241,38 @@ TEST_F(MaterialTest, ScriptMapperFindsByNameThroughOneAliasStepAndHideFlags)
     Scoped<Shader> user(NewShader("Shader \"User\" { SubShader { Pass { } } Fallback \"Dup\" }"));
     ASSERT_EQ(user->GetDependencies().size(), 1u);
     EXPECT_EQ(user->GetDependencies()[0], PPtr<Shader>(earlier));
+    ManagerTable::SetManager(kScriptMapperSlot, previous);
+}
+
+TEST_F(MaterialTest, AShaderNotBakedStoresOnlyTheShadersItsCurrentTextNames)
+{
+    Scoped<ScriptMapper> mapper(CreateObjectFromCode<ScriptMapper>(kMemManager));
+    Object* previous = ManagerTable::GetManager(kScriptMapperSlot);
+    ManagerTable::SetManager(kScriptMapperSlot, mapper.object);
+    Scoped<Shader> first(NewShader("Shader \"First\" { SubShader { Pass { } } }"));
+    Scoped<Shader> second(NewShader("Shader \"Second\" { SubShader { Pass { } } }"));
+    mapper->AddShader(first.object, "First");
+    mapper->AddShader(second.object, "Second");
+
+    struct Case
+    {
+        const char* text;
+        std::vector<Shader*> stored;
+    } cases[] = {
+        {"Shader \"User\" { SubShader { Pass { } } Fallback \"First\" }", {first.object}},
+        {"Shader \"User\" { SubShader { Pass { } } Fallback \"Second\" }", {second.object}},
+        {"Shader \"User\" { SubShader { Pass { } } }", {}},
+    };
+    // One shader whose text changes: each parse lists what that text names, nothing earlier.
+    Scoped<Shader> user(NewShader(""));
+    for (const Case& c : cases)
+    {
+        user->SetScript(LabeledString(c.text));
+        std::vector<Shader*> stored;
+        for (const PPtr<Shader>& dependency : user->GetDependencies())
+            stored.push_back(dependency);
+        EXPECT_EQ(stored, c.stored) << c.text;
+    }
     ManagerTable::SetManager(kScriptMapperSlot, previous);
 }
 
