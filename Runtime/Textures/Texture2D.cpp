@@ -834,10 +834,21 @@ void CopyCompressedBlocksPadded(int format, const uint8_t* source, int width, in
     const size_t blockBytes = eightBytes ? 8 : 16;
     const size_t rows = size_t(height + 3) / 4, columns = size_t(width + 3) / 4;
     const size_t targetRows = size_t(targetHeight + 3) / 4, targetColumns = size_t(targetWidth + 3) / 4;
-    std::memset(target, 0, targetRows * targetColumns * blockBytes);
+    // A level holds CalculateImageSize bytes, which for the PVRTC, ETC and EAC families is less
+    // than whole 4 x 4 blocks of 8 or 16 bytes at some sizes: neither level is read or written
+    // past that.
+    const size_t sourceSize = size_t(std::max(CalculateImageSize(width, height, format), 0));
+    const size_t targetSize = size_t(std::max(CalculateImageSize(targetWidth, targetHeight, format), 0));
+    const size_t sourceRowBytes = columns * blockBytes, targetRowBytes = targetColumns * blockBytes;
+    std::memset(target, 0, std::min(targetRows * targetRowBytes, targetSize));
     for (size_t row = 0; row < std::min(rows, targetRows); ++row)
-        std::memcpy(target + row * targetColumns * blockBytes, source + row * columns * blockBytes,
-                    std::min(columns, targetColumns) * blockBytes);
+    {
+        const size_t from = row * sourceRowBytes, to = row * targetRowBytes;
+        if (from >= sourceSize || to >= targetSize)
+            break;
+        std::memcpy(target + to, source + from,
+                    std::min({std::min(columns, targetColumns) * blockBytes, sourceSize - from, targetSize - to}));
+    }
 }
 
 bool Texture2D::ExtractImage(const PixelImage& target, int imageIndex) const

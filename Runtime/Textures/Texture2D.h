@@ -206,7 +206,7 @@ private:
 bool LoadImageIntoTexture2D(Texture2D& texture, const uint8_t* bytes, size_t size, bool makeNoLongerReadable);
 
 // Copies the block rows of a compressed level to the start of the target's block rows; the
-// rest of the target is zero.
+// rest of the target is zero. Both levels are CalculateImageSize bytes long.
 void CopyCompressedBlocksPadded(int format, const uint8_t* source, int width, int height, uint8_t* target,
                                 int targetWidth, int targetHeight);
 

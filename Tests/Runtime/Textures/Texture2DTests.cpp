@@ -287,6 +287,45 @@ TEST(Texture2DTest, LoadImageKeepsTheErrorPictureButReportsUndecodableBytes)
     EXPECT_TRUE(log.Contains("Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8"));
 }
 
+TEST(Texture2DTest, PaddedCompressedLevelsStayWithinTheStoredLevelSizes)
+{
+    // Levels hold CalculateImageSize bytes: for PVRTC, ETC and EAC that is less than whole
+    // blocks at these sizes. The source is followed by bytes that must never be copied and the
+    // target by bytes that must never be written.
+    struct Case
+    {
+        int format, width, height, targetWidth, targetHeight;
+    };
+    const Case cases[] = {
+        {kTexFormatETC_RGB4, 33, 7, 36, 8},    {kTexFormatEAC_R, 6, 6, 8, 8},
+        {kTexFormatETC2_RGBA8, 5, 3, 8, 4},    {kTexFormatPVRTC_RGB2, 9, 2, 16, 2},
+        {kTexFormatPVRTC_RGBA4, 33, 7, 64, 8}, {kTexFormatDXT1, 5, 3, 8, 4},
+    };
+    constexpr size_t kGuard = 512;
+    for (const Case& c : cases)
+    {
+        const size_t sourceSize = size_t(CalculateImageSize(c.width, c.height, c.format));
+        const size_t targetSize = size_t(CalculateImageSize(c.targetWidth, c.targetHeight, c.format));
+        std::vector<uint8_t> source(sourceSize + kGuard, 0x99);
+        for (size_t i = 0; i < sourceSize; ++i)
+            source[i] = uint8_t(i % 97);
+        std::vector<uint8_t> target(targetSize + kGuard, 0xEE);
+        CopyCompressedBlocksPadded(c.format, source.data(), c.width, c.height, target.data(), c.targetWidth,
+                                   c.targetHeight);
+        for (size_t i = 0; i < targetSize; ++i)
+            ASSERT_NE(target[i], 0x99) << "format " << c.format << ": byte " << i << " read past the source level";
+        for (size_t i = targetSize; i < target.size(); ++i)
+            ASSERT_EQ(target[i], 0xEE) << "format " << c.format << ": byte " << i << " written past the target level";
+    }
+
+    // Whole blocks are copied as they are: DXT1 5 x 3 into 8 x 4 is the same two blocks.
+    std::vector<uint8_t> blocks(16), padded(16, 0xEE);
+    for (size_t i = 0; i < blocks.size(); ++i)
+        blocks[i] = uint8_t(i + 1);
+    CopyCompressedBlocksPadded(kTexFormatDXT1, blocks.data(), 5, 3, padded.data(), 8, 4);
+    EXPECT_EQ(padded, blocks);
+}
+
 TEST(Texture2DTest, NonPowerOfTwoTexturesGetScaledAndPaddedDeviceCopies)
 {
     const DeviceCapabilities saved = g_DeviceCaps;
