@@ -157,6 +157,23 @@ bool UploadLevel(GLenum target, int glLevel, int uploadFormat, bool compressed, 
                 VORTA_ERROR("Format not supported: %u!", unsigned(uploadFormat));
             return false;
         }
+        // The device takes a level of a 4 x 4-block format in whole blocks, where the stored level
+        // can be shorter (ETC and EAC sides past 4 that are not multiples of 4): the stored bytes
+        // go up in a copy filled out with zero blocks, so that the level uploads and the chain
+        // stays complete, and the driver reads nothing past the stored level.
+        std::vector<uint8_t> padded;
+        if (GetBlockAlignment(uploadFormat) == 4)
+        {
+            const int wholeBlocks =
+                ((width + 3) / 4) * ((height + 3) / 4) * CalculateImageSize(4, 4, uploadFormat);
+            if (wholeBlocks > size)
+            {
+                padded.assign(size_t(wholeBlocks), 0);
+                std::memcpy(padded.data(), pixels, size_t(size));
+                pixels = padded.data();
+                size = wholeBlocks;
+            }
+        }
         glCompressedTexImage2D(target, glLevel, GLenum(internalFormat), width, height, 0, size, pixels);
         return true;
     }

@@ -163,6 +163,32 @@ TEST_F(UploadTest, CompressedFormatsUploadNativelyOrDecodedInSoftware)
     }
 }
 
+TEST_F(UploadTest, BlockLevelsStoredShorterThanWholeBlocksUploadAndKeepTheChainComplete)
+{
+    // 12 x 12 ETC with its mipmaps: the 6 x 6 level stores 18 bytes, where the device takes whole
+    // 4 x 4 blocks (32 bytes).
+    const int levels = 4;
+    std::vector<uint8_t> data(size_t(CalculateImageMipMapSize(12, 12, kTexFormatETC_RGB4)));
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = uint8_t(i * 131 + 7);
+    ASSERT_EQ(CalculateImageSize(6, 6, kTexFormatETC_RGB4), 18);
+    EXPECT_EQ(UploadTexture2DGLES20(m_Texture, 2, data.data(), 12, 12, kTexFormatETC_RGB4, levels, 0, 0), data.size());
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    // Drawn at half size with mipmaps, the second level shows: its first block as stored (an
+    // incomplete chain would draw black).
+    const uint8_t* second = data.data() + CalculateImageSize(12, 12, kTexFormatETC_RGB4);
+    std::vector<uint8_t> firstBlock(4 * 4 * 4);
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatETC_RGB4, 4, 4, second, 8, firstBlock.data()));
+    const std::vector<uint8_t> drawn = Draw(6, 6, GL_NEAREST_MIPMAP_NEAREST);
+    ASSERT_EQ(drawn.size(), size_t(6 * 6 * 4));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(drawn[size_t((y * 6 + x) * 4 + c)], firstBlock[size_t((y * 4 + x) * 4 + c)])
+                    << "pixel " << x << "," << y;
+}
+
 TEST_F(UploadTest, SkippedAndDroppedLevelsLeaveTheChainComplete)
 {
     // 16 x 16 with five levels, each level a solid colour of its own.
