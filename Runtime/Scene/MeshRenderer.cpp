@@ -15,6 +15,7 @@
 #include "Runtime/Scene/ObjectRenderSetup.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -229,7 +230,7 @@ Mesh* MeshRenderer::GetRenderMesh()
     return m_ScaledCopy->copy;
 }
 
-Mesh* MeshRenderer::GetBatchMesh(uint32_t channels, const Matrix4x4f& world, Matrix4x4f& placement)
+const Matrix4x4f* MeshRenderer::GetScaleForMatrix(uint32_t channels) const
 {
     constexpr uint32_t kDirections = GfxChannelBit(kGfxChannelNormal) | GfxChannelBit(kGfxChannelTangent);
     int kind = 0;
@@ -237,6 +238,13 @@ Mesh* MeshRenderer::GetBatchMesh(uint32_t channels, const Matrix4x4f& world, Mat
     if (m_CachedMesh != nullptr && m_SubsetIndices.empty() && (channels & kDirections) == 0 &&
         (scale = GetSplitScale(kind)) != nullptr && (kind & Transform::kNonUniformScale) != 0 &&
         m_CachedMesh->GetStreamCompression() == 0 && m_CachedMesh->GetVertexCount() != 0)
+        return scale;
+    return nullptr;
+}
+
+Mesh* MeshRenderer::GetBatchMesh(uint32_t channels, const Matrix4x4f& world, Matrix4x4f& placement)
+{
+    if (const Matrix4x4f* scale = GetScaleForMatrix(channels))
     {
         MultiplyMatrices4x4(&world, scale, &placement);
         return m_CachedMesh;
@@ -295,10 +303,22 @@ void MeshRenderer::OnMeshChanged()
 
 void MeshRenderer::Render(int subMeshIndex, const VertexChannelMap& channels)
 {
-    Mesh* mesh = GetRenderMesh();
+    GfxDevice& device = GetGfxDevice();
+    Mesh* mesh = nullptr;
+    if (const Matrix4x4f* scale = GetScaleForMatrix(channels.m_SourceMap | GfxChannelBit(kGfxChannelVertex)))
+    {
+        // The caller placed the object without its scale: the scale joins that matrix here, as
+        // in a batch, so the scaled copy is not remade and uploaded again whenever it moves.
+        Matrix4x4f world, placement;
+        std::memcpy(world.m_Data, device.GetWorldMatrix(), sizeof(world.m_Data));
+        MultiplyMatrices4x4(&world, scale, &placement);
+        device.SetWorldMatrix(placement.GetPtr());
+        mesh = m_CachedMesh;
+    }
+    else
+        mesh = GetRenderMesh();
     if (mesh == nullptr)
         return;
-    GfxDevice& device = GetGfxDevice();
     ApplyCustomProperties(device);
     DrawMeshSubMesh(channels, *mesh, subMeshIndex);
 }
@@ -412,13 +432,14 @@ void MeshRenderer::RenderMultiple(const BatchInstance* instances, size_t count, 
     auto drawSingly = [&](size_t begin, size_t end) {
         for (size_t k = begin; k < end; ++k)
         {
-            Mesh* mesh = RendererOf(instances[k])->GetRenderMesh();
+            Matrix4x4f placement;
+            Mesh* mesh = RendererOf(instances[k])->GetBatchMesh(wanted, instances[k].worldMatrix, placement);
             VBO* vbo = mesh != nullptr ? GetMeshSharedVBO(*mesh, wanted) : nullptr;
             if (vbo == nullptr)
                 continue;
             first.ApplyCustomProperties(device);
             device.SetObjectScale(objectScale);
-            ApplyObjectTransform(instances[k].worldMatrix, instances[k].transformType);
+            ApplyObjectTransform(placement, instances[k].transformType);
             DrawMeshSubMeshWithVBO(*vbo, *mesh, channels, instances[k].subMeshIndex);
         }
     };

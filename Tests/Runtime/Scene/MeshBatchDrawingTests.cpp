@@ -323,34 +323,32 @@ TEST_F(MeshBatchDrawingTest, ABatchedRunShowsTheSamePixelsAsTheSameDrawsOneByOne
     EXPECT_EQ(green, 4 * 2 * 2);
 }
 
-// Batched meshes are read from memory and get no buffer of their own; drawn singly, each
-// stretched renderer's scaled copy is uploaded.
+// Batched meshes are read from memory and get no buffer of their own; drawn singly, the mesh is
+// uploaded. Stretched renderers whose pass reads no normals draw their shared mesh under the
+// stretch in the matrix: no scaled copy is made, and the one mesh's buffer serves them all.
 TEST_F(MeshBatchDrawingTest, OnlyMeshesDrawnSinglyGetABufferOfTheirOwn)
 {
     Material* material = ColorMaterial(ColorRGBAf(0, 0, 1, 1));
     std::vector<MeshRenderer*> renderers;
     for (float x : {-2.0F, 1.0F})
         renderers.push_back(AddRenderer(quad, material, Vector3f(x, 0, 0), Vector3f(1, 2, 1)));
-    auto buffered = [&](MeshRenderer& renderer) {
-        const Mesh* mesh = renderer.GetRenderMesh();
-        EXPECT_NE(mesh, quad);
-        return mesh != nullptr && mesh->GetGpuBuffer() != nullptr && mesh->GetGpuBuffer()->vbo != nullptr;
-    };
+    auto buffered = [](const Mesh& mesh) { return mesh.GetGpuBuffer() != nullptr && mesh.GetGpuBuffer()->vbo != nullptr; };
     ASSERT_EQ(DrawRun(*material, renderers), 1);
     const std::vector<Pixel> batched = ReadPixels(0, 0, kWidth, kHeight);
-    for (MeshRenderer* renderer : renderers)
-        EXPECT_FALSE(buffered(*renderer));
+    EXPECT_FALSE(buffered(*quad));
     settings->enableDynamicBatching = false;
     ASSERT_EQ(DrawRun(*material, renderers), 2);
+    EXPECT_TRUE(buffered(*quad));
     for (MeshRenderer* renderer : renderers)
-        EXPECT_TRUE(buffered(*renderer));
+        EXPECT_FALSE(renderer->HasScaledCopy());
     EXPECT_EQ(ReadPixels(0, 0, kWidth, kHeight), batched);
     Destroy(renderers);
 }
 
-// A stretched renderer drawn singly draws its scaled copy, remade whenever the scale moves; in a
-// batch whose pass reads no normals or tangents the batch scales the mesh itself. Both must show
-// the same pixels, frame after frame, as the scales change.
+// A stretched renderer whose pass reads normals draws its scaled copy, remade whenever the scale
+// moves, alone or in a batch; when the pass reads no normals or tangents the draw's matrix or the
+// batch scales the mesh itself and no copy is made. Batched and single draws must show the same
+// pixels, frame after frame, as the scales change.
 TEST_F(MeshBatchDrawingTest, StretchedMeshesInABatchDrawWhatTheirScaledCopiesDraw)
 {
     Mesh* litQuad = MakeQuadMesh(Vector3f::zero, 1.0F);
@@ -365,7 +363,7 @@ TEST_F(MeshBatchDrawingTest, StretchedMeshesInABatchDrawWhatTheirScaledCopiesDra
         bool batchMakesCopies;
     };
     const Case cases[] = {
-        {"positions only: the batch applies the scale", quad, nullptr, false},
+        {"positions only: the matrix or the batch applies the scale", quad, nullptr, false},
         {"normals read: the batch draws the scaled copies", litQuad, readsNormals, true},
     };
     const Vector3f tall(1, 2, 1), wide(2, 1, 1);
@@ -391,12 +389,49 @@ TEST_F(MeshBatchDrawingTest, StretchedMeshesInABatchDrawWhatTheirScaledCopiesDra
             settings->enableDynamicBatching = false;
             EXPECT_EQ(RenderCameras(), 2) << c.what << " frame " << frame;
             EXPECT_EQ(ReadPixels(0, 0, kWidth, kHeight), batched) << c.what << " frame " << frame;
+            for (MeshRenderer* renderer : renderers)
+                EXPECT_EQ(renderer->HasScaledCopy(), c.batchMakesCopies) << c.what << " drawn singly";
             // The next frame swaps the scales.
             renderers[0]->GetTransform()->SetLocalScale(wide);
             renderers[1]->GetTransform()->SetLocalScale(tall);
         }
         Destroy(renderers);
     }
+}
+
+// A mirrored stretch drawn singly with face culling on (the test square shows the camera its
+// back, so culling front faces keeps it drawn only while the culling turns with the mirror): the
+// stretch in the draw's matrix (no normals read) and in a scaled copy (normals read) show the
+// same square.
+TEST_F(MeshBatchDrawingTest, AMirroredStretchDrawnSinglyShowsWhatItsScaledCopyShows)
+{
+    Mesh* litQuad = MakeQuadMesh(Vector3f::zero, 1.0F);
+    const std::vector<Vector3f> normals(litQuad->GetVertexCount(), Vector3f(0, 0, -1));
+    litQuad->SetNormals(normals.data(), normals.size());
+    auto cullingFront = [](std::string text) { return text.replace(text.find("Cull Off"), 8, "Cull Front"); };
+    struct Case
+    {
+        const char* what;
+        Shader* shader;
+        bool makesCopy;
+    };
+    const Case cases[] = {
+        {"positions only", MakeShader(cullingFront(ColorShaderText())), false},
+        {"normals read", MakeShader(cullingFront(ColorShaderText("_glesNormal"))), true},
+    };
+    std::vector<Pixel> shown[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        Material* material = ColorMaterial(ColorRGBAf(0, 1, 0, 1), cases[i].shader);
+        std::vector<MeshRenderer*> renderers = {AddRenderer(litQuad, material, Vector3f(-1, 0, 0), Vector3f(-1, 2, 1))};
+        EXPECT_EQ(RenderCameras(), 1) << cases[i].what;
+        EXPECT_EQ(renderers[0]->HasScaledCopy(), cases[i].makesCopy) << cases[i].what;
+        shown[i] = ReadPixels(0, 0, kWidth, kHeight);
+        EXPECT_EQ(PixelAt(-1, 0.75F), (Pixel{0, 255, 0, 255})) << cases[i].what;
+        EXPECT_EQ(PixelAt(-1, 1.25F), (Pixel{0, 0, 0, 255})) << cases[i].what;
+        Destroy(renderers);
+    }
+    EXPECT_EQ(shown[0], shown[1]);
 }
 
 TEST_F(MeshBatchDrawingTest, RenderersOfOneStaticBatchDrawTheirSubMeshesOfTheCombinedMeshInOneCall)
