@@ -75,7 +75,8 @@ GLuint DynamicBufferRing::Commit(uint32_t bytes)
     }
     else if (bytes > 0)
         g_GLES.BufferSubData(m_Target, 0, bytes, m_Staging.data());
-    BindBufferTarget(m_Target, 0);
+    // Left bound: the chunk's draw binds it next, and every draw binds what it reads from
+    // (buffer 0 for client memory) through the same binding cache.
     m_Pending = 0;
     return m_Buffers[index];
 }

@@ -331,6 +331,36 @@ TEST_F(DrawTest, ChunkStatisticsAndRingsFollowTheirRules)
     EXPECT_EQ(dynamic.GetRing(0)->GetNextIndex(), start) << "the 33rd small chunk reuses the first buffer";
 }
 
+// A chunk binds each of its two buffers once: the ring leaves the buffer it filled bound, and
+// the draw finds it there. The next chunk, in the rings' next buffers, draws its own vertices.
+TEST_F(DrawTest, AnIndexedChunkBindsEachOfItsBuffersOnce)
+{
+    DynamicGLES2VBO& dynamic = static_cast<DynamicGLES2VBO&>(*device->GetDynamicVBOPtr());
+    ASSERT_FALSE(dynamic.IsClientArrayMode());
+    const uint32_t channels = GfxChannelBit(kGfxChannelVertex) | GfxChannelBit(kGfxChannelColor);
+    const VertexChannelMap map = DefaultMap(channels);
+    auto drawSquareAt = [&](int px, int py, uint8_t green) {
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        ASSERT_TRUE(dynamic.GetChunk(channels, 4, 6, kDrawIndexedTriangles, &vertices, &indices));
+        const float x0 = PixelX(px) - 0.05f, x1 = PixelX(px) + 0.05f, y0 = PixelY(py) - 0.1f, y1 = PixelY(py) + 0.1f;
+        const Vertex corners[4] = {{x0, y0, 0, {0, green, 0, 255}}, {x1, y0, 0, {0, green, 0, 255}},
+                                   {x1, y1, 0, {0, green, 0, 255}}, {x0, y1, 0, {0, green, 0, 255}}};
+        memcpy(vertices, corners, sizeof(corners));
+        const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+        memcpy(indices, triangles, sizeof(triangles));
+        dynamic.ReleaseChunk(4, 6);
+        dynamic.DrawChunk(map);
+    };
+    GLESCallCounter counter;
+    drawSquareAt(8, 4, 255);
+    EXPECT_EQ(counter.Count("glBindBuffer"), 2u) << counter.Describe();
+    drawSquareAt(3, 2, 128);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(ReadPixel(8, 4), (Pixel{0, 255, 0, 255}));
+    EXPECT_EQ(ReadPixel(3, 2), (Pixel{0, 128, 0, 255}));
+}
+
 TEST_F(DrawTest, MeshBufferEdgeCases)
 {
     // 8 quads: 48 indices as triangles, 16 triangles counted.
