@@ -12,6 +12,18 @@ BaseRenderer::BaseRenderer(uint8_t rendererType) : m_RendererType(rendererType)
 
 BaseRenderer::~BaseRenderer() = default;
 
+void BaseRenderer::GetListKeys(RendererListKeys& keys) const
+{
+    keys.materialCount = GetMaterialCount();
+    if (keys.materialCount > 0)
+    {
+        keys.firstMaterialID = GetMaterialInstanceID(0);
+        keys.firstSubsetIndex = GetSubsetIndex(0);
+    }
+    keys.staticBatchKey = GetStaticBatchKey();
+    keys.sortingFudge = GetSortingFudge();
+}
+
 AABB BaseRenderer::GetWorldBounds()
 {
     if (m_TransformDirty || m_BoundsDirty)

@@ -42,6 +42,19 @@ enum RendererType : uint8_t
     kRendererIntermediate = 9,
 };
 
+// What the render lists take of a renderer, read in one call: the material count, the first
+// slot's material and sub-mesh, the static-batch key and the sorting fudge. Slots past the
+// first are read through the single getters.
+struct RendererListKeys
+{
+    int materialCount = 0;
+    // Slot 0's material instance ID and sub-mesh index; meaningless without materials.
+    int firstMaterialID = 0;
+    int firstSubsetIndex = 0;
+    int staticBatchKey = 0;
+    float sortingFudge = 0.0F;
+};
+
 // What every drawable shares, scene components and per-frame renderers alike: lightmap data,
 // shadow flags, the lazily refreshed transform information, the property overrides and the
 // sorting key.
@@ -68,6 +81,9 @@ public:
     virtual int GetSubsetIndex(int materialIndex) const { return materialIndex; }
     virtual int GetStaticBatchKey() const { return 0; }
     virtual uint32_t GetMeshDataKey() const { return 0; }
+    // The values of the getters above as the render lists read them every frame, in one
+    // virtual call instead of one each; an override gives exactly what they give.
+    virtual void GetListKeys(RendererListKeys& keys) const;
 
     uint8_t GetRendererType() const { return m_RendererType; }
 

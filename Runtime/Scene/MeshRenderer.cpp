@@ -103,6 +103,11 @@ int MeshRenderer::GetStaticBatchKey() const
     return !m_SubsetIndices.empty() && m_CachedMesh != nullptr ? m_CachedMesh->GetInstanceID() : 0;
 }
 
+void MeshRenderer::GetListKeys(RendererListKeys& keys) const
+{
+    FillListKeys(keys);
+}
+
 uint32_t MeshRenderer::GetMeshDataKey() const
 {
     return m_CachedMesh != nullptr ? m_CachedMesh->GetMeshID() : 0;

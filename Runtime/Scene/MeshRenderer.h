@@ -11,7 +11,7 @@
 // draws a private copy with the scale baked into the vertices, so culling, lighting and drawing
 // all see the scale-free matrix; a dynamic batch that reads no normals or tangents scales the
 // mesh's positions by the matrix instead.
-class MeshRenderer : public Renderer
+class MeshRenderer final : public Renderer
 {
 public:
     static constexpr int kClassID = 23;
@@ -29,6 +29,7 @@ public:
     void SetSubsetIndex(int materialIndex, int subMeshIndex) override;
     int GetStaticBatchKey() const override;
     uint32_t GetMeshDataKey() const override;
+    void GetListKeys(RendererListKeys& keys) const override;
 
     void SetSharedMesh(int meshInstanceID);
     int GetSharedMeshID() const { return m_MeshID; }

@@ -84,9 +84,12 @@ void BuildRenderObjects(RenderLoop& loop, CullResults& results)
     const size_t visibleCount = results.visibleNodes.size();
     for (size_t n = 0; n < visibleCount; ++n)
     {
-        PrefetchRenderersAhead(n, visibleCount, [&](size_t ahead) -> const SceneNodeRenderer* {
-            return results.visibleNodes[ahead].renderer;
-        });
+        // The lists read the renderer and its material list, nothing else through it.
+        if (n + kRendererPrefetchDistance < visibleCount)
+            PrefetchSceneNodeRenderer(results.visibleNodes[n + kRendererPrefetchDistance].renderer);
+        if (n + kRendererPrefetchDistance / 2 < visibleCount)
+            if (const SceneNodeRenderer* ahead = results.visibleNodes[n + kRendererPrefetchDistance / 2].renderer)
+                ahead->PrefetchMaterialList();
         const VisibleNode& node = results.visibleNodes[n];
         if (!std::isfinite(node.invScale))
             continue;
@@ -104,10 +107,14 @@ void BuildRenderObjects(RenderLoop& loop, CullResults& results)
             const Vector3f offset = centre - loop.m_CameraPosition;
             distance = -(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z);
         }
-        const int count = renderer->GetMaterialCount();
-        for (int i = 0; i < count; ++i)
+        RendererListKeys keys;
+        renderer->GetListKeys(keys);
+        const float sortDistance = distance - keys.sortingFudge;
+        const uint16_t lightmapIndex = renderer->GetLightmapIndexRaw();
+        const uint32_t sortingKey = renderer->GetSortingKey();
+        for (int i = 0; i < keys.materialCount; ++i)
         {
-            const int materialID = renderer->GetMaterialInstanceID(i);
+            const int materialID = i == 0 ? keys.firstMaterialID : renderer->GetMaterialInstanceID(i);
             MaterialSlot& cached = materialSlots[static_cast<uint32_t>(materialID) % kMaterialSlots];
             if (!cached.valid || cached.id != materialID)
             {
@@ -152,16 +159,17 @@ void BuildRenderObjects(RenderLoop& loop, CullResults& results)
             RenderObjectData& data = *slot;
             data.material = material;
             data.queue = static_cast<int16_t>(std::clamp(queue, -32768, 32767));
-            data.subsetIndex = static_cast<uint16_t>(renderer->GetSubsetIndex(i));
+            data.subsetIndex = static_cast<uint16_t>(i == 0 ? keys.firstSubsetIndex : renderer->GetSubsetIndex(i));
             data.subShaderIndex = static_cast<int16_t>(subShader);
             data.materialIndex = static_cast<uint16_t>(i);
-            data.lightmapIndex = renderer->GetLightmapIndexRaw();
-            data.staticBatchKey = renderer->GetStaticBatchKey();
-            data.sortDistance = distance - renderer->GetSortingFudge();
+            data.lightmapIndex = lightmapIndex;
+            data.staticBatchKey = keys.staticBatchKey;
+            data.sortDistance = sortDistance;
             data.viewDepth = -viewZ;
             data.node = &node;
             data.shader = shader;
-            data.sortingKey = renderer->GetSortingKey();
+            data.sortingKey = sortingKey;
+            data.renderer = renderer;
         }
     }
 }
@@ -669,7 +677,10 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
         if (p + 2 * kRendererPrefetchDistance < passCount)
             PrefetchAround(objectOfPass(p + 2 * kRendererPrefetchDistance).node, 0, sizeof(VisibleNode));
         if (p + kRendererPrefetchDistance < passCount)
-            PrefetchSceneNodeRenderer(objectOfPass(p + kRendererPrefetchDistance).node->renderer);
+        {
+            const RenderObjectData& ahead = objectOfPass(p + kRendererPrefetchDistance);
+            PrefetchSceneNodeRenderer(ahead.renderer != nullptr ? ahead.renderer : ahead.node->renderer);
+        }
         const PassEntry& entry = prepared.passes[p];
         const RenderObjectData& object = objects[static_cast<size_t>(entry.object)];
         const ForwardObjectEntry& perObject = prepared.entries[static_cast<size_t>(entry.object)];
@@ -679,7 +690,7 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
             invokeRenderables(object.queue);
             currentQueue = object.queue;
         }
-        BaseRenderer* base = object.node->renderer->AsBaseRenderer();
+        BaseRenderer* base = object.renderer != nullptr ? object.renderer : object.node->renderer->AsBaseRenderer();
         if (base == nullptr)
             continue;
         const ForwardLightsBlock& lights = prepared.Lights(entry.object);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class BaseRenderer;
 class Camera;
 class Material;
 class Shader;
@@ -37,6 +38,9 @@ struct RenderObjectData
     Shader* shader = nullptr;
     // Sorting-layer value in the low 16 bits, sorting order in the high 16, both signed.
     uint32_t sortingKey = 0;
+    // The node's renderer, so that the draw loop does not go through the node for it; null
+    // lets the loop ask the node.
+    BaseRenderer* renderer = nullptr;
 };
 
 // What a camera's render needs between culling and the pixels: the camera's view at the start

@@ -81,7 +81,9 @@ public:
     // The index must be below the count.
     void SetMaterial(int materialInstanceID, int index);
     const std::vector<MaterialPPtr>& GetMaterials() const { return m_Materials; }
-    void PrefetchDependents() const override { __builtin_prefetch(m_Materials.data()); }
+    void PrefetchDependents() const override { PrefetchMaterialList(); }
+    void PrefetchMaterialList() const override { __builtin_prefetch(m_Materials.data()); }
+    void GetListKeys(RendererListKeys& keys) const override { FillListKeys(keys); }
     // The renderer's own copy of the material at the index, made ("<name> (Instance)", or a copy
     // of the default material for an empty slot) and stored there unless the renderer already
     // owns it; the material count grows to cover the index.
@@ -145,6 +147,19 @@ protected:
     ~Renderer() override;
 
     void ResizeSubsetIndices();
+    // GetListKeys from the members; inline, so that a final subclass's override calls its own
+    // getters directly.
+    void FillListKeys(RendererListKeys& keys) const
+    {
+        keys.materialCount = static_cast<int>(m_Materials.size());
+        if (!m_Materials.empty())
+        {
+            keys.firstMaterialID = m_Materials[0].GetInstanceID();
+            keys.firstSubsetIndex = m_SubsetIndices.empty() ? 0 : static_cast<int>(m_SubsetIndices[0]);
+        }
+        keys.staticBatchKey = GetStaticBatchKey();
+        keys.sortingFudge = GetSortingFudge();
+    }
     void RepackSortingKey();
 
     std::vector<MaterialPPtr> m_Materials;

@@ -52,6 +52,9 @@ public:
     // renderer (its material list, its mesh), for a loop that asked for the renderer itself
     // (PrefetchSceneNodeRenderer) some entries before. Changes nothing.
     virtual void PrefetchDependents() const {}
+    // The part of PrefetchDependents the render lists read (the material list), for a loop that
+    // reads nothing else through the renderer. Changes nothing.
+    virtual void PrefetchMaterialList() const {}
 
     int GetSceneHandle() const { return m_SceneHandle; }
     void SetSceneHandle(int handle) { m_SceneHandle = handle; }

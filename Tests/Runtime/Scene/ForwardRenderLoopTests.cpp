@@ -459,6 +459,52 @@ TEST_F(ForwardRenderLoopTest, RenderObjectsSplitAtQueue2500AndSortOpaqueNearFirs
     material->SetCustomRenderQueue(-1);
 }
 
+TEST_F(ForwardRenderLoopTest, EachMaterialSlotIsListedWithItsOwnMaterialSubMeshAndTheRenderersKeys)
+{
+    const Rgba colors[3] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    struct Case
+    {
+        const char* what;
+        // Empty: no sub-mesh indices (slot i draws sub-mesh i, no static batch).
+        std::vector<uint32_t> subsets;
+    };
+    for (const Case& c : {Case{"own sub-meshes", {}}, Case{"statically batched", {2, 0, 1}}})
+    {
+        MeshRenderer* renderer = Add({"multi", 0, 0, 1, 1, colors[0], false, "Front", 3});
+        renderer->SetMaterialCount(3);
+        for (int i = 0; i < 3; ++i)
+            renderer->SetMaterial(MaterialFor(colors[i], false)->GetInstanceID(), i);
+        for (size_t i = 0; i < c.subsets.size(); ++i)
+            renderer->SetSubsetIndex(static_cast<int>(i), static_cast<int>(c.subsets[i]));
+        renderer->SetLightmapIndex(4);
+        FlushRendererUpdates();
+        CullResults results;
+        camera->Cull(results);
+        RenderLoop loop(*camera);
+        loop.PrepareForRender(false, false);
+        BuildRenderObjects(loop, results);
+
+        const dynamic_array<RenderObjectData>& list = loop.m_OpaqueObjects;
+        ASSERT_EQ(list.size(), 3U) << c.what;
+        const int staticBatchKey = c.subsets.empty() ? 0 : quad->GetInstanceID();
+        EXPECT_EQ(renderer->GetStaticBatchKey(), staticBatchKey) << c.what;
+        for (int i = 0; i < 3; ++i)
+        {
+            const RenderObjectData& o = list[static_cast<size_t>(i)];
+            EXPECT_EQ(o.material, MaterialFor(colors[i], false)) << c.what << " slot " << i;
+            EXPECT_EQ(o.materialIndex, i) << c.what;
+            EXPECT_EQ(o.subsetIndex, c.subsets.empty() ? i : static_cast<int>(c.subsets[static_cast<size_t>(i)]))
+                << c.what << " slot " << i;
+            EXPECT_EQ(o.staticBatchKey, staticBatchKey) << c.what << " slot " << i;
+            EXPECT_EQ(o.lightmapIndex, 4) << c.what;
+            EXPECT_EQ(o.sortingKey, renderer->GetSortingKey()) << c.what;
+            EXPECT_EQ(o.renderer, renderer) << c.what;
+            EXPECT_EQ(o.node->renderer, renderer) << c.what;
+        }
+        DestroyObjectImmediateChecked(renderer->GetGameObject(), true);
+    }
+}
+
 // A skybox shader of n passes, pass i in the i-th colour.
 std::string SkyboxText(const std::vector<Rgba>& passColors)
 {
