@@ -1,6 +1,7 @@
 #include "Runtime/Scene/RenderLoop.h"
 
 #include "Runtime/Core/Object.h"
+#include "Runtime/GraphicsDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GfxDeviceDrawing.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
@@ -38,6 +39,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -542,10 +544,27 @@ void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opa
 
 void SetZeroSH()
 {
-    static const char* const kNames[7] = {"vorta_SHAr", "vorta_SHAg", "vorta_SHAb", "vorta_SHBr",
-                                          "vorta_SHBg", "vorta_SHBb", "vorta_SHC"};
-    for (const char* name : kNames)
-        SetBuiltinVector(name, Vector4f(0, 0, 0, 0));
+    // The built-in names never move: looked up once, not at every draw.
+    constexpr int kCount = 7;
+    static const std::array<int, kCount> kIndices = [] {
+        static const char* const kNames[kCount] = {"vorta_SHAr", "vorta_SHAg", "vorta_SHAb", "vorta_SHBr",
+                                                   "vorta_SHBg", "vorta_SHBb", "vorta_SHC"};
+        std::array<int, kCount> indices{};
+        for (int i = 0; i < kCount; ++i)
+        {
+            int index = -1;
+            indices[static_cast<size_t>(i)] =
+                IsBuiltinVectorParam(kNames[i], index) && index >= 0 && index < kShaderVecCount ? index : -1;
+        }
+        return indices;
+    }();
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return;
+    BuiltinShaderParamValues& values = device->GetBuiltinParamValues();
+    for (const int index : kIndices)
+        if (index >= 0)
+            values.vectors[index] = BuiltinVector4{0.0F, 0.0F, 0.0F, 0.0F};
 }
 
 void SetWorldIdentity(GfxDevice& device)
