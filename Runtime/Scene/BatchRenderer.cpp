@@ -47,26 +47,6 @@ void BatchRenderer::Add(BaseRenderer& renderer, int subMeshIndex, const VertexCh
     Queue(renderer, subMeshIndex, worldMatrix, transformType);
 }
 
-void BatchRenderer::AddLikeLast(BaseRenderer& renderer, int subMeshIndex, const VertexChannelMap& channels,
-                                const Matrix4x4f& worldMatrix, int transformType)
-{
-    if (!m_LastQueued)
-    {
-        Add(renderer, subMeshIndex, channels, worldMatrix, transformType);
-        return;
-    }
-    Queue(renderer, subMeshIndex, worldMatrix, transformType);
-}
-
-void BatchRenderer::Queue(BaseRenderer& renderer, int subMeshIndex, const Matrix4x4f& worldMatrix, int transformType)
-{
-    BatchInstance& instance = m_Instances.emplace_back();
-    instance.worldMatrix = worldMatrix;
-    instance.renderer = &renderer;
-    instance.subMeshIndex = subMeshIndex;
-    instance.transformType = transformType;
-}
-
 void BatchRenderer::Flush()
 {
     if (m_Instances.size() == 1)

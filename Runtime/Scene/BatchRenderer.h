@@ -51,7 +51,12 @@ public:
     size_t GetQueuedCount() const { return m_Instances.size(); }
 
 private:
-    void Queue(BaseRenderer& renderer, int subMeshIndex, const Matrix4x4f& worldMatrix, int transformType);
+    // Built in place from the arguments: a default-made entry would first write an identity
+    // matrix over the slot.
+    void Queue(BaseRenderer& renderer, int subMeshIndex, const Matrix4x4f& worldMatrix, int transformType)
+    {
+        m_Instances.emplace_back(worldMatrix, &renderer, subMeshIndex, transformType);
+    }
 
     std::vector<BatchInstance> m_Instances;
     VertexChannelMap m_Channels;
@@ -60,3 +65,15 @@ private:
     bool m_LastQueued = false;
     uint8_t m_RendererType = 0;
 };
+
+// Every draw the loops batch comes through here: inline, so that it costs the copy of the entry.
+inline void BatchRenderer::AddLikeLast(BaseRenderer& renderer, int subMeshIndex, const VertexChannelMap& channels,
+                                       const Matrix4x4f& worldMatrix, int transformType)
+{
+    if (!m_LastQueued)
+    {
+        Add(renderer, subMeshIndex, channels, worldMatrix, transformType);
+        return;
+    }
+    Queue(renderer, subMeshIndex, worldMatrix, transformType);
+}
