@@ -116,6 +116,14 @@ public:
 
     uint32_t GetSortingKey() const { return m_SortingKey; }
 
+    // Starts bringing into the cache what the forward loop reads of the renderer for each draw
+    // (the lightmap tiling and the property-block hash): two lines, not the whole renderer.
+    void PrefetchDrawState() const
+    {
+        __builtin_prefetch(&m_LightmapTilingOffset);
+        __builtin_prefetch(&m_CustomPropertiesHash);
+    }
+
 protected:
     void HashPropertyBlock();
 

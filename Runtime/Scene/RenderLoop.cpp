@@ -191,6 +191,11 @@ struct PassEntry
     uint64_t layerOrderQueue = 0;
     uint64_t state[3] = {0, 0, 0};
     float distance = 0.0F;
+    // What the draw loop needs of the object besides its list entry and node, kept here so that
+    // it reads nothing else per object in draw order: where the object's light record sits in
+    // the light buffer (a few hundred bytes an object, far below 4 GB) and its subshader.
+    uint32_t lightOffset = 0;
+    int subShader = -1;
     int PassIndex() const { return static_cast<int>(flags & 0xFF); }
     int LightMode() const { return static_cast<int>((flags >> 8) & 0xFF); }
     bool First() const { return (flags & kFirstPassFlag) != 0; }
@@ -326,29 +331,17 @@ bool ShouldDrawForwardPass(uint32_t passOptions, int lightMode, bool vertexLitFa
 
 namespace
 {
-// What the loop keeps per listed object: its node's scale and fade, where its light record sits
-// in the light buffer, and the subshader it draws with (-1: not drawn).
-struct ForwardObjectEntry
-{
-    float invScale = 1.0F;
-    float lodFade = 0.0F;
-    size_t lightOffset = 0;
-    int subShader = -1;
-};
-
 struct ForwardPrepared
 {
     std::vector<PassEntry> passes;
-    std::vector<ForwardObjectEntry> entries;
     dynamic_array<uint8_t> lights;
     // Sorting scratch: the passes are sorted by index and then put in that order.
     std::vector<uint32_t> order;
     std::vector<PassEntry> sorted;
 
-    const ForwardLightsBlock& Lights(int object) const
+    const ForwardLightsBlock& LightsAt(size_t offset) const
     {
-        return *reinterpret_cast<const ForwardLightsBlock*>(lights.data() +
-                                                            entries[static_cast<size_t>(object)].lightOffset);
+        return *reinterpret_cast<const ForwardLightsBlock*>(lights.data() + offset);
     }
 };
 
@@ -385,8 +378,8 @@ void SortPasses(ForwardPrepared& out, bool opaque)
         SortPassesIn<false>(out);
 }
 
-// Every object's subshader and light record, and its accepted passes (at most two each) sorted
-// in draw order. Without results the objects have no lights.
+// Every object's accepted passes (at most two each), each with the object's subshader and light
+// record, sorted in draw order. Without results the objects have no lights.
 void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opaque, const CullResults* results,
                         ForwardPrepared& out)
 {
@@ -404,7 +397,6 @@ void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opa
         renderSettings != nullptr ? renderSettings->GetAmbientInActiveColorSpace() : ColorRGBAf(0, 0, 0, 0);
 
     out.passes.clear();
-    out.entries.assign(objects.size(), ForwardObjectEntry());
     out.lights.clear();
     // Most objects have a record without lights; those with lights grow it further.
     out.lights.reserve(objects.size() * sizeof(ForwardLightsBlock));
@@ -431,9 +423,6 @@ void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opa
     for (size_t i = 0; i < objects.size(); ++i)
     {
         const RenderObjectData& object = objects[i];
-        ForwardObjectEntry& entry = out.entries[i];
-        entry.invScale = object.node->invScale;
-        entry.lodFade = object.node->lodFade;
         Glyphon::RuntimeShader* runtime = object.shader->GetRuntimeShader();
         if (runtime == nullptr || runtime->subShaders.empty())
             continue;
@@ -450,11 +439,11 @@ void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opa
         const int subShader = last.subShader;
         if (subShader < 0 || subShader >= static_cast<int>(runtime->subShaders.size()))
             continue;
-        entry.subShader = subShader;
         const Glyphon::SubShader& sub = *runtime->subShaders[static_cast<size_t>(subShader)];
 
         const int* indices = nullptr;
         int lightCount = 0;
+        size_t lightOffset = 0;
         if (perObjectLights)
         {
             const size_t node = static_cast<size_t>(object.node - results->visibleNodes.data());
@@ -470,7 +459,7 @@ void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opa
         if (ambientOnly && ambientOnlyOffset != kNoRecord)
         {
             // Unlit objects (a scene of sprites, say) all share the one record of the ambient.
-            entry.lightOffset = ambientOnlyOffset;
+            lightOffset = ambientOnlyOffset;
         }
         else
         {
@@ -490,26 +479,26 @@ void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opa
             settings.pixelLightLimit = pixelLightLimit;
             settings.noAdditivePass = !fallback && !sub.hasAdditivePass;
             settings.ambient = ambient;
-            entry.lightOffset = PrepareForwardLights(indices, lightCount, activeLights, lightNode, settings, out.lights);
+            lightOffset = PrepareForwardLights(indices, lightCount, activeLights, lightNode, settings, out.lights);
             // A record equal to the one before (neighbours lit alike) is shared, so that the draw
             // loop sees equal lights at a glance.
-            const size_t lightBytes = out.lights.size() - entry.lightOffset;
+            const size_t lightBytes = out.lights.size() - lightOffset;
             if (lightBytes != 0 && lightBytes == previousLightBytes &&
-                std::memcmp(out.lights.data() + previousLightOffset, out.lights.data() + entry.lightOffset,
+                std::memcmp(out.lights.data() + previousLightOffset, out.lights.data() + lightOffset,
                             lightBytes) == 0)
             {
-                out.lights.resize_uninitialized(entry.lightOffset);
-                entry.lightOffset = previousLightOffset;
+                out.lights.resize_uninitialized(lightOffset);
+                lightOffset = previousLightOffset;
             }
             else
             {
-                previousLightOffset = entry.lightOffset;
+                previousLightOffset = lightOffset;
                 previousLightBytes = lightBytes;
             }
             if (ambientOnly)
-                ambientOnlyOffset = entry.lightOffset;
+                ambientOnlyOffset = lightOffset;
         }
-        const bool additiveLights = out.Lights(static_cast<int>(i)).pixelLightCount > 0;
+        const bool additiveLights = out.LightsAt(lightOffset).pixelLightCount > 0;
 
         if (!last.passesChosen || additiveLights != last.additiveLights)
         {
@@ -536,6 +525,8 @@ void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opa
             pass.flags = static_cast<uint32_t>(last.accepted[k]) | (static_cast<uint32_t>(last.lightModes[k]) << 8) |
                          (k == 0 ? kFirstPassFlag : 0) | (last.count == 2 ? kMultiPassFlag : 0);
             MakeSortKeys(object, pass);
+            pass.lightOffset = static_cast<uint32_t>(lightOffset);
+            pass.subShader = subShader;
         }
     }
 
@@ -692,17 +683,20 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
     for (size_t p = 0; p < passCount; ++p)
     {
         // The draw order visits the objects and their renderers out of memory order: each is
-        // asked for ahead, the object first, then the renderer it names.
+        // asked for ahead, the node first, then what the loop reads of the renderer (the batch
+        // drawing asks for the rest of it itself).
         if (p + 2 * kRendererPrefetchDistance < passCount)
             PrefetchAround(objectOfPass(p + 2 * kRendererPrefetchDistance).node, 0, sizeof(VisibleNode));
         if (p + kRendererPrefetchDistance < passCount)
         {
             const RenderObjectData& ahead = objectOfPass(p + kRendererPrefetchDistance);
-            PrefetchSceneNodeRenderer(ahead.renderer != nullptr ? ahead.renderer : ahead.node->renderer);
+            if (ahead.renderer != nullptr)
+                ahead.renderer->PrefetchDrawState();
+            else
+                PrefetchSceneNodeRenderer(ahead.node->renderer);
         }
         const PassEntry& entry = prepared.passes[p];
         const RenderObjectData& object = objects[static_cast<size_t>(entry.object)];
-        const ForwardObjectEntry& perObject = prepared.entries[static_cast<size_t>(entry.object)];
         if (renderables != nullptr && object.queue > currentQueue)
         {
             batch.Flush();
@@ -712,17 +706,19 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
         BaseRenderer* base = object.renderer != nullptr ? object.renderer : object.node->renderer->AsBaseRenderer();
         if (base == nullptr)
             continue;
-        const ForwardLightsBlock& lights = prepared.Lights(entry.object);
+        const ForwardLightsBlock& lights = prepared.LightsAt(entry.lightOffset);
+        const float invScale = object.node->invScale;
+        const float lodFade = object.node->lodFade;
         ForwardStateKey key;
         key.material = object.material;
         key.shader = object.shader;
-        key.subShader = perObject.subShader;
+        key.subShader = entry.subShader;
         key.pass = entry.PassIndex();
         key.lightMode = entry.LightMode();
         key.rendererType = base->GetRendererType();
         key.transformType = object.node->transformType;
-        key.invScale = perObject.invScale;
-        key.lodFade = perObject.lodFade;
+        key.invScale = invScale;
+        key.lodFade = lodFade;
         key.lightmapIndex = object.lightmapIndex;
         key.receiveShadows = false;
         key.lightmapST = object.staticBatchKey != 0 ? Vector4f(1, 1, 0, 0) : base->GetLightmapTilingOffset();
@@ -749,7 +745,7 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
 
         if (renderSettings != nullptr)
             renderSettings->SetupAmbient();
-        SetLODFade(device, perObject.lodFade, perObject.invScale);
+        SetLODFade(device, lodFade, invScale);
         const float tilingOffset[4] = {key.lightmapST.x, key.lightmapST.y, key.lightmapST.z, key.lightmapST.w};
 
         if (additive)
