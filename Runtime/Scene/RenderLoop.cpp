@@ -73,7 +73,9 @@ void BuildRenderObjects(RenderLoop& loop, CullResults& results)
     if (replacement != nullptr && (replacementRuntime == nullptr || replacementRuntime->subShaders.empty()))
         return;
     // Objects mostly share a few materials: the look-ups of each are kept for the objects after
-    // it, in a slot chosen by its ID (nothing is destroyed while the lists are built).
+    // it, in a slot chosen by its ID (nothing is destroyed while the lists are built). Instance
+    // IDs step by two and objects made together (a texture and its material, say) step further,
+    // so the slot comes from the ID's bits mixed rather than from its lowest ones.
     struct MaterialSlot
     {
         bool valid = false;
@@ -81,8 +83,8 @@ void BuildRenderObjects(RenderLoop& loop, CullResults& results)
         Material* material = nullptr;
         Shader* shader = nullptr;
     };
-    constexpr int kMaterialSlots = 8;
-    MaterialSlot materialSlots[kMaterialSlots];
+    constexpr int kMaterialSlotBits = 3;
+    MaterialSlot materialSlots[1 << kMaterialSlotBits];
     const size_t visibleCount = results.visibleNodes.size();
     for (size_t n = 0; n < visibleCount; ++n)
     {
@@ -117,7 +119,8 @@ void BuildRenderObjects(RenderLoop& loop, CullResults& results)
         for (int i = 0; i < keys.materialCount; ++i)
         {
             const int materialID = i == 0 ? keys.firstMaterialID : renderer->GetMaterialInstanceID(i);
-            MaterialSlot& cached = materialSlots[static_cast<uint32_t>(materialID) % kMaterialSlots];
+            MaterialSlot& cached =
+                materialSlots[(static_cast<uint32_t>(materialID) * 0x9E3779B9U) >> (32 - kMaterialSlotBits)];
             if (!cached.valid || cached.id != materialID)
             {
                 cached.id = materialID;
