@@ -647,6 +647,19 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
 
     BatchRenderer batch;
     ::VertexChannelMap channels;
+    // The pass's channels in the device's form, converted again only when they differ from what
+    // was converted last (draw after draw mostly uses one map); the device form depends on
+    // nothing else.
+    Glyphon::VertexChannelMap convertedChannels;
+    bool haveConvertedChannels = false;
+    auto convertChannels = [&](const Glyphon::VertexChannelMap& map) {
+        if (haveConvertedChannels && map.inputMask == convertedChannels.inputMask &&
+            std::memcmp(map.sourceForInput, convertedChannels.sourceForInput, sizeof(map.sourceForInput)) == 0)
+            return;
+        ToDeviceChannelMap(map, channels);
+        convertedChannels = map;
+        haveConvertedChannels = true;
+    };
     ForwardStateKey previous;
     bool havePrevious = false;
     bool passApplied = false;
@@ -774,7 +787,7 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
                 }
                 if (passChannels != nullptr)
                 {
-                    ToDeviceChannelMap(*passChannels, channels);
+                    convertChannels(*passChannels);
                     batch.Add(*base, object.subsetIndex, channels, object.node->worldMatrix,
                               static_cast<int>(object.node->transformType));
                     batch.Flush();
@@ -815,7 +828,7 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
         passApplied = passChannels != nullptr;
         if (passApplied)
         {
-            ToDeviceChannelMap(*passChannels, channels);
+            convertChannels(*passChannels);
             batch.Add(*base, object.subsetIndex, channels, object.node->worldMatrix,
                       static_cast<int>(object.node->transformType));
         }
