@@ -20,7 +20,9 @@ struct VisibleNode;
 constexpr int kLastOpaqueQueue = 2500;
 
 // One material slot of a visible renderer, with every key the loops sort on taken up front.
-struct RenderObjectData
+// One cache line each: the draw loop reads the entries in draw order, not list order, and an
+// entry across two lines would cost two.
+struct alignas(64) RenderObjectData
 {
     Material* material = nullptr;
     int16_t queue = 0;
@@ -42,6 +44,7 @@ struct RenderObjectData
     // lets the loop ask the node.
     BaseRenderer* renderer = nullptr;
 };
+static_assert(sizeof(RenderObjectData) == 64, "a list entry grew past its cache line");
 
 // What a camera's render needs between culling and the pixels: the camera's view at the start
 // of the render and the two lists of what it sees. The lists keep their storage between renders.
