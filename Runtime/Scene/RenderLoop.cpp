@@ -336,11 +336,16 @@ namespace
 {
 struct ForwardPrepared
 {
+    // In list order; drawn in the order of At.
     std::vector<PassEntry> passes;
     dynamic_array<uint8_t> lights;
-    // Sorting scratch: the passes are sorted by index and then put in that order.
+    // The passes' indices in draw order, when that is not the list order: the passes are sorted
+    // by index and read through it rather than moved.
     std::vector<uint32_t> order;
-    std::vector<PassEntry> sorted;
+    bool ordered = false;
+
+    size_t Count() const { return passes.size(); }
+    const PassEntry& At(size_t drawIndex) const { return passes[ordered ? order[drawIndex] : drawIndex]; }
 
     const ForwardLightsBlock& LightsAt(size_t offset) const
     {
@@ -352,6 +357,7 @@ template <bool Opaque>
 void SortPassesIn(ForwardPrepared& out)
 {
     const std::vector<PassEntry>& passes = out.passes;
+    out.ordered = false;
     // A list already in order (a scene that did not change its order since the last frame, say)
     // costs one comparison a pass.
     if (std::is_sorted(passes.begin(), passes.end(), PassEntryLess<Opaque>))
@@ -367,10 +373,7 @@ void SortPassesIn(ForwardPrepared& out)
             out.order[i] = static_cast<uint32_t>(i);
         std::sort(out.order.begin(), out.order.end(), less);
     }
-    out.sorted.clear();
-    for (uint32_t i : out.order)
-        out.sorted.push_back(passes[i]);
-    out.passes.swap(out.sorted);
+    out.ordered = true;
 }
 
 void SortPasses(ForwardPrepared& out, bool opaque)
@@ -585,8 +588,8 @@ void ForwardDrawOrder(const dynamic_array<RenderObjectData>& objects, bool opaqu
     ForwardPrepared prepared;
     BuildForwardPasses(objects, opaque, nullptr, prepared);
     order.clear();
-    for (const PassEntry& entry : prepared.passes)
-        order.push_back(entry.object);
+    for (size_t p = 0; p < prepared.Count(); ++p)
+        order.push_back(prepared.At(p).object);
 }
 
 namespace
@@ -692,9 +695,9 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
         }
     };
 
-    const size_t passCount = prepared.passes.size();
+    const size_t passCount = prepared.Count();
     auto objectOfPass = [&](size_t pass) -> const RenderObjectData& {
-        return objects[static_cast<size_t>(prepared.passes[pass].object)];
+        return objects[static_cast<size_t>(prepared.At(pass).object)];
     };
     for (size_t p = 0; p < passCount; ++p)
     {
@@ -711,7 +714,7 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
             else
                 PrefetchSceneNodeRenderer(ahead.node->renderer);
         }
-        const PassEntry& entry = prepared.passes[p];
+        const PassEntry& entry = prepared.At(p);
         const RenderObjectData& object = objects[static_cast<size_t>(entry.object)];
         if (renderables != nullptr && object.queue > currentQueue)
         {
