@@ -411,6 +411,9 @@ void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opa
     size_t previousLightBytes = 0;
     constexpr size_t kNoRecord = ~size_t{0};
     size_t ambientOnlyOffset = kNoRecord;
+    // What the test below gives an object without lights that does not fall back to vertex
+    // lighting (most objects): it then depends on the active lights alone.
+    const bool ambientOnlyWithoutLights = IsAmbientOnlyLighting(0, activeLights, false, false);
     // Neighbours mostly draw with one shader: the last object's choice of subshader and passes
     // serves again while nothing it depends on differs.
     struct LastChoice
@@ -461,7 +464,9 @@ void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opa
             }
         }
         // This loop hands the light setup no probe coefficients, so no object uses probes here.
-        const bool ambientOnly = IsAmbientOnlyLighting(lightCount, activeLights, false, fallback);
+        const bool ambientOnly = lightCount == 0 && !fallback
+                                     ? ambientOnlyWithoutLights
+                                     : IsAmbientOnlyLighting(lightCount, activeLights, false, fallback);
         if (ambientOnly && ambientOnlyOffset != kNoRecord)
         {
             // Unlit objects (a scene of sprites, say) all share the one record of the ambient.
