@@ -49,18 +49,18 @@ void BatchRenderer::Add(BaseRenderer& renderer, int subMeshIndex, const VertexCh
 
 void BatchRenderer::Flush()
 {
-    if (m_Instances.size() == 1)
+    if (m_Instances->size() == 1)
     {
-        const BatchInstance& instance = m_Instances[0];
+        const BatchInstance& instance = (*m_Instances)[0];
         ApplyObjectTransform(instance.worldMatrix, instance.transformType);
         instance.renderer->Render(instance.subMeshIndex, m_Channels);
     }
-    else if (m_Instances.size() > 1)
+    else if (m_Instances->size() > 1)
     {
         if (BatchRenderMultipleFunction function = GetBatchRenderMultiple(m_RendererType))
-            function(m_Instances.data(), m_Instances.size(), m_Channels);
+            function(m_Instances->data(), m_Instances->size(), m_Channels);
     }
-    m_Instances.clear();
+    m_Instances->clear();
     m_HaveChannels = false;
     m_LastQueued = false;
     m_RendererType = 0;

@@ -35,7 +35,11 @@ BatchRenderMultipleFunction GetBatchRenderMultiple(uint8_t rendererType);
 class BatchRenderer
 {
 public:
-    BatchRenderer() { m_Instances.reserve(128); }
+    BatchRenderer() : m_Instances(&m_OwnInstances) { m_OwnInstances.reserve(128); }
+    // Queues into the caller's storage, which keeps its capacity for the caller's next batch
+    // renderer (a loop that runs every frame then grows it once, not every frame). No other
+    // batch renderer may use the storage while this one lives.
+    explicit BatchRenderer(std::vector<BatchInstance>& storage) : m_Instances(&storage) { storage.clear(); }
     ~BatchRenderer() { Flush(); }
     BatchRenderer(const BatchRenderer&) = delete;
     BatchRenderer& operator=(const BatchRenderer&) = delete;
@@ -48,17 +52,18 @@ public:
                      const Matrix4x4f& worldMatrix, int transformType);
     void Flush();
 
-    size_t GetQueuedCount() const { return m_Instances.size(); }
+    size_t GetQueuedCount() const { return m_Instances->size(); }
 
 private:
     // Built in place from the arguments: a default-made entry would first write an identity
     // matrix over the slot.
     void Queue(BaseRenderer& renderer, int subMeshIndex, const Matrix4x4f& worldMatrix, int transformType)
     {
-        m_Instances.emplace_back(worldMatrix, &renderer, subMeshIndex, transformType);
+        m_Instances->emplace_back(worldMatrix, &renderer, subMeshIndex, transformType);
     }
 
-    std::vector<BatchInstance> m_Instances;
+    std::vector<BatchInstance> m_OwnInstances;
+    std::vector<BatchInstance>* m_Instances;
     VertexChannelMap m_Channels;
     bool m_HaveChannels = false;
     // The last Add queued its draw (and nothing was flushed since).

@@ -343,6 +343,8 @@ struct ForwardPrepared
     // by index and read through it rather than moved.
     std::vector<uint32_t> order;
     bool ordered = false;
+    // The draw loop's batch queue, kept with its capacity from frame to frame.
+    std::vector<BatchInstance> batchInstances;
 
     size_t Count() const { return passes.size(); }
     const PassEntry& At(size_t drawIndex) const { return passes[ordered ? order[drawIndex] : drawIndex]; }
@@ -653,7 +655,7 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
     else
         device.AfterColorOnlyClear();
 
-    BatchRenderer batch;
+    BatchRenderer batch(prepared.batchInstances);
     ::VertexChannelMap channels;
     // The pass's channels in the device's form, converted again only when they differ from what
     // was converted last (draw after draw mostly uses one map); the device form depends on

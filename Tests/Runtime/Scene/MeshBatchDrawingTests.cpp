@@ -535,6 +535,21 @@ TEST_F(MeshBatchDrawingTest, TheQueueDrawsRunsPerKindAndChannelMapAndUnbatchable
         batch.Add(*renderers[0], 0, noPosition, first.worldMatrix, first.transformType);
         EXPECT_EQ(batch.GetQueuedCount(), 0U);
     }
+    {
+        // A queue on storage the caller keeps starts empty whatever the storage held, and draws
+        // what it queued by the time it ends.
+        std::vector<BatchInstance> storage = {InstanceOf(*renderers[0])};
+        GetGfxDevice().GetFrameStats().ClearDrawStats();
+        {
+            BatchRenderer batch(storage);
+            EXPECT_EQ(batch.GetQueuedCount(), 0U);
+            const BatchInstance second = InstanceOf(*renderers[1]);
+            batch.Add(*renderers[1], 0, channels, second.worldMatrix, second.transformType);
+            EXPECT_EQ(batch.GetQueuedCount(), 1U);
+        }
+        EXPECT_EQ(Stats().calls, 1U);
+        EXPECT_TRUE(storage.empty());
+    }
     Destroy(renderers);
 
     // Coordinates generated from object positions: every object is drawn at once, unqueued.
