@@ -392,16 +392,21 @@ void GameObject::UpdateSupportedMessages()
 void GameObject::SendMessageToComponents(const MessageDescriptor& message, MessageData& data)
 {
     MessageDispatchTable* table = GetMessageDispatchTablePtr();
-    if (table == nullptr || message.messageID < 0)
+    if (table == nullptr)
         return;
+    const MessageCallback* handlers = table->GetHandlerRow(message.messageID);
+    if (handlers == nullptr)
+        return;
+    const size_t classCount = static_cast<size_t>(table->GetClassCount());
+    const int messageID = message.messageID;
     // A handler may add or remove components: the list is read again after every dispatch.
     for (size_t i = 0; i < m_Components.size(); ++i)
     {
-        int classID = m_Components[i].classID;
-        if (!table->HasMessageCallback(message.messageID, classID))
+        const size_t classID = static_cast<size_t>(static_cast<unsigned>(m_Components[i].classID));
+        if (classID >= classCount || handlers[classID] == nullptr)
             continue;
         if (Component* component = m_Components[i].component.Resolve())
-            table->Dispatch(component, classID, message.messageID, data);
+            handlers[classID](component, messageID, data);
     }
 }
 

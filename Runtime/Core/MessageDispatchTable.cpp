@@ -168,6 +168,7 @@ void MessageDispatchTable::Finalize()
     m_MessageCount = static_cast<int>(m_Messages.size());
     m_Matrix.Resize(0);
     m_Matrix.Resize(static_cast<size_t>(m_MessageCount) * classCount, false);
+    m_Handlers.assign(static_cast<size_t>(m_MessageCount) * classCount, nullptr);
     for (size_t classID = 0; classID < classCount; ++classID)
     {
         const ClassHandlers& record = m_Classes[classID];
@@ -192,8 +193,12 @@ void MessageDispatchTable::Finalize()
             {
                 handles = true;
             }
-            if (handles)
-                m_Matrix.Set(slot * classCount + classID, true);
+            if (!handles)
+                continue;
+            m_Matrix.Set(slot * classCount + classID, true);
+            m_Handlers[slot * classCount + classID] =
+                slot < record.callbacks.size() && record.callbacks[slot] != nullptr ? record.callbacks[slot]
+                                                                                     : record.genericHandler;
         }
     }
     m_Registration.clear();
@@ -262,7 +267,8 @@ void SendMessageToComponent(Vorta::Component& component, const MessageDescriptor
     MessageDispatchTable* table = GetMessageDispatchTablePtr();
     if (table == nullptr)
         return;
-    int classID = component.GetCachedClassID();
-    if (table->HasMessageCallback(message.messageID, classID))
-        table->Dispatch(&component, classID, message.messageID, data);
+    const MessageCallback* handlers = table->GetHandlerRow(message.messageID);
+    const int classID = component.GetCachedClassID();
+    if (handlers != nullptr && classID >= 0 && classID < table->GetClassCount() && handlers[classID] != nullptr)
+        handlers[classID](&component, message.messageID, data);
 }

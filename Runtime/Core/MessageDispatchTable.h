@@ -45,6 +45,15 @@ public:
     }
     // Calls the class's callback for the message, else its generic handler.
     void Dispatch(Object* receiver, int classID, int messageID, MessageData& data) const;
+    // What Dispatch calls for each class that has the message's bit, one entry per class ID
+    // (GetClassCount of them), null for the classes without it; null for an unknown message or
+    // before Finalize. Senders to many receivers read it once and index it by class.
+    const MessageCallback* GetHandlerRow(int messageID) const
+    {
+        if (messageID < 0 || messageID >= m_MessageCount || m_Handlers.empty())
+            return nullptr;
+        return m_Handlers.data() + static_cast<size_t>(messageID) * static_cast<size_t>(m_ClassCount);
+    }
     // The class has a callback, or a generic handler that is asked (script messages only).
     bool WillHandle(Object* receiver, int classID, int messageID) const;
 
@@ -60,6 +69,8 @@ private:
     ClassHandlers& RegistrationRecord(int classID);
 
     DynamicBitSet m_Matrix;
+    // The matrix again, message by message, holding the function each set bit dispatches to.
+    std::vector<MessageCallback> m_Handlers;
     std::vector<ClassHandlers> m_Classes;
     std::vector<ClassHandlers> m_Registration;
     std::vector<MessageDescriptor> m_Messages;

@@ -47,6 +47,19 @@ TEST_F(MessageDispatchTest, MatrixBitsFollowCallbacksGenericHandlersAndInheritan
         << "a handler expecting another parameter class is dropped";
     EXPECT_FALSE(table.HasMessageCallback(-1, HandlerComponent::kClassID));
     EXPECT_FALSE(table.HasMessageCallback(kOnTransformChanged.messageID, 100000));
+
+    // Delivery reads the handlers message by message: a class has one exactly where it has the
+    // bit, so a dropped handler is never reached that way either.
+    for (int message = 0; message < table.GetMessageCount(); ++message)
+    {
+        const MessageCallback* row = table.GetHandlerRow(message);
+        ASSERT_NE(row, nullptr) << table.GetMessageName(message);
+        for (int classID = 0; classID < table.GetClassCount(); ++classID)
+            EXPECT_EQ(row[classID] != nullptr, table.HasMessageCallback(message, classID))
+                << table.GetMessageName(message) << " to class " << classID;
+    }
+    EXPECT_EQ(table.GetHandlerRow(-1), nullptr);
+    EXPECT_EQ(table.GetHandlerRow(table.GetMessageCount()), nullptr);
 }
 
 // Run in a child process: building the table again renumbers every message of the program.
