@@ -514,16 +514,18 @@ Matrix4x4f ScaleOnly(const Matrix4x4f& world, const Vector3f& position, const Qu
 
 int Transform::GetLocalToWorldMatrixSplitScale(Matrix4x4f& world, Matrix4x4f& scale, float& uniformScale) const
 {
-    // A root's scale is its local scale: nothing to take apart.
-    if (GetParent() == nullptr && (m_LocalScaleKind & kNonUniformScale) != 0)
+    const bool root = GetParent() == nullptr;
+    // A root's scale is its local scale: nothing to take apart. Its world scale kind is its
+    // local kind, whose mirroring bit is already the parity of the chain.
+    if (root && (m_LocalScaleKind & kNonUniformScale) != 0)
     {
         scale.SetScale(m_LocalScale);
         world.SetTR(m_LocalPosition, m_LocalRotation);
         uniformScale = 1.0F;
-        return CombinedScaleKind();
+        return m_LocalScaleKind & ~kUniformScale;
     }
     // A root's cached matrix is its local matrix.
-    if (m_CacheValid && GetParent() == nullptr)
+    if (m_CacheValid && root)
         world = m_CachedLocalToWorld;
     else
         CalculateLocalMatrix(world);

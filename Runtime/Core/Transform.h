@@ -151,10 +151,8 @@ private:
     int CombinedScaleKind() const;
     void SetRotationInternal(const Quaternionf& rotation, bool normalize);
 
-    Quaternionf m_LocalRotation;
-    Vector3f m_LocalPosition;
-    Vector3f m_LocalScale;
-    Matrix4x4f m_CachedLocalToWorld;
+    // What every change and every renderer refresh reads comes first, next to the object's
+    // header; the cached matrix, which a stretched root's refresh never reads, comes last.
     uint8_t m_CachedWorldScaleKind = 0;
     bool m_CacheValid = false;
     bool m_HasChanged = false;
@@ -162,6 +160,10 @@ private:
     bool m_WantsChangeMessage = false;
     mutable ChildContainer m_Children;
     mutable LazyPPtr<Transform> m_Father;
+    Quaternionf m_LocalRotation;
+    Vector3f m_LocalPosition;
+    Vector3f m_LocalScale;
+    Matrix4x4f m_CachedLocalToWorld;
 };
 
 // Every game object of a scene has one.

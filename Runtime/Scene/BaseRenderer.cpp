@@ -26,18 +26,13 @@ void BaseRenderer::GetListKeys(RendererListKeys& keys) const
 
 AABB BaseRenderer::GetWorldBounds()
 {
-    if (m_TransformDirty || m_BoundsDirty)
-    {
-        UpdateTransformInfo();
-        m_TransformDirty = false;
-        m_BoundsDirty = false;
-    }
+    RefreshTransformInfo();
     return m_TransformInfo.worldAABB;
 }
 
 const TransformInfo& BaseRenderer::GetTransformInfo()
 {
-    GetWorldBounds();
+    RefreshTransformInfo();
     return m_TransformInfo;
 }
 

@@ -67,8 +67,8 @@ public:
     BaseRenderer* AsBaseRenderer() override { return this; }
 
     // The transform information is brought up to date first when either dirty flag is set.
-    AABB GetWorldBounds() override;
-    const TransformInfo& GetTransformInfo() override;
+    AABB GetWorldBounds() final;
+    const TransformInfo& GetTransformInfo() final;
     virtual void UpdateTransformInfo() = 0;
 
     void RendererBecameVisible() override { m_IsVisibleInScene = true; }
@@ -126,6 +126,15 @@ public:
 
 protected:
     void HashPropertyBlock();
+    void RefreshTransformInfo()
+    {
+        if (m_TransformDirty || m_BoundsDirty)
+        {
+            UpdateTransformInfo();
+            m_TransformDirty = false;
+            m_BoundsDirty = false;
+        }
+    }
 
     Vector4f m_LightmapTilingOffset{1.0F, 1.0F, 0.0F, 0.0F};
     uint8_t m_RendererType;

@@ -139,17 +139,6 @@ SceneNodeRenderer* CullingScene::RemoveNode(int handle)
     return removed;
 }
 
-void CullingScene::QueueDirtyBounds(int handle)
-{
-    if (!IsValidHandle(handle))
-        return;
-    SceneNode& node = m_Nodes[handle];
-    if (node.boundsQueued || node.renderer == nullptr)
-        return;
-    if (m_DirtyBounds.push_back(handle))
-        node.boundsQueued = true;
-}
-
 void CullingScene::SetNodeLayer(int handle, int layer)
 {
     if (IsValidHandle(handle))
@@ -165,12 +154,19 @@ void CullingScene::SetNodeNeedsWillRenderCallback(int handle, bool needs)
 void CullingScene::UpdateDirtyBounds()
 {
     const size_t count = m_DirtyBounds.size();
+    const auto rendererAt = [this](size_t entry) -> const SceneNodeRenderer* {
+        const int handle = m_DirtyBounds[entry];
+        return IsValidHandle(handle) ? m_Nodes[handle].renderer : nullptr;
+    };
     for (size_t i = 0; i < count; ++i)
     {
-        PrefetchRenderersAhead(i, count, [this](size_t ahead) -> const SceneNodeRenderer* {
-            const int handle = m_DirtyBounds[ahead];
-            return IsValidHandle(handle) ? m_Nodes[handle].renderer : nullptr;
-        });
+        // As PrefetchRenderersAhead, but only for what a bounds refresh reads: the renderer and
+        // its bounds' sources, not its drawing state.
+        if (i + kRendererPrefetchDistance < count)
+            PrefetchSceneNodeRenderer(rendererAt(i + kRendererPrefetchDistance));
+        if (i + kRendererPrefetchDistance / 2 < count)
+            if (const SceneNodeRenderer* ahead = rendererAt(i + kRendererPrefetchDistance / 2))
+                ahead->PrefetchBoundsDependents();
         const int handle = m_DirtyBounds[i];
         if (!IsValidHandle(handle))
             continue;

@@ -73,8 +73,18 @@ public:
     // While removals are deferred the node stays, without its renderer, until EndCamera.
     SceneNodeRenderer* RemoveNode(int handle);
 
-    // The renderer side of bounds, layer and message changes.
-    void QueueDirtyBounds(int handle);
+    // The renderer side of bounds, layer and message changes. Inline: every moved renderer
+    // queues its bounds.
+    void QueueDirtyBounds(int handle)
+    {
+        if (!IsValidHandle(handle))
+            return;
+        SceneNode& node = m_Nodes[handle];
+        if (node.boundsQueued || node.renderer == nullptr)
+            return;
+        if (m_DirtyBounds.push_back(handle))
+            node.boundsQueued = true;
+    }
     void SetNodeLayer(int handle, int layer);
     void SetNodeNeedsWillRenderCallback(int handle, bool needs);
     void UpdateDirtyBounds();

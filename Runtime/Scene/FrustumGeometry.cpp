@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <xmmintrin.h>
+
 namespace
 {
 Vector4f MultiplyPoint4(const Matrix4x4f& m, const Vector3f& p)
@@ -117,11 +119,25 @@ float CalculateSqrDistance(const Vector3f& point, const AABB& box)
 
 AABB TransformAABB(const AABB& box, const Matrix4x4f& matrix)
 {
-    Vector3f extent;
-    for (int row = 0; row < 3; ++row)
-        extent[row] = std::fabs(matrix.Get(row, 0)) * box.m_Extent.x + std::fabs(matrix.Get(row, 1)) * box.m_Extent.y +
-                      std::fabs(matrix.Get(row, 2)) * box.m_Extent.z;
-    return AABB(matrix.MultiplyPoint3(box.m_Center), extent);
+    // Column by column, the three rows at once, each row's sum in the order of the scalar form
+    // (x term, then y, then z, then the translation), so that the answer is the same to the bit.
+    const __m128 signBits = _mm_set1_ps(-0.0F);
+    const __m128 c0 = _mm_loadu_ps(matrix.m_Data);
+    const __m128 c1 = _mm_loadu_ps(matrix.m_Data + 4);
+    const __m128 c2 = _mm_loadu_ps(matrix.m_Data + 8);
+    const __m128 c3 = _mm_loadu_ps(matrix.m_Data + 12);
+    __m128 extent = _mm_mul_ps(_mm_andnot_ps(signBits, c0), _mm_set1_ps(box.m_Extent.x));
+    extent = _mm_add_ps(extent, _mm_mul_ps(_mm_andnot_ps(signBits, c1), _mm_set1_ps(box.m_Extent.y)));
+    extent = _mm_add_ps(extent, _mm_mul_ps(_mm_andnot_ps(signBits, c2), _mm_set1_ps(box.m_Extent.z)));
+    __m128 center = _mm_mul_ps(c0, _mm_set1_ps(box.m_Center.x));
+    center = _mm_add_ps(center, _mm_mul_ps(c1, _mm_set1_ps(box.m_Center.y)));
+    center = _mm_add_ps(center, _mm_mul_ps(c2, _mm_set1_ps(box.m_Center.z)));
+    center = _mm_add_ps(center, c3);
+    alignas(16) float e[4];
+    alignas(16) float c[4];
+    _mm_store_ps(e, extent);
+    _mm_store_ps(c, center);
+    return AABB(Vector3f(c[0], c[1], c[2]), Vector3f(e[0], e[1], e[2]));
 }
 
 AABB TransformAABBByCorners(const AABB& box, const Matrix4x4f& matrix)

@@ -265,6 +265,12 @@ void MeshRenderer::PrefetchDependents() const
         m_CachedMesh->Prefetch();
 }
 
+void MeshRenderer::PrefetchBoundsDependents() const
+{
+    if (m_CachedMesh != nullptr)
+        __builtin_prefetch(&m_CachedMesh->GetBounds());
+}
+
 void MeshRenderer::DestroyScaledCopy()
 {
     if (m_ScaledCopy != nullptr)

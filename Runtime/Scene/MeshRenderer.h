@@ -36,6 +36,7 @@ public:
     void UpdateCachedMesh();
     Mesh* GetCachedMesh() const { return m_CachedMesh; }
     void PrefetchDependents() const override;
+    void PrefetchBoundsDependents() const override;
     // The mesh to draw: the cached mesh, or its scaled copy (made or refreshed here).
     Mesh* GetRenderMesh();
     // The mesh a draw reads for this renderer, and the matrix that places it. Under a non-uniform

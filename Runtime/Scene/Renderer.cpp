@@ -257,19 +257,6 @@ void Renderer::RefreshSceneNode()
         GetCullingScene().RefreshNode(GetSceneHandle());
 }
 
-void Renderer::MarkBoundsDirty()
-{
-    m_BoundsDirty = true;
-    if (GetSceneHandle() != -1)
-        GetCullingScene().QueueDirtyBounds(GetSceneHandle());
-}
-
-void Renderer::TransformChanged(int)
-{
-    m_TransformDirty = true;
-    MarkBoundsDirty();
-}
-
 void Renderer::LayersChanged()
 {
     if (GetSceneHandle() != -1)

@@ -7,6 +7,7 @@
 #include "Runtime/Core/PPtr.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Scene/BaseRenderer.h"
+#include "Runtime/Scene/CullingScene.h"
 #include "Runtime/Shading/Material.h"
 
 #include <cstdint>
@@ -61,8 +62,17 @@ public:
     bool IsQueuedForUpdate() const { return m_RefreshNode.IsInList(); }
     void RemoveFromScene();
     void RefreshSceneNode();
-    void MarkBoundsDirty();
-    void TransformChanged(int changeMask);
+    void MarkBoundsDirty()
+    {
+        m_BoundsDirty = true;
+        if (GetSceneHandle() != -1)
+            GetCullingScene().QueueDirtyBounds(GetSceneHandle());
+    }
+    void TransformChanged(int)
+    {
+        m_TransformDirty = true;
+        MarkBoundsDirty();
+    }
     void LayersChanged();
     // A level loaded additively brings its lightmaps after the current ones: a lightmapped
     // renderer's index moves by their count.

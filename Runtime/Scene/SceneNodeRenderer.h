@@ -55,6 +55,9 @@ public:
     // The part of PrefetchDependents the render lists read (the material list), for a loop that
     // reads nothing else through the renderer. Changes nothing.
     virtual void PrefetchMaterialList() const {}
+    // The same for a bounds refresh only (GetWorldBounds): the few lines outside the renderer
+    // that it reads, such as its mesh's bounds.
+    virtual void PrefetchBoundsDependents() const {}
 
     int GetSceneHandle() const { return m_SceneHandle; }
     void SetSceneHandle(int handle) { m_SceneHandle = handle; }
@@ -72,7 +75,15 @@ constexpr size_t kRendererPrefetchDistance = 16;
 // bytes after it.
 inline void PrefetchSceneNodeRenderer(const SceneNodeRenderer* renderer)
 {
-    PrefetchAround(renderer, 64, 400);
+    // PrefetchAround(renderer, 64, 400) with the line count fixed (the range's worst case over
+    // every alignment), so that the loop unrolls: this runs for every renderer of every pass.
+    constexpr uintptr_t kLine = 64;
+    constexpr uintptr_t kBefore = 64;
+    constexpr uintptr_t kAfter = 400;
+    constexpr uintptr_t kLines = (kBefore + kAfter + kLine - 1) / kLine + 1;
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(renderer) - kBefore) & ~(kLine - 1);
+    for (uintptr_t k = 0; k < kLines; ++k)
+        __builtin_prefetch(reinterpret_cast<const void*>(first + k * kLine));
 }
 
 // For entry i of a loop over count renderers: asks for the renderer kRendererPrefetchDistance

@@ -180,6 +180,23 @@ TEST_F(TransformTest, ScaleKindsFollowTheTable)
     Matrix4x4f matrix;
     EXPECT_EQ(child->GetLocalToWorldMatrix(matrix), 2) << "two mirrors cancel";
     EXPECT_EQ(parent->GetCachedWorldScaleKind(), 6);
+
+    // Splitting the scale off reports the same world kind, for a root of each kind (a stretched
+    // root takes a shorter way) and for a child of it.
+    Transform* root = Node("root");
+    Transform* leaf = Node("leaf", root);
+    leaf->SetLocalScale(Vector3f(-1.0F, 1.0F, 1.0F));
+    for (const Case& c : cases)
+    {
+        root->SetLocalScale(c.scale);
+        Matrix4x4f world, scale;
+        float uniformScale = 0.0F;
+        EXPECT_EQ(root->GetLocalToWorldMatrixSplitScale(world, scale, uniformScale), c.kind)
+            << c.scale.x << "," << c.scale.y << "," << c.scale.z;
+        const int leafKind = leaf->GetLocalToWorldMatrix(matrix);
+        EXPECT_EQ(leaf->GetLocalToWorldMatrixSplitScale(world, scale, uniformScale), leafKind)
+            << c.scale.x << "," << c.scale.y << "," << c.scale.z;
+    }
 }
 
 TEST_F(TransformTest, ScaleWithinToleranceIsLeftOutOfMatricesButNotOutOfPositions)

@@ -119,6 +119,13 @@ TEST(BoxGeometryTest, TransformsOfBoxes)
     ExpectNear(Vector3f(s, s, 1), TransformAABB(unit, eighth).m_Extent);
     ExpectNear(Vector3f(s, s, 1), TransformAABBByCorners(unit, eighth).m_Extent);
 
+    // A mirroring scale flips the centre, never the extent.
+    Matrix4x4f mirrored;
+    mirrored.SetTRS(Vector3f(5, 0, 0), Quaternionf::identity(), Vector3f(-2, 3, -1));
+    AABB flipped = TransformAABB(box, mirrored);
+    ExpectNear(Vector3f(3, 0, 0), flipped.m_Center);
+    ExpectNear(Vector3f(2, 6, 3), flipped.m_Extent);
+
     // Corners go through the projection's division by w.
     Matrix4x4f projection;
     projection.SetPerspective(90, 1, 1, 10);
