@@ -29,7 +29,11 @@ void SetSceneCullingCategories(CullResults& results, CullingScene& scene)
                                                        intermediate.size(), &intermediate};
 }
 
-bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const CullResults& results)
+namespace
+{
+// IsNodeVisible's body, inlined into the loop over every box that passed the planes.
+__attribute__((always_inline)) inline bool NodePassesCulling(const SceneNode& node, const AABB& bounds,
+                                                              const CullResults& results)
 {
     const CullingParameters& parameters = results.parameters;
     uint32_t layerBit = node.layer >= 0 && node.layer < 32 ? 1U << node.layer : 0U;
@@ -60,6 +64,12 @@ bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const CullResults&
     }
     return true;
 }
+} // namespace
+
+bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const CullResults& results)
+{
+    return NodePassesCulling(node, bounds, results);
+}
 
 void FilterVisibleNodes(CullResults& results, int category)
 {
@@ -73,8 +83,8 @@ void FilterVisibleNodes(CullResults& results, int category)
 }
 
 // Fills the visible lists of the categories from `first` on with the boxes inside the planes that
-// `passes` too, then filters them by node. The bounds are walked alone here; only those boxes
-// reach the node tests.
+// `passes` too and whose node passes IsNodeVisible. The bounds are walked alone; only the boxes
+// inside reach their nodes.
 template <class Passes>
 static void CullCategoryBoxes(CullResults& results, int first, Passes passes)
 {
@@ -88,12 +98,16 @@ static void CullCategoryBoxes(CullResults& results, int first, Passes passes)
         indices.clear();
         if (input.count == 0 || !indices.reserve(input.count))
             continue;
+        // Room for every box was reserved: the kept indices are written straight in.
+        int* kept = indices.data();
+        size_t keptCount = 0;
+        const AABB* bounds = input.bounds;
         for (size_t i = 0; i < input.count; ++i)
-            if ((packed ? IntersectAABBPlaneGroups(input.bounds[i], groups)
-                        : IntersectAABBPlanes(input.bounds[i], parameters.planes, parameters.planeCount)) &&
-                passes(input.bounds[i]))
-                indices.push_back(static_cast<int>(i));
-        FilterVisibleNodes(results, category);
+            if ((packed ? IntersectAABBPlaneGroups(bounds[i], groups)
+                        : IntersectAABBPlanes(bounds[i], parameters.planes, parameters.planeCount)) &&
+                passes(bounds[i]) && NodePassesCulling(input.nodes[i], bounds[i], results))
+                kept[keptCount++] = static_cast<int>(i);
+        indices.resize_uninitialized(keptCount);
     }
 }
 
@@ -207,8 +221,10 @@ void CullScene(CullingScene& scene, CullResults& results)
         const dynamic_array<int>& indices = results.visibleIndices[category];
         for (size_t i = 0; i < indices.size(); ++i)
         {
+            // Only the part of the renderer that the copy reads; the render loops ask for the rest
+            // when they come to it.
             if (i + kRendererPrefetchDistance < indices.size())
-                PrefetchSceneNodeRenderer(input.nodes[indices[i + kRendererPrefetchDistance]].renderer);
+                PrefetchAround(input.nodes[indices[i + kRendererPrefetchDistance]].renderer, 0, sizeof(BaseRenderer));
             const int index = indices[i];
             // Room was reserved above; each renderer's (brought up to date) transform data is
             // copied straight in.
@@ -263,6 +279,13 @@ void CullLightsForVisibleNodes(CullResults& results)
     results.lightOffsets.clear();
     if (!results.lightOffsets.reserve(results.visibleNodes.size() + 1))
         return;
+    if (results.activeLights.lights.empty())
+    {
+        // No light reaches any node: every node's range is empty.
+        results.lightOffsets.resize_uninitialized(results.visibleNodes.size() + 1);
+        std::fill(results.lightOffsets.begin(), results.lightOffsets.end(), 0);
+        return;
+    }
     for (const VisibleNode& visible : results.visibleNodes)
     {
         results.lightOffsets.push_back(static_cast<int>(results.lightIndices.size()));

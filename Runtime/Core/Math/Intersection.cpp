@@ -3,8 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include <xmmintrin.h>
-
 namespace
 {
 constexpr float kParallelDenominator = 1e-6F;
@@ -139,29 +137,6 @@ bool PackPlaneGroups(const Plane* planes, int count, PlaneGroups& out)
         group[4][lane] = std::fabs(n.x);
         group[5][lane] = std::fabs(n.y);
         group[6][lane] = std::fabs(n.z);
-    }
-    return true;
-}
-
-bool IntersectAABBPlaneGroups(const AABB& box, const PlaneGroups& groups)
-{
-    // The scalar test's operations in its order, four planes at a time.
-    const __m128 cx = _mm_set1_ps(box.m_Center.x), cy = _mm_set1_ps(box.m_Center.y), cz = _mm_set1_ps(box.m_Center.z);
-    const __m128 ex = _mm_set1_ps(box.m_Extent.x), ey = _mm_set1_ps(box.m_Extent.y), ez = _mm_set1_ps(box.m_Extent.z);
-    const __m128 zero = _mm_setzero_ps();
-    for (int g = 0; g < groups.groupCount; ++g)
-    {
-        const float(&l)[7][4] = groups.lanes[g];
-        __m128 d = _mm_mul_ps(_mm_load_ps(l[0]), cx);
-        d = _mm_add_ps(d, _mm_mul_ps(_mm_load_ps(l[1]), cy));
-        d = _mm_add_ps(d, _mm_mul_ps(_mm_load_ps(l[2]), cz));
-        d = _mm_add_ps(d, _mm_load_ps(l[3]));
-        d = _mm_add_ps(d, _mm_mul_ps(_mm_load_ps(l[4]), ex));
-        d = _mm_add_ps(d, _mm_mul_ps(_mm_load_ps(l[5]), ey));
-        d = _mm_add_ps(d, _mm_mul_ps(_mm_load_ps(l[6]), ez));
-        // A NaN distance is not < 0: such a box is kept, as by the scalar test.
-        if (_mm_movemask_ps(_mm_cmplt_ps(d, zero)) != 0)
-            return false;
     }
     return true;
 }

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include <xmmintrin.h>
+
 // Stateless intersection tests. Each comment gives the comparison that decides the
 // touching case, because culling and picking depend on it.
 
@@ -47,8 +49,30 @@ struct PlaneGroups
 };
 // False (and nothing packed) for more than kMaxPlanes planes.
 bool PackPlaneGroups(const Plane* planes, int count, PlaneGroups& out);
-// IntersectAABBPlanes over the packed planes, with the same answer to the last bit.
-bool IntersectAABBPlaneGroups(const AABB& box, const PlaneGroups& groups);
+// IntersectAABBPlanes over the packed planes, with the same answer to the last bit. Inline:
+// culling calls it for every box of the scene.
+inline bool IntersectAABBPlaneGroups(const AABB& box, const PlaneGroups& groups)
+{
+    // The scalar test's operations in its order, four planes at a time.
+    const __m128 cx = _mm_set1_ps(box.m_Center.x), cy = _mm_set1_ps(box.m_Center.y), cz = _mm_set1_ps(box.m_Center.z);
+    const __m128 ex = _mm_set1_ps(box.m_Extent.x), ey = _mm_set1_ps(box.m_Extent.y), ez = _mm_set1_ps(box.m_Extent.z);
+    const __m128 zero = _mm_setzero_ps();
+    for (int g = 0; g < groups.groupCount; ++g)
+    {
+        const float(&l)[7][4] = groups.lanes[g];
+        __m128 d = _mm_mul_ps(_mm_load_ps(l[0]), cx);
+        d = _mm_add_ps(d, _mm_mul_ps(_mm_load_ps(l[1]), cy));
+        d = _mm_add_ps(d, _mm_mul_ps(_mm_load_ps(l[2]), cz));
+        d = _mm_add_ps(d, _mm_load_ps(l[3]));
+        d = _mm_add_ps(d, _mm_mul_ps(_mm_load_ps(l[4]), ex));
+        d = _mm_add_ps(d, _mm_mul_ps(_mm_load_ps(l[5]), ey));
+        d = _mm_add_ps(d, _mm_mul_ps(_mm_load_ps(l[6]), ez));
+        // A NaN distance is not < 0: such a box is kept, as by the scalar test.
+        if (_mm_movemask_ps(_mm_cmplt_ps(d, zero)) != 0)
+            return false;
+    }
+    return true;
+}
 
 // How far the point lies behind the nearest plane it is behind (a positive depth); 0
 // when it is behind none.
