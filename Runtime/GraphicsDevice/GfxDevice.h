@@ -31,6 +31,22 @@ struct ShaderPropertyEntry
     int32_t offset;
 };
 
+// Where a dynamic batch reads one mesh's vertices: its first stream, which holds the batch's
+// channels interleaved with the position at offset 0. Found once per mesh by a caller that has
+// checked that layout (DynamicBatchMesh with a VertexBufferData checks it itself).
+struct DynamicBatchSource
+{
+    const uint8_t* stream = nullptr; // vertex 0 of the stream
+    uint32_t vertexCount = 0;        // vertices the stream holds
+    uint32_t stride = 0;
+    uint32_t copiedOffset = 0;  // of the channel the batch copies from (GetDynamicBatchCopiedChannel)
+    uint32_t tangentOffset = 0; // read when the batch holds tangents
+};
+
+// The first of the channels a dynamic batch of this mask copies unchanged (colour and the two
+// texture-coordinate sets, in that order, read as one block from it), or -1 when it copies none.
+int GetDynamicBatchCopiedChannel(uint32_t channelMask);
+
 class DynamicVBO;
 struct IndexBufferData;
 struct SkinMeshInfo;
@@ -328,6 +344,9 @@ public:
     // batch's channels interleaved in channel order.
     void DynamicBatchMesh(const Matrix4x4f& worldMatrix, const VertexBufferData& vertices, uint32_t firstVertex,
                           uint32_t vertexCount, const uint16_t* const* indices, uint32_t firstByte, uint32_t indexCount);
+    // The same for a mesh whose layout the caller has checked; indices points at the draw's first.
+    void DynamicBatchMesh(const Matrix4x4f& worldMatrix, const DynamicBatchSource& vertices, uint32_t firstVertex,
+                          uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount);
     void EndDynamicBatching(TransformType transformType);
     // A sprite into a batch begun with the position, colour and first texture-coordinate channels
     // (24-byte vertices): positions by the matrix (none: as they are), the colour (RGBA bytes)

@@ -45,8 +45,13 @@ struct DynamicBatchState
     // Chosen once per batch from its channels.
     TransformVerticesKernel kernel = nullptr;
     int extraChannel = -1;
-    std::vector<uint16_t> quadScratch;
+    bool hasTangents = false;
 };
+
+// The channels a batch copies unchanged, in the order they lie in its vertices.
+constexpr int kCopiedChannels[] = {kGfxChannelColor, kGfxChannelTexCoord0, kGfxChannelTexCoord1};
+// A quad (a, b, c, d) as the triangles (a, b, c) and (a, c, d).
+constexpr int kQuadCorners[6] = {0, 1, 2, 0, 2, 3};
 
 struct SkinJob
 {
@@ -88,7 +93,26 @@ uint32_t AppendIndices(uint16_t* destination, uint32_t cursor, const uint16_t* s
     }
     return cursor;
 }
+
+// False, with a message, when a mesh draw would not fit in the batch's chunk.
+bool DynamicBatchHasRoom(uint32_t vertexCount, uint32_t indexCount)
+{
+    const uint32_t appended = s_Dynamic.topology == kTopologyQuads ? indexCount / 4 * 6 : indexCount;
+    const uint32_t extra = s_Dynamic.topology == kTopologyTriangleStrip ? 3 : 0;
+    VORTA_FAIL_COND_V(s_Dynamic.vertexTotal + vertexCount > s_Dynamic.maxVertices ||
+                          s_Dynamic.indexTotal + appended + extra > s_Dynamic.maxIndices,
+                      false, "Dynamic batch is full");
+    return true;
+}
 } // namespace
+
+int GetDynamicBatchCopiedChannel(uint32_t channelMask)
+{
+    for (int channel : kCopiedChannels)
+        if (channelMask & GfxChannelBit(channel))
+            return channel;
+    return -1;
+}
 
 uint32_t AppendStripIndices(uint16_t* destination, uint32_t cursor, const uint16_t* source, uint32_t count,
                             bool isStrip)
@@ -188,15 +212,12 @@ bool GfxDevice::BeginDynamicBatching(const VertexChannelMap& channels, uint32_t 
     s_Dynamic.stride = GetVertexStrideForChannels(channelMask);
     const bool normals = channelMask & GfxChannelBit(kGfxChannelNormal);
     const bool tangents = channelMask & GfxChannelBit(kGfxChannelTangent);
+    s_Dynamic.hasTangents = tangents;
     int extraBytes = 0;
-    s_Dynamic.extraChannel = -1;
-    for (int channel : {kGfxChannelColor, kGfxChannelTexCoord0, kGfxChannelTexCoord1})
+    for (int channel : kCopiedChannels)
         if (channelMask & GfxChannelBit(channel))
-        {
             extraBytes += GetVertexChannelSize(channel);
-            if (s_Dynamic.extraChannel < 0)
-                s_Dynamic.extraChannel = channel;
-        }
+    s_Dynamic.extraChannel = GetDynamicBatchCopiedChannel(channelMask);
     s_Dynamic.kernel = TransformVerticesKernelTable[6 * (tangents ? 2 : normals ? 1 : 0) + extraBytes / 4];
     int mode = kDrawIndexedTriangles;
     switch (topology)
@@ -219,44 +240,59 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& worldMatrix, const VertexBuff
                                  uint32_t vertexCount, const uint16_t* const* indices, uint32_t firstByte,
                                  uint32_t indexCount)
 {
-    if (!s_Dynamic.active)
+    if (!s_Dynamic.active || !DynamicBatchHasRoom(vertexCount, indexCount))
         return;
-    const uint32_t appended = s_Dynamic.topology == kTopologyQuads ? indexCount / 4 * 6 : indexCount;
-    const uint32_t extra = s_Dynamic.topology == kTopologyTriangleStrip ? 3 : 0;
-    VORTA_FAIL_COND(s_Dynamic.vertexTotal + vertexCount > s_Dynamic.maxVertices ||
-                        s_Dynamic.indexTotal + appended + extra > s_Dynamic.maxIndices,
-                    "Dynamic batch is full");
     const VertexStreamInfo& stream = vertices.streams[0];
     VORTA_FAIL_COND((stream.channelMask & s_Dynamic.channelMask) != s_Dynamic.channelMask ||
                         vertices.channels[kGfxChannelVertex].offset != 0 || vertices.data == nullptr ||
                         firstVertex + vertexCount > vertices.vertexCount,
                     "Mesh vertices cannot be batched: stream 0 must hold the batch's channels");
+    DynamicBatchSource source;
+    source.stream = vertices.data + stream.offset;
+    source.vertexCount = vertices.vertexCount;
+    source.stride = stream.stride;
+    if (s_Dynamic.extraChannel >= 0)
+        source.copiedOffset = vertices.channels[s_Dynamic.extraChannel].offset;
+    source.tangentOffset = vertices.channels[kGfxChannelTangent].offset;
+    DynamicBatchMesh(worldMatrix, source, firstVertex, vertexCount, *indices + firstByte / 2, indexCount);
+}
+
+void GfxDevice::DynamicBatchMesh(const Matrix4x4f& worldMatrix, const DynamicBatchSource& vertices, uint32_t firstVertex,
+                                 uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount)
+{
+    if (!s_Dynamic.active || !DynamicBatchHasRoom(vertexCount, indexCount))
+        return;
+    VORTA_FAIL_COND(firstVertex + vertexCount > vertices.vertexCount,
+                    "Mesh vertices cannot be batched: the draw reads past the mesh's %u vertices", vertices.vertexCount);
 
     // Indices: quads become triangle pairs; everything moves by where the mesh's vertices land.
-    const uint16_t* source = *indices + firstByte / 2;
-    if (s_Dynamic.topology == kTopologyQuads)
-    {
-        std::vector<uint16_t>& quads = s_Dynamic.quadScratch;
-        quads.clear();
-        for (uint32_t q = 0; q + 3 < indexCount; q += 4)
-            for (int corner : {0, 1, 2, 0, 2, 3})
-                quads.push_back(source[q + corner]);
-        source = quads.data();
-    }
+    const int topology = s_Dynamic.topology;
     const int rebase = static_cast<int>(s_Dynamic.vertexTotal) - static_cast<int>(firstVertex);
-    const uint32_t written = AppendIndices(s_Dynamic.indexWrite, 0, source, appended,
-                                           s_Dynamic.topology == kTopologyTriangleStrip, rebase,
-                                           s_Dynamic.vertexTotal > 0 && s_Dynamic.indexTotal > 0);
+    uint16_t* indexOut = s_Dynamic.indexWrite;
+    uint32_t written;
+    if (topology == kTopologyTriangleStrip)
+        written = AppendIndices(indexOut, 0, indices, indexCount, true, rebase,
+                                s_Dynamic.vertexTotal > 0 && s_Dynamic.indexTotal > 0);
+    else if (topology == kTopologyQuads)
+    {
+        written = 0;
+        for (uint32_t q = 0; q + 3 < indexCount; q += 4, written += 6)
+            for (int corner = 0; corner < 6; ++corner)
+                indexOut[written + corner] = static_cast<uint16_t>(indices[q + kQuadCorners[corner]] + rebase);
+    }
+    else
+    {
+        for (uint32_t i = 0; i < indexCount; ++i)
+            indexOut[i] = static_cast<uint16_t>(indices[i] + rebase);
+        written = indexCount;
+    }
 
     // Vertices: positions by the matrix, normals and tangents by its rotation, the rest copied.
-    const uint8_t* base = vertices.data + stream.offset + static_cast<size_t>(firstVertex) * stream.stride;
-    const uint8_t* extraSource =
-        s_Dynamic.extraChannel >= 0 ? base + vertices.channels[s_Dynamic.extraChannel].offset : nullptr;
-    const uint8_t* tangentSource = (s_Dynamic.channelMask & GfxChannelBit(kGfxChannelTangent))
-                                       ? base + vertices.channels[kGfxChannelTangent].offset
-                                       : nullptr;
-    s_Dynamic.kernel(base, base + static_cast<size_t>(vertexCount) * stream.stride, extraSource, worldMatrix,
-                     s_Dynamic.vertexWrite, stream.stride, tangentSource);
+    const size_t stride = vertices.stride;
+    const uint8_t* base = vertices.stream + static_cast<size_t>(firstVertex) * stride;
+    const uint8_t* copied = s_Dynamic.extraChannel >= 0 ? base + vertices.copiedOffset : nullptr;
+    const uint8_t* tangents = s_Dynamic.hasTangents ? base + vertices.tangentOffset : nullptr;
+    s_Dynamic.kernel(base, base + vertexCount * stride, copied, worldMatrix, s_Dynamic.vertexWrite, stride, tangents);
 
     s_Dynamic.indexWrite += written;
     s_Dynamic.vertexWrite += static_cast<size_t>(vertexCount) * s_Dynamic.stride;

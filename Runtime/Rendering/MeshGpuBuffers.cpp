@@ -220,8 +220,13 @@ bool IsMeshDynamic(const Mesh& mesh)
 
 void RecordMeshSyncPoint(Mesh& mesh)
 {
+    RecordMeshSyncPoint(mesh, IsGfxDevicePresent() ? GetGfxDevice().IssueSyncPoint() : 0);
+}
+
+void RecordMeshSyncPoint(Mesh& mesh, uint32_t syncPoint)
+{
     MeshGpuBuffer& buffer = GpuBufferOf(mesh);
-    buffer.syncPoint = IsGfxDevicePresent() ? GetGfxDevice().IssueSyncPoint() : 0;
+    buffer.syncPoint = syncPoint;
     buffer.syncPending = true;
 }
 

@@ -50,6 +50,8 @@ void MarkMeshDynamic(Mesh& mesh);
 bool IsMeshDynamic(const Mesh& mesh);
 // After a batched draw: the data must not be rewritten before the GPU is past this point.
 void RecordMeshSyncPoint(Mesh& mesh);
+// The same with a point issued once for a draw of several meshes.
+void RecordMeshSyncPoint(Mesh& mesh, uint32_t syncPoint);
 
 // Installs the hooks through which meshes upload, wait and release their buffers, and the one
 // deleting every mesh's buffer object before the device goes.

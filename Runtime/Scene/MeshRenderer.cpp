@@ -247,14 +247,15 @@ const Matrix4x4f* MeshRenderer::GetScaleForMatrix(uint32_t channels) const
     return nullptr;
 }
 
-Mesh* MeshRenderer::GetBatchMesh(uint32_t channels, const Matrix4x4f& world, Matrix4x4f& placement)
+Mesh* MeshRenderer::GetBatchMesh(uint32_t channels, const Matrix4x4f& world, Matrix4x4f& placement, bool& scaled)
 {
     if (const Matrix4x4f* scale = GetScaleForMatrix(channels))
     {
         MultiplyMatrices4x4(&world, scale, &placement);
+        scaled = true;
         return m_CachedMesh;
     }
-    placement = world;
+    scaled = false;
     return GetRenderMesh();
 }
 
@@ -343,12 +344,6 @@ constexpr uint32_t kMaxDynamicBatchMeshVertices = 300;
 constexpr uint32_t kMaxDynamicBatchMeshComponents = 900;
 constexpr uint32_t kMaxDynamicBatchIndices = 32000;
 
-// Whether asking for the mesh's buffer would give one (it is made and uploaded on that demand).
-bool CanHaveSharedVBO(const Mesh& mesh)
-{
-    return !mesh.GetIndexBuffer().empty() && IsGfxDevicePresent();
-}
-
 int PopCount(uint32_t mask)
 {
     int count = 0;
@@ -357,14 +352,61 @@ int PopCount(uint32_t mask)
     return count;
 }
 
-// One mesh of a dynamic batch run: what is read (its vertex data is the run's layout of that
-// index, one for each change of mesh) and the matrix that places it.
+// IsMeshDynamicBatchable with the number of wanted channels, the same for every mesh of a run.
+bool FitsDynamicBatch(const Mesh& mesh, uint32_t vertexCount, uint32_t channelCount)
+{
+    if (mesh.GetStreamCompression() != 0 || mesh.GetIndexBuffer().empty())
+        return false;
+    return vertexCount <= kMaxDynamicBatchMeshVertices && vertexCount * channelCount <= kMaxDynamicBatchMeshComponents;
+}
+
+// What the device reads of a mesh in a dynamic batch of `channels`, whose first copied channel is
+// `copiedChannel`; false when the mesh's first stream does not hold the channels interleaved with
+// the position first. Wanting colours gives a mesh without them opaque white ones, and a wanted
+// second UV set the mesh lacks is read from the first (as the mesh's buffer would hold them).
+bool GetDynamicBatchSource(Mesh& mesh, uint32_t channels, int copiedChannel, DynamicBatchSource& source)
+{
+    constexpr uint32_t kColor = VertexChannelBit(kVertexChannelColor);
+    if ((channels & kColor) != 0 && !mesh.GetVertexData().HasChannel(kVertexChannelColor))
+        mesh.EnsureColorChannel(channels);
+    const VertexData& data = mesh.GetVertexData();
+    const StreamInfo& stream = data.GetStream(0);
+    uint32_t streamChannels = stream.channelMask;
+    const bool uv1FromUV0 = !data.HasChannel(kVertexChannelUV1) && data.HasChannel(kVertexChannelUV0);
+    if (uv1FromUV0 && data.GetChannel(kVertexChannelUV0).stream == 0)
+        streamChannels |= VertexChannelBit(kVertexChannelUV1);
+    if (data.GetBuffer() == nullptr || (streamChannels & channels) != channels ||
+        data.GetChannel(kVertexChannelPosition).offset != 0)
+        return false;
+    source.stream = data.GetBuffer() + stream.offset;
+    source.vertexCount = data.GetVertexCount();
+    source.stride = stream.stride;
+    const int copied = copiedChannel == kVertexChannelUV1 && uv1FromUV0 ? kVertexChannelUV0 : copiedChannel;
+    source.copiedOffset = copied >= 0 ? data.GetChannel(copied).offset : 0;
+    source.tangentOffset = data.GetChannel(kVertexChannelTangent).offset;
+    return true;
+}
+
+// One mesh draw of a dynamic batch run, with what the device reads of it gathered while the run
+// is searched, so that drawing reads these records and the vertices and indices only.
 struct DynamicRunEntry
 {
     Mesh* mesh;
-    const SubMesh* subMesh;
-    uint32_t layout;
-    Matrix4x4f placement;
+    const uint16_t* indices; // the sub-mesh's first
+    DynamicBatchSource source;
+    uint32_t firstVertex;
+    uint32_t vertexCount;
+    uint32_t indexCount;
+    // The run's placement of that index, or -1: the entry's own world matrix.
+    int32_t placement;
+
+    void SetSubMesh(const Mesh& from, const SubMesh& subMesh)
+    {
+        indices = reinterpret_cast<const uint16_t*>(from.GetIndexBuffer().data()) + subMesh.firstByte / 2;
+        firstVertex = subMesh.firstVertex;
+        vertexCount = subMesh.vertexCount;
+        indexCount = subMesh.indexCount;
+    }
 };
 
 // Scratch for RenderMultiple, which runs on the main thread only and never inside itself. The
@@ -372,9 +414,10 @@ struct DynamicRunEntry
 struct DynamicRun
 {
     std::vector<DynamicRunEntry> entries;
-    std::vector<VertexBufferData> layouts;
+    // The matrices of the entries whose scale is folded into their placement.
+    std::vector<Matrix4x4f> placements;
     size_t entryCount = 0;
-    size_t layoutCount = 0;
+    size_t placementCount = 0;
 
     DynamicRunEntry& NextEntry()
     {
@@ -382,12 +425,14 @@ struct DynamicRun
             entries.resize(entryCount + 1);
         return entries[entryCount++];
     }
-    VertexBufferData& NextLayout()
+    // Where the next entry's placement is written, kept by TakePlacement.
+    Matrix4x4f& PlacementSlot()
     {
-        if (layoutCount == layouts.size())
-            layouts.resize(layoutCount + 1);
-        return layouts[layoutCount++];
+        if (placementCount == placements.size())
+            placements.resize(placementCount + 1);
+        return placements[placementCount];
     }
+    int32_t TakePlacement(bool scaled) { return scaled ? static_cast<int32_t>(placementCount++) : -1; }
 };
 
 DynamicRun& DynamicRunScratch()
@@ -408,23 +453,11 @@ uint32_t BatchIndexCount(const SubMesh& subMesh, bool first)
         return subMesh.indexCount;
     return subMesh.indexCount + (first ? 1 : 3);
 }
-
-// The device reads a batched mesh's wanted channels interleaved from its first stream, with
-// the position first.
-bool HasBatchableLayout(Mesh& mesh, uint32_t channels, VertexBufferData& data)
-{
-    GetMeshVertexBufferData(mesh, data, channels);
-    return data.data != nullptr && (data.streams[0].channelMask & channels) == channels &&
-           data.channels[kGfxChannelVertex].offset == 0;
-}
 } // namespace
 
 bool IsMeshDynamicBatchable(const Mesh& mesh, uint32_t wantedChannels, uint32_t vertexCount)
 {
-    if (mesh.GetStreamCompression() != 0 || mesh.GetIndexBuffer().empty())
-        return false;
-    return vertexCount <= kMaxDynamicBatchMeshVertices &&
-           vertexCount * static_cast<uint32_t>(PopCount(wantedChannels)) <= kMaxDynamicBatchMeshComponents;
+    return FitsDynamicBatch(mesh, vertexCount, static_cast<uint32_t>(PopCount(wantedChannels)));
 }
 
 void MeshRenderer::RenderMultiple(const BatchInstance* instances, size_t count, const VertexChannelMap& channels)
@@ -437,20 +470,26 @@ void MeshRenderer::RenderMultiple(const BatchInstance* instances, size_t count, 
     // blocks hash alike).
     const BaseRenderer& first = *instances[0].renderer;
     const uint32_t wanted = channels.m_SourceMap | GfxChannelBit(kGfxChannelVertex);
+    const uint32_t wantedCount = static_cast<uint32_t>(PopCount(wanted));
+    const int copiedChannel = GetDynamicBatchCopiedChannel(wanted);
     const BuildSettings* settings = GetBuildSettingsPtr();
     const bool dynamicAllowed = settings == nullptr || settings->enableDynamicBatching;
+    // Whether asking for a mesh's buffer would give one (it is made and uploaded on that demand).
+    const bool devicePresent = IsGfxDevicePresent();
+    auto canHaveSharedVBO = [devicePresent](const Mesh& mesh) { return devicePresent && !mesh.GetIndexBuffer().empty(); };
 
     auto drawSingly = [&](size_t begin, size_t end) {
         for (size_t k = begin; k < end; ++k)
         {
             Matrix4x4f placement;
-            Mesh* mesh = RendererOf(instances[k])->GetBatchMesh(wanted, instances[k].worldMatrix, placement);
+            bool scaled = false;
+            Mesh* mesh = RendererOf(instances[k])->GetBatchMesh(wanted, instances[k].worldMatrix, placement, scaled);
             VBO* vbo = mesh != nullptr ? GetMeshSharedVBO(*mesh, wanted) : nullptr;
             if (vbo == nullptr)
                 continue;
             first.ApplyCustomProperties(device);
             device.SetObjectScale(objectScale);
-            ApplyObjectTransform(placement, instances[k].transformType);
+            ApplyObjectTransform(scaled ? placement : instances[k].worldMatrix, instances[k].transformType);
             DrawMeshSubMeshWithVBO(*vbo, *mesh, channels, instances[k].subMeshIndex);
         }
     };
@@ -474,15 +513,17 @@ void MeshRenderer::RenderMultiple(const BatchInstance* instances, size_t count, 
     for (size_t k = 0; k < kRendererAhead && k < count; ++k)
         PrefetchSceneNodeRenderer(instances[k].renderer);
 
+    DynamicRun& run = DynamicRunScratch();
     size_t i = 0;
     while (i < count)
     {
         prefetchAhead(i);
         MeshRenderer& renderer = *RendererOf(instances[i]);
-        Matrix4x4f placement;
-        Mesh* mesh = renderer.GetBatchMesh(wanted, instances[i].worldMatrix, placement);
+        run.placementCount = 0;
+        bool scaled = false;
+        Mesh* mesh = renderer.GetBatchMesh(wanted, instances[i].worldMatrix, run.PlacementSlot(), scaled);
         const SubMesh* subMesh = mesh != nullptr ? GetSubMeshForMaterial(*mesh, instances[i].subMeshIndex) : nullptr;
-        if (subMesh == nullptr || !CanHaveSharedVBO(*mesh))
+        if (subMesh == nullptr || !canHaveSharedVBO(*mesh))
         {
             ++i;
             continue;
@@ -545,20 +586,21 @@ void MeshRenderer::RenderMultiple(const BatchInstance* instances, size_t count, 
         }
 
         uint32_t vertices = subMesh->vertexCount;
-        VertexBufferData layout;
+        run.entryCount = 0;
+        DynamicRunEntry& head = run.NextEntry();
         if (!dynamicAllowed || topology == kTopologyLineStrip || indices >= kMaxDynamicBatchIndices ||
-            !IsMeshDynamicBatchable(*mesh, wanted, vertices) || !HasBatchableLayout(*mesh, uploaded, layout))
+            !FitsDynamicBatch(*mesh, vertices, wantedCount) ||
+            !GetDynamicBatchSource(*mesh, uploaded, copiedChannel, head.source))
         {
             drawSingly(i, i + 1);
             ++i;
             continue;
         }
-        // The vertex data of the run's meshes, read once while the run is searched.
-        DynamicRun& run = DynamicRunScratch();
-        run.entryCount = 0;
-        run.layoutCount = 0;
-        run.NextLayout() = layout;
-        run.NextEntry() = {mesh, subMesh, 0, placement};
+        // What the device reads of the run's meshes, gathered once while the run is searched.
+        head.mesh = mesh;
+        head.SetSubMesh(*mesh, *subMesh);
+        head.placement = run.TakePlacement(scaled);
+        const SubMesh* lastSub = subMesh;
         size_t end = i + 1;
         for (; end < count; ++end)
         {
@@ -566,32 +608,35 @@ void MeshRenderer::RenderMultiple(const BatchInstance* instances, size_t count, 
             MeshRenderer& other = *RendererOf(instances[end]);
             if (instances[end].transformType != transformType || !other.GetSubsetIndices().empty())
                 break;
-            // Filled in place; one whose mesh does not join the run lies unused past its end.
-            DynamicRunEntry& entry = run.NextEntry();
-            Mesh* otherMesh = entry.mesh = other.GetBatchMesh(wanted, instances[end].worldMatrix, entry.placement);
+            Mesh* otherMesh = other.GetBatchMesh(wanted, instances[end].worldMatrix, run.PlacementSlot(), scaled);
             if (otherMesh == nullptr)
                 break;
+            // Filled in place; one whose mesh does not join the run lies unused past its end.
+            DynamicRunEntry& entry = run.NextEntry();
             const DynamicRunEntry& last = run.entries[run.entryCount - 2];
+            const SubMesh* otherSub = lastSub;
             if (otherMesh == last.mesh && instances[end].subMeshIndex == instances[end - 1].subMeshIndex)
             {
                 // The mesh and sub-mesh of the entry before (sprites sharing a quad, say): its
-                // checks hold and its vertex data serves.
-                entry.subMesh = last.subMesh;
-                entry.layout = last.layout;
+                // checks hold and what it reads serves.
+                entry = last;
             }
             else
             {
-                entry.subMesh = GetSubMeshForMaterial(*otherMesh, instances[end].subMeshIndex);
-                entry.layout = static_cast<uint32_t>(run.layoutCount);
-                if (entry.subMesh == nullptr || entry.subMesh->topology != topology ||
-                    !IsMeshDynamicBatchable(*otherMesh, wanted, entry.subMesh->vertexCount) ||
-                    !CanHaveSharedVBO(*otherMesh) || !HasBatchableLayout(*otherMesh, uploaded, run.NextLayout()))
+                otherSub = GetSubMeshForMaterial(*otherMesh, instances[end].subMeshIndex);
+                if (otherSub == nullptr || otherSub->topology != topology ||
+                    !FitsDynamicBatch(*otherMesh, otherSub->vertexCount, wantedCount) || !canHaveSharedVBO(*otherMesh) ||
+                    !GetDynamicBatchSource(*otherMesh, uploaded, copiedChannel, entry.source))
                     break;
+                entry.mesh = otherMesh;
+                entry.SetSubMesh(*otherMesh, *otherSub);
             }
-            const uint32_t added = BatchIndexCount(*entry.subMesh, false);
-            if (vertices + entry.subMesh->vertexCount >= 65536 || indices + added > kMaxDynamicBatchIndices)
+            const uint32_t added = BatchIndexCount(*otherSub, false);
+            if (vertices + otherSub->vertexCount >= 65536 || indices + added > kMaxDynamicBatchIndices)
                 break;
-            vertices += entry.subMesh->vertexCount;
+            entry.placement = run.TakePlacement(scaled);
+            lastSub = otherSub;
+            vertices += otherSub->vertexCount;
             indices += added;
         }
         if (vertices == 0 || indices == 0)
@@ -606,17 +651,18 @@ void MeshRenderer::RenderMultiple(const BatchInstance* instances, size_t count, 
             i = end;
             continue;
         }
+        // Nothing reaches the device between the entries: one sync point serves the run's meshes.
+        const uint32_t syncPoint = device.IssueSyncPoint();
+        const Mesh* synced = nullptr;
         for (size_t k = i; k < end; ++k)
         {
             const DynamicRunEntry& entry = run.entries[k - i];
-            Mesh& part = *entry.mesh;
-            const SubMesh& partSub = *entry.subMesh;
-            const uint16_t* indexMemory = reinterpret_cast<const uint16_t*>(part.GetIndexBuffer().data());
-            // Nothing reaches the device between the entries: one sync point a mesh serves the run.
-            if (k == i || &part != run.entries[k - i - 1].mesh)
-                RecordMeshSyncPoint(part);
-            device.DynamicBatchMesh(entry.placement, run.layouts[entry.layout], partSub.firstVertex,
-                                    partSub.vertexCount, &indexMemory, partSub.firstByte, partSub.indexCount);
+            if (entry.mesh != synced)
+                RecordMeshSyncPoint(*entry.mesh, syncPoint);
+            synced = entry.mesh;
+            const Matrix4x4f& placement = entry.placement < 0 ? instances[k].worldMatrix : run.placements[entry.placement];
+            device.DynamicBatchMesh(placement, entry.source, entry.firstVertex, entry.vertexCount, entry.indices,
+                                    entry.indexCount);
         }
         // The normals were baked under the matrix: a uniformly scaled last entry is ended as
         // non-uniform so that the device renormalises them.

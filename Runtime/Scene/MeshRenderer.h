@@ -39,11 +39,12 @@ public:
     void PrefetchBoundsDependents() const override;
     // The mesh to draw: the cached mesh, or its scaled copy (made or refreshed here).
     Mesh* GetRenderMesh();
-    // The mesh a draw reads for this renderer, and the matrix that places it. Under a non-uniform
-    // scale, when the draw's channels hold no normals or tangents, that is the cached mesh with
-    // the scale folded into the matrix: the positions come out as the scaled copy's, and the copy
-    // is not remade each time the scale moves. Single draws and batches alike.
-    Mesh* GetBatchMesh(uint32_t channels, const Matrix4x4f& world, Matrix4x4f& placement);
+    // The mesh a draw reads for this renderer, placed by `world`, or by `placement` when `scaled`
+    // comes back true. Under a non-uniform scale, when the draw's channels hold no normals or
+    // tangents, that is the cached mesh with the scale folded into the placement: the positions
+    // come out as the scaled copy's, and the copy is not remade each time the scale moves. Single
+    // draws and batches alike.
+    Mesh* GetBatchMesh(uint32_t channels, const Matrix4x4f& world, Matrix4x4f& placement, bool& scaled);
     // The scale split off the world matrix this frame, when a draw of these channels takes it in
     // its matrix instead of in a scaled copy; null otherwise.
     const Matrix4x4f* GetScaleForMatrix(uint32_t channels) const;

@@ -323,6 +323,64 @@ TEST_F(MeshBatchDrawingTest, ABatchedRunShowsTheSamePixelsAsTheSameDrawsOneByOne
     EXPECT_EQ(green, 4 * 2 * 2);
 }
 
+// The batch copies each mesh's colours from where that mesh keeps them (after its normals when it
+// has normals the pass does not read), gives a mesh without colours opaque white ones, and marks
+// every mesh it read as in use by the GPU until the batch's sync point is passed.
+TEST_F(MeshBatchDrawingTest, EveryMeshOfABatchShowsItsOwnColoursAndWaitsForTheBatch)
+{
+    Material* material = Material::CreateMaterial(
+        MakeShader("Shader \"Test/VertexColor\" { SubShader { Pass { Cull Off ZTest Always Program \"vp\" { "
+                   "SubProgram \"gles \" { \"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\n"
+                   "attribute vec4 _glesColor;\nvarying lowp vec4 v_Color;\nuniform mat4 glstate_matrix_mvp;\n"
+                   "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; v_Color = _glesColor; }\n#endif\n"
+                   "#ifdef FRAGMENT\nvarying lowp vec4 v_Color;\nvoid main() { gl_FragColor = v_Color; }\n#endif\n\" } "
+                   "} Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } }"),
+        0);
+    struct Case
+    {
+        bool normals;
+        bool colors;
+        Pixel shown;
+    };
+    const Case cases[] = {
+        {false, true, Pixel{255, 0, 0, 255}},
+        {true, true, Pixel{0, 255, 0, 255}},
+        {true, false, Pixel{255, 255, 255, 255}},
+    };
+    std::vector<MeshRenderer*> renderers;
+    std::vector<Mesh*> meshes;
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        Mesh* mesh = MakeQuadMesh(Vector3f::zero, 1.0F);
+        const uint32_t count = mesh->GetVertexCount();
+        if (cases[i].normals)
+        {
+            const std::vector<Vector3f> normals(count, Vector3f(0, 0, -1));
+            mesh->SetNormals(normals.data(), normals.size());
+        }
+        if (cases[i].colors)
+        {
+            const Pixel& p = cases[i].shown;
+            const std::vector<ColorRGBAf> colors(count, ColorRGBAf(p[0] / 255.0F, p[1] / 255.0F, p[2] / 255.0F, 1));
+            mesh->SetColors(colors.data(), colors.size());
+        }
+        meshes.push_back(mesh);
+        renderers.push_back(AddRenderer(mesh, material, Vector3f(-2.5F + 2.5F * static_cast<float>(i), 0, 0)));
+    }
+    ASSERT_EQ(DrawRun(*material, renderers), 1);
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        EXPECT_EQ(PixelAt(-2.5F + 2.5F * static_cast<float>(i), 0), cases[i].shown) << "mesh " << i;
+        const MeshGpuBuffer* buffer = meshes[i]->GetGpuBuffer();
+        EXPECT_TRUE(buffer != nullptr && buffer->syncPending) << "mesh " << i;
+    }
+    const std::vector<Pixel> batched = ReadPixels(0, 0, kWidth, kHeight);
+    settings->enableDynamicBatching = false;
+    ASSERT_EQ(DrawRun(*material, renderers), static_cast<int>(std::size(cases)));
+    EXPECT_EQ(ReadPixels(0, 0, kWidth, kHeight), batched);
+    Destroy(renderers);
+}
+
 // Batched meshes are read from memory and get no buffer of their own; drawn singly, the mesh is
 // uploaded. Stretched renderers whose pass reads no normals draw their shared mesh under the
 // stretch in the matrix: no scaled copy is made, and the one mesh's buffer serves them all.
