@@ -1,5 +1,6 @@
 #include "Runtime/Core/JobScheduler.h"
 #include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/Math/KernelForm.h"
 #include "Runtime/Core/Math/SkinningKernels.h"
 #include "Runtime/Core/Math/VertexTransformKernels.h"
 #include "Runtime/GraphicsDevice/GfxDeviceDrawing.h"
@@ -92,6 +93,30 @@ uint32_t AppendIndices(uint16_t* destination, uint32_t cursor, const uint16_t* s
         ++cursor;
     }
     return cursor;
+}
+
+// destination[i] = source[i] + rebase, modulo 2^16. A small mesh has a handful of indices: four
+// at a time, without the set-up of a loop made for long runs.
+void CopyRebasedIndices(uint16_t* destination, const uint16_t* source, uint32_t count, int rebase)
+{
+    uint32_t i = 0;
+#if VORTA_SSE_MATH_KERNELS
+    const __m128i add = _mm_set1_epi16(static_cast<short>(rebase));
+    for (; i + 4 <= count; i += 4)
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(destination + i),
+                         _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + i)), add));
+    // At most three left.
+    switch (count - i)
+    {
+    case 3: destination[i + 2] = static_cast<uint16_t>(source[i + 2] + rebase); [[fallthrough]];
+    case 2: destination[i + 1] = static_cast<uint16_t>(source[i + 1] + rebase); [[fallthrough]];
+    case 1: destination[i] = static_cast<uint16_t>(source[i] + rebase); break;
+    default: break;
+    }
+#else
+    for (; i < count; ++i)
+        destination[i] = static_cast<uint16_t>(source[i] + rebase);
+#endif
 }
 
 // False, with a message, when a mesh draw would not fit in the batch's chunk.
@@ -282,8 +307,7 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& worldMatrix, const DynamicBat
     }
     else
     {
-        for (uint32_t i = 0; i < indexCount; ++i)
-            indexOut[i] = static_cast<uint16_t>(indices[i] + rebase);
+        CopyRebasedIndices(indexOut, indices, indexCount, rebase);
         written = indexCount;
     }
 

@@ -166,8 +166,17 @@ public:
     const SubMesh& GetSubMesh(size_t index) const { return m_SubMeshes[index]; }
     const uint16_t* GetSubMeshIndexStart(size_t index) const;
     const std::vector<uint8_t>& GetIndexBuffer() const { return m_IndexBuffer; }
-    // Starts bringing the mesh object itself into the cache (see PrefetchAround).
-    void Prefetch() const { PrefetchAround(this, 0, sizeof(Mesh)); }
+    // Starts bringing the part of the mesh object that drawing and bounds read into the cache
+    // (see PrefetchAround).
+    void Prefetch() const
+    {
+        // A fixed number of lines: one address a line apart from the start, and the last byte.
+        const char* begin = reinterpret_cast<const char*>(this);
+        const size_t hot = static_cast<size_t>(reinterpret_cast<const char*>(&m_IndicesDirty + 1) - begin);
+        for (size_t at = 0; at < hot; at += 64)
+            __builtin_prefetch(begin + at);
+        __builtin_prefetch(begin + hot - 1);
+    }
     // Starts bringing the first bytes of the vertex and index buffers, the sub-mesh records and
     // the GPU buffer record into the cache, for a draw of this mesh soon after: a small mesh's
     // whole data, for a batch of many small meshes.
@@ -306,18 +315,20 @@ private:
     int32_t m_MeshUsageFlags = 0;
     std::vector<uint8_t> m_IndexBuffer;
     std::vector<SubMesh> m_SubMeshes;
+    // What every frame's bounds update and drawing read lies above, together on a few lines
+    // (see Prefetch); what only editing, skinning and loading read lies below.
+    AABB m_LocalAABB;
+    MeshGpuBuffer* m_GpuBuffer = nullptr;
+    uint32_t m_UploadedChannels = 0;
+    bool m_VerticesDirty = false;
+    bool m_IndicesDirty = false;
     std::vector<Matrix4x4f> m_BindPose;
     BlendShapeData m_Shapes;
     std::vector<uint32_t> m_BoneNameHashes;
     uint32_t m_RootBoneNameHash = 0;
     std::vector<BoneInfluence> m_Skin;
-    AABB m_LocalAABB;
     List<Object> m_Users;
     int m_Owner = 0;
-    MeshGpuBuffer* m_GpuBuffer = nullptr;
-    uint32_t m_UploadedChannels = 0;
-    bool m_VerticesDirty = false;
-    bool m_IndicesDirty = false;
     // Set once a read found the data inconsistent; the awake reports it and empties the mesh.
     std::string m_ReadProblem;
 };

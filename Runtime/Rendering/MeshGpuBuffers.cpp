@@ -226,6 +226,9 @@ void RecordMeshSyncPoint(Mesh& mesh)
 void RecordMeshSyncPoint(Mesh& mesh, uint32_t syncPoint)
 {
     MeshGpuBuffer& buffer = GpuBufferOf(mesh);
+    // Left clean when it already says so (a mesh drawn every frame and never rewritten).
+    if (buffer.syncPending && buffer.syncPoint == syncPoint)
+        return;
     buffer.syncPoint = syncPoint;
     buffer.syncPending = true;
 }
