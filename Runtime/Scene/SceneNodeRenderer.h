@@ -55,8 +55,8 @@ public:
     // The part of PrefetchDependents the render lists read (the material list), for a loop that
     // reads nothing else through the renderer. Changes nothing.
     virtual void PrefetchMaterialList() const {}
-    // The same for a bounds refresh only (GetWorldBounds): the few lines outside the renderer
-    // that it reads, such as its mesh's bounds.
+    // Like PrefetchDependents, for a bounds refresh only (GetWorldBounds): the few lines outside
+    // the renderer that it reads, such as its mesh's bounds.
     virtual void PrefetchBoundsDependents() const {}
 
     int GetSceneHandle() const { return m_SceneHandle; }
