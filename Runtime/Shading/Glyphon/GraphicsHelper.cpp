@@ -9,6 +9,7 @@
 #include "Runtime/Shading/Glyphon/PropertySheet.h"
 #include "Runtime/Shading/Glyphon/TexEnv.h"
 
+#include <array>
 #include <cstring>
 
 namespace Glyphon
@@ -159,7 +160,15 @@ void SetShaders(GfxDevice& device, SubProgram* const subPrograms[6], const Prope
 
     GpuProgram* programs[6] = {};
     GpuProgramParameters* parameters[6] = {};
-    std::vector<uint8_t> buffers[6];
+    // The value buffers keep their storage from call to call, so that a draw allocates nothing
+    // for them once they have grown; the device copies the values before this returns. A nested
+    // call takes buffers of its own.
+    thread_local std::array<std::vector<uint8_t>, 6> t_Buffers;
+    thread_local bool t_BuffersInUse = false;
+    std::array<std::vector<uint8_t>, 6> ownBuffers;
+    std::array<std::vector<uint8_t>, 6>& buffers = t_BuffersInUse ? ownBuffers : t_Buffers;
+    const bool tookShared = !t_BuffersInUse;
+    t_BuffersInUse = true;
     const uint8_t* values[6] = {};
     size_t sizes[6] = {};
     for (int slot = 0; slot < 6; ++slot)
@@ -180,5 +189,7 @@ void SetShaders(GfxDevice& device, SubProgram* const subPrograms[6], const Prope
         }
     }
     device.SetShadersThreadable(programs, parameters, values, sizes);
+    if (tookShared)
+        t_BuffersInUse = false;
 }
 } // namespace GraphicsHelper
