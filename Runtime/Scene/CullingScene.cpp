@@ -177,7 +177,8 @@ void CullingScene::UpdateDirtyBounds()
             m_Bounds[handle] = node.renderer->GetWorldBounds();
         node.boundsQueued = false;
     }
-    m_DirtyBounds.clear();
+    // Emptied, not freed: moved renderers fill it again every frame.
+    m_DirtyBounds.resize_uninitialized(0);
 }
 
 void CullingScene::EndCamera()
