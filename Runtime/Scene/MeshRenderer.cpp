@@ -7,6 +7,7 @@
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GfxDeviceDrawing.h"
 #include "Runtime/GraphicsDevice/VBO.h"
+#include "Runtime/GraphicsDevice/VertexChannels.h"
 #include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/SerializationRenames.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
@@ -384,6 +385,20 @@ bool GetDynamicBatchSource(Mesh& mesh, uint32_t channels, int copiedChannel, Dyn
     const int copied = copiedChannel == kVertexChannelUV1 && uv1FromUV0 ? kVertexChannelUV0 : copiedChannel;
     source.copiedOffset = copied >= 0 ? data.GetChannel(copied).offset : 0;
     source.tangentOffset = data.GetChannel(kVertexChannelTangent).offset;
+    // The device copies the wanted colour and UV channels as one block from the first of them,
+    // laid out as it writes them: they must lie side by side in the mesh, in that order. A mesh
+    // whose second UV set is read from its first, or whose wanted channels have another between
+    // them, is not batched (drawn singly, it reads each channel where it is).
+    uint32_t expected = source.copiedOffset;
+    for (int channel : {kVertexChannelColor, kVertexChannelUV0, kVertexChannelUV1})
+    {
+        if ((channels & VertexChannelBit(channel)) == 0)
+            continue;
+        const int held = channel == kVertexChannelUV1 && uv1FromUV0 ? kVertexChannelUV0 : channel;
+        if (data.GetChannel(held).offset != expected)
+            return false;
+        expected += static_cast<uint32_t>(GetVertexChannelSize(channel));
+    }
     return true;
 }
 

@@ -384,6 +384,52 @@ TEST_F(MeshBatchDrawingTest, EveryMeshOfABatchShowsItsOwnColoursAndWaitsForTheBa
 // Batched meshes are read from memory and get no buffer of their own; drawn singly, the mesh is
 // uploaded. Stretched renderers whose pass reads no normals draw their shared mesh under the
 // stretch in the matrix: no scaled copy is made, and the one mesh's buffer serves them all.
+// A pass reading the second UV set shows it the same batched as drawn singly: from the first set
+// on a mesh without a second, past the first set on a mesh with both (the batch copies its
+// channels as one block, so such meshes are drawn singly rather than with the wrong set).
+TEST_F(MeshBatchDrawingTest, ThePassesSecondUVSetIsTheSameBatchedAsDrawnSingly)
+{
+    Material* material = Material::CreateMaterial(
+        MakeShader("Shader \"Test/SecondUV\" { SubShader { Pass { Cull Off ZTest Always Program \"vp\" { "
+                   "SubProgram \"gles \" { \"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\n"
+                   "attribute vec4 _glesColor;\nattribute vec4 _glesMultiTexCoord1;\nvarying lowp vec4 v_Color;\n"
+                   "uniform mat4 glstate_matrix_mvp;\nvoid main() { gl_Position = glstate_matrix_mvp * _glesVertex; "
+                   "v_Color = vec4(_glesMultiTexCoord1.xy, 0.0, _glesColor.a); }\n#endif\n"
+                   "#ifdef FRAGMENT\nvarying lowp vec4 v_Color;\nvoid main() { gl_FragColor = v_Color; }\n#endif\n\" } "
+                   "} Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } }"),
+        0);
+    struct Case
+    {
+        const char* what;
+        bool secondSet;
+    };
+    const Case cases[] = {{"the first set only", false}, {"both sets", true}};
+    for (const Case& c : cases)
+    {
+        std::vector<MeshRenderer*> renderers;
+        for (float x : {-2.5F, 0.0F, 2.5F})
+        {
+            Mesh* mesh = MakeQuadMesh(Vector3f::zero, 1.0F);
+            const uint32_t count = mesh->GetVertexCount();
+            // Red from the set the pass should read, green from the other.
+            const std::vector<Vector2f> red(count, Vector2f(1, 0)), green(count, Vector2f(0, 1));
+            mesh->SetUV(0, c.secondSet ? green.data() : red.data(), count);
+            if (c.secondSet)
+                mesh->SetUV(1, red.data(), count);
+            renderers.push_back(AddRenderer(mesh, material, Vector3f(x, 0, 0)));
+        }
+        DrawRun(*material, renderers);
+        for (float x : {-2.5F, 0.0F, 2.5F})
+            EXPECT_EQ(PixelAt(x, 0), (Pixel{255, 0, 0, 255})) << c.what << " at " << x;
+        const std::vector<Pixel> batched = ReadPixels(0, 0, kWidth, kHeight);
+        settings->enableDynamicBatching = false;
+        DrawRun(*material, renderers);
+        EXPECT_EQ(ReadPixels(0, 0, kWidth, kHeight), batched) << c.what;
+        settings->enableDynamicBatching = true;
+        Destroy(renderers);
+    }
+}
+
 TEST_F(MeshBatchDrawingTest, OnlyMeshesDrawnSinglyGetABufferOfTheirOwn)
 {
     Material* material = ColorMaterial(ColorRGBAf(0, 0, 1, 1));
