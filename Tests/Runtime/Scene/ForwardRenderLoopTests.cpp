@@ -165,6 +165,15 @@ protected:
         return material;
     }
 
+    // The camera's culling of the scene as it stands, and the render lists made from it.
+    void CullAndBuildLists(CullResults& results, RenderLoop& loop)
+    {
+        FlushRendererUpdates();
+        camera->Cull(results);
+        loop.PrepareForRender(false, false);
+        BuildRenderObjects(loop, results);
+    }
+
     MeshRenderer* Add(const Quad& q)
     {
         GameObject* gameObject = MakeGameObject(q.name);
@@ -435,12 +444,9 @@ TEST_F(ForwardRenderLoopTest, RenderObjectsSplitAtQueue2500AndSortOpaqueNearFirs
         std::vector<MeshRenderer*> made = {Add({"near", 0, 0, 1, 1, {1, 1, 1, 1}, false, "", 0}),
                                            Add({"far", 0, 0, 4, 1, {1, 1, 1, 1}, false, "", 0}),
                                            Add({"mid", 0, 0, 2, 1, {1, 1, 1, 1}, false, "", 0})};
-        FlushRendererUpdates();
         CullResults results;
-        camera->Cull(results);
         RenderLoop loop(*camera);
-        loop.PrepareForRender(false, false);
-        BuildRenderObjects(loop, results);
+        CullAndBuildLists(results, loop);
         const dynamic_array<RenderObjectData>& list = c.opaque ? loop.m_OpaqueObjects : loop.m_TransparentObjects;
         ASSERT_EQ(list.size(), 3U) << c.customQueue;
         EXPECT_EQ((c.opaque ? loop.m_TransparentObjects : loop.m_OpaqueObjects).size(), 0U);
@@ -477,12 +483,9 @@ TEST_F(ForwardRenderLoopTest, EachMaterialSlotIsListedWithItsOwnMaterialSubMeshA
         for (size_t i = 0; i < c.subsets.size(); ++i)
             renderer->SetSubsetIndex(static_cast<int>(i), static_cast<int>(c.subsets[i]));
         renderer->SetLightmapIndex(4);
-        FlushRendererUpdates();
         CullResults results;
-        camera->Cull(results);
         RenderLoop loop(*camera);
-        loop.PrepareForRender(false, false);
-        BuildRenderObjects(loop, results);
+        CullAndBuildLists(results, loop);
 
         const dynamic_array<RenderObjectData>& list = loop.m_OpaqueObjects;
         ASSERT_EQ(list.size(), 3U) << c.what;
