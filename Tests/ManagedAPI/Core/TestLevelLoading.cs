@@ -264,16 +264,24 @@ namespace VortaEngineTests
             Assert.Throws<System.NullReferenceException>(() => { empty.allowSceneActivation = true; }, "allowSceneActivation");
         }
     
+        // An additive load held before activation, yielded by the first of two new waiters.
+        static AsyncOperation StartHeldLoadWithFirstWaiter(out OperationWaiter first, out OperationWaiter second)
+        {
+            first = BehaviourProbe.Add<OperationWaiter>();
+            second = BehaviourProbe.Add<OperationWaiter>();
+            AsyncOperation operation = Application.LoadLevelAdditiveAsync(1);
+            operation.allowSceneActivation = false;
+            first.StartCoroutineFromEnumerator(first.Wait(operation));
+            return operation;
+        }
+
         public static void AnOperationYieldedTwiceResumesTheSecondCoroutineNextFrameWithAnError()
         {
             LevelProbe.InstallLevels(kScenes);
             try
             {
-                OperationWaiter first = BehaviourProbe.Add<OperationWaiter>();
-                OperationWaiter second = BehaviourProbe.Add<OperationWaiter>();
-                AsyncOperation operation = Application.LoadLevelAdditiveAsync(1);
-                operation.allowSceneActivation = false;
-                first.StartCoroutineFromEnumerator(first.Wait(operation));
+                OperationWaiter first, second;
+                AsyncOperation operation = StartHeldLoadWithFirstWaiter(out first, out second);
                 NativeProbe.StartConsoleCapture();
                 second.StartCoroutineFromEnumerator(second.Wait(operation));
                 string console = NativeProbe.StopConsoleCapture();
@@ -299,11 +307,8 @@ namespace VortaEngineTests
             LevelProbe.InstallLevels(kScenes);
             try
             {
-                OperationWaiter first = BehaviourProbe.Add<OperationWaiter>();
-                OperationWaiter second = BehaviourProbe.Add<OperationWaiter>();
-                AsyncOperation operation = Application.LoadLevelAdditiveAsync(1);
-                operation.allowSceneActivation = false;
-                first.StartCoroutineFromEnumerator(first.Wait(operation));
+                OperationWaiter first, second;
+                AsyncOperation operation = StartHeldLoadWithFirstWaiter(out first, out second);
                 GameObject victim = second.gameObject;
                 Application.RegisterLogCallback((message, stackTrace, type) => VortaEngine.Object.DestroyImmediate(victim, false));
                 try

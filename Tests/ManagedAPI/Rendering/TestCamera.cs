@@ -387,7 +387,8 @@ namespace VortaEngineTests
                 GraphicsProbe.CloseDevice();
             }
         }
-            public static void ImageEffectAttributesPlaceAScriptsFilterInTheCameraRender()
+
+        public static void ImageEffectAttributesPlaceAScriptsFilterInTheCameraRender()
         {
             Assert.AreEqual("", GraphicsProbe.OpenDevice(1000), "the headless device opens");
             try

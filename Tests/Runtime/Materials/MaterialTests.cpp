@@ -45,6 +45,18 @@ struct Scoped
     T* operator->() const { return object; }
 };
 
+// A script mapper of its own installed for one test; the one before comes back when the test
+// ends, an assertion that stops it early included.
+struct InstalledScriptMapper
+{
+    Scoped<ScriptMapper> mapper{CreateObjectFromCode<ScriptMapper>(kMemManager)};
+    Object* previous = ManagerTable::GetManager(kScriptMapperSlot);
+    InstalledScriptMapper() { ManagerTable::SetManager(kScriptMapperSlot, mapper.object); }
+    ~InstalledScriptMapper() { ManagerTable::SetManager(kScriptMapperSlot, previous); }
+    ScriptMapper* operator->() const { return mapper.object; }
+    ScriptMapper& operator*() const { return *mapper.object; }
+};
+
 Shader* NewShader(const char* text)
 {
     Shader* shader = CreateObjectFromCode<Shader>(kMemShader);
@@ -205,9 +217,7 @@ TEST_F(MaterialTest, ShadersAreStoredAsBakedWithTheirDependencies)
 
 TEST_F(MaterialTest, ScriptMapperFindsByNameThroughOneAliasStepAndHideFlags)
 {
-    Scoped<ScriptMapper> mapper(CreateObjectFromCode<ScriptMapper>(kMemManager));
-    Object* previous = ManagerTable::GetManager(kScriptMapperSlot);
-    ManagerTable::SetManager(kScriptMapperSlot, mapper.object);
+    InstalledScriptMapper mapper;
     Scoped<Shader> transparent(NewShader("Shader \"Transparent/Diffuse\" { SubShader { Pass { } } }"));
     Scoped<Shader> first(NewShader("Shader \"Dup\" { SubShader { Pass { } } }"));
     Scoped<Shader> second(NewShader("Shader \"Dup\" { SubShader { Pass { } } }"));
@@ -229,7 +239,7 @@ TEST_F(MaterialTest, ScriptMapperFindsByNameThroughOneAliasStepAndHideFlags)
 
     // Stored and read back: the name map is rebuilt; entries that no longer resolve give null.
     dynamic_array<uint8_t> bytes;
-    ASSERT_TRUE(WriteObjectToMemory(*mapper.object, bytes, 0));
+    ASSERT_TRUE(WriteObjectToMemory(*mapper, bytes, 0));
     Scoped<ScriptMapper> read(CreateObjectFromCode<ScriptMapper>(kMemManager));
     ASSERT_TRUE(ReadObjectFromMemory(*read.object, bytes, 0));
     EXPECT_EQ(read->FindShader("Alpha/Diffuse"), transparent.object);
@@ -241,14 +251,11 @@ TEST_F(MaterialTest, ScriptMapperFindsByNameThroughOneAliasStepAndHideFlags)
     Scoped<Shader> user(NewShader("Shader \"User\" { SubShader { Pass { } } Fallback \"Dup\" }"));
     ASSERT_EQ(user->GetDependencies().size(), 1u);
     EXPECT_EQ(user->GetDependencies()[0], PPtr<Shader>(earlier));
-    ManagerTable::SetManager(kScriptMapperSlot, previous);
 }
 
 TEST_F(MaterialTest, AShaderNotBakedStoresOnlyTheShadersItsCurrentTextNames)
 {
-    Scoped<ScriptMapper> mapper(CreateObjectFromCode<ScriptMapper>(kMemManager));
-    Object* previous = ManagerTable::GetManager(kScriptMapperSlot);
-    ManagerTable::SetManager(kScriptMapperSlot, mapper.object);
+    InstalledScriptMapper mapper;
     Scoped<Shader> first(NewShader("Shader \"First\" { SubShader { Pass { } } }"));
     Scoped<Shader> second(NewShader("Shader \"Second\" { SubShader { Pass { } } }"));
     mapper->AddShader(first.object, "First");
@@ -273,7 +280,6 @@ TEST_F(MaterialTest, AShaderNotBakedStoresOnlyTheShadersItsCurrentTextNames)
             stored.push_back(dependency);
         EXPECT_EQ(stored, c.stored) << c.text;
     }
-    ManagerTable::SetManager(kScriptMapperSlot, previous);
 }
 
 TEST(MaterialPropertyBlockTest, AddSetAndFindKeepShapesAndFirstMatches)

@@ -48,11 +48,8 @@ bool BuildRings(TemporaryFolder& folder, DataBuilder& builder)
         {"name": "Z", "id": "z", "scripts": [)" + LinkTo("z", "x") + R"(]}]})");
     WriteTextFile(folder / "T.json", std::string(R"({"sharedAssets": [
         {"name": "Y", "id": "y", "scripts": [)") + LinkTo("y", "z") + R"(]}]})");
-    const std::string text = std::string(R"({"globalManagers": [)") + kBuilderTestManagers +
-                             R"(], "scriptAssemblies": ["BuilderTestScripts.dll"], "levels": ["S.json", "T.json"]})";
     ProjectDescription project;
-    std::string error;
-    EXPECT_TRUE(ParseProjectDescription(text, "Project.json", folder.Path(), project, error)) << error;
+    ParseBuilderTestProject(folder.Path(), R"(["S.json", "T.json"])", project);
     LogCapture quiet;
     return builder.CreateObjects(project) && builder.WriteFiles(folder.Path());
 }

@@ -117,3 +117,20 @@ inline std::string Describe(MonoBehaviour& behaviour)
 constexpr const char* kBuilderTestManagers = R"({"class": "PlayerSettings"}, {"class": "InputManager"},
     {"class": "BuildSettings"}, {"class": "GraphicsSettings"}, {"class": "QualitySettings"},
     {"class": "MonoManager"})";
+
+// A builder test's project read from its content folder: the test managers and `extraManagers`
+// (JSON objects, each after a comma), the script assemblies (a JSON array, or empty for none) and
+// the levels (a JSON array). A project that does not parse fails the test.
+inline bool ParseBuilderTestProject(const std::string& folder, const std::string& levels, ProjectDescription& project,
+                                    const std::string& assemblies = R"(["BuilderTestScripts.dll"])",
+                                    const std::string& extraManagers = "")
+{
+    std::string text = std::string(R"({"globalManagers": [)") + kBuilderTestManagers + extraManagers + "]";
+    if (!assemblies.empty())
+        text += R"(, "scriptAssemblies": )" + assemblies;
+    text += R"(, "levels": )" + levels + "}";
+    std::string error;
+    const bool read = ParseProjectDescription(text, "Project.json", folder, project, error);
+    EXPECT_TRUE(read) << error;
+    return read;
+}

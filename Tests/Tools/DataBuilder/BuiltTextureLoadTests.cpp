@@ -71,11 +71,8 @@ TEST(BuiltTextureLoadTest, TexturesReadOnThePreloadThreadAreQueuedUploadedAndDra
     WriteTextFile(folder / "L.json", R"({"gameObjects": [{"name": "Holder"}], "textures": [
         {"name": "Readable", "image": "pattern.png", "format": "RGBA32", "filterMode": 0},
         {"name": "Kept", "image": "pattern.png", "format": "RGBA32", "filterMode": 0, "readable": false}]})");
-    const std::string text = std::string(R"({"globalManagers": [)") + kBuilderTestManagers +
-                             R"(], "scriptAssemblies": ["BuilderTestScripts.dll"], "levels": ["L.json"]})";
     ProjectDescription project;
-    std::string error;
-    ASSERT_TRUE(ParseProjectDescription(text, "Project.json", folder.Path(), project, error)) << error;
+    ASSERT_TRUE(ParseBuilderTestProject(folder.Path(), R"(["L.json"])", project));
     DataBuilder builder;
     std::set<int> before;
     {
@@ -88,6 +85,7 @@ TEST(BuiltTextureLoadTest, TexturesReadOnThePreloadThreadAreQueuedUploadedAndDra
             before.insert(object->GetInstanceID());
     }
 
+    std::string error;
     std::unique_ptr<HeadlessDisplaySurface> surface = HeadlessDisplaySurface::Create(16, 16, &error);
     ASSERT_NE(surface, nullptr) << error;
     const DeviceCapabilities savedCaps = g_DeviceCaps;

@@ -29,12 +29,7 @@ bool ReadProject(TemporaryFolder& folder, const std::string& scene, ProjectDescr
                  const std::string& assemblies = R"(["BuilderTestScripts.dll"])")
 {
     WriteTextFile(folder / "S.json", scene);
-    const std::string text = std::string(R"({"globalManagers": [)") + kBuilderTestManagers +
-                             R"(], "scriptAssemblies": )" + assemblies + R"(, "levels": ["S.json"]})";
-    std::string error;
-    const bool read = ParseProjectDescription(text, "Project.json", folder.Path(), project, error);
-    EXPECT_TRUE(read) << error;
-    return read;
+    return ParseBuilderTestProject(folder.Path(), R"(["S.json"])", project, assemblies);
 }
 
 MonoBehaviour* ScriptComponentOf(const DataBuilder& builder, const char* gameObjectName)
@@ -268,11 +263,8 @@ TEST_F(ScriptComponentTest, ASceneObjectOfAnotherLevelCannotBeReferenced)
         WriteTextFile(folder / "B.json", std::string(R"({"gameObjects": [{"name": "Holder", "scripts": [
                                                          {"class": "BuilderTests.EveryKind", "fields": )") +
                                              fields + "}]}]}");
-        const std::string text = std::string(R"({"globalManagers": [)") + kBuilderTestManagers +
-                                 R"(], "scriptAssemblies": ["BuilderTestScripts.dll"], "levels": ["A.json", "B.json"]})";
         ProjectDescription project;
-        std::string error;
-        EXPECT_TRUE(ParseProjectDescription(text, "Project.json", folder.Path(), project, error)) << error;
+        ParseBuilderTestProject(folder.Path(), R"(["A.json", "B.json"])", project);
         LogCapture capture;
         DataBuilder builder;
         const bool built = builder.CreateObjects(project);

@@ -46,11 +46,8 @@ bool BuildProject(TemporaryFolder& folder, DataBuilder& builder, LogCapture& log
          "keywords": ["GLOW_ON"], "renderQueue": 2100},
         {"name": "Lost", "shader": "No/Such Shader"}]})");
     WriteTextFile(folder / "check.raw", std::string(16, '\x7f'));
-    const std::string text = std::string(R"({"globalManagers": [)") + kBuilderTestManagers +
-                             R"(, {"class": "ScriptMapper"}], "levels": ["S.json"]})";
     ProjectDescription project;
-    std::string error;
-    EXPECT_TRUE(ParseProjectDescription(text, "Project.json", folder.Path(), project, error)) << error;
+    ParseBuilderTestProject(folder.Path(), R"(["S.json"])", project, "", R"(, {"class": "ScriptMapper"})");
     return builder.CreateObjects(project) && builder.WriteFiles(folder.Path());
 }
 } // namespace
