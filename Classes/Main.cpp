@@ -4,8 +4,10 @@
 #include "Classes/HostOcclusionKit.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Host/EngineHostServices.h"
+#include "Platform/Host/HeapPages.h"
 #include "Platform/Host/HostFolders.h"
 #include "Runtime/Core/CommandLine.h"
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Loading/Player.h"
 #include "Runtime/Modules/RegisterModules.h"
@@ -24,6 +26,8 @@ int main(int argc, char** argv)
     RegisterModules();
     InstallHostOcclusionKit();
     StartupRuntime();
+    // A level's objects are made by the end of its load: from then on every frame walks them.
+    GlobalCallbacks::Get().didLoadLevel.Register(BackHeapWithLargePagesNow);
     SetupCommandLine(argc, argv);
     int status = 0;
     // Scoped, so that everything is freed before the runtime shuts its memory manager down.

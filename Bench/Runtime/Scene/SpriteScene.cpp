@@ -29,6 +29,10 @@
 //                         split into moving the transforms, flushing the renderer updates and
 //                         rendering the camera (outside GL). The timing layer's own cost (two clock
 //                         reads a GL call) counts as outside GL.
+// The process heap goes on large pages as the player's does after every level load (see
+// Platform/Host/HeapPages.h): once before the benchmarks (the batcher's buffers and the driver's
+// memory are in the same heap), and after each engine benchmark has made its sprites;
+// SPRITE_SCENE_SMALL_PAGES=1 leaves the heap on small pages, for comparison.
 // Before the benchmarks, each case and count is checked: the engine's first frame and the
 // batcher's frame of the same sprites must agree pixel for pixel within a small tolerance, and
 // the program stops with status 1 when they do not.
@@ -72,6 +76,7 @@ namespace batcher
 
 #include "Bench/Runtime/GraphicsDevice/BenchDeviceMain.h"
 #include "Platform/Host/EngineHostServices.h"
+#include "Platform/Host/HeapPages.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/Log.h"
@@ -482,10 +487,17 @@ void BM_Batcher(benchmark::State& state, SceneCase sceneCase, uint32_t count)
     UseEngineState();
 }
 
+void BackHeapWithLargePagesUnlessAsked()
+{
+    if (std::getenv("SPRITE_SCENE_SMALL_PAGES") == nullptr)
+        BackHeapWithLargePagesNow();
+}
+
 void BM_Engine(benchmark::State& state, SceneCase sceneCase, uint32_t count, bool timeGL)
 {
     UseEngineState();
     EngineSprites scene(sceneCase, count);
+    BackHeapWithLargePagesUnlessAsked();
     for (int f = 0; f < kWarmupFrames; ++f)
         scene.Frame(kFrameTime);
     std::unique_ptr<GLTimer> timer;
@@ -614,6 +626,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    BackHeapWithLargePagesUnlessAsked();
     const char* fixedFrames = std::getenv("SPRITE_SCENE_FRAMES");
     const int64_t frames = fixedFrames != nullptr ? std::atoll(fixedFrames) : 0;
     for (SceneCase sceneCase : kCases)
