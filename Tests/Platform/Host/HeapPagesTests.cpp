@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,16 +12,20 @@
 
 namespace
 {
-// False where the kernel has no large pages or they are turned off for every process.
-bool SystemOffersLargePages()
+// Whether this kernel moves memory to large pages when asked (older kernels only do it in the
+// background, and not at all where large pages are turned off): tried on a mapping of the test's
+// own.
+bool KernelMovesPagesOnRequest()
 {
-    FILE* file = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
-    if (file == nullptr)
+    constexpr size_t kLarge = size_t{2} << 20;
+    void* mapping = mmap(nullptr, 2 * kLarge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED)
         return false;
-    char setting[128] = {};
-    const bool read = std::fgets(setting, sizeof(setting), file) != nullptr;
-    std::fclose(file);
-    return read && std::strstr(setting, "[never]") == nullptr;
+    auto* aligned = reinterpret_cast<unsigned char*>((reinterpret_cast<uintptr_t>(mapping) + kLarge - 1) & ~(kLarge - 1));
+    std::memset(aligned, 1, kLarge);
+    const bool moved = madvise(aligned, kLarge, MADV_HUGEPAGE) == 0 && madvise(aligned, kLarge, 25) == 0;
+    munmap(mapping, 2 * kLarge);
+    return moved;
 }
 
 struct Blocks
@@ -59,7 +66,7 @@ struct Blocks
 
 // The heap's blocks keep their contents when the kernel moves them to large pages; the report
 // says how much is on them; a second call also covers what the heap has grown since. Where the
-// system has no large pages, the answer is false with the reason and nothing changes.
+// kernel does not move pages when asked, the answer still agrees with the report.
 TEST(HeapPagesTest, TheHeapMovesToLargePagesWithItsContents)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -70,18 +77,17 @@ TEST(HeapPagesTest, TheHeapMovesToLargePagesWithItsContents)
     HeapPagesReport report;
     std::string error;
     const bool backed = BackHeapWithLargePages(&report, &error);
+    const bool movesOnRequest = KernelMovesPagesOnRequest();
     EXPECT_GE(report.heapBytes, size_t{24} << 20);
     EXPECT_LE(report.largeBytes, report.heapBytes);
-    if (SystemOffersLargePages())
+    EXPECT_EQ(backed, report.largeBytes > 0) << error;
+    if (!backed)
     {
-        EXPECT_TRUE(backed) << error;
-        EXPECT_GE(report.largeBytes, size_t{2} << 20);
-    }
-    else
-    {
-        EXPECT_FALSE(backed);
         EXPECT_FALSE(error.empty());
-        EXPECT_EQ(report.largeBytes, 0U);
+    }
+    if (movesOnRequest)
+    {
+        EXPECT_GE(report.largeBytes, size_t{2} << 20) << error;
     }
     EXPECT_EQ(blocks.CountChanged(), 0U);
 
@@ -89,9 +95,9 @@ TEST(HeapPagesTest, TheHeapMovesToLargePagesWithItsContents)
     HeapPagesReport grown;
     const bool backedAgain = BackHeapWithLargePages(&grown, &error);
     EXPECT_GE(grown.heapBytes, report.heapBytes + (size_t{16} << 20));
-    if (SystemOffersLargePages())
+    EXPECT_EQ(backedAgain, grown.largeBytes > 0) << error;
+    if (movesOnRequest)
     {
-        EXPECT_TRUE(backedAgain) << error;
         EXPECT_GE(grown.largeBytes, report.largeBytes + (size_t{8} << 20)) << "the grown part is on large pages too";
     }
     EXPECT_EQ(blocks.CountChanged(), 0U);
