@@ -404,6 +404,7 @@ void Renderer::SetMaterialCount(int count)
     if (count < 0 || static_cast<size_t>(count) == m_Materials.size())
         return;
     m_Materials.resize(static_cast<size_t>(count));
+    CacheFirstMaterialID();
     ResizeSubsetIndices();
     MarkBoundsDirty();
 }
@@ -455,6 +456,8 @@ void Renderer::RenderFromScript(int subMeshIndex)
 void Renderer::SetMaterial(int materialInstanceID, int index)
 {
     m_Materials[static_cast<size_t>(index)].SetInstanceID(materialInstanceID);
+    if (index == 0)
+        m_FirstMaterialID = materialInstanceID;
 }
 
 void Renderer::ResizeSubsetIndices()

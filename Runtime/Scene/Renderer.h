@@ -92,7 +92,13 @@ public:
     void SetMaterial(int materialInstanceID, int index);
     const std::vector<MaterialPPtr>& GetMaterials() const { return m_Materials; }
     void PrefetchDependents() const override { PrefetchMaterialList(); }
-    void PrefetchMaterialList() const override { __builtin_prefetch(m_Materials.data()); }
+    // The first slot's material is kept in the renderer itself (see m_FirstMaterialID): only a
+    // renderer with more slots has its list read by the render lists.
+    void PrefetchMaterialList() const override
+    {
+        if (m_Materials.size() > 1)
+            __builtin_prefetch(m_Materials.data() + 1);
+    }
     void GetListKeys(RendererListKeys& keys) const override { FillListKeys(keys); }
     // The renderer's own copy of the material at the index, made ("<name> (Instance)", or a copy
     // of the default material for an empty slot) and stored there unless the renderer already
@@ -137,6 +143,8 @@ public:
         transfer.Transfer(m_LightmapIndex, "m_LightmapIndex", 0x800001);
         transfer.Transfer(m_LightmapTilingOffset, "m_LightmapTilingOffset", 0x800001);
         transfer.Transfer(m_Materials, "m_Materials");
+        // Reading and reference remapping both may change the list.
+        CacheFirstMaterialID();
         transfer.Transfer(m_SubsetIndices, "m_SubsetIndices", 1);
         transfer.Transfer(m_StaticBatchRoot, "m_StaticBatchRoot", 1);
         transfer.Transfer(m_UseLightProbes, "m_UseLightProbes");
@@ -164,16 +172,22 @@ protected:
         keys.materialCount = static_cast<int>(m_Materials.size());
         if (!m_Materials.empty())
         {
-            keys.firstMaterialID = m_Materials[0].GetInstanceID();
+            keys.firstMaterialID = m_FirstMaterialID;
             keys.firstSubsetIndex = m_SubsetIndices.empty() ? 0 : static_cast<int>(m_SubsetIndices[0]);
         }
         keys.staticBatchKey = GetStaticBatchKey();
         keys.sortingFudge = GetSortingFudge();
     }
     void RepackSortingKey();
+    void CacheFirstMaterialID() { m_FirstMaterialID = m_Materials.empty() ? 0 : m_Materials[0].GetInstanceID(); }
 
     std::vector<MaterialPPtr> m_Materials;
     std::vector<uint32_t> m_SubsetIndices;
+    // Slot 0's material instance ID (0 without slots), beside the list and the subset indices
+    // that the render lists read anyway: most renderers have one material, and the lists then
+    // need not load the list's own memory, a line of its own for every renderer every frame.
+    // Every change of the list goes through SetMaterialCount, SetMaterial or Transfer.
+    int m_FirstMaterialID = 0;
 
 private:
     ListNode<Renderer> m_RefreshNode;

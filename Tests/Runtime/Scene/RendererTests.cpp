@@ -5,6 +5,7 @@
 #include "Runtime/Core/ObjectDefines.h"
 #include "Runtime/Core/MessageDescriptor.h"
 #include "Runtime/Core/Transform.h"
+#include "Runtime/Loading/CopySerializedObject.h"
 #include "Runtime/Loading/SerializationRenames.h"
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Scene/CullingScene.h"
@@ -426,6 +427,74 @@ TEST_F(RendererTest, TheRendererMaterialIsItsOwnCopyMadeOnce)
         EXPECT_EQ(renderer->GetMaterialInstanceID(2), beyond->GetInstanceID());
     }
     EXPECT_EQ(renderer->GetInstantiatedMaterial(-1), nullptr);
+}
+
+TEST_F(RendererTest, TheRenderListsSeeTheFirstMaterialThroughEveryChangeOfTheList)
+{
+    // The lists take slot 0's material from a copy the renderer keeps beside its list: after each
+    // change the keys must name what the list holds.
+    struct Ids
+    {
+        int first = 0;
+        int second = 0;
+        int copied = 0;
+        int none = 0;
+    };
+    MeshRenderer* renderer = MakeRenderer(Vector3f::zero);
+    MeshRenderer* source = MakeRenderer(Vector3f::zero);
+    Material* materials[3] = {};
+    for (Material*& material : materials)
+    {
+        material = Material::CreateMaterial(nullptr, 0);
+        ASSERT_NE(material, nullptr);
+    }
+    const Ids ids{materials[0]->GetInstanceID(), materials[1]->GetInstanceID(), materials[2]->GetInstanceID(), 0};
+    source->SetMaterialCount(2);
+    source->SetMaterial(ids.copied, 0);
+    source->SetMaterial(ids.first, 1);
+
+    struct Step
+    {
+        const char* what;
+        void (*apply)(MeshRenderer& renderer, const Ids& ids, MeshRenderer& source);
+        int count;
+        // What slot 0 holds afterwards; null for the renderer's own copy of the first material.
+        int Ids::*slot0;
+    };
+    const Step steps[] = {
+        {"slot 0 set", [](MeshRenderer& r, const Ids& m, MeshRenderer&) { r.SetMaterial(m.first, 0); }, 1, &Ids::first},
+        {"shrunk to none", [](MeshRenderer& r, const Ids&, MeshRenderer&) { r.SetMaterialCount(0); }, 0, &Ids::none},
+        {"grown to two", [](MeshRenderer& r, const Ids&, MeshRenderer&) { r.SetMaterialCount(2); }, 2, &Ids::none},
+        {"slot 1 set", [](MeshRenderer& r, const Ids& m, MeshRenderer&) { r.SetMaterial(m.second, 1); }, 2, &Ids::none},
+        {"slot 0 set again", [](MeshRenderer& r, const Ids& m, MeshRenderer&) { r.SetMaterial(m.first, 0); }, 2, &Ids::first},
+        {"shrunk to one", [](MeshRenderer& r, const Ids&, MeshRenderer&) { r.SetMaterialCount(1); }, 1, &Ids::first},
+        {"own copy", [](MeshRenderer& r, const Ids&, MeshRenderer&) { r.GetInstantiatedMaterial(0); }, 1, nullptr},
+        {"read from another renderer",
+         [](MeshRenderer& r, const Ids&, MeshRenderer& from) { EXPECT_TRUE(CopySerializedObject(from, r)); }, 2,
+         &Ids::copied},
+        {"slot 0 emptied", [](MeshRenderer& r, const Ids&, MeshRenderer&) { r.SetMaterial(0, 0); }, 2, &Ids::none},
+    };
+    for (const Step& step : steps)
+    {
+        step.apply(*renderer, ids, *source);
+        ASSERT_EQ(renderer->GetMaterialCount(), step.count) << step.what;
+        RendererListKeys keys;
+        renderer->GetListKeys(keys);
+        EXPECT_EQ(keys.materialCount, step.count) << step.what;
+        if (step.count == 0)
+            continue;
+        const int held = renderer->GetMaterialInstanceID(0);
+        if (step.slot0 != nullptr)
+        {
+            EXPECT_EQ(held, ids.*step.slot0) << step.what;
+        }
+        else
+        {
+            EXPECT_NE(held, ids.first) << step.what;
+            EXPECT_NE(held, 0) << step.what;
+        }
+        EXPECT_EQ(keys.firstMaterialID, held) << step.what;
+    }
 }
 
 TEST_F(RendererTest, ShiftingLightmapIndicesMovesOnlyLightmappedRenderers)
