@@ -72,23 +72,66 @@ void BuildRenderObjects(RenderLoop& loop, CullResults& results)
         replacement != nullptr ? replacement->GetRuntimeShader() : nullptr;
     if (replacement != nullptr && (replacementRuntime == nullptr || replacementRuntime->subShaders.empty()))
         return;
-    // Objects mostly share a few materials: the look-ups of each are kept for the objects after
-    // it, in a slot chosen by its ID (nothing is destroyed while the lists are built). Instance
-    // IDs step by two and objects made together (a texture and its material, say) step further,
-    // so the slot comes from the ID's bits mixed rather than from its lowest ones.
+    // Objects mostly share a few materials: the look-ups of each, and what its objects' entries
+    // take from it (the shader drawn with, its subshader and queue, or that they are not drawn),
+    // are kept for the objects after it, in a slot chosen by its ID (nothing is destroyed or
+    // changed while the lists are built). Instance IDs step by two and objects made together (a
+    // texture and its material, say) step further, so the slot comes from the ID's bits mixed
+    // rather than from its lowest ones.
     struct MaterialSlot
     {
         bool valid = false;
         int id = 0;
+        // Null when the material's entries are left out: no material, no shader, or no
+        // subshader of the replacement for the shader's tag.
         Material* material = nullptr;
         Shader* shader = nullptr;
+        int subShader = -1;
+        int queue = 0;
+    };
+    const auto fillSlot = [&](MaterialSlot& slot, int materialID) {
+        slot = MaterialSlot{};
+        slot.id = materialID;
+        slot.valid = true;
+        Material* material = ObjectCast<Material>(Object::FindLoaded(materialID));
+        if (material == nullptr)
+            material = Material::GetDefaultMaterial();
+        Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+        if (shader == nullptr)
+            return;
+        int subShader = -1;
+        int queue = 0;
+        if (replacement != nullptr)
+        {
+            subShader = 0;
+            if (results.useReplacementTag)
+            {
+                const Glyphon::RuntimeShader* own = shader->GetRuntimeShader();
+                const int value = own != nullptr ? own->GetTag(results.replacementTag, true) : -1;
+                if (value < 0)
+                    return;
+                subShader = replacement->GetSubShaderWithTagValue(results.replacementTag, value);
+                if (subShader < 0)
+                    return;
+            }
+            queue = material->GetCustomRenderQueue() >= 0 ? material->GetCustomRenderQueue()
+                                                          : replacementRuntime->GetSubShaderQueue(subShader);
+            shader = replacement;
+        }
+        else
+            queue = material->GetCustomRenderQueue() >= 0 ? material->GetCustomRenderQueue() : shader->GetRenderQueue();
+        slot.material = material;
+        slot.shader = shader;
+        slot.subShader = subShader;
+        slot.queue = queue;
     };
     constexpr int kMaterialSlotBits = 3;
     MaterialSlot materialSlots[1 << kMaterialSlotBits];
     const size_t visibleCount = results.visibleNodes.size();
     for (size_t n = 0; n < visibleCount; ++n)
     {
-        // The lists read the renderer and its material list, nothing else through it.
+        // The lists read the renderer (and the material list of one with several materials),
+        // nothing else through it.
         if (n + kRendererPrefetchDistance < visibleCount)
             PrefetchSceneNodeRenderer(results.visibleNodes[n + kRendererPrefetchDistance].renderer);
         if (n + kRendererPrefetchDistance / 2 < visibleCount)
@@ -122,42 +165,13 @@ void BuildRenderObjects(RenderLoop& loop, CullResults& results)
             MaterialSlot& cached =
                 materialSlots[(static_cast<uint32_t>(materialID) * 0x9E3779B9U) >> (32 - kMaterialSlotBits)];
             if (!cached.valid || cached.id != materialID)
-            {
-                cached.id = materialID;
-                cached.valid = true;
-                cached.material = ObjectCast<Material>(Object::FindLoaded(materialID));
-                if (cached.material == nullptr)
-                    cached.material = Material::GetDefaultMaterial();
-                cached.shader = cached.material != nullptr ? cached.material->GetShader() : nullptr;
-            }
+                fillSlot(cached, materialID);
             Material* material = cached.material;
             if (material == nullptr)
                 continue;
             Shader* shader = cached.shader;
-            if (shader == nullptr)
-                continue;
-            int subShader = -1;
-            int queue = 0;
-            if (replacement != nullptr)
-            {
-                subShader = 0;
-                if (results.useReplacementTag)
-                {
-                    const Glyphon::RuntimeShader* own = shader->GetRuntimeShader();
-                    const int value = own != nullptr ? own->GetTag(results.replacementTag, true) : -1;
-                    if (value < 0)
-                        continue;
-                    subShader = replacement->GetSubShaderWithTagValue(results.replacementTag, value);
-                    if (subShader < 0)
-                        continue;
-                }
-                queue = material->GetCustomRenderQueue() >= 0 ? material->GetCustomRenderQueue()
-                                                              : replacementRuntime->GetSubShaderQueue(subShader);
-                shader = replacement;
-            }
-            else
-                queue = material->GetCustomRenderQueue() >= 0 ? material->GetCustomRenderQueue()
-                                                              : shader->GetRenderQueue();
+            const int subShader = cached.subShader;
+            const int queue = cached.queue;
             RenderObjectData* slot = (queue <= kLastOpaqueQueue ? loop.m_OpaqueObjects : loop.m_TransparentObjects).push_back();
             if (slot == nullptr)
                 continue;
