@@ -117,10 +117,13 @@ public:
     uint32_t GetSortingKey() const { return m_SortingKey; }
 
     // Starts bringing into the cache what the forward loop reads of the renderer for each draw
-    // (the lightmap tiling and the property-block hash): two lines, not the whole renderer.
+    // (the lightmap tiling, the renderer type after it and the property-block hash): two or
+    // three lines, not the whole renderer. The tiling and the type cross a line in some
+    // renderers, so both ends are asked for.
     void PrefetchDrawState() const
     {
         __builtin_prefetch(&m_LightmapTilingOffset);
+        __builtin_prefetch(&m_RendererType);
         __builtin_prefetch(&m_CustomPropertiesHash);
     }
 

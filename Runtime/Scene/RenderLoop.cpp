@@ -198,24 +198,34 @@ namespace
 constexpr uint32_t kFirstPassFlag = 1U << 24;
 constexpr uint32_t kMultiPassFlag = 1U << 25;
 
+// What the draw loop reads of a pass, in draw order: four to a cache line, so that a loop whose
+// draw order skips through the list (objects of a few materials mixed, drawn material by
+// material) reads few lines for them. The sort keys live apart (PassSortKey), read only by the
+// sort.
 struct PassEntry
 {
     int object;
     uint32_t flags;
-    // The draw order's keys, made once per entry rather than at every comparison: sorting
-    // layer, order and queue; the distance; then the state keys (first pass, lightmap, static
-    // batch, material slot; shader; material and pass), each word compared as a whole.
-    uint64_t layerOrderQueue = 0;
-    uint64_t state[3] = {0, 0, 0};
-    float distance = 0.0F;
-    // What the draw loop needs of the object besides its list entry and node, kept here so that
-    // it reads nothing else per object in draw order: where the object's light record sits in
-    // the light buffer (a few hundred bytes an object, far below 4 GB) and its subshader.
+    // Where the object's light record sits in the light buffer (a few hundred bytes an object,
+    // far below 4 GB) and its subshader.
     uint32_t lightOffset = 0;
     int subShader = -1;
     int PassIndex() const { return static_cast<int>(flags & 0xFF); }
     int LightMode() const { return static_cast<int>((flags >> 8) & 0xFF); }
     bool First() const { return (flags & kFirstPassFlag) != 0; }
+};
+static_assert(sizeof(PassEntry) == 16, "a pass entry no longer fits four to a cache line");
+
+// The draw order's keys of a pass, made once per entry rather than at every comparison: sorting
+// layer, order and queue; the distance; then the state keys (first pass, lightmap, static
+// batch, material slot; shader; material and pass), each word compared as a whole; last the
+// object, for ties.
+struct PassSortKey
+{
+    uint64_t layerOrderQueue = 0;
+    uint64_t state[3] = {0, 0, 0};
+    float distance = 0.0F;
+    int object = 0;
 };
 
 int16_t SortingLayer(uint32_t key) { return static_cast<int16_t>(key & 0xFFFF); }
@@ -225,26 +235,27 @@ int16_t SortingOrder(uint32_t key) { return static_cast<int16_t>(key >> 16); }
 uint64_t Ordered16(int16_t value) { return static_cast<uint16_t>(value) ^ 0x8000U; }
 uint64_t Ordered32(int32_t value) { return static_cast<uint32_t>(value) ^ 0x80000000U; }
 
-// The keys of PassEntry. Draw order: sorting layer, sorting order, queue; transparent objects
+// The sort keys of a pass. Draw order: sorting layer, sorting order, queue; transparent objects
 // back to front; the first pass of an object before second passes; lightmap index; larger
 // static-batch key first, then (outside static batches) the material slot; shader, material and
 // pass by instance ID and index; opaque objects front to back; last the list order.
-void MakeSortKeys(const RenderObjectData& object, PassEntry& entry)
+void MakeSortKeys(const RenderObjectData& object, const PassEntry& pass, PassSortKey& entry)
 {
+    entry.object = pass.object;
     entry.layerOrderQueue = Ordered16(SortingLayer(object.sortingKey)) << 32 |
                             Ordered16(SortingOrder(object.sortingKey)) << 16 | Ordered16(object.queue);
     entry.distance = object.sortDistance;
     // A larger static-batch key goes first; the material slot counts only outside static batches.
     const uint64_t staticBatch = ~Ordered32(object.staticBatchKey) & 0xFFFFFFFFU;
     const uint64_t materialSlot = object.staticBatchKey == 0 ? object.materialIndex : 0;
-    entry.state[0] = static_cast<uint64_t>(entry.First() ? 0 : 1) << 48 | static_cast<uint64_t>(object.lightmapIndex) << 32 |
-                     staticBatch;
+    entry.state[0] = static_cast<uint64_t>(pass.First() ? 0 : 1) << 48 |
+                     static_cast<uint64_t>(object.lightmapIndex) << 32 | staticBatch;
     entry.state[1] = materialSlot << 32 | Ordered32(object.shader->GetInstanceID());
-    entry.state[2] = Ordered32(object.material->GetInstanceID()) << 32 | static_cast<uint64_t>(entry.PassIndex());
+    entry.state[2] = Ordered32(object.material->GetInstanceID()) << 32 | static_cast<uint64_t>(pass.PassIndex());
 }
 
 template <bool Opaque>
-bool PassEntryLess(const PassEntry& a, const PassEntry& b)
+bool PassSortKeyLess(const PassSortKey& a, const PassSortKey& b)
 {
     if (a.layerOrderQueue != b.layerOrderQueue)
         return a.layerOrderQueue < b.layerOrderQueue;
@@ -352,6 +363,8 @@ struct ForwardPrepared
 {
     // In list order; drawn in the order of At.
     std::vector<PassEntry> passes;
+    // The passes' sort keys, index for index.
+    std::vector<PassSortKey> keys;
     dynamic_array<uint8_t> lights;
     // The passes' indices in draw order, when that is not the list order: the passes are sorted
     // by index and read through it rather than moved.
@@ -372,20 +385,20 @@ struct ForwardPrepared
 template <bool Opaque>
 void SortPassesIn(ForwardPrepared& out)
 {
-    const std::vector<PassEntry>& passes = out.passes;
+    const std::vector<PassSortKey>& keys = out.keys;
     out.ordered = false;
     // A list already in order (a scene that did not change its order since the last frame, say)
     // costs one comparison a pass.
-    if (std::is_sorted(passes.begin(), passes.end(), PassEntryLess<Opaque>))
+    if (std::is_sorted(keys.begin(), keys.end(), PassSortKeyLess<Opaque>))
         return;
     // The order is total (ties go by object), so the one sorted order there is: when the order the
     // last sort found puts these passes in order (the same objects listed alike, frame after
     // frame), it is that order, and checking it costs one comparison a pass.
-    auto less = [&](uint32_t a, uint32_t b) { return PassEntryLess<Opaque>(passes[a], passes[b]); };
-    if (out.order.size() != passes.size() || !std::is_sorted(out.order.begin(), out.order.end(), less))
+    auto less = [&](uint32_t a, uint32_t b) { return PassSortKeyLess<Opaque>(keys[a], keys[b]); };
+    if (out.order.size() != keys.size() || !std::is_sorted(out.order.begin(), out.order.end(), less))
     {
-        out.order.resize(passes.size());
-        for (size_t i = 0; i < passes.size(); ++i)
+        out.order.resize(keys.size());
+        for (size_t i = 0; i < keys.size(); ++i)
             out.order[i] = static_cast<uint32_t>(i);
         std::sort(out.order.begin(), out.order.end(), less);
     }
@@ -419,10 +432,12 @@ void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opa
         renderSettings != nullptr ? renderSettings->GetAmbientInActiveColorSpace() : ColorRGBAf(0, 0, 0, 0);
 
     out.passes.clear();
+    out.keys.clear();
     out.lights.clear();
     // Most objects have a record without lights; those with lights grow it further.
     out.lights.reserve(objects.size() * sizeof(ForwardLightsBlock));
     out.passes.reserve(objects.size());
+    out.keys.reserve(objects.size());
     size_t previousLightOffset = 0;
     size_t previousLightBytes = 0;
     constexpr size_t kNoRecord = ~size_t{0};
@@ -551,9 +566,9 @@ void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opa
             pass.object = static_cast<int>(i);
             pass.flags = static_cast<uint32_t>(last.accepted[k]) | (static_cast<uint32_t>(last.lightModes[k]) << 8) |
                          (k == 0 ? kFirstPassFlag : 0) | (last.count == 2 ? kMultiPassFlag : 0);
-            MakeSortKeys(object, pass);
             pass.lightOffset = static_cast<uint32_t>(lightOffset);
             pass.subShader = subShader;
+            MakeSortKeys(object, pass, out.keys.emplace_back());
         }
     }
 
@@ -583,6 +598,18 @@ void SetZeroSH()
     for (const int index : kIndices)
         if (index >= 0)
             values.vectors[index] = BuiltinVector4{0.0F, 0.0F, 0.0F, 0.0F};
+}
+
+// Starts bringing a visible node's lines into the cache, with the line count fixed so that it
+// unrolls (the draw loop asks this for every pass).
+void PrefetchVisibleNode(const VisibleNode* node)
+{
+    constexpr size_t kLine = 64;
+    const char* first = reinterpret_cast<const char*>(node);
+    for (size_t offset = 0; offset < sizeof(VisibleNode); offset += kLine)
+        __builtin_prefetch(first + offset);
+    // The last byte's line, which the steps above miss when the node does not start a line.
+    __builtin_prefetch(first + sizeof(VisibleNode) - 1);
 }
 
 void SetWorldIdentity(GfxDevice& device)
@@ -722,11 +749,15 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
     };
     for (size_t p = 0; p < passCount; ++p)
     {
-        // The draw order visits the objects and their renderers out of memory order: each is
-        // asked for ahead, the node first, then what the loop reads of the renderer (the batch
+        // The draw order visits the objects, their nodes and their renderers out of memory order
+        // (material by material, say): each is asked for ahead, each stage reading only what an
+        // earlier stage asked for, so that working out an address never waits on memory. The
+        // list entry first, then the node, then what the loop reads of the renderer (the batch
         // drawing asks for the rest of it itself).
+        if (p + 3 * kRendererPrefetchDistance < passCount)
+            __builtin_prefetch(&objectOfPass(p + 3 * kRendererPrefetchDistance));
         if (p + 2 * kRendererPrefetchDistance < passCount)
-            PrefetchAround(objectOfPass(p + 2 * kRendererPrefetchDistance).node, 0, sizeof(VisibleNode));
+            PrefetchVisibleNode(objectOfPass(p + 2 * kRendererPrefetchDistance).node);
         if (p + kRendererPrefetchDistance < passCount)
         {
             const RenderObjectData& ahead = objectOfPass(p + kRendererPrefetchDistance);
