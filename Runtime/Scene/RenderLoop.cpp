@@ -276,17 +276,50 @@ struct ForwardStateKey
     const Material* material = nullptr;
     const Shader* shader = nullptr;
     int subShader = -1;
-    int pass = -1;
-    int lightMode = 10;
-    uint8_t rendererType = 0;
+    // The pass index in the low byte, its light mode in the next, as in the pass entry's flags.
+    uint32_t passAndLightMode = 0;
     uint32_t transformType = 0;
+    uint32_t customPropertiesHash = 0;
     float invScale = 0.0F;
     float lodFade = 0.0F;
-    uint16_t lightmapIndex = 0;
-    bool receiveShadows = false;
     Vector4f lightmapST;
-    uint32_t customPropertiesHash = 0;
     const ForwardLightsBlock* lights = nullptr;
+    uint16_t lightmapIndex = 0;
+    uint8_t rendererType = 0;
+    bool receiveShadows = false;
+
+    // This loop draws no shadow maps, so no object receives shadows in it.
+    static constexpr bool kObjectReceivesShadows = false;
+
+    int Pass() const { return static_cast<int>(passAndLightMode & 0xFF); }
+    int LightMode() const { return static_cast<int>(passAndLightMode >> 8); }
+
+    // A static batch has its lightmap tiling baked into its vertices.
+    static const Vector4f& LightmapST(const RenderObjectData& object, const BaseRenderer& renderer)
+    {
+        static constexpr Vector4f kIdentity(1, 1, 0, 0);
+        return object.staticBatchKey != 0 ? kIdentity : renderer.GetLightmapTilingOffset();
+    }
+
+    static ForwardStateKey Make(const RenderObjectData& object, const PassEntry& entry, const BaseRenderer& renderer,
+                                const ForwardLightsBlock& entryLights)
+    {
+        ForwardStateKey key;
+        key.material = object.material;
+        key.shader = object.shader;
+        key.subShader = entry.subShader;
+        key.passAndLightMode = entry.flags & 0xFFFFU;
+        key.transformType = object.node->transformType;
+        key.customPropertiesHash = renderer.GetPropertyBlockHash();
+        key.invScale = object.node->invScale;
+        key.lodFade = object.node->lodFade;
+        key.lightmapST = LightmapST(object, renderer);
+        key.lights = &entryLights;
+        key.lightmapIndex = object.lightmapIndex;
+        key.rendererType = renderer.GetRendererType();
+        key.receiveShadows = kObjectReceivesShadows;
+        return key;
+    }
 
     static bool LightsEqual(const ForwardLightsBlock* a, const ForwardLightsBlock* b)
     {
@@ -308,15 +341,25 @@ struct ForwardStateKey
                std::fabs(a->lastVertexLightFade - b->lastVertexLightFade) <= 1e-6F;
     }
 
-    bool operator==(const ForwardStateKey& o) const
+    // Whether Make would give a key equal to this one (scale and fade within their tolerances,
+    // lights alike), compared field by field as they are read: the draw loop asks this of every
+    // pass, and most passes match the one before.
+    bool Matches(const RenderObjectData& object, const PassEntry& entry, const BaseRenderer& renderer,
+                 const ForwardLightsBlock& entryLights) const
     {
-        return material == o.material && shader == o.shader && subShader == o.subShader && pass == o.pass &&
-               lightMode == o.lightMode && rendererType == o.rendererType && transformType == o.transformType &&
-               std::fabs(invScale - o.invScale) <= 1e-6F && std::fabs(lodFade - o.lodFade) <= 0.0625F &&
-               lightmapIndex == o.lightmapIndex && receiveShadows == o.receiveShadows &&
-               lightmapST.x == o.lightmapST.x && lightmapST.y == o.lightmapST.y && lightmapST.z == o.lightmapST.z &&
-               lightmapST.w == o.lightmapST.w && customPropertiesHash == o.customPropertiesHash &&
-               LightsEqual(lights, o.lights);
+        if (object.material != material || object.shader != shader || entry.subShader != subShader ||
+            (entry.flags & 0xFFFFU) != passAndLightMode || renderer.GetRendererType() != rendererType ||
+            object.lightmapIndex != lightmapIndex || receiveShadows != kObjectReceivesShadows ||
+            renderer.GetPropertyBlockHash() != customPropertiesHash)
+            return false;
+        const VisibleNode& node = *object.node;
+        if (node.transformType != transformType || !(std::fabs(node.invScale - invScale) <= 1e-6F) ||
+            !(std::fabs(node.lodFade - lodFade) <= 0.0625F))
+            return false;
+        const Vector4f& st = LightmapST(object, renderer);
+        if (!(st.x == lightmapST.x && st.y == lightmapST.y && st.z == lightmapST.z && st.w == lightmapST.w))
+            return false;
+        return LightsEqual(&entryLights, lights);
     }
 };
 
@@ -778,41 +821,22 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
         if (base == nullptr)
             continue;
         const ForwardLightsBlock& lights = prepared.LightsAt(entry.lightOffset);
-        const float invScale = object.node->invScale;
-        const float lodFade = object.node->lodFade;
-        ForwardStateKey key;
-        key.material = object.material;
-        key.shader = object.shader;
-        key.subShader = entry.subShader;
-        key.pass = entry.PassIndex();
-        key.lightMode = entry.LightMode();
-        key.rendererType = base->GetRendererType();
-        key.transformType = object.node->transformType;
-        key.invScale = invScale;
-        key.lodFade = lodFade;
-        key.lightmapIndex = object.lightmapIndex;
-        key.receiveShadows = false;
-        key.lightmapST = object.staticBatchKey != 0 ? Vector4f(1, 1, 0, 0) : base->GetLightmapTilingOffset();
-        key.customPropertiesHash = base->GetPropertyBlockHash();
-        key.lights = &lights;
-
-        const bool flushReason = object.staticBatchKey == 0 && (entry.flags & kMultiPassFlag) != 0;
-        const bool additive = key.lightMode == kLightModeForwardAdd;
-        if (additive || !havePrevious || !(key == previous))
+        const bool additive = entry.LightMode() == kLightModeForwardAdd;
+        if (!additive && havePrevious && previous.Matches(object, entry, *base, lights))
         {
-            batch.Flush();
-            previous = key;
-            havePrevious = true;
-        }
-        else
-        {
-            if (flushReason)
+            if (object.staticBatchKey == 0 && (entry.flags & kMultiPassFlag) != 0)
                 batch.Flush();
             if (passApplied)
                 batch.AddLikeLast(*base, object.subsetIndex, channels, object.node->worldMatrix,
                                   static_cast<int>(object.node->transformType));
             continue;
         }
+        batch.Flush();
+        previous = ForwardStateKey::Make(object, entry, *base, lights);
+        havePrevious = true;
+        const ForwardStateKey& key = previous;
+        const float invScale = key.invScale;
+        const float lodFade = key.lodFade;
 
         if (renderSettings != nullptr)
             renderSettings->SetupAmbient();
@@ -837,8 +861,8 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
                 {
                     // The renderer's block over the material while the pass is applied.
                     const CustomPropertiesOverride customProperties(*base, *object.material, object.shader,
-                                                                    key.subShader, key.pass);
-                    passChannels = object.material->SetPassWithShader(key.pass, object.shader, key.subShader);
+                                                                    key.subShader, key.Pass());
+                    passChannels = object.material->SetPassWithShader(key.Pass(), object.shader, key.subShader);
                 }
                 if (passChannels != nullptr)
                 {
@@ -853,7 +877,7 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
             continue;
         }
 
-        switch (key.lightMode)
+        switch (key.LightMode())
         {
         case kLightModeForwardBase:
             SetWorldIdentity(device);
@@ -877,8 +901,8 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
         {
             // The renderer's block over the material while the pass is applied.
             const CustomPropertiesOverride customProperties(*base, *object.material, object.shader, key.subShader,
-                                                            key.pass);
-            passChannels = object.material->SetPassWithShader(key.pass, object.shader, key.subShader);
+                                                            key.Pass());
+            passChannels = object.material->SetPassWithShader(key.Pass(), object.shader, key.subShader);
         }
         passApplied = passChannels != nullptr;
         if (passApplied)

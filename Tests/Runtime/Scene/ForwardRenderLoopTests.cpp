@@ -429,6 +429,78 @@ TEST_F(ForwardRenderLoopTest, PropertyBlocksWithEqualValuesUnderOtherNamesDoNotS
     EXPECT_EQ(Render(), 2);
 }
 
+TEST_F(ForwardRenderLoopTest, SpritesOfOneMaterialBatchOnlyWhileTheirRendererAndNodeStateStaysEqual)
+{
+    MaterialPropertyBlockData half, threeQuarters;
+    half.entries = {{101, 1, 1, 0}};
+    half.values = {0.5F};
+    threeQuarters.entries = {{101, 1, 1, 0}};
+    threeQuarters.values = {0.75F};
+    struct Case
+    {
+        const char* what;
+        // Applied to each of the six sprites; secondHalf for the last three.
+        void (*change)(MeshRenderer& renderer, bool secondHalf, const MaterialPropertyBlockData& first,
+                       const MaterialPropertyBlockData& second);
+        int calls;
+    };
+    // One material throughout: what tells the halves apart is their renderers' or nodes' own
+    // state, which the draw loop reads beside the material.
+    const Case cases[] = {
+        {"nothing differs", [](MeshRenderer&, bool, const MaterialPropertyBlockData&,
+                               const MaterialPropertyBlockData&) {}, 1},
+        {"equal property blocks",
+         [](MeshRenderer& r, bool, const MaterialPropertyBlockData& first, const MaterialPropertyBlockData&) {
+             r.SetPropertyBlock(&first);
+         },
+         1},
+        {"property block values under one name",
+         [](MeshRenderer& r, bool second, const MaterialPropertyBlockData& a, const MaterialPropertyBlockData& b) {
+             r.SetPropertyBlock(second ? &b : &a);
+         },
+         2},
+        {"lightmap tiling",
+         [](MeshRenderer& r, bool second, const MaterialPropertyBlockData&, const MaterialPropertyBlockData&) {
+             if (second)
+                 r.SetLightmapTilingOffset(Vector4f(0.5F, 0.5F, 0.25F, 0));
+         },
+         2},
+        {"lightmap index",
+         [](MeshRenderer& r, bool second, const MaterialPropertyBlockData&, const MaterialPropertyBlockData&) {
+             if (second)
+                 r.SetLightmapIndex(3);
+         },
+         2},
+        {"uniform scale",
+         [](MeshRenderer& r, bool second, const MaterialPropertyBlockData&, const MaterialPropertyBlockData&) {
+             if (second)
+                 r.GetGameObject()->GetTransform()->SetLocalScale(Vector3f(0.5F, 0.5F, 0.5F));
+         },
+         2},
+        {"mirrored",
+         [](MeshRenderer& r, bool second, const MaterialPropertyBlockData&, const MaterialPropertyBlockData&) {
+             if (second)
+                 r.GetGameObject()->GetTransform()->SetLocalScale(Vector3f(-1, 1, 1));
+         },
+         2},
+    };
+    const Rgba white{1, 1, 1, 0.5F};
+    for (const Case& c : cases)
+    {
+        std::vector<MeshRenderer*> made;
+        for (int i = 0; i < 6; ++i)
+        {
+            const float x = -3.5F + static_cast<float>(i);
+            MeshRenderer* renderer = Add({"sprite", x, 0.0F, 5.0F - static_cast<float>(i), 1.0F, white, true, "", 0});
+            c.change(*renderer, i >= 3, half, threeQuarters);
+            made.push_back(renderer);
+        }
+        EXPECT_EQ(Render(), c.calls) << c.what;
+        for (MeshRenderer* renderer : made)
+            DestroyObjectImmediateChecked(renderer->GetGameObject(), true);
+    }
+}
+
 TEST_F(ForwardRenderLoopTest, RenderObjectsSplitAtQueue2500AndSortOpaqueNearFirstTransparentFarFirst)
 {
     Material* material = MaterialFor({1, 1, 1, 1}, false);
