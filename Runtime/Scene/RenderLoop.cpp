@@ -405,9 +405,9 @@ namespace
 struct ForwardPrepared
 {
     // In list order; drawn in the order of At.
-    std::vector<PassEntry> passes;
+    dynamic_array<PassEntry> passes;
     // The passes' sort keys, index for index.
-    std::vector<PassSortKey> keys;
+    dynamic_array<PassSortKey> keys;
     dynamic_array<uint8_t> lights;
     // The passes' indices in draw order, when that is not the list order: the passes are sorted
     // by index and read through it rather than moved.
@@ -428,7 +428,7 @@ struct ForwardPrepared
 template <bool Opaque>
 void SortPassesIn(ForwardPrepared& out)
 {
-    const std::vector<PassSortKey>& keys = out.keys;
+    const dynamic_array<PassSortKey>& keys = out.keys;
     out.ordered = false;
     // A list already in order (a scene that did not change its order since the last frame, say)
     // costs one comparison a pass.
@@ -474,13 +474,20 @@ void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opa
     const ColorRGBAf ambient =
         renderSettings != nullptr ? renderSettings->GetAmbientInActiveColorSpace() : ColorRGBAf(0, 0, 0, 0);
 
-    out.passes.clear();
-    out.keys.clear();
-    out.lights.clear();
+    // Emptied, not freed: the storage serves again next frame.
+    out.lights.resize_uninitialized(0);
     // Most objects have a record without lights; those with lights grow it further.
     out.lights.reserve(objects.size() * sizeof(ForwardLightsBlock));
-    out.passes.reserve(objects.size());
-    out.keys.reserve(objects.size());
+    // Room for the most passes the objects can have (two each), filled in place and cut to what
+    // was filled at the end.
+    size_t passCount = 0;
+    if (!out.passes.resize_uninitialized(2 * objects.size()) || !out.keys.resize_uninitialized(2 * objects.size()))
+    {
+        out.passes.resize_uninitialized(0);
+        out.keys.resize_uninitialized(0);
+        out.ordered = false;
+        return;
+    }
     size_t previousLightOffset = 0;
     size_t previousLightBytes = 0;
     constexpr size_t kNoRecord = ~size_t{0};
@@ -605,15 +612,18 @@ void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opa
         }
         for (int k = 0; k < last.count; ++k)
         {
-            PassEntry& pass = out.passes.emplace_back();
+            PassEntry& pass = out.passes[passCount];
             pass.object = static_cast<int>(i);
             pass.flags = static_cast<uint32_t>(last.accepted[k]) | (static_cast<uint32_t>(last.lightModes[k]) << 8) |
                          (k == 0 ? kFirstPassFlag : 0) | (last.count == 2 ? kMultiPassFlag : 0);
             pass.lightOffset = static_cast<uint32_t>(lightOffset);
             pass.subShader = subShader;
-            MakeSortKeys(object, pass, out.keys.emplace_back());
+            MakeSortKeys(object, pass, out.keys[passCount]);
+            ++passCount;
         }
     }
+    out.passes.resize_uninitialized(passCount);
+    out.keys.resize_uninitialized(passCount);
 
     SortPasses(out, opaque);
 }
