@@ -177,17 +177,15 @@ public:
             __builtin_prefetch(begin + at);
         __builtin_prefetch(begin + hot - 1);
     }
-    // Starts bringing the first bytes of the vertex and index buffers, the sub-mesh records and
-    // the GPU buffer record into the cache, for a draw of this mesh soon after: a small mesh's
-    // whole data, for a batch of many small meshes.
+    // Starts bringing the first bytes of the vertex and index buffers and the sub-mesh records
+    // into the cache, for a batched draw of this mesh soon after: a small mesh's whole data, for
+    // a batch of many small meshes (which reads nothing of the GPU buffer record).
     void PrefetchBuffers() const
     {
         constexpr size_t kMostBytes = 256;
         PrefetchAround(m_VertexData.GetBuffer(), 0, std::min<size_t>(m_VertexData.GetDataSize(), kMostBytes));
         PrefetchAround(m_IndexBuffer.data(), 0, std::min<size_t>(m_IndexBuffer.size(), kMostBytes));
         __builtin_prefetch(m_SubMeshes.data());
-        // A draw records its sync point in the buffer record.
-        __builtin_prefetch(m_GpuBuffer, 1);
     }
     // The whole index buffer; the sub-mesh records are left as they are.
     void ReplaceIndexBufferBytes(const std::vector<uint16_t>& indices);
@@ -226,6 +224,15 @@ public:
     void ClearDirtyFlags() { m_VerticesDirty = m_IndicesDirty = false; }
     uint32_t GetUploadedChannels() const { return m_UploadedChannels; }
     void SetUploadedChannels(uint32_t mask) { m_UploadedChannels = mask; }
+    // The GPU sync point of the last batched draw that read the mesh's data, pending until a
+    // wait has passed it.
+    bool IsBatchSyncPending() const { return m_BatchSyncPending; }
+    uint32_t GetBatchSyncPoint() const { return m_BatchSyncPoint; }
+    void SetBatchSyncPoint(uint32_t syncPoint, bool pending)
+    {
+        m_BatchSyncPoint = syncPoint;
+        m_BatchSyncPending = pending;
+    }
     void WaitOnRenderThreadUse();
 
     // Users: the objects that draw or collide with the mesh, told about its changes.
@@ -311,8 +318,11 @@ private:
     bool m_IsReadable = true;
     bool m_KeepVertices = false;
     bool m_KeepIndices = false;
+    // Beside the compression and the index buffer, which a batch reads of every mesh it draws:
+    // recording the batch's sync point touches no line of its own.
+    bool m_BatchSyncPending = false;
     uint32_t m_MeshID = 0;
-    int32_t m_MeshUsageFlags = 0;
+    uint32_t m_BatchSyncPoint = 0;
     std::vector<uint8_t> m_IndexBuffer;
     std::vector<SubMesh> m_SubMeshes;
     // What every frame's bounds update and drawing read lies above, together on a few lines
@@ -322,6 +332,7 @@ private:
     uint32_t m_UploadedChannels = 0;
     bool m_VerticesDirty = false;
     bool m_IndicesDirty = false;
+    int32_t m_MeshUsageFlags = 0;
     std::vector<Matrix4x4f> m_BindPose;
     BlendShapeData m_Shapes;
     std::vector<uint32_t> m_BoneNameHashes;

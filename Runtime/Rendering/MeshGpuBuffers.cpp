@@ -48,12 +48,11 @@ public:
 
     void WaitOnRenderThreadUse(Mesh& mesh) override
     {
-        MeshGpuBuffer* buffer = mesh.GetGpuBuffer();
-        if (buffer == nullptr || !buffer->syncPending)
+        if (!mesh.IsBatchSyncPending())
             return;
         if (IsGfxDevicePresent())
-            GetGfxDevice().WaitForSyncPoint(buffer->syncPoint);
-        buffer->syncPending = false;
+            GetGfxDevice().WaitForSyncPoint(mesh.GetBatchSyncPoint());
+        mesh.SetBatchSyncPoint(0, false);
     }
 
     void DeleteBuffers(Mesh& mesh) override
@@ -225,12 +224,10 @@ void RecordMeshSyncPoint(Mesh& mesh)
 
 void RecordMeshSyncPoint(Mesh& mesh, uint32_t syncPoint)
 {
-    MeshGpuBuffer& buffer = GpuBufferOf(mesh);
     // Left clean when it already says so (a mesh drawn every frame and never rewritten).
-    if (buffer.syncPending && buffer.syncPoint == syncPoint)
+    if (mesh.IsBatchSyncPending() && mesh.GetBatchSyncPoint() == syncPoint)
         return;
-    buffer.syncPoint = syncPoint;
-    buffer.syncPending = true;
+    mesh.SetBatchSyncPoint(syncPoint, true);
 }
 
 void InstallMeshGpuBufferHooks()

@@ -10,7 +10,8 @@ struct VertexBufferData;
 
 // The device side of a mesh: its vertex buffer object, made the first time a renderer asks for
 // it and brought up to date incrementally (only what was marked dirty or lost, widened when new
-// channels are wanted), the GPU sync point of its last batched draw, and its dynamic mode.
+// channels are wanted), and its dynamic mode. The GPU sync point of the mesh's last batched draw
+// is kept in the mesh itself, so that a batch of meshes that have no buffer makes no record.
 // The buffer object is deleted with the record, or before the device that made it goes.
 class MeshGpuBuffer
 {
@@ -21,8 +22,6 @@ public:
     MeshGpuBuffer& operator=(const MeshGpuBuffer&) = delete;
 
     VBO* vbo = nullptr;
-    uint32_t syncPoint = 0;
-    bool syncPending = false;
     bool dynamic = false;
 
 private:

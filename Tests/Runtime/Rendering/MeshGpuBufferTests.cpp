@@ -237,9 +237,9 @@ TEST_F(MeshGpuBufferTest, DynamicMeshesAndCopiesDrawTheSameAndSyncPointsAreWaite
     device->DeleteVBO(copy);
 
     RecordMeshSyncPoint(*mesh);
-    EXPECT_TRUE(mesh->GetGpuBuffer()->syncPending);
+    EXPECT_TRUE(mesh->IsBatchSyncPending());
     mesh->WaitOnRenderThreadUse();
-    EXPECT_FALSE(mesh->GetGpuBuffer()->syncPending);
+    EXPECT_FALSE(mesh->IsBatchSyncPending());
 }
 
 // Three sub-meshes, one per third of the screen from the left: an index past the end or below

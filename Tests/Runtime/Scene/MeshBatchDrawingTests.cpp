@@ -371,8 +371,7 @@ TEST_F(MeshBatchDrawingTest, EveryMeshOfABatchShowsItsOwnColoursAndWaitsForTheBa
     for (size_t i = 0; i < std::size(cases); ++i)
     {
         EXPECT_EQ(PixelAt(-2.5F + 2.5F * static_cast<float>(i), 0), cases[i].shown) << "mesh " << i;
-        const MeshGpuBuffer* buffer = meshes[i]->GetGpuBuffer();
-        EXPECT_TRUE(buffer != nullptr && buffer->syncPending) << "mesh " << i;
+        EXPECT_TRUE(meshes[i]->IsBatchSyncPending()) << "mesh " << i;
     }
     const std::vector<Pixel> batched = ReadPixels(0, 0, kWidth, kHeight);
     settings->enableDynamicBatching = false;
