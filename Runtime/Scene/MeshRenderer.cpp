@@ -402,6 +402,64 @@ bool GetDynamicBatchSource(Mesh& mesh, uint32_t channels, int copiedChannel, Dyn
     return true;
 }
 
+// GetDynamicBatchSource for the meshes of one channel set. A mesh laid out as the last one it
+// accepted (the same channels at the same places of the same first stream) passes the same checks
+// and is read at the same offsets: only its buffer and vertex count are its own. A run of sprites,
+// each with its own quad, checks the layout once.
+class DynamicBatchSourceFinder
+{
+public:
+    DynamicBatchSourceFinder(uint32_t channels, int copiedChannel)
+        : m_Channels(channels), m_CopiedChannel(copiedChannel)
+    {
+    }
+
+    bool Find(Mesh& mesh, DynamicBatchSource& source)
+    {
+        const VertexData& data = mesh.GetVertexData();
+        if (m_Known && data.GetBuffer() != nullptr && data.GetChannelMask() == m_ChannelMask &&
+            data.GetStream(0) == m_Stream && SameChannels(data.GetChannels()))
+        {
+            source = m_Source;
+            source.stream = data.GetBuffer() + m_Stream.offset;
+            source.vertexCount = data.GetVertexCount();
+            return true;
+        }
+        if (!GetDynamicBatchSource(mesh, m_Channels, m_CopiedChannel, source))
+            return false;
+        // As the checks left it: a colour channel they added is part of the layout.
+        m_Known = true;
+        m_ChannelMask = data.GetChannelMask();
+        m_Stream = data.GetStream(0);
+        std::memcpy(m_Layout, data.GetChannels(), sizeof(m_Layout));
+        m_Source = source;
+        return true;
+    }
+
+private:
+    // The descriptors compared a word at a time (a call to memcmp would cost more than the rest).
+    bool SameChannels(const ChannelInfo* channels) const
+    {
+        constexpr size_t kWords = sizeof(m_Layout) / (sizeof(uint64_t));
+        static_assert(kWords * sizeof(uint64_t) == sizeof(m_Layout));
+        uint64_t held[kWords], given[kWords];
+        std::memcpy(held, m_Layout, sizeof(m_Layout));
+        std::memcpy(given, channels, sizeof(m_Layout));
+        uint64_t differ = 0;
+        for (size_t i = 0; i < std::size(held); ++i)
+            differ |= held[i] ^ given[i];
+        return differ == 0;
+    }
+
+    uint32_t m_Channels;
+    int m_CopiedChannel;
+    bool m_Known = false;
+    uint32_t m_ChannelMask = 0;
+    StreamInfo m_Stream;
+    ChannelInfo m_Layout[kVertexChannelCount];
+    DynamicBatchSource m_Source;
+};
+
 // One mesh draw of a dynamic batch run, with what the device reads of it gathered while the run
 // is searched, so that drawing reads these records and the vertices and indices only.
 struct DynamicRunEntry
@@ -529,6 +587,8 @@ void MeshRenderer::RenderMultiple(const BatchInstance* instances, size_t count, 
         PrefetchSceneNodeRenderer(instances[k].renderer);
 
     DynamicRun& run = DynamicRunScratch();
+    // A dynamic batch reads the meshes from memory, every wanted channel (`uploaded` below).
+    DynamicBatchSourceFinder sources(wanted, copiedChannel);
     size_t i = 0;
     while (i < count)
     {
@@ -605,7 +665,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* instances, size_t count, 
         DynamicRunEntry& head = run.NextEntry();
         if (!dynamicAllowed || topology == kTopologyLineStrip || indices >= kMaxDynamicBatchIndices ||
             !FitsDynamicBatch(*mesh, vertices, wantedCount) ||
-            !GetDynamicBatchSource(*mesh, uploaded, copiedChannel, head.source))
+            !sources.Find(*mesh, head.source))
         {
             drawSingly(i, i + 1);
             ++i;
@@ -641,7 +701,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* instances, size_t count, 
                 otherSub = GetSubMeshForMaterial(*otherMesh, instances[end].subMeshIndex);
                 if (otherSub == nullptr || otherSub->topology != topology ||
                     !FitsDynamicBatch(*otherMesh, otherSub->vertexCount, wantedCount) || !canHaveSharedVBO(*otherMesh) ||
-                    !GetDynamicBatchSource(*otherMesh, uploaded, copiedChannel, entry.source))
+                    !sources.Find(*otherMesh, entry.source))
                     break;
                 entry.mesh = otherMesh;
                 entry.SetSubMesh(*otherMesh, *otherSub);

@@ -325,7 +325,9 @@ TEST_F(MeshBatchDrawingTest, ABatchedRunShowsTheSamePixelsAsTheSameDrawsOneByOne
 
 // The batch copies each mesh's colours from where that mesh keeps them (after its normals when it
 // has normals the pass does not read), gives a mesh without colours opaque white ones, and marks
-// every mesh it read as in use by the GPU until the batch's sync point is passed.
+// every mesh it read as in use by the GPU until the batch's sync point is passed. Meshes laid out
+// alike follow one another, so that each is read from its own vertices, and a mesh without colours
+// follows one that was given them.
 TEST_F(MeshBatchDrawingTest, EveryMeshOfABatchShowsItsOwnColoursAndWaitsForTheBatch)
 {
     Material* material = Material::CreateMaterial(
@@ -344,9 +346,13 @@ TEST_F(MeshBatchDrawingTest, EveryMeshOfABatchShowsItsOwnColoursAndWaitsForTheBa
     };
     const Case cases[] = {
         {false, true, Pixel{255, 0, 0, 255}},
+        {false, true, Pixel{0, 0, 255, 255}},
         {true, true, Pixel{0, 255, 0, 255}},
         {true, false, Pixel{255, 255, 255, 255}},
+        {true, false, Pixel{255, 255, 255, 255}},
+        {false, true, Pixel{255, 0, 0, 255}},
     };
+    auto centre = [](size_t i) { return -3.5F + 1.4F * static_cast<float>(i); };
     std::vector<MeshRenderer*> renderers;
     std::vector<Mesh*> meshes;
     for (size_t i = 0; i < std::size(cases); ++i)
@@ -365,12 +371,12 @@ TEST_F(MeshBatchDrawingTest, EveryMeshOfABatchShowsItsOwnColoursAndWaitsForTheBa
             mesh->SetColors(colors.data(), colors.size());
         }
         meshes.push_back(mesh);
-        renderers.push_back(AddRenderer(mesh, material, Vector3f(-2.5F + 2.5F * static_cast<float>(i), 0, 0)));
+        renderers.push_back(AddRenderer(mesh, material, Vector3f(centre(i), 0, 0)));
     }
     ASSERT_EQ(DrawRun(*material, renderers), 1);
     for (size_t i = 0; i < std::size(cases); ++i)
     {
-        EXPECT_EQ(PixelAt(-2.5F + 2.5F * static_cast<float>(i), 0), cases[i].shown) << "mesh " << i;
+        EXPECT_EQ(PixelAt(centre(i), 0), cases[i].shown) << "mesh " << i;
         EXPECT_TRUE(meshes[i]->IsBatchSyncPending()) << "mesh " << i;
     }
     const std::vector<Pixel> batched = ReadPixels(0, 0, kWidth, kHeight);
