@@ -407,13 +407,21 @@ TEST_F(ForwardRenderLoopTest, EqualStateBatchesIntoOneDrawCallAndEveryStateChang
     }
 }
 
+namespace
+{
+// A property block of one float under the given name.
+MaterialPropertyBlockData OneFloatBlock(uint32_t name, float value)
+{
+    MaterialPropertyBlockData block;
+    block.entries = {{name, 1, 1, 0}};
+    block.values = {value};
+    return block;
+}
+} // namespace
+
 TEST_F(ForwardRenderLoopTest, PropertyBlocksWithEqualValuesUnderOtherNamesDoNotShareADraw)
 {
-    MaterialPropertyBlockData first, second;
-    first.entries = {{101, 1, 1, 0}};
-    first.values = {0.5F};
-    second.entries = {{202, 1, 1, 0}};
-    second.values = {0.5F};
+    const MaterialPropertyBlockData first = OneFloatBlock(101, 0.5F), second = OneFloatBlock(202, 0.5F);
     const Rgba white{1, 1, 1, 0.5F};
     for (int i = 0; i < 6; ++i)
     {
@@ -431,11 +439,7 @@ TEST_F(ForwardRenderLoopTest, PropertyBlocksWithEqualValuesUnderOtherNamesDoNotS
 
 TEST_F(ForwardRenderLoopTest, SpritesOfOneMaterialBatchOnlyWhileTheirRendererAndNodeStateStaysEqual)
 {
-    MaterialPropertyBlockData half, threeQuarters;
-    half.entries = {{101, 1, 1, 0}};
-    half.values = {0.5F};
-    threeQuarters.entries = {{101, 1, 1, 0}};
-    threeQuarters.values = {0.75F};
+    const MaterialPropertyBlockData half = OneFloatBlock(101, 0.5F), threeQuarters = OneFloatBlock(101, 0.75F);
     struct Case
     {
         const char* what;
