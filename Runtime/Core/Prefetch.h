@@ -17,3 +17,16 @@ inline void PrefetchAround(const void* address, size_t before, size_t after)
     for (uintptr_t line = first; line < end; line += kLine)
         __builtin_prefetch(reinterpret_cast<const void*>(line));
 }
+
+// PrefetchAround for a range whose size is known when compiling: the line count is fixed at the
+// range's worst case over every alignment, so that the loop unrolls (for loops that ask it of
+// every entry).
+template <size_t kBefore, size_t kAfter>
+inline void PrefetchAroundFixed(const void* address)
+{
+    constexpr uintptr_t kLine = 64;
+    constexpr uintptr_t kLines = (kBefore + kAfter + kLine - 1) / kLine + 1;
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(address) - kBefore) & ~(kLine - 1);
+    for (uintptr_t k = 0; k < kLines; ++k)
+        __builtin_prefetch(reinterpret_cast<const void*>(first + k * kLine));
+}

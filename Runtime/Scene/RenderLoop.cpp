@@ -653,17 +653,6 @@ void SetZeroSH()
             values.vectors[index] = BuiltinVector4{0.0F, 0.0F, 0.0F, 0.0F};
 }
 
-// Starts bringing a visible node's lines into the cache, with the line count fixed so that it
-// unrolls (the draw loop asks this for every pass).
-void PrefetchVisibleNode(const VisibleNode* node)
-{
-    constexpr size_t kLine = 64;
-    const char* first = reinterpret_cast<const char*>(node);
-    for (size_t offset = 0; offset < sizeof(VisibleNode); offset += kLine)
-        __builtin_prefetch(first + offset);
-    // The last byte's line, which the steps above miss when the node does not start a line.
-    __builtin_prefetch(first + sizeof(VisibleNode) - 1);
-}
 
 void SetWorldIdentity(GfxDevice& device)
 {
@@ -810,7 +799,7 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
         if (p + 3 * kRendererPrefetchDistance < passCount)
             __builtin_prefetch(&objectOfPass(p + 3 * kRendererPrefetchDistance));
         if (p + 2 * kRendererPrefetchDistance < passCount)
-            PrefetchVisibleNode(objectOfPass(p + 2 * kRendererPrefetchDistance).node);
+            PrefetchAroundFixed<0, sizeof(VisibleNode)>(objectOfPass(p + 2 * kRendererPrefetchDistance).node);
         if (p + kRendererPrefetchDistance < passCount)
         {
             const RenderObjectData& ahead = objectOfPass(p + kRendererPrefetchDistance);

@@ -75,15 +75,8 @@ constexpr size_t kRendererPrefetchDistance = 16;
 // bytes after it.
 inline void PrefetchSceneNodeRenderer(const SceneNodeRenderer* renderer)
 {
-    // PrefetchAround(renderer, 64, 400) with the line count fixed (the range's worst case over
-    // every alignment), so that the loop unrolls: this runs for every renderer of every pass.
-    constexpr uintptr_t kLine = 64;
-    constexpr uintptr_t kBefore = 64;
-    constexpr uintptr_t kAfter = 400;
-    constexpr uintptr_t kLines = (kBefore + kAfter + kLine - 1) / kLine + 1;
-    const uintptr_t first = (reinterpret_cast<uintptr_t>(renderer) - kBefore) & ~(kLine - 1);
-    for (uintptr_t k = 0; k < kLines; ++k)
-        __builtin_prefetch(reinterpret_cast<const void*>(first + k * kLine));
+    // This runs for every renderer of every pass.
+    PrefetchAroundFixed<64, 400>(renderer);
 }
 
 // For entry i of a loop over count renderers: asks for the renderer kRendererPrefetchDistance
