@@ -54,6 +54,15 @@ int s_RuntimeInstanceIDCounter = kFirstRuntimeInstanceIDCounter;
 
 bool s_ImmediateDestructionGuard = false;
 
+// The open destroyed-object watches of this thread and what the thread freed while one was
+// open. Objects freed on other threads (a loading thread's) are none the watching thread holds.
+thread_local int s_OpenDestroyedObjectWatches = 0;
+std::vector<const void*>& DestroyedAddresses()
+{
+    thread_local std::vector<const void*> addresses;
+    return addresses;
+}
+
 // Held by every writer of the instance-ID map and by readers on other threads.
 Mutex& ObjectCreationMutex()
 {
@@ -638,6 +647,7 @@ void Object::DeleteWithLabel(Object* object)
 {
     if (object == nullptr)
         return;
+    RecordDestroyedAddress(object);
     MemLabelId label = object->GetMemoryLabel();
     ObjectPool* pool = ObjectPool::Holding(*object);
     object->~Object();
@@ -767,6 +777,38 @@ void SetImmediateDestructionGuard(bool guarded)
 bool IsImmediateDestructionGuarded()
 {
     return s_ImmediateDestructionGuard;
+}
+
+DestroyedObjectWatch::DestroyedObjectWatch() : m_First(DestroyedAddresses().size())
+{
+    ++s_OpenDestroyedObjectWatches;
+}
+
+DestroyedObjectWatch::~DestroyedObjectWatch()
+{
+    if (--s_OpenDestroyedObjectWatches == 0)
+        DestroyedAddresses().clear();
+}
+
+bool DestroyedObjectWatch::AnyDestroyed() const
+{
+    return DestroyedAddresses().size() > m_First;
+}
+
+std::vector<const void*> DestroyedObjectWatch::SortedAddresses() const
+{
+    const std::vector<const void*>& all = DestroyedAddresses();
+    const size_t first = std::min(m_First, all.size());
+    std::vector<const void*> sorted(all.begin() + static_cast<std::ptrdiff_t>(first), all.end());
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    return sorted;
+}
+
+void RecordDestroyedAddress(const void* address)
+{
+    if (s_OpenDestroyedObjectWatches != 0)
+        DestroyedAddresses().push_back(address);
 }
 
 std::string ToLower(const std::string& text)

@@ -280,6 +280,32 @@ void DestroyObjectByInstanceID(int instanceID);
 void SetImmediateDestructionGuard(bool guarded);
 bool IsImmediateDestructionGuarded();
 
+// For code that holds plain object pointers across a call that may destroy objects (a camera's
+// render around its scripts' calls): while a watch is open, the address of every object the
+// thread frees is kept, and after the call the holder drops what it holds at those addresses
+// instead of reading through them. Watches nest; the addresses go when the last one closes. A
+// new object made at a freed address during the call is dropped with it, which is safe.
+class DestroyedObjectWatch
+{
+public:
+    DestroyedObjectWatch();
+    ~DestroyedObjectWatch();
+    DestroyedObjectWatch(const DestroyedObjectWatch&) = delete;
+    DestroyedObjectWatch& operator=(const DestroyedObjectWatch&) = delete;
+
+    // Whether anything was freed since this watch opened.
+    bool AnyDestroyed() const;
+    // The addresses freed since this watch opened, sorted, without repeats.
+    std::vector<const void*> SortedAddresses() const;
+
+private:
+    size_t m_First;
+};
+
+// For an object whose holders keep a pointer to a part of it other than its start (a renderer's
+// scene-node part): its destructor adds that address as well. Nothing happens without a watch.
+void RecordDestroyedAddress(const void* address);
+
 std::string ToLower(const std::string& text);
 
 struct FileIdentifier

@@ -197,6 +197,10 @@ Mesh::~Mesh()
     // The object model destroys without the clean-up step; the ID and the buffers go back here.
     if (m_MeshID != 0 || m_GpuBuffer != nullptr)
         CleanupBeforeDestroy();
+    // A mesh that never had an ID or buffers (one only ever batched) skips the clean-up, but
+    // renderers still hold it: they let go here.
+    if (!m_UsersToldOfDelete)
+        NotifyUsers(kOnDidModifyMeshDelete);
     while (!m_Users.IsEmpty())
         m_Users.Begin()->RemoveFromList();
 }
@@ -414,7 +418,9 @@ void Mesh::AwakeAfterLoad(int awakeMode)
 void Mesh::CleanupBeforeDestroy()
 {
     WaitOnRenderThreadUse();
-    NotifyUsers(kOnDidModifyMeshDelete);
+    if (!m_UsersToldOfDelete)
+        NotifyUsers(kOnDidModifyMeshDelete);
+    m_UsersToldOfDelete = true;
     if (s_BufferHooks != nullptr && m_GpuBuffer != nullptr)
         s_BufferHooks->DeleteBuffers(*this);
     // A record made while other hooks (or none) are installed is still this mesh's to free.

@@ -332,6 +332,8 @@ private:
     uint32_t m_UploadedChannels = 0;
     bool m_VerticesDirty = false;
     bool m_IndicesDirty = false;
+    // Whether the users have heard of the delete (the clean-up tells them once).
+    bool m_UsersToldOfDelete = false;
     int32_t m_MeshUsageFlags = 0;
     std::vector<Matrix4x4f> m_BindPose;
     BlendShapeData m_Shapes;

@@ -1165,9 +1165,14 @@ void Camera::Render(CullResults& results, uint32_t flags)
     SetupRender(flags | kRenderFlagPrepareImageFilters);
 
     if ((flags & kRenderFlagReplacementShader) == 0)
+    {
+        DestroyedObjectWatch watch;
         SendToGameObject(*this, kOnPreRender);
-    if (Object::FindLoaded(id) != this)
-        return;
+        if (Object::FindLoaded(id) != this)
+            return;
+        // The culled renderers and lights its scripts destroyed leave the results.
+        DropDestroyedObjects(watch, results, nullptr);
+    }
     if (s_RenderSceneHook != nullptr)
         s_RenderSceneHook(*this, results, GetActualRenderingPath());
     if (Object::FindLoaded(id) != this)

@@ -138,7 +138,8 @@ void BuildRenderObjects(RenderLoop& loop, CullResults& results)
             if (const SceneNodeRenderer* ahead = results.visibleNodes[n + kRendererPrefetchDistance / 2].renderer)
                 ahead->PrefetchMaterialList();
         const VisibleNode& node = results.visibleNodes[n];
-        if (!std::isfinite(node.invScale))
+        // A node without a renderer is one a script destroyed after the culling.
+        if (!std::isfinite(node.invScale) || node.renderer == nullptr)
             continue;
         BaseRenderer* renderer = node.renderer->AsBaseRenderer();
         if (renderer == nullptr)
@@ -1051,6 +1052,36 @@ void RenderNodesWithReplacement(const dynamic_array<VisibleNode>& nodes, Shader&
     DrawReplacementObjects(view, list);
 }
 
+void DropDestroyedObjects(const DestroyedObjectWatch& watch, CullResults& results, RenderLoop* loop)
+{
+    if (!watch.AnyDestroyed())
+        return;
+    const std::vector<const void*> destroyed = watch.SortedAddresses();
+    auto isDestroyed = [&destroyed](const void* address) {
+        return address != nullptr && std::binary_search(destroyed.begin(), destroyed.end(), address);
+    };
+    for (VisibleNode& node : results.visibleNodes)
+        if (isDestroyed(node.renderer))
+            node.renderer = nullptr;
+    const dynamic_array<ActiveLight>& lights = results.activeLights.lights;
+    if (std::any_of(lights.begin(), lights.end(), [&](const ActiveLight& light) { return isDestroyed(light.light); }))
+        CullLightsForVisibleNodes(results);
+    if (loop == nullptr)
+        return;
+    for (dynamic_array<RenderObjectData>* list : {&loop->m_OpaqueObjects, &loop->m_TransparentObjects})
+    {
+        RenderObjectData* kept = list->begin();
+        for (const RenderObjectData& entry : *list)
+        {
+            if (entry.node->renderer == nullptr || isDestroyed(entry.renderer) || isDestroyed(entry.material) ||
+                isDestroyed(entry.shader))
+                continue;
+            *kept++ = entry;
+        }
+        list->resize_uninitialized(static_cast<size_t>(kept - list->begin()));
+    }
+}
+
 void RenderSceneWithPath(RenderLoop& loop, int renderingPath, CullResults& results, bool skipRenderables)
 {
     (void)renderingPath;
@@ -1076,13 +1107,18 @@ void RenderSceneWithPath(RenderLoop& loop, int renderingPath, CullResults& resul
     // Filters that want the opaque picture; the transparent objects draw over their result.
     Camera* const camera = loop.m_Camera;
     const int cameraID = camera->GetInstanceID();
-    camera->RenderImageFilters(camera->GetTargetTexture(), true);
-    // Their scripts may destroy the camera: its picture then ends here.
-    if (Object::FindLoaded(cameraID) != camera)
     {
-        loop.m_CullResults = nullptr;
-        device.SetWireframe(wireframe);
-        return;
+        DestroyedObjectWatch watch;
+        camera->RenderImageFilters(camera->GetTargetTexture(), true);
+        // Their scripts may destroy the camera: its picture then ends here.
+        if (Object::FindLoaded(cameraID) != camera)
+        {
+            loop.m_CullResults = nullptr;
+            device.SetWireframe(wireframe);
+            return;
+        }
+        // Or what the transparent objects are drawn with.
+        DropDestroyedObjects(watch, results, &loop);
     }
     loop.m_QueueFirst = kLastOpaqueQueue + 1;
     loop.m_QueueEnd = 5000;
@@ -1134,7 +1170,7 @@ void RenderDepthTexturesForForwardObjects(Camera& camera, RenderTexture* normals
 
 namespace
 {
-// Cameras render one at a time: one loop serves them all and keeps its lists' storage.
+// One loop serves the cameras and keeps its lists' storage between them.
 std::unique_ptr<RenderLoop>& SharedRenderLoop()
 {
     static std::unique_ptr<RenderLoop> s_Loop;
@@ -1145,6 +1181,14 @@ std::unique_ptr<RenderLoop>& SharedRenderLoop()
 void RenderCameraScene(Camera& camera, CullResults& results, int renderingPath)
 {
     std::unique_ptr<RenderLoop>& loop = SharedRenderLoop();
+    // A camera rendered from a script inside another camera's scene (an opaque filter's) gets a
+    // loop of its own: the shared one still holds the outer camera's lists.
+    if (loop && loop->m_CullResults != nullptr)
+    {
+        RenderLoop nested(camera);
+        RenderSceneWithPath(nested, renderingPath, results, false);
+        return;
+    }
     if (!loop)
         loop = std::make_unique<RenderLoop>(camera);
     loop->m_Camera = &camera;

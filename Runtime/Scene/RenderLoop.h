@@ -11,6 +11,7 @@
 
 class BaseRenderer;
 class Camera;
+class DestroyedObjectWatch;
 class Material;
 class Shader;
 struct CullResults;
@@ -72,6 +73,12 @@ public:
 // Fills the loop's two lists from the visible nodes of the results, one entry per material slot:
 // a node whose inverse scale is not finite is left out, an empty slot takes the default material.
 void BuildRenderObjects(RenderLoop& loop, CullResults& results);
+
+// After a script call inside a camera's render, with a watch open around the call: the visible
+// nodes of the renderers it destroyed lose their renderer, the lights are gathered again when it
+// destroyed one of them, and the loop's lists (when given) drop every entry whose renderer,
+// material or shader it destroyed. The rest of the render then reads nothing freed.
+void DropDestroyedObjects(const DestroyedObjectWatch& watch, CullResults& results, RenderLoop* loop);
 
 // Draws one camera's scene: the opaque list, then the transparent list, through the forward loop.
 void RenderSceneWithPath(RenderLoop& loop, int renderingPath, CullResults& results, bool skipRenderables);

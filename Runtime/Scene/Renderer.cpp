@@ -64,6 +64,8 @@ Renderer::Renderer(uint8_t rendererType, MemLabelId label, int mode)
 
 Renderer::~Renderer()
 {
+    // The render lists hold renderers by their scene-node part.
+    RecordDestroyedAddress(static_cast<BaseRenderer*>(this));
     if (GetSceneHandle() != -1)
         GetCullingScene().RemoveNode(GetSceneHandle());
     m_RefreshNode.RemoveFromList();

@@ -102,6 +102,29 @@ namespace VortaEngineTests
         }
     }
 
+    // Scripts that destroy, from inside their camera's render, something the rest of the render
+    // was to draw with: the camera's OnPreRender (after the culling) and a filter after the opaque
+    // objects. The filter leaves its destination cleared to blue by a camera of its own, so that
+    // what the transparent objects draw after it is all the picture shows.
+    public class PreRenderDestroyer : MonoBehaviour
+    {
+        public VortaEngine.Object victim;
+        void OnPreRender() { VortaEngine.Object.DestroyImmediate(victim, false); }
+    }
+
+    public class OpaqueFilterDestroyer : MonoBehaviour
+    {
+        public VortaEngine.Object victim;
+        public Camera clearer;
+        [ImageEffectOpaque]
+        void OnRenderImage(RenderTexture source, RenderTexture destination)
+        {
+            VortaEngine.Object.DestroyImmediate(victim, false);
+            clearer.targetTexture = destination;
+            clearer.Render();
+        }
+    }
+
     public static class TestCamera
     {
         private static Camera NewCamera(string name, Vector3 position)
@@ -504,6 +527,93 @@ namespace VortaEngineTests
 
                     AssertAnotherCameraDrawsInto(target, what);
                 }
+                VortaEngine.Object.DestroyImmediate(target, false);
+            }
+            finally
+            {
+                GraphicsProbe.CloseDevice();
+            }
+        }
+
+        public static void WhatAScriptDestroysInsideTheRenderIsNeitherDrawnNorRead()
+        {
+            Assert.AreEqual("", GraphicsProbe.OpenDevice(1000), "the headless device opens");
+            try
+            {
+                Color32 green = new Color32(0, 255, 0, 255), blue = new Color32(0, 0, 255, 255);
+                RenderTexture target = new RenderTexture(16, 8, 24);
+                // What the script destroys of the transparent quad's, and the quad's colour in the
+                // picture after OnPreRender and after the filter; null is not looked at (an
+                // object whose material is gone when its lists are made draws with the default).
+                string[] victims = { "an unrelated texture", "game object", "renderer", "material", "shader", "mesh", "texture", "light" };
+                object[,] expected = {
+                    { green, green }, { blue, blue }, { blue, blue }, { null, blue }, { null, blue }, { blue, blue },
+                    { green, green }, { green, green },
+                };
+                foreach (bool fromFilter in new bool[] { false, true })
+                    for (int i = 0; i < victims.Length; ++i)
+                    {
+                        string what = victims[i] + (fromFilter ? ", from the filter" : ", from OnPreRender");
+                        Renderer opaque = NewQuad("Opaque quad", -2, new Material(ConstantShader("Managed/Kept", null, new Color(1, 1, 1, 1))));
+                        Material material = new Material(
+                            "Shader \"Managed/Late\" { SubShader { Tags { \"Queue\" = \"Transparent\" } Pass { Cull Off " +
+                            "SetTexture [_MainTex] { constantColor (0,1,0,1) combine constant } } } }");
+                        material.mainTexture = new Texture2D(2, 2);
+                        Renderer late = NewQuad("Transparent quad", 2, material);
+                        Light light = new GameObject("Lamp").AddComponent("Light") as Light;
+                        light.type = LightType.Point;
+                        light.range = 20;
+                        light.transform.position = new Vector3(2, 0, -1);
+                        VortaEngine.Object[] victimObjects = {
+                            new Texture2D(2, 2), late.gameObject, late, material, material.shader,
+                            ((MeshFilter)late.GetComponent(typeof(MeshFilter))).sharedMesh, material.mainTexture, light,
+                        };
+
+                        Camera camera = NewCamera("Camera", new Vector3(0, 0, -10));
+                        camera.orthographic = true;
+                        camera.orthographicSize = 2;
+                        camera.clearFlags = CameraClearFlags.SolidColor;
+                        camera.backgroundColor = new Color(0, 0, 1, 1);
+                        camera.targetTexture = target;
+                        Camera clearer = null;
+                        if (fromFilter)
+                        {
+                            clearer = NewCamera("Clearing camera", Vector3.zero);
+                            clearer.cullingMask = 0;
+                            clearer.clearFlags = CameraClearFlags.SolidColor;
+                            clearer.backgroundColor = new Color(0, 0, 1, 1);
+                            clearer.enabled = false;
+                            OpaqueFilterDestroyer filter = camera.gameObject.AddComponentGeneric<OpaqueFilterDestroyer>();
+                            filter.victim = victimObjects[i];
+                            filter.clearer = clearer;
+                        }
+                        else
+                            camera.gameObject.AddComponentGeneric<PreRenderDestroyer>().victim = victimObjects[i];
+
+                        List<string> errors = new List<string>();
+                        Application.RegisterLogCallback((message, stackTrace, type) => {
+                            if (type != LogType.Log && type != LogType.Warning)
+                                errors.Add(message);
+                        });
+                        camera.Render();
+                        Color32 seen = ReadQuads(target)[1];
+                        // The next frame draws what is left.
+                        camera.Render();
+                        Application.RegisterLogCallback(null);
+                        Assert.IsTrue(victimObjects[i] == null, what + ": destroyed");
+                        Assert.IsTrue(camera != null, what + ": the camera stays");
+                        Assert.AreEqual("", string.Join("; ", errors.ToArray()), what + ": no errors");
+                        object colour = expected[i, fromFilter ? 1 : 0];
+                        if (colour != null)
+                            Assert.AreEqual((Color32)colour, seen, what + ": the transparent quad's place");
+
+                        foreach (VortaEngine.Object left in new VortaEngine.Object[] {
+                                     camera != null ? camera.gameObject : null, clearer != null ? clearer.gameObject : null,
+                                     opaque.gameObject, late != null ? late.gameObject : null, material,
+                                     material != null ? material.mainTexture : null, light != null ? light.gameObject : null })
+                            if (left != null)
+                                VortaEngine.Object.DestroyImmediate(left, false);
+                    }
                 VortaEngine.Object.DestroyImmediate(target, false);
             }
             finally

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <thread>
+#include <vector>
 
 using Vorta::GameObject;
 
@@ -220,6 +222,43 @@ TEST_F(ObjectRegistryTest, DestroyEventsFireBeforeTheIDIsForgotten)
     EXPECT_EQ(kind, kEventWillDestroy);
     EXPECT_TRUE(s_FoundDuringEvent);
     EXPECT_EQ(Object::FindLoaded(s_EventInstanceID), nullptr);
+}
+
+TEST_F(ObjectRegistryTest, AWatchKeepsTheAddressesFreedWhileItIsOpenOnItsOwnThread)
+{
+    auto make = [] { return Object::CreateByClassID(Transform::kClassID, 0, kMemBaseObject, 0); };
+    Object* before = make();
+    DestroyObjectNow(before);
+    std::vector<const void*> outerFreed, innerFreed;
+    bool outerSawAnything = false;
+    {
+        DestroyedObjectWatch outer;
+        EXPECT_FALSE(outer.AnyDestroyed());
+        Object* first = make();
+        Object* second = make();
+        const void* firstAddress = first;
+        const void* secondAddress = second;
+        DestroyObjectNow(second);
+        {
+            DestroyedObjectWatch inner;
+            DestroyObjectNow(first);
+            // Freed on another thread: not this thread's to watch.
+            std::thread([&] { DestroyObjectNow(make()); }).join();
+            innerFreed = inner.SortedAddresses();
+            EXPECT_EQ(innerFreed, std::vector<const void*>{firstAddress});
+        }
+        outerSawAnything = outer.AnyDestroyed();
+        outerFreed = outer.SortedAddresses();
+        std::vector<const void*> expected{firstAddress, secondAddress};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(outerFreed, expected) << "the outer watch sees what the inner one saw too";
+    }
+    EXPECT_TRUE(outerSawAnything);
+    // Once the last watch closed nothing is kept, and a new watch starts empty.
+    DestroyObjectNow(make());
+    DestroyedObjectWatch later;
+    EXPECT_FALSE(later.AnyDestroyed());
+    EXPECT_TRUE(later.SortedAddresses().empty());
 }
 
 TEST_F(ObjectRegistryTest, ManagedLinkIsReleasedOnceAndNullLinkIsANoOp)
