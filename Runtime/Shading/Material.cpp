@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/ManagerTable.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Loading/BinaryReadTransfer.h"
 #include "Runtime/Loading/BinaryWriteTransfer.h"
 #include "Runtime/Loading/PPtrRemapTransfer.h"
@@ -308,7 +309,8 @@ void Material::ClearActivePass()
 const Glyphon::VertexChannelMap* Material::ApplyWithKeywords(Glyphon::Pass* pass)
 {
     s_HasActivePass = false;
-    if (!pass)
+    // Without a device (a host that has none, or before it starts) there is nothing to apply to.
+    if (!pass || GetGfxDevicePtr() == nullptr)
         return nullptr;
     const ShaderKeywordSet saved = g_ShaderKeywords;
     g_ShaderKeywords.Union(ShaderKeywordSet(m_KeywordMask));

@@ -52,6 +52,11 @@ namespace VortaEngineTests
             {
                 GraphicsProbe.CloseDevice();
             }
+
+            // Without a device there is nothing to apply the pass to.
+            Material deviceless = new Material(kTwoPasses);
+            Assert.IsFalse(deviceless.SetPass(0), "no device, no pass");
+            VortaEngine.Object.DestroyImmediate(deviceless, false);
         }
 
         public static void GlobalTexturePropertiesAndBuffers()
