@@ -315,6 +315,19 @@ namespace VortaEngineTests
             return renderer;
         }
 
+        // An orthographic camera ten units back that sees the two quads at x = -2 and 2 in its
+        // 16 x 8 target, over a blue background.
+        private static Camera NewQuadCamera(string name, RenderTexture target)
+        {
+            Camera camera = NewCamera(name, new Vector3(0, 0, -10));
+            camera.orthographic = true;
+            camera.orthographicSize = 2;
+            camera.clearFlags = CameraClearFlags.SolidColor;
+            camera.backgroundColor = new Color(0, 0, 1, 1);
+            camera.targetTexture = target;
+            return camera;
+        }
+
         // The middle pixels of the left and the right quad of the camera's 16 x 8 target.
         // A camera made after a render that ended early still draws its clear colour.
         private static void AssertAnotherCameraDrawsInto(RenderTexture target, string what)
@@ -353,12 +366,7 @@ namespace VortaEngineTests
                 Shader replacement = replacementHolder.shader;
 
                 RenderTexture target = new RenderTexture(16, 8, 24);
-                Camera camera = NewCamera("Replacing camera", new Vector3(0, 0, -10));
-                camera.orthographic = true;
-                camera.orthographicSize = 2;
-                camera.clearFlags = CameraClearFlags.SolidColor;
-                camera.backgroundColor = new Color(0, 0, 1, 1);
-                camera.targetTexture = target;
+                Camera camera = NewQuadCamera("Replacing camera", target);
 
                 Color32 own = white, first = red, matched = green;
                 ReplacementStep[] steps =
@@ -422,12 +430,7 @@ namespace VortaEngineTests
                     "Shader \"Managed/FilterLate\" { SubShader { Tags { \"Queue\" = \"Transparent\" } Pass { Cull Off " +
                     "SetTexture [_Dummy] { constantColor (0,1,0,1) combine constant } } } }"));
                 RenderTexture target = new RenderTexture(16, 8, 24);
-                Camera camera = NewCamera("Filtered camera", new Vector3(0, 0, -10));
-                camera.orthographic = true;
-                camera.orthographicSize = 2;
-                camera.clearFlags = CameraClearFlags.SolidColor;
-                camera.backgroundColor = new Color(0, 0, 1, 1);
-                camera.targetTexture = target;
+                Camera camera = NewQuadCamera("Filtered camera", target);
                 Color32 whiteSeen = white, green = new Color32(0, 255, 0, 255), blue = new Color32(0, 0, 255, 255);
 
                 // Marked opaque: runs before the transparent quad is drawn; unmarked: after it.
@@ -569,12 +572,7 @@ namespace VortaEngineTests
                             ((MeshFilter)late.GetComponent(typeof(MeshFilter))).sharedMesh, material.mainTexture, light,
                         };
 
-                        Camera camera = NewCamera("Camera", new Vector3(0, 0, -10));
-                        camera.orthographic = true;
-                        camera.orthographicSize = 2;
-                        camera.clearFlags = CameraClearFlags.SolidColor;
-                        camera.backgroundColor = new Color(0, 0, 1, 1);
-                        camera.targetTexture = target;
+                        Camera camera = NewQuadCamera("Camera", target);
                         Camera clearer = null;
                         if (fromFilter)
                         {
