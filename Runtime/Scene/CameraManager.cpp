@@ -24,6 +24,9 @@ Camera* ResolveCamera(int id)
 }
 } // namespace
 
+CameraManager::CameraManager() = default;
+CameraManager::~CameraManager() = default;
+
 void CameraManager::AddCamera(Camera& camera)
 {
     const int id = camera.GetInstanceID();
@@ -88,7 +91,12 @@ void CameraManager::RenderCameras(const std::vector<int>& list, bool screen)
     const RectInt savedViewport = m_CurrentViewport;
     // A copy: the lists do not change while inside, but a camera destroyed meanwhile must not
     // move the walk.
-    const std::vector<int> cameras = list;
+    std::vector<int> cameras;
+    cameras.swap(m_SpareWalk);
+    cameras.assign(list.begin(), list.end());
+    std::unique_ptr<CullResults> results = std::move(m_SpareResults);
+    if (!results)
+        results = std::make_unique<CullResults>();
     CullingScene& scene = GetCullingScene();
     for (int id : cameras)
     {
@@ -100,13 +108,13 @@ void CameraManager::RenderCameras(const std::vector<int>& list, bool screen)
         else
         {
             m_CurrentCamera = id;
-            CullResults results;
+            results->Reset();
             if (camera->GetEnabled())
             {
-                camera->Cull(results);
+                camera->Cull(*results);
                 // OnPreCull may have disabled it.
                 if (ResolveCamera(id) == camera && camera->GetEnabled())
-                    camera->Render(results, kRenderFlagSetRenderTarget);
+                    camera->Render(*results, kRenderFlagSetRenderTarget);
             }
         }
         if (screen)
@@ -115,6 +123,10 @@ void CameraManager::RenderCameras(const std::vector<int>& list, bool screen)
     if (!screen)
         m_CurrentViewport = savedViewport;
     m_InsideRenderOrCull = false;
+    // Emptied before it waits for the next walk: what it pointed at may be gone by then.
+    results->Reset();
+    m_SpareResults = std::move(results);
+    m_SpareWalk.swap(cameras);
     ApplyPendingChanges();
 }
 

@@ -6,6 +6,7 @@
 #include "Runtime/Scene/RectInt.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 class Camera;
@@ -26,6 +27,9 @@ public:
 class CameraManager
 {
 public:
+    CameraManager();
+    ~CameraManager();
+
     void AddCamera(Camera& camera);
     void RemoveCamera(Camera& camera);
     void ApplyPendingChanges();
@@ -75,6 +79,10 @@ private:
     RectInt m_CurrentViewport{0, 0, 128, 128};
     Renderables m_Renderables;
     List<Behaviour> m_RenderObjectBehaviours;
+    // What the camera walk reuses from frame to frame (its copy of the list, the culling's
+    // record), taken while a walk runs, so that a walk inside another would make its own.
+    std::vector<int> m_SpareWalk;
+    std::unique_ptr<CullResults> m_SpareResults;
 };
 
 void CreateCameraManager();

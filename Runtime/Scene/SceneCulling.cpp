@@ -19,6 +19,22 @@ CullResults::CullResults()
 {
 }
 
+void CullResults::Reset()
+{
+    CullResults fresh;
+    auto keepStorage = [](auto& from, auto& into) {
+        from.resize_uninitialized(0);
+        into.swap(from);
+    };
+    for (int category = 0; category < kCullingCategoryCount; ++category)
+        keepStorage(visibleIndices[category], fresh.visibleIndices[category]);
+    keepStorage(visibleNodes, fresh.visibleNodes);
+    keepStorage(activeLights.lights, fresh.activeLights.lights);
+    keepStorage(lightIndices, fresh.lightIndices);
+    keepStorage(lightOffsets, fresh.lightOffsets);
+    *this = std::move(fresh);
+}
+
 void SetSceneCullingCategories(CullResults& results, CullingScene& scene)
 {
     results.categories[kCullStaticSceneNodes] = {scene.GetBounds(), scene.GetNodes(), scene.GetStaticNodeCount()};

@@ -77,6 +77,9 @@ struct CullingCategoryInput
 struct CullResults
 {
     CullResults();
+    // Every field as a new record has it, the arrays emptied but keeping their storage, so that
+    // a record that serves camera after camera allocates nothing once it has grown.
+    void Reset();
 
     // Ascending node indices per category.
     dynamic_array<int> visibleIndices[kCullingCategoryCount];

@@ -675,6 +675,52 @@ ExactResult ExactBoxFrustum(const AABB& box, const Point corners[8], double marg
     return result;
 }
 
+// The camera walk culls every camera of every frame into one record.
+TEST(CullResultsTest, AResetRecordIsANewOneThatKeepsItsArraysStorage)
+{
+    CullResults results;
+    results.visibleIndices[kCullDynamicSceneNodes].push_back(3);
+    results.visibleNodes.push_back()->lodFade = 0.5F;
+    results.activeLights.lights.push_back();
+    results.activeLights.hasMainLight = true;
+    results.activeLights.counts[ActiveLights::kDirectional] = 1;
+    results.lightIndices.push_back(0);
+    results.lightOffsets.push_back(0);
+    results.parameters.cullingMask = 1;
+    results.parameters.planeCount = 4;
+    results.cullLights = true;
+    const uint8_t gates[1] = {1};
+    results.gateState = gates;
+    results.lodMaskCount = 2;
+    results.replacementShader = 7;
+    results.useReplacementTag = true;
+    const void* storage[] = {results.visibleIndices[kCullDynamicSceneNodes].data(), results.visibleNodes.data(),
+                             results.activeLights.lights.data(), results.lightIndices.data(),
+                             results.lightOffsets.data()};
+
+    results.Reset();
+    const CullResults fresh;
+    EXPECT_TRUE(results.visibleIndices[kCullDynamicSceneNodes].empty());
+    EXPECT_TRUE(results.visibleNodes.empty());
+    EXPECT_TRUE(results.activeLights.lights.empty());
+    EXPECT_TRUE(results.lightIndices.empty());
+    EXPECT_TRUE(results.lightOffsets.empty());
+    const void* kept[] = {results.visibleIndices[kCullDynamicSceneNodes].data(), results.visibleNodes.data(),
+                          results.activeLights.lights.data(), results.lightIndices.data(),
+                          results.lightOffsets.data()};
+    for (size_t i = 0; i < std::size(storage); ++i)
+        EXPECT_EQ(kept[i], storage[i]) << "array " << i << " keeps its storage";
+    EXPECT_FALSE(results.activeLights.hasMainLight);
+    EXPECT_EQ(results.activeLights.counts[ActiveLights::kDirectional], 0);
+    EXPECT_EQ(results.parameters.cullingMask, fresh.parameters.cullingMask);
+    EXPECT_EQ(results.parameters.planeCount, fresh.parameters.planeCount);
+    EXPECT_FALSE(results.cullLights);
+    EXPECT_EQ(results.gateState, nullptr);
+    EXPECT_EQ(results.lodMaskCount, 0u);
+    EXPECT_EQ(results.replacementShader, 0);
+    EXPECT_FALSE(results.useReplacementTag);
+}
+
 TEST(SceneCullingAgreementTest, TenThousandRandomBoxesAgainstRandomFrustaKeepEveryVisibleBox)
 {
     constexpr int kBoxes = 10000;
