@@ -805,6 +805,13 @@ std::vector<const void*> DestroyedObjectWatch::SortedAddresses() const
     return sorted;
 }
 
+bool DestroyedObjectWatch::WasDestroyed(const void* address) const
+{
+    const std::vector<const void*>& all = DestroyedAddresses();
+    return address != nullptr && std::find(all.begin() + static_cast<std::ptrdiff_t>(std::min(m_First, all.size())),
+                                           all.end(), address) != all.end();
+}
+
 void RecordDestroyedAddress(const void* address)
 {
     if (s_OpenDestroyedObjectWatches != 0)

@@ -297,6 +297,9 @@ public:
     bool AnyDestroyed() const;
     // The addresses freed since this watch opened, sorted, without repeats.
     std::vector<const void*> SortedAddresses() const;
+    // Whether the object at the address was freed since this watch opened. Never reads through
+    // the address.
+    bool WasDestroyed(const void* address) const;
 
 private:
     size_t m_First;

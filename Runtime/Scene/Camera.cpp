@@ -1172,6 +1172,13 @@ void Camera::Render(CullResults& results, uint32_t flags)
             return;
         // The culled renderers and lights its scripts destroyed leave the results.
         DropDestroyedObjects(watch, results, nullptr);
+        // A script that destroyed the texture the camera draws into leaves it nothing to draw
+        // into this frame.
+        if (watch.WasDestroyed(m_CurrentTargetTexture))
+        {
+            FinishRender();
+            return;
+        }
     }
     if (s_RenderSceneHook != nullptr)
         s_RenderSceneHook(*this, results, GetActualRenderingPath());
@@ -1201,6 +1208,11 @@ void Camera::Render(CullResults& results, uint32_t flags)
                 return;
         }
     }
+    FinishRender();
+}
+
+void Camera::FinishRender()
+{
     m_ImageFilters.ReleaseTextures();
     m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;

@@ -275,6 +275,10 @@ protected:
     ~Camera() override;
 
 private:
+    // The end of a render, also for one cut short: the filters' textures go back, the target is
+    // the camera's own again and the frame's queued draws and depth textures go.
+    void FinishRender();
+
     // The projection the camera's own settings make, for these planes.
     Matrix4x4f ImplicitProjection(float nearPlane, float farPlane) const;
     void CustomCull(CullResults& results, uint32_t cullingFlags, int replacementShader = 0,

@@ -544,19 +544,23 @@ namespace VortaEngineTests
             try
             {
                 Color32 green = new Color32(0, 255, 0, 255), blue = new Color32(0, 0, 255, 255);
-                RenderTexture target = new RenderTexture(16, 8, 24);
-                // What the script destroys of the transparent quad's, and the quad's colour in the
+                // What the script destroys (mostly the transparent quad's), and the quad's colour in the
                 // picture after OnPreRender and after the filter; null is not looked at (an
-                // object whose material is gone when its lists are made draws with the default).
-                string[] victims = { "an unrelated texture", "game object", "renderer", "material", "shader", "mesh", "texture", "light" };
+                // object whose material is gone when its lists are made draws with the default;
+                // a camera whose target is gone has no picture).
+                string[] victims = {
+                    "an unrelated texture", "game object", "renderer", "material", "shader", "mesh", "texture", "light",
+                    "the camera's target",
+                };
                 object[,] expected = {
                     { green, green }, { blue, blue }, { blue, blue }, { null, blue }, { null, blue }, { blue, blue },
-                    { green, green }, { green, green },
+                    { green, green }, { green, green }, { null, null },
                 };
                 foreach (bool fromFilter in new bool[] { false, true })
                     for (int i = 0; i < victims.Length; ++i)
                     {
                         string what = victims[i] + (fromFilter ? ", from the filter" : ", from OnPreRender");
+                        RenderTexture target = new RenderTexture(16, 8, 24);
                         Renderer opaque = NewQuad("Opaque quad", -2, new Material(ConstantShader("Managed/Kept", null, new Color(1, 1, 1, 1))));
                         Material material = new Material(
                             "Shader \"Managed/Late\" { SubShader { Tags { \"Queue\" = \"Transparent\" } Pass { Cull Off " +
@@ -570,6 +574,7 @@ namespace VortaEngineTests
                         VortaEngine.Object[] victimObjects = {
                             new Texture2D(2, 2), late.gameObject, late, material, material.shader,
                             ((MeshFilter)late.GetComponent(typeof(MeshFilter))).sharedMesh, material.mainTexture, light,
+                            target,
                         };
 
                         Camera camera = NewQuadCamera("Camera", target);
@@ -594,13 +599,18 @@ namespace VortaEngineTests
                                 errors.Add(message);
                         });
                         camera.Render();
-                        Color32 seen = ReadQuads(target)[1];
+                        Color32 seen = target != null ? ReadQuads(target)[1] : new Color32();
                         // The next frame draws what is left.
                         camera.Render();
                         Application.RegisterLogCallback(null);
                         Assert.IsTrue(victimObjects[i] == null, what + ": destroyed");
                         Assert.IsTrue(camera != null, what + ": the camera stays");
-                        Assert.AreEqual("", string.Join("; ", errors.ToArray()), what + ": no errors");
+                        // Destroying the texture being drawn into says so; nothing else logs.
+                        string said = i == victims.Length - 1 && !fromFilter
+                                          ? "Releasing render texture that is set to be RenderTexture.active!; " +
+                                                "RenderTexture warning: Destroying active render texture. Switching to main context."
+                                          : "";
+                        Assert.AreEqual(said, string.Join("; ", errors.ToArray()), what + ": what is logged");
                         object colour = expected[i, fromFilter ? 1 : 0];
                         if (colour != null)
                             Assert.AreEqual((Color32)colour, seen, what + ": the transparent quad's place");
@@ -608,11 +618,11 @@ namespace VortaEngineTests
                         foreach (VortaEngine.Object left in new VortaEngine.Object[] {
                                      camera != null ? camera.gameObject : null, clearer != null ? clearer.gameObject : null,
                                      opaque.gameObject, late != null ? late.gameObject : null, material,
-                                     material != null ? material.mainTexture : null, light != null ? light.gameObject : null })
+                                     material != null ? material.mainTexture : null, light != null ? light.gameObject : null,
+                                     target })
                             if (left != null)
                                 VortaEngine.Object.DestroyImmediate(left, false);
                     }
-                VortaEngine.Object.DestroyImmediate(target, false);
             }
             finally
             {

@@ -246,6 +246,9 @@ TEST_F(ObjectRegistryTest, AWatchKeepsTheAddressesFreedWhileItIsOpenOnItsOwnThre
             std::thread([&] { DestroyObjectNow(make()); }).join();
             innerFreed = inner.SortedAddresses();
             EXPECT_EQ(innerFreed, std::vector<const void*>{firstAddress});
+            EXPECT_TRUE(inner.WasDestroyed(firstAddress));
+            EXPECT_FALSE(inner.WasDestroyed(secondAddress)) << "freed before this watch opened";
+            EXPECT_FALSE(inner.WasDestroyed(nullptr));
         }
         outerSawAnything = outer.AnyDestroyed();
         outerFreed = outer.SortedAddresses();
