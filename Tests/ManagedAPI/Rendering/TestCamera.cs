@@ -103,13 +103,22 @@ namespace VortaEngineTests
     }
 
     // Scripts that destroy, from inside their camera's render, something the rest of the render
-    // was to draw with: the camera's OnPreRender (after the culling) and a filter after the opaque
-    // objects. The filter leaves its destination cleared to blue by a camera of its own, so that
-    // what the transparent objects draw after it is all the picture shows.
-    public class PreRenderDestroyer : MonoBehaviour
+    // was to draw with: from the camera's OnPreCull, a renderer's OnWillRenderObject (both while
+    // the camera culls), the camera's OnPreRender (after the culling) and a filter after the
+    // opaque objects. The filter leaves its destination cleared to blue by a camera of its own, so
+    // that what the transparent objects draw after it is all the picture shows.
+    public class RenderTimeDestroyer : MonoBehaviour
     {
         public VortaEngine.Object victim;
-        void OnPreRender() { VortaEngine.Object.DestroyImmediate(victim, false); }
+        public string when;
+        void OnPreCull() { DestroyAt("OnPreCull"); }
+        void OnWillRenderObject() { DestroyAt("OnWillRenderObject"); }
+        void OnPreRender() { DestroyAt("OnPreRender"); }
+        void DestroyAt(string now)
+        {
+            if (when == now && victim != null)
+                VortaEngine.Object.DestroyImmediate(victim, false);
+        }
     }
 
     public class OpaqueFilterDestroyer : MonoBehaviour
@@ -545,21 +554,24 @@ namespace VortaEngineTests
             {
                 Color32 green = new Color32(0, 255, 0, 255), blue = new Color32(0, 0, 255, 255);
                 // What the script destroys (mostly the transparent quad's), and the quad's colour in the
-                // picture after OnPreRender and after the filter; null is not looked at (an
-                // object whose material is gone when its lists are made draws with the default;
-                // a camera whose target is gone has no picture).
+                // picture for each of the calls that destroys it; null is not looked at (an object
+                // whose material is gone when its lists are made draws with the default; a camera
+                // whose target is gone has no picture).
                 string[] victims = {
                     "an unrelated texture", "game object", "renderer", "material", "shader", "mesh", "texture", "light",
                     "the camera's target",
                 };
+                string[] calls = { "OnPreCull", "OnWillRenderObject", "OnPreRender", "the opaque filter" };
                 object[,] expected = {
-                    { green, green }, { blue, blue }, { blue, blue }, { null, blue }, { null, blue }, { blue, blue },
-                    { green, green }, { green, green }, { null, null },
+                    { green, green, green, green }, { blue, blue, blue, blue }, { blue, blue, blue, blue },
+                    { null, null, null, blue }, { null, null, null, blue }, { blue, blue, blue, blue },
+                    { green, green, green, green }, { green, green, green, green }, { null, null, null, null },
                 };
-                foreach (bool fromFilter in new bool[] { false, true })
+                for (int when = 0; when < calls.Length; ++when)
                     for (int i = 0; i < victims.Length; ++i)
                     {
-                        string what = victims[i] + (fromFilter ? ", from the filter" : ", from OnPreRender");
+                        bool fromFilter = when == calls.Length - 1;
+                        string what = victims[i] + ", from " + calls[when];
                         RenderTexture target = new RenderTexture(16, 8, 24);
                         Renderer opaque = NewQuad("Opaque quad", -2, new Material(ConstantShader("Managed/Kept", null, new Color(1, 1, 1, 1))));
                         Material material = new Material(
@@ -591,7 +603,13 @@ namespace VortaEngineTests
                             filter.clearer = clearer;
                         }
                         else
-                            camera.gameObject.AddComponentGeneric<PreRenderDestroyer>().victim = victimObjects[i];
+                        {
+                            // OnWillRenderObject reaches the renderers' game objects, the others the camera's.
+                            GameObject holder = calls[when] == "OnWillRenderObject" ? opaque.gameObject : camera.gameObject;
+                            RenderTimeDestroyer destroyer = holder.AddComponentGeneric<RenderTimeDestroyer>();
+                            destroyer.victim = victimObjects[i];
+                            destroyer.when = calls[when];
+                        }
 
                         List<string> errors = new List<string>();
                         Application.RegisterLogCallback((message, stackTrace, type) => {
@@ -606,12 +624,12 @@ namespace VortaEngineTests
                         Assert.IsTrue(victimObjects[i] == null, what + ": destroyed");
                         Assert.IsTrue(camera != null, what + ": the camera stays");
                         // Destroying the texture being drawn into says so; nothing else logs.
-                        string said = i == victims.Length - 1 && !fromFilter
+                        string said = i == victims.Length - 1 && calls[when] == "OnPreRender"
                                           ? "Releasing render texture that is set to be RenderTexture.active!; " +
                                                 "RenderTexture warning: Destroying active render texture. Switching to main context."
                                           : "";
                         Assert.AreEqual(said, string.Join("; ", errors.ToArray()), what + ": what is logged");
-                        object colour = expected[i, fromFilter ? 1 : 0];
+                        object colour = expected[i, when];
                         if (colour != null)
                             Assert.AreEqual((Color32)colour, seen, what + ": the transparent quad's place");
 
