@@ -797,9 +797,7 @@ bool DestroyedObjectWatch::AnyDestroyed() const
 
 std::vector<const void*> DestroyedObjectWatch::SortedAddresses() const
 {
-    const std::vector<const void*>& all = DestroyedAddresses();
-    const size_t first = std::min(m_First, all.size());
-    std::vector<const void*> sorted(all.begin() + static_cast<std::ptrdiff_t>(first), all.end());
+    std::vector<const void*> sorted(OwnBegin(), DestroyedAddresses().cend());
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     return sorted;
@@ -807,9 +805,14 @@ std::vector<const void*> DestroyedObjectWatch::SortedAddresses() const
 
 bool DestroyedObjectWatch::WasDestroyed(const void* address) const
 {
-    const std::vector<const void*>& all = DestroyedAddresses();
-    return address != nullptr && std::find(all.begin() + static_cast<std::ptrdiff_t>(std::min(m_First, all.size())),
-                                           all.end(), address) != all.end();
+    return address != nullptr && std::find(OwnBegin(), DestroyedAddresses().cend(), address) !=
+                                     DestroyedAddresses().cend();
+}
+
+std::vector<const void*>::const_iterator DestroyedObjectWatch::OwnBegin() const
+{
+    // The record only empties when the last watch closes, so an open watch's start is inside it.
+    return DestroyedAddresses().cbegin() + static_cast<std::ptrdiff_t>(m_First);
 }
 
 void RecordDestroyedAddress(const void* address)

@@ -302,6 +302,9 @@ public:
     bool WasDestroyed(const void* address) const;
 
 private:
+    // Where what this watch saw starts in the thread's record.
+    std::vector<const void*>::const_iterator OwnBegin() const;
+
     size_t m_First;
 };
 

@@ -1068,18 +1068,17 @@ void DropDestroyedObjects(const DestroyedObjectWatch& watch, CullResults& result
         CullLightsForVisibleNodes(results);
     if (loop == nullptr)
         return;
-    for (dynamic_array<RenderObjectData>* list : {&loop->m_OpaqueObjects, &loop->m_TransparentObjects})
+    // The opaque list is drawn by then; the transparent one is what the render goes on with.
+    dynamic_array<RenderObjectData>& list = loop->m_TransparentObjects;
+    RenderObjectData* kept = list.begin();
+    for (const RenderObjectData& entry : list)
     {
-        RenderObjectData* kept = list->begin();
-        for (const RenderObjectData& entry : *list)
-        {
-            if (entry.node->renderer == nullptr || isDestroyed(entry.renderer) || isDestroyed(entry.material) ||
-                isDestroyed(entry.shader))
-                continue;
-            *kept++ = entry;
-        }
-        list->resize_uninitialized(static_cast<size_t>(kept - list->begin()));
+        if (entry.node->renderer == nullptr || isDestroyed(entry.renderer) || isDestroyed(entry.material) ||
+            isDestroyed(entry.shader))
+            continue;
+        *kept++ = entry;
     }
+    list.resize_uninitialized(static_cast<size_t>(kept - list.begin()));
 }
 
 void RenderSceneWithPath(RenderLoop& loop, int renderingPath, CullResults& results, bool skipRenderables)

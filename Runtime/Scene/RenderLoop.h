@@ -76,8 +76,9 @@ void BuildRenderObjects(RenderLoop& loop, CullResults& results);
 
 // After a script call inside a camera's render, with a watch open around the call: the visible
 // nodes of the renderers it destroyed lose their renderer, the lights are gathered again when it
-// destroyed one of them, and the loop's lists (when given) drop every entry whose renderer,
-// material or shader it destroyed. The rest of the render then reads nothing freed.
+// destroyed one of them, and the loop's transparent list (when given: the call came after the
+// opaque objects) drops every entry whose renderer, material or shader it destroyed. The rest of
+// the render then reads nothing freed.
 void DropDestroyedObjects(const DestroyedObjectWatch& watch, CullResults& results, RenderLoop* loop);
 
 // Draws one camera's scene: the opaque list, then the transparent list, through the forward loop.

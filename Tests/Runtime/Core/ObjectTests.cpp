@@ -227,8 +227,7 @@ TEST_F(ObjectRegistryTest, DestroyEventsFireBeforeTheIDIsForgotten)
 TEST_F(ObjectRegistryTest, AWatchKeepsTheAddressesFreedWhileItIsOpenOnItsOwnThread)
 {
     auto make = [] { return Object::CreateByClassID(Transform::kClassID, 0, kMemBaseObject, 0); };
-    Object* before = make();
-    DestroyObjectNow(before);
+    DestroyObjectNow(make());
     std::vector<const void*> outerFreed, innerFreed;
     bool outerSawAnything = false;
     {

@@ -694,9 +694,11 @@ TEST(CullResultsTest, AResetRecordIsANewOneThatKeepsItsArraysStorage)
     results.lodMaskCount = 2;
     results.replacementShader = 7;
     results.useReplacementTag = true;
-    const void* storage[] = {results.visibleIndices[kCullDynamicSceneNodes].data(), results.visibleNodes.data(),
-                             results.activeLights.lights.data(), results.lightIndices.data(),
-                             results.lightOffsets.data()};
+    auto storageOf = [](const CullResults& r) {
+        return std::vector<const void*>{r.visibleIndices[kCullDynamicSceneNodes].data(), r.visibleNodes.data(),
+                                        r.activeLights.lights.data(), r.lightIndices.data(), r.lightOffsets.data()};
+    };
+    const std::vector<const void*> storage = storageOf(results);
 
     results.Reset();
     const CullResults fresh;
@@ -705,11 +707,7 @@ TEST(CullResultsTest, AResetRecordIsANewOneThatKeepsItsArraysStorage)
     EXPECT_TRUE(results.activeLights.lights.empty());
     EXPECT_TRUE(results.lightIndices.empty());
     EXPECT_TRUE(results.lightOffsets.empty());
-    const void* kept[] = {results.visibleIndices[kCullDynamicSceneNodes].data(), results.visibleNodes.data(),
-                          results.activeLights.lights.data(), results.lightIndices.data(),
-                          results.lightOffsets.data()};
-    for (size_t i = 0; i < std::size(storage); ++i)
-        EXPECT_EQ(kept[i], storage[i]) << "array " << i << " keeps its storage";
+    EXPECT_EQ(storageOf(results), storage) << "every array keeps its storage";
     EXPECT_FALSE(results.activeLights.hasMainLight);
     EXPECT_EQ(results.activeLights.counts[ActiveLights::kDirectional], 0);
     EXPECT_EQ(results.parameters.cullingMask, fresh.parameters.cullingMask);
