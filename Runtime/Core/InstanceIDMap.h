@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Core/Prefetch.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -39,7 +41,7 @@ public:
 
     // Starts bringing the bucket a lookup of the key begins at into the cache, for a lookup
     // soon after; changes nothing.
-    void Prefetch(int key) const
+    VORTA_PREFETCH_INLINE void Prefetch(int key) const
     {
         __builtin_prefetch(&m_Buckets[Hash(static_cast<uint32_t>(key)) & (m_BucketCount - 1)]);
     }

@@ -3,11 +3,17 @@
 #include <cstddef>
 #include <cstdint>
 
+// For a function or lambda that only asks for cache lines. The compiler sees such a function as
+// having no effect (a prefetch changes no memory) and drops every call to it that it has not
+// inlined by then, so that the lines are never asked for; forced inline, its prefetches land in
+// the caller's loop and stay.
+#define VORTA_PREFETCH_INLINE [[gnu::always_inline]] inline
+
 // Starts bringing the cache lines of [address - before, address + after) into the cache, for
 // reads soon after. Loops over many objects scattered in the heap ask this some entries ahead,
 // so that the memory loads of the next objects overlap with the work on this one. Changes
 // nothing and never faults, whatever the address.
-inline void PrefetchAround(const void* address, size_t before, size_t after)
+VORTA_PREFETCH_INLINE void PrefetchAround(const void* address, size_t before, size_t after)
 {
     constexpr size_t kLine = 64;
     // Stepping from the start of the line the range begins in, so that a range that does not
@@ -22,7 +28,7 @@ inline void PrefetchAround(const void* address, size_t before, size_t after)
 // range's worst case over every alignment, so that the loop unrolls (for loops that ask it of
 // every entry).
 template <size_t kBefore, size_t kAfter>
-inline void PrefetchAroundFixed(const void* address)
+VORTA_PREFETCH_INLINE void PrefetchAroundFixed(const void* address)
 {
     constexpr uintptr_t kLine = 64;
     constexpr uintptr_t kLines = (kBefore + kAfter + kLine - 1) / kLine + 1;

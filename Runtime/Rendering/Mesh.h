@@ -168,7 +168,7 @@ public:
     const std::vector<uint8_t>& GetIndexBuffer() const { return m_IndexBuffer; }
     // Starts bringing the part of the mesh object that drawing and bounds read into the cache
     // (see PrefetchAround).
-    void Prefetch() const
+    VORTA_PREFETCH_INLINE void Prefetch() const
     {
         // A fixed number of lines: one address a line apart from the start, and the last byte.
         const char* begin = reinterpret_cast<const char*>(this);
@@ -180,7 +180,7 @@ public:
     // Starts bringing the first bytes of the vertex and index buffers and the sub-mesh records
     // into the cache, for a batched draw of this mesh soon after: a small mesh's whole data, for
     // a batch of many small meshes (which reads nothing of the GPU buffer record).
-    void PrefetchBuffers() const
+    VORTA_PREFETCH_INLINE void PrefetchBuffers() const
     {
         constexpr size_t kMostBytes = 256;
         PrefetchAround(m_VertexData.GetBuffer(), 0, std::min<size_t>(m_VertexData.GetDataSize(), kMostBytes));

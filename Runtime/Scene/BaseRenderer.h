@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Core/Prefetch.h"
 #include "Runtime/Scene/SceneNodeRenderer.h"
 
 #include <cstdint>
@@ -120,7 +121,7 @@ public:
     // (the lightmap tiling, the renderer type after it and the property-block hash): two or
     // three lines, not the whole renderer. The tiling and the type cross a line in some
     // renderers, so both ends are asked for.
-    void PrefetchDrawState() const
+    VORTA_PREFETCH_INLINE void PrefetchDrawState() const
     {
         __builtin_prefetch(&m_LightmapTilingOffset);
         __builtin_prefetch(&m_RendererType);

@@ -569,11 +569,11 @@ void MeshRenderer::RenderMultiple(const BatchInstance* instances, size_t count, 
 
     // What the run search reads of the entries ahead, asked for level by level, each level read
     // from lines asked for at an earlier entry: the renderers furthest ahead, then their meshes,
-    // then the meshes' buffers.
+    // then the meshes' buffers. Forced inline: see VORTA_PREFETCH_INLINE.
     constexpr size_t kRendererAhead = 3 * kRendererPrefetchDistance;
     constexpr size_t kMeshAhead = 2 * kRendererPrefetchDistance;
     constexpr size_t kBuffersAhead = kRendererPrefetchDistance;
-    auto prefetchAhead = [&](size_t at) {
+    auto prefetchAhead = [&](size_t at) __attribute__((always_inline)) {
         if (at + kRendererAhead < count)
             PrefetchSceneNodeRenderer(instances[at + kRendererAhead].renderer);
         if (at + kMeshAhead < count)

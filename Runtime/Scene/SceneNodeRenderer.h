@@ -73,7 +73,7 @@ constexpr size_t kRendererPrefetchDistance = 16;
 // Starts bringing a renderer's object into the cache (see PrefetchAround): a renderer component
 // keeps its object's own fields just before this part and its drawing state in the few hundred
 // bytes after it.
-inline void PrefetchSceneNodeRenderer(const SceneNodeRenderer* renderer)
+VORTA_PREFETCH_INLINE void PrefetchSceneNodeRenderer(const SceneNodeRenderer* renderer)
 {
     // This runs for every renderer of every pass.
     PrefetchAroundFixed<64, 400>(renderer);
@@ -83,7 +83,7 @@ inline void PrefetchSceneNodeRenderer(const SceneNodeRenderer* renderer)
 // entries ahead, and for the dependents of the one half as far ahead (asked for itself earlier).
 // rendererAt(index) gives the renderer of an entry, or null for an entry without one.
 template <typename RendererAt>
-void PrefetchRenderersAhead(size_t i, size_t count, RendererAt&& rendererAt)
+VORTA_PREFETCH_INLINE void PrefetchRenderersAhead(size_t i, size_t count, RendererAt&& rendererAt)
 {
     if (i + kRendererPrefetchDistance < count)
         PrefetchSceneNodeRenderer(rendererAt(i + kRendererPrefetchDistance));
