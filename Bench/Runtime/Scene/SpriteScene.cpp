@@ -29,6 +29,10 @@
 //                         split into moving the transforms, flushing the renderer updates and
 //                         rendering the camera (outside GL). The timing layer's own cost (two clock
 //                         reads a GL call) counts as outside GL.
+//   Both engine benchmarks also count, per frame, the calling thread's wait for a core while it
+//   could run (runq_wait_us, from the kernel's scheduler statistics) and its preemptions: on a
+//   machine whose cores the rasterizer threads and other guests share, such waits outside GL calls
+//   land in outside_gl_us_per_sprite.
 // The process heap goes on large pages as the player's does after every level load (see
 // Platform/Host/HeapPages.h): once before the benchmarks (the batcher's buffers and the driver's
 // memory are in the same heap), and after each engine benchmark has made its sprites;
@@ -43,6 +47,8 @@
 //
 // For instruction counts (callgrind), SPRITE_SCENE_FRAMES=N runs every benchmark for exactly N
 // frames after its warm-up; two runs with different N give the cost of a frame by difference.
+// SPRITE_SCENE_COUNTS="1 250" measures other sprite counts than 250, 1,000 and 4,000 (one sprite
+// shows the frame's fixed cost); the pixel checks still run at the usual counts.
 
 // The batcher, as it is, in a namespace of its own (some of its names are the engine's too); its
 // own main is not used. The headers it includes come first, so that they stay global.
@@ -133,6 +139,31 @@ using batcher::Upload;
 using batcher::UvRect;
 using batcher::Vertex;
 using SteadyClock = std::chrono::steady_clock;
+
+// What the scheduler did with the calling thread so far: the time it waited for a core while it
+// could have run (the kernel's run-queue wait) and the times it was made to give its core up.
+// A frame's wall clock outside GL includes the waits that fall outside GL calls.
+struct ThreadScheduling
+{
+    int64_t waitingNanoseconds = 0;
+    int64_t preemptions = 0;
+
+    static ThreadScheduling Now()
+    {
+        ThreadScheduling now;
+        std::ifstream stats("/proc/thread-self/schedstat");
+        int64_t running = 0;
+        stats >> running >> now.waitingNanoseconds;
+        struct rusage usage = {};
+        getrusage(RUSAGE_THREAD, &usage);
+        now.preemptions = usage.ru_nivcsw;
+        return now;
+    }
+    ThreadScheduling operator-(const ThreadScheduling& before) const
+    {
+        return {waitingNanoseconds - before.waitingNanoseconds, preemptions - before.preemptions};
+    }
+};
 
 // --- Time spent in GL calls made through the device's entry-point table -----------------------
 
@@ -505,6 +536,7 @@ void BM_Engine(benchmark::State& state, SceneCase sceneCase, uint32_t count, boo
         timer = std::make_unique<GLTimer>();
     s_GLNanoseconds = 0;
     int64_t phases[3] = {0, 0, 0};
+    const ThreadScheduling scheduledBefore = ThreadScheduling::Now();
     for (auto _ : state)
     {
         if (timeGL)
@@ -514,6 +546,9 @@ void BM_Engine(benchmark::State& state, SceneCase sceneCase, uint32_t count, boo
     }
     timer.reset();
     const double frames = static_cast<double>(state.iterations());
+    const ThreadScheduling scheduled = ThreadScheduling::Now() - scheduledBefore;
+    state.counters["runq_wait_us"] = static_cast<double>(scheduled.waitingNanoseconds) / 1e3 / frames;
+    state.counters["preemptions"] = static_cast<double>(scheduled.preemptions) / frames;
     if (timeGL)
     {
         const double perSprite = 1e3 * frames * count;
@@ -573,6 +608,8 @@ bool PrepareEngineScene()
 
 const SceneCase kCases[] = {SceneCase::kAtlas, SceneCase::kFour, SceneCase::kPainter};
 const uint32_t kCounts[] = {250, 1000, 4000};
+// The most sprites SPRITE_SCENE_COUNTS may ask for.
+constexpr long kMostSprites = 100000;
 } // namespace
 
 int main(int argc, char** argv)
@@ -582,6 +619,26 @@ int main(int argc, char** argv)
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     mallopt(M_TOP_PAD, 16 << 20);
     const char* rasterizerThreads = std::getenv("LP_NUM_THREADS");
+    std::vector<uint32_t> counts(std::begin(kCounts), std::end(kCounts));
+    if (const char* asked = std::getenv("SPRITE_SCENE_COUNTS"))
+    {
+        counts.clear();
+        std::istringstream list(asked);
+        bool valid = true;
+        for (std::string word; list >> word;)
+        {
+            char* end = nullptr;
+            const long count = std::strtol(word.c_str(), &end, 10);
+            valid = valid && *end == '\0' && count >= 1 && count <= kMostSprites;
+            counts.push_back(static_cast<uint32_t>(count));
+        }
+        if (!valid || counts.empty())
+        {
+            fprintf(stderr, "SPRITE_SCENE_COUNTS: \"%s\" is not a list of sprite counts from 1 to %ld\n", asked,
+                    kMostSprites);
+            return 2;
+        }
+    }
 
     InstallEngineHostServices();
     RunStartupCallbacks();
@@ -601,7 +658,10 @@ int main(int argc, char** argv)
     s_Device = static_cast<GfxDeviceGLES20*>(GetGfxDevicePtr());
     InitializeEngineGraphics();
 
-    if (!s_Batcher.init(4000) || !make_target(static_cast<int>(kVirtualW), static_cast<int>(kVirtualH), true, true,
+    // The batcher's staging holds the most sprites of a frame, of the checks or the benchmarks.
+    const uint32_t mostSprites = std::max(*std::max_element(counts.begin(), counts.end()),
+                                          *std::max_element(std::begin(kCounts), std::end(kCounts)));
+    if (!s_Batcher.init(mostSprites) || !make_target(static_cast<int>(kVirtualW), static_cast<int>(kVirtualH), true, true,
                                               s_BatcherTarget))
         return 1;
     UseEngineState();
@@ -630,7 +690,7 @@ int main(int argc, char** argv)
     const char* fixedFrames = std::getenv("SPRITE_SCENE_FRAMES");
     const int64_t frames = fixedFrames != nullptr ? std::atoll(fixedFrames) : 0;
     for (SceneCase sceneCase : kCases)
-        for (uint32_t count : kCounts)
+        for (uint32_t count : counts)
         {
             const std::string suffix = std::string(CaseName(sceneCase)) + "/" + std::to_string(count);
             benchmark::internal::Benchmark* registered[] = {
