@@ -27,44 +27,43 @@ EXPECTED = {
 FUNCTION = re.compile(r"^[0-9a-f]+ <(.*)>:$")
 
 
-def functions(library):
-    """Maps each function of the library to its instruction mnemonics."""
+def prefetch_counts(library, counts):
+    """Adds to counts (function name -> prefetch instructions) the functions of the library; a
+    function that several objects hold keeps its largest count."""
     listing = subprocess.run(["objdump", "-d", "-C", "--no-show-raw-insn", library], check=True,
                              capture_output=True, text=True).stdout
-    result = {}
-    current = None
-    for line in listing.splitlines():
+    name = None
+    here = 0
+    for line in listing.splitlines() + [""]:
         match = FUNCTION.match(line)
-        if match:
-            current = result.setdefault(match.group(1), [])
-            continue
-        parts = line.split("\t")
-        if current is not None and len(parts) >= 2 and parts[0].strip().endswith(":"):
-            current.append(parts[1].split()[0] if parts[1].split() else "")
-    return result
+        if match or not line:
+            if name is not None:
+                counts[name] = max(counts.get(name, 0), here)
+            name, here = (match.group(1), 0) if match else (None, 0)
+        elif name is not None and "\tprefetch" in line:
+            here += 1
 
 
-def problems(found):
-    """What is wrong with the functions found (name -> mnemonics), one line each."""
+def problems(counts):
+    """What is wrong with the functions found, one line each."""
     lines = []
     for prefix, fewest in EXPECTED.items():
-        counts = [sum(1 for m in body if m.startswith("prefetch")) for name, body in found.items()
-                  if name.startswith(prefix) and "[clone" not in name]
-        if not counts:
+        found = [count for name, count in counts.items() if name.startswith(prefix) and "[clone" not in name]
+        if not found:
             lines.append("%s: not found" % prefix)
-        elif max(counts) < fewest:
-            lines.append("%s: %d prefetch instructions, expected at least %d" % (prefix, max(counts), fewest))
+        elif max(found) < fewest:
+            lines.append("%s: %d prefetch instructions, expected at least %d" % (prefix, max(found), fewest))
     return lines
 
 
 def main(libraries):
-    found = {}
+    counts = {}
     for library in libraries:
-        found.update(functions(library))
-    lines = problems(found)
+        prefetch_counts(library, counts)
+    lines = problems(counts)
     for line in lines:
         print(line)
-    print("%d functions read, %s" % (len(found), "prefetches in place" if not lines else "prefetches lost"))
+    print("%d functions read, %s" % (len(counts), "prefetches in place" if not lines else "prefetches lost"))
     return 1 if lines else 0
 
 
