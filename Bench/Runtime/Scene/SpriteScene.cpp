@@ -29,6 +29,13 @@
 //                         split into moving the transforms, flushing the renderer updates and
 //                         rendering the camera (outside GL). The timing layer's own cost (two clock
 //                         reads a GL call) counts as outside GL.
+//   Paired/<case>/N       engine and batcher frames in alternating blocks (a few untimed frames to
+//                         bring the side's caches and GL state back, then timed frames), the side
+//                         that goes first alternating, pairs of blocks for at least 1.5 s a
+//                         repetition; counters over the pairs: the medians of both frames, of the
+//                         pair's ratio and its quartiles, and the CPU estimate from each pair's
+//                         thread CPU times. On a machine whose speed changes within seconds, the
+//                         pair's ratio is steadier than the ratio of separate benchmarks.
 //   Both engine benchmarks also count, per frame, the calling thread's wait for a core while it
 //   could run (runq_wait_us, from the kernel's scheduler statistics) and its preemptions: on a
 //   machine whose cores the rasterizer threads and other guests share, such waits outside GL calls
@@ -45,8 +52,9 @@
 //       --benchmark_out=sprite-scene.json
 //   /usr/bin/python3 Bench/Runtime/Scene/sprite_scene_table.py sprite-scene.json
 //
-// For instruction counts (callgrind), SPRITE_SCENE_FRAMES=N runs every benchmark for exactly N
-// frames after its warm-up; two runs with different N give the cost of a frame by difference.
+// For instruction counts (callgrind), SPRITE_SCENE_FRAMES=N runs every benchmark but the paired
+// ones for exactly N frames after its warm-up; two runs with different N give the cost of a frame
+// by difference.
 // SPRITE_SCENE_COUNTS="1 250" measures other sprite counts than 250, 1,000 and 4,000 (one sprite
 // shows the frame's fixed cost); the pixel checks still run at the usual counts.
 
@@ -70,6 +78,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -564,6 +573,114 @@ void BM_Engine(benchmark::State& state, SceneCase sceneCase, uint32_t count, boo
     state.counters["draws"] = GetGfxDevice().GetFrameStats().GetDrawStats().calls;
 }
 
+// --- Engine and batcher frames in alternating blocks ---------------------------------------
+
+// The calling thread's CPU time so far.
+int64_t ThreadCpuNanoseconds()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// A block: a few frames to bring back the side's caches and GL state, then the timed frames.
+constexpr int kPairedWarmupFrames = 3;
+constexpr int kPairedTimedFrames = 8;
+
+struct BlockTimes
+{
+    double wallMs = 0; // a timed frame's wall clock, on average
+    double cpuMs = 0;  // and the calling thread's CPU time
+};
+
+template <typename Frame>
+BlockTimes TimeBlock(Frame frame)
+{
+    for (int f = 0; f < kPairedWarmupFrames; ++f)
+        frame(false);
+    const int64_t cpuBefore = ThreadCpuNanoseconds();
+    const SteadyClock::time_point start = SteadyClock::now();
+    for (int f = 0; f < kPairedTimedFrames; ++f)
+        frame(true);
+    const SteadyClock::time_point end = SteadyClock::now();
+    const int64_t cpuAfter = ThreadCpuNanoseconds();
+    BlockTimes times;
+    times.wallMs = std::chrono::duration<double, std::milli>(end - start).count() / kPairedTimedFrames;
+    times.cpuMs = static_cast<double>(cpuAfter - cpuBefore) / 1e6 / kPairedTimedFrames;
+    return times;
+}
+
+// The value below which the given share of the values lie (nearest rank; the values are reordered).
+double Quantile(std::vector<double>& values, double share)
+{
+    if (values.empty())
+        return 0.0;
+    const size_t rank = std::min(values.size() - 1, static_cast<size_t>(share * static_cast<double>(values.size())));
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(rank), values.end());
+    return values[rank];
+}
+
+// One iteration is a pair of blocks, an engine block and a batcher block of the same case and
+// count, the side that goes first alternating; both sides thus see the machine in nearly the same
+// state, where separate benchmarks a second apart may find it up to twice as fast or as slow.
+// Counters, over the pairs: the medians of each side's frame and thread CPU time, of the pair's ratio (and its first
+// and third quartiles), and of the engine's CPU outside GL per sprite estimated from the pair's
+// thread CPU times as the table's "cpu est." is.
+void BM_Paired(benchmark::State& state, SceneCase sceneCase, uint32_t count)
+{
+    UseEngineState();
+    EngineSprites scene(sceneCase, count);
+    Sprites sprites;
+    init_random_sprites(sprites, count, kSpritePixels, SeedFor(count));
+    UseBatcherState();
+    s_Batcher.reserve_vbo(size_t(count) * 4 * sizeof(Vertex));
+    UseEngineState();
+    BackHeapWithLargePagesUnlessAsked();
+    const Mode mode = BatcherMode(sceneCase);
+    double batcherOwnCpuMs = 0;
+    auto engineFrame = [&scene](bool) { scene.Frame(kFrameTime); };
+    auto batcherFrame = [&](bool timed) {
+        const FrameTimes times =
+            render_frame(s_Batcher, s_BatcherTarget, sprites, count, mode, Upload::OrphanSub, kFrameTime);
+        batcherOwnCpuMs += timed ? times.cpu : 0.0;
+    };
+    std::vector<double> engineMs, batcherMs, engineCpuMs, batcherCpuMs, ratios, estimates;
+    bool engineFirst = true;
+    for (auto _ : state)
+    {
+        BlockTimes engine, batcher;
+        batcherOwnCpuMs = 0;
+        for (int side = 0; side < 2; ++side)
+        {
+            if ((side == 0) == engineFirst)
+                engine = TimeBlock(engineFrame);
+            else
+            {
+                UseBatcherState();
+                batcher = TimeBlock(batcherFrame);
+                UseEngineState();
+            }
+        }
+        engineFirst = !engineFirst;
+        engineMs.push_back(engine.wallMs);
+        batcherMs.push_back(batcher.wallMs);
+        engineCpuMs.push_back(engine.cpuMs);
+        batcherCpuMs.push_back(batcher.cpuMs);
+        ratios.push_back(engine.wallMs / batcher.wallMs);
+        const double batcherOwn = batcherOwnCpuMs / kPairedTimedFrames;
+        estimates.push_back((engine.cpuMs - batcher.cpuMs + batcherOwn) * 1000.0 / count);
+    }
+    state.counters["engine_ms"] = Quantile(engineMs, 0.5);
+    state.counters["batcher_ms"] = Quantile(batcherMs, 0.5);
+    state.counters["engine_cpu_ms"] = Quantile(engineCpuMs, 0.5);
+    state.counters["batcher_cpu_ms"] = Quantile(batcherCpuMs, 0.5);
+    state.counters["ratio"] = Quantile(ratios, 0.5);
+    state.counters["ratio_q1"] = Quantile(ratios, 0.25);
+    state.counters["ratio_q3"] = Quantile(ratios, 0.75);
+    state.counters["cpu_est_us_per_sprite"] = Quantile(estimates, 0.5);
+    state.counters["pairs"] = static_cast<double>(ratios.size());
+}
+
 std::string ReadTextFile(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -608,6 +725,9 @@ bool PrepareEngineScene()
 
 const SceneCase kCases[] = {SceneCase::kAtlas, SceneCase::kFour, SceneCase::kPainter};
 const uint32_t kCounts[] = {250, 1000, 4000};
+// Each repetition of a paired benchmark runs pairs for at least this long (a pair of blocks at
+// 4,000 sprites takes about a third of a second).
+constexpr double kPairedMinSeconds = 1.5;
 // The most sprites SPRITE_SCENE_COUNTS may ask for.
 constexpr long kMostSprites = 100000;
 } // namespace
@@ -703,6 +823,13 @@ int main(int argc, char** argv)
                 if (frames > 0)
                     b->Iterations(frames);
             }
+            // A pair's blocks hold their own counts of frames, so the paired benchmarks are left out
+            // of the runs of a fixed number of frames.
+            if (frames == 0)
+                benchmark::RegisterBenchmark(("Paired/" + suffix).c_str(), BM_Paired, sceneCase, count)
+                    ->UseRealTime()
+                    ->Unit(benchmark::kMillisecond)
+                    ->MinTime(kPairedMinSeconds);
         }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
