@@ -314,7 +314,7 @@ bool CompressedMesh::Decompress(Mesh& mesh, std::string& problem) const
         std::vector<uint32_t> words(n);
         m_Colors.Unpack(words.data());
         for (size_t v = 0; v < n; ++v)
-            memcpy(&colors[v], &words[v], 4);
+            memcpy(static_cast<void*>(&colors[v]), &words[v], 4);
     }
     return true;
 }
