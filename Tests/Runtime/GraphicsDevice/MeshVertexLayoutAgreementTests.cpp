@@ -7,17 +7,27 @@
 
 #include <gtest/gtest.h>
 
+namespace
+{
+// The two sets are different enumerations, so they are compared by number.
+constexpr bool Same(auto device, auto mesh)
+{
+    return static_cast<int>(device) == static_cast<int>(mesh);
+}
+} // namespace
+
 TEST(MeshVertexLayoutAgreementTest, ChannelsFormatsAndTopologiesHaveTheSameNumbers)
 {
-    static_assert(kGfxChannelCount == kVertexChannelCount && kGfxMaxVertexStreams == kMaxVertexStreams);
-    static_assert(kGfxChannelVertex == kVertexChannelPosition && kGfxChannelNormal == kVertexChannelNormal &&
-                  kGfxChannelColor == kVertexChannelColor && kGfxChannelTexCoord0 == kVertexChannelUV0 &&
-                  kGfxChannelTexCoord1 == kVertexChannelUV1 && kGfxChannelTangent == kVertexChannelTangent);
-    static_assert(kChannelFormatFloat == kVertexFormatFloat && kChannelFormatFloat16 == kVertexFormatFloat16 &&
-                  kChannelFormatColor == kVertexFormatColor && kChannelFormatByte == kVertexFormatByte);
-    static_assert(kTopologyTriangles == kPrimitiveTriangles && kTopologyTriangleStrip == kPrimitiveTriangleStripDeprecated &&
-                  kTopologyQuads == kPrimitiveQuads && kTopologyLines == kPrimitiveLines &&
-                  kTopologyLineStrip == kPrimitiveLineStrip && kTopologyPoints == kPrimitivePoints);
+    static_assert(Same(kGfxChannelCount, kVertexChannelCount) && Same(kGfxMaxVertexStreams, kMaxVertexStreams));
+    static_assert(Same(kGfxChannelVertex, kVertexChannelPosition) && Same(kGfxChannelNormal, kVertexChannelNormal) &&
+                  Same(kGfxChannelColor, kVertexChannelColor) && Same(kGfxChannelTexCoord0, kVertexChannelUV0) &&
+                  Same(kGfxChannelTexCoord1, kVertexChannelUV1) && Same(kGfxChannelTangent, kVertexChannelTangent));
+    static_assert(Same(kChannelFormatFloat, kVertexFormatFloat) && Same(kChannelFormatFloat16, kVertexFormatFloat16) &&
+                  Same(kChannelFormatColor, kVertexFormatColor) && Same(kChannelFormatByte, kVertexFormatByte));
+    static_assert(Same(kTopologyTriangles, kPrimitiveTriangles) &&
+                  Same(kTopologyTriangleStrip, kPrimitiveTriangleStripDeprecated) &&
+                  Same(kTopologyQuads, kPrimitiveQuads) && Same(kTopologyLines, kPrimitiveLines) &&
+                  Same(kTopologyLineStrip, kPrimitiveLineStrip) && Same(kTopologyPoints, kPrimitivePoints));
     for (int channel = 0; channel < kGfxChannelCount; ++channel)
         EXPECT_EQ(GfxChannelBit(channel), VertexChannelBit(channel));
 }
