@@ -625,7 +625,8 @@ double Quantile(std::vector<double>& values, double share)
 // state, where separate benchmarks a second apart may find it up to twice as fast or as slow.
 // Counters, over the pairs: the medians of each side's frame and thread CPU time, of the pair's ratio (and its first
 // and third quartiles), and of the engine's CPU outside GL per sprite estimated from the pair's
-// thread CPU times as the table's "cpu est." is.
+// thread CPU times as the table's "cpu est." is, with the batcher's own CPU per sprite it uses (a
+// gauge of the machine's speed at the time: the batcher's reference gives that figure too).
 void BM_Paired(benchmark::State& state, SceneCase sceneCase, uint32_t count)
 {
     UseEngineState();
@@ -644,7 +645,7 @@ void BM_Paired(benchmark::State& state, SceneCase sceneCase, uint32_t count)
             render_frame(s_Batcher, s_BatcherTarget, sprites, count, mode, Upload::OrphanSub, kFrameTime);
         batcherOwnCpuMs += timed ? times.cpu : 0.0;
     };
-    std::vector<double> engineMs, batcherMs, engineCpuMs, batcherCpuMs, ratios, estimates;
+    std::vector<double> engineMs, batcherMs, engineCpuMs, batcherCpuMs, batcherOwnUs, ratios, estimates;
     bool engineFirst = true;
     for (auto _ : state)
     {
@@ -668,6 +669,7 @@ void BM_Paired(benchmark::State& state, SceneCase sceneCase, uint32_t count)
         batcherCpuMs.push_back(batcher.cpuMs);
         ratios.push_back(engine.wallMs / batcher.wallMs);
         const double batcherOwn = batcherOwnCpuMs / kPairedTimedFrames;
+        batcherOwnUs.push_back(batcherOwn * 1000.0 / count);
         estimates.push_back((engine.cpuMs - batcher.cpuMs + batcherOwn) * 1000.0 / count);
     }
     state.counters["engine_ms"] = Quantile(engineMs, 0.5);
@@ -678,6 +680,7 @@ void BM_Paired(benchmark::State& state, SceneCase sceneCase, uint32_t count)
     state.counters["ratio_q1"] = Quantile(ratios, 0.25);
     state.counters["ratio_q3"] = Quantile(ratios, 0.75);
     state.counters["cpu_est_us_per_sprite"] = Quantile(estimates, 0.5);
+    state.counters["batcher_cpu_us_per_sprite"] = Quantile(batcherOwnUs, 0.5);
     state.counters["pairs"] = static_cast<double>(ratios.size());
 }
 

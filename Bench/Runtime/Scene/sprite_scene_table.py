@@ -83,19 +83,21 @@ def print_separate(runs, cases):
 
 def print_paired(runs, cases):
     print()
-    print("%-8s %5s | %8s %8s %6s %13s | %9s | %6s" % (
-        "paired", "N", "batcher", "engine", "ratio", "ratio q1..q3", "cpu est.", "pairs"))
+    print("%-8s %5s | %8s %8s %6s %13s | %9s %10s | %6s" % (
+        "paired", "N", "batcher", "engine", "ratio", "ratio q1..q3", "cpu est.", "bat us/spr", "pairs"))
     for case, count in cases:
         name = "Paired/%s/%d" % (case, count)
         if name not in runs:
             continue
         pairs = sum(run.get("pairs", 0) for run in runs[name])
-        fields = ("batcher_ms", "engine_ms", "ratio", "ratio_q1", "ratio_q3", "cpu_est_us_per_sprite")
-        print("%-8s %5d | %8.3f %8.3f %5.2fx %6.2f..%5.2f | %9.3f | %6d" % (
+        fields = ("batcher_ms", "engine_ms", "ratio", "ratio_q1", "ratio_q3", "cpu_est_us_per_sprite",
+                  "batcher_cpu_us_per_sprite")
+        print("%-8s %5d | %8.3f %8.3f %5.2fx %6.2f..%5.2f | %9.3f %10.3f | %6d" % (
             (case, count) + tuple(median(runs, name, field) for field in fields) + (pairs,)))
     print("paired: engine and batcher blocks of frames alternating in one benchmark; each repetition's medians"
           " over its pairs, then the median over the repetitions; ratio q1..q3: the quartiles of the pairs' ratios"
-          " (medians over the repetitions); cpu est. as above, from each pair's thread CPU times")
+          " (medians over the repetitions); cpu est. as above, from each pair's thread CPU times; bat us/spr: the"
+          " batcher's own CPU per sprite in those pairs")
 
 
 if __name__ == "__main__":
