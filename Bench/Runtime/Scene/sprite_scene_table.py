@@ -75,7 +75,8 @@ def print_separate(runs, cases):
         print("%-8s %5d | %8.3f %8.3f %5.2fx | %7d %7.3f | %10.3f %9.3f %10.3f %8.1f | %6.1f%% %6.1f%%" % (
             case, count, batcher, engine, engine / batcher, median(runs, "Engine/" + suffix, "draws"),
             median(runs, split, "gl_ms"), median(runs, split, "outside_gl_us_per_sprite"), estimate, own,
-            median(runs, split, "runq_wait_us"), cv(runs, "Batcher/" + suffix) * 100, cv(runs, "Engine/" + suffix) * 100))
+            median(runs, split, "runq_wait_us"), cv(runs, "Batcher/" + suffix) * 100,
+            cv(runs, "Engine/" + suffix) * 100))
     print("frames in ms (medians); eng GL: the engine's GL calls per frame (ms); us/spr: outside GL per sprite"
           " (engine: wall clock, timed run; batcher: its CPU); runq us: the calling thread's wait for a core"
           " per frame (timed run)")
