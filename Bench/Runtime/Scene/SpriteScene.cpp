@@ -32,9 +32,10 @@
 //   Paired/<case>/N       engine and batcher frames in alternating blocks (a few untimed frames to
 //                         bring the side's caches and GL state back, then timed frames), the side
 //                         that goes first alternating, pairs of blocks for at least 1.5 s a
-//                         repetition; counters over the pairs: the medians of both frames, of the
-//                         pair's ratio and its quartiles, and the CPU estimate from each pair's
-//                         thread CPU times. On a machine whose speed changes within seconds, the
+//                         repetition; counters over the pairs: the medians of both frames and
+//                         thread CPU times, of the pair's ratio and its quartiles, of the CPU
+//                         estimate from each pair's thread CPU times and of the batcher's own CPU
+//                         per sprite. On a machine whose speed changes within seconds, the
 //                         pair's ratio is steadier than the ratio of separate benchmarks.
 //   Both engine benchmarks also count, per frame, the calling thread's wait for a core while it
 //   could run (runq_wait_us, from the kernel's scheduler statistics) and its preemptions: on a
@@ -623,10 +624,11 @@ double Quantile(std::vector<double>& values, double share)
 // One iteration is a pair of blocks, an engine block and a batcher block of the same case and
 // count, the side that goes first alternating; both sides thus see the machine in nearly the same
 // state, where separate benchmarks a second apart may find it up to twice as fast or as slow.
-// Counters, over the pairs: the medians of each side's frame and thread CPU time, of the pair's ratio (and its first
-// and third quartiles), and of the engine's CPU outside GL per sprite estimated from the pair's
-// thread CPU times as the table's "cpu est." is, with the batcher's own CPU per sprite it uses (a
-// gauge of the machine's speed at the time: the batcher's reference gives that figure too).
+// Counters, over the pairs: the medians of each side's frame and thread CPU time, of the pair's
+// ratio (and its first and third quartiles), and of the engine's CPU outside GL per sprite
+// estimated from the pair's thread CPU times as the table's "cpu est." is, with the batcher's own
+// CPU per sprite it uses (a gauge of the machine's speed at the time: the batcher's reference
+// gives that figure too).
 void BM_Paired(benchmark::State& state, SceneCase sceneCase, uint32_t count)
 {
     UseEngineState();
