@@ -786,8 +786,8 @@ int main(int argc, char** argv)
     // The batcher's staging holds the most sprites of a frame, of the checks or the benchmarks.
     const uint32_t mostSprites = std::max(*std::max_element(counts.begin(), counts.end()),
                                           *std::max_element(std::begin(kCounts), std::end(kCounts)));
-    if (!s_Batcher.init(mostSprites) || !make_target(static_cast<int>(kVirtualW), static_cast<int>(kVirtualH), true, true,
-                                              s_BatcherTarget))
+    const int width = static_cast<int>(kVirtualW), height = static_cast<int>(kVirtualH);
+    if (!s_Batcher.init(mostSprites) || !make_target(width, height, true, true, s_BatcherTarget))
         return 1;
     UseEngineState();
     if (!PrepareEngineScene())
