@@ -80,19 +80,19 @@ namespace VortaEngine
 
         public Vector3 right
         {
-            get { return rotation * Vector3.right; }
-            set { rotation = Quaternion.FromToRotation(Vector3.right, value); }
+            get { return rotation * Vector3.axisX; }
+            set { rotation = Quaternion.FromToRotation(Vector3.axisX, value); }
         }
 
         public Vector3 up
         {
-            get { return rotation * Vector3.up; }
-            set { rotation = Quaternion.FromToRotation(Vector3.up, value); }
+            get { return rotation * Vector3.axisY; }
+            set { rotation = Quaternion.FromToRotation(Vector3.axisY, value); }
         }
 
         public Vector3 forward
         {
-            get { return rotation * Vector3.forward; }
+            get { return rotation * Vector3.axisZ; }
             set { rotation = Quaternion.LookRotationDefaultUp(value); }
         }
 
@@ -322,7 +322,7 @@ namespace VortaEngine
 
         public void LookAtTargetDefaultUp(Transform target)
         {
-            LookAtTarget(target, Vector3.up);
+            LookAtTarget(target, Vector3.axisY);
         }
 
         public void LookAtTarget(Transform target, Vector3 worldUp)
@@ -338,7 +338,7 @@ namespace VortaEngine
 
         public void LookAtPoint(Vector3 worldPosition)
         {
-            Vector3 worldUp = Vector3.up;
+            Vector3 worldUp = Vector3.axisY;
             INTERNAL_CALL_LookAt(this, ref worldPosition, ref worldUp);
         }
 

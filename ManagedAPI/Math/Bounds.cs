@@ -32,24 +32,24 @@ namespace VortaEngine
             center = min + extents;
         }
 
-        public void Encapsulate(Vector3 point)
+        public void EncapsulatePoint(Vector3 point)
         {
             SetMinMax(Vector3.Min(min, point), Vector3.Max(max, point));
         }
 
-        public void Encapsulate(Bounds bounds)
+        public void EncapsulateBounds(Bounds bounds)
         {
-            Encapsulate(bounds.center - bounds.extents);
-            Encapsulate(bounds.center + bounds.extents);
+            EncapsulatePoint(bounds.center - bounds.extents);
+            EncapsulatePoint(bounds.center + bounds.extents);
         }
 
-        public void Expand(float amount)
+        public void ExpandBy(float amount)
         {
             amount *= 0.5f;
             extents += new Vector3(amount, amount, amount);
         }
 
-        public void Expand(Vector3 amount)
+        public void ExpandByVector(Vector3 amount)
         {
             extents += amount * 0.5f;
         }
@@ -70,7 +70,7 @@ namespace VortaEngine
             return Internal_IntersectRay(ref ray, ref this, out distance);
         }
 
-        public bool IntersectRay(Ray ray, out float distance)
+        public bool IntersectRayWithDistance(Ray ray, out float distance)
         {
             return Internal_IntersectRay(ref ray, ref this, out distance);
         }
@@ -222,7 +222,7 @@ namespace VortaEngine
             m_Distance = -Vector3.Dot(m_Normal, inPoint);
         }
 
-        public void Set3Points(Vector3 a, Vector3 b, Vector3 c)
+        public void SetThreePoints(Vector3 a, Vector3 b, Vector3 c)
         {
             m_Normal = Vector3.NormalizedOf(Vector3.Cross(b - a, c - a));
             m_Distance = -Vector3.Dot(m_Normal, a);

@@ -68,8 +68,8 @@ namespace VortaEngine
         public static Color cyan { get { return new Color(0.0f, 1.0f, 1.0f, 1.0f); } }
         public static Color magenta { get { return new Color(1.0f, 0.0f, 1.0f, 1.0f); } }
         public static Color gray { get { return new Color(0.5f, 0.5f, 0.5f, 1.0f); } }
-        public static Color grey { get { return new Color(0.5f, 0.5f, 0.5f, 1.0f); } }
-        public static Color clear { get { return new Color(0.0f, 0.0f, 0.0f, 0.0f); } }
+        public static Color grayAlias { get { return new Color(0.5f, 0.5f, 0.5f, 1.0f); } }
+        public static Color transparent { get { return new Color(0.0f, 0.0f, 0.0f, 0.0f); } }
 
         public static implicit operator Vector4(Color c) { return new Vector4(c.r, c.g, c.b, c.a); }
         public static implicit operator Color(Vector4 v) { return new Color(v.x, v.y, v.z, v.w); }
@@ -81,16 +81,19 @@ namespace VortaEngine
         public static Color operator *(float d, Color c) { return new Color(c.r * d, c.g * d, c.b * d, c.a * d); }
         public static Color operator /(Color c, float d) { return new Color(c.r / d, c.g / d, c.b / d, c.a / d); }
 
-        public static Color Lerp(Color from, Color to, float t)
+        public static Color LerpClamped(Color from, Color to, float t)
         {
             t = Mathf.ClampToUnit(t);
             return new Color(from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
                              from.a + (to.a - from.a) * t);
         }
 
-        public Color RGBMultiplied(float multiplier) { return new Color(r * multiplier, g * multiplier, b * multiplier, a); }
-        public Color AlphaMultiplied(float multiplier) { return new Color(r, g, b, a * multiplier); }
-        public Color RGBMultiplied(Color multiplier) { return new Color(r * multiplier.r, g * multiplier.g, b * multiplier.b, a); }
+        public Color ScaleRgb(float multiplier) { return new Color(r * multiplier, g * multiplier, b * multiplier, a); }
+        public Color ScaleAlpha(float multiplier) { return new Color(r, g, b, a * multiplier); }
+        public Color ScaleRgbByColor(Color multiplier)
+        {
+            return new Color(r * multiplier.r, g * multiplier.g, b * multiplier.b, a);
+        }
 
         public float grayscale { get { return 0.299f * r + 0.587f * g + 0.114f * b; } }
 

@@ -262,12 +262,13 @@ namespace VortaEngine
             return output;
         }
 
-        public static float SmoothDamp(float current, float target, ref float velocity, float smoothTime, float maxSpeed)
+        public static float SmoothDampWithSpeed(float current, float target, ref float velocity, float smoothTime,
+                                                float maxSpeed)
         {
             return SmoothDamp(current, target, ref velocity, smoothTime, maxSpeed, Time.deltaTime);
         }
 
-        public static float SmoothDamp(float current, float target, ref float velocity, float smoothTime)
+        public static float SmoothDampDefault(float current, float target, ref float velocity, float smoothTime)
         {
             return SmoothDamp(current, target, ref velocity, smoothTime, Infinity, Time.deltaTime);
         }
@@ -279,13 +280,13 @@ namespace VortaEngine
             return SmoothDamp(current, target, ref velocity, smoothTime, maxSpeed, deltaTime);
         }
 
-        public static float SmoothDampAngle(float current, float target, ref float velocity, float smoothTime,
-                                            float maxSpeed)
+        public static float SmoothDampAngleWithSpeed(float current, float target, ref float velocity, float smoothTime,
+                                                     float maxSpeed)
         {
             return SmoothDampAngle(current, target, ref velocity, smoothTime, maxSpeed, Time.deltaTime);
         }
 
-        public static float SmoothDampAngle(float current, float target, ref float velocity, float smoothTime)
+        public static float SmoothDampAngleDefault(float current, float target, ref float velocity, float smoothTime)
         {
             return SmoothDampAngle(current, target, ref velocity, smoothTime, Infinity, Time.deltaTime);
         }

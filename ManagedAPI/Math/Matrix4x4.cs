@@ -181,7 +181,7 @@ namespace VortaEngine
         }
 
         public Matrix4x4 inverse { get { return Inverse(this); } }
-        public Matrix4x4 transpose { get { return Transpose(this); } }
+        public Matrix4x4 transposed { get { return Transpose(this); } }
 
         public extern bool isIdentity
         {

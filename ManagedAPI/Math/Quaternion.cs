@@ -133,7 +133,7 @@ namespace VortaEngine
 
         public static Quaternion LookRotationDefaultUp(Vector3 forward)
         {
-            Vector3 upwards = Vector3.up;
+            Vector3 upwards = Vector3.axisY;
             return INTERNAL_CALL_LookRotation(ref forward, ref upwards);
         }
 
@@ -189,7 +189,7 @@ namespace VortaEngine
 
         public void SetLookRotationDefaultUp(Vector3 view)
         {
-            SetLookRotation(view, Vector3.up);
+            SetLookRotation(view, Vector3.axisY);
         }
 
         public void SetFromAxisAngleRadians(Vector3 axis, float angle)
@@ -223,13 +223,13 @@ namespace VortaEngine
         public static Quaternion FromEulerRadiansVector(Vector3 euler) { return Internal_FromEulerRad(euler); }
         public void SetFromEulerRadians(float x, float y, float z) { this = Internal_FromEulerRad(new Vector3(x, y, z)); }
         public void SetFromEulerRadiansVector(Vector3 euler) { this = Internal_FromEulerRad(euler); }
-        public Vector3 GetEulerRadians() { return Internal_ToEulerRad(this); }
+        public Vector3 eulerRadians { get { return Internal_ToEulerRad(this); } }
         public static Quaternion FromEulerRadiansAlias(float x, float y, float z) { return FromEulerRadians(x, y, z); }
         public static Quaternion FromEulerRadiansVectorAlias(Vector3 euler) { return FromEulerRadiansVector(euler); }
         public void SetFromEulerRadiansAlias(float x, float y, float z) { SetFromEulerRadiansVector(new Vector3(x, y, z)); }
         public void SetFromEulerRadiansVectorAlias(Vector3 euler) { this = FromEulerRadiansVector(euler); }
         public static Vector3 EulerRadiansOf(Quaternion rotation) { return Internal_ToEulerRad(rotation); }
-        public Vector3 GetEulerRadiansAlias() { return Internal_ToEulerRad(this); }
+        public Vector3 eulerRadiansAlias { get { return Internal_ToEulerRad(this); } }
 
         public void GetAxisAngleRadians(out Vector3 axis, out float angle)
         {

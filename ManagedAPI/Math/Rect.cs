@@ -32,12 +32,12 @@ namespace VortaEngine
             m_Height = source.m_Height;
         }
 
-        public static Rect MinMaxRect(float left, float top, float right, float bottom)
+        public static Rect FromMinMax(float left, float top, float right, float bottom)
         {
             return new Rect(left, top, right - left, bottom - top);
         }
 
-        public void Set(float left, float top, float width, float height)
+        public void SetValues(float left, float top, float width, float height)
         {
             m_XMin = left;
             m_YMin = top;
@@ -91,20 +91,20 @@ namespace VortaEngine
         public float yMax { get { return m_Height + m_YMin; } set { m_Height = value - m_YMin; } }
 
         // Minimum edges inclusive, maximum edges exclusive; NaN anywhere gives false.
-        public bool Contains(Vector2 point)
+        public bool ContainsPoint(Vector2 point)
         {
             return point.x >= xMin && point.x < xMax && point.y >= yMin && point.y < yMax;
         }
 
-        public bool Contains(Vector3 point)
+        public bool ContainsVector3Point(Vector3 point)
         {
             return point.x >= xMin && point.x < xMax && point.y >= yMin && point.y < yMax;
         }
 
-        public bool Contains(Vector3 point, bool allowInverse)
+        public bool ContainsPointAllowInverse(Vector3 point, bool allowInverse)
         {
             if (!allowInverse)
-                return Contains(point);
+                return ContainsVector3Point(point);
             bool xAxis = (width < 0.0f && point.x <= xMin && point.x > xMax) ||
                          (width >= 0.0f && point.x >= xMin && point.x < xMax);
             bool yAxis = (height < 0.0f && point.y <= yMin && point.y > yMax) ||
@@ -135,7 +135,7 @@ namespace VortaEngine
             return other.xMax > xMin && other.xMin < xMax && other.yMax > yMin && other.yMin < yMax;
         }
 
-        public bool Overlaps(Rect other, bool allowInverse)
+        public bool OverlapsAllowInverse(Rect other, bool allowInverse)
         {
             Rect self = this;
             if (allowInverse)

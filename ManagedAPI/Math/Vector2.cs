@@ -55,8 +55,8 @@ namespace VortaEngine
 
         public static Vector2 zero { get { return new Vector2(0.0f, 0.0f); } }
         public static Vector2 one { get { return new Vector2(1.0f, 1.0f); } }
-        public static Vector2 up { get { return new Vector2(0.0f, 1.0f); } }
-        public static Vector2 right { get { return new Vector2(1.0f, 0.0f); } }
+        public static Vector2 axisY { get { return new Vector2(0.0f, 1.0f); } }
+        public static Vector2 axisX { get { return new Vector2(1.0f, 0.0f); } }
 
         public static implicit operator Vector2(Vector3 v) { return new Vector2(v.x, v.y); }
         public static implicit operator Vector3(Vector2 v) { return new Vector3(v.x, v.y, 0.0f); }

@@ -67,13 +67,13 @@ namespace VortaEngine
 
         public static Vector3 zero { get { return new Vector3(0.0f, 0.0f, 0.0f); } }
         public static Vector3 one { get { return new Vector3(1.0f, 1.0f, 1.0f); } }
-        public static Vector3 forward { get { return new Vector3(0.0f, 0.0f, 1.0f); } }
-        public static Vector3 back { get { return new Vector3(0.0f, 0.0f, -1.0f); } }
-        public static Vector3 up { get { return new Vector3(0.0f, 1.0f, 0.0f); } }
-        public static Vector3 down { get { return new Vector3(0.0f, -1.0f, 0.0f); } }
-        public static Vector3 left { get { return new Vector3(-1.0f, 0.0f, 0.0f); } }
-        public static Vector3 right { get { return new Vector3(1.0f, 0.0f, 0.0f); } }
-        public static Vector3 fwd { get { return new Vector3(0.0f, 0.0f, 1.0f); } }
+        public static Vector3 axisZ { get { return new Vector3(0.0f, 0.0f, 1.0f); } }
+        public static Vector3 negAxisZ { get { return new Vector3(0.0f, 0.0f, -1.0f); } }
+        public static Vector3 axisY { get { return new Vector3(0.0f, 1.0f, 0.0f); } }
+        public static Vector3 negAxisY { get { return new Vector3(0.0f, -1.0f, 0.0f); } }
+        public static Vector3 negAxisX { get { return new Vector3(-1.0f, 0.0f, 0.0f); } }
+        public static Vector3 axisX { get { return new Vector3(1.0f, 0.0f, 0.0f); } }
+        public static Vector3 axisZAlias { get { return new Vector3(0.0f, 0.0f, 1.0f); } }
 
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static Vector3 operator +(Vector3 a, Vector3 b)
@@ -241,13 +241,14 @@ namespace VortaEngine
             return output;
         }
 
-        public static Vector3 SmoothDamp(Vector3 current, Vector3 target, ref Vector3 currentVelocity, float smoothTime,
-                                         float maxSpeed)
+        public static Vector3 SmoothDampWithSpeed(Vector3 current, Vector3 target, ref Vector3 currentVelocity,
+                                                  float smoothTime, float maxSpeed)
         {
             return SmoothDamp(current, target, ref currentVelocity, smoothTime, maxSpeed, Time.deltaTime);
         }
 
-        public static Vector3 SmoothDamp(Vector3 current, Vector3 target, ref Vector3 currentVelocity, float smoothTime)
+        public static Vector3 SmoothDampDefault(Vector3 current, Vector3 target, ref Vector3 currentVelocity,
+                                                float smoothTime)
         {
             return SmoothDamp(current, target, ref currentVelocity, smoothTime, Mathf.Infinity, Time.deltaTime);
         }

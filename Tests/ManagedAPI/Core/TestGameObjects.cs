@@ -289,11 +289,11 @@ namespace VortaEngineTests
             Assert.AreEqual("Original(Clone)(Clone)", copyOfCopy.name, "copying a copy appends again");
 
             Component placed = (Component)VortaEngine.Object.InstantiateAt(original.light, new Vector3(1, 2, 3),
-                                                                          Quaternion.AngleAxis(90, Vector3.up));
+                                                                          Quaternion.AngleAxis(90, Vector3.axisY));
             Assert.IsTrue(placed.gameObject != original, "a component's copy sits on the copied game object");
             Vector3 position = placed.transform.position;
             Assert.IsTrue(position == new Vector3(1, 2, 3), "placed at the position");
-            Assert.IsTrue(placed.transform.rotation == Quaternion.AngleAxis(90, Vector3.up), "with the rotation");
+            Assert.IsTrue(placed.transform.rotation == Quaternion.AngleAxis(90, Vector3.axisY), "with the rotation");
 
             Assert.Throws<ArgumentException>(() => VortaEngine.Object.InstantiateAt(null, Vector3.zero, Quaternion.identity), "null source");
             VortaEngine.Object.DestroyImmediate(original, false);

@@ -46,7 +46,7 @@ namespace VortaEngineTests
         {
             Transform t = Make("Translator");
             t.localScale = new Vector3(2, 2, 2);
-            t.rotation = Quaternion.AngleAxis(90, Vector3.up);
+            t.rotation = Quaternion.AngleAxis(90, Vector3.axisY);
             t.TranslateSelf(new Vector3(0, 0, 1));
             Near(new Vector3(1, 0, 0), t.position, "own forward, rotated, not scaled");
             t.Translate(new Vector3(0, 0, 1), (CoordinateSpace)5);
@@ -54,7 +54,7 @@ namespace VortaEngineTests
             t.Translate(new Vector3(0, 0, 1), CoordinateSpace.World);
             Near(new Vector3(2, 0, 1), t.position, "world axes");
             Transform reference = Make("Reference");
-            reference.rotation = Quaternion.AngleAxis(-90, Vector3.up);
+            reference.rotation = Quaternion.AngleAxis(-90, Vector3.axisY);
             t.TranslateRelativeTo(new Vector3(0, 0, 1), reference);
             Near(new Vector3(1, 0, 1), t.position, "relative to another transform");
             t.TranslateRelativeTo(new Vector3(0, 1, 0), null);
@@ -64,10 +64,10 @@ namespace VortaEngineTests
         public static void RotationsInDegreesAndRadians()
         {
             Transform t = Make("Rotator");
-            t.RotateAxisSelf(Vector3.up, 90);
+            t.RotateAxisSelf(Vector3.axisY, 90);
             Near(new Vector3(1, 0, 0), t.forward, "90 degrees about its own up");
             t.rotation = Quaternion.identity;
-            t.RotateAround(Vector3.up, Mathf.PI / 2);
+            t.RotateAround(Vector3.axisY, Mathf.PI / 2);
             Near(new Vector3(1, 0, 0), t.forward, "RotateAround takes radians");
             t.rotation = Quaternion.identity;
             t.RotateAroundLocal(new Vector3(0, 2, 0), Mathf.PI / 2);
@@ -86,10 +86,10 @@ namespace VortaEngineTests
         {
             Transform t = Make("Orbiter");
             t.position = new Vector3(1, 0, 0);
-            t.RotateAroundPoint(Vector3.zero, Vector3.up, 90);
+            t.RotateAroundPoint(Vector3.zero, Vector3.axisY, 90);
             Near(new Vector3(0, 0, -1), t.position, "moved a quarter turn about the origin");
             Near(new Vector3(1, 0, 0), t.forward, "and turned with it");
-            t.RotateAroundPoint(t.position, Vector3.up, 90);
+            t.RotateAroundPoint(t.position, Vector3.axisY, 90);
             Near(new Vector3(0, 0, -1), t.position, "about its own position only turns");
         }
 
@@ -111,7 +111,7 @@ namespace VortaEngineTests
             before = t.rotation;
             t.LookAtTargetDefaultUp(target);
             Assert.IsTrue(t.rotation.Equals(before), "a destroyed target does nothing");
-            t.forward = Vector3.forward;
+            t.forward = Vector3.axisZ;
             Assert.IsTrue(t.rotation == Quaternion.identity, "setting forward (0, 0, 1) gives the identity");
         }
 
@@ -119,7 +119,7 @@ namespace VortaEngineTests
         {
             Transform parent = Make("NewParent");
             parent.position = new Vector3(5, 5, 5);
-            parent.rotation = Quaternion.AngleAxis(30, Vector3.up);
+            parent.rotation = Quaternion.AngleAxis(30, Vector3.axisY);
             Transform child = Make("Moved");
             child.position = new Vector3(1, 2, 3);
             child.parent = parent;
@@ -224,10 +224,10 @@ namespace VortaEngineTests
         public static void AxisPropertiesFollowTheRotation()
         {
             Transform t = Make("Axes");
-            t.rotation = Quaternion.AngleAxis(90, Vector3.forward);
+            t.rotation = Quaternion.AngleAxis(90, Vector3.axisZ);
             Near(new Vector3(0, 1, 0), t.right, "right");
             Near(new Vector3(-1, 0, 0), t.up, "up");
-            t.up = Vector3.right;
+            t.up = Vector3.axisX;
             Near(new Vector3(1, 0, 0), t.up, "set up");
             t.localEulerAngles = new Vector3(0, 45, 0);
             Near(45, t.localEulerAngles.y, "local euler angles");

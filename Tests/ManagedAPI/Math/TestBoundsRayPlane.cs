@@ -19,12 +19,12 @@ namespace VortaEngineTests
             Assert.AreEqual(new Vector3(-1, -1, -1), inverted.size, "negative size");
 
             Bounds grown = b;
-            grown.Encapsulate(Vector3.zero);
+            grown.EncapsulatePoint(Vector3.zero);
             Assert.AreEqual(b, grown, "a point inside changes nothing");
-            grown.Encapsulate(new Vector3(5, 0, 0));
+            grown.EncapsulatePoint(new Vector3(5, 0, 0));
             Assert.AreEqual(new Vector3(5, 2, 3), grown.max, "max grows");
             Assert.AreEqual(new Vector3(-1, -2, -3), grown.min, "min kept");
-            grown.Expand(2);
+            grown.ExpandBy(2);
             Assert.AreEqual(new Vector3(4, 3, 4), grown.extents, "expand adds half to each extent");
         }
 
@@ -46,12 +46,12 @@ namespace VortaEngineTests
         {
             Bounds b = new Bounds(Vector3.zero, new Vector3(2, 2, 2));
             float distance;
-            Assert.IsTrue(b.IntersectRay(new Ray(new Vector3(-5, 0, 0), Vector3.right), out distance), "from outside");
+            Assert.IsTrue(b.IntersectRayWithDistance(new Ray(new Vector3(-5, 0, 0), Vector3.axisX), out distance), "from outside");
             Near.Equal(4.0f, distance, "entry distance");
-            Assert.IsTrue(b.IntersectRay(new Ray(Vector3.zero, Vector3.right), out distance), "from inside");
+            Assert.IsTrue(b.IntersectRayWithDistance(new Ray(Vector3.zero, Vector3.axisX), out distance), "from inside");
             Assert.IsTrue(distance < 0, "negative distance inside");
-            Assert.IsFalse(b.IntersectRay(new Ray(new Vector3(-5, 0, 0), Vector3.left), out distance), "pointing away");
-            Assert.IsFalse(b.IntersectRay(new Ray(new Vector3(-5, 3, 0), Vector3.right)), "passing by");
+            Assert.IsFalse(b.IntersectRayWithDistance(new Ray(new Vector3(-5, 0, 0), Vector3.negAxisX), out distance), "pointing away");
+            Assert.IsFalse(b.IntersectRay(new Ray(new Vector3(-5, 3, 0), Vector3.axisX)), "passing by");
         }
 
         public static void BoundsEqualityAndHash()
@@ -67,7 +67,7 @@ namespace VortaEngineTests
         public static void RaysNormaliseTheirDirection()
         {
             Ray ray = new Ray(new Vector3(1, 2, 3), new Vector3(0, 0, 10));
-            Assert.AreEqual(Vector3.forward, ray.direction, "normalised");
+            Assert.AreEqual(Vector3.axisZ, ray.direction, "normalised");
             Assert.AreEqual(new Vector3(1, 2, 5), ray.GetPoint(2), "point along");
             Ray tiny = new Ray(new Vector3(1, 2, 3), new Vector3(0, 0, 0.000001f));
             Assert.AreEqual(Vector3.zero, tiny.direction, "too short becomes zero");
@@ -82,7 +82,7 @@ namespace VortaEngineTests
         public static void PlanesContainTheirPoints()
         {
             Plane scaled = new Plane(new Vector3(0, 2, 0), new Vector3(0, 3, 0));
-            Assert.AreEqual(Vector3.up, scaled.normal, "normal normalised");
+            Assert.AreEqual(Vector3.axisY, scaled.normal, "normal normalised");
             Assert.AreEqual(-3.0f, scaled.distance, "distance from the normalised normal");
             Assert.AreEqual(0.0f, scaled.GetDistanceToPoint(new Vector3(0, 3, 0)), "the point lies on the plane");
             Plane set = new Plane();
@@ -90,9 +90,9 @@ namespace VortaEngineTests
             Assert.AreEqual(0.0f, set.GetDistanceToPoint(new Vector3(1, 1, 2)), "setter too");
 
             Plane floor = new Plane(Vector3.zero, new Vector3(0, 0, 1), new Vector3(1, 0, 0));
-            Assert.AreEqual(Vector3.up, floor.normal, "three points");
+            Assert.AreEqual(Vector3.axisY, floor.normal, "three points");
             Assert.AreEqual(0.0f, floor.distance, "through the origin");
-            Plane raw = new Plane(Vector3.up, 0);
+            Plane raw = new Plane(Vector3.axisY, 0);
             raw.normal = new Vector3(0, 2, 0);
             Assert.AreEqual(new Vector3(0, 2, 0), raw.normal, "normal setter does not normalise");
 
@@ -104,13 +104,13 @@ namespace VortaEngineTests
 
         public static void PlaneRaycasts()
         {
-            Plane floor = new Plane(Vector3.up, 0);
+            Plane floor = new Plane(Vector3.axisY, 0);
             float enter;
-            Assert.IsTrue(floor.Raycast(new Ray(new Vector3(0, 5, 0), Vector3.down), out enter), "hit");
+            Assert.IsTrue(floor.Raycast(new Ray(new Vector3(0, 5, 0), Vector3.negAxisY), out enter), "hit");
             Assert.AreEqual(5.0f, enter, "distance");
-            Assert.IsFalse(floor.Raycast(new Ray(new Vector3(0, 5, 0), Vector3.right), out enter), "parallel");
+            Assert.IsFalse(floor.Raycast(new Ray(new Vector3(0, 5, 0), Vector3.axisX), out enter), "parallel");
             Assert.AreEqual(0.0f, enter, "parallel writes 0");
-            Assert.IsFalse(floor.Raycast(new Ray(new Vector3(0, 5, 0), Vector3.up), out enter), "plane behind");
+            Assert.IsFalse(floor.Raycast(new Ray(new Vector3(0, 5, 0), Vector3.axisY), out enter), "plane behind");
             Assert.AreEqual(-5.0f, enter, "negative enter");
         }
     }

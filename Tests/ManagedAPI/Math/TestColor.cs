@@ -33,10 +33,10 @@ namespace VortaEngineTests
             Assert.Throws<IndexOutOfRangeException>(() => { float f = c[-1]; }, "index -1");
 
             Color from = new Color(0.1f, 0.2f, 0.3f, 0.4f);
-            Assert.AreEqual(from, Color.Lerp(from, Color.white, -1), "t below 0 gives from exactly");
+            Assert.AreEqual(from, Color.LerpClamped(from, Color.white, -1), "t below 0 gives from exactly");
             Color half = new Color(0.5f, 0.5f, 0.5f, 0.5f);
-            Assert.AreEqual(new Color(1, 1, 1, 0.5f), half.RGBMultiplied(2), "rgb scaling keeps alpha");
-            Assert.AreEqual(new Color(0.5f, 0.5f, 0.5f, 1), half.AlphaMultiplied(2), "alpha scaling");
+            Assert.AreEqual(new Color(1, 1, 1, 0.5f), half.ScaleRgb(2), "rgb scaling keeps alpha");
+            Assert.AreEqual(new Color(0.5f, 0.5f, 0.5f, 1), half.ScaleAlpha(2), "alpha scaling");
             Assert.AreEqual(new Color(0.5f, 0.5f, 0.5f, 0.5f), half, "scalings leave the colour");
             Near.Equal(1.0f, new Color(1, 1, 1, 0).grayscale, "white ignores alpha");
             Assert.AreEqual(0.587f, Color.green.grayscale, "green");

@@ -22,12 +22,12 @@ namespace VortaEngineTests
         {
             Assert.AreEqual(new Vector3(0, 0, 0), Vector3.NormalizedOf(new Vector3(0, 0.000009f, 0)), "below the epsilon");
             Near(new Vector3(0, 0.6f, 0.8f), Vector3.NormalizedOf(new Vector3(0, 3, 4)), "normalised");
-            Assert.AreEqual(new Vector3(0, 0, -1), Vector3.Cross(Vector3.up, Vector3.right), "cross order");
-            Assert.AreEqual(new Vector3(1, 1, 0), Vector3.Reflect(new Vector3(1, -1, 0), Vector3.up), "reflect");
+            Assert.AreEqual(new Vector3(0, 0, -1), Vector3.Cross(Vector3.axisY, Vector3.axisX), "cross order");
+            Assert.AreEqual(new Vector3(1, 1, 0), Vector3.Reflect(new Vector3(1, -1, 0), Vector3.axisY), "reflect");
             Assert.AreEqual(new Vector3(1, 0, 0), Vector3.Project(new Vector3(1, 1, 0), new Vector3(2, 0, 0)), "project");
             Assert.AreEqual(Vector3.zero, Vector3.Project(new Vector3(1, 1, 0), Vector3.zero), "project on zero");
-            Assert.AreEqual(new Vector3(0, 1, 0), Vector3.Rejection(Vector3.right, new Vector3(1, 1, 0)), "rejection");
-            Near(90.0f, Vector3.AngleDegrees(Vector3.right, Vector3.forward), "angle");
+            Assert.AreEqual(new Vector3(0, 1, 0), Vector3.Rejection(Vector3.axisX, new Vector3(1, 1, 0)), "rejection");
+            Near(90.0f, Vector3.AngleDegrees(Vector3.axisX, Vector3.axisZ), "angle");
             Assert.AreEqual(new Vector3(0, 4, 0), Vector3.MoveTowards(Vector3.zero, new Vector3(0, 10, 0), 4), "move");
             Assert.AreEqual(new Vector3(0, 10, 0), Vector3.MoveTowards(Vector3.zero, new Vector3(0, 10, 0), 20), "arrive");
             Assert.AreEqual(new Vector3(0, 0, 2), Vector3.ClampMagnitude(new Vector3(0, 0, 5), 2), "clamp");
@@ -66,7 +66,7 @@ namespace VortaEngineTests
             Assert.IsFalse(nan != alsoNan, "NaN not unequal");
             Assert.IsTrue(nan.Equals(nan), "NaN equals itself as an object");
             Assert.AreEqual(0, Vector3.zero.GetHashCode(), "hash of zero");
-            Assert.AreEqual(266338304, Vector3.forward.GetHashCode(), "hash of forward");
+            Assert.AreEqual(266338304, Vector3.axisZ.GetHashCode(), "hash of forward");
             Assert.IsFalse(new Vector3(0, 0, -0.0f).GetHashCode() == 0, "hash uses the bit pattern of -0");
         }
 
@@ -74,7 +74,7 @@ namespace VortaEngineTests
         {
             Quaternion q = new Quaternion(0, 0, 1, 0);
             Assert.IsTrue((q * q).Equals(new Quaternion(0, 0, 0, -1)), "half turn twice");
-            Near(new Vector3(1, 0, 0), new Quaternion(0, 0.70710677f, 0, 0.70710677f) * Vector3.forward, "rotate");
+            Near(new Vector3(1, 0, 0), new Quaternion(0, 0.70710677f, 0, 0.70710677f) * Vector3.axisZ, "rotate");
             Assert.AreEqual(new Vector3(1, 2, 3), new Quaternion(0, 0, 0, 2) * new Vector3(1, 2, 3), "w ignored");
             Near(0.0f, Quaternion.AngleDegrees(q, new Quaternion(0, 0, -1, 0)), "q and -q");
             Assert.IsFalse(Quaternion.identity == new Quaternion(0, 0, 0, -1), "q and -q unequal");
@@ -83,21 +83,21 @@ namespace VortaEngineTests
         public static void QuaternionInternalCallsReturnByValue()
         {
             Quaternion euler = Quaternion.EulerDegrees(0, 90, 0);
-            Quaternion axis = Quaternion.AngleAxis(90, Vector3.up);
+            Quaternion axis = Quaternion.AngleAxis(90, Vector3.axisY);
             Assert.IsTrue(euler == axis, "Euler and axis-angle agree");
-            Near(new Vector3(0, -1, 0), Quaternion.EulerDegrees(90, 90, 0) * Vector3.forward, "z, x, y order");
-            Near(new Vector3(0, 0, 1), Quaternion.EulerDegrees(90, 0, 90) * Vector3.right, "z, x, y order again");
-            Near(new Vector3(0, 350, 0), Quaternion.AngleAxis(-10, Vector3.up).eulerAngles, "wrapped into 0..360");
+            Near(new Vector3(0, -1, 0), Quaternion.EulerDegrees(90, 90, 0) * Vector3.axisZ, "z, x, y order");
+            Near(new Vector3(0, 0, 1), Quaternion.EulerDegrees(90, 0, 90) * Vector3.axisX, "z, x, y order again");
+            Near(new Vector3(0, 350, 0), Quaternion.AngleAxis(-10, Vector3.axisY).eulerAngles, "wrapped into 0..360");
             Near(Vector3.zero, Quaternion.identity.eulerAngles, "identity angles");
             Assert.IsTrue(Quaternion.Inverse(new Quaternion(1, 2, 3, 4)).Equals(new Quaternion(-1, -2, -3, 4)), "conjugate");
             float angle;
             Vector3 axisOut;
             Quaternion.identity.GetAngleAxisDegrees(out angle, out axisOut);
             Assert.AreEqual(0.0f, angle, "identity angle");
-            Assert.AreEqual(Vector3.right, axisOut, "identity axis");
+            Assert.AreEqual(Vector3.axisX, axisOut, "identity axis");
             Quaternion halfway = Quaternion.RotateTowards(Quaternion.identity, axis, 45);
             Near(45.0f, Quaternion.AngleDegrees(Quaternion.identity, halfway), "rotate towards by 45");
-            Assert.IsTrue(Quaternion.LookRotationDefaultUp(Vector3.forward) == Quaternion.identity, "look forward");
+            Assert.IsTrue(Quaternion.LookRotationDefaultUp(Vector3.axisZ) == Quaternion.identity, "look forward");
         }
 
         public static void Matrix4x4ElementsTransformsAndInverse()

@@ -18,32 +18,32 @@ namespace VortaEngineTests
                 new { p = new Vector2(float.NaN, 5), inside = false, what = "NaN" },
             };
             foreach (var c in cases)
-                Assert.AreEqual(c.inside, r.Contains(c.p), c.what);
-            Assert.IsFalse(new Rect(0, 0, 0, 10).Contains(new Vector2(0, 5)), "zero width");
-            Assert.IsFalse(new Rect(0, 0, 10, 0).Contains(new Vector3(5, 0, 7)), "zero height");
+                Assert.AreEqual(c.inside, r.ContainsPoint(c.p), c.what);
+            Assert.IsFalse(new Rect(0, 0, 0, 10).ContainsPoint(new Vector2(0, 5)), "zero width");
+            Assert.IsFalse(new Rect(0, 0, 10, 0).ContainsVector3Point(new Vector3(5, 0, 7)), "zero height");
         }
 
         public static void InvertedRectanglesAndOverlaps()
         {
             Rect inverted = new Rect(0, 0, -10, 10);
-            Assert.IsFalse(inverted.Contains(new Vector2(-5, 5)), "plain containment");
-            Assert.IsTrue(inverted.Contains(new Vector3(-5, 5, 0), true), "allowing inversion");
-            Assert.IsTrue(inverted.Contains(new Vector3(0, 5, 0), true), "x is the inclusive edge");
-            Assert.IsFalse(inverted.Contains(new Vector3(-10, 5, 0), true), "x + width is exclusive");
-            Assert.IsFalse(inverted.Contains(new Vector3(-5, 5, 0), false), "allowInverse false");
+            Assert.IsFalse(inverted.ContainsPoint(new Vector2(-5, 5)), "plain containment");
+            Assert.IsTrue(inverted.ContainsPointAllowInverse(new Vector3(-5, 5, 0), true), "allowing inversion");
+            Assert.IsTrue(inverted.ContainsPointAllowInverse(new Vector3(0, 5, 0), true), "x is the inclusive edge");
+            Assert.IsFalse(inverted.ContainsPointAllowInverse(new Vector3(-10, 5, 0), true), "x + width is exclusive");
+            Assert.IsFalse(inverted.ContainsPointAllowInverse(new Vector3(-5, 5, 0), false), "allowInverse false");
 
             Rect a = new Rect(0, 0, 10, 10);
             Assert.IsFalse(a.Overlaps(new Rect(10, 0, 10, 10)), "a shared edge");
             Assert.IsTrue(a.Overlaps(new Rect(9.5f, 9.5f, 1, 1)), "a corner inside");
             Rect flipped = new Rect(10, 10, -10, -10);
             Assert.IsFalse(flipped.Overlaps(new Rect(2, 2, 1, 1)), "inverted, plain");
-            Assert.IsTrue(flipped.Overlaps(new Rect(2, 2, 1, 1), true), "inverted, allowed");
+            Assert.IsTrue(flipped.OverlapsAllowInverse(new Rect(2, 2, 1, 1), true), "inverted, allowed");
             Assert.AreEqual(new Rect(10, 10, -10, -10), flipped, "the test works on a copy");
         }
 
         public static void EdgesKeepTheOppositeEdge()
         {
-            Rect m = Rect.MinMaxRect(5, 5, 1, 1);
+            Rect m = Rect.FromMinMax(5, 5, 1, 1);
             Assert.AreEqual(-4.0f, m.width, "width not reordered");
             Assert.AreEqual(-4.0f, m.height, "height not reordered");
             Rect r = new Rect(0, 0, 10, 10);

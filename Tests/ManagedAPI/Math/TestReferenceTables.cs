@@ -200,7 +200,7 @@ namespace VortaEngineTests
                         case "slerp": Within(m, c, Quaternion.Slerp(c.Q(0), c.Q(4), c.F(8)), i); break;
                         case "toeuler":
                         {
-                            Vector3 angles = c.Q(0).GetEulerRadians();
+                            Vector3 angles = c.Q(0).eulerRadians;
                             for (int k = 0; k < 3; k++)
                             {
                                 // Compared round the circle: 0 and 2 pi are the same angle.

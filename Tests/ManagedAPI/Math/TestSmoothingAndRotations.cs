@@ -30,13 +30,13 @@ namespace VortaEngineTests
             Vector3 target = new Vector3(10, 0, 0);
             Vector3 v1 = new Vector3(1, 0, 0), v2 = v1;
             Assert.AreEqual(Vector3.SmoothDamp(Vector3.zero, target, ref v2, 0.5f, float.PositiveInfinity, dt),
-                            Vector3.SmoothDamp(Vector3.zero, target, ref v1, 0.5f), "vector, default speed");
+                            Vector3.SmoothDampDefault(Vector3.zero, target, ref v1, 0.5f), "vector, default speed");
             Assert.AreEqual(v2, v1, "vector velocity");
             Assert.AreEqual(Vector3.SmoothDamp(Vector3.zero, target, ref v2, 0.5f, 2, dt),
-                            Vector3.SmoothDamp(Vector3.zero, target, ref v1, 0.5f, 2), "vector, with speed");
+                            Vector3.SmoothDampWithSpeed(Vector3.zero, target, ref v1, 0.5f, 2), "vector, with speed");
             float f1 = 1, f2 = 1;
-            Assert.AreEqual(Mathf.SmoothDamp(0, 10, ref f2, 0.5f, float.PositiveInfinity, dt), Mathf.SmoothDamp(0, 10, ref f1, 0.5f), "scalar");
-            Assert.AreEqual(Mathf.SmoothDampAngle(0, 350, ref f2, 0.5f, 3, dt), Mathf.SmoothDampAngle(0, 350, ref f1, 0.5f, 3), "angle");
+            Assert.AreEqual(Mathf.SmoothDamp(0, 10, ref f2, 0.5f, float.PositiveInfinity, dt), Mathf.SmoothDampDefault(0, 10, ref f1, 0.5f), "scalar");
+            Assert.AreEqual(Mathf.SmoothDampAngle(0, 350, ref f2, 0.5f, 3, dt), Mathf.SmoothDampAngleWithSpeed(0, 350, ref f1, 0.5f, 3), "angle");
             Assert.AreEqual(f2, f1, "scalar velocity");
         }
 
@@ -53,7 +53,7 @@ namespace VortaEngineTests
             Assert.IsTrue(nan.Equals((object)nan), "boxed NaN equal");
             Assert.AreEqual(1065353216 >> 1, Quaternion.identity.GetHashCode(), "hash of the identity");
 
-            Quaternion quarter = Quaternion.AngleAxis(90, Vector3.up);
+            Quaternion quarter = Quaternion.AngleAxis(90, Vector3.axisY);
             Near.Equal(90.0f, Quaternion.AngleDegrees(Quaternion.identity, quarter), "90 degrees apart");
             Near.Equal(quarter, Quaternion.RotateTowards(Quaternion.identity, quarter, 180), "arrives");
             Quaternion unit = new Quaternion(0, 0.6f, 0, 0.8f);
@@ -63,7 +63,7 @@ namespace VortaEngineTests
 
         public static void InternalCallsClampAndFallBack()
         {
-            Quaternion quarter = Quaternion.AngleAxis(90, Vector3.up);
+            Quaternion quarter = Quaternion.AngleAxis(90, Vector3.axisY);
             Assert.IsTrue(Quaternion.Slerp(Quaternion.identity, quarter, 2).Equals(Quaternion.Slerp(Quaternion.identity, quarter, 1)), "slerp clamps t above 1");
             Assert.IsTrue(Quaternion.Slerp(Quaternion.identity, quarter, -1).Equals(Quaternion.Slerp(Quaternion.identity, quarter, 0)), "and below 0");
             Near.Equal(135.0f, Quaternion.AngleDegrees(Quaternion.identity, Quaternion.UnclampedSlerp(Quaternion.identity, quarter, 1.5f)), "unclamped goes past");
@@ -72,16 +72,16 @@ namespace VortaEngineTests
             Assert.AreEqual(Quaternion.identity, Quaternion.AngleAxis(30, Vector3.zero), "zero axis gives the identity");
             Assert.AreEqual(Quaternion.identity, Quaternion.FromAxisAngleRadians(new Vector3(0, 0, 1e-7f), 1), "short axis too");
             NativeProbe.StartConsoleCapture();
-            Assert.AreEqual(Quaternion.identity, Quaternion.LookRotation(Vector3.zero, Vector3.up), "zero view gives the identity");
+            Assert.AreEqual(Quaternion.identity, Quaternion.LookRotation(Vector3.zero, Vector3.axisY), "zero view gives the identity");
             Assert.Contains("Look rotation viewing vector is zero", NativeProbe.StopConsoleCapture(), "and says so");
-            Near.Equal(Vector3.up, Quaternion.LookRotation(Vector3.up, Vector3.up) * Vector3.forward, "view along up still looks along it");
-            Near.Equal(Vector3.right, Vector3.Slerp(Vector3.right, Vector3.forward, -1), "vector slerp clamps");
-            Near.Equal(new Vector3(0, 0, 2), Vector3.Slerp(Vector3.right, new Vector3(0, 0, 2), 5), "and interpolates lengths");
+            Near.Equal(Vector3.axisY, Quaternion.LookRotation(Vector3.axisY, Vector3.axisY) * Vector3.axisZ, "view along up still looks along it");
+            Near.Equal(Vector3.axisX, Vector3.Slerp(Vector3.axisX, Vector3.axisZ, -1), "vector slerp clamps");
+            Near.Equal(new Vector3(0, 0, 2), Vector3.Slerp(Vector3.axisX, new Vector3(0, 0, 2), 5), "and interpolates lengths");
             Vector3 a = new Vector3(2, 0, 0), b = new Vector3(1, 1, 0);
             Vector3.OrthoNormalizeTwo(ref a, ref b);
-            Near.Equal(Vector3.right, a, "normal made unit");
-            Near.Equal(Vector3.up, b, "tangent made perpendicular");
-            Near.Equal(new Vector3(0, 1, 0), Vector3.RotateTowards(Vector3.right, Vector3.up, 10, 0), "rotate all the way");
+            Near.Equal(Vector3.axisX, a, "normal made unit");
+            Near.Equal(Vector3.axisY, b, "tangent made perpendicular");
+            Near.Equal(new Vector3(0, 1, 0), Vector3.RotateTowards(Vector3.axisX, Vector3.axisY, 10, 0), "rotate all the way");
 
             Matrix4x4 singular = Matrix4x4.identity;
             singular.SetRow(2, Vector4.zero);

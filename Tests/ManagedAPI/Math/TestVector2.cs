@@ -36,9 +36,9 @@ namespace VortaEngineTests
             Assert.AreEqual(new Vector2(3, 4), Vector2.ClampMagnitude(new Vector2(3, 4), 10), "short enough");
             Near.Equal(new Vector2(1.2f, 1.6f), Vector2.ClampMagnitude(new Vector2(3, 4), 2), "clamped");
 
-            Near.Equal(90.0f, Vector2.AngleDegrees(Vector2.right, Vector2.up), "right angle");
-            Near.Equal(180.0f, Vector2.AngleDegrees(Vector2.right, new Vector2(-1, 0)), "opposite");
-            Near.Equal(90.0f, Vector2.AngleDegrees(Vector2.right, Vector2.zero), "with zero");
+            Near.Equal(90.0f, Vector2.AngleDegrees(Vector2.axisX, Vector2.axisY), "right angle");
+            Near.Equal(180.0f, Vector2.AngleDegrees(Vector2.axisX, new Vector2(-1, 0)), "opposite");
+            Near.Equal(90.0f, Vector2.AngleDegrees(Vector2.axisX, Vector2.zero), "with zero");
 
             Vector2 from = new Vector2(1, 2), to = new Vector2(5, 6);
             Assert.AreEqual(to, Vector2.Lerp(from, to, 2), "t above 1");
@@ -59,8 +59,8 @@ namespace VortaEngineTests
             Assert.IsFalse(new Vector2(1, 2).Equals(null), "null");
 
             Assert.AreEqual(0, Vector2.zero.GetHashCode(), "hash of zero");
-            Assert.AreEqual(1065353216, Vector2.right.GetHashCode(), "hash of x");
-            Assert.AreEqual(-33554432, Vector2.up.GetHashCode(), "hash of y");
+            Assert.AreEqual(1065353216, Vector2.axisX.GetHashCode(), "hash of x");
+            Assert.AreEqual(-33554432, Vector2.axisY.GetHashCode(), "hash of y");
         }
     }
 }

@@ -35,7 +35,7 @@ namespace MathBench
                     s_FloatsB[3 * i + c] = s_B[i][c];
                 }
             }
-            s_Matrix = Matrix4x4.TRS(new Vector3(1, 2, 3), Quaternion.AngleAxis(30, Vector3.up), new Vector3(1, 2, 1));
+            s_Matrix = Matrix4x4.TRS(new Vector3(1, 2, 3), Quaternion.AngleAxis(30, Vector3.axisY), new Vector3(1, 2, 1));
         }
 
         public static void AddVectors()
