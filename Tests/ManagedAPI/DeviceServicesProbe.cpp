@@ -6,6 +6,7 @@
 #include "Classes/HostScreenManager.h"
 #include "Classes/PlatformEvents.h"
 #include "Platform/Host/HostFolders.h"
+#include "Platform/Host/HostSystem.h"
 #include "Platform/Host/OnScreenKeyboard.h"
 #include "Platform/Services/AdService.h"
 #include "Platform/Services/NotificationService.h"
@@ -256,6 +257,12 @@ void DeviceServicesProbe_SetRegistrationError(MonoString* error)
     NotificationService::Instance().SetRegistrationAnswer({1, 2, 3, 4}, ScriptingStringToUTF8(error));
 }
 
+// The processors the process's control groups allow, 0 for no quota.
+int DeviceServicesProbe_ControlGroupProcessorLimit()
+{
+    return GetControlGroupProcessorLimit("/");
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call(name, function);
@@ -293,4 +300,5 @@ void RegisterDeviceServicesProbeInternalCalls()
     VORTA_PROBE(DeliverPlatformEvents);
     VORTA_PROBE(Push);
     VORTA_PROBE(SetRegistrationError);
+    VORTA_PROBE(ControlGroupProcessorLimit);
 }

@@ -36,7 +36,11 @@ namespace VortaEngineTests
 
         private static void HostFacts()
         {
-            Assert.AreEqual(Environment.ProcessorCount, SystemInfo.processorCount, "processors");
+            // The runtime counts the processors of the affinity mask (taskset, a cpuset); a control
+            // group's CPU quota lowers the host's count further.
+            int quota = DeviceServicesProbe.ControlGroupProcessorLimit();
+            int usable = quota > 0 ? Math.Min(Environment.ProcessorCount, quota) : Environment.ProcessorCount;
+            Assert.AreEqual(usable, SystemInfo.processorCount, "the processors the process may use");
             Assert.AreEqual(MemTotalMB(), SystemInfo.systemMemorySize, "memory in megabytes");
             Assert.AreEqual("Linux " + Proc("/proc/sys/kernel/osrelease"), SystemInfo.operatingSystem, "system and kernel release");
             Assert.AreEqual(Proc("/proc/sys/kernel/hostname"), SystemInfo.deviceName, "the host name");

@@ -34,6 +34,7 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void DeliverPlatformEvents();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Push(string alert, int badge, string key, int small, long big);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetRegistrationError(string error);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int ControlGroupProcessorLimit();
 
         // The native handle a managed ad object keeps in its private field.
         public static IntPtr Handle(object ad, string field)

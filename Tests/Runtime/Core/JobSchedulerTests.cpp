@@ -2,6 +2,7 @@
 
 #include "Platform/Host/HostSystem.h"
 #include "Tests/Runtime/Core/ThreadingTestSupport.h"
+#include "Tests/Support/ScopedAffinity.h"
 
 #include <gtest/gtest.h>
 
@@ -393,5 +394,19 @@ TEST(JobSchedulerGlobal, HasOneWorkerFewerThanTheProcessorsAndRunsJobs)
     ASSERT_TRUE(scheduler.CompleteGroup(group));
     for (int i = 0; i < 100; ++i)
         EXPECT_EQ(results[i], Expected(static_cast<uint32_t>(i)));
+    DestroyJobScheduler();
+}
+
+// Under taskset or a container's cpuset the workers are as many as the processors the process
+// may run on, one fewer.
+TEST(JobSchedulerGlobal, HasOneWorkerFewerThanTheProcessorsTheProcessMayUse)
+{
+    DestroyJobScheduler();
+    ScopedAffinity affinity(3);
+    ASSERT_TRUE(affinity.Applied());
+    const int quota = GetControlGroupProcessorLimit("/");
+    const int usable = quota > 0 ? std::min(affinity.Count(), quota) : affinity.Count();
+    CreateJobScheduler();
+    EXPECT_EQ(GetJobScheduler().GetWorkerCount(), usable - 1);
     DestroyJobScheduler();
 }
