@@ -3,6 +3,7 @@
 #include "Runtime/Core/Component.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Object.h"
+#include "Runtime/Core/ObjectDefines.h"
 #include "Runtime/Core/PPtr.h"
 #include "Runtime/Core/ScriptingHost.h"
 
@@ -184,6 +185,10 @@ size_t AwakeQueue::BucketSize(int bucket) const
 
 void CallAwakeAfterLoad(Object& object, int awakeMode)
 {
+    // What a file holds may be inconsistent (an old writer, a hand-edited scene): an object just
+    // read repairs it before it wakes up and acts on it.
+    if ((awakeMode & (kAwakeReadFromFile | kAwakeReadThreaded)) != 0)
+        object.CheckConsistency();
     object.AwakeAfterLoad(awakeMode);
 }
 

@@ -58,7 +58,8 @@ private:
     MemLabelId m_Label;
 };
 
-// The after-load step of one object.
+// The after-load step of one object: an object read from a file (an awake mode with a read bit)
+// first runs its consistency check, then its AwakeAfterLoad.
 void CallAwakeAfterLoad(Object& object, int awakeMode);
 
 // The execution order of the script of the script behaviour with that ID (the script is loaded

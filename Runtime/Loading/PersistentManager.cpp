@@ -530,7 +530,7 @@ Object* PersistentManager::ReadObject(int instanceID)
     ReadSerializedObject(*file, identifier.pathID, instanceID, kCreateObjectDefault, true, object);
     m_FileStack.pop_back();
     if (object != nullptr)
-        object->AwakeAfterLoad(kAwakeReadFromFile);
+        CallAwakeAfterLoad(*object, kAwakeReadFromFile);
     return object;
 }
 
@@ -557,7 +557,7 @@ bool PersistentManager::ReloadFromDisk(Object& object)
     // A read that failed (reported) left the object half read: it does not wake up as reloaded.
     if (!read)
         return false;
-    object.AwakeAfterLoad(kAwakeReadFromFile);
+    CallAwakeAfterLoad(object, kAwakeReadFromFile);
     return true;
 }
 
@@ -837,7 +837,7 @@ Object* PersistentManager::ActivateEntry(ThreadLoadedEntry& entry)
     }
     m_IntegrationMutex.Unlock();
     if (object != nullptr)
-        object->AwakeAfterLoad(kAwakeReadThreadedIntegrated);
+        CallAwakeAfterLoad(*object, kAwakeReadThreadedIntegrated);
     return object;
 }
 

@@ -11,6 +11,7 @@
 #include "Runtime/Loading/PathNamePersistentManager.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Scene/Camera.h"
 #include "Tests/Runtime/Core/FileTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Tools/DataBuilder/BuilderScriptRuntime.h"
@@ -112,5 +113,91 @@ TEST(BuiltDataLoadTest, ScriptReferencesRoundRingsWithinAndAcrossFilesAllResolve
 
     std::sort(links.begin(), links.end());
     EXPECT_EQ(links, (std::vector<std::string>{"a->b", "b->p", "p->a", "t1->t2", "t2->t1", "x->y", "y->z", "z->x"}));
+}
+
+TEST(BuiltDataLoadTest, CamerasSavedWithDistancesThatCannotProjectAreRepairedAsTheyLoad)
+{
+    ASSERT_TRUE(StartBuilderScriptRuntime());
+    TemporaryFolder folder;
+    // name | fields | near and far after loading
+    struct Case
+    {
+        const char* name;
+        const char* fields;
+        float nearAfter, farAfter;
+    };
+    const Case cases[] = {
+        {"NearZero", R"("near": 0, "far": 100)", 0.01f, 100.0f},
+        {"FarBelowNear", R"("near": 0.5, "far": 0.2)", 0.5f, 0.51f},
+        {"BothZero", R"("near": 0, "far": 0)", 0.01f, 0.02f},
+        {"OrthographicNearBelowZero", R"("orthographic": true, "near": -1, "far": 5)", -1.0f, 5.0f},
+        {"Sound", R"("near": 0.3, "far": 1000)", 0.3f, 1000.0f},
+    };
+    std::string objects;
+    for (const Case& c : cases)
+        objects += std::string(objects.empty() ? "" : ", ") + R"({"name": ")" + c.name +
+                   R"(", "components": [{"class": "Camera", "fields": {)" + c.fields + "}}]}";
+    WriteTextFile(folder / "S.json", R"({"gameObjects": [)" + objects + "]}");
+    ProjectDescription project;
+    ASSERT_TRUE(ParseBuilderTestProject(folder.Path(), R"(["S.json"])", project));
+    DataBuilder builder;
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(builder.CreateObjects(project) && builder.WriteFiles(folder.Path())) << quiet.Text();
+    }
+    std::set<int> before;
+    {
+        std::vector<Object*> existing;
+        Object::FindObjectsOfTypeArray(Object::kClassID, &existing, 0);
+        for (Object* object : existing)
+            before.insert(object->GetInstanceID());
+    }
+    PersistentManagerInterface* previous = GetPersistentManagerPtr();
+    {
+        BaseFolderScope base(folder.Path());
+        auto* files = new PathNamePersistentManager(2);
+        LogCapture log;
+        PreloadLevelOperation* operation =
+            CreateLevelOperation("mainData", "sharedassets0.assets", 0, kLoadAdditiveLevel, false);
+        for (int frame = 0; frame < 5000 && !operation->IsDone(); ++frame)
+        {
+            GetPreloadManager().UpdatePreloading();
+            Thread::Sleep(0.001);
+        }
+        EXPECT_TRUE(operation->IsDone());
+        operation->Release();
+        DestroyPreloadManager();
+
+        std::vector<Object*> cameras;
+        Object::FindObjectsOfTypeArray(Camera::kClassID, &cameras, 0);
+        int found = 0;
+        for (Object* object : cameras)
+        {
+            if (before.count(object->GetInstanceID()) != 0)
+                continue;
+            auto* camera = static_cast<Camera*>(object);
+            for (const Case& c : cases)
+                if (std::string(camera->GetName()) == c.name)
+                {
+                    ++found;
+                    EXPECT_EQ(camera->GetNear(), c.nearAfter) << c.name;
+                    EXPECT_NEAR(camera->GetFar(), c.farAfter, 1e-6f) << c.name;
+                    EXPECT_TRUE(camera->IsValidToRender()) << c.name;
+                }
+        }
+        EXPECT_EQ(found, int(std::size(cases)));
+        // Everything loaded goes again, game objects first (they take their components).
+        for (int classID : {int(Vorta::GameObject::kClassID), int(Object::kClassID)})
+        {
+            std::vector<int> loaded;
+            Object::FindObjectsOfType(classID, &loaded, 0);
+            for (int id : loaded)
+                if (Object* object = Object::FindLoaded(id); object != nullptr && before.count(id) == 0)
+                    classID == Object::kClassID ? DestroyObjectNow(object) : DestroyObjectImmediateChecked(object, true);
+        }
+        EXPECT_FALSE(log.AnyMessageContains("error")) << log.Text();
+        delete files;
+    }
+    SetPersistentManager(previous);
 }
 } // namespace
