@@ -22,7 +22,7 @@ public class Mover : MonoBehaviour
         {
             m_NextReport += reportInterval;
             Vector3 position = transform.position;
-            Debug.Log(string.Format("{0}: t={1:F2} position=({2:F2}, {3:F2}, {4:F2})", label, Time.time,
+            Debug.LogMessage(string.Format("{0}: t={1:F2} position=({2:F2}, {3:F2}, {4:F2})", label, Time.time,
                                     position.x, position.y, position.z));
         }
     }

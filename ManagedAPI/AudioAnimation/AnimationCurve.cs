@@ -45,7 +45,7 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern int AddKey(float time, float value);
 
-        public int AddKey(Keyframe key)
+        public int AddKeyframe(Keyframe key)
         {
             return AddKey_Internal(key);
         }
@@ -109,7 +109,7 @@ namespace VortaEngine
             set;
         }
 
-        public static AnimationCurve Linear(float timeStart, float valueStart, float timeEnd, float valueEnd)
+        public static AnimationCurve MakeLinear(float timeStart, float valueStart, float timeEnd, float valueEnd)
         {
             float slope = (valueEnd - valueStart) / (timeEnd - timeStart);
             Keyframe[] keys = new Keyframe[2];
@@ -118,7 +118,7 @@ namespace VortaEngine
             return new AnimationCurve(keys);
         }
 
-        public static AnimationCurve EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd)
+        public static AnimationCurve MakeEased(float timeStart, float valueStart, float timeEnd, float valueEnd)
         {
             Keyframe[] keys = new Keyframe[2];
             keys[0] = new Keyframe(timeStart, valueStart, 0.0f, 0.0f);

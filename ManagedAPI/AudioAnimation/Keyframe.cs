@@ -20,18 +20,18 @@ namespace VortaEngine
             m_OutTangent = 0.0f;
         }
 
-        public Keyframe(float time, float value, float inTangent, float outTangent)
+        public Keyframe(float time, float value, float inSlope, float outSlope)
         {
             m_Time = time;
             m_Value = value;
-            m_InTangent = inTangent;
-            m_OutTangent = outTangent;
+            m_InTangent = inSlope;
+            m_OutTangent = outSlope;
         }
 
         public float time { get { return m_Time; } set { m_Time = value; } }
         public float value { get { return m_Value; } set { m_Value = value; } }
-        public float inTangent { get { return m_InTangent; } set { m_InTangent = value; } }
-        public float outTangent { get { return m_OutTangent; } set { m_OutTangent = value; } }
+        public float inSlope { get { return m_InTangent; } set { m_InTangent = value; } }
+        public float outSlope { get { return m_OutTangent; } set { m_OutTangent = value; } }
 
         // Kept for scripts that set it; keys carry no tangent mode.
         public int tangentMode { get { return 0; } set { } }

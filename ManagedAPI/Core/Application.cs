@@ -285,9 +285,9 @@ namespace VortaEngine
             ReplyToUserAuthorizationRequest(reply, false);
         }
 
-        public static int GetUserAuthorizationRequestMode()
+        public static int userAuthorizationRequestMode
         {
-            return GetUserAuthorizationRequestMode_Internal();
+            get { return GetUserAuthorizationRequestMode_Internal(); }
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]

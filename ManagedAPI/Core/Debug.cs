@@ -67,46 +67,6 @@ namespace VortaEngine
             Internal_LogException(exception, context);
         }
 
-        public static void Log(object message)
-        {
-            LogMessage(message);
-        }
-
-        public static void Log(object message, Object context)
-        {
-            LogMessageWithContext(message, context);
-        }
-
-        public static void LogError(object message)
-        {
-            LogErrorMessage(message);
-        }
-
-        public static void LogError(object message, Object context)
-        {
-            LogErrorWithContext(message, context);
-        }
-
-        public static void LogWarning(object message)
-        {
-            LogWarningMessage(message);
-        }
-
-        public static void LogWarning(object message, Object context)
-        {
-            LogWarningWithContext(message, context);
-        }
-
-        public static void LogException(Exception exception)
-        {
-            LogExceptionObject(exception);
-        }
-
-        public static void LogException(Exception exception, Object context)
-        {
-            LogExceptionWithContext(exception, context);
-        }
-
         // Drawing: accepted and not shown on this platform.
 
         [MethodImpl(MethodImplOptions.InternalCall)]

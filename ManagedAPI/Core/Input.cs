@@ -21,12 +21,12 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)] private static extern bool GetKeyDownInt(int key);
         [MethodImpl(MethodImplOptions.InternalCall)] private static extern bool GetKeyDownString(string name);
 
-        public static bool GetKey(KeyCode key) { return GetKeyInt((int)key); }
-        public static bool GetKey(string name) { return GetKeyString(name); }
-        public static bool GetKeyDown(KeyCode key) { return GetKeyDownInt((int)key); }
-        public static bool GetKeyDown(string name) { return GetKeyDownString(name); }
-        public static bool GetKeyUp(KeyCode key) { return GetKeyUpInt((int)key); }
-        public static bool GetKeyUp(string name) { return GetKeyUpString(name); }
+        public static bool GetKeyByCode(KeyCode key) { return GetKeyInt((int)key); }
+        public static bool GetKeyByName(string name) { return GetKeyString(name); }
+        public static bool GetKeyDownByCode(KeyCode key) { return GetKeyDownInt((int)key); }
+        public static bool GetKeyDownByName(string name) { return GetKeyDownString(name); }
+        public static bool GetKeyUpByCode(KeyCode key) { return GetKeyUpInt((int)key); }
+        public static bool GetKeyUpByName(string name) { return GetKeyUpString(name); }
 
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern float GetAxis(string axisName);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern float GetAxisRaw(string axisName);
@@ -60,13 +60,17 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern Touch GetTouch(int index);
         public static extern int touchCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
-        public static Touch[] GetAllTouches()
+        // A new array on every read.
+        public static Touch[] allTouches
         {
-            int count = touchCount;
-            Touch[] touches = new Touch[count];
-            for (int i = 0; i < count; i++)
-                touches[i] = GetTouch(i);
-            return touches;
+            get
+            {
+                int count = touchCount;
+                Touch[] touches = new Touch[count];
+                for (int i = 0; i < count; i++)
+                    touches[i] = GetTouch(i);
+                return touches;
+            }
         }
 
         public static extern bool multiTouchEnabled
@@ -78,13 +82,17 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern AccelerationEvent GetAccelerationEvent(int index);
         public static extern int accelerationEventCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
-        public static AccelerationEvent[] GetAllAccelerationEvents()
+        // A new array on every read.
+        public static AccelerationEvent[] allAccelerationEvents
         {
-            int count = accelerationEventCount;
-            AccelerationEvent[] events = new AccelerationEvent[count];
-            for (int i = 0; i < count; i++)
-                events[i] = GetAccelerationEvent(i);
-            return events;
+            get
+            {
+                int count = accelerationEventCount;
+                AccelerationEvent[] events = new AccelerationEvent[count];
+                for (int i = 0; i < count; i++)
+                    events[i] = GetAccelerationEvent(i);
+                return events;
+            }
         }
 
         public static extern int deviceOrientation { [MethodImpl(MethodImplOptions.InternalCall)] get; }

@@ -65,11 +65,6 @@ namespace VortaEngine
             Debug.LogMessage(message);
         }
 
-        public static void print(object message)
-        {
-            Debug.Log(message);
-        }
-
         public extern bool useGUILayout
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

@@ -17,9 +17,9 @@ namespace VortaEngine
         private const string kInstantiateNullMessage = "The object you want to instantiate is null.";
         private const string kInstantiateAtNullMessage = "The object you want to place with a position and rotation is null.";
 
-        public int GetInstanceIdentifier()
+        public int instanceIdentifier
         {
-            return instanceId;
+            get { return instanceId; }
         }
 
         public override int GetHashCode()

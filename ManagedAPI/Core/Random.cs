@@ -62,16 +62,14 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         private static extern void GetRandomUnitCircle(out Vector2 output);
 
-        public static Vector2 GetInsideUnitCircle()
-        {
-            Vector2 point;
-            GetRandomUnitCircle(out point);
-            return point;
-        }
-
         public static Vector2 insideUnitCircle
         {
-            get { return GetInsideUnitCircle(); }
+            get
+            {
+                Vector2 point;
+                GetRandomUnitCircle(out point);
+                return point;
+            }
         }
 
         public static extern Vector3 onUnitSphere

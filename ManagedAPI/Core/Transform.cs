@@ -78,19 +78,19 @@ namespace VortaEngine
             set { rotation = Quaternion.EulerDegreesVector(value); }
         }
 
-        public Vector3 right
+        public Vector3 worldAxisX
         {
             get { return rotation * Vector3.axisX; }
             set { rotation = Quaternion.FromToRotation(Vector3.axisX, value); }
         }
 
-        public Vector3 up
+        public Vector3 worldAxisY
         {
             get { return rotation * Vector3.axisY; }
             set { rotation = Quaternion.FromToRotation(Vector3.axisY, value); }
         }
 
-        public Vector3 forward
+        public Vector3 worldAxisZ
         {
             get { return rotation * Vector3.axisZ; }
             set { rotation = Quaternion.LookRotationDefaultUp(value); }
@@ -345,12 +345,8 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         private static extern void INTERNAL_CALL_LookAt(Transform self, ref Vector3 worldPosition, ref Vector3 worldUp);
 
+        // What foreach walks: the children in order.
         public IEnumerator GetEnumerator()
-        {
-            return GetChildEnumerator();
-        }
-
-        public IEnumerator GetChildEnumerator()
         {
             return new ChildEnumerator(this);
         }

@@ -67,7 +67,7 @@ namespace VortaEngine
         // Each level's height must be below the one before it; a list that breaks this is
         // refused whole. Levels beyond eight are dropped.
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void SetLODS(LOD[] lods);
+        public extern void SetLODs(LOD[] lods);
 
         // Shows only the level of this index; a negative index lets the distance choose again.
         [MethodImpl(MethodImplOptions.InternalCall)]

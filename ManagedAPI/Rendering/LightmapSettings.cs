@@ -8,13 +8,13 @@ namespace VortaEngine
         internal Texture2D m_Lightmap;
         internal Texture2D m_IndirectLightmap;
 
-        public Texture2D lightmapFar
+        public Texture2D lightmap
         {
             get { return m_Lightmap; }
             set { m_Lightmap = value; }
         }
 
-        public Texture2D lightmapNear
+        public Texture2D indirectLightmap
         {
             get { return m_IndirectLightmap; }
             set { m_IndirectLightmap = value; }

@@ -28,7 +28,7 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void Clear(bool keepVertexLayout);
 
-        public void Clear()
+        public void ClearAll()
         {
             Clear(true);
         }
@@ -190,14 +190,15 @@ namespace VortaEngine
     [StructLayout(LayoutKind.Sequential)]
     public struct CombineInstance
     {
-        private int m_MeshInstanceID;
+        // The mesh by instance ID, 0 for none.
+        private int meshInstanceID;
         private int m_SubMeshIndex;
         private Matrix4x4 m_Transform;
 
         public Mesh mesh
         {
-            get { return InternalGetMesh(m_MeshInstanceID); }
-            set { m_MeshInstanceID = value != null ? value.GetInstanceIdentifier() : 0; }
+            get { return InternalGetMesh(meshInstanceID); }
+            set { meshInstanceID = value != null ? value.instanceIdentifier : 0; }
         }
 
         public int subMeshIndex

@@ -121,11 +121,14 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void SetGlobalShaderProperty(string propertyName);
 
-        public Vector2 GetTexelOffset()
+        public Vector2 texelOffset
         {
-            Vector2 offset;
-            Internal_GetTexelOffset(this, out offset);
-            return offset;
+            get
+            {
+                Vector2 offset;
+                Internal_GetTexelOffset(this, out offset);
+                return offset;
+            }
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]

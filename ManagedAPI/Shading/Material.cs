@@ -24,7 +24,7 @@ namespace VortaEngine
             Internal_CreateWithMaterial(this, source);
         }
 
-        public static Material Create(string scriptContents)
+        public static Material CreateWithString(string scriptContents)
         {
             return new Material(scriptContents);
         }
@@ -47,16 +47,16 @@ namespace VortaEngine
             set;
         }
 
-        public Color color
+        public Color mainColor
         {
-            get { return GetColor(kMainColor); }
-            set { SetColor(kMainColor, value); }
+            get { return GetColorByName(kMainColor); }
+            set { SetColorByName(kMainColor, value); }
         }
 
         public Texture mainTexture
         {
-            get { return GetTexture(kMainTexture); }
-            set { SetTexture(kMainTexture, value); }
+            get { return GetTextureByName(kMainTexture); }
+            set { SetTextureByName(kMainTexture, value); }
         }
 
         public Vector2 mainTextureOffset
@@ -71,7 +71,7 @@ namespace VortaEngine
             set { SetTextureScale(kMainTexture, value); }
         }
 
-        public void SetColor(string propertyName, Color color)
+        public void SetColorByName(string propertyName, Color color)
         {
             SetColor(Shader.PropertyToID(propertyName), color);
         }
@@ -84,7 +84,7 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         private static extern void INTERNAL_CALL_SetColor(Material self, int nameID, ref Color color);
 
-        public Color GetColor(string propertyName)
+        public Color GetColorByName(string propertyName)
         {
             return GetColor(Shader.PropertyToID(propertyName));
         }
@@ -92,9 +92,9 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern Color GetColor(int nameID);
 
-        public void SetVector(string propertyName, Vector4 vector)
+        public void SetVectorByName(string propertyName, Vector4 vector)
         {
-            SetColor(propertyName, new Color(vector.x, vector.y, vector.z, vector.w));
+            SetColorByName(propertyName, new Color(vector.x, vector.y, vector.z, vector.w));
         }
 
         public void SetVector(int nameID, Vector4 vector)
@@ -102,9 +102,9 @@ namespace VortaEngine
             SetColor(nameID, new Color(vector.x, vector.y, vector.z, vector.w));
         }
 
-        public Vector4 GetVector(string propertyName)
+        public Vector4 GetVectorByName(string propertyName)
         {
-            Color c = GetColor(propertyName);
+            Color c = GetColorByName(propertyName);
             return new Vector4(c.r, c.g, c.b, c.a);
         }
 
@@ -114,7 +114,7 @@ namespace VortaEngine
             return new Vector4(c.r, c.g, c.b, c.a);
         }
 
-        public void SetTexture(string propertyName, Texture texture)
+        public void SetTextureByName(string propertyName, Texture texture)
         {
             SetTexture(Shader.PropertyToID(propertyName), texture);
         }
@@ -130,7 +130,7 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern bool SetPass(int pass);
 
-        public Texture GetTexture(string propertyName)
+        public Texture GetTextureByName(string propertyName)
         {
             return GetTexture(Shader.PropertyToID(propertyName));
         }
@@ -174,7 +174,7 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         private static extern void Internal_GetTextureScale(Material self, string propertyName, out Vector2 scale);
 
-        public void SetMatrix(string propertyName, Matrix4x4 matrix)
+        public void SetMatrixByName(string propertyName, Matrix4x4 matrix)
         {
             SetMatrix(Shader.PropertyToID(propertyName), matrix);
         }
@@ -187,7 +187,7 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         private static extern void INTERNAL_CALL_SetMatrix(Material self, int nameID, ref Matrix4x4 matrix);
 
-        public Matrix4x4 GetMatrix(string propertyName)
+        public Matrix4x4 GetMatrixByName(string propertyName)
         {
             return GetMatrix(Shader.PropertyToID(propertyName));
         }
@@ -195,7 +195,7 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern Matrix4x4 GetMatrix(int nameID);
 
-        public void SetFloat(string propertyName, float value)
+        public void SetFloatByName(string propertyName, float value)
         {
             SetFloat(Shader.PropertyToID(propertyName), value);
         }
@@ -203,7 +203,7 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void SetFloat(int nameID, float value);
 
-        public float GetFloat(string propertyName)
+        public float GetFloatByName(string propertyName)
         {
             return GetFloat(Shader.PropertyToID(propertyName));
         }
@@ -211,9 +211,9 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern float GetFloat(int nameID);
 
-        public void SetInt(string propertyName, int value)
+        public void SetIntByName(string propertyName, int value)
         {
-            SetFloat(propertyName, (float)value);
+            SetFloatByName(propertyName, (float)value);
         }
 
         public void SetInt(int nameID, int value)
@@ -221,9 +221,9 @@ namespace VortaEngine
             SetFloat(nameID, (float)value);
         }
 
-        public int GetInt(string propertyName)
+        public int GetIntByName(string propertyName)
         {
-            return (int)GetFloat(propertyName);
+            return (int)GetFloatByName(propertyName);
         }
 
         public int GetInt(int nameID)
@@ -231,7 +231,7 @@ namespace VortaEngine
             return (int)GetFloat(nameID);
         }
 
-        public bool HasProperty(string propertyName)
+        public bool HasPropertyByName(string propertyName)
         {
             return HasProperty(Shader.PropertyToID(propertyName));
         }

@@ -55,7 +55,7 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int PropertyToID(string name);
 
-        public static void SetGlobalColor(string propertyName, Color color)
+        public static void SetGlobalColorByName(string propertyName, Color color)
         {
             SetGlobalColor(PropertyToID(propertyName), color);
         }
@@ -68,9 +68,9 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         private static extern void INTERNAL_CALL_SetGlobalColor(int nameID, ref Color color);
 
-        public static void SetGlobalVector(string propertyName, Vector4 vector)
+        public static void SetGlobalVectorByName(string propertyName, Vector4 vector)
         {
-            SetGlobalColor(propertyName, new Color(vector.x, vector.y, vector.z, vector.w));
+            SetGlobalColorByName(propertyName, new Color(vector.x, vector.y, vector.z, vector.w));
         }
 
         public static void SetGlobalVector(int nameID, Vector4 vector)
@@ -78,7 +78,7 @@ namespace VortaEngine
             SetGlobalColor(nameID, new Color(vector.x, vector.y, vector.z, vector.w));
         }
 
-        public static void SetGlobalFloat(string propertyName, float value)
+        public static void SetGlobalFloatByName(string propertyName, float value)
         {
             SetGlobalFloat(PropertyToID(propertyName), value);
         }
@@ -86,9 +86,9 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetGlobalFloat(int nameID, float value);
 
-        public static void SetGlobalInt(string propertyName, int value)
+        public static void SetGlobalIntByName(string propertyName, int value)
         {
-            SetGlobalFloat(propertyName, (float)value);
+            SetGlobalFloatByName(propertyName, (float)value);
         }
 
         public static void SetGlobalInt(int nameID, int value)
@@ -96,7 +96,7 @@ namespace VortaEngine
             SetGlobalFloat(nameID, (float)value);
         }
 
-        public static void SetGlobalTexture(string propertyName, Texture texture)
+        public static void SetGlobalTextureByName(string propertyName, Texture texture)
         {
             SetGlobalTexture(PropertyToID(propertyName), texture);
         }
@@ -104,7 +104,7 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetGlobalTexture(int nameID, Texture texture);
 
-        public static void SetGlobalMatrix(string propertyName, Matrix4x4 matrix)
+        public static void SetGlobalMatrixByName(string propertyName, Matrix4x4 matrix)
         {
             SetGlobalMatrix(PropertyToID(propertyName), matrix);
         }

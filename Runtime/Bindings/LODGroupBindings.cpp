@@ -164,14 +164,14 @@ void LODGroup_RecalculateBounds(MonoObject* self)
 }
 
 // A refused list leaves the group's previous levels.
-void LODGroup_SetLODS(MonoObject* self, MonoArray* array)
+void LODGroup_SetLODs(MonoObject* self, MonoArray* array)
 {
     if (LODGroupOrRaise(&self) == nullptr)
         return;
     std::vector<LOD> lods;
     if (!ReadLODs(array, lods))
         return;
-    Tell(self, "SetLODS", [&lods](ILODGroupModule& module, Component& group) {
+    Tell(self, "SetLODs", [&lods](ILODGroupModule& module, Component& group) {
         module.SetLODs(group, lods);
         module.RecalculateBounds(group);
     });
@@ -209,6 +209,6 @@ void RegisterLODGroupBindings()
     Add("VortaEngine.LODGroup::get_enabled", reinterpret_cast<const void*>(&LODGroup_get_enabled));
     Add("VortaEngine.LODGroup::set_enabled", reinterpret_cast<const void*>(&LODGroup_set_enabled));
     Add("VortaEngine.LODGroup::RecalculateBounds", reinterpret_cast<const void*>(&LODGroup_RecalculateBounds));
-    Add("VortaEngine.LODGroup::SetLODS", reinterpret_cast<const void*>(&LODGroup_SetLODS));
+    Add("VortaEngine.LODGroup::SetLODs", reinterpret_cast<const void*>(&LODGroup_SetLODs));
     Add("VortaEngine.LODGroup::ForceLOD", reinterpret_cast<const void*>(&LODGroup_ForceLOD));
 }

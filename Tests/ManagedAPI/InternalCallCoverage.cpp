@@ -45,7 +45,7 @@ const AbsentModule kRegisteredAgainstAbsentModules[] = {
          "VortaEngine.LODGroup::get_enabled",
          "VortaEngine.LODGroup::set_enabled",
          "VortaEngine.LODGroup::RecalculateBounds",
-         "VortaEngine.LODGroup::SetLODS",
+         "VortaEngine.LODGroup::SetLODs",
          "VortaEngine.LODGroup::ForceLOD",
      }},
     {"download cache",

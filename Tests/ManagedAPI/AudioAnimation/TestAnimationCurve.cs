@@ -31,8 +31,8 @@ namespace VortaEngineTests
             Keyframe l = keys[i], r = keys[i + 1];
             double dx = (double)r.time - l.time, u = (time - l.time) / dx;
             double u2 = u * u, u3 = u2 * u;
-            return (2 * u3 - 3 * u2 + 1) * l.value + (u3 - 2 * u2 + u) * l.outTangent * dx + (-2 * u3 + 3 * u2) * r.value +
-                   (u3 - u2) * r.inTangent * dx;
+            return (2 * u3 - 3 * u2 + 1) * l.value + (u3 - 2 * u2 + u) * l.outSlope * dx + (-2 * u3 + 3 * u2) * r.value +
+                   (u3 - u2) * r.inSlope * dx;
         }
 
         public static void EvaluateMatchesHermiteInEveryWrapModePair()
@@ -75,13 +75,13 @@ namespace VortaEngineTests
             foreach (float t in new[] { -100.0f, 2.0f, 100.0f })
                 Assert.AreEqual(7.0f, one.Evaluate(t), "one key at " + t);
 
-            AnimationCurve linear = AnimationCurve.Linear(0, 0, 1, 2);
+            AnimationCurve linear = AnimationCurve.MakeLinear(0, 0, 1, 2);
             Keyframe[] k = linear.keys;
             Assert.AreEqual("0 0 0 2 | 1 2 2 0", Show(k), "linear keys");
             Assert.AreEqual(1.0f, linear.Evaluate(0.5f), "halfway");
-            AnimationCurve flat = AnimationCurve.Linear(1, 0, 1, 2);
-            Assert.IsTrue(float.IsInfinity(flat[0].outTangent) || float.IsNaN(flat[0].outTangent), "zero span slope");
-            AnimationCurve eased = AnimationCurve.EaseInOut(1, 5, 0, 3);
+            AnimationCurve flat = AnimationCurve.MakeLinear(1, 0, 1, 2);
+            Assert.IsTrue(float.IsInfinity(flat[0].outSlope) || float.IsNaN(flat[0].outSlope), "zero span slope");
+            AnimationCurve eased = AnimationCurve.MakeEased(1, 5, 0, 3);
             Assert.AreEqual("0 3 0 0 | 1 5 0 0", Show(eased.keys), "eased keys, sorted");
 
             Keyframe key = new Keyframe(1, 2);
@@ -93,7 +93,7 @@ namespace VortaEngineTests
         {
             string[] parts = new string[keys.Length];
             for (int i = 0; i < keys.Length; i++)
-                parts[i] = keys[i].time + " " + keys[i].value + " " + keys[i].inTangent + " " + keys[i].outTangent;
+                parts[i] = keys[i].time + " " + keys[i].value + " " + keys[i].inSlope + " " + keys[i].outSlope;
             return string.Join(" | ", parts);
         }
 
@@ -107,14 +107,14 @@ namespace VortaEngineTests
             Assert.AreEqual(-1, curve.AddKey(3, 9), "an occupied time");
             Assert.AreEqual(2, curve.length, "nothing added");
             Assert.AreEqual(2, curve.AddKey(3.000001f, 9), "any other time is accepted");
-            Assert.AreEqual(1, curve.AddKey(new Keyframe(2, 0, 7, 8)), "a full key");
+            Assert.AreEqual(1, curve.AddKeyframe(new Keyframe(2, 0, 7, 8)), "a full key");
             Assert.AreEqual("2 0 7 8", Show(new[] { curve[1] }), "keeps its slopes");
 
             curve.keys = new[] { new Keyframe(0, 0), new Keyframe(1, 2), new Keyframe(2, 0) };
             curve.SmoothTangents(1, 1);
-            Assert.AreEqual(2.0f, curve[1].inTangent, "weight 1: incoming only");
+            Assert.AreEqual(2.0f, curve[1].inSlope, "weight 1: incoming only");
             curve.SmoothTangents(1, -1);
-            Assert.AreEqual(-2.0f, curve[1].outTangent, "weight -1: outgoing only");
+            Assert.AreEqual(-2.0f, curve[1].outSlope, "weight -1: outgoing only");
 
             Assert.AreEqual(1, curve.MoveKey(1, new Keyframe(1.5f, 3)), "moved");
             Assert.AreEqual("0 0 0 0 | 1.5 3 0 0 | 2 0 0 0", Show(curve.keys), "new time and value");

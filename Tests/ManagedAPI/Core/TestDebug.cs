@@ -34,21 +34,20 @@ namespace VortaEngineTests
 
         private static void LogFromANamedMethod()
         {
-            Debug.Log("from a named method");
+            Debug.LogMessage("from a named method");
         }
 
         public static void EachLevelReachesTheCallbackWithTheScriptsStackTrace()
         {
             var cases = new KeyValuePair<Action, LogType>[]
             {
-                new KeyValuePair<Action, LogType>(() => Debug.Log("m"), LogType.Log),
-                new KeyValuePair<Action, LogType>(() => Debug.Log("m", null), LogType.Log),
-                new KeyValuePair<Action, LogType>(() => MonoBehaviour.print("m"), LogType.Log),
+                new KeyValuePair<Action, LogType>(() => Debug.LogMessage("m"), LogType.Log),
+                new KeyValuePair<Action, LogType>(() => Debug.LogMessageWithContext("m", null), LogType.Log),
                 new KeyValuePair<Action, LogType>(() => MonoBehaviour.PrintMessage("m"), LogType.Log),
-                new KeyValuePair<Action, LogType>(() => Debug.LogWarning("m"), LogType.Warning),
-                new KeyValuePair<Action, LogType>(() => Debug.LogWarning("m", null), LogType.Warning),
-                new KeyValuePair<Action, LogType>(() => Debug.LogError("m"), LogType.Error),
-                new KeyValuePair<Action, LogType>(() => Debug.LogError("m", null), LogType.Error),
+                new KeyValuePair<Action, LogType>(() => Debug.LogWarningMessage("m"), LogType.Warning),
+                new KeyValuePair<Action, LogType>(() => Debug.LogWarningWithContext("m", null), LogType.Warning),
+                new KeyValuePair<Action, LogType>(() => Debug.LogErrorMessage("m"), LogType.Error),
+                new KeyValuePair<Action, LogType>(() => Debug.LogErrorWithContext("m", null), LogType.Error),
                 new KeyValuePair<Action, LogType>(() => Debug.Internal_Log(3, "m", null), LogType.Error),
                 new KeyValuePair<Action, LogType>(() => Debug.Internal_Log(-1, "m", null), LogType.Error),
             };
@@ -68,9 +67,9 @@ namespace VortaEngineTests
         {
             List<Entry> seen = Logged(() =>
             {
-                Debug.Log(null);
-                Debug.LogError(null);
-                MonoBehaviour.print(null);
+                Debug.LogMessage(null);
+                Debug.LogErrorMessage(null);
+                MonoBehaviour.PrintMessage(null);
             });
             Assert.AreEqual(3, seen.Count, "three messages");
             foreach (Entry entry in seen)
@@ -79,9 +78,9 @@ namespace VortaEngineTests
 
             Action[] raising =
             {
-                () => Debug.LogWarning(null),
-                () => Debug.LogWarning(null, null),
-                () => Debug.LogError(null, null),
+                () => Debug.LogWarningMessage(null),
+                () => Debug.LogWarningWithContext(null, null),
+                () => Debug.LogErrorWithContext(null, null),
             };
             foreach (Action action in raising)
                 Assert.AreEqual(0, Logged(() => Assert.Throws<NullReferenceException>(action, "a null message")).Count, "nothing logged");
@@ -98,7 +97,7 @@ namespace VortaEngineTests
             {
                 thrown = e;
             }
-            List<Entry> seen = Logged(() => Debug.LogException(thrown));
+            List<Entry> seen = Logged(() => Debug.LogExceptionObject(thrown));
             Assert.AreEqual(1, seen.Count, "one message");
             Assert.AreEqual(LogType.Exception, seen[0].type, "an exception");
             Assert.Contains("the reason", seen[0].message, "its message");

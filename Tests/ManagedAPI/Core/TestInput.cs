@@ -22,15 +22,15 @@ namespace VortaEngineTests
         {
             WithInput(() =>
             {
-                Assert.IsFalse(Input.GetKey(KeyCode.None), "no key");
+                Assert.IsFalse(Input.GetKeyByCode(KeyCode.None), "no key");
                 foreach (int code in new[] { -1, 570 })
                 {
-                    VortaException e = Assert.Throws<VortaException>(() => Input.GetKey((KeyCode)code), "code " + code);
+                    VortaException e = Assert.Throws<VortaException>(() => Input.GetKeyByCode((KeyCode)code), "code " + code);
                     Assert.AreEqual("Invalid KeyCode enum.", e.Message, "message for " + code);
-                    Assert.Throws<VortaException>(() => Input.GetKeyDown((KeyCode)code), "down " + code);
-                    Assert.Throws<VortaException>(() => Input.GetKeyUp((KeyCode)code), "up " + code);
+                    Assert.Throws<VortaException>(() => Input.GetKeyDownByCode((KeyCode)code), "down " + code);
+                    Assert.Throws<VortaException>(() => Input.GetKeyUpByCode((KeyCode)code), "up " + code);
                 }
-                VortaException unknown = Assert.Throws<VortaException>(() => Input.GetKey(""), "empty name");
+                VortaException unknown = Assert.Throws<VortaException>(() => Input.GetKeyByName(""), "empty name");
                 Assert.AreEqual("Input Key named:  is unknown", unknown.Message, "unknown name");
             });
         }
@@ -40,16 +40,16 @@ namespace VortaEngineTests
             WithInput(() =>
             {
                 InputProbe.SetKey((int)KeyCode.A, true);
-                Assert.IsTrue(Input.GetKey(KeyCode.A) && Input.GetKeyDown(KeyCode.A), "pressed this frame");
-                Assert.IsTrue(Input.GetKey("a") && Input.GetKeyDown("a"), "by name");
+                Assert.IsTrue(Input.GetKeyByCode(KeyCode.A) && Input.GetKeyDownByCode(KeyCode.A), "pressed this frame");
+                Assert.IsTrue(Input.GetKeyByName("a") && Input.GetKeyDownByName("a"), "by name");
                 Assert.IsTrue(Input.anyKey && Input.anyKeyDown, "any key");
                 InputProbe.Frame();
-                Assert.IsTrue(Input.GetKey(KeyCode.A), "held");
-                Assert.IsFalse(Input.GetKeyDown(KeyCode.A), "down only in its frame");
+                Assert.IsTrue(Input.GetKeyByCode(KeyCode.A), "held");
+                Assert.IsFalse(Input.GetKeyDownByCode(KeyCode.A), "down only in its frame");
                 Assert.IsFalse(Input.anyKeyDown, "no key went down");
                 InputProbe.SetKey((int)KeyCode.A, false);
-                Assert.IsTrue(Input.GetKeyUp(KeyCode.A) && Input.GetKeyUp("a"), "released");
-                Assert.IsFalse(Input.GetKey(KeyCode.A), "not held");
+                Assert.IsTrue(Input.GetKeyUpByCode(KeyCode.A) && Input.GetKeyUpByName("a"), "released");
+                Assert.IsFalse(Input.GetKeyByCode(KeyCode.A), "not held");
             });
         }
 
@@ -85,13 +85,13 @@ namespace VortaEngineTests
             {
                 VortaException none = Assert.Throws<VortaException>(() => Input.GetAccelerationEvent(0), "no samples");
                 Assert.AreEqual("Index out of bounds.", none.Message, "message");
-                Assert.AreEqual(0, Input.GetAllAccelerationEvents().Length, "no samples at all");
+                Assert.AreEqual(0, Input.allAccelerationEvents.Length, "no samples at all");
 
                 InputProbe.StartMotion(60f);
                 InputProbe.SetInterfaceOrientation(3);
                 InputProbe.PushAcceleration(1f, 0f, -1f, 10.0);
                 InputProbe.PushAcceleration(0.5f, 0f, -1f, 10.25);
-                AccelerationEvent[] events = Input.GetAllAccelerationEvents();
+                AccelerationEvent[] events = Input.allAccelerationEvents;
                 Assert.AreEqual(2, events.Length, "two samples");
                 Assert.AreEqual(new Vector3(0f, 1f, -1f), events[0].acceleration, "turned to landscape left");
                 Assert.AreEqual(0f, events[0].deltaTime, "the first sample ever");

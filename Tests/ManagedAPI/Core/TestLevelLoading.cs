@@ -133,7 +133,7 @@ namespace VortaEngineTests
                 Assert.AreEqual(0, (int)other.hideFlags, "the load's own mark is taken off again");
                 foreach (Object each in new Object[] { other, flagged, parent })
                     Object.DestroyImmediateNoFlag(each);
-                NativeProbe.DestroyNative(root.asset.GetInstanceIdentifier());
+                NativeProbe.DestroyNative(root.asset.instanceIdentifier);
                 BehaviourProbe.DestroyGameObject(root);
             }
             finally
@@ -404,13 +404,13 @@ namespace VortaEngineTests
         static int HoldNewAsset(string name)
         {
             s_Held = NativeProbe.CreateNamedObject(name);
-            return s_Held.GetInstanceIdentifier();
+            return s_Held.instanceIdentifier;
         }
 
         [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.NoInlining)]
         static int NewUnreferencedAsset(string name)
         {
-            return NativeProbe.CreateNamedObject(name).GetInstanceIdentifier();
+            return NativeProbe.CreateNamedObject(name).instanceIdentifier;
         }
     }
 }

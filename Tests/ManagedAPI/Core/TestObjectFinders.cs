@@ -51,7 +51,7 @@ namespace VortaEngineTests
             GameObject older = new GameObject("FirstOlder");
             GameObject newer = new GameObject("FirstNewer");
             Assert.IsTrue(newer.transform == VortaEngine.Object.FindFirstObjectOfTypeGeneric<Transform>(), "run-time IDs fall: the newest comes first");
-            Assert.IsTrue(older.GetInstanceIdentifier() > newer.GetInstanceIdentifier(), "IDs count down");
+            Assert.IsTrue(older.instanceIdentifier > newer.instanceIdentifier, "IDs count down");
         }
 
         public static void DontDestroyOnLoadKeepsTheObjectAndIgnoresNullAndDestroyedObjects()
@@ -67,8 +67,8 @@ namespace VortaEngineTests
             VortaEngine.Object.DontDestroyOnLoad(null);
             Application.DontDestroyOnLoad(doomed);
 
-            Assert.IsTrue(NativeProbe.IsKeptAcrossLevelLoads(kept.GetInstanceIdentifier()), "kept through Object");
-            Assert.IsTrue(NativeProbe.IsKeptAcrossLevelLoads(keptByApplication.GetInstanceIdentifier()), "kept through Application");
+            Assert.IsTrue(NativeProbe.IsKeptAcrossLevelLoads(kept.instanceIdentifier), "kept through Object");
+            Assert.IsTrue(NativeProbe.IsKeptAcrossLevelLoads(keptByApplication.instanceIdentifier), "kept through Application");
             Assert.AreEqual(before + 2, NativeProbe.LevelLoadSurvivorCount(), "null and destroyed objects add nothing");
         }
 

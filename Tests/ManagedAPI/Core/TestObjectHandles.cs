@@ -38,7 +38,7 @@ namespace VortaEngineTests
             VortaEngine.Object handle = new VortaEngine.Object();
             typeof(VortaEngine.Object).GetField("instanceId", BindingFlags.NonPublic | BindingFlags.Instance).SetValue(handle, -12);
             Assert.AreEqual(-12, handle.GetHashCode(), "hash");
-            Assert.AreEqual(-12, handle.GetInstanceIdentifier(), "instance identifier");
+            Assert.AreEqual(-12, handle.instanceIdentifier, "instance identifier");
         }
     
         public static void HandleReadsAndWritesItsNativeObject()
@@ -46,7 +46,7 @@ namespace VortaEngineTests
             VortaEngine.Object handle = NativeProbe.CreateNamedObject("Hero");
             Assert.AreEqual("Hero", handle.name, "name");
             handle.name = "Renamed";
-            Assert.AreEqual("Renamed", NativeProbe.NativeName(handle.GetInstanceIdentifier()), "native name");
+            Assert.AreEqual("Renamed", NativeProbe.NativeName(handle.instanceIdentifier), "native name");
             handle.hideFlags = HideFlags.DontSave;
             Assert.AreEqual(HideFlags.DontSave, handle.hideFlags, "hide flags");
             Assert.AreEqual("Renamed (VortaEngine.TextAsset)", handle.ToString(), "text form");
@@ -57,7 +57,7 @@ namespace VortaEngineTests
         public static void DestroyedHandleEqualsNullAndItsCallsRaise()
         {
             VortaEngine.Object handle = NativeProbe.CreateNamedObject("Doomed");
-            int id = handle.GetInstanceIdentifier();
+            int id = handle.instanceIdentifier;
             NativeProbe.DestroyNative(id);
             Assert.IsTrue(handle == null, "dead handle equals null");
             Assert.IsTrue(null == handle, "either order");
@@ -74,7 +74,7 @@ namespace VortaEngineTests
         public static void HandlesOfOneObjectCompareEqual()
         {
             VortaEngine.Object handle = NativeProbe.CreateNamedObject("Shared");
-            VortaEngine.Object byID = NativeProbe.HandleByInstanceID(handle.GetInstanceIdentifier());
+            VortaEngine.Object byID = NativeProbe.HandleByInstanceID(handle.instanceIdentifier);
             Assert.IsTrue(handle == byID, "same native object");
             Assert.AreEqual(handle.GetHashCode(), byID.GetHashCode(), "same hash");
             Assert.AreEqual("Shared", byID.name, "the ID finds the object");
@@ -83,8 +83,8 @@ namespace VortaEngineTests
             Assert.IsTrue(handle != other, "different objects");
             VortaEngine.Object dead = NativeProbe.CreateNamedObject("Dead");
             VortaEngine.Object alsoDead = NativeProbe.CreateNamedObject("AlsoDead");
-            NativeProbe.DestroyNative(dead.GetInstanceIdentifier());
-            NativeProbe.DestroyNative(alsoDead.GetInstanceIdentifier());
+            NativeProbe.DestroyNative(dead.instanceIdentifier);
+            NativeProbe.DestroyNative(alsoDead.instanceIdentifier);
             Assert.IsTrue(dead == alsoDead, "two dead handles are equal");
             Assert.IsFalse(dead == handle, "dead and alive differ");
             VortaEngine.Object none = null;

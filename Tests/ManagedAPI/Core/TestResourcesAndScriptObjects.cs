@@ -46,7 +46,7 @@ namespace VortaEngineTests
                 VortaEngine.Object.DestroyImmediate(marker, true);
                 VortaEngine.Object.DestroyImmediate(wood, true);
                 foreach (VortaEngine.Object o in named)
-                    NativeProbe.DestroyNative(o.GetInstanceIdentifier());
+                    NativeProbe.DestroyNative(o.instanceIdentifier);
             }
         }
 
@@ -98,7 +98,7 @@ namespace VortaEngineTests
         public static void UnloadAssetDestroysTheNativeObjectAtOnce()
         {
             VortaEngine.Object asset = NativeProbe.CreateNamedObject("asset");
-            int id = asset.GetInstanceIdentifier();
+            int id = asset.instanceIdentifier;
             Resources.UnloadAsset(asset);
             Assert.AreEqual("(gone)", NativeProbe.NativeName(id), "destroyed");
             Resources.UnloadAsset(null);
@@ -138,10 +138,10 @@ namespace VortaEngineTests
             {
                 Assert.IsTrue(made, "alive");
                 Assert.IsTrue(made is SpawnTable, "of the class");
-                Assert.IsTrue(made.GetInstanceIdentifier() != 0, "with an engine object");
+                Assert.IsTrue(made.instanceIdentifier != 0, "with an engine object");
                 made.SetDirty();
             }
-            Assert.IsTrue(generic.GetInstanceIdentifier() != byName.GetInstanceIdentifier(), "separate objects");
+            Assert.IsTrue(generic.instanceIdentifier != byName.instanceIdentifier, "separate objects");
             VortaEngine.Object.DestroyImmediate(byName, true);
             Assert.Throws<NullReferenceException>(byName.SetDirty, "a destroyed receiver");
             VortaEngine.Object.DestroyImmediate(generic, true);
@@ -177,7 +177,7 @@ namespace VortaEngineTests
             Assert.Contains(warning, console, "the warning");
             Assert.AreEqual(console.IndexOf(warning), console.LastIndexOf(warning), "once");
             Assert.IsTrue(made, "alive");
-            Assert.IsTrue(made.GetInstanceIdentifier() != 0, "with an engine object");
+            Assert.IsTrue(made.instanceIdentifier != 0, "with an engine object");
             VortaEngine.Object.DestroyImmediate(made, true);
         }
 
@@ -187,7 +187,7 @@ namespace VortaEngineTests
             s_Kept = ScriptableObject.CreateInstance<SpawnTable>();
             s_Kept.count = count;
             s_Kept.label = label;
-            return s_Kept.GetInstanceIdentifier();
+            return s_Kept.instanceIdentifier;
         }
 
         [MethodImpl(MethodImplOptions.NoInlining)]
@@ -195,7 +195,7 @@ namespace VortaEngineTests
         {
             SpawnTable loose = ScriptableObject.CreateInstance<SpawnTable>();
             loose.count = 99;
-            return loose.GetInstanceIdentifier();
+            return loose.instanceIdentifier;
         }
 
         public static void AScriptObjectAStaticFieldKeepsSurvivesTheUnusedAssetCollectionWithItsState()

@@ -142,9 +142,9 @@ namespace VortaEngineTests
         {
             Texture2D texture = new Texture2D(4, 4);
             Cursor.SetCursor(texture, new Vector2(3, 2), CursorMode.Auto);
-            Assert.AreEqual(texture.GetInstanceIdentifier() + " 3 2", ServicesProbe.CurrentCursor(), "the texture and hot spot");
+            Assert.AreEqual(texture.instanceIdentifier + " 3 2", ServicesProbe.CurrentCursor(), "the texture and hot spot");
             Cursor.SetCursor(texture, CursorMode.ForceSoftware);
-            Assert.AreEqual(texture.GetInstanceIdentifier() + " 0 0", ServicesProbe.CurrentCursor(), "no hot spot is (0, 0)");
+            Assert.AreEqual(texture.instanceIdentifier + " 0 0", ServicesProbe.CurrentCursor(), "no hot spot is (0, 0)");
             Cursor.SetCursor(null, CursorMode.Auto);
             Assert.AreEqual("0 0 0", ServicesProbe.CurrentCursor(), "null restores the default");
             VortaEngine.Object.DestroyImmediate(texture, false);

@@ -36,7 +36,7 @@ namespace VortaEngineTests
         public static void ABeginAndAnEndInOneFrameAreBeganThenEndedThenGone()
         {
             string[] expected = { "0:Began:20,300;", "0:Ended:20,300;", "" };
-            Play("0 0 began 10 10\n0 0 ended 10 10\n", frame => Assert.AreEqual(expected[frame], Describe(Input.GetAllTouches()), "frame " + frame), 3);
+            Play("0 0 began 10 10\n0 0 ended 10 10\n", frame => Assert.AreEqual(expected[frame], Describe(Input.allTouches), "frame " + frame), 3);
         }
 
         public static void PhasesMergeWithinAFrameAndARestingFingerIsStationary()
@@ -44,7 +44,7 @@ namespace VortaEngineTests
             string[] expected = { "0:Began:0,320;", "0:Moved:40,0;", "0:Stationary:40,0;", "0:Ended:40,0;" };
             Play("0 0 began 0 0\n1 0 moved 10 80\n1 0 stationary 20 160\n3 0 ended 20 160\n", frame =>
             {
-                Touch[] touches = Input.GetAllTouches();
+                Touch[] touches = Input.allTouches;
                 Assert.AreEqual(expected[frame], Describe(touches), "frame " + frame);
                 if (frame == 1)
                 {
@@ -63,7 +63,7 @@ namespace VortaEngineTests
                 replay += string.Format("0 {0} began {1} 10\n", finger, finger * 10);
             Play(replay, frame =>
             {
-                Touch[] touches = Input.GetAllTouches();
+                Touch[] touches = Input.allTouches;
                 Assert.AreEqual(16, touches.Length, "sixteen slots");
                 Assert.AreEqual(15, touches[15].fingerId, "the last slot");
                 Assert.AreEqual(300f, touches[15].position.x, "the sixteenth finger");
@@ -76,7 +76,7 @@ namespace VortaEngineTests
             {
                 if (frame == 0)
                 {
-                    Assert.AreEqual(0, Input.GetAllTouches().Length, "no touches yet");
+                    Assert.AreEqual(0, Input.allTouches.Length, "no touches yet");
                     VortaException e = Assert.Throws<VortaException>(() => Input.GetTouch(0), "no touch 0");
                     Assert.AreEqual("Index out of bounds.", e.Message, "message");
                     return;

@@ -65,20 +65,20 @@ namespace VortaEngineTests
         {
             Transform t = Make("Rotator");
             t.RotateAxisSelf(Vector3.axisY, 90);
-            Near(new Vector3(1, 0, 0), t.forward, "90 degrees about its own up");
+            Near(new Vector3(1, 0, 0), t.worldAxisZ, "90 degrees about its own up");
             t.rotation = Quaternion.identity;
             t.RotateAround(Vector3.axisY, Mathf.PI / 2);
-            Near(new Vector3(1, 0, 0), t.forward, "RotateAround takes radians");
+            Near(new Vector3(1, 0, 0), t.worldAxisZ, "RotateAround takes radians");
             t.rotation = Quaternion.identity;
             t.RotateAroundLocal(new Vector3(0, 2, 0), Mathf.PI / 2);
-            Near(new Vector3(1, 0, 0), t.forward, "a long local axis is normalised first");
+            Near(new Vector3(1, 0, 0), t.worldAxisZ, "a long local axis is normalised first");
             t.RotateAroundLocal(new Vector3(0, 0.001f, 0), Mathf.PI / 2);
-            Near(new Vector3(1, 0, 0), t.forward, "a local axis too short for a direction changes nothing");
+            Near(new Vector3(1, 0, 0), t.worldAxisZ, "a local axis too short for a direction changes nothing");
             t.rotation = Quaternion.identity;
             t.RotateAxis(Vector3.zero, 45, CoordinateSpace.World);
             Assert.IsTrue(t.rotation.Equals(Quaternion.identity), "a zero axis changes nothing");
             t.RotateEuler(new Vector3(0, 90, 0), (CoordinateSpace)5);
-            Near(new Vector3(1, 0, 0), t.forward, "euler rotation in world axes");
+            Near(new Vector3(1, 0, 0), t.worldAxisZ, "euler rotation in world axes");
             Near(90, t.eulerAngles.y, "euler angles read back");
         }
 
@@ -88,7 +88,7 @@ namespace VortaEngineTests
             t.position = new Vector3(1, 0, 0);
             t.RotateAroundPoint(Vector3.zero, Vector3.axisY, 90);
             Near(new Vector3(0, 0, -1), t.position, "moved a quarter turn about the origin");
-            Near(new Vector3(1, 0, 0), t.forward, "and turned with it");
+            Near(new Vector3(1, 0, 0), t.worldAxisZ, "and turned with it");
             t.RotateAroundPoint(t.position, Vector3.axisY, 90);
             Near(new Vector3(0, 0, -1), t.position, "about its own position only turns");
         }
@@ -97,21 +97,21 @@ namespace VortaEngineTests
         {
             Transform t = Make("Looker");
             t.LookAtPoint(new Vector3(0, 0, -5));
-            Near(new Vector3(0, 0, -1), t.forward, "looks back");
+            Near(new Vector3(0, 0, -1), t.worldAxisZ, "looks back");
             Quaternion before = t.rotation;
             t.LookAtPoint(t.position);
             Assert.IsTrue(t.rotation.Equals(before), "looking at its own position changes nothing");
             t.LookAtPoint(new Vector3(0, 10, 0));
-            Near(new Vector3(0, 1, 0), t.forward, "straight up still points z up");
+            Near(new Vector3(0, 1, 0), t.worldAxisZ, "straight up still points z up");
             Transform target = Make("LookTarget");
             target.position = new Vector3(3, 0, 0);
             t.LookAtTargetDefaultUp(target);
-            Near(new Vector3(1, 0, 0), t.forward, "at a target transform");
+            Near(new Vector3(1, 0, 0), t.worldAxisZ, "at a target transform");
             VortaEngine.Object.DestroyImmediate(target.gameObject, false);
             before = t.rotation;
             t.LookAtTargetDefaultUp(target);
             Assert.IsTrue(t.rotation.Equals(before), "a destroyed target does nothing");
-            t.forward = Vector3.axisZ;
+            t.worldAxisZ = Vector3.axisZ;
             Assert.IsTrue(t.rotation == Quaternion.identity, "setting forward (0, 0, 1) gives the identity");
         }
 
@@ -142,7 +142,7 @@ namespace VortaEngineTests
             Transform stored = Make("Stored");
             Transform loose = Make("Loose");
             const string kRefused = "Error:Setting the parent of a transform which resides in a prefab is disabled to prevent data corruption.";
-            NativeProbe.MarkStored(stored.GetInstanceIdentifier(), true);
+            NativeProbe.MarkStored(stored.instanceIdentifier, true);
             List<string> seen;
             try
             {
@@ -154,7 +154,7 @@ namespace VortaEngineTests
             }
             finally
             {
-                NativeProbe.MarkStored(stored.GetInstanceIdentifier(), false);
+                NativeProbe.MarkStored(stored.instanceIdentifier, false);
             }
             Assert.AreEqual(kRefused + "\n" + kRefused, string.Join("\n", seen.ToArray()), "both ways refused");
             Assert.IsNull(loose.parent, "not put under the stored one");
@@ -192,7 +192,7 @@ namespace VortaEngineTests
             Assert.AreEqual(2, visited, "removing inside the loop skips every other child");
             parent.DetachChildren();
             Assert.AreEqual(0, parent.childCount, "detached");
-            IEnumerator none = Make("Childless").GetChildEnumerator();
+            IEnumerator none = Make("Childless").GetEnumerator();
             Assert.IsFalse(none.MoveNext(), "nothing to enumerate");
         }
 
@@ -225,10 +225,10 @@ namespace VortaEngineTests
         {
             Transform t = Make("Axes");
             t.rotation = Quaternion.AngleAxis(90, Vector3.axisZ);
-            Near(new Vector3(0, 1, 0), t.right, "right");
-            Near(new Vector3(-1, 0, 0), t.up, "up");
-            t.up = Vector3.axisX;
-            Near(new Vector3(1, 0, 0), t.up, "set up");
+            Near(new Vector3(0, 1, 0), t.worldAxisX, "right");
+            Near(new Vector3(-1, 0, 0), t.worldAxisY, "up");
+            t.worldAxisY = Vector3.axisX;
+            Near(new Vector3(1, 0, 0), t.worldAxisY, "set up");
             t.localEulerAngles = new Vector3(0, 45, 0);
             Near(45, t.localEulerAngles.y, "local euler angles");
             Near(new Vector3(0, 45, 0), t.localRotation.eulerAngles, "local rotation");

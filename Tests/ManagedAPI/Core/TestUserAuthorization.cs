@@ -14,7 +14,7 @@ namespace VortaEngineTests
             foreach (UserAuthorization mode in new[] { UserAuthorization.WebCam, UserAuthorization.Microphone, kBoth })
             {
                 Assert.IsTrue(Application.RequestUserAuthorization(mode).isDone, "done at once: " + mode);
-                Assert.AreEqual(0, Application.GetUserAuthorizationRequestMode(), "nothing waits: " + mode);
+                Assert.AreEqual(0, Application.userAuthorizationRequestMode, "nothing waits: " + mode);
             }
         }
 
@@ -24,7 +24,7 @@ namespace VortaEngineTests
             Assert.IsFalse(Application.HasUserAuthorization(kOther), "not granted yet");
             AsyncOperation request = Application.RequestUserAuthorization(kOther | UserAuthorization.WebCam);
             Assert.IsFalse(request.isDone, "waiting for the user");
-            Assert.AreEqual(5, Application.GetUserAuthorizationRequestMode(), "the modes asked for");
+            Assert.AreEqual(5, Application.userAuthorizationRequestMode, "the modes asked for");
 
             NativeProbe.StartConsoleCapture();
             AsyncOperation second = Application.RequestUserAuthorization(UserAuthorization.WebCam);
@@ -36,14 +36,14 @@ namespace VortaEngineTests
             Assert.IsTrue(request.isDone, "answered");
             Assert.IsFalse(Application.HasUserAuthorization(kOther), "refused");
             Assert.IsTrue(Application.HasUserAuthorization(kBoth), "what was granted stays");
-            Assert.AreEqual(0, Application.GetUserAuthorizationRequestMode(), "no request now");
+            Assert.AreEqual(0, Application.userAuthorizationRequestMode, "no request now");
 
             request = Application.RequestUserAuthorization(kOther);
             Application.ReplyToUserAuthorizationRequest(true, true);
             Assert.IsTrue(request.isDone, "answered");
             Assert.IsTrue(Application.HasUserAuthorization(kOther | kBoth), "granted, with the two before");
             Assert.IsTrue(Application.RequestUserAuthorization(kOther).isDone, "granted already: done at once");
-            Assert.AreEqual(0, Application.GetUserAuthorizationRequestMode(), "and nothing recorded");
+            Assert.AreEqual(0, Application.userAuthorizationRequestMode, "and nothing recorded");
         }
     }
 }

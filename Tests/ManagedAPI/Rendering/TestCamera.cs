@@ -234,7 +234,7 @@ namespace VortaEngineTests
                 Assert.IsTrue(texture.IsCreated(), "asking for a buffer makes the surfaces");
                 Assert.IsTrue(color.m_BufferPtr != IntPtr.Zero, "a colour surface");
                 Assert.IsTrue(texture.depthBuffer.m_BufferPtr != IntPtr.Zero, "a depth surface");
-                Assert.AreEqual(Vector2.zero, texture.GetTexelOffset(), "this device samples texel centres");
+                Assert.AreEqual(Vector2.zero, texture.texelOffset, "this device samples texel centres");
 
                 Camera camera = NewCamera("Buffer camera", Vector3.zero);
                 float screenWidth = camera.pixelWidth;

@@ -59,7 +59,7 @@ namespace VortaEngineTests
                 group.RecalculateBounds();
                 group.ForceLOD(-1);
                 group.ForceLOD(40);
-                group.SetLODS(new[] { new LOD(0.6f, new[] { high, null }), new LOD(0.3f, new[] { low }), new LOD(0.1f, null) });
+                group.SetLODs(new[] { new LOD(0.6f, new[] { high, null }), new LOD(0.3f, new[] { low }), new LOD(0.1f, null) });
                 Assert.AreEqual(3, group.lodCount, "level count read back");
                 Assert.AreEqual("SetLocalReferencePoint(Group: 1 2 3)\nGetLocalReferencePoint(Group)\n" +
                                 "SetSize(Group: 2.5)\nGetSize(Group)\nSetEnabled(Group: false)\nGetEnabled(Group)\n" +
@@ -99,7 +99,7 @@ namespace VortaEngineTests
                 {
                     string what = c.stored == "" ? "no levels" : c.stored ?? c.message;
                     NativeProbe.StartConsoleCapture();
-                    group.SetLODS(c.lods);
+                    group.SetLODs(c.lods);
                     string log = NativeProbe.StopConsoleCapture();
                     if (c.message == "")
                         Assert.AreEqual("", log, what + ": nothing logged");
@@ -121,7 +121,7 @@ namespace VortaEngineTests
                 new { member = "size", act = (Action)(() => group.size = 3) },
                 new { member = "enabled", act = (Action)(() => group.enabled = false) },
                 new { member = "RecalculateBounds", act = (Action)(() => group.RecalculateBounds()) },
-                new { member = "SetLODS", act = (Action)(() => group.SetLODS(Heights(0.5f))) },
+                new { member = "SetLODs", act = (Action)(() => group.SetLODs(Heights(0.5f))) },
                 new { member = "localReferencePoint", act = (Action)(() => Assert.AreEqual(Vector3.zero, group.localReferencePoint, "point")) },
                 new { member = "size", act = (Action)(() => Assert.AreEqual(1.0f, group.size, "size")) },
                 new { member = "enabled", act = (Action)(() => Assert.IsTrue(group.enabled, "enabled")) },
@@ -140,7 +140,7 @@ namespace VortaEngineTests
             {
                 new { act = (Action)(() => group.ForceLOD(0)), message = kForceWarning },
                 new { act = (Action)(() => group.ForceLOD(-1)), message = kForceWarning },
-                new { act = (Action)(() => group.SetLODS(Heights(0.6f, 0.6f))), message = kOrderError },
+                new { act = (Action)(() => group.SetLODs(Heights(0.6f, 0.6f))), message = kOrderError },
             };
             foreach (var r in refused)
             {
@@ -166,7 +166,7 @@ namespace VortaEngineTests
                 () => { bool e = group.enabled; },
                 () => group.enabled = true,
                 () => group.RecalculateBounds(),
-                () => group.SetLODS(null),
+                () => group.SetLODs(null),
                 () => group.ForceLOD(0),
             };
             WithRecordingModule(() =>

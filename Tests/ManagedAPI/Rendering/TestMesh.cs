@@ -75,7 +75,7 @@ namespace VortaEngineTests
             Assert.AreEqual(1, mesh.subMeshCount, "setting triangles leaves one sub-mesh");
             Assert.AreEqual(3, mesh.triangles.Length, "the new triangles");
 
-            mesh.Clear();
+            mesh.ClearAll();
             Assert.AreEqual(0, mesh.vertexCount, "cleared");
             Destroy(mesh);
         }

@@ -99,22 +99,22 @@ namespace VortaEngineTests
             {
                 Assert.AreEqual(0, LightmapSettings.lightmaps.Length, "none at first");
                 LightmapData first = new LightmapData();
-                first.lightmapFar = far;
-                first.lightmapNear = near;
+                first.lightmap = far;
+                first.indirectLightmap = near;
                 LightmapData second = new LightmapData();
-                second.lightmapFar = near;
+                second.lightmap = near;
                 LightmapSettings.lightmaps = new LightmapData[] { first, second };
                 LightmapData[] read = LightmapSettings.lightmaps;
                 Assert.AreEqual(2, read.Length, "two entries");
-                Assert.AreEqual(far, read[0].lightmapFar, "first lightmap");
-                Assert.AreEqual(near, read[0].lightmapNear, "first indirect lightmap");
-                Assert.AreEqual(near, read[1].lightmapFar, "second lightmap");
-                Assert.IsNull(read[1].lightmapNear, "no second indirect lightmap");
+                Assert.AreEqual(far, read[0].lightmap, "first lightmap");
+                Assert.AreEqual(near, read[0].indirectLightmap, "first indirect lightmap");
+                Assert.AreEqual(near, read[1].lightmap, "second lightmap");
+                Assert.IsNull(read[1].indirectLightmap, "no second indirect lightmap");
 
                 Assert.Throws<NullReferenceException>(
                     () => LightmapSettings.lightmaps = new LightmapData[] { first, null }, "a null entry");
                 Assert.AreEqual(2, LightmapSettings.lightmaps.Length, "a refused list changes nothing");
-                Assert.AreEqual(near, LightmapSettings.lightmaps[1].lightmapFar, "the old entries stay");
+                Assert.AreEqual(near, LightmapSettings.lightmaps[1].lightmap, "the old entries stay");
 
                 LightmapSettings.lightmaps = null;
                 Assert.AreEqual(0, LightmapSettings.lightmaps.Length, "null empties the list");

@@ -113,7 +113,7 @@ namespace VortaEngineTests
             try
             {
                 Material shared = new Material(kTinted);
-                shared.SetColor("_Color", Color.white);
+                shared.SetColorByName("_Color", Color.white);
                 Renderer[] quads = new Renderer[2];
                 for (int i = 0; i < 2; ++i)
                 {
@@ -158,7 +158,7 @@ namespace VortaEngineTests
                 quads[0].SetPropertyBlock(block);
                 Assert.AreEqual(red, render(0), "the block colours its renderer");
                 Assert.AreEqual(white, render(1), "not the other renderer of the shared material");
-                Assert.AreEqual(Color.white, shared.GetColor("_Color"), "nor the material");
+                Assert.AreEqual(Color.white, shared.GetColorByName("_Color"), "nor the material");
 
                 block.Clear();
                 block.AddColor("_Color", Color.green);

@@ -16,24 +16,24 @@ namespace VortaEngineTests
             int glow = Shader.PropertyToID("_Glow");
             Assert.AreEqual(glow, Shader.PropertyToID("_Glow"), "one ID per name");
             Assert.AreEqual(-1, Shader.PropertyToID(null), "null has no ID");
-            material.SetFloat("_Glow", 4.5f);
+            material.SetFloatByName("_Glow", 4.5f);
             Assert.AreEqual(4.5f, material.GetFloat(glow), "float by ID");
-            material.SetInt("_Count", 3);
-            Assert.AreEqual(3, material.GetInt("_Count"), "int through float");
-            material.SetColor("_Tint", new Color(0.25f, 0.5f, 0.75f, 1f));
-            Assert.AreEqual(0.5f, material.GetColor("_Tint").g, "colour");
-            material.SetVector("_Dir", new Vector4(1, 2, 3, 4));
-            Assert.AreEqual(3f, material.GetVector("_Dir").z, "vector as colour");
-            Assert.IsTrue(material.HasProperty("_Dir"), "the sheet has the vector");
-            Assert.IsFalse(material.HasProperty("_Never"), "nor a name never set");
+            material.SetIntByName("_Count", 3);
+            Assert.AreEqual(3, material.GetIntByName("_Count"), "int through float");
+            material.SetColorByName("_Tint", new Color(0.25f, 0.5f, 0.75f, 1f));
+            Assert.AreEqual(0.5f, material.GetColorByName("_Tint").g, "colour");
+            material.SetVectorByName("_Dir", new Vector4(1, 2, 3, 4));
+            Assert.AreEqual(3f, material.GetVectorByName("_Dir").z, "vector as colour");
+            Assert.IsTrue(material.HasPropertyByName("_Dir"), "the sheet has the vector");
+            Assert.IsFalse(material.HasPropertyByName("_Never"), "nor a name never set");
             material.SetTextureOffset("_MainTex", new Vector2(0.5f, 0.25f));
             Assert.AreEqual(0.25f, material.GetTextureOffset("_MainTex").y, "texture offset");
             Assert.AreEqual(1f, material.GetTextureScale("_Absent").x, "scale of a missing texture");
             Matrix4x4 m = Matrix4x4.identity;
             m.m03 = 7;
-            material.SetMatrix("_M", m);
-            Assert.AreEqual(7f, material.GetMatrix("_M").m03, "matrix");
-            Assert.AreEqual(1f, material.GetMatrix("_NoMatrix").m00, "identity when absent");
+            material.SetMatrixByName("_M", m);
+            Assert.AreEqual(7f, material.GetMatrixByName("_M").m03, "matrix");
+            Assert.AreEqual(1f, material.GetMatrixByName("_NoMatrix").m00, "identity when absent");
         }
 
         public static void KeywordsQueueAndCopies()
@@ -49,16 +49,16 @@ namespace VortaEngineTests
             Assert.AreEqual(2, material.shaderKeywords.Length, "replaced");
             material.renderQueue = 0;
             Assert.AreEqual(0, material.renderQueue, "0 is a custom queue");
-            material.SetFloat("_Glow", 9f);
+            material.SetFloatByName("_Glow", 9f);
             Material copy = new Material(material);
-            Assert.AreEqual(9f, copy.GetFloat("_Glow"), "saved values are copied");
+            Assert.AreEqual(9f, copy.GetFloatByName("_Glow"), "saved values are copied");
             Assert.AreEqual(0, copy.shaderKeywords.Length, "keywords are not");
-            copy.SetFloat("_Glow", 1f);
-            Assert.AreEqual(9f, material.GetFloat("_Glow"), "the source keeps its value");
+            copy.SetFloatByName("_Glow", 1f);
+            Assert.AreEqual(9f, material.GetFloatByName("_Glow"), "the source keeps its value");
             copy.CopyPropertiesFromMaterial(material);
-            Assert.AreEqual(9f, copy.GetFloat("_Glow"), "copied back");
+            Assert.AreEqual(9f, copy.GetFloatByName("_Glow"), "copied back");
 
-            copy.SetFloat("_Glow", 2f);
+            copy.SetFloatByName("_Glow", 2f);
             Material gone = new Material(material);
             VortaEngine.Object.DestroyImmediate(gone, false);
             List<string> seen = LogCapture.During(() =>
@@ -68,7 +68,7 @@ namespace VortaEngineTests
             });
             Assert.AreEqual("Error:Trying to copy properties from null material.\nError:Trying to copy properties from null material.",
                             string.Join("\n", seen.ToArray()), "a missing source is logged, not raised");
-            Assert.AreEqual(2f, copy.GetFloat("_Glow"), "and changes nothing");
+            Assert.AreEqual(2f, copy.GetFloatByName("_Glow"), "and changes nothing");
         }
 
         public static void UnusableTextAndUnknownNames()
@@ -76,7 +76,7 @@ namespace VortaEngineTests
             Material broken = new Material("not a shader");
             Assert.IsFalse(broken.shader.isSupported, "unusable text is not supported");
             Assert.IsTrue(Shader.Find("No/Such Shader") == null, "no shader of that name");
-            Shader.SetGlobalFloat("_GlobalGlow", 3f);
+            Shader.SetGlobalFloatByName("_GlobalGlow", 3f);
             Assert.AreEqual("fallback", broken.GetTag("RenderType", true, "fallback"), "tag default");
         }
     }

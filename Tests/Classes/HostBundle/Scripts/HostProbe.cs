@@ -21,7 +21,7 @@ public class HostProbe : MonoBehaviour
 
     void Report(string text)
     {
-        Debug.Log("HostProbe: " + text);
+        Debug.LogMessage("HostProbe: " + text);
     }
 
     void Start()
@@ -63,7 +63,7 @@ public class HostProbe : MonoBehaviour
         if (!drivesTheRun)
             return;
         ++m_Frames;
-        foreach (Touch touch in Input.GetAllTouches())
+        foreach (Touch touch in Input.allTouches)
             Report("frame " + m_Frames + " touch " + touch.fingerId + " " + touch.phase + " at " + touch.position.x + "," + touch.position.y);
         if (m_Keyboard != null && m_Keyboard.done)
         {

@@ -81,7 +81,7 @@ namespace BuilderTests
 
         static AnimationCurve MakeRecoil()
         {
-            AnimationCurve curve = AnimationCurve.Linear(0.0f, 0.0f, 0.25f, 1.0f);
+            AnimationCurve curve = AnimationCurve.MakeLinear(0.0f, 0.0f, 0.25f, 1.0f);
             curve.AddKey(0.1f, 0.75f);
             curve.preWrapMode = WrapMode.Loop;
             curve.postWrapMode = WrapMode.PingPong;
@@ -94,7 +94,7 @@ namespace BuilderTests
                 return "null";
             StringBuilder text = new StringBuilder("[");
             foreach (Keyframe key in curve.keys)
-                text.Append(" " + F(key.time) + "," + F(key.value) + "," + F(key.inTangent) + "," + F(key.outTangent));
+                text.Append(" " + F(key.time) + "," + F(key.value) + "," + F(key.inSlope) + "," + F(key.outSlope));
             return text.Append(" ]" + (int)curve.preWrapMode + "/" + (int)curve.postWrapMode).ToString();
         }
 
