@@ -115,34 +115,36 @@ int GetMinimumBlockDimension(int format)
     return GetBlockAlignment(format);
 }
 
-int CalculateImageSize(int width, int height, int format)
+int64_t CalculateImageSize(int width, int height, int format)
 {
-    const int blocks = ((width + 3) / 4) * ((height + 3) / 4);
+    // Every block-compressed level is stored in whole blocks: a 6 x 6 ETC level is 2 x 2 blocks.
+    const int64_t w = std::max(width, 0), h = std::max(height, 0);
+    const int64_t blocks = ((w + 3) / 4) * ((h + 3) / 4);
     switch (format)
     {
     case kTexFormatDXT1:
     case kTexFormatATC_RGB4:
-        return blocks * 8;
-    case kTexFormatDXT3:
-    case kTexFormatDXT5:
-    case kTexFormatATC_RGBA8:
-        return blocks * 16;
-    case kTexFormatPVRTC_RGB2:
-    case kTexFormatPVRTC_RGBA2:
-        return (std::max(width, 16) * std::max(height, 8) * 2 + 7) / 8;
-    case kTexFormatPVRTC_RGB4:
-    case kTexFormatPVRTC_RGBA4:
-        return (std::max(width, 8) * std::max(height, 8) * 4 + 7) / 8;
     case kTexFormatETC_RGB4:
     case kTexFormatEAC_R:
     case kTexFormatEAC_R_SIGNED:
     case kTexFormatETC2_RGB:
     case kTexFormatETC2_RGBA1:
-        return (std::max(width, 4) * std::max(height, 4) * 4 + 7) / 8;
+        return blocks * 8;
+    case kTexFormatDXT3:
+    case kTexFormatDXT5:
+    case kTexFormatATC_RGBA8:
     case kTexFormatEAC_RG:
     case kTexFormatEAC_RG_SIGNED:
     case kTexFormatETC2_RGBA8:
-        return (std::max(width, 4) * std::max(height, 4) * 8 + 7) / 8;
+        return blocks * 16;
+    // PVRTC blocks are 8 bytes of 8 x 4 texels at 2 bits a texel and 4 x 4 at 4 bits, in a grid
+    // of at least 2 x 2 blocks.
+    case kTexFormatPVRTC_RGB2:
+    case kTexFormatPVRTC_RGBA2:
+        return std::max<int64_t>((w + 7) / 8, 2) * std::max<int64_t>((h + 3) / 4, 2) * 8;
+    case kTexFormatPVRTC_RGB4:
+    case kTexFormatPVRTC_RGBA4:
+        return std::max<int64_t>((w + 3) / 4, 2) * std::max<int64_t>((h + 3) / 4, 2) * 8;
     case kTexFormatReserved38:
     case kTexFormatReserved39:
     case kTexFormatReserved40:
@@ -152,23 +154,23 @@ int CalculateImageSize(int width, int height, int format)
     }
     if (format >= kTexFormatASTC_RGB_4x4 && format <= kTexFormatASTC_RGBA_12x12)
     {
-        const int side = AstcBlockSide(format);
-        return ((width + side - 1) / side) * ((height + side - 1) / side) * 16;
+        const int64_t side = AstcBlockSide(format);
+        return ((w + side - 1) / side) * ((h + side - 1) / side) * 16;
     }
-    return width * height * GetBytesPerPixel(format);
+    return w * h * GetBytesPerPixel(format);
 }
 
-int CalculateMipMapOffset(int width, int height, int format, int levels)
+int64_t CalculateMipMapOffset(int width, int height, int format, int levels)
 {
     if (width == 0 || height == 0 || levels <= 0)
         return 0;
-    int offset = 0;
+    int64_t offset = 0;
     for (int level = 0; level < levels; ++level)
         offset += CalculateImageSize(std::max(1, width >> level), std::max(1, height >> level), format);
     return offset;
 }
 
-int CalculateImageMipMapSize(int width, int height, int format)
+int64_t CalculateImageMipMapSize(int width, int height, int format)
 {
     return CalculateMipMapOffset(width, height, format, CalculateMipMapCount(width, height));
 }

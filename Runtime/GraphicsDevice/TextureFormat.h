@@ -55,6 +55,9 @@ struct TextureUploadRecord
     int32_t fallback;
 };
 
+// The largest width or height (and depth) of a texture.
+constexpr int kMaxTextureSide = 10000;
+
 bool IsValidTextureFormat(int format);
 bool IsCompressedTextureFormat(int format);
 // The formats a pixel view converts, clears and flips: 1 to 8, 13 and 37.
@@ -65,9 +68,11 @@ int ComputeRowBytes(int width, int format);
 int GetBlockAlignment(int format);
 // The smallest level size the format stores in each direction.
 int GetMinimumBlockDimension(int format);
-int CalculateImageSize(int width, int height, int format);
-int CalculateMipMapOffset(int width, int height, int format, int levels);
-int CalculateImageMipMapSize(int width, int height, int format);
+// Bytes of one level, of the levels before `levels`, and of the whole chain; block-compressed
+// levels in whole blocks. 64-bit: the largest sides overflow 32 bits.
+int64_t CalculateImageSize(int width, int height, int format);
+int64_t CalculateMipMapOffset(int width, int height, int format, int levels);
+int64_t CalculateImageMipMapSize(int width, int height, int format);
 int CalculateMipMapCount(int width, int height, int depth = 0);
 // The format's name as the engine's messages print it; "" for numbers without one.
 const char* GetTextureFormatName(int format);

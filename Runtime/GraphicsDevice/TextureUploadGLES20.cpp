@@ -157,23 +157,6 @@ bool UploadLevel(GLenum target, int glLevel, int uploadFormat, bool compressed, 
                 VORTA_ERROR("Format not supported: %u!", unsigned(uploadFormat));
             return false;
         }
-        // The device takes a level of a 4 x 4-block format in whole blocks, where the stored level
-        // can be shorter (ETC and EAC sides past 4 that are not multiples of 4): the stored bytes
-        // go up in a copy filled out with zero blocks, so that the level uploads and the chain
-        // stays complete, and the driver reads nothing past the stored level.
-        std::vector<uint8_t> padded;
-        if (GetBlockAlignment(uploadFormat) == 4)
-        {
-            const int wholeBlocks =
-                ((width + 3) / 4) * ((height + 3) / 4) * CalculateImageSize(4, 4, uploadFormat);
-            if (wholeBlocks > size)
-            {
-                padded.assign(size_t(wholeBlocks), 0);
-                std::memcpy(padded.data(), pixels, size_t(size));
-                pixels = padded.data();
-                size = wholeBlocks;
-            }
-        }
         glCompressedTexImage2D(target, glLevel, GLenum(internalFormat), width, height, 0, size, pixels);
         return true;
     }
@@ -212,7 +195,8 @@ void GetCompressedImageInfo(int format, bool sRGB, int width, int height, int& i
 {
     const TextureUploadRecord record = GetTextureUploadRecord(format);
     internalFormat = sRGB ? record.sRGBFormat : record.linearFormat;
-    byteSize = CalculateImageSize(width, height, format);
+    // A level of a texture within the largest side fits an int.
+    byteSize = int(CalculateImageSize(width, height, format));
 }
 
 size_t UploadTexture2DGLES20(unsigned glTexture, int dimension, const uint8_t* data, int width, int height,

@@ -25,7 +25,6 @@
 
 namespace
 {
-constexpr int kMaxTextureSide = 10000;
 constexpr uint8_t kFreshImageFill = 205;
 
 bool IsPowerOfTwo(int v)
@@ -834,11 +833,10 @@ void CopyCompressedBlocksPadded(int format, const uint8_t* source, int width, in
     const size_t blockBytes = eightBytes ? 8 : 16;
     const size_t rows = size_t(height + 3) / 4, columns = size_t(width + 3) / 4;
     const size_t targetRows = size_t(targetHeight + 3) / 4, targetColumns = size_t(targetWidth + 3) / 4;
-    // A level holds CalculateImageSize bytes, which for the PVRTC, ETC and EAC families is less
-    // than whole 4 x 4 blocks of 8 or 16 bytes at some sizes: neither level is read or written
-    // past that.
-    const size_t sourceSize = size_t(std::max(CalculateImageSize(width, height, format), 0));
-    const size_t targetSize = size_t(std::max(CalculateImageSize(targetWidth, targetHeight, format), 0));
+    // Neither level is read or written past its CalculateImageSize bytes (PVRTC levels are not
+    // rows of 4 x 4 blocks).
+    const size_t sourceSize = size_t(CalculateImageSize(width, height, format));
+    const size_t targetSize = size_t(CalculateImageSize(targetWidth, targetHeight, format));
     const size_t sourceRowBytes = columns * blockBytes, targetRowBytes = targetColumns * blockBytes;
     std::memset(target, 0, std::min(targetRows * targetRowBytes, targetSize));
     for (size_t row = 0; row < std::min(rows, targetRows); ++row)

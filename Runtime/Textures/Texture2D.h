@@ -137,8 +137,8 @@ public:
         bool ownData = true;
         int width = 0, height = 0;
         int scaledFormat = 0;
-        int imageSize = 0;        // bytes of one image of the scaled copy
-        int paddedImageSize = 0;  // bytes of one image of the padded copy
+        int64_t imageSize = 0;       // bytes of one image of the scaled copy
+        int64_t paddedImageSize = 0; // bytes of one image of the padded copy
         std::vector<uint8_t> scaled;
         std::vector<uint8_t> padded;
     };

@@ -83,7 +83,7 @@ size_t Texture3D::LevelOffset(int level) const
 
 size_t Texture3D::ExpectedDataSize() const
 {
-    if (m_Width <= 0 || m_Height <= 0 || m_Depth <= 0 || m_Width > 10000 || m_Height > 10000 || m_Depth > 10000 ||
+    if (m_Width <= 0 || m_Height <= 0 || m_Depth <= 0 || m_Width > kMaxTextureSide || m_Height > kMaxTextureSide || m_Depth > kMaxTextureSide ||
         m_Format > uint32_t(kTexFormatAlphaLum16) || !IsValidTextureFormat(int(m_Format)))
         return 0;
     return LevelOffset(CountMipmaps());

@@ -1,5 +1,7 @@
 #include "Tools/DataBuilder/SceneDescription.h"
 
+#include "Runtime/GraphicsDevice/TextureFormat.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -115,8 +117,8 @@ public:
                     return false;
                 if (!entry.contains("width") || !entry.contains("height"))
                     return Fail(at, "prepared data needs its \"width\" and \"height\"");
-                if (!Unsigned(entry["width"], at + ".width", 10000, width) ||
-                    !Unsigned(entry["height"], at + ".height", 10000, height))
+                if (!Unsigned(entry["width"], at + ".width", kMaxTextureSide, width) ||
+                    !Unsigned(entry["height"], at + ".height", kMaxTextureSide, height))
                     return false;
                 texture.width = int(width);
                 texture.height = int(height);

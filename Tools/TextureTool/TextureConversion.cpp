@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -101,9 +102,10 @@ bool ConvertPNGToTexture(const std::vector<uint8_t>& png, int format, bool mipMa
 bool TakePreparedTextureData(std::vector<uint8_t> bytes, int width, int height, int format, bool mipMap,
                              ConvertedTexture& out, std::string& error)
 {
-    if (!IsValidTextureFormat(format) || width <= 0 || height <= 0 || width > 10000 || height > 10000)
+    if (!IsValidTextureFormat(format) || width <= 0 || height <= 0 || width > kMaxTextureSide ||
+        height > kMaxTextureSide)
     {
-        error = "needs a valid format and a width and height from 1 to 10000";
+        error = "needs a valid format and a width and height from 1 to " + std::to_string(kMaxTextureSide);
         return false;
     }
     const size_t expected = size_t(mipMap ? CalculateImageMipMapSize(width, height, format)

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 
 namespace
 {
@@ -66,7 +67,7 @@ bool ParseSize(const std::string& text, int& width, int& height)
         return false;
     const char* heightText = end + 1;
     const long h = std::strtol(heightText, &end, 10);
-    if (end == heightText || *end != '\0' || w <= 0 || h <= 0 || w > 16384 || h > 16384)
+    if (end == heightText || *end != '\0' || w <= 0 || h <= 0 || w > kMaxTextureSide || h > kMaxTextureSide)
         return false;
     width = int(w);
     height = int(h);
@@ -93,7 +94,8 @@ int Decode(const std::vector<std::string>& arguments)
         else if (a == "--size" && i + 1 < arguments.size())
         {
             if (!ParseSize(arguments[++i], width, height))
-                return Fail("size \"" + arguments[i] + "\" is not WxH with sides from 1 to 16384");
+                return Fail("size \"" + arguments[i] + "\" is not WxH with sides from 1 to " +
+                            std::to_string(kMaxTextureSide));
         }
         else
             paths.push_back(a);

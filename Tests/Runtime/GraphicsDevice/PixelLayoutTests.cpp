@@ -124,13 +124,21 @@ TEST(TextureFormatTest, SizesFollowEachFamilysRule)
 {
     struct Case
     {
-        int format, width, height, bytes;
+        int format, width, height;
+        int64_t bytes;
     } cases[] = {
         {kTexFormatRGBA32, 5, 3, 60},     {kTexFormatRGB24, 5, 3, 45},     {kTexFormatBGRA32, 2, 2, 16},
         {kTexFormatDXT1, 5, 5, 32},       {kTexFormatDXT5, 4, 4, 16},      {kTexFormatATC_RGB4, 1, 1, 8},
         {kTexFormatPVRTC_RGB4, 4, 4, 32}, {kTexFormatPVRTC_RGBA2, 4, 4, 32}, {kTexFormatETC_RGB4, 1, 1, 8},
-        {kTexFormatETC2_RGBA8, 6, 6, 36}, {kTexFormatReserved39, 64, 64, 0}, {kTexFormatASTC_RGB_12x12, 13, 12, 32},
-        {kTexFormatAlphaLum16, 3, 3, 18},
+        {kTexFormatReserved39, 64, 64, 0}, {kTexFormatASTC_RGB_12x12, 13, 12, 32}, {kTexFormatAlphaLum16, 3, 3, 18},
+        // Block-compressed levels are whole blocks: a 6 x 6 ETC level is 2 x 2 blocks.
+        {kTexFormatETC_RGB4, 6, 6, 32},   {kTexFormatETC2_RGBA8, 6, 6, 64}, {kTexFormatEAC_R, 5, 3, 16},
+        {kTexFormatEAC_RG, 3, 9, 48},     {kTexFormatETC2_RGBA1, 24, 24, 288},
+        // PVRTC: 4 x 4 texels a block at 4 bits, 8 x 4 at 2 bits, at least 2 x 2 blocks.
+        {kTexFormatPVRTC_RGB4, 13, 9, 96}, {kTexFormatPVRTC_RGBA4, 17, 33, 360}, {kTexFormatPVRTC_RGB2, 13, 9, 48},
+        {kTexFormatPVRTC_RGBA2, 17, 33, 216}, {kTexFormatPVRTC_RGB2, 1, 1, 32}, {kTexFormatPVRTC_RGB4, 64, 64, 2048},
+        // Past 32 bits.
+        {kTexFormatARGBFloat, 16384, 16384, int64_t(1) << 32}, {kTexFormatETC2_RGBA8, 65536, 65536, int64_t(1) << 32},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CalculateImageSize(c.width, c.height, c.format), c.bytes) << c.format;
@@ -140,6 +148,9 @@ TEST(TextureFormatTest, SizesFollowEachFamilysRule)
     EXPECT_EQ(CalculateMipMapOffset(4, 4, kTexFormatRGBA32, 2), 64 + 16);
     EXPECT_EQ(CalculateImageMipMapSize(4, 4, kTexFormatRGBA32), 64 + 16 + 4);
     EXPECT_EQ(CalculateMipMapOffset(0, 4, kTexFormatRGBA32, 2), 0);
+    // 24 x 24 ETC: 24, 12, 6, 3 and 1 texels a side are 6, 3, 2, 1 and 1 blocks.
+    EXPECT_EQ(CalculateImageMipMapSize(24, 24, kTexFormatETC_RGB4), (36 + 9 + 4 + 1 + 1) * 8);
+    EXPECT_EQ(CalculateImageMipMapSize(16384, 16384, kTexFormatARGBFloat), int64_t(5726623056));
 }
 
 TEST(TextureFormatTest, ValidityCompressionAndUploadFallbacks)

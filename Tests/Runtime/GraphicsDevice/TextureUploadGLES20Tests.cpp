@@ -12,6 +12,7 @@
 #include <GLES2/gl2ext.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <fstream>
@@ -163,30 +164,29 @@ TEST_F(UploadTest, CompressedFormatsUploadNativelyOrDecodedInSoftware)
     }
 }
 
-TEST_F(UploadTest, BlockLevelsStoredShorterThanWholeBlocksUploadAndKeepTheChainComplete)
+TEST_F(UploadTest, BlockLevelsAreWholeBlocksAndEachDrawsItsDecodedPixels)
 {
-    // 12 x 12 ETC with its mipmaps: the 6 x 6 level stores 18 bytes, where the device takes whole
-    // 4 x 4 blocks (32 bytes).
+    // 12 x 12 ETC with its mipmaps: 12, 6, 3 and 1 texels a side are 3, 2, 1 and 1 blocks.
     const int levels = 4;
     std::vector<uint8_t> data(size_t(CalculateImageMipMapSize(12, 12, kTexFormatETC_RGB4)));
+    ASSERT_EQ(data.size(), size_t((9 + 4 + 1 + 1) * 8));
     for (size_t i = 0; i < data.size(); ++i)
         data[i] = uint8_t(i * 131 + 7);
-    ASSERT_EQ(CalculateImageSize(6, 6, kTexFormatETC_RGB4), 18);
     EXPECT_EQ(UploadTexture2DGLES20(m_Texture, 2, data.data(), 12, 12, kTexFormatETC_RGB4, levels, 0, 0), data.size());
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
-    // Drawn at half size with mipmaps, the second level shows: its first block as stored (an
-    // incomplete chain would draw black).
-    const uint8_t* second = data.data() + CalculateImageSize(12, 12, kTexFormatETC_RGB4);
-    std::vector<uint8_t> firstBlock(4 * 4 * 4);
-    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatETC_RGB4, 4, 4, second, 8, firstBlock.data()));
-    const std::vector<uint8_t> drawn = Draw(6, 6, GL_NEAREST_MIPMAP_NEAREST);
-    ASSERT_EQ(drawn.size(), size_t(6 * 6 * 4));
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-            for (int c = 0; c < 4; ++c)
-                EXPECT_EQ(drawn[size_t((y * 6 + x) * 4 + c)], firstBlock[size_t((y * 4 + x) * 4 + c)])
-                    << "pixel " << x << "," << y;
+    // Drawn at a level's size with mipmaps, that level shows exactly (an incomplete chain would
+    // draw black, a level read from the wrong offset other pixels).
+    for (int level = 1; level < levels; ++level)
+    {
+        const int side = std::max(1, 12 >> level);
+        const uint8_t* stored = data.data() + CalculateMipMapOffset(12, 12, kTexFormatETC_RGB4, level);
+        std::vector<uint8_t> expected(size_t(side * side * 4));
+        ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatETC_RGB4, side, side, stored,
+                                                  size_t(CalculateImageSize(side, side, kTexFormatETC_RGB4)),
+                                                  expected.data()));
+        EXPECT_EQ(Draw(side, side, GL_NEAREST_MIPMAP_NEAREST), expected) << "level " << level;
+    }
 }
 
 TEST_F(UploadTest, SkippedAndDroppedLevelsLeaveTheChainComplete)

@@ -289,9 +289,9 @@ TEST(Texture2DTest, LoadImageKeepsTheErrorPictureButReportsUndecodableBytes)
 
 TEST(Texture2DTest, PaddedCompressedLevelsStayWithinTheStoredLevelSizes)
 {
-    // Levels hold CalculateImageSize bytes: for PVRTC, ETC and EAC that is less than whole
-    // blocks at these sizes. The source is followed by bytes that must never be copied and the
-    // target by bytes that must never be written.
+    // Levels hold CalculateImageSize bytes (PVRTC levels are not rows of 4 x 4 blocks). The
+    // source is followed by bytes that must never be copied and the target by bytes that must
+    // never be written.
     struct Case
     {
         int format, width, height, targetWidth, targetHeight;

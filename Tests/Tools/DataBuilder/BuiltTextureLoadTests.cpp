@@ -10,6 +10,7 @@
 #include "Runtime/Core/Thread.h"
 #include "Runtime/GraphicsDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevice/TextureDecompression.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Runtime/Loading/LevelLoading.h"
 #include "Runtime/Loading/PathNamePersistentManager.h"
@@ -42,6 +43,8 @@ extern "C" const char* __asan_default_options()
 namespace
 {
 constexpr int kWidth = 4, kHeight = 2;
+// An ETC texture with every mip level: 24, 12, 6, 3 and 1 texels a side, in whole 4 x 4 blocks.
+constexpr int kBlockSide = 24, kBlockLevels = 5;
 
 // Eight distinct opaque and translucent colours, rows bottom first.
 std::vector<uint8_t> Pattern()
@@ -68,7 +71,14 @@ TEST(BuiltTextureLoadTest, TexturesReadOnThePreloadThreadAreQueuedUploadedAndDra
     std::vector<uint8_t> pixels = Pattern();
     ASSERT_TRUE(EncodeImageToPNGFile(PixelImage(kWidth, kHeight, kWidth * 4, kTexFormatRGBA32, pixels.data()),
                                      folder / "pattern.png"));
+    std::vector<uint8_t> blocks(size_t(CalculateImageMipMapSize(kBlockSide, kBlockSide, kTexFormatETC_RGB4)));
+    ASSERT_EQ(blocks.size(), size_t((36 + 9 + 4 + 1 + 1) * 8));
+    for (size_t i = 0; i < blocks.size(); ++i)
+        blocks[i] = uint8_t(i * 151 + 3);
+    WriteTextFile(folder / "blocks.etc", std::string(blocks.begin(), blocks.end()));
     WriteTextFile(folder / "L.json", R"({"gameObjects": [{"name": "Holder"}], "textures": [
+        {"name": "Blocks", "prepared": "blocks.etc", "width": 24, "height": 24, "format": "ETC_RGB4", "mipmap": true,
+         "filterMode": 0},
         {"name": "Readable", "image": "pattern.png", "format": "RGBA32", "filterMode": 0},
         {"name": "Kept", "image": "pattern.png", "format": "RGBA32", "filterMode": 0, "readable": false}]})");
     ProjectDescription project;
@@ -86,7 +96,7 @@ TEST(BuiltTextureLoadTest, TexturesReadOnThePreloadThreadAreQueuedUploadedAndDra
     }
 
     std::string error;
-    std::unique_ptr<HeadlessDisplaySurface> surface = HeadlessDisplaySurface::Create(16, 16, &error);
+    std::unique_ptr<HeadlessDisplaySurface> surface = HeadlessDisplaySurface::Create(kBlockSide, kBlockSide, &error);
     ASSERT_NE(surface, nullptr) << error;
     const DeviceCapabilities savedCaps = g_DeviceCaps;
     {
@@ -124,13 +134,34 @@ TEST(BuiltTextureLoadTest, TexturesReadOnThePreloadThreadAreQueuedUploadedAndDra
                 loaded.push_back(static_cast<Texture2D*>(object));
         std::sort(loaded.begin(), loaded.end(),
                   [](Texture2D* a, Texture2D* b) { return std::string(a->GetName()) < std::string(b->GetName()); });
-        ASSERT_EQ(loaded.size(), 2u);
-        EXPECT_STREQ(loaded[0]->GetName(), "Kept");
-        EXPECT_STREQ(loaded[1]->GetName(), "Readable");
+        ASSERT_EQ(loaded.size(), 3u);
+        EXPECT_STREQ(loaded[0]->GetName(), "Blocks");
+        EXPECT_STREQ(loaded[1]->GetName(), "Kept");
+        EXPECT_STREQ(loaded[2]->GetName(), "Readable");
 
-        // Both went through the upload queue, which is empty again.
-        EXPECT_EQ(s_QueuedAtUpload, 2u);
+        // All went through the upload queue, which is empty again.
+        EXPECT_EQ(s_QueuedAtUpload, 3u);
         EXPECT_EQ(Texture2D::GetQueuedUploadCount(), 0u);
+
+        // Each level of the block texture, drawn at its size with mipmaps, shows its decoded blocks.
+        Texture2D* etc = loaded[0];
+        EXPECT_TRUE(etc->IsUploaded());
+        EXPECT_EQ(etc->CountMipmaps(), kBlockLevels);
+        for (int level = 0; level < kBlockLevels; ++level)
+        {
+            const int side = std::max(1, kBlockSide >> level);
+            std::vector<uint8_t> expected(size_t(side * side * 4));
+            ASSERT_TRUE(DecompressNativeTextureFormat(
+                kTexFormatETC_RGB4, side, side, blocks.data() + CalculateMipMapOffset(kBlockSide, kBlockSide, kTexFormatETC_RGB4, level),
+                size_t(CalculateImageSize(side, side, kTexFormatETC_RGB4)), expected.data()));
+            glBindFramebuffer(GL_FRAMEBUFFER, surface->GetFramebuffer());
+            const std::vector<uint8_t> drawn =
+                DrawTextureAndRead(GLuint(etc->GetNativeTextureID()), side, side, GL_NEAREST_MIPMAP_NEAREST);
+            static_cast<GfxDeviceGLES20&>(GetGfxDevice()).InvalidateState();
+            EXPECT_EQ(drawn, expected) << "level " << level;
+        }
+        loaded.erase(loaded.begin());
+
         for (Texture2D* texture : loaded)
         {
             EXPECT_TRUE(texture->IsUploaded()) << texture->GetName();
