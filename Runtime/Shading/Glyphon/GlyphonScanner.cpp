@@ -424,12 +424,12 @@ bool Scanner::SkipBlockComment()
         const char c = m_Buffer[m_Pos];
         if (c == '\n')
         {
-            ++m_Line;
+            NextLine();
             ++m_Pos;
         }
         else if (c == '\r')
         {
-            ++m_Line;
+            NextLine();
             ++m_Pos;
             if (m_Buffer[m_Pos] == '\n')
                 ++m_Pos;
@@ -548,7 +548,7 @@ int Scanner::Scan()
         {
             const char other = c == '\r' ? '\n' : '\r';
             m_Pos += (available > 1 && at[1] == other) ? 2 : 1;
-            ++m_Line;
+            NextLine();
             continue;
         }
         if (c == 0)
@@ -729,7 +729,7 @@ int Scanner::Scan()
             m_Text.assign(at + 1, stringLength - 2);
             for (char ch : m_Text)
                 if (ch == '\n')
-                    ++m_Line;
+                    NextLine();
             m_Pos += stringLength;
             return kTokenString;
         case kLineComment:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -160,6 +161,8 @@ private:
     bool ReadLineDirective();
     bool ReadMessageDirective(bool isError);
     int ScanColorMaterial();
+    // One line further; a counter set to its largest value by "#line" stays there.
+    void NextLine() { m_Line += m_Line < INT_MAX ? 1 : 0; }
 
     ShaderErrors* m_Errors;
     char* m_Buffer = nullptr;

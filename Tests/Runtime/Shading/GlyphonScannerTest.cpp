@@ -169,6 +169,16 @@ TEST(GlyphonScannerTest, AnOverlongLineDirectiveIsAShaderError)
     EXPECT_EQ(largest.items.at(0).line, INT_MAX);
 }
 
+TEST(GlyphonScannerTest, TheLineCounterHoldsAtItsLargestValue)
+{
+    // Every kind of line break past the largest line keeps reporting that line.
+    const Scanned s = ScanAll("#line 2147483647\na\nb\r\nc /* x\n\r */ d \"s\nt\" e\n#error late\n");
+    ASSERT_EQ(s.items.size(), 6u);
+    for (const Scanned::Item& item : s.items)
+        EXPECT_EQ(item.line, INT_MAX) << item.text;
+    EXPECT_EQ(Messages(s.errors), "2147483647: late\n");
+}
+
 TEST(GlyphonScannerTest, WarningAndErrorDirectives)
 {
     const Scanned s = ScanAll("a\n#warning   careful here\n#error broken\nb\n");
