@@ -10,6 +10,7 @@
 #include "Runtime/Shading/ShaderRendererKind.h"
 #include "Tools/ShaderTool/ShaderFileSet.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -48,11 +49,45 @@ bool ShaderCapsByName(const std::string& name, DeviceCapabilities& caps)
 
 namespace
 {
+// A name as it can be read back from the report: as it is when it is one plain word, otherwise
+// in double quotes with backslash escapes for quotes, backslashes and control characters.
+std::string QuoteIfNeeded(const std::string& name, bool always = false)
+{
+    bool plain = !name.empty() && !always;
+    for (unsigned char c : name)
+        plain = plain && c > ' ' && c != '"' && c != '=' && c != '\\' && c != 0x7F;
+    if (plain)
+        return name;
+    std::string text = "\"";
+    for (unsigned char c : name)
+    {
+        switch (c)
+        {
+        case '"': text += "\\\""; break;
+        case '\\': text += "\\\\"; break;
+        case '\n': text += "\\n"; break;
+        case '\r': text += "\\r"; break;
+        case '\t': text += "\\t"; break;
+        default:
+            if (c < ' ' || c == 0x7F)
+            {
+                char escaped[8];
+                std::snprintf(escaped, sizeof(escaped), "\\x%02X", c);
+                text += escaped;
+            }
+            else
+                text += char(c);
+        }
+    }
+    return text + "\"";
+}
+
 std::string DescribeTags(const Glyphon::TagMap& tags)
 {
     std::string text;
     for (const auto& tag : tags)
-        text += " " + Glyphon::GetShaderTagName(tag.first) + "=" + Glyphon::GetShaderTagName(tag.second);
+        text += " " + QuoteIfNeeded(Glyphon::GetShaderTagName(tag.first)) + "=" +
+                QuoteIfNeeded(Glyphon::GetShaderTagName(tag.second));
     return text.empty() ? " (none)" : text;
 }
 
@@ -84,7 +119,7 @@ void DescribeShader(const Glyphon::RuntimeShader& shader, std::ostringstream& ou
             out << "    pass " << p << (int(p) < sub.validPassCount ? "" : " (not drawn)") << ": "
                 << (pass.type == Glyphon::kPassGrab ? "grab" : "normal");
             if (!pass.name.empty())
-                out << " \"" << pass.name << "\"";
+                out << " " << QuoteIfNeeded(pass.name, true);
             out << ", light mode " << Glyphon::GetLightModeName(int(pass.lightModeAndOptions >> 16))
                 << ", texture stages " << pass.stages.size() << "\n";
             for (int slot = 1; slot < Glyphon::kProgramSlotCount; ++slot)
@@ -140,7 +175,11 @@ bool CheckShaderFiles(const std::vector<std::string>& paths, std::string& report
             allGood = false;
             continue;
         }
-        out << path << ": shader \"" << tree->name << "\"\n";
+        // An error the build reported fails the file even when the rest of the shader draws
+        // (a sub-shader dropped for a bad "UsePass", a program text no device understands).
+        if (errors.HasErrors())
+            allGood = false;
+        out << path << ": shader " << QuoteIfNeeded(tree->name, true) << "\n";
         DescribeShader(*shader, out);
     }
     report = out.str();

@@ -12,11 +12,17 @@
 
 bool ShaderFileSet::ReadFile(const std::string& path, std::string& contents)
 {
+    // A folder opens as a stream on Linux and then reads as nothing; it is no shader file.
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return false;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
     std::ostringstream buffer;
     buffer << in.rdbuf();
+    if (in.bad())
+        return false;
     contents = buffer.str();
     return true;
 }

@@ -155,4 +155,51 @@ TEST(ShaderCorpusTest, TheToolReportsTheCorpusAndFailsOnErrors)
     EXPECT_EQ(reduced.status, 1) << reduced.output;
     EXPECT_EQ(RunCommand(std::string(VORTA_SHADER_TOOL) + " check --caps nonsense x").status, 2);
 }
+
+TEST(ShaderCorpusTest, TheToolFailsEveryFileThatPrintsAnError)
+{
+    const std::string good = "SubShader { Pass { Color (1,1,1,1) } }";
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        int status;
+        std::string printed;
+    };
+    const Case cases[] = {
+        // Errors the build adds while another sub-shader still draws.
+        {"UsePass", "Shader \"U\" { SubShader { UsePass \"NoSlash\" } " + good + " }", 1,
+         ":-1: error: UsePass: unable to separate shader/passname part in 'NoSlash'"},
+        {"Program", "Shader \"P\" { SubShader { Pass { Program \"vp\" { SubProgram \"gles \" { \"!!NONSENSE\" } } } } " +
+                        good + " }",
+         1, ":-1: error: Unrecognized program string: !!NONSENSE ..."},
+        // The line of an error past the largest line counter is that line.
+        {"Line", "Shader \"L\" {\n#line 2147483647\n\n#error too far\n" + good + " }", 1,
+         ":2147483647: error: too far"},
+        // A warning alone does not fail the file.
+        {"Warning", "Shader \"W\" { " + good + " Fallback \"W\" }", 0, ":0: warning: can't fallback"},
+        // Tag names and values that are not one plain word are quoted and escaped.
+        {"Tags", "Shader \"Q\" { SubShader { Tags { \"Render Type\" = \"Two\nLines\" \"Plain\" = \"\" } "
+                 "Pass { Name \"My Pass\" Color (1,1,1,1) } } }",
+         0, "tags \"Render Type\"=\"Two\\nLines\" Plain=\"\"\n    pass 0: normal \"MY PASS\""},
+    };
+    TemporaryFolder folder;
+    for (const Case& c : cases)
+    {
+        const std::string path = folder / (std::string(c.name) + ".shader");
+        WriteFile(path, c.text);
+        const RunResult run = RunCommand(std::string(VORTA_SHADER_TOOL) + " check " + path);
+        EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.output;
+        // Messages with a line follow the file's path; the tag line stands on its own.
+        const std::string expected = c.printed[0] == ':' ? path + c.printed : c.printed;
+        EXPECT_NE(run.output.find(expected), std::string::npos) << c.name << "\n" << run.output;
+    }
+
+    // A folder given as a file cannot be read; it is not a shader with a syntax error.
+    const std::string sub = folder / "Folder.shader";
+    std::filesystem::create_directory(sub);
+    const RunResult dir = RunCommand(std::string(VORTA_SHADER_TOOL) + " check " + sub);
+    EXPECT_EQ(dir.status, 1);
+    EXPECT_EQ(dir.output, sub + ": error: cannot read the file\n");
+}
 } // namespace
