@@ -165,7 +165,17 @@ bool Shader::IsSupported() const
     return m_RuntimeShader != s_DefaultRuntimeShader;
 }
 
-void Shader::Parse(const char* text, size_t length)
+void Shader::SetScriptToParseLater(const LabeledString& text)
+{
+    TextAsset::SetScript(text);
+    FreeRuntimeShader();
+    m_ShadowCasterPass = nullptr;
+    m_ShadowCollectorPass = nullptr;
+    m_ShaderName.clear();
+    m_NeedsParsing = true;
+}
+
+void Shader::Parse(const char* text, size_t length, ShaderErrors* errorsOut)
 {
     m_NeedsParsing = false;
     FreeRuntimeShader();
@@ -180,7 +190,11 @@ void Shader::Parse(const char* text, size_t length)
         Glyphon::ParseAndBuildShader(text ? text : "", text ? length : 0, &lookup, tree, errors, RendererKind());
     m_ShadowCasterPass = nullptr;
     m_ShadowCollectorPass = nullptr;
-    m_ShaderName = tree ? tree->name : std::string();
+    // A text that does not parse still names its shader when the name came before the fault:
+    // the messages below and lookups by name then find this shader, drawing magenta.
+    m_ShaderName = tree ? tree->name : Glyphon::GetCurrentShaderName();
+    if (errorsOut)
+        *errorsOut = errors;
 
     if (!GetGraphicsCaps().hasFixedFunction && result && s_DefaultRuntimeShader && !result->subShaders.empty())
     {

@@ -9,6 +9,7 @@
 #include <vector>
 
 class Material;
+class ShaderErrors;
 namespace Glyphon
 {
 class Pass;
@@ -36,12 +37,17 @@ public:
     void AwakeAfterLoadThreaded() override;
     void CleanupBeforeDestroy() override;
     bool SetScript(const LabeledString& text) override;
+    // Stores the text without parsing it: the first lookup or ParseIfNeeded parses it, so a
+    // set of shaders naming each other can be stored first and parsed in any order.
+    void SetScriptToParseLater(const LabeledString& text);
     // The name read from the text ("" before it was parsed), not the asset's m_Name.
     const char* GetName() const override { return m_ShaderName.c_str(); }
     const std::string& GetShaderName() const { return m_ShaderName; }
 
     bool IsSupported() const;
-    void Parse(const char* text, size_t length);
+    // Builds the runtime shader from the text; the messages of the parse and build go to
+    // `errors` when given (the player has no use for them and drops them).
+    void Parse(const char* text, size_t length, ShaderErrors* errors = nullptr);
     void PostParse();
     void ParseIfNeeded();
     // Null only while unloaded (between UnloadAllShaders and the reload).

@@ -17,9 +17,12 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Rendering/PrimitiveMeshes.h"
+#include "Runtime/Shading/Glyphon/GlyphonParser.h"
+#include "Runtime/Shading/Glyphon/ShaderErrors.h"
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Shading/ScriptMapper.h"
 #include "Runtime/Shading/Shader.h"
+#include "Runtime/Shading/ShaderRendererKind.h"
 #include "Tools/DataBuilder/ComponentFieldWriter.h"
 #include "Tools/DataBuilder/ManagerFieldWriter.h"
 #include "Tools/DataBuilder/ObjectWriter.h"
@@ -27,7 +30,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 using Vorta::GameObject;
@@ -374,10 +380,74 @@ GameObject* DataBuilder::CreateGameObject(const GameObjectDescription& descripti
     return gameObject;
 }
 
+namespace
+{
+// The built-in shaders whose role a project shader fills, by their lookup name, with the file of
+// the content folder that holds its text. The other built-in shaders (shadows, pre-pass, halos,
+// flares, GUI textures) have no path here that draws with them yet and stay out of the file.
+struct BuiltinShaderSource
+{
+    const char* name;
+    const char* file;
+};
+constexpr BuiltinShaderSource kBuiltinShaderSources[] = {
+    {"Camera-DepthTexture.shader", "Shaders/Camera-DepthTexture.shader"},
+    {"Camera-DepthNormalTexture.shader", "Shaders/Camera-DepthNormalTexture.shader"},
+    {"Internal-BlitCopy.shader", "Shaders/Internal-BlitCopy.shader"},
+    {"Font.shader", "Shaders/Text.shader"},
+    {"Sprites-Default.shader", "Shaders/Sprite.shader"},
+};
+
+// Each message with the shader's file and line, as the shader tool prints them.
+void ReportShaderErrors(const ShaderDescription& description, const ShaderErrors& errors)
+{
+    for (const ShaderError& error : errors.GetErrors())
+    {
+        const std::string line = FormatShaderError(description.file, error);
+        if (error.warning)
+            VORTA_WARNING("%s", line.c_str());
+        else
+            VORTA_ERROR("%s", line.c_str());
+    }
+}
+
+const char* FindBuiltinShaderSource(const char* name)
+{
+    for (const BuiltinShaderSource& source : kBuiltinShaderSources)
+        if (std::strcmp(source.name, name) == 0)
+            return source.file;
+    return nullptr;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& contents)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    contents = buffer.str();
+    return !in.bad();
+}
+} // namespace
+
 bool DataBuilder::CreateBuiltinResources(size_t fileIndex)
 {
     for (const BuiltinResourceDefinition& definition : GetBuiltinResourceDefinitions())
     {
+        ShaderDescription shaderSource;
+        if (std::strcmp(definition.className, "Shader") == 0)
+        {
+            const char* file = FindBuiltinShaderSource(definition.name);
+            shaderSource.file = file != nullptr ? file : "";
+            shaderSource.where = std::string("vorta default resources: ") + definition.name;
+            const std::string path = m_ContentFolder.empty() ? shaderSource.file : m_ContentFolder + "/" + shaderSource.file;
+            if (file == nullptr || !ReadWholeFile(path, shaderSource.text))
+                continue;
+        }
         const int classID = Object::ClassIDOfCString(definition.className);
         Object* object = classID < 0 ? nullptr
                                      : Object::CreateByClassID(classID, 0, kMemBaseObject, kCreateObjectDefault);
@@ -387,7 +457,11 @@ bool DataBuilder::CreateBuiltinResources(size_t fileIndex)
             return false;
         }
         m_Created.push_back(object->GetInstanceID());
-        ResetAndAwakeNewObject(*object);
+        // A shader wakes by parsing its text, which it gets below.
+        if (ObjectCast<Shader>(object) != nullptr)
+            object->Reset();
+        else
+            ResetAndAwakeNewObject(*object);
         object->SetName(definition.name);
         // The primitive meshes carry their geometry, the builder's own textures their pixels;
         // the other meshes and textures stay empty.
@@ -395,6 +469,20 @@ bool DataBuilder::CreateBuiltinResources(size_t fileIndex)
             BuildPrimitiveMesh(*mesh, definition.name);
         if (Texture2D* texture = ObjectCast<Texture2D>(object))
             BuildBuiltinTexture(*texture, definition.name);
+        if (Shader* shader = ObjectCast<Shader>(object))
+        {
+            // The asset's own name stays the lookup name; the shader's name is its text's.
+            ShaderErrors errors;
+            shader->SetScriptToParseLater(LabeledString(shaderSource.text.c_str(), shaderSource.text.size()));
+            shader->Parse(shader->GetScript().c_str(), shader->GetScript().size(), &errors);
+            shader->PostParse();
+            ReportShaderErrors(shaderSource, errors);
+            if (errors.HasErrors())
+            {
+                VORTA_ERROR("%s: %s has errors", shaderSource.where.c_str(), shaderSource.file.c_str());
+                return false;
+            }
+        }
         Place(fileIndex, *object, definition.localFileID);
     }
     BuiltFile& file = m_Files[fileIndex];
@@ -414,6 +502,9 @@ bool DataBuilder::CreateShadersAndMaterials(const SceneDescription& scene, Scrip
                     scene.path.c_str());
         return false;
     }
+    // Every shader is listed under its name before any is built, and is built on first use, so
+    // fallbacks, "UsePass" and dependencies resolve (and are stored with the shader) whatever the
+    // order of the list.
     std::vector<Shader*> shaders;
     for (const ShaderDescription& description : scene.shaders)
     {
@@ -425,26 +516,41 @@ bool DataBuilder::CreateShadersAndMaterials(const SceneDescription& scene, Scrip
         }
         m_Created.push_back(shader->GetInstanceID());
         shader->Reset();
-        shader->SetScript(LabeledString(description.text.c_str(), description.text.size()));
-        if (shader->GetShaderName().empty())
+        const LabeledString text(description.text.c_str(), description.text.size());
+        const std::string name = Glyphon::ReadShaderName(text.c_str(), text.size(), GetShaderRendererKind());
+        if (name.empty())
         {
-            VORTA_ERROR("%s: %s names no shader (the text does not parse)", description.where.c_str(),
-                        description.file.c_str());
+            ShaderErrors errors;
+            shader->Parse(text.c_str(), text.size(), &errors);
+            ReportShaderErrors(description, errors);
+            VORTA_ERROR("%s: %s names no shader", description.where.c_str(), description.file.c_str());
             return false;
         }
-        shader->SetName(shader->GetShaderName().c_str());
-        shaderNames->AddShader(shader, shader->GetShaderName());
+        shader->SetScriptToParseLater(text);
+        shader->SetName(name.c_str());
+        shaderNames->AddShader(shader, name);
         shaders.push_back(shader);
         PlaceNext(fileIndex, *shader);
         preloadAssets.push_back(shader->GetInstanceID());
     }
-    // Again with every shader of the scene listed, so fallbacks and dependencies named by later
-    // shaders are found and stored with the shader.
-    for (Shader* shader : shaders)
+    bool shadersBuild = true;
+    for (size_t i = 0; i < shaders.size(); ++i)
     {
-        shader->Parse(shader->GetScript().c_str(), shader->GetScript().size());
-        shader->PostParse();
+        Shader& shader = *shaders[i];
+        const ShaderDescription& description = scene.shaders[i];
+        ShaderErrors errors;
+        shader.Parse(shader.GetScript().c_str(), shader.GetScript().size(), &errors);
+        shader.PostParse();
+        ReportShaderErrors(description, errors);
+        if (errors.HasErrors() && !description.allowFallback)
+        {
+            VORTA_ERROR("%s: the shader \"%s\" of %s has errors (\"allowFallback\": true builds it as it is)",
+                        description.where.c_str(), shader.GetShaderName().c_str(), description.file.c_str());
+            shadersBuild = false;
+        }
     }
+    if (!shadersBuild)
+        return false;
 
     for (const MaterialDescription& description : scene.materials)
     {

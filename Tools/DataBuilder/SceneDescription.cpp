@@ -415,11 +415,14 @@ public:
             const std::string at = where + "[" + std::to_string(i) + "]";
             ShaderDescription shader;
             shader.where = m_Source + ": " + at;
-            if (!OnlyKeys(value[i], at, {"file"}))
+            if (!OnlyKeys(value[i], at, {"file", "allowFallback"}))
                 return false;
             if (!value[i].contains("file"))
                 return Fail(at, "a shader needs its \"file\"");
             if (!ContentPath(value[i]["file"], at + ".file", shader.file))
+                return false;
+            if (value[i].contains("allowFallback") &&
+                !Bool(value[i]["allowFallback"], at + ".allowFallback", shader.allowFallback))
                 return false;
             const std::string fullPath = contentFolder.empty() ? shader.file : contentFolder + "/" + shader.file;
             if (!ReadFile(fullPath, shader.text))

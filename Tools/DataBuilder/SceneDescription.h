@@ -117,6 +117,9 @@ struct ShaderDescription
     std::string file;
     std::string text;
     std::string where;
+    // The shader may be written with errors (it then draws with what is left of it, or with the
+    // error shader); without it an error stops the build.
+    bool allowFallback = false;
 };
 
 // A Material asset: a shader found by name (an unknown one leaves the material to draw with the

@@ -166,8 +166,7 @@ bool CheckShaderFiles(const std::vector<std::string>& paths, std::string& report
         if (shader)
             shader->SelectSubShaders();
         for (const ShaderError& error : errors.GetErrors())
-            out << path << ":" << error.line << ": " << (error.warning ? "warning" : "error") << ": "
-                << error.message << "\n";
+            out << FormatShaderError(path, error) << "\n";
         if (!shader)
         {
             if (errors.IsEmpty())

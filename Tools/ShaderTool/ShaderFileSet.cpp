@@ -33,11 +33,7 @@ void ShaderFileSet::AddFile(const std::string& path)
     if (!ReadFile(path, text))
         return;
     // Only the name is needed here; the shader is built when someone asks for it.
-    ShaderErrors errors;
-    const std::string saved = Glyphon::GetCurrentShaderName();
-    Glyphon::ParseShaderText(text.data(), text.size(), GetShaderRendererKind(), errors);
-    const std::string name = Glyphon::GetCurrentShaderName();
-    Glyphon::SetCurrentShaderName(saved);
+    const std::string name = Glyphon::ReadShaderName(text.data(), text.size(), GetShaderRendererKind());
     if (!name.empty() && !m_ByName.count(name))
         m_ByName[name].path = path;
 }

@@ -1236,4 +1236,14 @@ std::unique_ptr<ParserShader> ParseShaderText(const char* text, size_t length, i
 
 const std::string& GetCurrentShaderName() { return s_CurrentShaderName; }
 void SetCurrentShaderName(const std::string& name) { s_CurrentShaderName = name; }
+
+std::string ReadShaderName(const char* text, size_t length, int rendererKind)
+{
+    const std::string outer = s_CurrentShaderName;
+    ShaderErrors errors;
+    ParseShaderText(text, length, rendererKind, errors);
+    std::string name = s_CurrentShaderName;
+    s_CurrentShaderName = outer;
+    return name;
+}
 } // namespace Glyphon

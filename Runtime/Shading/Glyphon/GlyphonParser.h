@@ -34,4 +34,8 @@ std::unique_ptr<ParserShader> ParseShaderText(const char* text, size_t length, i
 // The name after "Shader" in the last parsed text, kept after the parse for messages.
 const std::string& GetCurrentShaderName();
 void SetCurrentShaderName(const std::string& name);
+
+// The name a text gives after "Shader", also when the text does not parse further on; "" when
+// it gives none. Parses without building and leaves the current shader name as it was.
+std::string ReadShaderName(const char* text, size_t length, int rendererKind);
 } // namespace Glyphon

@@ -13,3 +13,8 @@ bool ShaderErrors::HasErrors() const
             return true;
     return false;
 }
+
+std::string FormatShaderError(const std::string& file, const ShaderError& error)
+{
+    return file + ":" + std::to_string(error.line) + ": " + (error.warning ? "warning: " : "error: ") + error.message;
+}

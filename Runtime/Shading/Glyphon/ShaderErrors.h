@@ -33,3 +33,6 @@ public:
 private:
     Container m_Errors;
 };
+
+// "<file>:<line>: error: <message>" ("warning" for a warning), as the shader tools print it.
+std::string FormatShaderError(const std::string& file, const ShaderError& error);

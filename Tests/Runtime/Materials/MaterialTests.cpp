@@ -176,17 +176,22 @@ TEST_F(MaterialTest, TextThatCannotBeUsedFallsBackToTheMagentaDefaultShader)
     struct Case
     {
         const char* text;
-        const char* message;
+        const char* name;
     } cases[] = {
-        {"", "Unsupported: "},
-        {"Shader \"Broken\" { SubShader { Pass { ZTest Sideways } } }", "Unsupported: "},
+        {"", ""},
+        // A syntax error after the name keeps the name, for the message and lookups by name.
+        {"Shader \"Broken\" { SubShader { Pass { ZTest Sideways } } }", "Broken"},
+        {"Shader \"Two Words\" {\n SubShader {\n", "Two Words"},
     };
     for (const Case& c : cases)
     {
         ObjectLog log;
         Scoped<Shader> shader(NewShader(c.text));
         EXPECT_FALSE(shader->IsSupported()) << c.text;
-        EXPECT_TRUE(log.Console().find(c.message) != std::string::npos) << c.text << ": " << log.Console();
+        EXPECT_EQ(shader->GetShaderName(), c.name);
+        EXPECT_STREQ(shader->GetName(), c.name);
+        const std::string message = std::string("Unsupported: ") + c.name + "\n";
+        EXPECT_TRUE(log.Console().find(message) != std::string::npos) << c.text << ": " << log.Console();
         ASSERT_NE(shader->GetRuntimeShader(), nullptr);
         EXPECT_EQ(shader->GetRuntimeShader(), GetDefaultShader()->GetRuntimeShader());
         // A material on it draws the default's constant magenta on culling off.

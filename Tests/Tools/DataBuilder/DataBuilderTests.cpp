@@ -16,6 +16,7 @@
 #include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Runtime/Scene/Light.h"
 #include "Runtime/Scene/RenderSettings.h"
+#include "Runtime/Shading/Shader.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Tools/DataBuilder/BuiltinTextureBuilder.h"
@@ -110,14 +111,35 @@ TEST_F(DataBuilderTest, FilesFollowThePlayersLayout)
         EXPECT_EQ(Object::FindLoaded(file.objects[0].instanceID)->GetCachedClassID(), 150);
     }
 
+    // The built-in shaders whose role a project shader fills carry its text and name; the others
+    // have no path that draws with them and stay out of the file.
+    const std::map<std::string, std::string> projectShaders = {
+        {"Camera-DepthTexture.shader", "Hidden/Camera-DepthTexture"},
+        {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture"},
+        {"Internal-BlitCopy.shader", "Hidden/BlitCopy"},
+        {"Font.shader", "GUI/Text Shader"},
+        {"Sprites-Default.shader", "Sprites/Default"},
+    };
     const BuiltFile& resources = File("vorta default resources");
-    ASSERT_EQ(resources.objects.size(), GetBuiltinResourceDefinitions().size());
+    size_t expected = 0;
     for (const BuiltinResourceDefinition& definition : GetBuiltinResourceDefinitions())
     {
         auto found = std::find_if(resources.objects.begin(), resources.objects.end(),
                                   [&](const BuiltFile::Entry& entry) { return entry.pathID == definition.localFileID; });
+        if (std::string(definition.className) == "Shader" && !projectShaders.count(definition.name))
+        {
+            EXPECT_EQ(found, resources.objects.end()) << definition.name;
+            continue;
+        }
+        ++expected;
         ASSERT_NE(found, resources.objects.end()) << definition.name;
         Object* object = Object::FindLoaded(found->instanceID);
+        if (auto* shader = ObjectCast<Shader>(object))
+        {
+            EXPECT_EQ(shader->GetShaderName(), projectShaders.at(definition.name));
+            EXPECT_FALSE(shader->GetScript().empty()) << definition.name;
+            EXPECT_TRUE(shader->IsSupported()) << definition.name;
+        }
         EXPECT_STREQ(object->GetClassName(), definition.className);
         // Components take their game object's name; the detached script component has none. The
         // stored name is compared: a shader reports the name its text gives instead.
@@ -126,6 +148,7 @@ TEST_F(DataBuilderTest, FilesFollowThePlayersLayout)
             EXPECT_STREQ(static_cast<NamedObject*>(object)->GetInternedName().c_str(), definition.name);
         }
     }
+    EXPECT_EQ(resources.objects.size(), expected);
 }
 
 // The built-in resource file carries the soft cookie the builder draws; the player's lookup
@@ -198,6 +221,43 @@ TEST_F(DataBuilderTest, SpotLightsOfASceneWithoutACookieLightThroughTheBuiltSoft
     ManagerTable::SetManager(kRenderSettingsSlot, previousSettings);
     DestroyObjectImmediateChecked(settings, true);
     DestroyObjectNow(soft);
+    delete files;
+    SetPersistentManager(previous);
+    ResourceManager::RegisterBuiltinResources();
+}
+
+// The player's built-in shader lookup finds the project's shaders in the built file, parsed from
+// their stored text and drawing with their own passes, not the error shader's magenta.
+TEST_F(DataBuilderTest, BuiltinShadersLoadFromTheBuiltFileWithTheProjectsText)
+{
+    TemporaryFolder folder;
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(builder.WriteFiles(folder.Path()));
+    }
+    PersistentManagerInterface* previous = GetPersistentManagerPtr();
+    auto* files = new PathNamePersistentManager(2);
+    files->SetPathRemap(kBuiltinResourceFilePath, folder / "vorta default resources");
+    {
+        BaseFolderScope base(folder.Path());
+        LogCapture log;
+        ResourceManager::RegisterBuiltinResources();
+        const std::map<std::string, std::string> names = {{"Sprites-Default.shader", "Sprites/Default"},
+                                                          {"Font.shader", "GUI/Text Shader"},
+                                                          {"Internal-BlitCopy.shader", "Hidden/BlitCopy"}};
+        std::vector<Shader*> loaded;
+        for (const auto& [lookup, name] : names)
+        {
+            auto* shader = ResourceManager::GetBuiltinResource<Shader>(lookup);
+            ASSERT_NE(shader, nullptr) << lookup;
+            EXPECT_TRUE(shader->IsSupported()) << lookup;
+            EXPECT_EQ(shader->GetShaderName(), name);
+            loaded.push_back(shader);
+        }
+        EXPECT_FALSE(log.AnyMessageContains("Unsupported")) << log.Text();
+        for (Shader* shader : loaded)
+            DestroyObjectNow(shader);
+    }
     delete files;
     SetPersistentManager(previous);
     ResourceManager::RegisterBuiltinResources();

@@ -144,3 +144,124 @@ TEST(ShaderMaterialAssetTest, BuiltShadersAndMaterialsLoadWithTheirNamesValuesAn
     }
     SetPersistentManager(previous);
 }
+
+namespace
+{
+struct ShaderBuild
+{
+    bool built = false;
+    std::string log;
+};
+
+// Builds one scene listing the given shader entries (JSON objects) over the given files.
+ShaderBuild BuildShaders(TemporaryFolder& folder, const std::vector<std::pair<std::string, std::string>>& files,
+                         const std::string& entries, DataBuilder& builder)
+{
+    for (const auto& [name, text] : files)
+        WriteTextFile(folder / name, text);
+    WriteTextFile(folder / "S.json", "{\"shaders\": [" + entries + "]}");
+    ProjectDescription project;
+    ParseBuilderTestProject(folder.Path(), R"(["S.json"])", project, "", R"(, {"class": "ScriptMapper"})");
+    LogCapture log;
+    ShaderBuild result;
+    result.built = builder.CreateObjects(project);
+    result.log = log.Text();
+    return result;
+}
+} // namespace
+
+TEST(ShaderMaterialAssetTest, ShaderErrorsAreReportedWithFileAndLineAndStopTheBuildUnlessAllowed)
+{
+    ASSERT_TRUE(StartBuilderScriptRuntime());
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"Broken.shader", "Shader \"Test/Broken\" {\n SubShader {\n  Pass { Cull Sideways }\n }\n}\n"},
+        {"UsePass.shader", "Shader \"Test/UsePass\" {\n SubShader { UsePass \"NoSlash\" }\n SubShader { Pass { } }\n}\n"},
+        {"Nameless.shader", "Shader {\n}\n"},
+        {"Warned.shader", "Shader \"Test/Warned\" { SubShader { Pass { } } Fallback \"Test/Warned\" }"},
+    };
+    struct Case
+    {
+        const char* entries;
+        bool built;
+        std::vector<std::string> logged;
+        std::vector<std::string> notLogged;
+    };
+    const Case cases[] = {
+        // The text keeps its name past the syntax error: the error has the file and line.
+        {R"({"file": "Broken.shader"})", false,
+         {"Broken.shader:3: error: Parse error: syntax error", "Unsupported: Test/Broken",
+          "S.json: shaders[0]: the shader \"Test/Broken\" of Broken.shader has errors"},
+         {"names no shader"}},
+        // An error while building fails the build even though the second sub-shader draws.
+        {R"({"file": "UsePass.shader"})", false,
+         {"UsePass.shader:-1: error: UsePass: unable to separate shader/passname part in 'NoSlash'",
+          "the shader \"Test/UsePass\" of UsePass.shader has errors"},
+         {}},
+        // Allowed to fall back, both are built as they are, their errors still shown.
+        {R"({"file": "Broken.shader", "allowFallback": true}, {"file": "UsePass.shader", "allowFallback": true})", true,
+         {"Broken.shader:3: error: Parse error: syntax error", "UsePass.shader:-1: error: UsePass"},
+         {"has errors"}},
+        {R"({"file": "Nameless.shader", "allowFallback": true})", false,
+         {"Nameless.shader:1: error: Parse error: syntax error", "S.json: shaders[0]: Nameless.shader names no shader"},
+         {}},
+        // A warning is shown and builds.
+        {R"({"file": "Warned.shader"})", true, {"Warned.shader:0: warning: can't fallback to the same shader name"}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        TemporaryFolder folder;
+        DataBuilder builder;
+        const ShaderBuild build = BuildShaders(folder, files, c.entries, builder);
+        EXPECT_EQ(build.built, c.built) << c.entries << "\n" << build.log;
+        for (const std::string& text : c.logged)
+            EXPECT_NE(build.log.find(text), std::string::npos) << c.entries << ": " << text << "\n" << build.log;
+        for (const std::string& text : c.notLogged)
+            EXPECT_EQ(build.log.find(text), std::string::npos) << c.entries << ": " << text << "\n" << build.log;
+    }
+
+    // The broken shader is listed under its name and found by it, drawing with the error shader.
+    TemporaryFolder folder;
+    DataBuilder builder;
+    ASSERT_TRUE(BuildShaders(folder, files, R"({"file": "Broken.shader", "allowFallback": true})", builder).built);
+    auto* mapper = ObjectCast<ScriptMapper>(ManagerTable::GetManager(kScriptMapperSlot));
+    ASSERT_NE(mapper, nullptr);
+    Shader* broken = mapper->FindShader("Test/Broken");
+    ASSERT_NE(broken, nullptr);
+    EXPECT_EQ(broken->GetShaderName(), "Test/Broken");
+    EXPECT_FALSE(broken->IsSupported());
+}
+
+TEST(ShaderMaterialAssetTest, FallbackChainsResolveWhateverTheOrderOfTheShaderList)
+{
+    ASSERT_TRUE(StartBuilderScriptRuntime());
+    // A and B draw only through their fallbacks: A with B's sub-shaders, which are C's.
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"A.shader", "Shader \"Test/A\" { Fallback \"Test/B\" }"},
+        {"B.shader", "Shader \"Test/B\" { Fallback \"Test/C\" }"},
+        {"C.shader", "Shader \"Test/C\" { SubShader { Pass { Color (1,0,0,1) } } }"},
+    };
+    std::vector<std::string> order = {"A", "B", "C"};
+    do
+    {
+        std::string entries;
+        for (const std::string& name : order)
+            entries += (entries.empty() ? "" : ", ") + std::string("{\"file\": \"") + name + ".shader\"}";
+        TemporaryFolder folder;
+        DataBuilder builder;
+        const ShaderBuild build = BuildShaders(folder, files, entries, builder);
+        ASSERT_TRUE(build.built) << entries << "\n" << build.log;
+        EXPECT_EQ(build.log.find("not found"), std::string::npos) << entries << "\n" << build.log;
+        EXPECT_EQ(build.log.find("No subshaders"), std::string::npos) << entries << "\n" << build.log;
+        auto* mapper = ObjectCast<ScriptMapper>(ManagerTable::GetManager(kScriptMapperSlot));
+        ASSERT_NE(mapper, nullptr);
+        for (const char* name : {"Test/A", "Test/B", "Test/C"})
+        {
+            Shader* shader = mapper->FindShader(name);
+            ASSERT_NE(shader, nullptr) << name;
+            EXPECT_TRUE(shader->IsSupported()) << entries << ": " << name;
+        }
+        // Each stores the shader it falls back to, for the player to find without a lookup.
+        ASSERT_EQ(mapper->FindShader("Test/A")->GetDependencies().size(), 1u) << entries;
+        EXPECT_EQ(static_cast<Shader*>(mapper->FindShader("Test/A")->GetDependencies()[0]), mapper->FindShader("Test/B"));
+    } while (std::next_permutation(order.begin(), order.end()));
+}
