@@ -2,6 +2,7 @@
 #include "Classes/HostCommandLine.h"
 #include "Classes/HostConsole.h"
 #include "Classes/HostOcclusionKit.h"
+#include "Classes/HostPhysicsKit.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Host/EngineHostServices.h"
 #include "Platform/Host/HeapPages.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     InstallEngineHostServices();
     RegisterModules();
     InstallHostOcclusionKit();
+    InstallHostPhysicsKit();
     StartupRuntime();
     // A level's objects are made by the end of its load: from then on every frame walks them.
     GlobalCallbacks::Get().didLoadLevel.Register(BackHeapWithLargePagesNow);
@@ -49,6 +51,7 @@ int main(int argc, char** argv)
     HostPreferences::ReloadPlayerPrefs();
     SetPreferenceStringStore(PreferenceStringStore());
     ShutdownRuntime();
+    RemoveHostPhysicsKit();
     RemoveHostOcclusionKit();
     return status;
 }

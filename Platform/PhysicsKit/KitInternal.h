@@ -1,0 +1,386 @@
+#pragma once
+
+// The kit's own classes over the library. Included by this folder's sources only: the library's
+// headers are heavy and must not reach the engine's.
+
+#include "Runtime/Core/IPhysicsKit.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+static_assert(sizeof(btScalar) == sizeof(float), "the kit is built against the single-precision library");
+
+namespace PhysicsKit
+{
+namespace Bullet
+{
+class KitActor;
+class KitScene;
+class KitShape;
+class BulletKit;
+
+// The library's margin around convex shapes, where a shape is large enough to carry it.
+constexpr float kDefaultMargin = 0.04F;
+// Seconds a still body stays awake after a wake-up.
+constexpr float kDefaultWakeCounter = 0.4F;
+
+inline bool IsFinite(float value)
+{
+    return std::isfinite(value);
+}
+inline bool IsFinite(const Vector3f& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+inline bool IsFinite(const Quaternionf& q)
+{
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+// A rotation must also have a length to be normalised.
+bool IsUsableRotation(const Quaternionf& q);
+bool IsUsablePose(const Pose& pose);
+
+inline btVector3 ToBt(const Vector3f& v)
+{
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vector3f FromBt(const btVector3& v)
+{
+    return Vector3f(v.x(), v.y(), v.z());
+}
+btQuaternion ToBt(const Quaternionf& q);
+inline Quaternionf FromBt(const btQuaternion& q)
+{
+    return Quaternionf(q.x(), q.y(), q.z(), q.w());
+}
+inline btTransform ToBt(const Pose& pose)
+{
+    return btTransform(ToBt(pose.rotation), ToBt(pose.position));
+}
+inline Pose FromBt(const btTransform& t)
+{
+    Pose pose;
+    pose.position = FromBt(t.getOrigin());
+    pose.rotation = FromBt(t.getRotation());
+    return pose;
+}
+
+// What one of our collision objects stands for; the object's user pointer. The kit shapes are
+// listed by the child index that the contact callback writes into each contact point (a single
+// shape has index 0).
+struct ObjectRecord
+{
+    KitActor* actor = nullptr;
+    bool trigger = false;
+    uint32_t groupBits = 0;
+    std::vector<KitShape*> shapes;
+};
+
+inline ObjectRecord* RecordOf(const btCollisionObject* object)
+{
+    return object != nullptr ? static_cast<ObjectRecord*>(object->getUserPointer()) : nullptr;
+}
+
+class KitShape final : public Shape
+{
+public:
+    KitShape(KitActor& actor, const ShapeDesc& desc, uint32_t id);
+    ~KitShape() override;
+
+    int GetType() const override { return m_Type; }
+    Actor& GetActor() const override;
+    void* GetUserData() const override { return m_UserData; }
+    void SetUserData(void* userData) override { m_UserData = userData; }
+    void SetLocalPose(const Pose& pose) override;
+    Pose GetLocalPose() const override { return m_LocalPose; }
+    Pose GetGlobalPose() const override;
+    void SetFlags(uint32_t flags) override;
+    uint32_t GetFlags() const override { return m_Flags; }
+    void SetGroup(int group) override;
+    int GetGroup() const override { return m_Group; }
+    void SetMaterial(int materialIndex) override;
+    int GetMaterial() const override { return m_Material; }
+    void GetWorldBounds(Vector3f& outMinimum, Vector3f& outMaximum) const override;
+    void SetDimensions(const Vector3f& halfExtents) override;
+    Vector3f GetDimensions() const override { return m_HalfExtents; }
+    void SetRadius(float radius) override;
+    float GetRadius() const override { return m_Radius; }
+    void SetHeight(float height) override;
+    float GetHeight() const override { return m_Height; }
+
+    // The library shape for the current dimensions; false when they are out of range.
+    bool BuildCollisionShape();
+    bool IsTrigger() const { return (m_Flags & kShapeTrigger) != 0; }
+    // Solid shapes of a body sit in its collision shape; the rest have an object of their own.
+    bool IsInBody() const;
+    btTransform GetWorldTransform() const;
+    // Mass properties of a solid shape at density 1: false for a shape without volume.
+    bool GetVolumeAndInertia(float& outVolume, btVector3& outInertia) const;
+
+    KitActor& m_Actor;
+    uint32_t m_ID;
+    int m_Type;
+    Pose m_LocalPose;
+    uint32_t m_Flags;
+    int m_Group;
+    int m_Material;
+    void* m_UserData;
+    Vector3f m_HalfExtents;
+    float m_Radius;
+    float m_Height;
+    std::unique_ptr<btCollisionShape> m_Collision;
+    // A trigger's, or a static actor's shape's, own collision object; null inside a body.
+    std::unique_ptr<btCollisionObject> m_Object;
+    ObjectRecord m_Record;
+};
+
+class KitActor final : public Actor
+{
+public:
+    KitActor(KitScene& scene, const ActorDesc& desc, uint32_t id);
+    ~KitActor() override;
+
+    Scene& GetScene() const override;
+    void* GetUserData() const override { return m_UserData; }
+    void SetUserData(void* userData) override { m_UserData = userData; }
+    bool IsDynamic() const override { return m_Body != nullptr; }
+    bool IsKinematic() const override { return m_Body != nullptr && (m_BodyFlags & kBodyKinematic) != 0; }
+    bool IsSimulatedBody() const { return m_Body != nullptr && (m_BodyFlags & kBodyKinematic) == 0; }
+
+    void SetGlobalPose(const Pose& pose) override;
+    void SetGlobalPosition(const Vector3f& position) override;
+    void SetGlobalOrientation(const Quaternionf& rotation) override;
+    Pose GetGlobalPose() const override;
+    void MoveGlobalPose(const Pose& pose) override;
+    void MoveGlobalPosition(const Vector3f& position) override;
+    void MoveGlobalOrientation(const Quaternionf& rotation) override;
+
+    Shape* CreateShape(const ShapeDesc& desc) override;
+    void ReleaseShape(Shape& shape) override;
+    int GetShapeCount() const override { return static_cast<int>(m_Shapes.size()); }
+    Shape* GetShape(int index) const override;
+
+    void SetGroup(int group) override;
+    int GetGroup() const override { return m_Group; }
+    void SetFlags(uint32_t actorFlags) override;
+    uint32_t GetFlags() const override { return m_Flags; }
+
+    void SetBodyFlags(uint32_t bodyFlags) override;
+    uint32_t GetBodyFlags() const override { return m_Body ? m_BodyFlags : 0; }
+    void SetLinearVelocity(const Vector3f& velocity) override;
+    Vector3f GetLinearVelocity() const override;
+    void SetAngularVelocity(const Vector3f& velocity) override;
+    Vector3f GetAngularVelocity() const override;
+    Vector3f GetPointVelocity(const Vector3f& worldPoint) const override;
+    void AddForce(const Vector3f& force, int mode, bool wakeUp) override;
+    void AddLocalForce(const Vector3f& force, int mode, bool wakeUp) override;
+    void AddTorque(const Vector3f& torque, int mode, bool wakeUp) override;
+    void AddLocalTorque(const Vector3f& torque, int mode, bool wakeUp) override;
+    void AddForceAtPosition(const Vector3f& force, const Vector3f& worldPosition, int mode, bool wakeUp) override;
+
+    void SetMass(float mass) override;
+    float GetMass() const override { return m_Body ? m_Mass : 0.0F; }
+    void SetMassLocalPose(const Pose& pose) override;
+    Pose GetMassLocalPose() const override { return m_Body ? m_MassLocalPose : Pose(); }
+    Pose GetMassGlobalPose() const override;
+    void SetMassSpaceInertia(const Vector3f& inertia) override;
+    Vector3f GetMassSpaceInertia() const override { return m_Body ? m_Inertia : Vector3f(); }
+    bool UpdateMassFromShapes(float density, float totalMass) override;
+
+    void SetLinearDamping(float damping) override;
+    float GetLinearDamping() const override { return m_Body ? m_LinearDamping : 0.0F; }
+    void SetAngularDamping(float damping) override;
+    float GetAngularDamping() const override { return m_Body ? m_AngularDamping : 0.0F; }
+    void SetMaxAngularVelocity(float velocity) override;
+    float GetMaxAngularVelocity() const override;
+    void SetSleepLinearVelocity(float velocity) override;
+    float GetSleepLinearVelocity() const override;
+    void SetSleepAngularVelocity(float velocity) override;
+    float GetSleepAngularVelocity() const override;
+    void SetSolverIterationCount(int count) override;
+    int GetSolverIterationCount() const override { return m_Body ? m_SolverIterations : 0; }
+
+    void WakeUp(float wakeCounter) override;
+    void PutToSleep() override;
+    bool IsSleeping() const override;
+    bool SaveBodyToDesc(BodyDesc& outDesc) const override;
+
+    // Puts the library objects together again after the shapes changed.
+    void Rebuild();
+    // Once the shapes are in the world: triggers on a body follow it before each step.
+    void SyncShapeObjects();
+    void ApplySleepThresholds();
+    void ApplyMassProperties();
+    void ApplyBodyFlags();
+    void ClampAngularVelocity();
+    btTransform BodyTransformFor(const btTransform& actorTransform) const;
+    btTransform ActorTransform() const;
+
+    KitScene& m_Scene;
+    uint32_t m_ID;
+    void* m_UserData;
+    int m_Group;
+    uint32_t m_Flags;
+    // Static actors keep their pose here; a body's pose is its library transform.
+    btTransform m_StaticPose;
+    std::vector<std::unique_ptr<KitShape>> m_Shapes;
+
+    std::unique_ptr<btRigidBody> m_Body;
+    ObjectRecord m_BodyRecord;
+    std::unique_ptr<btCompoundShape> m_Compound;
+    std::unique_ptr<btEmptyShape> m_EmptyShape;
+    bool m_BodyInWorld = false;
+    float m_Mass = 1.0F;
+    Pose m_MassLocalPose;
+    Vector3f m_Inertia = Vector3f(1.0F, 1.0F, 1.0F);
+    uint32_t m_BodyFlags = 0;
+    float m_LinearDamping = 0.0F;
+    float m_AngularDamping = 0.0F;
+    float m_MaxAngularVelocity = -1.0F;
+    float m_SleepLinearVelocity = -1.0F;
+    float m_SleepAngularVelocity = -1.0F;
+    int m_SolverIterations = 4;
+};
+
+// Each collision object pair the library keeps is looked at by the scene's rules every step, so
+// that changed groups and flags apply at once.
+class KitDispatcher final : public btCollisionDispatcher
+{
+public:
+    KitDispatcher(btCollisionConfiguration* configuration, KitScene& scene)
+        : btCollisionDispatcher(configuration), m_Scene(scene)
+    {
+    }
+    bool needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) override;
+
+private:
+    KitScene& m_Scene;
+};
+
+struct KitBroadphaseFilter final : public btOverlapFilterCallback
+{
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+};
+
+struct TriggerPairState
+{
+    uint32_t triggerID;
+    uint32_t otherID;
+    KitShape* trigger;
+    KitShape* other;
+    bool operator<(const TriggerPairState& o) const
+    {
+        return triggerID != o.triggerID ? triggerID < o.triggerID : otherID < o.otherID;
+    }
+    bool operator==(const TriggerPairState& o) const { return triggerID == o.triggerID && otherID == o.otherID; }
+};
+
+struct ContactPairState
+{
+    uint64_t key;
+    ContactPair pair;
+    uint32_t flags;
+};
+
+class KitScene final : public Scene
+{
+public:
+    KitScene(BulletKit& kit, const SceneDesc& desc);
+    ~KitScene() override;
+
+    void SetGravity(const Vector3f& gravity) override;
+    Vector3f GetGravity() const override { return m_Gravity; }
+    void Simulate(float dt) override;
+    void FlushCaches() override {}
+    void SetReportSink(ReportSink* sink) override { m_Sink = sink; }
+    Actor* CreateActor(const ActorDesc& desc) override;
+    void ReleaseActor(Actor& actor) override;
+    int GetActorCount() const override { return static_cast<int>(m_Actors.size()); }
+    int GetStaticShapeCount() const override;
+    void SetGroupCollisionFlag(int group1, int group2, bool collide) override;
+    bool GetGroupCollisionFlag(int group1, int group2) const override;
+    void SetActorGroupPairFlags(int group1, int group2, uint32_t flags) override;
+    uint32_t GetActorGroupPairFlags(int group1, int group2) const override;
+    void SetShapePairFlags(Shape& shape1, Shape& shape2, uint32_t flags) override;
+    uint32_t GetShapePairFlags(Shape& shape1, Shape& shape2) const override;
+    int CreateMaterial(const MaterialDesc& desc) override;
+    void ReleaseMaterial(int index) override;
+    bool SetMaterial(int index, const MaterialDesc& desc) override;
+    bool GetMaterial(int index, MaterialDesc& outDesc) const override;
+
+    // The rules for one pair of our objects: same actor, disabled collision, trigger kinds,
+    // bodies, groups, ignored shape pairs.
+    bool ObjectsInteract(const ObjectRecord& a, const ObjectRecord& b) const;
+    bool ShapesInteract(const KitShape& a, const KitShape& b) const;
+    // Drops the library's cached contacts of pairs whose rules changed (all pairs, or those of
+    // one object).
+    void RefreshPairs(const btCollisionObject* object = nullptr);
+    void OnShapeReleased(KitShape& shape);
+    void OnActorReleased(KitActor& actor);
+    void UpdateSolverIterations();
+    const MaterialDesc& MaterialAt(int index) const;
+    uint32_t NewShapeID() { return m_NextShapeID++; }
+
+    BulletKit& m_Kit;
+    Vector3f m_Gravity;
+    std::unique_ptr<btDefaultCollisionConfiguration> m_Configuration;
+    std::unique_ptr<KitDispatcher> m_Dispatcher;
+    std::unique_ptr<btBroadphaseInterface> m_Broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> m_Solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> m_World;
+    KitBroadphaseFilter m_BroadphaseFilter;
+    ReportSink* m_Sink = nullptr;
+    std::vector<KitActor*> m_Actors;
+    uint32_t m_GroupCollision[32];
+    uint32_t m_ActorGroupFlags[32][32];
+    std::unordered_map<uint64_t, uint32_t> m_ShapePairFlags;
+    std::vector<MaterialDesc> m_Materials;
+    std::vector<bool> m_MaterialUsed;
+    uint32_t m_NextActorID = 1;
+    uint32_t m_NextShapeID = 1;
+
+private:
+    void BuildReports();
+    void DeliverTriggers();
+    void DeliverContacts();
+
+    std::vector<TriggerPairState> m_Triggers;
+    std::vector<TriggerPairState> m_LastTriggers;
+    std::vector<ContactPairState> m_Contacts;
+    std::vector<ContactPairState> m_LastContacts;
+    std::unordered_map<uint64_t, size_t> m_ContactIndex;
+};
+
+class BulletKit final : public Kit
+{
+public:
+    BulletKit();
+    ~BulletKit() override;
+    bool SetParameter(int parameter, float value) override;
+    float GetParameter(int parameter) const override;
+    Scene* CreateScene(const SceneDesc& desc) override;
+    void ReleaseScene(Scene& scene) override;
+
+    float m_SkinWidth = 0.025F;
+    float m_SleepLinearVelocitySquared = 0.15F * 0.15F;
+    float m_SleepAngularVelocitySquared = 0.14F * 0.14F;
+    float m_BounceThreshold = -2.0F;
+    float m_MaxAngularVelocity = 7.0F;
+    float m_ContinuousCollisionDetection = 0.0F;
+    float m_CCDEpsilon = 0.01F;
+    float m_ImprovedSpringSolver = 1.0F;
+    std::vector<KitScene*> m_Scenes;
+};
+
+// The settings the kit gives a library world, also used by the benchmark's plain library scene.
+void ApplyWorldSettings(btDiscreteDynamicsWorld& world, float bounceThreshold, int solverIterations);
+// A box whose margin fits inside it, so that thin and flat boxes collide at their true size.
+std::unique_ptr<btBoxShape> MakeBoxShape(const btVector3& halfExtents);
+// The library's damping factor for a damping rate c in 1/s: velocities decay as exp(-c t).
+float DampingFactor(float rate);
+} // namespace Bullet
+} // namespace PhysicsKit

@@ -1,0 +1,937 @@
+#include "Platform/PhysicsKit/KitInternal.h"
+#include "Platform/PhysicsKit/PhysicsKit.h"
+
+#include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/MemoryManager.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
+#include <algorithm>
+#include <mutex>
+
+namespace PhysicsKit
+{
+namespace Bullet
+{
+namespace
+{
+void* KitAlignedAllocate(size_t size, int alignment)
+{
+    return MallocWithLabel(size, kMemPhysics, alignment < 16 ? 16 : static_cast<size_t>(alignment), __FILE__,
+                           __LINE__);
+}
+
+void KitAlignedFree(void* pointer)
+{
+    FreeWithLabel(pointer, kMemPhysics);
+}
+
+// The kit shape a wrapper stands for: the innermost shape of ours on its parent chain (a mesh's
+// triangles and compound shapes carry none).
+KitShape* ShapeOfWrapper(const btCollisionObjectWrapper* wrapper)
+{
+    for (; wrapper != nullptr; wrapper = wrapper->m_parent)
+    {
+        if (wrapper->m_shape != nullptr && wrapper->m_shape->getUserPointer() != nullptr)
+            return static_cast<KitShape*>(wrapper->m_shape->getUserPointer());
+    }
+    return nullptr;
+}
+
+int ChildIndexOf(const ObjectRecord& record, const KitShape* shape)
+{
+    for (size_t i = 0; i < record.shapes.size(); ++i)
+    {
+        if (record.shapes[i] == shape)
+            return static_cast<int>(i);
+    }
+    return 0;
+}
+
+float Combine(float a, float b, int mode)
+{
+    switch (mode)
+    {
+    case kCombineMin:
+        return std::min(a, b);
+    case kCombineMultiply:
+        return a * b;
+    case kCombineMax:
+        return std::max(a, b);
+    default:
+        return (a + b) * 0.5F;
+    }
+}
+
+// Every point of our objects passes here when it is found: it learns which kit shape of each
+// object it belongs to, and the materials' combined friction and restitution.
+bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int, int,
+                    const btCollisionObjectWrapper* wrapper1, int, int)
+{
+    const ObjectRecord* record0 = RecordOf(wrapper0->getCollisionObject());
+    const ObjectRecord* record1 = RecordOf(wrapper1->getCollisionObject());
+    if (record0 == nullptr || record1 == nullptr)
+        return false;
+    KitShape* shape0 = ShapeOfWrapper(wrapper0);
+    KitShape* shape1 = ShapeOfWrapper(wrapper1);
+    point.m_index0 = ChildIndexOf(*record0, shape0);
+    point.m_index1 = ChildIndexOf(*record1, shape1);
+    if (shape0 == nullptr || shape1 == nullptr)
+        return false;
+    const KitScene& scene = record0->actor->m_Scene;
+    const MaterialDesc& a = scene.MaterialAt(shape0->m_Material);
+    const MaterialDesc& b = scene.MaterialAt(shape1->m_Material);
+    // Of two combine modes the higher one wins: max, then multiply, then min, then average.
+    int frictionMode = std::max(a.frictionCombineMode, b.frictionCombineMode);
+    int restitutionMode = std::max(a.restitutionCombineMode, b.restitutionCombineMode);
+    bool noFriction = ((a.flags | b.flags) & kMaterialDisableFriction) != 0;
+    point.m_combinedFriction = noFriction ? 0.0F : Combine(a.dynamicFriction, b.dynamicFriction, frictionMode);
+    point.m_combinedRestitution = Combine(a.restitution, b.restitution, restitutionMode);
+    return true;
+}
+
+bool CompoundChildrenInteract(const btCollisionShape* shape0, const btCollisionShape* shape1)
+{
+    const auto* a = static_cast<const KitShape*>(shape0->getUserPointer());
+    const auto* b = static_cast<const KitShape*>(shape1->getUserPointer());
+    if (a == nullptr || b == nullptr)
+        return true;
+    return a->m_Actor.m_Scene.ShapesInteract(*a, *b);
+}
+
+void InstallLibraryHooks()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        btAlignedAllocSetCustomAligned(KitAlignedAllocate, KitAlignedFree);
+        gContactAddedCallback = OnContactAdded;
+        gCompoundChildShapePairCallback = CompoundChildrenInteract;
+        gCompoundCompoundChildShapePairCallback = CompoundChildrenInteract;
+        gDeactivationTime = kDefaultWakeCounter;
+    });
+}
+
+uint64_t PairKey(uint32_t a, uint32_t b)
+{
+    if (a > b)
+        std::swap(a, b);
+    return (static_cast<uint64_t>(a) << 32) | b;
+}
+
+bool IsGroup(int group)
+{
+    return group >= 0 && group < 32;
+}
+} // namespace
+
+bool IsUsableRotation(const Quaternionf& q)
+{
+    if (!IsFinite(q))
+        return false;
+    float lengthSquared = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    return std::isfinite(lengthSquared) && lengthSquared > 1e-12F;
+}
+
+bool IsUsablePose(const Pose& pose)
+{
+    return IsFinite(pose.position) && IsUsableRotation(pose.rotation);
+}
+
+btQuaternion ToBt(const Quaternionf& q)
+{
+    btQuaternion result(q.x, q.y, q.z, q.w);
+    btScalar length = result.length();
+    return length > 0.0F ? result / length : btQuaternion::getIdentity();
+}
+
+float DampingFactor(float rate)
+{
+    return rate > 0.0F ? 1.0F - std::exp(-rate) : 0.0F;
+}
+
+void ApplyWorldSettings(btDiscreteDynamicsWorld& world, float bounceThreshold, int solverIterations)
+{
+    btContactSolverInfo& info = world.getSolverInfo();
+    info.m_numIterations = solverIterations;
+    info.m_restitutionVelocityThreshold = std::fabs(bounceThreshold);
+    // Penetration of any depth is pushed out apart from the velocities, so that it adds no
+    // energy to a bounce.
+    info.m_splitImpulse = true;
+    info.m_splitImpulsePenetrationThreshold = 0.0F;
+}
+
+std::unique_ptr<btBoxShape> MakeBoxShape(const btVector3& halfExtents)
+{
+    auto box = std::make_unique<btBoxShape>(halfExtents);
+    float smallest = std::min(halfExtents.x(), std::min(halfExtents.y(), halfExtents.z()));
+    if (smallest < kDefaultMargin)
+    {
+        // The library keeps the extents less the margin: set the margin before it subtracts.
+        box->setMargin(smallest);
+        box->setImplicitShapeDimensions(halfExtents - btVector3(smallest, smallest, smallest));
+    }
+    return box;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Filtering
+
+bool KitBroadphaseFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const
+{
+    const ObjectRecord* a = RecordOf(static_cast<btCollisionObject*>(proxy0->m_clientObject));
+    const ObjectRecord* b = RecordOf(static_cast<btCollisionObject*>(proxy1->m_clientObject));
+    if (a == nullptr || b == nullptr)
+        return (proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) != 0 &&
+               (proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask) != 0;
+    // Static actors never move against each other; the rest is decided each step.
+    return a->actor != b->actor && (a->actor->IsDynamic() || b->actor->IsDynamic());
+}
+
+bool KitDispatcher::needsCollision(const btCollisionObject* body0, const btCollisionObject* body1)
+{
+    if (!btCollisionDispatcher::needsCollision(body0, body1))
+        return false;
+    const ObjectRecord* a = RecordOf(body0);
+    const ObjectRecord* b = RecordOf(body1);
+    if (a == nullptr || b == nullptr)
+        return true;
+    return m_Scene.ObjectsInteract(*a, *b);
+}
+
+bool KitScene::ObjectsInteract(const ObjectRecord& a, const ObjectRecord& b) const
+{
+    if (a.actor == b.actor)
+        return false;
+    if (((a.actor->m_Flags | b.actor->m_Flags) & kActorDisableCollision) != 0)
+        return false;
+    if (a.trigger || b.trigger)
+    {
+        // Triggers meet everything but other triggers, unless both actors are static.
+        if (a.trigger && b.trigger)
+            return false;
+        if (!a.actor->IsDynamic() && !b.actor->IsDynamic())
+            return false;
+    }
+    else if (!a.actor->IsSimulatedBody() && !b.actor->IsSimulatedBody())
+    {
+        // Solid contacts need a body the solver moves.
+        return false;
+    }
+    bool groups = false;
+    for (uint32_t bits = a.groupBits; bits != 0; bits &= bits - 1)
+    {
+        if ((m_GroupCollision[__builtin_ctz(bits)] & b.groupBits) != 0)
+        {
+            groups = true;
+            break;
+        }
+    }
+    if (!groups)
+        return false;
+    if (a.shapes.size() == 1 && b.shapes.size() == 1 && !m_ShapePairFlags.empty())
+        return (GetShapePairFlags(*a.shapes[0], *b.shapes[0]) & kIgnorePair) == 0;
+    return true;
+}
+
+bool KitScene::ShapesInteract(const KitShape& a, const KitShape& b) const
+{
+    if (&a.m_Actor.m_Scene != this || &b.m_Actor.m_Scene != this)
+        return true;
+    if ((m_GroupCollision[a.m_Group] & (1U << b.m_Group)) == 0)
+        return false;
+    if (!m_ShapePairFlags.empty())
+    {
+        auto found = m_ShapePairFlags.find(PairKey(a.m_ID, b.m_ID));
+        if (found != m_ShapePairFlags.end() && (found->second & kIgnorePair) != 0)
+            return false;
+    }
+    return true;
+}
+
+void KitScene::RefreshPairs(const btCollisionObject* object)
+{
+    btOverlappingPairCache* cache = m_World->getPairCache();
+    btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i)
+    {
+        btBroadphasePair& pair = pairs[i];
+        if (pair.m_algorithm == nullptr)
+            continue;
+        const auto* object0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* object1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (object != nullptr && object0 != object && object1 != object)
+            continue;
+        cache->cleanOverlappingPair(pair, m_Dispatcher.get());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scene
+
+KitScene::KitScene(BulletKit& kit, const SceneDesc& desc) : m_Kit(kit), m_Gravity(desc.gravity)
+{
+    m_Configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    m_Dispatcher = std::make_unique<KitDispatcher>(m_Configuration.get(), *this);
+    m_Broadphase = std::make_unique<btDbvtBroadphase>();
+    m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    m_World = std::make_unique<btDiscreteDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
+                                                        m_Configuration.get());
+    m_World->getPairCache()->setOverlapFilterCallback(&m_BroadphaseFilter);
+    m_World->setGravity(ToBt(m_Gravity));
+    ApplyWorldSettings(*m_World, kit.m_BounceThreshold, 4);
+    for (auto& word : m_GroupCollision)
+        word = 0xFFFFFFFFU;
+    for (auto& row : m_ActorGroupFlags)
+        for (auto& flags : row)
+            flags = 0;
+    m_Materials.emplace_back();
+    m_MaterialUsed.push_back(true);
+}
+
+KitScene::~KitScene()
+{
+    while (!m_Actors.empty())
+        ReleaseActor(*m_Actors.back());
+    m_World.reset();
+}
+
+void KitScene::SetGravity(const Vector3f& gravity)
+{
+    if (!IsFinite(gravity))
+    {
+        VORTA_ERROR("Physics kit: gravity must be finite.");
+        return;
+    }
+    m_Gravity = gravity;
+    m_World->setGravity(ToBt(gravity));
+    for (KitActor* actor : m_Actors)
+    {
+        if (actor->m_Body && (actor->m_BodyFlags & kBodyDisableGravity) == 0)
+            actor->m_Body->setGravity(ToBt(gravity));
+    }
+}
+
+Actor* KitScene::CreateActor(const ActorDesc& desc)
+{
+    if (!IsUsablePose(desc.globalPose))
+    {
+        VORTA_ERROR("Physics kit: an actor's pose must be finite.");
+        return nullptr;
+    }
+    if (desc.group < 0 || desc.group >= 32)
+    {
+        VORTA_ERROR("Physics kit: actor group %d is outside 0..31.", desc.group);
+        return nullptr;
+    }
+    if (desc.body != nullptr)
+    {
+        const BodyDesc& body = *desc.body;
+        bool finite = IsFinite(body.mass) && IsUsablePose(body.massLocalPose) && IsFinite(body.massSpaceInertia) &&
+                      IsFinite(body.linearVelocity) && IsFinite(body.angularVelocity) &&
+                      IsFinite(body.wakeUpCounter) && IsFinite(body.linearDamping) &&
+                      IsFinite(body.angularDamping) && IsFinite(body.maxAngularVelocity) &&
+                      IsFinite(body.sleepLinearVelocity) && IsFinite(body.sleepAngularVelocity);
+        if (!finite)
+        {
+            VORTA_ERROR("Physics kit: a body descriptor holds a value that is not finite.");
+            return nullptr;
+        }
+        if (body.mass <= 0.0F || body.massSpaceInertia.x < 0.0F || body.massSpaceInertia.y < 0.0F ||
+            body.massSpaceInertia.z < 0.0F || body.linearDamping < 0.0F || body.angularDamping < 0.0F ||
+            body.wakeUpCounter < 0.0F || body.solverIterationCount < 1)
+        {
+            VORTA_ERROR("Physics kit: a body needs a mass above 0, and inertia, damping, wake-up counter and "
+                        "solver iterations in range.");
+            return nullptr;
+        }
+    }
+    auto* actor = new KitActor(*this, desc, m_NextActorID++);
+    for (const ShapeDesc& shapeDesc : desc.shapes)
+    {
+        if (actor->CreateShape(shapeDesc) == nullptr)
+        {
+            delete actor;
+            return nullptr;
+        }
+    }
+    m_Actors.push_back(actor);
+    actor->Rebuild();
+    if (actor->m_Body)
+    {
+        if (desc.body->sleeping)
+            actor->PutToSleep();
+        else
+            actor->WakeUp(desc.body->wakeUpCounter);
+        UpdateSolverIterations();
+    }
+    return actor;
+}
+
+void KitScene::ReleaseActor(Actor& actor)
+{
+    auto* kitActor = static_cast<KitActor*>(&actor);
+    auto found = std::find(m_Actors.begin(), m_Actors.end(), kitActor);
+    if (found == m_Actors.end())
+    {
+        VORTA_ERROR("Physics kit: the actor to release is not in this scene.");
+        return;
+    }
+    OnActorReleased(*kitActor);
+    m_Actors.erase(found);
+    delete kitActor;
+    UpdateSolverIterations();
+}
+
+int KitScene::GetStaticShapeCount() const
+{
+    int count = 0;
+    for (const KitActor* actor : m_Actors)
+    {
+        if (!actor->IsDynamic())
+            count += actor->GetShapeCount();
+    }
+    return count;
+}
+
+void KitScene::UpdateSolverIterations()
+{
+    // Iterations are the world's, not each body's: the world takes the most any body asks for.
+    int iterations = 1;
+    for (const KitActor* actor : m_Actors)
+    {
+        if (actor->m_Body)
+            iterations = std::max(iterations, actor->m_SolverIterations);
+    }
+    m_World->getSolverInfo().m_numIterations = iterations;
+}
+
+void KitScene::SetGroupCollisionFlag(int group1, int group2, bool collide)
+{
+    if (!IsGroup(group1) || !IsGroup(group2))
+    {
+        VORTA_ERROR("Physics kit: collision groups must lie in 0..31.");
+        return;
+    }
+    uint32_t bit1 = 1U << group1;
+    uint32_t bit2 = 1U << group2;
+    if (collide)
+    {
+        m_GroupCollision[group1] |= bit2;
+        m_GroupCollision[group2] |= bit1;
+    }
+    else
+    {
+        m_GroupCollision[group1] &= ~bit2;
+        m_GroupCollision[group2] &= ~bit1;
+    }
+    RefreshPairs();
+}
+
+bool KitScene::GetGroupCollisionFlag(int group1, int group2) const
+{
+    if (!IsGroup(group1) || !IsGroup(group2))
+        return false;
+    return (m_GroupCollision[group1] & (1U << group2)) != 0;
+}
+
+void KitScene::SetActorGroupPairFlags(int group1, int group2, uint32_t flags)
+{
+    if (!IsGroup(group1) || !IsGroup(group2))
+    {
+        VORTA_ERROR("Physics kit: actor groups must lie in 0..31.");
+        return;
+    }
+    m_ActorGroupFlags[group1][group2] = flags;
+    m_ActorGroupFlags[group2][group1] = flags;
+}
+
+uint32_t KitScene::GetActorGroupPairFlags(int group1, int group2) const
+{
+    if (!IsGroup(group1) || !IsGroup(group2))
+        return 0;
+    return m_ActorGroupFlags[group1][group2];
+}
+
+void KitScene::SetShapePairFlags(Shape& shape1, Shape& shape2, uint32_t flags)
+{
+    auto& a = static_cast<KitShape&>(shape1);
+    auto& b = static_cast<KitShape&>(shape2);
+    uint64_t key = PairKey(a.m_ID, b.m_ID);
+    if (flags == 0)
+        m_ShapePairFlags.erase(key);
+    else
+        m_ShapePairFlags[key] = flags;
+    RefreshPairs();
+}
+
+uint32_t KitScene::GetShapePairFlags(Shape& shape1, Shape& shape2) const
+{
+    const auto& a = static_cast<const KitShape&>(shape1);
+    const auto& b = static_cast<const KitShape&>(shape2);
+    auto found = m_ShapePairFlags.find(PairKey(a.m_ID, b.m_ID));
+    return found != m_ShapePairFlags.end() ? found->second : 0;
+}
+
+namespace
+{
+bool IsUsableMaterial(const MaterialDesc& desc)
+{
+    bool finite = IsFinite(desc.dynamicFriction) && IsFinite(desc.staticFriction) && IsFinite(desc.restitution) &&
+                  IsFinite(desc.dynamicFrictionV) && IsFinite(desc.staticFrictionV) &&
+                  IsFinite(desc.anisotropyDirection);
+    if (!finite)
+    {
+        VORTA_ERROR("Physics kit: a material holds a value that is not finite.");
+        return false;
+    }
+    if (desc.dynamicFriction < 0.0F || desc.staticFriction < 0.0F || desc.restitution < 0.0F ||
+        desc.restitution > 1.0F || desc.frictionCombineMode < kCombineAverage ||
+        desc.frictionCombineMode > kCombineMax || desc.restitutionCombineMode < kCombineAverage ||
+        desc.restitutionCombineMode > kCombineMax)
+    {
+        VORTA_ERROR("Physics kit: a material needs frictions of 0 or more, a restitution in 0..1 and known "
+                    "combine modes.");
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+int KitScene::CreateMaterial(const MaterialDesc& desc)
+{
+    if (!IsUsableMaterial(desc))
+        return -1;
+    for (size_t i = 1; i < m_Materials.size(); ++i)
+    {
+        if (!m_MaterialUsed[i])
+        {
+            m_Materials[i] = desc;
+            m_MaterialUsed[i] = true;
+            return static_cast<int>(i);
+        }
+    }
+    if (m_Materials.size() >= 0xFFFF)
+    {
+        VORTA_ERROR("Physics kit: no more materials.");
+        return -1;
+    }
+    m_Materials.push_back(desc);
+    m_MaterialUsed.push_back(true);
+    return static_cast<int>(m_Materials.size() - 1);
+}
+
+void KitScene::ReleaseMaterial(int index)
+{
+    // Material 0 is the scene's default and stays.
+    if (index > 0 && index < static_cast<int>(m_Materials.size()))
+    {
+        m_MaterialUsed[index] = false;
+        m_Materials[index] = m_Materials[0];
+    }
+}
+
+bool KitScene::SetMaterial(int index, const MaterialDesc& desc)
+{
+    if (index < 0 || index >= static_cast<int>(m_Materials.size()) || !m_MaterialUsed[index])
+    {
+        VORTA_ERROR("Physics kit: there is no material %d.", index);
+        return false;
+    }
+    if (!IsUsableMaterial(desc))
+        return false;
+    m_Materials[index] = desc;
+    return true;
+}
+
+bool KitScene::GetMaterial(int index, MaterialDesc& outDesc) const
+{
+    if (index < 0 || index >= static_cast<int>(m_Materials.size()) || !m_MaterialUsed[index])
+        return false;
+    outDesc = m_Materials[index];
+    return true;
+}
+
+const MaterialDesc& KitScene::MaterialAt(int index) const
+{
+    // A released material's shapes fall back on the default.
+    if (index < 0 || index >= static_cast<int>(m_Materials.size()) || !m_MaterialUsed[index])
+        return m_Materials[0];
+    return m_Materials[index];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stepping and reports
+
+void KitScene::Simulate(float dt)
+{
+    if (!std::isfinite(dt) || dt < 0.0F)
+    {
+        VORTA_ERROR("Physics kit: a step must be finite and 0 or more, not %g.", dt);
+        return;
+    }
+    for (KitActor* actor : m_Actors)
+    {
+        actor->SyncShapeObjects();
+        if (actor->m_Body && actor->m_Body->isActive())
+            actor->ClampAngularVelocity();
+    }
+    // Nothing pushes a trigger's overlaps apart, and the library's kept points only follow the
+    // normal they were found with: a trigger's pairs start each step with the points found then.
+    int manifoldCount = m_Dispatcher->getNumManifolds();
+    for (int i = 0; i < manifoldCount; ++i)
+    {
+        btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(i);
+        const ObjectRecord* a = RecordOf(manifold->getBody0());
+        const ObjectRecord* b = RecordOf(manifold->getBody1());
+        if ((a != nullptr && a->trigger) || (b != nullptr && b->trigger))
+            manifold->clearManifold();
+    }
+    if (dt > 0.0F)
+    {
+        m_World->stepSimulation(dt, 0, dt);
+    }
+    else
+    {
+        // The library finds no contacts in a step of no time: look for them alone.
+        m_World->performDiscreteCollisionDetection();
+    }
+    for (KitActor* actor : m_Actors)
+        actor->SyncShapeObjects();
+    BuildReports();
+    DeliverTriggers();
+    DeliverContacts();
+}
+
+void KitScene::BuildReports()
+{
+    m_Triggers.clear();
+    m_Contacts.clear();
+    m_ContactIndex.clear();
+    // Touching solid shapes may stand a skin width apart; triggers overlap only when they meet.
+    const float touchDistance = m_Kit.m_SkinWidth;
+    int manifoldCount = m_Dispatcher->getNumManifolds();
+    for (int i = 0; i < manifoldCount; ++i)
+    {
+        btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(i);
+        int pointCount = manifold->getNumContacts();
+        if (pointCount == 0)
+            continue;
+        const ObjectRecord* a = RecordOf(manifold->getBody0());
+        const ObjectRecord* b = RecordOf(manifold->getBody1());
+        if (a == nullptr || b == nullptr || a->shapes.empty() || b->shapes.empty())
+            continue;
+        if (a->trigger || b->trigger)
+        {
+            bool triggerFirst = a->trigger;
+            const ObjectRecord& trigger = triggerFirst ? *a : *b;
+            const ObjectRecord& other = triggerFirst ? *b : *a;
+            for (int p = 0; p < pointCount; ++p)
+            {
+                const btManifoldPoint& point = manifold->getContactPoint(p);
+                if (point.getDistance() > 0.0F)
+                    continue;
+                int index = triggerFirst ? point.m_index1 : point.m_index0;
+                KitShape* otherShape = other.shapes[index >= 0 && index < static_cast<int>(other.shapes.size())
+                                                        ? index
+                                                        : 0];
+                KitShape* triggerShape = trigger.shapes[0];
+                m_Triggers.push_back({triggerShape->m_ID, otherShape->m_ID, triggerShape, otherShape});
+            }
+            continue;
+        }
+        bool touching = false;
+        for (int p = 0; p < pointCount && !touching; ++p)
+            touching = manifold->getContactPoint(p).getDistance() <= touchDistance;
+        if (!touching)
+            continue;
+        KitActor* actorA = a->actor;
+        KitActor* actorB = b->actor;
+        bool swap = actorA->m_ID > actorB->m_ID;
+        if (swap)
+        {
+            std::swap(actorA, actorB);
+            std::swap(a, b);
+        }
+        uint64_t key = PairKey(actorA->m_ID, actorB->m_ID);
+        auto inserted = m_ContactIndex.emplace(key, m_Contacts.size());
+        if (inserted.second)
+        {
+            ContactPairState state;
+            state.key = key;
+            state.pair.actors[0] = actorA;
+            state.pair.actors[1] = actorB;
+            state.flags = m_ActorGroupFlags[actorA->m_Group][actorB->m_Group];
+            m_Contacts.push_back(std::move(state));
+        }
+        ContactPairState& state = m_Contacts[inserted.first->second];
+        if (state.flags == 0)
+            continue;
+        for (int p = 0; p < pointCount; ++p)
+        {
+            const btManifoldPoint& point = manifold->getContactPoint(p);
+            if (point.getDistance() > touchDistance)
+                continue;
+            int indexA = swap ? point.m_index1 : point.m_index0;
+            int indexB = swap ? point.m_index0 : point.m_index1;
+            KitShape* shapeA = a->shapes[indexA >= 0 && indexA < static_cast<int>(a->shapes.size()) ? indexA : 0];
+            KitShape* shapeB = b->shapes[indexB >= 0 && indexB < static_cast<int>(b->shapes.size()) ? indexB : 0];
+            ContactShapePair* shapePair = nullptr;
+            for (ContactShapePair& existing : state.pair.shapePairs)
+            {
+                if (existing.shapes[0] == shapeA && existing.shapes[1] == shapeB)
+                {
+                    shapePair = &existing;
+                    break;
+                }
+            }
+            if (shapePair == nullptr)
+            {
+                state.pair.shapePairs.emplace_back();
+                shapePair = &state.pair.shapePairs.back();
+                shapePair->shapes[0] = shapeA;
+                shapePair->shapes[1] = shapeB;
+            }
+            // The library's normal points from its second object to its first.
+            btVector3 normal = swap ? -point.m_normalWorldOnB : point.m_normalWorldOnB;
+            ContactPoint contact;
+            contact.point = FromBt(swap ? point.getPositionWorldOnB() : point.getPositionWorldOnA());
+            contact.normal = FromBt(normal);
+            contact.separation = point.getDistance();
+            shapePair->points.push_back(contact);
+        }
+    }
+    std::sort(m_Triggers.begin(), m_Triggers.end());
+    m_Triggers.erase(std::unique(m_Triggers.begin(), m_Triggers.end()), m_Triggers.end());
+    std::sort(m_Contacts.begin(), m_Contacts.end(),
+              [](const ContactPairState& x, const ContactPairState& y) { return x.key < y.key; });
+}
+
+void KitScene::DeliverTriggers()
+{
+    // A pair seen now and not before enters, seen both times stays, seen before only leaves.
+    size_t i = 0;
+    size_t j = 0;
+    while (i < m_Triggers.size() || j < m_LastTriggers.size())
+    {
+        if (j == m_LastTriggers.size() || (i < m_Triggers.size() && m_Triggers[i] < m_LastTriggers[j]))
+        {
+            if (m_Sink && (m_Triggers[i].trigger->m_Flags & kShapeTriggerOnEnter))
+                m_Sink->OnTrigger(*m_Triggers[i].trigger, *m_Triggers[i].other, kTriggerOnEnter);
+            ++i;
+        }
+        else if (i == m_Triggers.size() || m_LastTriggers[j] < m_Triggers[i])
+        {
+            if (m_Sink && (m_LastTriggers[j].trigger->m_Flags & kShapeTriggerOnLeave))
+                m_Sink->OnTrigger(*m_LastTriggers[j].trigger, *m_LastTriggers[j].other, kTriggerOnLeave);
+            ++j;
+        }
+        else
+        {
+            if (m_Sink && (m_Triggers[i].trigger->m_Flags & kShapeTriggerOnStay))
+                m_Sink->OnTrigger(*m_Triggers[i].trigger, *m_Triggers[i].other, kTriggerOnStay);
+            ++i;
+            ++j;
+        }
+    }
+    std::swap(m_Triggers, m_LastTriggers);
+}
+
+void KitScene::DeliverContacts()
+{
+    size_t i = 0;
+    size_t j = 0;
+    while (i < m_Contacts.size() || j < m_LastContacts.size())
+    {
+        if (j == m_LastContacts.size() || (i < m_Contacts.size() && m_Contacts[i].key < m_LastContacts[j].key))
+        {
+            if (m_Sink && (m_Contacts[i].flags & kNotifyOnStartTouch))
+                m_Sink->OnContactNotify(m_Contacts[i].pair, kNotifyOnStartTouch);
+            ++i;
+        }
+        else if (i == m_Contacts.size() || m_LastContacts[j].key < m_Contacts[i].key)
+        {
+            ContactPairState& ended = m_LastContacts[j];
+            // The groups the actors are in now decide.
+            const auto* actor0 = static_cast<const KitActor*>(ended.pair.actors[0]);
+            const auto* actor1 = static_cast<const KitActor*>(ended.pair.actors[1]);
+            uint32_t flags = m_ActorGroupFlags[actor0->m_Group][actor1->m_Group];
+            if (m_Sink && (flags & kNotifyOnEndTouch))
+            {
+                for (ContactShapePair& shapePair : ended.pair.shapePairs)
+                    shapePair.points.clear();
+                m_Sink->OnContactNotify(ended.pair, kNotifyOnEndTouch);
+            }
+            ++j;
+        }
+        else
+        {
+            if (m_Sink && (m_Contacts[i].flags & kNotifyOnTouch))
+                m_Sink->OnContactNotify(m_Contacts[i].pair, kNotifyOnTouch);
+            ++i;
+            ++j;
+        }
+    }
+    std::swap(m_Contacts, m_LastContacts);
+}
+
+void KitScene::OnShapeReleased(KitShape& shape)
+{
+    // Triggers of a released shape end without a report; contact pairs keep it as deleted.
+    m_LastTriggers.erase(std::remove_if(m_LastTriggers.begin(), m_LastTriggers.end(),
+                                        [&](const TriggerPairState& pair) {
+                                            return pair.trigger == &shape || pair.other == &shape;
+                                        }),
+                         m_LastTriggers.end());
+    for (ContactPairState& state : m_LastContacts)
+    {
+        for (ContactShapePair& shapePair : state.pair.shapePairs)
+        {
+            for (int k = 0; k < 2; ++k)
+            {
+                if (shapePair.shapes[k] == &shape)
+                {
+                    shapePair.shapes[k] = nullptr;
+                    shapePair.deleted[k] = true;
+                }
+            }
+        }
+    }
+}
+
+void KitScene::OnActorReleased(KitActor& actor)
+{
+    m_LastContacts.erase(std::remove_if(m_LastContacts.begin(), m_LastContacts.end(),
+                                        [&](const ContactPairState& state) {
+                                            return state.pair.actors[0] == &actor || state.pair.actors[1] == &actor;
+                                        }),
+                         m_LastContacts.end());
+}
+
+// ---------------------------------------------------------------------------------------------
+// SDK
+
+BulletKit::BulletKit()
+{
+    InstallLibraryHooks();
+}
+
+BulletKit::~BulletKit()
+{
+    while (!m_Scenes.empty())
+        ReleaseScene(*m_Scenes.back());
+}
+
+bool BulletKit::SetParameter(int parameter, float value)
+{
+    if (!std::isfinite(value))
+    {
+        VORTA_ERROR("Physics kit: parameter %d must be finite.", parameter);
+        return false;
+    }
+    switch (parameter)
+    {
+    case kSkinWidth:
+        if (value < 0.0F)
+            break;
+        m_SkinWidth = value;
+        return true;
+    case kDefaultSleepLinearVelocitySquared:
+        if (value < 0.0F)
+            break;
+        m_SleepLinearVelocitySquared = value;
+        for (KitScene* scene : m_Scenes)
+            for (KitActor* actor : scene->m_Actors)
+                actor->ApplySleepThresholds();
+        return true;
+    case kDefaultSleepAngularVelocitySquared:
+        if (value < 0.0F)
+            break;
+        m_SleepAngularVelocitySquared = value;
+        for (KitScene* scene : m_Scenes)
+            for (KitActor* actor : scene->m_Actors)
+                actor->ApplySleepThresholds();
+        return true;
+    case kBounceThreshold:
+        m_BounceThreshold = value;
+        for (KitScene* scene : m_Scenes)
+            scene->m_World->getSolverInfo().m_restitutionVelocityThreshold = std::fabs(value);
+        return true;
+    case kMaxAngularVelocity:
+        if (value < 0.0F)
+            break;
+        m_MaxAngularVelocity = value;
+        return true;
+    case kContinuousCollisionDetection:
+        m_ContinuousCollisionDetection = value;
+        return true;
+    case kCCDEpsilon:
+        m_CCDEpsilon = value;
+        return true;
+    case kImprovedSpringSolver:
+        m_ImprovedSpringSolver = value;
+        return true;
+    default:
+        VORTA_ERROR("Physics kit: there is no parameter %d.", parameter);
+        return false;
+    }
+    VORTA_ERROR("Physics kit: parameter %d cannot be %g.", parameter, value);
+    return false;
+}
+
+float BulletKit::GetParameter(int parameter) const
+{
+    switch (parameter)
+    {
+    case kSkinWidth:
+        return m_SkinWidth;
+    case kDefaultSleepLinearVelocitySquared:
+        return m_SleepLinearVelocitySquared;
+    case kDefaultSleepAngularVelocitySquared:
+        return m_SleepAngularVelocitySquared;
+    case kBounceThreshold:
+        return m_BounceThreshold;
+    case kMaxAngularVelocity:
+        return m_MaxAngularVelocity;
+    case kContinuousCollisionDetection:
+        return m_ContinuousCollisionDetection;
+    case kCCDEpsilon:
+        return m_CCDEpsilon;
+    case kImprovedSpringSolver:
+        return m_ImprovedSpringSolver;
+    default:
+        return 0.0F;
+    }
+}
+
+Scene* BulletKit::CreateScene(const SceneDesc& desc)
+{
+    if (!IsFinite(desc.gravity))
+    {
+        VORTA_ERROR("Physics kit: a scene's gravity must be finite.");
+        return nullptr;
+    }
+    auto* scene = new KitScene(*this, desc);
+    m_Scenes.push_back(scene);
+    return scene;
+}
+
+void BulletKit::ReleaseScene(Scene& scene)
+{
+    auto* kitScene = static_cast<KitScene*>(&scene);
+    auto found = std::find(m_Scenes.begin(), m_Scenes.end(), kitScene);
+    if (found == m_Scenes.end())
+    {
+        VORTA_ERROR("Physics kit: the scene to release is not this kit's.");
+        return;
+    }
+    m_Scenes.erase(found);
+    delete kitScene;
+}
+} // namespace Bullet
+} // namespace PhysicsKit
+
+std::unique_ptr<PhysicsKit::Kit> CreateBulletPhysicsKit()
+{
+    return std::make_unique<PhysicsKit::Bullet::BulletKit>();
+}

@@ -1,0 +1,421 @@
+#pragma once
+
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector3.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// What the engine asks of the 3-D physics kit: an SDK object that makes scenes and holds the
+// simulation parameters; scenes of actors, each actor a static one or a body carrying shapes;
+// materials by index; the reports of a step; queries. The host installs a kit at start-up, tests
+// and tools install their own; without one, 3-D physics is absent.
+//
+// Ownership: the kit owns every object it returns until the matching Release call (a scene's
+// actors and shapes are released with the scene). Pointers handed back in reports and hits stay
+// valid until the object is released. Every entry runs on the caller's thread; one scene is used
+// by one thread at a time, different scenes by different threads at once.
+//
+// Values from outside reach the kit unchecked: a descriptor holding a value that is not finite
+// is refused (creation returns null, with a message), and a setter given one logs and changes
+// nothing.
+namespace PhysicsKit
+{
+class Actor;
+class Shape;
+class Scene;
+
+struct Pose
+{
+    Vector3f position = Vector3f(0.0F, 0.0F, 0.0F);
+    Quaternionf rotation = Quaternionf::identity();
+};
+
+// SDK-wide parameters by their kit numbers.
+enum Parameter
+{
+    kSkinWidth = 1,
+    kDefaultSleepLinearVelocitySquared = 2,
+    kDefaultSleepAngularVelocitySquared = 3,
+    // Negative: a contact approaching slower than its magnitude does not bounce.
+    kBounceThreshold = 4,
+    kMaxAngularVelocity = 7,
+    kContinuousCollisionDetection = 8,
+    kCCDEpsilon = 73,
+    kImprovedSpringSolver = 98,
+};
+
+enum ShapeType
+{
+    kShapeBox,
+    kShapeSphere,
+    kShapeCapsule,
+    kShapeConvex,
+    kShapeTriangleMesh,
+    kShapeHeightField,
+    kShapeWheel,
+};
+
+enum ShapeFlags : uint32_t
+{
+    kShapeTriggerOnEnter = 1,
+    kShapeTriggerOnLeave = 2,
+    kShapeTriggerOnStay = 4,
+    kShapeTrigger = 7,
+    kShapeDisableRaycasting = 64,
+};
+
+enum TriggerStatus
+{
+    kTriggerOnEnter = 1,
+    kTriggerOnLeave = 2,
+    kTriggerOnStay = 4,
+};
+
+// Actor-group pair flags: which contact events a pair of actor groups reports.
+enum ContactEvents : uint32_t
+{
+    kNotifyOnStartTouch = 2,
+    kNotifyOnEndTouch = 4,
+    kNotifyOnTouch = 8,
+};
+
+// Shape-pair flags.
+constexpr uint32_t kIgnorePair = 1;
+
+enum BodyFlags : uint32_t
+{
+    kBodyDisableGravity = 1,
+    kBodyFrozenPositionX = 2,
+    kBodyFrozenPositionY = 4,
+    kBodyFrozenPositionZ = 8,
+    kBodyFrozenRotationX = 16,
+    kBodyFrozenRotationY = 32,
+    kBodyFrozenRotationZ = 64,
+    kBodyKinematic = 128,
+    kBodyFrozen = 0x7E,
+};
+
+enum ActorFlags : uint32_t
+{
+    kActorDisableCollision = 1,
+};
+
+enum ForceMode
+{
+    kForce = 0,
+    kImpulse = 1,
+    kVelocityChange = 2,
+    kAcceleration = 5,
+};
+
+// Which shapes a query looks at.
+enum ShapesType
+{
+    kStaticShapes = 1,
+    kDynamicShapes = 2,
+    kAllShapes = 3,
+};
+
+enum CombineMode
+{
+    kCombineAverage = 0,
+    kCombineMin = 1,
+    kCombineMultiply = 2,
+    kCombineMax = 3,
+};
+
+enum MaterialFlags : uint32_t
+{
+    kMaterialDisableFriction = 16,
+};
+
+struct MaterialDesc
+{
+    float dynamicFriction = 0.0F;
+    float staticFriction = 0.0F;
+    float restitution = 0.0F;
+    float dynamicFrictionV = 0.0F;
+    float staticFrictionV = 0.0F;
+    Vector3f anisotropyDirection = Vector3f(1.0F, 0.0F, 0.0F);
+    uint32_t flags = 0;
+    int frictionCombineMode = kCombineAverage;
+    int restitutionCombineMode = kCombineAverage;
+};
+
+struct ShapeDesc
+{
+    int type = kShapeBox;
+    // Relative to the actor's frame.
+    Pose localPose;
+    uint32_t flags = 0;
+    // Collision group, 0..31.
+    int group = 0;
+    int materialIndex = 0;
+    void* userData = nullptr;
+    // Box: half extents, each 0 or more.
+    Vector3f halfExtents = Vector3f(1.0F, 1.0F, 1.0F);
+    // Sphere and capsule: radius above 0. Capsule: height between the centres of its end spheres,
+    // 0 or more, along the shape's y axis.
+    float radius = 1.0F;
+    float height = 1.0F;
+};
+
+struct BodyDesc
+{
+    float mass = 1.0F;
+    // The centre-of-mass frame relative to the actor's frame, and the inertia about its axes.
+    Pose massLocalPose;
+    Vector3f massSpaceInertia = Vector3f(1.0F, 1.0F, 1.0F);
+    Vector3f linearVelocity = Vector3f(0.0F, 0.0F, 0.0F);
+    Vector3f angularVelocity = Vector3f(0.0F, 0.0F, 0.0F);
+    // Seconds a still body stays awake; 0 with sleeping set puts it to sleep.
+    float wakeUpCounter = 0.4F;
+    bool sleeping = false;
+    float linearDamping = 0.0F;
+    float angularDamping = 0.05F;
+    // Negative values take the SDK's defaults.
+    float maxAngularVelocity = -1.0F;
+    float sleepLinearVelocity = -1.0F;
+    float sleepAngularVelocity = -1.0F;
+    int solverIterationCount = 4;
+    uint32_t flags = 0;
+};
+
+struct ActorDesc
+{
+    Pose globalPose;
+    // Null: a static actor.
+    const BodyDesc* body = nullptr;
+    std::vector<ShapeDesc> shapes;
+    void* userData = nullptr;
+    // Actor group 0..2 (see Scene::SetActorGroupPairFlags).
+    int group = 0;
+    uint32_t flags = 0;
+};
+
+class Shape
+{
+public:
+    virtual int GetType() const = 0;
+    virtual Actor& GetActor() const = 0;
+    virtual void* GetUserData() const = 0;
+    virtual void SetUserData(void* userData) = 0;
+
+    virtual void SetLocalPose(const Pose& pose) = 0;
+    virtual Pose GetLocalPose() const = 0;
+    virtual Pose GetGlobalPose() const = 0;
+    virtual void SetFlags(uint32_t flags) = 0;
+    virtual uint32_t GetFlags() const = 0;
+    virtual void SetGroup(int group) = 0;
+    virtual int GetGroup() const = 0;
+    virtual void SetMaterial(int materialIndex) = 0;
+    virtual int GetMaterial() const = 0;
+    virtual void GetWorldBounds(Vector3f& outMinimum, Vector3f& outMaximum) const = 0;
+
+    // Box half extents; sphere or capsule radius; capsule height. A value out of range is refused.
+    virtual void SetDimensions(const Vector3f& halfExtents) = 0;
+    virtual Vector3f GetDimensions() const = 0;
+    virtual void SetRadius(float radius) = 0;
+    virtual float GetRadius() const = 0;
+    virtual void SetHeight(float height) = 0;
+    virtual float GetHeight() const = 0;
+
+protected:
+    virtual ~Shape() = default;
+};
+
+class Actor
+{
+public:
+    virtual Scene& GetScene() const = 0;
+    virtual void* GetUserData() const = 0;
+    virtual void SetUserData(void* userData) = 0;
+    // A body: dynamic or kinematic. Otherwise static.
+    virtual bool IsDynamic() const = 0;
+    virtual bool IsKinematic() const = 0;
+
+    virtual void SetGlobalPose(const Pose& pose) = 0;
+    virtual void SetGlobalPosition(const Vector3f& position) = 0;
+    virtual void SetGlobalOrientation(const Quaternionf& rotation) = 0;
+    virtual Pose GetGlobalPose() const = 0;
+    // Kinematic bodies: the pose reached at the end of the next step, moving through the poses
+    // between (contacts push what lies in the way).
+    virtual void MoveGlobalPose(const Pose& pose) = 0;
+    virtual void MoveGlobalPosition(const Vector3f& position) = 0;
+    virtual void MoveGlobalOrientation(const Quaternionf& rotation) = 0;
+
+    // Owned by the actor; null when the descriptor is refused.
+    virtual Shape* CreateShape(const ShapeDesc& desc) = 0;
+    virtual void ReleaseShape(Shape& shape) = 0;
+    virtual int GetShapeCount() const = 0;
+    virtual Shape* GetShape(int index) const = 0;
+
+    virtual void SetGroup(int group) = 0;
+    virtual int GetGroup() const = 0;
+    virtual void SetFlags(uint32_t actorFlags) = 0;
+    virtual uint32_t GetFlags() const = 0;
+
+    // The rest needs a body; on a static actor setters do nothing and getters answer zero.
+    virtual void SetBodyFlags(uint32_t bodyFlags) = 0;
+    virtual uint32_t GetBodyFlags() const = 0;
+    virtual void SetLinearVelocity(const Vector3f& velocity) = 0;
+    virtual Vector3f GetLinearVelocity() const = 0;
+    virtual void SetAngularVelocity(const Vector3f& velocity) = 0;
+    virtual Vector3f GetAngularVelocity() const = 0;
+    virtual Vector3f GetPointVelocity(const Vector3f& worldPoint) const = 0;
+    virtual void AddForce(const Vector3f& force, int mode, bool wakeUp) = 0;
+    virtual void AddLocalForce(const Vector3f& force, int mode, bool wakeUp) = 0;
+    virtual void AddTorque(const Vector3f& torque, int mode, bool wakeUp) = 0;
+    virtual void AddLocalTorque(const Vector3f& torque, int mode, bool wakeUp) = 0;
+    virtual void AddForceAtPosition(const Vector3f& force, const Vector3f& worldPosition, int mode, bool wakeUp) = 0;
+
+    virtual void SetMass(float mass) = 0;
+    virtual float GetMass() const = 0;
+    virtual void SetMassLocalPose(const Pose& pose) = 0;
+    virtual Pose GetMassLocalPose() const = 0;
+    virtual Pose GetMassGlobalPose() const = 0;
+    virtual void SetMassSpaceInertia(const Vector3f& inertia) = 0;
+    virtual Vector3f GetMassSpaceInertia() const = 0;
+    // Mass, centre of mass and inertia from the solid shapes: at the density, or scaled to the
+    // total mass when that is above 0. False (nothing changes) without solid shapes of volume.
+    virtual bool UpdateMassFromShapes(float density, float totalMass) = 0;
+
+    virtual void SetLinearDamping(float damping) = 0;
+    virtual float GetLinearDamping() const = 0;
+    virtual void SetAngularDamping(float damping) = 0;
+    virtual float GetAngularDamping() const = 0;
+    virtual void SetMaxAngularVelocity(float velocity) = 0;
+    virtual float GetMaxAngularVelocity() const = 0;
+    virtual void SetSleepLinearVelocity(float velocity) = 0;
+    virtual float GetSleepLinearVelocity() const = 0;
+    virtual void SetSleepAngularVelocity(float velocity) = 0;
+    virtual float GetSleepAngularVelocity() const = 0;
+    virtual void SetSolverIterationCount(int count) = 0;
+    virtual int GetSolverIterationCount() const = 0;
+
+    virtual void WakeUp(float wakeCounter) = 0;
+    virtual void PutToSleep() = 0;
+    virtual bool IsSleeping() const = 0;
+    // The body's state (pose excluded) as a descriptor that makes the same body again.
+    virtual bool SaveBodyToDesc(BodyDesc& outDesc) const = 0;
+
+protected:
+    virtual ~Actor() = default;
+};
+
+struct ContactPoint
+{
+    Vector3f point;
+    Vector3f normal;
+    float separation = 0.0F;
+};
+
+// The points of one touching shape pair. A shape released since the pair was seen is null and
+// marked deleted.
+struct ContactShapePair
+{
+    Shape* shapes[2] = {nullptr, nullptr};
+    bool deleted[2] = {false, false};
+    std::vector<ContactPoint> points;
+};
+
+struct ContactPair
+{
+    Actor* actors[2] = {nullptr, nullptr};
+    // Normals point from actor 1 to actor 0. An end-of-touch pair carries the shape pairs that
+    // touched in the step before, without points.
+    std::vector<ContactShapePair> shapePairs;
+};
+
+// Told after each step of a scene, on the stepping thread, in this order: triggers, contact pairs,
+// broken joints. The objects named are valid during the call.
+class ReportSink
+{
+public:
+    virtual ~ReportSink() = default;
+    virtual void OnTrigger(Shape& triggerShape, Shape& otherShape, int status) = 0;
+    virtual void OnContactNotify(const ContactPair& pair, uint32_t events) = 0;
+};
+
+struct RaycastHit
+{
+    Shape* shape = nullptr;
+    Vector3f point;
+    Vector3f normal;
+    float distance = 0.0F;
+    uint32_t faceID = 0;
+    float u = 0.0F;
+    float v = 0.0F;
+};
+
+struct SweepHit
+{
+    Shape* shape = nullptr;
+    Vector3f point;
+    Vector3f normal;
+    // Fraction of the motion at the hit, 0 when the swept volume starts touching.
+    float t = 0.0F;
+    uint32_t faceID = 0;
+};
+
+struct SceneDesc
+{
+    Vector3f gravity = Vector3f(0.0F, 0.0F, 0.0F);
+};
+
+class Scene
+{
+public:
+    virtual void SetGravity(const Vector3f& gravity) = 0;
+    virtual Vector3f GetGravity() const = 0;
+
+    // Exactly one step of dt seconds (0: bodies stay, contacts and triggers are still found and
+    // reported); the report sink is told before it returns.
+    virtual void Simulate(float dt) = 0;
+    virtual void FlushCaches() = 0;
+    // Not owned; null for none.
+    virtual void SetReportSink(ReportSink* sink) = 0;
+
+    // Null when the descriptor is refused.
+    virtual Actor* CreateActor(const ActorDesc& desc) = 0;
+    virtual void ReleaseActor(Actor& actor) = 0;
+    virtual int GetActorCount() const = 0;
+    // Shapes of static actors.
+    virtual int GetStaticShapeCount() const = 0;
+
+    // Shape groups 0..31, all colliding at first.
+    virtual void SetGroupCollisionFlag(int group1, int group2, bool collide) = 0;
+    virtual bool GetGroupCollisionFlag(int group1, int group2) const = 0;
+    // Actor groups 0..2 (more are allowed up to 31); a pair reports what its flags name.
+    virtual void SetActorGroupPairFlags(int group1, int group2, uint32_t flags) = 0;
+    virtual uint32_t GetActorGroupPairFlags(int group1, int group2) const = 0;
+    virtual void SetShapePairFlags(Shape& shape1, Shape& shape2, uint32_t flags) = 0;
+    virtual uint32_t GetShapePairFlags(Shape& shape1, Shape& shape2) const = 0;
+
+    // Material 0 exists from the start; -1 when the descriptor is refused.
+    virtual int CreateMaterial(const MaterialDesc& desc) = 0;
+    virtual void ReleaseMaterial(int index) = 0;
+    virtual bool SetMaterial(int index, const MaterialDesc& desc) = 0;
+    virtual bool GetMaterial(int index, MaterialDesc& outDesc) const = 0;
+
+protected:
+    virtual ~Scene() = default;
+};
+
+class Kit
+{
+public:
+    virtual ~Kit() = default;
+    virtual bool SetParameter(int parameter, float value) = 0;
+    virtual float GetParameter(int parameter) const = 0;
+    // Null when the descriptor is refused.
+    virtual Scene* CreateScene(const SceneDesc& desc) = 0;
+    virtual void ReleaseScene(Scene& scene) = 0;
+};
+} // namespace PhysicsKit
+
+// Null until the host installs a kit; the kit stays owned by whoever installed it.
+PhysicsKit::Kit* GetPhysicsKit();
+void SetPhysicsKit(PhysicsKit::Kit* kit);

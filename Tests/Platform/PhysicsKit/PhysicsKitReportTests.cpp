@@ -1,0 +1,235 @@
+#include "Tests/Platform/PhysicsKit/PhysicsKitTestScene.h"
+
+namespace
+{
+using namespace PhysicsKit;
+
+enum Kind
+{
+    kStatic,
+    kKinematic,
+    kDynamic,
+};
+
+const char* KindName(Kind kind)
+{
+    return kind == kStatic ? "static" : kind == kKinematic ? "kinematic" : "dynamic";
+}
+
+class PhysicsKitReportTest : public PhysicsKitTestScene
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsKitTestScene::SetUp();
+        m_Scene->SetReportSink(&m_Sink);
+        m_Scene->SetActorGroupPairFlags(2, 2, kNotifyOnStartTouch | kNotifyOnEndTouch | kNotifyOnTouch);
+    }
+
+    Actor* Make(Kind kind, ShapeDesc shape, const Vector3f& position, const char* name, bool trigger = false)
+    {
+        shape.userData = const_cast<char*>(name);
+        if (trigger)
+            shape.flags |= kShapeTrigger;
+        Actor* actor = kind == kStatic ? MakeStatic(shape, position)
+                                       : MakeBody({shape}, position, 1.0F, kind == kKinematic ? kBodyKinematic : 0);
+        if (actor != nullptr)
+        {
+            actor->SetUserData(const_cast<char*>(name));
+            actor->SetGroup(2);
+        }
+        return actor;
+    }
+
+    RecordingSink m_Sink;
+};
+
+TEST_F(PhysicsKitReportTest, TriggersReportEnterOnceStayEachStepAndLeaveOnceUnlessBothActorsAreStatic)
+{
+    m_Scene->SetGravity(Vector3f(0, 0, 0));
+    for (Kind triggerKind : {kStatic, kKinematic, kDynamic})
+    {
+        for (Kind otherKind : {kStatic, kKinematic, kDynamic})
+        {
+            for (bool otherIsTrigger : {false, true})
+            {
+                SCOPED_TRACE(std::string(KindName(triggerKind)) + " trigger against " + KindName(otherKind) +
+                             (otherIsTrigger ? " trigger" : " solid"));
+                Actor* trigger = Make(triggerKind, Box(Vector3f(1, 1, 1)), Vector3f(0, 0, 0), "T", true);
+                Actor* other = Make(otherKind, Sphere(0.5F), Vector3f(0.5F, 0, 0), "O", otherIsTrigger);
+                ASSERT_NE(trigger, nullptr);
+                ASSERT_NE(other, nullptr);
+                Step(3);
+                std::vector<std::string> during = m_Sink.Take();
+                other->SetGlobalPosition(Vector3f(10, 0, 0));
+                Step(2);
+                std::vector<std::string> after = m_Sink.Take();
+
+                bool reports = !otherIsTrigger && !(triggerKind == kStatic && otherKind == kStatic);
+                if (reports)
+                {
+                    EXPECT_EQ(during, (std::vector<std::string>{"enter T O", "stay T O", "stay T O"}));
+                    EXPECT_EQ(after, (std::vector<std::string>{"leave T O"}));
+                }
+                else
+                {
+                    EXPECT_TRUE(during.empty());
+                    EXPECT_TRUE(after.empty());
+                }
+                m_Scene->ReleaseActor(*trigger);
+                m_Scene->ReleaseActor(*other);
+            }
+        }
+    }
+}
+
+TEST_F(PhysicsKitReportTest, SolidContactsNeedADynamicBody)
+{
+    m_Scene->SetGravity(Vector3f(0, 0, 0));
+    for (Kind first : {kStatic, kKinematic, kDynamic})
+    {
+        for (Kind second : {kStatic, kKinematic, kDynamic})
+        {
+            SCOPED_TRACE(std::string(KindName(first)) + " against " + KindName(second));
+            Actor* a = Make(first, Box(Vector3f(1, 1, 1)), Vector3f(0, 0, 0), "A");
+            Actor* b = Make(second, Sphere(0.5F), Vector3f(1.4F, 0, 0), "B");
+            m_Scene->Simulate(kStep);
+            std::vector<std::string> events = m_Sink.Take();
+            if (first == kDynamic || second == kDynamic)
+                EXPECT_EQ(events, (std::vector<std::string>{"start A B"}));
+            else
+                EXPECT_TRUE(events.empty());
+            m_Scene->ReleaseActor(*a);
+            m_Scene->ReleaseActor(*b);
+            m_Sink.Take();
+        }
+    }
+}
+
+TEST_F(PhysicsKitReportTest, AKinematicBoxCrossingATriggerStartsAndEndsAtThePredictedSteps)
+{
+    Make(kStatic, Box(Vector3f(1, 1, 1)), Vector3f(0, 0, 0), "T", true);
+    Actor* box = Make(kKinematic, Box(Vector3f(0.5F, 0.5F, 0.5F)), Vector3f(-5, 0, 0), "K");
+    // Moving 0.3 a step from x = -5, the box overlaps the trigger for -1.5 < x < 1.5: from step 12
+    // (x = -1.4) to step 21 (x = 1.3).
+    for (int k = 1; k <= 25; ++k)
+    {
+        box->MoveGlobalPosition(Vector3f(-5.0F + 0.3F * k, 0, 0));
+        m_Scene->Simulate(kStep);
+        std::vector<std::string> events = m_Sink.Take();
+        std::vector<std::string> expected;
+        if (k == 12)
+            expected = {"enter T K"};
+        else if (k > 12 && k <= 21)
+            expected = {"stay T K"};
+        else if (k == 22)
+            expected = {"leave T K"};
+        EXPECT_EQ(events, expected) << "step " << k;
+    }
+}
+
+TEST_F(PhysicsKitReportTest, ContactsStartTouchAndEndWithPointsAndNormalsPerShapePair)
+{
+    Actor* ground = Make(kStatic, Box(Vector3f(10, 1, 10)), Vector3f(0, -1, 0), "G");
+    Actor* ball = Make(kDynamic, Sphere(0.5F), Vector3f(0, 0.55F, 0), "B");
+    ASSERT_NE(ground, nullptr);
+    Step(10);
+    std::vector<std::string> events = m_Sink.Take();
+    ASSERT_GE(events.size(), 2U);
+    EXPECT_EQ(events[0], "start G B");
+    EXPECT_EQ(events.back(), "touch G B");
+    const ContactPair& pair = m_Sink.pairs.back();
+    ASSERT_EQ(pair.shapePairs.size(), 1U);
+    EXPECT_EQ(pair.shapePairs[0].shapes[0], ground->GetShape(0));
+    EXPECT_EQ(pair.shapePairs[0].shapes[1], ball->GetShape(0));
+    ASSERT_FALSE(pair.shapePairs[0].points.empty());
+    const ContactPoint& point = pair.shapePairs[0].points[0];
+    EXPECT_NEAR(point.point.y, 0.0F, 0.02F);
+    // From the second actor towards the first.
+    EXPECT_NEAR(point.normal.y, -1.0F, 1e-4F);
+
+    ball->SetGlobalPosition(Vector3f(0, 5, 0));
+    m_Scene->Simulate(kStep);
+    EXPECT_EQ(m_Sink.Take(), (std::vector<std::string>{"end G B"}));
+}
+
+TEST_F(PhysicsKitReportTest, APairReportsWhatItsActorGroupsAsk)
+{
+    m_Scene->SetActorGroupPairFlags(1, 2, kNotifyOnStartTouch | kNotifyOnEndTouch);
+    Actor* ground = Make(kStatic, Box(Vector3f(10, 1, 10)), Vector3f(0, -1, 0), "G");
+    ground->SetGroup(1);
+    Actor* ball = Make(kDynamic, Sphere(0.5F), Vector3f(0, 0.5F, 0), "B");
+    Step(5);
+    EXPECT_EQ(m_Sink.Take(), (std::vector<std::string>{"start G B"}));
+    ball->SetGroup(0);
+    ball->SetGlobalPosition(Vector3f(0, 5, 0));
+    Step(1);
+    EXPECT_TRUE(m_Sink.Take().empty()) << "groups 1 and 0 ask for nothing";
+}
+
+TEST_F(PhysicsKitReportTest, APausedStepMovesNothingButReportsStay)
+{
+    Make(kStatic, Box(Vector3f(10, 1, 10)), Vector3f(0, -1, 0), "G");
+    Actor* ball = Make(kDynamic, Sphere(0.5F), Vector3f(0, 0.5F, 0), "B");
+    Make(kStatic, Box(Vector3f(2, 2, 2)), Vector3f(0, 0, 0), "T", true);
+    Step(20);
+    m_Sink.Take();
+    ball->SetLinearVelocity(Vector3f(3, 0, 0));
+    Pose before = ball->GetGlobalPose();
+    for (int i = 0; i < 3; ++i)
+    {
+        m_Scene->Simulate(0.0F);
+        EXPECT_EQ(m_Sink.Take(), (std::vector<std::string>{"stay T B", "touch G B"}));
+    }
+    EXPECT_EQ(ball->GetGlobalPose().position, before.position);
+}
+
+TEST_F(PhysicsKitReportTest, NoReportNamesAReleasedShape)
+{
+    Actor* ground = Make(kStatic, Box(Vector3f(10, 1, 10)), Vector3f(0, -1, 0), "G");
+    Make(kStatic, Box(Vector3f(4, 4, 4)), Vector3f(0, 0, 0), "T", true);
+    ShapeDesc high = Sphere(0.5F, Vector3f(0, 3, 0));
+    high.userData = const_cast<char*>("high");
+    ShapeDesc low = Sphere(0.5F);
+    low.userData = const_cast<char*>("low");
+    Actor* body = MakeBody({high, low}, Vector3f(0, 0.5F, 0));
+    body->SetUserData(const_cast<char*>("B"));
+    body->SetGroup(2);
+    Step(5);
+    m_Sink.Take();
+    m_Sink.pairs.clear();
+    Shape* lowShape = body->GetShape(1);
+    body->ReleaseShape(*lowShape);
+    body->SetGlobalPosition(Vector3f(0, 0.6F, 0));
+    m_Scene->Simulate(kStep);
+    // The trigger still holds the high sphere; the low one is gone without a leave, and the
+    // ground's pair ends with the released shape marked deleted.
+    EXPECT_EQ(m_Sink.Take(), (std::vector<std::string>{"stay T high", "end G B"}));
+    ASSERT_EQ(m_Sink.pairs.size(), 1U);
+    ASSERT_EQ(m_Sink.pairs[0].shapePairs.size(), 1U);
+    EXPECT_EQ(m_Sink.pairs[0].shapePairs[0].shapes[0], ground->GetShape(0));
+    EXPECT_EQ(m_Sink.pairs[0].shapePairs[0].shapes[1], nullptr);
+    EXPECT_TRUE(m_Sink.pairs[0].shapePairs[0].deleted[1]);
+}
+
+TEST_F(PhysicsKitReportTest, GroupFlagsAndIgnoredShapePairsApplyFromTheNextStep)
+{
+    Actor* ground = Make(kStatic, Box(Vector3f(10, 1, 10)), Vector3f(0, -1, 0), "G");
+    Actor* ball = Make(kDynamic, Sphere(0.5F), Vector3f(0, 0.5F, 0), "B");
+    ball->GetShape(0)->SetGroup(5);
+    Step(5);
+    EXPECT_NEAR(ball->GetGlobalPose().position.y, 0.5F, 0.02F);
+    m_Scene->SetGroupCollisionFlag(0, 5, false);
+    EXPECT_FALSE(m_Scene->GetGroupCollisionFlag(5, 0));
+    Step(40);
+    EXPECT_LT(ball->GetGlobalPose().position.y, 0.0F) << "the ball falls through the ground";
+
+    m_Scene->SetGroupCollisionFlag(0, 5, true);
+    ball->SetGlobalPosition(Vector3f(0, 0.5F, 0));
+    ball->SetLinearVelocity(Vector3f(0, 0, 0));
+    m_Scene->SetShapePairFlags(*ground->GetShape(0), *ball->GetShape(0), kIgnorePair);
+    EXPECT_EQ(m_Scene->GetShapePairFlags(*ball->GetShape(0), *ground->GetShape(0)), kIgnorePair);
+    Step(40);
+    EXPECT_LT(ball->GetGlobalPose().position.y, 0.0F) << "the ignored pair does not collide";
+}
+} // namespace
