@@ -255,16 +255,18 @@ void DynamicGLES2VBO::DrawChunk(const VertexChannelMap& channels)
     case kDrawQuads:
     {
         // The shared quad indices cover 65520 vertices: a larger chunk is drawn in pieces, the
-        // vertex pointers moved to each piece's first vertex.
+        // vertex pointers moved to each piece's first vertex. Vertices after the last whole quad
+        // draw nothing.
         draws = 0;
-        for (uint32_t first = 0; first < m_LastChunkVertices; first += kMaxQuadVertices)
+        const uint32_t wholeQuadVertices = m_LastChunkVertices / 4 * 4;
+        for (uint32_t first = 0; first < wholeQuadVertices; first += kMaxQuadVertices)
         {
-            const uint32_t vertices = std::min(kMaxQuadVertices, m_LastChunkVertices - first);
+            const uint32_t vertices = std::min(kMaxQuadVertices, wholeQuadVertices - first);
             SetupChunkAttributes(channels, static_cast<uintptr_t>(first) * m_LastChunkStride);
-            g_GLES.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices / 2 * 3), GL_UNSIGNED_SHORT, nullptr);
+            g_GLES.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
             ++draws;
         }
-        primitives = static_cast<int>(m_LastChunkVertices / 2);
+        primitives = static_cast<int>(wholeQuadVertices / 2);
         break;
     }
     default:

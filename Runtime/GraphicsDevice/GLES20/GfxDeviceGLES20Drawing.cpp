@@ -443,8 +443,12 @@ void GfxDeviceGLES20::ImmediateEnd()
     case kImmediateTriangles: g_GLES.DrawArrays(GL_TRIANGLES, 0, count); primitives = count / 3; break;
     case kImmediateTriangleStrip: g_GLES.DrawArrays(GL_TRIANGLE_STRIP, 0, count); primitives = count - 2; break;
     case kImmediateQuads:
-        g_GLES.DrawElements(GL_TRIANGLES, count / 2 * 3, GL_UNSIGNED_SHORT, nullptr);
-        primitives = count / 2;
+        // Two triangles a whole quad; vertices after the last whole quad draw nothing.
+        if (count >= 4)
+        {
+            g_GLES.DrawElements(GL_TRIANGLES, count / 4 * 6, GL_UNSIGNED_SHORT, nullptr);
+            primitives = count / 4 * 2;
+        }
         break;
     case kImmediateLines: g_GLES.DrawArrays(GL_LINES, 0, count); primitives = count / 2; break;
     default: break;

@@ -289,6 +289,85 @@ TEST_P(VertexBufferTest, AQuadsChunkAboveTheSharedIndicesIsDrawnInPieces)
     EXPECT_EQ(Stats().triangles, static_cast<int>(kQuads * 2));
 }
 
+namespace
+{
+// Index counts of the glDrawElements calls made while it lives.
+class DrawElementsRecorder
+{
+public:
+    DrawElementsRecorder() : m_Saved(g_GLES.DrawElements)
+    {
+        s_Real = m_Saved;
+        s_Counts.clear();
+        g_GLES.DrawElements = &Record;
+    }
+    ~DrawElementsRecorder() { g_GLES.DrawElements = m_Saved; }
+    const std::vector<GLsizei>& Counts() const { return s_Counts; }
+    void Reset() { s_Counts.clear(); }
+
+private:
+    static void GL_APIENTRY Record(GLenum mode, GLsizei count, GLenum type, const void* indices)
+    {
+        s_Counts.push_back(count);
+        s_Real(mode, count, type, indices);
+    }
+    static inline PFNGLDRAWELEMENTSPROC s_Real = nullptr;
+    static inline std::vector<GLsizei> s_Counts;
+    PFNGLDRAWELEMENTSPROC m_Saved;
+};
+} // namespace
+
+TEST_P(VertexBufferTest, QuadsThatAreNotWholeDrawTwoTrianglesPerWholeQuadOnly)
+{
+    // Eight vertices first: a quad over the left half and one over the right half, so that the
+    // memory behind a later list's sixth vertex holds the right quad's corners. Then six: the
+    // left quad again and two vertices of a quad that never ends, which must draw nothing.
+    const Vertex eight[8] = {V(-1, -1), V(0, -1), V(0, 1), V(-1, 1), V(0, -1), V(1, -1), V(1, 1), V(0, 1)};
+    const std::vector<std::pair<int, int>> left = {{0, 0}, {7, 7}, {3, 4}}, right = {{8, 0}, {15, 7}, {12, 1}, {15, 0}};
+    auto drawImmediate = [&](int count) {
+        device->ImmediateBegin(kImmediateQuads);
+        device->ImmediateColor(1, 0, 0, 1);
+        for (int i = 0; i < count; ++i)
+            device->ImmediateVertex(eight[i].x, eight[i].y, 0);
+        device->ImmediateEnd();
+    };
+    DynamicVBO& dynamic = *device->GetDynamicVBOPtr();
+    const uint32_t channels = GfxChannelBit(kGfxChannelVertex) | GfxChannelBit(kGfxChannelColor);
+    auto drawChunk = [&](int count) {
+        void* memory = nullptr;
+        void* unused = nullptr;
+        ASSERT_TRUE(dynamic.GetChunk(channels, uint32_t(count), 0, kDrawQuads, &memory, &unused));
+        memcpy(memory, eight, sizeof(Vertex) * size_t(count));
+        dynamic.ReleaseChunk(uint32_t(count), 0);
+        dynamic.DrawChunk(DefaultMap(channels));
+    };
+    for (const bool immediate : {true, false})
+    {
+        const std::function<void(int)> draw = immediate ? std::function<void(int)>(drawImmediate) : drawChunk;
+        const std::string what = immediate ? "immediate mode" : "dynamic chunk";
+        draw(8);
+        ResetDrawingState();
+        ClearStats();
+        DrawElementsRecorder recorder;
+        draw(6);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << what;
+        EXPECT_EQ(recorder.Counts(), std::vector<GLsizei>{6}) << what << ": one whole quad, six indices";
+        EXPECT_EQ(Stats().triangles, 2) << what;
+        EXPECT_EQ(Stats().vertices, 6) << what;
+        for (const auto& [x, y] : left)
+            EXPECT_EQ(ReadPixel(x, y), (Pixel{255, 0, 0, 255})) << what << " at " << x << ", " << y;
+        for (const auto& [x, y] : right)
+            EXPECT_EQ(ReadPixel(x, y), (Pixel{0, 0, 0, 0})) << what << " at " << x << ", " << y;
+
+        // Fewer than four vertices are no quad at all.
+        recorder.Reset();
+        ClearStats();
+        draw(3);
+        EXPECT_TRUE(recorder.Counts().empty()) << what;
+        EXPECT_EQ(Stats().triangles, 0) << what;
+    }
+}
+
 TEST_P(VertexBufferTest, ChunksWithNothingWrittenDrawNothing)
 {
     DynamicVBO& dynamic = *device->GetDynamicVBOPtr();
