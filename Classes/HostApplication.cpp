@@ -17,6 +17,7 @@
 #include "Platform/Host/HostViews.h"
 #include "Platform/Host/HostSystem.h"
 #include "Platform/Host/PngFile.h"
+#include "Platform/Host/TerminationSignals.h"
 #include "Platform/Host/TouchTable.h"
 #include "Platform/Host/UrlOpener.h"
 #include "Platform/Services/AccountService.h"
@@ -276,7 +277,16 @@ void HostApplication::StartEngine(const std::string& bundleFolder)
         FailStage("gfx device intialization failed");
     }
     ShowLaunchScreen(bundleFolder);
-    if (!PlayerInitEngineGraphics())
+    const bool graphicsStarted = PlayerInitEngineGraphics();
+    // The global managers loaded the script assemblies: a player without its engine assembly,
+    // or with a game assembly that is there but does not load, would run its levels without
+    // their scripts.
+    if (MonoManager* manager = GetMonoManagerPtr(); manager != nullptr && !manager->GetFailedAssemblies().empty())
+    {
+        const std::string line = "script assembly \"" + manager->GetFailedAssemblies().front() + "\" could not be loaded";
+        FailStage(line.c_str());
+    }
+    if (!graphicsStarted)
         FailStage("gfx intialization failed");
     PlayerSettings* settings = GetPlayerSettings();
     GetHostInput().StartMotionUpdates(settings != nullptr ? static_cast<float>(settings->accelerometerFrequency) : 0.0F);
@@ -605,7 +615,7 @@ void HostApplication::CaptureRenderedFrame()
     // defined.
     ScreenshotRequest request;
     const bool scriptScreenshot = TakeScreenshotRequest(request);
-    if (scriptScreenshot || m_CaptureNextPresent)
+    if (scriptScreenshot || m_KeepPresentedFrames)
     {
         std::vector<uint8_t> pixels(static_cast<size_t>(m_Display->GetWidth()) * static_cast<size_t>(m_Display->GetHeight()) * 4);
         GfxDevice* device = GetGfxDevicePtr();
@@ -613,7 +623,7 @@ void HostApplication::CaptureRenderedFrame()
             pixels.clear();
         if (scriptScreenshot)
             WriteScreenshot(request.path, pixels, m_Display->GetWidth(), m_Display->GetHeight());
-        if (m_CaptureNextPresent)
+        if (m_KeepPresentedFrames)
         {
             m_CapturedFrame = std::move(pixels);
             m_CapturedWidth = m_Display->GetWidth();
@@ -687,6 +697,10 @@ void HostApplication::DidReceiveMemoryWarning()
 
 void HostApplication::WillTerminate()
 {
+    // A closed window comes as a close of the window and then the quit of the application;
+    // a signal may come on top: the termination is told once.
+    if (m_Terminating)
+        return;
     PrintConsole("-> applicationWillTerminate()\n");
     if (RenderPluginDelegate* delegate = GetRenderDelegate())
         delegate->OnWillTerminate();
@@ -824,15 +838,23 @@ int HostApplication::Run()
     // A window runs until it is closed unless a frame count is given; headless runs stop.
     const int ticks = m_Options.frames >= 0 ? m_Options.frames : (windowed ? -1 : kDefaultHeadlessFrames);
     FrameClock& displayLink = GetHostFrameClock();
+    // A window's frames are gone after their swap, and the run may end at any tick (closed,
+    // a signal, a script's quit): each presented frame is kept until the next replaces it.
+    m_KeepPresentedFrames = !m_Options.screenshot.empty() && windowed;
     for (m_Tick = 0; !m_QuitRequested && (ticks < 0 || m_Tick < ticks); ++m_Tick)
     {
         if (WindowGLSurface* window = m_Display->GetWindow())
             window->PumpEvents(*this);
+        // Asked from outside to end: the run ends as when its window is closed, in every mode.
+        if (const int signal = TakeTerminationSignal(); signal != 0)
+        {
+            PrintConsole("Vorta player: %s received, ending the run\n", TerminationSignalName(signal));
+            OnCloseRequested();
+        }
         if (m_Terminating)
             break;
         displayLink.WaitForNextTick();
         DeliverReplayedTouches();
-        m_CaptureNextPresent = !m_Options.screenshot.empty() && windowed && ticks >= 0 && m_Tick + 1 == ticks;
         if (!Tick())
             break;
     }

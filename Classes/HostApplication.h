@@ -158,7 +158,7 @@ private:
     int m_PresentCount = 0;
     double m_LastPresentTime = -1.0;
     std::vector<double> m_PresentIntervals;
-    bool m_CaptureNextPresent = false;
+    bool m_KeepPresentedFrames = false;
     std::vector<uint8_t> m_CapturedFrame;
     int m_CapturedWidth = 0;
     int m_CapturedHeight = 0;

@@ -7,6 +7,7 @@
 #include "Platform/Host/EngineHostServices.h"
 #include "Platform/Host/HeapPages.h"
 #include "Platform/Host/HostFolders.h"
+#include "Platform/Host/TerminationSignals.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/Log.h"
@@ -22,6 +23,8 @@
 // "-frames N" display-link ticks and quits.
 int main(int argc, char** argv)
 {
+    // First, so that no library installs handlers of its own for these signals before.
+    InstallTerminationSignalHandlers();
     RouteConsoleToSystemLogUnlessFile(stdout);
     InstallEngineHostServices();
     RegisterModules();

@@ -246,6 +246,13 @@ void Application_CaptureScreenshot(MonoString* fileName, int superSize)
         VORTA_ERROR("CaptureScreenshot: this host has no documents folder to write \"%s\" to", name.c_str());
         return;
     }
+    // On a first run nothing may have made the folder yet.
+    if (!CreateDirectoryRecursive(documents))
+    {
+        VORTA_ERROR("CaptureScreenshot: the documents folder %s could not be made, so \"%s\" is not written",
+                    documents.c_str(), name.c_str());
+        return;
+    }
     RequestScreenshot(JoinPathComponents(documents, name), superSize);
 }
 

@@ -106,6 +106,7 @@ int MonoManager::BeginReloadAssembly(double& startTime)
     StopPreloadThread();
     startTime = HostTimeSinceStartup();
     RemoveLogEntriesWithIdentifier(GetInstanceID());
+    m_FailedAssemblies.clear();
     if (!m_Images.empty())
         VORTA_ERROR("Reload Assembly may not be called multiple times in the player");
 
@@ -220,6 +221,7 @@ bool MonoManager::LoadAssemblies(std::vector<bool> mask)
             std::string message = "Loading script assembly \"" + relativePath + "\" failed!";
             LogMessage(message.c_str(), 0, "Runtime/Mono/MonoManager", __LINE__, kLogModeAssemblyLoadError, 0,
                        GetInstanceID());
+            m_FailedAssemblies.push_back(relativePath);
             anyFailed = true;
         }
     }

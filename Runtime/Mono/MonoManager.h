@@ -45,6 +45,9 @@ public:
     int ReloadAssemblies(const std::vector<bool>& mask);
     // True when any assembly failed.
     bool LoadAssemblies(std::vector<bool> mask);
+    // The relative paths ("Managed/<name>") of the assemblies that failed to load since the
+    // last reload began, in load order; after a failed engine assembly only that one.
+    const std::vector<std::string>& GetFailedAssemblies() const { return m_FailedAssemblies; }
 
     std::string GetAssemblyPath(size_t index) const;
     int GetAssemblyIndex(const std::string& name) const;
@@ -93,6 +96,7 @@ private:
     std::vector<MonoImage*> m_Images;
     std::vector<std::string> m_AssemblyNames;
     std::vector<MonoVTable*> m_ClassVTables;
+    std::vector<std::string> m_FailedAssemblies;
 };
 
 template <class TransferFunction>

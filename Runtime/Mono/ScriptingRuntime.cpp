@@ -114,6 +114,10 @@ bool InitializeScriptingRuntime(const std::vector<std::string>& assemblyFolders,
         return false;
 
     mono_thread_set_main(mono_thread_current());
+    // The legacy policy for exceptions nobody catches: one on another thread ends that thread
+    // and is reported (the engine's handler logs it), not the process. This runtime offers the
+    // switch only through its configuration.
+    mono_config_parse_memory("<configuration><legacyUnhandledExceptionPolicy enabled=\"1\"/></configuration>");
     SetScriptingHost(&s_ScriptingHost);
     RegisterRuntimeInternalCalls();
     RegisterAllInternalCalls();

@@ -44,6 +44,21 @@ no-window)
     expected_lines=$'   gfx device intialization failed'
     expected_reason='The main display could not be created: SDL could not start its video'
     ;;
+no-engine-assembly | garbage-engine-assembly | garbage-game-assembly)
+    # The built bundle without its engine assembly, or with one of its assemblies not an
+    # assembly at all: the loader says so, and start-up ends naming it.
+    cp -r "$built_bundle/Data" "$bundle/Data"
+    assembly=VortaEngine.dll
+    [[ $case_name == garbage-game-assembly ]] && assembly=Assembly-CSharp.dll
+    if [[ $case_name == no-engine-assembly ]]; then
+        rm "$bundle/Data/Managed/$assembly"
+    else
+        printf 'MZ not an assembly' > "$bundle/Data/Managed/$assembly"
+    fi
+    expected_status=1
+    expected_lines="   script assembly \"Managed/$assembly\" could not be loaded"
+    expected_reason="Loading script assembly \"Managed/$assembly\" failed!"
+    ;;
 bad-touches)
     printf '0 0 began 10 10\n1 0 hovered 10 10\n' > "$bundle/touches.txt"
     run_bundle=$built_bundle

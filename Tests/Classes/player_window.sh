@@ -21,21 +21,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/displayfd" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-if ! read -r -t 10 number < "$work/displayfd"; then
-    echo "Xvfb did not start"
-    cat "$work/xvfb.log"
-    exit 1
-fi
-export DISPLAY=":$number"
+source "$(dirname "$0")/xvfb.sh"
+start_xvfb "$work" || exit 1
+export DISPLAY=$x_display
 unset WAYLAND_DISPLAY
-# The server is ready once a client can ask it about itself.
-for _ in $(seq 1 100); do
-    xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.1
-done
 
 # 255,128,0 as the clear colour; six seconds of frames (no target frame rate: 30 a second), so that
 # a loaded machine still shows the level, once loaded, for a while before the player ends.
