@@ -52,10 +52,20 @@ namespace VortaEngine
             Apply(true, false);
         }
 
+        public void Apply(bool updateMipmaps)
+        {
+            Apply(updateMipmaps, false);
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void Apply(bool updateMipmaps, bool makeNoLongerReadable);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void SmoothEdges(int smoothRegionWidthInPixels);
+
+        public void SmoothEdges()
+        {
+            SmoothEdges(1);
+        }
     }
 }

@@ -50,14 +50,17 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern int GetNativeTextureID();
 
+        // Only render textures can change their size; the others raise.
         public virtual int width
         {
             get { return Internal_GetWidth(this); }
+            set { throw new Exception("not implemented"); }
         }
 
         public virtual int height
         {
             get { return Internal_GetHeight(this); }
+            set { throw new Exception("not implemented"); }
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]

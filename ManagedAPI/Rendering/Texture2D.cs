@@ -21,6 +21,18 @@ namespace VortaEngine
             Internal_Create(this, width, height, format, mipmap, linear, IntPtr.Zero);
         }
 
+        // Wraps a texture made outside the engine (its native name) instead of allocating pixels.
+        public Texture2D(int width, int height, TextureFormat format, bool mipmap, bool linear, IntPtr nativeTex)
+        {
+            Internal_Create(this, width, height, format, mipmap, linear, nativeTex);
+        }
+
+        public static Texture2D CreateFromNativeTexture(int width, int height, TextureFormat format, bool mipmap,
+                                                        bool linear, IntPtr nativeTex)
+        {
+            return new Texture2D(width, height, format, mipmap, linear, nativeTex);
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         private static extern void Internal_Create(Texture2D mono, int width, int height, TextureFormat format,
                                                    bool mipmap, bool linear, IntPtr nativeTexture);

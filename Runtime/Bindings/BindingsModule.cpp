@@ -43,6 +43,7 @@ void RegisterMeshBindings();
 void RegisterMaterialPropertyBlockBindings();
 void RegisterTextureBindings();
 void RegisterRenderTextureBindings();
+void RegisterQualitySettingsBindings();
 void RegisterCameraBindings();
 void RegisterRendererBindings();
 void RegisterHandheldBindings();
@@ -96,6 +97,7 @@ void RegisterBindingInternalCalls()
     RegisterMaterialPropertyBlockBindings();
     RegisterTextureBindings();
     RegisterRenderTextureBindings();
+    RegisterQualitySettingsBindings();
     RegisterCameraBindings();
     RegisterRendererBindings();
     RegisterHandheldBindings();

@@ -80,6 +80,96 @@ void RenderTexture_set_depth(MonoObject* self, int bits)
         texture->SetDepthFormat(DepthCodeFromBits(bits));
 }
 
+void RenderTexture_Internal_SetSRGBReadWrite(MonoObject* self, MonoBoolean sRGB)
+{
+    if (RenderTexture* texture = TextureOf(self))
+        texture->SetSRGBReadWrite(sRGB != 0);
+}
+
+bool IsZeroOrPowerOfTwo(int value)
+{
+    return value >= 0 && (value & (value - 1)) == 0;
+}
+
+MonoBoolean RenderTexture_get_isPowerOfTwo(MonoObject* self)
+{
+    RenderTexture* texture = TextureOf(self);
+    return texture != nullptr && IsZeroOrPowerOfTwo(texture->GetWidth()) && IsZeroOrPowerOfTwo(texture->GetHeight()) ? 1
+                                                                                                                    : 0;
+}
+
+// The flag is derived from the size; there is nothing to store.
+void RenderTexture_set_isPowerOfTwo(MonoObject* self, MonoBoolean)
+{
+    TextureOf(self);
+}
+
+MonoBoolean RenderTexture_get_sRGB(MonoObject* self)
+{
+    RenderTexture* texture = TextureOf(self);
+    return texture != nullptr && texture->GetSRGB() ? 1 : 0;
+}
+
+MonoBoolean RenderTexture_get_useMipMap(MonoObject* self)
+{
+    RenderTexture* texture = TextureOf(self);
+    return texture != nullptr && texture->HasMipMap() ? 1 : 0;
+}
+
+void RenderTexture_set_useMipMap(MonoObject* self, MonoBoolean mipMap)
+{
+    if (RenderTexture* texture = TextureOf(self))
+        texture->SetMipMap(mipMap != 0);
+}
+
+MonoBoolean RenderTexture_get_generateMips(MonoObject* self)
+{
+    RenderTexture* texture = TextureOf(self);
+    return texture != nullptr && texture->GetGenerateMips() ? 1 : 0;
+}
+
+void RenderTexture_set_generateMips(MonoObject* self, MonoBoolean generate)
+{
+    if (RenderTexture* texture = TextureOf(self))
+        texture->SetGenerateMips(generate != 0);
+}
+
+MonoBoolean RenderTexture_get_isVolume(MonoObject* self)
+{
+    RenderTexture* texture = TextureOf(self);
+    return texture != nullptr && texture->GetDimension() == kTexDim3D ? 1 : 0;
+}
+
+void RenderTexture_set_isVolume(MonoObject* self, MonoBoolean volume)
+{
+    if (RenderTexture* texture = TextureOf(self))
+        texture->SetDimension(volume ? kTexDim3D : kTexDim2D);
+}
+
+int RenderTexture_get_volumeDepth(MonoObject* self)
+{
+    RenderTexture* texture = TextureOf(self);
+    return texture != nullptr ? texture->GetVolumeDepth() : 0;
+}
+
+void RenderTexture_set_volumeDepth(MonoObject* self, int depth)
+{
+    if (RenderTexture* texture = TextureOf(self))
+        texture->SetVolumeDepth(depth);
+}
+
+MonoBoolean RenderTexture_get_enableRandomWrite(MonoObject* self)
+{
+    RenderTexture* texture = TextureOf(self);
+    return texture != nullptr && texture->GetEnableRandomWrite() ? 1 : 0;
+}
+
+void RenderTexture_set_enableRandomWrite(MonoObject* self, MonoBoolean enable)
+{
+    if (RenderTexture* texture = TextureOf(self))
+        texture->SetEnableRandomWrite(enable != 0);
+}
+
 int RenderTexture_get_format(MonoObject* self)
 {
     RenderTexture* texture = TextureOf(self);
@@ -132,6 +222,30 @@ MonoBoolean RenderTexture_IsCreated(MonoObject* self)
 {
     RenderTexture* texture = TextureOf(self);
     return texture != nullptr && texture->IsCreated() ? 1 : 0;
+}
+
+void RenderTexture_INTERNAL_CALL_DiscardContents(MonoObject* self)
+{
+    if (RenderTexture* texture = TextureOf(self))
+        texture->DiscardContents(true, true);
+}
+
+void RenderTexture_DiscardContents(MonoObject* self, MonoBoolean discardColor, MonoBoolean discardDepth)
+{
+    if (RenderTexture* texture = TextureOf(self))
+        texture->DiscardContents(discardColor != 0, discardDepth != 0);
+}
+
+void RenderTexture_INTERNAL_CALL_MarkRestoreExpected(MonoObject* self)
+{
+    if (RenderTexture* texture = TextureOf(self))
+        texture->MarkRestoreExpected();
+}
+
+MonoBoolean RenderTexture_SupportsStencil(MonoObject* texture)
+{
+    const RenderTexture* native = texture != nullptr ? ScriptingObjectToNative<RenderTexture>(&texture) : nullptr;
+    return RenderTexture::SupportsStencil(native) ? 1 : 0;
 }
 
 MonoObject* RenderTexture_get_active()
@@ -229,10 +343,27 @@ void RegisterRenderTextureBindings()
     Add("VortaEngine.RenderTexture::Internal_SetWidth", reinterpret_cast<const void*>(&RenderTexture_Internal_SetWidth));
     Add("VortaEngine.RenderTexture::Internal_GetHeight", reinterpret_cast<const void*>(&RenderTexture_Internal_GetHeight));
     Add("VortaEngine.RenderTexture::Internal_SetHeight", reinterpret_cast<const void*>(&RenderTexture_Internal_SetHeight));
+    Add("VortaEngine.RenderTexture::Internal_SetSRGBReadWrite",
+        reinterpret_cast<const void*>(&RenderTexture_Internal_SetSRGBReadWrite));
     Add("VortaEngine.RenderTexture::get_depth", reinterpret_cast<const void*>(&RenderTexture_get_depth));
     Add("VortaEngine.RenderTexture::set_depth", reinterpret_cast<const void*>(&RenderTexture_set_depth));
     Add("VortaEngine.RenderTexture::get_format", reinterpret_cast<const void*>(&RenderTexture_get_format));
     Add("VortaEngine.RenderTexture::set_format", reinterpret_cast<const void*>(&RenderTexture_set_format));
+    Add("VortaEngine.RenderTexture::get_isPowerOfTwo", reinterpret_cast<const void*>(&RenderTexture_get_isPowerOfTwo));
+    Add("VortaEngine.RenderTexture::set_isPowerOfTwo", reinterpret_cast<const void*>(&RenderTexture_set_isPowerOfTwo));
+    Add("VortaEngine.RenderTexture::get_sRGB", reinterpret_cast<const void*>(&RenderTexture_get_sRGB));
+    Add("VortaEngine.RenderTexture::get_useMipMap", reinterpret_cast<const void*>(&RenderTexture_get_useMipMap));
+    Add("VortaEngine.RenderTexture::set_useMipMap", reinterpret_cast<const void*>(&RenderTexture_set_useMipMap));
+    Add("VortaEngine.RenderTexture::get_generateMips", reinterpret_cast<const void*>(&RenderTexture_get_generateMips));
+    Add("VortaEngine.RenderTexture::set_generateMips", reinterpret_cast<const void*>(&RenderTexture_set_generateMips));
+    Add("VortaEngine.RenderTexture::get_isVolume", reinterpret_cast<const void*>(&RenderTexture_get_isVolume));
+    Add("VortaEngine.RenderTexture::set_isVolume", reinterpret_cast<const void*>(&RenderTexture_set_isVolume));
+    Add("VortaEngine.RenderTexture::get_volumeDepth", reinterpret_cast<const void*>(&RenderTexture_get_volumeDepth));
+    Add("VortaEngine.RenderTexture::set_volumeDepth", reinterpret_cast<const void*>(&RenderTexture_set_volumeDepth));
+    Add("VortaEngine.RenderTexture::get_enableRandomWrite",
+        reinterpret_cast<const void*>(&RenderTexture_get_enableRandomWrite));
+    Add("VortaEngine.RenderTexture::set_enableRandomWrite",
+        reinterpret_cast<const void*>(&RenderTexture_set_enableRandomWrite));
     Add("VortaEngine.RenderTexture::get_isCubemap", reinterpret_cast<const void*>(&RenderTexture_get_isCubemap));
     Add("VortaEngine.RenderTexture::set_isCubemap", reinterpret_cast<const void*>(&RenderTexture_set_isCubemap));
     Add("VortaEngine.RenderTexture::get_antiAliasing", reinterpret_cast<const void*>(&RenderTexture_get_antiAliasing));
@@ -240,6 +371,12 @@ void RegisterRenderTextureBindings()
     Add("VortaEngine.RenderTexture::INTERNAL_CALL_Create", reinterpret_cast<const void*>(&RenderTexture_Create));
     Add("VortaEngine.RenderTexture::INTERNAL_CALL_Release", reinterpret_cast<const void*>(&RenderTexture_Release));
     Add("VortaEngine.RenderTexture::INTERNAL_CALL_IsCreated", reinterpret_cast<const void*>(&RenderTexture_IsCreated));
+    Add("VortaEngine.RenderTexture::INTERNAL_CALL_DiscardContents",
+        reinterpret_cast<const void*>(&RenderTexture_INTERNAL_CALL_DiscardContents));
+    Add("VortaEngine.RenderTexture::DiscardContents", reinterpret_cast<const void*>(&RenderTexture_DiscardContents));
+    Add("VortaEngine.RenderTexture::INTERNAL_CALL_MarkRestoreExpected",
+        reinterpret_cast<const void*>(&RenderTexture_INTERNAL_CALL_MarkRestoreExpected));
+    Add("VortaEngine.RenderTexture::SupportsStencil", reinterpret_cast<const void*>(&RenderTexture_SupportsStencil));
     Add("VortaEngine.RenderTexture::get_active", reinterpret_cast<const void*>(&RenderTexture_get_active));
     Add("VortaEngine.RenderTexture::set_active", reinterpret_cast<const void*>(&RenderTexture_set_active));
     Add("VortaEngine.RenderTexture::get_enabled", reinterpret_cast<const void*>(&RenderTexture_get_enabled));

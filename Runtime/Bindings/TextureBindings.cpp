@@ -12,6 +12,7 @@
 #include "Runtime/Textures/TexturePacking.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -53,6 +54,18 @@ Texture2D* ReadableTexture2D(MonoObject* self)
         return nullptr;
     }
     return texture;
+}
+
+// A pixel block from scripts: neither side negative, and no more pixels than a 32-bit count
+// holds. Refused with an error before any array is made or read.
+bool IsValidPixelBlock(const char* member, int blockWidth, int blockHeight)
+{
+    if (blockWidth >= 0 && blockHeight >= 0 && int64_t(blockWidth) * int64_t(blockHeight) <= INT32_MAX)
+        return true;
+    VORTA_ERROR("%s: a block of %d x %d pixels is invalid (sides must not be negative, the pixel count must fit in "
+                "32 bits)",
+                member, blockWidth, blockHeight);
+    return false;
 }
 
 int Texture_get_masterTextureLimit()
@@ -195,9 +208,9 @@ ColorRGBAf Texture2D_GetPixelBilinear(MonoObject* self, float u, float v)
 MonoArray* Texture2D_GetPixels(MonoObject* self, int x, int y, int blockWidth, int blockHeight, int mipLevel)
 {
     Texture2D* texture = ReadableTexture2D(self);
-    if (texture == nullptr)
+    if (texture == nullptr || !IsValidPixelBlock("GetPixels", blockWidth, blockHeight))
         return nullptr;
-    const size_t count = blockWidth > 0 && blockHeight > 0 ? size_t(blockWidth) * size_t(blockHeight) : 0;
+    const size_t count = size_t(blockWidth) * size_t(blockHeight);
     MonoArray* array = mono_array_new(mono_domain_get(), GetEngineScriptingClass("Color", false), count);
     if (count > 0)
         texture->GetPixels(x, y, blockWidth, blockHeight, mipLevel,
@@ -207,14 +220,11 @@ MonoArray* Texture2D_GetPixels(MonoObject* self, int x, int y, int blockWidth, i
 
 void Texture2D_SetPixels(MonoObject* self, int x, int y, int blockWidth, int blockHeight, MonoArray* colors, int mipLevel)
 {
+    if (CheckNotNullOrRaise(colors) == nullptr)
+        return;
     Texture2D* texture = ReadableTexture2D(self);
-    if (texture == nullptr)
+    if (texture == nullptr || !IsValidPixelBlock("SetPixels", blockWidth, blockHeight))
         return;
-    if (colors == nullptr)
-    {
-        RaiseNullReferenceExceptionNoMessage();
-        return;
-    }
     const size_t count = GetScriptingArrayLengthNoCheck(colors);
     const auto* data =
         count > 0 ? static_cast<const ColorRGBAf*>(GetScriptingArrayElementAddress(colors, 0, sizeof(ColorRGBAf))) : nullptr;
@@ -224,14 +234,11 @@ void Texture2D_SetPixels(MonoObject* self, int x, int y, int blockWidth, int blo
 MonoArray* Texture2D_PackTextures(MonoObject* self, MonoArray* textures, int padding, int maximumAtlasSize,
                                   MonoBoolean makeNoLongerReadable)
 {
+    if (CheckNotNullOrRaise(textures) == nullptr)
+        return nullptr;
     Texture2D* atlas = Texture2DOf(self);
     if (atlas == nullptr)
         return nullptr;
-    if (textures == nullptr)
-    {
-        RaiseNullReferenceExceptionNoMessage();
-        return nullptr;
-    }
     std::vector<Texture2D*> inputs(GetScriptingArrayLengthNoCheck(textures), nullptr);
     for (size_t i = 0; i < inputs.size(); ++i)
     {
@@ -273,14 +280,11 @@ MonoArray* Texture2D_GetPixels32(MonoObject* self, int mipLevel)
 
 void Texture2D_SetPixels32(MonoObject* self, MonoArray* colors, int mipLevel)
 {
+    if (CheckNotNullOrRaise(colors) == nullptr)
+        return;
     Texture2D* texture = ReadableTexture2D(self);
     if (texture == nullptr)
         return;
-    if (colors == nullptr)
-    {
-        RaiseNullReferenceExceptionNoMessage();
-        return;
-    }
     const size_t count = GetScriptingArrayLengthNoCheck(colors);
     const auto* data =
         count > 0 ? static_cast<const ColorRGBA32*>(GetScriptingArrayElementAddress(colors, 0, sizeof(ColorRGBA32))) : nullptr;
@@ -423,6 +427,8 @@ MonoArray* Cubemap_GetPixels(MonoObject* self, int face, int mipLevel)
 
 void Cubemap_SetPixels(MonoObject* self, MonoArray* colors, int face, int mipLevel)
 {
+    if (CheckNotNullOrRaise(colors) == nullptr)
+        return;
     Texture2D* cube = ReadableTexture2D(self);
     if (cube == nullptr)
         return;
@@ -489,6 +495,8 @@ MonoArray* Texture3D_GetPixels(MonoObject* self, int mipLevel)
 
 void Texture3D_SetPixels(MonoObject* self, MonoArray* colors, int mipLevel)
 {
+    if (CheckNotNullOrRaise(colors) == nullptr)
+        return;
     Texture3D* volume = Texture3DOf(self);
     if (volume == nullptr)
         return;

@@ -227,8 +227,21 @@ void NativeProbe_InstallPlayerSettings(MonoString* srcValue, MonoString* absolut
     InstallSettings(kPlayerSettingsSlot, settings);
 }
 
+// Player settings that render in the given colour space, on a device that has what linear
+// rendering needs; RemoveSettings takes them away and the capability with them.
+void NativeProbe_InstallColorSpace(int colorSpace)
+{
+    PlayerSettings* settings = CreateObjectFromCode<PlayerSettings>();
+    settings->m_ActiveColorSpace = colorSpace;
+    PlayerSettingsGraphicsQueries queries;
+    queries.hasColorSpaceCapability = [] { return true; };
+    SetPlayerSettingsGraphicsQueries(queries);
+    InstallSettings(kPlayerSettingsSlot, settings);
+}
+
 void NativeProbe_RemoveSettings()
 {
+    SetPlayerSettingsGraphicsQueries(PlayerSettingsGraphicsQueries());
     RemoveInstalledSettings(kBuildSettingsSlot);
     RemoveInstalledSettings(kPlayerSettingsSlot);
 }
@@ -304,6 +317,7 @@ void RegisterNativeProbeInternalCalls()
     Add("VortaEngineTests.NativeProbe::TakeScreenshotRequest", reinterpret_cast<const void*>(&NativeProbe_TakeScreenshotRequest));
     Add("VortaEngineTests.NativeProbe::InstallBuildSettings", reinterpret_cast<const void*>(&NativeProbe_InstallBuildSettings));
     Add("VortaEngineTests.NativeProbe::InstallPlayerSettings", reinterpret_cast<const void*>(&NativeProbe_InstallPlayerSettings));
+    Add("VortaEngineTests.NativeProbe::InstallColorSpace", reinterpret_cast<const void*>(&NativeProbe_InstallColorSpace));
     Add("VortaEngineTests.NativeProbe::RemoveSettings", reinterpret_cast<const void*>(&NativeProbe_RemoveSettings));
     Add("VortaEngineTests.NativeProbe::RegisterBuiltinResource", reinterpret_cast<const void*>(&NativeProbe_RegisterBuiltinResource));
     Add("VortaEngineTests.NativeProbe::PlayerPauseState", reinterpret_cast<const void*>(&NativeProbe_PlayerPauseState));

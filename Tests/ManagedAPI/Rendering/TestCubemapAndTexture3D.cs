@@ -56,5 +56,50 @@ namespace VortaEngineTests
             };
             Assert.AreEqual(string.Join("\n", expected), string.Join("\n", seen.ToArray()), "the refusals in order");
         }
+
+        // A creation the texture refuses leaves no native texture behind.
+        public static void FailedCreationsDestroyTheirNativeTexture()
+        {
+            int cubes = Resources.FindObjectsOfTypeAll(typeof(Cubemap)).Length;
+            int volumes = Resources.FindObjectsOfTypeAll(typeof(Texture3D)).Length;
+            VortaException e = Assert.Throws<VortaException>(() => new Cubemap(12, TextureFormat.RGBA32, false), "cube");
+            Assert.AreEqual("Failed to create texture because of invalid parameters.", e.Message, "cube message");
+            e = Assert.Throws<VortaException>(() => new Texture3D(3, 2, 2, TextureFormat.RGBA32, false), "volume");
+            Assert.AreEqual("Failed to create texture because of invalid parameters.", e.Message, "volume message");
+            Assert.AreEqual(cubes, Resources.FindObjectsOfTypeAll(typeof(Cubemap)).Length, "no cube left");
+            Assert.AreEqual(volumes, Resources.FindObjectsOfTypeAll(typeof(Texture3D)).Length, "no volume left");
+        }
+
+        private static Cubemap GreenFacedCube()
+        {
+            Cubemap cube = new Cubemap(8, TextureFormat.RGBA32, true);
+            Color[] face = new Color[64];
+            for (int i = 0; i < face.Length; ++i)
+                face[i] = Color.green;
+            cube.SetPixels(face, CubemapFace.PositiveZ);
+            cube.Apply(false);
+            return cube;
+        }
+
+        // SmoothEdges without an argument blends one pixel of border, as SmoothEdges(1) does.
+        public static void CubemapOverloadsFillTheirDefaults()
+        {
+            Cubemap byDefault = GreenFacedCube(), one = GreenFacedCube(), two = GreenFacedCube();
+            Assert.AreEqual(new Color32(0, 255, 0, 255), (Color32)byDefault.GetPixel(CubemapFace.PositiveZ, 7, 7),
+                            "Apply(false) keeps the cube readable");
+            byDefault.SmoothEdges();
+            one.SmoothEdges(1);
+            two.SmoothEdges(2);
+            Color[] a = byDefault.GetPixels(CubemapFace.PositiveZ), b = one.GetPixels(CubemapFace.PositiveZ),
+                    c = two.GetPixels(CubemapFace.PositiveZ);
+            bool sameAsOne = true, sameAsTwo = true;
+            for (int i = 0; i < a.Length; ++i)
+            {
+                sameAsOne &= ((Color32)a[i]).Equals((Color32)b[i]);
+                sameAsTwo &= ((Color32)a[i]).Equals((Color32)c[i]);
+            }
+            Assert.IsTrue(sameAsOne, "the default width is 1");
+            Assert.IsFalse(sameAsTwo, "and not 2");
+        }
     }
 }

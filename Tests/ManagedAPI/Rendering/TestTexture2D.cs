@@ -198,5 +198,139 @@ namespace VortaEngineTests
                 GraphicsProbe.CloseDevice();
             }
         }
+
+        public static void TexturesWrapNativeTexturesFromTheConstructorAndTheFactory()
+        {
+            Assert.AreEqual("", GraphicsProbe.OpenDevice(1000), "the headless device opens");
+            try
+            {
+                Texture2D source = new Texture2D(2, 2, TextureFormat.RGBA32, false);
+                source.Apply();
+                IntPtr native = new IntPtr(source.GetNativeTextureID());
+                Texture2D wrapped = Texture2D.CreateFromNativeTexture(2, 2, TextureFormat.RGBA32, false, false, native);
+                Assert.AreEqual(native, wrapped.GetNativeTexturePtr(), "the factory's texture stands for the native one");
+                Assert.AreEqual(2, wrapped.width, "its size");
+                Texture2D built = new Texture2D(4, 4, TextureFormat.ARGB32, true, true, native);
+                Assert.AreEqual(native, built.GetNativeTexturePtr(), "so does the constructor's");
+                Assert.AreEqual(3, built.mipmapCount, "with the mip chain asked for");
+                VortaEngine.Object.DestroyImmediate(built, false);
+                VortaEngine.Object.DestroyImmediate(wrapped, false);
+                VortaEngine.Object.DestroyImmediate(source, false);
+            }
+            finally
+            {
+                GraphicsProbe.CloseDevice();
+            }
+        }
+
+        // Null arrays raise the frame's "(null)" before the texture is looked at, even on an
+        // unreadable one.
+        public static void NullArraysRaiseBeforeAnythingElse()
+        {
+            Texture2D texture = new Texture2D(4, 4, TextureFormat.RGBA32, false);
+            texture.Apply(false, true);
+            Cubemap cube = new Cubemap(4, TextureFormat.RGBA32, false);
+            cube.Apply(false, true);
+            Texture3D volume = new Texture3D(2, 2, 2, TextureFormat.RGBA32, false);
+            object[] cases =
+            {
+                "SetPixels", (Action)(() => texture.SetPixels(null)),
+                "SetPixels of a block", (Action)(() => texture.SetPixels(0, 0, 2, 2, null, 0)),
+                "SetPixels32", (Action)(() => texture.SetPixels32(null)),
+                "PackTextures", (Action)(() => texture.PackTextures(null, 0)),
+                "Cubemap.SetPixels", (Action)(() => cube.SetPixels(null, CubemapFace.PositiveX)),
+                "Texture3D.SetPixels", (Action)(() => volume.SetPixels(null)),
+            };
+            for (int i = 0; i < cases.Length; i += 2)
+            {
+                NullReferenceException e = Assert.Throws<NullReferenceException>((Action)cases[i + 1], (string)cases[i]);
+                Assert.AreEqual("(null)", e.Message, (string)cases[i]);
+            }
+        }
+
+        // (x, y, width, height): negative sides and blocks of more than 2^31 - 1 pixels are refused
+        // before an array is made or read.
+        public static void PixelBlocksWithNegativeSidesOrTooManyPixelsAreRefused()
+        {
+            Texture2D texture = new Texture2D(4, 4, TextureFormat.RGBA32, false);
+            texture.SetPixels32(new Color32[16]);
+            int[,] blocks = { { 0, 0, -1, 2 }, { 0, 0, 2, -1 }, { 0, 0, 65536, 65536 }, { 0, 0, 46341, 46341 } };
+            Color[] four = { Color.red, Color.red, Color.red, Color.red };
+            for (int i = 0; i < blocks.GetLength(0); ++i)
+            {
+                int w = blocks[i, 2], h = blocks[i, 3];
+                Color[] read = new Color[1];
+                List<string> seen = LogCapture.During(() => read = texture.GetPixels(0, 0, w, h));
+                Assert.IsNull(read, "no array for " + w + " x " + h);
+                Assert.AreEqual("Error:GetPixels: a block of " + w + " x " + h + " pixels is invalid (sides must not be "
+                                + "negative, the pixel count must fit in 32 bits)", string.Join("\n", seen.ToArray()),
+                                "GetPixels " + w + " x " + h);
+                seen = LogCapture.During(() => texture.SetPixels(0, 0, w, h, four));
+                Assert.AreEqual(1, seen.Count, "SetPixels " + w + " x " + h + " refused");
+                Assert.Contains("SetPixels: a block of " + w + " x " + h, seen[0], "its message");
+            }
+            Assert.AreEqual(new Color32(0, 0, 0, 0), texture.GetPixels32()[0], "nothing written");
+            Assert.AreEqual(0, texture.GetPixels(1, 1, 0, 3).Length, "an empty block is an empty array");
+        }
+
+        public static void WholeLevelOverloadsSizeTheirArraysFromTheLevel()
+        {
+            Texture2D small = new Texture2D(4, 4);
+            Assert.AreEqual(TextureFormat.ARGB32, small.format, "format 5 by default");
+            Assert.AreEqual(3, small.mipmapCount, "with mip maps");
+            Assert.AreEqual(16, small.GetPixels().Length, "16 colours");
+            Texture2D texture = new Texture2D(16, 8, TextureFormat.RGBA32, true);
+            Assert.AreEqual(8, texture.GetPixels32(2).Length, "4 x 2 at level 2");
+            Assert.AreEqual(1, texture.GetPixels32(5).Length, "one colour past the last level");
+            Color[] block = new Color[32];
+            for (int i = 0; i < block.Length; ++i)
+                block[i] = Color.blue;
+            texture.SetPixels(block, 1);
+            Color32[] level = texture.GetPixels32(1);
+            Assert.AreEqual(32, level.Length, "8 x 4 at level 1");
+            Assert.AreEqual(new Color32(0, 0, 255, 255), level[31], "the whole level written");
+            Assert.AreEqual(32, texture.GetPixels(1).Length, "read back through GetPixels(mip)");
+            Assert.IsTrue(texture.Resize(8, 8), "resized keeping the format");
+            Assert.AreEqual(8, texture.height, "new height");
+            Assert.AreEqual(TextureFormat.RGBA32, texture.format, "format kept");
+            Assert.AreEqual(4, texture.mipmapCount, "mip chain kept");
+            Assert.IsTrue(texture.Resize(2, 2, TextureFormat.RGB24, false), "resized to another format");
+            Assert.AreEqual(1, texture.mipmapCount, "no mips");
+        }
+
+        // After Apply(false, true) every gated member raises the readable message with the name.
+        public static void EveryGatedMemberNamesTheUnreadableTexture()
+        {
+            Texture2D texture = new Texture2D(4, 4, TextureFormat.RGBA32, false);
+            texture.name = "Reef";
+            texture.Apply(false, true);
+            Color[] colors = new Color[16];
+            Action[] gated =
+            {
+                () => texture.SetPixel(0, 0, Color.red), () => texture.GetPixel(0, 0), () => texture.GetPixelBilinear(0.5f, 0.5f),
+                () => texture.SetPixels(colors), () => texture.SetPixels32(new Color32[16]), () => texture.GetPixels(),
+                () => texture.GetPixels32(), () => texture.Apply(), () => texture.Resize(2, 2),
+                () => texture.LoadRawTextureData(new byte[64]), () => texture.ReadPixels(new Rect(0, 0, 1, 1), 0, 0),
+                () => texture.EncodeToPNG(),
+            };
+            for (int i = 0; i < gated.Length; ++i)
+            {
+                VortaException e = Assert.Throws<VortaException>(gated[i], "gated member " + i);
+                Assert.AreEqual("Texture 'Reef' is not readable, the texture memory can not be accessed from scripts. You "
+                                + "can make the texture readable in the Texture Import Settings.", e.Message, "message " + i);
+            }
+            Cubemap cube = new Cubemap(4, TextureFormat.RGBA32, false);
+            cube.name = "Sky";
+            cube.Apply(false, true);
+            Action[] cubeGated =
+            {
+                () => cube.SetPixel(CubemapFace.PositiveX, 0, 0, Color.red), () => cube.GetPixel(CubemapFace.PositiveX, 0, 0),
+                () => cube.GetPixels(CubemapFace.PositiveX), () => cube.SetPixels(new Color[16], CubemapFace.PositiveX),
+                () => cube.Apply(),
+            };
+            for (int i = 0; i < cubeGated.Length; ++i)
+                Assert.Contains("Texture 'Sky' is not readable", Assert.Throws<VortaException>(cubeGated[i], "cube " + i).Message,
+                                "cube message " + i);
+        }
     }
 }

@@ -34,6 +34,8 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern string TakeScreenshotRequest();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void InstallBuildSettings(string[] scenePaths);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void InstallPlayerSettings(string srcValue, string absoluteURL);
+        // Player settings in that colour space (0 gamma, 1 linear) on a device able to render it.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void InstallColorSpace(int colorSpace);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void RemoveSettings();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void RegisterBuiltinResource(int localFileID, VortaEngine.Object target);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int PlayerPauseState();
