@@ -111,6 +111,12 @@ public:
     float GetRadius() const override { return m_Radius; }
     void SetHeight(float height) override;
     float GetHeight() const override { return m_Height; }
+    bool Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance,
+                 RaycastHit& outHit) const override;
+
+    // The collision object the shape's contacts and queries name.
+    const btCollisionObject* GetOwnerObject() const;
+    bool IsStatic() const;
 
     // The library shape for the current dimensions; false when they are out of range.
     bool BuildCollisionShape();
@@ -208,6 +214,8 @@ public:
     void PutToSleep() override;
     bool IsSleeping() const override;
     bool SaveBodyToDesc(BodyDesc& outDesc) const override;
+    int LinearSweep(const Vector3f& motion, int shapesType, uint32_t groups, SweepHit* outHits,
+                    int maxHits) const override;
 
     // Puts the library objects together again after the shapes changed.
     void Rebuild();
@@ -311,6 +319,31 @@ public:
     void ReleaseMaterial(int index) override;
     bool SetMaterial(int index, const MaterialDesc& desc) override;
     bool GetMaterial(int index, MaterialDesc& outDesc) const override;
+
+    bool RaycastAnyShape(const Vector3f& origin, const Vector3f& direction, int shapesType, uint32_t groups,
+                         float maxDistance) const override;
+    Shape* RaycastClosestShape(const Vector3f& origin, const Vector3f& direction, int shapesType,
+                               RaycastHit& outHit, uint32_t groups, float maxDistance) const override;
+    int RaycastAllShapes(const Vector3f& origin, const Vector3f& direction, int shapesType,
+                         std::vector<RaycastHit>& outHits, uint32_t groups, float maxDistance) const override;
+    int LinearCapsuleSweep(const Vector3f& point0, const Vector3f& point1, float radius, const Vector3f& motion,
+                           int shapesType, uint32_t groups, SweepHit* outHits, int maxHits) const override;
+    int OverlapSphereShapes(const Vector3f& centre, float radius, int shapesType, uint32_t groups, Shape** outShapes,
+                            int maxShapes) const override;
+    bool CheckOverlapSphere(const Vector3f& centre, float radius, int shapesType, uint32_t groups) const override;
+    bool CheckOverlapCapsule(const Vector3f& point0, const Vector3f& point1, float radius, int shapesType,
+                             uint32_t groups) const override;
+    int OverlapAABBShapes(const Vector3f& minimum, const Vector3f& maximum, int shapesType, uint32_t groups,
+                          Shape** outShapes, int maxShapes) const override;
+
+    // The kit shapes of the kinds and groups asked whose bounds meet the box, each once.
+    void GatherShapes(const btVector3& minimum, const btVector3& maximum, int shapesType, uint32_t groups,
+                      std::vector<KitShape*>& outShapes) const;
+    // Whether a query shape at a pose overlaps a kit shape (touching counts).
+    bool Overlaps(const btCollisionShape& query, const btTransform& pose, const KitShape& shape) const;
+    // Sweeps a convex shape; excluded: the shapes of one actor (none for null).
+    int Sweep(const btConvexShape& cast, const btTransform& from, const btVector3& motion, int shapesType,
+              uint32_t groups, const KitActor* excluded, SweepHit* outHits, int maxHits) const;
 
     // The rules for one pair of our objects: same actor, disabled collision, trigger kinds,
     // bodies, groups, ignored shape pairs.

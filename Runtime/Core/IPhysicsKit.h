@@ -195,6 +195,27 @@ struct ActorDesc
     uint32_t flags = 0;
 };
 
+struct RaycastHit
+{
+    Shape* shape = nullptr;
+    Vector3f point;
+    Vector3f normal;
+    float distance = 0.0F;
+    uint32_t faceID = 0;
+    float u = 0.0F;
+    float v = 0.0F;
+};
+
+struct SweepHit
+{
+    Shape* shape = nullptr;
+    Vector3f point;
+    Vector3f normal;
+    // Fraction of the motion at the hit, 0 when the swept volume starts touching.
+    float t = 0.0F;
+    uint32_t faceID = 0;
+};
+
 class Shape
 {
 public:
@@ -221,6 +242,10 @@ public:
     virtual float GetRadius() const = 0;
     virtual void SetHeight(float height) = 0;
     virtual float GetHeight() const = 0;
+
+    // This shape alone, whatever its group and flags: the hit nearest the origin.
+    virtual bool Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance,
+                         RaycastHit& outHit) const = 0;
 
 protected:
     virtual ~Shape() = default;
@@ -301,6 +326,11 @@ public:
     // The body's state (pose excluded) as a descriptor that makes the same body again.
     virtual bool SaveBodyToDesc(BodyDesc& outDesc) const = 0;
 
+    // Every shape of this actor swept along the motion against the scene's other shapes of the
+    // kinds and groups asked; up to maxHits hits, nearest first. Returns the number written.
+    virtual int LinearSweep(const Vector3f& motion, int shapesType, uint32_t groups, SweepHit* outHits,
+                            int maxHits) const = 0;
+
 protected:
     virtual ~Actor() = default;
 };
@@ -339,27 +369,6 @@ public:
     virtual void OnContactNotify(const ContactPair& pair, uint32_t events) = 0;
 };
 
-struct RaycastHit
-{
-    Shape* shape = nullptr;
-    Vector3f point;
-    Vector3f normal;
-    float distance = 0.0F;
-    uint32_t faceID = 0;
-    float u = 0.0F;
-    float v = 0.0F;
-};
-
-struct SweepHit
-{
-    Shape* shape = nullptr;
-    Vector3f point;
-    Vector3f normal;
-    // Fraction of the motion at the hit, 0 when the swept volume starts touching.
-    float t = 0.0F;
-    uint32_t faceID = 0;
-};
-
 struct SceneDesc
 {
     Vector3f gravity = Vector3f(0.0F, 0.0F, 0.0F);
@@ -393,6 +402,31 @@ public:
     virtual uint32_t GetActorGroupPairFlags(int group1, int group2) const = 0;
     virtual void SetShapePairFlags(Shape& shape1, Shape& shape2, uint32_t flags) = 0;
     virtual uint32_t GetShapePairFlags(Shape& shape1, Shape& shape2) const = 0;
+
+    // Queries against the shapes of the kinds asked (ShapesType) whose group is in the groups mask.
+    // Rays: a direction of length 0 finds nothing; the distance is along the normalised direction.
+    // Rays skip shapes flagged kShapeDisableRaycasting; sweeps and overlaps meet triggers too.
+    virtual bool RaycastAnyShape(const Vector3f& origin, const Vector3f& direction, int shapesType,
+                                 uint32_t groups, float maxDistance) const = 0;
+    virtual Shape* RaycastClosestShape(const Vector3f& origin, const Vector3f& direction, int shapesType,
+                                       RaycastHit& outHit, uint32_t groups, float maxDistance) const = 0;
+    // One hit per shape, nearest first; the hits replace what outHits held. Returns their count.
+    virtual int RaycastAllShapes(const Vector3f& origin, const Vector3f& direction, int shapesType,
+                                 std::vector<RaycastHit>& outHits, uint32_t groups, float maxDistance) const = 0;
+    // The capsule between two points (a sphere when they meet) moved by the motion: up to maxHits
+    // hits, nearest first, one per shape; a shape the capsule overlaps at the start is hit at t 0.
+    virtual int LinearCapsuleSweep(const Vector3f& point0, const Vector3f& point1, float radius,
+                                   const Vector3f& motion, int shapesType, uint32_t groups, SweepHit* outHits,
+                                   int maxHits) const = 0;
+    // Shapes the sphere overlaps by their exact shape (touching counts), up to maxShapes.
+    virtual int OverlapSphereShapes(const Vector3f& centre, float radius, int shapesType, uint32_t groups,
+                                    Shape** outShapes, int maxShapes) const = 0;
+    virtual bool CheckOverlapSphere(const Vector3f& centre, float radius, int shapesType, uint32_t groups) const = 0;
+    virtual bool CheckOverlapCapsule(const Vector3f& point0, const Vector3f& point1, float radius, int shapesType,
+                                     uint32_t groups) const = 0;
+    // Shapes whose world bounds overlap the box, up to maxShapes.
+    virtual int OverlapAABBShapes(const Vector3f& minimum, const Vector3f& maximum, int shapesType, uint32_t groups,
+                                  Shape** outShapes, int maxShapes) const = 0;
 
     // Material 0 exists from the start; -1 when the descriptor is refused.
     virtual int CreateMaterial(const MaterialDesc& desc) = 0;
