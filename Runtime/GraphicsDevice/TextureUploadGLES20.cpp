@@ -256,10 +256,34 @@ void UploadTextureSubData2DGLES20(unsigned glTexture, const uint8_t* data, int m
     PrepareUnit0(GL_TEXTURE_2D, glTexture);
     bool compressed = false, decompress = false;
     const int uploadFormat = GetUploadFormat(format, compressed, decompress);
+    const bool sRGB = colorSpace == 1 || colorSpace == 2;
+    if (compressed)
+    {
+        // The device replaces compressed texels in whole 4 x 4 blocks at block offsets; PVRTC
+        // blocks depend on their neighbours and ETC (the first version) has no partial update.
+        int internalFormat = 0, size = 0;
+        GetCompressedImageInfo(uploadFormat, sRGB, width, height, internalFormat, size);
+        const bool blocks = GetBlockAlignment(uploadFormat) == 4 && uploadFormat != kTexFormatETC_RGB4;
+        if (internalFormat <= 0 || !blocks || x < 0 || y < 0 || width <= 0 || height <= 0 || x % 4 != 0 ||
+            y % 4 != 0 || width % 4 != 0 || height % 4 != 0)
+        {
+            VORTA_ERROR("Cannot update %d x %d texels at (%d, %d) of a %s texture: a compressed texture is updated "
+                        "only in whole 4 x 4 blocks at offsets that are multiples of 4, and not at all in PVRTC or "
+                        "ETC",
+                        width, height, x, y, GetTextureFormatName(format));
+            return;
+        }
+        if (data == nullptr)
+            return;
+        glCompressedTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, GLenum(internalFormat), size, data);
+        if (g_DeviceCaps.flushesAfterTextureUpload)
+            glFlush();
+        return;
+    }
     LevelPixels pixels(format, uploadFormat, decompress);
     const uint8_t* levelPixels = pixels.Prepare(data, size_t(CalculateImageSize(width, height, format)), width, height);
     GLFormat gl;
-    if (levelPixels == nullptr || !GetUncompressedGLFormat(uploadFormat, colorSpace == 1 || colorSpace == 2, gl))
+    if (levelPixels == nullptr || !GetUncompressedGLFormat(uploadFormat, sRGB, gl))
         return;
     glTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, gl.format, gl.type, levelPixels);
     if (g_DeviceCaps.flushesAfterTextureUpload)

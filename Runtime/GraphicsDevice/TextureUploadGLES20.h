@@ -24,7 +24,10 @@ void GetCompressedImageInfo(int format, bool sRGB, int width, int height, int& i
 size_t UploadTexture2DGLES20(unsigned glTexture, int dimension, const uint8_t* data, int width, int height,
                              int format, int mipCount, int levelsToSkip, int colorSpace);
 
-// Replaces a rectangle of one level; nothing when glTexture is 0.
+// Replaces a rectangle of one level; nothing when glTexture is 0. A format the device takes
+// compressed is replaced in whole 4 x 4 blocks at offsets that are multiples of 4 (DXT, ATC,
+// EAC and ETC2); other rectangles, and PVRTC and ETC textures, are refused with a message. A
+// format decoded in software takes any rectangle.
 void UploadTextureSubData2DGLES20(unsigned glTexture, const uint8_t* data, int mipLevel, int x, int y, int width,
                                   int height, int format, int colorSpace);
 

@@ -164,6 +164,53 @@ TEST_F(UploadTest, CompressedFormatsUploadNativelyOrDecodedInSoftware)
     }
 }
 
+TEST_F(UploadTest, CompressedRectanglesAreReplacedInWholeBlocksOrRefusedWithAMessage)
+{
+    // An 8 x 8 texture of four blocks; a rectangle replaces some of them with other blocks.
+    struct Case
+    {
+        const char* what;
+        int format;
+        bool native;
+        int x, y, width, height;
+        bool replaced; // false: refused with a message (or, decoded in software, any rectangle)
+    };
+    const Case cases[] = {
+        {"DXT1 one block", kTexFormatDXT1, true, 4, 0, 4, 4, true},
+        {"DXT5 two blocks", kTexFormatDXT5, true, 0, 4, 8, 4, true},
+        {"DXT1 off the block grid", kTexFormatDXT1, true, 2, 0, 4, 4, false},
+        {"DXT1 part of a block", kTexFormatDXT1, true, 0, 0, 4, 2, false},
+        {"ETC has no partial update", kTexFormatETC_RGB4, true, 4, 4, 4, 4, false},
+        {"DXT1 decoded in software", kTexFormatDXT1, false, 4, 4, 4, 4, true},
+    };
+    for (const Case& c : cases)
+    {
+        for (int f : {kTexFormatDXT1, kTexFormatDXT5})
+            g_DeviceCaps.textureFormatSupported[f] = c.native;
+        const size_t blockBytes = size_t(CalculateImageSize(4, 4, c.format));
+        std::vector<uint8_t> whole(4 * blockBytes), part(size_t(CalculateImageSize(c.width, c.height, c.format)));
+        for (size_t i = 0; i < whole.size(); ++i)
+            whole[i] = uint8_t(i * 97 + 13);
+        for (size_t i = 0; i < part.size(); ++i)
+            part[i] = uint8_t(i * 31 + 200);
+        LogCapture quiet;
+        UploadTexture2DGLES20(m_Texture, 2, whole.data(), 8, 8, c.format, 1, 0, 0);
+        std::vector<uint8_t> expected(8 * 8 * 4), replacement(size_t(c.width * c.height * 4));
+        ASSERT_TRUE(DecompressNativeTextureFormat(c.format, 8, 8, whole.data(), whole.size(), expected.data()));
+        ASSERT_TRUE(DecompressNativeTextureFormat(c.format, c.width, c.height, part.data(), part.size(), replacement.data()));
+        if (c.replaced)
+            for (int y = 0; y < c.height; ++y)
+                std::memcpy(&expected[size_t(((c.y + y) * 8 + c.x) * 4)], &replacement[size_t(y * c.width * 4)],
+                            size_t(c.width * 4));
+
+        LogCapture log;
+        UploadTextureSubData2DGLES20(m_Texture, part.data(), 0, c.x, c.y, c.width, c.height, c.format, 0);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << c.what;
+        EXPECT_EQ(log.Contains("only in whole 4 x 4 blocks"), !c.replaced) << c.what << ": " << log.Text();
+        EXPECT_EQ(Draw(8, 8), expected) << c.what;
+    }
+}
+
 TEST_F(UploadTest, BlockLevelsAreWholeBlocksAndEachDrawsItsDecodedPixels)
 {
     // 12 x 12 ETC with its mipmaps: 12, 6, 3 and 1 texels a side are 3, 2, 1 and 1 blocks.
