@@ -5,13 +5,17 @@ namespace
 // Declaration texts, indexed [outInDialect][perVertexColor].
 constexpr std::string_view kVertexDeclarations[2][2] = {
     {
-        "uniform highp vec4 _vorta_FogParams;\nvarying lowp float _vorta_FogVar;\n",
-        "uniform highp vec4 _vorta_FogParams;\nuniform lowp vec4 _vorta_FogColor;\n"
+        "uniform highp vec4 _vorta_FogParams;\nuniform highp vec2 _vorta_FogDepth;\n"
+        "varying lowp float _vorta_FogVar;\n",
+        "uniform highp vec4 _vorta_FogParams;\nuniform highp vec2 _vorta_FogDepth;\n"
+        "uniform lowp vec4 _vorta_FogColor;\n"
         "varying lowp vec4 _vorta_FogColorPreMul;\nvarying lowp vec4 _vorta_FogVar;\n",
     },
     {
-        "uniform highp vec4 _vorta_FogParams;\nout lowp float _vorta_FogVar;\n",
-        "uniform highp vec4 _vorta_FogParams;\nuniform lowp vec4 _vorta_FogColor;\n"
+        "uniform highp vec4 _vorta_FogParams;\nuniform highp vec2 _vorta_FogDepth;\n"
+        "out lowp float _vorta_FogVar;\n",
+        "uniform highp vec4 _vorta_FogParams;\nuniform highp vec2 _vorta_FogDepth;\n"
+        "uniform lowp vec4 _vorta_FogColor;\n"
         "out lowp vec4 _vorta_FogColorPreMul;\nout lowp vec4 _vorta_FogVar;\n",
     },
 };
@@ -27,26 +31,30 @@ constexpr std::string_view kFragmentDeclarations[2][2] = {
     },
 };
 
-// Vertex statements, indexed [fogMode - 1][perVertexColor].
+// Vertex statements, indexed [fogMode - 1][perVertexColor]. The fog distance is the view-space
+// depth, which the device gives as the weights of the clip position's z and w
+// (_vorta_FogDepth): w under a perspective projection, a scaled and shifted z under an
+// orthographic one, whose clip z stays within [-1, 1] at every distance.
 constexpr std::string_view kVertexFogStatements[3][2] = {
     {
-        "  _vorta_FogVar = clamp (_vorta_FogParams.z * gl_Position.z + _vorta_FogParams.w, 0.0, 1.0);\n",
-        "  _vorta_FogVar = vec4(clamp (_vorta_FogParams.z * gl_Position.z + _vorta_FogParams.w, 0.0, "
-        "1.0)); _vorta_FogVar.a = 1.0;\n"
+        "  _vorta_FogVar = clamp (_vorta_FogParams.z * dot (_vorta_FogDepth, gl_Position.zw) + "
+        "_vorta_FogParams.w, 0.0, 1.0);\n",
+        "  _vorta_FogVar = vec4(clamp (_vorta_FogParams.z * dot (_vorta_FogDepth, gl_Position.zw) + "
+        "_vorta_FogParams.w, 0.0, 1.0)); _vorta_FogVar.a = 1.0;\n"
         "  _vorta_FogColorPreMul = _vorta_FogColor * (vec4(1.0)-_vorta_FogVar);\n",
     },
     {
-        "  float _patchFog = _vorta_FogParams.y * gl_Position.z;\n"
+        "  float _patchFog = _vorta_FogParams.y * dot (_vorta_FogDepth, gl_Position.zw);\n"
         "  _vorta_FogVar = clamp (exp2(-_patchFog), 0.0, 1.0);\n",
-        "  float _patchFog = _vorta_FogParams.y * gl_Position.z;\n"
+        "  float _patchFog = _vorta_FogParams.y * dot (_vorta_FogDepth, gl_Position.zw);\n"
         "  _vorta_FogVar = vec4(clamp (exp2(-_patchFog), 0.0, 1.0)); _vorta_FogVar.a = 1.0;\n"
         "  _vorta_FogColorPreMul = _vorta_FogColor * (vec4(1.0)-_vorta_FogVar);\n",
     },
     {
-        "  float _patchFog = _vorta_FogParams.x * gl_Position.z;\n"
+        "  float _patchFog = _vorta_FogParams.x * dot (_vorta_FogDepth, gl_Position.zw);\n"
         "  _patchFog = _patchFog * _patchFog;\n"
         "  _vorta_FogVar = clamp (exp2(-_patchFog), 0.0, 1.0);\n",
-        "  float _patchFog = _vorta_FogParams.x * gl_Position.z;\n"
+        "  float _patchFog = _vorta_FogParams.x * dot (_vorta_FogDepth, gl_Position.zw);\n"
         "  _patchFog = _patchFog * _patchFog;\n"
         "  _vorta_FogVar = vec4(clamp (exp2(-_patchFog), 0.0, 1.0)); _vorta_FogVar.a = 1.0;\n"
         "  _vorta_FogColorPreMul = _vorta_FogColor * (vec4(1.0)-_vorta_FogVar);\n",

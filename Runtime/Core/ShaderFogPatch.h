@@ -15,7 +15,8 @@ enum FogMode
 };
 
 // Rewrites a vertex and fragment source pair in place so the linked pair applies fog of the given
-// mode, reading the uniforms _vorta_FogParams and _vorta_FogColor that the device fills. With
+// mode, reading the uniforms _vorta_FogParams, _vorta_FogDepth (the weights of the clip
+// position's z and w that give the view-space depth) and _vorta_FogColor that the device fills. With
 // perVertexColor the vertex stage outputs the fog factor and the pre-multiplied fog colour (two
 // varyings); otherwise it outputs one float and the fragment stage mixes. A mode outside 1 to 3
 // only inserts the declarations. Returns false when a source has no gl_Position write or no

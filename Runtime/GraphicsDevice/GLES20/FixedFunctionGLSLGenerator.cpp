@@ -156,6 +156,8 @@ std::string GenerateFixedFunctionVertexShader(const FixedFunctionProgramKey& key
     bool needsEyePosition = key.lighting && lightCount > 0 && !key.allLightsDirectional;
     for (int i = 0; i < stageCount; ++i)
         needsEyePosition = needsEyePosition || key.texGenMode[i] == kTexGenCubeReflect;
+    // Fog goes by the view-space depth, for orthographic cameras as for perspective ones.
+    needsEyePosition = needsEyePosition || key.fogMode > 0;
     const std::string emission = key.emissionFromVertexColor ? "vertexColor" : "_glesFrontMaterial.emission";
     const std::string ambient = key.ambientDiffuseFromVertexColor ? "vertexColor" : "_glesFrontMaterial.ambient";
     const std::string diffuse = key.ambientDiffuseFromVertexColor ? "vertexColor" : "_glesFrontMaterial.diffuse";
@@ -227,17 +229,17 @@ std::string GenerateFixedFunctionVertexShader(const FixedFunctionProgramKey& key
     switch (key.fogMode)
     {
     case 3:
-        s += "    float _patchFog = _glesFogParams.x * gl_Position.z;\n    _patchFog = _patchFog * _patchFog;\n";
+        s += "    float _patchFog = _glesFogParams.x * (-eyePosition.z);\n    _patchFog = _patchFog * _patchFog;\n";
         s += fogTail;
         s += fogPreMul;
         break;
     case 2:
-        s += "    float _patchFog = _glesFogParams.y * gl_Position.z;\n";
+        s += "    float _patchFog = _glesFogParams.y * (-eyePosition.z);\n";
         s += fogTail;
         s += fogPreMul;
         break;
     case 1:
-        s += "    _glesFogVar = vec4(clamp (_glesFogParams.z * gl_Position.z + _glesFogParams.w, 0.0, 1.0)); "
+        s += "    _glesFogVar = vec4(clamp (_glesFogParams.z * (-eyePosition.z) + _glesFogParams.w, 0.0, 1.0)); "
              "_glesFogVar.a = 1.0;\n";
         s += fogPreMul;
         break;

@@ -58,6 +58,22 @@ void ComputeFogParams(int fogMode, float density, float start, float end, float 
     }
 }
 
+void ComputeFogDepthWeights(const float projection[16], float out[2])
+{
+    // clip z = p10 * zView + p14 and clip w = p11 * zView + p15 (a projection's x and y do not
+    // reach its z and w rows); the weights (a, b) solve a * clip z + b * clip w = -zView.
+    const double p10 = projection[10], p11 = projection[11], p14 = projection[14], p15 = projection[15];
+    const double determinant = p10 * p15 - p11 * p14;
+    if (!std::isfinite(determinant) || std::fabs(determinant) < 1e-20)
+    {
+        out[0] = 1.0f;
+        out[1] = 0.0f;
+        return;
+    }
+    out[0] = static_cast<float>(-p15 / determinant);
+    out[1] = static_cast<float>(p14 / determinant);
+}
+
 GlslGpuProgramGLES20::GlslGpuProgramGLES20(const char* text, CreateGpuProgramOutput& output)
 {
     m_Kind = kKindGLSL;
@@ -193,7 +209,7 @@ void GlslGpuProgramGLES20::FillParams(GLuint program, GpuProgramParameters& para
         const GLenum type = uniform.type;
         const GLsizei length = uniform.length;
         if (strcmp(name, "_vorta_FogParams") == 0 || strcmp(name, "_vorta_FogColor") == 0 ||
-            strncmp(name, "gl_", 3) == 0)
+            strcmp(name, "_vorta_FogDepth") == 0 || strncmp(name, "gl_", 3) == 0)
             return;
 
         const GLint location = g_GLES.GetUniformLocation(program, name);
@@ -297,7 +313,9 @@ int GlslGpuProgramGLES20::GetGLProgram(int fogMode, GpuProgramParameters& parame
     FillParams(program, parameters, nullptr);
     m_FogParamsLocations[fogMode] = g_GLES.GetUniformLocation(program, "_vorta_FogParams");
     m_FogColorLocations[fogMode] = g_GLES.GetUniformLocation(program, "_vorta_FogColor");
-    m_UniformCaches[fogMode].Create(parameters, m_FogParamsLocations[fogMode], m_FogColorLocations[fogMode]);
+    m_FogDepthLocations[fogMode] = g_GLES.GetUniformLocation(program, "_vorta_FogDepth");
+    m_UniformCaches[fogMode].Create(parameters, m_FogParamsLocations[fogMode], m_FogColorLocations[fogMode],
+                                    m_FogDepthLocations[fogMode]);
     return fogMode;
 }
 
@@ -377,6 +395,12 @@ int GlslGpuProgramGLES20::ApplyParameters(GpuProgramParameters& parameters, cons
             float params[4];
             ComputeFogParams(fogMode, fog.density, fog.start, fog.end, params);
             cache.Set4(false, m_FogParamsLocations[fogMode], params);
+        }
+        if (m_FogDepthLocations[fogMode] != -1 && device != nullptr)
+        {
+            float weights[2];
+            ComputeFogDepthWeights(device->GetProjectionMatrix(), weights);
+            cache.Set(2, false, m_FogDepthLocations[fogMode], weights);
         }
     }
     return fogMode;

@@ -48,6 +48,7 @@ private:
     GLuint m_FragmentShaders[4] = {0, 0, 0, 0};
     int m_FogColorLocations[4] = {-1, -1, -1, -1};
     int m_FogParamsLocations[4] = {-1, -1, -1, -1};
+    int m_FogDepthLocations[4] = {-1, -1, -1, -1};
     bool m_FogFailed[4] = {false, false, false, false};
     // The context each variant was made on (GetGLESContextGeneration).
     uint32_t m_ContextGenerations[4] = {0, 0, 0, 0};
@@ -56,3 +57,9 @@ private:
 // The fog parameters the generated and patched shaders read: (density / sqrt(ln 2) scaled,
 // density / ln 2, and for linear fog the ramp's slope and offset).
 void ComputeFogParams(int fogMode, float density, float start, float end, float out[4]);
+
+// The weights of a clip position's z and w whose sum is the view-space depth (distance in front
+// of the camera) under the given projection (column-major): (0, 1) for a perspective projection,
+// ((far - near) / 2, (far + near) / 2) for an orthographic one. A projection that does not keep
+// the depth recoverable gives (1, 0), the clip z itself.
+void ComputeFogDepthWeights(const float projection[16], float out[2]);

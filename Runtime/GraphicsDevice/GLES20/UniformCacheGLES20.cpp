@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstring>
 
-void UniformCacheGLES20::Create(GpuProgramParameters& parameters, int fogParamsLocation, int fogColorLocation)
+void UniformCacheGLES20::Create(GpuProgramParameters& parameters, int fogParamsLocation, int fogColorLocation,
+                                int fogDepthLocation)
 {
-    int largest = std::max({-1, parameters.GetBuiltinParams().scale.gpuIndex, fogParamsLocation, fogColorLocation});
+    int largest = std::max(
+        {-1, parameters.GetBuiltinParams().scale.gpuIndex, fogParamsLocation, fogColorLocation, fogDepthLocation});
     for (const GpuProgramParameters::ValueParameter& param : parameters.GetValueParams())
         if (IsVectorSlot(param))
             largest = std::max(largest, param.index);

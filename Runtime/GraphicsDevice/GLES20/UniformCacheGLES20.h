@@ -11,9 +11,10 @@ class UniformCacheGLES20
 {
 public:
     // One 16-byte slot per location up to the largest vector location of the parameters, the
-    // "vorta_Scale" location and the two fog locations; every slot starts as 0xFF bytes, which
-    // no upload matches.
-    void Create(GpuProgramParameters& parameters, int fogParamsLocation, int fogColorLocation);
+    // "vorta_Scale" location and the fog locations; every slot starts as 0xFF bytes, which no
+    // upload matches.
+    void Create(GpuProgramParameters& parameters, int fogParamsLocation, int fogColorLocation,
+                int fogDepthLocation = -1);
     void Clear() { m_Slots.clear(); }
     int GetSlotCount() const { return static_cast<int>(m_Slots.size()); }
 

@@ -64,6 +64,7 @@ const GoldenCase kGoldenCases[] = {
         "#version 100\n"
         "#define SCALE 2.0\n"
         "uniform highp vec4 _vorta_FogParams;\n"
+        "uniform highp vec2 _vorta_FogDepth;\n"
         "uniform lowp vec4 _vorta_FogColor;\n"
         "varying lowp vec4 _vorta_FogColorPreMul;\n"
         "varying lowp vec4 _vorta_FogVar;\n"
@@ -72,8 +73,8 @@ const GoldenCase kGoldenCases[] = {
         "void main()\n"
         "{\n"
         "  gl_Position = u_mvp * a_position;\n"
-        "  _vorta_FogVar = vec4(clamp (_vorta_FogParams.z * gl_Position.z + _vorta_FogParams.w, 0.0, "
-        "1.0)); _vorta_FogVar.a = 1.0;\n"
+        "  _vorta_FogVar = vec4(clamp (_vorta_FogParams.z * dot (_vorta_FogDepth, gl_Position.zw) + "
+        "_vorta_FogParams.w, 0.0, 1.0)); _vorta_FogVar.a = 1.0;\n"
         "  _vorta_FogColorPreMul = _vorta_FogColor * (vec4(1.0)-_vorta_FogVar);\n"
         "}\n",
         "#version 100\n"
@@ -101,11 +102,12 @@ const GoldenCase kGoldenCases[] = {
         "  gl_FragData[0] = u_color * 0.5;\n"
         "}\n",
         "uniform highp vec4 _vorta_FogParams;\n"
+        "uniform highp vec2 _vorta_FogDepth;\n"
         "varying lowp float _vorta_FogVar;\n"
         "attribute vec4 a_position;\n"
         "void main() {\n"
         "  gl_Position = a_position;\n"
-        "  float _patchFog = _vorta_FogParams.y * gl_Position.z;\n"
+        "  float _patchFog = _vorta_FogParams.y * dot (_vorta_FogDepth, gl_Position.zw);\n"
         "  _vorta_FogVar = clamp (exp2(-_patchFog), 0.0, 1.0);\n"
         "}\n",
         "uniform lowp vec4 _vorta_FogColor;\n"
@@ -135,12 +137,13 @@ const GoldenCase kGoldenCases[] = {
         "}\n",
         "#version 150\n"
         "uniform highp vec4 _vorta_FogParams;\n"
+        "uniform highp vec2 _vorta_FogDepth;\n"
         "out lowp float _vorta_FogVar;\n"
         "in vec4 a_position;\n"
         "void main()\n"
         "{\n"
         "    gl_Position = a_position;\n"
-        "  float _patchFog = _vorta_FogParams.x * gl_Position.z;\n"
+        "  float _patchFog = _vorta_FogParams.x * dot (_vorta_FogDepth, gl_Position.zw);\n"
         "  _patchFog = _patchFog * _patchFog;\n"
         "  _vorta_FogVar = clamp (exp2(-_patchFog), 0.0, 1.0);\n"
         "}\n",
@@ -179,7 +182,8 @@ TEST(ShaderFogPatchTests, ModeOutsideOneToThreeDeclaresButAddsNoVertexFogStateme
         LabeledString fragment = "void main() { gl_FragColor = vec4(1.0); }\n";
         ASSERT_TRUE(PatchShaderFog(vertex, fragment, mode, true));
         EXPECT_EQ(Text(vertex),
-                  "uniform highp vec4 _vorta_FogParams;\nuniform lowp vec4 _vorta_FogColor;\n"
+                  "uniform highp vec4 _vorta_FogParams;\nuniform highp vec2 _vorta_FogDepth;\n"
+                  "uniform lowp vec4 _vorta_FogColor;\n"
                   "varying lowp vec4 _vorta_FogColorPreMul;\nvarying lowp vec4 _vorta_FogVar;\n"
                   "void main() { gl_Position = vec4(0.0); }\n");
         EXPECT_EQ(CountOccurrences(fragment, "_patchFragColor * _vorta_FogVar"), 1u);

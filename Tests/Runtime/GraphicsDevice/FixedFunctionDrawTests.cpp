@@ -171,7 +171,8 @@ TEST_F(FixedFunctionDrawTest, LightsOfEveryKindLightTheQuadAsComputedHere)
 TEST_F(FixedFunctionDrawTest, FogModesBlendTowardsTheFogColourByDepth)
 {
     const Color color = {0.8f, 0.4f, 0.2f, 1.0f};
-    const float z = 0.5f;
+    // Half a unit in front of the camera: with identity matrices the view depth is -z.
+    const float z = -0.5f;
     struct Case
     {
         int mode;

@@ -230,7 +230,8 @@ TEST_F(GlslProgramTest, FogVariantsLinkAndBlendTheFogColourIn)
         EXPECT_FALSE(program->HasFogFailed(fogMode));
     }
 
-    // Linear fog over depth 0..1 at clip depth 0.5: half the colour, half the fog.
+    // Linear fog over depth 0..1 half a unit in front of the camera (identity matrices: the
+    // view depth is -z): half the colour, half the fog.
     GpuProgramParameters& linear = perFogMode[1];
     std::vector<uint8_t> values = Values(linear, {{"_Color", {1.0f, 0.0f, 0.0f, 1.0f}}});
     Activate(program.get(), linear, values);
@@ -242,8 +243,33 @@ TEST_F(GlslProgramTest, FogVariantsLinkAndBlendTheFogColourIn)
     fog.end = 1.0f;
     device->EnableFog(fog);
     const float unused[4] = {1, 1, 1, 1};
-    DrawFullScreenImmediate(0.5f, unused);
+    DrawFullScreenImmediate(-0.5f, unused);
     EXPECT_TRUE(Near(ReadPixel(3, 3), Pixel{128, 0, 128, 255}, 2)) << Describe(ReadPixel(3, 3));
+
+    // Fog 0..20, a plane 10 units in front of the camera, under each kind of projection: half and
+    // half. By clip depth an orthographic camera fogged nothing (its clip z stays in [-1, 1]) and a
+    // perspective one fogged 2 * near (f - d) / (f - n) units too little, (120, 0, 135) here.
+    fog.end = 20.0f;
+    device->EnableFog(fog);
+    Matrix4x4f orthographic, perspective;
+    orthographic.SetOrtho(-20, 20, -20, 20, 0.3f, 1000.0f);
+    perspective.SetPerspective(60.0f, 1.0f, 0.3f, 1000.0f);
+    for (const Matrix4x4f* projection : {&orthographic, &perspective})
+    {
+        device->SetProjectionMatrix(projection->m_Data);
+        Activate(program.get(), linear, values);
+        device->ImmediateBegin(kImmediateQuads);
+        for (const std::array<float, 2>& corner :
+             {std::array<float, 2>{-20, -20}, std::array<float, 2>{20, -20}, std::array<float, 2>{20, 20},
+              std::array<float, 2>{-20, 20}})
+            device->ImmediateVertex(corner[0], corner[1], -10.0f);
+        device->ImmediateEnd();
+        EXPECT_TRUE(Near(ReadPixel(3, 3), Pixel{128, 0, 128, 255}, 2))
+            << (projection == &orthographic ? "orthographic " : "perspective ") << Describe(ReadPixel(3, 3));
+    }
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    device->SetProjectionMatrix(identity.m_Data);
 }
 
 TEST_F(GlslProgramTest, AFogVariantThatCannotBeMadeFallsBackToTheFogFreeProgram)

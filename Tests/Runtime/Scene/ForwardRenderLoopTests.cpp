@@ -763,9 +763,7 @@ TEST_F(ForwardRenderLoopTest, FogBlendsTowardsTheFogColourByEachModesFactorOfDep
     camera->GetGameObject()->GetTransform()->SetPosition(Vector3f::zero);
     Add({"near", -4, 0, 8, 8, surface, false, "", 0});
     Add({"far", 9, 0, 16, 18, surface, false, "", 0});
-    // The device fogs by the clip-space depth.
-    const Matrix4x4f projection = camera->GetProjectionMatrix();
-    auto clipDepth = [&](float distance) { return projection.Get(2, 2) * -distance + projection.Get(2, 3); };
+    // The device fogs by the view-space depth: the distance along the camera's axis.
 
     struct Case
     {
@@ -788,7 +786,7 @@ TEST_F(ForwardRenderLoopTest, FogBlendsTowardsTheFogColourByEachModesFactorOfDep
         const std::pair<int, float> samples[2] = {{3, 8.0F}, {12, 16.0F}};
         for (const auto& [px, distance] : samples)
         {
-            const float f = c.factor(clipDepth(distance));
+            const float f = c.factor(distance);
             const Pixel got = ReadPixel(px, kHeight / 2);
             EXPECT_NEAR(got[0], ToByte(surface.r * f + fog.r * (1 - f)), 2) << c.what << " at " << distance;
             EXPECT_NEAR(got[1], ToByte(surface.g * f + fog.g * (1 - f)), 2) << c.what << " at " << distance;

@@ -485,8 +485,9 @@ TEST_F(ShaderDrawTest, AProgramPassDrawsFoggedThroughTheFogVariantOfItsProgram)
     const Glyphon::VertexChannelMap* map = pass.ApplyPass(0, *sheet);
     ASSERT_NE(map, nullptr);
     ASSERT_EQ(device->GetFogParams().mode, 1);
-    DrawQuad(*map, {1, 1, 1, 1}, 0.5f);
-    // Linear fog from 0 to 1 at depth 0.5: half the fog colour.
+    // Half a unit in front of the camera (identity matrices: the view depth is -z). Linear fog
+    // from 0 to 1 at depth 0.5: half the fog colour.
+    DrawQuad(*map, {1, 1, 1, 1}, -0.5f);
     const float expected[4] = {1.0f, 0.5f, 0.5f, 1.0f};
     EXPECT_TRUE(Near(ReadPixel(kWidth / 2, kHeight / 2), ToPixel(expected), 3))
         << Describe(ReadPixel(kWidth / 2, kHeight / 2));
