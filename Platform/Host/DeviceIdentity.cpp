@@ -68,10 +68,11 @@ bool IsIdentifier(const std::string& text)
     return true;
 }
 
-// The identifier kept in the Library folder, made and written (atomically) at the first run.
+// The identifier kept in the device's Library folder, made and written (atomically) at the first run.
 std::string LoadOrMakeIdentifier()
 {
-    const std::string library = GetLibraryFolder();
+    // The device's, not a game's: every game sees the same identifier.
+    const std::string library = GetDeviceLibraryFolder();
     const std::string path = library.empty() ? std::string() : library + "/DeviceIdentifier.txt";
     if (!path.empty())
     {

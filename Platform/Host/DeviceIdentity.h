@@ -6,9 +6,9 @@
 // processor and memory, the preferred language, network reachability and the process's copy
 // buffer. Answers are worked out once and kept, except where noted.
 //
-// The unique identifier is a random one made at the first run and kept in the Library folder
-// (the vendor identifier is the same); it is made from no hardware address, and there is no
-// advertising identifier.
+// The unique identifier is a random one made at the first run and kept in the device's Library
+// folder, which every game shares (the vendor identifier is the same); it is made from no
+// hardware address, and there is no advertising identifier.
 
 std::string GetDeviceUniqueIdentifier();
 std::string GetVendorIdentifier();

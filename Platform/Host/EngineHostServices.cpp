@@ -22,5 +22,6 @@ void InstallEngineHostServices()
     services.getInternetReachability = GetInternetReachability;
     services.getProcessorType = GetProcessorType;
     services.getSystemMemoryMB = GetPhysicalMemoryMB;
+    services.gameIdentityKnown = SetGameIdentity;
     SetHostServices(services);
 }

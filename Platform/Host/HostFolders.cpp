@@ -1,5 +1,7 @@
 #include "Platform/Host/HostFolders.h"
 
+#include "Platform/Host/Md5.h"
+
 #include <cstdlib>
 #include <limits.h>
 #include <mutex>
@@ -10,6 +12,14 @@
 namespace
 {
 constexpr const char* kApplicationFolderName = "Vorta";
+// Below the application's folders, each game's own.
+constexpr const char* kGamesFolderName = "Games";
+constexpr std::string_view kDefaultBundleIdentifier = "com.Company.ProductName";
+constexpr size_t kLongestGameFolderName = 200;
+constexpr size_t kKeptOfALongName = 160;
+
+std::mutex s_GameMutex;
+std::string s_GameFolderName;
 
 std::mutex s_BundleMutex;
 std::string s_BundleFolder;
@@ -63,6 +73,33 @@ std::string ApplicationDataFolder(const char* subfolder)
         return std::string();
     return root + "/" + kApplicationFolderName + "/" + subfolder;
 }
+
+std::string GameDataFolder(const char* subfolder)
+{
+    std::string root = XdgFolder("XDG_DATA_HOME", ".local/share");
+    if (root.empty())
+        return std::string();
+    return root + "/" + kApplicationFolderName + "/" + kGamesFolderName + "/" + GetGameFolderName() + "/" + subfolder;
+}
+
+void AppendEscapedName(std::string& out, std::string_view text)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const bool escaped = c < 0x20 || c == 0x7F || c == '%' || c == '/' || c == '+' || c == '#' ||
+                             (c == '.' && out.empty());
+        if (escaped)
+        {
+            out += '%';
+            out += kDigits[c >> 4];
+            out += kDigits[c & 0x0F];
+        }
+        else
+            out += static_cast<char>(c);
+    }
+}
 }
 
 std::string GetBundleFolder()
@@ -92,12 +129,61 @@ void SetBundleFolder(std::string_view path)
     s_BundleFolderKnown = true;
 }
 
+std::string MakeGameFolderName(std::string_view bundleIdentifier, std::string_view companyName,
+                               std::string_view productName)
+{
+    std::string name;
+    if (!bundleIdentifier.empty() && bundleIdentifier != kDefaultBundleIdentifier)
+        AppendEscapedName(name, bundleIdentifier);
+    else
+    {
+        AppendEscapedName(name, companyName);
+        // Only this '+' is bare: company "a+b" is "a%2Bb".
+        name += '+';
+        AppendEscapedName(name, productName);
+    }
+    if (name.size() <= kLongestGameFolderName)
+        return name;
+    // File systems take 255 bytes a name at the most. The digest is of the whole name, and the
+    // bare '#' sets such names apart from every short one.
+    const std::string digest = MD5Hex(name.data(), name.size());
+    size_t kept = kKeptOfALongName;
+    // Not inside a character or an escape.
+    while (kept > 0 && ((static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80))
+        --kept;
+    if (kept >= 2 && name[kept - 2] == '%')
+        kept -= 2;
+    else if (kept >= 1 && name[kept - 1] == '%')
+        kept -= 1;
+    return name.substr(0, kept) + "#" + digest;
+}
+
+void SetGameIdentity(const std::string& bundleIdentifier, const std::string& companyName, const std::string& productName)
+{
+    std::string name = MakeGameFolderName(bundleIdentifier, companyName, productName);
+    std::lock_guard<std::mutex> lock(s_GameMutex);
+    s_GameFolderName = std::move(name);
+}
+
+std::string GetGameFolderName()
+{
+    std::lock_guard<std::mutex> lock(s_GameMutex);
+    if (s_GameFolderName.empty())
+        s_GameFolderName = MakeGameFolderName(kDefaultBundleIdentifier, "", "");
+    return s_GameFolderName;
+}
+
 std::string GetDocumentsFolder()
 {
-    return ApplicationDataFolder("Documents");
+    return GameDataFolder("Documents");
 }
 
 std::string GetLibraryFolder()
+{
+    return GameDataFolder("Library");
+}
+
+std::string GetDeviceLibraryFolder()
 {
     return ApplicationDataFolder("Library");
 }
@@ -112,7 +198,7 @@ std::string GetUserCachesFolder()
     std::string root = XdgFolder("XDG_CACHE_HOME", ".cache");
     if (root.empty())
         return std::string();
-    return root + "/" + kApplicationFolderName;
+    return root + "/" + kApplicationFolderName + "/" + kGamesFolderName + "/" + GetGameFolderName();
 }
 
 void ExcludeFromBackup(std::string_view path)

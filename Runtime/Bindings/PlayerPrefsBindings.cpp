@@ -4,7 +4,8 @@
 
 #include <string>
 
-// VortaEngine.PlayerPrefs, over the store the host installed. Keys are used exactly as given.
+// VortaEngine.PlayerPrefs, over the store the host installed. Keys and texts are used exactly as
+// given, embedded NUL characters included.
 
 namespace
 {
@@ -16,41 +17,41 @@ const PreferenceStringStore& Store()
 MonoBoolean PlayerPrefs_TrySetInt(MonoString* key, int value)
 {
     const std::string name = ScriptingStringToUTF8(key);
-    return Store().setInt != nullptr && Store().setInt(name.c_str(), value);
+    return Store().setInt != nullptr && Store().setInt(name, value);
 }
 
 MonoBoolean PlayerPrefs_TrySetFloat(MonoString* key, float value)
 {
     const std::string name = ScriptingStringToUTF8(key);
-    return Store().setFloat != nullptr && Store().setFloat(name.c_str(), value);
+    return Store().setFloat != nullptr && Store().setFloat(name, value);
 }
 
 MonoBoolean PlayerPrefs_TrySetSetString(MonoString* key, MonoString* value)
 {
     const std::string name = ScriptingStringToUTF8(key);
     const std::string text = ScriptingStringToUTF8(value);
-    return Store().setString != nullptr && Store().setString(name.c_str(), text.c_str());
+    return Store().setString != nullptr && Store().setString(name, text);
 }
 
 int PlayerPrefs_GetInt(MonoString* key, int fallback)
 {
     const std::string name = ScriptingStringToUTF8(key);
     int value = 0;
-    return Store().getInt != nullptr && Store().getInt(name.c_str(), value) ? value : fallback;
+    return Store().getInt != nullptr && Store().getInt(name, value) ? value : fallback;
 }
 
 float PlayerPrefs_GetFloat(MonoString* key, float fallback)
 {
     const std::string name = ScriptingStringToUTF8(key);
     float value = 0.0F;
-    return Store().getFloat != nullptr && Store().getFloat(name.c_str(), value) ? value : fallback;
+    return Store().getFloat != nullptr && Store().getFloat(name, value) ? value : fallback;
 }
 
 MonoString* PlayerPrefs_GetString(MonoString* key, MonoString* fallback)
 {
     const std::string name = ScriptingStringToUTF8(key);
     std::string value;
-    if (Store().getString != nullptr && Store().getString(name.c_str(), value))
+    if (Store().getString != nullptr && Store().getString(name, value))
         return NewScriptingStringFromStdString(value);
     return fallback;
 }
@@ -58,14 +59,14 @@ MonoString* PlayerPrefs_GetString(MonoString* key, MonoString* fallback)
 MonoBoolean PlayerPrefs_HasKey(MonoString* key)
 {
     const std::string name = ScriptingStringToUTF8(key);
-    return Store().hasKey != nullptr && Store().hasKey(name.c_str());
+    return Store().hasKey != nullptr && Store().hasKey(name);
 }
 
 void PlayerPrefs_DeleteKey(MonoString* key)
 {
     const std::string name = ScriptingStringToUTF8(key);
     if (Store().deleteKey != nullptr)
-        Store().deleteKey(name.c_str());
+        Store().deleteKey(name);
 }
 
 void PlayerPrefs_DeleteAll()

@@ -74,6 +74,13 @@ void NotifyHostTargetFrameRate(int targetFrameRate)
         s_Services.targetFrameRateChanged(targetFrameRate);
 }
 
+void NotifyHostGameIdentity(const std::string& bundleIdentifier, const std::string& companyName,
+                            const std::string& productName)
+{
+    if (s_Services.gameIdentityKnown != nullptr)
+        s_Services.gameIdentityKnown(bundleIdentifier, companyName, productName);
+}
+
 void HostOpenURL(const std::string& url)
 {
     if (s_Services.openURL != nullptr)

@@ -6,7 +6,7 @@
 // left empty gets the answer noted beside it, so that tools and tests run without a host.
 struct HostServices
 {
-    // Processors online. Default: the standard library's count, 1 when it knows none.
+    // The processors the process may use. Default: the standard library's count, 1 when it knows none.
     int (*getProcessorCount)() = nullptr;
     // Seconds since the first call, monotonic. Default: the steady clock.
     double (*getTimeSinceStartup)() = nullptr;
@@ -29,6 +29,10 @@ struct HostServices
     // The machine's architecture name and physical memory. Defaults: "UNKNOWN", 0 megabytes.
     std::string (*getProcessorType)() = nullptr;
     int (*getSystemMemoryMB)() = nullptr;
+    // Told when the player settings are loaded: the game's bundle identifier, company and
+    // product names, which name the game's own folders. Default: nothing to tell.
+    void (*gameIdentityKnown)(const std::string& bundleIdentifier, const std::string& companyName,
+                              const std::string& productName) = nullptr;
 };
 
 // Replaces the whole table.
@@ -43,6 +47,8 @@ std::string HostUserDocumentsFolder();
 std::string HostUserCachesFolder();
 void NotifyHostTargetFrameRate(int targetFrameRate);
 void HostOpenURL(const std::string& url);
+void NotifyHostGameIdentity(const std::string& bundleIdentifier, const std::string& companyName,
+                            const std::string& productName);
 int HostSystemLanguage();
 int HostInternetReachability();
 std::string HostProcessorType();

@@ -1,25 +1,26 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // The host's preferences (strings, integers and floats), which the host layer fills in when it starts.
 // Until then (or when a function is left null) every key reads as missing and nothing can be
-// stored.
+// stored. Keys and texts are byte strings kept whole, embedded NUL bytes included.
 struct PreferenceStringStore
 {
     // True with the stored text in value; false when the key is missing.
-    bool (*getString)(const char* key, std::string& value) = nullptr;
+    bool (*getString)(std::string_view key, std::string& value) = nullptr;
     // True when the value was stored.
-    bool (*setString)(const char* key, const char* value) = nullptr;
+    bool (*setString)(std::string_view key, std::string_view value) = nullptr;
     // Integers are a kind of their own: a key holding a string reads as missing here.
-    bool (*getInt)(const char* key, int& value) = nullptr;
-    bool (*setInt)(const char* key, int value) = nullptr;
+    bool (*getInt)(std::string_view key, int& value) = nullptr;
+    bool (*setInt)(std::string_view key, int value) = nullptr;
     // Floats are a third kind.
-    bool (*getFloat)(const char* key, float& value) = nullptr;
-    bool (*setFloat)(const char* key, float value) = nullptr;
+    bool (*getFloat)(std::string_view key, float& value) = nullptr;
+    bool (*setFloat)(std::string_view key, float value) = nullptr;
     // A value of any kind under the key.
-    bool (*hasKey)(const char* key) = nullptr;
-    void (*deleteKey)(const char* key) = nullptr;
+    bool (*hasKey)(std::string_view key) = nullptr;
+    void (*deleteKey)(std::string_view key) = nullptr;
     void (*deleteAll)() = nullptr;
     // Writes the preferences to storage; false (logged by the host) when that failed.
     bool (*sync)() = nullptr;

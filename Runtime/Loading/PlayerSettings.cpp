@@ -1,6 +1,7 @@
 #include "Runtime/Loading/PlayerSettings.h"
 
 #include "Runtime/Core/CursorState.h"
+#include "Runtime/Core/HostServices.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Loading/SerializationRenames.h"
@@ -27,6 +28,9 @@ void SetPlayerSettingsGraphicsQueries(const PlayerSettingsGraphicsQueries& queri
 
 void PlayerSettings::AwakeAfterLoad(int awakeMode)
 {
+    // The game's preferences and folders are its own; the host names them before any other
+    // manager reads a preference.
+    NotifyHostGameIdentity(iPhoneBundleIdentifier, companyName, productName);
     if ((awakeMode == kAwakeReadFromFile || awakeMode == kAwakeReadThreaded) && Ask(s_Queries.isGfxDevicePresent))
         ApplyDefaultCursor();
 }

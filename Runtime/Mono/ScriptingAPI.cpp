@@ -18,6 +18,7 @@
 #include <mono/metadata/reflection.h>
 #include <mono/metadata/row-indexes.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -273,6 +274,9 @@ std::string ScriptingStringToUTF8(MonoString* text)
             return std::string(buffer, length);
         }
     }
+    // The runtime's conversion answers a C string, which would end at an embedded NUL.
+    if (std::find(units, units + length, uint16_t{0}) != units + length)
+        return UTF16ToUTF8WithReplacement(units, length);
     char* converted = mono_string_to_utf8(text);
     if (converted == nullptr)
         return UTF16ToUTF8WithReplacement(units, length);

@@ -38,6 +38,7 @@ MonoString* NewScriptingString(const char* utf8);
 MonoString* NewScriptingStringFromStdString(const std::string& text);
 MonoString* NewScriptingStringWithLength(const char* utf8, size_t length);
 MonoString* NewScriptingStringFromUTF16(const uint16_t* utf16);
+// The text in UTF-8, whole: an embedded NUL stays in it.
 std::string ScriptingStringToUTF8(MonoString* text);
 bool IsUTF16Ascii(const uint16_t* units, size_t count);
 // Copies the units as bytes up to the first unit of 128 or more; the copied part stays.

@@ -15,6 +15,7 @@ trap 'rm -rf "$work"' EXIT
 export XDG_DATA_HOME=$work/data
 unset DISPLAY WAYLAND_DISPLAY
 failed=0
+source "$(dirname "$0")/lines_in_order.sh"
 
 # run NAME EXPECTED-LINES UNEXPECTED-LINES ARGS...: lines are '|'-separated, expected ones in order.
 run() {
@@ -30,17 +31,8 @@ run() {
         echo "$output"
         failed=1
     fi
-    local position=0 line found
-    IFS='|' read -r -a lines <<< "$expected"
-    for line in "${lines[@]}"; do
-        found=$(tail -n +"$((position + 1))" <<< "$output" | grep -n -x -F -m1 -- "$line" | cut -d: -f1)
-        if [[ -z $found ]]; then
-            echo "$name: missing (or out of order): $line"
-            failed=1
-            continue
-        fi
-        position=$((position + found))
-    done
+    expect_lines_in_order "$name" "$output" "$expected"
+    local line
     if [[ -n $unexpected ]]; then
         IFS='|' read -r -a lines <<< "$unexpected"
         for line in "${lines[@]}"; do

@@ -24,7 +24,9 @@ namespace VortaEngineTests
                 _EventWithLabel("shot", "big\nfish");
                 _SetUserInfo("player", 1, 30, "linux");
                 _EventWithLabel("say \"hi\" \\", "\" \"");
-                string log = File.ReadAllText(Path.Combine(folder, "Vorta/Library/Analytics.log"));
+                // Beside the preferences' folder, in the game's Library folder.
+                string library = Path.GetDirectoryName(Path.GetDirectoryName(PreferencesProbe.FilePath()));
+                string log = File.ReadAllText(Path.Combine(library, "Analytics.log"));
                 Assert.AreEqual("_EventWithLabel \"shot\" \"big fish\"\n_SetUserInfo \"player\" 1 30 \"linux\"\n" +
                                 "_EventWithLabel \"say \\\"hi\\\" \\\\\" \"\\\" \\\"\"\n", log, "log");
                 for (int i = 0; i < 1000; i++)

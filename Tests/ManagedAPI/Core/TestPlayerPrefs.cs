@@ -106,6 +106,32 @@ namespace VortaEngineTests
             });
         }
 
+        // An embedded NUL is a character like any other: "a\0b" and "a" are two keys, and texts
+        // keep what follows it, ASCII or not, in this run and the next.
+        public static void KeysAndTextsWithANulStayWhole()
+        {
+            WithStore(() =>
+            {
+                PlayerPrefs.SetString("a\0b", "first\0second");
+                PlayerPrefs.SetString("a", "plain");
+                PlayerPrefs.SetString("ü\0ß", "Grüße\0🎮");
+                PlayerPrefs.SetInt("n\0", 3);
+                for (int run = 0; run < 2; run++)
+                {
+                    string when = run == 0 ? "" : " in the next run";
+                    Assert.AreEqual("first\0second", PlayerPrefs.GetString("a\0b"), "the text after the NUL" + when);
+                    Assert.AreEqual("plain", PlayerPrefs.GetString("a"), "the key before the NUL is another" + when);
+                    Assert.AreEqual("Grüße\0🎮", PlayerPrefs.GetString("ü\0ß"), "non-ASCII around the NUL" + when);
+                    Assert.AreEqual(3, PlayerPrefs.GetInt("n\0"), "an integer" + when);
+                    Assert.IsFalse(PlayerPrefs.HasKey("n"), "no key cut at the NUL" + when);
+                    PlayerPrefs.Save();
+                    PreferencesProbe.NextRun();
+                }
+                PlayerPrefs.DeleteKey("a\0b");
+                Assert.AreEqual("plain", PlayerPrefs.GetString("a"), "deleting one leaves the other");
+            });
+        }
+
         public static void WithoutAStoreSettersRaise()
         {
             PlayerPrefsException e = Assert.Throws<PlayerPrefsException>(() => PlayerPrefs.SetInt("x", 1), "no store");

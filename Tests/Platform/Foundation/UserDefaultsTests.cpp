@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace HostPreferences
 {
@@ -58,9 +62,75 @@ protected:
     std::string m_Old;
 };
 
-TEST_F(UserDefaultsTest, FileLivesInTheLibraryFolder)
+TEST_F(UserDefaultsTest, FileLivesInTheGamesOwnLibraryFolder)
 {
-    EXPECT_EQ(PreferencesFilePath(), m_Folder.Path() + "/Vorta/Library/Preferences/UserDefaults.txt");
+    EXPECT_EQ(PreferencesFilePath(),
+              m_Folder.Path() + "/Vorta/Games/" + GetGameFolderName() + "/Library/Preferences/UserDefaults.txt");
+}
+
+// Another game's player settings name other folders: what one game saves and deletes the other
+// never sees, and changes not yet saved go to the store they were made against.
+TEST_F(UserDefaultsTest, EachGameHasAStoreOfItsOwn)
+{
+    const std::string first = GetGameFolderName();
+    SetPreferenceString("name", "first game");
+    SetPreferenceInt("unsaved", 1);
+    SetGameIdentity("com.Company.ProductName", "Other Company", "Other Game");
+    EXPECT_NE(GetGameFolderName(), first);
+    EXPECT_EQ(GetPreferenceString("name", "none"), "none");
+    SetPreferenceString("name", "second game");
+    DeleteAllPreferences();
+    SetPreferenceString("own", "kept");
+    ASSERT_TRUE(SynchronizePlayerPrefs());
+    const std::string second = PreferencesFilePath();
+
+    SetGameIdentity("com.Company.ProductName", "", "");
+    ASSERT_EQ(GetGameFolderName(), first);
+    EXPECT_EQ(GetPreferenceString("name", "none"), "first game");
+    EXPECT_EQ(GetPreferenceInt("unsaved", 0), 1);
+    EXPECT_FALSE(HasPreferenceKey("own"));
+    ReloadPlayerPrefs();
+    EXPECT_EQ(GetPreferenceString("name", "none"), "first game") << "written when the other game's store was read";
+    EXPECT_NE(ReadFile(second).find("own\ts\tkept"), std::string::npos);
+}
+
+// Two players of one game, in two processes: each save keeps the keys the other saved and this
+// one did not change.
+TEST_F(UserDefaultsTest, TwoPlayersOfOneGameKeepEachOthersKeys)
+{
+    SetPreferenceString("shared", "before");
+    SetPreferenceString("gone", "x");
+    ASSERT_TRUE(SynchronizePlayerPrefs());
+    SetPreferenceString("mine", "first player");
+    DeletePreferenceKey("gone");
+
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0)
+    {
+        ReloadPlayerPrefs();
+        SetPreferenceString("theirs", "second player");
+        SetPreferenceString("shared", "changed by the second");
+        _exit(SynchronizePlayerPrefs() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    ASSERT_TRUE(SynchronizePlayerPrefs());
+    EXPECT_EQ(GetPreferenceString("theirs", "none"), "second player") << "seen after the save";
+    ReloadPlayerPrefs();
+    EXPECT_EQ(GetPreferenceString("mine", "none"), "first player");
+    EXPECT_EQ(GetPreferenceString("theirs", "none"), "second player");
+    EXPECT_EQ(GetPreferenceString("shared", "none"), "changed by the second");
+    EXPECT_FALSE(HasPreferenceKey("gone"));
+
+    // Deleting everything deletes what the other saved too.
+    DeleteAllPreferences();
+    ASSERT_TRUE(SynchronizePlayerPrefs());
+    ReloadPlayerPrefs();
+    EXPECT_FALSE(HasPreferenceKey("theirs"));
+    EXPECT_FALSE(HasPreferenceKey("mine"));
 }
 
 TEST_F(UserDefaultsTest, StringsAndIntsSurviveAWriteAndAReread)
@@ -174,13 +244,15 @@ TEST_F(UserDefaultsTest, AwkwardKeysAndValuesSurviveAWriteAndAReread)
     const std::string cases[] = {
         "tab\there", "new\nline", "back\\slash", "\\t not a tab", "carriage\rreturn",
         "trailing\\", "\t\n\\", "Grüße, 日本語, 🎮", " spaced ",
+        std::string("a\0b", 3), std::string("\0", 1), "\\0 not a NUL",
     };
     for (const std::string& text : cases)
-        SetPreferenceString(text.c_str(), (text + "|value").c_str());
+        SetPreferenceString(text, text + "|value");
     ASSERT_TRUE(SynchronizePlayerPrefs());
     ReloadPlayerPrefs();
     for (const std::string& text : cases)
-        EXPECT_EQ(GetPreferenceString(text.c_str(), "missing"), text + "|value") << text;
+        EXPECT_EQ(GetPreferenceString(text, "missing"), text + "|value") << text;
+    EXPECT_FALSE(HasPreferenceKey("a")) << "a key cut at its NUL";
 }
 
 TEST_F(UserDefaultsTest, AFailedWriteLeavesTheOldFileIntactAndKeepsTheChanges)
@@ -208,47 +280,80 @@ TEST_F(UserDefaultsTest, AFailedWriteLeavesTheOldFileIntactAndKeepsTheChanges)
     EXPECT_EQ(GetPreferenceString("name", ""), "new");
 }
 
-TEST_F(UserDefaultsTest, DamagedFilesAreLoggedAndReadAsEmpty)
+// A damaged file gives what can still be read of it and goes aside, under a name of its own that
+// the log names, before the next save writes a new file.
+TEST_F(UserDefaultsTest, DamagedFilesKeepTheirReadableEntriesAndAreMovedAside)
 {
-    const std::string good = "VortaUserDefaults 1\nname\ts\tkept\n";
-    const std::string cases[] = {
-        "",
-        "garbage",
-        "VortaUserDefaults 2\nname\ts\tkept\n",
-        "VortaUserDefaults 1\nname\ts\tkept", // truncated: no final newline
-        "VortaUserDefaults 1\nname\ts\tkept\nnotabs\n",
-        "VortaUserDefaults 1\nname\tx\tkept\n",
-        "VortaUserDefaults 1\nname\ts\tbad\\qescape\n",
-        "VortaUserDefaults 1\nname\ts\tends\\\n",
-        "VortaUserDefaults 1\nnumber\ti\t12abc\n",
-        "VortaUserDefaults 1\nnumber\ti\t99999999999\n",
-        "VortaUserDefaults 1\nnumber\ti\t\n",
-        "VortaUserDefaults 1\nnumber\tf\t1e39\n",
-        std::string("VortaUserDefaults 1\nname\ts\tkept\n\0\0\0", 36),
-    };
-    WriteFile(PreferencesFilePath(), good);
-    EXPECT_EQ(GetPreferenceString("name", "none"), "kept");
-
-    for (const std::string& contents : cases)
+    struct Case
     {
-        WriteFile(PreferencesFilePath(), contents);
+        std::string contents;
+        bool nameKept;
+    };
+    const Case cases[] = {
+        {"", false},
+        {"garbage", false},
+        {"VortaUserDefaults 2\nname\ts\tkept\n", true},
+        {"name\ts\tkept\n", true}, // the header lost
+        {"VortaUserDefaults 1\nname\ts\tkept", false}, // truncated: the cut line may be short
+        {"VortaUserDefaults 1\nname\ts\tkept\nnotabs\n", true},
+        {"VortaUserDefaults 1\nnotabs\nname\ts\tkept\n", true},
+        {"VortaUserDefaults 1\nname\tx\tkept\n", false},
+        {"VortaUserDefaults 1\nname\ts\tbad\\qescape\nname\ts\tkept\n", true},
+        {"VortaUserDefaults 1\nname\ts\tkept\nother\ts\tends\\\n", true},
+        {"VortaUserDefaults 1\nname\ts\tkept\nnumber\ti\t12abc\n", true},
+        {"VortaUserDefaults 1\nnumber\ti\t99999999999\nname\ts\tkept\n", true},
+        {"VortaUserDefaults 1\nnumber\ti\t\n", false},
+        {"VortaUserDefaults 1\nnumber\tf\t1e39\n", false},
+        {std::string("VortaUserDefaults 1\nname\ts\tkept\n\0\0\0", 36), true},
+    };
+    const std::string path = PreferencesFilePath();
+    const std::string folder = std::filesystem::path(path).parent_path();
+    for (const Case& c : cases)
+    {
+        std::filesystem::remove_all(folder);
+        WriteFile(path, c.contents);
         ReloadPlayerPrefs();
         LogCapture log;
-        EXPECT_EQ(GetPreferenceString("name", "none"), "none") << contents;
-        EXPECT_EQ(GetPreferenceInt("number", -1), -1) << contents;
-        EXPECT_TRUE(log.AnyMessageContains("is damaged")) << contents;
+        EXPECT_EQ(GetPreferenceString("name", "none"), c.nameKept ? "kept" : "none") << c.contents;
+        EXPECT_EQ(GetPreferenceInt("number", -1), -1) << c.contents;
+
+        std::vector<std::string> aside;
+        for (const auto& file : std::filesystem::directory_iterator(folder))
+            if (file.path().filename().string().rfind("UserDefaults.damaged-", 0) == 0)
+                aside.push_back(file.path().string());
+        ASSERT_EQ(aside.size(), 1U) << c.contents;
+        EXPECT_EQ(ReadFile(aside[0]), c.contents);
+        EXPECT_FALSE(std::filesystem::exists(path)) << "moved before anything is written";
+        EXPECT_TRUE(log.AnyMessageContains("The preferences file " + path + " is damaged")) << log.AllMessages();
+        EXPECT_TRUE(log.AnyMessageContains("moved to " + aside[0])) << log.AllMessages();
+
+        SetPreferenceInt("number", 3);
+        ASSERT_TRUE(SynchronizePlayerPrefs());
+        ReloadPlayerPrefs();
+        EXPECT_EQ(GetPreferenceString("name", "none"), c.nameKept ? "kept" : "none") << "after a save: " << c.contents;
+        EXPECT_EQ(ReadFile(aside[0]), c.contents) << "the damaged file is never written over";
     }
 }
 
-TEST_F(UserDefaultsTest, NullKeysAndValuesAreRefused)
+// A second damaged file does not replace the first one set aside.
+TEST_F(UserDefaultsTest, EachDamagedFileIsKeptAside)
 {
-    LogCapture log;
-    SetPreferenceString(nullptr, "value");
-    SetPreferenceString("key", nullptr);
-    SetPreferenceInt(nullptr, 1);
-    EXPECT_EQ(log.Texts().size(), 3u) << log.AllMessages();
-    EXPECT_EQ(GetPreferenceString(nullptr, "fallback"), "fallback");
-    EXPECT_EQ(GetPreferenceString("key", "fallback"), "fallback");
+    const std::string path = PreferencesFilePath();
+    const std::string folder = std::filesystem::path(path).parent_path();
+    std::vector<std::string> contents = {"first damage", "second damage"};
+    for (const std::string& damaged : contents)
+    {
+        WriteFile(path, damaged);
+        ReloadPlayerPrefs();
+        LogCapture log;
+        EXPECT_FALSE(HasPreferenceKey("x"));
+    }
+    std::vector<std::string> aside;
+    for (const auto& file : std::filesystem::directory_iterator(folder))
+        if (file.path().filename().string().rfind("UserDefaults.damaged-", 0) == 0)
+            aside.push_back(ReadFile(file.path().string()));
+    std::sort(aside.begin(), aside.end());
+    EXPECT_EQ(aside, contents);
 }
 
 TEST_F(UserDefaultsTest, TheEngineReadsAndWritesThroughTheInstalledStore)

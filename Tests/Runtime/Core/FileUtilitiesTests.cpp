@@ -382,18 +382,20 @@ protected:
     std::string m_Bundle;
 };
 
-TEST_F(ApplicationFoldersTest, PersistentAndCacheFoldersLiveInTheApplicationsFoldersAndAreCreated)
+TEST_F(ApplicationFoldersTest, PersistentAndCacheFoldersLiveInTheGamesOwnFoldersAndAreCreated)
 {
-    EXPECT_EQ(GetDocumentsFolder(), m_Folder / "data/Vorta/Documents");
-    EXPECT_EQ(GetLibraryFolder(), m_Folder / "data/Vorta/Library");
-    EXPECT_EQ(GetUserCachesFolder(), m_Folder / "cache/Vorta");
+    const std::string game = "Games/" + GetGameFolderName();
+    EXPECT_EQ(GetDocumentsFolder(), m_Folder / ("data/Vorta/" + game + "/Documents"));
+    EXPECT_EQ(GetLibraryFolder(), m_Folder / ("data/Vorta/" + game + "/Library"));
+    EXPECT_EQ(GetUserCachesFolder(), m_Folder / ("cache/Vorta/" + game));
+    EXPECT_EQ(GetDeviceLibraryFolder(), m_Folder / "data/Vorta/Library");
     EXPECT_FALSE(Exists("data"));
 
-    EXPECT_EQ(GetPersistentDataFolder(), m_Folder / "data/Vorta/Documents");
-    EXPECT_TRUE(DirectoryExists(m_Folder / "data/Vorta/Documents"));
-    EXPECT_EQ(GetTemporaryCacheFolder(), m_Folder / "cache/Vorta");
-    EXPECT_TRUE(DirectoryExists(m_Folder / "cache/Vorta"));
-    EXPECT_EQ(GetPersistentDataFolder(), m_Folder / "data/Vorta/Documents") << "and again";
+    EXPECT_EQ(GetPersistentDataFolder(), m_Folder / ("data/Vorta/" + game + "/Documents"));
+    EXPECT_TRUE(DirectoryExists(m_Folder / ("data/Vorta/" + game + "/Documents")));
+    EXPECT_EQ(GetTemporaryCacheFolder(), m_Folder / ("cache/Vorta/" + game));
+    EXPECT_TRUE(DirectoryExists(m_Folder / ("cache/Vorta/" + game)));
+    EXPECT_EQ(GetPersistentDataFolder(), m_Folder / ("data/Vorta/" + game + "/Documents")) << "and again";
 }
 
 TEST_F(ApplicationFoldersTest, AFolderThatCannotBeCreatedGivesAnEmptyPath)
@@ -410,8 +412,9 @@ TEST_F(ApplicationFoldersTest, RelativeBaseFolderVariablesAreIgnoredInFavourOfHo
     setenv("XDG_DATA_HOME", "relative/data", 1);
     unsetenv("XDG_CACHE_HOME");
     setenv("HOME", (m_Folder / "home/").c_str(), 1);
-    EXPECT_EQ(GetDocumentsFolder(), m_Folder / "home/.local/share/Vorta/Documents");
-    EXPECT_EQ(GetUserCachesFolder(), m_Folder / "home/.cache/Vorta");
+    const std::string game = "Games/" + GetGameFolderName();
+    EXPECT_EQ(GetDocumentsFolder(), m_Folder / ("home/.local/share/Vorta/" + game + "/Documents"));
+    EXPECT_EQ(GetUserCachesFolder(), m_Folder / ("home/.cache/Vorta/" + game));
 }
 
 TEST_F(ApplicationFoldersTest, DataAndStreamingAssetsFoldersHangOffTheBundle)

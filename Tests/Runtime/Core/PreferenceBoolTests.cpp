@@ -14,37 +14,37 @@ std::map<std::string, std::string> s_Stored;
 std::map<std::string, int> s_StoredInts;
 bool s_Refuse = false;
 
-bool GetStored(const char* key, std::string& value)
+bool GetStored(std::string_view key, std::string& value)
 {
-    auto it = s_Stored.find(key);
+    auto it = s_Stored.find(std::string(key));
     if (it == s_Stored.end())
         return false;
     value = it->second;
     return true;
 }
 
-bool SetStored(const char* key, const char* value)
+bool SetStored(std::string_view key, std::string_view value)
 {
     if (s_Refuse)
         return false;
-    s_Stored[key] = value;
+    s_Stored[std::string(key)] = value;
     return true;
 }
 
-bool GetStoredInt(const char* key, int& value)
+bool GetStoredInt(std::string_view key, int& value)
 {
-    auto it = s_StoredInts.find(key);
+    auto it = s_StoredInts.find(std::string(key));
     if (it == s_StoredInts.end())
         return false;
     value = it->second;
     return true;
 }
 
-bool SetStoredInt(const char* key, int value)
+bool SetStoredInt(std::string_view key, int value)
 {
     if (s_Refuse)
         return false;
-    s_StoredInts[key] = value;
+    s_StoredInts[std::string(key)] = value;
     return true;
 }
 

@@ -56,15 +56,15 @@ protected:
     {
         s_Recorded = Recorded();
         PreferenceStringStore store;
-        store.getInt = [](const char* key, int& value) {
-            auto found = s_Recorded.preferences.find(key);
+        store.getInt = [](std::string_view key, int& value) {
+            auto found = s_Recorded.preferences.find(std::string(key));
             if (found == s_Recorded.preferences.end())
                 return false;
             value = found->second;
             return true;
         };
-        store.setInt = [](const char* key, int value) {
-            s_Recorded.preferences[key] = value;
+        store.setInt = [](std::string_view key, int value) {
+            s_Recorded.preferences[std::string(key)] = value;
             ++s_Recorded.preferenceWrites;
             return true;
         };

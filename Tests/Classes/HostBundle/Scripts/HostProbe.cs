@@ -10,6 +10,8 @@ public class HostProbe : MonoBehaviour
 {
     public int quitAfterFrames = 0;
     public bool drivesTheRun = false;
+    // Wipes the game's preferences before counting its runs.
+    public bool deletesAllPreferences = false;
 
     private int m_Frames;
     private bool m_MouseDown;
@@ -37,6 +39,11 @@ public class HostProbe : MonoBehaviour
         Report("resource " + (marker != null ? marker.name : "none") + " transform " +
                (markerTransform != null && markerTransform.gameObject == marker) + " probes " + Resources.LoadAll<GameObject>("probes").Length +
                " texture " + (Resources.Load<Texture2D>("probes/marker") != null));
+        if (deletesAllPreferences)
+        {
+            PlayerPrefs.DeleteAll();
+            Report("deleted all preferences");
+        }
         int runs = PlayerPrefs.GetInt("runs") + 1;
         PlayerPrefs.SetInt("runs", runs);
         PlayerPrefs.SetString("key@" + runs, "at sign");

@@ -1,0 +1,92 @@
+#include "Platform/Host/HostFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace
+{
+struct Identity
+{
+    std::string bundleIdentifier;
+    std::string companyName;
+    std::string productName;
+};
+} // namespace
+
+// The bundle identifier names the folder unless it is the default; then the company and the
+// product do. Every name is one safe path component.
+TEST(GameFolderNameTest, TheIdentifierOrElseTheCompanyAndProductNameTheFolder)
+{
+    struct Case
+    {
+        Identity identity;
+        std::string name;
+    };
+    const Case cases[] = {
+        {{"com.fish.arcade", "Fish Co", "Arcade"}, "com.fish.arcade"},
+        {{"com.Company.ProductName", "Fish Co", "Arcade"}, "Fish Co+Arcade"},
+        {{"", "Fish Co", "Arcade"}, "Fish Co+Arcade"},
+        {{"com.Company.ProductName", "", ""}, "+"},
+        {{"a/b", "", ""}, "a%2Fb"},
+        {{"com.Company.ProductName", "../..", "x"}, "%2E.%2F..+x"},
+        {{".", "", ""}, "%2E"},
+        {{"..", "", ""}, "%2E."},
+        {{"com.Company.ProductName", "a+b", "c"}, "a%2Bb+c"},
+        {{"100%", "", ""}, "100%25"},
+        {{std::string("nul\0tab\t", 8), "", ""}, "nul%00tab%09"},
+        {{"Grüße.日本", "", ""}, "Grüße.日本"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string name = MakeGameFolderName(c.identity.bundleIdentifier, c.identity.companyName, c.identity.productName);
+        EXPECT_EQ(name, c.name) << c.identity.bundleIdentifier << " / " << c.identity.companyName << " / " << c.identity.productName;
+    }
+    // "a/b" once read as a path would be "a%2Fb"'s folder: the escapes keep them apart.
+    const std::string path = MakeGameFolderName("com.Company.ProductName", "..", "");
+    EXPECT_EQ(path.find('/'), std::string::npos);
+}
+
+// Settings that differ, in whatever part, never share a folder; long ones are cut with a digest
+// of the whole.
+TEST(GameFolderNameTest, DifferentSettingsNeverShareAFolder)
+{
+    const std::string longName(300, 'x');
+    const Identity identities[] = {
+        {"a+b", "", ""},          {"com.Company.ProductName", "a", "b"}, {"com.Company.ProductName", "a+b", ""},
+        {"com.Company.ProductName", "", "a+b"}, {"a%2Bb", "", ""},     {"a b", "", ""},
+        {"com.Company.ProductName", "a b", ""}, {"com.Company.ProductName", "", ""}, {"+", "", ""},
+        {longName, "", ""},       {longName + "y", "", ""},             {"com.Company.ProductName", longName, ""},
+        {"com.Company.ProductName", "", longName},                      {std::string(160, 'x') + "#", "", ""},
+        {std::string(159, 'x') + "日本語" + std::string(100, 'y'), "", ""},
+    };
+    std::set<std::string> names;
+    for (const Identity& identity : identities)
+    {
+        const std::string name = MakeGameFolderName(identity.bundleIdentifier, identity.companyName, identity.productName);
+        EXPECT_TRUE(names.insert(name).second) << name;
+        EXPECT_FALSE(name.empty());
+        EXPECT_NE(name, ".");
+        EXPECT_NE(name, "..");
+        EXPECT_NE(name[0], '.');
+        EXPECT_EQ(name.find('/'), std::string::npos) << name;
+        EXPECT_EQ(name.find('\0'), std::string::npos) << name;
+        EXPECT_LE(name.size(), 200U) << name;
+    }
+    const std::string cut = MakeGameFolderName(std::string(159, 'x') + "日本語" + std::string(100, 'y'), "", "");
+    EXPECT_EQ(cut.substr(0, 159), std::string(159, 'x')) << "cut before the character, not inside it";
+    EXPECT_EQ(cut[159], '#');
+}
+
+// The game the folders answer follows the player settings the host is told of.
+TEST(GameFolderNameTest, TheFoldersFollowTheGameIdentity)
+{
+    SetGameIdentity("com.fish.arcade", "", "");
+    EXPECT_EQ(GetGameFolderName(), "com.fish.arcade");
+    EXPECT_NE(GetLibraryFolder().find("/Vorta/Games/com.fish.arcade/Library"), std::string::npos) << GetLibraryFolder();
+    EXPECT_NE(GetDocumentsFolder().find("/Vorta/Games/com.fish.arcade/Documents"), std::string::npos);
+    EXPECT_NE(GetUserCachesFolder().find("/Vorta/Games/com.fish.arcade"), std::string::npos);
+    SetGameIdentity("com.Company.ProductName", "", "");
+    EXPECT_EQ(GetGameFolderName(), "+");
+}
