@@ -9,6 +9,11 @@ namespace VortaEngine
         private const string kMainColor = "_Color";
         private const string kMainTexture = "_MainTex";
 
+        // A managed material without a native one; the other constructors make the material.
+        public Material()
+        {
+        }
+
         public Material(string contents)
         {
             Internal_CreateWithString(this, contents);

@@ -37,6 +37,7 @@ void RegisterAssetBundleBindings();
 void RegisterComputeBindings();
 void RegisterCrashReportBindings();
 void RegisterUserAuthorizationBindings();
+void RegisterTextAssetBindings();
 void RegisterShaderBindings();
 void RegisterMaterialBindings();
 void RegisterMeshBindings();
@@ -91,6 +92,7 @@ void RegisterBindingInternalCalls()
     RegisterComputeBindings();
     RegisterCrashReportBindings();
     RegisterUserAuthorizationBindings();
+    RegisterTextAssetBindings();
     RegisterShaderBindings();
     RegisterMaterialBindings();
     RegisterMeshBindings();

@@ -194,7 +194,7 @@ void Material_SetBuffer(MonoObject* self, MonoString* name, MonoObject* buffer)
 
 // The applied pass is what Renderer.Render and Graphics.DrawMeshNow draw with next. A pass that
 // needs an option the quality level lacks (soft vegetation) is refused quietly; a refused pass
-// leaves none active.
+// leaves the pass applied before it in place.
 MonoBoolean Material_SetPass(MonoObject* self, int pass)
 {
     Material* material = MaterialOf(self);
@@ -205,7 +205,6 @@ MonoBoolean Material_SetPass(MonoObject* self, int pass)
     {
         VORTA_ERROR("Trying to access pass %d, but material '%s' subshader (0) has only %d valid passes.", pass,
                     material->GetName(), passCount);
-        Material::ClearActivePass();
         return 0;
     }
     Shader* shader = material->GetShader();
@@ -213,10 +212,7 @@ MonoBoolean Material_SetPass(MonoObject* self, int pass)
     if (runtime == nullptr || runtime->subShaders.empty() ||
         !IsPassEnabledByRequiredOptions(runtime->GetActiveSubShader().passes[size_t(pass)]->lightModeAndOptions &
                                         0xFFFFu))
-    {
-        Material::ClearActivePass();
         return 0;
-    }
     return material->SetPass(pass) != nullptr ? 1 : 0;
 }
 

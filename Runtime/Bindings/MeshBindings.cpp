@@ -163,6 +163,8 @@ MonoArray* Mesh_get_vertices(MonoObject* self)
 
 void Mesh_set_vertices(MonoObject* self, MonoArray* values)
 {
+    if (CheckNotNullOrRaise(values) == nullptr)
+        return;
     if (Mesh* mesh = AccessibleMesh(self, "vertices"))
     {
         size_t count = 0;
@@ -181,6 +183,8 @@ MonoArray* Mesh_get_normals(MonoObject* self)
 
 void Mesh_set_normals(MonoObject* self, MonoArray* values)
 {
+    if (CheckNotNullOrRaise(values) == nullptr)
+        return;
     if (Mesh* mesh = AccessibleMesh(self, "normals"))
     {
         size_t count = 0;
@@ -199,6 +203,8 @@ MonoArray* Mesh_get_tangents(MonoObject* self)
 
 void Mesh_set_tangents(MonoObject* self, MonoArray* values)
 {
+    if (CheckNotNullOrRaise(values) == nullptr)
+        return;
     if (Mesh* mesh = AccessibleMesh(self, "tangents"))
     {
         size_t count = 0;
@@ -217,6 +223,8 @@ MonoArray* Mesh_get_uv(MonoObject* self)
 
 void Mesh_set_uv(MonoObject* self, MonoArray* values)
 {
+    if (CheckNotNullOrRaise(values) == nullptr)
+        return;
     if (Mesh* mesh = AccessibleMesh(self, "uv"))
     {
         size_t count = 0;
@@ -235,6 +243,8 @@ MonoArray* Mesh_get_uv2(MonoObject* self)
 
 void Mesh_set_uv2(MonoObject* self, MonoArray* values)
 {
+    if (CheckNotNullOrRaise(values) == nullptr)
+        return;
     if (Mesh* mesh = AccessibleMesh(self, "uv2"))
     {
         size_t count = 0;
@@ -267,6 +277,8 @@ MonoArray* Mesh_get_colors(MonoObject* self)
 
 void Mesh_set_colors(MonoObject* self, MonoArray* values)
 {
+    if (CheckNotNullOrRaise(values) == nullptr)
+        return;
     if (Mesh* mesh = AccessibleMesh(self, "colors"))
     {
         size_t count = 0;
@@ -285,6 +297,8 @@ MonoArray* Mesh_get_colors32(MonoObject* self)
 
 void Mesh_set_colors32(MonoObject* self, MonoArray* values)
 {
+    if (CheckNotNullOrRaise(values) == nullptr)
+        return;
     if (Mesh* mesh = AccessibleMesh(self, "colors"))
     {
         size_t count = 0;
@@ -320,6 +334,8 @@ MonoArray* Mesh_get_triangles(MonoObject* self)
 
 void Mesh_set_triangles(MonoObject* self, MonoArray* values)
 {
+    if (CheckNotNullOrRaise(values) == nullptr)
+        return;
     Mesh* mesh = AccessibleMesh(self, "triangles");
     if (mesh == nullptr)
         return;
@@ -350,6 +366,8 @@ size_t SubMeshIndex(int subMesh)
 
 void Mesh_SetTriangles(MonoObject* self, MonoArray* values, int subMesh)
 {
+    if (CheckNotNullOrRaise(values) == nullptr)
+        return;
     if (Mesh* mesh = CallableMesh(self, "SetTriangles()"))
     {
         size_t count = 0;
@@ -368,6 +386,8 @@ MonoArray* Mesh_GetIndices(MonoObject* self, int subMesh)
 
 void Mesh_SetIndices(MonoObject* self, MonoArray* values, int topology, int subMesh)
 {
+    if (CheckNotNullOrRaise(values) == nullptr)
+        return;
     if (Mesh* mesh = CallableMesh(self, "SetIndices()"))
     {
         size_t count = 0;
@@ -409,6 +429,8 @@ void Mesh_set_subMeshCount(MonoObject* self, int count)
 
 void Mesh_SetTriangleStrip(MonoObject* self, MonoArray* values, int subMesh)
 {
+    if (CheckNotNullOrRaise(values) == nullptr)
+        return;
     Mesh* mesh = MeshOf(self);
     if (mesh == nullptr)
         return;
@@ -449,6 +471,8 @@ static_assert(sizeof(Matrix4x4f) == 64 && sizeof(ColorRGBAf) == 16 && sizeof(Col
 
 void Mesh_CombineMeshes(MonoObject* self, MonoArray* combine, MonoBoolean mergeSubMeshes, MonoBoolean useMatrices)
 {
+    if (CheckNotNullOrRaise(combine) == nullptr)
+        return;
     Mesh* target = MeshOf(self);
     if (target == nullptr)
         return;
@@ -475,6 +499,8 @@ MonoArray* Mesh_get_boneWeights(MonoObject* self)
 
 void Mesh_set_boneWeights(MonoObject* self, MonoArray* values)
 {
+    if (CheckNotNullOrRaise(values) == nullptr)
+        return;
     Mesh* mesh = MeshOf(self);
     if (mesh == nullptr)
         return;
@@ -501,6 +527,8 @@ MonoArray* Mesh_get_bindposes(MonoObject* self)
 
 void Mesh_set_bindposes(MonoObject* self, MonoArray* values)
 {
+    if (CheckNotNullOrRaise(values) == nullptr)
+        return;
     Mesh* mesh = MeshOf(self);
     if (mesh == nullptr)
         return;
@@ -533,12 +561,20 @@ int Mesh_get_blendShapeCount(MonoObject* self)
     return mesh != nullptr ? mesh->GetBlendShapeChannelCount() : 0;
 }
 
-// An index outside the channels gives null.
+// An index outside the channels raises instead of reading past them.
 MonoString* Mesh_GetBlendShapeName(MonoObject* self, int index)
 {
     Mesh* mesh = MeshOf(self);
-    const char* name = mesh != nullptr ? mesh->GetBlendShapeName(index) : nullptr;
-    return name != nullptr ? NewScriptingString(name) : nullptr;
+    if (mesh == nullptr)
+        return nullptr;
+    const int count = int(mesh->GetBlendShapeChannelCount());
+    if (index < 0 || index >= count)
+    {
+        RaiseArgumentException("Blend shape index %d is out of range: the mesh has %d blend shapes", index, count);
+        return nullptr;
+    }
+    const char* name = mesh->GetBlendShapeName(index);
+    return NewScriptingString(name != nullptr ? name : "");
 }
 
 int Mesh_GetBlendShapeIndex(MonoObject* self, MonoString* name)

@@ -4,6 +4,10 @@
 
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Shading/ScriptMapper.h"
+#include "Runtime/Shading/Shader.h"
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Rendering/MeshGpuBuffers.h"
 #include "Runtime/Rendering/PrimitiveMeshes.h"
@@ -123,8 +127,45 @@ int ShadingProbe_QueuedComputeBufferReleases() { return int(GetQueuedComputeBuff
 void ShadingProbe_ProcessQueuedComputeBufferReleases() { ProcessQueuedComputeBufferReleases(); }
 } // namespace
 
+// A text asset holding exactly the given bytes, as a loaded asset would.
+MonoObject* ShadingProbe_CreateTextAsset(MonoArray* bytes)
+{
+    TextAsset* asset = CreateObjectFromCode<TextAsset>();
+    const size_t count = bytes != nullptr ? mono_array_length(bytes) : 0;
+    const char* data = count > 0 ? static_cast<const char*>(GetScriptingArrayElementAddress(bytes, 0, 1)) : "";
+    asset->SetScriptText(LabeledString(data, count), true);
+    return GetManagedWrapperForObject(asset);
+}
+
+// The project's shader list as the script mapper holds it: the shader under that name, the
+// list made on first use; RemoveShaderMap takes the list away again.
+void ShadingProbe_MapShader(MonoObject* shader, MonoString* name)
+{
+    ScriptMapper* mapper = GetScriptMapper();
+    if (mapper == nullptr)
+    {
+        mapper = CreateObjectFromCode<ScriptMapper>();
+        ManagerTable::SetManager(kScriptMapperSlot, mapper);
+    }
+    mapper->AddShader(ScriptingObjectToNative<Shader>(&shader), ScriptingStringToUTF8(name));
+}
+
+void ShadingProbe_RemoveShaderMap()
+{
+    if (ScriptMapper* mapper = GetScriptMapper())
+    {
+        ManagerTable::SetManager(kScriptMapperSlot, nullptr);
+        DestroyObjectNow(mapper);
+    }
+}
+
 void RegisterShadingProbeInternalCalls()
 {
+    mono_add_internal_call("VortaEngineTests.ShadingProbe::MapShader", reinterpret_cast<const void*>(&ShadingProbe_MapShader));
+    mono_add_internal_call("VortaEngineTests.ShadingProbe::RemoveShaderMap",
+                           reinterpret_cast<const void*>(&ShadingProbe_RemoveShaderMap));
+    mono_add_internal_call("VortaEngineTests.ShadingProbe::CreateTextAsset",
+                           reinterpret_cast<const void*>(&ShadingProbe_CreateTextAsset));
     mono_add_internal_call("VortaEngineTests.ShadingProbe::GlobalKeywordMask",
                            reinterpret_cast<const void*>(&ShadingProbe_GlobalKeywordMask));
     mono_add_internal_call("VortaEngineTests.ShadingProbe::SetGlobalKeywordMask",

@@ -107,10 +107,6 @@ namespace VortaEngineTests
             Assert.AreEqual(MeshTopology.Triangles, topology, "0 for a bad sub-mesh");
             Assert.AreEqual(4, mesh.vertexCount, "the vertices stayed");
             Assert.AreEqual(4, mesh.uv.Length, "the uv stayed");
-            mesh.vertices = null;
-            Assert.AreEqual(4, mesh.vertexCount, "null vertices are refused like too few");
-            mesh.uv = null;
-            Assert.AreEqual(0, mesh.uv.Length, "null removes a channel");
             Destroy(mesh);
         }
 
@@ -223,6 +219,55 @@ namespace VortaEngineTests
             y.boneIndex1 = 4;
             Assert.IsTrue(x != y, "indices must match");
             Assert.AreEqual(3 << 2 ^ (BitConverter.ToInt32(BitConverter.GetBytes(0.5f), 0) << 5), x.GetHashCode(), "hash");
+        }
+
+        // Every array argument is checked before the mesh is looked at: null raises the frame's
+        // "(null)" and the mesh keeps what it had, even when it is not readable.
+        public static void NullArraysRaiseAndLeaveTheMeshAsItWas()
+        {
+            Mesh mesh = Quad("Guarded");
+            mesh.colors32 = new Color32[4];
+            object[] cases =
+            {
+                "vertices", (Action)(() => mesh.vertices = null), "normals", (Action)(() => mesh.normals = null),
+                "tangents", (Action)(() => mesh.tangents = null), "uv", (Action)(() => mesh.uv = null),
+                "uv2", (Action)(() => mesh.uv2 = null), "colors", (Action)(() => mesh.colors = null),
+                "colors32", (Action)(() => mesh.colors32 = null), "triangles", (Action)(() => mesh.triangles = null),
+                "boneWeights", (Action)(() => mesh.boneWeights = null), "bindposes", (Action)(() => mesh.bindposes = null),
+                "SetTriangles", (Action)(() => mesh.SetTriangles(null, 0)),
+                "SetIndices", (Action)(() => mesh.SetIndices(null, MeshTopology.Lines, 0)),
+                "SetTriangleStrip", (Action)(() => mesh.SetTriangleStrip(null, 0)),
+                "CombineMeshes", (Action)(() => mesh.CombineMeshes(null)),
+                "CombineMeshes, merged", (Action)(() => mesh.CombineMeshes(null, false)),
+            };
+            for (int pass = 0; pass < 2; ++pass)
+            {
+                for (int i = 0; i < cases.Length; i += 2)
+                {
+                    string what = (string)cases[i] + (pass == 0 ? "" : ", unreadable");
+                    NullReferenceException e = Assert.Throws<NullReferenceException>((Action)cases[i + 1], what);
+                    Assert.AreEqual("(null)", e.Message, what);
+                }
+                mesh.UploadMeshData(true);
+            }
+            Assert.AreEqual(4, mesh.vertexCount, "the vertices stayed");
+            Assert.AreEqual(1, mesh.subMeshCount, "the sub-mesh stayed");
+            Destroy(mesh);
+        }
+
+        public static void BlendShapeNamesOutsideTheChannelsRaiseAnArgumentError()
+        {
+            Mesh mesh = Quad("Shapeless");
+            Assert.AreEqual(0, mesh.blendShapeCount, "no blend shapes");
+            Assert.AreEqual(-1, mesh.GetBlendShapeIndex("Smile"), "none of that name");
+            int[] indices = { 0, -1, 5 };
+            foreach (int index in indices)
+            {
+                ArgumentException e = Assert.Throws<ArgumentException>(() => mesh.GetBlendShapeName(index), "index " + index);
+                Assert.AreEqual("Blend shape index " + index + " is out of range: the mesh has 0 blend shapes", e.Message,
+                                "message for " + index);
+            }
+            Destroy(mesh);
         }
     }
 }

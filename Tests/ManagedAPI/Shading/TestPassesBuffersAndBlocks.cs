@@ -38,11 +38,16 @@ namespace VortaEngineTests
                 // The pass applied last is what a renderer draws with from a script.
                 GameObject quad = GameObject.CreatePrimitive(PrimitiveType.Quad);
                 Renderer renderer = quad.GetComponent(typeof(Renderer)) as Renderer;
-                List<string> afterRefusal = LogCapture.During(() => { material.SetPass(1); renderer.Render(0); });
-                Assert.AreEqual("Error:Render requires material.SetPass before!", string.Join("\n", afterRefusal.ToArray()),
-                                "a refused pass leaves none to draw with");
                 List<string> afterPass = LogCapture.During(() => { material.SetPass(0); renderer.Render(0); });
                 Assert.AreEqual(0, afterPass.Count, "an applied pass draws");
+                List<string> afterRefusal = LogCapture.During(() =>
+                {
+                    material.SetPass(1);
+                    material.SetPass(-1);
+                    renderer.Render(0);
+                });
+                Assert.AreEqual("Error:Trying to access pass -1, but material 'Leaves' subshader (0) has only 2 valid passes.",
+                                string.Join("\n", afterRefusal.ToArray()), "refused passes leave the earlier one to draw with");
                 VortaEngine.Object.DestroyImmediate(quad, false);
 
                 VortaEngine.Object.DestroyImmediate(material, false);

@@ -5,6 +5,10 @@ namespace VortaEngineTests
     // Test-only view of the engine's global shader keyword set.
     internal static class ShadingProbe
     {
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern VortaEngine.TextAsset CreateTextAsset(byte[] bytes);
+        // The shader under that name in the project's shader list (made on first use).
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void MapShader(VortaEngine.Shader shader, string name);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void RemoveShaderMap();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern long GlobalKeywordMask();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetGlobalKeywordMask(long mask);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int KeywordIndex(string name);
