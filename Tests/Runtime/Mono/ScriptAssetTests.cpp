@@ -104,17 +104,20 @@ TEST_F(ScriptAssetTest, EngineClassesMapToTheirOwnOrTheirNearestAncestorsManaged
     MonoManager& manager = TestManager();
     MonoClass* managedObject = manager.GetEngineClass("Object", false);
     MonoClass* managedComponent = manager.GetEngineClass("Component", false);
+    MonoClass* managedTextAsset = manager.GetEngineClass("TextAsset", false);
+    ASSERT_NE(nullptr, managedTextAsset);
     EXPECT_EQ(managedObject, manager.ClassIDToScriptingClass(Object::kClassID));
     EXPECT_EQ(managedComponent, manager.ClassIDToScriptingClass(Vorta::Component::kClassID));
-    EXPECT_EQ(managedObject, manager.ClassIDToScriptingClass(TextAsset::kClassID)) << "no managed TextAsset yet";
+    EXPECT_EQ(managedTextAsset, manager.ClassIDToScriptingClass(TextAsset::kClassID));
+    EXPECT_EQ(managedTextAsset, manager.ClassIDToScriptingClass(MonoScript::kClassID)) << "no managed MonoScript";
     EXPECT_EQ(Object::kClassID, manager.ClassIDFromScriptingClass(managedObject));
     EXPECT_EQ(Vorta::Component::kClassID, manager.ClassIDFromScriptingClass(managedComponent));
     EXPECT_EQ(-1, manager.ClassIDFromScriptingClass(ScriptClass("RegistryBase")));
     EXPECT_EQ(nullptr, manager.ClassIDToScriptingClass(100000));
 
-    MonoObject* made = InstantiateManagedObjectForClassID(TextAsset::kClassID);
+    MonoObject* made = InstantiateManagedObjectForClassID(MonoScript::kClassID);
     ASSERT_NE(nullptr, made);
-    EXPECT_EQ(managedObject, mono_object_get_class(made));
+    EXPECT_EQ(managedTextAsset, mono_object_get_class(made));
 }
 
 TEST_F(ScriptAssetTest, ObjectConversionTrustsTheCachedPointerAndChecksTheInstanceIDsClass)
