@@ -12,7 +12,8 @@
 # - a screenshot a script asks for on a first run (no documents folder yet) is written, and one
 #   that cannot be written is a logged error, the run going on;
 # - an exception nobody catches on a worker thread is logged with its stack, ends only its
-#   thread, and the run ends with exit status 0.
+#   thread, and the run ends with exit status 0; one in a thread-pool work item does not end the
+#   run either.
 # The runs keep their preferences, documents and caches under a temporary home.
 # Usage: player_lifecycle.sh PLAYER BUNDLE
 set -uo pipefail
@@ -234,23 +235,31 @@ if [[ $status != 0 ]] || ! grep -q -F 'blocked.png' <<< "$output" ||
     fail "blocked screenshot: expected the error logged, the run to go on and exit status 0 (was $status)"
 fi
 
-# A worker thread's exception: logged with its stack, and the main thread goes on to its quit.
-export XDG_DATA_HOME=$work/data-worker
-output=$(env -u DISPLAY LIFECYCLE_PROBE_WORKER=throw "$player" -bundle "$bundle" -paced -frames 300 2>&1)
-status=$?
-echo "--- worker exception: status $status"
-position=0
-for line in "Unhandled exception on a worker thread: InvalidOperationException: thrown on a worker thread" \
-    "  at LifecycleProbe.ThrowOnWorker () " "LifecycleProbe: worker ended, the main thread goes on"; do
-    found=$(tail -n +"$((position + 1))" <<< "$output" | grep -n -F -m1 -- "$line" | cut -d: -f1)
-    if [[ -z $found ]]; then
-        fail "worker exception: missing (or out of order): $line"
-        continue
+# An exception nobody catches on a thread a script started: logged with its stack, and the main
+# thread goes on to its quit. On a work item of the thread pool the runtime's legacy policy
+# tells nobody (no line), and the run goes on to its quit as well.
+for worker in thread pool; do
+    export XDG_DATA_HOME=$work/data-$worker
+    output=$(env -u DISPLAY LIFECYCLE_PROBE_WORKER=$worker "$player" -bundle "$bundle" -paced -frames 300 2>&1)
+    status=$?
+    echo "--- $worker exception: status $status"
+    expected=("LifecycleProbe: worker ended, the main thread goes on" "LifecycleProbe: application quit")
+    if [[ $worker == thread ]]; then
+        expected=("Unhandled exception on a worker thread: InvalidOperationException: thrown on a worker thread"
+            "  at LifecycleProbe.ThrowOnWorker () " "${expected[@]}")
     fi
-    position=$((position + found))
+    position=0
+    for line in "${expected[@]}"; do
+        found=$(tail -n +"$((position + 1))" <<< "$output" | grep -n -F -m1 -- "$line" | cut -d: -f1)
+        if [[ -z $found ]]; then
+            fail "$worker exception: missing (or out of order): $line"
+            continue
+        fi
+        position=$((position + found))
+    done
+    if [[ $status != 0 ]]; then
+        echo "$output"
+        fail "$worker exception: exit status $status, expected 0"
+    fi
 done
-if [[ $status != 0 ]]; then
-    echo "$output"
-    fail "worker exception: exit status $status, expected 0"
-fi
 exit $failed

@@ -8,14 +8,18 @@ using VortaEngine;
 // only the host's own write at the end of the run keeps it. What else it does comes from its
 // environment:
 //   LIFECYCLE_PROBE_QUIT_AFTER=N   quits at frame N;
-//   LIFECYCLE_PROBE_WORKER=throw   at the first frame starts a thread whose exception nothing
+//   LIFECYCLE_PROBE_WORKER=thread  at the first frame starts a thread whose exception nothing
 //                                  catches, and quits at the frame that sees the thread ended;
+//   LIFECYCLE_PROBE_WORKER=pool    the same with a work item of the thread pool, quitting 30
+//                                  frames after the item began;
 //   LIFECYCLE_PROBE_SCREENSHOT=F   asks for a screenshot named F at the second frame.
 public class LifecycleProbe : MonoBehaviour
 {
     private int m_Frames;
     private int m_QuitAfter;
     private Thread m_Worker;
+    private ManualResetEvent m_Pooled;
+    private int m_FramesSincePooled;
 
     void Report(string text)
     {
@@ -35,10 +39,16 @@ public class LifecycleProbe : MonoBehaviour
         if (m_Frames == 1)
         {
             Report("running");
-            if (Environment.GetEnvironmentVariable("LIFECYCLE_PROBE_WORKER") == "throw")
+            string worker = Environment.GetEnvironmentVariable("LIFECYCLE_PROBE_WORKER");
+            if (worker == "thread")
             {
                 m_Worker = new Thread(ThrowOnWorker);
                 m_Worker.Start();
+            }
+            else if (worker == "pool")
+            {
+                m_Pooled = new ManualResetEvent(false);
+                ThreadPool.QueueUserWorkItem(state => { m_Pooled.Set(); ThrowOnWorker(); });
             }
         }
         if (m_Frames == 2)
@@ -47,10 +57,11 @@ public class LifecycleProbe : MonoBehaviour
             if (!string.IsNullOrEmpty(screenshot))
                 Application.CaptureScreenshot(screenshot);
         }
-        if (m_Worker != null && !m_Worker.IsAlive)
+        if ((m_Worker != null && !m_Worker.IsAlive) || (m_Pooled != null && m_Pooled.WaitOne(0) && ++m_FramesSincePooled == 30))
         {
             Report("worker ended, the main thread goes on");
             m_Worker = null;
+            m_Pooled = null;
             Quit();
         }
         if (m_QuitAfter > 0 && m_Frames == m_QuitAfter)
