@@ -1,21 +1,28 @@
 # Sourced by the player tests that need a display: start_xvfb WORK starts an Xvfb of the
 # caller's own (it picks a free display number), sets xvfb_pid and x_display (":N") and returns
-# once a client can ask the server about itself; false, with the server's log, when it does
-# not start. The caller stops it (kill "$xvfb_pid").
+# once a client can ask the server about itself. Other programs start and stop servers on the
+# same machine: a server that never answers is stopped and another started, three times at the
+# most; false, with the last server's log, when none answers. The caller stops the server
+# (kill "$xvfb_pid").
 start_xvfb() {
-    local work=$1 number
-    mkfifo "$work/displayfd"
-    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/displayfd" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    if ! read -r -t 10 number < "$work/displayfd"; then
-        echo "Xvfb did not start"
-        cat "$work/xvfb.log"
-        return 1
-    fi
-    x_display=":$number"
-    for _ in $(seq 1 100); do
-        DISPLAY=$x_display xdpyinfo >/dev/null 2>&1 && return 0
-        sleep 0.1
+    local work=$1 number attempt
+    for attempt in 1 2 3; do
+        rm -f "$work/displayfd"
+        mkfifo "$work/displayfd"
+        Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/displayfd" 2>"$work/xvfb.log" &
+        xvfb_pid=$!
+        if read -r -t 10 number < "$work/displayfd"; then
+            x_display=":$number"
+            for _ in $(seq 1 50); do
+                DISPLAY=$x_display xdpyinfo >/dev/null 2>&1 && return 0
+                sleep 0.1
+            done
+        fi
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+        xvfb_pid=
     done
-    return 0
+    echo "no Xvfb answered"
+    cat "$work/xvfb.log"
+    return 1
 }
