@@ -204,6 +204,7 @@ void PlayerLoop()
     GetPreloadManager().UpdatePreloading();
     call(calls.sendBecameInvisible);
     call(calls.releaseUnusedTemporaryResources);
+    call(calls.purgeStaleTextMeshes);
     call(calls.releaseQueuedComputeBuffers);
 
     // 10, 11

@@ -38,6 +38,8 @@ struct PlayerLoopSubsystemCalls
     Call updateWebStreams = nullptr;
     Call sendBecameInvisible = nullptr;
     Call releaseUnusedTemporaryResources = nullptr;
+    // Generated texts unused for more than 5 frames go.
+    Call purgeStaleTextMeshes = nullptr;
     // Frees what finalisers handed to the main thread.
     Call releaseQueuedComputeBuffers = nullptr;
     Call deliverPlatformEvents = nullptr;

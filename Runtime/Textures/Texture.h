@@ -106,6 +106,8 @@ public:
     void SetStoredColorSpaceNoApply(int space) { m_ColorSpace = space; }
     int GetUsageMode() const { return m_LightmapFormat; }
     int GetStoredColorSpace() const { return m_ColorSpace; }
+    // The colour space the device gets: the stored one in a linear-space player, else 0.
+    int GetUploadColorSpace() const;
     float GetTexelSizeX() const { return m_TexelSize[0]; }
     float GetTexelSizeY() const { return m_TexelSize[1]; }
     float GetUVScaleX() const { return m_UVScale[0]; }
@@ -148,8 +150,6 @@ protected:
     // Records the texture as the one that uploaded under the ID; an ID taken keeps its texture.
     void RegisterUploadedID(TextureID texture);
     static void UnregisterID(TextureID texture, const Texture* owner);
-    // The colour space the device gets: the stored one in a linear-space player, else 0.
-    int GetUploadColorSpace() const;
 
     GLTextureSettings m_TextureSettings;
     TextureID m_TextureID = 0;

@@ -92,6 +92,8 @@ public:
         m_KeepOnDevice = false;
     }
     bool GetKeepOnDevice() const { return m_KeepOnDevice; }
+    // The device copy is the only copy (a dynamic font's atlas): never given up.
+    void SetKeepOnDevice(bool keep) { m_KeepOnDevice = keep; }
     uint8_t* GetRawImageData(int image = 0) const;
     int GetCompleteImageSize() const { return m_CompleteImageSize; }
 

@@ -1,4 +1,6 @@
+#include "Runtime/Rendering/Font.h"
 #include "Runtime/Rendering/Mesh.h"
+#include "Runtime/Textures/Texture2D.h"
 
 #include "Runtime/Core/Object.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
@@ -45,6 +47,8 @@ protected:
 void EnrolTestProgramClasses()
 {
     Mesh::EnrolClass();
+    Texture2D::EnrolClass();
+    Font::EnrolClass();
     Object::RegisterClassCallbacks(
         TestClassIDs::kMeshUser,
         [] { Object::RegisterClassType(MeshUser::kClassID, NamedObject::kClassID, "MeshUser", sizeof(MeshUser),

@@ -1,0 +1,695 @@
+#include "Runtime/Rendering/Font.h"
+
+#include "Runtime/Core/GameTime.h"
+#include "Runtime/Core/LogAssert.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevice/TextureFormat.h"
+#include "Runtime/Loading/TransferFunctionRegistry.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingManagedWrappers.h"
+#include "Runtime/Rendering/TextMeshCache.h"
+#include "Runtime/Shading/Material.h"
+#include "Runtime/Textures/Texture2D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+constexpr unsigned int kUnsetIndex = static_cast<unsigned int>(-1);
+constexpr unsigned int kLargestAtlas = 4096;
+constexpr const char* kAtlasTooSmall =
+    "Failed to generate dynamic font texture, because all the needed characters do not fit onto a single texture. "
+    "Try using less text or a smaller font size.";
+
+Font::RefreshTextMeshesHook s_RefreshTextMeshes = nullptr;
+int s_RebuildNesting = 0;
+
+bool KeyLess(const CharacterInfo& a, unsigned int index, int size, int style)
+{
+    if (a.index != index)
+        return a.index < index;
+    if (a.size != size)
+        return a.size < size;
+    return static_cast<unsigned int>(a.style) < static_cast<unsigned int>(style);
+}
+
+bool SameKey(const CharacterInfo& a, const CharacterInfo& b)
+{
+    return a.index == b.index && a.size == b.size && a.style == b.style;
+}
+
+unsigned int NextPowerOfTwo(unsigned int value)
+{
+    unsigned int result = 1;
+    while (result < value && result < 0x80000000u)
+        result <<= 1;
+    return result;
+}
+
+unsigned int AtlasLimit()
+{
+    const int caps = GetGraphicsCaps().maxTextureSize;
+    return std::min<unsigned int>(caps > 0 ? static_cast<unsigned int>(caps) : 0, kLargestAtlas);
+}
+
+void UploadToAtlas(Texture2D& texture, const uint8_t* data, int x, int y, int width, int height)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return;
+    device->UploadTextureSubData2D(texture.GetTextureID(), data, width * height, 0, x, y, width, height,
+                                   kTexFormatAlpha8, texture.GetUploadColorSpace());
+}
+} // namespace
+
+template <class TransferFunction>
+void CharacterInfo::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    transfer.Transfer(index, "index");
+    transfer.Transfer(uv, "uv");
+    transfer.Transfer(vert, "vert");
+    transfer.Transfer(width, "width");
+    transfer.Transfer(flipped, "flipped", kAlignBytesMetaFlag);
+    if (transfer.IsReading())
+    {
+        size = 0;
+        style = 0;
+    }
+}
+
+template <class TransferFunction>
+void KerningValues::Transfer(TransferFunction& transfer)
+{
+    transfer.TransferSTLStyleArray(entries);
+}
+
+bool KerningValues::Find(uint16_t first, uint16_t second, float& offset) const
+{
+    const std::pair<uint16_t, uint16_t> key{first, second};
+    auto it = std::lower_bound(entries.begin(), entries.end(), key,
+                               [](const Entry& entry, const std::pair<uint16_t, uint16_t>& k) { return entry.first < k; });
+    if (it == entries.end() || it->first != key)
+        return false;
+    offset = it->second;
+    return true;
+}
+
+Font::Font(MemLabelId label, int mode) : NamedObject(label, mode)
+{
+    std::fill(std::begin(m_GlyphTable), std::end(m_GlyphTable), -1);
+    ResetPacking();
+}
+
+Font::~Font()
+{
+    CloseFaces();
+}
+
+void Font::RegisterClass()
+{
+    if (Object::FindClassInfo(NamedObject::kClassID) == nullptr)
+        NamedObject::RegisterClass();
+    Object::RegisterClassType(kClassID, NamedObject::kClassID, "Font", sizeof(Font), ProduceObject<Font>, false);
+    ::RegisterTransferFunctions<Font>();
+}
+
+void Font::InitializeClass()
+{
+    InitializeFontEngine();
+}
+
+void Font::CleanupClass()
+{
+    CleanupFontEngine();
+}
+
+void Font::EnrolClass()
+{
+    Object::ReplaceClassCallbacks(kClassID, RegisterClass, InitializeClass, nullptr, CleanupClass);
+}
+
+void Font::Reset()
+{
+    NamedObject::Reset();
+    m_Kerning = 1.0f;
+    m_LineSpacing = 0.1f;
+    m_AsciiStartOffset = 0;
+    m_ConvertCase = 0;
+}
+
+template <class TransferFunction>
+void Font::Transfer(TransferFunction& transfer)
+{
+    NamedObject::Transfer(transfer);
+    transfer.SetVersion(4);
+    if (transfer.IsReading())
+        CloseFaces(); // the faces read the font data that is about to be replaced
+    transfer.Transfer(m_AsciiStartOffset, "m_AsciiStartOffset");
+    transfer.Transfer(m_Kerning, "m_Kerning");
+    transfer.Transfer(m_LineSpacing, "m_LineSpacing");
+    transfer.Transfer(m_CharacterSpacing, "m_CharacterSpacing");
+    transfer.Transfer(m_CharacterPadding, "m_CharacterPadding");
+    transfer.Transfer(m_ConvertCase, "m_ConvertCase");
+    transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial");
+    if (m_ConvertCase == kDynamicFont)
+    {
+        // A dynamic font's records are made at run time; whatever a file holds is dropped.
+        std::vector<CharacterInfo> none;
+        transfer.Transfer(none, "m_CharacterRects");
+        if (transfer.IsReading())
+            m_CharacterRects.clear();
+    }
+    else
+    {
+        transfer.Transfer(m_CharacterRects, "m_CharacterRects");
+    }
+    transfer.Transfer(m_Texture, "m_Texture", 1);
+    transfer.Transfer(m_KerningValues, "m_KerningValues", 1);
+    transfer.Transfer(m_PixelScale, "m_PixelScale", 1);
+    transfer.Align();
+    transfer.Transfer(m_FontData, "m_FontData", 1);
+    transfer.Align();
+    float fontSize = static_cast<float>(m_FontSize);
+    transfer.Transfer(fontSize, "m_FontSize", 1);
+    if (transfer.IsReading())
+        m_FontSize = static_cast<int>(fontSize);
+    transfer.Transfer(m_Ascent, "m_Ascent", 1);
+    transfer.Transfer(m_DefaultStyle, "m_DefaultStyle", 1);
+    transfer.Transfer(m_FontNames, "m_FontNames", 1);
+    transfer.Transfer(m_FallbackFonts, "m_FallbackFonts", 1);
+    transfer.Align();
+    transfer.Transfer(m_FontRenderingMode, "m_FontRenderingMode");
+}
+
+template void Font::Transfer(BinaryReadTransfer&);
+template void Font::Transfer(BinaryWriteTransfer&);
+template void Font::Transfer(PPtrRemapTransfer&);
+template void Font::Transfer(TypeTreeTransfer&);
+
+void Font::AwakeAfterLoad(int awakeMode)
+{
+    NamedObject::AwakeAfterLoad(awakeMode);
+    if (m_PixelScale < 0.0f)
+    {
+        // Old data kept the scale as minus the atlas width in world units.
+        Texture* atlas = m_Texture.Deref();
+        if (atlas == nullptr)
+            if (Material* material = m_DefaultMaterial.Deref())
+                atlas = material->GetTexture(FastPropertyName("_MainTex"));
+        const float scale = atlas != nullptr && atlas->GetDataWidth() != 0
+                                ? -m_PixelScale / static_cast<float>(atlas->GetDataWidth())
+                                : 1.0f;
+        m_PixelScale = scale;
+        for (CharacterInfo& info : m_CharacterRects)
+        {
+            info.vert = Rectf{0.0f, 0.0f, 1.0f / scale, -1.0f / scale};
+            info.width /= scale;
+        }
+        m_LineSpacing /= scale;
+    }
+    CacheCharacterRects();
+    if (IsDynamic())
+    {
+        if (m_FontNames.empty())
+        {
+            VORTA_ERROR("Font does not contain font names!");
+            m_FontNames.push_back("Arial");
+        }
+        LoadFontData();
+        ResetCachedTexture();
+    }
+    if ((awakeMode & 1) == 0)
+        RefreshAllTextMeshes();
+}
+
+unsigned int Font::CharacterToIndex(unsigned int code) const
+{
+    if (m_ConvertCase == 1 && code >= 97 && code <= 122)
+        code -= 32;
+    else if (m_ConvertCase == 2 && code >= 65 && code <= 90)
+        code += 32;
+    return code - static_cast<unsigned int>(m_AsciiStartOffset);
+}
+
+int Font::FindRecord(unsigned int code, int size, int style, bool forPresence)
+{
+    const unsigned int index = CharacterToIndex(code);
+    if (size == m_FontSize)
+        size = 0;
+    if (!IsDynamic() && (size != 0 || style != 0))
+    {
+        VORTA_ERROR("Font size and style overrides are only supported for dynamic fonts.");
+        size = 0;
+        style = 0;
+    }
+    if (index <= 255 && size == 0 && style == 0)
+    {
+        const int record = m_GlyphTable[index];
+        if (forPresence && record >= 0 && m_CharacterRects[record].width == 0.0f)
+            return -1;
+        return record;
+    }
+    auto it = std::lower_bound(m_OverrideList.begin(), m_OverrideList.end(), 0, [&](int record, int) {
+        return KeyLess(m_CharacterRects[record], index, size, style);
+    });
+    if (it == m_OverrideList.end())
+        return -1;
+    const CharacterInfo& found = m_CharacterRects[*it];
+    if (found.index != index || found.size != size || found.style != style)
+        return -1;
+    return *it;
+}
+
+bool Font::HasCharacterInfo(unsigned int code, int size, int style)
+{
+    const int record = FindRecord(code, size, style, true);
+    if (record < 0)
+        return false;
+    m_CharacterRects[record].lastUsedFrame = GetGameFrameCount();
+    return true;
+}
+
+bool Font::HasCharacter(unsigned int code)
+{
+    if (IsDynamic())
+        return code > 31;
+    return HasCharacterInfo(code, 0, 0);
+}
+
+bool Font::GetCharacterRenderInfo(unsigned int code, int size, int style, Rectf& vert, Rectf& uv, bool& flipped)
+{
+    const int record = FindRecord(code, size, style, false);
+    if (record < 0)
+    {
+        vert = Rectf{};
+        uv = Rectf{};
+        flipped = false;
+        return false;
+    }
+    const CharacterInfo& info = m_CharacterRects[record];
+    vert = info.vert;
+    uv = info.uv;
+    flipped = info.flipped;
+    return true;
+}
+
+float Font::GetCharacterWidth(unsigned int code, int size, int style)
+{
+    const int record = FindRecord(code, size, style, false);
+    return record < 0 ? 0.0f : m_Kerning * m_CharacterRects[record].width;
+}
+
+float Font::GetLineSpacing(int size) const
+{
+    if (size != 0 && m_FontSize != 0)
+        return m_LineSpacing * static_cast<float>(size) / static_cast<float>(m_FontSize);
+    return m_LineSpacing;
+}
+
+void Font::StoreInLookups(int recordIndex)
+{
+    const CharacterInfo& info = m_CharacterRects[recordIndex];
+    if (info.index <= 255 && info.size == 0 && info.style == 0)
+    {
+        m_GlyphTable[info.index] = recordIndex;
+        return;
+    }
+    auto it = std::lower_bound(m_OverrideList.begin(), m_OverrideList.end(), 0, [&](int record, int) {
+        return KeyLess(m_CharacterRects[record], info.index, info.size, info.style);
+    });
+    if (it != m_OverrideList.end() && SameKey(m_CharacterRects[*it], info))
+        return; // the first record of a key stays
+    m_OverrideList.insert(it, recordIndex);
+}
+
+void Font::CacheCharacterRects()
+{
+    std::fill(std::begin(m_GlyphTable), std::end(m_GlyphTable), -1);
+    m_OverrideList.clear();
+    for (size_t i = 0; i < m_CharacterRects.size(); ++i)
+    {
+        if (m_CharacterRects[i].index == kUnsetIndex)
+            m_CharacterRects[i].index = static_cast<unsigned int>(i);
+        StoreInLookups(static_cast<int>(i));
+    }
+}
+
+void Font::SetCharacterRects(const std::vector<CharacterInfo>& rects)
+{
+    m_CharacterRects = rects;
+    for (CharacterInfo& info : m_CharacterRects)
+        info.lastUsedFrame = 0;
+    CacheCharacterRects();
+}
+
+void Font::AddCharacterInfo(const CharacterInfo& info)
+{
+    m_CharacterRects.push_back(info);
+    StoreInLookups(static_cast<int>(m_CharacterRects.size() - 1));
+}
+
+Material* Font::GetMaterial() const
+{
+    return m_DefaultMaterial.Deref();
+}
+
+Texture* Font::GetTexture() const
+{
+    return m_Texture.Deref();
+}
+
+// --- Atlas packing -------------------------------------------------------------------------
+
+bool Font::IsRectFree(int x, int y, int width, int height) const
+{
+    if (x < 0 || y < 0)
+        return false;
+    if (static_cast<long long>(x) + width > static_cast<long long>(m_CellSize) ||
+        static_cast<long long>(y) + height > static_cast<long long>(m_CellSize))
+        return false;
+    for (const IntRect& p : m_PlacedRects)
+        if (x < p.x + p.width && y < p.y + p.height && p.x < x + width && p.y < y + height)
+            return false;
+    return true;
+}
+
+void Font::ResetPacking()
+{
+    m_PlacedRects.clear();
+    m_CornerPoints.clear();
+    m_StartPosition = m_CornerPoints.insert({0, 0}).first;
+}
+
+bool Font::ResetCachedTexture()
+{
+    if (!IsDynamic())
+        return true;
+    m_CharacterRects.clear();
+    CacheCharacterRects();
+    const unsigned int limit = AtlasLimit();
+    if (m_TexWidth > limit || m_TexHeight > limit)
+    {
+        VORTA_ERROR("%s", kAtlasTooSmall);
+        m_TexWidth = limit;
+        m_TexHeight = limit;
+        return false;
+    }
+    Texture2D* atlas = ObjectCast<Texture2D>(m_Texture.Deref());
+    if (atlas == nullptr)
+        return false;
+    atlas->SetKeepOnDevice(true);
+    const int width = static_cast<int>(m_TexWidth);
+    const int height = static_cast<int>(m_TexHeight);
+    if (!(atlas->GetDataWidth() == width && atlas->GetDataHeight() == height && atlas->IsUploaded()))
+    {
+        if (!atlas->InitTexture(width, height, kTexFormatAlpha8, 0, 1, 0))
+            return false;
+        atlas->UpdateImageData();
+    }
+    const size_t bytes = static_cast<size_t>(width) * height;
+    std::unique_ptr<uint8_t[]> zeros(new uint8_t[bytes]());
+    UploadToAtlas(*atlas, zeros.get(), 0, 0, width, height);
+    ResetPacking();
+    m_CellIndex = 0;
+    if (m_FontSize > 0)
+        m_CellSize = std::min(m_TexWidth, std::max(m_CellSize, NextPowerOfTwo(8u * static_cast<unsigned int>(m_FontSize))));
+    return true;
+}
+
+void Font::GrowTexture(int size)
+{
+    if (m_TexWidth < m_TexHeight)
+        m_TexWidth *= 2;
+    else
+        m_TexHeight *= 2;
+    const unsigned int wanted = size > 0 ? NextPowerOfTwo(4u * static_cast<unsigned int>(size)) : 1;
+    m_CellSize = std::min(m_TexWidth, std::max(m_CellSize, wanted));
+}
+
+void Font::SetFontNames(const std::vector<std::string>& names)
+{
+    if (!IsDynamic())
+    {
+        VORTA_ERROR("Font.names can only be set for dynamic fonts.");
+        return;
+    }
+    if (names == m_FontNames)
+        return;
+    m_FontNames = names;
+    ResetCachedTexture();
+}
+
+bool Font::AddCharacterToTexture(unsigned int code, int size, int style)
+{
+    Texture2D* atlas = ObjectCast<Texture2D>(m_Texture.Deref());
+    // Packing places glyphs by the atlas size; a texture of another size (the state a failed
+    // growth leaves) must be reset first, or glyphs would land outside it.
+    if (atlas == nullptr || atlas->GetDataWidth() != static_cast<int>(m_TexWidth) ||
+        atlas->GetDataHeight() != static_cast<int>(m_TexHeight))
+        return false;
+
+    GlyphBitmap glyph;
+    if (!RenderGlyph(code, size, style | static_cast<int>(m_DefaultStyle), glyph))
+        glyph = GlyphBitmap{};
+
+    std::vector<uint8_t> stored;
+    const uint8_t* pixels = glyph.pixels;
+    int storedWidth = glyph.width;
+    int storedHeight = glyph.rows;
+    bool flipped = false;
+    if (glyph.width > glyph.rows)
+    {
+        // Wide glyphs are stored reflected across the anti-diagonal, so that cells fill by height.
+        storedWidth = glyph.rows;
+        storedHeight = glyph.width;
+        flipped = true;
+        stored.resize(static_cast<size_t>(storedWidth) * storedHeight);
+        if (glyph.pixels != nullptr)
+            for (int j = 0; j < glyph.rows; ++j)
+                for (int i = 0; i < glyph.width; ++i)
+                    stored[static_cast<size_t>(glyph.width - 1 - i) * storedWidth + (glyph.rows - 1 - j)] =
+                        glyph.pixels[static_cast<size_t>(j) * glyph.pitch + i];
+        pixels = glyph.pixels != nullptr ? stored.data() : nullptr;
+    }
+    else if (glyph.pitch > glyph.width && glyph.pixels != nullptr)
+    {
+        stored.resize(static_cast<size_t>(glyph.width) * glyph.rows);
+        for (int j = 0; j < glyph.rows; ++j)
+            std::memcpy(&stored[static_cast<size_t>(j) * glyph.width], glyph.pixels + static_cast<size_t>(j) * glyph.pitch,
+                        glyph.width);
+        pixels = stored.data();
+    }
+
+    const int p = m_CharacterPadding;
+    const int s = m_CharacterSpacing;
+    const Rectf vert{glyph.vert.x - p, glyph.vert.y + p, glyph.vert.width + 2 * p, glyph.vert.height - 2 * p};
+    const int candidateWidth = storedWidth + s + 2 * p;
+    const int candidateHeight = storedHeight + s + 2 * p;
+
+    auto walk = [&](auto from) {
+        for (auto it = from; it != m_CornerPoints.end(); ++it)
+            if (IsRectFree(it->first, it->second, candidateWidth, candidateHeight))
+                return it;
+        return m_CornerPoints.end();
+    };
+    auto used = walk(m_StartPosition);
+    while (used == m_CornerPoints.end())
+    {
+        if (m_StartPosition != m_CornerPoints.begin())
+        {
+            m_StartPosition = m_CornerPoints.begin();
+            used = walk(m_StartPosition);
+            continue;
+        }
+        const unsigned int cells = (m_TexHeight / m_CellSize) * (m_TexWidth / m_CellSize);
+        if (m_CellIndex + 1 >= cells)
+            return false;
+        ++m_CellIndex;
+        ResetPacking();
+        used = walk(m_StartPosition);
+    }
+
+    int x = used->first;
+    int y = used->second;
+    while (x - 1 >= 1 && IsRectFree(x - 1, y, candidateWidth, candidateHeight))
+        --x;
+    while (y - 1 >= 1 && IsRectFree(x, y - 1, candidateWidth, candidateHeight))
+        --y;
+    m_PlacedRects.push_back(IntRect{x, y, candidateWidth, candidateHeight});
+    m_StartPosition = std::next(used);
+    m_CornerPoints.erase(used);
+    m_CornerPoints.insert({x + candidateWidth, y});
+    m_CornerPoints.insert({x, y + candidateHeight});
+
+    const unsigned int offset = m_CellSize * m_CellIndex;
+    const int atlasX = x + static_cast<int>(offset % m_TexWidth);
+    const int atlasY = y + static_cast<int>(m_CellSize * (offset / m_TexWidth));
+    if (atlasX + candidateWidth > static_cast<int>(m_TexWidth) || atlasY + candidateHeight > static_cast<int>(m_TexHeight))
+        return false; // a cell that does not lie inside the texture: the caller rebuilds
+    if (pixels != nullptr && storedWidth * storedHeight != 0)
+        UploadToAtlas(*atlas, pixels, atlasX + p, atlasY + p, storedWidth, storedHeight);
+
+    const float W = static_cast<float>(m_TexWidth);
+    const float H = static_cast<float>(m_TexHeight);
+    CharacterInfo info;
+    info.index = code - static_cast<unsigned int>(m_AsciiStartOffset);
+    info.uv = Rectf{atlasX / W, (atlasY + storedHeight + 2 * p) / H, (storedWidth + 2 * p) / W,
+                    -(storedHeight + 2 * p) / H};
+    info.vert = vert;
+    info.width = glyph.advance;
+    info.size = size == m_FontSize ? 0 : size;
+    info.style = style;
+    info.lastUsedFrame = GetGameFrameCount();
+    info.flipped = flipped;
+    AddCharacterInfo(info);
+    return true;
+}
+
+bool Font::RequestCharacters(const uint16_t* text, int length, int size, int style,
+                             const std::vector<TextFormatChange>* runs)
+{
+    if (!IsDynamic())
+        return true;
+    Texture2D* atlas = ObjectCast<Texture2D>(m_Texture.Deref());
+    if (atlas == nullptr)
+        return ResetCachedTexture();
+    // A failed growth leaves the atlas size at the limit over a texture of the old size: the
+    // atlas is set up at that size before anything is packed again.
+    if (atlas->GetDataWidth() != static_cast<int>(m_TexWidth) || atlas->GetDataHeight() != static_cast<int>(m_TexHeight))
+        if (!ResetCachedTexture())
+            return false;
+
+    std::vector<uint16_t> characters(text, text + std::max(length, 0));
+    struct Override
+    {
+        int size, style;
+    };
+    std::vector<Override> overrides;
+    int largestSize = 0;
+    bool rebuilt = false;
+    struct Entry
+    {
+        int style, size;
+    };
+    std::vector<Entry> stack;
+    for (;;)
+    {
+        stack.assign(1, Entry{style, size});
+        size_t run = 0;
+        bool restart = false;
+        const int count = static_cast<int>(characters.size());
+        for (int d = 0; d < count;)
+        {
+            while (runs != nullptr && run < runs->size() && (*runs)[run].start <= d)
+            {
+                const TextFormatChange& change = (*runs)[run++];
+                if (change.IsClosing())
+                {
+                    if (stack.size() > 1)
+                        stack.pop_back();
+                }
+                else
+                {
+                    Entry top = stack.back();
+                    if (change.flags & TextFormatChange::kBold)
+                        top.style |= kStyleBold;
+                    if (change.flags & TextFormatChange::kItalic)
+                        top.style |= kStyleItalic;
+                    if (change.flags & TextFormatChange::kSize)
+                        top.size = change.size;
+                    stack.push_back(top);
+                }
+                d += change.length;
+            }
+            if (d >= count)
+                break;
+            int charStyle = stack.back().style;
+            int charSize = stack.back().size;
+            if (!overrides.empty() && overrides[d].size != -1)
+            {
+                charSize = overrides[d].size;
+                charStyle = overrides[d].style;
+            }
+            if (charSize == 0)
+                charSize = m_FontSize;
+            largestSize = std::max(largestSize, charSize);
+            const unsigned int code = characters[d];
+            if (code > 31 && !HasCharacterInfo(code, charSize, charStyle) &&
+                !AddCharacterToTexture(code, charSize, charStyle))
+            {
+                if (!rebuilt)
+                {
+                    // First keep only what this frame uses: the request's characters plus every
+                    // glyph asked for in this frame, with its own size and style.
+                    rebuilt = true;
+                    overrides.assign(characters.size(), Override{-1, 0});
+                    const int frame = GetGameFrameCount();
+                    for (const CharacterInfo& info : m_CharacterRects)
+                        if (info.lastUsedFrame == frame)
+                        {
+                            characters.push_back(static_cast<uint16_t>(info.index));
+                            overrides.push_back(Override{info.size, info.style});
+                        }
+                }
+                else
+                {
+                    GrowTexture(largestSize);
+                }
+                if (!ResetCachedTexture())
+                    return false;
+                restart = true;
+                break;
+            }
+            ++d;
+        }
+        if (!restart)
+            break;
+    }
+    if (rebuilt)
+        NotifyTextureRebuilt();
+    return true;
+}
+
+void Font::NotifyTextureRebuilt()
+{
+    ++s_RebuildNesting;
+    ClearTextMeshCache();
+    RefreshAllTextMeshes();
+    const int before = s_RebuildNesting--;
+    if (before != 1)
+        return;
+    MonoManager* manager = GetMonoManagerPtr();
+    const ScriptingMethod* method =
+        manager != nullptr ? manager->GetCommonClasses().fontInvokeFontTextureRebuildCallback : nullptr;
+    if (method == nullptr)
+        return;
+    MonoObject* managed = GetManagedWrapperForObject(this);
+    if (managed == nullptr)
+        return;
+    ScriptingInvocationNoArgs invocation(method);
+    invocation.object = managed;
+    invocation.objectInstanceIDContextForException = GetInstanceID();
+    invocation.Invoke();
+}
+
+void Font::SetRefreshAllTextMeshesHook(RefreshTextMeshesHook hook)
+{
+    s_RefreshTextMeshes = hook;
+}
+
+int Font::GetRebuildNesting()
+{
+    return s_RebuildNesting;
+}
+
+void RefreshAllTextMeshes()
+{
+    if (s_RefreshTextMeshes != nullptr)
+        s_RefreshTextMeshes();
+}

@@ -1,0 +1,277 @@
+#include "Runtime/Rendering/TextFormat.h"
+
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+constexpr const char* kNames[] = {"b", "i", "color", "size", "material", "quad", "x", "y", "width", "height"};
+constexpr int kNameCount = 10;
+enum
+{
+    kNameBold,
+    kNameItalic,
+    kNameColor,
+    kNameSize,
+    kNameMaterial,
+    kNameQuad,
+    kNameX,
+    kNameY,
+    kNameWidth,
+    kNameHeight
+};
+constexpr int kKindOfName[] = {TextFormatChange::kBold,  TextFormatChange::kItalic,   TextFormatChange::kColor,
+                               TextFormatChange::kSize,  TextFormatChange::kMaterial, TextFormatChange::kImage};
+
+struct NamedColor
+{
+    const char* name;
+    uint8_t r, g, b;
+};
+constexpr NamedColor kColors[] = {
+    {"red", 255, 0, 0},       {"cyan", 0, 255, 255},      {"blue", 0, 0, 255},      {"darkblue", 0, 0, 160},
+    {"lightblue", 173, 216, 230}, {"purple", 128, 0, 128}, {"yellow", 255, 255, 0}, {"lime", 0, 255, 0},
+    {"fuchsia", 255, 0, 255}, {"white", 255, 255, 255},   {"silver", 192, 192, 192}, {"grey", 128, 128, 128},
+    {"black", 0, 0, 0},       {"orange", 255, 165, 0},    {"brown", 165, 42, 42},   {"maroon", 128, 0, 0},
+    {"green", 0, 128, 0},     {"olive", 128, 128, 0},     {"navy", 0, 0, 128},      {"teal", 0, 128, 128},
+    {"aqua", 0, 255, 255},    {"magenta", 255, 0, 255},
+};
+
+int LowerAscii(int c)
+{
+    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+}
+
+bool EqualsIgnoringCase(const std::string& a, const char* b)
+{
+    size_t i = 0;
+    for (; i < a.size() && b[i] != 0; ++i)
+        if (LowerAscii(static_cast<unsigned char>(a[i])) != b[i])
+            return false;
+    return i == a.size() && b[i] == 0;
+}
+
+// The name of the table at `at` (all its characters present), or -1; `end` is behind it.
+bool MatchesName(const uint16_t* text, int length, int at, int name)
+{
+    const char* n = kNames[name];
+    for (int k = 0; n[k] != 0; ++k)
+        if (at + k >= length || LowerAscii(text[at + k]) != n[k])
+            return false;
+    return true;
+}
+
+int NameLength(int name)
+{
+    return static_cast<int>(std::char_traits<char>::length(kNames[name]));
+}
+
+// The value behind the "=" at r: up to the first ">" (or space for quad attributes) or the end;
+// each character keeps its low 8 bits; matching quotes around 3 or more characters go. Returns
+// the position reading stopped at.
+int ReadValue(const uint16_t* text, int length, int r, bool stopAtSpace, std::string& value)
+{
+    value.clear();
+    int at = r + 1;
+    while (at < length && text[at] != '>' && !(stopAtSpace && text[at] == ' '))
+        value.push_back(static_cast<char>(text[at++] & 0xFF));
+    if (value.size() >= 3 && value.front() == value.back() && (value.front() == '\'' || value.front() == '"'))
+        value = value.substr(1, value.size() - 2);
+    return at;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return 0; // other characters count as 0
+}
+
+ColorRGBA32 ParseColor(std::string value)
+{
+    const ColorRGBA32 white{255, 255, 255, 255};
+    if (!value.empty() && value[0] == '#')
+    {
+        if (value.size() == 4 || value.size() == 5)
+        {
+            std::string expanded = "#";
+            for (size_t i = 1; i < value.size(); ++i)
+                expanded.append(2, value[i]);
+            value = expanded;
+        }
+        if (value.size() != 7 && value.size() != 9)
+            return white;
+        uint8_t bytes[4] = {255, 255, 255, 255};
+        for (size_t i = 0; 2 + 2 * i < value.size() && i < 4; ++i)
+            bytes[i] = static_cast<uint8_t>(HexDigit(value[1 + 2 * i]) * 16 + HexDigit(value[2 + 2 * i]));
+        return ColorRGBA32{bytes[0], bytes[1], bytes[2], bytes[3]};
+    }
+    for (const NamedColor& color : kColors)
+        if (EqualsIgnoringCase(value, color.name))
+            return ColorRGBA32{color.r, color.g, color.b, 255};
+    return white;
+}
+
+int ParseInteger(const std::string& value)
+{
+    const long parsed = std::strtol(value.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long>(parsed, INT_MIN, INT_MAX));
+}
+
+// Markup comes from outside (player names): a negative size means the font's own size, and a
+// size above the largest texture is cut to it.
+int SanitizedSize(int size)
+{
+    if (size < 0)
+        return 0;
+    const int largest = std::min(std::max(GetGraphicsCaps().maxTextureSize, 1), 4096);
+    return std::min(size, largest);
+}
+
+void ReadQuadAttributes(const uint16_t* text, int length, int& at, TextFormatChange& change)
+{
+    std::string value;
+    while (at < length && text[at] != '>')
+    {
+        int matched = -1;
+        for (int name = 0; name < kNameCount && matched < 0; ++name)
+        {
+            const int end = at + NameLength(name);
+            if (MatchesName(text, length, at, name) && end < length && text[end] == '=')
+                matched = name;
+        }
+        if (matched < 0)
+        {
+            ++at;
+            continue;
+        }
+        at = ReadValue(text, length, at + NameLength(matched), true, value);
+        float number = 0.0f;
+        switch (matched)
+        {
+        case kNameColor:
+            change.color = ParseColor(value);
+            change.flags |= TextFormatChange::kColor;
+            break;
+        case kNameSize:
+            change.size = SanitizedSize(ParseInteger(value));
+            change.flags |= TextFormatChange::kSize;
+            break;
+        case kNameMaterial:
+            change.material = ParseInteger(value);
+            change.flags |= TextFormatChange::kMaterial;
+            break;
+        case kNameX:
+        case kNameY:
+        case kNameWidth:
+        case kNameHeight:
+            if (std::sscanf(value.c_str(), "%f", &number) == 1)
+            {
+                float* field = matched == kNameX ? &change.x : matched == kNameY ? &change.y
+                               : matched == kNameWidth ? &change.width : &change.height;
+                *field = number;
+            }
+            break;
+        default: break; // b, i and quad as attributes are read and ignored
+        }
+    }
+}
+
+// Reads a tag at p into `change`; false when none stands there. `stop` is where reading ended.
+bool ReadTag(const uint16_t* text, int length, int p, TextFormatChange& change, int& stop)
+{
+    if (text[p] != '<' || p + 1 >= length)
+        return false;
+    const bool closing = text[p + 1] == '/';
+    const int nameStart = p + 1 + (closing ? 1 : 0);
+    for (int name = 0; name < kNameCount; ++name)
+    {
+        if (!MatchesName(text, length, nameStart, name))
+            continue;
+        const int q = nameStart + NameLength(name);
+        if (q >= length)
+            continue;
+        const bool withValue = !closing && text[q] == '=';
+        const bool withAttributes = name == kNameQuad && text[q] == ' ';
+        if (!withValue && !withAttributes && text[q] != '>')
+            continue;
+
+        change = TextFormatChange{};
+        change.start = p;
+        const int kind = name < kNameX ? kKindOfName[name] : 0;
+        change.flags = closing || name >= kNameX ? (TextFormatChange::kClosing | kind) : kind;
+        stop = q;
+        if (!closing && name < kNameX)
+        {
+            std::string value;
+            if (name == kNameQuad)
+            {
+                ReadQuadAttributes(text, length, stop, change);
+            }
+            else if (withValue)
+            {
+                stop = ReadValue(text, length, q, false, value);
+                if (name == kNameColor)
+                    change.color = ParseColor(value);
+                else if (name == kNameSize)
+                    change.size = SanitizedSize(ParseInteger(value));
+                else if (name == kNameMaterial)
+                    change.material = ParseInteger(value);
+            }
+        }
+        change.length = stop - p + 1;
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+void ParseTextFormat(const uint16_t* text, int length, std::vector<TextFormatChange>& changes)
+{
+    changes.clear();
+    for (int a = 0; a < length;)
+    {
+        TextFormatChange change;
+        int stop = a;
+        if (!ReadTag(text, length, a, change, stop))
+        {
+            ++a;
+            continue;
+        }
+        changes.push_back(change);
+        if (change.flags & TextFormatChange::kImage && !change.IsClosing())
+        {
+            TextFormatChange close = change;
+            close.flags |= TextFormatChange::kClosing;
+            close.length = 0;
+            changes.push_back(close);
+        }
+        a = stop + 1;
+    }
+    std::vector<int> open;
+    for (const TextFormatChange& change : changes)
+    {
+        if (!change.IsClosing())
+        {
+            open.push_back(change.flags);
+            continue;
+        }
+        if (open.empty() || open.back() != (change.flags & ~TextFormatChange::kClosing))
+        {
+            changes.clear();
+            return;
+        }
+        open.pop_back();
+    }
+    if (!open.empty())
+        changes.clear();
+}
