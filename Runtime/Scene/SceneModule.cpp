@@ -16,6 +16,7 @@
 #include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Scene/Renderer.h"
 #include "Runtime/Scene/SceneSettings.h"
+#include "Runtime/Scene/TextMesh.h"
 #include "Runtime/Scene/ViewportMatrices.h"
 #include "Runtime/Scene/WindZone.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -29,6 +30,7 @@ void EnrolSceneClasses()
     Renderer::EnrolClass();
     MeshRenderer::EnrolClass();
     MeshFilter::EnrolClass();
+    TextMesh::EnrolClass();
     Camera::EnrolClass();
     GraphicsSettings::EnrolClass();
     RenderSettings::EnrolClass();

@@ -1,3 +1,4 @@
+#include "Runtime/Rendering/Font.h"
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/Light.h"
@@ -6,6 +7,7 @@
 #include "Runtime/Scene/GraphicsSettings.h"
 #include "Runtime/Scene/MeshRenderer.h"
 #include "Runtime/Scene/Renderer.h"
+#include "Runtime/Scene/TextMesh.h"
 #include "Runtime/Scene/WindZone.h"
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Shading/Shader.h"
@@ -22,6 +24,8 @@ void EnrolTestProgramClasses()
     Renderer::EnrolClass();
     MeshRenderer::EnrolClass();
     MeshFilter::EnrolClass();
+    Font::EnrolClass();
+    TextMesh::EnrolClass();
     Camera::EnrolClass();
     GraphicsSettings::EnrolClass();
     RenderTexture::EnrolClass();
