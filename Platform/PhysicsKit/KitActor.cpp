@@ -798,6 +798,7 @@ void KitActor::SetMassLocalPose(const Pose& pose)
     m_Body->setInterpolationWorldTransform(bodyTransform);
     Rebuild();
     m_Body->updateInertiaTensor();
+    m_Scene.RebuildJointsOf(*this);
 }
 
 Pose KitActor::GetMassGlobalPose() const

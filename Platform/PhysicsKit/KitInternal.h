@@ -274,6 +274,45 @@ struct KitBroadphaseFilter final : public btOverlapFilterCallback
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 };
 
+class KitJoint final : public Joint
+{
+public:
+    KitJoint(KitScene& scene, const JointDesc& desc);
+    ~KitJoint() override;
+
+    int GetType() const override { return m_Desc.type; }
+    int GetState() const override { return m_State; }
+    void* GetUserData() const override { return m_Desc.userData; }
+    void SetUserData(void* userData) override { m_Desc.userData = userData; }
+    void SaveToDesc(JointDesc& outDesc) const override { outDesc = m_Desc; }
+    bool LoadFromDesc(const JointDesc& desc) override;
+    void SetBreakable(float maxForce, float maxTorque) override;
+    float GetAngle() const override;
+    float GetVelocity() const override;
+    void SetRevoluteFlags(uint32_t flags) override;
+    uint32_t GetRevoluteFlags() const override { return m_Desc.revoluteFlags; }
+    void SetMotor(const JointMotor& motor) override;
+    void SetSpring(const JointSpring& spring) override;
+    void SetLimits(const JointLimit& low, const JointLimit& high) override;
+
+    // Makes the library constraint for the description (again); false when there is none to make.
+    bool Build();
+    void Detach();
+    bool Involves(const KitActor& actor) const { return m_Desc.actors[0] == &actor || m_Desc.actors[1] == &actor; }
+    // Before a step of dt: the springs of distance joints push and pull.
+    void ApplySpringForces();
+    // After a step: the force and torque the joint held, compared with its limits.
+    bool CheckBreak(float& outBreakingImpulse);
+    // The side's joint frame in the world.
+    btTransform WorldFrame(int side) const;
+
+    KitScene& m_Scene;
+    JointDesc m_Desc;
+    int m_State = kJointSimulating;
+    std::unique_ptr<btTypedConstraint> m_Constraint;
+    btJointFeedback m_Feedback;
+};
+
 struct TriggerPairState
 {
     uint32_t triggerID;
@@ -309,6 +348,11 @@ public:
     void ReleaseActor(Actor& actor) override;
     int GetActorCount() const override { return static_cast<int>(m_Actors.size()); }
     int GetStaticShapeCount() const override;
+    Joint* CreateJoint(const JointDesc& desc) override;
+    void ReleaseJoint(Joint& joint) override;
+    int GetJointCount() const override { return static_cast<int>(m_Joints.size()); }
+    // The joints of an actor whose body frame moved are built again.
+    void RebuildJointsOf(const KitActor& actor);
     void SetGroupCollisionFlag(int group1, int group2, bool collide) override;
     bool GetGroupCollisionFlag(int group1, int group2) const override;
     void SetActorGroupPairFlags(int group1, int group2, uint32_t flags) override;
@@ -368,6 +412,7 @@ public:
     KitBroadphaseFilter m_BroadphaseFilter;
     ReportSink* m_Sink = nullptr;
     std::vector<KitActor*> m_Actors;
+    std::vector<KitJoint*> m_Joints;
     uint32_t m_GroupCollision[32];
     uint32_t m_ActorGroupFlags[32][32];
     std::unordered_map<uint64_t, uint32_t> m_ShapePairFlags;
@@ -380,6 +425,7 @@ private:
     void BuildReports();
     void DeliverTriggers();
     void DeliverContacts();
+    void DeliverJointBreaks();
 
     std::vector<TriggerPairState> m_Triggers;
     std::vector<TriggerPairState> m_LastTriggers;
@@ -408,6 +454,8 @@ public:
     float m_ImprovedSpringSolver = 1.0F;
     std::vector<KitScene*> m_Scenes;
 };
+
+bool IsUsableJointDesc(const JointDesc& desc);
 
 // The settings the kit gives a library world, also used by the benchmark's plain library scene.
 void ApplyWorldSettings(btDiscreteDynamicsWorld& world, float bounceThreshold, int solverIterations);

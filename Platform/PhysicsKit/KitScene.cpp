@@ -291,6 +291,8 @@ KitScene::KitScene(BulletKit& kit, const SceneDesc& desc) : m_Kit(kit), m_Gravit
 
 KitScene::~KitScene()
 {
+    while (!m_Joints.empty())
+        ReleaseJoint(*m_Joints.back());
     while (!m_Actors.empty())
         ReleaseActor(*m_Actors.back());
     m_World.reset();
@@ -378,6 +380,12 @@ void KitScene::ReleaseActor(Actor& actor)
         return;
     }
     OnActorReleased(*kitActor);
+    // Its joints stay until released, broken and without actors.
+    for (KitJoint* joint : m_Joints)
+    {
+        if (joint->Involves(*kitActor))
+            joint->Detach();
+    }
     m_Actors.erase(found);
     delete kitActor;
     UpdateSolverIterations();
@@ -589,6 +597,8 @@ void KitScene::Simulate(float dt)
     }
     if (dt > 0.0F)
     {
+        for (KitJoint* joint : m_Joints)
+            joint->ApplySpringForces();
         m_World->stepSimulation(dt, 0, dt);
     }
     else
@@ -601,6 +611,22 @@ void KitScene::Simulate(float dt)
     BuildReports();
     DeliverTriggers();
     DeliverContacts();
+    if (dt > 0.0F)
+        DeliverJointBreaks();
+}
+
+void KitScene::DeliverJointBreaks()
+{
+    // A joint released by the sink leaves the list: walk a copy.
+    std::vector<KitJoint*> joints = m_Joints;
+    for (KitJoint* joint : joints)
+    {
+        float impulse = 0.0F;
+        if (!joint->CheckBreak(impulse))
+            continue;
+        if (m_Sink != nullptr && m_Sink->OnJointBreak(impulse, *joint))
+            ReleaseJoint(*joint);
+    }
 }
 
 void KitScene::BuildReports()

@@ -23,6 +23,7 @@
 namespace PhysicsKit
 {
 class Actor;
+class Joint;
 class Shape;
 class Scene;
 
@@ -335,6 +336,173 @@ protected:
     virtual ~Actor() = default;
 };
 
+enum JointType
+{
+    kJointD6,
+    kJointRevolute,
+    kJointDistance,
+};
+
+enum JointState
+{
+    kJointSimulating,
+    kJointBroken,
+};
+
+// D6 motions.
+enum JointMotion
+{
+    kMotionLocked = 0,
+    kMotionLimited = 1,
+    kMotionFree = 2,
+};
+
+enum RevoluteFlags : uint32_t
+{
+    kRevoluteLimitEnabled = 1,
+    kRevoluteMotorEnabled = 2,
+    kRevoluteSpringEnabled = 4,
+};
+
+enum DistanceFlags : uint32_t
+{
+    kDistanceMaxEnabled = 1,
+    kDistanceMinEnabled = 2,
+    kDistanceSpringEnabled = 4,
+};
+
+enum DriveType
+{
+    kDrivePosition = 1,
+    kDriveVelocity = 2,
+};
+
+enum D6Flags : uint32_t
+{
+    kD6SlerpDrive = 1,
+};
+
+struct JointLimit
+{
+    // Radians for angles.
+    float value = 0.0F;
+    float restitution = 0.0F;
+    float hardness = 0.0F;
+};
+
+struct JointSoftLimit
+{
+    float value = 0.0F;
+    float restitution = 0.0F;
+    float spring = 0.0F;
+    float damping = 0.0F;
+};
+
+struct JointDrive
+{
+    int driveType = 0;
+    float spring = 0.0F;
+    float damping = 0.0F;
+    float forceLimit = 3.4028235e38F;
+};
+
+struct JointSpring
+{
+    float spring = 0.0F;
+    float damper = 0.0F;
+    float targetValue = 0.0F;
+};
+
+struct JointMotor
+{
+    // Radians per second.
+    float velocityTarget = 0.0F;
+    float maxForce = 0.0F;
+    bool freeSpin = false;
+};
+
+// A joint between two actors, or between one and the world (null). Each side's frame is given in
+// its actor's frame (in world space for the world): the anchor, the joint axis and a normal to
+// it; the joint's x axis is the axis, its y axis the normal.
+struct JointDesc
+{
+    int type = kJointD6;
+    Actor* actors[2] = {nullptr, nullptr};
+    Vector3f localAnchor[2] = {Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
+    Vector3f localAxis[2] = {Vector3f(1, 0, 0), Vector3f(1, 0, 0)};
+    Vector3f localNormal[2] = {Vector3f(0, 1, 0), Vector3f(0, 1, 0)};
+    // The joint breaks when its force or torque exceeds these.
+    float maxForce = 3.4028235e38F;
+    float maxTorque = 3.4028235e38F;
+    void* userData = nullptr;
+
+    // Revolute.
+    uint32_t revoluteFlags = 0;
+    JointLimit limitLow;
+    JointLimit limitHigh;
+    JointMotor motor;
+    JointSpring spring;
+
+    // Distance.
+    uint32_t distanceFlags = 0;
+    float minDistance = 0.0F;
+    float maxDistance = 0.0F;
+    JointSpring distanceSpring;
+
+    // D6: motions along and about the joint's axes (twist about x, swing 1 about y, swing 2
+    // about z), their limits and drives.
+    int xMotion = kMotionFree;
+    int yMotion = kMotionFree;
+    int zMotion = kMotionFree;
+    int twistMotion = kMotionFree;
+    int swing1Motion = kMotionFree;
+    int swing2Motion = kMotionFree;
+    JointSoftLimit linearLimit;
+    JointSoftLimit twistLimitLow;
+    JointSoftLimit twistLimitHigh;
+    JointSoftLimit swing1Limit;
+    JointSoftLimit swing2Limit;
+    JointDrive xDrive;
+    JointDrive yDrive;
+    JointDrive zDrive;
+    JointDrive swingDrive;
+    JointDrive twistDrive;
+    JointDrive slerpDrive;
+    uint32_t d6Flags = 0;
+    Vector3f drivePosition = Vector3f(0, 0, 0);
+    Quaternionf driveOrientation = Quaternionf::identity();
+    Vector3f driveLinearVelocity = Vector3f(0, 0, 0);
+    Vector3f driveAngularVelocity = Vector3f(0, 0, 0);
+    int projectionMode = 0;
+    float projectionDistance = 0.1F;
+    float projectionAngle = 0.0872F;
+};
+
+class Joint
+{
+public:
+    virtual int GetType() const = 0;
+    virtual int GetState() const = 0;
+    virtual void* GetUserData() const = 0;
+    virtual void SetUserData(void* userData) = 0;
+    virtual void SaveToDesc(JointDesc& outDesc) const = 0;
+    // Takes every value of the description (type and actors must stay); false when refused.
+    virtual bool LoadFromDesc(const JointDesc& desc) = 0;
+    virtual void SetBreakable(float maxForce, float maxTorque) = 0;
+
+    // Revolute joints; other joints answer 0 and ignore the setters.
+    virtual float GetAngle() const = 0;
+    virtual float GetVelocity() const = 0;
+    virtual void SetRevoluteFlags(uint32_t flags) = 0;
+    virtual uint32_t GetRevoluteFlags() const = 0;
+    virtual void SetMotor(const JointMotor& motor) = 0;
+    virtual void SetSpring(const JointSpring& spring) = 0;
+    virtual void SetLimits(const JointLimit& low, const JointLimit& high) = 0;
+
+protected:
+    virtual ~Joint() = default;
+};
+
 struct ContactPoint
 {
     Vector3f point;
@@ -367,6 +535,9 @@ public:
     virtual ~ReportSink() = default;
     virtual void OnTrigger(Shape& triggerShape, Shape& otherShape, int status) = 0;
     virtual void OnContactNotify(const ContactPair& pair, uint32_t events) = 0;
+    // A joint broke under the force (or torque) given. Answering true lets the kit release the
+    // joint right after the call; false keeps it, broken, until the caller releases it.
+    virtual bool OnJointBreak(float breakingImpulse, Joint& joint) = 0;
 };
 
 struct SceneDesc
@@ -393,6 +564,12 @@ public:
     virtual int GetActorCount() const = 0;
     // Shapes of static actors.
     virtual int GetStaticShapeCount() const = 0;
+
+    // Null when the description is refused: no actor at all, the same actor twice, an actor of
+    // another scene or a static one only, values that are not finite.
+    virtual Joint* CreateJoint(const JointDesc& desc) = 0;
+    virtual void ReleaseJoint(Joint& joint) = 0;
+    virtual int GetJointCount() const = 0;
 
     // Shape groups 0..31, all colliding at first.
     virtual void SetGroupCollisionFlag(int group1, int group2, bool collide) = 0;

@@ -123,6 +123,13 @@ public:
         pairs.push_back(pair);
     }
 
+    bool OnJointBreak(float breakingImpulse, PhysicsKit::Joint& joint) override
+    {
+        events.push_back(std::string("break ") + Name(joint.GetUserData()));
+        breakingImpulses.push_back(breakingImpulse);
+        return releaseBrokenJoints;
+    }
+
     std::vector<std::string> Take()
     {
         std::vector<std::string> taken;
@@ -132,4 +139,6 @@ public:
 
     std::vector<std::string> events;
     std::vector<PhysicsKit::ContactPair> pairs;
+    std::vector<float> breakingImpulses;
+    bool releaseBrokenJoints = true;
 };
