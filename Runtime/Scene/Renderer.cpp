@@ -268,7 +268,9 @@ void Renderer::LayersChanged()
 void UpdateQueuedRenderers()
 {
     List<Renderer>& queue = RefreshQueue();
-    while (!queue.IsEmpty())
+    // Only the renderers queued now: one that queues itself again while it refreshes (a trail
+    // refreshes once a frame) waits for the next update.
+    for (size_t remaining = GetQueuedRendererCount(); remaining > 0 && !queue.IsEmpty(); --remaining)
     {
         ListNode<Renderer>* node = queue.Begin();
         Renderer* renderer = node->GetOwner();

@@ -16,7 +16,9 @@
 #include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Scene/Renderer.h"
 #include "Runtime/Scene/SceneSettings.h"
+#include "Runtime/Scene/LineRenderer.h"
 #include "Runtime/Scene/TextMesh.h"
+#include "Runtime/Scene/TrailRenderer.h"
 #include "Runtime/Scene/ViewportMatrices.h"
 #include "Runtime/Scene/WindZone.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -31,6 +33,8 @@ void EnrolSceneClasses()
     MeshRenderer::EnrolClass();
     MeshFilter::EnrolClass();
     TextMesh::EnrolClass();
+    LineRenderer::EnrolClass();
+    TrailRenderer::EnrolClass();
     Camera::EnrolClass();
     GraphicsSettings::EnrolClass();
     RenderSettings::EnrolClass();

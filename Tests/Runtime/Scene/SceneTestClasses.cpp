@@ -7,7 +7,9 @@
 #include "Runtime/Scene/GraphicsSettings.h"
 #include "Runtime/Scene/MeshRenderer.h"
 #include "Runtime/Scene/Renderer.h"
+#include "Runtime/Scene/LineRenderer.h"
 #include "Runtime/Scene/TextMesh.h"
+#include "Runtime/Scene/TrailRenderer.h"
 #include "Runtime/Scene/WindZone.h"
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Shading/Shader.h"
@@ -26,6 +28,8 @@ void EnrolTestProgramClasses()
     MeshFilter::EnrolClass();
     Font::EnrolClass();
     TextMesh::EnrolClass();
+    LineRenderer::EnrolClass();
+    TrailRenderer::EnrolClass();
     Camera::EnrolClass();
     GraphicsSettings::EnrolClass();
     RenderTexture::EnrolClass();
