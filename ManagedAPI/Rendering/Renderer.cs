@@ -57,6 +57,66 @@ namespace VortaEngine
             [MethodImpl(MethodImplOptions.InternalCall)] get;
         }
 
+        // The transform a statically batched renderer draws with.
+        public extern Transform staticBatchRootTransform
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        // 0 unless the renderer draws from a static batch.
+        public extern int staticBatchIndex
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+        }
+
+        // Makes material slot `index` (0..65535, grown as needed) draw sub-mesh `subSetIndexForMaterial`.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SetSubsetIndex(int index, int subSetIndexForMaterial);
+
+        // The matrices of the transform the renderer draws with (the batch root's when batched).
+        public Matrix4x4 worldToLocalMatrix
+        {
+            get { Matrix4x4 value; INTERNAL_get_worldToLocalMatrix(out value); return value; }
+        }
+
+        public Matrix4x4 localToWorldMatrix
+        {
+            get { Matrix4x4 value; INTERNAL_get_localToWorldMatrix(out value); return value; }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_get_worldToLocalMatrix(out Matrix4x4 value);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_get_localToWorldMatrix(out Matrix4x4 value);
+
+        // Scale (x, y) and offset (z, w) of the renderer's part of its lightmap.
+        public Vector4 lightmapTilingOffset
+        {
+            get { Vector4 value; INTERNAL_get_lightmapTilingOffset(out value); return value; }
+            set { INTERNAL_set_lightmapTilingOffset(ref value); }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_get_lightmapTilingOffset(out Vector4 value);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_set_lightmapTilingOffset(ref Vector4 value);
+
+        public extern bool useLightProbes
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        // Where the light probes are sampled for this renderer instead of its centre.
+        public extern Transform lightProbeAnchor
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
         // The renderer's own copy of its first material (made on first use); setting stores the
         // material in the first slot.
         public extern Material material

@@ -1,6 +1,9 @@
 #include "Runtime/Bindings/MaterialPropertyBlockHandle.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Core/Transform.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
@@ -30,6 +33,104 @@ Renderer* RendererOf(MonoObject* self)
     Renderer* renderer = RendererOf(self); \
     if (renderer == nullptr)               \
         return value;
+
+// A transform kept by instance ID: the transform while it lives, else null.
+MonoObject* TransformWrapper(int instanceID)
+{
+    Object* object = instanceID != 0 ? PPtr<Object>(instanceID).Deref() : nullptr;
+    return object != nullptr && object->IsDerivedFromClass(Transform::kClassID) ? GetManagedWrapperForObject(object)
+                                                                                : nullptr;
+}
+
+MonoObject* Renderer_get_staticBatchRootTransform(MonoObject* self)
+{
+    VORTA_RENDERER_OR_RETURN(nullptr)
+    return TransformWrapper(renderer->GetStaticBatchRootID());
+}
+
+// Stored as the argument's instance ID, whatever it is; it reads back only while it is a live
+// transform.
+void Renderer_set_staticBatchRootTransform(MonoObject* self, MonoObject* transform)
+{
+    VORTA_RENDERER_OR_RETURN()
+    renderer->SetStaticBatchRoot(GetManagedObjectInstanceID(transform));
+}
+
+int Renderer_get_staticBatchIndex(MonoObject* self)
+{
+    VORTA_RENDERER_OR_RETURN(0)
+    return renderer->GetStaticBatchKey();
+}
+
+constexpr int kMaximumScriptMaterialIndex = 65535;
+
+// Material indices past 65535 would grow the material list by as many empty slots, and negative
+// ones name no slot; both, and negative sub-meshes, are refused with what was given.
+void Renderer_SetSubsetIndex(MonoObject* self, int index, int subMeshIndex)
+{
+    VORTA_RENDERER_OR_RETURN()
+    if (index < 0 || index > kMaximumScriptMaterialIndex)
+    {
+        VORTA_ERROR("SetSubsetIndex: material index %d is outside 0..%d", index, kMaximumScriptMaterialIndex);
+        return;
+    }
+    if (subMeshIndex < 0)
+    {
+        VORTA_ERROR("SetSubsetIndex: sub-mesh index %d is below 0", subMeshIndex);
+        return;
+    }
+    if (renderer->GetMaterialCount() < index + 1)
+        renderer->SetMaterialCount(index + 1);
+    renderer->SetSubsetIndex(index, subMeshIndex);
+}
+
+void Renderer_INTERNAL_get_worldToLocalMatrix(MonoObject* self, Matrix4x4f* out)
+{
+    VORTA_RENDERER_OR_RETURN()
+    *out = renderer->GetWorldToLocalMatrix();
+}
+
+void Renderer_INTERNAL_get_localToWorldMatrix(MonoObject* self, Matrix4x4f* out)
+{
+    VORTA_RENDERER_OR_RETURN()
+    *out = renderer->GetLocalToWorldMatrix();
+}
+
+void Renderer_INTERNAL_get_lightmapTilingOffset(MonoObject* self, Vector4f* out)
+{
+    VORTA_RENDERER_OR_RETURN()
+    *out = renderer->GetLightmapTilingOffset();
+}
+
+void Renderer_INTERNAL_set_lightmapTilingOffset(MonoObject* self, const Vector4f* value)
+{
+    VORTA_RENDERER_OR_RETURN()
+    renderer->SetLightmapTilingOffset(*value);
+}
+
+MonoBoolean Renderer_get_useLightProbes(MonoObject* self)
+{
+    VORTA_RENDERER_OR_RETURN(0)
+    return renderer->GetUseLightProbes() ? 1 : 0;
+}
+
+void Renderer_set_useLightProbes(MonoObject* self, MonoBoolean use)
+{
+    VORTA_RENDERER_OR_RETURN()
+    renderer->SetUseLightProbes(use != 0);
+}
+
+MonoObject* Renderer_get_lightProbeAnchor(MonoObject* self)
+{
+    VORTA_RENDERER_OR_RETURN(nullptr)
+    return TransformWrapper(renderer->GetLightProbeAnchorID());
+}
+
+void Renderer_set_lightProbeAnchor(MonoObject* self, MonoObject* transform)
+{
+    VORTA_RENDERER_OR_RETURN()
+    renderer->SetLightProbeAnchor(GetManagedObjectInstanceID(transform));
+}
 
 MonoBoolean Renderer_get_enabled(MonoObject* self)
 {
@@ -283,6 +384,24 @@ void Renderer_Render(MonoObject* self, int subMeshIndex)
 
 void RegisterRendererBindings()
 {
+    Add("VortaEngine.Renderer::get_staticBatchRootTransform",
+        reinterpret_cast<const void*>(&Renderer_get_staticBatchRootTransform));
+    Add("VortaEngine.Renderer::set_staticBatchRootTransform",
+        reinterpret_cast<const void*>(&Renderer_set_staticBatchRootTransform));
+    Add("VortaEngine.Renderer::get_staticBatchIndex", reinterpret_cast<const void*>(&Renderer_get_staticBatchIndex));
+    Add("VortaEngine.Renderer::SetSubsetIndex", reinterpret_cast<const void*>(&Renderer_SetSubsetIndex));
+    Add("VortaEngine.Renderer::INTERNAL_get_worldToLocalMatrix",
+        reinterpret_cast<const void*>(&Renderer_INTERNAL_get_worldToLocalMatrix));
+    Add("VortaEngine.Renderer::INTERNAL_get_localToWorldMatrix",
+        reinterpret_cast<const void*>(&Renderer_INTERNAL_get_localToWorldMatrix));
+    Add("VortaEngine.Renderer::INTERNAL_get_lightmapTilingOffset",
+        reinterpret_cast<const void*>(&Renderer_INTERNAL_get_lightmapTilingOffset));
+    Add("VortaEngine.Renderer::INTERNAL_set_lightmapTilingOffset",
+        reinterpret_cast<const void*>(&Renderer_INTERNAL_set_lightmapTilingOffset));
+    Add("VortaEngine.Renderer::get_useLightProbes", reinterpret_cast<const void*>(&Renderer_get_useLightProbes));
+    Add("VortaEngine.Renderer::set_useLightProbes", reinterpret_cast<const void*>(&Renderer_set_useLightProbes));
+    Add("VortaEngine.Renderer::get_lightProbeAnchor", reinterpret_cast<const void*>(&Renderer_get_lightProbeAnchor));
+    Add("VortaEngine.Renderer::set_lightProbeAnchor", reinterpret_cast<const void*>(&Renderer_set_lightProbeAnchor));
     Add("VortaEngine.Renderer::get_enabled", reinterpret_cast<const void*>(&Renderer_get_enabled));
     Add("VortaEngine.Renderer::set_enabled", reinterpret_cast<const void*>(&Renderer_set_enabled));
     Add("VortaEngine.Renderer::get_castShadows", reinterpret_cast<const void*>(&Renderer_get_castShadows));

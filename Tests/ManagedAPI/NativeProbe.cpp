@@ -18,6 +18,7 @@
 #include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/Player.h"
 #include "Runtime/Loading/PlayerSettings.h"
+#include "Runtime/Core/TagManager.h"
 #include "Runtime/Loading/ResourceManager.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -239,6 +240,27 @@ void NativeProbe_InstallColorSpace(int colorSpace)
     InstallSettings(kPlayerSettingsSlot, settings);
 }
 
+// The project's sorting layers, in order: names and their IDs (0 is the default layer, put
+// first when missing). The tags and layers stay as they are; empty arrays leave the default only.
+void NativeProbe_SetSortingLayers(MonoArray* names, MonoArray* ids)
+{
+    TagManager* manager = GetTagManagerPtr();
+    if (manager == nullptr)
+    {
+        manager = CreateObjectFromCode<TagManager>();
+        ManagerTable::SetManager(kTagManagerSlot, manager);
+    }
+    TagManager::StoredData data = manager->CollectStoredData();
+    data.sortingLayers.clear();
+    const uintptr_t count = names != nullptr ? mono_array_length(names) : 0;
+    for (uintptr_t i = 0; i < count; ++i)
+    {
+        const uint32_t id = static_cast<uint32_t>(mono_array_get(ids, int32_t, i));
+        data.sortingLayers.push_back({ScriptingStringToUTF8(mono_array_get(names, MonoString*, i)), id, id});
+    }
+    manager->ApplyStoredData(data);
+}
+
 void NativeProbe_RemoveSettings()
 {
     SetPlayerSettingsGraphicsQueries(PlayerSettingsGraphicsQueries());
@@ -318,6 +340,7 @@ void RegisterNativeProbeInternalCalls()
     Add("VortaEngineTests.NativeProbe::InstallBuildSettings", reinterpret_cast<const void*>(&NativeProbe_InstallBuildSettings));
     Add("VortaEngineTests.NativeProbe::InstallPlayerSettings", reinterpret_cast<const void*>(&NativeProbe_InstallPlayerSettings));
     Add("VortaEngineTests.NativeProbe::InstallColorSpace", reinterpret_cast<const void*>(&NativeProbe_InstallColorSpace));
+    Add("VortaEngineTests.NativeProbe::SetSortingLayers", reinterpret_cast<const void*>(&NativeProbe_SetSortingLayers));
     Add("VortaEngineTests.NativeProbe::RemoveSettings", reinterpret_cast<const void*>(&NativeProbe_RemoveSettings));
     Add("VortaEngineTests.NativeProbe::RegisterBuiltinResource", reinterpret_cast<const void*>(&NativeProbe_RegisterBuiltinResource));
     Add("VortaEngineTests.NativeProbe::PlayerPauseState", reinterpret_cast<const void*>(&NativeProbe_PlayerPauseState));

@@ -37,6 +37,8 @@ namespace VortaEngineTests
         // Player settings in that colour space (0 gamma, 1 linear) on a device able to render it.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void InstallColorSpace(int colorSpace);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void RemoveSettings();
+        // The project's sorting layers by name and ID (0: the default layer); empty arrays leave the default only.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetSortingLayers(string[] names, int[] ids);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void RegisterBuiltinResource(int localFileID, VortaEngine.Object target);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int PlayerPauseState();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetPlayerPauseState(int state);
