@@ -17,6 +17,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Rendering/PrimitiveMeshes.h"
+#include "Runtime/Scene/Camera.h"
 #include "Runtime/Shading/Glyphon/GlyphonParser.h"
 #include "Runtime/Shading/Glyphon/ShaderErrors.h"
 #include "Runtime/Shading/Material.h"
@@ -29,10 +30,12 @@
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -274,6 +277,56 @@ bool DataBuilder::ApplyScriptFields()
     return ok;
 }
 
+namespace
+{
+// A camera the player could never draw with is refused; near and far distances of a perspective
+// camera that loading repairs are only warned about.
+bool CheckCameraCanRender(const Camera& camera, const std::string& where)
+{
+    const Rectf& rect = camera.GetNormalizedViewportRect();
+    if (rect.width <= 0.00001F || rect.height <= 0.00001F)
+    {
+        VORTA_ERROR("%s: the camera's rect is %g x %g: a camera needs a width and a height above 0 to draw",
+                    where.c_str(), rect.width, rect.height);
+        return false;
+    }
+    if (rect.x >= 1.0F || rect.x + rect.width <= 0.0F || rect.y >= 1.0F || rect.y + rect.height <= 0.0F)
+    {
+        VORTA_ERROR("%s: the camera's rect (%g, %g, %g x %g) lies outside the screen (0 to 1 each way)", where.c_str(),
+                    rect.x, rect.y, rect.width, rect.height);
+        return false;
+    }
+    const float nearClip = camera.GetNear(), farClip = camera.GetFar();
+    if (camera.GetOrthographic())
+    {
+        if (nearClip >= farClip)
+        {
+            VORTA_ERROR("%s: the orthographic camera's near distance %g is not below its far distance %g",
+                        where.c_str(), nearClip, farClip);
+            return false;
+        }
+        if (std::fabs(camera.GetOrthographicSize()) < 0.000001F)
+        {
+            VORTA_ERROR("%s: the orthographic camera's size is 0", where.c_str());
+            return false;
+        }
+        return true;
+    }
+    if (std::fabs(camera.GetFieldOfView()) < 0.000001F)
+    {
+        VORTA_ERROR("%s: the perspective camera's field of view is 0", where.c_str());
+        return false;
+    }
+    const float repairedNear = std::max(nearClip, 0.01F);
+    const float repairedFar = std::max(farClip, repairedNear + 0.01F);
+    if (repairedNear != nearClip || repairedFar != farClip)
+        VORTA_WARNING("%s: the perspective camera's near and far distances (%g, %g) cannot project; the player "
+                      "loads them as (%g, %g)",
+                      where.c_str(), nearClip, farClip, repairedNear, repairedFar);
+    return true;
+}
+} // namespace
+
 bool DataBuilder::ApplyComponentFields()
 {
     for (const PendingComponentFields& pending : m_PendingComponentFields)
@@ -286,6 +339,9 @@ bool DataBuilder::ApplyComponentFields()
         };
         if (component == nullptr ||
             !SetComponentFields(*component, *pending.fields, pending.where, findAsset))
+            return false;
+        const Camera* camera = ObjectCast<Camera>(component);
+        if (camera != nullptr && !CheckCameraCanRender(*camera, pending.where))
             return false;
     }
     return true;
@@ -552,8 +608,17 @@ bool DataBuilder::CreateShadersAndMaterials(const SceneDescription& scene, Scrip
     if (!shadersBuild)
         return false;
 
+    std::map<std::string, std::string> materialNames;
     for (const MaterialDescription& description : scene.materials)
     {
+        // A renderer names its materials: a second material of that name could never be reached.
+        if (!materialNames.emplace(description.name, description.where).second)
+        {
+            VORTA_ERROR("%s: a second material is named \"%s\" (the first is %s); material names are unique in a "
+                        "scene",
+                        description.where.c_str(), description.name.c_str(), materialNames[description.name].c_str());
+            return false;
+        }
         auto* material =
             ObjectCast<Material>(Object::CreateByClassID(Material::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         if (material == nullptr)
@@ -728,6 +793,7 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
                 resources->SetDependencies(PPtr<Object>(asset->GetInstanceID()), std::move(dependencies));
             }
         }
+        std::map<std::string, std::string> meshNames;
         for (size_t i = 0; i < scene.meshes.size(); ++i)
         {
             const MeshDescription& description = scene.meshes[i];
@@ -748,6 +814,13 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
             }
             PlaceNext(sharedFiles[level], *mesh);
             preloadAssets.push_back(mesh->GetInstanceID());
+            // A mesh filter names its mesh: a second mesh of that name could never be reached.
+            if (!meshNames.emplace(description.name, description.where).second)
+            {
+                VORTA_ERROR("%s: a second mesh is named \"%s\" (the first is %s); mesh names are unique in a scene",
+                            description.where.c_str(), description.name.c_str(), meshNames[description.name].c_str());
+                return false;
+            }
             m_MeshesByName[{scene.path, description.name}] = mesh->GetInstanceID();
             if (!description.resourcePath.empty())
             {

@@ -158,3 +158,64 @@ TEST(DataBuilderComponentsTest, ComponentFieldsTheBuilderCannotSetAreRefused)
     }
 }
 } // namespace
+
+namespace
+{
+TEST(DataBuilderComponentsTest, AssetsOfOneNameAndCamerasThatCannotDrawAreRefusedWithTheirEntries)
+{
+    const auto camera = [](const std::string& fields) {
+        return R"({"gameObjects": [{"name": "Eye", "components": [{"class": "Camera", "fields": )" + fields + "}]}]}";
+    };
+    struct Case
+    {
+        std::string scene;
+        bool built;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {std::string(R"({"meshes": [)") + kQuad + ", " + kQuad + "], " + kMaterials + "}", false,
+         "S.json: meshes[1]: a second mesh is named \"Quad\" (the first is S.json: meshes[0])"},
+        {R"({"shaders": [{"file": "Plain.shader"}], "materials": [{"name": "M", "shader": "Test/Plain"},
+             {"name": "N", "shader": "Test/Plain"}, {"name": "M", "shader": "Test/Plain"}]})",
+         false, "S.json: materials[2]: a second material is named \"M\" (the first is S.json: materials[0])"},
+        {camera(R"({"rect": [0, 0, 0, 1]})"), false,
+         "S.json: gameObjects[0].components[0]: the camera's rect is 0 x 1: a camera needs a width and a height"},
+        {camera(R"({"rect": [0, 0, 1, -0.5]})"), false, "the camera's rect is 1 x -0.5"},
+        {camera(R"({"rect": [1.25, 0, 0.5, 1]})"), false,
+         "the camera's rect (1.25, 0, 0.5 x 1) lies outside the screen"},
+        {camera(R"({"fieldOfView": 0})"), false,
+         "S.json: gameObjects[0].components[0]: the perspective camera's field of view is 0"},
+        {camera(R"({"orthographic": true, "near": 5, "far": 5})"), false,
+         "the orthographic camera's near distance 5 is not below its far distance 5"},
+        {camera(R"({"orthographic": true, "orthographicSize": 0})"), false,
+         "the orthographic camera's size is 0"},
+        // Loading repairs a perspective camera's distances: the builder only warns.
+        {camera(R"({"near": 0, "far": 100})"), true,
+         "S.json: gameObjects[0].components[0]: the perspective camera's near and far distances (0, 100) cannot "
+         "project; the player loads them as (0.01, 100)"},
+        {camera(R"({"near": 10, "far": 5})"), true, "(10, 5) cannot project; the player loads "
+                                                                          "them as (10, 10.01)"},
+        // A field of view of 0 does not matter to an orthographic camera.
+        {camera(R"({"orthographic": true, "fieldOfView": 0})"), true, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        TemporaryFolder folder;
+        ProjectDescription project;
+        ASSERT_TRUE(ParseProject(folder, c.scene, project)) << c.scene;
+        LogCapture log;
+        {
+            DataBuilder builder;
+            EXPECT_EQ(builder.CreateObjects(project), c.built) << c.scene << "\n" << log.Text();
+        }
+        if (c.expected != nullptr)
+        {
+            EXPECT_TRUE(log.Contains(c.expected)) << c.expected << "\n" << log.Text();
+        }
+        else
+        {
+            EXPECT_FALSE(log.AnyMessageContains("camera")) << log.Text();
+        }
+    }
+}
+} // namespace
