@@ -313,6 +313,34 @@ public:
     btJointFeedback m_Feedback;
 };
 
+class KitController final : public Controller
+{
+public:
+    KitController(KitScene& scene, const CapsuleControllerDesc& desc, KitActor& actor);
+    ~KitController() override;
+
+    uint32_t Move(const Vector3f& displacement, uint32_t activeGroups, float minDistance, float sharpness) override;
+    bool SetPosition(const Vector3f& position) override;
+    Vector3f GetPosition() const override { return FromBt(m_Position); }
+    void SetRadius(float radius) override;
+    void SetHeight(float height) override;
+    void SetStepOffset(float offset) override;
+    void SetCollision(bool enabled) override;
+    Actor& GetActor() const override { return m_Actor; }
+    void* GetUserData() const override { return m_Desc.userData; }
+
+    // Sweeps the capsule from the current position; moves it up to skin width short of the
+    // first blocking hit and returns it (null when free).
+    bool SweepMove(const btVector3& motion, uint32_t groups, SweepHit& outHit, btVector3& outMoved);
+    void Report(const SweepHit& hit, const btVector3& direction, float length);
+
+    KitScene& m_Scene;
+    CapsuleControllerDesc m_Desc;
+    KitActor& m_Actor;
+    btVector3 m_Position;
+    bool m_Collision = true;
+};
+
 struct TriggerPairState
 {
     uint32_t triggerID;
@@ -351,6 +379,8 @@ public:
     Joint* CreateJoint(const JointDesc& desc) override;
     void ReleaseJoint(Joint& joint) override;
     int GetJointCount() const override { return static_cast<int>(m_Joints.size()); }
+    Controller* CreateCapsuleController(const CapsuleControllerDesc& desc) override;
+    void ReleaseController(Controller& controller) override;
     // The joints of an actor whose body frame moved are built again.
     void RebuildJointsOf(const KitActor& actor);
     void SetGroupCollisionFlag(int group1, int group2, bool collide) override;
@@ -413,6 +443,7 @@ public:
     ReportSink* m_Sink = nullptr;
     std::vector<KitActor*> m_Actors;
     std::vector<KitJoint*> m_Joints;
+    std::vector<KitController*> m_Controllers;
     uint32_t m_GroupCollision[32];
     uint32_t m_ActorGroupFlags[32][32];
     std::unordered_map<uint64_t, uint32_t> m_ShapePairFlags;

@@ -291,6 +291,8 @@ KitScene::KitScene(BulletKit& kit, const SceneDesc& desc) : m_Kit(kit), m_Gravit
 
 KitScene::~KitScene()
 {
+    while (!m_Controllers.empty())
+        ReleaseController(*m_Controllers.back());
     while (!m_Joints.empty())
         ReleaseJoint(*m_Joints.back());
     while (!m_Actors.empty())
@@ -378,6 +380,14 @@ void KitScene::ReleaseActor(Actor& actor)
     {
         VORTA_ERROR("Physics kit: the actor to release is not in this scene.");
         return;
+    }
+    for (const KitController* controller : m_Controllers)
+    {
+        if (&controller->m_Actor == kitActor)
+        {
+            VORTA_ERROR("Physics kit: a controller's actor goes with its controller.");
+            return;
+        }
     }
     OnActorReleased(*kitActor);
     // Its joints stay until released, broken and without actors.

@@ -540,6 +540,69 @@ public:
     virtual bool OnJointBreak(float breakingImpulse, Joint& joint) = 0;
 };
 
+enum ControllerFlags : uint32_t
+{
+    kControllerCollisionSides = 1,
+    kControllerCollisionUp = 2,
+    kControllerCollisionDown = 4,
+};
+
+struct ControllerHit
+{
+    Shape* shape = nullptr;
+    Vector3f point;
+    Vector3f normal;
+    Vector3f direction;
+    float length = 0.0F;
+};
+
+// Told of every shape a controller's move touches, during the move.
+class ControllerHitReport
+{
+public:
+    virtual ~ControllerHitReport() = default;
+    virtual void OnShapeHit(const ControllerHit& hit) = 0;
+};
+
+// An upright capsule (along world y) moved by collide-and-slide, not by dynamics.
+struct CapsuleControllerDesc
+{
+    // The capsule's centre.
+    Vector3f position = Vector3f(0, 0, 0);
+    float radius = 0.5F;
+    // Between the centres of the end spheres.
+    float height = 1.0F;
+    // The cosine of the steepest slope it walks up.
+    float slopeLimit = 0.707F;
+    // The gap it keeps to what it touches.
+    float skinWidth = 0.1F;
+    // The highest step it climbs.
+    float stepOffset = 0.5F;
+    ControllerHitReport* hitReport = nullptr;
+    void* userData = nullptr;
+};
+
+class Controller
+{
+public:
+    // Moves by the displacement against the shapes of the groups asked; returns ControllerFlags.
+    // Moves shorter than minDistance are not made.
+    virtual uint32_t Move(const Vector3f& displacement, uint32_t activeGroups, float minDistance, float sharpness) = 0;
+    virtual bool SetPosition(const Vector3f& position) = 0;
+    virtual Vector3f GetPosition() const = 0;
+    virtual void SetRadius(float radius) = 0;
+    virtual void SetHeight(float height) = 0;
+    virtual void SetStepOffset(float offset) = 0;
+    // Off: moves pass through everything and others pass through the controller.
+    virtual void SetCollision(bool enabled) = 0;
+    // The kinematic actor whose capsule others meet.
+    virtual Actor& GetActor() const = 0;
+    virtual void* GetUserData() const = 0;
+
+protected:
+    virtual ~Controller() = default;
+};
+
 struct SceneDesc
 {
     Vector3f gravity = Vector3f(0.0F, 0.0F, 0.0F);
@@ -570,6 +633,11 @@ public:
     virtual Joint* CreateJoint(const JointDesc& desc) = 0;
     virtual void ReleaseJoint(Joint& joint) = 0;
     virtual int GetJointCount() const = 0;
+
+    // Null when the description is refused (values not finite, a radius or height not above 0, a
+    // negative slope limit, skin width or step offset).
+    virtual Controller* CreateCapsuleController(const CapsuleControllerDesc& desc) = 0;
+    virtual void ReleaseController(Controller& controller) = 0;
 
     // Shape groups 0..31, all colliding at first.
     virtual void SetGroupCollisionFlag(int group1, int group2, bool collide) = 0;
