@@ -1,4 +1,5 @@
 #include "Runtime/Scene/Camera.h"
+#include "Runtime/Scene/GUIElement.h"
 
 #include "Runtime/Core/DisplayServices.h"
 #include "Runtime/Core/GameObject.h"
@@ -1208,7 +1209,26 @@ void Camera::Render(CullResults& results, uint32_t flags)
                 return;
         }
     }
+    m_ImageFilters.ReleaseTextures();
+    m_CurrentTargetTexture = GetTargetTexture();
+    m_IsRendering = false;
+    // The screen-space elements draw over the finished picture.
+    if ((flags & kRenderFlagReplacementShader) == 0 && ((flags & kRenderFlagFromScript) != 0 || GetEnabled()))
+    {
+        RenderGUILayer();
+        if (Object::FindLoaded(id) != this)
+            return;
+    }
     FinishRender();
+}
+
+void Camera::RenderGUILayer()
+{
+    Vorta::GameObject* gameObject = GetGameObject();
+    auto* layer = gameObject != nullptr ? static_cast<GUILayer*>(gameObject->FindComponentExact(GUILayer::kClassID))
+                                        : nullptr;
+    if (layer != nullptr && layer->GetEnabled())
+        layer->Render();
 }
 
 void Camera::FinishRender()

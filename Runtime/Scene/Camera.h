@@ -198,6 +198,8 @@ public:
     // With a replacement shader (an instance ID, 0 for the camera's own) and its tag.
     void CullFromScript(CullResults& results, int replacementShader = 0, const std::string& replacementTag = {});
     void Render(CullResults& results, uint32_t flags);
+    // Draws the elements of the game object's GUI layer, when it has an enabled one.
+    void RenderGUILayer();
     void SetupRender(uint32_t flags);
     // Renders now, outside the camera manager; unless flag 0x8, the device state it changes
     // (viewport, target, current camera, matrices) is put back afterwards.

@@ -16,6 +16,9 @@
 #include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Scene/Renderer.h"
 #include "Runtime/Scene/SceneSettings.h"
+#include "Runtime/Scene/GUIElement.h"
+#include "Runtime/Scene/GUIText.h"
+#include "Runtime/Scene/GUITexture.h"
 #include "Runtime/Scene/LineRenderer.h"
 #include "Runtime/Scene/TextMesh.h"
 #include "Runtime/Scene/TrailRenderer.h"
@@ -35,6 +38,10 @@ void EnrolSceneClasses()
     TextMesh::EnrolClass();
     LineRenderer::EnrolClass();
     TrailRenderer::EnrolClass();
+    GUIElement::EnrolClass();
+    GUILayer::EnrolClass();
+    GUIText::EnrolClass();
+    GUITexture::EnrolClass();
     Camera::EnrolClass();
     GraphicsSettings::EnrolClass();
     RenderSettings::EnrolClass();

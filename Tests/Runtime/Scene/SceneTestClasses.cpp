@@ -7,6 +7,9 @@
 #include "Runtime/Scene/GraphicsSettings.h"
 #include "Runtime/Scene/MeshRenderer.h"
 #include "Runtime/Scene/Renderer.h"
+#include "Runtime/Scene/GUIElement.h"
+#include "Runtime/Scene/GUIText.h"
+#include "Runtime/Scene/GUITexture.h"
 #include "Runtime/Scene/LineRenderer.h"
 #include "Runtime/Scene/TextMesh.h"
 #include "Runtime/Scene/TrailRenderer.h"
@@ -30,6 +33,10 @@ void EnrolTestProgramClasses()
     TextMesh::EnrolClass();
     LineRenderer::EnrolClass();
     TrailRenderer::EnrolClass();
+    GUIElement::EnrolClass();
+    GUILayer::EnrolClass();
+    GUIText::EnrolClass();
+    GUITexture::EnrolClass();
     Camera::EnrolClass();
     GraphicsSettings::EnrolClass();
     RenderTexture::EnrolClass();
