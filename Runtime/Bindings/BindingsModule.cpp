@@ -47,6 +47,7 @@ void RegisterRenderTextureBindings();
 void RegisterQualitySettingsBindings();
 void RegisterCameraBindings();
 void RegisterRendererBindings();
+void RegisterLineAndTrailRendererBindings();
 void RegisterHandheldBindings();
 void RegisterAdBindings();
 void RegisterNotificationBindings();
@@ -102,6 +103,7 @@ void RegisterBindingInternalCalls()
     RegisterQualitySettingsBindings();
     RegisterCameraBindings();
     RegisterRendererBindings();
+    RegisterLineAndTrailRendererBindings();
     RegisterHandheldBindings();
     RegisterAdBindings();
     RegisterNotificationBindings();

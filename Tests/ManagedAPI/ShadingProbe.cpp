@@ -5,6 +5,7 @@
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Scene/LineRenderer.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Shading/ScriptMapper.h"
 #include "Runtime/Shading/Shader.h"
@@ -159,8 +160,40 @@ void ShadingProbe_RemoveShaderMap()
     }
 }
 
+// What a line renderer stores: its two colours and widths, and its positions.
+void ShadingProbe_LineParameters(MonoObject* line, ColorRGBA32* start, ColorRGBA32* end, MonoArray* widthArray)
+{
+    LineRenderer* native = ScriptingObjectToNative<LineRenderer>(&line);
+    if (native == nullptr || widthArray == nullptr || mono_array_length(widthArray) < 2)
+        return;
+    auto* widths = static_cast<float*>(GetScriptingArrayElementAddress(widthArray, 0, sizeof(float)));
+    *start = native->GetParameters().startColor;
+    *end = native->GetParameters().endColor;
+    widths[0] = native->GetParameters().startWidth;
+    widths[1] = native->GetParameters().endWidth;
+}
+
+int ShadingProbe_LinePositionCount(MonoObject* line)
+{
+    LineRenderer* native = ScriptingObjectToNative<LineRenderer>(&line);
+    return native != nullptr ? int(native->GetPositions().size()) : -1;
+}
+
+void ShadingProbe_LinePosition(MonoObject* line, int index, Vector3f* out)
+{
+    LineRenderer* native = ScriptingObjectToNative<LineRenderer>(&line);
+    if (native != nullptr && index >= 0 && size_t(index) < native->GetPositions().size())
+        *out = native->GetPositions()[size_t(index)];
+}
+
 void RegisterShadingProbeInternalCalls()
 {
+    mono_add_internal_call("VortaEngineTests.ShadingProbe::LineParameters",
+                           reinterpret_cast<const void*>(&ShadingProbe_LineParameters));
+    mono_add_internal_call("VortaEngineTests.ShadingProbe::LinePositionCount",
+                           reinterpret_cast<const void*>(&ShadingProbe_LinePositionCount));
+    mono_add_internal_call("VortaEngineTests.ShadingProbe::LinePosition",
+                           reinterpret_cast<const void*>(&ShadingProbe_LinePosition));
     mono_add_internal_call("VortaEngineTests.ShadingProbe::MapShader", reinterpret_cast<const void*>(&ShadingProbe_MapShader));
     mono_add_internal_call("VortaEngineTests.ShadingProbe::RemoveShaderMap",
                            reinterpret_cast<const void*>(&ShadingProbe_RemoveShaderMap));

@@ -9,6 +9,10 @@ namespace VortaEngineTests
         // The shader under that name in the project's shader list (made on first use).
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void MapShader(VortaEngine.Shader shader, string name);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void RemoveShaderMap();
+        // A line renderer's stored colours and widths (start, end), its position count and positions.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void LineParameters(VortaEngine.LineRenderer line, out VortaEngine.Color32 start, out VortaEngine.Color32 end, float[] widths);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int LinePositionCount(VortaEngine.LineRenderer line);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void LinePosition(VortaEngine.LineRenderer line, int index, out VortaEngine.Vector3 position);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern long GlobalKeywordMask();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetGlobalKeywordMask(long mask);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int KeywordIndex(string name);
