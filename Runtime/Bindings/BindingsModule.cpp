@@ -52,6 +52,7 @@ void RegisterHandheldBindings();
 void RegisterAdBindings();
 void RegisterNotificationBindings();
 void RegisterIOSDeviceBindings();
+void RegisterTextBindings();
 
 namespace
 {
@@ -108,6 +109,7 @@ void RegisterBindingInternalCalls()
     RegisterAdBindings();
     RegisterNotificationBindings();
     RegisterIOSDeviceBindings();
+    RegisterTextBindings();
 }
 } // namespace
 

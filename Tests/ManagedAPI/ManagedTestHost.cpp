@@ -31,6 +31,7 @@ void RegisterLODGroupProbeInternalCalls();
 void RegisterDeviceServicesProbeInternalCalls();
 void RegisterGraphicsProbeInternalCalls();
 void RegisterServicesProbeInternalCalls();
+void RegisterTextProbeInternalCalls();
 
 namespace
 {
@@ -111,6 +112,7 @@ int main(int argc, char** argv)
     AddModuleInternalCallRegistration(&RegisterDeviceServicesProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterGraphicsProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterServicesProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterTextProbeInternalCalls);
     StartScriptingTestRuntime({"VortaEngine.dll", "", "VortaEngineTests.dll"});
     MonoImage* image = FindLoadedImage("VortaEngineTests.dll");
     if (image == nullptr || RegisterManagedTests(image) == 0)
