@@ -253,7 +253,7 @@ void HostApplication::DidFinishLaunching()
         SeedScriptRandom(m_Options.randomSeed);
 }
 
-void HostApplication::StartEngine(const std::string& bundleFolder)
+bool HostApplication::StartEngine(const std::string& bundleFolder)
 {
     const std::string dataFolder = JoinPathComponents(bundleFolder, "Data");
     const std::string managedFolder = JoinPathComponents(dataFolder, "Managed");
@@ -284,13 +284,18 @@ void HostApplication::StartEngine(const std::string& bundleFolder)
     if (MonoManager* manager = GetMonoManagerPtr(); manager != nullptr && !manager->GetFailedAssemblies().empty())
     {
         const std::string line = "script assembly \"" + manager->GetFailedAssemblies().front() + "\" could not be loaded";
-        FailStage(line.c_str());
+        if (!graphicsStarted)
+            FailStage(line.c_str());
+        // The engine is whole: it is taken down in order, as at the end of a run.
+        PrintConsole("   %s\n", line.c_str());
+        return false;
     }
     if (!graphicsStarted)
         FailStage("gfx intialization failed");
     PlayerSettings* settings = GetPlayerSettings();
     GetHostInput().StartMotionUpdates(settings != nullptr ? static_cast<float>(settings->accelerometerFrequency) : 0.0F);
     GetHostInput().InitTouches();
+    return true;
 }
 
 bool HostApplication::CreateMainDisplay(std::string* error)
@@ -821,7 +826,11 @@ int HostApplication::Run()
             return 1;
         }
     }
-    StartEngine(GetBundleFolder());
+    if (!StartEngine(GetBundleFolder()))
+    {
+        QuitEngine();
+        return 1;
+    }
     // Where the system has no memory pressure information no warnings come; nothing else changes.
     std::string pressureError;
     m_MemoryPressure.Start(&pressureError);

@@ -49,13 +49,17 @@ public:
     ~HostApplication() override;
 
     // The whole run after the runtime's start-up and the command line: returns the exit status
-    // (0 after a quit); a start-up stage that fails ends the process with status 1 and its line.
+    // (0 after a quit, 1 when a script assembly did not load); a start-up stage that fails ends
+    // the process with status 1 and its line.
     int Run();
 
     // The pieces of the run, in their order.
     void DidFinishLaunching();
     // The four stages; each failure prints its line ("   %s") and ends the process, status 1.
-    void StartEngine(const std::string& bundleFolder);
+    // A script assembly that did not load (the engine's, or a game's that is there) prints its
+    // line too, after the loader's; when the stages themselves succeeded, the answer is false
+    // and the caller takes the engine down and ends with status 1.
+    bool StartEngine(const std::string& bundleFolder);
     // Stage 3's display: the window or the headless surface of the target resolution, the
     // device drawing into it, the touch table's sizes. False with the reason in error.
     bool CreateMainDisplay(std::string* error);
