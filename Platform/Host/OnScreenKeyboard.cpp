@@ -1,5 +1,7 @@
 #include "Platform/Host/OnScreenKeyboard.h"
 
+#include "Runtime/Core/StringUtility.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -249,6 +251,8 @@ bool KeyboardScript::Parse(std::string_view text, const std::string& name, std::
             }
             if (action.text.empty())
                 return fail("type has no text");
+            if (!IsValidUTF8(action.text.data(), action.text.size()))
+                return fail("text is not valid UTF-8");
         }
         else if (verb == "backspace" || verb == "done" || verb == "cancel")
         {

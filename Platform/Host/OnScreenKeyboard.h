@@ -110,7 +110,7 @@ private:
 };
 
 // What a keyboard script types, for runs without a display. One action a line:
-//   FRAME type TEXT      (TEXT is the rest of the line after one space; "\n" and "\\" escape)
+//   FRAME type TEXT      (TEXT is the rest of the line after one space, UTF-8; "\n" and "\\" escape)
 //   FRAME backspace | done | cancel
 // FRAME: the displayed frame (0 is the first) the action comes before; frames never go back.
 // Blank lines and lines starting with '#' are skipped. Actions reach the keyboard only while

@@ -83,6 +83,7 @@ bool TouchReplay::Parse(std::string_view text, const std::string& name, std::str
     m_Events.clear();
     m_Next = 0;
     m_Down.clear();
+    m_Taps = TapCounter();
     std::vector<Event> events;
     std::set<int> down;
     int lineNumber = 0;
@@ -110,8 +111,8 @@ bool TouchReplay::Parse(std::string_view text, const std::string& name, std::str
             fields.push_back(word);
         if (fields.empty() || fields[0][0] == '#')
             continue;
-        if (fields.size() != 5)
-            return fail("expected FRAME ID PHASE X Y, found " + std::to_string(fields.size()) + " fields");
+        if (fields.size() != 5 && fields.size() != 6)
+            return fail("expected FRAME ID PHASE X Y [TAPS], found " + std::to_string(fields.size()) + " fields");
         Event event;
         if (!ParseInt(fields[0], 100000000, event.frame))
             return fail("frame \"" + fields[0] + "\" is not a whole number from 0");
@@ -123,6 +124,8 @@ bool TouchReplay::Parse(std::string_view text, const std::string& name, std::str
             return fail("phase \"" + fields[2] + "\" is not one of began, moved, stationary, ended, canceled");
         if (!ParseFloat(fields[3], event.x) || !ParseFloat(fields[4], event.y))
             return fail("position \"" + fields[3] + " " + fields[4] + "\" is not two finite numbers");
+        if (fields.size() == 6 && (!ParseInt(fields[5], 1000000, event.tapCount) || event.tapCount < 1))
+            return fail("tap count \"" + fields[5] + "\" is not a whole number from 1");
         const bool isDown = down.count(event.finger) != 0;
         if (event.phase == kTouchBegan && isDown)
             return fail("finger " + fields[1] + " begins while it is down");
@@ -158,13 +161,19 @@ void TouchReplay::EventsForFrame(int frame, std::vector<PlatformTouch>& changed,
         auto found = m_Down.find(event.finger);
         touch.previousX = found != m_Down.end() ? found->second.x : event.x;
         touch.previousY = found != m_Down.end() ? found->second.y : event.y;
-        touch.tapCount = 1;
         touch.timestamp = frame * kReplayFrameSeconds;
+        if (event.phase == kTouchBegan)
+        {
+            const int32_t counted = m_Taps.CountBegin(touch.timestamp, event.x, event.y);
+            touch.tapCount = event.tapCount > 0 ? event.tapCount : counted;
+        }
+        else
+            touch.tapCount = event.tapCount > 0 ? event.tapCount : (found != m_Down.end() ? found->second.tapCount : 1);
         changed.push_back(touch);
         if (event.phase == kTouchEnded || event.phase == kTouchCanceled)
             m_Down.erase(event.finger);
         else
-            m_Down[event.finger] = Finger{event.x, event.y};
+            m_Down[event.finger] = Finger{event.x, event.y, touch.tapCount};
     }
     for (const auto& [finger, position] : m_Down)
         all.push_back(static_cast<uintptr_t>(finger) + 1);

@@ -9,11 +9,14 @@
 #include <vector>
 
 // Touches played back from a file, for runs without a display. One event a line:
-//   FRAME ID PHASE X Y
+//   FRAME ID PHASE X Y [TAPS]
 // FRAME: the displayed frame (0 is the first) the event arrives before; frames never go back.
 // ID: the finger, 0 or more. PHASE: began, moved, stationary, ended or canceled. X, Y: view
-// points, origin at the top left. Blank lines and lines starting with '#' are skipped. A finger
-// must begin before anything else happens to it and cannot begin again while it is down.
+// points, origin at the top left. TAPS: the touch's tap count from this event on, 1 or more;
+// without it a touch's count is the one its began line gave, or, when that gave none, counted
+// as the window counts fingers' taps (within the double-click time and distance of the previous
+// touch's beginning). Blank lines and lines starting with '#' are skipped. A finger must begin
+// before anything else happens to it and cannot begin again while it is down.
 class TouchReplay
 {
 public:
@@ -24,6 +27,7 @@ public:
         int32_t phase = kTouchBegan;
         float x = 0.0F;
         float y = 0.0F;
+        int tapCount = 0; // 0: none given
     };
 
     // False, with error set to "FILE:LINE: what was wrong" (or "FILE: why it cannot be read"),
@@ -43,9 +47,11 @@ private:
     {
         float x = 0.0F;
         float y = 0.0F;
+        int32_t tapCount = 1;
     };
 
     std::vector<Event> m_Events;
     size_t m_Next = 0;
     std::map<int, Finger> m_Down;
+    TapCounter m_Taps;
 };

@@ -3,6 +3,8 @@
 #include "Runtime/Core/LogAssert.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 void ViewPointToScreenPixels(float x, float y, float viewWidth, float viewHeight, float screenWidth,
                              float screenHeight, float& outX, float& outY)
@@ -212,6 +214,18 @@ void TouchTable::RemoveTouchView(int viewId)
 {
     m_IgnoredViews.erase(viewId);
     m_MainRelativeViews.erase(viewId);
+}
+
+int32_t TapCounter::CountBegin(double timestamp, float x, float y, double doubleClickSeconds, float doubleClickDistance)
+{
+    const bool again = m_Any && timestamp >= m_LastTime && timestamp - m_LastTime <= doubleClickSeconds &&
+                       std::fabs(x - m_LastX) <= doubleClickDistance && std::fabs(y - m_LastY) <= doubleClickDistance;
+    m_Count = again && m_Count < INT32_MAX ? m_Count + 1 : 1;
+    m_Any = true;
+    m_LastTime = timestamp;
+    m_LastX = x;
+    m_LastY = y;
+    return m_Count;
 }
 
 TouchTable& GetTouchTable()

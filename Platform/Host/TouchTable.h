@@ -51,6 +51,28 @@ struct PlatformTouch
 void ViewPointToScreenPixels(float x, float y, float viewWidth, float viewHeight, float screenWidth,
                              float screenHeight, float& outX, float& outY);
 
+// Tap counts for touches whose platform reports none (fingers, replayed touches), counted as a
+// mouse counts its clicks: a touch that begins within the double-click time of the previous
+// one's beginning, and no farther than the double-click distance from it on either axis, is one
+// tap more; any other touch is a first tap.
+class TapCounter
+{
+public:
+    static constexpr double kDefaultDoubleClickSeconds = 0.5;
+    static constexpr float kDefaultDoubleClickDistance = 32.0F;
+
+    // The count of a touch beginning at the time (seconds) and view point.
+    int32_t CountBegin(double timestamp, float x, float y, double doubleClickSeconds = kDefaultDoubleClickSeconds,
+                       float doubleClickDistance = kDefaultDoubleClickDistance);
+
+private:
+    bool m_Any = false;
+    double m_LastTime = 0.0;
+    float m_LastX = 0.0F;
+    float m_LastY = 0.0F;
+    int32_t m_Count = 0;
+};
+
 // The sixteen touch slots scripts read once per frame. Events arrive from the main view and the
 // frame driver advances the table once per displayed frame; everything runs on the main thread.
 class TouchTable

@@ -254,7 +254,27 @@ bool WindowGLSurface::ReadPixels(std::vector<uint8_t>& out) const
     return true;
 }
 
-void WindowGLSurface::SendMouseTouch(WindowEventHandler& handler, int32_t phase, float x, float y, uint32_t timestampMs)
+namespace
+{
+// The mouse's double-click time (seconds) and distance (pixels) as SDL counts clicks: its hints
+// where they are set, else its defaults.
+double DoubleClickSeconds()
+{
+    const char* hint = SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME);
+    const int ms = hint != nullptr ? atoi(hint) : 0;
+    return ms > 0 ? ms / 1000.0 : TapCounter::kDefaultDoubleClickSeconds;
+}
+
+float DoubleClickDistance()
+{
+    const char* hint = SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS);
+    const int pixels = hint != nullptr ? atoi(hint) : -1;
+    return pixels >= 0 ? static_cast<float>(pixels) : TapCounter::kDefaultDoubleClickDistance;
+}
+} // namespace
+
+void WindowGLSurface::SendMouseTouch(WindowEventHandler& handler, int32_t phase, float x, float y, uint32_t timestampMs,
+                                     int32_t tapCount)
 {
     PlatformTouch touch;
     touch.identity = kMouseTouchIdentity;
@@ -263,7 +283,7 @@ void WindowGLSurface::SendMouseTouch(WindowEventHandler& handler, int32_t phase,
     touch.y = y;
     touch.previousX = phase == kTouchBegan ? x : m_MouseX;
     touch.previousY = phase == kTouchBegan ? y : m_MouseY;
-    touch.tapCount = 1;
+    touch.tapCount = tapCount;
     touch.timestamp = timestampMs / 1000.0;
     m_MouseX = x;
     m_MouseY = y;
@@ -271,8 +291,8 @@ void WindowGLSurface::SendMouseTouch(WindowEventHandler& handler, int32_t phase,
     std::vector<uintptr_t> down;
     if (m_MouseDown)
         down.push_back(kMouseTouchIdentity);
-    for (const auto& finger : m_Fingers)
-        down.push_back(finger.second);
+    for (const Finger& finger : m_Fingers)
+        down.push_back(finger.identity);
     handler.OnTouch(touch, down);
 }
 
@@ -313,18 +333,21 @@ void WindowGLSurface::PumpEvents(WindowEventHandler& handler)
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT && !m_MouseDown)
+            {
+                m_MouseClicks = std::max<int32_t>(event.button.clicks, 1);
                 SendMouseTouch(handler, kTouchBegan, static_cast<float>(event.button.x), static_cast<float>(event.button.y),
-                               event.button.timestamp);
+                               event.button.timestamp, m_MouseClicks);
+            }
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.button == SDL_BUTTON_LEFT && m_MouseDown)
                 SendMouseTouch(handler, kTouchEnded, static_cast<float>(event.button.x), static_cast<float>(event.button.y),
-                               event.button.timestamp);
+                               event.button.timestamp, m_MouseClicks);
             break;
         case SDL_MOUSEMOTION:
             if (m_MouseDown)
                 SendMouseTouch(handler, kTouchMoved, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y),
-                               event.motion.timestamp);
+                               event.motion.timestamp, m_MouseClicks);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
@@ -334,32 +357,34 @@ void WindowGLSurface::PumpEvents(WindowEventHandler& handler)
             int windowHeight = 0;
             SDL_GetWindowSize(AsWindow(m_Window), &windowWidth, &windowHeight);
             const SDL_TouchFingerEvent& finger = event.tfinger;
-            auto known = std::find_if(m_Fingers.begin(), m_Fingers.end(), [&](const auto& f) { return f.first == finger.fingerId; });
+            auto known = std::find_if(m_Fingers.begin(), m_Fingers.end(), [&](const Finger& f) { return f.sdlId == finger.fingerId; });
             PlatformTouch touch;
+            touch.x = finger.x * static_cast<float>(windowWidth);
+            touch.y = finger.y * static_cast<float>(windowHeight);
+            touch.timestamp = finger.timestamp / 1000.0;
             if (event.type == SDL_FINGERDOWN)
             {
                 if (known == m_Fingers.end())
-                    known = m_Fingers.insert(m_Fingers.end(), {finger.fingerId, ++m_NextFingerIdentity});
+                    known = m_Fingers.insert(m_Fingers.end(), Finger{finger.fingerId, ++m_NextFingerIdentity, 1});
+                known->tapCount =
+                    m_FingerTaps.CountBegin(touch.timestamp, touch.x, touch.y, DoubleClickSeconds(), DoubleClickDistance());
                 touch.phase = kTouchBegan;
             }
             else if (known == m_Fingers.end())
                 break;
             else
                 touch.phase = event.type == SDL_FINGERUP ? kTouchEnded : kTouchMoved;
-            touch.identity = known->second;
-            touch.x = finger.x * static_cast<float>(windowWidth);
-            touch.y = finger.y * static_cast<float>(windowHeight);
+            touch.identity = known->identity;
             touch.previousX = touch.x - finger.dx * static_cast<float>(windowWidth);
             touch.previousY = touch.y - finger.dy * static_cast<float>(windowHeight);
-            touch.tapCount = 1;
-            touch.timestamp = finger.timestamp / 1000.0;
+            touch.tapCount = known->tapCount;
             if (event.type == SDL_FINGERUP)
                 m_Fingers.erase(known);
             std::vector<uintptr_t> down;
             if (m_MouseDown)
                 down.push_back(kMouseTouchIdentity);
-            for (const auto& f : m_Fingers)
-                down.push_back(f.second);
+            for (const Finger& f : m_Fingers)
+                down.push_back(f.identity);
             handler.OnTouch(touch, down);
             break;
         }

@@ -84,7 +84,7 @@ public:
 private:
     WindowGLSurface() = default;
     void UpdateDrawableSize();
-    void SendMouseTouch(WindowEventHandler& handler, int32_t phase, float x, float y, uint32_t timestampMs);
+    void SendMouseTouch(WindowEventHandler& handler, int32_t phase, float x, float y, uint32_t timestampMs, int32_t tapCount);
 
     void* m_Window = nullptr;
     void* m_Context = nullptr;
@@ -95,8 +95,18 @@ private:
     bool m_MouseDown = false;
     float m_MouseX = 0.0F;
     float m_MouseY = 0.0F;
-    std::vector<std::pair<int64_t, uintptr_t>> m_Fingers; // SDL finger id -> touch identity
+    int32_t m_MouseClicks = 1; // SDL's click count of the press that is down
+    struct Finger
+    {
+        int64_t sdlId = 0;
+        uintptr_t identity = 0;
+        int32_t tapCount = 1;
+    };
+    std::vector<Finger> m_Fingers;
     uintptr_t m_NextFingerIdentity = 1;
+    // SDL's finger events carry no tap count: they are counted within the mouse's double-click
+    // time and distance.
+    TapCounter m_FingerTaps;
 };
 
 // The engine's key code for an SDL key code, 0 for keys the engine has no code for.

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/LogAssert.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -174,6 +175,31 @@ bool HexStringToBytes(const char* text, size_t count, void* bytes)
     for (size_t i = 0; i < count; ++i)
         out[i] = static_cast<unsigned char>(HexDigitValue(text[2 * i]) << 4 |
                                             HexDigitValue(text[2 * i + 1]));
+    return true;
+}
+
+bool IsValidUTF8(const char* text, size_t length)
+{
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+    size_t i = 0;
+    while (i < length)
+    {
+        const unsigned char lead = bytes[i];
+        const size_t extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : 4;
+        if (extra == 4 || (extra != 0 && i + extra >= length))
+            return false;
+        uint32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
+        for (size_t k = 1; k <= extra; ++k)
+        {
+            if ((bytes[i + k] & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (bytes[i + k] & 0x3F);
+        }
+        static const uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+        if (code < kSmallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += extra + 1;
+    }
     return true;
 }
 

@@ -36,5 +36,9 @@ std::string BytesToHexString(const void* bytes, size_t count);
 // short or holds anything else is refused (logged) and bytes is left untouched.
 bool HexStringToBytes(const char* text, size_t count, void* bytes);
 
+// Well-formed UTF-8: no stray or missing continuation bytes, no overlong forms, no surrogates,
+// nothing above U+10FFFF (the rules the scripting runtime's conversion keeps).
+bool IsValidUTF8(const char* bytes, size_t length);
+
 // Platform text is UTF-8 already on this system; a null text gives an empty string.
 std::string PlatformStringToUTF8(const char* platformString);

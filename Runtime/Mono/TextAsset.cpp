@@ -2,6 +2,8 @@
 
 #include "Runtime/Mono/ScriptingAPI.h"
 
+#include "Runtime/Core/StringUtility.h"
+
 
 void TextAsset::RegisterClass()
 {
@@ -9,34 +11,6 @@ void TextAsset::RegisterClass()
         NamedObject::RegisterClass();
     Object::RegisterClassType(kClassID, NamedObject::kClassID, "TextAsset", sizeof(TextAsset),
                               ProduceObject<TextAsset>, false);
-}
-
-namespace
-{
-// The UTF-8 rules of the runtime's conversion, for threads that may not create managed strings.
-bool IsValidUTF8(const unsigned char* bytes, size_t length)
-{
-    size_t i = 0;
-    while (i < length)
-    {
-        unsigned char lead = bytes[i];
-        size_t extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : 4;
-        if (extra == 4 || (extra != 0 && i + extra >= length))
-            return false;
-        uint32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
-        for (size_t k = 1; k <= extra; ++k)
-        {
-            if ((bytes[i + k] & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (bytes[i + k] & 0x3F);
-        }
-        static const uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-        if (code < kSmallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        i += extra + 1;
-    }
-    return true;
-}
 }
 
 bool IsTextConvertibleToScriptingString(const char* bytes, size_t length)
@@ -47,7 +21,8 @@ bool IsTextConvertibleToScriptingString(const char* bytes, size_t length)
             return false;
         return mono_string_new_len(mono_domain_get(), bytes, static_cast<unsigned int>(length)) != nullptr;
     }
-    return IsValidUTF8(reinterpret_cast<const unsigned char*>(bytes), length);
+    // The UTF-8 rules of the runtime's conversion, for threads that may not create managed strings.
+    return IsValidUTF8(bytes, length);
 }
 
 bool TextAsset::SetScriptText(const LabeledString& text, bool keepAsIs)

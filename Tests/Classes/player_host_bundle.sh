@@ -54,23 +54,31 @@ done
 # A finger down at tick 5 and up at tick 9 (the scripts' frames 8 and 12: two frames come
 # before the display link's first tick).
 export XDG_DATA_HOME=$work/data-touches
-printf '# frame id phase x y\n5 0 began 100 100\n7 0 moved 110 100\n9 0 ended 110 100\n' > "$work/touches.txt"
+# Then two taps close in time and place: the second is counted as one, the third given by the file.
+printf '# frame id phase x y [taps]\n5 0 began 100 100\n7 0 moved 110 100\n9 0 ended 110 100\n12 0 began 112 100\n13 0 ended 112 100\n15 1 began 300 50 3\n16 1 ended 300 50\n' > "$work/touches.txt"
 # The display is 480 x 320 pixels and so is the view: y counts up from the bottom.
-run touches "HostProbe: frame 8 touch 0 Began at 100,220|HostProbe: frame 8 mouse button 0 down|HostProbe: frame 9 touch 0 Stationary at 100,220|HostProbe: frame 10 touch 0 Moved at 110,220|HostProbe: frame 12 touch 0 Ended at 110,220|HostProbe: frame 12 mouse button 0 up" "HostProbe: frame 13 touch 0 Ended at 110,220" -touches "$work/touches.txt"
+run touches "HostProbe: frame 8 touch 0 Began at 100,220 taps 1|HostProbe: frame 8 mouse button 0 down|HostProbe: frame 9 touch 0 Stationary at 100,220 taps 1|HostProbe: frame 10 touch 0 Moved at 110,220 taps 1|HostProbe: frame 12 touch 0 Ended at 110,220 taps 1|HostProbe: frame 12 mouse button 0 up|HostProbe: frame 15 touch 0 Began at 112,220 taps 2|HostProbe: frame 18 touch 0 Began at 300,270 taps 3" "HostProbe: frame 13 touch 0 Ended at 110,220 taps 1" -touches "$work/touches.txt"
 # The keyboard opened at the scripts' first frame; ticks 3 to 6 are its frames 6 to 9.
 export XDG_DATA_HOME=$work/data-keyboard
 printf '# frame action\n3 type  fish\n4 backspace\n6 done\n' > "$work/keys.txt"
 run keyboard-done "HostProbe: frame 9 keyboard done: Nemo fis" "" -keyboard "$work/keys.txt"
 printf '3 type  fish\n6 cancel\n' > "$work/cancel.txt"
 run keyboard-cancel "HostProbe: frame 9 keyboard done: Nemo (cancelled)" "" -keyboard "$work/cancel.txt"
-printf '3 type ok\n2 done\n' > "$work/bad.txt"
-output=$("$player" -bundle "$bundle" -frames 10 -keyboard "$work/bad.txt" 2>&1)
-status=$?
-if [[ $status -ne 1 ]] || ! grep -q -x -F "Keyboard script $work/bad.txt:2: frame 2 comes after frame 3" <<< "$output"; then
-    echo "bad keyboard script: exit status $status, expected 1 with the script's line"
-    echo "$output"
-    failed=1
-fi
+# refused NAME SCRIPT-TEXT LINE: the run stops with exit status 1 and the script's line.
+refused() {
+    local name=$1 script=$work/$1.txt line=$3 output status
+    printf "$2" > "$script"
+    output=$("$player" -bundle "$bundle" -frames 10 -keyboard "$script" 2>&1)
+    status=$?
+    if [[ $status -ne 1 ]] || ! grep -q -x -F "Keyboard script $script:$line" <<< "$output"; then
+        echo "$name: exit status $status, expected 1 with the script's line"
+        echo "$output"
+        failed=1
+    fi
+}
+refused bad-keyboard '3 type ok\n2 done\n' "2: frame 2 comes after frame 3"
+# Text that is not UTF-8 is refused like any other bad line.
+refused keyboard-not-utf8 '3 type ok\n4 type caf\xc3\n' "2: text is not valid UTF-8"
 # The scripts' random sequence: fixed by -random-seed (the model's first draw from seed 0),
 # otherwise seeded from entropy, so that two runs differ.
 export XDG_DATA_HOME=$work/data-random

@@ -188,6 +188,11 @@ TEST(KeyboardScriptTest, BadLinesAreRefusedWithTheirLineAndWhatWasWrong)
         {"1 done now", "s:1: done takes nothing after it"},
         {"1 type a\\tb", "s:1: \"\\\" starts no known escape (\\n or \\\\)"},
         {"999999999999 done", "s:1: frame \"999999999999\" is not a whole number from 0"},
+        {"1 type ok\n2 type caf\xC3", "s:2: text is not valid UTF-8"},      // cut inside a character
+        {"1 type \xFF", "s:1: text is not valid UTF-8"},                    // no such byte
+        {"1 type \xC0\xAF", "s:1: text is not valid UTF-8"},                // overlong '/'
+        {"1 type \xED\xA0\x80", "s:1: text is not valid UTF-8"},           // a surrogate
+        {"1 type a\x80" "b", "s:1: text is not valid UTF-8"},                  // a stray continuation
     };
     for (const Case& c : cases)
     {
@@ -199,6 +204,7 @@ TEST(KeyboardScriptTest, BadLinesAreRefusedWithTheirLineAndWhatWasWrong)
     }
     KeyboardScript script;
     std::string error;
+    EXPECT_TRUE(script.Parse("1 type Grüße, 日本語, 🎮", "s", error)) << error << ": well-formed UTF-8 is typed";
     const std::string withNul("1 type a\0b", 10);
     EXPECT_FALSE(script.Parse(withNul, "s", error));
     EXPECT_EQ(error, "s:1: holds a NUL byte");

@@ -15,8 +15,11 @@ TEST(TouchReplayTest, BadLinesAreRefusedWithTheFileTheLineAndWhatWasWrong)
         const char* error;
     };
     const Case cases[] = {
-        {"0 0 began 1 2 3\n", "t.txt:1: expected FRAME ID PHASE X Y, found 6 fields"},
-        {"# comment\n\n0 0 began 1\n", "t.txt:3: expected FRAME ID PHASE X Y, found 4 fields"},
+        {"0 0 began 1 2 3 4\n", "t.txt:1: expected FRAME ID PHASE X Y [TAPS], found 7 fields"},
+        {"# comment\n\n0 0 began 1\n", "t.txt:3: expected FRAME ID PHASE X Y [TAPS], found 4 fields"},
+        {"0 0 began 1 2 0\n", "t.txt:1: tap count \"0\" is not a whole number from 1"},
+        {"0 0 began 1 2 two\n", "t.txt:1: tap count \"two\" is not a whole number from 1"},
+        {"0 0 began 1 2 -2\n", "t.txt:1: tap count \"-2\" is not a whole number from 1"},
         {"-1 0 began 1 2\n", "t.txt:1: frame \"-1\" is not a whole number from 0"},
         {"x 0 began 1 2\n", "t.txt:1: frame \"x\" is not a whole number from 0"},
         {"99999999999 0 began 1 2\n", "t.txt:1: frame \"99999999999\" is not a whole number from 0"},
@@ -89,4 +92,36 @@ TEST(TouchReplayTest, FramesDeliverTheirEventsWithPreviousPositionsAndTheFingers
     ASSERT_EQ(all.size(), 1U);
     EXPECT_EQ(all[0], changed[0].identity);
     EXPECT_NE(changed[0].identity, changed[1].identity);
+}
+
+// The tap-count column gives a touch its count from that event on; without it a touch counts as
+// fingers do: one tap more when it begins within the double-click time (half a second, 30
+// frames) and distance (32 points) of the previous touch's beginning.
+TEST(TouchReplayTest, TapCountsComeFromTheColumnOrAreCountedAsFingersTaps)
+{
+    const char* text = "0 0 began 10 10\n"
+                       "1 0 ended 10 10\n"
+                       "10 0 began 20 30\n"   // 10 frames later, 10 and 20 points away: a second tap
+                       "11 0 moved 25 30\n"
+                       "12 0 ended 25 30\n"
+                       "20 0 began 60 30\n"   // 40 points away: a first tap
+                       "21 0 ended 60 30\n"
+                       "80 0 began 60 30\n"   // a second later: a first tap
+                       "81 0 ended 60 30\n"
+                       "90 1 began 0 0 3\n"   // given
+                       "91 1 moved 1 1\n"
+                       "92 1 ended 1 1 4\n";
+    TouchReplay replay;
+    std::string error;
+    ASSERT_TRUE(replay.Parse(text, "t.txt", error)) << error;
+    const int expected[][2] = {{0, 1}, {1, 1}, {10, 2}, {11, 2}, {12, 2}, {20, 1}, {21, 1},
+                               {80, 1}, {81, 1}, {90, 3}, {91, 3}, {92, 4}};
+    std::vector<PlatformTouch> changed;
+    std::vector<uintptr_t> all;
+    for (const auto& [frame, taps] : expected)
+    {
+        replay.EventsForFrame(frame, changed, all);
+        ASSERT_EQ(changed.size(), 1U) << frame;
+        EXPECT_EQ(changed[0].tapCount, taps) << "frame " << frame;
+    }
 }

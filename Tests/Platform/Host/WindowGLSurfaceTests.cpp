@@ -171,6 +171,75 @@ TEST_F(WindowGLSurfaceTest, MouseFingersKeysAndClosingReachTheHandler)
     EXPECT_EQ(handler.closes, 1);
 }
 
+// The mouse's tap count is SDL's click count of the press, for the whole touch; fingers count
+// their taps within the mouse's double-click time and distance.
+TEST_F(WindowGLSurfaceTest, TapCountsComeFromTheClickCountAndFingerTapsCloseInTimeAndPlace)
+{
+    const uint32_t window = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    RecordingHandler early;
+    surface->PumpEvents(early);
+    auto push = [](SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1); };
+    auto button = [&](Uint32 type, Uint8 clicks) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.windowID = window;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.clicks = clicks;
+        event.button.x = 10;
+        event.button.y = 10;
+        push(event);
+    };
+    button(SDL_MOUSEBUTTONDOWN, 2);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = window;
+    motion.motion.x = 12;
+    motion.motion.y = 10;
+    push(motion);
+    button(SDL_MOUSEBUTTONUP, 2);
+    button(SDL_MOUSEBUTTONDOWN, 3);
+    button(SDL_MOUSEBUTTONUP, 3);
+    RecordingHandler mouse;
+    surface->PumpEvents(mouse);
+    std::vector<int32_t> taps;
+    for (const PlatformTouch& touch : mouse.touches)
+        taps.push_back(touch.tapCount);
+    EXPECT_EQ(taps, (std::vector<int32_t>{2, 2, 2, 3, 3}));
+
+    // The window is 96 x 64: a finger at (0.5, 0.5) is at (48, 32).
+    auto finger = [&](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event event{};
+        event.type = type;
+        event.tfinger.fingerId = id;
+        event.tfinger.x = x;
+        event.tfinger.y = y;
+        push(event);
+    };
+    auto fingerTaps = [&](std::initializer_list<std::pair<float, float>> places) {
+        for (const auto& [x, y] : places)
+        {
+            finger(SDL_FINGERDOWN, 5, x, y);
+            finger(SDL_FINGERUP, 5, x, y);
+        }
+        RecordingHandler handler;
+        surface->PumpEvents(handler);
+        std::vector<int32_t> counts;
+        for (const PlatformTouch& touch : handler.touches)
+            counts.push_back(touch.tapCount);
+        return counts;
+    };
+    SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "8");
+    SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME, "100000");
+    // Three taps at one place, then one 9.6 pixels to the side (farther than 8), then one beside it.
+    EXPECT_EQ(fingerTaps({{0.5F, 0.5F}, {0.55F, 0.5F}, {0.5F, 0.55F}, {0.6F, 0.5F}, {0.6F, 0.6F}}),
+              (std::vector<int32_t>{1, 1, 2, 2, 3, 3, 1, 1, 2, 2}));
+    // Later than the double-click time: a first tap again.
+    SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME, "20");
+    SDL_Delay(50);
+    EXPECT_EQ(fingerTaps({{0.6F, 0.6F}}), (std::vector<int32_t>{1, 1}));
+    SDL_ResetHints();
+}
+
 TEST(SdlKeyCodeTest, KeysMapToTheEngineCodes)
 {
     const std::pair<int32_t, int> cases[] = {

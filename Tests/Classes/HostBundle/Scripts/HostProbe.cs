@@ -71,7 +71,8 @@ public class HostProbe : MonoBehaviour
             return;
         ++m_Frames;
         foreach (Touch touch in Input.allTouches)
-            Report("frame " + m_Frames + " touch " + touch.fingerId + " " + touch.phase + " at " + touch.position.x + "," + touch.position.y);
+            Report("frame " + m_Frames + " touch " + touch.fingerId + " " + touch.phase + " at " + touch.position.x + "," + touch.position.y +
+                   " taps " + touch.tapCount);
         if (m_Keyboard != null && m_Keyboard.done)
         {
             Report("frame " + m_Frames + " keyboard done: " + m_Keyboard.text + (m_Keyboard.wasCanceled ? " (cancelled)" : ""));
