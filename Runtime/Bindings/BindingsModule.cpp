@@ -41,6 +41,7 @@ void RegisterTextAssetBindings();
 void RegisterShaderBindings();
 void RegisterMaterialBindings();
 void RegisterMeshBindings();
+void RegisterSkinnedMeshRendererBindings();
 void RegisterMaterialPropertyBlockBindings();
 void RegisterTextureBindings();
 void RegisterRenderTextureBindings();
@@ -98,6 +99,7 @@ void RegisterBindingInternalCalls()
     RegisterShaderBindings();
     RegisterMaterialBindings();
     RegisterMeshBindings();
+    RegisterSkinnedMeshRendererBindings();
     RegisterMaterialPropertyBlockBindings();
     RegisterTextureBindings();
     RegisterRenderTextureBindings();

@@ -24,9 +24,14 @@ void Add(const char* name, const void* function)
     mono_add_internal_call(name, function);
 }
 
+// Renderer classes whose module is not in the player are stand-in components registered under
+// the renderer's class; they are no renderers and count as missing.
 Renderer* RendererOf(MonoObject* self)
 {
-    return ScriptingObjectToNativeOrRaise<Renderer>(&self);
+    Renderer* renderer = dynamic_cast<Renderer*>(ScriptingObjectToNative<Object>(&self));
+    if (renderer == nullptr)
+        RaiseNullReferenceExceptionNoMessage();
+    return renderer;
 }
 
 #define VORTA_RENDERER_OR_RETURN(value)    \

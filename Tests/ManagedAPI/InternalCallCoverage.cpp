@@ -8,6 +8,7 @@
 #include "Runtime/Loading/IAssetBundleModule.h"
 #include "Runtime/Loading/IWebCacheModule.h"
 #include "Runtime/Scene/ILODGroupModule.h"
+#include "Runtime/Scene/ISkinnedMeshModule.h"
 #include "Tests/Support/ScriptingTestRuntime.h"
 
 #include <mono/metadata/loader.h>
@@ -47,6 +48,25 @@ const AbsentModule kRegisteredAgainstAbsentModules[] = {
          "VortaEngine.LODGroup::RecalculateBounds",
          "VortaEngine.LODGroup::SetLODs",
          "VortaEngine.LODGroup::ForceLOD",
+     }},
+    {"skinned-mesh",
+     [] { return GetISkinnedMeshModule() != nullptr; },
+     {
+         "VortaEngine.SkinnedMeshRenderer::get_bones",
+         "VortaEngine.SkinnedMeshRenderer::set_bones",
+         "VortaEngine.SkinnedMeshRenderer::get_rootBone",
+         "VortaEngine.SkinnedMeshRenderer::set_rootBone",
+         "VortaEngine.SkinnedMeshRenderer::get_quality",
+         "VortaEngine.SkinnedMeshRenderer::set_quality",
+         "VortaEngine.SkinnedMeshRenderer::get_sharedMesh",
+         "VortaEngine.SkinnedMeshRenderer::set_sharedMesh",
+         "VortaEngine.SkinnedMeshRenderer::get_updateWhenOffscreen",
+         "VortaEngine.SkinnedMeshRenderer::set_updateWhenOffscreen",
+         "VortaEngine.SkinnedMeshRenderer::INTERNAL_get_localBounds",
+         "VortaEngine.SkinnedMeshRenderer::INTERNAL_set_localBounds",
+         "VortaEngine.SkinnedMeshRenderer::BakeMesh",
+         "VortaEngine.SkinnedMeshRenderer::GetBlendShapeWeight",
+         "VortaEngine.SkinnedMeshRenderer::SetBlendShapeWeight",
      }},
     {"download cache",
      [] { return GetIWebCacheModule() != nullptr; },

@@ -28,6 +28,7 @@ void RegisterInputProbeInternalCalls();
 void RegisterPreferencesProbeInternalCalls();
 void RegisterShadingProbeInternalCalls();
 void RegisterLODGroupProbeInternalCalls();
+void RegisterSkinnedMeshProbeInternalCalls();
 void RegisterDeviceServicesProbeInternalCalls();
 void RegisterGraphicsProbeInternalCalls();
 void RegisterServicesProbeInternalCalls();
@@ -109,6 +110,7 @@ int main(int argc, char** argv)
     AddModuleInternalCallRegistration(&RegisterPreferencesProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterShadingProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterLODGroupProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterSkinnedMeshProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterDeviceServicesProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterGraphicsProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterServicesProbeInternalCalls);
