@@ -53,6 +53,29 @@ bool IsUsableShapeDesc(const ShapeDesc& desc)
             return false;
         }
         return true;
+    case kShapeConvex:
+        if (desc.convexMesh == nullptr)
+        {
+            VORTA_ERROR("Physics kit: a convex shape needs a convex mesh.");
+            return false;
+        }
+        return true;
+    case kShapeTriangleMesh:
+        if (desc.triangleMesh == nullptr)
+        {
+            VORTA_ERROR("Physics kit: a triangle-mesh shape needs a triangle mesh.");
+            return false;
+        }
+        return true;
+    case kShapeHeightField:
+        if (desc.heightField == nullptr || !IsFinite(desc.rowScale) || !IsFinite(desc.columnScale) ||
+            !IsFinite(desc.heightScale) || !(desc.rowScale > 0.0F) || !(desc.columnScale > 0.0F) ||
+            !(desc.heightScale > 0.0F))
+        {
+            VORTA_ERROR("Physics kit: a height-field shape needs a height field and finite scales above 0.");
+            return false;
+        }
+        return true;
     default:
         VORTA_ERROR("Physics kit: shape type %d is not supported.", desc.type);
         return false;
@@ -71,7 +94,11 @@ btVector3 FactorsOf(uint32_t flags, uint32_t xBit, uint32_t yBit, uint32_t zBit)
 KitShape::KitShape(KitActor& actor, const ShapeDesc& desc, uint32_t id)
     : m_Actor(actor), m_ID(id), m_Type(desc.type), m_LocalPose(desc.localPose), m_Flags(desc.flags),
       m_Group(desc.group), m_Material(desc.materialIndex), m_UserData(desc.userData),
-      m_HalfExtents(desc.halfExtents), m_Radius(desc.radius), m_Height(desc.height)
+      m_HalfExtents(desc.halfExtents), m_Radius(desc.radius), m_Height(desc.height),
+      m_ConvexMesh(static_cast<KitConvexMesh*>(desc.convexMesh)),
+      m_TriangleMesh(static_cast<KitTriangleMesh*>(desc.triangleMesh)),
+      m_HeightField(static_cast<KitHeightField*>(desc.heightField)), m_RowScale(desc.rowScale),
+      m_ColumnScale(desc.columnScale), m_HeightScale(desc.heightScale)
 {
     m_LocalPose.rotation = FromBt(ToBt(desc.localPose.rotation));
     m_Record.actor = &actor;
@@ -98,6 +125,32 @@ bool KitShape::BuildCollisionShape()
     case kShapeCapsule:
         m_Collision = std::make_unique<btCapsuleShape>(m_Radius, m_Height);
         break;
+    case kShapeConvex:
+    {
+        auto hull = std::make_unique<btConvexHullShape>(&m_ConvexMesh->m_ShrunkPoints[0].x(),
+                                                         static_cast<int>(m_ConvexMesh->m_ShrunkPoints.size()),
+                                                         sizeof(btVector3));
+        hull->setMargin(m_ConvexMesh->m_Margin);
+        m_Collision = std::move(hull);
+        break;
+    }
+    case kShapeTriangleMesh:
+        m_Collision = std::make_unique<btScaledBvhTriangleMeshShape>(m_TriangleMesh->m_Bvh.get(), btVector3(1, 1, 1));
+        break;
+    case kShapeHeightField:
+    {
+        const KitHeightField& field = *m_HeightField;
+        auto terrain = std::make_unique<btHeightfieldTerrainShape>(
+            static_cast<int>(field.m_Rows), static_cast<int>(field.m_Columns), field.m_Samples.data(), 1.0F,
+            static_cast<float>(field.m_Lowest), static_cast<float>(field.m_Highest), 1, false);
+        terrain->setLocalScaling(btVector3(m_RowScale, m_HeightScale, m_ColumnScale));
+        // The library centres a height field on its bounds; ours starts at sample (0, 0), height 0.
+        m_Offset.setOrigin(btVector3((field.m_Rows - 1) * 0.5F * m_RowScale,
+                                     (field.m_Lowest + field.m_Highest) * 0.5F * m_HeightScale,
+                                     (field.m_Columns - 1) * 0.5F * m_ColumnScale));
+        m_Collision = std::move(terrain);
+        break;
+    }
     default:
         return false;
     }
@@ -112,7 +165,12 @@ bool KitShape::IsInBody() const
 
 btTransform KitShape::GetWorldTransform() const
 {
-    return m_Actor.ActorTransform() * ToBt(m_LocalPose);
+    return m_Actor.ActorTransform() * LocalTransform();
+}
+
+btVector3 KitShape::GetLocalCentre() const
+{
+    return m_Type == kShapeConvex ? m_ConvexMesh->m_Centroid : btVector3(0, 0, 0);
 }
 
 Pose KitShape::GetGlobalPose() const
@@ -240,6 +298,10 @@ bool KitShape::GetVolumeAndInertia(float& outVolume, btVector3& outInertia) cons
         outVolume = 4.0F / 3.0F * kPi * m_Radius * m_Radius * m_Radius;
         outInertia = btVector3(1, 1, 1) * (0.4F * m_Radius * m_Radius);
         break;
+    case kShapeConvex:
+        outVolume = m_ConvexMesh->m_Volume;
+        outInertia = m_ConvexMesh->m_UnitInertia;
+        break;
     case kShapeCapsule:
     {
         float r = m_Radius;
@@ -365,7 +427,7 @@ void KitActor::Rebuild()
         }
         auto object = std::make_unique<btCollisionObject>();
         object->setCollisionShape(shape->m_Collision.get());
-        object->setWorldTransform(actorTransform * ToBt(shape->m_LocalPose));
+        object->setWorldTransform(actorTransform * shape->LocalTransform());
         int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
         if (!m_Body)
             flags |= btCollisionObject::CF_STATIC_OBJECT;
@@ -390,7 +452,7 @@ void KitActor::Rebuild()
     if (m_BodyRecord.shapes.size() == 1)
     {
         KitShape* only = m_BodyRecord.shapes[0];
-        btTransform child = toMassFrame * ToBt(only->m_LocalPose);
+        btTransform child = toMassFrame * only->LocalTransform();
         bool identity = child.getOrigin().length2() < 1e-12F &&
                         std::fabs(std::fabs(child.getRotation().w()) - 1.0F) < 1e-7F;
         if (identity)
@@ -400,7 +462,7 @@ void KitActor::Rebuild()
     {
         m_Compound = std::make_unique<btCompoundShape>(m_BodyRecord.shapes.size() > 4);
         for (KitShape* shape : m_BodyRecord.shapes)
-            m_Compound->addChildShape(toMassFrame * ToBt(shape->m_LocalPose), shape->m_Collision.get());
+            m_Compound->addChildShape(toMassFrame * shape->LocalTransform(), shape->m_Collision.get());
         bodyShape = m_Compound.get();
     }
     m_Body->setCollisionShape(bodyShape);
@@ -422,7 +484,7 @@ void KitActor::SyncShapeObjects()
     for (auto& shape : m_Shapes)
     {
         if (shape->m_Object)
-            shape->m_Object->setWorldTransform(actorTransform * ToBt(shape->m_LocalPose));
+            shape->m_Object->setWorldTransform(actorTransform * shape->LocalTransform());
     }
 }
 
@@ -430,6 +492,11 @@ Shape* KitActor::CreateShape(const ShapeDesc& desc)
 {
     if (!IsUsableShapeDesc(desc))
         return nullptr;
+    if ((desc.type == kShapeTriangleMesh || desc.type == kShapeHeightField) && IsSimulatedBody())
+    {
+        VORTA_ERROR("Physics kit: triangle meshes and height fields go on static actors and kinematic bodies only.");
+        return nullptr;
+    }
     auto shape = std::make_unique<KitShape>(*this, desc, m_Scene.NewShapeID());
     if (!shape->BuildCollisionShape())
         return nullptr;
@@ -506,7 +573,7 @@ void KitActor::SetGlobalPose(const Pose& pose)
         {
             if (shape->m_Object)
             {
-                shape->m_Object->setWorldTransform(actorTransform * ToBt(shape->m_LocalPose));
+                shape->m_Object->setWorldTransform(actorTransform * shape->LocalTransform());
                 m_Scene.m_World->updateSingleAabb(shape->m_Object.get());
             }
         }
@@ -847,9 +914,12 @@ bool KitActor::UpdateMassFromShapes(float density, float totalMass)
     float scale = totalMass > 0.0F ? totalMass / totalVolume : density;
 
     // Centre of mass, then the inertia tensor about it in the actor's frame, then its axes.
+    std::vector<btVector3> centres;
+    for (KitShape* solid : solids)
+        centres.push_back(ToBt(solid->m_LocalPose) * solid->GetLocalCentre());
     btVector3 centre(0, 0, 0);
     for (size_t i = 0; i < solids.size(); ++i)
-        centre += ToBt(solids[i]->m_LocalPose.position) * volumes[i];
+        centre += centres[i] * volumes[i];
     centre /= totalVolume;
     btMatrix3x3 tensor(0, 0, 0, 0, 0, 0, 0, 0, 0);
     for (size_t i = 0; i < solids.size(); ++i)
@@ -860,7 +930,7 @@ bool KitActor::UpdateMassFromShapes(float density, float totalMass)
         solids[i]->GetVolumeAndInertia(volume, unitInertia);
         btMatrix3x3 rotation(ToBt(solids[i]->m_LocalPose.rotation));
         btMatrix3x3 local = rotation.scaled(unitInertia * mass) * rotation.transpose();
-        btVector3 d = ToBt(solids[i]->m_LocalPose.position) - centre;
+        btVector3 d = centres[i] - centre;
         btMatrix3x3 shift(d.dot(d) - d.x() * d.x(), -d.x() * d.y(), -d.x() * d.z(), -d.y() * d.x(),
                           d.dot(d) - d.y() * d.y(), -d.y() * d.z(), -d.z() * d.x(), -d.z() * d.y(),
                           d.dot(d) - d.z() * d.z());

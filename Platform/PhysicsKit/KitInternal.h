@@ -7,6 +7,9 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+
 #include <cmath>
 #include <memory>
 #include <unordered_map>
@@ -69,6 +72,57 @@ inline Pose FromBt(const btTransform& t)
     return pose;
 }
 
+class KitConvexMesh final : public ConvexMesh
+{
+public:
+    uint32_t GetPointCount() const override { return static_cast<uint32_t>(m_Points.size()); }
+
+    // The hull's corners, and the same hull shrunk by the margin the library puts back around it.
+    std::vector<btVector3> m_Points;
+    std::vector<btVector3> m_ShrunkPoints;
+    float m_Margin = 0.0F;
+    float m_Volume = 0.0F;
+    btVector3 m_Centroid = btVector3(0, 0, 0);
+    // Per unit mass about the centroid, from the hull's bounds.
+    btVector3 m_UnitInertia = btVector3(0, 0, 0);
+};
+
+class KitTriangleMesh final : public TriangleMesh
+{
+public:
+    uint32_t GetPointCount() const override { return static_cast<uint32_t>(m_Points.size() / 3); }
+    uint32_t GetTriangleCount() const override { return static_cast<uint32_t>(m_Indices.size() / 3); }
+
+    std::vector<float> m_Points;
+    std::vector<int> m_Indices;
+    std::unique_ptr<btTriangleIndexVertexArray> m_Array;
+    std::unique_ptr<btBvhTriangleMeshShape> m_Bvh;
+};
+
+class KitClothMesh final : public ClothMesh
+{
+public:
+    uint32_t GetPointCount() const override { return static_cast<uint32_t>(m_Points.size()); }
+    uint32_t GetTriangleCount() const override { return static_cast<uint32_t>(m_Indices.size() / 3); }
+
+    std::vector<Vector3f> m_Points;
+    std::vector<uint32_t> m_Indices;
+};
+
+class KitHeightField final : public HeightField
+{
+public:
+    uint32_t GetRows() const override { return m_Rows; }
+    uint32_t GetColumns() const override { return m_Columns; }
+
+    uint32_t m_Rows = 0;
+    uint32_t m_Columns = 0;
+    // In the library's order: rows fastest.
+    std::vector<short> m_Samples;
+    short m_Lowest = 0;
+    short m_Highest = 0;
+};
+
 // What one of our collision objects stands for; the object's user pointer. The kit shapes are
 // listed by the child index that the contact callback writes into each contact point (a single
 // shape has index 0).
@@ -124,6 +178,10 @@ public:
     // Solid shapes of a body sit in its collision shape; the rest have an object of their own.
     bool IsInBody() const;
     btTransform GetWorldTransform() const;
+    // The library shape's frame in the actor's frame.
+    btTransform LocalTransform() const { return ToBt(m_LocalPose) * m_Offset; }
+    // The centre of a solid shape's volume in the shape's frame.
+    btVector3 GetLocalCentre() const;
     // Mass properties of a solid shape at density 1: false for a shape without volume.
     bool GetVolumeAndInertia(float& outVolume, btVector3& outInertia) const;
 
@@ -131,6 +189,8 @@ public:
     uint32_t m_ID;
     int m_Type;
     Pose m_LocalPose;
+    // Where the library shape's own origin sits in the shape's frame (a height field's middle).
+    btTransform m_Offset = btTransform::getIdentity();
     uint32_t m_Flags;
     int m_Group;
     int m_Material;
@@ -138,6 +198,12 @@ public:
     Vector3f m_HalfExtents;
     float m_Radius;
     float m_Height;
+    KitConvexMesh* m_ConvexMesh;
+    KitTriangleMesh* m_TriangleMesh;
+    KitHeightField* m_HeightField;
+    float m_RowScale;
+    float m_ColumnScale;
+    float m_HeightScale;
     std::unique_ptr<btCollisionShape> m_Collision;
     // A trigger's, or a static actor's shape's, own collision object; null inside a body.
     std::unique_ptr<btCollisionObject> m_Object;
@@ -474,6 +540,17 @@ public:
     float GetParameter(int parameter) const override;
     Scene* CreateScene(const SceneDesc& desc) override;
     void ReleaseScene(Scene& scene) override;
+    bool CookConvexMesh(const MeshDesc& desc, std::vector<uint8_t>& outStream) const override;
+    bool CookTriangleMesh(const MeshDesc& desc, std::vector<uint8_t>& outStream) const override;
+    bool CookClothMesh(const MeshDesc& desc, std::vector<uint8_t>& outStream) const override;
+    ConvexMesh* CreateConvexMesh(const uint8_t* bytes, size_t size) override;
+    TriangleMesh* CreateTriangleMesh(const uint8_t* bytes, size_t size) override;
+    ClothMesh* CreateClothMesh(const uint8_t* bytes, size_t size) override;
+    void ReleaseConvexMesh(ConvexMesh& mesh) override;
+    void ReleaseTriangleMesh(TriangleMesh& mesh) override;
+    void ReleaseClothMesh(ClothMesh& mesh) override;
+    HeightField* CreateHeightField(const HeightFieldDesc& desc) override;
+    void ReleaseHeightField(HeightField& heightField) override;
 
     float m_SkinWidth = 0.025F;
     float m_SleepLinearVelocitySquared = 0.15F * 0.15F;
@@ -485,6 +562,26 @@ public:
     float m_ImprovedSpringSolver = 1.0F;
     std::vector<KitScene*> m_Scenes;
 };
+
+// The kit's cooked stream: a header, then the points and the triangles' indices.
+namespace CookedStream
+{
+constexpr uint32_t kConvex = 1;
+constexpr uint32_t kTriangles = 2;
+constexpr uint32_t kCloth = 3;
+
+struct Contents
+{
+    uint32_t flags = 0;
+    std::vector<Vector3f> points;
+    std::vector<uint32_t> indices;
+};
+
+void Write(uint32_t kind, const Contents& contents, std::vector<uint8_t>& outStream);
+// Checks every count, length, index and value against the bytes; false with a message naming
+// what is wrong.
+bool Read(uint32_t kind, const uint8_t* bytes, size_t size, Contents& outContents);
+} // namespace CookedStream
 
 bool IsUsableJointDesc(const JointDesc& desc);
 

@@ -201,6 +201,28 @@ bool KitShape::Raycast(const Vector3f& origin, const Vector3f& direction, float 
     outHit.faceID = static_cast<uint32_t>(std::max(result.m_Triangle, 0));
     outHit.u = 0.0F;
     outHit.v = 0.0F;
+    if (m_Type == kShapeTriangleMesh && outHit.faceID < m_TriangleMesh->GetTriangleCount())
+    {
+        // Where in its triangle the hit lies: point = (1 - u - v) p0 + u p1 + v p2.
+        const int* triangle = &m_TriangleMesh->m_Indices[outHit.faceID * 3];
+        const float* points = m_TriangleMesh->m_Points.data();
+        btVector3 p0(points[triangle[0] * 3], points[triangle[0] * 3 + 1], points[triangle[0] * 3 + 2]);
+        btVector3 p1(points[triangle[1] * 3], points[triangle[1] * 3 + 1], points[triangle[1] * 3 + 2]);
+        btVector3 p2(points[triangle[2] * 3], points[triangle[2] * 3 + 1], points[triangle[2] * 3 + 2]);
+        btVector3 local = transform.inverse() * ToBt(outHit.point);
+        btVector3 e1 = p1 - p0;
+        btVector3 e2 = p2 - p0;
+        btVector3 d = local - p0;
+        float d11 = e1.dot(e1);
+        float d12 = e1.dot(e2);
+        float d22 = e2.dot(e2);
+        float denominator = d11 * d22 - d12 * d12;
+        if (std::fabs(denominator) > 1e-20F)
+        {
+            outHit.u = (d22 * e1.dot(d) - d12 * e2.dot(d)) / denominator;
+            outHit.v = (d11 * e2.dot(d) - d12 * e1.dot(d)) / denominator;
+        }
+    }
     return true;
 }
 

@@ -23,6 +23,10 @@
 namespace PhysicsKit
 {
 class Actor;
+class ConvexMesh;
+class ClothMesh;
+class HeightField;
+class TriangleMesh;
 class Joint;
 class Shape;
 class Scene;
@@ -145,6 +149,71 @@ struct MaterialDesc
     int restitutionCombineMode = kCombineAverage;
 };
 
+enum MeshFlags : uint32_t
+{
+    // Triangles wind the other way (their normals turn round).
+    kMeshFlipNormals = 1,
+};
+
+// Points and triangles handed to cooking; the arrays stay the caller's.
+struct MeshDesc
+{
+    const Vector3f* points = nullptr;
+    uint32_t pointCount = 0;
+    // Three indices a triangle; unused by convex cooking.
+    const uint32_t* indices = nullptr;
+    uint32_t triangleCount = 0;
+    uint32_t flags = 0;
+};
+
+// Samples in rows (along x) and columns (along z); a sample's height is heights[row * columns +
+// column] times the shape's height scale.
+struct HeightFieldDesc
+{
+    uint32_t rows = 0;
+    uint32_t columns = 0;
+    const int16_t* heights = nullptr;
+};
+
+class ConvexMesh
+{
+public:
+    virtual uint32_t GetPointCount() const = 0;
+
+protected:
+    virtual ~ConvexMesh() = default;
+};
+
+class TriangleMesh
+{
+public:
+    virtual uint32_t GetPointCount() const = 0;
+    virtual uint32_t GetTriangleCount() const = 0;
+
+protected:
+    virtual ~TriangleMesh() = default;
+};
+
+class ClothMesh
+{
+public:
+    virtual uint32_t GetPointCount() const = 0;
+    virtual uint32_t GetTriangleCount() const = 0;
+
+protected:
+    virtual ~ClothMesh() = default;
+};
+
+class HeightField
+{
+public:
+    virtual uint32_t GetRows() const = 0;
+    virtual uint32_t GetColumns() const = 0;
+
+protected:
+    virtual ~HeightField() = default;
+};
+
 struct ShapeDesc
 {
     int type = kShapeBox;
@@ -161,6 +230,15 @@ struct ShapeDesc
     // 0 or more, along the shape's y axis.
     float radius = 1.0F;
     float height = 1.0F;
+    // Convex, triangle-mesh and height-field shapes: the kit object they use, which must outlive
+    // them. Triangle meshes and height fields go on static actors and kinematic bodies only.
+    ConvexMesh* convexMesh = nullptr;
+    TriangleMesh* triangleMesh = nullptr;
+    HeightField* heightField = nullptr;
+    // Height field: the sample spacing along x (rows) and z (columns), and the height of one unit.
+    float rowScale = 1.0F;
+    float columnScale = 1.0F;
+    float heightScale = 1.0F;
 };
 
 struct BodyDesc
@@ -692,6 +770,23 @@ public:
     // Null when the descriptor is refused.
     virtual Scene* CreateScene(const SceneDesc& desc) = 0;
     virtual void ReleaseScene(Scene& scene) = 0;
+
+    // Cooking, on any thread: the mesh in the kit's own stream format, appended to outStream.
+    // False, with a message, when the mesh cannot be cooked (the stream may then hold part of one).
+    virtual bool CookConvexMesh(const MeshDesc& desc, std::vector<uint8_t>& outStream) const = 0;
+    virtual bool CookTriangleMesh(const MeshDesc& desc, std::vector<uint8_t>& outStream) const = 0;
+    virtual bool CookClothMesh(const MeshDesc& desc, std::vector<uint8_t>& outStream) const = 0;
+    // From a cooked stream, whose counts, indices and lengths are checked against its bytes first;
+    // null, with a message, for a bad, foreign or partly written stream. Owned by the kit until
+    // released; on any thread.
+    virtual ConvexMesh* CreateConvexMesh(const uint8_t* bytes, size_t size) = 0;
+    virtual TriangleMesh* CreateTriangleMesh(const uint8_t* bytes, size_t size) = 0;
+    virtual ClothMesh* CreateClothMesh(const uint8_t* bytes, size_t size) = 0;
+    virtual void ReleaseConvexMesh(ConvexMesh& mesh) = 0;
+    virtual void ReleaseTriangleMesh(TriangleMesh& mesh) = 0;
+    virtual void ReleaseClothMesh(ClothMesh& mesh) = 0;
+    virtual HeightField* CreateHeightField(const HeightFieldDesc& desc) = 0;
+    virtual void ReleaseHeightField(HeightField& heightField) = 0;
 };
 } // namespace PhysicsKit
 

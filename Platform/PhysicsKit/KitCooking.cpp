@@ -1,0 +1,395 @@
+#include "Platform/PhysicsKit/KitInternal.h"
+
+#include "Runtime/Core/LogAssert.h"
+
+#include <LinearMath/btConvexHullComputer.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <tuple>
+
+namespace PhysicsKit
+{
+namespace Bullet
+{
+namespace
+{
+constexpr char kMagic[4] = {'V', 'P', 'K', 'M'};
+constexpr uint32_t kVersion = 1;
+constexpr size_t kHeaderSize = 24;
+
+const char* KindName(uint32_t kind)
+{
+    return kind == CookedStream::kConvex ? "convex" : kind == CookedStream::kTriangles ? "triangle" : "cloth";
+}
+
+void PutWord(std::vector<uint8_t>& out, uint32_t word)
+{
+    uint8_t bytes[4];
+    std::memcpy(bytes, &word, 4);
+    out.insert(out.end(), bytes, bytes + 4);
+}
+
+uint32_t GetWord(const uint8_t* bytes)
+{
+    uint32_t word;
+    std::memcpy(&word, bytes, 4);
+    return word;
+}
+
+// Points of the description, checked.
+bool TakePoints(const MeshDesc& desc, const char* what, std::vector<Vector3f>& outPoints)
+{
+    if (desc.points == nullptr || desc.pointCount == 0)
+    {
+        VORTA_ERROR("Physics kit: cooking a %s mesh needs points.", what);
+        return false;
+    }
+    outPoints.assign(desc.points, desc.points + desc.pointCount);
+    for (const Vector3f& point : outPoints)
+    {
+        if (!IsFinite(point))
+        {
+            VORTA_ERROR("Physics kit: cooking a %s mesh: a point is not finite.", what);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TakeTriangles(const MeshDesc& desc, const char* what, std::vector<uint32_t>& outIndices)
+{
+    if (desc.indices == nullptr || desc.triangleCount == 0)
+    {
+        VORTA_ERROR("Physics kit: cooking a %s mesh needs triangles.", what);
+        return false;
+    }
+    outIndices.assign(desc.indices, desc.indices + static_cast<size_t>(desc.triangleCount) * 3);
+    for (uint32_t index : outIndices)
+    {
+        if (index >= desc.pointCount)
+        {
+            VORTA_ERROR("Physics kit: cooking a %s mesh: index %u is past its %u points.", what, index,
+                        desc.pointCount);
+            return false;
+        }
+    }
+    if ((desc.flags & kMeshFlipNormals) != 0)
+    {
+        for (size_t i = 0; i < outIndices.size(); i += 3)
+            std::swap(outIndices[i + 1], outIndices[i + 2]);
+    }
+    return true;
+}
+
+bool ComputeHull(const std::vector<btVector3>& points, float shrink, btConvexHullComputer& outHull)
+{
+    btScalar result = outHull.compute(&points[0].x(), static_cast<int>(sizeof(btVector3)), static_cast<int>(points.size()),
+                                      shrink, 0.25F);
+    return result >= 0.0F && outHull.vertices.size() >= 4;
+}
+
+// The hull's volume and the centre of its volume, from a fan of tetrahedra over each face.
+void HullVolume(const btConvexHullComputer& hull, float& outVolume, btVector3& outCentroid)
+{
+    btVector3 reference = hull.vertices[0];
+    float volume = 0.0F;
+    btVector3 weighted(0, 0, 0);
+    for (int f = 0; f < hull.faces.size(); ++f)
+    {
+        const btConvexHullComputer::Edge* first = &hull.edges[hull.faces[f]];
+        btVector3 a = hull.vertices[first->getSourceVertex()];
+        const btConvexHullComputer::Edge* edge = first->getNextEdgeOfFace();
+        while (edge->getTargetVertex() != first->getSourceVertex())
+        {
+            btVector3 b = hull.vertices[edge->getSourceVertex()];
+            btVector3 c = hull.vertices[edge->getTargetVertex()];
+            float tetrahedron = std::fabs((a - reference).dot((b - reference).cross(c - reference))) / 6.0F;
+            volume += tetrahedron;
+            weighted += (reference + a + b + c) * (tetrahedron / 4.0F);
+            edge = edge->getNextEdgeOfFace();
+        }
+    }
+    outVolume = volume;
+    outCentroid = volume > 0.0F ? weighted / volume : reference;
+}
+} // namespace
+
+namespace CookedStream
+{
+void Write(uint32_t kind, const Contents& contents, std::vector<uint8_t>& outStream)
+{
+    outStream.insert(outStream.end(), kMagic, kMagic + 4);
+    PutWord(outStream, kind);
+    PutWord(outStream, kVersion);
+    PutWord(outStream, static_cast<uint32_t>(contents.points.size()));
+    PutWord(outStream, static_cast<uint32_t>(contents.indices.size() / 3));
+    PutWord(outStream, contents.flags);
+    for (const Vector3f& point : contents.points)
+    {
+        for (float value : {point.x, point.y, point.z})
+        {
+            uint32_t word;
+            std::memcpy(&word, &value, 4);
+            PutWord(outStream, word);
+        }
+    }
+    for (uint32_t index : contents.indices)
+        PutWord(outStream, index);
+}
+
+bool Read(uint32_t kind, const uint8_t* bytes, size_t size, Contents& outContents)
+{
+    const char* what = KindName(kind);
+    if (bytes == nullptr || size < kHeaderSize)
+    {
+        VORTA_ERROR("Physics kit: a cooked %s mesh stream of %zu bytes is shorter than its %zu-byte header.", what,
+                    size, kHeaderSize);
+        return false;
+    }
+    if (std::memcmp(bytes, kMagic, 4) != 0)
+    {
+        VORTA_ERROR("Physics kit: the stream is not a cooked mesh of this kit.");
+        return false;
+    }
+    uint32_t streamKind = GetWord(bytes + 4);
+    uint32_t version = GetWord(bytes + 8);
+    if (streamKind != kind)
+    {
+        VORTA_ERROR("Physics kit: the stream holds a mesh of kind %u, not a %s mesh.", streamKind, what);
+        return false;
+    }
+    if (version != kVersion)
+    {
+        VORTA_ERROR("Physics kit: cooked %s mesh stream version %u is not %u.", what, version, kVersion);
+        return false;
+    }
+    uint64_t pointCount = GetWord(bytes + 12);
+    uint64_t triangleCount = GetWord(bytes + 16);
+    uint32_t flags = GetWord(bytes + 20);
+    uint64_t expected = kHeaderSize + pointCount * 12 + triangleCount * 12;
+    if (expected != size)
+    {
+        VORTA_ERROR("Physics kit: a cooked %s mesh stream of %llu points and %llu triangles needs %llu bytes, it "
+                    "holds %zu.",
+                    what, static_cast<unsigned long long>(pointCount), static_cast<unsigned long long>(triangleCount),
+                    static_cast<unsigned long long>(expected), size);
+        return false;
+    }
+    bool needsTriangles = kind != kConvex;
+    if (pointCount == 0 || (needsTriangles && triangleCount == 0) || (!needsTriangles && triangleCount != 0))
+    {
+        VORTA_ERROR("Physics kit: a cooked %s mesh stream holds %llu points and %llu triangles.", what,
+                    static_cast<unsigned long long>(pointCount), static_cast<unsigned long long>(triangleCount));
+        return false;
+    }
+    outContents.flags = flags;
+    outContents.points.resize(pointCount);
+    const uint8_t* cursor = bytes + kHeaderSize;
+    for (Vector3f& point : outContents.points)
+    {
+        std::memcpy(&point.x, cursor, 4);
+        std::memcpy(&point.y, cursor + 4, 4);
+        std::memcpy(&point.z, cursor + 8, 4);
+        cursor += 12;
+        if (!IsFinite(point))
+        {
+            VORTA_ERROR("Physics kit: a cooked %s mesh stream holds a point that is not finite.", what);
+            return false;
+        }
+    }
+    outContents.indices.resize(triangleCount * 3);
+    for (uint32_t& index : outContents.indices)
+    {
+        index = GetWord(cursor);
+        cursor += 4;
+        if (index >= pointCount)
+        {
+            VORTA_ERROR("Physics kit: a cooked %s mesh stream names point %u of %llu.", what, index,
+                        static_cast<unsigned long long>(pointCount));
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace CookedStream
+
+bool BulletKit::CookConvexMesh(const MeshDesc& desc, std::vector<uint8_t>& outStream) const
+{
+    CookedStream::Contents contents;
+    if (!TakePoints(desc, "convex", contents.points))
+        return false;
+    std::vector<btVector3> points;
+    for (const Vector3f& point : contents.points)
+        points.push_back(ToBt(point));
+    btConvexHullComputer hull;
+    float volume = 0.0F;
+    btVector3 centroid;
+    if (ComputeHull(points, 0.0F, hull))
+        HullVolume(hull, volume, centroid);
+    if (!(volume > 1e-12F))
+    {
+        VORTA_ERROR("Physics kit: cooking a convex mesh: its %u points span no volume.", desc.pointCount);
+        return false;
+    }
+    contents.points.clear();
+    for (int i = 0; i < hull.vertices.size(); ++i)
+        contents.points.push_back(FromBt(hull.vertices[i]));
+    CookedStream::Write(CookedStream::kConvex, contents, outStream);
+    return true;
+}
+
+bool BulletKit::CookTriangleMesh(const MeshDesc& desc, std::vector<uint8_t>& outStream) const
+{
+    CookedStream::Contents contents;
+    if (!TakePoints(desc, "triangle", contents.points) || !TakeTriangles(desc, "triangle", contents.indices))
+        return false;
+    CookedStream::Write(CookedStream::kTriangles, contents, outStream);
+    return true;
+}
+
+bool BulletKit::CookClothMesh(const MeshDesc& desc, std::vector<uint8_t>& outStream) const
+{
+    CookedStream::Contents source;
+    if (!TakePoints(desc, "cloth", source.points) || !TakeTriangles(desc, "cloth", source.indices))
+        return false;
+    // Points at the same place become one particle.
+    CookedStream::Contents contents;
+    std::map<std::tuple<float, float, float>, uint32_t> welded;
+    std::vector<uint32_t> remap(source.points.size());
+    for (size_t i = 0; i < source.points.size(); ++i)
+    {
+        const Vector3f& p = source.points[i];
+        auto inserted = welded.emplace(std::make_tuple(p.x, p.y, p.z), static_cast<uint32_t>(contents.points.size()));
+        if (inserted.second)
+            contents.points.push_back(p);
+        remap[i] = inserted.first->second;
+    }
+    for (uint32_t index : source.indices)
+        contents.indices.push_back(remap[index]);
+    CookedStream::Write(CookedStream::kCloth, contents, outStream);
+    return true;
+}
+
+ConvexMesh* BulletKit::CreateConvexMesh(const uint8_t* bytes, size_t size)
+{
+    CookedStream::Contents contents;
+    if (!CookedStream::Read(CookedStream::kConvex, bytes, size, contents))
+        return nullptr;
+    auto mesh = std::make_unique<KitConvexMesh>();
+    for (const Vector3f& point : contents.points)
+        mesh->m_Points.push_back(ToBt(point));
+    btConvexHullComputer hull;
+    if (!ComputeHull(mesh->m_Points, 0.0F, hull))
+    {
+        VORTA_ERROR("Physics kit: a cooked convex mesh's points span no volume.");
+        return nullptr;
+    }
+    HullVolume(hull, mesh->m_Volume, mesh->m_Centroid);
+    btVector3 minimum = mesh->m_Points[0];
+    btVector3 maximum = mesh->m_Points[0];
+    for (const btVector3& point : mesh->m_Points)
+    {
+        minimum.setMin(point);
+        maximum.setMax(point);
+    }
+    btVector3 e = (maximum - minimum) * 0.5F;
+    mesh->m_UnitInertia =
+        btVector3(e.y() * e.y() + e.z() * e.z(), e.x() * e.x() + e.z() * e.z(), e.x() * e.x() + e.y() * e.y()) / 3.0F;
+    // The library puts its margin back around the hull: give it the hull shrunk by that much,
+    // or no margin when the hull is too thin to shrink.
+    float smallest = std::min(e.x(), std::min(e.y(), e.z()));
+    mesh->m_Margin = std::min(kDefaultMargin, smallest * 0.5F);
+    btConvexHullComputer shrunk;
+    if (mesh->m_Margin > 0.0F && ComputeHull(mesh->m_Points, mesh->m_Margin, shrunk))
+    {
+        for (int i = 0; i < shrunk.vertices.size(); ++i)
+            mesh->m_ShrunkPoints.push_back(shrunk.vertices[i]);
+    }
+    else
+    {
+        mesh->m_Margin = 0.0F;
+        mesh->m_ShrunkPoints = mesh->m_Points;
+    }
+    return mesh.release();
+}
+
+TriangleMesh* BulletKit::CreateTriangleMesh(const uint8_t* bytes, size_t size)
+{
+    CookedStream::Contents contents;
+    if (!CookedStream::Read(CookedStream::kTriangles, bytes, size, contents))
+        return nullptr;
+    auto mesh = std::make_unique<KitTriangleMesh>();
+    for (const Vector3f& point : contents.points)
+    {
+        mesh->m_Points.push_back(point.x);
+        mesh->m_Points.push_back(point.y);
+        mesh->m_Points.push_back(point.z);
+    }
+    mesh->m_Indices.assign(contents.indices.begin(), contents.indices.end());
+    mesh->m_Array = std::make_unique<btTriangleIndexVertexArray>(
+        static_cast<int>(mesh->m_Indices.size() / 3), mesh->m_Indices.data(), 3 * static_cast<int>(sizeof(int)),
+        static_cast<int>(mesh->m_Points.size() / 3), mesh->m_Points.data(), 3 * static_cast<int>(sizeof(float)));
+    mesh->m_Bvh = std::make_unique<btBvhTriangleMeshShape>(mesh->m_Array.get(), true, true);
+    return mesh.release();
+}
+
+ClothMesh* BulletKit::CreateClothMesh(const uint8_t* bytes, size_t size)
+{
+    CookedStream::Contents contents;
+    if (!CookedStream::Read(CookedStream::kCloth, bytes, size, contents))
+        return nullptr;
+    auto mesh = std::make_unique<KitClothMesh>();
+    mesh->m_Points = std::move(contents.points);
+    mesh->m_Indices = std::move(contents.indices);
+    return mesh.release();
+}
+
+void BulletKit::ReleaseConvexMesh(ConvexMesh& mesh)
+{
+    delete static_cast<KitConvexMesh*>(&mesh);
+}
+
+void BulletKit::ReleaseTriangleMesh(TriangleMesh& mesh)
+{
+    delete static_cast<KitTriangleMesh*>(&mesh);
+}
+
+void BulletKit::ReleaseClothMesh(ClothMesh& mesh)
+{
+    delete static_cast<KitClothMesh*>(&mesh);
+}
+
+HeightField* BulletKit::CreateHeightField(const HeightFieldDesc& desc)
+{
+    if (desc.heights == nullptr || desc.rows < 2 || desc.columns < 2 || desc.rows > 0x8000 || desc.columns > 0x8000)
+    {
+        VORTA_ERROR("Physics kit: a height field needs 2 to 32768 rows and columns of samples.");
+        return nullptr;
+    }
+    auto field = std::make_unique<KitHeightField>();
+    field->m_Rows = desc.rows;
+    field->m_Columns = desc.columns;
+    field->m_Samples.resize(static_cast<size_t>(desc.rows) * desc.columns);
+    field->m_Lowest = desc.heights[0];
+    field->m_Highest = desc.heights[0];
+    for (uint32_t row = 0; row < desc.rows; ++row)
+    {
+        for (uint32_t column = 0; column < desc.columns; ++column)
+        {
+            short height = desc.heights[static_cast<size_t>(row) * desc.columns + column];
+            field->m_Samples[static_cast<size_t>(column) * desc.rows + row] = height;
+            field->m_Lowest = std::min(field->m_Lowest, height);
+            field->m_Highest = std::max(field->m_Highest, height);
+        }
+    }
+    return field.release();
+}
+
+void BulletKit::ReleaseHeightField(HeightField& heightField)
+{
+    delete static_cast<KitHeightField*>(&heightField);
+}
+} // namespace Bullet
+} // namespace PhysicsKit

@@ -1,0 +1,319 @@
+#include "Tests/Platform/PhysicsKit/PhysicsKitTestScene.h"
+
+#include "Tests/Support/LogCapture.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <thread>
+
+namespace
+{
+using namespace PhysicsKit;
+
+const uint32_t kAllGroups = 0xFFFFFFFFU;
+
+// A bumpy square of 6 x 6 points, 50 triangles.
+struct BumpyGrid
+{
+    BumpyGrid()
+    {
+        for (int z = 0; z < 6; ++z)
+            for (int x = 0; x < 6; ++x)
+                points.push_back(Vector3f(x * 1.0F, 0.3F * std::sin(x * 1.3F) * std::cos(z * 0.7F), z * 1.0F));
+        for (int z = 0; z < 5; ++z)
+        {
+            for (int x = 0; x < 5; ++x)
+            {
+                uint32_t i = z * 6 + x;
+                indices.insert(indices.end(), {i, i + 6, i + 1, i + 1, i + 6, i + 7});
+            }
+        }
+        desc.points = points.data();
+        desc.pointCount = static_cast<uint32_t>(points.size());
+        desc.indices = indices.data();
+        desc.triangleCount = static_cast<uint32_t>(indices.size() / 3);
+    }
+    std::vector<Vector3f> points;
+    std::vector<uint32_t> indices;
+    MeshDesc desc;
+};
+
+// The reference: the nearest ray-triangle intersection over the source triangles (either side).
+bool NearestTriangle(const BumpyGrid& grid, const Vector3f& origin, const Vector3f& direction, float& outDistance,
+                     uint32_t& outTriangle, float& outU, float& outV)
+{
+    bool found = false;
+    for (uint32_t t = 0; t < grid.desc.triangleCount; ++t)
+    {
+        Vector3f p0 = grid.points[grid.indices[t * 3]];
+        Vector3f p1 = grid.points[grid.indices[t * 3 + 1]];
+        Vector3f p2 = grid.points[grid.indices[t * 3 + 2]];
+        Vector3f e1 = p1 - p0;
+        Vector3f e2 = p2 - p0;
+        Vector3f h = Cross(direction, e2);
+        float a = Dot(e1, h);
+        if (std::fabs(a) < 1e-9F)
+            continue;
+        Vector3f s = origin - p0;
+        float u = Dot(s, h) / a;
+        Vector3f q = Cross(s, e1);
+        float v = Dot(direction, q) / a;
+        float distance = Dot(e2, q) / a;
+        if (u < 0 || v < 0 || u + v > 1 || distance < 0 || (found && distance >= outDistance))
+            continue;
+        found = true;
+        outDistance = distance;
+        outTriangle = t;
+        outU = u;
+        outV = v;
+    }
+    return found;
+}
+
+class PhysicsKitCookingTest : public PhysicsKitTestScene
+{
+protected:
+    std::vector<uint8_t> CookGrid()
+    {
+        std::vector<uint8_t> stream;
+        EXPECT_TRUE(m_Kit->CookTriangleMesh(m_Grid.desc, stream));
+        return stream;
+    }
+
+    BumpyGrid m_Grid;
+};
+
+TEST_F(PhysicsKitCookingTest, AMeshBuiltFromItsStreamAnswersRaysAsItsSourceDoes)
+{
+    std::vector<uint8_t> stream = CookGrid();
+    TriangleMesh* mesh = m_Kit->CreateTriangleMesh(stream.data(), stream.size());
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetTriangleCount(), 50U);
+    ShapeDesc shape;
+    shape.type = kShapeTriangleMesh;
+    shape.triangleMesh = mesh;
+    Actor* actor = MakeStatic(shape, Vector3f(0, 0, 0));
+    ASSERT_NE(actor, nullptr);
+    int compared = 0;
+    for (float x = 0.13F; x < 5.0F; x += 0.61F)
+    {
+        for (float z = 0.07F; z < 5.0F; z += 0.53F)
+        {
+            Vector3f origin(x, 5.0F, z);
+            Vector3f direction = Normalize(Vector3f(0.1F, -1.0F, 0.05F));
+            float distance = 0;
+            uint32_t triangle = 0;
+            float u = 0;
+            float v = 0;
+            bool expected = NearestTriangle(m_Grid, origin, direction, distance, triangle, u, v);
+            RaycastHit hit;
+            Shape* found = m_Scene->RaycastClosestShape(origin, direction, kAllShapes, hit, kAllGroups, 100.0F);
+            ASSERT_EQ(found != nullptr, expected) << x << ", " << z;
+            if (!expected)
+                continue;
+            ++compared;
+            EXPECT_NEAR(hit.distance, distance, 1e-3F) << x << ", " << z;
+            EXPECT_EQ(hit.faceID, triangle) << x << ", " << z;
+            EXPECT_NEAR(hit.u, u, 1e-3F) << x << ", " << z;
+            EXPECT_NEAR(hit.v, v, 1e-3F) << x << ", " << z;
+        }
+    }
+    EXPECT_GT(compared, 50);
+    m_Scene->ReleaseActor(*actor);
+    m_Kit->ReleaseTriangleMesh(*mesh);
+}
+
+TEST_F(PhysicsKitCookingTest, BadOrPartlyWrittenStreamsGiveNoMeshAndAMessage)
+{
+    std::vector<uint8_t> good = CookGrid();
+    auto with = [&](size_t offset, uint32_t word) {
+        std::vector<uint8_t> bytes = good;
+        std::memcpy(bytes.data() + offset, &word, 4);
+        return bytes;
+    };
+    float nan = std::numeric_limits<float>::quiet_NaN();
+    uint32_t nanWord;
+    std::memcpy(&nanWord, &nan, 4);
+    std::vector<uint8_t> trailing = good;
+    trailing.push_back(0);
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"empty", {}},
+        {"foreign", with(0, 0x12345678)},
+        {"convex kind", with(4, 1)},
+        {"later version", with(8, 2)},
+        {"too many points", with(12, 0x40000000)},
+        {"too many triangles", with(16, 0xFFFFFFFF)},
+        {"no triangles", with(16, 0)},
+        {"point not finite", with(24 + 4, nanWord)},
+        {"index past the points", with(24 + 36 * 12, 36)},
+        {"a byte too many", trailing},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        EXPECT_EQ(m_Kit->CreateTriangleMesh(c.bytes.data(), c.bytes.size()), nullptr) << c.name;
+        EXPECT_FALSE(log.Messages().empty()) << c.name;
+    }
+    // A stream cut short anywhere is refused.
+    LogCapture log;
+    for (size_t length = 0; length < good.size(); length += 7)
+        EXPECT_EQ(m_Kit->CreateTriangleMesh(good.data(), length), nullptr) << length << " bytes";
+    EXPECT_EQ(m_Kit->CreateConvexMesh(good.data(), good.size()), nullptr) << "a triangle stream is no convex mesh";
+    EXPECT_EQ(m_Kit->CreateClothMesh(good.data(), good.size()), nullptr) << "nor a cloth mesh";
+}
+
+TEST_F(PhysicsKitCookingTest, ConvexMeshesKeepTheirHullAndCollideAtTheirTrueSize)
+{
+    // A unit cube's corners with points inside it.
+    std::vector<Vector3f> points;
+    for (int i = 0; i < 8; ++i)
+        points.push_back(Vector3f(i & 1 ? 0.5F : -0.5F, i & 2 ? 0.5F : -0.5F, i & 4 ? 0.5F : -0.5F));
+    points.push_back(Vector3f(0.1F, 0.2F, -0.1F));
+    points.push_back(Vector3f(0, 0, 0));
+    MeshDesc desc;
+    desc.points = points.data();
+    desc.pointCount = static_cast<uint32_t>(points.size());
+    std::vector<uint8_t> stream;
+    ASSERT_TRUE(m_Kit->CookConvexMesh(desc, stream));
+    ConvexMesh* mesh = m_Kit->CreateConvexMesh(stream.data(), stream.size());
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetPointCount(), 8U);
+
+    MakeGround();
+    ShapeDesc shape;
+    shape.type = kShapeConvex;
+    shape.convexMesh = mesh;
+    Actor* body = MakeBody({shape}, Vector3f(0, 1.0F, 0), 2.0F);
+    ASSERT_NE(body, nullptr);
+    // The cube's mass spreads as a box's: inertia m (1 + 1) / 12.
+    EXPECT_NEAR(body->GetMassSpaceInertia().x, 2.0F * 2.0F / 12.0F, 1e-4F);
+    Step(100);
+    EXPECT_NEAR(body->GetGlobalPose().position.y, 0.5F, 0.01F);
+    RaycastHit hit;
+    ASSERT_NE(m_Scene->RaycastClosestShape(Vector3f(-5, 0.5F, 0), Vector3f(1, 0, 0), kDynamicShapes, hit, kAllGroups,
+                                           100.0F),
+              nullptr);
+    EXPECT_NEAR(hit.distance, 4.5F, 2e-3F);
+
+    std::vector<Vector3f> flat = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(1, 0, 1)};
+    desc.points = flat.data();
+    desc.pointCount = 4;
+    LogCapture log;
+    std::vector<uint8_t> flatStream;
+    EXPECT_FALSE(m_Kit->CookConvexMesh(desc, flatStream));
+    EXPECT_FALSE(log.Messages().empty());
+    m_Scene->ReleaseActor(*body);
+    m_Kit->ReleaseConvexMesh(*mesh);
+}
+
+TEST_F(PhysicsKitCookingTest, CookingRunsOnAnyThreadAndGivesTheSameStream)
+{
+    std::vector<uint8_t> expected = CookGrid();
+    std::vector<std::vector<uint8_t>> streams(4);
+    std::vector<bool> built(4, false);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 20; ++i)
+            {
+                std::vector<uint8_t> stream;
+                m_Kit->CookTriangleMesh(m_Grid.desc, stream);
+                TriangleMesh* mesh = m_Kit->CreateTriangleMesh(stream.data(), stream.size());
+                built[t] = mesh != nullptr;
+                if (mesh != nullptr)
+                    m_Kit->ReleaseTriangleMesh(*mesh);
+                streams[t] = stream;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < 4; ++t)
+    {
+        EXPECT_EQ(streams[t], expected);
+        EXPECT_TRUE(built[t]);
+    }
+}
+
+TEST_F(PhysicsKitCookingTest, ClothCookingWeldsPointsAtOnePlaceAndMeshesStayOffSimulatedBodies)
+{
+    // Two triangles of a square given with their own corners each: four particles.
+    std::vector<Vector3f> points = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 1),
+                                    Vector3f(1, 0, 0), Vector3f(1, 0, 1), Vector3f(0, 0, 1)};
+    std::vector<uint32_t> indices = {0, 1, 2, 3, 4, 5};
+    MeshDesc desc;
+    desc.points = points.data();
+    desc.pointCount = 6;
+    desc.indices = indices.data();
+    desc.triangleCount = 2;
+    std::vector<uint8_t> stream;
+    ASSERT_TRUE(m_Kit->CookClothMesh(desc, stream));
+    ClothMesh* cloth = m_Kit->CreateClothMesh(stream.data(), stream.size());
+    ASSERT_NE(cloth, nullptr);
+    EXPECT_EQ(cloth->GetPointCount(), 4U);
+    EXPECT_EQ(cloth->GetTriangleCount(), 2U);
+    m_Kit->ReleaseClothMesh(*cloth);
+
+    std::vector<uint8_t> gridStream = CookGrid();
+    TriangleMesh* mesh = m_Kit->CreateTriangleMesh(gridStream.data(), gridStream.size());
+    ShapeDesc shape;
+    shape.type = kShapeTriangleMesh;
+    shape.triangleMesh = mesh;
+    LogCapture log;
+    EXPECT_EQ(MakeBody({shape}, Vector3f(0, 0, 0)), nullptr);
+    EXPECT_FALSE(log.Messages().empty());
+    EXPECT_NE(MakeBody({shape}, Vector3f(0, 0, 0), 1.0F, kBodyKinematic), nullptr);
+}
+
+TEST_F(PhysicsKitCookingTest, RaysMeetAHeightFieldAtItsSamples)
+{
+    const uint32_t rows = 9;
+    const uint32_t columns = 7;
+    std::vector<int16_t> heights(rows * columns);
+    for (uint32_t r = 0; r < rows; ++r)
+        for (uint32_t c = 0; c < columns; ++c)
+            heights[r * columns + c] = static_cast<int16_t>((r * 37 + c * 101) % 200 - 50);
+    HeightFieldDesc desc;
+    desc.rows = rows;
+    desc.columns = columns;
+    desc.heights = heights.data();
+    HeightField* field = m_Kit->CreateHeightField(desc);
+    ASSERT_NE(field, nullptr);
+    ShapeDesc shape;
+    shape.type = kShapeHeightField;
+    shape.heightField = field;
+    shape.rowScale = 2.0F;
+    shape.columnScale = 3.0F;
+    shape.heightScale = 0.01F;
+    Actor* terrain = MakeStatic(shape, Vector3f(10, 1, 20));
+    ASSERT_NE(terrain, nullptr);
+    for (uint32_t r = 0; r < rows; ++r)
+    {
+        for (uint32_t c = 0; c < columns; ++c)
+        {
+            // Rays down the field's very border are nudged a little inside it.
+            float inX = r == 0 ? 1e-3F : r == rows - 1 ? -1e-3F : 0.0F;
+            float inZ = c == 0 ? 1e-3F : c == columns - 1 ? -1e-3F : 0.0F;
+            Vector3f above(10 + r * 2.0F + inX, 20.0F, 20 + c * 3.0F + inZ);
+            RaycastHit hit;
+            ASSERT_NE(m_Scene->RaycastClosestShape(above, Vector3f(0, -1, 0), kAllShapes, hit, kAllGroups, 100.0F),
+                      nullptr)
+                << r << ", " << c;
+            EXPECT_NEAR(hit.point.y, 1.0F + heights[r * columns + c] * 0.01F, 1e-3F) << r << ", " << c;
+        }
+    }
+    HeightFieldDesc tooSmall = desc;
+    tooSmall.rows = 1;
+    LogCapture log;
+    EXPECT_EQ(m_Kit->CreateHeightField(tooSmall), nullptr);
+    m_Scene->ReleaseActor(*terrain);
+    m_Kit->ReleaseHeightField(*field);
+}
+} // namespace
