@@ -1,10 +1,22 @@
 #include "Classes/HostScreenManager.h"
 
+#include "Platform/Host/WindowGLSurface.h"
 #include "Runtime/Core/Log.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+HostScreenManager::HostScreenManager()
+{
+    SetDesktopScreenSaverAllowed(m_ScreenCanDarken);
+}
+
+void HostScreenManager::SetScreenCanDarken(bool canDarken)
+{
+    m_ScreenCanDarken = canDarken;
+    SetDesktopScreenSaverAllowed(canDarken);
+}
 
 void HostScreenManager::SetNativeScreenSize(int width, int height)
 {

@@ -5,7 +5,7 @@
 #include <string>
 
 // The host's screen manager: the display surface's native size, orientation requests that
-// swap width and height, and the screen's dimming switch. A size it settles on is handed to
+// swap width and height, and the screen's dimming switch (the desktop's screen saver). A size it settles on is handed to
 // the host (the display surface follows on the next tick).
 class HostScreenManager final : public ScreenManager
 {
@@ -26,14 +26,17 @@ public:
     Resolution GetCurrentResolution() override { return {GetWidth(), GetHeight(), 60}; }
     int GetSleepTimeout() const override { return m_ScreenCanDarken ? 15 : -1; }
     // -1 keeps the screen lit.
-    void SetSleepTimeout(int timeout) override { m_ScreenCanDarken = timeout != -1; }
+    void SetSleepTimeout(int timeout) override { SetScreenCanDarken(timeout != -1); }
     float GetDPI() const override { return kDesktopDPI; }
     // Orientation codes above 5 and the current one change nothing; a new one re-applies the
     // requested (or current) size in that orientation.
     void SetScreenOrientation(int orientation) override;
 
+    // The dimming switch acts on the desktop's screen saver: off keeps the screen from blanking
+    // while the player's windows are open. A new screen manager starts with it on.
+    HostScreenManager();
     bool GetScreenCanDarken() const { return m_ScreenCanDarken; }
-    void SetScreenCanDarken(bool canDarken) { m_ScreenCanDarken = canDarken; }
+    void SetScreenCanDarken(bool canDarken);
 
     // A desktop screen's dots per inch, which the window system does not report reliably.
     static constexpr float kDesktopDPI = 96.0F;

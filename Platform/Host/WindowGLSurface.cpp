@@ -9,6 +9,32 @@
 
 namespace
 {
+bool s_ScreenSaverAllowed = true;
+
+void ApplyScreenSaverSwitch()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return;
+    if (s_ScreenSaverAllowed)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}
+} // namespace
+
+void SetDesktopScreenSaverAllowed(bool allowed)
+{
+    s_ScreenSaverAllowed = allowed;
+    ApplyScreenSaverSwitch();
+}
+
+bool IsDesktopScreenSaverAllowed()
+{
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0 ? SDL_IsScreenSaverEnabled() == SDL_TRUE : s_ScreenSaverAllowed;
+}
+
+namespace
+{
 // The left mouse button is touch 0's finger; SDL fingers get the identities after it.
 constexpr uintptr_t kMouseTouchIdentity = 1;
 
@@ -46,6 +72,7 @@ std::unique_ptr<WindowGLSurface> WindowGLSurface::Create(int width, int height, 
         SetError(error, std::string("SDL could not start its video: ") + SDL_GetError());
         return nullptr;
     }
+    ApplyScreenSaverSwitch();
     std::unique_ptr<WindowGLSurface> surface(new WindowGLSurface());
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
@@ -115,6 +142,7 @@ std::unique_ptr<WindowGLSurface> WindowGLSurface::CreateOnDisplay(int displayInd
         SetError(error, std::string("SDL could not start its video: ") + SDL_GetError());
         return nullptr;
     }
+    ApplyScreenSaverSwitch();
     std::unique_ptr<WindowGLSurface> surface(new WindowGLSurface());
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);

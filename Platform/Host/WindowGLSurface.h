@@ -109,5 +109,12 @@ private:
     TapCounter m_FingerTaps;
 };
 
+// The desktop's screen saver while the player's windows are open: allowed to blank the screen
+// (the default) or kept off, through SDL. SDL turns it off whenever its video starts, so each new
+// window applies the switch again; without a window system the switch is only kept.
+void SetDesktopScreenSaverAllowed(bool allowed);
+// SDL's state once its video runs, else the kept switch.
+bool IsDesktopScreenSaverAllowed();
+
 // The engine's key code for an SDL key code, 0 for keys the engine has no code for.
 int SdlKeyToKeyCode(int32_t sdlKey);

@@ -1,7 +1,11 @@
 #include "Classes/HostScreenManager.h"
+#include "Platform/Host/WindowGLSurface.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/XvfbServer.h"
 
 #include <gtest/gtest.h>
+
+#include <SDL.h>
 
 TEST(HostScreenManagerTest, OrientationRequestsSwapWidthAndHeight)
 {
@@ -43,6 +47,30 @@ TEST(HostScreenManagerTest, SleepTimeoutFollowsTheDimmingSwitch)
     EXPECT_EQ(screen.GetSleepTimeout(), -1);
     screen.SetSleepTimeout(30);
     EXPECT_TRUE(screen.GetScreenCanDarken());
+}
+
+// The switch set before there is a window holds for the window; set while it is open, it turns
+// SDL's screen saver on and off at once.
+TEST(HostScreenManagerTest, TheDimmingSwitchActsOnTheDesktopsScreenSaver)
+{
+    HostScreenManager screen;
+    screen.SetSleepTimeout(-1);
+    EXPECT_FALSE(IsDesktopScreenSaverAllowed()) << "kept without a window system";
+    XvfbServer server;
+    ASSERT_TRUE(server.IsRunning()) << "Xvfb did not start";
+    std::string error;
+    std::unique_ptr<WindowGLSurface> window = WindowGLSurface::Create(64, 48, "HostScreenManagerTest", &error);
+    ASSERT_NE(window, nullptr) << error;
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled()) << "kept lit, as asked before the window opened";
+    screen.SetSleepTimeout(30);
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled()) << "may dim";
+    EXPECT_EQ(screen.GetSleepTimeout(), 15);
+    screen.SetScreenCanDarken(false);
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled()) << "kept lit";
+    EXPECT_EQ(screen.GetSleepTimeout(), -1);
+    screen.SetScreenCanDarken(true);
+    EXPECT_TRUE(IsDesktopScreenSaverAllowed());
+    window.reset();
 }
 
 TEST(DeviceGenerationTest, ModelTextsGiveTheirGenerations)
