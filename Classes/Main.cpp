@@ -1,6 +1,7 @@
 #include "Classes/HostApplication.h"
 #include "Classes/HostCommandLine.h"
 #include "Classes/HostConsole.h"
+#include "Classes/HostFontFolders.h"
 #include "Classes/HostOcclusionKit.h"
 #include "Classes/HostPhysicsKit.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     RegisterModules();
     InstallHostOcclusionKit();
     InstallHostPhysicsKit();
+    InstallHostFontFolders();
     StartupRuntime();
     // A level's objects are made by the end of its load: from then on every frame walks them.
     GlobalCallbacks::Get().didLoadLevel.Register(BackHeapWithLargePagesNow);

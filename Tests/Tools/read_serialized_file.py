@@ -258,9 +258,9 @@ BUILTIN_RESOURCE_FILE = "vorta default resources"
 BUILTIN_RESOURCE_PATH = "library/vorta default resources"
 SHADER, TEXTURE2D, MATERIAL, FONT, MESH, MONO_BEHAVIOUR, MONO_SCRIPT = 48, 28, 21, 128, 43, 114, 115
 # Shaders: only those whose role a project shader fills (depth, depth-normals, blit copy, text,
-# sprites); the others stay out of the file until a path draws with them.
+# sprites, GUI textures); the others stay out of the file until a path draws with them.
 BUILTIN_RESOURCES = dict(
-    [(local_id, SHADER) for local_id in (61, 62, 66, 10101, 10753)]
+    [(local_id, SHADER) for local_id in (61, 62, 66, 9002, 10101, 10753)]
     + [(local_id, TEXTURE2D) for local_id in [10001, 10103, 10401, 10402, 10411] + list(range(11001, 11027))]
     + [(10100, MATERIAL), (10754, MATERIAL), (10102, FONT)]
     + [(local_id, MESH) for local_id in [10200] + list(range(10202, 10214))]

@@ -1,4 +1,6 @@
 #include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/FontAssetBuilder.h"
+#include "Runtime/Rendering/Font.h"
 
 #include "Runtime/Core/GameManager.h"
 #include "Runtime/Core/GameObject.h"
@@ -451,6 +453,7 @@ constexpr BuiltinShaderSource kBuiltinShaderSources[] = {
     {"Camera-DepthNormalTexture.shader", "Shaders/Camera-DepthNormalTexture.shader"},
     {"Internal-BlitCopy.shader", "Shaders/Internal-BlitCopy.shader"},
     {"Font.shader", "Shaders/Text.shader"},
+    {"Internal-GUITexture.shader", "Shaders/GUI.shader"},
     {"Sprites-Default.shader", "Shaders/Sprite.shader"},
 };
 
@@ -490,8 +493,33 @@ bool ReadWholeFile(const std::string& path, std::string& contents)
 }
 } // namespace
 
+// The built-in "Arial.ttf": a dynamic font of Liberation Sans at 16 pixels with its atlas
+// texture and its material of "Font.shader", under the local IDs the resource table gives them.
+bool DataBuilder::CreateBuiltinFont(const std::map<int32_t, Object*>& builtins)
+{
+    auto find = [&](int32_t localFileID) {
+        auto it = builtins.find(localFileID);
+        return it != builtins.end() ? it->second : nullptr;
+    };
+    Font* font = ObjectCast<Font>(find(10102));
+    Texture2D* atlas = ObjectCast<Texture2D>(find(10103));
+    Material* material = ObjectCast<Material>(find(10100));
+    if (font == nullptr || atlas == nullptr || material == nullptr)
+        return true; // a resource table without the built-in font
+    std::vector<uint8_t> data;
+    if (!ReadFontFile(kBuiltinFontFile, data))
+    {
+        VORTA_ERROR("vorta default resources: Arial.ttf: cannot read %s (Debian package fonts-liberation2)",
+                    kBuiltinFontFile);
+        return false;
+    }
+    return BuildDynamicFontAsset(data, 16, {"Arial"}, *font, *atlas, *material, ObjectCast<Shader>(find(10101)),
+                                 "vorta default resources: Arial.ttf");
+}
+
 bool DataBuilder::CreateBuiltinResources(size_t fileIndex)
 {
+    std::map<int32_t, Object*> builtins;
     for (const BuiltinResourceDefinition& definition : GetBuiltinResourceDefinitions())
     {
         ShaderDescription shaderSource;
@@ -540,7 +568,10 @@ bool DataBuilder::CreateBuiltinResources(size_t fileIndex)
             }
         }
         Place(fileIndex, *object, definition.localFileID);
+        builtins[definition.localFileID] = object;
     }
+    if (!CreateBuiltinFont(builtins))
+        return false;
     BuiltFile& file = m_Files[fileIndex];
     std::sort(file.objects.begin(), file.objects.end(),
               [](const BuiltFile::Entry& a, const BuiltFile::Entry& b) { return a.pathID < b.pathID; });

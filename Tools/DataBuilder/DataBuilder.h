@@ -73,6 +73,7 @@ private:
                                         size_t fileIndex, const std::string& where,
                                         std::vector<int>* hierarchy);
     bool CreateBuiltinResources(size_t fileIndex);
+    bool CreateBuiltinFont(const std::map<int32_t, Object*>& builtins);
     // The scene's shaders (listed in the script mapper by the names their texts give) and
     // materials, into its shared-assets file.
     bool CreateShadersAndMaterials(const SceneDescription& scene, ScriptMapper* shaderNames, ResourceManager* resources,

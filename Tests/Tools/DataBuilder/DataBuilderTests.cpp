@@ -1,4 +1,8 @@
 #include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/FontAssetBuilder.h"
+#include "Runtime/Rendering/Font.h"
+#include "Runtime/Shading/Material.h"
+#include "Runtime/Shading/Shader.h"
 
 #include "Runtime/Core/NamedObject.h"
 #include "Runtime/Core/GameObject.h"
@@ -119,6 +123,7 @@ TEST_F(DataBuilderTest, FilesFollowThePlayersLayout)
         {"Internal-BlitCopy.shader", "Hidden/BlitCopy"},
         {"Font.shader", "GUI/Text Shader"},
         {"Sprites-Default.shader", "Sprites/Default"},
+        {"Internal-GUITexture.shader", "Vorta/GUI"},
     };
     const BuiltFile& resources = File("vorta default resources");
     size_t expected = 0;
@@ -149,6 +154,27 @@ TEST_F(DataBuilderTest, FilesFollowThePlayersLayout)
         }
     }
     EXPECT_EQ(resources.objects.size(), expected);
+
+    // "Arial.ttf": a dynamic font of Liberation Sans with the built-in atlas texture and the
+    // material of the font shader.
+    auto builtin = [&](int32_t localFileID) {
+        for (const BuiltFile::Entry& entry : resources.objects)
+            if (entry.pathID == localFileID)
+                return Object::FindLoaded(entry.instanceID);
+        return static_cast<Object*>(nullptr);
+    };
+    auto* font = ObjectCast<Font>(builtin(10102));
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(font->IsDynamic());
+    EXPECT_EQ(font->GetFontSize(), 16);
+    EXPECT_EQ(font->GetAscent(), 14.0f); // 0.905 em of 16 pixels, rounded
+    EXPECT_EQ(font->GetFontNames(), std::vector<std::string>{"Arial"});
+    std::vector<uint8_t> liberation;
+    ASSERT_TRUE(ReadFontFile(kBuiltinFontFile, liberation));
+    EXPECT_TRUE(font->GetFontData() == liberation);
+    EXPECT_EQ(static_cast<Object*>(font->GetTexture()), builtin(10103));
+    ASSERT_EQ(static_cast<Object*>(font->GetMaterial()), builtin(10100));
+    EXPECT_EQ(static_cast<Object*>(font->GetMaterial()->GetShader()), builtin(10101));
 }
 
 // The built-in resource file carries the soft cookie the builder draws; the player's lookup

@@ -1,0 +1,66 @@
+#include "Tools/DataBuilder/FontAssetBuilder.h"
+
+#include "Runtime/Core/LogAssert.h"
+#include "Runtime/Rendering/Font.h"
+#include "Runtime/Shading/Material.h"
+#include "Runtime/Shading/Shader.h"
+#include "Runtime/Textures/Texture2D.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+bool ReadFontFile(const std::string& path, std::vector<uint8_t>& data)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !data.empty();
+}
+
+bool BuildDynamicFontAsset(const std::vector<uint8_t>& data, int size, const std::vector<std::string>& names,
+                           Font& font, Texture2D& atlas, Material& material, Shader* shader, const std::string& where)
+{
+    if (size <= 0 || size > 4096)
+    {
+        VORTA_ERROR("%s: a font size of %d pixels; it must be 1 to 4096", where.c_str(), size);
+        return false;
+    }
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+    {
+        VORTA_ERROR("%s: Could not initialize FreeType", where.c_str());
+        return false;
+    }
+    if (FT_New_Memory_Face(library, data.data(), static_cast<FT_Long>(data.size()), 0, &face) != 0)
+    {
+        FT_Done_FreeType(library);
+        VORTA_ERROR("%s: FreeType cannot read the font file", where.c_str());
+        return false;
+    }
+    const float unitsPerEm = face->units_per_EM != 0 ? static_cast<float>(face->units_per_EM) : 1.0f;
+    const float ascent = std::floor(face->ascender * size / unitsPerEm + 0.5f);
+    const float lineSpacing = face->height * size / unitsPerEm;
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+
+    font.SetConvertCase(Font::kDynamicFont);
+    font.SetFontSize(size);
+    font.SetAscent(ascent);
+    font.SetLineSpacingValue(lineSpacing);
+    font.GetFontData() = data;
+    font.SetStoredFontNames(names.empty() ? std::vector<std::string>{"Arial"} : names);
+    font.SetTextureID(atlas.GetInstanceID());
+    font.SetMaterialID(material.GetInstanceID());
+    // The atlas is set up by the font when it loads; its device copy is its only copy.
+    atlas.SetKeepOnDevice(true);
+    if (shader != nullptr)
+        material.SetShader(shader);
+    material.SetTexture(FastPropertyName("_MainTex"), &atlas);
+    return true;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Font;
+class Material;
+class Shader;
+class Texture2D;
+
+// The font that serves the built-in "Arial.ttf": Liberation Sans, metric-compatible, from the
+// Debian package fonts-liberation2.
+constexpr const char* kBuiltinFontFile = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+
+// Makes `font` a dynamic font of the font file's bytes at the size, with the atlas texture and
+// the material (the shader drawing the atlas) it is drawn with, and the ascent and line spacing
+// of the file's first face. False, with the reason logged under `where`, when FreeType cannot
+// read the bytes.
+bool BuildDynamicFontAsset(const std::vector<uint8_t>& data, int size, const std::vector<std::string>& names,
+                           Font& font, Texture2D& atlas, Material& material, Shader* shader, const std::string& where);
+bool ReadFontFile(const std::string& path, std::vector<uint8_t>& data);
