@@ -36,9 +36,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 using Vorta::GameObject;
@@ -477,20 +475,6 @@ const char* FindBuiltinShaderSource(const char* name)
             return source.file;
     return nullptr;
 }
-
-bool ReadWholeFile(const std::string& path, std::string& contents)
-{
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error))
-        return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    contents = buffer.str();
-    return !in.bad();
-}
 } // namespace
 
 // The built-in "Arial.ttf": a dynamic font of Liberation Sans at 16 pixels with its atlas
@@ -529,7 +513,7 @@ bool DataBuilder::CreateBuiltinResources(size_t fileIndex)
             shaderSource.file = file != nullptr ? file : "";
             shaderSource.where = std::string("vorta default resources: ") + definition.name;
             const std::string path = m_ContentFolder.empty() ? shaderSource.file : m_ContentFolder + "/" + shaderSource.file;
-            if (file == nullptr || !ReadWholeFile(path, shaderSource.text))
+            if (file == nullptr || !ReadTextFile(path, shaderSource.text))
                 continue;
         }
         const int classID = Object::ClassIDOfCString(definition.className);

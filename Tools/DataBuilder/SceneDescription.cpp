@@ -619,8 +619,6 @@ private:
     std::string m_Error;
 };
 
-bool ReadTextFile(const std::string& path, std::string& out);
-
 bool Reader::ReadFile(const std::string& path, std::string& out)
 {
     return ReadTextFile(path, out);
@@ -658,6 +656,8 @@ bool ParseJson(const std::string& text, const std::string& sourceName, Json& out
     return true;
 }
 
+} // namespace
+
 bool ReadTextFile(const std::string& path, std::string& out)
 {
     std::ifstream file(path, std::ios::binary);
@@ -675,7 +675,6 @@ bool ReadTextFile(const std::string& path, std::string& out)
     out = std::move(text);
     return true;
 }
-} // namespace
 
 bool ParseSceneDescription(const std::string& text, const std::string& sourceName, SceneDescription& out,
                            std::string& errorText, const std::string& contentFolder)

@@ -183,3 +183,6 @@ bool ParseProjectDescription(const std::string& text, const std::string& sourceN
 // A mesh's "obj" file is read relative to contentFolder.
 bool ParseSceneDescription(const std::string& text, const std::string& sourceName, SceneDescription& out,
                            std::string& errorText, const std::string& contentFolder = std::string());
+
+// A whole file of the content folder; false when it cannot be opened or read (a folder included).
+bool ReadTextFile(const std::string& path, std::string& out);
