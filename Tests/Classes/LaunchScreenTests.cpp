@@ -1,3 +1,4 @@
+// VORTA_OWN_UNIT: its kRed and kGreen are defined by other tests of this folder too.
 #include "Classes/HostDisplay.h"
 #include "Classes/LaunchScreen.h"
 #include "Platform/Host/PngFile.h"

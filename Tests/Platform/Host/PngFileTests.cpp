@@ -1,3 +1,4 @@
+// VORTA_OWN_UNIT: its TemporaryFolder() hides the tests' TemporaryFolder class.
 #include "Platform/Host/PngFile.h"
 
 #include <gtest/gtest.h>

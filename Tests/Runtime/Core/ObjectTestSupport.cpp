@@ -1,3 +1,4 @@
+// VORTA_OWN_UNIT: its weak EnrolTestProgramClasses must stay apart from a program's own.
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 
 #include "Runtime/Core/BehaviourManager.h"

@@ -1,3 +1,4 @@
+// VORTA_OWN_UNIT: its N() and Scoped are defined by other tests of this folder too.
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Loading/CopySerializedObject.h"

@@ -1,3 +1,4 @@
+// VORTA_OWN_UNIT: its kPi and Quad are defined by other tests of this folder too.
 // Cameras' depth and depth-normals textures on the real device, drawn with the project's own
 // depth shaders and read back; the transparent sort modes; the renderer's property block on
 // replacement draws.

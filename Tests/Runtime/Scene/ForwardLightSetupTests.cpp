@@ -1,3 +1,4 @@
+// VORTA_OWN_UNIT: its Point() clashes with another test's Point type.
 #include "Runtime/Scene/ForwardLightSetup.h"
 
 #include "Runtime/Core/GameObjectUtility.h"

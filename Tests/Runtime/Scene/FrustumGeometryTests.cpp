@@ -1,3 +1,4 @@
+// VORTA_OWN_UNIT: its kPi is defined by other tests of this folder too.
 #include "Runtime/Scene/FrustumGeometry.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// VORTA_OWN_UNIT: its ReadProject() overloads another test's of that name.
 #include "Tools/DataBuilder/DataBuilder.h"
 
 #include "Runtime/Core/GameObject.h"
