@@ -30,9 +30,141 @@ namespace VortaEngine
         Orthographic = 2
     }
 
+    // How a camera lights what it draws; UsePlayerSettings takes the player settings' path.
+    public enum RenderingPath
+    {
+        UsePlayerSettings = -1,
+        VertexLit = 0,
+        Forward = 1,
+        DeferredLighting = 2
+    }
+
     // A view of the scene rendered to the screen or into a render texture.
     public sealed class Camera : Behaviour
     {
+        public Camera() {}
+
+        public float fieldOfViewAlias { get { return fieldOfView; } set { fieldOfView = value; } }
+        public float nearClipPlaneAlias { get { return nearClipPlane; } set { nearClipPlane = value; } }
+        public float farClipPlaneAlias { get { return farClipPlane; } set { farClipPlane = value; } }
+        public bool orthographicAlias { get { return orthographic; } set { orthographic = value; } }
+        public static Camera mainCameraAlias { get { return main; } }
+
+        // Stored as given; actualRenderingPath is what the camera renders with on this device.
+        public extern RenderingPath renderingPath
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public extern RenderingPath actualRenderingPath
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+        }
+
+        // The layers whose objects receive this camera's mouse events.
+        public extern int eventMask
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public Matrix4x4 cameraToWorldMatrix
+        {
+            get { Matrix4x4 value; INTERNAL_get_cameraToWorldMatrix(out value); return value; }
+        }
+
+        // Set: an explicit matrix, kept until ResetWorldToCameraMatrix; otherwise it follows the transform.
+        public Matrix4x4 worldToCameraMatrix
+        {
+            get { Matrix4x4 value; INTERNAL_get_worldToCameraMatrix(out value); return value; }
+            set { INTERNAL_set_worldToCameraMatrix(ref value); }
+        }
+
+        public void ResetWorldToCameraMatrix() { INTERNAL_CALL_ResetWorldToCameraMatrix(this); }
+
+        // Set: an explicit projection, kept until ResetProjectionMatrix.
+        public Matrix4x4 projectionMatrix
+        {
+            get { Matrix4x4 value; INTERNAL_get_projectionMatrix(out value); return value; }
+            set { INTERNAL_set_projectionMatrix(ref value); }
+        }
+
+        public void ResetProjectionMatrix() { INTERNAL_CALL_ResetProjectionMatrix(this); }
+
+        // As last computed while the camera rendered.
+        public Vector3 velocity
+        {
+            get { Vector3 value; INTERNAL_get_velocity(out value); return value; }
+        }
+
+        public Ray ViewportPointToRay(Vector3 position) { return INTERNAL_CALL_ViewportPointToRay(this, ref position); }
+        public Ray ScreenPointToRay(Vector3 position) { return INTERNAL_CALL_ScreenPointToRay(this, ref position); }
+
+        // Clears the pixel viewport as the clear flags say (with the skybox when they ask for it).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void DoClear();
+
+        // Renders once as Render does but leaves the device's target, viewport and matrices as the render left them.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void RenderDontRestore();
+
+        // Makes the camera current with its target, viewport and matrices; null: none, and the screen.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetupCurrent(Camera cur);
+
+        public extern bool useOcclusionCulling
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public extern bool layerCullSpherical
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        // Exactly 32 distances, one per layer (0: the far plane); a new array every get.
+        public extern float[] layerCullDistances
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        // True for every game object.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern bool IsFiltered(GameObject go);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern float GetScreenWidth();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern float GetScreenHeight();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_get_cameraToWorldMatrix(out Matrix4x4 value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_get_worldToCameraMatrix(out Matrix4x4 value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_set_worldToCameraMatrix(ref Matrix4x4 value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void INTERNAL_CALL_ResetWorldToCameraMatrix(Camera self);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_get_projectionMatrix(out Matrix4x4 value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_set_projectionMatrix(ref Matrix4x4 value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void INTERNAL_CALL_ResetProjectionMatrix(Camera self);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_get_velocity(out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern Ray INTERNAL_CALL_ViewportPointToRay(Camera self, ref Vector3 position);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern Ray INTERNAL_CALL_ScreenPointToRay(Camera self, ref Vector3 position);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void INTERNAL_CALL_ResetAspect(Camera self);
+
         public extern float fieldOfView
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
@@ -136,8 +268,7 @@ namespace VortaEngine
             [MethodImpl(MethodImplOptions.InternalCall)] get;
         }
 
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void ResetAspect();
+        public void ResetAspect() { INTERNAL_CALL_ResetAspect(this); }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void Render();

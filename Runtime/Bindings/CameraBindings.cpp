@@ -3,6 +3,9 @@
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/RenderSurface.h"
+#include "Runtime/Loading/ScreenManager.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Ray.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Vector3.h"
@@ -323,6 +326,162 @@ void Camera_SetTargetBuffersMRTImpl(MonoObject* self, MonoArray* colors, const S
     camera->SetTargetBuffers(count, targets, depthTarget);
 }
 
+int Camera_get_eventMask(MonoObject* self)
+{
+    VORTA_CAMERA_OR_RETURN(0)
+    return static_cast<int>(camera->GetEventMask());
+}
+
+void Camera_set_eventMask(MonoObject* self, int mask)
+{
+    VORTA_CAMERA_OR_RETURN()
+    camera->SetEventMask(static_cast<uint32_t>(mask));
+}
+
+void Camera_get_cameraToWorldMatrix(MonoObject* self, Matrix4x4f* out)
+{
+    out->SetIdentity();
+    VORTA_CAMERA_OR_RETURN()
+    *out = camera->GetCameraToWorldMatrix();
+}
+
+void Camera_get_worldToCameraMatrix(MonoObject* self, Matrix4x4f* out)
+{
+    out->SetIdentity();
+    VORTA_CAMERA_OR_RETURN()
+    *out = camera->GetWorldToCameraMatrix();
+}
+
+void Camera_set_worldToCameraMatrix(MonoObject* self, const Matrix4x4f* matrix)
+{
+    VORTA_CAMERA_OR_RETURN()
+    camera->SetWorldToCameraMatrix(*matrix);
+}
+
+void Camera_ResetWorldToCameraMatrix(MonoObject* self)
+{
+    VORTA_CAMERA_OR_RETURN()
+    camera->ResetWorldToCameraMatrix();
+}
+
+void Camera_get_projectionMatrix(MonoObject* self, Matrix4x4f* out)
+{
+    out->SetIdentity();
+    VORTA_CAMERA_OR_RETURN()
+    *out = camera->GetProjectionMatrix();
+}
+
+void Camera_set_projectionMatrix(MonoObject* self, const Matrix4x4f* matrix)
+{
+    VORTA_CAMERA_OR_RETURN()
+    camera->SetProjectionMatrix(*matrix);
+}
+
+void Camera_ResetProjectionMatrix(MonoObject* self)
+{
+    VORTA_CAMERA_OR_RETURN()
+    camera->ResetProjectionMatrix();
+}
+
+void Camera_get_velocity(MonoObject* self, Vector3f* out)
+{
+    *out = Vector3f::zero;
+    VORTA_CAMERA_OR_RETURN()
+    *out = camera->GetVelocity();
+}
+
+// The script's Ray has the same layout: origin, then direction.
+template <Ray (Camera::*Convert)(const Vector3f&)>
+Ray PointToRay(MonoObject* self, const Vector3f* point)
+{
+    VORTA_CAMERA_OR_RETURN(Ray())
+    return (camera->*Convert)(*point);
+}
+
+void Camera_DoClear(MonoObject* self)
+{
+    VORTA_CAMERA_OR_RETURN()
+    camera->Clear();
+}
+
+void Camera_RenderDontRestore(MonoObject* self)
+{
+    VORTA_CAMERA_OR_RETURN()
+    camera->RenderFromScript(kRenderFlagSetRenderTarget | kRenderFlagDontRestoreState);
+}
+
+// Null leaves no camera current and the screen's back buffer the target.
+void Camera_SetupCurrent(MonoObject* cameraObject)
+{
+    Camera* camera = cameraObject != nullptr ? ScriptingObjectToNative<Camera>(&cameraObject) : nullptr;
+    if (camera == nullptr)
+    {
+        GetCameraManager().SetCurrentCamera(nullptr);
+        RenderTexture::SetActive(nullptr, 0, -1, 0);
+        return;
+    }
+    camera->SetupCurrent();
+}
+
+MonoArray* Camera_get_layerCullDistances(MonoObject* self)
+{
+    VORTA_CAMERA_OR_RETURN(nullptr)
+    MonoArray* array = mono_array_new(mono_domain_get(), mono_get_single_class(), 32);
+    const float* distances = camera->GetLayerCullDistances();
+    for (int i = 0; i < 32; ++i)
+        mono_array_set(array, float, i, distances[i]);
+    return array;
+}
+
+void Camera_set_layerCullDistances(MonoObject* self, MonoArray* distances)
+{
+    VORTA_CAMERA_OR_RETURN()
+    if (distances == nullptr)
+    {
+        RaiseNullReferenceException("(null)");
+        return;
+    }
+    if (mono_array_length(distances) != 32)
+    {
+        RaiseVortaException(" Array needs to contain exactly 32 floats for layerCullDistances.");
+        return;
+    }
+    camera->SetLayerCullDistances(reinterpret_cast<const float*>(mono_array_addr_with_size(distances, sizeof(float), 0)));
+}
+
+int Camera_get_renderingPath(MonoObject* self)
+{
+    VORTA_CAMERA_OR_RETURN(-1)
+    return camera->GetRenderingPath();
+}
+
+int Camera_get_actualRenderingPath(MonoObject* self)
+{
+    VORTA_CAMERA_OR_RETURN(-1)
+    return camera->GetActualRenderingPath();
+}
+
+// Every game object passes.
+MonoBoolean Camera_IsFiltered(MonoObject* self, MonoObject*)
+{
+    VORTA_CAMERA_OR_RETURN(0)
+    return 1;
+}
+
+float Camera_GetScreenWidth(MonoObject* self)
+{
+    VORTA_CAMERA_OR_RETURN(0.0F)
+    ScreenManager* screen = GetScreenManagerPtr();
+    return screen != nullptr ? static_cast<float>(screen->GetWidth()) : 0.0F;
+}
+
+float Camera_GetScreenHeight(MonoObject* self)
+{
+    VORTA_CAMERA_OR_RETURN(0.0F)
+    ScreenManager* screen = GetScreenManagerPtr();
+    return screen != nullptr ? static_cast<float>(screen->GetHeight()) : 0.0F;
+}
+
 template <Vector3f (Camera::*Convert)(const Vector3f&)>
 Vector3f ConvertPoint(MonoObject* self, const Vector3f* point)
 {
@@ -373,7 +532,7 @@ void RegisterCameraBindings()
     Add("VortaEngine.Camera::get_main", reinterpret_cast<const void*>(&Camera_get_main));
     Add("VortaEngine.Camera::get_current", reinterpret_cast<const void*>(&Camera_get_current));
     Add("VortaEngine.Camera::get_allCameras", reinterpret_cast<const void*>(&Camera_get_allCameras));
-    Add("VortaEngine.Camera::ResetAspect", reinterpret_cast<const void*>(&Camera_ResetAspect));
+    Add("VortaEngine.Camera::INTERNAL_CALL_ResetAspect", reinterpret_cast<const void*>(&Camera_ResetAspect));
     Add("VortaEngine.Camera::Render", reinterpret_cast<const void*>(&Camera_Render));
     Add("VortaEngine.Camera::RenderWithShader", reinterpret_cast<const void*>(&Camera_RenderWithShader));
     Add("VortaEngine.Camera::SetReplacementShader", reinterpret_cast<const void*>(&Camera_SetReplacementShader));
@@ -411,4 +570,42 @@ void RegisterCameraBindings()
         reinterpret_cast<const void*>(&ConvertPointConst<&Camera::ScreenToViewportPoint>));
     Add("VortaEngine.Camera::INTERNAL_CALL_ViewportToScreenPoint",
         reinterpret_cast<const void*>(&ConvertPointConst<&Camera::ViewportToScreenPoint>));
+    Add("VortaEngine.Camera::get_eventMask", reinterpret_cast<const void*>(&Camera_get_eventMask));
+    Add("VortaEngine.Camera::set_eventMask", reinterpret_cast<const void*>(&Camera_set_eventMask));
+    Add("VortaEngine.Camera::get_renderingPath", reinterpret_cast<const void*>(&Camera_get_renderingPath));
+    Add("VortaEngine.Camera::set_renderingPath", reinterpret_cast<const void*>(&Set<int, &Camera::SetRenderingPath>));
+    Add("VortaEngine.Camera::get_actualRenderingPath", reinterpret_cast<const void*>(&Camera_get_actualRenderingPath));
+    Add("VortaEngine.Camera::INTERNAL_get_cameraToWorldMatrix",
+        reinterpret_cast<const void*>(&Camera_get_cameraToWorldMatrix));
+    Add("VortaEngine.Camera::INTERNAL_get_worldToCameraMatrix",
+        reinterpret_cast<const void*>(&Camera_get_worldToCameraMatrix));
+    Add("VortaEngine.Camera::INTERNAL_set_worldToCameraMatrix",
+        reinterpret_cast<const void*>(&Camera_set_worldToCameraMatrix));
+    Add("VortaEngine.Camera::INTERNAL_CALL_ResetWorldToCameraMatrix",
+        reinterpret_cast<const void*>(&Camera_ResetWorldToCameraMatrix));
+    Add("VortaEngine.Camera::INTERNAL_get_projectionMatrix", reinterpret_cast<const void*>(&Camera_get_projectionMatrix));
+    Add("VortaEngine.Camera::INTERNAL_set_projectionMatrix", reinterpret_cast<const void*>(&Camera_set_projectionMatrix));
+    Add("VortaEngine.Camera::INTERNAL_CALL_ResetProjectionMatrix",
+        reinterpret_cast<const void*>(&Camera_ResetProjectionMatrix));
+    Add("VortaEngine.Camera::INTERNAL_get_velocity", reinterpret_cast<const void*>(&Camera_get_velocity));
+    Add("VortaEngine.Camera::INTERNAL_CALL_ViewportPointToRay",
+        reinterpret_cast<const void*>(&PointToRay<&Camera::ViewportPointToRay>));
+    Add("VortaEngine.Camera::INTERNAL_CALL_ScreenPointToRay",
+        reinterpret_cast<const void*>(&PointToRay<&Camera::ScreenPointToRay>));
+    Add("VortaEngine.Camera::GetScreenWidth", reinterpret_cast<const void*>(&Camera_GetScreenWidth));
+    Add("VortaEngine.Camera::GetScreenHeight", reinterpret_cast<const void*>(&Camera_GetScreenHeight));
+    Add("VortaEngine.Camera::DoClear", reinterpret_cast<const void*>(&Camera_DoClear));
+    Add("VortaEngine.Camera::get_useOcclusionCulling",
+        reinterpret_cast<const void*>(&GetFlag<&Camera::GetUseOcclusionCulling>));
+    Add("VortaEngine.Camera::set_useOcclusionCulling",
+        reinterpret_cast<const void*>(&SetFlag<&Camera::SetUseOcclusionCulling>));
+    Add("VortaEngine.Camera::RenderDontRestore", reinterpret_cast<const void*>(&Camera_RenderDontRestore));
+    Add("VortaEngine.Camera::SetupCurrent", reinterpret_cast<const void*>(&Camera_SetupCurrent));
+    Add("VortaEngine.Camera::get_layerCullDistances", reinterpret_cast<const void*>(&Camera_get_layerCullDistances));
+    Add("VortaEngine.Camera::set_layerCullDistances", reinterpret_cast<const void*>(&Camera_set_layerCullDistances));
+    Add("VortaEngine.Camera::get_layerCullSpherical",
+        reinterpret_cast<const void*>(&GetFlag<&Camera::GetLayerCullSpherical>));
+    Add("VortaEngine.Camera::set_layerCullSpherical",
+        reinterpret_cast<const void*>(&SetFlag<&Camera::SetLayerCullSpherical>));
+    Add("VortaEngine.Camera::IsFiltered", reinterpret_cast<const void*>(&Camera_IsFiltered));
 }

@@ -24,10 +24,13 @@
 #include "Runtime/Scene/GlobalShaderTextures.h"
 #include "Runtime/Scene/RenderLoop.h"
 #include "Runtime/Scene/Renderer.h"
+#include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Scene/SceneCulling.h"
+#include "Runtime/Scene/SkyboxDrawing.h"
 #include "Runtime/Scene/ViewportMatrices.h"
 #include "Runtime/Shading/Glyphon/PropertySheet.h"
 #include "Runtime/Shading/Glyphon/ShaderTags.h"
+#include "Runtime/Shading/Material.h"
 #include "Runtime/Shading/ScriptMapper.h"
 #include "Runtime/Shading/Shader.h"
 #include "Runtime/Shading/ShaderKeywords.h"
@@ -1579,4 +1582,36 @@ void ResetCameraTargetsOnSurface(const RenderSurfaceBase* surface)
             targeting.push_back(node->GetOwner());
     for (Camera* camera : targeting)
         camera->SetTargetTexture(nullptr);
+}
+
+void Camera::SetLayerCullDistances(const float distances[32])
+{
+    std::copy(distances, distances + 32, m_LayerCullDistances);
+}
+
+void Camera::Clear()
+{
+    if (GetGfxDevicePtr() == nullptr)
+        return;
+    SetupRender(kRenderFlagSetRenderTarget);
+    Material* skybox = m_ClearFlags == kCameraClearSkybox
+                           ? dynamic_cast<Material*>(Object::FindLoaded(ChooseSkyboxMaterialInstanceID(GetGameObject())))
+                           : nullptr;
+    uint32_t flags = 0;
+    switch (m_ClearFlags)
+    {
+    case kCameraClearSkybox: flags = skybox != nullptr ? kClearDepth | kClearStencil : kClearAll; break;
+    case kCameraClearSolidColor: flags = kClearAll; break;
+    case kCameraClearDepth: flags = kClearDepth | kClearStencil; break;
+    default: break;
+    }
+    ClearViewport(flags, GetPixelRect(false), m_BackGroundColor);
+    if (skybox != nullptr)
+        RenderSkybox(skybox, *this);
+}
+
+void Camera::SetupCurrent()
+{
+    GetCameraManager().SetCurrentCamera(this);
+    SetupRender(kRenderFlagFromScript | kRenderFlagSetRenderTarget);
 }

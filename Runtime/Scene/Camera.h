@@ -105,6 +105,11 @@ public:
     void ClearNoSkybox(bool colorOnly, const Rectf& renderRect);
     // Clears only the rectangle (camera pixels), through the scissor, which is off afterwards.
     static void ClearViewport(uint32_t flags, const Rectf& rect, const ColorRGBAf& color);
+    // A script's clear: the pixel viewport as the clear flags say, with the background colour as
+    // given, then the skybox when the flags ask for one. Nothing else is drawn.
+    void Clear();
+    // Makes the camera current with its target, viewport and matrices on the device.
+    void SetupCurrent();
 
     // Properties.
     float GetFieldOfView() const { return m_FieldOfView; }
@@ -125,6 +130,15 @@ public:
     void SetDepth(float depth);
     uint32_t GetCullingMask() const { return m_CullingMask.m_Bits; }
     void SetCullingMask(uint32_t mask) { m_CullingMask.m_Bits = mask; }
+    uint32_t GetEventMask() const { return m_EventMask.m_Bits; }
+    void SetEventMask(uint32_t mask) { m_EventMask.m_Bits = mask; }
+    bool GetUseOcclusionCulling() const { return m_OcclusionCulling; }
+    void SetUseOcclusionCulling(bool use) { m_OcclusionCulling = use; }
+    bool GetLayerCullSpherical() const { return m_LayerCullSpherical; }
+    void SetLayerCullSpherical(bool spherical) { m_LayerCullSpherical = spherical; }
+    // One distance per layer; 0 culls at the far plane.
+    const float* GetLayerCullDistances() const { return m_LayerCullDistances; }
+    void SetLayerCullDistances(const float distances[32]);
     int GetClearFlags() const { return static_cast<int>(m_ClearFlags); }
     void SetClearFlags(int flags) { m_ClearFlags = static_cast<uint32_t>(flags); }
     const ColorRGBAf& GetBackgroundColor() const { return m_BackGroundColor; }

@@ -102,6 +102,12 @@ void DeviceServicesProbe_Ticks(int count)
         TickHostDeviceServices(s_Tick++);
 }
 
+// The screen manager's once-a-frame step that carries out resolution requests.
+void DeviceServicesProbe_ApplyScreenRequests()
+{
+    GetScreenManagerPtr()->ApplyRequestedResolution();
+}
+
 // The main view's new size, as after a rotation.
 void DeviceServicesProbe_SetScreenSize(int width, int height)
 {
@@ -276,6 +282,7 @@ void RegisterDeviceServicesProbeInternalCalls()
     VORTA_PROBE(Install);
     VORTA_PROBE(Uninstall);
     VORTA_PROBE(Ticks);
+    VORTA_PROBE(ApplyScreenRequests);
     VORTA_PROBE(SetClock);
     VORTA_PROBE(SetScreenSize);
     VORTA_PROBE(Type);
