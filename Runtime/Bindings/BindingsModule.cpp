@@ -48,6 +48,7 @@ void RegisterRenderTextureBindings();
 void RegisterQualitySettingsBindings();
 void RegisterCameraBindings();
 void RegisterGLBindings();
+void RegisterGraphicsBindings();
 void RegisterScreenBindings();
 void RegisterGeometryUtilityBindings();
 void RegisterRendererBindings();
@@ -109,6 +110,7 @@ void RegisterBindingInternalCalls()
     RegisterQualitySettingsBindings();
     RegisterCameraBindings();
     RegisterGLBindings();
+    RegisterGraphicsBindings();
     RegisterScreenBindings();
     RegisterGeometryUtilityBindings();
     RegisterRendererBindings();

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Scene/BaseRenderer.h"
 #include "Runtime/Shading/MaterialPropertyBlock.h"
 #include "Runtime/Textures/Texture.h"
 
@@ -37,6 +38,8 @@ MaterialPropertyBlock* BlockOrRaise(MonoObject* self)
     SharedPropertyBlock* shared = OwnedBlock::OrRaise(self);
     return shared != nullptr ? &shared->block : nullptr;
 }
+
+
 
 FastPropertyName NameOfID(int id)
 {
@@ -154,6 +157,29 @@ MaterialPropertyBlock* PropertyBlockOf(MonoObject* block)
 {
     SharedPropertyBlock* shared = SharedOf(block);
     return shared != nullptr ? &shared->block : nullptr;
+}
+
+// The script's block as the renderer keeps it: the same descriptors over the same value words.
+MaterialPropertyBlockData ToRendererPropertyBlock(const MaterialPropertyBlock& block)
+{
+    MaterialPropertyBlockData data;
+    for (const MaterialPropertyBlock::Property& property : block.GetProperties())
+    {
+        // Scripts add single values only; arrays have no place in the renderer's block.
+        if (property.arraySize != 1)
+            continue;
+        MaterialPropertyBlockData::Entry entry;
+        entry.nameID = static_cast<uint32_t>(property.nameIndex);
+        entry.rows = property.rows;
+        entry.columns = property.columns;
+        entry.texDimension = property.texDimension;
+        entry.offset = static_cast<int>(data.values.size());
+        const size_t count = property.texDimension != 0 ? 1 : size_t(property.rows) * property.columns;
+        const float* values = block.GetValue(property);
+        data.values.insert(data.values.end(), values, values + count);
+        data.entries.push_back(entry);
+    }
+    return data;
 }
 
 #define VORTA_BLOCK(member) \

@@ -312,29 +312,6 @@ AABB Renderer_get_bounds(MonoObject* self)
     return renderer->GetWorldBounds();
 }
 
-// The script's block as the renderer keeps it: the same descriptors over the same value words.
-MaterialPropertyBlockData ToRendererBlock(const MaterialPropertyBlock& block)
-{
-    MaterialPropertyBlockData data;
-    for (const MaterialPropertyBlock::Property& property : block.GetProperties())
-    {
-        // Scripts add single values only; arrays have no place in the renderer's block.
-        if (property.arraySize != 1)
-            continue;
-        MaterialPropertyBlockData::Entry entry;
-        entry.nameID = static_cast<uint32_t>(property.nameIndex);
-        entry.rows = property.rows;
-        entry.columns = property.columns;
-        entry.texDimension = property.texDimension;
-        entry.offset = static_cast<int>(data.values.size());
-        const size_t count = property.texDimension != 0 ? 1 : size_t(property.rows) * property.columns;
-        const float* values = block.GetValue(property);
-        data.values.insert(data.values.end(), values, values + count);
-        data.entries.push_back(entry);
-    }
-    return data;
-}
-
 void Renderer_SetPropertyBlock(MonoObject* self, MonoObject* properties)
 {
     VORTA_RENDERER_OR_RETURN()
@@ -344,7 +321,7 @@ void Renderer_SetPropertyBlock(MonoObject* self, MonoObject* properties)
         renderer->SetPropertyBlock(nullptr);
         return;
     }
-    const MaterialPropertyBlockData data = ToRendererBlock(*block);
+    const MaterialPropertyBlockData data = ToRendererPropertyBlock(*block);
     renderer->SetPropertyBlock(&data);
 }
 

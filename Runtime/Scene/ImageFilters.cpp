@@ -3,6 +3,8 @@
 #include "Runtime/Core/Component.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GfxDeviceDrawing.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
@@ -342,7 +344,7 @@ void ImageFilters::SetBlitTarget(RenderTexture* destination, uint32_t flags)
     GetGfxDevice().SetSRGBWrite(GetActiveColorSpace() == 1 && (destination == nullptr || destination->GetSRGB()));
 }
 
-void ImageFilters::BlitMaterial(RenderTexture* source, RenderTexture* destination, Material* material, int pass,
+void ImageFilters::BlitMaterial(Texture* source, RenderTexture* destination, Material* material, int pass,
                                 bool setTarget)
 {
     GfxDevice* device = GetGfxDevicePtr();
@@ -385,7 +387,7 @@ void ImageFilters::BlitMaterial(RenderTexture* source, RenderTexture* destinatio
         material->SetTexture(kMainTex, nullptr);
 }
 
-void ImageFilters::Blit(RenderTexture* source, RenderTexture* destination)
+void ImageFilters::Blit(Texture* source, RenderTexture* destination)
 {
     auto* material = ObjectCast<Material>(Object::FindLoaded(s_BlitCopyMaterial));
     if (material == nullptr)
@@ -402,4 +404,50 @@ void ImageFilters::Blit(RenderTexture* source, RenderTexture* destination)
         s_BlitCopyMaterial = material != nullptr ? material->GetInstanceID() : 0;
     }
     BlitMaterial(source, destination, material, -1, true);
+}
+
+void ImageFilters::BlitMultiTap(Texture* source, RenderTexture* destination, Material* material,
+                                const Vector2f* offsets, int offsetCount)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr || material == nullptr || offsets == nullptr || offsetCount < 1)
+        return;
+    const RenderTexture* active = RenderTexture::GetActive();
+    SetBlitTarget(destination, active != nullptr && active->GetAntiAliasing() > 1 ? 2 : 0);
+    static const FastPropertyName kMainTex("_MainTex");
+    static const FastPropertyName kBlurOffsets("_BlurOffsets");
+    const bool setsMainTex = source != nullptr && material->HasProperty(kMainTex);
+    if (setsMainTex)
+        material->SetTexture(kMainTex, source);
+    const bool flipped = source != nullptr && source->GetTexelSizeY() < 0.0F;
+    const float f = flipped ? 1.0F : 0.0F;
+    const float texelX = source != nullptr && source->GetGLWidth() > 0 ? 1.0F / static_cast<float>(source->GetGLWidth()) : 0.0F;
+    const float texelY =
+        source != nullptr && source->GetGLHeight() > 0 ? 1.0F / static_cast<float>(source->GetGLHeight()) : 0.0F;
+    const int units = std::min(offsetCount, 8);
+
+    DeviceMVPMatricesState saved(*device);
+    LoadFullScreenOrthoMatrix(*device, -1.0F, 100.0F, false);
+    const int passCount = material->GetPassCount();
+    for (int p = 0; p < passCount; ++p)
+    {
+        material->SetColor(kBlurOffsets, ColorRGBAf(offsets[0].x, offsets[0].y, 0.0F, f));
+        if (material->SetPass(p) == nullptr)
+            continue;
+        device->ImmediateBegin(kImmediateQuads);
+        const float corners[4][4] = {{0, 0, 0, f}, {0, 1, 0, 1 - f}, {1, 1, 1, 1 - f}, {1, 0, 1, f}};
+        for (const auto& c : corners)
+        {
+            for (int k = 0; k < units; ++k)
+            {
+                const float dy = flipped ? -offsets[k].y : offsets[k].y;
+                device->ImmediateTexCoord(k, c[2] + offsets[k].x * texelX, c[3] + dy * texelY, 0.0F);
+            }
+            device->ImmediateVertex(c[0], c[1], 0.1F);
+        }
+        device->ImmediateEnd();
+    }
+    saved.Restore();
+    if (setsMainTex)
+        material->SetTexture(kMainTex, nullptr);
 }

@@ -6,6 +6,8 @@
 
 class Material;
 class RenderTexture;
+class Texture;
+struct Vector2f;
 namespace Vorta
 {
 class Component;
@@ -56,11 +58,16 @@ public:
 
     // Copies source to destination through the "Hidden/BlitCopy" shader, all passes: the build's,
     // or the engine's own when the build has none.
-    static void Blit(RenderTexture* source, RenderTexture* destination);
+    static void Blit(Texture* source, RenderTexture* destination);
     // Draws a full-screen quad with the material's pass (-1: all passes) reading source as
     // "_MainTex"; setTarget makes destination the target first.
-    static void BlitMaterial(RenderTexture* source, RenderTexture* destination, Material* material, int pass,
+    static void BlitMaterial(Texture* source, RenderTexture* destination, Material* material, int pass,
                              bool setTarget);
+    // Draws a full-screen quad with every pass of the material into destination, reading source
+    // as "_MainTex" through one texture coordinate per offset (offset k on unit k, in texels of
+    // the source); each pass finds the first offset in "_BlurOffsets". At least one offset.
+    static void BlitMultiTap(Texture* source, RenderTexture* destination, Material* material, const Vector2f* offsets,
+                             int offsetCount);
     static void SetBlitTarget(RenderTexture* destination, uint32_t flags);
 
 private:

@@ -100,15 +100,16 @@ void MeshIntermediateRenderer::Render(int, const VertexChannelMap& channels)
     DrawMeshSubMesh(channels, *mesh, m_SubMeshIndex);
 }
 
-void DrawMeshIntermediate(const Matrix4x4f& matrix, Mesh* mesh, int materialID, int layer, bool castShadows,
+IntermediateRenderer* DrawMeshIntermediate(const Matrix4x4f& matrix, Mesh* mesh, int materialID, int layer, bool castShadows,
                           bool receiveShadows, int subMeshIndex, Camera* camera)
 {
     const AABB bounds = mesh != nullptr ? mesh->GetBounds() : AABB(Vector3f::zero, Vector3f::zero);
     MeshIntermediateRenderer* renderer = MeshIntermediateRenderer::Create(
         matrix, mesh, bounds, materialID, layer, castShadows, receiveShadows, subMeshIndex);
     if (renderer == nullptr)
-        return;
+        return nullptr;
     IntermediateRendererList& list =
         camera != nullptr ? camera->GetIntermediateRenderers() : GetCullingScene().GetIntermediateRenderers();
     list.Add(renderer, renderer->GetWorldBounds(), renderer->GetLayer());
+    return renderer;
 }

@@ -63,8 +63,8 @@ private:
 
 // Queues a mesh for one frame: for the given camera only (drawn by its next render), or for
 // every camera of the frame when camera is null. The sub-mesh index is clamped to 0 when the
-// mesh has no such sub-mesh.
-void DrawMeshIntermediate(const Matrix4x4f& matrix, Mesh* mesh, int materialID, int layer, bool castShadows,
+// mesh has no such sub-mesh. The queued renderer, null when none could be made.
+IntermediateRenderer* DrawMeshIntermediate(const Matrix4x4f& matrix, Mesh* mesh, int materialID, int layer, bool castShadows,
                           bool receiveShadows, int subMeshIndex, Camera* camera);
 
 // The renderers' block pool is made on first use; destroy it only once no renderer is queued.
