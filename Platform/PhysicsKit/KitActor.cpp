@@ -67,6 +67,8 @@ bool IsUsableShapeDesc(const ShapeDesc& desc)
             return false;
         }
         return true;
+    case kShapeWheel:
+        return IsUsableWheelDesc(desc.wheel, desc.radius);
     case kShapeHeightField:
         if (desc.heightField == nullptr || !IsFinite(desc.rowScale) || !IsFinite(desc.columnScale) ||
             !IsFinite(desc.heightScale) || !(desc.rowScale > 0.0F) || !(desc.columnScale > 0.0F) ||
@@ -98,7 +100,7 @@ KitShape::KitShape(KitActor& actor, const ShapeDesc& desc, uint32_t id)
       m_ConvexMesh(static_cast<KitConvexMesh*>(desc.convexMesh)),
       m_TriangleMesh(static_cast<KitTriangleMesh*>(desc.triangleMesh)),
       m_HeightField(static_cast<KitHeightField*>(desc.heightField)), m_RowScale(desc.rowScale),
-      m_ColumnScale(desc.columnScale), m_HeightScale(desc.heightScale)
+      m_ColumnScale(desc.columnScale), m_HeightScale(desc.heightScale), m_Wheel(desc.wheel)
 {
     m_LocalPose.rotation = FromBt(ToBt(desc.localPose.rotation));
     m_Record.actor = &actor;
@@ -134,6 +136,10 @@ bool KitShape::BuildCollisionShape()
         m_Collision = std::move(hull);
         break;
     }
+    case kShapeWheel:
+        // Bounds only: a wheel meets the ground through its ray.
+        m_Collision = std::make_unique<btSphereShape>(m_Radius);
+        break;
     case kShapeTriangleMesh:
         m_Collision = std::make_unique<btScaledBvhTriangleMeshShape>(m_TriangleMesh->m_Bvh.get(), btVector3(1, 1, 1));
         break;
@@ -160,7 +166,7 @@ bool KitShape::BuildCollisionShape()
 
 bool KitShape::IsInBody() const
 {
-    return m_Actor.m_Body != nullptr && !IsTrigger();
+    return m_Actor.m_Body != nullptr && !IsTrigger() && IsCollidable();
 }
 
 btTransform KitShape::GetWorldTransform() const
@@ -369,7 +375,11 @@ KitActor::~KitActor()
     {
         m_Scene.OnShapeReleased(*shape);
         if (shape->m_Object)
+        {
+            if (shape->m_Record.trigger)
+                --m_Scene.m_TriggerObjects;
             m_Scene.m_World->removeCollisionObject(shape->m_Object.get());
+        }
     }
     if (m_Body && m_BodyInWorld)
         m_Scene.m_World->removeRigidBody(m_Body.get());
@@ -404,6 +414,8 @@ void KitActor::Rebuild()
     {
         if (shape->m_Object)
         {
+            if (shape->m_Record.trigger)
+                --m_Scene.m_TriggerObjects;
             world.removeCollisionObject(shape->m_Object.get());
             shape->m_Object.reset();
         }
@@ -415,10 +427,16 @@ void KitActor::Rebuild()
     // Shapes of their own: every shape of a static actor, and the triggers of a body (the
     // library has no per-child trigger), which follow the body.
     btTransform actorTransform = ActorTransform();
+    m_HasWheels = false;
     for (auto& shape : m_Shapes)
     {
         shape->m_Record.trigger = shape->IsTrigger();
         shape->m_Record.groupBits = 1U << shape->m_Group;
+        if (!shape->IsCollidable())
+        {
+            m_HasWheels = true;
+            continue;
+        }
         if (shape->IsInBody())
         {
             m_BodyRecord.shapes.push_back(shape.get());
@@ -441,6 +459,8 @@ void KitActor::Rebuild()
         object->setActivationState(shape->IsTrigger() || m_Body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         world.addCollisionObject(object.get(), -1, -1);
         shape->m_Object = std::move(object);
+        if (shape->m_Record.trigger)
+            ++m_Scene.m_TriggerObjects;
     }
     if (!m_Body)
         return;
@@ -497,6 +517,11 @@ Shape* KitActor::CreateShape(const ShapeDesc& desc)
         VORTA_ERROR("Physics kit: triangle meshes and height fields go on static actors and kinematic bodies only.");
         return nullptr;
     }
+    if (desc.type == kShapeWheel && !m_Body)
+    {
+        VORTA_ERROR("Physics kit: a wheel needs a body.");
+        return nullptr;
+    }
     auto shape = std::make_unique<KitShape>(*this, desc, m_Scene.NewShapeID());
     if (!shape->BuildCollisionShape())
         return nullptr;
@@ -519,7 +544,11 @@ void KitActor::ReleaseShape(Shape& shape)
     }
     m_Scene.OnShapeReleased(**found);
     if ((*found)->m_Object)
+    {
+        if ((*found)->m_Record.trigger)
+            --m_Scene.m_TriggerObjects;
         m_Scene.m_World->removeCollisionObject((*found)->m_Object.get());
+    }
     (*found)->m_Object.reset();
     std::unique_ptr<KitShape> released = std::move(*found);
     m_Shapes.erase(found);

@@ -167,6 +167,15 @@ public:
     float GetHeight() const override { return m_Height; }
     bool Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance,
                  RaycastHit& outHit) const override;
+    bool SetWheel(const WheelDesc& desc) override;
+    WheelDesc GetWheel() const override { return m_Wheel; }
+    Shape* GetWheelContact(WheelContact& outContact) const override;
+    float GetAxleSpeed() const override { return m_AxleSpeed; }
+    // Before a step of dt: the wheel's suspension and tyre forces on its body, and its spin.
+    void UpdateWheel(float dt, int groundedWheels);
+    // Whether the wheel's ray meets the ground (the nearest shape of another actor, no trigger).
+    bool FindGround(RaycastHit& outHit) const;
+    bool IsCollidable() const { return m_Type != kShapeWheel; }
 
     // The collision object the shape's contacts and queries name.
     const btCollisionObject* GetOwnerObject() const;
@@ -204,6 +213,10 @@ public:
     float m_RowScale;
     float m_ColumnScale;
     float m_HeightScale;
+    WheelDesc m_Wheel;
+    float m_AxleSpeed = 0.0F;
+    float m_Compression = 0.0F;
+    WheelContact m_Contact;
     std::unique_ptr<btCollisionShape> m_Collision;
     // A trigger's, or a static actor's shape's, own collision object; null inside a body.
     std::unique_ptr<btCollisionObject> m_Object;
@@ -291,6 +304,8 @@ public:
     void ApplyMassProperties();
     void ApplyBodyFlags();
     void ClampAngularVelocity();
+    void UpdateWheels(float dt);
+    bool m_HasWheels = false;
     btTransform BodyTransformFor(const btTransform& actorTransform) const;
     btTransform ActorTransform() const;
 
@@ -515,6 +530,8 @@ public:
     std::unordered_map<uint64_t, uint32_t> m_ShapePairFlags;
     std::vector<MaterialDesc> m_Materials;
     std::vector<bool> m_MaterialUsed;
+    // Trigger objects in the world; without any, the step skips what only triggers need.
+    int m_TriggerObjects = 0;
     uint32_t m_NextActorID = 1;
     uint32_t m_NextShapeID = 1;
 
@@ -526,9 +543,21 @@ private:
 
     std::vector<TriggerPairState> m_Triggers;
     std::vector<TriggerPairState> m_LastTriggers;
+    struct TouchingManifold
+    {
+        uint64_t key;
+        int manifold;
+        bool operator<(const TouchingManifold& o) const
+        {
+            return key != o.key ? key < o.key : manifold < o.manifold;
+        }
+    };
+    std::vector<TouchingManifold> m_Touching;
+    // Pair states in use come first; the rest keep their storage for later steps.
     std::vector<ContactPairState> m_Contacts;
     std::vector<ContactPairState> m_LastContacts;
-    std::unordered_map<uint64_t, size_t> m_ContactIndex;
+    size_t m_ContactCount = 0;
+    size_t m_LastContactCount = 0;
 };
 
 class BulletKit final : public Kit
@@ -584,6 +613,7 @@ bool Read(uint32_t kind, const uint8_t* bytes, size_t size, Contents& outContent
 } // namespace CookedStream
 
 bool IsUsableJointDesc(const JointDesc& desc);
+bool IsUsableWheelDesc(const WheelDesc& desc, float radius);
 
 // The settings the kit gives a library world, also used by the benchmark's plain library scene.
 void ApplyWorldSettings(btDiscreteDynamicsWorld& world, float bounceThreshold, int solverIterations);

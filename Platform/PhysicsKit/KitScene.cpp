@@ -596,7 +596,7 @@ void KitScene::Simulate(float dt)
     }
     // Nothing pushes a trigger's overlaps apart, and the library's kept points only follow the
     // normal they were found with: a trigger's pairs start each step with the points found then.
-    int manifoldCount = m_Dispatcher->getNumManifolds();
+    int manifoldCount = m_TriggerObjects > 0 ? m_Dispatcher->getNumManifolds() : 0;
     for (int i = 0; i < manifoldCount; ++i)
     {
         btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(i);
@@ -609,6 +609,11 @@ void KitScene::Simulate(float dt)
     {
         for (KitJoint* joint : m_Joints)
             joint->ApplySpringForces();
+        for (KitActor* actor : m_Actors)
+        {
+            if (actor->m_HasWheels)
+                actor->UpdateWheels(dt);
+        }
         m_World->stepSimulation(dt, 0, dt);
     }
     else
@@ -642,8 +647,7 @@ void KitScene::DeliverJointBreaks()
 void KitScene::BuildReports()
 {
     m_Triggers.clear();
-    m_Contacts.clear();
-    m_ContactIndex.clear();
+    m_Touching.clear();
     // Touching solid shapes may stand a skin width apart; triggers overlap only when they meet.
     const float touchDistance = m_Kit.m_SkinWidth;
     int manifoldCount = m_Dispatcher->getNumManifolds();
@@ -676,71 +680,86 @@ void KitScene::BuildReports()
             }
             continue;
         }
+        // Pairs whose actor groups ask for nothing are not followed.
+        if (m_ActorGroupFlags[a->actor->m_Group][b->actor->m_Group] == 0)
+            continue;
         bool touching = false;
         for (int p = 0; p < pointCount && !touching; ++p)
             touching = manifold->getContactPoint(p).getDistance() <= touchDistance;
-        if (!touching)
-            continue;
-        KitActor* actorA = a->actor;
-        KitActor* actorB = b->actor;
-        bool swap = actorA->m_ID > actorB->m_ID;
-        if (swap)
-        {
-            std::swap(actorA, actorB);
-            std::swap(a, b);
-        }
-        uint64_t key = PairKey(actorA->m_ID, actorB->m_ID);
-        auto inserted = m_ContactIndex.emplace(key, m_Contacts.size());
-        if (inserted.second)
-        {
-            ContactPairState state;
-            state.key = key;
-            state.pair.actors[0] = actorA;
-            state.pair.actors[1] = actorB;
-            state.flags = m_ActorGroupFlags[actorA->m_Group][actorB->m_Group];
-            m_Contacts.push_back(std::move(state));
-        }
-        ContactPairState& state = m_Contacts[inserted.first->second];
-        if (state.flags == 0)
-            continue;
-        for (int p = 0; p < pointCount; ++p)
-        {
-            const btManifoldPoint& point = manifold->getContactPoint(p);
-            if (point.getDistance() > touchDistance)
-                continue;
-            int indexA = swap ? point.m_index1 : point.m_index0;
-            int indexB = swap ? point.m_index0 : point.m_index1;
-            KitShape* shapeA = a->shapes[indexA >= 0 && indexA < static_cast<int>(a->shapes.size()) ? indexA : 0];
-            KitShape* shapeB = b->shapes[indexB >= 0 && indexB < static_cast<int>(b->shapes.size()) ? indexB : 0];
-            ContactShapePair* shapePair = nullptr;
-            for (ContactShapePair& existing : state.pair.shapePairs)
-            {
-                if (existing.shapes[0] == shapeA && existing.shapes[1] == shapeB)
-                {
-                    shapePair = &existing;
-                    break;
-                }
-            }
-            if (shapePair == nullptr)
-            {
-                state.pair.shapePairs.emplace_back();
-                shapePair = &state.pair.shapePairs.back();
-                shapePair->shapes[0] = shapeA;
-                shapePair->shapes[1] = shapeB;
-            }
-            // The library's normal points from its second object to its first.
-            btVector3 normal = swap ? -point.m_normalWorldOnB : point.m_normalWorldOnB;
-            ContactPoint contact;
-            contact.point = FromBt(swap ? point.getPositionWorldOnB() : point.getPositionWorldOnA());
-            contact.normal = FromBt(normal);
-            contact.separation = point.getDistance();
-            shapePair->points.push_back(contact);
-        }
+        if (touching)
+            m_Touching.push_back({PairKey(a->actor->m_ID, b->actor->m_ID), i});
     }
     std::sort(m_Triggers.begin(), m_Triggers.end());
     m_Triggers.erase(std::unique(m_Triggers.begin(), m_Triggers.end()), m_Triggers.end());
-    std::sort(m_Contacts.begin(), m_Contacts.end(),
-              [](const ContactPairState& x, const ContactPairState& y) { return x.key < y.key; });
+    std::sort(m_Touching.begin(), m_Touching.end());
+
+    // One pair state per actor pair, from all its manifolds; the states' storage is kept.
+    m_ContactCount = 0;
+    for (size_t t = 0; t < m_Touching.size();)
+    {
+        uint64_t key = m_Touching[t].key;
+        if (m_ContactCount == m_Contacts.size())
+            m_Contacts.emplace_back();
+        ContactPairState& state = m_Contacts[m_ContactCount++];
+        state.key = key;
+        size_t shapePairCount = 0;
+        bool first = true;
+        for (; t < m_Touching.size() && m_Touching[t].key == key; ++t)
+        {
+            btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(m_Touching[t].manifold);
+            const ObjectRecord* a = RecordOf(manifold->getBody0());
+            const ObjectRecord* b = RecordOf(manifold->getBody1());
+            bool swap = a->actor->m_ID > b->actor->m_ID;
+            if (swap)
+                std::swap(a, b);
+            if (first)
+            {
+                state.pair.actors[0] = a->actor;
+                state.pair.actors[1] = b->actor;
+                state.flags = m_ActorGroupFlags[a->actor->m_Group][b->actor->m_Group];
+                first = false;
+            }
+            for (int p = 0; p < manifold->getNumContacts(); ++p)
+            {
+                const btManifoldPoint& point = manifold->getContactPoint(p);
+                if (point.getDistance() > touchDistance)
+                    continue;
+                int indexA = swap ? point.m_index1 : point.m_index0;
+                int indexB = swap ? point.m_index0 : point.m_index1;
+                KitShape* shapeA = a->shapes[indexA >= 0 && indexA < static_cast<int>(a->shapes.size()) ? indexA : 0];
+                KitShape* shapeB = b->shapes[indexB >= 0 && indexB < static_cast<int>(b->shapes.size()) ? indexB : 0];
+                ContactShapePair* shapePair = nullptr;
+                for (size_t k = 0; k < shapePairCount; ++k)
+                {
+                    ContactShapePair& existing = state.pair.shapePairs[k];
+                    if (existing.shapes[0] == shapeA && existing.shapes[1] == shapeB)
+                    {
+                        shapePair = &existing;
+                        break;
+                    }
+                }
+                if (shapePair == nullptr)
+                {
+                    if (shapePairCount == state.pair.shapePairs.size())
+                        state.pair.shapePairs.emplace_back();
+                    shapePair = &state.pair.shapePairs[shapePairCount++];
+                    shapePair->shapes[0] = shapeA;
+                    shapePair->shapes[1] = shapeB;
+                    shapePair->deleted[0] = false;
+                    shapePair->deleted[1] = false;
+                    shapePair->points.clear();
+                }
+                // The library's normal points from its second object to its first.
+                btVector3 normal = swap ? -point.m_normalWorldOnB : point.m_normalWorldOnB;
+                ContactPoint contact;
+                contact.point = FromBt(swap ? point.getPositionWorldOnB() : point.getPositionWorldOnA());
+                contact.normal = FromBt(normal);
+                contact.separation = point.getDistance();
+                shapePair->points.push_back(contact);
+            }
+        }
+        state.pair.shapePairs.resize(shapePairCount);
+    }
 }
 
 void KitScene::DeliverTriggers()
@@ -777,15 +796,15 @@ void KitScene::DeliverContacts()
 {
     size_t i = 0;
     size_t j = 0;
-    while (i < m_Contacts.size() || j < m_LastContacts.size())
+    while (i < m_ContactCount || j < m_LastContactCount)
     {
-        if (j == m_LastContacts.size() || (i < m_Contacts.size() && m_Contacts[i].key < m_LastContacts[j].key))
+        if (j == m_LastContactCount || (i < m_ContactCount && m_Contacts[i].key < m_LastContacts[j].key))
         {
             if (m_Sink && (m_Contacts[i].flags & kNotifyOnStartTouch))
                 m_Sink->OnContactNotify(m_Contacts[i].pair, kNotifyOnStartTouch);
             ++i;
         }
-        else if (i == m_Contacts.size() || m_LastContacts[j].key < m_Contacts[i].key)
+        else if (i == m_ContactCount || m_LastContacts[j].key < m_Contacts[i].key)
         {
             ContactPairState& ended = m_LastContacts[j];
             // The groups the actors are in now decide.
@@ -809,18 +828,30 @@ void KitScene::DeliverContacts()
         }
     }
     std::swap(m_Contacts, m_LastContacts);
+    std::swap(m_ContactCount, m_LastContactCount);
 }
 
 void KitScene::OnShapeReleased(KitShape& shape)
 {
+    for (KitActor* actor : m_Actors)
+    {
+        if (!actor->m_HasWheels)
+            continue;
+        for (auto& wheel : actor->m_Shapes)
+        {
+            if (wheel->m_Contact.shape == &shape)
+                wheel->m_Contact = WheelContact();
+        }
+    }
     // Triggers of a released shape end without a report; contact pairs keep it as deleted.
     m_LastTriggers.erase(std::remove_if(m_LastTriggers.begin(), m_LastTriggers.end(),
                                         [&](const TriggerPairState& pair) {
                                             return pair.trigger == &shape || pair.other == &shape;
                                         }),
                          m_LastTriggers.end());
-    for (ContactPairState& state : m_LastContacts)
+    for (size_t i = 0; i < m_LastContactCount; ++i)
     {
+        ContactPairState& state = m_LastContacts[i];
         for (ContactShapePair& shapePair : state.pair.shapePairs)
         {
             for (int k = 0; k < 2; ++k)
@@ -837,11 +868,11 @@ void KitScene::OnShapeReleased(KitShape& shape)
 
 void KitScene::OnActorReleased(KitActor& actor)
 {
-    m_LastContacts.erase(std::remove_if(m_LastContacts.begin(), m_LastContacts.end(),
-                                        [&](const ContactPairState& state) {
-                                            return state.pair.actors[0] == &actor || state.pair.actors[1] == &actor;
-                                        }),
-                         m_LastContacts.end());
+    auto end = std::remove_if(m_LastContacts.begin(), m_LastContacts.begin() + m_LastContactCount,
+                              [&](const ContactPairState& state) {
+                                  return state.pair.actors[0] == &actor || state.pair.actors[1] == &actor;
+                              });
+    m_LastContactCount = static_cast<size_t>(end - m_LastContacts.begin());
 }
 
 // ---------------------------------------------------------------------------------------------

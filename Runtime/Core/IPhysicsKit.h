@@ -214,6 +214,49 @@ protected:
     virtual ~HeightField() = default;
 };
 
+// A tyre's force against its slip: rising from 0 to the extremum, falling to the asymptote, then
+// level; force = value times the stiffness factor.
+struct TireFunction
+{
+    float extremumSlip = 1.0F;
+    float extremumValue = 0.02F;
+    float asymptoteSlip = 2.0F;
+    float asymptoteValue = 0.01F;
+    float stiffnessFactor = 1000000.0F;
+};
+
+// A wheel: a ray down the shape's -y axis, the suspension travel plus the radius long, from the
+// shape's position; it rolls about the shape's x axis (steered about its y axis) and drives along
+// its z axis. A wheel needs a body and meets nothing but the ground under it.
+struct WheelDesc
+{
+    float suspensionTravel = 1.0F;
+    // Force = spring * (compression - targetValue * travel) + damper * compression speed.
+    float suspensionSpring = 0.0F;
+    float suspensionDamper = 0.0F;
+    float suspensionTarget = 0.0F;
+    TireFunction longitudinal;
+    TireFunction lateral;
+    float inverseWheelMass = 1.0F;
+    uint32_t wheelFlags = 0;
+    float motorTorque = 0.0F;
+    float brakeTorque = 0.0F;
+    // Radians.
+    float steerAngle = 0.0F;
+};
+
+struct WheelContact
+{
+    Shape* shape = nullptr;
+    Vector3f point;
+    Vector3f normal;
+    Vector3f longitudinalDirection;
+    Vector3f lateralDirection;
+    float contactForce = 0.0F;
+    float longitudinalSlip = 0.0F;
+    float lateralSlip = 0.0F;
+};
+
 struct ShapeDesc
 {
     int type = kShapeBox;
@@ -239,6 +282,8 @@ struct ShapeDesc
     float rowScale = 1.0F;
     float columnScale = 1.0F;
     float heightScale = 1.0F;
+    // Wheel (with radius).
+    WheelDesc wheel;
 };
 
 struct BodyDesc
@@ -321,6 +366,13 @@ public:
     virtual float GetRadius() const = 0;
     virtual void SetHeight(float height) = 0;
     virtual float GetHeight() const = 0;
+
+    // Wheels: the description (false, nothing changed, when refused), the last step's ground
+    // contact (null without one) and the axle's speed in radians per second.
+    virtual bool SetWheel(const WheelDesc& desc) = 0;
+    virtual WheelDesc GetWheel() const = 0;
+    virtual Shape* GetWheelContact(WheelContact& outContact) const = 0;
+    virtual float GetAxleSpeed() const = 0;
 
     // This shape alone, whatever its group and flags: the hit nearest the origin.
     virtual bool Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance,
