@@ -62,24 +62,8 @@ namespace VortaEngineTests
                 line.sharedMaterial = new Material(kTinted);
                 line.useWorldSpace = true;
                 line.SetWidth(1f, 1f);
-                RenderTexture target = new RenderTexture(16, 8, 24);
-                GameObject cameraObject = new GameObject("Line camera");
-                cameraObject.transform.position = new Vector3(0, 0, -10);
-                Camera camera = cameraObject.AddComponent("Camera") as Camera;
-                camera.orthographic = true;
-                camera.orthographicSize = 2;
-                camera.clearFlags = CameraClearFlags.SolidColor;
-                camera.backgroundColor = new Color(0, 0, 1, 1);
-                camera.targetTexture = target;
-                Texture2D picture = new Texture2D(16, 8, TextureFormat.ARGB32, false);
-                Func<Color32> middle = () =>
-                {
-                    camera.Render();
-                    RenderTexture.active = target;
-                    picture.ReadPixels(new Rect(0, 0, 16, 8), 0, 0);
-                    RenderTexture.active = null;
-                    return picture.GetPixel(8, 4);
-                };
+                PictureCamera camera = new PictureCamera("Line camera");
+                Func<Color32> middle = () => camera.RenderPixel(8, 4);
                 Color32 blue = new Color32(0, 0, 255, 255), red = new Color32(255, 0, 0, 255);
                 line.SetVertexCount(1);
                 line.SetPosition(0, new Vector3(-3, 0, 0));
@@ -89,10 +73,8 @@ namespace VortaEngineTests
                 Assert.AreEqual(red, middle(), "two positions draw the line");
                 line.SetVertexCount(1);
                 Assert.AreEqual(blue, middle(), "back to one, gone again");
-                VortaEngine.Object.DestroyImmediate(cameraObject, false);
+                camera.Destroy();
                 VortaEngine.Object.DestroyImmediate(line.gameObject, false);
-                VortaEngine.Object.DestroyImmediate(picture, false);
-                VortaEngine.Object.DestroyImmediate(target, false);
             }
             finally
             {

@@ -91,7 +91,7 @@ namespace VortaEngineTests
             List<VortaEngine.Object> made = new List<VortaEngine.Object>();
             try
             {
-                Color32 background = new Color32(0, 0, 255, 255), green = new Color32(0, 255, 0, 255);
+                Color32 background = PictureCamera.background, green = new Color32(0, 255, 0, 255);
                 Color32 yellow = new Color32(255, 255, 0, 255), red = new Color32(255, 0, 0, 255);
                 Texture2D greenTexture = Solid(green);
                 made.Add(greenTexture);
@@ -123,26 +123,8 @@ namespace VortaEngineTests
                 renderer.sortingLayerName = "Front";
                 coverRenderer.sortingOrder = 10;
 
-                RenderTexture target = new RenderTexture(16, 8, 24);
-                GameObject cameraObject = new GameObject("Frame camera");
-                cameraObject.transform.position = new Vector3(0, 0, -10);
-                Camera camera = cameraObject.AddComponent("Camera") as Camera;
-                camera.orthographic = true;
-                camera.orthographicSize = 2;
-                camera.clearFlags = CameraClearFlags.SolidColor;
-                camera.backgroundColor = new Color(0, 0, 1, 1);
-                camera.targetTexture = target;
-                Texture2D picture = new Texture2D(16, 8, TextureFormat.ARGB32, false);
-                made.Add(picture);
-                made.Add(target);
-                Func<Color32[]> render = () =>
-                {
-                    camera.Render();
-                    RenderTexture.active = target;
-                    picture.ReadPixels(new Rect(0, 0, 16, 8), 0, 0);
-                    RenderTexture.active = null;
-                    return picture.GetPixels32();
-                };
+                PictureCamera camera = new PictureCamera("Frame camera");
+                Func<Color32[]> render = camera.Render;
 
                 // The view is 8 x 4 units over 16 x 8 pixels: 2 pixels a unit, x from -4, y from -2.
                 // The strip covers x -2..2, y -1..1: pixels 4..11 by 2..5; its left half is the green
@@ -163,7 +145,7 @@ namespace VortaEngineTests
                 Compare((x, y) => x >= 8 && expected(x, y).Equals(yellow) ? red : expected(x, y), seen,
                         "the cover's higher order on the same layer");
 
-                made.Add(cameraObject);
+                camera.Destroy();
                 made.Add(strip);
                 made.Add(cover);
             }

@@ -131,24 +131,9 @@ namespace VortaEngineTests
                 Assert.AreEqual(new Vector3(-3, 0.5f, 0), quads[0].bounds.center, "follows its transform");
                 quads[0].transform.position = new Vector3(-2, 0.5f, 0);
 
-                RenderTexture target = new RenderTexture(16, 8, 24);
-                GameObject cameraObject = new GameObject("Block camera");
-                cameraObject.transform.position = new Vector3(0, 0, -10);
-                Camera camera = cameraObject.AddComponent("Camera") as Camera;
-                camera.orthographic = true;
-                camera.orthographicSize = 2;
-                camera.clearFlags = CameraClearFlags.SolidColor;
-                camera.backgroundColor = new Color(0, 0, 1, 1);
-                camera.targetTexture = target;
-                Texture2D picture = new Texture2D(16, 8, TextureFormat.ARGB32, false);
-                Func<int, Color32> render = quad =>
-                {
-                    camera.Render();
-                    RenderTexture.active = target;
-                    picture.ReadPixels(new Rect(0, 0, 16, 8), 0, 0);
-                    RenderTexture.active = null;
-                    return picture.GetPixel(quad == 0 ? 4 : 11, 4);
-                };
+                PictureCamera camera = new PictureCamera("Block camera");
+                Texture2D picture = camera.picture;
+                Func<int, Color32> render = quad => camera.RenderPixel(quad == 0 ? 4 : 11, 4);
                 Color32 white = Color.white, red = Color.red;
 
                 MaterialPropertyBlock block = new MaterialPropertyBlock();
@@ -180,11 +165,9 @@ namespace VortaEngineTests
                     Assert.Throws<NullReferenceException>(() => quads[0].GetPropertyBlock(null), "a null destination");
                 Assert.AreEqual("dest property block is null", refused.Message, "its message");
 
-                VortaEngine.Object.DestroyImmediate(cameraObject, false);
                 foreach (Renderer quad in quads)
                     VortaEngine.Object.DestroyImmediate(quad.gameObject, false);
-                VortaEngine.Object.DestroyImmediate(picture, false);
-                VortaEngine.Object.DestroyImmediate(target, false);
+                camera.Destroy();
             }
             finally
             {
