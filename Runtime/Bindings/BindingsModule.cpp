@@ -52,6 +52,7 @@ void RegisterGraphicsBindings();
 void RegisterScreenBindings();
 void RegisterGeometryUtilityBindings();
 void RegisterRendererBindings();
+void RegisterSkyboxBindings();
 void RegisterLineAndTrailRendererBindings();
 void RegisterHandheldBindings();
 void RegisterAdBindings();
@@ -114,6 +115,7 @@ void RegisterBindingInternalCalls()
     RegisterScreenBindings();
     RegisterGeometryUtilityBindings();
     RegisterRendererBindings();
+    RegisterSkyboxBindings();
     RegisterLineAndTrailRendererBindings();
     RegisterHandheldBindings();
     RegisterAdBindings();
