@@ -373,9 +373,19 @@ bool Font::IsRectFree(int x, int y, int width, int height) const
     if (static_cast<long long>(x) + width > static_cast<long long>(m_CellSize) ||
         static_cast<long long>(y) + height > static_cast<long long>(m_CellSize))
         return false;
-    for (const IntRect& p : m_PlacedRects)
-        if (x < p.x + p.width && y < p.y + p.height && p.x < x + width && p.y < y + height)
+    auto overlaps = [&](const IntRect& p) {
+        return x < p.x + p.width && y < p.y + p.height && p.x < x + width && p.y < y + height;
+    };
+    // The rectangle that refused the last candidate is tried first, then the newest first:
+    // candidates that fail mostly meet a rectangle placed just before, or the same one again.
+    if (m_LastBlocker < m_PlacedRects.size() && overlaps(m_PlacedRects[m_LastBlocker]))
+        return false;
+    for (size_t i = m_PlacedRects.size(); i-- > 0;)
+        if (overlaps(m_PlacedRects[i]))
+        {
+            m_LastBlocker = i;
             return false;
+        }
     return true;
 }
 

@@ -225,6 +225,7 @@ private:
     std::vector<PPtr<Font>> m_FallbackFonts;
     // Atlas packing state.
     std::vector<IntRect> m_PlacedRects;
+    mutable size_t m_LastBlocker = 0;
     struct CornerOrder
     {
         bool operator()(const std::pair<int, int>& a, const std::pair<int, int>& b) const

@@ -17,6 +17,10 @@
 namespace
 {
 FT_Library s_Library = nullptr;
+// The face whose character size was set last, and to what: glyph after glyph at one size sets
+// it once (setting a size makes FreeType prepare the face's scaled metrics and programs).
+FT_Face s_SizedFace = nullptr;
+FT_F26Dot6 s_SizedTo = 0;
 bool s_ConversionBitmapCreated = false;
 FT_Bitmap s_ConversionBitmap;
 
@@ -139,6 +143,7 @@ void CleanupFontEngine()
         FT_Done_FreeType(s_Library);
     s_Library = nullptr;
     s_SystemFontMap.reset();
+    s_SizedFace = nullptr;
     // The host's folders outlive a restart of the engine.
     std::vector<std::string> hostFolders = s_Tables ? s_Tables->hostFolders : std::vector<std::string>{};
     s_Tables.reset();
@@ -240,8 +245,12 @@ bool LookupSystemFont(const std::string& family, int style, std::string& path, i
 void Font::CloseFaces()
 {
     for (auto& [key, face] : m_FaceCache)
+    {
+        if (face == s_SizedFace)
+            s_SizedFace = nullptr;
         if (face != nullptr && s_Library != nullptr)
             FT_Done_Face(face);
+    }
     m_FaceCache.clear();
 }
 
@@ -263,6 +272,8 @@ void Font::LoadFontData()
         auto it = m_FaceCache.find(key);
         if (it != m_FaceCache.end())
         {
+            if (it->second == s_SizedFace)
+                s_SizedFace = nullptr;
             if (it->second != nullptr)
                 FT_Done_Face(it->second);
             it->second = opened;
@@ -374,8 +385,14 @@ bool Font::RenderGlyph(unsigned int code, int size, int style, GlyphBitmap& glyp
     matrix.yy = 0x10000;
     FT_Set_Transform(face, &matrix, nullptr);
     const FT_F26Dot6 charSize = static_cast<FT_F26Dot6>(size) * 64;
-    if (FT_Set_Char_Size(face, charSize, charSize, 72, 72) != 0)
-        return false;
+    if (face != s_SizedFace || charSize != s_SizedTo)
+    {
+        s_SizedFace = nullptr;
+        if (FT_Set_Char_Size(face, charSize, charSize, 72, 72) != 0)
+            return false;
+        s_SizedFace = face;
+        s_SizedTo = charSize;
+    }
     const FT_UInt glyphIndex = FT_Get_Char_Index(face, code);
     if (glyphIndex == 0)
         return false;

@@ -925,6 +925,47 @@ bool Mesh::GetTriangle(uint32_t triangle, uint32_t out[3]) const
     return true;
 }
 
+bool Mesh::SetGeneratedTriangleLists(const std::vector<uint16_t>* lists, size_t count, const AABB* subMeshBounds,
+                                     const AABB& bounds)
+{
+    const uint32_t vertexCount = GetVertexCount();
+    size_t total = 0;
+    for (size_t m = 0; m < count; ++m)
+    {
+        for (uint16_t index : lists[m])
+            if (index >= vertexCount)
+            {
+                VORTA_ERROR("Failed setting triangles. Some indices are referencing out of bounds vertices.");
+                return false;
+            }
+        total += lists[m].size();
+    }
+    WaitOnRenderThreadUse();
+    m_IndexBuffer.resize(2 * total);
+    m_SubMeshes.assign(count, SubMesh());
+    size_t byte = 0;
+    for (size_t m = 0; m < count; ++m)
+    {
+        SubMesh& sub = m_SubMeshes[m];
+        sub.firstByte = static_cast<uint32_t>(byte);
+        sub.indexCount = static_cast<uint32_t>(lists[m].size());
+        sub.topology = kPrimitiveTriangles;
+        if (!lists[m].empty())
+        {
+            memcpy(m_IndexBuffer.data() + byte, lists[m].data(), 2 * lists[m].size());
+            const auto [smallest, largest] = std::minmax_element(lists[m].begin(), lists[m].end());
+            sub.firstVertex = *smallest;
+            sub.vertexCount = uint32_t(*largest) - *smallest + 1;
+        }
+        sub.localAABB = subMeshBounds[m];
+        byte += 2 * lists[m].size();
+    }
+    m_LocalAABB = bounds;
+    NotifyBoundsChanged();
+    MarkDataDirty(0, true);
+    return true;
+}
+
 void Mesh::SetSubMeshCount(int count)
 {
     if (count < 0)

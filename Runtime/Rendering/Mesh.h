@@ -281,6 +281,11 @@ public:
     bool GetTriangle(uint32_t triangle, uint32_t out[3]) const;
     // Negative counts are refused with "subMeshCount can't be set to negative value".
     void SetSubMeshCount(int count);
+    // Replaces every sub-mesh by one 16-bit triangle list each, with the sub-mesh bounds and the
+    // mesh bounds the caller computed from the geometry it generated. False, changing nothing,
+    // when an index is not below the vertex count.
+    bool SetGeneratedTriangleLists(const std::vector<uint16_t>* lists, size_t count, const AABB* subMeshBounds,
+                                   const AABB& bounds);
     void Clear(bool keepVertexLayout);
     void SetBounds(const AABB& bounds);
     void RecalculateBounds();

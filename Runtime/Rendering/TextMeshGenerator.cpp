@@ -140,7 +140,6 @@ void Generator::Run()
     Mesh& mesh = *m_Entry.mesh;
     const uint32_t mask = VertexChannelBit(kVertexChannelPosition) | VertexChannelBit(kVertexChannelColor) |
                           VertexChannelBit(kVertexChannelUV0);
-    mesh.SetSubMeshCount(0);
     mesh.ResizeVertices(static_cast<uint32_t>(vertexCount), mask);
     VertexData& data = mesh.GetVertexData();
     StrideIterator<Vector3f> positions = data.GetPositions();
@@ -153,14 +152,26 @@ void Generator::Run()
             colors[v] = m_Colors[v];
             uvs[v] = m_UVs[v];
         }
-    mesh.SetSubMeshCount(m_MaterialCount);
+    // Each sub-mesh's bounds from the vertices its triangles use.
+    AABB subMeshBounds[kMaxMaterials];
     for (int m = 0; m < m_MaterialCount; ++m)
-        mesh.SetIndices(m_Indices[m].data(), m_Indices[m].size(), static_cast<size_t>(m), kPrimitiveTriangles,
-                        Mesh::kIndices16Bit);
+    {
+        if (m_Indices[m].empty())
+            continue;
+        Vector3f lo = m_Positions[m_Indices[m][0]], hi = lo;
+        for (uint16_t index : m_Indices[m])
+        {
+            const Vector3f& p = m_Positions[index];
+            lo = Vector3f(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+            hi = Vector3f(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+        }
+        subMeshBounds[m] = AABB((lo + hi) * 0.5f, (hi - lo) * 0.5f);
+    }
     const Vector3f minimum(bounds.x, bounds.y, 0);
     const Vector3f maximum(bounds.x + bounds.width, bounds.y + bounds.height, 0);
-    mesh.SetBounds(AABB((minimum + maximum) * 0.5f, (maximum - minimum) * 0.5f));
-    mesh.MarkDataDirty(mask, true);
+    mesh.SetGeneratedTriangleLists(m_Indices, static_cast<size_t>(m_MaterialCount), subMeshBounds,
+                                   AABB((minimum + maximum) * 0.5f, (maximum - minimum) * 0.5f));
+    mesh.MarkDataDirty(mask, false);
 }
 
 void Generator::PointVertices(int i)

@@ -7,6 +7,8 @@
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/MeshRenderer.h"
+#include "Runtime/Rendering/Font.h"
+#include "Runtime/Scene/TextMesh.h"
 
 #include <cmath>
 #include <limits>
@@ -183,7 +185,78 @@ std::string RendererFlag(Object& component, const DescribedValue& value, const A
     return "";
 }
 
+std::string TextMeshText(Object& component, const DescribedValue& value, const AssetByName&)
+{
+    if (value.kind != DescribedValue::kString)
+        return "expects a string";
+    static_cast<TextMesh&>(component).SetText(value.text);
+    return "";
+}
+
+std::string TextMeshFont(Object& component, const DescribedValue& value, const AssetByName& findAsset)
+{
+    if (value.kind != DescribedValue::kString)
+        return "expects the name of a font of this scene";
+    const int font = findAsset(Font::kClassID, value.text);
+    if (font == 0)
+        return "names no font of this scene (\"" + value.text + "\")";
+    static_cast<TextMesh&>(component).SetFont(font);
+    return "";
+}
+
+template <void (TextMesh::*Setter)(float)>
+std::string TextMeshFloat(Object& component, const DescribedValue& value, const AssetByName&)
+{
+    float number = 0.0F;
+    if (!Number(value, number))
+        return "expects a number";
+    (static_cast<TextMesh&>(component).*Setter)(number);
+    return "";
+}
+
+// A whole number from 0 to `Limit`.
+template <class Value, void (TextMesh::*Setter)(Value), int Limit>
+std::string TextMeshWhole(Object& component, const DescribedValue& value, const AssetByName&)
+{
+    float number = 0.0F;
+    if (!Number(value, number) || number < 0 || number > Limit || number != std::floor(number))
+        return "expects a whole number from 0 to " + std::to_string(Limit);
+    (static_cast<TextMesh&>(component).*Setter)(static_cast<Value>(number));
+    return "";
+}
+
+std::string TextMeshRichText(Object& component, const DescribedValue& value, const AssetByName&)
+{
+    bool flag = false;
+    if (!Flag(value, flag))
+        return "expects true or false";
+    static_cast<TextMesh&>(component).SetRichText(flag);
+    return "";
+}
+
+std::string TextMeshColor(Object& component, const DescribedValue& value, const AssetByName&)
+{
+    float c[4];
+    if (!Numbers(value, 4, c))
+        return "expects [r, g, b, a]";
+    auto byte = [](float v) { return static_cast<uint8_t>((v < 0 ? 0 : v > 1 ? 1 : v) * 255.0F + 0.5F); };
+    static_cast<TextMesh&>(component).SetColor(ColorRGBA32(byte(c[0]), byte(c[1]), byte(c[2]), byte(c[3])));
+    return "";
+}
+
 const ComponentField kFields[] = {
+    {TextMesh::kClassID, "text", TextMeshText},
+    {TextMesh::kClassID, "font", TextMeshFont},
+    {TextMesh::kClassID, "characterSize", TextMeshFloat<&TextMesh::SetCharacterSize>},
+    {TextMesh::kClassID, "offsetZ", TextMeshFloat<&TextMesh::SetOffsetZ>},
+    {TextMesh::kClassID, "lineSpacing", TextMeshFloat<&TextMesh::SetLineSpacing>},
+    {TextMesh::kClassID, "tabSize", TextMeshFloat<&TextMesh::SetTabSize>},
+    {TextMesh::kClassID, "anchor", TextMeshWhole<int16_t, &TextMesh::SetAnchor, 8>},
+    {TextMesh::kClassID, "alignment", TextMeshWhole<int16_t, &TextMesh::SetAlignment, 2>},
+    {TextMesh::kClassID, "fontSize", TextMeshWhole<int, &TextMesh::SetFontSize, 4096>},
+    {TextMesh::kClassID, "fontStyle", TextMeshWhole<int, &TextMesh::SetFontStyle, 3>},
+    {TextMesh::kClassID, "richText", TextMeshRichText},
+    {TextMesh::kClassID, "color", TextMeshColor},
     {Camera::kClassID, "fieldOfView", CameraFloat<&Camera::SetFieldOfView>},
     {Camera::kClassID, "near", CameraFloat<&Camera::SetNear>},
     {Camera::kClassID, "far", CameraFloat<&Camera::SetFar>},

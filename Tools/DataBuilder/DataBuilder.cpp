@@ -333,7 +333,9 @@ bool DataBuilder::ApplyComponentFields()
     {
         Object* component = Object::FindLoaded(pending.componentID);
         const AssetByName findAsset = [this, &pending](int classID, const std::string& name) {
-            const auto& byName = classID == Material::kClassID ? m_MaterialsByName : m_MeshesByName;
+            const auto& byName = classID == Material::kClassID ? m_MaterialsByName
+                                 : classID == Font::kClassID   ? m_FontsByName
+                                                               : m_MeshesByName;
             auto found = byName.find({pending.source, name});
             return found != byName.end() ? found->second : 0;
         };
@@ -497,7 +499,7 @@ bool DataBuilder::CreateBuiltinFont(const std::map<int32_t, Object*>& builtins)
                     kBuiltinFontFile);
         return false;
     }
-    return BuildDynamicFontAsset(data, 16, {"Arial"}, *font, *atlas, *material, ObjectCast<Shader>(find(10101)),
+    return BuildDynamicFontAsset(data, 16, {"Arial"}, *font, *atlas, material, ObjectCast<Shader>(find(10101)),
                                  "vorta default resources: Arial.ttf");
 }
 
@@ -878,9 +880,66 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
                 resources->AddAsset(description.resourcePath, PPtr<Object>(texture->GetInstanceID()));
             }
         }
+        std::vector<std::pair<Font*, const FontDescription*>> fonts;
+        for (const FontDescription& description : scene.fonts)
+        {
+            const std::string where = scene.path + ": " + description.where;
+            if (texturesByName.count(description.name) != 0)
+            {
+                VORTA_ERROR("%s: a texture or font is named \"%s\" already; the materials name the font's atlas by "
+                            "the font's name",
+                            where.c_str(), description.name.c_str());
+                return false;
+            }
+            const std::string path = !description.file.empty() ? m_ContentFolder + "/" + description.file
+                                                                : "/usr/share/fonts/" + description.system;
+            std::vector<uint8_t> data;
+            if (!ReadFontFile(path, data))
+            {
+                VORTA_ERROR("%s: cannot read the font file %s", where.c_str(), path.c_str());
+                return false;
+            }
+            auto* font = ObjectCast<Font>(Object::CreateByClassID(Font::kClassID, 0, kMemFont, kCreateObjectDefault));
+            auto* atlas = ObjectCast<Texture2D>(
+                Object::CreateByClassID(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
+            if (font == nullptr || atlas == nullptr)
+            {
+                VORTA_ERROR("%s: the rendering module is not registered", where.c_str());
+                return false;
+            }
+            m_Created.push_back(font->GetInstanceID());
+            m_Created.push_back(atlas->GetInstanceID());
+            font->Reset();
+            atlas->Reset();
+            font->SetName(description.name.c_str());
+            atlas->SetName(description.name.c_str());
+            if (!BuildDynamicFontAsset(data, description.size, description.names, *font, *atlas, nullptr, nullptr,
+                                       where))
+                return false;
+            texturesByName.emplace(description.name, atlas);
+            PlaceNext(sharedFiles[level], *atlas);
+            PlaceNext(sharedFiles[level], *font);
+            preloadAssets.push_back(atlas->GetInstanceID());
+            preloadAssets.push_back(font->GetInstanceID());
+            m_FontsByName[{scene.path, description.name}] = font->GetInstanceID();
+            fonts.emplace_back(font, &description);
+        }
         if (!CreateShadersAndMaterials(scene, shaderNames, resources, texturesByName, sharedFiles[level],
                                        preloadAssets))
             return false;
+        for (const auto& [font, description] : fonts)
+        {
+            if (description->material.empty())
+                continue;
+            auto found = m_MaterialsByName.find({scene.path, description->material});
+            if (found == m_MaterialsByName.end())
+            {
+                VORTA_ERROR("%s: %s: the scene has no material named \"%s\"", scene.path.c_str(),
+                            description->where.c_str(), description->material.c_str());
+                return false;
+            }
+            font->SetMaterialID(found->second);
+        }
         if (!SetPreloadAssets(*preload, preloadAssets))
             return false;
     }

@@ -95,6 +95,7 @@ private:
     };
     std::map<int, Location> m_Locations;
     std::vector<int> m_Created;
+    std::map<std::pair<std::string, std::string>, int> m_FontsByName;
     std::vector<std::vector<int>> m_LevelRoots;
     // Per file: the level whose scene or shared assets it holds, -1 for the built-in resources;
     // and per level, its scene file.

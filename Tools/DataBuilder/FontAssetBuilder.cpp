@@ -23,7 +23,7 @@ bool ReadFontFile(const std::string& path, std::vector<uint8_t>& data)
 }
 
 bool BuildDynamicFontAsset(const std::vector<uint8_t>& data, int size, const std::vector<std::string>& names,
-                           Font& font, Texture2D& atlas, Material& material, Shader* shader, const std::string& where)
+                           Font& font, Texture2D& atlas, Material* material, Shader* shader, const std::string& where)
 {
     if (size <= 0 || size > 4096)
     {
@@ -56,11 +56,13 @@ bool BuildDynamicFontAsset(const std::vector<uint8_t>& data, int size, const std
     font.GetFontData() = data;
     font.SetStoredFontNames(names.empty() ? std::vector<std::string>{"Arial"} : names);
     font.SetTextureID(atlas.GetInstanceID());
-    font.SetMaterialID(material.GetInstanceID());
     // The atlas is set up by the font when it loads; its device copy is its only copy.
     atlas.SetKeepOnDevice(true);
+    if (material == nullptr)
+        return true;
+    font.SetMaterialID(material->GetInstanceID());
     if (shader != nullptr)
-        material.SetShader(shader);
-    material.SetTexture(FastPropertyName("_MainTex"), &atlas);
+        material->SetShader(shader);
+    material->SetTexture(FastPropertyName("_MainTex"), &atlas);
     return true;
 }

@@ -91,6 +91,55 @@ public:
         return true;
     }
 
+    bool Fonts(const Json& value, const std::string& where, std::vector<FontDescription>& out)
+    {
+        if (!value.is_array())
+            return Fail(where, "expected an array of fonts");
+        for (size_t i = 0; i < value.size(); ++i)
+        {
+            const std::string at = where + "[" + std::to_string(i) + "]";
+            const Json& entry = value[i];
+            FontDescription font;
+            font.where = at;
+            if (!OnlyKeys(entry, at, {"name", "file", "system", "size", "names", "material"}))
+                return false;
+            if (!entry.contains("name") || !String(entry["name"], at + ".name", font.name, false))
+                return entry.contains("name") ? false : Fail(at, "a font needs a \"name\"");
+            if (entry.contains("file") == entry.contains("system"))
+                return Fail(at, "give either \"file\" (a font file of the content folder) or \"system\" (a font "
+                                "file under /usr/share/fonts)");
+            if (entry.contains("file") && !ContentPath(entry["file"], at + ".file", font.file))
+                return false;
+            if (entry.contains("system") && !ContentPath(entry["system"], at + ".system", font.system))
+                return false;
+            if (entry.contains("size"))
+            {
+                uint64_t size = 0;
+                if (!Unsigned(entry["size"], at + ".size", 4096, size))
+                    return false;
+                if (size == 0)
+                    return Fail(at + ".size", "expected a size of 1 to 4096 pixels");
+                font.size = int(size);
+            }
+            if (entry.contains("names"))
+            {
+                if (!entry["names"].is_array())
+                    return Fail(at + ".names", "expected an array of family names");
+                for (size_t n = 0; n < entry["names"].size(); ++n)
+                {
+                    std::string family;
+                    if (!String(entry["names"][n], at + ".names[" + std::to_string(n) + "]", family, false))
+                        return false;
+                    font.names.push_back(family);
+                }
+            }
+            if (entry.contains("material") && !String(entry["material"], at + ".material", font.material, false))
+                return false;
+            out.push_back(font);
+        }
+        return true;
+    }
+
     bool Textures(const Json& value, const std::string& where, std::vector<TextureDescription>& out)
     {
         if (!value.is_array())
@@ -684,7 +733,8 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
         return false;
     Reader reader(sourceName);
     bool ok = reader.OnlyKeys(json, "",
-                              {"managers", "gameObjects", "sharedAssets", "meshes", "textures", "shaders", "materials"});
+                              {"managers", "gameObjects", "sharedAssets", "meshes", "textures", "fonts", "shaders",
+                               "materials"});
     if (ok && json.contains("managers"))
         ok = reader.Managers(json["managers"], "managers", out.managers);
     if (ok && json.contains("gameObjects"))
@@ -702,6 +752,8 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
     }
     if (ok && json.contains("textures"))
         ok = reader.Textures(json["textures"], "textures", out.textures);
+    if (ok && json.contains("fonts"))
+        ok = reader.Fonts(json["fonts"], "fonts", out.fonts);
     if (ok && json.contains("shaders"))
         ok = reader.Shaders(json["shaders"], "shaders", contentFolder, out.shaders);
     if (ok && json.contains("materials"))

@@ -112,6 +112,20 @@ struct TextureDescription
 
 // A Shader asset from a text file of the content folder; it is listed in the script mapper under
 // the name its text gives.
+// A dynamic font: the bytes of a TTF (or OTF) file of the content folder, or of a system font
+// under "/usr/share/fonts" (a Debian font package), rasterised at run time at `size` pixels into
+// an atlas texture that the scene's materials can name by the font's name.
+struct FontDescription
+{
+    std::string name;
+    std::string file;   // relative to the content folder
+    std::string system; // relative to /usr/share/fonts
+    int size = 16;
+    std::vector<std::string> names; // families to fall back on; the file's own comes first
+    std::string material;           // a material of the scene, drawn with by default
+    std::string where;
+};
+
 struct ShaderDescription
 {
     std::string file;
@@ -157,6 +171,8 @@ struct SceneDescription
     std::vector<MeshDescription> meshes;
     // Written to the level's shared-assets file and listed in its preload data.
     std::vector<TextureDescription> textures;
+    // Written to the level's shared-assets file after the textures, each with its atlas.
+    std::vector<FontDescription> fonts;
     // Written to the level's shared-assets file after the textures, shaders first.
     std::vector<ShaderDescription> shaders;
     std::vector<MaterialDescription> materials;

@@ -12,6 +12,11 @@
 #include "Runtime/Scene/GUIElement.h"
 #include "Runtime/Scene/GUIText.h"
 #include "Runtime/Scene/GUITexture.h"
+#include "Runtime/Scene/TextMesh.h"
+#include "Runtime/Scene/ViewportMatrices.h"
+#include "Runtime/Rendering/DrawMeshSubMesh.h"
+#include "Runtime/Rendering/Mesh.h"
+#include "Runtime/Shading/Glyphon/Program.h"
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Shading/Shader.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -352,6 +357,99 @@ TEST_F(GUIElementTest, GUITextDrawsWhereItMeasuresForEveryAnchor)
     const Rectf after = text->GetScreenRect(Rectf{0, 0, kWidth, kHeight});
     EXPECT_EQ(after.x - before.x, 3);
     EXPECT_EQ(after.y - before.y, -2);
+    SetSystemFontFolders({});
+}
+
+// A text mesh of accented, Greek and Cyrillic letters drawn on the device with its font's
+// material: every lit pixel lies on one of the mesh's glyph quads, and every quad with ink lights
+// pixels.
+TEST_F(GUIElementTest, ATextMeshDrawsItsGlyphsInsideItsQuads)
+{
+    Shader* fontShader = MakeShader(kFontShader);
+    Font* font = CreateObjectFromCode<Font>();
+    font->Reset();
+    m_Objects.insert(m_Objects.begin(), font);
+    Texture2D* atlas = CreateObjectFromCode<Texture2D>(kMemTexture);
+    atlas->Reset();
+    m_Objects.push_back(atlas);
+    font->SetConvertCase(Font::kDynamicFont);
+    font->SetFontSize(20);
+    font->SetAscent(18);
+    font->SetLineSpacingValue(23);
+    font->SetPixelScale(1);
+    font->SetTextureID(atlas->GetInstanceID());
+    font->SetStoredFontNames({"Liberation Sans"});
+    SetSystemFontFolders({"/usr/share/fonts/truetype/liberation2"});
+    font->AwakeAfterLoad(1);
+    Material* material = Material::CreateMaterial(fontShader, 0);
+    m_Objects.push_back(material);
+    material->SetTexture(FastPropertyName("_MainTex"), atlas);
+
+    Vorta::GameObject* gameObject = Make("Name");
+    auto* text = static_cast<TextMesh*>(AddComponentByClassName(*gameObject, "TextMesh", nullptr));
+    text->SetFont(font->GetInstanceID());
+    text->SetText("Zo\xc3\xab \xce\xa9\xce\xb1 \xd0\x96\xd0\xb0");
+    Mesh* mesh = text->GetMesh();
+    std::vector<Vector3f> vertices(mesh->GetVertexCount());
+    mesh->GetVertices(vertices.data());
+
+    // One font pixel is one screen pixel; the block's top-left corner at (6, 50).
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Surface->GetFramebuffer());
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    m_Device->InvalidateState();
+    m_Device->SetViewport(0, 0, kWidth, kHeight);
+    LoadPixelMatrix(*m_Device, Rectf{0, 0, kWidth, kHeight}, true, false);
+    Matrix4x4f world;
+    world.SetTranslate(Vector3f(6, 50, 0));
+    m_Device->SetWorldMatrix(world.m_Data);
+    const Glyphon::VertexChannelMap* channels = material->SetPass(0);
+    ASSERT_NE(channels, nullptr);
+    ::VertexChannelMap deviceChannels;
+    ToDeviceChannelMap(*channels, deviceChannels);
+    DrawMeshSubMesh(deviceChannels, *mesh, 0);
+    std::vector<Pixel> pixels(size_t(kWidth) * kHeight);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+
+    struct Quad
+    {
+        float x0, y0, x1, y1;
+        int lit = 0;
+    };
+    std::vector<Quad> quads;
+    for (size_t q = 0; q + 3 < vertices.size(); q += 4)
+    {
+        Quad quad{1e9f, 1e9f, -1e9f, -1e9f};
+        for (size_t k = 0; k < 4; ++k)
+        {
+            quad.x0 = std::min(quad.x0, vertices[q + k].x + 6);
+            quad.x1 = std::max(quad.x1, vertices[q + k].x + 6);
+            quad.y0 = std::min(quad.y0, vertices[q + k].y + 50);
+            quad.y1 = std::max(quad.y1, vertices[q + k].y + 50);
+        }
+        quads.push_back(quad);
+    }
+    int stray = 0, litTotal = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            if (At(pixels, x, y)[3] == 0)
+                continue;
+            ++litTotal;
+            bool inside = false;
+            for (Quad& quad : quads)
+                if (x + 0.5f >= quad.x0 - 1 && x + 0.5f <= quad.x1 + 1 && y + 0.5f >= quad.y0 - 1 && y + 0.5f <= quad.y1 + 1)
+                {
+                    inside = true;
+                    ++quad.lit;
+                }
+            stray += inside ? 0 : 1;
+        }
+    EXPECT_GT(litTotal, 100);
+    EXPECT_EQ(stray, 0);
+    // Z o e-diaeresis, Omega alpha, Zhe a: the glyph quads (characters 0-2, 4-5, 7-8) all lit.
+    for (int c : {0, 1, 2, 4, 5, 7, 8})
+        EXPECT_GT(quads[c].lit, 0) << "character " << c;
     SetSystemFontFolders({});
 }
 } // namespace

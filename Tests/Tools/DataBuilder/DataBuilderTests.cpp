@@ -483,6 +483,13 @@ TEST(DataBuilderFailureTest, DescriptionsTheEngineCannotBuildAreRefused)
          "S.json: meshes[0]: the triangles were refused"},
         {nullptr, R"({"meshes": [{"name": "M", "vertices": [[0, 0, 0]], "uv": [[0, 0], [1, 1]], "triangles": []}]})",
          "S.json: meshes[0]: \"uv\" has 2 entries for 1 vertices"},
+        {nullptr, R"({"fonts": [{"name": "F", "file": "none.ttf"}]})", "S.json: fonts[0]: cannot read the font file"},
+        {nullptr, R"({"fonts": [{"name": "F", "system": "truetype/dejavu/DejaVuSans.ttf", "material": "M"}]})",
+         "S.json: fonts[0]: the scene has no material named \"M\""},
+        {nullptr, R"({"gameObjects": [{"name": "A", "components": [{"class": "TextMesh", "fields": {"font": "F"}}]}]})",
+         "names no font of this scene (\"F\")"},
+        {nullptr, R"({"gameObjects": [{"name": "A", "components": [{"class": "TextMesh", "fields": {"anchor": 9}}]}]})",
+         "expects a whole number from 0 to 8"},
     };
     for (const Case& testCase : cases)
     {
