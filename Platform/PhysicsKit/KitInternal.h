@@ -10,6 +10,8 @@
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
+class btSoftBody;
+
 #include <cmath>
 #include <memory>
 #include <unordered_map>
@@ -422,6 +424,47 @@ public:
     bool m_Collision = true;
 };
 
+class KitCloth final : public Cloth
+{
+public:
+    KitCloth(KitScene& scene, const ClothDesc& desc, btSoftBody* body);
+    ~KitCloth() override;
+
+    void* GetUserData() const override { return m_Desc.userData; }
+    uint32_t GetParticleCount() const override;
+    void GetPositions(std::vector<Vector3f>& outPositions) const override;
+    void GetNormals(std::vector<Vector3f>& outNormals) const override;
+    void SetFlags(uint32_t flags) override;
+    uint32_t GetFlags() const override { return m_Desc.flags; }
+    void SetBendingStiffness(float stiffness) override;
+    void SetStretchingStiffness(float stiffness) override;
+    void SetDampingCoefficient(float damping) override;
+    void SetFriction(float friction) override;
+    void SetPressure(float pressure) override;
+    void SetThickness(float thickness) override;
+    void SetExternalAcceleration(const Vector3f& acceleration) override;
+    Vector3f GetExternalAcceleration() const override { return m_Desc.externalAcceleration; }
+    void AttachVertexToGlobalPosition(uint32_t vertex, const Vector3f& position) override;
+    void FreeVertex(uint32_t vertex) override;
+    void AttachToShape(Shape& shape, uint32_t attachmentFlags) override;
+    void DetachFromShape(Shape& shape) override;
+    void AddForceAtPosition(const Vector3f& position, const Vector3f& force, float radius, int mode) override;
+    void WakeUp(float wakeCounter) override;
+    void PutToSleep() override;
+    bool IsSleeping() const override;
+
+    void ApplySettings();
+    // Before a step: the external acceleration, and gravity taken back off a cloth without it.
+    void ApplyAccelerations();
+    void DropAnchorsOf(const KitActor& actor);
+
+    KitScene& m_Scene;
+    ClothDesc m_Desc;
+    btSoftBody* m_Body;
+    std::vector<float> m_Masses;
+    std::vector<const KitShape*> m_Pins;
+};
+
 struct TriggerPairState
 {
     uint32_t triggerID;
@@ -461,6 +504,9 @@ public:
     void ReleaseJoint(Joint& joint) override;
     int GetJointCount() const override { return static_cast<int>(m_Joints.size()); }
     Controller* CreateCapsuleController(const CapsuleControllerDesc& desc) override;
+    Cloth* CreateCloth(const ClothDesc& desc) override;
+    void ReleaseCloth(Cloth& cloth) override;
+    int GetClothCount() const override { return static_cast<int>(m_Cloths.size()); }
     void ReleaseController(Controller& controller) override;
     // The joints of an actor whose body frame moved are built again.
     void RebuildJointsOf(const KitActor& actor);
@@ -515,7 +561,7 @@ public:
 
     BulletKit& m_Kit;
     Vector3f m_Gravity;
-    std::unique_ptr<btDefaultCollisionConfiguration> m_Configuration;
+    std::unique_ptr<btCollisionConfiguration> m_Configuration;
     std::unique_ptr<KitDispatcher> m_Dispatcher;
     std::unique_ptr<btBroadphaseInterface> m_Broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> m_Solver;
@@ -525,6 +571,8 @@ public:
     std::vector<KitActor*> m_Actors;
     std::vector<KitJoint*> m_Joints;
     std::vector<KitController*> m_Controllers;
+    std::vector<KitCloth*> m_Cloths;
+    bool m_ClothScene = false;
     uint32_t m_GroupCollision[32];
     uint32_t m_ActorGroupFlags[32][32];
     std::unordered_map<uint64_t, uint32_t> m_ShapePairFlags;

@@ -6,6 +6,8 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 
 #include <algorithm>
 #include <mutex>
@@ -269,14 +271,32 @@ void KitScene::RefreshPairs(const btCollisionObject* object)
 // ---------------------------------------------------------------------------------------------
 // Scene
 
-KitScene::KitScene(BulletKit& kit, const SceneDesc& desc) : m_Kit(kit), m_Gravity(desc.gravity)
+KitScene::KitScene(BulletKit& kit, const SceneDesc& desc)
+    : m_Kit(kit), m_Gravity(desc.gravity), m_ClothScene(desc.cloth)
 {
-    m_Configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    if (m_ClothScene)
+        m_Configuration = std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>();
+    else
+        m_Configuration = std::make_unique<btDefaultCollisionConfiguration>();
     m_Dispatcher = std::make_unique<KitDispatcher>(m_Configuration.get(), *this);
     m_Broadphase = std::make_unique<btDbvtBroadphase>();
     m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    m_World = std::make_unique<btDiscreteDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
-                                                        m_Configuration.get());
+    if (m_ClothScene)
+    {
+        auto world = std::make_unique<btSoftRigidDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(),
+                                                                m_Solver.get(), m_Configuration.get());
+        btSoftBodyWorldInfo& info = world->getWorldInfo();
+        info.m_broadphase = m_Broadphase.get();
+        info.m_dispatcher = m_Dispatcher.get();
+        info.m_gravity = ToBt(m_Gravity);
+        info.m_sparsesdf.Initialize();
+        m_World = std::move(world);
+    }
+    else
+    {
+        m_World = std::make_unique<btDiscreteDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
+                                                            m_Configuration.get());
+    }
     m_World->getPairCache()->setOverlapFilterCallback(&m_BroadphaseFilter);
     m_World->setGravity(ToBt(m_Gravity));
     ApplyWorldSettings(*m_World, kit.m_BounceThreshold, 4);
@@ -291,6 +311,8 @@ KitScene::KitScene(BulletKit& kit, const SceneDesc& desc) : m_Kit(kit), m_Gravit
 
 KitScene::~KitScene()
 {
+    while (!m_Cloths.empty())
+        ReleaseCloth(*m_Cloths.back());
     while (!m_Controllers.empty())
         ReleaseController(*m_Controllers.back());
     while (!m_Joints.empty())
@@ -309,6 +331,8 @@ void KitScene::SetGravity(const Vector3f& gravity)
     }
     m_Gravity = gravity;
     m_World->setGravity(ToBt(gravity));
+    if (m_ClothScene)
+        static_cast<btSoftRigidDynamicsWorld*>(m_World.get())->getWorldInfo().m_gravity = ToBt(gravity);
     for (KitActor* actor : m_Actors)
     {
         if (actor->m_Body && (actor->m_BodyFlags & kBodyDisableGravity) == 0)
@@ -390,6 +414,8 @@ void KitScene::ReleaseActor(Actor& actor)
         }
     }
     OnActorReleased(*kitActor);
+    for (KitCloth* cloth : m_Cloths)
+        cloth->DropAnchorsOf(*kitActor);
     // Its joints stay until released, broken and without actors.
     for (KitJoint* joint : m_Joints)
     {
@@ -614,6 +640,8 @@ void KitScene::Simulate(float dt)
             if (actor->m_HasWheels)
                 actor->UpdateWheels(dt);
         }
+        for (KitCloth* cloth : m_Cloths)
+            cloth->ApplyAccelerations();
         m_World->stepSimulation(dt, 0, dt);
     }
     else

@@ -24,6 +24,7 @@ namespace PhysicsKit
 {
 class Actor;
 class ConvexMesh;
+class Cloth;
 class ClothMesh;
 class HeightField;
 class TriangleMesh;
@@ -733,9 +734,83 @@ protected:
     virtual ~Controller() = default;
 };
 
+enum ClothFlags : uint32_t
+{
+    kClothPressure = 0x1,
+    kClothStatic = 0x2,
+    kClothDisableCollision = 0x4,
+    kClothSelfCollision = 0x8,
+    kClothGravity = 0x20,
+    kClothBending = 0x40,
+    kClothDamping = 0x100,
+    kClothCollisionTwoWay = 0x200,
+    kClothTearable = 0x1000,
+};
+
+// A cloth of the particles and triangles of a cooked cloth mesh, placed by the pose. Tearing is
+// not simulated: a tearable cloth keeps its particles.
+struct ClothDesc
+{
+    ClothMesh* mesh = nullptr;
+    Pose globalPose;
+    float thickness = 0.01F;
+    // Mass per area.
+    float density = 1.0F;
+    float bendingStiffness = 1.0F;
+    float stretchingStiffness = 1.0F;
+    float dampingCoefficient = 0.5F;
+    float friction = 0.5F;
+    float pressure = 1.0F;
+    float tearFactor = 1.5F;
+    float collisionResponseCoefficient = 0.2F;
+    float attachmentResponseCoefficient = 0.2F;
+    float attachmentTearFactor = 1.5F;
+    int solverIterations = 5;
+    Vector3f externalAcceleration = Vector3f(0, 0, 0);
+    uint32_t flags = kClothGravity;
+    void* userData = nullptr;
+};
+
+class Cloth
+{
+public:
+    virtual void* GetUserData() const = 0;
+    virtual uint32_t GetParticleCount() const = 0;
+    // The particles' world positions and normals, in the mesh's point order.
+    virtual void GetPositions(std::vector<Vector3f>& outPositions) const = 0;
+    virtual void GetNormals(std::vector<Vector3f>& outNormals) const = 0;
+    virtual void SetFlags(uint32_t flags) = 0;
+    virtual uint32_t GetFlags() const = 0;
+    // Values out of range (or not finite) are refused with a message.
+    virtual void SetBendingStiffness(float stiffness) = 0;
+    virtual void SetStretchingStiffness(float stiffness) = 0;
+    virtual void SetDampingCoefficient(float damping) = 0;
+    virtual void SetFriction(float friction) = 0;
+    virtual void SetPressure(float pressure) = 0;
+    virtual void SetThickness(float thickness) = 0;
+    virtual void SetExternalAcceleration(const Vector3f& acceleration) = 0;
+    virtual Vector3f GetExternalAcceleration() const = 0;
+    // Pins a particle at a world position (it moves no more), or frees it again.
+    virtual void AttachVertexToGlobalPosition(uint32_t vertex, const Vector3f& position) = 0;
+    virtual void FreeVertex(uint32_t vertex) = 0;
+    // Ties the particles inside the shape to it (following a body, or fixed on a static actor).
+    virtual void AttachToShape(Shape& shape, uint32_t attachmentFlags) = 0;
+    virtual void DetachFromShape(Shape& shape) = 0;
+    // On the particles within the radius of the position, by force mode.
+    virtual void AddForceAtPosition(const Vector3f& position, const Vector3f& force, float radius, int mode) = 0;
+    virtual void WakeUp(float wakeCounter) = 0;
+    virtual void PutToSleep() = 0;
+    virtual bool IsSleeping() const = 0;
+
+protected:
+    virtual ~Cloth() = default;
+};
+
 struct SceneDesc
 {
     Vector3f gravity = Vector3f(0.0F, 0.0F, 0.0F);
+    // Cloth needs a scene made for it.
+    bool cloth = false;
 };
 
 class Scene
@@ -768,6 +843,11 @@ public:
     // negative slope limit, skin width or step offset).
     virtual Controller* CreateCapsuleController(const CapsuleControllerDesc& desc) = 0;
     virtual void ReleaseController(Controller& controller) = 0;
+
+    // Null when the description is refused or the scene was not made for cloth.
+    virtual Cloth* CreateCloth(const ClothDesc& desc) = 0;
+    virtual void ReleaseCloth(Cloth& cloth) = 0;
+    virtual int GetClothCount() const = 0;
 
     // Shape groups 0..31, all colliding at first.
     virtual void SetGroupCollisionFlag(int group1, int group2, bool collide) = 0;

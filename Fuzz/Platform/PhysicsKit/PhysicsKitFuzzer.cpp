@@ -1,6 +1,7 @@
 // Bytes of any shape into the physics kit. The first byte picks the target:
 //   0, 1, 2  the rest is a cooked convex, triangle or cloth stream: the kit must refuse it with a
-//            message or build a mesh that a shape can use (a body, a ray, a step) and release it;
+//            message or build a mesh that a shape or a cloth can use (a body, a ray, steps) and
+//            release it;
 //   3        the rest is read as floats (and a few words) for descriptors and setters of actors,
 //            shapes (wheels among them), materials, joints and a controller, then steps and
 //            queries: whatever the values, creation refuses or succeeds and the scene steps and
@@ -245,7 +246,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     case 2:
         if (ClothMesh* mesh = kit.CreateClothMesh(rest, restSize))
+        {
+            SceneDesc sceneDesc;
+            sceneDesc.gravity = Vector3f(0, -9.81F, 0);
+            sceneDesc.cloth = true;
+            Scene& scene = *kit.CreateScene(sceneDesc);
+            ClothDesc clothDesc;
+            clothDesc.mesh = mesh;
+            if (Cloth* cloth = scene.CreateCloth(clothDesc))
+            {
+                cloth->AttachVertexToGlobalPosition(0, Vector3f(0, 0, 0));
+                for (int i = 0; i < 3; ++i)
+                    scene.Simulate(0.02F);
+            }
+            kit.ReleaseScene(scene);
             kit.ReleaseClothMesh(*mesh);
+        }
         break;
     default:
     {

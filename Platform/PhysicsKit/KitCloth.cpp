@@ -1,0 +1,403 @@
+#include "Platform/PhysicsKit/KitInternal.h"
+
+#include "Runtime/Core/LogAssert.h"
+
+#include <BulletSoftBody/btSoftBodyHelpers.h>
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
+
+#include <algorithm>
+
+namespace PhysicsKit
+{
+namespace Bullet
+{
+namespace
+{
+bool InUnitRange(float value)
+{
+    return IsFinite(value) && value >= 0.0F && value <= 1.0F;
+}
+
+bool IsUsableClothDesc(const ClothDesc& d)
+{
+    if (d.mesh == nullptr)
+    {
+        VORTA_ERROR("Physics kit: a cloth needs a cloth mesh.");
+        return false;
+    }
+    bool finite = IsUsablePose(d.globalPose) && IsFinite(d.thickness) && IsFinite(d.density) &&
+                  IsFinite(d.pressure) && IsFinite(d.tearFactor) && IsFinite(d.collisionResponseCoefficient) &&
+                  IsFinite(d.attachmentResponseCoefficient) && IsFinite(d.attachmentTearFactor) &&
+                  IsFinite(d.externalAcceleration);
+    if (!finite)
+    {
+        VORTA_ERROR("Physics kit: a cloth description holds a value that is not finite.");
+        return false;
+    }
+    if (!(d.thickness > 0.0F) || !(d.density > 0.0F) || !InUnitRange(d.bendingStiffness) ||
+        !(d.stretchingStiffness > 0.0F) || d.stretchingStiffness > 1.0F || !InUnitRange(d.dampingCoefficient) ||
+        !InUnitRange(d.friction) || d.pressure < 0.0F || d.solverIterations < 1)
+    {
+        VORTA_ERROR("Physics kit: a cloth needs a thickness and density above 0, stiffnesses, damping and friction "
+                    "in 0..1, a pressure of 0 or more and solver iterations.");
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+KitCloth::KitCloth(KitScene& scene, const ClothDesc& desc, btSoftBody* body) : m_Scene(scene), m_Desc(desc), m_Body(body)
+{
+}
+
+KitCloth::~KitCloth()
+{
+    static_cast<btSoftRigidDynamicsWorld*>(m_Scene.m_World.get())->removeSoftBody(m_Body);
+    delete m_Body;
+}
+
+uint32_t KitCloth::GetParticleCount() const
+{
+    return static_cast<uint32_t>(m_Body->m_nodes.size());
+}
+
+void KitCloth::GetPositions(std::vector<Vector3f>& outPositions) const
+{
+    outPositions.resize(m_Body->m_nodes.size());
+    for (int i = 0; i < m_Body->m_nodes.size(); ++i)
+        outPositions[i] = FromBt(m_Body->m_nodes[i].m_x);
+}
+
+void KitCloth::GetNormals(std::vector<Vector3f>& outNormals) const
+{
+    outNormals.resize(m_Body->m_nodes.size());
+    for (int i = 0; i < m_Body->m_nodes.size(); ++i)
+        outNormals[i] = FromBt(m_Body->m_nodes[i].m_n);
+}
+
+void KitCloth::ApplySettings()
+{
+    btSoftBody::Material* material = m_Body->m_materials[0];
+    material->m_kLST = m_Desc.stretchingStiffness;
+    material->m_kAST = (m_Desc.flags & kClothBending) != 0 ? m_Desc.bendingStiffness : 0.0F;
+    btSoftBody::Config& config = m_Body->m_cfg;
+    config.piterations = m_Desc.solverIterations;
+    config.kDP = (m_Desc.flags & kClothDamping) != 0 ? m_Desc.dampingCoefficient : 0.0F;
+    config.kDF = m_Desc.friction;
+    // Pressure acts on a closed cloth only; the library's coefficient is its own.
+    config.kPR = (m_Desc.flags & kClothPressure) != 0 ? m_Desc.pressure : 0.0F;
+    config.kAHR = std::clamp(m_Desc.attachmentResponseCoefficient, 0.0F, 1.0F);
+    config.collisions = btSoftBody::fCollision::SDF_RS;
+    if ((m_Desc.flags & kClothSelfCollision) != 0)
+        config.collisions |= btSoftBody::fCollision::VF_SS;
+    m_Body->getCollisionShape()->setMargin(m_Desc.thickness);
+    int flags = m_Body->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if ((m_Desc.flags & kClothDisableCollision) != 0)
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    m_Body->setCollisionFlags(flags);
+    // A static cloth holds every particle where it is.
+    for (int i = 0; i < m_Body->m_nodes.size(); ++i)
+    {
+        float mass = (m_Desc.flags & kClothStatic) != 0 ? 0.0F : m_Masses[i];
+        m_Body->setMass(i, mass);
+    }
+}
+
+void KitCloth::ApplyAccelerations()
+{
+    btVector3 acceleration = ToBt(m_Desc.externalAcceleration);
+    // The library gives every cloth of the scene its gravity; a cloth without takes it back.
+    if ((m_Desc.flags & kClothGravity) == 0)
+        acceleration -= ToBt(m_Scene.m_Gravity);
+    if (acceleration.length2() == 0.0F)
+        return;
+    for (int i = 0; i < m_Body->m_nodes.size(); ++i)
+    {
+        btSoftBody::Node& node = m_Body->m_nodes[i];
+        if (node.m_im > 0.0F)
+            node.m_f += acceleration / node.m_im;
+    }
+}
+
+void KitCloth::SetFlags(uint32_t flags)
+{
+    m_Desc.flags = flags;
+    ApplySettings();
+}
+
+void KitCloth::SetBendingStiffness(float stiffness)
+{
+    if (!InUnitRange(stiffness))
+    {
+        VORTA_ERROR("Physics kit: a cloth's bending stiffness must lie in 0..1.");
+        return;
+    }
+    m_Desc.bendingStiffness = stiffness;
+    ApplySettings();
+}
+
+void KitCloth::SetStretchingStiffness(float stiffness)
+{
+    if (!IsFinite(stiffness) || !(stiffness > 0.0F) || stiffness > 1.0F)
+    {
+        VORTA_ERROR("Physics kit: a cloth's stretching stiffness must lie above 0 and up to 1.");
+        return;
+    }
+    m_Desc.stretchingStiffness = stiffness;
+    ApplySettings();
+}
+
+void KitCloth::SetDampingCoefficient(float damping)
+{
+    if (!InUnitRange(damping))
+    {
+        VORTA_ERROR("Physics kit: a cloth's damping must lie in 0..1.");
+        return;
+    }
+    m_Desc.dampingCoefficient = damping;
+    ApplySettings();
+}
+
+void KitCloth::SetFriction(float friction)
+{
+    if (!InUnitRange(friction))
+    {
+        VORTA_ERROR("Physics kit: a cloth's friction must lie in 0..1.");
+        return;
+    }
+    m_Desc.friction = friction;
+    ApplySettings();
+}
+
+void KitCloth::SetPressure(float pressure)
+{
+    if (!IsFinite(pressure) || pressure < 0.0F)
+    {
+        VORTA_ERROR("Physics kit: a cloth's pressure must be finite and 0 or more.");
+        return;
+    }
+    m_Desc.pressure = pressure;
+    ApplySettings();
+}
+
+void KitCloth::SetThickness(float thickness)
+{
+    if (!IsFinite(thickness) || !(thickness > 0.0F))
+    {
+        VORTA_ERROR("Physics kit: a cloth's thickness must be finite and above 0.");
+        return;
+    }
+    m_Desc.thickness = thickness;
+    ApplySettings();
+}
+
+void KitCloth::SetExternalAcceleration(const Vector3f& acceleration)
+{
+    if (!IsFinite(acceleration))
+    {
+        VORTA_ERROR("Physics kit: a cloth's acceleration must be finite.");
+        return;
+    }
+    m_Desc.externalAcceleration = acceleration;
+}
+
+void KitCloth::AttachVertexToGlobalPosition(uint32_t vertex, const Vector3f& position)
+{
+    if (vertex >= GetParticleCount() || !IsFinite(position))
+    {
+        VORTA_ERROR("Physics kit: there is no cloth particle %u, or the position is not finite.", vertex);
+        return;
+    }
+    btSoftBody::Node& node = m_Body->m_nodes[vertex];
+    node.m_x = ToBt(position);
+    node.m_q = node.m_x;
+    node.m_v.setZero();
+    m_Body->setMass(static_cast<int>(vertex), 0.0F);
+}
+
+void KitCloth::FreeVertex(uint32_t vertex)
+{
+    if (vertex >= GetParticleCount())
+    {
+        VORTA_ERROR("Physics kit: there is no cloth particle %u.", vertex);
+        return;
+    }
+    m_Body->setMass(static_cast<int>(vertex), (m_Desc.flags & kClothStatic) != 0 ? 0.0F : m_Masses[vertex]);
+}
+
+void KitCloth::AttachToShape(Shape& shape, uint32_t)
+{
+    auto& kitShape = static_cast<KitShape&>(shape);
+    if (&kitShape.m_Actor.m_Scene != &m_Scene || !kitShape.IsCollidable())
+    {
+        VORTA_ERROR("Physics kit: a cloth attaches to a solid shape of its own scene.");
+        return;
+    }
+    btSphereShape probe(m_Desc.thickness);
+    btRigidBody* body = kitShape.m_Actor.m_Body.get();
+    for (int i = 0; i < m_Body->m_nodes.size(); ++i)
+    {
+        btSoftBody::Node& node = m_Body->m_nodes[i];
+        if (!m_Scene.Overlaps(probe, btTransform(btQuaternion::getIdentity(), node.m_x), kitShape))
+            continue;
+        if (body != nullptr && kitShape.m_Actor.IsSimulatedBody())
+            m_Body->appendAnchor(i, body, body->getCenterOfMassTransform().inverse() * node.m_x, true, 1.0F);
+        else
+            m_Body->setMass(i, 0.0F);
+        m_Pins.push_back(&kitShape);
+    }
+    WakeUp(kDefaultWakeCounter);
+}
+
+void KitCloth::DetachFromShape(Shape& shape)
+{
+    auto& kitShape = static_cast<KitShape&>(shape);
+    btRigidBody* body = kitShape.m_Actor.m_Body.get();
+    if (body != nullptr)
+    {
+        for (int i = m_Body->m_anchors.size() - 1; i >= 0; --i)
+        {
+            if (m_Body->m_anchors[i].m_body == body)
+            {
+                m_Body->m_anchors[i].m_node->m_battach = 0;
+                m_Body->m_anchors.removeAtIndex(i);
+            }
+        }
+    }
+    btSphereShape probe(m_Desc.thickness);
+    for (int i = 0; i < m_Body->m_nodes.size(); ++i)
+    {
+        if (m_Body->m_nodes[i].m_im == 0.0F &&
+            m_Scene.Overlaps(probe, btTransform(btQuaternion::getIdentity(), m_Body->m_nodes[i].m_x), kitShape))
+            FreeVertex(static_cast<uint32_t>(i));
+    }
+    m_Pins.erase(std::remove(m_Pins.begin(), m_Pins.end(), &kitShape), m_Pins.end());
+}
+
+void KitCloth::DropAnchorsOf(const KitActor& actor)
+{
+    if (actor.m_Body)
+    {
+        for (int i = m_Body->m_anchors.size() - 1; i >= 0; --i)
+        {
+            if (m_Body->m_anchors[i].m_body == actor.m_Body.get())
+            {
+                m_Body->m_anchors[i].m_node->m_battach = 0;
+                m_Body->m_anchors.removeAtIndex(i);
+            }
+        }
+    }
+    m_Pins.erase(std::remove_if(m_Pins.begin(), m_Pins.end(),
+                                [&](const KitShape* shape) { return &shape->m_Actor == &actor; }),
+                 m_Pins.end());
+}
+
+void KitCloth::AddForceAtPosition(const Vector3f& position, const Vector3f& force, float radius, int mode)
+{
+    if (!IsFinite(position) || !IsFinite(force) || !IsFinite(radius) || radius < 0.0F)
+    {
+        VORTA_ERROR("Physics kit: a force on a cloth needs a finite position, force and radius.");
+        return;
+    }
+    btVector3 centre = ToBt(position);
+    btVector3 f = ToBt(force);
+    for (int i = 0; i < m_Body->m_nodes.size(); ++i)
+    {
+        btSoftBody::Node& node = m_Body->m_nodes[i];
+        if (node.m_im == 0.0F || (node.m_x - centre).length() > radius)
+            continue;
+        switch (mode)
+        {
+        case kForce:
+            node.m_f += f;
+            break;
+        case kAcceleration:
+            node.m_f += f / node.m_im;
+            break;
+        case kImpulse:
+            node.m_v += f * node.m_im;
+            break;
+        case kVelocityChange:
+            node.m_v += f;
+            break;
+        default:
+            break;
+        }
+    }
+    WakeUp(kDefaultWakeCounter);
+}
+
+void KitCloth::WakeUp(float)
+{
+    m_Body->forceActivationState(ACTIVE_TAG);
+    m_Body->setDeactivationTime(0.0F);
+}
+
+void KitCloth::PutToSleep()
+{
+    for (int i = 0; i < m_Body->m_nodes.size(); ++i)
+        m_Body->m_nodes[i].m_v.setZero();
+    m_Body->forceActivationState(ISLAND_SLEEPING);
+}
+
+bool KitCloth::IsSleeping() const
+{
+    return m_Body->getActivationState() == ISLAND_SLEEPING;
+}
+
+Cloth* KitScene::CreateCloth(const ClothDesc& desc)
+{
+    if (!m_ClothScene)
+    {
+        VORTA_ERROR("Physics kit: this scene was not made for cloth.");
+        return nullptr;
+    }
+    if (!IsUsableClothDesc(desc))
+        return nullptr;
+    const auto& mesh = *static_cast<const KitClothMesh*>(desc.mesh);
+    btTransform pose = ToBt(desc.globalPose);
+    std::vector<btScalar> points;
+    for (const Vector3f& point : mesh.m_Points)
+    {
+        btVector3 world = pose * ToBt(point);
+        points.insert(points.end(), {world.x(), world.y(), world.z()});
+    }
+    std::vector<int> triangles(mesh.m_Indices.begin(), mesh.m_Indices.end());
+    auto& world = *static_cast<btSoftRigidDynamicsWorld*>(m_World.get());
+    btSoftBody* body = btSoftBodyHelpers::CreateFromTriMesh(world.getWorldInfo(), points.data(), triangles.data(),
+                                                           static_cast<int>(triangles.size() / 3), false);
+    // Bending from links across each pair of neighbouring triangles, with their own stiffness.
+    btSoftBody::Material* bending = body->appendMaterial();
+    bending->m_kLST = desc.bendingStiffness;
+    body->generateBendingConstraints(2, bending);
+    float area = 0.0F;
+    for (int f = 0; f < body->m_faces.size(); ++f)
+    {
+        const btSoftBody::Face& face = body->m_faces[f];
+        area += 0.5F * (face.m_n[1]->m_x - face.m_n[0]->m_x).cross(face.m_n[2]->m_x - face.m_n[0]->m_x).length();
+    }
+    body->setTotalMass(std::max(1e-6F, desc.density * area), true);
+    auto* cloth = new KitCloth(*this, desc, body);
+    for (int i = 0; i < body->m_nodes.size(); ++i)
+        cloth->m_Masses.push_back(body->getMass(i));
+    body->setUserPointer(nullptr);
+    cloth->ApplySettings();
+    world.addSoftBody(body);
+    m_Cloths.push_back(cloth);
+    return cloth;
+}
+
+void KitScene::ReleaseCloth(Cloth& cloth)
+{
+    auto found = std::find(m_Cloths.begin(), m_Cloths.end(), static_cast<KitCloth*>(&cloth));
+    if (found == m_Cloths.end())
+    {
+        VORTA_ERROR("Physics kit: the cloth to release is not in this scene.");
+        return;
+    }
+    KitCloth* released = *found;
+    m_Cloths.erase(found);
+    delete released;
+}
+} // namespace Bullet
+} // namespace PhysicsKit
