@@ -40,6 +40,7 @@ void RegisterUserAuthorizationBindings();
 void RegisterTextAssetBindings();
 void RegisterShaderBindings();
 void RegisterMaterialBindings();
+void RegisterProceduralTextureBindings();
 void RegisterMeshBindings();
 void RegisterSkinnedMeshRendererBindings();
 void RegisterMaterialPropertyBlockBindings();
@@ -103,6 +104,7 @@ void RegisterBindingInternalCalls()
     RegisterTextAssetBindings();
     RegisterShaderBindings();
     RegisterMaterialBindings();
+    RegisterProceduralTextureBindings();
     RegisterMeshBindings();
     RegisterSkinnedMeshRendererBindings();
     RegisterMaterialPropertyBlockBindings();
