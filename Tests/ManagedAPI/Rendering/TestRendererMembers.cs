@@ -134,5 +134,35 @@ namespace VortaEngineTests
             for (int i = 0; i < calls.Length; ++i)
                 Assert.AreEqual("", Assert.Throws<NullReferenceException>(calls[i], "call " + i).Message, "empty message " + i);
         }
+
+        // A null receiver is refused by the runtime before any native code runs (its own message),
+        // a destroyed one by the binding (an empty message).
+        public static void NullReceiversRaiseBeforeNativeCode()
+        {
+            Renderer renderer = null;
+            LineRenderer line = null;
+            TrailRenderer trail = null;
+            SkinnedMeshRenderer skinned = null;
+            Mesh mesh = null;
+            Texture2D texture = null;
+            RenderTexture target = null;
+            Material material = null;
+            TextAsset text = null;
+            MaterialPropertyBlock block = null;
+            Action[] calls =
+            {
+                () => renderer.SetSubsetIndex(0, 0), () => { Matrix4x4 m = renderer.worldToLocalMatrix; },
+                () => line.SetPosition(0, Vector3.zero), () => line.SetColors(Color.red, Color.red), () => trail.time = 1,
+                () => skinned.BakeMesh(null), () => { Bounds b = skinned.localBounds; }, () => mesh.vertices = new Vector3[0],
+                () => mesh.GetBlendShapeName(0), () => texture.SetPixels(new Color[0]), () => texture.GetPixels(0, 0, 1, 1),
+                () => { bool b = target.sRGB; }, () => target.DiscardContents(), () => material.SetPass(0),
+                () => { string t = text.text; }, () => block.AddFloat(0, 1),
+            };
+            for (int i = 0; i < calls.Length; ++i)
+            {
+                NullReferenceException e = Assert.Throws<NullReferenceException>(calls[i], "null receiver " + i);
+                Assert.IsTrue(e.Message.Length > 0, "the runtime's own message for call " + i);
+            }
+        }
     }
 }
