@@ -1008,23 +1008,35 @@ void KitActor::SetAngularDamping(float damping)
     m_Body->setDamping(DampingFactor(m_LinearDamping), DampingFactor(m_AngularDamping));
 }
 
+namespace
+{
+// A body's own value that stands for the SDK's default while negative: stored when finite.
+bool StoreBodyValue(float& field, float value, const char* what)
+{
+    if (!IsFinite(value))
+    {
+        VORTA_ERROR("Physics kit: a %s must be finite.", what);
+        return false;
+    }
+    field = value;
+    return true;
+}
+
+float BodyValueOrDefault(float field, float sdkDefault)
+{
+    return field < 0.0F ? sdkDefault : field;
+}
+} // namespace
+
 void KitActor::SetMaxAngularVelocity(float velocity)
 {
-    if (!m_Body)
-        return;
-    if (!IsFinite(velocity))
-    {
-        VORTA_ERROR("Physics kit: a maximum angular velocity must be finite.");
-        return;
-    }
-    m_MaxAngularVelocity = velocity;
+    if (m_Body)
+        StoreBodyValue(m_MaxAngularVelocity, velocity, "maximum angular velocity");
 }
 
 float KitActor::GetMaxAngularVelocity() const
 {
-    if (!m_Body)
-        return 0.0F;
-    return m_MaxAngularVelocity < 0.0F ? m_Scene.m_Kit.m_MaxAngularVelocity : m_MaxAngularVelocity;
+    return m_Body ? BodyValueOrDefault(m_MaxAngularVelocity, m_Scene.m_Kit.m_MaxAngularVelocity) : 0.0F;
 }
 
 void KitActor::ClampAngularVelocity()
@@ -1038,44 +1050,27 @@ void KitActor::ClampAngularVelocity()
 
 void KitActor::SetSleepLinearVelocity(float velocity)
 {
-    if (!m_Body)
-        return;
-    if (!IsFinite(velocity))
-    {
-        VORTA_ERROR("Physics kit: a sleep velocity must be finite.");
-        return;
-    }
-    m_SleepLinearVelocity = velocity;
-    ApplySleepThresholds();
+    if (m_Body && StoreBodyValue(m_SleepLinearVelocity, velocity, "sleep velocity"))
+        ApplySleepThresholds();
 }
 
 float KitActor::GetSleepLinearVelocity() const
 {
-    if (!m_Body)
-        return 0.0F;
-    return m_SleepLinearVelocity < 0.0F ? std::sqrt(m_Scene.m_Kit.m_SleepLinearVelocitySquared)
-                                        : m_SleepLinearVelocity;
+    return m_Body ? BodyValueOrDefault(m_SleepLinearVelocity, std::sqrt(m_Scene.m_Kit.m_SleepLinearVelocitySquared))
+                  : 0.0F;
 }
 
 void KitActor::SetSleepAngularVelocity(float velocity)
 {
-    if (!m_Body)
-        return;
-    if (!IsFinite(velocity))
-    {
-        VORTA_ERROR("Physics kit: a sleep velocity must be finite.");
-        return;
-    }
-    m_SleepAngularVelocity = velocity;
-    ApplySleepThresholds();
+    if (m_Body && StoreBodyValue(m_SleepAngularVelocity, velocity, "sleep angular velocity"))
+        ApplySleepThresholds();
 }
 
 float KitActor::GetSleepAngularVelocity() const
 {
-    if (!m_Body)
-        return 0.0F;
-    return m_SleepAngularVelocity < 0.0F ? std::sqrt(m_Scene.m_Kit.m_SleepAngularVelocitySquared)
-                                         : m_SleepAngularVelocity;
+    return m_Body
+               ? BodyValueOrDefault(m_SleepAngularVelocity, std::sqrt(m_Scene.m_Kit.m_SleepAngularVelocitySquared))
+               : 0.0F;
 }
 
 void KitActor::ApplySleepThresholds()

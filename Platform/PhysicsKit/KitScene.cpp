@@ -75,10 +75,11 @@ bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap
     const ObjectRecord* record1 = RecordOf(wrapper1->getCollisionObject());
     if (record0 == nullptr || record1 == nullptr)
         return false;
-    KitShape* shape0 = ShapeOfWrapper(wrapper0);
-    KitShape* shape1 = ShapeOfWrapper(wrapper1);
-    point.m_index0 = ChildIndexOf(*record0, shape0);
-    point.m_index1 = ChildIndexOf(*record1, shape1);
+    // An object of one shape needs no search.
+    KitShape* shape0 = record0->shapes.size() == 1 ? record0->shapes[0] : ShapeOfWrapper(wrapper0);
+    KitShape* shape1 = record1->shapes.size() == 1 ? record1->shapes[0] : ShapeOfWrapper(wrapper1);
+    point.m_index0 = record0->shapes.size() == 1 ? 0 : ChildIndexOf(*record0, shape0);
+    point.m_index1 = record1->shapes.size() == 1 ? 0 : ChildIndexOf(*record1, shape1);
     if (shape0 == nullptr || shape1 == nullptr)
         return false;
     const KitScene& scene = record0->actor->m_Scene;
