@@ -54,6 +54,7 @@ void RegisterScreenBindings();
 void RegisterGeometryUtilityBindings();
 void RegisterRendererBindings();
 void RegisterSkyboxBindings();
+void RegisterProjectorAndLensFlareBindings();
 void RegisterLineAndTrailRendererBindings();
 void RegisterHandheldBindings();
 void RegisterAdBindings();
@@ -118,6 +119,7 @@ void RegisterBindingInternalCalls()
     RegisterGeometryUtilityBindings();
     RegisterRendererBindings();
     RegisterSkyboxBindings();
+    RegisterProjectorAndLensFlareBindings();
     RegisterLineAndTrailRendererBindings();
     RegisterHandheldBindings();
     RegisterAdBindings();
