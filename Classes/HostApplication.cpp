@@ -37,6 +37,7 @@
 #include "Runtime/Loading/PlayerSettings.h"
 #include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Scene/ScreenshotCapture.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -196,6 +197,7 @@ HostApplication::HostApplication(const HostOptions& options) : m_Options(options
 
 HostApplication::~HostApplication()
 {
+    StopScreenshotWriter();
     StopActivityIndicator();
     HideSplashScreen();
     UnregisterAllExternalScreens();
@@ -619,21 +621,17 @@ void HostApplication::CaptureRenderedFrame()
     // rendered frame before the window's swap, after which its back buffer holds nothing
     // defined.
     ScreenshotRequest request;
-    const bool scriptScreenshot = TakeScreenshotRequest(request);
-    if (scriptScreenshot || m_KeepPresentedFrames)
+    if (TakeScreenshotRequest(request))
+        CaptureScreenshot(request.path, request.superSize);
+    if (m_KeepPresentedFrames)
     {
         std::vector<uint8_t> pixels(static_cast<size_t>(m_Display->GetWidth()) * static_cast<size_t>(m_Display->GetHeight()) * 4);
         GfxDevice* device = GetGfxDevicePtr();
         if (device == nullptr || !device->CaptureScreenshot(0, 0, m_Display->GetWidth(), m_Display->GetHeight(), pixels.data()))
             pixels.clear();
-        if (scriptScreenshot)
-            WriteScreenshot(request.path, pixels, m_Display->GetWidth(), m_Display->GetHeight());
-        if (m_KeepPresentedFrames)
-        {
-            m_CapturedFrame = std::move(pixels);
-            m_CapturedWidth = m_Display->GetWidth();
-            m_CapturedHeight = m_Display->GetHeight();
-        }
+        m_CapturedFrame = std::move(pixels);
+        m_CapturedWidth = m_Display->GetWidth();
+        m_CapturedHeight = m_Display->GetHeight();
     }
 }
 
@@ -655,6 +653,7 @@ bool HostApplication::WriteScreenshot(const std::string& path, const std::vector
 
 void HostApplication::QuitEngine()
 {
+    StopScreenshotWriter();
     QuitAndCleanUpPlayer(true, true);
 }
 

@@ -29,7 +29,7 @@ cleanup() {
 }
 trap cleanup EXIT
 export HOME=$work/home XDG_CACHE_HOME=$work/cache
-unset WAYLAND_DISPLAY LIFECYCLE_PROBE_QUIT_AFTER LIFECYCLE_PROBE_WORKER LIFECYCLE_PROBE_SCREENSHOT
+unset WAYLAND_DISPLAY LIFECYCLE_PROBE_QUIT_AFTER LIFECYCLE_PROBE_WORKER LIFECYCLE_PROBE_SCREENSHOT LIFECYCLE_PROBE_SUPERSIZE LIFECYCLE_PROBE_SECOND
 failed=0
 fail() {
     echo "$*"
@@ -219,9 +219,29 @@ output=$(env -u DISPLAY LIFECYCLE_PROBE_SCREENSHOT=first.png LIFECYCLE_PROBE_QUI
 status=$?
 echo "--- first-run screenshot: status $status"
 shot=$(find "$XDG_DATA_HOME" -name first.png -type f)
-if [[ $status != 0 || -z $shot ]] || ! /usr/bin/python3 -c 'import png, sys; png.Reader(filename=sys.argv[1]).asRGBA8()' "$shot"; then
+# png_size FILE: "WIDTH HEIGHT" of an RGB PNG without alpha (pypng); fails for any other file.
+png_size() {
+    /usr/bin/python3 -c 'import png, sys
+w, h, rows, info = png.Reader(filename=sys.argv[1]).read()
+list(rows)
+assert info["planes"] == 3 and not info["alpha"], info
+print(w, h)' "$1"
+}
+if [[ $status != 0 || -z $shot ]] || ! plain_size=$(png_size "$shot"); then
     echo "$output"
-    fail "first-run screenshot: status $status, expected 0 and first.png in the documents folder"
+    fail "first-run screenshot: status $status, expected 0 and an RGB first.png in the documents folder"
+fi
+# Super size 2, and a second request in the same frame: one file, the second name, twice the size.
+read -r plain_width plain_height <<< "$plain_size"
+output=$(env -u DISPLAY LIFECYCLE_PROBE_SCREENSHOT=dropped.png LIFECYCLE_PROBE_SECOND=double.png LIFECYCLE_PROBE_SUPERSIZE=2 \
+    LIFECYCLE_PROBE_QUIT_AFTER=5 "$player" -bundle "$bundle" -frames 20 2>&1)
+status=$?
+echo "--- super-sized screenshot: status $status"
+double=$(find "$XDG_DATA_HOME" -name double.png -type f)
+dropped=$(find "$XDG_DATA_HOME" -name dropped.png -type f)
+if [[ $status != 0 || -z $double || -n $dropped ]] || [[ $(png_size "$double") != "$((plain_width * 2)) $((plain_height * 2))" ]]; then
+    echo "$output"
+    fail "super-sized screenshot: status $status, expected only double.png at $((plain_width * 2)) x $((plain_height * 2))"
 fi
 # No folder can be made where a file stands: logged, and the run goes on to its quit.
 printf 'not a folder' > "$work/data-file"

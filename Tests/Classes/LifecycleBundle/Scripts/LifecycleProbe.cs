@@ -12,7 +12,9 @@ using VortaEngine;
 //                                  catches, and quits at the frame that sees the thread ended;
 //   LIFECYCLE_PROBE_WORKER=pool    the same with a work item of the thread pool, quitting 30
 //                                  frames after the item began;
-//   LIFECYCLE_PROBE_SCREENSHOT=F   asks for a screenshot named F at the second frame.
+//   LIFECYCLE_PROBE_SCREENSHOT=F   asks for a screenshot named F at the second frame;
+//   LIFECYCLE_PROBE_SUPERSIZE=N    with the super size N;
+//   LIFECYCLE_PROBE_SECOND=G       and for one named G in the same frame after it.
 public class LifecycleProbe : MonoBehaviour
 {
     private int m_Frames;
@@ -54,8 +56,13 @@ public class LifecycleProbe : MonoBehaviour
         if (m_Frames == 2)
         {
             string screenshot = Environment.GetEnvironmentVariable("LIFECYCLE_PROBE_SCREENSHOT");
+            string superSize = Environment.GetEnvironmentVariable("LIFECYCLE_PROBE_SUPERSIZE");
+            string second = Environment.GetEnvironmentVariable("LIFECYCLE_PROBE_SECOND");
+            int factor = string.IsNullOrEmpty(superSize) ? 0 : int.Parse(superSize);
             if (!string.IsNullOrEmpty(screenshot))
-                Application.CaptureScreenshot(screenshot);
+                Application.CaptureScreenshot(screenshot, factor);
+            if (!string.IsNullOrEmpty(second))
+                Application.CaptureScreenshot(second, factor);
         }
         if ((m_Worker != null && !m_Worker.IsAlive) || (m_Pooled != null && m_Pooled.WaitOne(0) && ++m_FramesSincePooled == 30))
         {
