@@ -1,5 +1,6 @@
 #include "Runtime/Bindings/ProjectorAndLensFlareBindings.h"
 
+#include "Runtime/Bindings/ObjectReferenceBindingSupport.h"
 #include "Runtime/Core/Component.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Mono/ScriptingAPI.h"
@@ -15,17 +16,6 @@ using Vorta::Component;
 
 namespace
 {
-Component* ComponentOfClassOrRaise(MonoObject* const* self, int classID)
-{
-    Component* component = ScriptingObjectToNative<Component>(self);
-    if (component == nullptr || !component->IsDerivedFromClass(classID))
-    {
-        RaiseNullReferenceExceptionNoMessage();
-        return nullptr;
-    }
-    return component;
-}
-
 // The projector's settings, or null (said in the log, or raised for a missing receiver).
 ProjectorSettings* SettingsOf(MonoObject* self, const char* member)
 {
@@ -53,12 +43,6 @@ ILensFlareModule* LensFlareModuleOf(MonoObject* self, const char* member, Compon
     if (module == nullptr)
         VORTA_ERROR("LensFlare.%s: the lens-flare module is not part of this player", member);
     return module;
-}
-
-MonoObject* WrapperOfClass(int32_t instanceID, int classID)
-{
-    Object* object = instanceID != 0 ? PPtr<Object>(instanceID).Deref() : nullptr;
-    return object != nullptr && object->IsDerivedFromClass(classID) ? GetManagedWrapperForObject(object) : nullptr;
 }
 } // namespace
 
@@ -149,7 +133,7 @@ void Projector_set_ignoreLayers(MonoObject* self, uint32_t value)
 MonoObject* Projector_get_material(MonoObject* self)
 {
     const ProjectorSettings* settings = SettingsOf(self, "material");
-    return settings != nullptr ? WrapperOfClass(settings->material, 21) : nullptr;
+    return settings != nullptr ? ManagedObjectOfClass(settings->material, 21) : nullptr;
 }
 
 // The argument's instance ID as it is (0 for null); it reads back only while it is a material.
@@ -163,7 +147,7 @@ MonoObject* LensFlare_get_flare(MonoObject* self)
 {
     Component* lensFlare = nullptr;
     ILensFlareModule* module = LensFlareModuleOf(self, "flare", lensFlare);
-    return module != nullptr ? WrapperOfClass(module->GetFlare(*lensFlare), ILensFlareModule::kFlareClassID) : nullptr;
+    return module != nullptr ? ManagedObjectOfClass(module->GetFlare(*lensFlare), ILensFlareModule::kFlareClassID) : nullptr;
 }
 
 // A null, destroyed or other object stores no flare.

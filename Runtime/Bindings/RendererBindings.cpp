@@ -1,4 +1,5 @@
 #include "Runtime/Bindings/MaterialPropertyBlockHandle.h"
+#include "Runtime/Bindings/ObjectReferenceBindingSupport.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
@@ -42,9 +43,7 @@ Renderer* RendererOf(MonoObject* self)
 // A transform kept by instance ID: the transform while it lives, else null.
 MonoObject* TransformWrapper(int instanceID)
 {
-    Object* object = instanceID != 0 ? PPtr<Object>(instanceID).Deref() : nullptr;
-    return object != nullptr && object->IsDerivedFromClass(Transform::kClassID) ? GetManagedWrapperForObject(object)
-                                                                                : nullptr;
+    return ManagedObjectOfClass(instanceID, Transform::kClassID);
 }
 
 MonoObject* Renderer_get_staticBatchRootTransform(MonoObject* self)

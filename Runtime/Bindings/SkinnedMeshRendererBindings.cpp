@@ -1,3 +1,4 @@
+#include "Runtime/Bindings/ObjectReferenceBindingSupport.h"
 #include "Runtime/Core/Component.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Transform.h"
@@ -23,13 +24,7 @@ void Add(const char* name, const void* function)
 
 Component* SkinnedRendererOrRaise(MonoObject* const* self)
 {
-    Component* renderer = ScriptingObjectToNative<Component>(self);
-    if (renderer == nullptr || !renderer->IsDerivedFromClass(ISkinnedMeshModule::kSkinnedMeshRendererClassID))
-    {
-        RaiseNullReferenceExceptionNoMessage();
-        return nullptr;
-    }
-    return renderer;
+    return ComponentOfClassOrRaise(self, ISkinnedMeshModule::kSkinnedMeshRendererClassID);
 }
 
 template <class Result, class Call>
@@ -56,13 +51,6 @@ void Tell(MonoObject* self, const char* member, Call call)
     });
 }
 
-// The object of an instance ID as its managed object when it is of the class, else null.
-MonoObject* WrapperOf(int32_t instanceID, int classID)
-{
-    Object* object = instanceID != 0 ? PPtr<Object>(instanceID).Deref() : nullptr;
-    return object != nullptr && object->IsDerivedFromClass(classID) ? GetManagedWrapperForObject(object) : nullptr;
-}
-
 MonoArray* SkinnedMeshRenderer_get_bones(MonoObject* self)
 {
     const std::vector<int32_t> bones =
@@ -70,7 +58,7 @@ MonoArray* SkinnedMeshRenderer_get_bones(MonoObject* self)
             [](ISkinnedMeshModule& module, Component& renderer) { return module.GetBones(renderer); });
     MonoArray* array = mono_array_new(mono_domain_get(), ClassIDToScriptingClass(Transform::kClassID), bones.size());
     for (size_t i = 0; i < bones.size(); ++i)
-        SetScriptingArrayElement(array, i, WrapperOf(bones[i], Transform::kClassID));
+        SetScriptingArrayElement(array, i, ManagedObjectOfClass(bones[i], Transform::kClassID));
     return array;
 }
 
@@ -92,7 +80,7 @@ MonoObject* SkinnedMeshRenderer_get_rootBone(MonoObject* self)
     const int32_t id = Ask(self, "rootBone", 0, [](ISkinnedMeshModule& module, Component& renderer) {
         return module.GetRootBone(renderer);
     });
-    return WrapperOf(id, Transform::kClassID);
+    return ManagedObjectOfClass(id, Transform::kClassID);
 }
 
 void SkinnedMeshRenderer_set_rootBone(MonoObject* self, MonoObject* transform)
@@ -117,7 +105,7 @@ MonoObject* SkinnedMeshRenderer_get_sharedMesh(MonoObject* self)
 {
     const int32_t id = Ask(self, "sharedMesh", 0,
                            [](ISkinnedMeshModule& module, Component& renderer) { return module.GetMesh(renderer); });
-    return WrapperOf(id, Mesh::kClassID);
+    return ManagedObjectOfClass(id, Mesh::kClassID);
 }
 
 void SkinnedMeshRenderer_set_sharedMesh(MonoObject* self, MonoObject* mesh)
