@@ -2,6 +2,7 @@
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Modules/RegisterModules.h"
+#include "Tests/Support/TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 // player's start-up does.
 int main(int argc, char** argv)
 {
+    UseTestHome(argc > 0 ? argv[0] : nullptr);
     InstallEngineHostServices();
     RegisterModules();
     RecordMainThread();

@@ -15,6 +15,36 @@ function(vorta_add_whole_program_test name)
   add_test(NAME ${name}.WholeProgram COMMAND ${name})
   set_tests_properties(${name}.WholeProgram PROPERTIES
     ENVIRONMENT "VORTA_SOURCE_DIR=${PROJECT_SOURCE_DIR};VORTA_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  vorta_give_tests_homes()
+endfunction()
+
+# Tests never touch the user's home: each runs with HOME, XDG_DATA_HOME, XDG_CACHE_HOME and
+# XDG_CONFIG_HOME in a home of its own below the build folder (one per plain test; one per test
+# program, which sets it itself, for the cases found in it), emptied by the TestHomes.Empty
+# fixture before the tests of a run start. A plain test that sets HOME itself keeps its own.
+set(VORTA_TEST_HOMES ${PROJECT_BINARY_DIR}/Testing/Homes)
+
+# Gives every test the current folder adds with add_test a home, once the folder is read to its
+# end; any test folder calls it (the test-program functions do).
+function(vorta_give_tests_homes)
+  get_property(scheduled DIRECTORY PROPERTY VORTA_TESTS_GET_HOMES)
+  if(NOT scheduled)
+    set_property(DIRECTORY PROPERTY VORTA_TESTS_GET_HOMES TRUE)
+    cmake_language(DEFER CALL vorta_give_folder_tests_homes_now)
+  endif()
+endfunction()
+
+function(vorta_give_folder_tests_homes_now)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test ${tests})
+    get_test_property(${test} ENVIRONMENT environment)
+    if(NOT "${environment}" MATCHES "(^|;)HOME=")
+      set(home ${VORTA_TEST_HOMES}/${test})
+      set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+        "HOME=${home}/home" "XDG_DATA_HOME=${home}/data" "XDG_CACHE_HOME=${home}/cache" "XDG_CONFIG_HOME=${home}/config")
+    endif()
+    set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED VortaTestHomes)
+  endforeach()
 endfunction()
 
 # The sanitizer builds' leak-check support, compiled into the program itself (a library's object
@@ -135,8 +165,13 @@ function(vorta_add_test_program name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   # The shared entry installs the host's services and registers the modules.
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} VortaModules VortaPlatformHost GTest::gtest GTest::gmock)
+  # The program gives itself its home (Tests/Support/TestHome.h): the discovered cases take
+  # their properties as one flat list, in which an environment of several entries keeps only its
+  # first (and takes the rest for property names), so the fixture comes first.
+  target_compile_definitions(${name} PRIVATE VORTA_TEST_HOMES="${VORTA_TEST_HOMES}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "VORTA_SOURCE_DIR=${PROJECT_SOURCE_DIR};VORTA_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    PROPERTIES FIXTURES_REQUIRED VortaTestHomes
+               ENVIRONMENT "VORTA_SOURCE_DIR=${PROJECT_SOURCE_DIR};VORTA_BINARY_DIR=${PROJECT_BINARY_DIR}")
   vorta_add_whole_program_test(${name})
 endfunction()
 

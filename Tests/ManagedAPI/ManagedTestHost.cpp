@@ -10,6 +10,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingExceptionInfo.h"
 #include "Tests/Support/ScriptingTestRuntime.h"
+#include "Tests/Support/TestHome.h"
 
 #include <mono/metadata/metadata.h>
 #include <mono/metadata/tokentype.h>
@@ -97,6 +98,7 @@ int RegisterManagedTests(MonoImage* image)
 
 int main(int argc, char** argv)
 {
+    UseTestHome(argc > 0 ? argv[0] : nullptr);
     InstallEngineHostServices();
     RegisterModules();
     RecordMainThread();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -89,4 +90,18 @@ TEST(GameFolderNameTest, TheFoldersFollowTheGameIdentity)
     EXPECT_NE(GetUserCachesFolder().find("/Vorta/Games/com.fish.arcade"), std::string::npos);
     SetGameIdentity("com.Company.ProductName", "", "");
     EXPECT_EQ(GetGameFolderName(), "+");
+}
+
+// Every test runs in a home of its own below the build folder, so that the folders worked out
+// from it (preferences, documents, caches, the device identifier) are never the user's.
+TEST(TestHomeTest, TestsRunWithAHomeOfTheirOwn)
+{
+    const std::string homes = std::string(VORTA_TEST_HOMES) + "/";
+    for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"})
+    {
+        const char* value = getenv(variable);
+        ASSERT_NE(value, nullptr) << variable;
+        EXPECT_EQ(std::string(value).rfind(homes, 0), 0U) << variable << "=" << value;
+    }
+    EXPECT_EQ(GetDeviceLibraryFolder().rfind(homes, 0), 0U) << GetDeviceLibraryFolder();
 }
