@@ -149,6 +149,30 @@ protected:
         element->SetColor(color);
         return element;
     }
+    // A dynamic font of the system's Liberation Sans with its atlas and a material of the font
+    // shader drawing it.
+    Font* MakeLiberationFont(int size, float ascent, float lineSpacing)
+    {
+        Font* font = CreateObjectFromCode<Font>();
+        font->Reset();
+        m_Objects.insert(m_Objects.begin(), font);
+        Texture2D* atlas = CreateObjectFromCode<Texture2D>(kMemTexture);
+        atlas->Reset();
+        m_Objects.push_back(atlas);
+        font->SetConvertCase(Font::kDynamicFont);
+        font->SetFontSize(size);
+        font->SetAscent(ascent);
+        font->SetLineSpacingValue(lineSpacing);
+        font->SetTextureID(atlas->GetInstanceID());
+        font->SetStoredFontNames({"Liberation Sans"});
+        SetSystemFontFolders({"/usr/share/fonts/truetype/liberation2"});
+        font->AwakeAfterLoad(1);
+        Material* material = Material::CreateMaterial(MakeShader(kFontShader), 0);
+        m_Objects.push_back(material);
+        material->SetTexture(FastPropertyName("_MainTex"), atlas);
+        font->SetMaterialID(material->GetInstanceID());
+        return font;
+    }
     std::vector<Pixel> Draw()
     {
         glBindFramebuffer(GL_FRAMEBUFFER, m_Surface->GetFramebuffer());
@@ -294,25 +318,7 @@ TEST_F(GUIElementTest, TheLayerDrawsByDepthAndHitTestsAsTheLastDrawLeftTheSet)
 
 TEST_F(GUIElementTest, GUITextDrawsWhereItMeasuresForEveryAnchor)
 {
-    Shader* fontShader = MakeShader(kFontShader);
-    Font* font = CreateObjectFromCode<Font>();
-    font->Reset();
-    m_Objects.insert(m_Objects.begin(), font);
-    Texture2D* atlas = CreateObjectFromCode<Texture2D>(kMemTexture);
-    atlas->Reset();
-    m_Objects.push_back(atlas);
-    font->SetConvertCase(Font::kDynamicFont);
-    font->SetFontSize(16);
-    font->SetAscent(13);
-    font->SetLineSpacingValue(18);
-    font->SetTextureID(atlas->GetInstanceID());
-    font->SetStoredFontNames({"Liberation Sans"});
-    SetSystemFontFolders({"/usr/share/fonts/truetype/liberation2"});
-    font->AwakeAfterLoad(1);
-    Material* material = Material::CreateMaterial(fontShader, 0);
-    m_Objects.push_back(material);
-    material->SetTexture(FastPropertyName("_MainTex"), atlas);
-    font->SetMaterialID(material->GetInstanceID());
+    Font* font = MakeLiberationFont(16, 13, 18);
 
     Vorta::GameObject* gameObject = Make("Text");
     gameObject->GetComponent<Transform>()->SetPosition(Vector3f(0.5f, 0.5f, 0));
@@ -365,25 +371,9 @@ TEST_F(GUIElementTest, GUITextDrawsWhereItMeasuresForEveryAnchor)
 // pixels.
 TEST_F(GUIElementTest, ATextMeshDrawsItsGlyphsInsideItsQuads)
 {
-    Shader* fontShader = MakeShader(kFontShader);
-    Font* font = CreateObjectFromCode<Font>();
-    font->Reset();
-    m_Objects.insert(m_Objects.begin(), font);
-    Texture2D* atlas = CreateObjectFromCode<Texture2D>(kMemTexture);
-    atlas->Reset();
-    m_Objects.push_back(atlas);
-    font->SetConvertCase(Font::kDynamicFont);
-    font->SetFontSize(20);
-    font->SetAscent(18);
-    font->SetLineSpacingValue(23);
+    Font* font = MakeLiberationFont(20, 18, 23);
     font->SetPixelScale(1);
-    font->SetTextureID(atlas->GetInstanceID());
-    font->SetStoredFontNames({"Liberation Sans"});
-    SetSystemFontFolders({"/usr/share/fonts/truetype/liberation2"});
-    font->AwakeAfterLoad(1);
-    Material* material = Material::CreateMaterial(fontShader, 0);
-    m_Objects.push_back(material);
-    material->SetTexture(FastPropertyName("_MainTex"), atlas);
+    Material* material = font->GetMaterial();
 
     Vorta::GameObject* gameObject = Make("Name");
     auto* text = static_cast<TextMesh*>(AddComponentByClassName(*gameObject, "TextMesh", nullptr));
