@@ -114,6 +114,16 @@ Actor& KitShape::GetActor() const
     return m_Actor;
 }
 
+void KitShape::RebuildCollisionShape()
+{
+    // The library's shapes keep the sizes they were made with: a new one, the old one kept until
+    // the actor no longer uses it.
+    std::unique_ptr<btCollisionShape> old = std::move(m_Collision);
+    if (!BuildCollisionShape())
+        m_Collision = std::move(old);
+    m_Actor.Rebuild();
+}
+
 bool KitShape::BuildCollisionShape()
 {
     switch (m_Type)
@@ -257,7 +267,7 @@ void KitShape::SetDimensions(const Vector3f& halfExtents)
         return;
     }
     m_HalfExtents = halfExtents;
-    m_Actor.Rebuild();
+    RebuildCollisionShape();
 }
 
 void KitShape::SetRadius(float radius)
@@ -270,7 +280,7 @@ void KitShape::SetRadius(float radius)
         return;
     }
     m_Radius = radius;
-    m_Actor.Rebuild();
+    RebuildCollisionShape();
 }
 
 void KitShape::SetHeight(float height)
@@ -283,7 +293,7 @@ void KitShape::SetHeight(float height)
         return;
     }
     m_Height = height;
-    m_Actor.Rebuild();
+    RebuildCollisionShape();
 }
 
 bool KitShape::GetVolumeAndInertia(float& outVolume, btVector3& outInertia) const

@@ -185,6 +185,8 @@ public:
 
     // The library shape for the current dimensions; false when they are out of range.
     bool BuildCollisionShape();
+    // After a size change.
+    void RebuildCollisionShape();
     bool IsTrigger() const { return (m_Flags & kShapeTrigger) != 0; }
     // Solid shapes of a body sit in its collision shape; the rest have an object of their own.
     bool IsInBody() const;

@@ -190,4 +190,25 @@ TEST_F(PhysicsKitQueryTest, OverlapsTestTheExactShapeNotItsBounds)
               1);
     (void)body;
 }
+// A resized shape is met at its new size: rays from above, straight down onto each.
+TEST_F(PhysicsKitQueryTest, ResizedShapesAreMetAtTheirNewSize)
+{
+    Shape* box = MakeStatic(Box(Vector3f(1, 1, 1)), Vector3f(0, 0, 0))->GetShape(0);
+    Shape* sphere = MakeStatic(Sphere(1.0F), Vector3f(10, 0, 0))->GetShape(0);
+    Shape* capsule = MakeStatic(Capsule(0.5F, 1.0F), Vector3f(20, 0, 0))->GetShape(0);
+    box->SetDimensions(Vector3f(1, 2, 1));
+    sphere->SetRadius(3.0F);
+    capsule->SetHeight(5.0F);
+    capsule->SetRadius(1.0F);
+    const std::pair<float, float> cases[] = {{0.0F, 8.0F}, {10.0F, 7.0F}, {20.0F, 6.5F}};
+    for (const auto& [x, distance] : cases)
+    {
+        RaycastHit hit;
+        ASSERT_NE(m_Scene->RaycastClosestShape(Vector3f(x, 10, 0), Vector3f(0, -1, 0), kAllShapes, hit, 0xFFFFFFFFu,
+                                               100.0F),
+                  nullptr)
+            << x;
+        EXPECT_NEAR(hit.distance, distance, 1e-3F) << x;
+    }
+}
 } // namespace
