@@ -3,6 +3,7 @@
 #include "Runtime/Bindings/BindingsModule.h"
 #include "Runtime/GraphicsDevice/GraphicsDeviceModule.h"
 #include "Runtime/Mono/MonoModule.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Rendering/RenderingModule.h"
 #include "Runtime/Scene/SceneModule.h"
 #include "Runtime/Shading/ShadingModule.h"
@@ -21,6 +22,7 @@ constexpr ModuleRegistration kModuleRegistrations[] = {
     RegisterShadingModule,
     RegisterRenderingModule,
     RegisterSceneModule,
+    RegisterPhysicsModule,
     RegisterBindingsModule,
 };
 } // namespace

@@ -182,8 +182,8 @@ public:
         InitializeTagTables();
         InitializeComponentRequirementTable();
         RegisterAllCoreClasses();
-        EnrolTestProgramClasses();
         EnrolModuleClasses(std::make_integer_sequence<int, sizeof(kModuleClasses) / sizeof(kModuleClasses[0])>());
+        EnrolTestProgramClasses();
         Object::RegisterClassCallbacks(TestClassIDs::kRecorder,
                                        [] { RegisterTestClass<RecorderComponent>("RecorderComponent", 2); }, nullptr,
                                        nullptr, nullptr);

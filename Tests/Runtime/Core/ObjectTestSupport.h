@@ -22,8 +22,9 @@
 // The object system is started once for the whole test program (a global test environment):
 // core classes, the module classes below (registered under their real IDs and names, as their
 // modules would) and a few test classes.
-// Called by the object-system environment right after the core classes are enrolled; a test
-// program whose folder replaces core stand-ins (with the time or input manager, say) defines it.
+// Called by the object-system environment right after the core classes and the module stand-ins
+// below are enrolled; a test program whose folder replaces core or module stand-ins (with the
+// time or input manager, or the physics classes, say) defines it.
 void EnrolTestProgramClasses();
 
 // Every class ID a test registers, for all test programs: the registry ignores a second class
@@ -42,6 +43,7 @@ constexpr int kLoadTestAsset = 231;
 constexpr int kLoadTestManager = 232;
 constexpr int kLoadTestComponent = 234;
 constexpr int kMeshUser = 223;
+constexpr int kPhysicsMessageRecorder = 221;
 } // namespace TestClassIDs
 
 // Whether the test class is registered already; a different class under its ID fails the

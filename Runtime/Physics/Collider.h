@@ -1,0 +1,94 @@
+#pragma once
+
+#include "Runtime/Core/Component.h"
+#include "Runtime/Core/IPhysicsKit.h"
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Core/PPtr.h"
+
+class Rigidbody;
+class Transform;
+
+// The base of the 3-D colliders. A collider owns at most one kit shape, on the actor of the
+// rigid body found on its game object or the nearest active ancestor, or on a static actor of
+// its own. The shape exists only while the collider is enabled and its game object active.
+class Collider : public Vorta::Component
+{
+public:
+    static constexpr int kClassID = 56;
+
+    Collider(MemLabelId label, int mode) : Vorta::Component(label, mode) {}
+
+    int GetClassID() const override { return kClassID; }
+    void AwakeAfterLoad(int awakeMode) override;
+    void Deactivate(int deactivateMode) override;
+    void OnSupportedMessagesChanged(uint32_t mask) override;
+
+    static void RegisterClass();
+    static void InitializeClass();
+    static void EnrolClass();
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Vorta::Component::Transfer(transfer);
+        if (SupportsMaterial())
+            transfer.Transfer(m_Material, "m_Material", 0x800);
+        transfer.Transfer(m_IsTrigger, "m_IsTrigger", 0x800);
+        transfer.Transfer(m_Enabled, "m_Enabled", 0x101);
+        transfer.Align();
+    }
+
+    PhysicsKit::Shape* GetShape() const { return m_Shape; }
+    bool GetEnabled() const { return m_Enabled; }
+    virtual void SetEnabled(bool enabled);
+    virtual bool SupportsMaterial() const { return true; }
+    bool GetIsTrigger() const { return m_IsTrigger; }
+    virtual void SetIsTrigger(bool trigger);
+    PPtr<Object> GetMaterial() const { return m_Material; }
+    void SetMaterial(PPtr<Object> material);
+    // World centre and extents.
+    virtual AABB GetBounds();
+    Vector3f ClosestPointOnBounds(const Vector3f& point, float& outSqrDistance);
+
+    // Each concrete class fills its shape descriptor and hands it to FinalizeCreate.
+    virtual void Create(Rigidbody* ignoreRigidbody) = 0;
+    virtual void ScaleChanged() {}
+    virtual void Cleanup();
+    void Recreate();
+    virtual bool GetRelativePose(Transform& colliderTransform, Transform& bodyTransform, PhysicsKit::Pose& outPose);
+    virtual void TransformChanged(int changeMask);
+    virtual void FetchPoseFromTransform();
+
+    void CreateIfNeeded();
+    void CreateForRigidbody(Rigidbody* ignoreRigidbody);
+    Rigidbody* FindNewAttachedRigidbody(Rigidbody* ignoreRigidbody);
+    // The body whose actor holds the shape; null without a shape or on a static actor.
+    Rigidbody* GetRigidbody() const;
+    void UpdateRigidbodyMass();
+    void OnLayersChanged();
+    void OnForceRecreate();
+
+protected:
+    ~Collider() override;
+
+    void FinalizeCreate(PhysicsKit::ShapeDesc& desc, bool applyMaterial, Rigidbody* ignoreRigidbody);
+    bool GetRelativePoseWithOffset(Transform& colliderTransform, Transform& bodyTransform, const Vector3f& center,
+                                   PhysicsKit::Pose& outPose);
+    void SetGlobalPoseWithOffset(const Vector3f& center);
+    bool IsActiveAndEnabled();
+    // What a primitive does after the base part of a transform change: its shape's local pose
+    // on the body's actor (and the body's mass), or its static actor's world pose; then its
+    // size for a scale change.
+    void FollowTransformChange(int changeMask);
+
+    PPtr<Object> m_Material;
+    PhysicsKit::Shape* m_Shape = nullptr;
+    bool m_IsTrigger = false;
+    bool m_Enabled = true;
+};
+
+// The kit material index of a collider material reference (0 for none). Filled in by the physic
+// material class once it exists.
+int ResolvePhysicMaterialIndex(PPtr<Object> material);

@@ -1,0 +1,372 @@
+#include "Runtime/Physics/PrimitiveColliders.h"
+
+#include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/Transform.h"
+#include "Runtime/Loading/TransferFunctionRegistry.h"
+#include "Runtime/Physics/Rigidbody.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float kMinimumSize = 1e-5F;
+constexpr int kOwnGeometryChanged = static_cast<int>(0x80000000u);
+
+Transform* TransformOf(const Vorta::Component& component)
+{
+    Vorta::GameObject* gameObject = component.GetGameObject();
+    return gameObject != nullptr ? gameObject->GetTransform() : nullptr;
+}
+
+Vector3f LossyScaleOf(const Vorta::Component& component)
+{
+    Transform* transform = TransformOf(component);
+    return transform != nullptr ? transform->GetLossyScale() : Vector3f(1, 1, 1);
+}
+
+template <typename T>
+void RegisterCollider(const char* name)
+{
+    if (Object::FindClassInfo(Collider::kClassID) == nullptr)
+        Collider::RegisterClass();
+    Object::RegisterClassType(T::kClassID, Collider::kClassID, name, sizeof(T), ProduceObject<T>, false);
+    ::RegisterTransferFunctions<T>();
+}
+} // namespace
+
+// Box.
+
+void BoxCollider::RegisterClass()
+{
+    RegisterCollider<BoxCollider>("BoxCollider");
+}
+
+void BoxCollider::EnrolClass()
+{
+    Object::ReplaceClassCallbacks(kClassID, RegisterClass, nullptr, nullptr, nullptr);
+}
+
+void BoxCollider::Reset()
+{
+    Collider::Reset();
+    m_Center = Vector3f(0, 0, 0);
+    m_Size = Vector3f(1, 1, 1);
+}
+
+void BoxCollider::AwakeAfterLoad(int awakeMode)
+{
+    if (m_Shape != nullptr)
+    {
+        SetSize(m_Size);
+        SetCenter(m_Center);
+    }
+    Collider::AwakeAfterLoad(awakeMode);
+}
+
+Vector3f BoxCollider::GetGlobalExtents() const
+{
+    const Vector3f s = LossyScaleOf(*this);
+    return Vector3f(std::fabs(m_Size.x * s.x * 0.5F), std::fabs(m_Size.y * s.y * 0.5F),
+                    std::fabs(m_Size.z * s.z * 0.5F));
+}
+
+void BoxCollider::SetSize(const Vector3f& size)
+{
+    m_Size = size;
+    if (m_Shape == nullptr)
+        return;
+    m_Shape->SetDimensions(GetGlobalExtents());
+    UpdateRigidbodyMass();
+}
+
+void BoxCollider::SetCenter(const Vector3f& center)
+{
+    m_Center = center;
+    if (m_Shape != nullptr)
+        TransformChanged(kOwnGeometryChanged | 3);
+}
+
+void BoxCollider::Create(Rigidbody* ignoreRigidbody)
+{
+    Cleanup();
+    PhysicsKit::ShapeDesc desc;
+    desc.type = PhysicsKit::kShapeBox;
+    desc.halfExtents = GetGlobalExtents();
+    FinalizeCreate(desc, true, ignoreRigidbody);
+}
+
+void BoxCollider::ScaleChanged()
+{
+    if (m_Shape != nullptr)
+        m_Shape->SetDimensions(GetGlobalExtents());
+}
+
+bool BoxCollider::GetRelativePose(Transform& colliderTransform, Transform& bodyTransform, PhysicsKit::Pose& outPose)
+{
+    return GetRelativePoseWithOffset(colliderTransform, bodyTransform, m_Center, outPose);
+}
+
+void BoxCollider::FetchPoseFromTransform()
+{
+    SetGlobalPoseWithOffset(m_Center);
+}
+
+void BoxCollider::TransformChanged(int changeMask)
+{
+    FollowTransformChange(changeMask);
+}
+
+// Sphere.
+
+void SphereCollider::RegisterClass()
+{
+    RegisterCollider<SphereCollider>("SphereCollider");
+}
+
+void SphereCollider::EnrolClass()
+{
+    Object::ReplaceClassCallbacks(kClassID, RegisterClass, nullptr, nullptr, nullptr);
+}
+
+void SphereCollider::Reset()
+{
+    Collider::Reset();
+    m_Radius = 0.5F;
+    m_Center = Vector3f(0, 0, 0);
+}
+
+void SphereCollider::AwakeAfterLoad(int awakeMode)
+{
+    if (m_Shape != nullptr)
+    {
+        SetRadius(m_Radius);
+        SetCenter(m_Center);
+    }
+    Collider::AwakeAfterLoad(awakeMode);
+}
+
+float SphereCollider::GetScaledRadius() const
+{
+    const Vector3f s = LossyScaleOf(*this);
+    const float scale = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+    return std::max(kMinimumSize, std::fabs(m_Radius * scale));
+}
+
+void SphereCollider::SetRadius(float radius)
+{
+    m_Radius = radius;
+    if (m_Shape == nullptr)
+        return;
+    m_Shape->SetRadius(GetScaledRadius());
+    UpdateRigidbodyMass();
+}
+
+void SphereCollider::SetCenter(const Vector3f& center)
+{
+    m_Center = center;
+    if (m_Shape != nullptr)
+        TransformChanged(kOwnGeometryChanged | 3);
+}
+
+AABB SphereCollider::GetBounds()
+{
+    Transform* transform = TransformOf(*this);
+    if (m_Shape == nullptr || transform == nullptr)
+        return Collider::GetBounds();
+    const float r = GetScaledRadius();
+    return AABB(transform->TransformPoint(m_Center), Vector3f(r, r, r));
+}
+
+void SphereCollider::Create(Rigidbody* ignoreRigidbody)
+{
+    Cleanup();
+    PhysicsKit::ShapeDesc desc;
+    desc.type = PhysicsKit::kShapeSphere;
+    desc.radius = GetScaledRadius();
+    FinalizeCreate(desc, true, ignoreRigidbody);
+}
+
+void SphereCollider::ScaleChanged()
+{
+    if (m_Shape != nullptr)
+        m_Shape->SetRadius(GetScaledRadius());
+}
+
+bool SphereCollider::GetRelativePose(Transform& colliderTransform, Transform& bodyTransform,
+                                     PhysicsKit::Pose& outPose)
+{
+    return GetRelativePoseWithOffset(colliderTransform, bodyTransform, m_Center, outPose);
+}
+
+void SphereCollider::FetchPoseFromTransform()
+{
+    SetGlobalPoseWithOffset(m_Center);
+}
+
+void SphereCollider::TransformChanged(int changeMask)
+{
+    FollowTransformChange(changeMask);
+}
+
+// Capsule.
+
+void CapsuleCollider::RegisterClass()
+{
+    RegisterCollider<CapsuleCollider>("CapsuleCollider");
+}
+
+void CapsuleCollider::EnrolClass()
+{
+    Object::ReplaceClassCallbacks(kClassID, RegisterClass, nullptr, nullptr, nullptr);
+}
+
+void CapsuleCollider::Reset()
+{
+    Collider::Reset();
+    m_Radius = 0.5F;
+    m_Height = 1.0F;
+    m_Direction = 1;
+    m_Center = Vector3f(0, 0, 0);
+}
+
+void CapsuleCollider::AwakeAfterLoad(int awakeMode)
+{
+    if (m_Shape != nullptr)
+    {
+        SetRadius(m_Radius);
+        SetHeight(m_Height);
+        SetCenter(m_Center);
+        TransformChanged(kOwnGeometryChanged);
+    }
+    Collider::AwakeAfterLoad(awakeMode);
+}
+
+std::pair<float, float> CapsuleCollider::GetGlobalExtents() const
+{
+    const Vector3f s = LossyScaleOf(*this);
+    const float k = m_Radius * std::max(std::fabs(s.x), std::fabs(s.z));
+    const float radius = std::max(kMinimumSize, k);
+    const float height = std::max(kMinimumSize, std::max(kMinimumSize, std::fabs(m_Height * s.y)) - 2.0F * k);
+    return {radius, height};
+}
+
+PhysicsKit::Pose CapsuleCollider::GetWorldPose() const
+{
+    PhysicsKit::Pose pose;
+    Transform* transform = TransformOf(*this);
+    if (transform == nullptr)
+        return pose;
+    constexpr float kQuarterTurn = 1.57079632679F;
+    Quaternionf direction = Quaternionf::identity();
+    if (m_Direction == 0)
+        direction = AxisAngleToQuaternion(Vector3f(0, 0, 1), kQuarterTurn);
+    else if (m_Direction == 2)
+        direction = AxisAngleToQuaternion(Vector3f(1, 0, 0), kQuarterTurn);
+    pose.position = transform->TransformPoint(m_Center);
+    pose.rotation = transform->GetRotation() * direction;
+    return pose;
+}
+
+void CapsuleCollider::SetRadius(float radius)
+{
+    m_Radius = radius;
+    if (m_Shape == nullptr)
+        return;
+    const std::pair<float, float> extents = GetGlobalExtents();
+    m_Shape->SetRadius(extents.first);
+    // The kit height depends on the radius: keep the shape as tall as the component says.
+    m_Shape->SetHeight(extents.second);
+    UpdateRigidbodyMass();
+}
+
+void CapsuleCollider::SetHeight(float height)
+{
+    m_Height = height;
+    if (m_Shape == nullptr)
+        return;
+    m_Shape->SetHeight(GetGlobalExtents().second);
+    UpdateRigidbodyMass();
+}
+
+void CapsuleCollider::SetDirection(int direction)
+{
+    m_Direction = direction;
+    TransformChanged(kOwnGeometryChanged);
+}
+
+void CapsuleCollider::SetCenter(const Vector3f& center)
+{
+    m_Center = center;
+    if (m_Shape != nullptr)
+        TransformChanged(kOwnGeometryChanged | 3);
+}
+
+AABB CapsuleCollider::GetBounds()
+{
+    if (m_Shape == nullptr)
+        return Collider::GetBounds();
+    const std::pair<float, float> extents = GetGlobalExtents();
+    const PhysicsKit::Pose pose = GetWorldPose();
+    const Vector3f a = pose.position + RotateVectorByQuat(pose.rotation, Vector3f(0, -extents.second * 0.5F, 0));
+    const Vector3f b = pose.position + RotateVectorByQuat(pose.rotation, Vector3f(0, extents.second * 0.5F, 0));
+    const Vector3f minimum(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
+    const Vector3f maximum(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
+    const Vector3f grow(extents.first, extents.first, extents.first);
+    return AABB((minimum + maximum) * 0.5F, (maximum - minimum) * 0.5F + grow);
+}
+
+void CapsuleCollider::Create(Rigidbody* ignoreRigidbody)
+{
+    Cleanup();
+    PhysicsKit::ShapeDesc desc;
+    desc.type = PhysicsKit::kShapeCapsule;
+    const std::pair<float, float> extents = GetGlobalExtents();
+    desc.radius = extents.first;
+    desc.height = extents.second;
+    FinalizeCreate(desc, true, ignoreRigidbody);
+}
+
+void CapsuleCollider::ScaleChanged()
+{
+    if (m_Shape == nullptr)
+        return;
+    const std::pair<float, float> extents = GetGlobalExtents();
+    m_Shape->SetRadius(extents.first);
+    m_Shape->SetHeight(extents.second);
+}
+
+bool CapsuleCollider::GetRelativePose(Transform&, Transform& bodyTransform, PhysicsKit::Pose& outPose)
+{
+    Vector3f bodyPosition;
+    Quaternionf bodyRotation;
+    bodyTransform.GetPositionAndRotation(bodyPosition, bodyRotation);
+    const PhysicsKit::Pose world = GetWorldPose();
+    const Quaternionf inverse = Inverse(bodyRotation);
+    outPose.position = RotateVectorByQuat(inverse, world.position - bodyPosition);
+    outPose.rotation = inverse * world.rotation;
+    const float values[] = {outPose.position.x, outPose.position.y, outPose.position.z, outPose.rotation.x,
+                            outPose.rotation.y, outPose.rotation.z, outPose.rotation.w};
+    for (float value : values)
+        if (!std::isfinite(value))
+        {
+            VORTA_ERROR_OBJECT(GetInstanceID(), "Invalid parameter because it was infinity or nan.");
+            return false;
+        }
+    return true;
+}
+
+void CapsuleCollider::FetchPoseFromTransform()
+{
+    if (m_Shape == nullptr)
+        return;
+    const PhysicsKit::Pose pose = GetWorldPose();
+    m_Shape->GetActor().SetGlobalPosition(pose.position);
+    m_Shape->GetActor().SetGlobalOrientation(pose.rotation);
+}
+
+void CapsuleCollider::TransformChanged(int changeMask)
+{
+    FollowTransformChange(changeMask);
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "Runtime/Physics/Collider.h"
+
+#include <utility>
+
+// A box, sphere or capsule sized in the game object's local space; the kit shape takes the
+// Transform's world scale (absolute values; radii and heights at least 1e-5).
+class BoxCollider : public Collider
+{
+public:
+    static constexpr int kClassID = 65;
+    BoxCollider(MemLabelId label, int mode) : Collider(label, mode) {}
+    int GetClassID() const override { return kClassID; }
+    void Reset() override;
+    void AwakeAfterLoad(int awakeMode) override;
+    static void RegisterClass();
+    static void EnrolClass();
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Collider::Transfer(transfer);
+        transfer.SetVersion(2);
+        transfer.Align();
+        transfer.Transfer(m_Size, "m_Size");
+        transfer.Transfer(m_Center, "m_Center");
+    }
+
+    const Vector3f& GetSize() const { return m_Size; }
+    void SetSize(const Vector3f& size);
+    const Vector3f& GetCenter() const { return m_Center; }
+    void SetCenter(const Vector3f& center);
+    Vector3f GetGlobalExtents() const;
+
+    void Create(Rigidbody* ignoreRigidbody) override;
+    void ScaleChanged() override;
+    bool GetRelativePose(Transform& colliderTransform, Transform& bodyTransform, PhysicsKit::Pose& outPose) override;
+    void TransformChanged(int changeMask) override;
+    void FetchPoseFromTransform() override;
+
+protected:
+    ~BoxCollider() override = default;
+
+private:
+    Vector3f m_Center = Vector3f(0, 0, 0);
+    Vector3f m_Size = Vector3f(0, 0, 0);
+};
+
+class SphereCollider : public Collider
+{
+public:
+    static constexpr int kClassID = 135;
+    SphereCollider(MemLabelId label, int mode) : Collider(label, mode) {}
+    int GetClassID() const override { return kClassID; }
+    void Reset() override;
+    void AwakeAfterLoad(int awakeMode) override;
+    static void RegisterClass();
+    static void EnrolClass();
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Collider::Transfer(transfer);
+        transfer.SetVersion(2);
+        transfer.Align();
+        transfer.Transfer(m_Radius, "m_Radius");
+        transfer.Transfer(m_Center, "m_Center");
+    }
+
+    float GetRadius() const { return m_Radius; }
+    void SetRadius(float radius);
+    const Vector3f& GetCenter() const { return m_Center; }
+    void SetCenter(const Vector3f& center);
+    float GetScaledRadius() const;
+    AABB GetBounds() override;
+
+    void Create(Rigidbody* ignoreRigidbody) override;
+    void ScaleChanged() override;
+    bool GetRelativePose(Transform& colliderTransform, Transform& bodyTransform, PhysicsKit::Pose& outPose) override;
+    void TransformChanged(int changeMask) override;
+    void FetchPoseFromTransform() override;
+
+protected:
+    ~SphereCollider() override = default;
+
+private:
+    float m_Radius = 0.0F;
+    Vector3f m_Center = Vector3f(0, 0, 0);
+};
+
+class CapsuleCollider : public Collider
+{
+public:
+    static constexpr int kClassID = 136;
+    CapsuleCollider(MemLabelId label, int mode) : Collider(label, mode) {}
+    int GetClassID() const override { return kClassID; }
+    void Reset() override;
+    void AwakeAfterLoad(int awakeMode) override;
+    static void RegisterClass();
+    static void EnrolClass();
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Collider::Transfer(transfer);
+        transfer.Align();
+        transfer.Transfer(m_Radius, "m_Radius");
+        transfer.Transfer(m_Height, "m_Height");
+        transfer.Transfer(m_Direction, "m_Direction");
+        transfer.Transfer(m_Center, "m_Center");
+    }
+
+    float GetRadius() const { return m_Radius; }
+    void SetRadius(float radius);
+    float GetHeight() const { return m_Height; }
+    void SetHeight(float height);
+    int GetDirection() const { return m_Direction; }
+    void SetDirection(int direction);
+    const Vector3f& GetCenter() const { return m_Center; }
+    void SetCenter(const Vector3f& center);
+    // The kit's radius and height (between the end spheres' centres).
+    std::pair<float, float> GetGlobalExtents() const;
+    PhysicsKit::Pose GetWorldPose() const;
+    AABB GetBounds() override;
+
+    void Create(Rigidbody* ignoreRigidbody) override;
+    void ScaleChanged() override;
+    bool GetRelativePose(Transform& colliderTransform, Transform& bodyTransform, PhysicsKit::Pose& outPose) override;
+    void TransformChanged(int changeMask) override;
+    void FetchPoseFromTransform() override;
+
+protected:
+    ~CapsuleCollider() override = default;
+
+private:
+    float m_Radius = 0.0F;
+    float m_Height = 0.0F;
+    int m_Direction = 1;
+    Vector3f m_Center = Vector3f(0, 0, 0);
+};

@@ -1,0 +1,201 @@
+#include "Tests/Runtime/Physics/PhysicsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+using ColliderTest = PhysicsTest;
+
+TEST_F(ColliderTest, ShapesTakeTheWorldScaleWithTheirLowerBounds)
+{
+    struct BoxCase
+    {
+        Vector3f size, scale, halfExtents;
+    } boxes[] = {
+        {Vector3f(1, 2, 3), Vector3f(2, -1, 0.5F), Vector3f(1, 1, 0.75F)},
+        {Vector3f(1, 1, 1), Vector3f(0, 1, 1), Vector3f(0, 0.5F, 0.5F)},
+    };
+    for (const BoxCase& c : boxes)
+    {
+        Vorta::GameObject* gameObject = MakeObject("Box", Vector3f(0, 0, 0), kStatic);
+        gameObject->GetTransform()->SetLocalScale(c.scale);
+        auto* box = Add<BoxCollider>(*gameObject, "BoxCollider");
+        box->SetSize(c.size);
+        ASSERT_NE(box->GetShape(), nullptr);
+        EXPECT_EQ(box->GetShape()->GetDimensions(), c.halfExtents);
+        DestroyGameObjectHierarchy(*gameObject);
+    }
+
+    struct SphereCase
+    {
+        Vector3f scale;
+        float radius;
+    } spheres[] = {{Vector3f(1, 3, 2), 1.5F}, {Vector3f(0, 0, 0), 1e-5F}};
+    for (const SphereCase& c : spheres)
+    {
+        Vorta::GameObject* gameObject = MakeObject("Sphere", Vector3f(0, 0, 0), kStatic);
+        gameObject->GetTransform()->SetLocalScale(c.scale);
+        auto* sphere = Add<SphereCollider>(*gameObject, "SphereCollider");
+        ASSERT_NE(sphere->GetShape(), nullptr);
+        EXPECT_FLOAT_EQ(sphere->GetShape()->GetRadius(), c.radius);
+        DestroyGameObjectHierarchy(*gameObject);
+    }
+
+    struct CapsuleCase
+    {
+        float height;
+        int direction;
+        Vector3f scale;
+        float radius, kitHeight;
+    } capsules[] = {
+        {1.0F, 1, Vector3f(1, 1, 1), 0.5F, 1e-5F},
+        {3.0F, 1, Vector3f(1, 1, 1), 0.5F, 2.0F},
+        // Along x, yet the radius takes the larger of the x and z scales and the height the y scale.
+        {10.0F, 0, Vector3f(4, 1, 1), 2.0F, 6.0F},
+        {3.0F, 5, Vector3f(1, 1, 1), 0.5F, 2.0F},
+    };
+    for (const CapsuleCase& c : capsules)
+    {
+        Vorta::GameObject* gameObject = MakeObject("Capsule", Vector3f(0, 0, 0), kStatic);
+        gameObject->GetTransform()->SetLocalScale(c.scale);
+        auto* capsule = Add<CapsuleCollider>(*gameObject, "CapsuleCollider");
+        capsule->SetHeight(c.height);
+        capsule->SetDirection(c.direction);
+        ASSERT_NE(capsule->GetShape(), nullptr);
+        EXPECT_FLOAT_EQ(capsule->GetShape()->GetRadius(), c.radius) << c.height;
+        EXPECT_NEAR(capsule->GetShape()->GetHeight(), c.kitHeight, 1e-6F) << c.height;
+        DestroyGameObjectHierarchy(*gameObject);
+    }
+}
+
+TEST_F(ColliderTest, ACapsulesRadiusChangeKeepsItsHeight)
+{
+    Vorta::GameObject* gameObject = MakeObject("Capsule", Vector3f(0, 0, 0), kStatic);
+    auto* capsule = Add<CapsuleCollider>(*gameObject, "CapsuleCollider");
+    capsule->SetHeight(4.0F);
+    capsule->SetRadius(1.0F);
+    EXPECT_FLOAT_EQ(capsule->GetShape()->GetRadius(), 1.0F);
+    EXPECT_FLOAT_EQ(capsule->GetShape()->GetHeight(), 2.0F);
+}
+
+TEST_F(ColliderTest, ACapsuleAlongXLiesAlongXInTheWorld)
+{
+    Vorta::GameObject* gameObject = MakeObject("Capsule", Vector3f(1, 2, 3), kStatic);
+    auto* capsule = Add<CapsuleCollider>(*gameObject, "CapsuleCollider");
+    capsule->SetHeight(3.0F);
+    capsule->SetDirection(0);
+    const AABB bounds = capsule->GetBounds();
+    EXPECT_NEAR(bounds.m_Center.x, 1.0F, 1e-5F);
+    EXPECT_NEAR(bounds.m_Extent.x, 1.5F, 1e-5F);
+    EXPECT_NEAR(bounds.m_Extent.y, 0.5F, 1e-5F);
+    Vector3f minimum, maximum;
+    capsule->GetShape()->GetWorldBounds(minimum, maximum);
+    EXPECT_NEAR(maximum.x - minimum.x, 3.0F, 0.05F);
+    EXPECT_NEAR(maximum.y - minimum.y, 1.0F, 0.05F);
+}
+
+TEST_F(ColliderTest, AChildColliderJoinsItsParentsBodyAndTurnsStaticWhenTheBodyGoes)
+{
+    Vorta::GameObject* parent = MakeObject("Parent", Vector3f(0, 0, 0), kDynamic);
+    Vorta::GameObject* child = MakeGameObject("Child");
+    child->GetTransform()->SetParent(parent->GetTransform());
+    child->GetTransform()->SetLocalPosition(Vector3f(0, 2, 0));
+    auto* box = Add<BoxCollider>(*child, "BoxCollider");
+    Rigidbody* body = BodyOf(*parent);
+    ASSERT_NE(box->GetShape(), nullptr);
+    EXPECT_EQ(box->GetRigidbody(), body);
+    EXPECT_EQ(box->GetShape()->GetLocalPose().position, Vector3f(0, 2, 0));
+    EXPECT_EQ(GetDynamicsScene()->GetActorCount(), 1);
+
+    DestroyObjectImmediateChecked(body, false);
+    ASSERT_NE(box->GetShape(), nullptr);
+    EXPECT_EQ(box->GetRigidbody(), nullptr);
+    EXPECT_EQ(GetDynamicsScene()->GetStaticShapeCount(), 1);
+    EXPECT_EQ(box->GetShape()->GetGlobalPose().position, Vector3f(0, 2, 0));
+
+    // A body added above takes the collider again.
+    Rigidbody* added = Add<Rigidbody>(*parent, "Rigidbody");
+    EXPECT_EQ(box->GetRigidbody(), added);
+    EXPECT_EQ(GetDynamicsScene()->GetStaticShapeCount(), 0);
+}
+
+TEST_F(ColliderTest, ReparentingUnderAnotherBodyMovesTheShapeAndWithinTheSameBodyKeepsIt)
+{
+    Vorta::GameObject* first = MakeObject("First", Vector3f(0, 0, 0), kDynamic);
+    Vorta::GameObject* second = MakeObject("Second", Vector3f(5, 0, 0), kDynamic);
+    Vorta::GameObject* middle = MakeGameObject("Middle");
+    middle->GetTransform()->SetParent(first->GetTransform());
+    Vorta::GameObject* child = MakeGameObject("Child");
+    child->GetTransform()->SetParent(first->GetTransform());
+    auto* box = Add<BoxCollider>(*child, "BoxCollider");
+    PhysicsKit::Shape* shape = box->GetShape();
+    child->GetTransform()->SetParent(middle->GetTransform());
+    EXPECT_EQ(box->GetShape(), shape);
+    EXPECT_EQ(box->GetRigidbody(), BodyOf(*first));
+    child->GetTransform()->SetParent(second->GetTransform());
+    EXPECT_EQ(box->GetRigidbody(), BodyOf(*second));
+}
+
+TEST_F(ColliderTest, EnablingLayersAndActivationCreateAndReleaseTheShape)
+{
+    Vorta::GameObject* gameObject = MakeObject("Box", Vector3f(0, 0, 0), kStatic);
+    auto* box = Add<BoxCollider>(*gameObject, "BoxCollider");
+    PhysicsKit::Shape* shape = box->GetShape();
+    ASSERT_NE(shape, nullptr);
+    box->SetEnabled(true);
+    EXPECT_EQ(box->GetShape(), shape);
+    box->SetEnabled(false);
+    EXPECT_EQ(box->GetShape(), nullptr);
+    EXPECT_EQ(GetDynamicsScene()->GetStaticShapeCount(), 0);
+    // Without a shape the bounds are a point at the Transform.
+    gameObject->GetTransform()->SetPosition(Vector3f(1, 2, 3));
+    EXPECT_EQ(box->GetBounds().m_Center, Vector3f(1, 2, 3));
+    EXPECT_EQ(box->GetBounds().m_Extent, Vector3f(0, 0, 0));
+    box->SetEnabled(true);
+    ASSERT_NE(box->GetShape(), nullptr);
+    EXPECT_EQ(box->GetShape()->GetGlobalPose().position, Vector3f(1, 2, 3));
+
+    gameObject->SetLayer(7);
+    EXPECT_EQ(box->GetShape()->GetGroup(), 7);
+    gameObject->Deactivate(kDeactivateNormal);
+    EXPECT_EQ(box->GetShape(), nullptr);
+    gameObject->Activate();
+    ASSERT_NE(box->GetShape(), nullptr);
+    EXPECT_EQ(box->GetShape()->GetGroup(), 7);
+}
+
+TEST_F(ColliderTest, ANotANumberSizeLeavesTheColliderWithoutAShape)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (BodyKind kind : {kStatic, kDynamic})
+    {
+        Vorta::GameObject* gameObject = MakeObject("Box", Vector3f(0, 0, 0), kind);
+        auto* box = Add<BoxCollider>(*gameObject, "BoxCollider");
+        box->SetEnabled(false);
+        box->SetSize(Vector3f(nan, 1, 1));
+        ObjectLog log;
+        box->SetEnabled(true);
+        EXPECT_TRUE(log.Contains("This collider has some illegal parameters. Choose 'Reset' in the component popup "
+                                 "menu to fix it."))
+            << kind;
+        EXPECT_EQ(box->GetShape(), nullptr);
+        DestroyGameObjectHierarchy(*gameObject);
+    }
+}
+
+TEST_F(ColliderTest, ASizeChangeOnABodyRecomputesItsMass)
+{
+    Vorta::GameObject* gameObject = MakeObject("Box", Vector3f(0, 0, 0), kDynamic);
+    auto* box = Add<BoxCollider>(*gameObject, "BoxCollider");
+    Rigidbody* body = BodyOf(*gameObject);
+    body->SetMass(6.0F);
+    // A solid box's inertia about each axis: m (b^2 + c^2) / 12.
+    EXPECT_NEAR(body->GetInertiaTensor().x, 6.0F * 2.0F / 12.0F, 1e-4F);
+    box->SetSize(Vector3f(1, 2, 3));
+    EXPECT_NEAR(body->GetInertiaTensor().x, 6.0F * (4.0F + 9.0F) / 12.0F, 1e-3F);
+    EXPECT_FLOAT_EQ(body->GetMass(), 6.0F);
+}
+} // namespace

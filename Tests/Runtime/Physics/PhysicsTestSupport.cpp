@@ -1,0 +1,117 @@
+#include "Tests/Runtime/Physics/PhysicsTestSupport.h"
+
+#include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Core/MessageDispatchTable.h"
+#include "Runtime/Physics/PhysicsModule.h"
+
+#include <memory>
+
+namespace
+{
+std::string OtherName(int messageID, MessageData& data)
+{
+    const int parameter = GetMessageDispatchTable().GetParameterClass(messageID);
+    if (parameter == Collider::kClassID)
+    {
+        auto* collider = data.GetObject<Collider>();
+        return collider != nullptr && collider->GetGameObject() != nullptr ? collider->GetGameObject()->GetName()
+                                                                          : "?";
+    }
+    if (parameter == kMessageParameterCollision)
+    {
+        auto* record = data.GetObject<ContactRecord>();
+        auto* collider = dynamic_cast<Collider*>(Object::FindLoaded(record->collider[1 - record->receivingSide]));
+        return collider != nullptr && collider->GetGameObject() != nullptr ? collider->GetGameObject()->GetName()
+                                                                          : "?";
+    }
+    return "";
+}
+
+void OnPhysicsMessage(Object* receiver, int messageID, MessageData& data)
+{
+    auto* recorder = static_cast<PhysicsMessageRecorder*>(receiver);
+    const std::string name = GetMessageDispatchTable().GetMessageName(messageID);
+    const std::string other = OtherName(messageID, data);
+    recorder->received.push_back(other.empty() ? name : name + " " + other);
+    if (recorder->onMessage)
+        recorder->onMessage(name);
+}
+} // namespace
+
+void PhysicsMessageRecorder::Enrol()
+{
+    Object::RegisterClassCallbacks(
+        kClassID,
+        [] {
+            Object::RegisterClassType(kClassID, Vorta::Component::kClassID, "PhysicsMessageRecorder",
+                                      sizeof(PhysicsMessageRecorder), ProduceObject<PhysicsMessageRecorder>, false);
+        },
+        [] {
+            MessageDispatchTable& table = GetMessageDispatchTable();
+            for (const MessageDescriptor* message : {&kOnTriggerEnter, &kOnTriggerStay, &kOnTriggerExit})
+                table.RegisterClassHandler(kClassID, *message, OnPhysicsMessage, Collider::kClassID);
+            for (const MessageDescriptor* message : {&kOnCollisionEnter, &kOnCollisionStay, &kOnCollisionExit})
+                table.RegisterClassHandler(kClassID, *message, OnPhysicsMessage, kMessageParameterCollision);
+            table.RegisterClassHandler(kClassID, kOnJointBreak, OnPhysicsMessage, kMessageParameterFloat);
+        },
+        nullptr, nullptr);
+}
+
+// The player's physics kit, installed before the class initialisers start the module.
+void EnrolTestProgramClasses()
+{
+    static std::unique_ptr<PhysicsKit::Kit> s_Kit = CreateBulletPhysicsKit();
+    SetPhysicsKit(s_Kit.get());
+    EnrolPhysicsClasses();
+    PhysicsMessageRecorder::Enrol();
+}
+
+void PhysicsTest::SetUp()
+{
+    ASSERT_NE(GetPhysicsSDK(), nullptr);
+    m_Manager = GetPhysicsManagerPtr();
+    if (m_Manager == nullptr)
+    {
+        m_Manager = CreateObjectFromCode<PhysicsManager>();
+        ManagerTable::SetManager(kPhysicsManagerSlot, m_Manager);
+    }
+    m_Manager->Reset();
+    m_Manager->AwakeAfterLoad(kAwakeDefault);
+}
+
+void PhysicsTest::TearDown()
+{
+    ObjectTest::TearDown();
+    // Everything the test made is gone: the next test starts on a new main scene.
+    m_Manager->RecreateSceneIfEmpty();
+    EXPECT_EQ(GetDynamicsScene()->GetActorCount(), 0);
+}
+
+Vorta::GameObject* PhysicsTest::MakeObject(const char* name, const Vector3f& position, BodyKind kind, uint32_t mask)
+{
+    Vorta::GameObject* gameObject = MakeGameObject(name);
+    gameObject->GetTransform()->SetPosition(position);
+    Add<PhysicsMessageRecorder>(*gameObject, "PhysicsMessageRecorder")->mask = mask;
+    gameObject->UpdateSupportedMessages();
+    if (kind != kStatic)
+    {
+        Rigidbody* body = Add<Rigidbody>(*gameObject, "Rigidbody");
+        body->SetUseGravity(false);
+        body->SetIsKinematic(kind == kKinematic);
+    }
+    return gameObject;
+}
+
+std::vector<std::string> PhysicsTest::Take(Vorta::GameObject& gameObject)
+{
+    std::vector<std::string> messages;
+    messages.swap(RecorderOf(gameObject)->received);
+    return messages;
+}
+
+void PhysicsTest::Step(int count)
+{
+    for (int i = 0; i < count; ++i)
+        m_Manager->FixedUpdate();
+}

@@ -1,0 +1,221 @@
+#include "Tests/Runtime/Physics/PhysicsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+class RigidbodyTest : public PhysicsTest
+{
+protected:
+    // A free unit box of the mass given, gravity off, at the origin.
+    Rigidbody* MakeFreeBox(float mass, BodyKind kind = kDynamic)
+    {
+        Vorta::GameObject* box = MakeObject("Box", Vector3f(0, 0, 0), kind);
+        Add<BoxCollider>(*box, "BoxCollider");
+        Rigidbody* body = BodyOf(*box);
+        body->SetMass(mass);
+        return body;
+    }
+};
+
+TEST_F(RigidbodyTest, ANewBodyHasTheResetDefaults)
+{
+    Vorta::GameObject* gameObject = MakeGameObject("Body");
+    Rigidbody* body = Add<Rigidbody>(*gameObject, "Rigidbody");
+    ASSERT_NE(body->GetActor(), nullptr);
+    EXPECT_FLOAT_EQ(body->GetMass(), 1.0F);
+    EXPECT_FLOAT_EQ(body->GetDrag(), 0.0F);
+    EXPECT_FLOAT_EQ(body->GetAngularDrag(), 0.05F);
+    EXPECT_TRUE(body->GetUseGravity());
+    EXPECT_FALSE(body->GetIsKinematic());
+    EXPECT_EQ(body->GetConstraints(), 0);
+    EXPECT_EQ(body->GetCollisionDetectionMode(), 0);
+    EXPECT_EQ(body->GetInterpolation(), 0);
+}
+
+TEST_F(RigidbodyTest, AFallingBodyFollowsTheSemiImplicitEulerSteps)
+{
+    Vorta::GameObject* box = MakeObject("Box", Vector3f(0, 10, 0), kDynamic);
+    Add<SphereCollider>(*box, "SphereCollider");
+    Rigidbody* body = BodyOf(*box);
+    body->SetUseGravity(true);
+    constexpr float g = 9.81F;
+    for (int n = 1; n <= 30; ++n)
+    {
+        Step();
+        // v_n = -g dt n, y_n = y_0 - g dt^2 n (n + 1) / 2; written back to the Transform.
+        EXPECT_NEAR(body->GetVelocity().y, -g * kStep * n, 1e-4F) << n;
+        EXPECT_NEAR(box->GetTransform()->GetPosition().y, 10.0F - g * kStep * kStep * n * (n + 1) / 2.0F, 1e-4F)
+            << n;
+    }
+}
+
+TEST_F(RigidbodyTest, TheFourForceModesChangeVelocityByTheirFormulas)
+{
+    struct Case
+    {
+        int mode;
+        float expectedVelocity; // of a body of mass 2 pushed with 10 for one step of 0.02 s
+    } cases[] = {
+        {PhysicsKit::kForce, 10.0F / 2.0F * 0.02F},
+        {PhysicsKit::kImpulse, 10.0F / 2.0F},
+        {PhysicsKit::kVelocityChange, 10.0F},
+        {PhysicsKit::kAcceleration, 10.0F * 0.02F},
+    };
+    for (const Case& c : cases)
+    {
+        Rigidbody* body = MakeFreeBox(2.0F);
+        body->AddForce(Vector3f(10, 0, 0), c.mode);
+        Step();
+        EXPECT_NEAR(body->GetVelocity().x, c.expectedVelocity, 1e-4F) << c.mode;
+        DestroyGameObjectHierarchy(*body->GetGameObject());
+    }
+}
+
+TEST_F(RigidbodyTest, ForcesOnAKinematicBodyAreIgnored)
+{
+    Rigidbody* body = MakeFreeBox(1.0F, kKinematic);
+    body->AddForce(Vector3f(10, 0, 0), PhysicsKit::kVelocityChange);
+    body->AddTorque(Vector3f(0, 10, 0), PhysicsKit::kVelocityChange);
+    body->AddExplosionForce(100.0F, Vector3f(1, 0, 0), 5.0F, 0.0F, PhysicsKit::kImpulse);
+    Step();
+    EXPECT_EQ(body->GetVelocity(), Vector3f(0, 0, 0));
+    EXPECT_EQ(body->GetAngularVelocity(), Vector3f(0, 0, 0));
+    EXPECT_EQ(body->GetGameObject()->GetTransform()->GetPosition(), Vector3f(0, 0, 0));
+}
+
+TEST_F(RigidbodyTest, AnExplosionFallsOffWithTheDistanceToTheBodysBounds)
+{
+    struct Case
+    {
+        Vector3f position;
+        float radius;
+        float upwards;
+        Vector3f expectedVelocity;
+    } cases[] = {
+        // Closest point (0.5, 0, 0) at 2.5 of a radius 5: half the impulse, away from the blast.
+        {Vector3f(3, 0, 0), 5.0F, 0.0F, Vector3f(-5, 0, 0)},
+        // Radius 0: the whole impulse whatever the distance.
+        {Vector3f(3, 0, 0), 0.0F, 0.0F, Vector3f(-10, 0, 0)},
+        // Out of reach.
+        {Vector3f(8, 0, 0), 5.0F, 0.0F, Vector3f(0, 0, 0)},
+        // At the body's centre the direction is straight up.
+        {Vector3f(0, 0, 0), 5.0F, 0.0F, Vector3f(0, 10, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        Vorta::GameObject* ball = MakeObject("Ball", Vector3f(0, 0, 0), kDynamic);
+        Add<SphereCollider>(*ball, "SphereCollider");
+        Rigidbody* body = BodyOf(*ball);
+        body->AddExplosionForce(10.0F, c.position, c.radius, c.upwards, PhysicsKit::kImpulse);
+        EXPECT_NEAR(body->GetVelocity().x, c.expectedVelocity.x, 1e-4F) << c.position.x << " r " << c.radius;
+        EXPECT_NEAR(body->GetVelocity().y, c.expectedVelocity.y, 1e-4F) << c.position.x << " r " << c.radius;
+        DestroyGameObjectHierarchy(*ball);
+    }
+}
+
+TEST_F(RigidbodyTest, ConstraintsKeepTheFreezeBitsAndFreezeRotationAddsOrRemovesTheRotationBits)
+{
+    Rigidbody* body = MakeFreeBox(1.0F);
+    body->SetConstraints(0xFF);
+    EXPECT_EQ(body->GetConstraints(), 0x7E);
+    body->SetConstraints(0x02);
+    body->SetFreezeRotation(true);
+    EXPECT_EQ(body->GetConstraints(), 0x72);
+    EXPECT_TRUE(body->GetFreezeRotation());
+    body->SetFreezeRotation(false);
+    EXPECT_EQ(body->GetConstraints(), 0x02);
+    EXPECT_FALSE(body->GetFreezeRotation());
+
+    // Removing a freeze bit wakes a sleeping body.
+    body->Sleep();
+    body->SetConstraints(0x06);
+    EXPECT_TRUE(body->IsSleeping());
+    body->SetConstraints(0x02);
+    EXPECT_FALSE(body->IsSleeping());
+}
+
+TEST_F(RigidbodyTest, SleepingBodiesStayPutUntilWokenAndAFrozenAxisDoesNotMove)
+{
+    Rigidbody* body = MakeFreeBox(1.0F);
+    body->SetUseGravity(true);
+    body->Sleep();
+    Step(5);
+    EXPECT_TRUE(body->IsSleeping());
+    EXPECT_EQ(body->GetGameObject()->GetTransform()->GetPosition(), Vector3f(0, 0, 0));
+    body->WakeUp();
+    body->SetConstraints(PhysicsKit::kBodyFrozenPositionY);
+    body->SetVelocity(Vector3f(1, 0, 0));
+    Step(5);
+    EXPECT_FALSE(body->IsSleeping());
+    EXPECT_NEAR(body->GetGameObject()->GetTransform()->GetPosition().x, 0.1F, 1e-4F);
+    EXPECT_NEAR(body->GetGameObject()->GetTransform()->GetPosition().y, 0.0F, 1e-6F);
+}
+
+TEST_F(RigidbodyTest, ADeactivatedBodyKeepsItsVelocityAndMovesOnWhenActiveAgain)
+{
+    Rigidbody* body = MakeFreeBox(1.0F);
+    body->SetVelocity(Vector3f(2, 0, 0));
+    Step();
+    Vorta::GameObject* gameObject = body->GetGameObject();
+    gameObject->Deactivate(kDeactivateNormal);
+    EXPECT_FALSE(body->IsInMainScene());
+    EXPECT_EQ(GetDynamicsScene()->GetActorCount(), 0);
+    Step(3);
+    gameObject->Activate();
+    ASSERT_TRUE(body->IsInMainScene());
+    EXPECT_NEAR(body->GetVelocity().x, 2.0F, 1e-5F);
+    // The box came back onto the new actor.
+    ASSERT_NE(gameObject->GetComponent<BoxCollider>()->GetShape(), nullptr);
+    EXPECT_EQ(gameObject->GetComponent<BoxCollider>()->GetRigidbody(), body);
+    Step();
+    EXPECT_NEAR(gameObject->GetTransform()->GetPosition().x, 2.0F * 2.0F * kStep, 1e-4F);
+}
+
+TEST_F(RigidbodyTest, ABodyWhoseOnlyColliderIsATriggerHasItsOwnMassAndUnitInertia)
+{
+    Vorta::GameObject* gameObject = MakeObject("Trigger", Vector3f(0, 0, 0), kDynamic);
+    BoxCollider* box = Add<BoxCollider>(*gameObject, "BoxCollider");
+    box->SetSize(Vector3f(4, 4, 4));
+    Rigidbody* body = BodyOf(*gameObject);
+    body->SetMass(3.0F);
+    EXPECT_NE(body->GetInertiaTensor(), Vector3f(1, 1, 1));
+    box->SetIsTrigger(true);
+    EXPECT_FLOAT_EQ(body->GetMass(), 3.0F);
+    EXPECT_EQ(body->GetInertiaTensor(), Vector3f(1, 1, 1));
+    EXPECT_EQ(body->GetCenterOfMass(), Vector3f(0, 0, 0));
+}
+
+TEST_F(RigidbodyTest, AnInertiaTensorWithoutVolumeIsRefused)
+{
+    Rigidbody* body = MakeFreeBox(1.0F);
+    const Vector3f before = body->GetInertiaTensor();
+    ObjectLog log;
+    body->SetInertiaTensor(Vector3f(1, 0, 1));
+    EXPECT_TRUE(log.Contains("Inertia tensor must be larger then zero in all coordinates."));
+    EXPECT_EQ(body->GetInertiaTensor(), before);
+}
+
+TEST_F(RigidbodyTest, AScriptMovingAnAwakeBodyTeleportsIt)
+{
+    Rigidbody* body = MakeFreeBox(1.0F);
+    body->SetVelocity(Vector3f(1, 0, 0));
+    body->GetGameObject()->GetTransform()->SetPosition(Vector3f(0, 5, 0));
+    EXPECT_EQ(body->GetPosition(), Vector3f(0, 5, 0));
+    Step();
+    EXPECT_NEAR(body->GetGameObject()->GetTransform()->GetPosition().y, 5.0F, 1e-5F);
+}
+
+TEST_F(RigidbodyTest, AKinematicBodyMovedByItsTransformIsNotWrittenBack)
+{
+    Rigidbody* body = MakeFreeBox(1.0F, kKinematic);
+    Transform* transform = body->GetGameObject()->GetTransform();
+    transform->SetPosition(Vector3f(1, 0, 0));
+    EXPECT_TRUE(body->GetKinematicMoved());
+    Step();
+    EXPECT_EQ(transform->GetPosition(), Vector3f(1, 0, 0));
+    EXPECT_NEAR(body->GetPosition().x, 1.0F, 1e-5F);
+}
+} // namespace
