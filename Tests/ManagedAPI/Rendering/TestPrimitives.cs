@@ -15,11 +15,12 @@ namespace VortaEngineTests
             Assert.AreEqual("Cube", cube.name, "named after the primitive");
             Assert.IsTrue(cube.activeSelf, "active");
             Component[] components = cube.GetComponentsOfType(typeof(Component));
-            Assert.AreEqual(3, components.Length, "transform, filter, renderer (no collider classes in this player)");
+            Assert.AreEqual(4, components.Length, "transform, filter, box collider, renderer");
             Assert.IsTrue(components[0] is Transform, "the transform first");
             MeshFilter filter = components[1] as MeshFilter;
             Assert.IsNotNull(filter, "then the mesh filter");
-            Assert.IsTrue(components[2] is Renderer, "then the renderer");
+            Assert.IsNotNull(components[2], "then the physics module's box collider");
+            Assert.IsTrue(components[3] is Renderer, "then the renderer");
             Assert.IsTrue(filter.sharedMesh == cubeMesh, "the built-in mesh");
             Assert.AreEqual(24, filter.sharedMesh.vertexCount, "with the cube's vertices");
 
