@@ -36,11 +36,6 @@ Rigidbody* ActiveRigidbodyOf(Vorta::GameObject* gameObject, Rigidbody* ignore)
 }
 } // namespace
 
-int ResolvePhysicMaterialIndex(PPtr<Object>)
-{
-    return 0;
-}
-
 Collider::~Collider()
 {
     Cleanup();

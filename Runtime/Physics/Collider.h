@@ -89,6 +89,5 @@ protected:
     bool m_Enabled = true;
 };
 
-// The kit material index of a collider material reference (0 for none). Filled in by the physic
-// material class once it exists.
+// The kit material index of a collider's material reference: 0 (the default material) for none.
 int ResolvePhysicMaterialIndex(PPtr<Object> material);

@@ -11,6 +11,7 @@
 #include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/Rigidbody.h"
 
 #include <algorithm>
@@ -334,9 +335,10 @@ void PhysicsManager::ApplyDefaultMaterial()
 {
     if (s_MainScene == nullptr)
         return;
-    // A physic material named as the default copies itself into material 0 (the material class
-    // answers its index through ResolvePhysicMaterialIndex); otherwise the built-in default.
-    s_MainScene->SetMaterial(0, DefaultMaterialDesc());
+    if (auto* material = dynamic_cast<PhysicMaterial*>(static_cast<Object*>(m_DefaultMaterial)))
+        material->CopyToDefaultMaterial();
+    else
+        s_MainScene->SetMaterial(0, DefaultMaterialDesc());
 }
 
 void PhysicsManager::SetDefaultMaterial(PPtr<Object> material)
@@ -695,10 +697,21 @@ void PhysicsManager::RecreateSceneIfEmpty()
     if (s_MainScene->GetActorCount() > 0 || s_MainScene->GetStaticShapeCount() > 0 ||
         s_MainScene->GetJointCount() > 0)
         return;
+    // The materials' kit materials go with the scene and are made again in the new one.
+    std::vector<Object*> materials;
+    Object::FindObjectsOfTypeArray(PhysicMaterial::kClassID, &materials, 0);
     RemoveReportCallbacks();
     s_SDK->ReleaseScene(*s_MainScene);
     s_MainScene = nullptr;
     CreateMainScene();
     InstallReportCallbacks();
+    for (Object* object : materials)
+    {
+        auto* material = static_cast<PhysicMaterial*>(object);
+        material->ForgetKitMaterial();
+        material->AwakeAfterLoad(kAwakeDefault);
+        if (material->GetMaterialIndex() < 0)
+            VORTA_ERROR("Invalid physics material %s", material->GetName());
+    }
     AwakeAfterLoad(kAwakeDefault);
 }

@@ -2,6 +2,7 @@
 
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -9,6 +10,7 @@
 void EnrolPhysicsClasses()
 {
     PhysicsManager::EnrolClass();
+    PhysicMaterial::EnrolClass();
     Rigidbody::EnrolClass();
     Collider::EnrolClass();
     BoxCollider::EnrolClass();
