@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         Blocks blocks(data, size);
         SerializedFile file;
-        const uint32_t options = size != 0 && (data[size - 1] & 1) ? kSerializedFileOptionBuiltinResources : 0;
+        const uint32_t options = size != 0 && (data[size - 1] & 1) ? uint32_t(kSerializedFileOptionBuiltinResources) : 0u;
         if (file.OpenFromBlocks(blocks.pointers.data(), size, 0, options))
         {
             for (const SerializedObjectInfo& info : file.GetObjectTable())
