@@ -2,13 +2,12 @@
 
 namespace
 {
-// Made before main, so that it is destroyed only after the exit handlers registered at run time:
-// the runtime's shut-down at exit clears it, also when a start-up stage ends the process.
-constinit std::string s_BaseFolder;
-
+// Never destroyed: the runtime's shut-down at exit clears it, also when a start-up stage ends
+// the process, and no order of static destructors and exit handlers can then free it first.
 std::string& BaseFolder()
 {
-    return s_BaseFolder;
+    static std::string* const folder = new std::string();
+    return *folder;
 }
 
 char ToLowerAscii(char c)
