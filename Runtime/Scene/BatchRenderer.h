@@ -12,6 +12,14 @@ class BaseRenderer;
 // and the scale-kind bits of the matrix.
 struct BatchInstance
 {
+    BatchInstance() = default;
+    // Spelled out so that the queue builds entries in place with every compiler (parenthesised
+    // aggregate initialisation is not in all of them).
+    BatchInstance(const Matrix4x4f& matrix, BaseRenderer* owner, int subMesh, int type)
+        : worldMatrix(matrix), renderer(owner), subMeshIndex(subMesh), transformType(type)
+    {
+    }
+
     Matrix4x4f worldMatrix;
     BaseRenderer* renderer = nullptr;
     int subMeshIndex = 0;
