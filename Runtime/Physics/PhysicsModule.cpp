@@ -2,6 +2,7 @@
 
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/ConstantForce.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
@@ -12,6 +13,7 @@ void EnrolPhysicsClasses()
     PhysicsManager::EnrolClass();
     PhysicMaterial::EnrolClass();
     Rigidbody::EnrolClass();
+    ConstantForce::EnrolClass();
     Collider::EnrolClass();
     BoxCollider::EnrolClass();
     SphereCollider::EnrolClass();

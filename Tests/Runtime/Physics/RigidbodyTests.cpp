@@ -1,3 +1,4 @@
+#include "Runtime/Physics/ConstantForce.h"
 #include "Tests/Runtime/Physics/PhysicsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -217,5 +218,26 @@ TEST_F(RigidbodyTest, AKinematicBodyMovedByItsTransformIsNotWrittenBack)
     Step();
     EXPECT_EQ(transform->GetPosition(), Vector3f(1, 0, 0));
     EXPECT_NEAR(body->GetPosition().x, 1.0F, 1e-5F);
+}
+TEST_F(RigidbodyTest, AConstantForcePushesItsBodyEachFixedStepAndNeedsOne)
+{
+    Rigidbody* body = MakeFreeBox(2.0F);
+    auto* force = Add<ConstantForce>(*body->GetGameObject(), "ConstantForce");
+    force->SetForce(Vector3f(10, 0, 0));
+    for (int n = 1; n <= 3; ++n)
+    {
+        force->FixedUpdate();
+        Step();
+        EXPECT_NEAR(body->GetVelocity().x, 10.0F / 2.0F * kStep * n, 1e-4F) << n;
+    }
+
+    // Without a body (an all-zero force included) every step says so.
+    Vorta::GameObject* alone = MakeGameObject("Alone");
+    auto* lonely = CreateObjectFromCode<ConstantForce>();
+    lonely->Reset();
+    alone->AttachComponent(*lonely);
+    ObjectLog log;
+    lonely->FixedUpdate();
+    EXPECT_TRUE(log.Contains("ConstantForce requires a Rigidbody component, but non is present."));
 }
 } // namespace
