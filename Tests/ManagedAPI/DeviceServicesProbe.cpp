@@ -16,6 +16,7 @@
 #include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/Player.h"
 #include "Runtime/Loading/PlayerSettings.h"
+#include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 
 #include <string>
@@ -29,7 +30,7 @@ int s_PreviousWidth = 0;
 int s_PreviousHeight = 0;
 // The player pauses only with build settings, and keeps the activity indicator's style in the
 // player settings: managers made here for a test go with its uninstall.
-int s_MadeManagers[2] = {0, 0};
+int s_MadeManagers[3] = {0, 0, 0};
 double s_Now = 0.0;
 int s_Tick = 0;
 std::string s_PreviousBundle;
@@ -54,6 +55,14 @@ void DeviceServicesProbe_Install()
         Object* settings = CreateObjectFromCode<BuildSettings>();
         ManagerTable::SetManager(kBuildSettingsSlot, settings);
         s_MadeManagers[1] = settings->GetInstanceID();
+    }
+    if (ManagerTable::GetManager(kQualitySettingsSlot) == nullptr)
+    {
+        // The project's default table of six levels.
+        QualitySettings* settings = CreateObjectFromCode<QualitySettings>();
+        settings->Reset();
+        ManagerTable::SetManager(kQualitySettingsSlot, settings);
+        s_MadeManagers[2] = settings->GetInstanceID();
     }
     AdService::Instance().Reset();
     NotificationService::Instance().Reset();
@@ -82,8 +91,8 @@ void DeviceServicesProbe_Uninstall()
         screen->SetWidthHeight(static_cast<float>(s_PreviousWidth), static_cast<float>(s_PreviousHeight));
     SetBundleFolder(s_PreviousBundle);
     SetPauseState(kPlayerRunning);
-    const int slots[2] = {kPlayerSettingsSlot, kBuildSettingsSlot};
-    for (int i = 0; i < 2; ++i)
+    const int slots[3] = {kPlayerSettingsSlot, kBuildSettingsSlot, kQualitySettingsSlot};
+    for (int i = 0; i < 3; ++i)
     {
         if (s_MadeManagers[i] == 0)
             continue;
@@ -100,6 +109,17 @@ void DeviceServicesProbe_Ticks(int count)
 {
     for (int i = 0; i < count; ++i)
         TickHostDeviceServices(s_Tick++);
+}
+
+// The level a quality manager loaded at the start of a run begins at (from the preferences).
+int DeviceServicesProbe_LoadedQualityLevel()
+{
+    QualitySettings* loaded = CreateObjectFromCode<QualitySettings>();
+    loaded->Reset();
+    loaded->AwakeAfterLoad(1);
+    const int level = loaded->GetCurrentLevel();
+    DestroyObjectNow(loaded);
+    return level;
 }
 
 // The screen manager's once-a-frame step that carries out resolution requests.
@@ -283,6 +303,7 @@ void RegisterDeviceServicesProbeInternalCalls()
     VORTA_PROBE(Uninstall);
     VORTA_PROBE(Ticks);
     VORTA_PROBE(ApplyScreenRequests);
+    VORTA_PROBE(LoadedQualityLevel);
     VORTA_PROBE(SetClock);
     VORTA_PROBE(SetScreenSize);
     VORTA_PROBE(Type);

@@ -11,6 +11,7 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Uninstall();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Ticks(int count);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void ApplyScreenRequests();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int LoadedQualityLevel();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetClock(double secondsSince2001);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetScreenSize(int width, int height);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool Type(string text);
