@@ -1,3 +1,32 @@
+# Precompiled headers: the standard library headers the engine includes most, compiled once per
+# library (GCC can use a header only with the flags and macros it was compiled with, and the
+# libraries' usage requirements differ), and once for all the test programs with GoogleTest
+# added. A library of fewer than VORTA_PCH_MIN_SOURCES sources reads the headers itself: there
+# the precompiling costs more than it saves. -DVORTA_PRECOMPILED_HEADERS=OFF leaves them out.
+option(VORTA_PRECOMPILED_HEADERS "Precompile the standard library and GoogleTest headers" ON)
+set(VORTA_PCH_MIN_SOURCES 4)
+set(VORTA_LIBRARY_PCH_HEADERS
+  <algorithm> <atomic> <cerrno> <climits> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib>
+  <cstring> <functional> <limits> <map> <memory> <mutex> <new> <set> <string> <string_view>
+  <utility> <vector>)
+set(VORTA_TEST_PCH_HEADERS ${VORTA_LIBRARY_PCH_HEADERS} <filesystem> <fstream> <random> <thread>
+  <gtest/gtest.h>)
+
+function(vorta_precompile_library_headers name)
+  if(NOT VORTA_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  get_target_property(sources ${name} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
+  list(LENGTH sources count)
+  if(count GREATER_EQUAL VORTA_PCH_MIN_SOURCES)
+    # For the C++ sources only: a C source beside them reads its own headers.
+    list(TRANSFORM VORTA_LIBRARY_PCH_HEADERS PREPEND "$<$<COMPILE_LANGUAGE:CXX>:" OUTPUT_VARIABLE headers)
+    list(TRANSFORM headers REPLACE ">$" "$<ANGLE-R>>")
+    target_precompile_headers(${name} PRIVATE ${headers})
+  endif()
+endfunction()
+
 # One static library per source folder, built from every source file in it
 # (sub-folders included), so that adding a file needs no build-file edit.
 function(vorta_add_library name)
@@ -7,6 +36,7 @@ function(vorta_add_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  vorta_precompile_library_headers(${name})
 endfunction()
 
 # Runs a whole test program in one process. The per-case entries each get a process of their
@@ -124,7 +154,9 @@ function(vorta_make_jumbo_units name)
     set(marker)
     if(in_tests AND path MATCHES "\\.cpp$" AND EXISTS "${path}")
       file(STRINGS "${path}" marker REGEX "^// VORTA_OWN_UNIT" LIMIT_COUNT 1)
-      if(NOT marker)
+      # A source that reads its headers itself (SKIP_PRECOMPILE_HEADERS) stays apart too.
+      get_source_file_property(own_headers "${path}" SKIP_PRECOMPILE_HEADERS)
+      if(NOT marker AND NOT own_headers)
         file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
         list(APPEND run "${relative}")
         string(MD5 hash "${relative}")
@@ -155,12 +187,37 @@ function(vorta_use_jumbo_units name)
   endif()
 endfunction()
 
+# The test programs' precompiled headers, made once by a program of their own (an empty one,
+# with the test programs' flags and usage requirements) and used by all of them. GCC takes a
+# precompiled header only with the macros it was made with, unless the header never names them:
+# the programs' own definitions (data folders, exports) are not in it. Other compilers make one
+# per program.
+function(vorta_precompile_test_headers name)
+  if(NOT VORTA_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_precompile_headers(${name} PRIVATE ${VORTA_TEST_PCH_HEADERS})
+    return()
+  endif()
+  if(NOT TARGET VortaTestHeaders)
+    set(main ${PROJECT_BINARY_DIR}/VortaTestHeaders.cpp)
+    file(CONFIGURE OUTPUT ${main} CONTENT "int main() { return 0; }\n")
+    add_executable(VortaTestHeaders ${main})
+    target_link_libraries(VortaTestHeaders PRIVATE VortaModules VortaPlatformHost GTest::gtest GTest::gmock)
+    target_precompile_headers(VortaTestHeaders PRIVATE ${VORTA_TEST_PCH_HEADERS})
+    vorta_add_leak_check_suppressions(VortaTestHeaders)
+  endif()
+  target_precompile_headers(${name} REUSE_FROM VortaTestHeaders)
+endfunction()
+
 # One GoogleTest program per test folder, from every test source in it.
 function(vorta_add_test_program name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/Tests/TestMain.cpp)
   vorta_use_jumbo_units(${name})
+  vorta_precompile_test_headers(${name})
   vorta_add_leak_check_suppressions(${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   # The shared entry installs the host's services and registers the modules.
