@@ -120,7 +120,7 @@ void GL_LoadPixelMatrix()
 void GL_LoadPixelMatrixArgs(float left, float right, float bottom, float top)
 {
     VORTA_GL_DEVICE_OR_RETURN()
-    LoadPixelMatrix(*device, Rectf(left, bottom, right - left, top - bottom), true, false);
+    LoadPixelMatrix(*device, Rectf{left, bottom, right - left, top - bottom}, true, false);
 }
 
 void GL_INTERNAL_CALL_Viewport(const Rectf* rect)
