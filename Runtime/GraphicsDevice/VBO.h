@@ -110,8 +110,13 @@ enum DynamicVBOMode
 class DynamicVBO
 {
 public:
+    // The most bytes one chunk's vertices or indices may take; a larger request is refused, so
+    // that no size computed from it wraps around in 32 bits.
+    static constexpr uint64_t kMaxChunkBytes = 0x7FFFFC00;
+
     virtual ~DynamicVBO() = default;
-    // outIndices is written only for indexed modes and when maxIndices is not 0.
+    // outIndices is written only for indexed modes and when maxIndices is not 0. A chunk whose
+    // vertices or indices would take more than kMaxChunkBytes is refused with an error (false).
     virtual bool GetChunk(uint32_t channelMask, uint32_t maxVertices, uint32_t maxIndices, int renderMode,
                           void** outVertices, void** outIndices) = 0;
     virtual void ReleaseChunk(uint32_t actualVertices, uint32_t actualIndices) = 0;

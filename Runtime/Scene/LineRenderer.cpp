@@ -109,6 +109,15 @@ void LineRenderer::SetVertexCount(int count)
         VORTA_ERROR("LineRenderer.SetVertexCount: Vertex count can't be set to negative value!");
         count = 0;
     }
+    // Every point is two strip vertices of one dynamic chunk, so a longer line could never draw;
+    // refusing it also keeps a script from asking for gigabytes of points.
+    constexpr uint64_t kMaxPoints = DynamicVBO::kMaxChunkBytes / (2 * sizeof(LineStripVertex));
+    if (uint64_t(count) > kMaxPoints)
+    {
+        VORTA_ERROR("LineRenderer.SetVertexCount: %d points are more than a line can draw (at most %llu)", count,
+                    static_cast<unsigned long long>(kMaxPoints));
+        return;
+    }
     SetQueuedForUpdate(true);
     m_Positions.resize(static_cast<size_t>(count), Vector3f(0, 0, 0));
     ApplyVisibilityRule();

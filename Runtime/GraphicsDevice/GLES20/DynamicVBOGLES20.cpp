@@ -4,6 +4,7 @@
 #include "Runtime/GraphicsDevice/GLES20/VertexAttribsGLES20.h"
 #include "Runtime/GraphicsDevice/GfxDeviceDrawing.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/Core/LogAssert.h"
 
 #include <algorithm>
 #include <cstring>
@@ -115,12 +116,24 @@ DynamicBufferRing* DynamicGLES2VBO::ChooseRing(DynamicBufferRing* small, Dynamic
 bool DynamicGLES2VBO::GetChunk(uint32_t channelMask, uint32_t maxVertices, uint32_t maxIndices, int renderMode,
                                void** outVertices, void** outIndices)
 {
-    m_LastRenderMode = renderMode;
-    m_LastChunkChannels = channelMask;
-    m_LastChunkStride = static_cast<uint32_t>(GetVertexStrideForChannels(channelMask));
+    const uint32_t stride = static_cast<uint32_t>(GetVertexStrideForChannels(channelMask));
     if (maxVertices == 0)
         maxVertices = 8;
-    const uint32_t vertexBytes = RoundUp(m_LastChunkStride * maxVertices, 1024);
+    const bool indexed = maxIndices != 0 && UsesIndices(renderMode);
+    const uint64_t wantedVertexBytes = uint64_t(stride) * maxVertices;
+    const uint64_t wantedIndexBytes = indexed ? uint64_t(maxIndices) * 2 : 0;
+    if (wantedVertexBytes > kMaxChunkBytes || wantedIndexBytes > kMaxChunkBytes)
+    {
+        VORTA_ERROR("Dynamic vertex buffer chunk of %u vertices and %u indices is too large (%llu and %llu bytes, "
+                    "at most %llu each)",
+                    maxVertices, maxIndices, static_cast<unsigned long long>(wantedVertexBytes),
+                    static_cast<unsigned long long>(wantedIndexBytes), static_cast<unsigned long long>(kMaxChunkBytes));
+        return false;
+    }
+    m_LastRenderMode = renderMode;
+    m_LastChunkChannels = channelMask;
+    m_LastChunkStride = stride;
+    const uint32_t vertexBytes = RoundUp(static_cast<uint32_t>(wantedVertexBytes), 1024);
     m_IndexRing = nullptr;
     if (m_ClientArrays)
     {
@@ -134,9 +147,9 @@ bool DynamicGLES2VBO::GetChunk(uint32_t channelMask, uint32_t maxVertices, uint3
         m_LastVertexRing = m_VertexRing == m_Rings[0] ? 0 : 1;
         *outVertices = m_VertexRing->Acquire(vertexBytes);
     }
-    if (maxIndices != 0 && UsesIndices(renderMode))
+    if (indexed)
     {
-        const uint32_t indexBytes = RoundUp(maxIndices * 2, 1024);
+        const uint32_t indexBytes = RoundUp(static_cast<uint32_t>(wantedIndexBytes), 1024);
         if (m_ClientArrays)
         {
             if (m_ClientIndices.size() < indexBytes)

@@ -39,6 +39,12 @@ namespace VortaEngineTests
                             "Error:LineRenderer.SetVertexCount: Vertex count can't be set to negative value!",
                             string.Join("\n", seen.ToArray()), "refusals");
             Assert.AreEqual(0, ShadingProbe.LinePositionCount(line), "a negative count is 0");
+            line.SetVertexCount(2);
+            seen = LogCapture.During(() => line.SetVertexCount(int.MaxValue));
+            Assert.AreEqual("Error:LineRenderer.SetVertexCount: 2147483647 points are more than a line can draw " +
+                            "(at most 44739221)", string.Join("\n", seen.ToArray()), "a count no chunk can hold");
+            Assert.AreEqual(2, ShadingProbe.LinePositionCount(line), "the refused count leaves the points as they were");
+            line.SetVertexCount(0);
 
             Assert.IsTrue(line.useWorldSpace, "world space by default");
             line.useWorldSpace = false;

@@ -1,6 +1,7 @@
 #include "Runtime/GraphicsDevice/GLES20/GLESCallCounter.h"
 #include "Runtime/GraphicsDevice/GLES20/VertexAttribsGLES20.h"
 #include "Tests/Runtime/GraphicsDevice/DrawTest.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -383,6 +384,39 @@ TEST_P(VertexBufferTest, ChunksWithNothingWrittenDrawNothing)
     void* noIndices = nullptr;
     ASSERT_TRUE(dynamic.GetChunk(GfxChannelBit(kGfxChannelVertex), 4, 6, kDrawTriangleStrip, &vertices, &noIndices));
     EXPECT_EQ(noIndices, nullptr) << "a strip chunk has no indices";
+}
+
+TEST_P(VertexBufferTest, ChunksTooLargeForThirtyTwoBitSizesAreRefused)
+{
+    DynamicVBO& dynamic = *device->GetDynamicVBOPtr();
+    const uint32_t strip = GfxChannelBit(kGfxChannelVertex) | GfxChannelBit(kGfxChannelColor) |
+                           GfxChannelBit(kGfxChannelTexCoord0); // 24 bytes a vertex
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    struct Case
+    {
+        const char* what;
+        uint32_t vertices;
+        uint32_t indices;
+        int mode;
+    };
+    // 24 x 200,000,000 wraps to 505,032,704 in 32 bits; 2 x 2^31 indices wraps to 0.
+    const Case cases[] = {
+        {"vertices past the limit", 200000000u, 0, kDrawTriangleStrip},
+        {"vertices just past the limit", uint32_t(DynamicVBO::kMaxChunkBytes / 24 + 1), 0, kDrawTriangleStrip},
+        {"indices past the limit", 4, 0x80000000u, kDrawIndexedTriangles},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        EXPECT_FALSE(dynamic.GetChunk(strip, c.vertices, c.indices, c.mode, &vertices, &indices)) << c.what;
+        EXPECT_TRUE(log.Contains("is too large")) << c.what << ": " << log.Text();
+    }
+    // A refusal leaves the buffer working.
+    ASSERT_TRUE(dynamic.GetChunk(strip, 4, 6, kDrawIndexedTriangles, &vertices, &indices));
+    EXPECT_NE(vertices, nullptr);
+    EXPECT_NE(indices, nullptr);
+    dynamic.ReleaseChunk(0, 0);
 }
 
 TEST_F(DrawTest, ChunkStatisticsAndRingsFollowTheirRules)
