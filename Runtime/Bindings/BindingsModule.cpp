@@ -40,6 +40,7 @@ void RegisterUserAuthorizationBindings();
 void RegisterTextAssetBindings();
 void RegisterShaderBindings();
 void RegisterMaterialBindings();
+void RegisterProceduralMaterialBindings();
 void RegisterProceduralTextureBindings();
 void RegisterMeshBindings();
 void RegisterSkinnedMeshRendererBindings();
@@ -105,6 +106,7 @@ void RegisterBindingInternalCalls()
     RegisterTextAssetBindings();
     RegisterShaderBindings();
     RegisterMaterialBindings();
+    RegisterProceduralMaterialBindings();
     RegisterProceduralTextureBindings();
     RegisterMeshBindings();
     RegisterSkinnedMeshRendererBindings();

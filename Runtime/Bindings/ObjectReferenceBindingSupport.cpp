@@ -22,3 +22,14 @@ Vorta::Component* ComponentOfClassOrRaise(MonoObject* const* self, int classID)
     }
     return component;
 }
+
+Object* ObjectOfClassOrRaise(MonoObject* const* self, int classID)
+{
+    Object* object = ScriptingObjectToNative<Object>(self);
+    if (object == nullptr || !object->IsDerivedFromClass(classID))
+    {
+        RaiseNullReferenceExceptionNoMessage();
+        return nullptr;
+    }
+    return object;
+}

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class Object;
+
 namespace Vorta
 {
 class Component;
@@ -18,3 +20,7 @@ MonoObject* ManagedObjectOfClass(int32_t instanceID, int classID);
 // The receiver's component when it is of the class; else raises the empty NullReferenceException
 // (the binding must then return at once) and gives null.
 Vorta::Component* ComponentOfClassOrRaise(MonoObject* const* self, int classID);
+
+// The receiver's object when it is of the class; else raises the empty NullReferenceException
+// (the binding must then return at once) and gives null.
+Object* ObjectOfClassOrRaise(MonoObject* const* self, int classID);

@@ -1,5 +1,6 @@
 #include "Runtime/Bindings/ProceduralTextureBindings.h"
 
+#include "Runtime/Bindings/ObjectReferenceBindingSupport.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Object.h"
@@ -19,13 +20,7 @@ namespace
 {
 Object* ProceduralTextureOrRaise(MonoObject* const* self)
 {
-    Object* texture = ScriptingObjectToNative<Object>(self);
-    if (texture == nullptr || !texture->IsDerivedFromClass(IProceduralModule::kProceduralTextureClassID))
-    {
-        RaiseNullReferenceExceptionNoMessage();
-        return nullptr;
-    }
-    return texture;
+    return ObjectOfClassOrRaise(self, IProceduralModule::kProceduralTextureClassID);
 }
 
 IProceduralModule* ModuleOrSay(const char* member)

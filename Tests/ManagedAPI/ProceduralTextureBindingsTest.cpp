@@ -8,6 +8,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
 #include "Runtime/Textures/IProceduralModule.h"
+#include "Tests/ManagedAPI/TestProceduralModule.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -16,19 +17,6 @@
 
 namespace
 {
-// One texture's answers, whatever texture is asked about.
-class TestProceduralModule final : public IProceduralModule
-{
-public:
-    Pixels pixels;
-    int32_t material = 0;
-
-    int GetProceduralOutputType(Object&) override { return 3; }
-    int32_t GetProceduralMaterial(Object&) override { return material; }
-    bool HasBeenGenerated(Object&) override { return true; }
-    Pixels GetPixels(Object&) override { return pixels; }
-};
-
 Object* NewObjectOfClass(int classID)
 {
     Object* object = Object::CreateByClassID(classID, 0, kMemBaseObject, kCreateObjectDefault);
