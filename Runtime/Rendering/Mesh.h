@@ -4,6 +4,7 @@
 #include "Runtime/Core/MessageDescriptor.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/SkinningKernels.h"
 #include "Runtime/Core/NamedObject.h"
 #include "Runtime/Core/Prefetch.h"
 #include "Runtime/Rendering/CompressedMesh.h"
@@ -42,16 +43,6 @@ struct SubMesh
     AABB localAABB;
 
     static const char* GetTypeString() { return "SubMesh"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
-};
-
-struct BoneInfluence
-{
-    float weight[4] = {};
-    int32_t boneIndex[4] = {};
-
-    static const char* GetTypeString() { return "BoneInfluence"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 };

@@ -4,11 +4,17 @@
 
 class Matrix4x4f;
 
-// The mesh's four-bone skin record (32 bytes; the kernels want it 16-byte aligned).
+// The mesh's four-bone skin record (32 bytes; the kernels want it 16-byte aligned). The mesh
+// stores and serializes these same records, so this is the one definition of the type: its
+// transfer is defined beside the mesh's.
 struct BoneInfluence
 {
-    float weight[4];
-    int32_t boneIndex[4];
+    float weight[4] = {};
+    int32_t boneIndex[4] = {};
+
+    static const char* GetTypeString() { return "BoneInfluence"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 // Two-bone skin record (16 bytes; 8-byte aligned).
