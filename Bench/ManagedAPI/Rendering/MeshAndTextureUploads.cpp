@@ -4,7 +4,8 @@
 // device buffer and drawing it once with the same pass. Texture: C# SetPixels32 and Apply(false)
 // of a 1024 x 1024 RGBA32 texture, against the same 4 MB handed to the device's texture upload.
 // Every iteration ends with glFinish, so the device's own work is in both sides; ManagedPart/ splits
-// the managed texture side into its copy and its upload. Run interleaved:
+// the managed texture side into its copy and its upload, and Native/...CopyIntoKeptPixelsAndUpload
+// is the same work done from C++ by a texture that keeps its pixels. Run interleaved:
 //   BenchMeshAndTextureUploads --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
 
 #include "Platform/Host/HeadlessGLSurface.h"
@@ -26,6 +27,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -62,6 +64,8 @@ struct NativeSide
     std::vector<MeshVertex> vertices;
     std::vector<uint16_t> indices;
     std::vector<uint8_t> pixels;
+    // What a readable texture keeps of its pixels.
+    std::vector<uint8_t> keptPixels;
     VertexBufferData vertexData;
     IndexBufferData indexData;
     VBO* vbo = nullptr;
@@ -118,6 +122,7 @@ void PrepareNative(GfxDevice& device)
         s_Native.pixels[i * 4 + 2] = uint8_t(i >> 16);
         s_Native.pixels[i * 4 + 3] = 255;
     }
+    s_Native.keptPixels.resize(s_Native.pixels.size());
     s_Native.texture = device.CreateTextureID();
 }
 
@@ -197,10 +202,29 @@ void NativeTexture(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * int64_t(s_Native.pixels.size()));
 }
 
+// The least any texture that keeps its pixels readable can do: copy the 4 MB into the memory it
+// keeps, then upload from there. Against Native/Texture1024Upload it shows what keeping the
+// pixels costs; against Managed/Texture1024SetPixels32AndApply what the managed API adds on top.
+void NativeTextureKeptCopy(benchmark::State& state)
+{
+    GfxDevice& device = GetGfxDevice();
+    for (auto _ : state)
+    {
+        std::memcpy(s_Native.keptPixels.data(), s_Native.pixels.data(), s_Native.pixels.size());
+        benchmark::ClobberMemory();
+        device.UploadTexture2D(s_Native.texture, kTexDim2D, s_Native.keptPixels.data(),
+                               int(s_Native.keptPixels.size()), kTextureSide, kTextureSide, kTexFormatRGBA32, 1, 0, 0,
+                               0, 0);
+        glFinish();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(s_Native.pixels.size()));
+}
+
 BENCHMARK(ManagedMesh)->Name("Managed/Mesh65000SetAndDraw")->Unit(benchmark::kMillisecond);
 BENCHMARK(NativeMesh)->Name("Native/Mesh65000UploadAndDraw")->Unit(benchmark::kMillisecond);
 BENCHMARK(ManagedTexture)->Name("Managed/Texture1024SetPixels32AndApply")->Unit(benchmark::kMillisecond);
 BENCHMARK(NativeTexture)->Name("Native/Texture1024Upload")->Unit(benchmark::kMillisecond);
+BENCHMARK(NativeTextureKeptCopy)->Name("Native/Texture1024CopyIntoKeptPixelsAndUpload")->Unit(benchmark::kMillisecond);
 BENCHMARK(ManagedTextureFill)->Name("ManagedPart/Texture1024SetPixels32")->Unit(benchmark::kMillisecond);
 BENCHMARK(ManagedTextureApply)->Name("ManagedPart/Texture1024Apply")->Unit(benchmark::kMillisecond);
 } // namespace
