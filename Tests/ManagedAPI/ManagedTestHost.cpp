@@ -34,6 +34,7 @@ void RegisterDeviceServicesProbeInternalCalls();
 void RegisterGraphicsProbeInternalCalls();
 void RegisterServicesProbeInternalCalls();
 void RegisterTextProbeInternalCalls();
+void RegisterProceduralProbeInternalCalls();
 
 namespace
 {
@@ -117,6 +118,7 @@ int main(int argc, char** argv)
     AddModuleInternalCallRegistration(&RegisterGraphicsProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterServicesProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterTextProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterProceduralProbeInternalCalls);
     StartScriptingTestRuntime({"VortaEngine.dll", "", "VortaEngineTests.dll"});
     MonoImage* image = FindLoadedImage("VortaEngineTests.dll");
     if (image == nullptr || RegisterManagedTests(image) == 0)
