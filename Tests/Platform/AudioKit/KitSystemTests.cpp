@@ -1,0 +1,302 @@
+#include "Tests/Platform/AudioKit/AudioKitTestSupport.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace AudioKitTest
+{
+namespace
+{
+class KitSystem : public KitFixture
+{
+};
+
+TEST_F(KitSystem, SettingsOutsideTheirRangesAreRefusedAndLeaveTheOldValues)
+{
+    ASSERT_EQ(System::Create(&m_System), kResultOk);
+    System* second = nullptr;
+    EXPECT_EQ(System::Create(&second), kResultAlreadyInitialized) << "one system";
+    EXPECT_EQ(m_System->SetSpeakerMode(kSpeakerModeRefused), kResultUnsupported);
+    EXPECT_EQ(m_System->SetSpeakerMode(8), kResultInvalidParameter);
+    int mode = -1;
+    m_System->GetSpeakerMode(&mode);
+    EXPECT_EQ(mode, kSpeakerModeStereo);
+    EXPECT_EQ(m_System->SetDSPBufferSize(63, 4), kResultInvalidParameter);
+    EXPECT_EQ(m_System->SetDSPBufferSize(4097, 4), kResultInvalidParameter);
+    EXPECT_EQ(m_System->SetDSPBufferSize(64, 1), kResultInvalidParameter);
+    EXPECT_EQ(m_System->SetDSPBufferSize(4096, 2), kResultOk);
+    uint32_t length = 0;
+    int count = 0;
+    m_System->GetDSPBufferSize(&length, &count);
+    EXPECT_EQ(length, 4096u);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(m_System->SetSoftwareFormat(1000, kFormatPCM16, 0, 8, kResamplerLinear), kResultInvalidParameter);
+    EXPECT_EQ(m_System->SetSoftwareFormat(44100, kFormatPCM16, 0, 9, kResamplerLinear), kResultInvalidParameter);
+    EXPECT_EQ(m_System->SetSoftwareFormat(44100, kFormatPCM16, 0, 8, kResamplerLinear), kResultOk);
+    EXPECT_EQ(m_System->SetManualClock(true), kResultOk);
+    EXPECT_EQ(m_System->SetOutput(kOutputSDL), kResultOk);
+    EXPECT_EQ(m_System->init(100, 0, nullptr), kResultUnsupported) << "only the WAV and no-sound outputs run on a manual clock";
+    EXPECT_EQ(m_System->SetOutput(kOutputNoSound), kResultOk);
+    EXPECT_EQ(m_System->init(0, 0, nullptr), kResultInvalidParameter);
+    EXPECT_EQ(m_System->init(100, kInitProfile, nullptr), kResultOk);
+    EXPECT_EQ(m_System->init(100, 0, nullptr), kResultAlreadyInitialized);
+    EXPECT_EQ(m_System->SetSpeakerMode(kSpeakerModeMono), kResultAlreadyInitialized);
+    int rate = 0, channels = 0;
+    m_System->GetSoftwareFormat(&rate, nullptr, &channels, nullptr, nullptr);
+    EXPECT_EQ(rate, 44100);
+    EXPECT_EQ(channels, 2);
+}
+
+TEST_F(KitSystem, SpeakerModesGiveTheirChannelCounts)
+{
+    const std::pair<int, int> modes[] = {{kSpeakerModeMono, 1}, {kSpeakerModeStereo, 2}, {kSpeakerModeQuad, 4}, {kSpeakerModeSix, 6}, {kSpeakerModeEight, 8}};
+    for (auto [mode, expected] : modes)
+    {
+        StartKit(true, mode);
+        int channels = 0;
+        m_System->GetSoftwareFormat(nullptr, nullptr, &channels, nullptr, nullptr);
+        EXPECT_EQ(channels, expected);
+        Sound* sound = FloatSound(std::vector<float>(512, 0.5F), 1, 48000);
+        Channel channel;
+        ASSERT_EQ(m_System->PlaySound(sound, nullptr, false, &channel), kResultOk);
+        ASSERT_EQ(m_System->AdvanceClock(256), kResultOk);
+        WavSamples wav = Finish();
+        EXPECT_EQ(wav.channels, expected);
+        EXPECT_NEAR(wav.At(10, 0), expected == 1 ? 0.5F : 0.5F * 0.70710678F, 1e-6);
+    }
+}
+
+TEST_F(KitSystem, EndedAndTakenChannelsAnswerInvalidHandle)
+{
+    ASSERT_EQ(System::Create(&m_System), kResultOk);
+    m_System->SetOutput(kOutputNoSound);
+    m_System->SetManualClock(true);
+    m_System->SetDSPBufferSize(256, 4);
+    ASSERT_EQ(m_System->init(4, 0, nullptr), kResultOk);
+    Sound* sound = FloatSound(std::vector<float>(100000, 0.1F), 1, 48000);
+    Sound* shortSound = FloatSound(std::vector<float>(10, 0.1F), 1, 48000);
+    Channel ended;
+    ASSERT_EQ(m_System->PlaySound(shortSound, nullptr, false, &ended), kResultOk);
+    ASSERT_EQ(m_System->AdvanceClock(256), kResultOk);
+    float volume = 0;
+    EXPECT_EQ(ended.SetVolume(0.5F), kResultInvalidHandle);
+    EXPECT_EQ(ended.GetVolume(&volume), kResultInvalidHandle);
+
+    // Four voices busy: a fifth play takes the least important, the older of two equal.
+    const int priorities[] = {10, 200, 200, 50};
+    Channel channels[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        ASSERT_EQ(m_System->PlaySound(sound, nullptr, false, &channels[i]), kResultOk);
+        ASSERT_EQ(channels[i].SetPriority(priorities[i]), kResultOk);
+    }
+    Channel fifth;
+    ASSERT_EQ(m_System->PlaySound(sound, nullptr, false, &fifth), kResultOk);
+    bool playing = false;
+    EXPECT_EQ(channels[1].IsPlaying(&playing), kResultInvalidHandle);
+    EXPECT_FALSE(playing);
+    for (int i : {0, 2, 3})
+        EXPECT_EQ(channels[i].IsPlaying(&playing), kResultOk) << i;
+    EXPECT_FALSE(fifth == channels[1]) << "the new voice has a new generation on the old slot";
+    EXPECT_EQ(channels[1].Stop(), kResultInvalidHandle) << "the old handle never reaches the new voice";
+    EXPECT_EQ(fifth.IsPlaying(&playing), kResultOk);
+    EXPECT_EQ(Channel().Stop(), kResultInvalidHandle);
+    EXPECT_EQ(fifth.SetPriority(256), kResultInvalidParameter);
+}
+
+std::atomic<int> g_RolloffCalls{0};
+std::thread::id g_RolloffThread;
+bool g_InUpdate = false;
+bool g_OutsideUpdate = false;
+
+float HalfGain(Channel, float distance)
+{
+    g_RolloffCalls++;
+    g_RolloffThread = std::this_thread::get_id();
+    if (!g_InUpdate)
+        g_OutsideUpdate = true;
+    return distance > 5 ? 0.25F : 0.5F;
+}
+
+TEST_F(KitSystem, TheRolloffCallbackRunsInUpdateOnTheCallersThread)
+{
+    // The real-time output: the mixer thread mixes on its own while the test updates.
+    StartKit(true, kSpeakerModeStereo, 256, 48000, kOutputNoSound, false);
+    ASSERT_EQ(m_System->Set3DRolloffCallback(&HalfGain), kResultOk);
+    Sound* sound = FloatSound(std::vector<float>(480000, 0.5F), 1, 48000, kModeOpenMemory | kModeOpenRaw | kMode3D | kMode3DCustomRolloff | kModeLoopNormal);
+    Channel channel;
+    ASSERT_EQ(m_System->PlaySound(sound, nullptr, false, &channel), kResultOk);
+    Vector position{0, 0, 10};
+    ASSERT_EQ(channel.Set3DAttributes(&position, nullptr), kResultOk);
+    for (int i = 0; i < 5; ++i)
+    {
+        g_InUpdate = true;
+        ASSERT_EQ(m_System->update(), kResultOk);
+        g_InUpdate = false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(g_RolloffCalls.load(), 5);
+    EXPECT_EQ(g_RolloffThread, std::this_thread::get_id());
+    EXPECT_FALSE(g_OutsideUpdate);
+}
+
+std::atomic<bool> g_InCallback{false};
+std::atomic<int> g_Calls{0};
+std::atomic<uint32_t> g_LongestBlock{0};
+
+Result SlowPassThrough(DSP*, const float* in, float* out, uint32_t length, int channels)
+{
+    g_InCallback = true;
+    g_Calls++;
+    g_LongestBlock = std::max(g_LongestBlock.load(), length);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::memcpy(out, in, sizeof(float) * length * channels);
+    g_InCallback = false;
+    return kResultOk;
+}
+
+TEST_F(KitSystem, ReleasingACustomUnitReturnsOnlyOnceItsCallbackIsLeft)
+{
+    StartKit(true, kSpeakerModeStereo, 512, 48000, kOutputNoSound, false);
+    ChannelGroup* master = nullptr;
+    m_System->GetMasterChannelGroup(&master);
+    for (int round = 0; round < 20; ++round)
+    {
+        DSPDescription description;
+        description.read = &SlowPassThrough;
+        DSP* dsp = nullptr;
+        ASSERT_EQ(m_System->CreateDSP(&description, &dsp), kResultOk);
+        ASSERT_EQ(master->AddDSP(dsp), kResultOk);
+        std::this_thread::sleep_for(std::chrono::milliseconds(3 + round % 5));
+        ASSERT_EQ(dsp->Release(), kResultOk);
+        EXPECT_FALSE(g_InCallback.load()) << round;
+        int calls = g_Calls;
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        EXPECT_EQ(g_Calls.load(), calls) << "a released unit is never called again";
+    }
+    EXPECT_GT(g_Calls.load(), 0);
+    EXPECT_LE(g_LongestBlock.load(), 512u);
+}
+
+TEST_F(KitSystem, TheNoSoundOutputMixesInRealTime)
+{
+    StartKit(true, kSpeakerModeStereo, 256, 48000, kOutputNoSound, false);
+    uint64_t before = 0, after = 0;
+    m_System->GetDSPClock(&before);
+    auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    m_System->GetDSPClock(&after);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double mixed = static_cast<double>(after - before) / 48000.0;
+    EXPECT_GT(mixed, 0.5 * seconds);
+    EXPECT_LT(mixed, seconds + 0.05) << "it never runs ahead of the clock";
+    EXPECT_EQ(m_System->AdvanceClock(256), kResultUnsupported);
+}
+
+TEST_F(KitSystem, EveryResultCodeHasItsText)
+{
+    for (int code = 0; code <= 25; ++code)
+        EXPECT_STRNE(ResultText(code), "") << code;
+    EXPECT_STREQ(ResultText(kResultOk), "No errors.");
+    EXPECT_STREQ(ResultText(24), "Unknown error.");
+    EXPECT_STREQ(ResultText(-1), "Unknown error.");
+    EXPECT_STRNE(ResultText(kResultUnsupportedFormat), ResultText(kResultFileBad));
+}
+
+TEST_F(KitSystem, TheWavOutputWritesSixteenBitOrFloat)
+{
+    for (bool floatOutput : {false, true})
+    {
+        StartKit(floatOutput);
+        Sound* sound = FloatSound(std::vector<float>(1024, 0.5F), 1, 48000);
+        Channel channel;
+        ASSERT_EQ(m_System->PlaySound(sound, nullptr, true, &channel), kResultOk);
+        channel.SetPan(-1);
+        channel.SetVolume(3.0F); // past full scale: 16-bit output clips
+        channel.SetPaused(false);
+        ASSERT_EQ(m_System->AdvanceClock(1000), kResultOk) << "three whole blocks now, the rest with the next call";
+        uint64_t clock = 0;
+        m_System->GetDSPClock(&clock);
+        EXPECT_EQ(clock, 768u);
+        ASSERT_EQ(m_System->AdvanceClock(24), kResultOk);
+        WavSamples wav = Finish();
+        EXPECT_EQ(wav.bits, floatOutput ? 32 : 16);
+        EXPECT_EQ(wav.rate, 48000);
+        ASSERT_EQ(wav.Frames(), 1024u);
+        if (floatOutput)
+        {
+            EXPECT_FLOAT_EQ(wav.At(0, 0), 1.5F);
+        }
+        else
+        {
+            EXPECT_EQ(wav.pcm16[0], 32767);
+        }
+    }
+}
+
+TEST_F(KitSystem, LockGivesTwoRegionsAcrossTheEndAndClampsTheLength)
+{
+    StartKit();
+    std::vector<float> data(100);
+    Sound* sound = FloatSound(data, 1, 48000);
+    void *a = nullptr, *b = nullptr;
+    uint64_t la = 0, lb = 0;
+    ASSERT_EQ(sound->lock(360, 80, &a, &b, &la, &lb), kResultOk);
+    EXPECT_EQ(la, 40u);
+    EXPECT_EQ(lb, 40u);
+    EXPECT_EQ(static_cast<uint8_t*>(a) - static_cast<uint8_t*>(b), 360);
+    Channel channel;
+    EXPECT_EQ(m_System->PlaySound(sound, nullptr, false, &channel), kResultInvalidParameter) << "a locked sample does not play";
+    ASSERT_EQ(sound->unlock(a, b, la, lb), kResultOk);
+    EXPECT_EQ(sound->unlock(a, b, la, lb), kResultInvalidParameter);
+    ASSERT_EQ(sound->lock(0, 1ull << 40, &a, &b, &la, &lb), kResultOk);
+    EXPECT_EQ(la, 400u);
+    EXPECT_EQ(lb, 0u);
+    EXPECT_EQ(b, nullptr);
+    sound->unlock(a, b, la, lb);
+    ASSERT_EQ(sound->lock(100, 1ull << 40, &a, &b, &la, &lb), kResultOk);
+    EXPECT_EQ(la + lb, 400u) << "clamped to the data's size";
+    sound->unlock(a, b, la, lb);
+    EXPECT_EQ(sound->lock(400, 4, &a, &b, &la, &lb), kResultInvalidParameter);
+    EXPECT_EQ(a, nullptr);
+}
+
+TEST_F(KitSystem, UserSoundsAreSized64BitAndFilledByTheirCallback)
+{
+    StartKit();
+    CreateSoundInfo info;
+    info.channels = 1;
+    info.defaultFrequency = 48000;
+    info.format = kFormatPCM16;
+    info.length = 48000ull * 3 * 2; // frequency x seconds x bytes
+    info.pcmReadCallback = [](Sound*, void* data, uint32_t bytes) {
+        int16_t* samples = static_cast<int16_t*>(data);
+        for (uint32_t i = 0; i < bytes / 2; ++i)
+            samples[i] = 1000;
+        return kResultOk;
+    };
+    Sound* sound = nullptr;
+    ASSERT_EQ(m_System->CreateSound(nullptr, kModeOpenUser | kMode2D, &info, &sound), kResultOk);
+    uint64_t length = 0;
+    sound->GetLength(&length, kTimeUnitPCMBytes);
+    EXPECT_EQ(length, 288000u);
+    sound->GetLength(&length, kTimeUnitMilliseconds);
+    EXPECT_EQ(length, 3000u);
+    void *a = nullptr, *b = nullptr;
+    uint64_t la = 0, lb = 0;
+    ASSERT_EQ(sound->lock(287998, 2, &a, &b, &la, &lb), kResultOk);
+    EXPECT_EQ(*static_cast<int16_t*>(a), 1000);
+    sound->unlock(a, b, la, lb);
+
+    info.pcmReadCallback = nullptr;
+    info.length = 1ull << 62;
+    EXPECT_EQ(m_System->CreateSound(nullptr, kModeOpenUser, &info, &sound), kResultOutOfMemory) << "no wrapped size";
+    info.length = 100;
+    info.channels = 9;
+    EXPECT_EQ(m_System->CreateSound(nullptr, kModeOpenUser, &info, &sound), kResultInvalidParameter);
+    EXPECT_EQ(sound, nullptr);
+}
+
+} // namespace
+} // namespace AudioKitTest
