@@ -3,6 +3,7 @@
 #include "Runtime/Bindings/BindingsModule.h"
 #include "Runtime/GraphicsDevice/GraphicsDeviceModule.h"
 #include "Runtime/Mono/MonoModule.h"
+#include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Rendering/RenderingModule.h"
 #include "Runtime/Scene/SceneModule.h"
@@ -23,6 +24,7 @@ constexpr ModuleRegistration kModuleRegistrations[] = {
     RegisterRenderingModule,
     RegisterSceneModule,
     RegisterPhysicsModule,
+    RegisterParticlesModule,
     RegisterBindingsModule,
 };
 } // namespace

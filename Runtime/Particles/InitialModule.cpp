@@ -1,0 +1,91 @@
+#include "Runtime/Particles/ParticleStore.h"
+#include "Runtime/Particles/ParticleSystem.h"
+
+namespace
+{
+ParticleGravitySource s_GravitySource = nullptr;
+} // namespace
+
+void SetParticleGravitySource(ParticleGravitySource source)
+{
+    s_GravitySource = source;
+}
+
+Vector3f GetParticleGravity()
+{
+    return s_GravitySource != nullptr ? s_GravitySource() : Vector3f::zero;
+}
+
+void InitialModule::ResetSeed(const SystemSettings& settings)
+{
+    random.SetSeed(settings.randomSeed != 0 ? settings.randomSeed : NextRandomSeed());
+}
+
+Vector3f InitialModule::GetGravity(const SystemSettings& settings, const PlaybackState& state) const
+{
+    Vector3f g = GetParticleGravity() * gravityModifier;
+    if (settings.moveWithTransform)
+        g = state.worldToLocal.MultiplyVector3(g);
+    return g;
+}
+
+void InitialModule::Update(const SystemSettings& settings, const PlaybackState& state, ParticleStore& store,
+                           size_t from, size_t to, float dt) const
+{
+    const Vector3f g = GetGravity(settings, state) * dt;
+    // 9.999999e-9: one float step below the float nearest to 1e-8.
+    if (SqrMagnitude(g) >= 9.999999e-9f)
+        for (size_t i = from; i < to; ++i)
+            store.velocity[i] += g;
+    for (size_t i = from; i < to; ++i)
+        store.animatedVelocity[i] = Vector3f::zero;
+    if (store.UsesRotationalSpeed())
+        for (size_t i = from; i < to; ++i)
+            store.rotationalSpeed[i] = 0.0f;
+}
+
+void InitialModule::Start(const SystemSettings& settings, ParticleStore& store, const Matrix4x4f& matrix,
+                          size_t from, float time)
+{
+    const float u = time / settings.lengthInSec;
+    const Vector3f origin = matrix.GetPosition();
+    const Vector3f forward = matrix.MultiplyVector3(Vector3f(0, 0, 1));
+    const size_t count = store.Count();
+    for (size_t i = from; i < count; ++i)
+    {
+        const uint32_t draw = random.Get();
+        const float r = RandomGenerator::ToFloat(draw);
+        const ColorRGBA32 color = startColor.Evaluate(u, RandomGenerator::ToByte(draw));
+        const float size = startSize.Evaluate(u, r);
+        const float life = std::max(startLifetime.Evaluate(u, r), 0.0f);
+        const float rot = startRotation.Evaluate(u, r);
+        store.position[i] = origin;
+        store.velocity[i] = forward;
+        store.animatedVelocity[i] = Vector3f::zero;
+        store.lifetime[i] = life;
+        store.startLifetime[i] = life;
+        store.size[i] = size > 0.0f ? size : 0.0f;
+        store.rotation[i] = rot;
+        if (store.UsesRotationalSpeed())
+            store.rotationalSpeed[i] = 0.0f;
+        store.color[i] = color;
+        store.randomSeed[i] = random.Get();
+        if (store.UsesAxisOfRotation())
+            store.axisOfRotation[i] = Vector3f(0, 0, 1);
+        for (int a = 0; a < store.GetAuxiliaryCount(); ++a)
+            store.auxiliary[a][i] = 0.0f;
+    }
+}
+
+void InitialModule::CheckConsistency()
+{
+    startLifetime.scalar = std::clamp(startLifetime.scalar, 0.05f, 100000.0f);
+    if (!(startLifetime.scalar >= 0.05f))
+        startLifetime.scalar = 0.05f;
+    startLifetime.BuildOptimizedCurves();
+    if (!(startSize.scalar > 0.0f))
+        startSize.scalar = 0.0f;
+    startSize.BuildOptimizedCurves();
+    if (maxNumParticles < 1)
+        maxNumParticles = 0;
+}

@@ -1,0 +1,98 @@
+#include "Runtime/Particles/ParticleStore.h"
+#include "Runtime/Particles/ParticleSystemModules.h"
+
+namespace
+{
+// Speed mapped from range (x0, x1) into 0..1.
+struct SpeedParameter
+{
+    float c, d;
+    explicit SpeedParameter(const Vector2f& range)
+    {
+        c = 1.0f / (range.y - range.x);
+        d = -range.x * c;
+    }
+    float operator()(const ParticleStore& store, size_t i) const
+    {
+        const float speed = Magnitude(store.velocity[i] + store.animatedVelocity[i]);
+        return std::clamp(speed * c + d, 0.0f, 1.0f);
+    }
+};
+
+float Age(const ParticleStore& store, size_t i)
+{
+    return NormalizedAge(store.lifetime[i], store.startLifetime[i]);
+}
+
+void ScaleSize(float& size, float v)
+{
+    size = v > 0.0f ? size * v : 0.0f;
+}
+} // namespace
+
+void SizeModule::Update(const ParticleStore& store, float* sizes, size_t from, size_t to) const
+{
+    for (size_t i = from; i < to; ++i)
+        ScaleSize(sizes[i], curve.Evaluate(Age(store, i), ParticleRandomFloat(store.randomSeed[i], ParticleRandomOffset::kSize)));
+}
+
+void SizeBySpeedModule::Update(const ParticleStore& store, float* sizes, size_t from, size_t to) const
+{
+    const SpeedParameter parameter(range);
+    for (size_t i = from; i < to; ++i)
+        ScaleSize(sizes[i], curve.Evaluate(parameter(store, i),
+                                           ParticleRandomFloat(store.randomSeed[i], ParticleRandomOffset::kSizeBySpeed)));
+}
+
+void ColorModule::Update(const ParticleStore& store, ColorRGBA32* colors, size_t from, size_t to) const
+{
+    for (size_t i = from; i < to; ++i)
+        colors[i] = ModulateColor(
+            gradient.Evaluate(Age(store, i), ParticleRandomByte(store.randomSeed[i], ParticleRandomOffset::kColor)),
+            colors[i]);
+}
+
+void ColorBySpeedModule::Update(const ParticleStore& store, ColorRGBA32* colors, size_t from, size_t to) const
+{
+    const SpeedParameter parameter(range);
+    for (size_t i = from; i < to; ++i)
+        colors[i] = ModulateColor(gradient.Evaluate(parameter(store, i), ParticleRandomByte(store.randomSeed[i],
+                                                                                           ParticleRandomOffset::kColorBySpeed)),
+                                  colors[i]);
+}
+
+void RotationModule::Update(ParticleStore& store, size_t from, size_t to) const
+{
+    if (!store.UsesRotationalSpeed())
+        return;
+    for (size_t i = from; i < to; ++i)
+        store.rotationalSpeed[i] +=
+            curve.Evaluate(Age(store, i), ParticleRandomFloat(store.randomSeed[i], ParticleRandomOffset::kRotation));
+}
+
+void RotationBySpeedModule::Update(ParticleStore& store, size_t from, size_t to) const
+{
+    if (!store.UsesRotationalSpeed())
+        return;
+    const SpeedParameter parameter(range);
+    for (size_t i = from; i < to; ++i)
+        store.rotationalSpeed[i] += curve.Evaluate(
+            parameter(store, i), ParticleRandomFloat(store.randomSeed[i], ParticleRandomOffset::kRotationBySpeed));
+}
+
+void UVModule::CheckConsistency()
+{
+    animationType = std::clamp(animationType, 0, 1);
+    if (tilesX < 2)
+        tilesX = 1;
+    if (tilesY < 2)
+        tilesY = 1;
+    cycles = std::trunc(cycles);
+    if (!(cycles >= 2.0f))
+        cycles = 1.0f;
+    rowIndex = std::clamp(rowIndex, 0, tilesY - 1);
+    frameOverTime.scalar = std::clamp(frameOverTime.scalar, 0.0f, 1.0f);
+    if (!(frameOverTime.scalar >= 0.0f))
+        frameOverTime.scalar = 0.0f;
+    frameOverTime.BuildOptimizedCurves();
+}

@@ -1,0 +1,248 @@
+#pragma once
+
+#include "Runtime/Core/Component.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Particles/ParticleStore.h"
+#include "Runtime/Particles/ParticleSystemModules.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class ParticleSystemRenderer;
+
+// The run-time state of one particle system (not serialized).
+struct PlaybackState
+{
+    float accumulatedTime = 0.0f;
+    float delayRemaining = 0.0f;
+    bool playing = false;
+    bool needsRestart = true;
+    bool stopEmitting = false;
+    int raycastBudget = 0;
+    bool isSubEmitter = false;
+    bool collectEvents = false;
+    bool supportsProcedural = true;
+    bool proceduralInvalid = false;
+    bool culled = false;
+    double cullTime = 0.0;
+    int loopCount = 0;
+    Matrix4x4f localToWorld;
+    Matrix4x4f worldToLocal;
+    Vector3f emitterVelocity = Vector3f::zero;
+    Vector3f emitterScale{1.0f, 1.0f, 1.0f};
+    Vector3f boundsMin = Vector3f::zero;
+    Vector3f boundsMax = Vector3f::zero;
+    float maxParticleSize = 0.0f;
+    float time = 0.0f;
+    std::vector<WindZoneSample> windZones;
+    // The emission accumulator: spacing, then remainder.
+    float emissionState[2] = {0.0f, 0.0f};
+};
+
+// How a step cuts its delta: frame steps of at most 0.03 s, or the time manager's fixed step.
+enum ParticleStepMode
+{
+    kParticleStepFrame = 0,
+    kParticleStepFixed = 1,
+};
+
+// The component of one modular particle effect: settings, run-time state, the particle store
+// and sixteen modules. Scripts drive it through the operations below; the playing ones are
+// stepped once a frame by the threaded update (BeginUpdateAll / EndUpdateAll). Main thread only,
+// except the step of a listed system inside a worker job.
+class ParticleSystem final : public Vorta::Component
+{
+public:
+    static constexpr int kClassID = 198;
+
+    ParticleSystem(MemLabelId label, int mode);
+
+    int GetClassID() const override { return kClassID; }
+    static void RegisterClass();
+    static void InitializeClass();
+    static void EnrolClass();
+
+    void AwakeAfterLoad(int awakeMode) override;
+    void Reset() override;
+    void Deactivate(int deactivateMode) override;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    // Script-facing operations; each waits for the threaded update first.
+    void Play(bool autoPrewarm = true);
+    void Stop();
+    void Pause();
+    void Clear(bool updateBounds = true);
+    void Simulate(float t, bool restart);
+    bool IsAlive();
+    bool IsPlaying();
+    bool IsPaused();
+    bool IsStopped();
+    void Emit(int count);
+    void EmitParticle(const ManagedParticle& particle);
+    // Replaces every particle by the first count records.
+    void SetParticles(const ManagedParticle* particles, size_t count);
+    // Copies up to capacity live particles out; returns how many.
+    size_t GetParticles(ManagedParticle* out, size_t capacity);
+    size_t GetParticleCount();
+
+    // Property accessors.
+    float GetStartDelay() { return Synced().m_Settings.startDelay; }
+    void SetStartDelay(float value) { Synced().m_Settings.startDelay = value; }
+    bool GetLoop() { return Synced().m_Settings.looping; }
+    void SetLoop(bool value) { Synced().m_Settings.looping = value; }
+    bool GetPlayOnAwake() { return Synced().m_Settings.playOnAwake; }
+    void SetPlayOnAwake(bool value) { Synced().m_Settings.playOnAwake = value; }
+    int GetSimulationSpace() { return Synced().m_Settings.moveWithTransform ? 0 : 1; }
+    void SetSimulationSpace(int space) { Synced().m_Settings.moveWithTransform = space == 0; }
+    float GetTime() { return Synced().m_State.time; }
+    void SetTime(float time) { Synced().m_State.time = time; }
+    float GetPlaybackSpeed() { return Synced().m_Settings.speed; }
+    void SetPlaybackSpeed(float speed) { Synced().m_Settings.speed = speed; }
+    float GetDuration() { return Synced().m_Settings.lengthInSec; }
+    uint32_t GetRandomSeed() { return Synced().m_Settings.randomSeed; }
+    void SetRandomSeed(uint32_t seed) { Synced().m_Settings.randomSeed = seed; }
+    bool GetEnableEmission() { return Synced().m_Emission.enabled; }
+    void SetEnableEmission(bool value);
+    float GetEmissionRate() { return Synced().m_Emission.rate.GetScalar(); }
+    void SetEmissionRate(float value);
+    float GetStartSpeed() { return Synced().m_Initial.startSpeed.GetScalar(); }
+    void SetStartSpeed(float value);
+    float GetStartLifetime() { return Synced().m_Initial.startLifetime.GetScalar(); }
+    void SetStartLifetime(float value);
+    float GetStartSize() { return Synced().m_Initial.startSize.GetScalar(); }
+    void SetStartSize(float value) { Synced().m_Initial.startSize.SetScalar(value); }
+    float GetStartRotation() { return Synced().m_Initial.startRotation.GetScalar(); }
+    void SetStartRotation(float value) { Synced().m_Initial.startRotation.SetScalar(value); }
+    ColorRGBA32 GetStartColor() { return Synced().m_Initial.startColor.maxColor; }
+    void SetStartColor(const ColorRGBA32& color) { Synced().m_Initial.startColor.maxColor = color; }
+    float GetGravityModifier() { return Synced().m_Initial.gravityModifier; }
+    void SetGravityModifier(float value);
+    int GetMaxParticles() { return Synced().m_Initial.maxNumParticles; }
+    void SetMaxParticles(int value) { Synced().m_Initial.maxNumParticles = value; }
+
+    // Renderer-facing operations.
+    void Cull();
+    void CullIfPossible();
+    void Uncull();
+    bool SupportsProcedural();
+    bool IsProceduralCapable() const;
+    void EnableAxisOfRotationArrays();
+    float GetMaxSubEmitterLifetime(float parentLifetime);
+    // The render colours and sizes (and frame values, when asked for) of [first, end).
+    void UpdateRenderData(const ParticleStore& store, ColorRGBA32* colors, float* sizes, float* frames, size_t first,
+                          size_t end) const;
+    void GetTextureSheetTiles(int& tilesX, int& tilesY) const;
+
+    // The threaded update of every listed system.
+    static void BeginUpdateAll();
+    static void SyncJobs();
+    static void EndUpdateAll();
+    // BeginUpdateAll and EndUpdateAll in one (the level-load step).
+    static void UpdateAll();
+    // Whether the systems step on the job scheduler (true) or all on the calling thread.
+    static void SetUseJobs(bool use);
+    static size_t GetPlayingCount();
+    static ParticleSystem* GetPlaying(size_t index);
+    void AddToPlayingList();
+    void RemoveFromPlayingList();
+    // The job body: the step of this system over its job delta, frame steps, no catch-up.
+    void RunUpdateJob() { Step(m_JobDeltaTime, kParticleStepFrame, m_State.raycastBudget); }
+    int GetPlayingIndex() const { return m_PlayingIndex; }
+
+    // The whole update on the calling thread, and its parts.
+    void Update(float delta, ParticleStepMode mode);
+    void UpdateEmitterTransform(float delta);
+    void Step(float delta, ParticleStepMode mode, int raycastBudget);
+    void FinishUpdate();
+    void ComputeBounds();
+    static float GetStepSize(ParticleStepMode mode, float delta);
+    static float GetFixedDelta();
+
+    // Direct access for the renderer, the bindings and the tests.
+    ParticleStore& GetParticles() { return m_Particles; }
+    const ParticleStore& GetParticles() const { return m_Particles; }
+    ParticleStore& GetStagedParticles() { return m_StagedParticles; }
+    SystemSettings& GetSettings() { return m_Settings; }
+    const SystemSettings& GetSettings() const { return m_Settings; }
+    PlaybackState& GetState() { return m_State; }
+    const PlaybackState& GetState() const { return m_State; }
+    InitialModule& GetInitialModule() { return m_Initial; }
+    ShapeModule& GetShapeModule() { return m_Shape; }
+    EmissionModule& GetEmissionModule() { return m_Emission; }
+    SizeModule& GetSizeModule() { return *m_Size; }
+    RotationModule& GetRotationModule() { return *m_Rotation; }
+    ColorModule& GetColorModule() { return *m_Color; }
+    UVModule& GetUVModule() { return *m_UV; }
+    VelocityModule& GetVelocityModule() { return *m_Velocity; }
+    ForceModule& GetForceModule() { return *m_Force; }
+    ExternalForcesModule& GetExternalForcesModule() { return *m_ExternalForces; }
+    ClampVelocityModule& GetClampVelocityModule() { return *m_ClampVelocity; }
+    SizeBySpeedModule& GetSizeBySpeedModule() { return *m_SizeBySpeed; }
+    RotationBySpeedModule& GetRotationBySpeedModule() { return *m_RotationBySpeed; }
+    ColorBySpeedModule& GetColorBySpeedModule() { return *m_ColorBySpeed; }
+    CollisionModule& GetCollisionModule() { return *m_Collision; }
+    SubModule& GetSubModule() { return *m_Sub; }
+    ParticleSystemRenderer* GetRenderer() const;
+
+protected:
+    ~ParticleSystem() override;
+
+private:
+    ParticleSystem& Synced()
+    {
+        SyncJobs();
+        return *this;
+    }
+    void AutoPrewarm();
+    void WakeForEmit();
+    bool ComputeSimulationWindow(float t, float& window);
+    void StepLoop(float step);
+    void AdvanceTime(float step);
+    void SimulateParticles(size_t first, float dt);
+    void UpdateModules(size_t first, size_t end, float dt);
+    void AgeAndMove(size_t first, float dt);
+    void EmitParticles(float toTime, float dt, int rateCount, int count, int remainingSteps);
+    void StartParticles(size_t first, float dt, float toTime, int rateCount, int remainingSteps,
+                        const Matrix4x4f& matrix);
+    void KillParticle(size_t index, size_t& count);
+    void MergeStaging();
+    void ComputeProceduralBounds(Vector3f& minimum, Vector3f& maximum);
+    float MaxSubEmitterLifetime(float parentLifetime, std::vector<const ParticleSystem*>& chain);
+    bool IsActiveInHierarchy() const;
+
+    ParticleStore m_Particles;
+    ParticleStore m_StagedParticles;
+    SystemSettings m_Settings;
+    PlaybackState m_State;
+    InitialModule m_Initial;
+    ShapeModule m_Shape;
+    EmissionModule m_Emission;
+    std::unique_ptr<SizeModule> m_Size;
+    std::unique_ptr<RotationModule> m_Rotation;
+    std::unique_ptr<ColorModule> m_Color;
+    std::unique_ptr<UVModule> m_UV;
+    std::unique_ptr<VelocityModule> m_Velocity;
+    std::unique_ptr<ForceModule> m_Force;
+    std::unique_ptr<ExternalForcesModule> m_ExternalForces;
+    std::unique_ptr<ClampVelocityModule> m_ClampVelocity;
+    std::unique_ptr<SizeBySpeedModule> m_SizeBySpeed;
+    std::unique_ptr<RotationBySpeedModule> m_RotationBySpeed;
+    std::unique_ptr<ColorBySpeedModule> m_ColorBySpeed;
+    std::unique_ptr<CollisionModule> m_Collision;
+    std::unique_ptr<SubModule> m_Sub;
+    float m_JobDeltaTime = 1.0f;
+    int m_PlayingIndex = -1;
+};
+
+// The raycast budget shares of the systems that cast budgeted world-collision rays: the first
+// pass gives each min(count, total / n), the second hands what is left out in list order.
+void DistributeRaycastShares(int total, const int* particleCounts, int* budgets, int count);
+
+// Gravity of the physics module for particles; the zero vector without one.
+using ParticleGravitySource = Vector3f (*)();
+void SetParticleGravitySource(ParticleGravitySource source);
+Vector3f GetParticleGravity();

@@ -1,0 +1,510 @@
+#pragma once
+
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/PPtr.h"
+#include "Runtime/Core/Transform.h"
+#include "Runtime/Core/dynamic_array.h"
+#include "Runtime/Particles/MinMaxCurve.h"
+#include "Runtime/Particles/MinMaxGradient.h"
+#include "Runtime/Particles/ParticleRandom.h"
+
+#include <algorithm>
+#include <cstdint>
+
+class Mesh;
+class ParticleSystem;
+class ParticleStore;
+struct SystemSettings;
+struct PlaybackState;
+
+// The settings of a particle system that every module reads; serialized with the system.
+struct SystemSettings
+{
+    float lengthInSec = 5.0f;
+    float startDelay = 0.0f;
+    float speed = 1.0f;
+    uint32_t randomSeed = 0;
+    bool looping = true;
+    bool prewarm = false;
+    bool playOnAwake = true;
+    bool moveWithTransform = true;
+
+    void Clamp()
+    {
+        lengthInSec = std::clamp(lengthInSec, 0.1f, 100000.0f);
+        if (!(startDelay >= 0.0f))
+            startDelay = 0.0f;
+        if (!(speed >= 0.0f))
+            speed = 0.0f;
+    }
+};
+
+// The base of every module record: its switch.
+struct ParticleSystemModule
+{
+    explicit ParticleSystemModule(bool on) : enabled(on) {}
+    virtual ~ParticleSystemModule() = default;
+    bool enabled;
+
+    template <class TransferFunction>
+    void TransferEnabled(TransferFunction& transfer)
+    {
+        transfer.Transfer(enabled, "enabled");
+        transfer.Align();
+    }
+};
+
+// One wind zone as the external-forces module sees it during one update (world space).
+struct WindZoneSample
+{
+    Vector3f position;
+    Vector3f direction;
+    int mode;
+    float radius;
+    float strength;
+};
+
+// The start values of new particles, gravity, capacity and the system's random generator.
+struct InitialModule : ParticleSystemModule
+{
+    InitialModule() : ParticleSystemModule(true) {}
+
+    MinMaxCurve startLifetime;
+    MinMaxCurve startSpeed;
+    MinMaxGradient startColor;
+    MinMaxCurve startSize;
+    MinMaxCurve startRotation;
+    float gravityModifier = 0.0f;
+    float inheritVelocity = 0.0f;
+    int32_t maxNumParticles = 1000;
+    RandomGenerator random;
+
+    void ResetSeed(const SystemSettings& settings);
+    Vector3f GetGravity(const SystemSettings& settings, const PlaybackState& state) const;
+    void Update(const SystemSettings& settings, const PlaybackState& state, ParticleStore& store, size_t from,
+                size_t to, float dt) const;
+    // Start values for [from, count) at an explicit system time through the emission matrix.
+    void Start(const SystemSettings& settings, ParticleStore& store, const Matrix4x4f& matrix, size_t from,
+               float time);
+    void CheckConsistency();
+    // The capacity as a store size: a negative count from a script counts as none.
+    size_t GetCapacity() const { return maxNumParticles > 0 ? static_cast<size_t>(maxNumParticles) : 0; }
+
+    static const char* GetTypeString() { return "InitialModule"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        enabled = true;
+        TransferEnabled(transfer);
+        transfer.Transfer(startLifetime, "startLifetime");
+        transfer.Transfer(startSpeed, "startSpeed");
+        transfer.Transfer(startColor, "startColor");
+        transfer.Transfer(startSize, "startSize");
+        transfer.Transfer(startRotation, "startRotation");
+        transfer.Transfer(gravityModifier, "gravityModifier");
+        transfer.Transfer(inheritVelocity, "inheritVelocity");
+        transfer.Transfer(maxNumParticles, "maxNumParticles");
+        enabled = true;
+    }
+};
+
+// Where new particles are born and in which direction they leave.
+struct ShapeModule : ParticleSystemModule
+{
+    ShapeModule() : ParticleSystemModule(true) {}
+
+    enum Type
+    {
+        kSphere = 0,
+        kSphereShell,
+        kHemisphere,
+        kHemisphereShell,
+        kCone,
+        kBox,
+        kMesh,
+        kConeShell,
+        kConeVolume,
+        kConeVolumeShell,
+    };
+    struct MeshVertexSample
+    {
+        Vector3f position;
+        Vector3f normal;
+        ColorRGBA32 color;
+    };
+    struct MeshTriangleSample
+    {
+        float area;
+        uint16_t indices[3];
+    };
+
+    int32_t type = kCone;
+    float radius = 1.0f;
+    float angle = 25.0f;
+    float length = 5.0f;
+    float boxX = 1.0f, boxY = 1.0f, boxZ = 1.0f;
+    int32_t placementMode = 0;
+    PPtr<Mesh> m_Mesh;
+    bool randomDirection = false;
+    Mesh* mesh = nullptr;
+    dynamic_array<MeshVertexSample> vertexSamples{kMemDynamicArray};
+    dynamic_array<MeshTriangleSample> triangleSamples{kMemDynamicArray};
+    float totalArea = 0.0f;
+    RandomGenerator random;
+
+    void Awake();
+    void ResetSeed(const SystemSettings& settings);
+    void BuildMeshCaches();
+    void ClearMesh() { mesh = nullptr; }
+    void Start(const Matrix4x4f& matrix, const Vector3f& scale, ParticleStore& store, size_t from);
+    // The box [min, max] that birth places and start directions over the two distances cover.
+    void CalculateProceduralBounds(Vector3f& minimum, Vector3f& maximum, const Vector3f& scale, float nearDistance,
+                                   float farDistance) const;
+    void CheckConsistency();
+
+    static const char* GetTypeString() { return "ShapeModule"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        TransferEnabled(transfer);
+        transfer.Transfer(type, "type");
+        transfer.Transfer(radius, "radius");
+        transfer.Transfer(angle, "angle");
+        transfer.Transfer(length, "length");
+        transfer.Transfer(boxX, "boxX");
+        transfer.Transfer(boxY, "boxY");
+        transfer.Transfer(boxZ, "boxZ");
+        transfer.Transfer(placementMode, "placementMode");
+        transfer.Transfer(m_Mesh, "m_Mesh");
+        transfer.Transfer(randomDirection, "randomDirection");
+        transfer.Align();
+    }
+
+private:
+    void PlaceParticle(const Matrix4x4f& matrix, const Vector3f& scale, ParticleStore& store, size_t i,
+                       Vector3f offset, Vector3f direction, bool useRandomDirection);
+    bool SampleMesh(MeshVertexSample& sample);
+};
+
+// How many particles a step emits: a rate over system time or emitter travel plus four bursts.
+struct EmissionModule : ParticleSystemModule
+{
+    EmissionModule() : ParticleSystemModule(true) {}
+
+    int32_t m_Type = 0;
+    MinMaxCurve rate;
+    float time[4] = {0, 0, 0, 0};
+    uint16_t cnt[4] = {30, 30, 30, 30};
+    uint8_t m_BurstCount = 0;
+
+    void CheckConsistency();
+    int CountBursts(float from, float to) const;
+    // acc: spacing then remainder. Returns the total through total and the continuous part
+    // through rateCount.
+    static void ComputeEmissionCount(float acc[2], int& total, int& rateCount, const EmissionModule& module,
+                                     const Vector3f& velocity, float t0, float t1, float dt, float length);
+
+    static const char* GetTypeString() { return "EmissionModule"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferEnabled(transfer);
+        transfer.Transfer(m_Type, "m_Type");
+        transfer.Transfer(rate, "rate");
+        static const char* const kCounts[4] = {"cnt0", "cnt1", "cnt2", "cnt3"};
+        static const char* const kTimes[4] = {"time0", "time1", "time2", "time3"};
+        for (int i = 0; i < 4; ++i)
+            transfer.Transfer(cnt[i], kCounts[i]);
+        for (int i = 0; i < 4; ++i)
+            transfer.Transfer(time[i], kTimes[i]);
+        transfer.Transfer(m_BurstCount, "m_BurstCount");
+        transfer.Align();
+    }
+};
+
+// The look modules over age: applied to the values prepared for drawing.
+struct SizeModule : ParticleSystemModule
+{
+    SizeModule() : ParticleSystemModule(false) {}
+    MinMaxCurve curve;
+    void Update(const ParticleStore& store, float* sizes, size_t from, size_t to) const;
+    static const char* GetTypeString() { return "SizeModule"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferEnabled(transfer);
+        transfer.Transfer(curve, "curve");
+    }
+};
+
+struct RotationModule : ParticleSystemModule
+{
+    RotationModule() : ParticleSystemModule(false) {}
+    MinMaxCurve curve;
+    void Update(ParticleStore& store, size_t from, size_t to) const;
+    static const char* GetTypeString() { return "RotationModule"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferEnabled(transfer);
+        transfer.Transfer(curve, "curve");
+    }
+};
+
+struct ColorModule : ParticleSystemModule
+{
+    ColorModule() : ParticleSystemModule(false) {}
+    MinMaxGradient gradient;
+    void Update(const ParticleStore& store, ColorRGBA32* colors, size_t from, size_t to) const;
+    static const char* GetTypeString() { return "ColorModule"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferEnabled(transfer);
+        transfer.Transfer(gradient, "gradient");
+    }
+};
+
+// Texture-sheet animation; read, written and checked, not yet animated.
+struct UVModule : ParticleSystemModule
+{
+    UVModule() : ParticleSystemModule(false) {}
+    MinMaxCurve frameOverTime;
+    int32_t tilesX = 1;
+    int32_t tilesY = 1;
+    int32_t animationType = 0;
+    int32_t rowIndex = 0;
+    float cycles = 1.0f;
+    bool randomRow = true;
+    void CheckConsistency();
+    static const char* GetTypeString() { return "UVModule"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferEnabled(transfer);
+        transfer.Transfer(frameOverTime, "frameOverTime");
+        transfer.Transfer(tilesX, "tilesX");
+        transfer.Transfer(tilesY, "tilesY");
+        transfer.Transfer(animationType, "animationType");
+        transfer.Transfer(rowIndex, "rowIndex");
+        transfer.Transfer(cycles, "cycles");
+        transfer.Transfer(randomRow, "randomRow");
+        transfer.Align();
+    }
+};
+
+// The matrix that takes a module's vectors into simulation space, when they differ.
+bool GetModuleSpaceMatrix(bool moduleInWorldSpace, const SystemSettings& settings, const PlaybackState& state,
+                          Matrix4x4f& out);
+
+struct VelocityModule : ParticleSystemModule
+{
+    VelocityModule() : ParticleSystemModule(false) {}
+    MinMaxCurve x, y, z;
+    bool inWorldSpace = false;
+    void Update(const SystemSettings& settings, const PlaybackState& state, ParticleStore& store, size_t from,
+                size_t to) const;
+    static const char* GetTypeString() { return "VelocityModule"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferEnabled(transfer);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(inWorldSpace, "inWorldSpace");
+        transfer.Align();
+    }
+};
+
+struct ForceModule : ParticleSystemModule
+{
+    ForceModule() : ParticleSystemModule(false) {}
+    MinMaxCurve x, y, z;
+    bool inWorldSpace = false;
+    bool randomizePerFrame = false;
+    RandomGenerator random;
+    void Update(const SystemSettings& settings, const PlaybackState& state, ParticleStore& store, size_t from,
+                size_t to, float dt);
+    static const char* GetTypeString() { return "ForceModule"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferEnabled(transfer);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(inWorldSpace, "inWorldSpace");
+        transfer.Transfer(randomizePerFrame, "randomizePerFrame");
+        transfer.Align();
+    }
+};
+
+struct ExternalForcesModule : ParticleSystemModule
+{
+    ExternalForcesModule() : ParticleSystemModule(false) {}
+    float multiplier = 1.0f;
+    // Samples the active wind zones into the state (main thread).
+    static void PrepareWindZones(PlaybackState& state);
+    static void ReleaseWindZones(PlaybackState& state);
+    void Update(const SystemSettings& settings, const PlaybackState& state, ParticleStore& store, size_t from,
+                size_t to, float dt) const;
+    static const char* GetTypeString() { return "ExternalForcesModule"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferEnabled(transfer);
+        transfer.Transfer(multiplier, "multiplier");
+    }
+};
+
+struct ClampVelocityModule : ParticleSystemModule
+{
+    ClampVelocityModule() : ParticleSystemModule(false) {}
+    MinMaxCurve x, y, z, magnitude;
+    bool inWorldSpace = false;
+    bool separateAxis = false;
+    float dampen = 1.0f;
+    void Update(const SystemSettings& settings, const PlaybackState& state, ParticleStore& store, size_t from,
+                size_t to) const;
+    void CheckConsistency() { dampen = std::clamp(dampen, 0.0f, 1.0f); }
+    static const char* GetTypeString() { return "ClampVelocityModule"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferEnabled(transfer);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(magnitude, "magnitude");
+        transfer.Transfer(separateAxis, "separateAxis");
+        transfer.Transfer(inWorldSpace, "inWorldSpace");
+        transfer.Align();
+        transfer.Transfer(dampen, "dampen");
+    }
+};
+
+// The by-speed modules: the parameter is the speed mapped from range into 0..1.
+struct SizeBySpeedModule : ParticleSystemModule
+{
+    SizeBySpeedModule() : ParticleSystemModule(false) {}
+    MinMaxCurve curve;
+    Vector2f range{0.0f, 1.0f};
+    void Update(const ParticleStore& store, float* sizes, size_t from, size_t to) const;
+    void CheckConsistency() { range.x = std::min(range.x, range.y - 0.001f); }
+    static const char* GetTypeString() { return "SizeBySpeedModule"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferEnabled(transfer);
+        transfer.Transfer(curve, "curve");
+        transfer.Transfer(range, "range");
+    }
+};
+
+struct RotationBySpeedModule : ParticleSystemModule
+{
+    RotationBySpeedModule() : ParticleSystemModule(false) {}
+    MinMaxCurve curve;
+    Vector2f range{0.0f, 1.0f};
+    void Update(ParticleStore& store, size_t from, size_t to) const;
+    void CheckConsistency() { range.y = std::max(range.y, range.x + 0.001f); }
+    static const char* GetTypeString() { return "RotationBySpeedModule"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferEnabled(transfer);
+        transfer.Transfer(curve, "curve");
+        transfer.Transfer(range, "range");
+    }
+};
+
+struct ColorBySpeedModule : ParticleSystemModule
+{
+    ColorBySpeedModule() : ParticleSystemModule(false) {}
+    MinMaxGradient gradient;
+    Vector2f range{0.0f, 1.0f};
+    void Update(const ParticleStore& store, ColorRGBA32* colors, size_t from, size_t to) const;
+    void CheckConsistency() { range.x = std::min(range.x, range.y - 0.001f); }
+    static const char* GetTypeString() { return "ColorBySpeedModule"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferEnabled(transfer);
+        transfer.Transfer(gradient, "gradient");
+        transfer.Transfer(range, "range");
+    }
+};
+
+// Plane and world collision; read, written and checked, not yet simulated.
+struct CollisionModule : ParticleSystemModule
+{
+    CollisionModule() : ParticleSystemModule(false) {}
+    int32_t type = 0;
+    PPtr<Transform> planes[6];
+    float dampen = 0.0f;
+    float bounce = 1.0f;
+    float energyLossOnCollision = 0.0f;
+    float minKillSpeed = 0.0f;
+    float particleRadius = 0.01f;
+    uint32_t collidesWith = 0xFFFFFFFFu;
+    int32_t quality = 0;
+    float voxelSize = 0.5f;
+    bool collisionMessages = false;
+    void CheckConsistency()
+    {
+        dampen = std::clamp(dampen, 0.0f, 1.0f);
+        energyLossOnCollision = std::clamp(energyLossOnCollision, 0.0f, 1.0f);
+        bounce = std::clamp(bounce, 0.0f, 2.0f);
+        if (!(particleRadius >= 0.01f))
+            particleRadius = 0.01f;
+    }
+    static const char* GetTypeString() { return "CollisionModule"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferEnabled(transfer);
+        transfer.Transfer(type, "type");
+        static const char* const kPlanes[6] = {"plane0", "plane1", "plane2", "plane3", "plane4", "plane5"};
+        for (int i = 0; i < 6; ++i)
+            transfer.Transfer(planes[i], kPlanes[i]);
+        transfer.Transfer(dampen, "dampen");
+        transfer.Transfer(bounce, "bounce");
+        transfer.Transfer(energyLossOnCollision, "energyLossOnCollision");
+        transfer.Transfer(minKillSpeed, "minKillSpeed");
+        transfer.Transfer(particleRadius, "particleRadius");
+        transfer.Align();
+        transfer.Transfer(collidesWith, "m_Bits");
+        transfer.Transfer(quality, "quality");
+        transfer.Align();
+        transfer.Transfer(voxelSize, "voxelSize");
+        transfer.Transfer(collisionMessages, "collisionMessages");
+    }
+};
+
+// Sub-emitters at birth, collision and death; read and written, not yet emitting.
+struct SubModule : ParticleSystemModule
+{
+    SubModule() : ParticleSystemModule(false) {}
+    PPtr<ParticleSystem> subEmitters[6];
+    // The resolved systems of every slot (birth, collision, death; empty and missing skipped).
+    int GetSubEmitters(ParticleSystem* out[6]) const;
+    static const char* GetTypeString() { return "SubModule"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferEnabled(transfer);
+        static const char* const kNames[6] = {"subEmitterBirth",     "subEmitterBirth1", "subEmitterCollision",
+                                              "subEmitterCollision1", "subEmitterDeath",  "subEmitterDeath1"};
+        for (int i = 0; i < 6; ++i)
+            transfer.Transfer(subEmitters[i], kNames[i]);
+    }
+};
+
+// A particle's normalized age: (start lifetime - lifetime) / start lifetime.
+inline float NormalizedAge(float lifetime, float startLifetime)
+{
+    return startLifetime > 0.0f ? (startLifetime - lifetime) / startLifetime : 1.0f;
+}

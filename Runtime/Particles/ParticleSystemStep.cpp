@@ -1,0 +1,357 @@
+#include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/Transform.h"
+#include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+float ParticleSystem::GetFixedDelta()
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetFixedDeltaTime() : TimeManager::kDefaultFixedDeltaTime;
+}
+
+float ParticleSystem::GetStepSize(ParticleStepMode mode, float delta)
+{
+    if (mode == kParticleStepFixed)
+        return GetFixedDelta();
+    if (delta <= 0.03f)
+        return delta;
+    return delta / std::ceil(delta / 0.03f);
+}
+
+void ParticleSystem::Update(float delta, ParticleStepMode mode)
+{
+    m_State.collectEvents = false;
+    UpdateEmitterTransform(delta);
+    Step(delta, mode, 0);
+    FinishUpdate();
+}
+
+void ParticleSystem::UpdateEmitterTransform(float delta)
+{
+    const Vector3f previous = m_State.localToWorld.GetPosition();
+    Vorta::GameObject* gameObject = GetGameObject();
+    Transform* transform = gameObject != nullptr ? gameObject->GetTransform() : nullptr;
+    if (transform != nullptr)
+    {
+        m_State.localToWorld = transform->GetLocalToWorldMatrixNoScale();
+        m_State.worldToLocal = transform->GetWorldToLocalMatrixNoScale();
+        m_State.emitterScale = transform->GetLossyScale();
+    }
+    if (m_State.playing && delta > 0.0001f)
+        m_State.emitterVelocity = m_Settings.moveWithTransform
+                                      ? Vector3f::zero
+                                      : (m_State.localToWorld.GetPosition() - previous) / delta;
+    if (m_Rotation->enabled || m_RotationBySpeed->enabled)
+    {
+        if (!m_Particles.UsesRotationalSpeed())
+            m_Particles.EnableRotationalSpeed();
+        if (!m_StagedParticles.UsesRotationalSpeed())
+            m_StagedParticles.EnableRotationalSpeed();
+    }
+    if (ParticleSystemRenderer* renderer = GetRenderer(); renderer != nullptr && renderer->GetRenderMode() == 4)
+        renderer->EnableAxisOfRotationForDrawnSystems(*this);
+    if (m_ExternalForces->enabled)
+        ExternalForcesModule::PrepareWindZones(m_State);
+}
+
+void ParticleSystem::Step(float delta, ParticleStepMode mode, int raycastBudget)
+{
+    m_State.raycastBudget = raycastBudget;
+    const float scaled = std::max(0.0f, m_Settings.speed) * delta;
+    const float step = GetStepSize(mode, scaled);
+    if (step < 0.00001f)
+        return;
+    if (m_State.playing)
+    {
+        m_State.accumulatedTime += scaled;
+        if (m_Emission.m_Type == 1 && m_Emission.enabled && !m_State.stopEmitting)
+        {
+            float to = m_State.time + m_State.accumulatedTime;
+            to = m_Settings.looping ? std::fmod(to, m_Settings.lengthInSec) : std::min(to, m_Settings.lengthInSec);
+            int total = 0, rateCount = 0;
+            EmissionModule::ComputeEmissionCount(m_State.emissionState, total, rateCount, m_Emission,
+                                                 m_State.emitterVelocity, m_State.time, to, scaled,
+                                                 m_Settings.lengthInSec);
+            EmitParticles(to, scaled, rateCount, total, 0);
+        }
+        StepLoop(step);
+    }
+    ComputeBounds();
+}
+
+void ParticleSystem::StepLoop(float step)
+{
+    if (m_State.delayRemaining > 0.0f)
+    {
+        const float accumulated = m_State.accumulatedTime;
+        m_State.accumulatedTime = std::max(0.0f, accumulated - m_State.delayRemaining);
+        m_State.delayRemaining = std::max(0.0f, m_State.delayRemaining - accumulated);
+    }
+    if (m_State.accumulatedTime < step)
+        return;
+    const int n = static_cast<int>(m_State.accumulatedTime / step);
+    for (int i = 0; m_State.accumulatedTime >= step; ++i)
+    {
+        const float from = m_State.time;
+        AdvanceTime(step);
+        const float to = m_State.time;
+        const int remaining = std::max(0, n - 1 - i);
+        if (!m_Settings.looping && to >= m_Settings.lengthInSec)
+        {
+            m_State.needsRestart = true;
+            m_State.stopEmitting = true;
+        }
+        SimulateParticles(0, step);
+        if (m_Emission.m_Type != 1 && !m_State.stopEmitting && m_Emission.enabled)
+        {
+            int total = 0, rateCount = 0;
+            EmissionModule::ComputeEmissionCount(m_State.emissionState, total, rateCount, m_Emission,
+                                                 m_State.emitterVelocity, from, to, step, m_Settings.lengthInSec);
+            EmitParticles(to, step, rateCount, total, remaining);
+        }
+        m_State.accumulatedTime -= step;
+        MergeStaging();
+        if (m_State.accumulatedTime >= step && m_ExternalForces->enabled)
+            ComputeBounds();
+    }
+}
+
+void ParticleSystem::AdvanceTime(float step)
+{
+    m_State.time += step;
+    if (m_Settings.looping)
+    {
+        if (m_State.time > m_Settings.lengthInSec)
+        {
+            m_State.time -= m_Settings.lengthInSec;
+            m_State.loopCount += 1;
+        }
+    }
+    else
+    {
+        m_State.time = std::min(m_State.time, m_Settings.lengthInSec);
+    }
+}
+
+void ParticleSystem::UpdateModules(size_t first, size_t end, float dt)
+{
+    m_Initial.Update(m_Settings, m_State, m_Particles, first, end, dt);
+    if (m_Rotation->enabled)
+        m_Rotation->Update(m_Particles, first, end);
+    if (m_Velocity->enabled)
+        m_Velocity->Update(m_Settings, m_State, m_Particles, first, end);
+    if (m_Force->enabled)
+        m_Force->Update(m_Settings, m_State, m_Particles, first, end, dt);
+    if (m_ExternalForces->enabled)
+        m_ExternalForces->Update(m_Settings, m_State, m_Particles, first, end, dt);
+    if (m_ClampVelocity->enabled)
+        m_ClampVelocity->Update(m_Settings, m_State, m_Particles, first, end);
+    if (m_RotationBySpeed->enabled)
+        m_RotationBySpeed->Update(m_Particles, first, end);
+}
+
+void ParticleSystem::SimulateParticles(size_t first, float dt)
+{
+    UpdateModules(first, m_Particles.Count(), dt);
+    AgeAndMove(first, dt);
+}
+
+void ParticleSystem::AgeAndMove(size_t first, float dt)
+{
+    size_t count = m_Particles.Count();
+    for (size_t i = first; i < count;)
+    {
+        m_Particles.lifetime[i] -= dt;
+        if (m_Particles.lifetime[i] < 0.0f)
+            KillParticle(i, count);
+        else
+            ++i;
+    }
+    m_Particles.Resize(count);
+    Vector3f* position = m_Particles.position.data();
+    const Vector3f* velocity = m_Particles.velocity.data();
+    const Vector3f* animated = m_Particles.animatedVelocity.data();
+    for (size_t i = first; i < count; ++i)
+        position[i] += (velocity[i] + animated[i]) * dt;
+    if (m_Particles.UsesRotationalSpeed())
+        for (size_t i = first; i < count; ++i)
+            m_Particles.rotation[i] += m_Particles.rotationalSpeed[i] * dt;
+}
+
+void ParticleSystem::KillParticle(size_t index, size_t& count)
+{
+    // Death sub-emitters would emit here; the sub-emitter module does not emit yet.
+    m_Particles.CopyParticle(index, count - 1);
+    --count;
+}
+
+void ParticleSystem::EmitParticles(float toTime, float dt, int rateCount, int count, int remainingSteps)
+{
+    if (count <= 0)
+        return;
+    const size_t old = m_Particles.Count();
+    // A store that scripts filled beyond the capacity is left as it is: nothing is emitted
+    // until it holds fewer particles than the capacity.
+    const size_t size = std::min(old + static_cast<size_t>(count), m_Initial.GetCapacity());
+    if (size <= old)
+        return;
+    m_Particles.Resize(size);
+    const Matrix4x4f matrix = m_Settings.moveWithTransform ? Matrix4x4f() : m_State.localToWorld;
+    StartParticles(old, dt, toTime, rateCount, remainingSteps, matrix);
+}
+
+void ParticleSystem::StartParticles(size_t first, float dt, float toTime, int rateCount, int remainingSteps,
+                                    const Matrix4x4f& matrix)
+{
+    m_Initial.Start(m_Settings, m_Particles, matrix, first, toTime);
+    if (m_Shape.enabled)
+        m_Shape.Start(matrix, m_State.emitterScale, m_Particles, first);
+    size_t count = m_Particles.Count();
+    const float u = toTime / m_Settings.lengthInSec;
+    const Vector3f inherited = m_State.emitterVelocity * m_Initial.inheritVelocity;
+    for (size_t i = first; i < count; ++i)
+    {
+        const float speed = m_Initial.startSpeed.Evaluate(
+            u, ParticleRandomFloat(m_Particles.randomSeed[i], ParticleRandomOffset::kStartSpeed));
+        m_Particles.velocity[i] = m_Particles.velocity[i] * speed + inherited;
+    }
+    const float spacing = m_State.emissionState[0];
+    const float remainder = m_State.emissionState[1];
+    int k = 0;
+    for (size_t i = first; i < count; ++k)
+    {
+        const float lived = (static_cast<float>(k) + remainder) * spacing;
+        const float f = k < rateCount && lived >= 0.0f ? std::min(1.0f, lived) : 0.0f;
+        const float fdt = f * dt;
+        UpdateModules(i, i + 1, fdt);
+        m_Particles.position[i] -= m_State.emitterVelocity * ((f + static_cast<float>(remainingSteps)) * dt);
+        m_Particles.lifetime[i] -= fdt;
+        if (m_Particles.lifetime[i] < 0.0f)
+        {
+            KillParticle(i, count);
+            continue;
+        }
+        m_Particles.position[i] += (m_Particles.velocity[i] + m_Particles.animatedVelocity[i]) * fdt;
+        if (m_Particles.UsesRotationalSpeed())
+            m_Particles.rotation[i] += m_Particles.rotationalSpeed[i] * fdt;
+        ++i;
+    }
+    m_Particles.Resize(count);
+}
+
+void ParticleSystem::MergeStaging()
+{
+    const size_t staged = m_StagedParticles.Count();
+    if (staged == 0)
+        return;
+    const size_t start = m_Particles.Count();
+    m_Particles.Resize(start + staged);
+    ParticleStore::CopyRange(m_Particles, m_StagedParticles, start, m_Particles.UsesAxisOfRotation(),
+                             m_Particles.GetAuxiliaryCount() > 0);
+    m_StagedParticles.Resize(0);
+}
+
+void ParticleSystem::ComputeProceduralBounds(Vector3f& minimum, Vector3f& maximum)
+{
+    const float lifetime = m_Initial.startLifetime.GetRange().second;
+    const std::pair<float, float> speed = m_Initial.startSpeed.GetRange();
+    const float nearDistance = speed.first * lifetime;
+    const float farDistance = speed.second * lifetime;
+    minimum = Vector3f(0, 0, std::min(0.0f, nearDistance));
+    maximum = Vector3f(0, 0, std::max(0.0f, farDistance));
+    if (m_Shape.enabled)
+    {
+        Vector3f shapeMin, shapeMax;
+        m_Shape.CalculateProceduralBounds(shapeMin, shapeMax, m_State.emitterScale, nearDistance, farDistance);
+        minimum = Min(minimum, shapeMin);
+        maximum = Max(maximum, shapeMax);
+    }
+    const Vector3f fall = m_Initial.GetGravity(m_Settings, m_State) * (0.5f * lifetime * lifetime);
+    for (int k = 0; k < 3; ++k)
+    {
+        if (fall[k] > 0.0f)
+            maximum[k] += fall[k];
+        else
+            minimum[k] += fall[k];
+    }
+    auto addRange = [&](const MinMaxCurve* const* curves, bool doubled, float scale) {
+        for (int k = 0; k < 3; ++k)
+        {
+            const std::pair<float, float> range =
+                doubled ? curves[k]->GetDoubleIntegratedRange() : curves[k]->GetIntegratedRange();
+            minimum[k] += range.first * scale;
+            maximum[k] += range.second * scale;
+        }
+    };
+    if (m_Velocity->enabled)
+    {
+        const MinMaxCurve* const curves[3] = {&m_Velocity->x, &m_Velocity->y, &m_Velocity->z};
+        addRange(curves, false, lifetime);
+    }
+    if (m_Force->enabled)
+    {
+        const MinMaxCurve* const curves[3] = {&m_Force->x, &m_Force->y, &m_Force->z};
+        addRange(curves, true, lifetime * lifetime);
+    }
+}
+
+void ParticleSystem::ComputeBounds()
+{
+    const size_t count = m_Particles.Count();
+    if (count == 0)
+    {
+        m_State.boundsMin = m_State.boundsMax = Vector3f::zero;
+        return;
+    }
+    Vector3f minimum, maximum;
+    if (SupportsProcedural())
+    {
+        ComputeProceduralBounds(minimum, maximum);
+    }
+    else
+    {
+        minimum = maximum = m_Particles.position[0];
+        for (size_t i = 1; i < count; ++i)
+        {
+            minimum = Min(minimum, m_Particles.position[i]);
+            maximum = Max(maximum, m_Particles.position[i]);
+        }
+        ParticleSystemRenderer* renderer = GetRenderer();
+        if (renderer != nullptr && renderer->GetRenderMode() == 1)
+            for (size_t i = 0; i < count; ++i)
+            {
+                const Vector3f v = m_Particles.velocity[i] + m_Particles.animatedVelocity[i];
+                const float speedSquared = SqrMagnitude(v);
+                if (!(speedSquared > 0.00001f))
+                    continue;
+                const Vector3f tail = m_Particles.position[i] -
+                                      v * (renderer->GetVelocityScale() +
+                                           renderer->GetLengthScale() * m_Particles.size[i] / std::sqrt(speedSquared));
+                minimum = Min(minimum, tail);
+                maximum = Max(maximum, tail);
+            }
+    }
+    float margin = 0.71f * m_Initial.startSize.GetRange().second;
+    if (m_Size->enabled)
+        margin *= m_Size->curve.GetRange().second;
+    if (m_SizeBySpeed->enabled)
+        margin *= m_SizeBySpeed->curve.GetRange().second;
+    margin = std::max(margin, m_State.maxParticleSize);
+    const Vector3f grow(margin, margin, margin);
+    m_State.boundsMin = minimum - grow;
+    m_State.boundsMax = maximum + grow;
+}
+
+void ParticleSystem::FinishUpdate()
+{
+    if (m_ExternalForces->enabled)
+        ExternalForcesModule::ReleaseWindZones(m_State);
+    MergeStaging();
+    if (ParticleSystemRenderer* renderer = GetRenderer())
+        renderer->SetBoundsFromSystem(*this);
+}

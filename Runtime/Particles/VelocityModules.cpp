@@ -1,0 +1,188 @@
+#include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Particles/ParticleStore.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Scene/WindZone.h"
+
+#include <cmath>
+
+namespace
+{
+// Draws 1 to 3 of a particle's stream.
+struct ThreeDraws
+{
+    float r[3];
+    ThreeDraws(uint32_t seed, uint32_t offset)
+    {
+        RandomGenerator generator(seed + offset);
+        for (float& value : r)
+            value = generator.GetFloat();
+    }
+};
+} // namespace
+
+bool GetModuleSpaceMatrix(bool moduleInWorldSpace, const SystemSettings& settings, const PlaybackState& state,
+                          Matrix4x4f& out)
+{
+    const bool simulationInWorldSpace = !settings.moveWithTransform;
+    if (moduleInWorldSpace == simulationInWorldSpace)
+    {
+        out.SetIdentity();
+        return false;
+    }
+    out = moduleInWorldSpace ? state.worldToLocal : state.localToWorld;
+    return true;
+}
+
+void VelocityModule::Update(const SystemSettings& settings, const PlaybackState& state, ParticleStore& store,
+                            size_t from, size_t to) const
+{
+    Matrix4x4f space;
+    const bool convert = GetModuleSpaceMatrix(inWorldSpace, settings, state, space);
+    for (size_t i = from; i < to; ++i)
+    {
+        const float t = NormalizedAge(store.lifetime[i], store.startLifetime[i]);
+        const ThreeDraws draws(store.randomSeed[i], ParticleRandomOffset::kVelocity);
+        Vector3f v(x.Evaluate(t, draws.r[0]), y.Evaluate(t, draws.r[1]), z.Evaluate(t, draws.r[2]));
+        if (convert)
+            v = space.MultiplyVector3(v);
+        store.animatedVelocity[i] += v;
+    }
+}
+
+void ForceModule::Update(const SystemSettings& settings, const PlaybackState& state, ParticleStore& store,
+                         size_t from, size_t to, float dt)
+{
+    Matrix4x4f space;
+    const bool convert = GetModuleSpaceMatrix(inWorldSpace, settings, state, space);
+    for (size_t i = from; i < to; ++i)
+    {
+        const float t = NormalizedAge(store.lifetime[i], store.startLifetime[i]);
+        float r[3];
+        if (randomizePerFrame)
+        {
+            for (float& value : r)
+                value = random.GetFloat();
+        }
+        else
+        {
+            const ThreeDraws draws(store.randomSeed[i], ParticleRandomOffset::kForce);
+            std::copy(draws.r, draws.r + 3, r);
+        }
+        Vector3f f(x.Evaluate(t, r[0]), y.Evaluate(t, r[1]), z.Evaluate(t, r[2]));
+        if (convert)
+            f = space.MultiplyVector3(f);
+        store.velocity[i] += f * dt;
+    }
+}
+
+void ExternalForcesModule::PrepareWindZones(PlaybackState& state)
+{
+    state.windZones.clear();
+    const TimeManager* time = GetTimeManagerPtr();
+    const double seconds = time != nullptr ? time->GetTimeSinceLevelLoad() : 0.0;
+    const WindZoneList& zones = GetWindZoneList();
+    for (const ListNode<WindZone>* node = zones.Begin(); node != zones.End(); node = node->GetNext())
+    {
+        const WindZone& zone = *node->GetOwner();
+        Transform* transform = zone.GetGameObject() != nullptr ? zone.GetGameObject()->GetTransform() : nullptr;
+        if (transform == nullptr)
+            continue;
+        Matrix4x4f localToWorld;
+        transform->GetLocalToWorldMatrix(localToWorld);
+        const double alpha = seconds * 3.14159265358979323846 * zone.GetWindPulseFrequency();
+        const double pulse = std::cos(alpha) + std::cos(0.05 * alpha) + std::cos(0.375 * alpha);
+        const double strength = zone.GetWindMain() * (1.0 + zone.GetWindPulseMagnitude() * pulse * 0.333);
+        state.windZones.push_back(WindZoneSample{transform->GetPosition(), localToWorld.GetAxisZ(), zone.GetMode(),
+                                                 zone.GetRadius(), static_cast<float>(strength)});
+    }
+}
+
+void ExternalForcesModule::ReleaseWindZones(PlaybackState& state)
+{
+    state.windZones.clear();
+}
+
+void ExternalForcesModule::Update(const SystemSettings& settings, const PlaybackState& state, ParticleStore& store,
+                                  size_t from, size_t to, float dt) const
+{
+    const Matrix4x4f m = settings.moveWithTransform ? state.worldToLocal : Matrix4x4f();
+    const Vector3f center = (state.boundsMin + state.boundsMax) * 0.5f;
+    const Vector3f extent = (state.boundsMax - state.boundsMin) * 0.5f;
+    for (const WindZoneSample& zone : state.windZones)
+    {
+        const Vector3f p = m.MultiplyPoint3(zone.position);
+        const float s = zone.strength * multiplier;
+        if (zone.mode == 0)
+        {
+            const Vector3f d = m.MultiplyVector3(zone.direction) * (s * dt);
+            for (size_t i = from; i < to; ++i)
+                store.velocity[i] += d;
+        }
+        else if (zone.mode == 1)
+        {
+            // Only a sphere that reaches the system's box acts.
+            float distanceSquared = 0.0f;
+            for (int k = 0; k < 3; ++k)
+            {
+                const float outside = std::max(0.0f, std::fabs(p[k] - center[k]) - extent[k]);
+                distanceSquared += outside * outside;
+            }
+            if (!(distanceSquared < zone.radius * zone.radius))
+                continue;
+            for (size_t i = from; i < to; ++i)
+            {
+                const Vector3f e = p - store.position[i];
+                const float distance = Magnitude(e);
+                const Vector3f n = distance > 1e-5f ? e / distance : Vector3f::zero;
+                const float f = std::clamp(distance / zone.radius, 0.0f, 1.0f);
+                store.velocity[i] += n * (s * (1.0f - f * f) * dt);
+            }
+        }
+    }
+}
+
+void ClampVelocityModule::Update(const SystemSettings& settings, const PlaybackState& state, ParticleStore& store,
+                                 size_t from, size_t to) const
+{
+    if (!separateAxis)
+    {
+        for (size_t i = from; i < to; ++i)
+        {
+            const Vector3f v = store.velocity[i] + store.animatedVelocity[i];
+            float m = Magnitude(v);
+            const Vector3f n = m > 1e-5f ? v / m : Vector3f::zero;
+            const float t = NormalizedAge(store.lifetime[i], store.startLifetime[i]);
+            const float limit =
+                magnitude.Evaluate(t, ParticleRandomFloat(store.randomSeed[i], ParticleRandomOffset::kClampVelocity));
+            if (limit < m)
+                m = m * (1.0f - dampen) + limit * dampen;
+            store.velocity[i] = n * m - store.animatedVelocity[i];
+        }
+        return;
+    }
+    Matrix4x4f toSimulation;
+    const bool convert = GetModuleSpaceMatrix(inWorldSpace, settings, state, toSimulation);
+    Matrix4x4f toModule;
+    if (convert)
+        InvertAffineMatrix(toSimulation, toModule);
+    for (size_t i = from; i < to; ++i)
+    {
+        Vector3f v = store.velocity[i] + store.animatedVelocity[i];
+        if (convert)
+            v = toModule.MultiplyVector3(v);
+        const float t = NormalizedAge(store.lifetime[i], store.startLifetime[i]);
+        const ThreeDraws draws(store.randomSeed[i], ParticleRandomOffset::kClampVelocity);
+        const float limits[3] = {x.Evaluate(t, draws.r[0]), y.Evaluate(t, draws.r[1]), z.Evaluate(t, draws.r[2])};
+        for (int k = 0; k < 3; ++k)
+        {
+            const float a = std::fabs(v[k]);
+            if (a > limits[k])
+                v[k] = std::copysign(a * (1.0f - dampen) + limits[k] * dampen, v[k]);
+        }
+        if (convert)
+            v = toSimulation.MultiplyVector3(v);
+        store.velocity[i] = v - store.animatedVelocity[i];
+    }
+}

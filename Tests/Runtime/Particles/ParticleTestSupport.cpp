@@ -1,0 +1,81 @@
+#include "Tests/Runtime/Particles/ParticleTestSupport.h"
+
+#include "Runtime/Core/JobScheduler.h"
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Rendering/Mesh.h"
+#include "Runtime/Scene/Camera.h"
+#include "Runtime/Scene/MeshRenderer.h"
+#include "Runtime/Scene/Renderer.h"
+#include "Runtime/Scene/WindZone.h"
+#include "Runtime/Shading/Material.h"
+#include "Runtime/Shading/Shader.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture2D.h"
+
+#include <cmath>
+
+// The particle module's classes and what they draw with, in place of the core's stand-ins.
+void EnrolTestProgramClasses()
+{
+    TimeManager::EnrolClass();
+    Mesh::EnrolClass();
+    WindZone::EnrolClass();
+    Renderer::EnrolClass();
+    MeshRenderer::EnrolClass();
+    MeshFilter::EnrolClass();
+    Camera::EnrolClass();
+    RenderTexture::EnrolClass();
+    Texture2D::EnrolClass();
+    Shader::EnrolClass();
+    Material::EnrolClass();
+    ParticleSystem::EnrolClass();
+    ParticleSystemRenderer::EnrolClass();
+}
+
+ScopedTimeManager::ScopedTimeManager(float delta) : m_Time(CreateObjectFromCode<TimeManager>())
+{
+    ManagerTable::SetManager(kTimeManagerSlot, m_Time);
+    m_Time->ResetTime();
+    m_Time->SetCaptureFramerate(static_cast<int>(std::lround(1.0f / delta)));
+}
+
+ScopedTimeManager::~ScopedTimeManager()
+{
+    ManagerTable::SetManager(kTimeManagerSlot, nullptr);
+    DestroyObjectNow(m_Time);
+}
+
+void ScopedTimeManager::Advance()
+{
+    m_Time->Update();
+}
+
+void ParticleTest::SetUp()
+{
+    ResetRandomSeedCounter();
+    ParticleSystem::SetUseJobs(false);
+    SetParticleGravitySource(nullptr);
+}
+
+void ParticleTest::TearDown()
+{
+    ParticleSystem::SyncJobs();
+    ObjectTest::TearDown();
+    ParticleSystem::SetUseJobs(true);
+    SetParticleGravitySource(nullptr);
+    EXPECT_EQ(ParticleSystem::GetPlayingCount(), 0u) << "destroyed systems leave the playing list";
+}
+
+ParticleSystem* ParticleTest::MakeSystem(const char* name, bool playOnAwake, bool renderer, Transform* parent)
+{
+    Vorta::GameObject* gameObject = MakeGameObject(name);
+    if (parent != nullptr)
+        gameObject->GetTransform()->SetParent(parent);
+    if (renderer)
+        AddComponentByClassName(*gameObject, "ParticleSystemRenderer", nullptr);
+    auto* system = static_cast<ParticleSystem*>(CreateObjectFromCode<ParticleSystem>());
+    system->GetSettings().playOnAwake = playOnAwake;
+    gameObject->AttachComponent(*system);
+    return system;
+}
