@@ -485,23 +485,30 @@ public:
     Result Read(void* target, uint32_t frames, uint32_t* got) override
     {
         float* out = static_cast<float*>(target);
+        // The library renders a short tail past the song's end; the sound ends with its song.
+        uint32_t wanted = frames;
+        if (m_LengthKnown)
+            wanted = static_cast<uint32_t>(std::min<uint64_t>(frames, m_LengthFrames - std::min(m_LengthFrames, m_Rendered)));
         uint32_t done = 0;
-        while (done < frames)
+        while (done < wanted)
         {
-            size_t n = openmpt_module_read_interleaved_float_stereo(m_Module, m_Rate, frames - done, out + static_cast<size_t>(done) * 2);
+            size_t n = openmpt_module_read_interleaved_float_stereo(m_Module, m_Rate, wanted - done, out + static_cast<size_t>(done) * 2);
             if (n == 0)
                 break;
             done += static_cast<uint32_t>(n);
         }
+        m_Rendered += done;
         *got = done;
         return done < frames ? kResultEndOfFile : kResultOk;
     }
     Result Seek(uint64_t frame) override
     {
         openmpt_module_set_position_seconds(m_Module, static_cast<double>(frame) / m_Rate);
+        m_Rendered = frame;
         return kResultOk;
     }
     openmpt_module* m_Module = nullptr;
+    uint64_t m_Rendered = 0;
 };
 
 int IgnoreOpenmptError(int, void*)

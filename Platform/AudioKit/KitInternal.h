@@ -56,13 +56,14 @@ public:
     virtual Result Seek(uint64_t position) = 0;
     virtual uint64_t Tell() const = 0;
     virtual uint64_t Size() const = 0; // 0 when unknown
-    // Reads until `bytes` are there or the end: not-ready answers are retried every millisecond
-    // while `waitForData` is set (and `cancel` is not), else returned.
+    // Reads until `bytes` are there or the end: not-ready answers are retried (after
+    // m_RetryMicroseconds) while m_WaitForData is set and m_Cancel is not, else returned.
     Result ReadFully(void* buffer, uint32_t bytes, uint32_t* got);
     bool m_WaitForData = false;
     bool m_SawNotReady = false;
     const std::atomic<bool>* m_Cancel = nullptr;
     int m_WaitLimitMs = 0; // 0: no limit
+    int m_RetryMicroseconds = 1000;
 };
 
 std::unique_ptr<ByteSource> OpenFileSource(const std::string& path, uint64_t offset, uint64_t length, Result* result);

@@ -212,7 +212,8 @@ Result ByteSource::ReadFully(void* buffer, uint32_t bytes, uint32_t* got)
                 *got = total;
                 return kResultNotReady;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (m_RetryMicroseconds > 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(m_RetryMicroseconds));
             continue;
         }
         *got = total;

@@ -1,0 +1,594 @@
+#include "Tests/Platform/AudioKit/AudioKitTestSupport.h"
+
+#include <mpg123.h>
+#include <vorbis/vorbisfile.h>
+
+#include <random>
+
+namespace AudioKitTest
+{
+namespace
+{
+class KitDecoders : public KitFixture
+{
+protected:
+    // Decoded data of a sample, through lock.
+    std::vector<uint8_t> SampleBytes(Sound* sound)
+    {
+        uint64_t bytes = 0;
+        sound->GetLength(&bytes, kTimeUnitPCMBytes);
+        void *a = nullptr, *b = nullptr;
+        uint64_t la = 0, lb = 0;
+        EXPECT_EQ(sound->lock(0, bytes, &a, &b, &la, &lb), kResultOk);
+        std::vector<uint8_t> out(static_cast<uint8_t*>(a), static_cast<uint8_t*>(a) + la);
+        sound->unlock(a, b, la, lb);
+        return out;
+    }
+    std::vector<float> SampleFloats(Sound* sound)
+    {
+        std::vector<uint8_t> bytes = SampleBytes(sound);
+        std::vector<float> out(bytes.size() / 4);
+        std::memcpy(out.data(), bytes.data(), out.size() * 4);
+        return out;
+    }
+    // A 16-bit WAV: a sine and a second tone, some noise, `seconds` long.
+    std::string MakeSourceWav(const std::string& name, int rate, int channels, double seconds)
+    {
+        std::mt19937 random(7);
+        std::vector<int16_t> samples;
+        size_t frames = static_cast<size_t>(rate * seconds);
+        for (size_t i = 0; i < frames; ++i)
+            for (int c = 0; c < channels; ++c)
+                samples.push_back(static_cast<int16_t>(9000 * std::sin(2 * M_PI * 440 * i / rate) + 3000 * std::sin(2 * M_PI * (1250 + 300 * c) * i / rate) +
+                                                       static_cast<int>(random() % 801) - 400));
+        std::string path = m_Folder / name;
+        std::vector<uint8_t> wav = MakeWav16(samples, channels, rate);
+        WriteFile(path, wav.data(), wav.size());
+        return path;
+    }
+};
+
+// What the Python writer below puts in frame i, channel c, before scaling to the bit depth.
+int Pattern(size_t i, int c)
+{
+    return static_cast<int>((i * 37 + static_cast<size_t>(c) * 11) % 251) - 125;
+}
+
+const char* kWavWriter = R"PY(
+import struct, sys, wave
+path, kind, bits, channels = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+frames = 1000
+def value(i, c):
+    return (i * 37 + c * 11) % 251 - 125
+out = bytearray()
+for i in range(frames):
+    for c in range(channels):
+        v = value(i, c)
+        if kind == 'float':
+            out += struct.pack('<f', v / 128.0)
+        elif bits == 8:
+            out += struct.pack('<B', v + 128)
+        elif bits == 16:
+            out += struct.pack('<h', v * 200 + i % 7)
+        elif bits == 24:
+            out += struct.pack('<i', v * 60000 + i)[:3]
+        else:
+            out += struct.pack('<i', v * 16000000 + i)
+rate = 32000
+if kind == 'pcm':
+    w = wave.open(path, 'wb')
+    w.setnchannels(channels); w.setsampwidth(bits // 8); w.setframerate(rate)
+    w.writeframes(bytes(out)); w.close()
+else:
+    tag = 3 if kind == 'float' else 0xFFFE
+    block = channels * bits // 8
+    if kind == 'extensible':
+        sub = struct.pack('<H', 1) + bytes([0x00,0x00,0x00,0x00,0x10,0x00,0x80,0x00,0x00,0xAA,0x00,0x38,0x9B,0x71])
+        fmt = struct.pack('<HHIIHHHHI', tag, channels, rate, rate * block, block, bits, 22, bits, 0) + sub
+    else:
+        fmt = struct.pack('<HHIIHH', tag, channels, rate, rate * block, block, bits)
+    # A chunk the reader must skip (odd size, padded) before the format.
+    body = b'WAVE' + b'LIST' + struct.pack('<I', 3) + b'abc\0' + b'fmt ' + struct.pack('<I', len(fmt)) + fmt + b'data' + struct.pack('<I', len(out)) + bytes(out)
+    open(path, 'wb').write(b'RIFF' + struct.pack('<I', len(body)) + body)
+)PY";
+
+TEST_F(KitDecoders, WavFilesWrittenByAScriptGiveTheirSamples)
+{
+    struct WavCase
+    {
+        const char* kind;
+        int bits;
+        int channels;
+        SoundFormat format;
+    };
+    const WavCase cases[] = {{"pcm", 8, 1, kFormatPCM8},         {"pcm", 16, 2, kFormatPCM16},       {"pcm", 24, 1, kFormatPCM24}, {"pcm", 32, 2, kFormatPCM32},
+                             {"float", 32, 2, kFormatFloat},     {"extensible", 24, 6, kFormatPCM24}, {"extensible", 16, 8, kFormatPCM16}};
+    StartKit();
+    std::string script = m_Folder / "write_wav.py";
+    WriteFile(script, kWavWriter, std::strlen(kWavWriter));
+    for (const WavCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.bits << " bits, " << c.channels << " channels");
+        std::string path = m_Folder / "case.wav";
+        ASSERT_TRUE(RunCommand("python3 " + script + " " + path + " " + c.kind + " " + std::to_string(c.bits) + " " + std::to_string(c.channels)));
+        Sound* sound = nullptr;
+        ASSERT_EQ(m_System->CreateSound(path.c_str(), kModeCreateSample, nullptr, &sound), kResultOk);
+        SoundType type;
+        SoundFormat format;
+        int channels = 0, bits = 0;
+        sound->GetFormat(&type, &format, &channels, &bits);
+        EXPECT_EQ(type, kSoundTypeWAV);
+        EXPECT_EQ(format, c.format);
+        EXPECT_EQ(channels, c.channels);
+        float frequency = 0;
+        sound->GetDefaults(&frequency, nullptr);
+        EXPECT_EQ(frequency, 32000.0F);
+        std::vector<uint8_t> data = SampleBytes(sound);
+        ASSERT_EQ(data.size(), 1000u * c.channels * c.bits / 8);
+        for (size_t i = 0; i < 1000; ++i)
+            for (int ch = 0; ch < c.channels; ++ch)
+            {
+                const uint8_t* p = &data[(i * c.channels + ch) * (c.bits / 8)];
+                int v = Pattern(i, ch);
+                if (c.format == kFormatPCM8)
+                {
+                    ASSERT_EQ(static_cast<int8_t>(p[0]), v) << i;
+                }
+                else if (c.format == kFormatPCM16)
+                {
+                    ASSERT_EQ(static_cast<int16_t>(p[0] | p[1] << 8), v * 200 + static_cast<int>(i % 7)) << i;
+                }
+                else if (c.format == kFormatPCM24)
+                {
+                    int32_t got = static_cast<int32_t>(static_cast<uint32_t>(p[0]) << 8 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 24) >> 8;
+                    ASSERT_EQ(got, v * 60000 + static_cast<int>(i)) << i;
+                }
+                else if (c.format == kFormatPCM32)
+                {
+                    ASSERT_EQ(static_cast<int32_t>(LE32(p)), v * 16000000 + static_cast<int>(i)) << i;
+                }
+                else
+                {
+                    float f;
+                    std::memcpy(&f, p, 4);
+                    ASSERT_EQ(f, v / 128.0F) << i;
+                }
+            }
+        sound->Release();
+    }
+}
+
+TEST_F(KitDecoders, DamagedOrUnsupportedWavsAnswerAResultAndMakeNoSound)
+{
+    StartKit();
+    const std::vector<uint8_t> good = MakeWav16(std::vector<int16_t>(200, 100), 2, 44100);
+    struct Damage
+    {
+        const char* what;
+        size_t offset;
+        std::vector<uint8_t> bytes;
+        Result expected;
+    };
+    const Damage cases[] = {
+        {"no channels", 22, {0, 0}, kResultFileBad},
+        {"nine channels", 22, {9, 0}, kResultFileBad},
+        {"block alignment off", 32, {3, 0}, kResultFileBad},
+        {"rate zero", 24, {0, 0, 0, 0}, kResultFileBad},
+        {"rate above the limit", 24, {0, 0, 0x10, 0}, kResultFileBad},
+        {"12-bit samples", 34, {12, 0}, kResultUnsupportedFormat},
+        {"an ADPCM codec", 20, {2, 0}, kResultUnsupportedFormat},
+        {"format chunk of 8 bytes", 16, {8, 0, 0, 0}, kResultFileBad},
+        {"format chunk past the end", 16, {0xFF, 0xFF, 0, 0}, kResultFileBad},
+        {"no WAVE form", 8, {'A', 'V', 'I', ' '}, kResultUnsupportedFormat},
+        {"data before the format", 12, {'d', 'a', 't', 'a'}, kResultFileBad},
+    };
+    for (const Damage& d : cases)
+    {
+        SCOPED_TRACE(d.what);
+        std::vector<uint8_t> bytes = good;
+        std::copy(d.bytes.begin(), d.bytes.end(), bytes.begin() + static_cast<long>(d.offset));
+        for (uint32_t mode : {kModeCreateSample, kModeCreateStream, kModeCreateCompressedSample})
+        {
+            CreateSoundInfo info;
+            info.length = bytes.size();
+            info.suggestedSoundType = kSoundTypeWAV;
+            Sound* sound = reinterpret_cast<Sound*>(1);
+            EXPECT_EQ(m_System->CreateSound(bytes.data(), kModeOpenMemory | mode, &info, &sound), d.expected);
+            EXPECT_EQ(sound, nullptr);
+        }
+    }
+    // Truncated: the header alone fails, a data chunk cut short plays what is there.
+    CreateSoundInfo info;
+    info.length = 30;
+    Sound* sound = nullptr;
+    EXPECT_NE(m_System->CreateSound(good.data(), kModeOpenMemory, &info, &sound), kResultOk);
+    info.length = good.size() - 101;
+    ASSERT_EQ(m_System->CreateSound(good.data(), kModeOpenMemory, &info, &sound), kResultOk);
+    uint64_t frames = 0;
+    sound->GetLength(&frames, kTimeUnitPCM);
+    EXPECT_EQ(frames, (good.size() - 101 - 44) / 4);
+    // Types without a decoder.
+    for (SoundType type : {SoundType(2), SoundType(9), SoundType(22)})
+    {
+        info.length = good.size();
+        info.suggestedSoundType = type;
+        EXPECT_EQ(m_System->CreateSound(good.data(), kModeOpenMemory, &info, &sound), kResultUnsupportedFormat) << type;
+    }
+    EXPECT_EQ(m_System->CreateSound((m_Folder / "missing.wav").c_str(), 0, nullptr, &sound), kResultFileNotFound);
+    const char16_t badName[] = {0xD800, 'a', 0};
+    EXPECT_EQ(m_System->CreateSound(badName, kModeUnicode, nullptr, &sound), kResultBadName);
+}
+
+TEST_F(KitDecoders, UnicodeNamesAndByteWindowsOpenTheirFile)
+{
+    StartKit();
+    std::vector<uint8_t> wav = MakeWav16({1, 2, 3, 4, 5, 6}, 1, 8000);
+    std::vector<uint8_t> padded(100 + wav.size() + 50, 0xEE);
+    std::memcpy(&padded[100], wav.data(), wav.size());
+    std::string path = m_Folder / "pack\xC3\xA9.bin";
+    WriteFile(path, padded.data(), padded.size());
+    std::u16string name;
+    for (char c : m_Folder.Path() + "/pack")
+        name.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+    name += u"\u00E9.bin";
+    CreateSoundInfo info;
+    info.fileOffset = 100;
+    info.length = wav.size();
+    Sound* sound = nullptr;
+    ASSERT_EQ(m_System->CreateSound(name.c_str(), kModeUnicode, &info, &sound), kResultOk);
+    std::vector<uint8_t> data = SampleBytes(sound);
+    ASSERT_EQ(data.size(), 12u);
+    EXPECT_EQ(data[10], 6);
+    info.length = padded.size();
+    EXPECT_EQ(m_System->CreateSound(name.c_str(), kModeUnicode, &info, &sound), kResultFileBad) << "a window past the file's end";
+}
+
+std::vector<float> DecodeWithVorbisfile(const std::string& path, int* channels)
+{
+    OggVorbis_File file;
+    std::vector<float> out;
+    if (ov_fopen(path.c_str(), &file) != 0)
+        return out;
+    *channels = ov_info(&file, -1)->channels;
+    while (true)
+    {
+        float** pcm = nullptr;
+        int section = 0;
+        long n = ov_read_float(&file, &pcm, 4096, &section);
+        if (n <= 0)
+            break;
+        for (long f = 0; f < n; ++f)
+            for (int c = 0; c < *channels; ++c)
+                out.push_back(pcm[c][f]);
+    }
+    ov_clear(&file);
+    return out;
+}
+
+std::vector<float> DecodeWithMpg123(const std::string& path, int* channels)
+{
+    mpg123_init();
+    int error = 0;
+    mpg123_handle* handle = mpg123_new(nullptr, &error);
+    mpg123_format_none(handle);
+    const long* rates = nullptr;
+    size_t count = 0;
+    mpg123_rates(&rates, &count);
+    for (size_t i = 0; i < count; ++i)
+        mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+    std::vector<float> out;
+    if (mpg123_open(handle, path.c_str()) == MPG123_OK)
+    {
+        long rate = 0;
+        int encoding = 0;
+        mpg123_getformat(handle, &rate, channels, &encoding);
+        float buffer[8192];
+        while (true)
+        {
+            size_t done = 0;
+            int r = mpg123_read(handle, buffer, sizeof buffer, &done);
+            out.insert(out.end(), buffer, buffer + done / sizeof(float));
+            if (r != MPG123_OK && r != MPG123_NEW_FORMAT)
+                break;
+        }
+        mpg123_close(handle);
+    }
+    mpg123_delete(handle);
+    return out;
+}
+
+TEST_F(KitDecoders, EncodedFilesDecodeExactlyAsTheirLibrariesGiveThem)
+{
+    StartKit();
+    std::string source = MakeSourceWav("source.wav", 44100, 2, 1.5);
+    struct EncodedCase
+    {
+        const char* file;
+        std::string command;
+        SoundType type;
+        bool vorbis;
+    };
+    const EncodedCase cases[] = {
+        {"tone.ogg", "oggenc -Q -q 3 -o %OUT% %IN%", kSoundTypeOggVorbis, true},
+        {"tone.mp3", "lame --quiet -b 128 %IN% %OUT%", kSoundTypeMPEG, false},
+        {"tone-vbr.mp3", "lame --quiet -V 4 %IN% %OUT%", kSoundTypeMPEG, false},
+        {"tone.mp2", "twolame --quiet -b 192 %IN% %OUT%", kSoundTypeMPEG, false},
+    };
+    for (const EncodedCase& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        std::string out = m_Folder / c.file;
+        std::string command = c.command;
+        command.replace(command.find("%OUT%"), 5, out);
+        command.replace(command.find("%IN%"), 4, source);
+        ASSERT_TRUE(RunCommand(command)) << command;
+        int channels = 0;
+        std::vector<float> expected = c.vorbis ? DecodeWithVorbisfile(out, &channels) : DecodeWithMpg123(out, &channels);
+        ASSERT_GT(expected.size(), 44100u);
+        for (uint32_t extra : {0u, static_cast<uint32_t>(kModeAccurateTime)})
+        {
+            Sound* sound = nullptr;
+            ASSERT_EQ(m_System->CreateSound(out.c_str(), kModeCreateSample | extra, nullptr, &sound), kResultOk);
+            SoundType type;
+            SoundFormat format;
+            int soundChannels = 0;
+            sound->GetFormat(&type, &format, &soundChannels, nullptr);
+            EXPECT_EQ(type, c.type);
+            EXPECT_EQ(format, kFormatFloat);
+            EXPECT_EQ(soundChannels, channels);
+            std::vector<float> decoded = SampleFloats(sound);
+            ASSERT_EQ(decoded.size(), expected.size());
+            EXPECT_EQ(std::memcmp(decoded.data(), expected.data(), decoded.size() * 4), 0);
+            uint64_t pcm = 0, ms = 0, bytes = 0;
+            sound->GetLength(&pcm, kTimeUnitPCM);
+            sound->GetLength(&ms, kTimeUnitMilliseconds);
+            sound->GetLength(&bytes, kTimeUnitPCMBytes);
+            EXPECT_EQ(pcm, expected.size() / channels);
+            EXPECT_EQ(ms, pcm * 1000 / 44100);
+            EXPECT_EQ(bytes, pcm * channels * 4);
+            sound->Release();
+        }
+    }
+}
+
+TEST_F(KitDecoders, AccurateTimeScansAnMpegStreamForItsLength)
+{
+    StartKit();
+    std::string source = MakeSourceWav("source.wav", 44100, 1, 2.0);
+    std::string out = m_Folder / "untagged.mp3";
+    // No info tag: without a scan the length is only an estimate from the first frame.
+    ASSERT_TRUE(RunCommand("lame --quiet -t -V 2 " + source + " " + out));
+    int channels = 0;
+    std::vector<float> expected = DecodeWithMpg123(out, &channels);
+    Sound* sound = nullptr;
+    ASSERT_EQ(m_System->CreateStream(out.c_str(), kModeAccurateTime, nullptr, &sound), kResultOk);
+    uint64_t pcm = 0;
+    sound->GetLength(&pcm, kTimeUnitPCM);
+    EXPECT_EQ(pcm, expected.size() / channels);
+}
+
+const char* kModWriter = R"PY(
+import struct, sys
+samples = bytearray()
+for i in range(2000):
+    samples.append(0x40 if (i // 25) % 2 == 0 else 0xC0)
+header = b'scripted module'.ljust(20, b'\0')
+header += b'square'.ljust(22, b'\0') + struct.pack('>HBBHH', 1000, 0, 64, 0, 1000)
+for n in range(30):
+    header += b''.ljust(22, b'\0') + struct.pack('>HBBHH', 0, 0, 0, 0, 1)
+header += bytes([1, 127]) + bytes(128) + b'M.K.'
+pattern = bytearray(1024)
+pattern[0:4] = bytes([0x01, 0xAC, 0x10, 0x00])
+open(sys.argv[1], 'wb').write(header + bytes(pattern) + bytes(samples))
+)PY";
+
+TEST_F(KitDecoders, AScriptMadeModuleLastsItsPattern)
+{
+    StartKit();
+    std::string script = m_Folder / "write_mod.py";
+    WriteFile(script, kModWriter, std::strlen(kModWriter));
+    std::string path = m_Folder / "pattern.mod";
+    ASSERT_TRUE(RunCommand("python3 " + script + " " + path));
+    for (uint32_t mode : {kModeCreateSample, kModeCreateStream, kModeCreateCompressedSample})
+    {
+        Sound* sound = nullptr;
+        ASSERT_EQ(m_System->CreateSound(path.c_str(), mode | kModeAccurateTime, nullptr, &sound), kResultOk) << mode;
+        SoundType type;
+        int channels = 0;
+        sound->GetFormat(&type, nullptr, &channels, nullptr);
+        EXPECT_EQ(type, kSoundTypeMOD);
+        EXPECT_EQ(channels, 2);
+        uint64_t ms = 0;
+        sound->GetLength(&ms, kTimeUnitMilliseconds);
+        // 64 rows of 6 ticks at 125 beats: 7.68 s.
+        EXPECT_NEAR(static_cast<double>(ms), 7680.0, 25.0);
+        if (mode == kModeCreateSample)
+        {
+            std::vector<float> pcm = SampleFloats(sound);
+            EXPECT_NEAR(pcm.size() / 2.0 / 48000.0, 7.68, 0.025);
+            float peak = 0;
+            for (float v : pcm)
+                peak = std::max(peak, std::fabs(v));
+            EXPECT_GT(peak, 0.05F);
+        }
+    }
+}
+
+// The output of one voice of a file played at the mixing rate, through the manual clock.
+class PlayedPCM : public KitFixture
+{
+protected:
+    std::vector<float> Play(const std::string& path, uint32_t mode, uint64_t frames, const CreateSoundInfo* info = nullptr, Sound** keep = nullptr)
+    {
+        StartKit();
+        Sound* sound = nullptr;
+        EXPECT_EQ(m_System->CreateSound(path.c_str(), mode, info, &sound), kResultOk);
+        if (sound == nullptr)
+            return {};
+        Channel channel;
+        EXPECT_EQ(m_System->PlaySound(sound, nullptr, true, &channel), kResultOk);
+        channel.SetPan(-1);
+        channel.SetPaused(false);
+        EXPECT_EQ(m_System->AdvanceClock(frames), kResultOk);
+        if (keep != nullptr)
+        {
+            uint64_t starved = 0;
+            sound->GetStarvedBlocks(&starved);
+            m_Starved = starved;
+        }
+        WavSamples wav = Finish();
+        std::vector<float> left;
+        for (size_t i = 0; i < wav.Frames(); ++i)
+            left.push_back(wav.At(i, 0));
+        return left;
+    }
+    uint64_t m_Starved = 0;
+};
+
+TEST_F(PlayedPCM, SampleCompressedSampleAndStreamGiveTheSamePCM)
+{
+    std::string source = (m_Folder / "mono48k.wav");
+    {
+        std::vector<int16_t> samples;
+        for (int i = 0; i < 48000; ++i)
+            samples.push_back(static_cast<int16_t>(12000 * std::sin(2 * M_PI * 523.25 * i / 48000)));
+        std::vector<uint8_t> wav = MakeWav16(samples, 1, 48000);
+        WriteFile(source, wav.data(), wav.size());
+    }
+    ASSERT_TRUE(RunCommand("oggenc -Q -q 4 -o " + (m_Folder / "m.ogg") + " " + source));
+    ASSERT_TRUE(RunCommand("lame --quiet -b 96 " + source + " " + (m_Folder / "m.mp3")));
+    for (const std::string& file : {source, m_Folder / "m.ogg", m_Folder / "m.mp3"})
+    {
+        SCOPED_TRACE(file);
+        std::vector<float> sample = Play(file, kModeCreateSample, 53760);
+        std::vector<float> compressed = Play(file, kModeCreateCompressedSample, 53760);
+        std::vector<float> stream = Play(file, kModeCreateStream, 53760);
+        ASSERT_EQ(sample.size(), 53760u);
+        EXPECT_EQ(sample, compressed);
+        EXPECT_EQ(sample, stream);
+        double energy = 0;
+        for (float v : sample)
+            energy += v * v;
+        EXPECT_GT(energy, 1000.0);
+    }
+}
+
+// File callbacks over a memory copy that answer not-ready in bursts and give random splits.
+struct BurstyFile
+{
+    std::vector<uint8_t> bytes;
+    size_t position = 0;
+    int calls = 0;
+    std::mt19937 random{3};
+};
+
+Result BurstyOpen(const char*, int, uint64_t* size, void** handle, void* user)
+{
+    auto* file = static_cast<BurstyFile*>(user);
+    *size = file->bytes.size();
+    *handle = file;
+    return kResultOk;
+}
+Result BurstyClose(void*, void*)
+{
+    return kResultOk;
+}
+Result BurstyRead(void* handle, void* buffer, uint32_t size, uint32_t* read, void*)
+{
+    auto* file = static_cast<BurstyFile*>(handle);
+    *read = 0;
+    if (++file->calls % 5 < 2)
+        return kResultNotReady;
+    uint32_t n = static_cast<uint32_t>(std::min<size_t>(size, file->bytes.size() - file->position));
+    n = std::min<uint32_t>(n, 1 + file->random() % 3000);
+    std::memcpy(buffer, file->bytes.data() + file->position, n);
+    file->position += n;
+    *read = n;
+    return file->position == file->bytes.size() ? kResultEndOfFile : kResultOk;
+}
+Result BurstySeek(void* handle, uint64_t position, void*)
+{
+    auto* file = static_cast<BurstyFile*>(handle);
+    if (position > file->bytes.size())
+        return kResultFileCouldNotSeek;
+    file->position = static_cast<size_t>(position);
+    return kResultOk;
+}
+
+TEST_F(PlayedPCM, AFileSourceAnsweringNotReadyInBurstsPlaysTheSameSamples)
+{
+    std::string source = m_Folder / "ramp.wav";
+    std::vector<int16_t> samples;
+    for (int i = 0; i < 30000; ++i)
+        samples.push_back(static_cast<int16_t>(i % 20000 + 1));
+    std::vector<uint8_t> wav = MakeWav16(samples, 1, 48000);
+    WriteFile(source, wav.data(), wav.size());
+    ASSERT_TRUE(RunCommand("oggenc -Q -q 4 -o " + (m_Folder / "r.ogg") + " " + source));
+    for (const std::string& file : {source, m_Folder / "r.ogg"})
+    {
+        SCOPED_TRACE(file);
+        std::vector<float> plain = Play(file, kModeCreateStream, 32768);
+        BurstyFile bursty;
+        bursty.bytes = ReadFile(file);
+        CreateSoundInfo info;
+        info.fileOpen = &BurstyOpen;
+        info.fileClose = &BurstyClose;
+        info.fileRead = &BurstyRead;
+        info.fileSeek = &BurstySeek;
+        info.fileUserData = &bursty;
+        std::vector<float> fromCallbacks = Play("bursty", kModeCreateStream | kModeOpenUser, 32768, &info);
+        EXPECT_GT(bursty.calls, 10);
+        EXPECT_EQ(plain, fromCallbacks);
+    }
+}
+
+// A PCM stream whose producer has nothing for every third request: the gaps are silence, and
+// the samples around them continue the count without repeats.
+std::atomic<int> g_Requests{0};
+int g_Next = 0;
+int CountValue(int n)
+{
+    return n % 30000 + 1;
+}
+Result CountingProducer(Sound*, void* data, uint32_t bytes)
+{
+    if (g_Requests++ % 3 == 2)
+        return kResultNotReady;
+    int16_t* out = static_cast<int16_t*>(data);
+    for (uint32_t i = 0; i < bytes / 2; ++i)
+        out[i] = static_cast<int16_t>(CountValue(g_Next++));
+    return kResultOk;
+}
+
+TEST_F(PlayedPCM, AStarvedStreamPlaysSilenceAndNoStaleSamples)
+{
+    CreateSoundInfo info;
+    info.channels = 1;
+    info.defaultFrequency = 48000;
+    info.format = kFormatPCM16;
+    info.decodeBufferSize = 512;
+    info.pcmReadCallback = &CountingProducer;
+    Sound* keep = nullptr;
+    std::vector<float> out = Play("", kModeOpenUser | kModeCreateStream, 256 * 400, &info, &keep);
+    ASSERT_EQ(out.size(), 256u * 400);
+    int expected = 0;
+    size_t silentBlocks = 0;
+    for (size_t block = 0; block < 400; ++block)
+    {
+        bool silent = out[block * 256] == 0.0F;
+        if (silent)
+        {
+            ++silentBlocks;
+            for (size_t i = 0; i < 256; ++i)
+                ASSERT_EQ(out[block * 256 + i], 0.0F) << "a starved block is silent throughout";
+            continue;
+        }
+        for (size_t i = 0; i < 256; ++i)
+            ASSERT_EQ(static_cast<int>(std::lround(out[block * 256 + i] * 32768.0F)), CountValue(expected++)) << "block " << block;
+    }
+    EXPECT_GT(silentBlocks, 0u);
+    EXPECT_EQ(m_Starved, silentBlocks);
+}
+
+} // namespace
+} // namespace AudioKitTest

@@ -1,0 +1,138 @@
+#include "Tests/Platform/AudioKit/AudioKitTestSupport.h"
+#include "Tests/Support/ScopedEnvironmentVariable.h"
+
+#include <chrono>
+#include <thread>
+
+// SDL2 output and capture through SDL's disk driver, which writes the output to a file and reads
+// the capture from one, in real time.
+
+namespace AudioKitTest
+{
+namespace
+{
+class KitSDL : public KitFixture
+{
+};
+
+TEST_F(KitSDL, SDLOutputThroughTheDiskDriverWritesTheKitsMix)
+{
+    const std::string rawOut = m_Folder / "sdl-out.raw";
+    ScopedEnvironmentVariable driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnvironmentVariable file("SDL_DISKAUDIOFILE", rawOut);
+    ASSERT_EQ(System::Create(&m_System), kResultOk);
+    ASSERT_EQ(m_System->SetOutput(kOutputSDL), kResultOk);
+    ASSERT_EQ(m_System->SetDSPBufferSize(1024, 4), kResultOk);
+    ASSERT_EQ(m_System->SetSoftwareFormat(48000, kFormatPCM16, 0, 8, kResamplerLinear), kResultOk);
+    int drivers = 0;
+    ASSERT_EQ(m_System->GetNumDrivers(&drivers), kResultOk);
+    EXPECT_GE(drivers, 1);
+    ASSERT_EQ(m_System->init(100, 0, nullptr), kResultOk);
+    const std::vector<float> tone = Sine(750, 0.4, 48000, 12000);
+    Sound* sound = FloatSound(tone, 1, 48000);
+    Channel channel;
+    ASSERT_EQ(m_System->PlaySound(sound, nullptr, true, &channel), kResultOk);
+    channel.SetPan(-1);
+    channel.SetDelay(2048, 0);
+    channel.SetPaused(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    uint64_t clock = 0, underruns = 0;
+    m_System->GetDSPClock(&clock);
+    m_System->GetOutputUnderruns(&underruns);
+    EXPECT_GT(clock, 16000u) << "the mixer thread mixes for the device";
+    m_System->Release();
+    m_System = nullptr;
+    EXPECT_EQ(underruns, 0u);
+
+    std::vector<uint8_t> bytes = ReadFile(rawOut);
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    size_t frames = samples.size() / 2;
+    ASSERT_GT(frames, 2048u + tone.size());
+    ASSERT_EQ(tone[0], 0.0F);
+    size_t first = 0;
+    while (first < frames && samples[first * 2] == 0 && samples[first * 2 + 1] == 0)
+        ++first;
+    // The device wrote silence while it waited for the first blocks: a whole number of its
+    // buffers, then the kit's blocks from clock 0, the voice starting at 2048.
+    // tone[0] is 0, so the first non-zero frame is the voice's second.
+    ASSERT_GE(first, 2049u);
+    EXPECT_EQ((first - 1 - 2048) % 1024, 0u);
+    for (size_t i = 1; i < tone.size(); ++i)
+    {
+        size_t at = first - 1 + i;
+        ASSERT_EQ(samples[at * 2], static_cast<int16_t>(std::lrint(tone[i] * 32767.0F))) << i;
+        ASSERT_EQ(samples[at * 2 + 1], 0) << i;
+    }
+    for (size_t at = first - 1 + tone.size(); at < frames; ++at)
+        ASSERT_EQ(samples[at * 2], 0) << "the voice ended";
+}
+
+TEST_F(KitSDL, RecordingFromTheDiskDriversInputFillsALoopingUserSound)
+{
+    const std::string rawIn = m_Folder / "sdl-in.raw";
+    std::vector<int16_t> ramp(32000);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<int16_t>(i + 1);
+    WriteFile(rawIn, ramp.data(), ramp.size() * 2);
+    ScopedEnvironmentVariable driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnvironmentVariable in("SDL_DISKAUDIOFILEIN", rawIn);
+    ScopedEnvironmentVariable out("SDL_DISKAUDIOFILE", m_Folder / "unused-out.raw");
+    StartKit(true, kSpeakerModeStereo, 256, 48000, kOutputNoSound, true);
+    int drivers = 0;
+    ASSERT_EQ(m_System->GetRecordNumDrivers(&drivers), kResultOk);
+    ASSERT_GE(drivers, 1);
+    unsigned caps = 0;
+    int minimum = 0, maximum = 0;
+    ASSERT_EQ(m_System->GetRecordDriverCaps(0, &caps, &minimum, &maximum), kResultOk);
+    EXPECT_NE(caps & kCapsInputFormatPCM16, 0u);
+    EXPECT_LE(minimum, 16000);
+    EXPECT_GE(maximum, 16000);
+    EXPECT_EQ(m_System->GetRecordDriverCaps(drivers, &caps, &minimum, &maximum), kResultNoDriver);
+
+    CreateSoundInfo info;
+    info.channels = 1;
+    info.defaultFrequency = 16000;
+    info.format = kFormatPCM16;
+    info.length = 16000ull * 1 * 2 / 4; // a quarter of a second
+    Sound* sound = nullptr;
+    ASSERT_EQ(m_System->CreateSound(nullptr, kModeOpenUser | kMode2D | kModeSoftware, &info, &sound), kResultOk);
+    EXPECT_EQ(m_System->RecordStop(0), kResultNotRecording);
+    ASSERT_EQ(m_System->RecordStart(0, sound, true), kResultOk);
+    bool recording = false;
+    uint64_t position = 0;
+    // Until the capture has gone round the sound at least once.
+    for (int i = 0; i < 200; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        m_System->IsRecording(0, &recording);
+        if (!recording)
+            break;
+        uint64_t now = 0;
+        m_System->GetRecordPosition(0, &now);
+        if (now < position)
+            break; // wrapped
+        position = now;
+    }
+    EXPECT_TRUE(recording) << "a looping recording goes on past the sound's end";
+    ASSERT_EQ(m_System->RecordStop(0), kResultOk);
+    m_System->IsRecording(0, &recording);
+    EXPECT_FALSE(recording);
+    void *a = nullptr, *b = nullptr;
+    uint64_t la = 0, lb = 0;
+    ASSERT_EQ(sound->lock(0, info.length, &a, &b, &la, &lb), kResultOk);
+    const int16_t* data = static_cast<const int16_t*>(a);
+    size_t frames = la / 2;
+    // Round the ring from the oldest sample: the input's ramp, one step at a time, except where
+    // the newest samples overwrote the oldest.
+    size_t breaks = 0;
+    for (size_t i = 0; i + 1 < frames; ++i)
+        if (data[i + 1] != data[i] + 1)
+            ++breaks;
+    EXPECT_LE(breaks, 1u);
+    EXPECT_GT(*std::max_element(data, data + frames), 4000) << "it went round at least once";
+    sound->unlock(a, b, la, lb);
+}
+
+} // namespace
+} // namespace AudioKitTest
