@@ -55,8 +55,14 @@ Material* SharedMaterial()
     Shader* shader = GetGUITextureShader();
     if (shader == nullptr)
         return nullptr;
+    // A material left from a built-in shader that has since gone (the built-in resources were
+    // registered again) would draw with nothing: it is made again for the shader there is now.
     if (auto* material = ObjectCast<Material>(Object::FindLoaded(s_SharedMaterial)))
-        return material;
+    {
+        if (material->GetShaderPPtr().GetInstanceID() == shader->GetInstanceID())
+            return material;
+        DestroyObjectNow(material);
+    }
     Material* material = Material::CreateMaterial(shader, 13);
     s_SharedMaterial = material != nullptr ? material->GetInstanceID() : 0;
     return material;
@@ -67,15 +73,19 @@ bool IsPowerOfTwo(int value)
     return value > 0 && (value & (value - 1)) == 0;
 }
 
-// The texture scale that maps the texture's own pixels on a device texture padded to a power of
-// two, when the device cannot take its size; (1, 1) otherwise.
-Vector2f PaddingScale(Texture& texture, int skippedMips)
+// Whether the device pads the texture to a power of two: it is 2-D, not of power-of-two sizes,
+// and the device cannot take its size (with mipmaps only full support will do).
+bool IsPadded(Texture& texture)
 {
     const int npot = GetGraphicsCaps().npotSupport;
     const bool supported = texture.HasMipMap() ? npot == 2 : npot != 0;
-    if (texture.GetDimension() != 2 || (IsPowerOfTwo(texture.GetDataWidth()) && IsPowerOfTwo(texture.GetDataHeight())) ||
-        supported)
-        return Vector2f(1, 1);
+    return texture.GetDimension() == 2 &&
+           !(IsPowerOfTwo(texture.GetDataWidth()) && IsPowerOfTwo(texture.GetDataHeight())) && !supported;
+}
+
+// The texture scale that maps the texture's own pixels on the padded device texture.
+Vector2f PaddingScale(Texture& texture, int skippedMips)
+{
     const int glWidth = texture.GetGLWidth() >> skippedMips, glHeight = texture.GetGLHeight() >> skippedMips;
     const float x = glWidth != 0 ? static_cast<float>(texture.GetDataWidth() >> skippedMips) / glWidth : 1.0f;
     const float y = glHeight != 0 ? static_cast<float>(texture.GetDataHeight() >> skippedMips) / glHeight : 1.0f;
@@ -230,7 +240,8 @@ void GUITexture::BuildSheet()
     if (sheet == nullptr || !sheet->HasProperty(MainTex()))
         return;
     sheet->SetTexture(MainTex(), texture);
-    sheet->SetTextureScale(MainTex(), PaddingScale(*texture, m_CachedSkippedMips));
+    sheet->SetTextureScale(MainTex(),
+                           IsPadded(*texture) ? PaddingScale(*texture, m_CachedSkippedMips) : Vector2f(1, 1));
     sheet->SetTextureOffset(MainTex(), Vector2f(0, 0));
 }
 
@@ -308,8 +319,11 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& src,
     if (drawWith->HasProperty(MainTex()))
     {
         drawWith->SetTexture(MainTex(), texture);
-        const Vector2f scale = PaddingScale(*texture, texture->HasMipMap() ? Texture::GetMasterTextureLimit() : 0);
-        drawWith->SetTextureScale(MainTex(), Vector2f(scale.x, scale.y));
+        // A drawn texture keeps its own uv scale unless the device pads it.
+        const Vector2f scale =
+            IsPadded(*texture) ? PaddingScale(*texture, texture->HasMipMap() ? Texture::GetMasterTextureLimit() : 0)
+                               : Vector2f(texture->GetUVScaleX(), texture->GetUVScaleY());
+        drawWith->SetTextureScale(MainTex(), scale);
         drawWith->SetTextureOffset(MainTex(), Vector2f(0, 0));
     }
     if (left == 0 && right == 0 && top == 0 && bottom == 0)

@@ -35,6 +35,7 @@ void RegisterGraphicsProbeInternalCalls();
 void RegisterServicesProbeInternalCalls();
 void RegisterTextProbeInternalCalls();
 void RegisterProceduralProbeInternalCalls();
+void MakeHostBuiltinResources();
 
 namespace
 {
@@ -120,6 +121,7 @@ int main(int argc, char** argv)
     AddModuleInternalCallRegistration(&RegisterTextProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterProceduralProbeInternalCalls);
     StartScriptingTestRuntime({"VortaEngine.dll", "", "VortaEngineTests.dll"});
+    MakeHostBuiltinResources();
     MonoImage* image = FindLoadedImage("VortaEngineTests.dll");
     if (image == nullptr || RegisterManagedTests(image) == 0)
     {

@@ -20,10 +20,13 @@
 #include "Runtime/Loading/PlayerSettings.h"
 #include "Runtime/Core/TagManager.h"
 #include "Runtime/Loading/ResourceManager.h"
+#include "Runtime/Shading/Shader.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <algorithm>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <vector>
 #include <string>
 
@@ -291,21 +294,63 @@ public:
     }
 };
 
-// Registers the built-in resource table with the object standing at the local file ID.
-void NativeProbe_RegisterBuiltinResource(int localFileID, MonoObject* target)
+// The host's built-in resource file: what stands at each local file ID.
+BuiltinFileLocations& HostBuiltinFile()
 {
     static BuiltinFileLocations locations;
-    locations.instanceIDs[localFileID] = GetManagedObjectInstanceID(target);
+    return locations;
+}
+
+// Registers the built-in resource table with the object standing at the local file ID.
+void RegisterHostBuiltinResource(int localFileID, int instanceID)
+{
+    BuiltinFileLocations& locations = HostBuiltinFile();
+    locations.instanceIDs[localFileID] = instanceID;
     PersistentManagerInterface* previous = GetPersistentManagerPtr();
     SetPersistentManager(&locations);
     ResourceManager::RegisterBuiltinResources();
     SetPersistentManager(previous);
 }
 
+void NativeProbe_RegisterBuiltinResource(int localFileID, MonoObject* target)
+{
+    RegisterHostBuiltinResource(localFileID, GetManagedObjectInstanceID(target));
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call(name, function);
 }
+}
+
+// The built-in shaders the data builder makes for the player from the content folder's texts,
+// made here from the same texts and kept for the whole run.
+void MakeHostBuiltinResources()
+{
+    struct BuiltinShader
+    {
+        int localFileID;
+        const char* file;
+    };
+    const BuiltinShader shaders[] = {{9002, "Shaders/GUI.shader"}}; // "Internal-GUITexture.shader"
+    for (const BuiltinShader& builtin : shaders)
+    {
+        const std::string path = std::string(VORTA_CONTENT_DIR) + "/" + builtin.file;
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        Shader* shader = CreateObjectFromCode<Shader>(kMemShader);
+        shader->Reset();
+        if (text.str().empty() || !shader->SetScript(LabeledString(text.str())))
+        {
+            VORTA_ERROR("the host's built-in shader %s did not compile", path.c_str());
+            DestroyObjectNow(shader);
+            continue;
+        }
+        // Kept across tests: an unused-asset collection must not take it.
+        shader->SetHideFlags(shader->GetHideFlags() | 4);
+        RegisterHostBuiltinResource(builtin.localFileID, shader->GetInstanceID());
+    }
 }
 
 void RegisterNativeProbeInternalCalls()

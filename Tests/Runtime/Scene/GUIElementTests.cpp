@@ -13,7 +13,9 @@
 #include "Runtime/Scene/GUIText.h"
 #include "Runtime/Scene/GUITexture.h"
 #include "Runtime/Scene/TextMesh.h"
+#include "Runtime/Scene/RenderLoop.h"
 #include "Runtime/Scene/ViewportMatrices.h"
+#include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Rendering/DrawMeshSubMesh.h"
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Shading/Glyphon/Program.h"
@@ -22,6 +24,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 #include "Tests/Runtime/GraphicsDevice/HeadlessDisplaySurface.h"
+#include "Tests/Runtime/Scene/PlayerFrameSteps.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <GLES2/gl2.h>
@@ -134,6 +137,16 @@ protected:
                 std::memcpy(data + (y * size + x) * 4, (edge ? border : inside).data(), 4);
             }
         texture->SetFilterMode(0);
+        texture->UpdateImageData();
+        return texture;
+    }
+    // A 2 x 2 texture: red at the bottom left, green at the bottom right, blue at the top left,
+    // white at the top right (rows from the bottom, as the texture stores them).
+    Texture2D* MakeQuadrantTexture()
+    {
+        Texture2D* texture = MakeTexture(2, {0, 0, 0, 255}, {0, 0, 0, 255});
+        const Pixel texels[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+        std::memcpy(texture->GetRawImageData(), texels, sizeof(texels));
         texture->UpdateImageData();
         return texture;
     }
@@ -441,5 +454,172 @@ TEST_F(GUIElementTest, ATextMeshDrawsItsGlyphsInsideItsQuads)
     for (int c : {0, 1, 2, 4, 5, 7, 8})
         EXPECT_GT(quads[c].lit, 0) << "character " << c;
     SetSystemFontFolders({});
+}
+
+// The textured rectangles the immediate-mode GUI and the managed texture drawing draw, read back:
+// y runs downwards from the top of the 128 x 64 display.
+TEST_F(GUIElementTest, DrawGUITextureDrawsRectanglesInGUICoordinates)
+{
+    Texture2D* quadrants = MakeQuadrantTexture();
+    Texture2D* ringed = MakeTexture(8, {0, 0, 255, 255}, {0, 255, 0, 255});
+    // Draws the texture's own colours, ignoring the vertex colour.
+    Material* own = Material::CreateMaterial(
+        MakeShader("Shader \"Test/TextureOnly\" { Properties { _MainTex (\"Texture\", 2D) = \"white\" {} } "
+                   "SubShader { Pass { Cull Off ZWrite Off ZTest Always "
+                   "BindChannels { Bind \"Vertex\", vertex Bind \"TexCoord\", texcoord } "
+                   "SetTexture[_MainTex] { combine texture } } } }"),
+        0);
+    m_Objects.push_back(own);
+
+    constexpr Pixel kClear{0, 0, 0, 0}, kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+        kWhite{255, 255, 255, 255};
+    struct Probe
+    {
+        int x, y; // GUI pixel: from the left and from the top
+        Pixel expected;
+    };
+    struct Case
+    {
+        const char* name;
+        Texture2D* texture;
+        Rectf rect;
+        Rectf source;
+        int borders; // the same on all four sides
+        ColorRGBA32 color;
+        Material* material;
+        std::vector<Probe> probes;
+    };
+    const ColorRGBA32 white(255, 255, 255, 255);
+    const Case cases[] = {
+        // The texture's top row at the rectangle's top: the quadrants as the texture shows them.
+        {"whole texture with the shared GUI material",
+         quadrants, {16, 8, 32, 16}, {0, 0, 1, 1}, 0, white, nullptr,
+         {{20, 10, kBlue}, {44, 10, kWhite}, {20, 22, kRed}, {44, 22, kGreen},
+          {15, 10, kClear}, {48, 10, kClear}, {20, 7, kClear}, {20, 24, kClear}}},
+        {"a source rectangle of the bottom-right quarter",
+         quadrants, {16, 8, 32, 16}, {0.5f, 0, 0.5f, 0.5f}, 0, white, nullptr,
+         {{17, 9, kGreen}, {46, 22, kGreen}}},
+        // Half grey at half alpha (the vertex bytes 128) through the shared material: the texel
+        // times 128/255, blended at alpha 128/255 over black.
+        {"the colour tints through the shared material",
+         quadrants, {16, 8, 32, 16}, {0, 0, 1, 1}, 0, ColorRGBA32(128, 128, 128, 128), nullptr,
+         {{20, 22, {64, 0, 0, 0}}, {44, 22, {0, 64, 0, 0}}}},
+        {"a given material draws in place of the shared one",
+         quadrants, {16, 8, 32, 16}, {0, 0, 1, 1}, 0, ColorRGBA32(0, 0, 0, 255), own,
+         {{20, 22, kRed}, {44, 10, kWhite}}},
+        // Edges round half up: 10.5 to 11 and 15.5 to 16.
+        {"edges round half up",
+         quadrants, {10.5f, 30, 5, 4}, {0, 0, 0.5f, 0.5f}, 0, white, nullptr,
+         {{10, 31, kClear}, {11, 31, kRed}, {15, 31, kRed}, {16, 31, kClear}}},
+        // Without borders the one-texel ring is stretched to eight pixels; with borders of one
+        // pixel it stays one pixel wide on every side.
+        {"no borders stretch the ring",
+         ringed, {32, 16, 64, 32}, {0, 0, 1, 1}, 0, white, nullptr,
+         {{32, 30, kGreen}, {39, 30, kGreen}, {40, 30, kBlue}}},
+        {"borders keep the ring",
+         ringed, {32, 16, 64, 32}, {0, 0, 1, 1}, 1, white, nullptr,
+         {{32, 30, kGreen}, {33, 30, kBlue}, {94, 30, kBlue}, {95, 30, kGreen}, {50, 16, kGreen},
+          {50, 17, kBlue}, {50, 46, kBlue}, {50, 47, kGreen}, {96, 30, kClear}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_Surface->GetFramebuffer());
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        m_Device->InvalidateState();
+        m_Device->SetViewport(0, 0, kWidth, kHeight);
+        // The pixel matrix of GUI coordinates: y = 0 at the top.
+        LoadPixelMatrix(*m_Device, Rectf{0, kHeight, kWidth, -kHeight}, true, true);
+        m_Device->SetWorldMatrix(Matrix4x4f().GetPtr());
+        DrawGUITexture(c.rect, c.texture, c.source, c.borders, c.borders, c.borders, c.borders, c.color, c.material);
+        std::vector<Pixel> pixels(size_t(kWidth) * kHeight);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        for (const Probe& probe : c.probes)
+        {
+            const Pixel got = At(pixels, probe.x, kHeight - 1 - probe.y);
+            for (int channel = 0; channel < 3; ++channel)
+                EXPECT_NEAR(got[channel], probe.expected[channel], 2)
+                    << "at " << probe.x << ", " << probe.y << " channel " << channel;
+        }
+    }
+
+    // No texture: the error, and nothing drawn.
+    glClear(GL_COLOR_BUFFER_BIT);
+    LogCapture log;
+    DrawGUITextureWhole(Rectf{0, 0, kWidth, kHeight}, nullptr, white, nullptr);
+    EXPECT_EQ(log.Count("DrawGUITexture: texture is null"), 1);
+    std::vector<Pixel> pixels(size_t(kWidth) * kHeight);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    EXPECT_EQ(LitBox(pixels)[2], 0);
+}
+
+// The GUI layer as the player runs it: every frame of the player loop renders the camera, whose
+// render draws the GUI elements over its picture; the frame presented is read back.
+TEST_F(GUIElementTest, EachFrameOfThePlayerLoopDrawsTheLayerOverTheCamerasPicture)
+{
+    InstallForwardRenderPath();
+    ScopedPlayerFrameSteps steps;
+    m_Surface->Host().SetKeepsPresentedFrames(true);
+    m_Camera->SetClearFlags(kCameraClearSolidColor);
+    m_Camera->SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
+    auto frame = [&] {
+        PlayerLoop();
+        const std::vector<uint8_t>& bytes = m_Surface->Host().GetLastPresentedFrame();
+        std::vector<Pixel> pixels(bytes.size() / 4);
+        std::memcpy(pixels.data(), bytes.data(), bytes.size());
+        return pixels;
+    };
+    constexpr Pixel kBackground{0, 0, 255, 255};
+
+    Texture2D* red = MakeTexture(4, {255, 0, 0, 255}, {255, 0, 0, 255});
+    Texture2D* green = MakeTexture(4, {0, 255, 0, 255}, {0, 255, 0, 255});
+    // A fresh element keeps its default tint: half grey at half alpha.
+    Vorta::GameObject* plainObject = Make("Plain");
+    plainObject->GetComponent<Transform>()->SetPosition(Vector3f(0.25f, 0.5f, 0));
+    plainObject->GetComponent<Transform>()->SetLocalScale(Vector3f(0, 0, 0));
+    auto* plain = static_cast<GUITexture*>(AddComponentByClassName(*plainObject, "GUITexture", nullptr));
+    plain->SetTexture(red);
+    plain->SetPixelInset(Rectf{-4, -4, 8, 8});
+    GUITexture* near = MakeGUITexture(green, {0.5f, 0.5f, 2}, {0, 0, 0}, {-8, -8, 16, 16});
+    GUITexture* far = MakeGUITexture(red, {0.5f, 0.5f, 1}, {0, 0, 0}, {-4, -8, 16, 16});
+    EXPECT_EQ(m_Layer->HitTest(Vector2f(64, 32)), nullptr); // nothing drawn yet
+
+    std::vector<Pixel> pixels = frame();
+    ASSERT_EQ(pixels.size(), size_t(kWidth) * kHeight);
+    EXPECT_EQ(At(pixels, 10, 10), kBackground);
+    EXPECT_EQ(At(pixels, 64, 32), (Pixel{0, 255, 0, 255})); // the nearer element over the farther
+    EXPECT_EQ(At(pixels, 74, 32), (Pixel{255, 0, 0, 255}));
+    // Red times 128/255 at alpha 128/255 over the blue picture.
+    const Pixel tinted = At(pixels, 32, 32);
+    EXPECT_NEAR(tinted[0], 64, 2);
+    EXPECT_NEAR(tinted[2], 127, 2);
+    EXPECT_EQ(m_Layer->HitTest(Vector2f(64, 32)), near);
+    EXPECT_EQ(m_Layer->HitTest(Vector2f(74, 32)), far);
+
+    // An element added between frames is drawn and hit only from the next frame on.
+    GUITexture* late = MakeGUITexture(red, {0.5f, 0.5f, 9}, {0, 0, 0}, {-2, -2, 4, 4});
+    EXPECT_EQ(m_Layer->HitTest(Vector2f(64, 32)), near);
+    pixels = frame();
+    EXPECT_EQ(At(pixels, 64, 32), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(m_Layer->HitTest(Vector2f(64, 32)), late);
+
+    // A disabled layer leaves the camera's picture alone; enabled again, it draws again.
+    m_Layer->SetEnabled(false);
+    pixels = frame();
+    EXPECT_EQ(At(pixels, 64, 32), kBackground);
+    EXPECT_EQ(At(pixels, 74, 32), kBackground);
+    m_Layer->SetEnabled(true);
+    EXPECT_EQ(At(frame(), 74, 32), (Pixel{255, 0, 0, 255}));
+    // A disabled camera renders nothing, its layer neither: the display keeps what it had.
+    m_Camera->SetEnabled(false);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Surface->GetFramebuffer());
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    m_Device->InvalidateState();
+    EXPECT_EQ(LitBox(frame())[2], 0);
+    m_Camera->SetEnabled(true);
+    UninstallForwardRenderPath();
+    DestroyPreloadManager();
 }
 } // namespace
