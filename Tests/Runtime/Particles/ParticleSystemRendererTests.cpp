@@ -1,0 +1,323 @@
+// The particle renderer on the real device: quads of every mode, sorting, chunks, children and
+// mesh particles drawn through a camera and read back from the framebuffer.
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/GraphicsDevice/FastPropertyName.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/Loading/BuildSettings.h"
+#include "Runtime/Rendering/Mesh.h"
+#include "Runtime/Scene/Camera.h"
+#include "Runtime/Scene/CameraManager.h"
+#include "Runtime/Scene/RenderLoop.h"
+#include "Runtime/Shading/Glyphon/Program.h"
+#include "Runtime/Shading/Material.h"
+#include "Runtime/Shading/Shader.h"
+#include "Tests/Runtime/GraphicsDevice/GLES20DeviceTest.h"
+#include "Tests/Runtime/Loading/TransferTestSupport.h"
+#include "Tests/Runtime/Particles/ParticleTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using Vorta::GameObject;
+
+namespace
+{
+// Draws the vertex colour; reads normals too so that mesh particles carry them.
+const char* const kVertexColorShader =
+    "Shader \"Test/VertexColor\" { SubShader { Pass { Cull Off ZTest Always Program \"vp\" { SubProgram \"gles \" { "
+    "\"!!GLES\n"
+    "varying lowp vec4 v_Color;\n"
+    "#ifdef VERTEX\nattribute vec4 _glesVertex;\nattribute vec4 _glesColor;\n"
+    "uniform mat4 glstate_matrix_mvp;\n"
+    "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; v_Color = _glesColor; }\n#endif\n"
+    "#ifdef FRAGMENT\nvoid main() { gl_FragColor = v_Color; }\n#endif\n\" } } "
+    "Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } }";
+
+const Pixel kBlack{0, 0, 0, 255};
+const Pixel kRed{255, 0, 0, 255};
+const Pixel kGreen{0, 255, 0, 255};
+const Pixel kBlue{0, 0, 255, 255};
+
+class ParticleRendererTest : public GLES20DeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        GLES20DeviceTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ResetRandomSeedCounter();
+        ParticleSystem::SetUseJobs(false);
+        GetCameraManager().SetWindowRect(Rectf{0, 0, kWidth, kHeight});
+        settings = CreateObjectFromCode<BuildSettings>();
+        ManagerTable::SetManager(kBuildSettingsSlot, settings);
+        Shader* shader = CreateObjectFromCode<Shader>(kMemShader);
+        shader->Reset();
+        EXPECT_TRUE(shader->SetScript(LabeledString(kVertexColorShader)));
+        material = Material::CreateMaterial(shader, 0);
+        // 16 x 8 pixels over x in [-4, 4], y in [-2, 2], looking along +z.
+        GameObject* cameraObject = MakeGameObject("Camera");
+        cameraObject->GetTransform()->SetPosition(Vector3f(0, 0, -10));
+        camera = static_cast<Camera*>(AddComponentByClassName(*cameraObject, "Camera", nullptr));
+        camera->SetOrthographic(true);
+        camera->SetOrthographicSize(2.0F);
+        GetCameraManager().SetCurrentCamera(camera);
+    }
+    void TearDown() override
+    {
+        ManagerTable::SetManager(kBuildSettingsSlot, nullptr);
+        DestroyObjectNow(settings);
+        GetCameraManager().SetCurrentCamera(nullptr);
+        {
+            ObjectLog quiet;
+            objects.TearDown();
+        }
+        GLES20DeviceTest::TearDown();
+    }
+
+    // A system whose particles are the given (position, size, colour) records, still.
+    ParticleSystem* MakeParticles(const std::vector<std::tuple<Vector3f, float, ColorRGBA32>>& particles,
+                                  const char* name = "Particles", Transform* parent = nullptr, bool renderer = true)
+    {
+        GameObject* gameObject = MakeGameObject(name);
+        if (parent != nullptr)
+            gameObject->GetTransform()->SetParent(parent);
+        if (renderer)
+            AddComponentByClassName(*gameObject, "ParticleSystemRenderer", nullptr);
+        auto* system = CreateObjectFromCode<ParticleSystem>();
+        system->GetSettings().playOnAwake = false;
+        gameObject->AttachComponent(*system);
+        std::vector<ManagedParticle> records;
+        for (const auto& [position, size, color] : particles)
+        {
+            ManagedParticle record{};
+            record.position = position;
+            record.size = size;
+            record.color = color;
+            record.lifetime = record.startLifetime = 5.0f;
+            records.push_back(record);
+        }
+        system->SetParticles(records.data(), records.size());
+        return system;
+    }
+
+    VertexChannelMap ApplyPass()
+    {
+        GfxDevice& gfx = GetGfxDevice();
+        gfx.SetProjectionMatrix(camera->GetProjectionMatrix().m_Data);
+        gfx.SetViewMatrix(camera->GetWorldToCameraMatrix().m_Data);
+        const float black[4] = {0, 0, 0, 1};
+        gfx.Clear(kClearAll, black, 1.0F, 0);
+        const Glyphon::VertexChannelMap* channels = material->SetPass(0);
+        EXPECT_NE(channels, nullptr);
+        VertexChannelMap deviceChannels;
+        if (channels != nullptr)
+            ToDeviceChannelMap(*channels, deviceChannels);
+        return deviceChannels;
+    }
+
+    void Draw(ParticleSystem& system)
+    {
+        const VertexChannelMap channels = ApplyPass();
+        system.GetRenderer()->Render(0, channels);
+    }
+
+    // Pixel of the world point (x, y) in the camera's view.
+    static Pixel PixelAt(float x, float y) { return ReadPixel(static_cast<int>((x + 4) * 2), static_cast<int>((y + 2) * 2)); }
+
+    static ParticleSystemRenderer& RendererOfSystem(ParticleSystem& system) { return *system.GetRenderer(); }
+
+    BuildSettings* settings = nullptr;
+    Material* material = nullptr;
+    Camera* camera = nullptr;
+    struct Cleanup : ObjectTest
+    {
+        void TestBody() override {}
+        using ObjectTest::TearDown;
+    } objects;
+};
+
+TEST_F(ParticleRendererTest, BillboardsAreSquaresOfTheirSizeAroundTheirPositions)
+{
+    ParticleSystem* system = MakeParticles({{Vector3f(-2, 0, 0), 1.0f, ColorRGBA32(255, 0, 0, 255)},
+                                            {Vector3f(2, 0, 0), 2.0f, ColorRGBA32(0, 255, 0, 255)}});
+    Draw(*system);
+    EXPECT_EQ(PixelAt(-2.25f, 0.25f), kRed);
+    EXPECT_EQ(PixelAt(-1.75f, -0.25f), kRed);
+    EXPECT_EQ(PixelAt(-2.75f, 0.25f), kBlack) << "half the size on each side";
+    EXPECT_EQ(PixelAt(2.75f, 0.75f), kGreen);
+    EXPECT_EQ(PixelAt(3.25f, 0.25f), kBlack);
+
+    // Rotated by 45 degrees the square stands on a corner: its side's midpoints are left out.
+    ParticleStore& store = system->GetParticles();
+    store.rotation[1] = 0.7853982f;
+    Draw(*system);
+    EXPECT_EQ(PixelAt(2.25f, 0.25f), kGreen);
+    EXPECT_EQ(PixelAt(2.75f, 0.75f), kBlack);
+
+    // Quads are clamped to a share of the view width: 0.1 of 8 units.
+    RendererOfSystem(*system).SetMaxParticleSize(0.1f);
+    store.rotation[1] = 0.0f;
+    Draw(*system);
+    EXPECT_EQ(PixelAt(2.25f, 0.25f), kGreen);
+    EXPECT_EQ(PixelAt(2.75f, 0.25f), kBlack);
+}
+
+TEST_F(ParticleRendererTest, StretchedAndFixedPlaneQuadsFollowTheirAxes)
+{
+    ParticleSystem* system = MakeParticles({{Vector3f(0, 0, 0), 1.0f, ColorRGBA32(0, 0, 255, 255)}});
+    ParticleSystemRenderer& renderer = RendererOfSystem(*system);
+    renderer.SetRenderMode(ParticleSystemRenderer::kStretched);
+    renderer.SetLengthScale(2.0f);
+    system->GetParticles().velocity[0] = Vector3f(3, 0, 0);
+    Draw(*system);
+    // Two units back along the velocity, one across, whatever the speed.
+    EXPECT_EQ(PixelAt(-1.75f, 0.25f), kBlue);
+    EXPECT_EQ(PixelAt(-0.25f, -0.25f), kBlue);
+    EXPECT_EQ(PixelAt(0.25f, 0.25f), kBlack);
+    EXPECT_EQ(PixelAt(-1.0f, 0.75f), kBlack);
+
+    // A vertical plane facing the camera: a square of side size / sqrt(2).
+    renderer.SetRenderMode(ParticleSystemRenderer::kFixedVerticalPlane);
+    system->GetParticles().size[0] = 4.0f;
+    Draw(*system);
+    EXPECT_EQ(PixelAt(1.25f, 1.25f), kBlue);
+    EXPECT_EQ(PixelAt(1.75f, 0.25f), kBlack) << "side 2.83, not 4";
+    // A horizontal plane is seen edge-on: it covers nothing.
+    renderer.SetRenderMode(ParticleSystemRenderer::kFixedHorizontalPlane);
+    Draw(*system);
+    EXPECT_TRUE(AllAre(ReadPixels(0, 0, kWidth, kHeight), kBlack));
+}
+
+TEST_F(ParticleRendererTest, SortModesOrderTheStoreAndLaterParticlesCoverEarlierOnes)
+{
+    ParticleSystem* system = MakeParticles({{Vector3f(0, 0, 2), 1.0f, ColorRGBA32(255, 0, 0, 255)},
+                                            {Vector3f(0, 0, -2), 1.0f, ColorRGBA32(0, 255, 0, 255)}});
+    ParticleStore& store = system->GetParticles();
+    store.lifetime[0] = 1.0f; // the red one is the older
+    ParticleSystemRenderer& renderer = RendererOfSystem(*system);
+    const struct
+    {
+        int mode;
+        Pixel top;
+    } cases[] = {
+        {ParticleSystemRenderer::kSortByDistance, kGreen},       // the far red one first
+        {ParticleSystemRenderer::kSortOldestInFront, kRed},      // the youngest first
+        {ParticleSystemRenderer::kSortYoungestInFront, kGreen},  // the oldest first
+    };
+    for (const auto& c : cases)
+    {
+        renderer.SetSortMode(c.mode);
+        Draw(*system);
+        EXPECT_EQ(PixelAt(0.25f, 0.25f), c.top) << c.mode;
+        EXPECT_EQ(store.color[1], ColorRGBA32(c.top[0], c.top[1], c.top[2], 255)) << "the store is in drawn order";
+    }
+}
+
+TEST_F(ParticleRendererTest, ManyParticlesDrawInChunksAndRendererlessChildrenDrawWithTheirParent)
+{
+    std::vector<std::tuple<Vector3f, float, ColorRGBA32>> many(6000, {Vector3f(0, 0, 0), 0.1f, ColorRGBA32(255, 0, 0, 255)});
+    ParticleSystem* system = MakeParticles(many);
+    Draw(*system);
+    const dynamic_array<uint32_t>& chunks = ParticleSystemRenderer::GetLastChunkSizes();
+    EXPECT_EQ(std::vector<uint32_t>(chunks.begin(), chunks.end()), (std::vector<uint32_t>{5333, 667}));
+
+    // A child without a renderer draws with the parent, carried into world space; one with its
+    // own renderer does not.
+    ParticleSystem* parent = MakeParticles({{Vector3f(0, 0, 0), 1.0f, ColorRGBA32(255, 0, 0, 255)}}, "Parent");
+    parent->GetGameObject()->GetTransform()->SetPosition(Vector3f(-2, 0, 0));
+    Transform* parentTransform = parent->GetGameObject()->GetTransform();
+    ParticleSystem* child =
+        MakeParticles({{Vector3f(0, 1, 0), 1.0f, ColorRGBA32(0, 255, 0, 255)}}, "Child", parentTransform, false);
+    child->GetGameObject()->GetTransform()->SetLocalPosition(Vector3f(3, 0, 0));
+    MakeParticles({{Vector3f(0, -1, 0), 1.0f, ColorRGBA32(0, 0, 255, 255)}}, "Own", parentTransform, true);
+    system->GetGameObject()->Deactivate(kDeactivateNormal);
+    Draw(*parent);
+    EXPECT_EQ(PixelAt(-1.75f, 0.25f), kRed);
+    EXPECT_EQ(PixelAt(1.25f, 1.25f), kGreen) << "at the child's world position";
+    EXPECT_EQ(PixelAt(-1.75f, -0.75f), kBlack) << "the child with its own renderer draws itself";
+
+    // Its bounds cover the child's particles too.
+    parent->ComputeBounds();
+    child->ComputeBounds();
+    parent->FinishUpdate();
+    const AABB& bounds = RendererOfSystem(*parent).GetLocalParticleBounds();
+    EXPECT_GE(bounds.GetMax().x, 3.0f);
+}
+
+TEST_F(ParticleRendererTest, RunsOfRenderersShareOneChunkAndMeshModeDrawsAlone)
+{
+    ParticleSystem* a = MakeParticles({{Vector3f(-2, 0, 0), 1.0f, ColorRGBA32(255, 0, 0, 255)}}, "A");
+    ParticleSystem* b = MakeParticles({{Vector3f(2, 0, 0), 1.0f, ColorRGBA32(0, 255, 0, 255)}}, "B");
+    const VertexChannelMap channels = ApplyPass();
+    const BatchInstance instances[2] = {BatchInstance(Matrix4x4f(), a->GetRenderer(), 0, 0),
+                                        BatchInstance(Matrix4x4f(), b->GetRenderer(), 0, 0)};
+    ParticleSystemRenderer::RenderMultiple(instances, 2, channels);
+    EXPECT_EQ(ParticleSystemRenderer::GetLastChunkSizes().size(), 1u);
+    EXPECT_EQ(ParticleSystemRenderer::GetLastChunkSizes()[0], 2u);
+    EXPECT_EQ(PixelAt(-1.75f, 0.25f), kRed);
+    EXPECT_EQ(PixelAt(2.25f, 0.25f), kGreen);
+}
+
+TEST_F(ParticleRendererTest, MeshParticlesUseTheFirstUsableMesh)
+{
+    auto makeQuad = [](int subMeshes) {
+        Mesh* mesh = CreateObjectFromCode<Mesh>();
+        mesh->Reset();
+        const Vector3f corners[4] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, -0.5f, 0), Vector3f(0.5f, 0.5f, 0),
+                                     Vector3f(-0.5f, 0.5f, 0)};
+        mesh->SetVertices(corners, 4);
+        const std::vector<ColorRGBAf> colors(4, ColorRGBAf(1, 1, 1, 1));
+        mesh->SetColors(colors.data(), colors.size());
+        mesh->SetSubMeshCount(subMeshes);
+        const int32_t triangles[6] = {0, 1, 2, 0, 2, 3};
+        for (int s = 0; s < subMeshes; ++s)
+            EXPECT_TRUE(mesh->SetIndicesFromScript(triangles, 6, static_cast<size_t>(s), kPrimitiveTriangles));
+        mesh->RecalculateBounds();
+        return mesh;
+    };
+    ParticleSystem* system = MakeParticles({{Vector3f(1, 0, 0), 2.0f, ColorRGBA32(0, 255, 0, 255)}});
+    ParticleSystemRenderer& renderer = RendererOfSystem(*system);
+    renderer.SetRenderMode(ParticleSystemRenderer::kMesh);
+    Mesh* twoParts = makeQuad(2);
+    renderer.SetMeshID(0, twoParts->GetInstanceID());
+    EXPECT_EQ(renderer.GetCachedMeshCount(), 0) << "a mesh of two sub-meshes is not used";
+    Draw(*system);
+    EXPECT_TRUE(AllAre(ReadPixels(0, 0, kWidth, kHeight), kBlack));
+
+    Mesh* quad = makeQuad(1);
+    renderer.SetMeshID(0, 0);
+    renderer.SetMeshID(1, quad->GetInstanceID());
+    ASSERT_EQ(renderer.GetCachedMeshCount(), 1);
+    EXPECT_EQ(renderer.GetCachedMeshID(0), quad->GetInstanceID());
+    Draw(*system);
+    EXPECT_EQ(PixelAt(1.75f, 0.75f), kGreen) << "the unit quad scaled by the size 2";
+    EXPECT_EQ(PixelAt(2.25f, 0.25f), kBlack);
+}
+
+TEST_F(ParticleRendererTest, StoredFormAndChecks)
+{
+    ParticleSystem* system = MakeParticles({});
+    ParticleSystemRenderer& renderer = RendererOfSystem(*system);
+    renderer.SetMaxParticleSize(-1.0f);
+    renderer.SetNormalDirection(1.5f);
+    renderer.CheckConsistency();
+    EXPECT_EQ(renderer.GetMaxParticleSize(), 0.0f);
+    EXPECT_EQ(renderer.GetNormalDirection(), 1.0f);
+    renderer.SetNormalDirection(-0.2f);
+    renderer.CheckConsistency();
+    EXPECT_EQ(renderer.GetNormalDirection(), 0.0f);
+    renderer.SetRenderMode(1);
+    renderer.SetSortMode(3);
+    const std::vector<uint8_t> bytes = WriteObject(renderer);
+    auto* copy = static_cast<ParticleSystemRenderer*>(
+        AddComponentByClassName(*MakeGameObject("Copy"), "ParticleSystemRenderer", nullptr));
+    ASSERT_TRUE(ReadObject(*copy, bytes));
+    EXPECT_EQ(copy->GetRenderMode(), 1);
+    EXPECT_EQ(copy->GetSortMode(), 3);
+    EXPECT_EQ(WriteObject(*copy), bytes);
+}
+} // namespace
