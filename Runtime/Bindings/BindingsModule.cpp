@@ -57,6 +57,7 @@ void RegisterRendererBindings();
 void RegisterSkyboxBindings();
 void RegisterProjectorAndLensFlareBindings();
 void RegisterLineAndTrailRendererBindings();
+void RegisterParticleSystemBindings();
 void RegisterHandheldBindings();
 void RegisterAdBindings();
 void RegisterNotificationBindings();
@@ -123,6 +124,7 @@ void RegisterBindingInternalCalls()
     RegisterSkyboxBindings();
     RegisterProjectorAndLensFlareBindings();
     RegisterLineAndTrailRendererBindings();
+    RegisterParticleSystemBindings();
     RegisterHandheldBindings();
     RegisterAdBindings();
     RegisterNotificationBindings();

@@ -5,6 +5,8 @@
 #include "Runtime/Core/TagManager.h"
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Shading/Material.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/MeshRenderer.h"
 #include "Runtime/Rendering/Font.h"
@@ -244,6 +246,135 @@ std::string TextMeshColor(Object& component, const DescribedValue& value, const 
     return "";
 }
 
+ParticleSystem& SystemOf(Object& component)
+{
+    return static_cast<ParticleSystem&>(component);
+}
+
+// A number stored through an accessor of the particle system.
+template <float& (*Field)(ParticleSystem&)>
+std::string SystemNumber(Object& component, const DescribedValue& value, const AssetByName&)
+{
+    float number = 0.0F;
+    if (!Number(value, number))
+        return "expects a number";
+    Field(SystemOf(component)) = number;
+    return "";
+}
+
+template <bool& (*Field)(ParticleSystem&)>
+std::string SystemFlag(Object& component, const DescribedValue& value, const AssetByName&)
+{
+    bool flag = false;
+    if (!Flag(value, flag))
+        return "expects true or false";
+    Field(SystemOf(component)) = flag;
+    return "";
+}
+
+// A constant curve of the particle system.
+template <MinMaxCurve& (*Curve)(ParticleSystem&)>
+std::string SystemCurve(Object& component, const DescribedValue& value, const AssetByName&)
+{
+    float number = 0.0F;
+    if (!Number(value, number))
+        return "expects a number";
+    MinMaxCurve& curve = Curve(SystemOf(component));
+    curve.minMaxState = kMMCScalar;
+    curve.SetScalar(number);
+    return "";
+}
+
+// A whole number from Low to High through an accessor.
+template <int32_t& (*Field)(ParticleSystem&), int Low, int High>
+std::string SystemWhole(Object& component, const DescribedValue& value, const AssetByName&)
+{
+    float number = 0.0F;
+    if (!Number(value, number) || number < Low || number > High || number != std::floor(number))
+        return "expects a whole number from " + std::to_string(Low) + " to " + std::to_string(High);
+    Field(SystemOf(component)) = static_cast<int32_t>(number);
+    return "";
+}
+
+std::string SystemSeed(Object& component, const DescribedValue& value, const AssetByName&)
+{
+    float number = 0.0F;
+    if (!Number(value, number) || number < 0 || number > 4294967295.0F || number != std::floor(number))
+        return "expects a whole number from 0 to 4294967295";
+    SystemOf(component).GetSettings().randomSeed = static_cast<uint32_t>(number);
+    return "";
+}
+
+std::string SystemStartColor(Object& component, const DescribedValue& value, const AssetByName&)
+{
+    float c[4];
+    if (!Numbers(value, 4, c))
+        return "expects [r, g, b, a]";
+    auto byte = [](float v) { return static_cast<uint8_t>((v < 0 ? 0 : v > 1 ? 1 : v) * 255.0F + 0.5F); };
+    MinMaxGradient& color = SystemOf(component).GetInitialModule().startColor;
+    color.minMaxState = kMMGColor;
+    color.maxColor = ColorRGBA32(byte(c[0]), byte(c[1]), byte(c[2]), byte(c[3]));
+    return "";
+}
+
+// Up to four [time, count] pairs.
+std::string SystemBursts(Object& component, const DescribedValue& value, const AssetByName&)
+{
+    if (value.kind != DescribedValue::kList || value.elements.size() > 4)
+        return "expects up to four [time, count] pairs";
+    EmissionModule& emission = SystemOf(component).GetEmissionModule();
+    for (size_t i = 0; i < value.elements.size(); ++i)
+    {
+        float pair[2];
+        if (!Numbers(value.elements[i], 2, pair) || pair[0] < 0 || pair[1] < 0 || pair[1] > 65535 ||
+            pair[1] != std::floor(pair[1]))
+            return "expects up to four [time, count] pairs (a time of 0 or more, a count from 0 to 65535)";
+        emission.time[i] = pair[0];
+        emission.cnt[i] = static_cast<uint16_t>(pair[1]);
+    }
+    emission.m_BurstCount = static_cast<uint8_t>(value.elements.size());
+    return "";
+}
+
+float& SystemDuration(ParticleSystem& s) { return s.GetSettings().lengthInSec; }
+float& SystemStartDelay(ParticleSystem& s) { return s.GetSettings().startDelay; }
+float& SystemSpeed(ParticleSystem& s) { return s.GetSettings().speed; }
+float& SystemGravity(ParticleSystem& s) { return s.GetInitialModule().gravityModifier; }
+float& SystemShapeRadius(ParticleSystem& s) { return s.GetShapeModule().radius; }
+float& SystemShapeAngle(ParticleSystem& s) { return s.GetShapeModule().angle; }
+bool& SystemLooping(ParticleSystem& s) { return s.GetSettings().looping; }
+bool& SystemPrewarm(ParticleSystem& s) { return s.GetSettings().prewarm; }
+bool& SystemPlayOnAwake(ParticleSystem& s) { return s.GetSettings().playOnAwake; }
+bool& SystemMoveWithTransform(ParticleSystem& s) { return s.GetSettings().moveWithTransform; }
+bool& SystemShapeEnabled(ParticleSystem& s) { return s.GetShapeModule().enabled; }
+int32_t& SystemMaxParticles(ParticleSystem& s) { return s.GetInitialModule().maxNumParticles; }
+int32_t& SystemShapeType(ParticleSystem& s) { return s.GetShapeModule().type; }
+MinMaxCurve& SystemLifetime(ParticleSystem& s) { return s.GetInitialModule().startLifetime; }
+MinMaxCurve& SystemStartSpeed(ParticleSystem& s) { return s.GetInitialModule().startSpeed; }
+MinMaxCurve& SystemStartSize(ParticleSystem& s) { return s.GetInitialModule().startSize; }
+MinMaxCurve& SystemStartRotation(ParticleSystem& s) { return s.GetInitialModule().startRotation; }
+MinMaxCurve& SystemRate(ParticleSystem& s) { return s.GetEmissionModule().rate; }
+
+template <void (ParticleSystemRenderer::*Setter)(float)>
+std::string ParticleRendererFloat(Object& component, const DescribedValue& value, const AssetByName&)
+{
+    float number = 0.0F;
+    if (!Number(value, number))
+        return "expects a number";
+    (static_cast<ParticleSystemRenderer&>(component).*Setter)(number);
+    return "";
+}
+
+template <void (ParticleSystemRenderer::*Setter)(int), int High>
+std::string ParticleRendererMode(Object& component, const DescribedValue& value, const AssetByName&)
+{
+    float number = 0.0F;
+    if (!Number(value, number) || number < 0 || number > High || number != std::floor(number))
+        return "expects a whole number from 0 to " + std::to_string(High);
+    (static_cast<ParticleSystemRenderer&>(component).*Setter)(static_cast<int>(number));
+    return "";
+}
+
 const ComponentField kFields[] = {
     {TextMesh::kClassID, "text", TextMeshText},
     {TextMesh::kClassID, "font", TextMeshFont},
@@ -273,6 +404,32 @@ const ComponentField kFields[] = {
     {Renderer::kClassID, "sortingOrder", RendererSortingOrder},
     {Renderer::kClassID, "castShadows", RendererFlag<&BaseRenderer::SetCastShadows>},
     {Renderer::kClassID, "receiveShadows", RendererFlag<&BaseRenderer::SetReceiveShadows>},
+    {ParticleSystem::kClassID, "duration", SystemNumber<SystemDuration>},
+    {ParticleSystem::kClassID, "startDelay", SystemNumber<SystemStartDelay>},
+    {ParticleSystem::kClassID, "playbackSpeed", SystemNumber<SystemSpeed>},
+    {ParticleSystem::kClassID, "gravityModifier", SystemNumber<SystemGravity>},
+    {ParticleSystem::kClassID, "looping", SystemFlag<SystemLooping>},
+    {ParticleSystem::kClassID, "prewarm", SystemFlag<SystemPrewarm>},
+    {ParticleSystem::kClassID, "playOnAwake", SystemFlag<SystemPlayOnAwake>},
+    {ParticleSystem::kClassID, "moveWithTransform", SystemFlag<SystemMoveWithTransform>},
+    {ParticleSystem::kClassID, "randomSeed", SystemSeed},
+    {ParticleSystem::kClassID, "maxParticles", SystemWhole<SystemMaxParticles, 0, 1000000>},
+    {ParticleSystem::kClassID, "startLifetime", SystemCurve<SystemLifetime>},
+    {ParticleSystem::kClassID, "startSpeed", SystemCurve<SystemStartSpeed>},
+    {ParticleSystem::kClassID, "startSize", SystemCurve<SystemStartSize>},
+    {ParticleSystem::kClassID, "startRotation", SystemCurve<SystemStartRotation>},
+    {ParticleSystem::kClassID, "startColor", SystemStartColor},
+    {ParticleSystem::kClassID, "emissionRate", SystemCurve<SystemRate>},
+    {ParticleSystem::kClassID, "bursts", SystemBursts},
+    {ParticleSystem::kClassID, "shape", SystemFlag<SystemShapeEnabled>},
+    {ParticleSystem::kClassID, "shapeType", SystemWhole<SystemShapeType, 0, 9>},
+    {ParticleSystem::kClassID, "shapeRadius", SystemNumber<SystemShapeRadius>},
+    {ParticleSystem::kClassID, "shapeAngle", SystemNumber<SystemShapeAngle>},
+    {ParticleSystemRenderer::kClassID, "renderMode", ParticleRendererMode<&ParticleSystemRenderer::SetRenderMode, 4>},
+    {ParticleSystemRenderer::kClassID, "sortMode", ParticleRendererMode<&ParticleSystemRenderer::SetSortMode, 3>},
+    {ParticleSystemRenderer::kClassID, "maxParticleSize", ParticleRendererFloat<&ParticleSystemRenderer::SetMaxParticleSize>},
+    {ParticleSystemRenderer::kClassID, "lengthScale", ParticleRendererFloat<&ParticleSystemRenderer::SetLengthScale>},
+    {ParticleSystemRenderer::kClassID, "velocityScale", ParticleRendererFloat<&ParticleSystemRenderer::SetVelocityScale>},
 };
 } // namespace
 

@@ -391,16 +391,25 @@ GameObject* DataBuilder::CreateGameObject(const GameObjectDescription& descripti
         transform->SetLocalRotation(placement.rotation);
     transform->SetLocalScale(placement.scale);
 
+    const int componentsBefore = static_cast<int>(gameObject->GetComponentCount());
     for (size_t i = 0; i < description.components.size(); ++i)
     {
         std::string errorText;
-        Vorta::Component* component = AddComponentByClassName(*gameObject, description.components[i], &errorText);
+        // A component that another described one brought with it (a particle system its renderer)
+        // takes the description's fields instead of a second one of its class.
+        const int classID = Object::ClassIDOfName(description.components[i]);
+        Vorta::Component* component = classID >= 0 ? gameObject->FindComponentExact(classID) : nullptr;
+        const bool broughtAlong = component != nullptr && gameObject->IndexOfComponent(component) >= componentsBefore &&
+                                  std::find(m_Created.begin(), m_Created.end(), component->GetInstanceID()) == m_Created.end();
+        if (!broughtAlong)
+            component = AddComponentByClassName(*gameObject, description.components[i], &errorText);
         if (component == nullptr)
         {
             VORTA_ERROR("%s: %s", where.c_str(), errorText.c_str());
             return nullptr;
         }
-        m_Created.push_back(component->GetInstanceID());
+        if (std::find(m_Created.begin(), m_Created.end(), component->GetInstanceID()) == m_Created.end())
+            m_Created.push_back(component->GetInstanceID());
         auto fields = description.componentFields.find(i);
         if (fields != description.componentFields.end())
             m_PendingComponentFields.push_back({component->GetInstanceID(), &fields->second,

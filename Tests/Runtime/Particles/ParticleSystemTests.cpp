@@ -1,4 +1,6 @@
 #include "Runtime/Core/JobScheduler.h"
+#include "Runtime/Loading/EngineInitialization.h"
+#include "Runtime/Loading/PlayerLoop.h"
 #include "Tests/Runtime/Loading/TransferTestSupport.h"
 #include "Tests/Runtime/Particles/ParticleTestSupport.h"
 
@@ -404,5 +406,23 @@ TEST_F(ParticleSystemTest, SeedsComeFromTheCounterWhenTheSystemHasNone)
     RandomGenerator fresh;
     EXPECT_EQ(std::vector<uint32_t>({fresh.x, fresh.y, fresh.z, fresh.w}),
               (std::vector<uint32_t>{0u, 1u, 0x6C078966u, 0x714ACB3Fu}));
+}
+
+TEST_F(ParticleTest, ThePlayerLoopAndTheLevelLoadStepThePlayingSystems)
+{
+    ScopedTimeManager time(0.1f);
+    ParticleSystem* system = Configure(MakeSystem());
+    system->Play();
+    PlayerLoopSubsystemCalls& calls = GetPlayerLoopSubsystemCalls();
+    ASSERT_NE(calls.beginParticleUpdate, nullptr);
+    ASSERT_NE(calls.endParticleUpdateAndFlushRenderers, nullptr);
+    time.Advance();
+    calls.beginParticleUpdate();
+    calls.endParticleUpdateAndFlushRenderers();
+    EXPECT_NEAR(system->GetTime() + system->GetState().accumulatedTime, 0.1f, 1e-5f);
+    ASSERT_NE(GetEngineSubsystemHooks().updateParticleSystemsOnce, nullptr);
+    time.Advance();
+    GetEngineSubsystemHooks().updateParticleSystemsOnce();
+    EXPECT_NEAR(system->GetTime() + system->GetState().accumulatedTime, 0.2f, 1e-5f);
 }
 } // namespace

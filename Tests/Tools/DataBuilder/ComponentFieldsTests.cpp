@@ -1,5 +1,7 @@
 #include "Runtime/Core/Object.h"
 #include "Runtime/Loading/SerializedFile.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/MeshRenderer.h"
 #include "Runtime/Shading/Material.h"
@@ -217,5 +219,67 @@ TEST(DataBuilderComponentsTest, AssetsOfOneNameAndCamerasThatCannotDrawAreRefuse
             EXPECT_FALSE(log.AnyMessageContains("camera")) << log.Text();
         }
     }
+}
+} // namespace
+
+namespace
+{
+TEST(DataBuilderComponentsTest, ParticleSystemsAndTheirRenderersAreWrittenWithTheirFields)
+{
+    TemporaryFolder folder;
+    ProjectDescription project;
+    ASSERT_TRUE(ParseProject(folder, R"({"gameObjects": [
+        {"name": "Burst", "components": [
+            {"class": "ParticleSystem", "fields": {"duration": 2, "looping": false, "playOnAwake": false,
+             "startLifetime": 0.5, "startSpeed": 4, "startSize": 0.25, "startColor": [1, 0.5, 0, 1],
+             "emissionRate": 0, "bursts": [[0, 30], [1, 12]], "maxParticles": 200, "randomSeed": 7,
+             "shapeType": 0, "shapeRadius": 0.5}},
+            {"class": "ParticleSystemRenderer", "fields": {"renderMode": 1, "sortMode": 2, "lengthScale": 3}}]}]})",
+                             project));
+    DataBuilder builder;
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(builder.CreateObjects(project));
+        ASSERT_TRUE(builder.WriteFiles(folder.Path()));
+    }
+    int systemID = 0, rendererID = 0, renderers = 0;
+    for (const BuiltFile& built : builder.GetFiles())
+        for (const BuiltFile::Entry& entry : built.objects)
+        {
+            const int classID = Object::FindLoaded(entry.instanceID)->GetCachedClassID();
+            if (classID == ParticleSystem::kClassID)
+                systemID = entry.instanceID;
+            else if (classID == ParticleSystemRenderer::kClassID)
+            {
+                rendererID = entry.instanceID;
+                ++renderers;
+            }
+        }
+    ASSERT_NE(systemID, 0);
+    EXPECT_EQ(renderers, 1) << "the described renderer is the one the system brings";
+    size_t fileIndex = 0;
+    int32_t systemPath = 0, rendererPath = 0;
+    ASSERT_TRUE(builder.LocationOf(systemID, fileIndex, systemPath));
+    ASSERT_TRUE(builder.LocationOf(rendererID, fileIndex, rendererPath));
+    SerializedFile file;
+    ASSERT_TRUE(file.OpenFromPath(folder / builder.GetFiles()[fileIndex].fileName, nullptr,
+                                  kSerializedFileCacheBlockSize, 2, 0, 0));
+    BuiltReferences references(builder, file, fileIndex);
+    auto* system = ReadBack<ParticleSystem>(file, *file.FindObject(systemPath));
+    EXPECT_FLOAT_EQ(system->GetSettings().lengthInSec, 2.0F);
+    EXPECT_FALSE(system->GetSettings().looping);
+    EXPECT_EQ(system->GetSettings().randomSeed, 7u);
+    EXPECT_FLOAT_EQ(system->GetInitialModule().startSpeed.GetScalar(), 4.0F);
+    EXPECT_EQ(system->GetInitialModule().startColor.maxColor, ColorRGBA32(255, 128, 0, 255));
+    EXPECT_EQ(system->GetInitialModule().maxNumParticles, 200);
+    EXPECT_EQ(system->GetEmissionModule().m_BurstCount, 2);
+    EXPECT_EQ(system->GetEmissionModule().cnt[1], 12);
+    EXPECT_EQ(system->GetShapeModule().type, ShapeModule::kSphere);
+    auto* renderer = ReadBack<ParticleSystemRenderer>(file, *file.FindObject(rendererPath));
+    EXPECT_EQ(renderer->GetRenderMode(), 1);
+    EXPECT_EQ(renderer->GetSortMode(), 2);
+    EXPECT_FLOAT_EQ(renderer->GetLengthScale(), 3.0F);
+    DestroyObjectNowLocked(system);
+    DestroyObjectNowLocked(renderer);
 }
 } // namespace
