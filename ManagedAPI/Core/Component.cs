@@ -26,19 +26,19 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         internal extern GameObject InternalGetGameObject();
 
-        public extern Component rigidbody { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern Rigidbody rigidbody { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern Component rigidbody2D { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern Component camera { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern Component light { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern Component animation { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-        public extern Component constantForce { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern ConstantForce constantForce { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern Component renderer { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern Component audio { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern GUIText guiText { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern Component networkView { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern GUIElement guiElement { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern GUITexture guiTexture { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-        public extern Component collider { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern Collider collider { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern Component collider2D { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern Component hingeJoint { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern Component particleEmitter { [MethodImpl(MethodImplOptions.InternalCall)] get; }

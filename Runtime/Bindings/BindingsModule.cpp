@@ -63,6 +63,7 @@ void RegisterAdBindings();
 void RegisterNotificationBindings();
 void RegisterIOSDeviceBindings();
 void RegisterTextBindings();
+void RegisterPhysicsBindings();
 
 namespace
 {
@@ -130,6 +131,7 @@ void RegisterBindingInternalCalls()
     RegisterNotificationBindings();
     RegisterIOSDeviceBindings();
     RegisterTextBindings();
+    RegisterPhysicsBindings();
 }
 } // namespace
 

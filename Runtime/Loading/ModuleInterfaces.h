@@ -17,10 +17,40 @@ public:
     virtual ~IPhysics() = default;
 };
 
+struct BatchedSegment;
+struct Ray;
+
+// What the raycast interface's single ray finds: the hit, its collider's instance ID and the
+// instance ID of the collider's rigid body (the collider's own when it has none).
+struct RayHitRecord
+{
+    Vector3f point;
+    Vector3f normal;
+    int32_t colliderInstanceID = 0;
+    int32_t rigidbodyOrColliderInstanceID = 0;
+};
+
+// The nearest hit of one segment of a batch.
+struct SegmentHitRecord
+{
+    int32_t segmentIndex = 0;
+    Vector3f point;
+    Vector3f normal;
+    int32_t colliderInstanceID = 0;
+    int32_t rigidbodyOrColliderInstanceID = 0;
+};
+
 class IRaycast
 {
 public:
     virtual ~IRaycast() = default;
+    // Each segment from its start to its end against the solid colliders of the mask (static
+    // ones only when asked): one record for every segment that hits, in segment order, into
+    // outHits (room for count records). Returns the number written. Safe on job workers.
+    virtual size_t BatchIntersect(const BatchedSegment* segments, size_t count, SegmentHitRecord* outHits,
+                                  uint32_t layerMask, bool staticOnly) = 0;
+    // The closest hit of the ray within the distance (main thread).
+    virtual bool Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, RayHitRecord& outHit) = 0;
 };
 
 class ITerrainManager

@@ -3,8 +3,10 @@
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/MessageDispatchTable.h"
+#include "Runtime/Core/Mutex.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsQueries.h"
 #include "Runtime/Physics/Rigidbody.h"
 
 #include <algorithm>
@@ -163,6 +165,7 @@ void Collider::UpdateRigidbodyMass()
 
 void Collider::FinalizeCreate(PhysicsKit::ShapeDesc& desc, bool applyMaterial, Rigidbody* ignoreRigidbody)
 {
+    Mutex::AutoLock worldLock(GetPhysicsWorldLock());
     PhysicsKit::Scene* scene = GetDynamicsScene();
     Vorta::GameObject* gameObject = GetGameObject();
     if (scene == nullptr || gameObject == nullptr)
@@ -225,6 +228,7 @@ void Collider::Cleanup()
 {
     if (m_Shape == nullptr)
         return;
+    Mutex::AutoLock worldLock(GetPhysicsWorldLock());
     PhysicsKit::Actor& actor = m_Shape->GetActor();
     if (actor.GetUserData() != nullptr)
         actor.ReleaseShape(*m_Shape);
@@ -272,7 +276,10 @@ void Collider::SetGlobalPoseWithOffset(const Vector3f& center)
     pose.position = transform->TransformPoint(center);
     pose.rotation = transform->GetRotation();
     if (IsFinitePose(pose))
+    {
+        Mutex::AutoLock worldLock(GetPhysicsWorldLock());
         m_Shape->GetActor().SetGlobalPose(pose);
+    }
 }
 
 void Collider::TransformChanged(int changeMask)
@@ -295,7 +302,10 @@ void Collider::FollowTransformChange(int changeMask)
         Transform* bodyTransform = body->GetGameObject() != nullptr ? body->GetGameObject()->GetTransform() : nullptr;
         PhysicsKit::Pose pose;
         if (transform != nullptr && bodyTransform != nullptr && GetRelativePose(*transform, *bodyTransform, pose))
+        {
+            Mutex::AutoLock worldLock(GetPhysicsWorldLock());
             m_Shape->SetLocalPose(pose);
+        }
         if (body->GetGameObject() != GetGameObject() || (changeMask & kOwnGeometryChanged) != 0 ||
             (changeMask & kScaleChanged) != 0)
             UpdateRigidbodyMass();
@@ -310,13 +320,16 @@ void Collider::OnSupportedMessagesChanged(uint32_t mask)
 {
     if (m_Shape == nullptr || m_Shape->GetActor().GetUserData() != nullptr)
         return;
+    Mutex::AutoLock worldLock(GetPhysicsWorldLock());
     m_Shape->GetActor().SetGroup((mask & 1u) != 0 ? 2 : (mask & 2u) != 0 ? 1 : 0);
 }
 
 void Collider::OnLayersChanged()
 {
-    if (m_Shape != nullptr && GetGameObject() != nullptr)
-        m_Shape->SetGroup(static_cast<int>(GetGameObject()->GetLayer()));
+    if (m_Shape == nullptr || GetGameObject() == nullptr)
+        return;
+    Mutex::AutoLock worldLock(GetPhysicsWorldLock());
+    m_Shape->SetGroup(static_cast<int>(GetGameObject()->GetLayer()));
 }
 
 void Collider::SetIsTrigger(bool trigger)
@@ -332,6 +345,7 @@ void Collider::SetIsTrigger(bool trigger)
         if (manager != nullptr && !manager->GetRaycastsHitTriggers())
             flags |= PhysicsKit::kShapeDisableRaycasting;
     }
+    Mutex::AutoLock worldLock(GetPhysicsWorldLock());
     m_Shape->SetFlags(flags);
     UpdateRigidbodyMass();
 }

@@ -9,6 +9,8 @@
 
 class Rigidbody;
 class Transform;
+struct Ray;
+struct RaycastHit;
 
 // The base of the 3-D colliders. A collider owns at most one kit shape, on the actor of the
 // rigid body found on its game object or the nearest active ancestor, or on a static actor of
@@ -51,6 +53,8 @@ public:
     // World centre and extents.
     virtual AABB GetBounds();
     Vector3f ClosestPointOnBounds(const Vector3f& point, float& outSqrDistance);
+    // The ray against this collider's shape alone, whatever its layer; false without a shape.
+    bool Raycast(const Ray& ray, float maxDistance, RaycastHit& outHit);
 
     // Each concrete class fills its shape descriptor and hands it to FinalizeCreate.
     virtual void Create(Rigidbody* ignoreRigidbody) = 0;

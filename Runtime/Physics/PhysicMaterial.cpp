@@ -1,5 +1,6 @@
 #include "Runtime/Physics/PhysicMaterial.h"
 
+#include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Physics/Collider.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -211,4 +213,38 @@ void PhysicMaterial::SetBounceCombine(int mode)
 {
     m_BounceCombine = ScriptToKitCombine(mode);
     UpdateKitMaterial();
+}
+
+PhysicMaterial* PhysicMaterial::CreateFromCode(const char* name)
+{
+    auto* material = CreateObjectFromCode<PhysicMaterial>();
+    if (material == nullptr)
+        return nullptr;
+    ResetAndAwakeNewObject(*material);
+    material->SetName(name != nullptr ? name : "");
+    return material;
+}
+
+PhysicMaterial* PhysicMaterial::GetInstance(PhysicMaterial* material, const Object& owner)
+{
+    if (material != nullptr && material->m_OwnerInstanceID == owner.GetInstanceID())
+        return material;
+    const std::string name = material != nullptr ? std::string(material->GetName()) + " (Instance)" : "Default (Instance)";
+    PhysicMaterial* instance = CreateFromCode(name.c_str());
+    if (instance == nullptr)
+        return material;
+    instance->m_OwnerInstanceID = owner.GetInstanceID();
+    if (material != nullptr)
+    {
+        instance->m_DynamicFriction = material->m_DynamicFriction;
+        instance->m_StaticFriction = material->m_StaticFriction;
+        instance->m_Bounciness = material->m_Bounciness;
+        instance->m_FrictionCombine = material->m_FrictionCombine;
+        instance->m_BounceCombine = material->m_BounceCombine;
+        instance->m_FrictionDirection2 = material->m_FrictionDirection2;
+        instance->m_DynamicFriction2 = material->m_DynamicFriction2;
+        instance->m_StaticFriction2 = material->m_StaticFriction2;
+        instance->UpdateKitMaterial();
+    }
+    return instance;
 }

@@ -63,6 +63,14 @@ public:
 
     void CopyToDefaultMaterial();
 
+    // Made from code with its defaults, awake, named (null: no name). Owned by the object model.
+    static PhysicMaterial* CreateFromCode(const char* name);
+    // The owner's own instance of the material: the material itself when the owner already owns
+    // it, else a new material belonging to the owner, a copy named "<name> (Instance)", or
+    // "Default (Instance)" for none.
+    static PhysicMaterial* GetInstance(PhysicMaterial* material, const Object& owner);
+    int GetOwnerInstanceID() const { return m_OwnerInstanceID; }
+
 protected:
     ~PhysicMaterial() override;
 
@@ -79,4 +87,6 @@ private:
     float m_DynamicFriction2 = 0.0F;
     float m_StaticFriction2 = 0.0F;
     int m_MaterialIndex = -1;
+    // The collider an instance was made for; 0 for shared materials.
+    int m_OwnerInstanceID = 0;
 };

@@ -5,6 +5,7 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Core/Mutex.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Loading/SerializationRenames.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
+#include "Runtime/Physics/PhysicsQueries.h"
 #include "Runtime/Physics/Rigidbody.h"
 
 #include <algorithm>
@@ -237,10 +239,12 @@ void InitializePhysics()
     hooks.physicsResetInterpolations = RunResetInterpolations;
     hooks.physicsInterpolate = RunInterpolate;
     GlobalCallbacks::Get().didUnloadPreviousLevel.Register(RunRecreateSceneIfEmpty);
+    InstallPhysicsRaycastInterface();
 }
 
 void CleanupPhysics()
 {
+    RemovePhysicsRaycastInterface();
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
     hooks.physicsFixedUpdate = nullptr;
     hooks.physicsSimulatePaused = nullptr;
@@ -504,7 +508,10 @@ void PhysicsManager::FixedUpdate()
     if (s_InactiveScene != nullptr)
         s_InactiveScene->FlushCaches();
     TimeManager* time = GetTimeManagerPtr();
-    s_MainScene->Simulate(time != nullptr ? time->GetFixedDeltaTime() : 0.02F);
+    {
+        Mutex::AutoLock worldLock(GetPhysicsWorldLock());
+        s_MainScene->Simulate(time != nullptr ? time->GetFixedDeltaTime() : 0.02F);
+    }
 
     s_ColliderTransformMessages = false;
     for (List<Rigidbody>& list : m_DepthLists)
@@ -535,8 +542,11 @@ void PhysicsManager::SimulatePaused()
 {
     if (s_SDK == nullptr || s_MainScene == nullptr)
         return;
-    s_MainScene->Simulate(0.0F);
-    s_MainScene->FlushCaches();
+    {
+        Mutex::AutoLock worldLock(GetPhysicsWorldLock());
+        s_MainScene->Simulate(0.0F);
+        s_MainScene->FlushCaches();
+    }
     ProcessRecordedReports();
 }
 

@@ -12,6 +12,8 @@
 
 class Collider;
 class Rigidbody;
+struct Ray;
+struct RaycastHit;
 
 // One interpolated or extrapolated rigid body: its pose before the last fixed step.
 struct InterpolationNode
@@ -109,6 +111,21 @@ public:
     void IgnoreLayerCollision(int layer1, int layer2, bool ignore);
     bool GetIgnoreLayerCollision(int layer1, int layer2) const;
     void IgnoreCollision(Collider& a, Collider& b, bool ignore);
+
+    // Queries of the main scene over every shape kind; the layer mask selects the colliders'
+    // layers. A max distance of +infinity is unbounded for rays and sweeps 1e6 units for
+    // capsules. The arrays returned are reused by the next call of the same query.
+    bool RaycastTest(const Ray& ray, float maxDistance, uint32_t layerMask);
+    bool Raycast(const Ray& ray, float maxDistance, RaycastHit& outHit, uint32_t layerMask);
+    const std::vector<RaycastHit>& RaycastAll(const Ray& ray, float maxDistance, uint32_t layerMask);
+    bool CapsuleCast(const Vector3f& point1, const Vector3f& point2, float radius, const Vector3f& direction,
+                     float maxDistance, RaycastHit& outHit, uint32_t layerMask);
+    const std::vector<RaycastHit>& CapsuleCastAll(const Vector3f& point1, const Vector3f& point2, float radius,
+                                                  const Vector3f& direction, float maxDistance, uint32_t layerMask);
+    // The colliders whose shapes overlap the sphere (bounds that only touch do not count).
+    const std::vector<Collider*>& OverlapSphere(const Vector3f& centre, float radius, uint32_t layerMask);
+    bool CheckSphere(const Vector3f& centre, float radius, uint32_t layerMask);
+    bool CheckCapsule(const Vector3f& start, const Vector3f& end, float radius, uint32_t layerMask);
 
     void FixedUpdate();
     void SimulatePaused();

@@ -2,8 +2,10 @@
 
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/Mutex.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
+#include "Runtime/Physics/PhysicsQueries.h"
 #include "Runtime/Physics/Rigidbody.h"
 
 #include <algorithm>
@@ -77,6 +79,7 @@ void BoxCollider::SetSize(const Vector3f& size)
     m_Size = size;
     if (m_Shape == nullptr)
         return;
+    Mutex::AutoLock worldLock(GetPhysicsWorldLock());
     m_Shape->SetDimensions(GetGlobalExtents());
     UpdateRigidbodyMass();
 }
@@ -99,8 +102,10 @@ void BoxCollider::Create(Rigidbody* ignoreRigidbody)
 
 void BoxCollider::ScaleChanged()
 {
-    if (m_Shape != nullptr)
-        m_Shape->SetDimensions(GetGlobalExtents());
+    if (m_Shape == nullptr)
+        return;
+    Mutex::AutoLock worldLock(GetPhysicsWorldLock());
+    m_Shape->SetDimensions(GetGlobalExtents());
 }
 
 bool BoxCollider::GetRelativePose(Transform& colliderTransform, Transform& bodyTransform, PhysicsKit::Pose& outPose)
@@ -159,6 +164,7 @@ void SphereCollider::SetRadius(float radius)
     m_Radius = radius;
     if (m_Shape == nullptr)
         return;
+    Mutex::AutoLock worldLock(GetPhysicsWorldLock());
     m_Shape->SetRadius(GetScaledRadius());
     UpdateRigidbodyMass();
 }
@@ -190,8 +196,10 @@ void SphereCollider::Create(Rigidbody* ignoreRigidbody)
 
 void SphereCollider::ScaleChanged()
 {
-    if (m_Shape != nullptr)
-        m_Shape->SetRadius(GetScaledRadius());
+    if (m_Shape == nullptr)
+        return;
+    Mutex::AutoLock worldLock(GetPhysicsWorldLock());
+    m_Shape->SetRadius(GetScaledRadius());
 }
 
 bool SphereCollider::GetRelativePose(Transform& colliderTransform, Transform& bodyTransform,
@@ -275,6 +283,7 @@ void CapsuleCollider::SetRadius(float radius)
     if (m_Shape == nullptr)
         return;
     const std::pair<float, float> extents = GetGlobalExtents();
+    Mutex::AutoLock worldLock(GetPhysicsWorldLock());
     m_Shape->SetRadius(extents.first);
     // The kit height depends on the radius: keep the shape as tall as the component says.
     m_Shape->SetHeight(extents.second);
@@ -286,6 +295,7 @@ void CapsuleCollider::SetHeight(float height)
     m_Height = height;
     if (m_Shape == nullptr)
         return;
+    Mutex::AutoLock worldLock(GetPhysicsWorldLock());
     m_Shape->SetHeight(GetGlobalExtents().second);
     UpdateRigidbodyMass();
 }
@@ -333,6 +343,7 @@ void CapsuleCollider::ScaleChanged()
     if (m_Shape == nullptr)
         return;
     const std::pair<float, float> extents = GetGlobalExtents();
+    Mutex::AutoLock worldLock(GetPhysicsWorldLock());
     m_Shape->SetRadius(extents.first);
     m_Shape->SetHeight(extents.second);
 }

@@ -3,10 +3,12 @@
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/MessageDispatchTable.h"
+#include "Runtime/Core/Mutex.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsQueries.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,6 +99,7 @@ void Rigidbody::FillBodyDesc(PhysicsKit::BodyDesc& desc) const
 
 void Rigidbody::Create(bool active)
 {
+    Mutex::AutoLock worldLock(GetPhysicsWorldLock());
     PhysicsKit::Scene* scene = active ? GetDynamicsScene() : GetInactiveActorScene();
     if (scene == nullptr)
         return;
@@ -133,6 +136,7 @@ void Rigidbody::Create(bool active)
 
 void Rigidbody::ReleaseActor(bool recreateColliders)
 {
+    Mutex::AutoLock worldLock(GetPhysicsWorldLock());
     if (m_Actor != nullptr)
     {
         std::vector<Collider*> colliders;
@@ -213,6 +217,7 @@ void Rigidbody::SetPoseFromTransform()
         return;
     PhysicsKit::Pose pose;
     transform->GetPositionAndRotation(pose.position, pose.rotation);
+    Mutex::AutoLock worldLock(GetPhysicsWorldLock());
     m_Actor->SetGlobalPose(pose);
     if (m_Actor->IsKinematic())
     {
@@ -257,6 +262,7 @@ void Rigidbody::TransformChanged(int changeMask)
     constexpr int kPosition = 1, kRotation = 2, kScale = 8, kAnimatedPhysics = 16;
     PhysicsKit::Pose pose;
     transform->GetPositionAndRotation(pose.position, pose.rotation);
+    Mutex::AutoLock worldLock(GetPhysicsWorldLock());
     if (((changeMask & kPosition) != 0 && (changeMask & kRotation) != 0) || (changeMask & kScale) != 0)
     {
         if (!kinematic)
@@ -458,6 +464,7 @@ void Rigidbody::SetDetectCollisions(bool detect)
     m_DetectCollisions = detect;
     if (m_Actor == nullptr)
         return;
+    Mutex::AutoLock worldLock(GetPhysicsWorldLock());
     const uint32_t flags = m_Actor->GetFlags();
     m_Actor->SetFlags(detect ? flags & ~PhysicsKit::kActorDisableCollision : flags | PhysicsKit::kActorDisableCollision);
 }
@@ -507,6 +514,27 @@ Vector3f Rigidbody::GetWorldCenterOfMass() const
 Vector3f Rigidbody::GetInertiaTensor() const
 {
     return m_Actor != nullptr ? m_Actor->GetMassSpaceInertia() : Vector3f(1, 1, 1);
+}
+
+Quaternionf Rigidbody::GetInertiaTensorRotation() const
+{
+    return m_Actor != nullptr ? m_Actor->GetMassLocalPose().rotation : Quaternionf::identity();
+}
+
+void Rigidbody::SetInertiaTensorRotation(const Quaternionf& rotation)
+{
+    if (!(std::isfinite(rotation.x) && std::isfinite(rotation.y) && std::isfinite(rotation.z) &&
+          std::isfinite(rotation.w)))
+    {
+        VORTA_ERROR_OBJECT(GetInstanceID(), "Invalid parameter because it was infinity or nan.");
+        return;
+    }
+    m_AutomaticMassDistribution = false;
+    if (m_Actor == nullptr)
+        return;
+    PhysicsKit::Pose pose = m_Actor->GetMassLocalPose();
+    pose.rotation = rotation;
+    m_Actor->SetMassLocalPose(pose);
 }
 
 void Rigidbody::SetInertiaTensor(const Vector3f& tensor)

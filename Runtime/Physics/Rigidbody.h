@@ -7,8 +7,10 @@
 #include "Runtime/Core/Math/Vector3.h"
 
 #include <cstdint>
+#include <vector>
 
 struct InterpolationNode;
+struct RaycastHit;
 
 // A dynamic or kinematic body of the 3-D world: one kit actor carrying the shapes of the
 // colliders on its game object and on children without a body of their own. Its actor lives in
@@ -79,6 +81,12 @@ public:
     Vector3f GetWorldCenterOfMass() const;
     Vector3f GetInertiaTensor() const;
     void SetInertiaTensor(const Vector3f& tensor);
+    // The rotation of the inertia tensor's axes (the mass frame) in the body's frame.
+    Quaternionf GetInertiaTensorRotation() const;
+    void SetInertiaTensorRotation(const Quaternionf& rotation);
+    // Kept for scripts: the kit's friction model has no cone friction.
+    bool GetUseConeFriction() const { return m_UseConeFriction; }
+    void SetUseConeFriction(bool use) { m_UseConeFriction = use; }
     void SetDensity(float density);
     float GetMaxAngularVelocity() const;
     void SetMaxAngularVelocity(float velocity);
@@ -107,6 +115,11 @@ public:
     Vector3f GetPointVelocity(const Vector3f& worldPoint) const;
     Vector3f GetRelativePointVelocity(const Vector3f& localPoint) const;
     Vector3f ClosestPointOnBounds(const Vector3f& point, float& outSqrDistance) const;
+
+    // Every shape of the body swept along the direction against what its layer collides with
+    // (+infinity sweeps 1e6 units). The array is reused by the next call.
+    bool SweepTest(const Vector3f& direction, RaycastHit& outHit, float maxDistance) const;
+    const std::vector<RaycastHit>& SweepTestAll(const Vector3f& direction, float maxDistance) const;
 
     bool IsSleeping() const;
     void Sleep();
@@ -143,6 +156,7 @@ private:
     uint8_t m_Interpolate = 0;
     bool m_KinematicMoved = false;
     bool m_DetectCollisions = true;
+    bool m_UseConeFriction = false;
     InterpolationNode* m_InterpolationNode = nullptr;
 };
 

@@ -5,6 +5,7 @@
 // that are registered already but answer through the interface of a module not built yet
 // (they report its absence); it is emptied when that module fills its interface.
 
+#include "Runtime/Core/Object.h"
 #include "Runtime/Loading/IAssetBundleModule.h"
 #include "Runtime/Loading/IWebCacheModule.h"
 #include "Runtime/Scene/ILODGroupModule.h"
@@ -103,6 +104,37 @@ const AbsentModule kRegisteredAgainstAbsentModules[] = {
          "VortaEngine.AssetBundle::LoadAsync",
          "VortaEngine.AssetBundle::LoadAll",
          "VortaEngine.AssetBundle::Unload",
+     }},
+    {"wheel",
+     [] { return Object::ClassIDOfCString("WheelCollider") >= 0; },
+     {
+         "VortaEngine.RaycastCollider::INTERNAL_get_center",
+         "VortaEngine.RaycastCollider::INTERNAL_set_center",
+         "VortaEngine.RaycastCollider::get_length",
+         "VortaEngine.RaycastCollider::set_length",
+         "VortaEngine.WheelCollider::INTERNAL_get_center",
+         "VortaEngine.WheelCollider::INTERNAL_set_center",
+         "VortaEngine.WheelCollider::get_radius",
+         "VortaEngine.WheelCollider::set_radius",
+         "VortaEngine.WheelCollider::get_suspensionDistance",
+         "VortaEngine.WheelCollider::set_suspensionDistance",
+         "VortaEngine.WheelCollider::INTERNAL_get_suspensionSpring",
+         "VortaEngine.WheelCollider::INTERNAL_set_suspensionSpring",
+         "VortaEngine.WheelCollider::get_mass",
+         "VortaEngine.WheelCollider::set_mass",
+         "VortaEngine.WheelCollider::INTERNAL_get_forwardFriction",
+         "VortaEngine.WheelCollider::INTERNAL_set_forwardFriction",
+         "VortaEngine.WheelCollider::INTERNAL_get_sidewaysFriction",
+         "VortaEngine.WheelCollider::INTERNAL_set_sidewaysFriction",
+         "VortaEngine.WheelCollider::get_motorTorque",
+         "VortaEngine.WheelCollider::set_motorTorque",
+         "VortaEngine.WheelCollider::get_brakeTorque",
+         "VortaEngine.WheelCollider::set_brakeTorque",
+         "VortaEngine.WheelCollider::get_steerAngle",
+         "VortaEngine.WheelCollider::set_steerAngle",
+         "VortaEngine.WheelCollider::get_isGrounded",
+         "VortaEngine.WheelCollider::GetGroundHit",
+         "VortaEngine.WheelCollider::get_rpm",
      }},
 };
 

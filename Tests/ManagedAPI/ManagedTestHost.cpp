@@ -36,6 +36,9 @@ void RegisterServicesProbeInternalCalls();
 void RegisterTextProbeInternalCalls();
 void RegisterProceduralProbeInternalCalls();
 void MakeHostBuiltinResources();
+void RegisterPhysicsProbeInternalCalls();
+void InstallPhysicsKitForManagedTests();
+void StartPhysicsForManagedTests();
 
 namespace
 {
@@ -120,8 +123,12 @@ int main(int argc, char** argv)
     AddModuleInternalCallRegistration(&RegisterServicesProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterTextProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterProceduralProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterPhysicsProbeInternalCalls);
+    // The 3-D physics starts from the class initialisers on the player's kit.
+    InstallPhysicsKitForManagedTests();
     StartScriptingTestRuntime({"VortaEngine.dll", "", "VortaEngineTests.dll"});
     MakeHostBuiltinResources();
+    StartPhysicsForManagedTests();
     MonoImage* image = FindLoadedImage("VortaEngineTests.dll");
     if (image == nullptr || RegisterManagedTests(image) == 0)
     {

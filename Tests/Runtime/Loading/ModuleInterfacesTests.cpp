@@ -7,7 +7,11 @@
 namespace
 {
 struct TestPhysics : IPhysics {};
-struct TestRaycast : IRaycast {};
+struct TestRaycast : IRaycast
+{
+    size_t BatchIntersect(const BatchedSegment*, size_t, SegmentHitRecord*, uint32_t, bool) override { return 0; }
+    bool Raycast(const Ray&, float, uint32_t, RayHitRecord&) override { return false; }
+};
 struct TestTerrain : ITerrainManager {};
 struct TestAudio : IAudio {};
 struct TestPhysics2D : IPhysics2D {};

@@ -1,0 +1,205 @@
+#include "Runtime/Bindings/PhysicsBindingSupport.h"
+
+#include "Runtime/Bindings/ObjectReferenceBindingSupport.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingManagedWrappers.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysicsQueries.h"
+
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/loader.h>
+#include <mono/metadata/object.h>
+
+#include <cstring>
+
+namespace
+{
+std::deque<std::string>& BindingNames()
+{
+    static std::deque<std::string> names;
+    return names;
+}
+
+MonoClass* RaycastHitClass()
+{
+    static MonoClass* klass = nullptr;
+    if (klass == nullptr)
+        klass = GetEngineScriptingClass("RaycastHit", false);
+    return klass;
+}
+
+// One thunk per absent class: the receiver conversion raises (no object of the class exists).
+template <int ClassID>
+void* AbsentClassMember(MonoObject* self)
+{
+    ComponentOfClassOrRaise(&self, ClassID);
+    return nullptr;
+}
+
+template <int ClassID, size_t Count>
+void RegisterAbsentClassMembers(const char* className, const char* const (&members)[Count])
+{
+    for (const char* member : members)
+    {
+        std::string name = "VortaEngine.";
+        name.append(className).append("::").append(member);
+        AddPhysicsInternalCall(name.c_str(), reinterpret_cast<const void*>(&AbsentClassMember<ClassID>));
+    }
+}
+} // namespace
+
+void ClearManagedHitCollider(ManagedRaycastHit& hit)
+{
+    mono_gc_wbarrier_generic_store(&hit.collider, nullptr);
+}
+
+void StoreManagedHitCollider(ManagedRaycastHit& hit, MonoObject* collider)
+{
+    mono_gc_wbarrier_generic_store(&hit.collider, collider);
+}
+
+void StoreManagedHit(const RaycastHit& native, ManagedRaycastHit& out)
+{
+    std::memcpy(out.values, &native, kManagedHitValueBytes);
+    StoreManagedHitCollider(out, GetManagedWrapperForObject(native.collider));
+}
+
+MonoArray* RaycastHitsToScriptingArray(const RaycastHit* hits, size_t count)
+{
+    MonoArray* array = mono_array_new(mono_domain_get(), RaycastHitClass(), count);
+    if (array == nullptr || count == 0)
+        return array;
+    auto* elements = static_cast<ManagedRaycastHit*>(GetScriptingArrayElementAddress(array, 0, sizeof(ManagedRaycastHit)));
+    // The values in one block, then the references one by one through the barrier.
+    for (size_t i = 0; i < count; ++i)
+        std::memcpy(elements[i].values, &hits[i], kManagedHitValueBytes);
+    for (size_t i = 0; i < count; ++i)
+        StoreManagedHitCollider(elements[i], GetManagedWrapperForObject(hits[i].collider));
+    return array;
+}
+
+void AddPhysicsInternalCall(const char* fullName, const void* function)
+{
+    // The runtime may keep the name's pointer: it is the kept copy's.
+    BindingNames().emplace_back(fullName);
+    mono_add_internal_call(BindingNames().back().c_str(), function);
+}
+
+const std::deque<std::string>& GetPhysicsBindingNames()
+{
+    return BindingNames();
+}
+
+void RegisterPhysicsJointAndControllerBindings()
+{
+    static const char* const kJoint[] = {
+        "get_connectedBody", "set_connectedBody", "INTERNAL_get_axis", "INTERNAL_set_axis", "INTERNAL_get_anchor",
+        "INTERNAL_set_anchor", "INTERNAL_get_connectedAnchor", "INTERNAL_set_connectedAnchor",
+        "get_autoConfigureConnectedAnchor", "set_autoConfigureConnectedAnchor", "get_breakForce", "set_breakForce",
+        "get_breakTorque", "set_breakTorque",
+    };
+    RegisterAbsentClassMembers<57>("Joint", kJoint);
+    static const char* const kHingeJoint[] = {
+        "INTERNAL_get_motor", "INTERNAL_set_motor", "INTERNAL_get_limits", "INTERNAL_set_limits",
+        "INTERNAL_get_spring", "INTERNAL_set_spring", "get_useMotor", "set_useMotor", "get_useLimits",
+        "set_useLimits", "get_useSpring", "set_useSpring", "get_velocity", "get_angle",
+    };
+    RegisterAbsentClassMembers<59>("HingeJoint", kHingeJoint);
+    static const char* const kSpringJoint[] = {
+        "get_spring", "set_spring", "get_damper", "set_damper", "get_minDistance", "set_minDistance",
+        "get_maxDistance", "set_maxDistance",
+    };
+    RegisterAbsentClassMembers<145>("SpringJoint", kSpringJoint);
+    static const char* const kCharacterJoint[] = {
+        "INTERNAL_get_swingAxis", "INTERNAL_set_swingAxis", "INTERNAL_get_lowTwistLimit",
+        "INTERNAL_set_lowTwistLimit", "INTERNAL_get_highTwistLimit", "INTERNAL_set_highTwistLimit",
+        "INTERNAL_get_swing1Limit", "INTERNAL_set_swing1Limit", "INTERNAL_get_swing2Limit",
+        "INTERNAL_set_swing2Limit", "INTERNAL_get_targetRotation", "INTERNAL_set_targetRotation",
+        "INTERNAL_get_targetAngularVelocity", "INTERNAL_set_targetAngularVelocity", "INTERNAL_get_rotationDrive",
+        "INTERNAL_set_rotationDrive",
+    };
+    RegisterAbsentClassMembers<144>("CharacterJoint", kCharacterJoint);
+    static const char* const kConfigurableJoint[] = {
+        "INTERNAL_get_secondaryAxis", "INTERNAL_set_secondaryAxis", "get_xMotion", "set_xMotion", "get_yMotion",
+        "set_yMotion", "get_zMotion", "set_zMotion", "get_angularXMotion", "set_angularXMotion",
+        "get_angularYMotion", "set_angularYMotion", "get_angularZMotion", "set_angularZMotion",
+        "INTERNAL_get_linearLimit", "INTERNAL_set_linearLimit", "INTERNAL_get_lowAngularXLimit",
+        "INTERNAL_set_lowAngularXLimit", "INTERNAL_get_highAngularXLimit", "INTERNAL_set_highAngularXLimit",
+        "INTERNAL_get_angularYLimit", "INTERNAL_set_angularYLimit", "INTERNAL_get_angularZLimit",
+        "INTERNAL_set_angularZLimit", "INTERNAL_get_targetPosition", "INTERNAL_set_targetPosition",
+        "INTERNAL_get_targetVelocity", "INTERNAL_set_targetVelocity", "INTERNAL_get_xDrive", "INTERNAL_set_xDrive",
+        "INTERNAL_get_yDrive", "INTERNAL_set_yDrive", "INTERNAL_get_zDrive", "INTERNAL_set_zDrive",
+        "INTERNAL_get_targetRotation", "INTERNAL_set_targetRotation", "INTERNAL_get_targetAngularVelocity",
+        "INTERNAL_set_targetAngularVelocity", "get_rotationDriveMode", "set_rotationDriveMode",
+        "INTERNAL_get_angularXDrive", "INTERNAL_set_angularXDrive", "INTERNAL_get_angularYZDrive",
+        "INTERNAL_set_angularYZDrive", "INTERNAL_get_slerpDrive", "INTERNAL_set_slerpDrive", "get_projectionMode",
+        "set_projectionMode", "get_projectionDistance", "set_projectionDistance", "get_projectionAngle",
+        "set_projectionAngle", "get_configuredInWorldSpace", "set_configuredInWorldSpace", "get_swapBodies",
+        "set_swapBodies",
+    };
+    RegisterAbsentClassMembers<153>("ConfigurableJoint", kConfigurableJoint);
+}
+
+void RegisterMeshColliderBindings()
+{
+    static const char* const kMeshCollider[] = {
+        "get_sharedMesh", "set_sharedMesh", "get_convex", "set_convex", "get_smoothSphereCollisions",
+        "set_smoothSphereCollisions",
+    };
+    RegisterAbsentClassMembers<64>("MeshCollider", kMeshCollider);
+}
+
+void RegisterWheelAndRaycastColliderBindings()
+{
+    static const char* const kRaycastCollider[] = {
+        "INTERNAL_get_center", "INTERNAL_set_center", "get_length", "set_length",
+    };
+    RegisterAbsentClassMembers<140>("RaycastCollider", kRaycastCollider);
+    static const char* const kWheelCollider[] = {
+        "INTERNAL_get_center", "INTERNAL_set_center", "get_radius", "set_radius", "get_suspensionDistance",
+        "set_suspensionDistance", "INTERNAL_get_suspensionSpring", "INTERNAL_set_suspensionSpring", "get_mass",
+        "set_mass", "INTERNAL_get_forwardFriction", "INTERNAL_set_forwardFriction", "INTERNAL_get_sidewaysFriction",
+        "INTERNAL_set_sidewaysFriction", "get_motorTorque", "set_motorTorque", "get_brakeTorque", "set_brakeTorque",
+        "get_steerAngle", "set_steerAngle", "get_isGrounded", "GetGroundHit", "get_rpm",
+    };
+    RegisterAbsentClassMembers<146>("WheelCollider", kWheelCollider);
+}
+
+void RegisterCharacterControllerAndClothBindings()
+{
+    static const char* const kCharacterController[] = {
+        "INTERNAL_CALL_SimpleMove", "INTERNAL_CALL_Move", "get_isGrounded", "INTERNAL_get_velocity",
+        "get_collisionFlags", "get_radius", "set_radius", "get_height", "set_height", "INTERNAL_get_center",
+        "INTERNAL_set_center", "get_slopeLimit", "set_slopeLimit", "get_stepOffset", "set_stepOffset",
+        "get_detectCollisions", "set_detectCollisions",
+    };
+    RegisterAbsentClassMembers<143>("CharacterController", kCharacterController);
+    static const char* const kCloth[] = {
+        "get_bendingStiffness", "set_bendingStiffness", "get_stretchingStiffness", "set_stretchingStiffness",
+        "get_damping", "set_damping", "get_thickness", "set_thickness", "INTERNAL_get_externalAcceleration",
+        "INTERNAL_set_externalAcceleration", "INTERNAL_get_randomAcceleration", "INTERNAL_set_randomAcceleration",
+        "get_useGravity", "set_useGravity", "get_selfCollision", "set_selfCollision", "get_enabled", "set_enabled",
+        "get_vertices", "get_normals",
+    };
+    RegisterAbsentClassMembers<183>("Cloth", kCloth);
+    static const char* const kInteractiveCloth[] = {
+        "get_mesh", "set_mesh", "get_friction", "set_friction", "get_density", "set_density", "get_pressure",
+        "set_pressure", "get_collisionResponse", "set_collisionResponse", "get_tearFactor", "set_tearFactor",
+        "get_attachmentTearFactor", "set_attachmentTearFactor", "get_attachmentResponse", "set_attachmentResponse",
+        "get_isTeared", "INTERNAL_CALL_AddForceAtPosition", "AttachToCollider", "DetachFromCollider",
+    };
+    RegisterAbsentClassMembers<160>("InteractiveCloth", kInteractiveCloth);
+    static const char* const kSkinnedCloth[] = {
+        "get_coefficients", "set_coefficients", "get_worldVelocityScale", "set_worldVelocityScale",
+        "get_worldAccelerationScale", "set_worldAccelerationScale", "SetEnabledFading",
+    };
+    RegisterAbsentClassMembers<163>("SkinnedCloth", kSkinnedCloth);
+    static const char* const kClothRenderer[] = {
+        "get_pauseWhenNotVisible", "set_pauseWhenNotVisible",
+    };
+    RegisterAbsentClassMembers<161>("ClothRenderer", kClothRenderer);
+    static const char* const kTerrainCollider[] = {
+        "get_terrainData", "set_terrainData",
+    };
+    RegisterAbsentClassMembers<154>("TerrainCollider", kTerrainCollider);
+}

@@ -1,0 +1,658 @@
+#include "Runtime/Bindings/PhysicsBindingSupport.h"
+
+#include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Ray.h"
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingManagedWrappers.h"
+#include "Runtime/Mono/ScriptingObjectToNative.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/ConstantForce.h"
+#include "Runtime/Physics/PhysicMaterial.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsQueries.h"
+#include "Runtime/Physics/PrimitiveColliders.h"
+#include "Runtime/Physics/Rigidbody.h"
+
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/object.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+// The 3-D physics script bindings: Physics, Rigidbody, ConstantForce, the colliders, the hit
+// record and the physic material. Every member with a receiver converts it first with the
+// raising helper of its declaring class; value types travel by reference; booleans are one byte.
+
+namespace
+{
+constexpr float kShortestDirection = 0.00001F;
+
+void Add(const char* name, const void* function)
+{
+    AddPhysicsInternalCall(name, function);
+}
+
+template <class Function>
+const void* Fn(Function function)
+{
+    return reinterpret_cast<const void*>(function);
+}
+
+template <class T>
+T* Self(MonoObject* self)
+{
+    return ScriptingObjectToNativeOrRaise<T>(&self);
+}
+
+PhysicsManager* Manager()
+{
+    return GetPhysicsManagerPtr();
+}
+
+// The direction's length in single precision; false (no query) when it is not above 1e-5 or NaN.
+bool NormalizeDirection(const Vector3f& direction, Vector3f& outUnit)
+{
+    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
+    if (!(length > kShortestDirection))
+        return false;
+    outUnit = Vector3f(direction.x / length, direction.y / length, direction.z / length);
+    return true;
+}
+
+MonoArray* EmptyHitArray()
+{
+    return RaycastHitsToScriptingArray(nullptr, 0);
+}
+
+// ---- Physics ----------------------------------------------------------------------------------
+
+void Physics_INTERNAL_get_gravity(Vector3f* out)
+{
+    PhysicsManager* manager = Manager();
+    *out = manager != nullptr ? manager->GetGravity() : Vector3f(0, 0, 0);
+}
+
+void Physics_INTERNAL_set_gravity(const Vector3f* value)
+{
+    if (PhysicsManager* manager = Manager())
+        manager->SetGravity(*value);
+}
+
+template <float (PhysicsManager::*Get)() const>
+float ManagerFloat()
+{
+    PhysicsManager* manager = Manager();
+    return manager != nullptr ? (manager->*Get)() : 0.0F;
+}
+
+template <void (PhysicsManager::*Set)(float)>
+void SetManagerFloat(float value)
+{
+    if (PhysicsManager* manager = Manager())
+        (manager->*Set)(value);
+}
+
+int Physics_get_solverIterationCount()
+{
+    PhysicsManager* manager = Manager();
+    return manager != nullptr ? manager->GetSolverIterationCount() : 0;
+}
+
+void Physics_set_solverIterationCount(int count)
+{
+    if (PhysicsManager* manager = Manager())
+        manager->SetSolverIterationCount(count);
+}
+
+MonoBoolean Physics_INTERNAL_CALL_Internal_Raycast(const Vector3f* origin, const Vector3f* direction,
+                                                   ManagedRaycastHit* hit, float distance, int layerMask)
+{
+    ClearManagedHitCollider(*hit);
+    Vector3f unit;
+    PhysicsManager* manager = Manager();
+    if (!NormalizeDirection(*direction, unit) || manager == nullptr)
+        return false;
+    RaycastHit native;
+    if (!manager->Raycast(Ray(*origin, unit), distance, native, static_cast<uint32_t>(layerMask)))
+        return false;
+    StoreManagedHit(native, *hit);
+    return true;
+}
+
+MonoBoolean Physics_INTERNAL_CALL_Internal_CapsuleCast(const Vector3f* point1, const Vector3f* point2, float radius,
+                                                       const Vector3f* direction, ManagedRaycastHit* hit,
+                                                       float distance, int layerMask)
+{
+    ClearManagedHitCollider(*hit);
+    Vector3f unit;
+    PhysicsManager* manager = Manager();
+    if (!NormalizeDirection(*direction, unit) || manager == nullptr)
+        return false;
+    RaycastHit native;
+    if (!manager->CapsuleCast(*point1, *point2, radius, unit, distance, native, static_cast<uint32_t>(layerMask)))
+        return false;
+    StoreManagedHit(native, *hit);
+    return true;
+}
+
+MonoBoolean Physics_INTERNAL_CALL_Internal_RaycastTest(const Vector3f* origin, const Vector3f* direction, float distance,
+                                                       int layerMask)
+{
+    Vector3f unit;
+    PhysicsManager* manager = Manager();
+    return NormalizeDirection(*direction, unit) && manager != nullptr &&
+           manager->RaycastTest(Ray(*origin, unit), distance, static_cast<uint32_t>(layerMask));
+}
+
+MonoArray* Physics_INTERNAL_CALL_RaycastAll(const Vector3f* origin, const Vector3f* direction, float distance,
+                                            int layerMask)
+{
+    Vector3f unit;
+    PhysicsManager* manager = Manager();
+    if (!NormalizeDirection(*direction, unit) || manager == nullptr)
+        return EmptyHitArray();
+    const std::vector<RaycastHit>& hits = manager->RaycastAll(Ray(*origin, unit), distance, static_cast<uint32_t>(layerMask));
+    return RaycastHitsToScriptingArray(hits.data(), hits.size());
+}
+
+MonoArray* Physics_INTERNAL_CALL_OverlapSphere(const Vector3f* centre, float radius, int layerMask)
+{
+    PhysicsManager* manager = Manager();
+    static const std::vector<Collider*> kNone;
+    const std::vector<Collider*>& found =
+        manager != nullptr ? manager->OverlapSphere(*centre, radius, static_cast<uint32_t>(layerMask)) : kNone;
+    MonoArray* array = mono_array_new(mono_domain_get(), ClassIDToScriptingClass(Collider::kClassID), found.size());
+    for (size_t i = 0; i < found.size(); ++i)
+        SetScriptingArrayElement(array, i, GetManagedWrapperForObject(found[i]));
+    return array;
+}
+
+MonoArray* Physics_INTERNAL_CALL_CapsuleCastAll(const Vector3f* point1, const Vector3f* point2, float radius,
+                                                const Vector3f* direction, float distance, int layerMask)
+{
+    Vector3f unit;
+    PhysicsManager* manager = Manager();
+    if (!NormalizeDirection(*direction, unit) || manager == nullptr)
+        return EmptyHitArray();
+    const std::vector<RaycastHit>& hits =
+        manager->CapsuleCastAll(*point1, *point2, radius, unit, distance, static_cast<uint32_t>(layerMask));
+    return RaycastHitsToScriptingArray(hits.data(), hits.size());
+}
+
+MonoBoolean Physics_INTERNAL_CALL_CheckSphere(const Vector3f* centre, float radius, int layerMask)
+{
+    PhysicsManager* manager = Manager();
+    return manager != nullptr && manager->CheckSphere(*centre, radius, static_cast<uint32_t>(layerMask));
+}
+
+MonoBoolean Physics_INTERNAL_CALL_CheckCapsule(const Vector3f* start, const Vector3f* end, float radius, int layerMask)
+{
+    PhysicsManager* manager = Manager();
+    return manager != nullptr && manager->CheckCapsule(*start, *end, radius, static_cast<uint32_t>(layerMask));
+}
+
+float Physics_get_penetrationPenaltyForce()
+{
+    return 0.0F;
+}
+
+void Physics_set_penetrationPenaltyForce(float)
+{
+}
+
+void Physics_IgnoreCollision(MonoObject* collider1, MonoObject* collider2, MonoBoolean ignore)
+{
+    Collider* first = Self<Collider>(collider1);
+    if (first == nullptr)
+        return;
+    Collider* second = Self<Collider>(collider2);
+    if (second == nullptr)
+        return;
+    if (PhysicsManager* manager = Manager())
+        manager->IgnoreCollision(*first, *second, ignore != 0);
+}
+
+void Physics_IgnoreLayerCollision(int layer1, int layer2, MonoBoolean ignore)
+{
+    if (PhysicsManager* manager = Manager())
+        manager->IgnoreLayerCollision(layer1, layer2, ignore != 0);
+}
+
+MonoBoolean Physics_GetIgnoreLayerCollision(int layer1, int layer2)
+{
+    PhysicsManager* manager = Manager();
+    return manager != nullptr && manager->GetIgnoreLayerCollision(layer1, layer2);
+}
+
+// ---- Shared accessor shapes -------------------------------------------------------------------
+
+template <class T, class Value, Value (T::*Get)() const>
+Value GetValue(MonoObject* self)
+{
+    T* native = Self<T>(self);
+    return native != nullptr ? (native->*Get)() : Value();
+}
+
+template <class T, class Value, void (T::*Set)(Value)>
+void SetValue(MonoObject* self, Value value)
+{
+    if (T* native = Self<T>(self))
+        (native->*Set)(value);
+}
+
+template <class T, bool (T::*Get)() const>
+MonoBoolean GetFlag(MonoObject* self)
+{
+    T* native = Self<T>(self);
+    return native != nullptr && (native->*Get)();
+}
+
+template <class T, void (T::*Set)(bool)>
+void SetFlag(MonoObject* self, MonoBoolean value)
+{
+    if (T* native = Self<T>(self))
+        (native->*Set)(value != 0);
+}
+
+template <class T, class Value, auto Get>
+void GetStruct(MonoObject* self, Value* out)
+{
+    if (T* native = Self<T>(self))
+        *out = (native->*Get)();
+}
+
+template <class T, class Value, auto Set>
+void SetStruct(MonoObject* self, const Value* value)
+{
+    if (T* native = Self<T>(self))
+        (native->*Set)(*value);
+}
+
+// ---- Rigidbody --------------------------------------------------------------------------------
+
+void Rigidbody_INTERNAL_CALL_SetDensity(MonoObject* self, float density)
+{
+    if (Rigidbody* body = Self<Rigidbody>(self))
+        body->SetDensity(density);
+}
+
+template <void (Rigidbody::*Apply)(const Vector3f&, int)>
+void RigidbodyForce(MonoObject* self, const Vector3f* vector, int mode)
+{
+    if (Rigidbody* body = Self<Rigidbody>(self))
+        (body->*Apply)(*vector, mode);
+}
+
+void Rigidbody_INTERNAL_CALL_AddForceAtPosition(MonoObject* self, const Vector3f* force, const Vector3f* position, int mode)
+{
+    if (Rigidbody* body = Self<Rigidbody>(self))
+        body->AddForceAtPosition(*force, *position, mode);
+}
+
+void Rigidbody_INTERNAL_CALL_AddExplosionForce(MonoObject* self, float force, const Vector3f* position, float radius,
+                                               float upwardsModifier, int mode)
+{
+    if (Rigidbody* body = Self<Rigidbody>(self))
+        body->AddExplosionForce(force, *position, radius, upwardsModifier, mode);
+}
+
+Vector3f Rigidbody_INTERNAL_CALL_ClosestPointOnBounds(MonoObject* self, const Vector3f* position)
+{
+    Vector3f result(0, 0, 0);
+    if (Rigidbody* body = Self<Rigidbody>(self))
+    {
+        float sqrDistance = 0.0F;
+        result = body->ClosestPointOnBounds(*position, sqrDistance);
+    }
+    return result;
+}
+
+Vector3f Rigidbody_INTERNAL_CALL_GetRelativePointVelocity(MonoObject* self, const Vector3f* point)
+{
+    Rigidbody* body = Self<Rigidbody>(self);
+    return body != nullptr ? body->GetRelativePointVelocity(*point) : Vector3f(0, 0, 0);
+}
+
+Vector3f Rigidbody_INTERNAL_CALL_GetPointVelocity(MonoObject* self, const Vector3f* point)
+{
+    Rigidbody* body = Self<Rigidbody>(self);
+    return body != nullptr ? body->GetPointVelocity(*point) : Vector3f(0, 0, 0);
+}
+
+void Rigidbody_INTERNAL_CALL_MovePosition(MonoObject* self, const Vector3f* position)
+{
+    if (Rigidbody* body = Self<Rigidbody>(self))
+        body->MovePosition(*position);
+}
+
+void Rigidbody_INTERNAL_CALL_MoveRotation(MonoObject* self, const Quaternionf* rotation)
+{
+    if (Rigidbody* body = Self<Rigidbody>(self))
+        body->MoveRotation(*rotation);
+}
+
+void Rigidbody_INTERNAL_CALL_Sleep(MonoObject* self)
+{
+    if (Rigidbody* body = Self<Rigidbody>(self))
+        body->Sleep();
+}
+
+MonoBoolean Rigidbody_INTERNAL_CALL_IsSleeping(MonoObject* self)
+{
+    Rigidbody* body = Self<Rigidbody>(self);
+    return body != nullptr && body->IsSleeping();
+}
+
+void Rigidbody_INTERNAL_CALL_WakeUp(MonoObject* self)
+{
+    if (Rigidbody* body = Self<Rigidbody>(self))
+        body->WakeUp();
+}
+
+void Rigidbody_INTERNAL_set_velocity(MonoObject* self, const Vector3f* value)
+{
+    if (Rigidbody* body = Self<Rigidbody>(self))
+        body->SetVelocity(*value);
+}
+
+MonoBoolean Rigidbody_INTERNAL_CALL_SweepTest(MonoObject* self, const Vector3f* direction, ManagedRaycastHit* hit,
+                                              float distance)
+{
+    // The direction is checked before the receiver: a too-short one answers false even for a
+    // destroyed body.
+    ClearManagedHitCollider(*hit);
+    Vector3f unit;
+    if (!NormalizeDirection(*direction, unit))
+        return false;
+    Rigidbody* body = Self<Rigidbody>(self);
+    if (body == nullptr)
+        return false;
+    RaycastHit native;
+    if (!body->SweepTest(unit, native, distance))
+        return false;
+    StoreManagedHit(native, *hit);
+    return true;
+}
+
+MonoArray* Rigidbody_INTERNAL_CALL_SweepTestAll(MonoObject* self, const Vector3f* direction, float distance)
+{
+    Vector3f unit;
+    if (!NormalizeDirection(*direction, unit))
+        return EmptyHitArray();
+    Rigidbody* body = Self<Rigidbody>(self);
+    if (body == nullptr)
+        return nullptr;
+    const std::vector<RaycastHit>& hits = body->SweepTestAll(unit, distance);
+    return RaycastHitsToScriptingArray(hits.data(), hits.size());
+}
+
+// ---- Collider ---------------------------------------------------------------------------------
+
+MonoObject* Collider_get_attachedRigidbody(MonoObject* self)
+{
+    Collider* collider = Self<Collider>(self);
+    return collider != nullptr ? GetManagedWrapperForObject(collider->GetRigidbody()) : nullptr;
+}
+
+PhysicMaterial* MaterialOfCollider(const Collider& collider)
+{
+    return dynamic_cast<PhysicMaterial*>(static_cast<Object*>(collider.GetMaterial()));
+}
+
+MonoObject* Collider_get_material(MonoObject* self)
+{
+    Collider* collider = Self<Collider>(self);
+    if (collider == nullptr)
+        return nullptr;
+    PhysicMaterial* shared = MaterialOfCollider(*collider);
+    PhysicMaterial* instance = PhysicMaterial::GetInstance(shared, *collider);
+    if (instance != shared && instance != nullptr)
+        collider->SetMaterial(PPtr<Object>(instance->GetInstanceID()));
+    return GetManagedWrapperForObject(instance);
+}
+
+void Collider_set_material(MonoObject* self, MonoObject* material)
+{
+    Collider* collider = Self<Collider>(self);
+    if (collider == nullptr)
+        return;
+    collider->SetMaterial(PPtr<Object>(material != nullptr ? GetManagedObjectInstanceID(material) : 0));
+}
+
+MonoObject* Collider_get_sharedMaterial(MonoObject* self)
+{
+    Collider* collider = Self<Collider>(self);
+    return collider != nullptr ? GetManagedWrapperForObject(MaterialOfCollider(*collider)) : nullptr;
+}
+
+Vector3f Collider_INTERNAL_CALL_ClosestPointOnBounds(MonoObject* self, const Vector3f* position)
+{
+    Vector3f result(0, 0, 0);
+    if (Collider* collider = Self<Collider>(self))
+    {
+        float sqrDistance = 0.0F;
+        result = collider->ClosestPointOnBounds(*position, sqrDistance);
+    }
+    return result;
+}
+
+void Collider_INTERNAL_get_bounds(MonoObject* self, AABB* out)
+{
+    if (Collider* collider = Self<Collider>(self))
+        *out = collider->GetBounds();
+}
+
+MonoBoolean Collider_INTERNAL_CALL_Internal_Raycast(MonoObject* self, const Ray* ray, ManagedRaycastHit* hit, float distance)
+{
+    ClearManagedHitCollider(*hit);
+    Collider* collider = Self<Collider>(self);
+    if (collider == nullptr)
+        return false;
+    RaycastHit native;
+    if (!collider->Raycast(*ray, distance, native))
+        return false;
+    std::memcpy(hit, &native, kManagedHitValueBytes);
+    StoreManagedHitCollider(*hit, self);
+    return true;
+}
+
+// ---- RaycastHit -------------------------------------------------------------------------------
+
+void RaycastHit_INTERNAL_CALL_CalculateRaycastTexCoord(Vector2f* result, MonoObject* collider, const Vector2f* barycentric,
+                                                       const Vector3f* point, int triangleIndex, int textureSet)
+{
+    *result = CalculateRaycastTexCoord(ScriptingObjectToNative<Collider>(&collider), *barycentric, *point,
+                                       static_cast<uint32_t>(triangleIndex), textureSet);
+}
+
+// ---- PhysicMaterial ---------------------------------------------------------------------------
+
+void PhysicMaterial_Internal_CreateDynamicsMaterial(MonoObject* self, MonoString* name)
+{
+    const std::string utf8 = name != nullptr ? ScriptingStringToUTF8(name) : std::string();
+    PhysicMaterial* material = PhysicMaterial::CreateFromCode(utf8.c_str());
+    if (material != nullptr && self != nullptr)
+        ConnectManagedWrapper(self, *material);
+}
+} // namespace
+
+void RegisterPhysicsBindings()
+{
+    // Physics
+    Add("VortaEngine.Physics::INTERNAL_get_gravity", Fn(&Physics_INTERNAL_get_gravity));
+    Add("VortaEngine.Physics::INTERNAL_set_gravity", Fn(&Physics_INTERNAL_set_gravity));
+    Add("VortaEngine.Physics::get_minPenetrationForPenalty", Fn(&ManagerFloat<&PhysicsManager::GetMinPenetrationForPenalty>));
+    Add("VortaEngine.Physics::set_minPenetrationForPenalty", Fn(&SetManagerFloat<&PhysicsManager::SetMinPenetrationForPenalty>));
+    Add("VortaEngine.Physics::get_bounceThreshold", Fn(&ManagerFloat<&PhysicsManager::GetBounceThreshold>));
+    Add("VortaEngine.Physics::set_bounceThreshold", Fn(&SetManagerFloat<&PhysicsManager::SetBounceThreshold>));
+    Add("VortaEngine.Physics::get_sleepVelocity", Fn(&ManagerFloat<&PhysicsManager::GetSleepVelocity>));
+    Add("VortaEngine.Physics::set_sleepVelocity", Fn(&SetManagerFloat<&PhysicsManager::SetSleepVelocity>));
+    Add("VortaEngine.Physics::get_sleepAngularVelocity", Fn(&ManagerFloat<&PhysicsManager::GetSleepAngularVelocity>));
+    Add("VortaEngine.Physics::set_sleepAngularVelocity", Fn(&SetManagerFloat<&PhysicsManager::SetSleepAngularVelocity>));
+    Add("VortaEngine.Physics::get_maxAngularVelocity", Fn(&ManagerFloat<&PhysicsManager::GetMaxAngularVelocity>));
+    Add("VortaEngine.Physics::set_maxAngularVelocity", Fn(&SetManagerFloat<&PhysicsManager::SetMaxAngularVelocity>));
+    Add("VortaEngine.Physics::get_solverIterationCount", Fn(&Physics_get_solverIterationCount));
+    Add("VortaEngine.Physics::set_solverIterationCount", Fn(&Physics_set_solverIterationCount));
+    Add("VortaEngine.Physics::INTERNAL_CALL_Internal_Raycast", Fn(&Physics_INTERNAL_CALL_Internal_Raycast));
+    Add("VortaEngine.Physics::INTERNAL_CALL_Internal_CapsuleCast", Fn(&Physics_INTERNAL_CALL_Internal_CapsuleCast));
+    Add("VortaEngine.Physics::INTERNAL_CALL_Internal_RaycastTest", Fn(&Physics_INTERNAL_CALL_Internal_RaycastTest));
+    Add("VortaEngine.Physics::INTERNAL_CALL_RaycastAll", Fn(&Physics_INTERNAL_CALL_RaycastAll));
+    Add("VortaEngine.Physics::INTERNAL_CALL_OverlapSphere", Fn(&Physics_INTERNAL_CALL_OverlapSphere));
+    Add("VortaEngine.Physics::INTERNAL_CALL_CapsuleCastAll", Fn(&Physics_INTERNAL_CALL_CapsuleCastAll));
+    Add("VortaEngine.Physics::INTERNAL_CALL_CheckSphere", Fn(&Physics_INTERNAL_CALL_CheckSphere));
+    Add("VortaEngine.Physics::INTERNAL_CALL_CheckCapsule", Fn(&Physics_INTERNAL_CALL_CheckCapsule));
+    Add("VortaEngine.Physics::get_penetrationPenaltyForce", Fn(&Physics_get_penetrationPenaltyForce));
+    Add("VortaEngine.Physics::set_penetrationPenaltyForce", Fn(&Physics_set_penetrationPenaltyForce));
+    Add("VortaEngine.Physics::IgnoreCollision", Fn(&Physics_IgnoreCollision));
+    Add("VortaEngine.Physics::IgnoreLayerCollision", Fn(&Physics_IgnoreLayerCollision));
+    Add("VortaEngine.Physics::GetIgnoreLayerCollision", Fn(&Physics_GetIgnoreLayerCollision));
+
+    // Rigidbody
+    using R = Rigidbody;
+    Add("VortaEngine.Rigidbody::INTERNAL_get_velocity", Fn(&GetStruct<R, Vector3f, &R::GetVelocity>));
+    Add("VortaEngine.Rigidbody::INTERNAL_set_velocity", Fn(&Rigidbody_INTERNAL_set_velocity));
+    Add("VortaEngine.Rigidbody::INTERNAL_get_angularVelocity", Fn(&GetStruct<R, Vector3f, &R::GetAngularVelocity>));
+    Add("VortaEngine.Rigidbody::INTERNAL_set_angularVelocity", Fn(&SetStruct<R, Vector3f, &R::SetAngularVelocity>));
+    Add("VortaEngine.Rigidbody::get_drag", Fn(&GetValue<R, float, &R::GetDrag>));
+    Add("VortaEngine.Rigidbody::set_drag", Fn(&SetValue<R, float, &R::SetDrag>));
+    Add("VortaEngine.Rigidbody::get_angularDrag", Fn(&GetValue<R, float, &R::GetAngularDrag>));
+    Add("VortaEngine.Rigidbody::set_angularDrag", Fn(&SetValue<R, float, &R::SetAngularDrag>));
+    Add("VortaEngine.Rigidbody::get_mass", Fn(&GetValue<R, float, &R::GetMass>));
+    Add("VortaEngine.Rigidbody::set_mass", Fn(&SetValue<R, float, &R::SetMass>));
+    Add("VortaEngine.Rigidbody::INTERNAL_CALL_SetDensity", Fn(&Rigidbody_INTERNAL_CALL_SetDensity));
+    Add("VortaEngine.Rigidbody::get_useGravity", Fn(&GetFlag<R, &R::GetUseGravity>));
+    Add("VortaEngine.Rigidbody::set_useGravity", Fn(&SetFlag<R, &R::SetUseGravity>));
+    Add("VortaEngine.Rigidbody::get_isKinematic", Fn(&GetFlag<R, &R::GetIsKinematic>));
+    Add("VortaEngine.Rigidbody::set_isKinematic", Fn(&SetFlag<R, &R::SetIsKinematic>));
+    Add("VortaEngine.Rigidbody::get_freezeRotation", Fn(&GetFlag<R, &R::GetFreezeRotation>));
+    Add("VortaEngine.Rigidbody::set_freezeRotation", Fn(&SetFlag<R, &R::SetFreezeRotation>));
+    Add("VortaEngine.Rigidbody::get_constraints", Fn(&GetValue<R, int, &R::GetConstraints>));
+    Add("VortaEngine.Rigidbody::set_constraints", Fn(&SetValue<R, int, &R::SetConstraints>));
+    Add("VortaEngine.Rigidbody::get_collisionDetectionMode", Fn(&GetValue<R, int, &R::GetCollisionDetectionMode>));
+    Add("VortaEngine.Rigidbody::set_collisionDetectionMode", Fn(&SetValue<R, int, &R::SetCollisionDetectionMode>));
+    Add("VortaEngine.Rigidbody::INTERNAL_CALL_AddForce", Fn(&RigidbodyForce<&R::AddForce>));
+    Add("VortaEngine.Rigidbody::INTERNAL_CALL_AddRelativeForce", Fn(&RigidbodyForce<&R::AddRelativeForce>));
+    Add("VortaEngine.Rigidbody::INTERNAL_CALL_AddTorque", Fn(&RigidbodyForce<&R::AddTorque>));
+    Add("VortaEngine.Rigidbody::INTERNAL_CALL_AddRelativeTorque", Fn(&RigidbodyForce<&R::AddRelativeTorque>));
+    Add("VortaEngine.Rigidbody::INTERNAL_CALL_AddForceAtPosition", Fn(&Rigidbody_INTERNAL_CALL_AddForceAtPosition));
+    Add("VortaEngine.Rigidbody::INTERNAL_CALL_AddExplosionForce", Fn(&Rigidbody_INTERNAL_CALL_AddExplosionForce));
+    Add("VortaEngine.Rigidbody::INTERNAL_CALL_ClosestPointOnBounds", Fn(&Rigidbody_INTERNAL_CALL_ClosestPointOnBounds));
+    Add("VortaEngine.Rigidbody::INTERNAL_CALL_GetRelativePointVelocity",
+        Fn(&Rigidbody_INTERNAL_CALL_GetRelativePointVelocity));
+    Add("VortaEngine.Rigidbody::INTERNAL_CALL_GetPointVelocity", Fn(&Rigidbody_INTERNAL_CALL_GetPointVelocity));
+    Add("VortaEngine.Rigidbody::INTERNAL_get_centerOfMass", Fn(&GetStruct<R, Vector3f, &R::GetCenterOfMass>));
+    Add("VortaEngine.Rigidbody::INTERNAL_set_centerOfMass", Fn(&SetStruct<R, Vector3f, &R::SetCenterOfMass>));
+    Add("VortaEngine.Rigidbody::INTERNAL_get_worldCenterOfMass", Fn(&GetStruct<R, Vector3f, &R::GetWorldCenterOfMass>));
+    Add("VortaEngine.Rigidbody::INTERNAL_get_inertiaTensorRotation",
+        Fn(&GetStruct<R, Quaternionf, &R::GetInertiaTensorRotation>));
+    Add("VortaEngine.Rigidbody::INTERNAL_set_inertiaTensorRotation",
+        Fn(&SetStruct<R, Quaternionf, &R::SetInertiaTensorRotation>));
+    Add("VortaEngine.Rigidbody::INTERNAL_get_inertiaTensor", Fn(&GetStruct<R, Vector3f, &R::GetInertiaTensor>));
+    Add("VortaEngine.Rigidbody::INTERNAL_set_inertiaTensor", Fn(&SetStruct<R, Vector3f, &R::SetInertiaTensor>));
+    Add("VortaEngine.Rigidbody::get_detectCollisions", Fn(&GetFlag<R, &R::GetDetectCollisions>));
+    Add("VortaEngine.Rigidbody::set_detectCollisions", Fn(&SetFlag<R, &R::SetDetectCollisions>));
+    Add("VortaEngine.Rigidbody::get_useConeFriction", Fn(&GetFlag<R, &R::GetUseConeFriction>));
+    Add("VortaEngine.Rigidbody::set_useConeFriction", Fn(&SetFlag<R, &R::SetUseConeFriction>));
+    Add("VortaEngine.Rigidbody::INTERNAL_get_position", Fn(&GetStruct<R, Vector3f, &R::GetPosition>));
+    Add("VortaEngine.Rigidbody::INTERNAL_set_position", Fn(&SetStruct<R, Vector3f, &R::SetPosition>));
+    Add("VortaEngine.Rigidbody::INTERNAL_get_rotation", Fn(&GetStruct<R, Quaternionf, &R::GetRotation>));
+    Add("VortaEngine.Rigidbody::INTERNAL_set_rotation", Fn(&SetStruct<R, Quaternionf, &R::SetRotation>));
+    Add("VortaEngine.Rigidbody::INTERNAL_CALL_MovePosition", Fn(&Rigidbody_INTERNAL_CALL_MovePosition));
+    Add("VortaEngine.Rigidbody::INTERNAL_CALL_MoveRotation", Fn(&Rigidbody_INTERNAL_CALL_MoveRotation));
+    Add("VortaEngine.Rigidbody::get_interpolation", Fn(&GetValue<R, int, &R::GetInterpolation>));
+    Add("VortaEngine.Rigidbody::set_interpolation", Fn(&SetValue<R, int, &R::SetInterpolation>));
+    Add("VortaEngine.Rigidbody::INTERNAL_CALL_Sleep", Fn(&Rigidbody_INTERNAL_CALL_Sleep));
+    Add("VortaEngine.Rigidbody::INTERNAL_CALL_IsSleeping", Fn(&Rigidbody_INTERNAL_CALL_IsSleeping));
+    Add("VortaEngine.Rigidbody::INTERNAL_CALL_WakeUp", Fn(&Rigidbody_INTERNAL_CALL_WakeUp));
+    Add("VortaEngine.Rigidbody::get_solverIterationCount", Fn(&GetValue<R, int, &R::GetSolverIterationCount>));
+    Add("VortaEngine.Rigidbody::set_solverIterationCount", Fn(&SetValue<R, int, &R::SetSolverIterationCount>));
+    Add("VortaEngine.Rigidbody::get_sleepVelocity", Fn(&GetValue<R, float, &R::GetSleepVelocity>));
+    Add("VortaEngine.Rigidbody::set_sleepVelocity", Fn(&SetValue<R, float, &R::SetSleepVelocity>));
+    Add("VortaEngine.Rigidbody::get_sleepAngularVelocity", Fn(&GetValue<R, float, &R::GetSleepAngularVelocity>));
+    Add("VortaEngine.Rigidbody::set_sleepAngularVelocity", Fn(&SetValue<R, float, &R::SetSleepAngularVelocity>));
+    Add("VortaEngine.Rigidbody::get_maxAngularVelocity", Fn(&GetValue<R, float, &R::GetMaxAngularVelocity>));
+    Add("VortaEngine.Rigidbody::set_maxAngularVelocity", Fn(&SetValue<R, float, &R::SetMaxAngularVelocity>));
+    Add("VortaEngine.Rigidbody::INTERNAL_CALL_SweepTest", Fn(&Rigidbody_INTERNAL_CALL_SweepTest));
+    Add("VortaEngine.Rigidbody::INTERNAL_CALL_SweepTestAll", Fn(&Rigidbody_INTERNAL_CALL_SweepTestAll));
+
+    // ConstantForce
+    using F = ConstantForce;
+    Add("VortaEngine.ConstantForce::INTERNAL_get_force", Fn(&GetStruct<F, Vector3f, &F::GetForce>));
+    Add("VortaEngine.ConstantForce::INTERNAL_set_force", Fn(&SetStruct<F, Vector3f, &F::SetForce>));
+    Add("VortaEngine.ConstantForce::INTERNAL_get_relativeForce", Fn(&GetStruct<F, Vector3f, &F::GetRelativeForce>));
+    Add("VortaEngine.ConstantForce::INTERNAL_set_relativeForce", Fn(&SetStruct<F, Vector3f, &F::SetRelativeForce>));
+    Add("VortaEngine.ConstantForce::INTERNAL_get_torque", Fn(&GetStruct<F, Vector3f, &F::GetTorque>));
+    Add("VortaEngine.ConstantForce::INTERNAL_set_torque", Fn(&SetStruct<F, Vector3f, &F::SetTorque>));
+    Add("VortaEngine.ConstantForce::INTERNAL_get_relativeTorque", Fn(&GetStruct<F, Vector3f, &F::GetRelativeTorque>));
+    Add("VortaEngine.ConstantForce::INTERNAL_set_relativeTorque", Fn(&SetStruct<F, Vector3f, &F::SetRelativeTorque>));
+
+    RegisterPhysicsJointAndControllerBindings();
+
+    // Collider
+    using C = Collider;
+    Add("VortaEngine.Collider::get_enabled", Fn(&GetFlag<C, &C::GetEnabled>));
+    Add("VortaEngine.Collider::set_enabled", Fn(&SetFlag<C, &C::SetEnabled>));
+    Add("VortaEngine.Collider::get_attachedRigidbody", Fn(&Collider_get_attachedRigidbody));
+    Add("VortaEngine.Collider::get_isTrigger", Fn(&GetFlag<C, &C::GetIsTrigger>));
+    Add("VortaEngine.Collider::set_isTrigger", Fn(&SetFlag<C, &C::SetIsTrigger>));
+    Add("VortaEngine.Collider::get_material", Fn(&Collider_get_material));
+    Add("VortaEngine.Collider::set_material", Fn(&Collider_set_material));
+    Add("VortaEngine.Collider::INTERNAL_CALL_ClosestPointOnBounds", Fn(&Collider_INTERNAL_CALL_ClosestPointOnBounds));
+    Add("VortaEngine.Collider::get_sharedMaterial", Fn(&Collider_get_sharedMaterial));
+    Add("VortaEngine.Collider::set_sharedMaterial", Fn(&Collider_set_material));
+    Add("VortaEngine.Collider::INTERNAL_get_bounds", Fn(&Collider_INTERNAL_get_bounds));
+    Add("VortaEngine.Collider::INTERNAL_CALL_Internal_Raycast", Fn(&Collider_INTERNAL_CALL_Internal_Raycast));
+
+    using B = BoxCollider;
+    Add("VortaEngine.BoxCollider::INTERNAL_get_center", Fn(&GetStruct<B, Vector3f, &B::GetCenter>));
+    Add("VortaEngine.BoxCollider::INTERNAL_set_center", Fn(&SetStruct<B, Vector3f, &B::SetCenter>));
+    Add("VortaEngine.BoxCollider::INTERNAL_get_size", Fn(&GetStruct<B, Vector3f, &B::GetSize>));
+    Add("VortaEngine.BoxCollider::INTERNAL_set_size", Fn(&SetStruct<B, Vector3f, &B::SetSize>));
+
+    using S = SphereCollider;
+    Add("VortaEngine.SphereCollider::INTERNAL_get_center", Fn(&GetStruct<S, Vector3f, &S::GetCenter>));
+    Add("VortaEngine.SphereCollider::INTERNAL_set_center", Fn(&SetStruct<S, Vector3f, &S::SetCenter>));
+    Add("VortaEngine.SphereCollider::get_radius", Fn(&GetValue<S, float, &S::GetRadius>));
+    Add("VortaEngine.SphereCollider::set_radius", Fn(&SetValue<S, float, &S::SetRadius>));
+
+    RegisterMeshColliderBindings();
+
+    using K = CapsuleCollider;
+    Add("VortaEngine.CapsuleCollider::INTERNAL_get_center", Fn(&GetStruct<K, Vector3f, &K::GetCenter>));
+    Add("VortaEngine.CapsuleCollider::INTERNAL_set_center", Fn(&SetStruct<K, Vector3f, &K::SetCenter>));
+    Add("VortaEngine.CapsuleCollider::get_radius", Fn(&GetValue<K, float, &K::GetRadius>));
+    Add("VortaEngine.CapsuleCollider::set_radius", Fn(&SetValue<K, float, &K::SetRadius>));
+    Add("VortaEngine.CapsuleCollider::get_height", Fn(&GetValue<K, float, &K::GetHeight>));
+    Add("VortaEngine.CapsuleCollider::set_height", Fn(&SetValue<K, float, &K::SetHeight>));
+    Add("VortaEngine.CapsuleCollider::get_direction", Fn(&GetValue<K, int, &K::GetDirection>));
+    Add("VortaEngine.CapsuleCollider::set_direction", Fn(&SetValue<K, int, &K::SetDirection>));
+
+    RegisterWheelAndRaycastColliderBindings();
+
+    Add("VortaEngine.RaycastHit::INTERNAL_CALL_CalculateRaycastTexCoord",
+        Fn(&RaycastHit_INTERNAL_CALL_CalculateRaycastTexCoord));
+
+    using M = PhysicMaterial;
+    Add("VortaEngine.PhysicMaterial::Internal_CreateDynamicsMaterial", Fn(&PhysicMaterial_Internal_CreateDynamicsMaterial));
+    Add("VortaEngine.PhysicMaterial::get_dynamicFriction", Fn(&GetValue<M, float, &M::GetDynamicFriction>));
+    Add("VortaEngine.PhysicMaterial::set_dynamicFriction", Fn(&SetValue<M, float, &M::SetDynamicFriction>));
+    Add("VortaEngine.PhysicMaterial::get_staticFriction", Fn(&GetValue<M, float, &M::GetStaticFriction>));
+    Add("VortaEngine.PhysicMaterial::set_staticFriction", Fn(&SetValue<M, float, &M::SetStaticFriction>));
+    Add("VortaEngine.PhysicMaterial::get_bounciness", Fn(&GetValue<M, float, &M::GetBounciness>));
+    Add("VortaEngine.PhysicMaterial::set_bounciness", Fn(&SetValue<M, float, &M::SetBounciness>));
+    Add("VortaEngine.PhysicMaterial::INTERNAL_get_frictionDirection2", Fn(&GetStruct<M, Vector3f, &M::GetFrictionDirection2>));
+    Add("VortaEngine.PhysicMaterial::INTERNAL_set_frictionDirection2", Fn(&SetStruct<M, Vector3f, &M::SetFrictionDirection2>));
+    Add("VortaEngine.PhysicMaterial::get_dynamicFriction2", Fn(&GetValue<M, float, &M::GetDynamicFriction2>));
+    Add("VortaEngine.PhysicMaterial::set_dynamicFriction2", Fn(&SetValue<M, float, &M::SetDynamicFriction2>));
+    Add("VortaEngine.PhysicMaterial::get_staticFriction2", Fn(&GetValue<M, float, &M::GetStaticFriction2>));
+    Add("VortaEngine.PhysicMaterial::set_staticFriction2", Fn(&SetValue<M, float, &M::SetStaticFriction2>));
+    Add("VortaEngine.PhysicMaterial::get_frictionCombine", Fn(&GetValue<M, int, &M::GetFrictionCombine>));
+    Add("VortaEngine.PhysicMaterial::set_frictionCombine", Fn(&SetValue<M, int, &M::SetFrictionCombine>));
+    Add("VortaEngine.PhysicMaterial::get_bounceCombine", Fn(&GetValue<M, int, &M::GetBounceCombine>));
+    Add("VortaEngine.PhysicMaterial::set_bounceCombine", Fn(&SetValue<M, int, &M::SetBounceCombine>));
+
+    RegisterCharacterControllerAndClothBindings();
+}
