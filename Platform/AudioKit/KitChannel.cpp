@@ -447,28 +447,14 @@ Result Channel::GetCurrentSound(Sound** sound) const
 
 Result Channel::GetWaveData(float* values, int count, int outputChannel) const
 {
-    if (values == nullptr || count < 0 || count > static_cast<int>(History::kFrames))
-        return kResultInvalidParameter;
     KIT_VOICE(a);
-    if (outputChannel < 0 || outputChannel >= a.system->m_OutputChannels)
-        return kResultInvalidParameter;
-    if (voice.m_History == nullptr)
-        voice.m_History = std::make_unique<History>();
-    return voice.m_History->Latest(outputChannel, values, count) ? kResultOk : kResultInvalidParameter;
+    return HistoryWave(voice.m_History, a.system->m_OutputChannels, values, count, outputChannel);
 }
 
 Result Channel::GetSpectrum(float* values, int count, int outputChannel, int window) const
 {
-    if (values == nullptr)
-        return kResultInvalidParameter;
     KIT_VOICE(a);
-    if (outputChannel < 0 || outputChannel >= a.system->m_OutputChannels || count < 64 || count > 8192 || (count & (count - 1)) != 0)
-        return kResultInvalidParameter;
-    if (voice.m_History == nullptr)
-        voice.m_History = std::make_unique<History>();
-    std::vector<float> samples(static_cast<size_t>(count) * 2);
-    voice.m_History->Latest(outputChannel, samples.data(), count * 2);
-    return ComputeSpectrum(samples.data(), count, window, values) ? kResultOk : kResultInvalidParameter;
+    return HistorySpectrum(voice.m_History, a.system->m_OutputChannels, values, count, outputChannel, window);
 }
 
 #undef KIT_VOICE

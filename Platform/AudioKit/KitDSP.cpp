@@ -368,6 +368,25 @@ GroupImpl::GroupImpl(SystemImpl* system, const char* name) : m_System(system), m
 
 GroupImpl::~GroupImpl() = default;
 
+Result HistoryWave(std::unique_ptr<History>& history, int outputChannels, float* values, int count, int outputChannel)
+{
+    if (values == nullptr || count < 0 || count > static_cast<int>(History::kFrames) || outputChannel < 0 || outputChannel >= outputChannels)
+        return kResultInvalidParameter;
+    if (history == nullptr)
+        history = std::make_unique<History>();
+    return history->Latest(outputChannel, values, count) ? kResultOk : kResultInvalidParameter;
+}
+
+Result HistorySpectrum(std::unique_ptr<History>& history, int outputChannels, float* values, int count, int outputChannel, int window)
+{
+    if (values == nullptr || outputChannel < 0 || outputChannel >= outputChannels || count < 64 || count > 8192 || (count & (count - 1)) != 0)
+        return kResultInvalidParameter;
+    if (history == nullptr)
+        history = std::make_unique<History>();
+    std::vector<float> samples(static_cast<size_t>(count) * 2);
+    history->Latest(outputChannel, samples.data(), count * 2);
+    return ComputeSpectrum(samples.data(), count, window, values) ? kResultOk : kResultInvalidParameter;
+}
 void SystemImpl::DetachDSP(DSPImpl* dsp)
 {
     if (dsp->m_Group != nullptr)
@@ -413,25 +432,6 @@ const ReverbImpl* Impl(const Reverb* reverb)
     return static_cast<const ReverbImpl*>(reverb);
 }
 
-Result HistoryWave(std::unique_ptr<History>& history, int outputChannels, float* values, int count, int outputChannel)
-{
-    if (values == nullptr || count < 0 || count > static_cast<int>(History::kFrames) || outputChannel < 0 || outputChannel >= outputChannels)
-        return kResultInvalidParameter;
-    if (history == nullptr)
-        history = std::make_unique<History>();
-    return history->Latest(outputChannel, values, count) ? kResultOk : kResultInvalidParameter;
-}
-
-Result HistorySpectrum(std::unique_ptr<History>& history, int outputChannels, float* values, int count, int outputChannel, int window)
-{
-    if (values == nullptr || outputChannel < 0 || outputChannel >= outputChannels || count < 64 || count > 8192 || (count & (count - 1)) != 0)
-        return kResultInvalidParameter;
-    if (history == nullptr)
-        history = std::make_unique<History>();
-    std::vector<float> samples(static_cast<size_t>(count) * 2);
-    history->Latest(outputChannel, samples.data(), count * 2);
-    return ComputeSpectrum(samples.data(), count, window, values) ? kResultOk : kResultInvalidParameter;
-}
 } // namespace
 
 Result System::CreateDSPByType(int type, DSP** dsp)

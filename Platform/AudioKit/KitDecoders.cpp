@@ -5,6 +5,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace AudioKit
@@ -68,14 +69,24 @@ public:
         m_Frame = frame;
         return kResultOk;
     }
-    // 8-bit WAV data is unsigned; the kit's 8-bit format is signed.
+    // 8-bit WAV data is unsigned; the kit's 8-bit format is signed. Float samples that are not
+    // numbers (or infinite) would poison every mix they reach: they become silence.
     void Fix(void* target, uint32_t frames)
     {
-        if (!m_Unsigned8)
-            return;
-        uint8_t* p = static_cast<uint8_t*>(target);
-        for (uint64_t i = 0; i < static_cast<uint64_t>(frames) * m_Channels; ++i)
-            p[i] ^= 0x80;
+        const uint64_t count = static_cast<uint64_t>(frames) * m_Channels;
+        if (m_Unsigned8)
+        {
+            uint8_t* p = static_cast<uint8_t*>(target);
+            for (uint64_t i = 0; i < count; ++i)
+                p[i] ^= 0x80;
+        }
+        else if (m_Format == kFormatFloat)
+        {
+            float* p = static_cast<float*>(target);
+            for (uint64_t i = 0; i < count; ++i)
+                if (!std::isfinite(p[i]))
+                    p[i] = 0.0F;
+        }
     }
     uint64_t m_DataOffset = 0;
     uint64_t m_DataFrames = 0;

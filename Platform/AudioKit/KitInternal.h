@@ -127,6 +127,7 @@ struct StreamState
     bool m_DecoderAtEnd = false; // everything decoded (not looping)
     bool m_Failed = false;
     bool m_LastAnswerNotReady = false; // PCM callback's latest answer
+    uint64_t m_Attempts = 0;           // PCM callback calls so far
     std::atomic<bool> m_Loop{false};
     std::atomic<bool> m_Cancel{false};
     std::atomic<bool> m_Active{false}; // a voice reads it
@@ -135,9 +136,12 @@ struct StreamState
     std::atomic<uint64_t> m_Starved{0};
 
     uint64_t Available() const { return m_WriteIndex - m_ReadIndex; }
-    bool Settled(uint64_t needFrames) const
+    // Decoded far enough, or it cannot be: at its end, failed, unplayed, or its PCM callback
+    // answered not-ready to a call made after `attemptsBefore`.
+    bool Settled(uint64_t needFrames, uint64_t attemptsBefore) const
     {
-        return m_PendingSeek < 0 && (Available() >= needFrames || m_DecoderAtEnd || m_Failed || m_LastAnswerNotReady || !m_Active);
+        return m_PendingSeek < 0 &&
+               (Available() >= needFrames || m_DecoderAtEnd || m_Failed || !m_Active || (m_LastAnswerNotReady && m_Attempts > attemptsBefore));
     }
 };
 

@@ -264,6 +264,13 @@ inline SystemImpl* SoundImpl::Owner() const
     return static_cast<SystemImpl*>(m_System);
 }
 
+// kResultOk when `driver` names an output (or recording) driver, else why not.
+Result CheckDriver(System* system, int driver, bool recording);
+
+// A voice's or group's latest output, kept from the first request on.
+Result HistoryWave(std::unique_ptr<History>& history, int outputChannels, float* values, int count, int outputChannel);
+Result HistorySpectrum(std::unique_ptr<History>& history, int outputChannels, float* values, int count, int outputChannel, int window);
+
 // Where mixed blocks go.
 class OutputSink
 {

@@ -120,12 +120,8 @@ Result System::GetRecordDriverInfo(int driver, char* name, int nameSize)
     auto* s = static_cast<SystemImpl*>(this);
     if (name == nullptr || nameSize <= 0)
         return kResultInvalidParameter;
-    int count = 0;
-    Result r = GetRecordNumDrivers(&count);
-    if (r != kResultOk)
+    if (Result r = CheckDriver(this, driver, true); r != kResultOk)
         return r;
-    if (driver < 0 || driver >= count)
-        return kResultNoDriver;
     std::lock_guard<std::recursive_mutex> lock(s->m_Mutex);
     const char* device = SDL_GetAudioDeviceName(driver, 1);
     std::snprintf(name, static_cast<size_t>(nameSize), "%s", device != nullptr ? device : "Default input");
@@ -134,12 +130,8 @@ Result System::GetRecordDriverInfo(int driver, char* name, int nameSize)
 
 Result System::GetRecordDriverCaps(int driver, unsigned* caps, int* minFrequency, int* maxFrequency)
 {
-    int count = 0;
-    Result r = GetRecordNumDrivers(&count);
-    if (r != kResultOk)
+    if (Result r = CheckDriver(this, driver, true); r != kResultOk)
         return r;
-    if (driver < 0 || driver >= count)
-        return kResultNoDriver;
     // SDL converts to whatever the sound holds.
     if (caps != nullptr)
         *caps = kCapsInputFormatPCM16 | kCapsInputFormatPCM8 | kCapsInputFormatFloat;
@@ -153,12 +145,8 @@ Result System::GetRecordDriverCaps(int driver, unsigned* caps, int* minFrequency
 Result System::RecordStart(int driver, Sound* target, bool loop)
 {
     auto* s = static_cast<SystemImpl*>(this);
-    int count = 0;
-    Result r = GetRecordNumDrivers(&count);
-    if (r != kResultOk)
+    if (Result r = CheckDriver(this, driver, true); r != kResultOk)
         return r;
-    if (driver < 0 || driver >= count)
-        return kResultNoDriver;
     auto* sound = static_cast<SoundImpl*>(target);
     std::unique_lock<std::recursive_mutex> lock(s->m_Mutex);
     if (sound == nullptr || sound->m_Kind != SoundKind::Sample || sound->m_LengthFrames == 0)

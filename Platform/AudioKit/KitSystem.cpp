@@ -350,6 +350,18 @@ static SystemImpl* Impl(System* system)
 {
     return static_cast<SystemImpl*>(system);
 }
+
+namespace Detail
+{
+Result CheckDriver(System* system, int driver, bool recording)
+{
+    int count = 0;
+    Result r = recording ? system->GetRecordNumDrivers(&count) : system->GetNumDrivers(&count);
+    if (r != kResultOk)
+        return r;
+    return driver >= 0 && driver < count ? kResultOk : kResultNoDriver;
+}
+} // namespace Detail
 static const SystemImpl* Impl(const System* system)
 {
     return static_cast<const SystemImpl*>(system);
@@ -447,10 +459,8 @@ Result System::GetDriverInfo(int driver, char* name, int nameSize)
     SystemImpl* s = Impl(this);
     if (name == nullptr || nameSize <= 0)
         return kResultInvalidParameter;
-    int count = 0;
-    GetNumDrivers(&count);
-    if (driver < 0 || driver >= count)
-        return kResultNoDriver;
+    if (Result r = CheckDriver(this, driver, false); r != kResultOk)
+        return r;
     std::lock_guard<std::recursive_mutex> lock(s->m_Mutex);
     std::string text = s->m_Output == kOutputNoSound ? "No sound" : s->m_Output == kOutputWavFile ? "WAV file" : "Default output";
     if (s->m_Output != kOutputNoSound && s->m_Output != kOutputWavFile && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
@@ -467,10 +477,8 @@ Result System::GetDriverInfo(int driver, char* name, int nameSize)
 Result System::GetDriverCaps(int driver, unsigned* caps, int* minFrequency, int* maxFrequency, int* controlPanelSpeakerMode)
 {
     SystemImpl* s = Impl(this);
-    int count = 0;
-    GetNumDrivers(&count);
-    if (driver < 0 || driver >= count)
-        return kResultNoDriver;
+    if (Result r = CheckDriver(this, driver, false); r != kResultOk)
+        return r;
     std::lock_guard<std::recursive_mutex> lock(s->m_Mutex);
     int channels = 2;
     if (s->m_Output != kOutputNoSound && s->m_Output != kOutputWavFile && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
@@ -495,10 +503,8 @@ Result System::GetDriverCaps(int driver, unsigned* caps, int* minFrequency, int*
 Result System::SetDriver(int driver)
 {
     SystemImpl* s = Impl(this);
-    int count = 0;
-    GetNumDrivers(&count);
-    if (driver < 0 || driver >= count)
-        return kResultNoDriver;
+    if (Result r = CheckDriver(this, driver, false); r != kResultOk)
+        return r;
     std::unique_lock<std::recursive_mutex> lock(s->m_Mutex);
     s->m_Driver = driver;
     if (!s->m_Initialized)

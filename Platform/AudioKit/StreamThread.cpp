@@ -55,13 +55,18 @@ void StreamThread::Wake()
 bool StreamThread::WaitFor(const std::shared_ptr<StreamState>& stream, uint64_t frames, int timeoutMs)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    uint64_t attempts = 0;
+    {
+        std::lock_guard<std::mutex> lock(stream->m_Mutex);
+        attempts = stream->m_Attempts;
+    }
     Wake();
     while (true)
     {
         {
             std::lock_guard<std::mutex> lock(stream->m_Mutex);
-            // A PCM callback that answered not-ready has nothing now: the block starves.
-            if (stream->Settled(frames))
+            // A PCM callback asked again that still has nothing: the block starves.
+            if (stream->Settled(frames, attempts))
                 return true;
         }
         std::unique_lock<std::mutex> lock(m_Mutex);
@@ -148,6 +153,8 @@ bool StreamThread::Step(StreamState& stream)
     if (generation != stream.m_SeekGeneration || stream.m_Cancel || stream.m_PendingSeek >= 0)
         return true;
     stream.m_LastAnswerNotReady = stream.m_Decoder == nullptr && r == kResultNotReady;
+    if (stream.m_Decoder == nullptr && chunk > 0)
+        stream.m_Attempts++;
     for (uint32_t f = 0; f < got; ++f)
     {
         uint64_t slot = (stream.m_WriteIndex + f) % stream.m_Capacity;

@@ -207,6 +207,27 @@ TEST_F(KitDecoders, DamagedOrUnsupportedWavsAnswerAResultAndMakeNoSound)
     uint64_t frames = 0;
     sound->GetLength(&frames, kTimeUnitPCM);
     EXPECT_EQ(frames, (good.size() - 101 - 44) / 4);
+    // Float samples that are not numbers become silence instead of poisoning the mix.
+    {
+        std::vector<uint8_t> floats = good;
+        floats[20] = 3;
+        floats[32] = 8;
+        floats[34] = 32;
+        floats[28] = 0x20; // 44100 x 8 bytes
+        floats[29] = 0xB1;
+        floats[30] = 0x02;
+        const float values[] = {NAN, INFINITY, 0.5F, -INFINITY};
+        std::memcpy(&floats[44], values, sizeof values);
+        info.length = floats.size();
+        info.suggestedSoundType = kSoundTypeWAV;
+        ASSERT_EQ(m_System->CreateSound(floats.data(), kModeOpenMemory, &info, &sound), kResultOk);
+        std::vector<float> decoded = SampleFloats(sound);
+        ASSERT_GE(decoded.size(), 4u);
+        EXPECT_EQ(decoded[0], 0.0F);
+        EXPECT_EQ(decoded[1], 0.0F);
+        EXPECT_EQ(decoded[2], 0.5F);
+        EXPECT_EQ(decoded[3], 0.0F);
+    }
     // Types without a decoder.
     for (SoundType type : {SoundType(2), SoundType(9), SoundType(22)})
     {
@@ -542,9 +563,12 @@ TEST_F(PlayedPCM, AFileSourceAnsweringNotReadyInBurstsPlaysTheSameSamples)
     }
 }
 
-// A PCM stream whose producer has nothing for every third request: the gaps are silence, and
-// the samples around them continue the count without repeats.
+// A PCM stream whose producer has nothing for every third request, and nothing at all after its
+// fourth chunk until the test opens it again: the gaps are silence, and the samples around them
+// continue the count without repeats.
 std::atomic<int> g_Requests{0};
+std::atomic<int> g_Chunks{0};
+std::atomic<bool> g_ProducerOpen{true};
 int g_Next = 0;
 int CountValue(int n)
 {
@@ -552,42 +576,56 @@ int CountValue(int n)
 }
 Result CountingProducer(Sound*, void* data, uint32_t bytes)
 {
-    if (g_Requests++ % 3 == 2)
+    if (!g_ProducerOpen || g_Requests++ % 3 == 2)
         return kResultNotReady;
     int16_t* out = static_cast<int16_t*>(data);
     for (uint32_t i = 0; i < bytes / 2; ++i)
         out[i] = static_cast<int16_t>(CountValue(g_Next++));
+    if (++g_Chunks == 4)
+        g_ProducerOpen = false;
     return kResultOk;
 }
 
 TEST_F(PlayedPCM, AStarvedStreamPlaysSilenceAndNoStaleSamples)
 {
+    StartKit();
     CreateSoundInfo info;
     info.channels = 1;
     info.defaultFrequency = 48000;
     info.format = kFormatPCM16;
     info.decodeBufferSize = 512;
     info.pcmReadCallback = &CountingProducer;
-    Sound* keep = nullptr;
-    std::vector<float> out = Play("", kModeOpenUser | kModeCreateStream, 256 * 400, &info, &keep);
-    ASSERT_EQ(out.size(), 256u * 400);
+    Sound* sound = nullptr;
+    ASSERT_EQ(m_System->CreateSound(nullptr, kModeOpenUser | kModeCreateStream, &info, &sound), kResultOk);
+    Channel channel;
+    ASSERT_EQ(m_System->PlaySound(sound, nullptr, true, &channel), kResultOk);
+    channel.SetPan(-1);
+    channel.SetPaused(false);
+    ASSERT_EQ(m_System->AdvanceClock(256 * 100), kResultOk);
+    g_ProducerOpen = true;
+    ASSERT_EQ(m_System->AdvanceClock(256 * 300), kResultOk);
+    uint64_t starved = 0;
+    ASSERT_EQ(sound->GetStarvedBlocks(&starved), kResultOk);
+    WavSamples wav = Finish();
+    ASSERT_EQ(wav.Frames(), 256u * 400);
     int expected = 0;
-    size_t silentBlocks = 0;
+    size_t silentBlocks = 0, silentInFirst = 0;
     for (size_t block = 0; block < 400; ++block)
     {
-        bool silent = out[block * 256] == 0.0F;
-        if (silent)
+        if (wav.At(block * 256, 0) == 0.0F)
         {
             ++silentBlocks;
+            silentInFirst += block < 100 ? 1 : 0;
             for (size_t i = 0; i < 256; ++i)
-                ASSERT_EQ(out[block * 256 + i], 0.0F) << "a starved block is silent throughout";
+                ASSERT_EQ(wav.At(block * 256 + i, 0), 0.0F) << "a starved block is silent throughout";
             continue;
         }
         for (size_t i = 0; i < 256; ++i)
-            ASSERT_EQ(static_cast<int>(std::lround(out[block * 256 + i] * 32768.0F)), CountValue(expected++)) << "block " << block;
+            ASSERT_EQ(static_cast<int>(std::lround(wav.At(block * 256 + i, 0) * 32768.0F)), CountValue(expected++)) << "block " << block;
     }
-    EXPECT_GT(silentBlocks, 0u);
-    EXPECT_EQ(m_Starved, silentBlocks);
+    EXPECT_GE(silentInFirst, 92u) << "four chunks of 512 frames sound for eight blocks";
+    EXPECT_GT(expected, 256 * 250) << "the stream went on once its producer had samples again";
+    EXPECT_EQ(starved, silentBlocks);
 }
 
 } // namespace
