@@ -50,7 +50,7 @@ enum Result : int
 // The kit's message for a result code; "Unknown error." for a code it does not know.
 const char* ResultText(int result);
 
-// Memory: the kit takes its sample data, stream rings and delay lines from these functions once
+// Memory: the kit takes the data of its samples (the bulk of its memory) from these functions once
 // they are set (before the first system is created); the defaults are malloc, realloc and free.
 using AllocCallback = void* (*)(size_t size, unsigned type, const char* label);
 using ReallocCallback = void* (*)(void* block, size_t size, unsigned type, const char* label);

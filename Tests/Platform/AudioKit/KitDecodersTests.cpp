@@ -494,6 +494,21 @@ TEST_F(PlayedPCM, SampleCompressedSampleAndStreamGiveTheSamePCM)
     }
 }
 
+TEST_F(PlayedPCM, LoopingStreamsAndCompressedSamplesWrapLikeASample)
+{
+    std::string source = m_Folder / "short.wav";
+    std::vector<int16_t> samples;
+    for (int i = 0; i < 777; ++i)
+        samples.push_back(static_cast<int16_t>((i + 1) * 40));
+    std::vector<uint8_t> wav = MakeWav16(samples, 1, 48000);
+    WriteFile(source, wav.data(), wav.size());
+    std::vector<float> sample = Play(source, kModeCreateSample | kModeLoopNormal, 4096);
+    for (size_t i = 0; i < 4096; ++i)
+        ASSERT_EQ(sample[i], samples[i % 777] / 32768.0F) << i;
+    EXPECT_EQ(Play(source, kModeCreateStream | kModeLoopNormal, 4096), sample);
+    EXPECT_EQ(Play(source, kModeCreateCompressedSample | kModeLoopNormal, 4096), sample);
+}
+
 // File callbacks over a memory copy that answer not-ready in bursts and give random splits.
 struct BurstyFile
 {

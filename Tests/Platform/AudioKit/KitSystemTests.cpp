@@ -194,6 +194,40 @@ TEST_F(KitSystem, TheNoSoundOutputMixesInRealTime)
     EXPECT_EQ(m_System->AdvanceClock(256), kResultUnsupported);
 }
 
+std::atomic<int64_t> g_KitBytes{0};
+std::atomic<int> g_KitBlocks{0};
+
+void* CountingAlloc(size_t size, unsigned, const char*)
+{
+    g_KitBlocks++;
+    void* block = std::malloc(size + 16);
+    *static_cast<size_t*>(block) = size;
+    g_KitBytes += static_cast<int64_t>(size);
+    return static_cast<char*>(block) + 16;
+}
+void CountingFree(void* block, unsigned, const char*)
+{
+    char* start = static_cast<char*>(block) - 16;
+    g_KitBytes -= static_cast<int64_t>(*reinterpret_cast<size_t*>(start));
+    g_KitBlocks--;
+    std::free(start);
+}
+
+TEST_F(KitSystem, SampleDataComesFromTheMemoryCallbacks)
+{
+    ASSERT_EQ(SetMemoryCallbacks(&CountingAlloc, nullptr, &CountingFree), kResultOk);
+    StartKit();
+    Sound* sound = FloatSound(std::vector<float>(1000, 0.5F), 1, 48000);
+    EXPECT_EQ(g_KitBytes.load(), 4000);
+    EXPECT_EQ(g_KitBlocks.load(), 1);
+    sound->Release();
+    EXPECT_EQ(g_KitBytes.load(), 0);
+    EXPECT_EQ(g_KitBlocks.load(), 0);
+    Finish();
+    EXPECT_EQ(SetMemoryCallbacks(&CountingAlloc, nullptr, nullptr), kResultInvalidParameter);
+    ASSERT_EQ(SetMemoryCallbacks(nullptr, nullptr, nullptr), kResultOk);
+}
+
 TEST_F(KitSystem, EveryResultCodeHasItsText)
 {
     for (int code = 0; code <= 25; ++code)
