@@ -89,3 +89,45 @@ void InitialModule::CheckConsistency()
     if (maxNumParticles < 1)
         maxNumParticles = 0;
 }
+
+void InitialModule::StartBatch(const SystemSettings& settings, ParticleStore& store, const Matrix4x4f& matrix,
+                               float time, float age, float remainder, float spacing, int count, int rateCount,
+                               std::vector<int>& batchIndices)
+{
+    const float u = time / settings.lengthInSec;
+    const Vector3f origin = matrix.GetPosition();
+    const Vector3f forward = matrix.MultiplyVector3(Vector3f(0, 0, 1));
+    batchIndices.clear();
+    for (int i = 0; i < count; ++i)
+    {
+        const uint32_t draw = random.Get();
+        const float r = RandomGenerator::ToFloat(draw);
+        const ColorRGBA32 color = startColor.Evaluate(u, RandomGenerator::ToByte(draw));
+        const float size = startSize.Evaluate(u, r);
+        const float life = std::max(startLifetime.Evaluate(u, r), 0.0f);
+        const float rot = startRotation.Evaluate(u, r);
+        const float lived = age + (i < rateCount ? spacing * (remainder + static_cast<float>(i)) : 0.0f);
+        const float remaining = life - lived;
+        // A particle that would already have died consumes its draw and is not made.
+        if (remaining < 0.0f)
+            continue;
+        const size_t k = store.Count();
+        store.Resize(k + 1);
+        store.position[k] = origin;
+        store.velocity[k] = forward;
+        store.animatedVelocity[k] = Vector3f::zero;
+        store.lifetime[k] = remaining;
+        store.startLifetime[k] = life;
+        store.size[k] = size > 0.0f ? size : 0.0f;
+        store.rotation[k] = rot;
+        if (store.UsesRotationalSpeed())
+            store.rotationalSpeed[k] = 0.0f;
+        store.color[k] = color;
+        store.randomSeed[k] = random.Get();
+        if (store.UsesAxisOfRotation())
+            store.axisOfRotation[k] = Vector3f(0, 0, 1);
+        for (int a = 0; a < store.GetAuxiliaryCount(); ++a)
+            store.auxiliary[a][k] = 0.0f;
+        batchIndices.push_back(i);
+    }
+}

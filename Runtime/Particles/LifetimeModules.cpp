@@ -96,3 +96,11 @@ void UVModule::CheckConsistency()
         frameOverTime.scalar = 0.0f;
     frameOverTime.BuildOptimizedCurves();
 }
+
+void RotationModule::UpdateProcedural(ParticleStore& store) const
+{
+    const IntegratedCurve integral(curve, false);
+    for (size_t i = 0; i < store.Count(); ++i)
+        store.rotation[i] += store.startLifetime[i] *
+                             integral.Evaluate(Age(store, i), ParticleRandomFloat(store.randomSeed[i], ParticleRandomOffset::kRotation));
+}

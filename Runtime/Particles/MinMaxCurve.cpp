@@ -505,3 +505,64 @@ std::pair<float, float> MinMaxCurve::GetDoubleIntegratedRange() const
     BuildPolynomialCurves(max, min);
     return Merge(max.GetDoubleIntegralRange(), min.GetDoubleIntegralRange());
 }
+
+IntegratedCurve::IntegratedCurve(const MinMaxCurve& curve, bool doubled) : m_Doubled(doubled)
+{
+    if (curve.minMaxState == kMMCScalar || curve.minMaxState == kMMCTwoConstants)
+    {
+        m_Constant = true;
+        m_Low = curve.Evaluate(0.0f, 0.0f);
+        m_High = curve.Evaluate(0.0f, 1.0f);
+        return;
+    }
+    if (curve.IsOptimized())
+    {
+        m_Optimized = true;
+        m_OptimizedMin = curve.polyMin;
+        m_OptimizedMax = curve.polyMax;
+        if (doubled)
+        {
+            m_OptimizedMin.DoubleIntegrate();
+            m_OptimizedMax.DoubleIntegrate();
+        }
+        else
+        {
+            m_OptimizedMin.Integrate();
+            m_OptimizedMax.Integrate();
+        }
+        return;
+    }
+    curve.BuildPolynomialCurves(m_PolynomialMax, m_PolynomialMin);
+    if (doubled)
+    {
+        m_PolynomialMin.DoubleIntegrate();
+        m_PolynomialMax.DoubleIntegrate();
+    }
+    else
+    {
+        m_PolynomialMin.Integrate();
+        m_PolynomialMax.Integrate();
+    }
+}
+
+float IntegratedCurve::Evaluate(float x, float r) const
+{
+    float low, high;
+    if (m_Constant)
+    {
+        const float factor = m_Doubled ? 0.5f * x * x : x;
+        low = m_Low * factor;
+        high = m_High * factor;
+    }
+    else if (m_Optimized)
+    {
+        low = m_Doubled ? m_OptimizedMin.EvaluateDoubleIntegral(x) : m_OptimizedMin.EvaluateIntegral(x);
+        high = m_Doubled ? m_OptimizedMax.EvaluateDoubleIntegral(x) : m_OptimizedMax.EvaluateIntegral(x);
+    }
+    else
+    {
+        low = m_Doubled ? m_PolynomialMin.EvaluateDoubleIntegral(x) : m_PolynomialMin.EvaluateIntegral(x);
+        high = m_Doubled ? m_PolynomialMax.EvaluateDoubleIntegral(x) : m_PolynomialMax.EvaluateIntegral(x);
+    }
+    return low * (1.0f - r) + high * r;
+}

@@ -137,6 +137,24 @@ private:
     float EvaluateSlow(float x, float r) const;
 };
 
+// The integral (or the double integral) from 0 to x of a curve's two forms, lerped by the random
+// value: the closed forms of the velocity, force and rotation modules. Prepared once for a curve,
+// evaluated per particle.
+class IntegratedCurve
+{
+public:
+    IntegratedCurve(const MinMaxCurve& curve, bool doubled);
+    float Evaluate(float x, float r) const;
+
+private:
+    bool m_Doubled;
+    bool m_Constant = false;
+    bool m_Optimized = false;
+    float m_Low = 0.0f, m_High = 0.0f;
+    OptimizedCurve m_OptimizedMin, m_OptimizedMax;
+    PolynomialCurve m_PolynomialMin, m_PolynomialMax;
+};
+
 // Cubic roots in [0, 1] helpers shared with the tests: the real roots of a t^3 + b t^2 + c t + d
 // (double precision), returned count in 0..3.
 int SolveCubic(double a, double b, double c, double d, double roots[3]);

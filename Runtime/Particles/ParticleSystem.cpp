@@ -234,6 +234,7 @@ void ParticleSystem::Clear(bool updateBounds)
     SyncJobs();
     m_Particles.Resize(0);
     m_StagedParticles.Resize(0);
+    m_State.proceduralBatches.clear();
     if (m_State.stopEmitting)
     {
         m_State.playing = false;
@@ -279,7 +280,7 @@ void ParticleSystem::Simulate(float t, bool restart)
         }
         else
         {
-            Update(window, kParticleStepFixed);
+            Update(window, kParticleStepFixed, SupportsProcedural());
             m_State.playing = false;
             m_State.needsRestart = false;
         }
@@ -510,6 +511,15 @@ void ParticleSystem::SetGravityModifier(float value)
     m_State.proceduralInvalid = true;
 }
 
+namespace
+{
+// Constants need no polynomial form for the closed forms; curves need their fast one.
+bool HasFastForm(const MinMaxCurve& curve)
+{
+    return curve.minMaxState == kMMCScalar || curve.minMaxState == kMMCTwoConstants || curve.IsOptimized();
+}
+} // namespace
+
 bool ParticleSystem::IsProceduralCapable() const
 {
     if (!m_Settings.moveWithTransform)
@@ -522,12 +532,12 @@ bool ParticleSystem::IsProceduralCapable() const
     if (m_ExternalForces->enabled || m_ClampVelocity->enabled || m_RotationBySpeed->enabled || m_Collision->enabled ||
         m_Sub->enabled)
         return false;
-    if (m_Rotation->enabled && !m_Rotation->curve.IsOptimized())
+    if (m_Rotation->enabled && !HasFastForm(m_Rotation->curve))
         return false;
-    if (m_Velocity->enabled && !(m_Velocity->x.IsOptimized() && m_Velocity->y.IsOptimized() && m_Velocity->z.IsOptimized()))
+    if (m_Velocity->enabled && !(HasFastForm(m_Velocity->x) && HasFastForm(m_Velocity->y) && HasFastForm(m_Velocity->z)))
         return false;
     if (m_Force->enabled &&
-        (!(m_Force->x.IsOptimized() && m_Force->y.IsOptimized() && m_Force->z.IsOptimized()) || m_Force->randomizePerFrame))
+        (!(HasFastForm(m_Force->x) && HasFastForm(m_Force->y) && HasFastForm(m_Force->z)) || m_Force->randomizePerFrame))
         return false;
     return true;
 }
@@ -536,6 +546,8 @@ bool ParticleSystem::SupportsProcedural()
 {
     if (ParticleSystemRenderer* renderer = GetRenderer(); renderer != nullptr && renderer->GetRenderMode() == 1)
         return false;
+    // Asked of the modules as they are now: modules changed from code after loading count too.
+    m_State.supportsProcedural = IsProceduralCapable();
     return m_State.supportsProcedural && !m_State.proceduralInvalid;
 }
 

@@ -12,6 +12,20 @@
 
 class ParticleSystemRenderer;
 
+// Particles emitted in one step of an analytic catch-up, recreated in closed form at its end.
+struct ProceduralBatch
+{
+    // Emission time within the cycle.
+    float time;
+    // Grows with every later step.
+    float age;
+    // The emission accumulator's remainder, and its spacing times the step.
+    float remainder;
+    float spacing;
+    int count;
+    int rateCount;
+};
+
 // The run-time state of one particle system (not serialized).
 struct PlaybackState
 {
@@ -37,6 +51,8 @@ struct PlaybackState
     float maxParticleSize = 0.0f;
     float time = 0.0f;
     std::vector<WindZoneSample> windZones;
+    // Emissions queued during an analytic catch-up, turned into particles at its end.
+    std::vector<ProceduralBatch> proceduralBatches;
     // The emission accumulator: spacing, then remainder.
     float emissionState[2] = {0.0f, 0.0f};
 };
@@ -154,9 +170,11 @@ public:
     int GetPlayingIndex() const { return m_PlayingIndex; }
 
     // The whole update on the calling thread, and its parts.
-    void Update(float delta, ParticleStepMode mode);
+    // analytic: the particles are recreated in closed form from their births at the end
+    // (fast-forwarding a system whose modules allow it).
+    void Update(float delta, ParticleStepMode mode, bool analytic = false);
     void UpdateEmitterTransform(float delta);
-    void Step(float delta, ParticleStepMode mode, int raycastBudget);
+    void Step(float delta, ParticleStepMode mode, int raycastBudget, bool analytic = false);
     void FinishUpdate();
     void ComputeBounds();
     static float GetStepSize(ParticleStepMode mode, float delta);
@@ -200,7 +218,9 @@ private:
     void AutoPrewarm();
     void WakeForEmit();
     bool ComputeSimulationWindow(float t, float& window);
-    void StepLoop(float step);
+    void StepLoop(float step, bool analytic);
+    void QueueProceduralBatch(float toTime, float dt, int rateCount, int count);
+    void EmitProceduralBatches();
     void AdvanceTime(float step);
     void SimulateParticles(size_t first, float dt);
     void UpdateModules(size_t first, size_t end, float dt);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 class Mesh;
 class ParticleSystem;
@@ -87,6 +88,11 @@ struct InitialModule : ParticleSystemModule
     // Start values for [from, count) at an explicit system time through the emission matrix.
     void Start(const SystemSettings& settings, ParticleStore& store, const Matrix4x4f& matrix, size_t from,
                float time);
+    // Appends the particles of an analytic batch that are still alive with their remaining
+    // lifetimes; batchIndices receives each created particle's index within the batch.
+    void StartBatch(const SystemSettings& settings, ParticleStore& store, const Matrix4x4f& matrix, float time,
+                    float age, float remainder, float spacing, int count, int rateCount,
+                    std::vector<int>& batchIndices);
     void CheckConsistency();
     // The capacity as a store size: a negative count from a script counts as none.
     size_t GetCapacity() const { return maxNumParticles > 0 ? static_cast<size_t>(maxNumParticles) : 0; }
@@ -244,6 +250,7 @@ struct RotationModule : ParticleSystemModule
     RotationModule() : ParticleSystemModule(false) {}
     MinMaxCurve curve;
     void Update(ParticleStore& store, size_t from, size_t to) const;
+    void UpdateProcedural(ParticleStore& store) const;
     static const char* GetTypeString() { return "RotationModule"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -306,6 +313,8 @@ struct VelocityModule : ParticleSystemModule
     bool inWorldSpace = false;
     void Update(const SystemSettings& settings, const PlaybackState& state, ParticleStore& store, size_t from,
                 size_t to) const;
+    // The closed form over a particle's life so far, for every particle.
+    void UpdateProcedural(const SystemSettings& settings, const PlaybackState& state, ParticleStore& store) const;
     static const char* GetTypeString() { return "VelocityModule"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -328,6 +337,7 @@ struct ForceModule : ParticleSystemModule
     RandomGenerator random;
     void Update(const SystemSettings& settings, const PlaybackState& state, ParticleStore& store, size_t from,
                 size_t to, float dt);
+    void UpdateProcedural(const SystemSettings& settings, const PlaybackState& state, ParticleStore& store) const;
     static const char* GetTypeString() { return "ForceModule"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 float ParticleSystem::GetFixedDelta()
 {
@@ -23,11 +24,11 @@ float ParticleSystem::GetStepSize(ParticleStepMode mode, float delta)
     return delta / std::ceil(delta / 0.03f);
 }
 
-void ParticleSystem::Update(float delta, ParticleStepMode mode)
+void ParticleSystem::Update(float delta, ParticleStepMode mode, bool analytic)
 {
     m_State.collectEvents = false;
     UpdateEmitterTransform(delta);
-    Step(delta, mode, 0);
+    Step(delta, mode, 0, analytic);
     FinishUpdate();
 }
 
@@ -59,7 +60,7 @@ void ParticleSystem::UpdateEmitterTransform(float delta)
         ExternalForcesModule::PrepareWindZones(m_State);
 }
 
-void ParticleSystem::Step(float delta, ParticleStepMode mode, int raycastBudget)
+void ParticleSystem::Step(float delta, ParticleStepMode mode, int raycastBudget, bool analytic)
 {
     m_State.raycastBudget = raycastBudget;
     const float scaled = std::max(0.0f, m_Settings.speed) * delta;
@@ -79,12 +80,14 @@ void ParticleSystem::Step(float delta, ParticleStepMode mode, int raycastBudget)
                                                  m_Settings.lengthInSec);
             EmitParticles(to, scaled, rateCount, total, 0);
         }
-        StepLoop(step);
+        StepLoop(step, analytic);
+        if (analytic)
+            EmitProceduralBatches();
     }
     ComputeBounds();
 }
 
-void ParticleSystem::StepLoop(float step)
+void ParticleSystem::StepLoop(float step, bool analytic)
 {
     if (m_State.delayRemaining > 0.0f)
     {
@@ -106,17 +109,24 @@ void ParticleSystem::StepLoop(float step)
             m_State.needsRestart = true;
             m_State.stopEmitting = true;
         }
-        SimulateParticles(0, step);
+        if (analytic)
+            for (ProceduralBatch& batch : m_State.proceduralBatches)
+                batch.age += step;
+        else
+            SimulateParticles(0, step);
         if (m_Emission.m_Type != 1 && !m_State.stopEmitting && m_Emission.enabled)
         {
             int total = 0, rateCount = 0;
             EmissionModule::ComputeEmissionCount(m_State.emissionState, total, rateCount, m_Emission,
                                                  m_State.emitterVelocity, from, to, step, m_Settings.lengthInSec);
-            EmitParticles(to, step, rateCount, total, remaining);
+            if (analytic)
+                QueueProceduralBatch(to, step, rateCount, total);
+            else
+                EmitParticles(to, step, rateCount, total, remaining);
         }
         m_State.accumulatedTime -= step;
         MergeStaging();
-        if (m_State.accumulatedTime >= step && m_ExternalForces->enabled)
+        if (!analytic && m_State.accumulatedTime >= step && m_ExternalForces->enabled)
             ComputeBounds();
     }
 }
@@ -242,6 +252,62 @@ void ParticleSystem::StartParticles(size_t first, float dt, float toTime, int ra
         ++i;
     }
     m_Particles.Resize(count);
+}
+
+void ParticleSystem::QueueProceduralBatch(float toTime, float dt, int rateCount, int count)
+{
+    int queued = 0;
+    for (const ProceduralBatch& batch : m_State.proceduralBatches)
+        queued += batch.count;
+    const int capacity = static_cast<int>(std::min<size_t>(m_Initial.GetCapacity(), INT32_MAX));
+    const int batchCount = std::min(queued + count, capacity) - queued;
+    if (batchCount > 0)
+        m_State.proceduralBatches.push_back(ProceduralBatch{toTime, 0.0f, m_State.emissionState[1],
+                                                            m_State.emissionState[0] * dt, batchCount, rateCount});
+}
+
+void ParticleSystem::EmitProceduralBatches()
+{
+    m_Particles.Resize(0);
+    const Matrix4x4f matrix = m_Settings.moveWithTransform ? Matrix4x4f() : m_State.localToWorld;
+    const Vector3f g = m_Initial.GetGravity(m_Settings, m_State);
+    std::vector<int> batchIndices;
+    std::vector<ProceduralBatch>& batches = m_State.proceduralBatches;
+    for (size_t b = 0; b < batches.size();)
+    {
+        const ProceduralBatch batch = batches[b];
+        const size_t first = m_Particles.Count();
+        m_Initial.StartBatch(m_Settings, m_Particles, matrix, batch.time, batch.age, batch.remainder, batch.spacing,
+                             batch.count, batch.rateCount, batchIndices);
+        if (m_Particles.Count() == first)
+        {
+            // Every particle of the batch has died: the last batch takes its place.
+            batches[b] = batches.back();
+            batches.pop_back();
+            continue;
+        }
+        if (m_Shape.enabled)
+            m_Shape.Start(matrix, m_State.emitterScale, m_Particles, first);
+        const float u = batch.time / m_Settings.lengthInSec;
+        for (size_t i = first; i < m_Particles.Count(); ++i)
+        {
+            const int k = batchIndices[i - first];
+            const float speed = m_Initial.startSpeed.Evaluate(
+                u, ParticleRandomFloat(m_Particles.randomSeed[i], ParticleRandomOffset::kStartSpeed));
+            Vector3f& velocity = m_Particles.velocity[i];
+            velocity *= speed;
+            const float t = batch.age + (k < batch.rateCount ? (static_cast<float>(k) + batch.remainder) * batch.spacing : 0.0f);
+            m_Particles.position[i] += velocity * t + g * (0.5f * t * t);
+            velocity += g * t;
+        }
+        ++b;
+    }
+    if (m_Rotation->enabled)
+        m_Rotation->UpdateProcedural(m_Particles);
+    if (m_Velocity->enabled)
+        m_Velocity->UpdateProcedural(m_Settings, m_State, m_Particles);
+    if (m_Force->enabled)
+        m_Force->UpdateProcedural(m_Settings, m_State, m_Particles);
 }
 
 void ParticleSystem::MergeStaging()

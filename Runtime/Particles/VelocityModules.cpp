@@ -186,3 +186,53 @@ void ClampVelocityModule::Update(const SystemSettings& settings, const PlaybackS
         store.velocity[i] = v - store.animatedVelocity[i];
     }
 }
+
+void VelocityModule::UpdateProcedural(const SystemSettings& settings, const PlaybackState& state,
+                                      ParticleStore& store) const
+{
+    Matrix4x4f space;
+    const bool convert = GetModuleSpaceMatrix(inWorldSpace, settings, state, space);
+    const IntegratedCurve ix(x, false), iy(y, false), iz(z, false);
+    for (size_t i = 0; i < store.Count(); ++i)
+    {
+        const float t = NormalizedAge(store.lifetime[i], store.startLifetime[i]);
+        const float lifetime = store.startLifetime[i];
+        const ThreeDraws draws(store.randomSeed[i], ParticleRandomOffset::kVelocity);
+        Vector3f moved(ix.Evaluate(t, draws.r[0]), iy.Evaluate(t, draws.r[1]), iz.Evaluate(t, draws.r[2]));
+        moved *= lifetime;
+        Vector3f v(x.Evaluate(t, draws.r[0]), y.Evaluate(t, draws.r[1]), z.Evaluate(t, draws.r[2]));
+        if (convert)
+        {
+            moved = space.MultiplyVector3(moved);
+            v = space.MultiplyVector3(v);
+        }
+        store.position[i] += moved;
+        store.animatedVelocity[i] += v;
+    }
+}
+
+void ForceModule::UpdateProcedural(const SystemSettings& settings, const PlaybackState& state,
+                                   ParticleStore& store) const
+{
+    Matrix4x4f space;
+    const bool convert = GetModuleSpaceMatrix(inWorldSpace, settings, state, space);
+    const IntegratedCurve ix(x, false), iy(y, false), iz(z, false);
+    const IntegratedCurve iix(x, true), iiy(y, true), iiz(z, true);
+    for (size_t i = 0; i < store.Count(); ++i)
+    {
+        const float t = NormalizedAge(store.lifetime[i], store.startLifetime[i]);
+        const float lifetime = store.startLifetime[i];
+        const ThreeDraws draws(store.randomSeed[i], ParticleRandomOffset::kForce);
+        Vector3f moved(iix.Evaluate(t, draws.r[0]), iiy.Evaluate(t, draws.r[1]), iiz.Evaluate(t, draws.r[2]));
+        moved *= lifetime * lifetime;
+        Vector3f gained(ix.Evaluate(t, draws.r[0]), iy.Evaluate(t, draws.r[1]), iz.Evaluate(t, draws.r[2]));
+        gained *= lifetime;
+        if (convert)
+        {
+            moved = space.MultiplyVector3(moved);
+            gained = space.MultiplyVector3(gained);
+        }
+        store.position[i] += moved;
+        store.velocity[i] += gained;
+    }
+}

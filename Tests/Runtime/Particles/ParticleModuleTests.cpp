@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -365,5 +366,62 @@ TEST_F(ParticleModuleTest, GravityActsThroughThePhysicsSourceAndAnalyticBoundsHo
             }
     }
     EXPECT_LT(system->GetState().boundsMin.y, -0.5f * 19.62f * 0.9f) << "gravity over one lifetime";
+}
+} // namespace
+
+namespace
+{
+// The particles' (remaining lifetime, position) pairs, by lifetime.
+std::vector<std::pair<float, Vector3f>> ByLifetime(const ParticleStore& store)
+{
+    std::vector<std::pair<float, Vector3f>> particles;
+    for (size_t i = 0; i < store.Count(); ++i)
+        particles.emplace_back(store.lifetime[i], store.position[i]);
+    std::sort(particles.begin(), particles.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return particles;
+}
+
+TEST_F(ParticleTest, AnalyticCatchUpAgreesWithSteppingThroughTheSameTime)
+{
+    SetParticleGravitySource([] { return Vector3f(0, -1.0f, 0); });
+    auto make = [&](const char* name) {
+        ParticleSystem* system = MakeSystem(name);
+        system->GetSettings().randomSeed = 3;
+        system->GetShapeModule().enabled = false;
+        SetConstant(system->GetInitialModule().startLifetime, 1.0f);
+        SetConstant(system->GetInitialModule().startSpeed, 2.0f);
+        SetConstant(system->GetEmissionModule().rate, 20.0f);
+        system->GetInitialModule().gravityModifier = 1.0f;
+        VelocityModule& velocity = system->GetVelocityModule();
+        velocity.enabled = true;
+        SetConstant(velocity.x, 0.5f);
+        SetConstant(velocity.y, 0.0f);
+        SetConstant(velocity.z, 0.0f);
+        return system;
+    };
+    ParticleSystem* analytic = make("Analytic");
+    ASSERT_TRUE(analytic->SupportsProcedural());
+    analytic->Simulate(3.0f, true);
+    ParticleSystem* stepped = make("Stepped");
+    // The same restart, then the whole time in fixed steps on the particles themselves.
+    stepped->Simulate(0.0f, true);
+    stepped->Play(false);
+    stepped->GetState().time = 0.0f;
+    for (int i = 0; i < 150; ++i)
+        stepped->Update(0.02f, kParticleStepFixed);
+    const auto a = ByLifetime(analytic->GetParticles());
+    const auto b = ByLifetime(stepped->GetParticles());
+    ASSERT_FALSE(a.empty());
+    ASSERT_NEAR(static_cast<double>(a.size()), static_cast<double>(b.size()), 1.0);
+    const size_t n = std::min(a.size(), b.size());
+    // Stepping integrates gravity a step at a time; over one lifetime that is within 0.02.
+    for (size_t i = 0; i < n; ++i)
+    {
+        EXPECT_NEAR(a[i].first, b[i].first, 0.021f) << i;
+        EXPECT_TRUE(CompareApproximately(a[i].second, b[i].second, 0.05f))
+            << i << ": " << a[i].second.x << " " << a[i].second.y << " " << a[i].second.z << " against "
+            << b[i].second.x << " " << b[i].second.y << " " << b[i].second.z;
+    }
 }
 } // namespace
