@@ -53,6 +53,7 @@ void RegisterGLBindings();
 void RegisterGraphicsBindings();
 void RegisterScreenBindings();
 void RegisterGeometryUtilityBindings();
+void RegisterStaticBatchingUtilityBindings();
 void RegisterRendererBindings();
 void RegisterSkyboxBindings();
 void RegisterProjectorAndLensFlareBindings();
@@ -121,6 +122,7 @@ void RegisterBindingInternalCalls()
     RegisterGraphicsBindings();
     RegisterScreenBindings();
     RegisterGeometryUtilityBindings();
+    RegisterStaticBatchingUtilityBindings();
     RegisterRendererBindings();
     RegisterSkyboxBindings();
     RegisterProjectorAndLensFlareBindings();

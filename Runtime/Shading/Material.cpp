@@ -289,16 +289,18 @@ void Material::UpdateKeywordMask()
 
 namespace
 {
-// A copy: the pass that gave it may go away with its shader.
+// A copy: the pass that gave it may go away with its shader, which is known by instance ID.
 Glyphon::VertexChannelMap s_ActivePassChannels;
 bool s_HasActivePass = false;
+int s_ActivePassShaderID = 0;
 } // namespace
 
 bool Material::GetActivePassChannels(Glyphon::VertexChannelMap& out)
 {
-    if (s_HasActivePass)
-        out = s_ActivePassChannels;
-    return s_HasActivePass;
+    if (!s_HasActivePass || Object::FindLoaded(s_ActivePassShaderID) == nullptr)
+        return false;
+    out = s_ActivePassChannels;
+    return true;
 }
 
 void Material::ClearActivePass()
@@ -306,7 +308,7 @@ void Material::ClearActivePass()
     s_HasActivePass = false;
 }
 
-const Glyphon::VertexChannelMap* Material::ApplyWithKeywords(Glyphon::Pass* pass)
+const Glyphon::VertexChannelMap* Material::ApplyWithKeywords(Glyphon::Pass* pass, const Shader& shader)
 {
     s_HasActivePass = false;
     // Without a device (a host that has none, or before it starts) there is nothing to apply to.
@@ -321,6 +323,7 @@ const Glyphon::VertexChannelMap* Material::ApplyWithKeywords(Glyphon::Pass* pass
     {
         s_ActivePassChannels = *map;
         s_HasActivePass = true;
+        s_ActivePassShaderID = shader.GetInstanceID();
     }
     return map;
 }
@@ -341,7 +344,7 @@ const Glyphon::VertexChannelMap* Material::SetPass(int passIndex, int subShaderI
     const std::vector<Glyphon::Pass*>& passes = runtime.subShaders[sub]->passes;
     if (passIndex < 0 || passIndex >= int(passes.size()))
         return nullptr;
-    return ApplyWithKeywords(passes[passIndex]);
+    return ApplyWithKeywords(passes[passIndex], *shader);
 }
 
 const Glyphon::VertexChannelMap* Material::SetPassWithShader(int passIndex, Shader* shader, int subShaderIndex)
@@ -358,19 +361,19 @@ const Glyphon::VertexChannelMap* Material::SetPassWithShader(int passIndex, Shad
     const std::vector<Glyphon::Pass*>& passes = runtime.subShaders[sub]->passes;
     if (passIndex < 0 || passIndex >= int(passes.size()))
         return nullptr;
-    return ApplyWithKeywords(passes[passIndex]);
+    return ApplyWithKeywords(passes[passIndex], *shader);
 }
 
 const Glyphon::VertexChannelMap* Material::SetShadowCasterPass()
 {
     Shader* shader = GetShader();
-    return shader ? ApplyWithKeywords(shader->GetShadowCasterPass()) : nullptr;
+    return shader ? ApplyWithKeywords(shader->GetShadowCasterPass(), *shader) : nullptr;
 }
 
 const Glyphon::VertexChannelMap* Material::SetShadowCollectorPass()
 {
     Shader* shader = GetShader();
-    return shader ? ApplyWithKeywords(shader->GetShadowCollectorPass()) : nullptr;
+    return shader ? ApplyWithKeywords(shader->GetShadowCollectorPass(), *shader) : nullptr;
 }
 
 int Material::GetPassCount()

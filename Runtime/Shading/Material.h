@@ -66,7 +66,8 @@ public:
     // index outside the shader.
     const Glyphon::VertexChannelMap* SetPass(int passIndex, int subShaderIndex = -1);
     // The channel map of the pass applied last, when that application succeeded (what a script
-    // that applied a pass draws with); false after a failed application or before any.
+    // that applied a pass draws with); false after a failed application, before any, and once
+    // the shader of that pass has been destroyed.
     static bool GetActivePassChannels(Glyphon::VertexChannelMap& out);
     static void ClearActivePass();
     // The same with another shader's pass (the bound shader's when it is that one).
@@ -153,7 +154,7 @@ private:
     void LeaveShaderUsers();
     void JoinShaderUsers(Shader* shader);
     void ReleaseSheet();
-    const Glyphon::VertexChannelMap* ApplyWithKeywords(Glyphon::Pass* pass);
+    const Glyphon::VertexChannelMap* ApplyWithKeywords(Glyphon::Pass* pass, const Shader& shader);
     // Starts a property write: builds the sheet when missing and marks the change.
     Glyphon::PropertySheet* BeginWrite();
 

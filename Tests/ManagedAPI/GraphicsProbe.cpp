@@ -12,6 +12,7 @@
 #include "Runtime/GraphicsDevice/GLES20/RenderSurfaceGLES20.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 #include "Runtime/Rendering/Mesh.h"
@@ -284,6 +285,36 @@ void GraphicsProbe_BuiltinVector(MonoString* name, Vector4f* out)
 {
     *out = GetBuiltinVector(ScriptingStringToUTF8(name).c_str());
 }
+
+void GraphicsProbe_RunPlayerLoop()
+{
+    PlayerLoop();
+}
+
+void GraphicsProbe_ClearDrawCalls()
+{
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->GetFrameStats().ClearDrawStats();
+}
+
+void GraphicsProbe_TemporaryCounts(int* taken, int* free)
+{
+    const TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    *taken = pool != nullptr ? static_cast<int>(pool->GetTakenCount()) : 0;
+    *free = pool != nullptr ? static_cast<int>(pool->GetFreeCount()) : 0;
+}
+
+void GraphicsProbe_EmptyTemporaryPool()
+{
+    if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+        pool->DestroyAll();
+}
+
+int GraphicsProbe_DrawCalls()
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    return device != nullptr ? static_cast<int>(device->GetFrameStats().GetDrawStats().calls) : 0;
+}
 } // namespace
 
 void RegisterGraphicsProbeInternalCalls()
@@ -310,4 +341,12 @@ void RegisterGraphicsProbeInternalCalls()
                            reinterpret_cast<const void*>(&GraphicsProbe_RemoveLevelSettings));
     mono_add_internal_call("VortaEngineTests.GraphicsProbe::BuiltinVector",
                            reinterpret_cast<const void*>(&GraphicsProbe_BuiltinVector));
+    mono_add_internal_call("VortaEngineTests.GraphicsProbe::RunPlayerLoop", reinterpret_cast<const void*>(&GraphicsProbe_RunPlayerLoop));
+    mono_add_internal_call("VortaEngineTests.GraphicsProbe::ClearDrawCalls",
+                           reinterpret_cast<const void*>(&GraphicsProbe_ClearDrawCalls));
+    mono_add_internal_call("VortaEngineTests.GraphicsProbe::DrawCalls", reinterpret_cast<const void*>(&GraphicsProbe_DrawCalls));
+    mono_add_internal_call("VortaEngineTests.GraphicsProbe::TemporaryCounts",
+                           reinterpret_cast<const void*>(&GraphicsProbe_TemporaryCounts));
+    mono_add_internal_call("VortaEngineTests.GraphicsProbe::EmptyTemporaryPool",
+                           reinterpret_cast<const void*>(&GraphicsProbe_EmptyTemporaryPool));
 }

@@ -140,6 +140,20 @@ namespace VortaEngineTests
                     }
                     Mesh missing = null;
                     Assert.Throws<NullReferenceException>(() => Graphics.DrawMeshNow(missing, Matrix4x4.identity), "no mesh");
+
+                    // The pass applied last belongs to a shader destroyed since: nothing to draw with.
+                    Material doomed = Constant("Managed/GraphicsDoomed", new Color(1, 0, 0, 1));
+                    ClearTo(target, new Color(0, 0, 1, 1));
+                    GL.PushMatrix();
+                    GL.LoadOrtho();
+                    doomed.SetPass(0);
+                    VortaEngine.Object.DestroyImmediate(doomed.shader, false);
+                    List<string> refused = LogCapture.During(() => Graphics.DrawMeshNow(mesh, Matrix4x4.identity));
+                    GL.PopMatrix();
+                    Assert.AreEqual("Error:DrawMesh requires material.SetPass before!", string.Join(" | ", refused.ToArray()),
+                                    "the destroyed shader's pass is not drawn with");
+                    Assert.AreEqual(kGraphicsBlue, Pixels(target, 2)[0], "nothing drawn");
+                    VortaEngine.Object.DestroyImmediate(doomed, false);
                     VortaEngine.Object.DestroyImmediate(green, false);
                 }
                 finally
@@ -148,6 +162,50 @@ namespace VortaEngineTests
                     VortaEngine.Object.DestroyImmediate(mesh, false);
                     VortaEngine.Object.DestroyImmediate(red, false);
                     VortaEngine.Object.DestroyImmediate(target, false);
+                }
+            });
+        }
+
+        // Queued without a camera: every camera of the frame draws it, and the frame's end drops it.
+        public static void AMeshQueuedForEveryCameraIsDrawnByEachUntilTheFrameEnds()
+        {
+            WithDevice(() =>
+            {
+                Material red = Constant("Managed/GraphicsEveryCamera", new Color(1, 0, 0, 1));
+                Mesh mesh = TwoHalves();
+                List<VortaEngine.Object> made = new List<VortaEngine.Object> { red, mesh };
+                try
+                {
+                    RenderTexture[] targets = new RenderTexture[2];
+                    for (int i = 0; i < 2; ++i)
+                    {
+                        targets[i] = new RenderTexture(16, 8, 24);
+                        GameObject holder = new GameObject("Every camera " + i);
+                        holder.transform.position = new Vector3(0.5f, 0.5f, -5);
+                        Camera camera = holder.AddComponent("Camera") as Camera;
+                        camera.orthographic = true;
+                        camera.orthographicSize = 0.5f;
+                        camera.clearFlags = CameraClearFlags.SolidColor;
+                        camera.backgroundColor = new Color(0, 0, 1, 1);
+                        camera.targetTexture = targets[i];
+                        made.Add(holder);
+                        made.Add(targets[i]);
+                    }
+
+                    // Each camera sees -0.5..1.5 by 0..1: pixel 6 lies over sub-mesh 0, the one drawn.
+                    Graphics.DrawMesh(mesh, Matrix4x4.identity, red, 0);
+                    GraphicsProbe.RunPlayerLoop();
+                    for (int i = 0; i < 2; ++i)
+                        Assert.AreEqual(kGraphicsRed, Pixels(targets[i], 6)[0], "camera " + i + " drew the queued mesh");
+                    GraphicsProbe.RunPlayerLoop();
+                    for (int i = 0; i < 2; ++i)
+                        Assert.AreEqual(kGraphicsBlue, Pixels(targets[i], 6)[0], "camera " + i + ": gone the next frame");
+                }
+                finally
+                {
+                    RenderTexture.active = null;
+                    foreach (VortaEngine.Object o in made)
+                        VortaEngine.Object.DestroyImmediate(o, false);
                 }
             });
         }

@@ -30,5 +30,14 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void RemoveLevelSettings();
         // A built-in shader vector of the open device (zero without one).
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void BuiltinVector(string name, out VortaEngine.Vector4 value);
+        // The open device's draw calls since the last ClearDrawCalls.
+        // One pass of the player loop: scripts, every camera's render, the end of the frame.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void RunPlayerLoop();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void ClearDrawCalls();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int DrawCalls();
+        // The temporary render-texture pool: its textures handed out and waiting for reuse; empties
+        // it (every texture it made destroyed).
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void TemporaryCounts(out int taken, out int free);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void EmptyTemporaryPool();
     }
 }
