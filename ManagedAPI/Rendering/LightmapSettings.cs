@@ -14,6 +14,13 @@ namespace VortaEngine
             set { m_Lightmap = value; }
         }
 
+        // The first texture under its second name.
+        public Texture2D lightmapAlias
+        {
+            get { return m_Lightmap; }
+            set { m_Lightmap = value; }
+        }
+
         public Texture2D indirectLightmap
         {
             get { return m_IndirectLightmap; }
@@ -47,6 +54,15 @@ namespace VortaEngine
         }
 
         public static extern LightmapsMode lightmapsMode
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        // The level's light-probe set; null for none.
+        public static extern LightProbes lightProbes
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
             get;

@@ -54,6 +54,7 @@ void RegisterGraphicsBindings();
 void RegisterScreenBindings();
 void RegisterGeometryUtilityBindings();
 void RegisterStaticBatchingUtilityBindings();
+void RegisterLightProbesAndOcclusionBindings();
 void RegisterRendererBindings();
 void RegisterSkyboxBindings();
 void RegisterProjectorAndLensFlareBindings();
@@ -123,6 +124,7 @@ void RegisterBindingInternalCalls()
     RegisterScreenBindings();
     RegisterGeometryUtilityBindings();
     RegisterStaticBatchingUtilityBindings();
+    RegisterLightProbesAndOcclusionBindings();
     RegisterRendererBindings();
     RegisterSkyboxBindings();
     RegisterProjectorAndLensFlareBindings();

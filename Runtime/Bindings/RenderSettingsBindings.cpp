@@ -1,8 +1,10 @@
+#include "Runtime/Bindings/ObjectReferenceBindingSupport.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
+#include "Runtime/Scene/ILightProbesModule.h"
 #include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Textures/LightmapSettings.h"
@@ -155,6 +157,25 @@ int LightmapSettings_get_bakedColorSpace()
 
 // The baked colour space belongs to the bake: a script cannot change it.
 void LightmapSettings_set_bakedColorSpace(int) {}
+
+constexpr int kLightProbesClassID = ILightProbesModule::kLightProbesClassID;
+
+MonoObject* LightmapSettings_get_lightProbes()
+{
+    const LightmapSettings* settings = GetLightmapSettingsPtr();
+    const Object* probes = settings != nullptr ? settings->GetLightProbes() : nullptr;
+    return probes != nullptr ? ManagedObjectOfClass(probes->GetInstanceID(), kLightProbesClassID) : nullptr;
+}
+
+// A destroyed set or an object of another class clears the level's set, as null does.
+void LightmapSettings_set_lightProbes(MonoObject* probes)
+{
+    LightmapSettings* settings = GetLightmapSettingsPtr();
+    if (settings == nullptr)
+        return;
+    Object* native = probes != nullptr ? Object::FindLoaded(GetManagedObjectInstanceID(probes)) : nullptr;
+    settings->SetLightProbes(native != nullptr && native->IsDerivedFromClass(kLightProbesClassID) ? native : nullptr);
+}
 } // namespace
 
 void RegisterRenderSettingsBindings()
@@ -189,4 +210,6 @@ void RegisterRenderSettingsBindings()
     Add("VortaEngine.LightmapSettings::set_lightmapsMode", Fn(&LightmapSettings_set_lightmapsMode));
     Add("VortaEngine.LightmapSettings::get_bakedColorSpace", Fn(&LightmapSettings_get_bakedColorSpace));
     Add("VortaEngine.LightmapSettings::set_bakedColorSpace", Fn(&LightmapSettings_set_bakedColorSpace));
+    Add("VortaEngine.LightmapSettings::get_lightProbes", Fn(&LightmapSettings_get_lightProbes));
+    Add("VortaEngine.LightmapSettings::set_lightProbes", Fn(&LightmapSettings_set_lightProbes));
 }

@@ -32,6 +32,7 @@ void RegisterLODGroupProbeInternalCalls();
 void RegisterSkinnedMeshProbeInternalCalls();
 void RegisterDeviceServicesProbeInternalCalls();
 void RegisterGraphicsProbeInternalCalls();
+void RegisterLightProbesProbeInternalCalls();
 void RegisterServicesProbeInternalCalls();
 void RegisterTextProbeInternalCalls();
 void RegisterProceduralProbeInternalCalls();
@@ -120,6 +121,7 @@ int main(int argc, char** argv)
     AddModuleInternalCallRegistration(&RegisterSkinnedMeshProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterDeviceServicesProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterGraphicsProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterLightProbesProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterServicesProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterTextProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterProceduralProbeInternalCalls);

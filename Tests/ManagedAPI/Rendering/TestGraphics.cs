@@ -358,5 +358,46 @@ namespace VortaEngineTests
                 }
             });
         }
+
+        // Without a material the texture is drawn with the GUI texture material, tinted by the
+        // colour: the default half-grey at half opacity, or the one given.
+        public static void TexturesDrawnWithoutAMaterialUseTheGUIMaterialAndTheirColour()
+        {
+            WithDevice(() =>
+            {
+                RenderTexture target = new RenderTexture(16, 8, 0);
+                Texture2D halves = Halves();
+                try
+                {
+                    ClearTo(target, new Color(0, 1, 0, 1));
+                    GL.PushMatrix();
+                    GL.LoadPixelMatrix(0, 16, 8, 0);
+                    Graphics.DrawTexture(new Rect(0, 0, 16, 8), halves);
+                    GL.PopMatrix();
+                    // Colour bytes 128: red at half strength and half opacity over the green.
+                    Color32[] halfGrey = Pixels(target, 2, 13);
+                    ClearTo(target, new Color(0, 1, 0, 1));
+                    GL.PushMatrix();
+                    GL.LoadPixelMatrix(0, 16, 8, 0);
+                    // Bytes 255, 127, 0, 255: red stays red, blue loses its only channel.
+                    Graphics.DrawTexture(new Rect(0, 0, 16, 8), halves, new Rect(0, 0, 1, 1), 0, 0, 0, 0, new Color(1, 0.5f, 0, 2));
+                    GL.PopMatrix();
+                    Color32[] tinted = Pixels(target, 2, 13);
+
+                    Func<Color32, int, int, int, bool> near = (c, r, g, b) =>
+                        Math.Abs(c.r - r) <= 2 && Math.Abs(c.g - g) <= 2 && Math.Abs(c.b - b) <= 2;
+                    // 128/255 of red at alpha 128/255 over green: r = 0.502 * 0.502, g = 1 - 0.502.
+                    Assert.IsTrue(near(halfGrey[0], 64, 127, 0), "default colour over the red half: " + halfGrey[0]);
+                    Assert.IsTrue(near(halfGrey[1], 0, 127, 64), "and over the blue half: " + halfGrey[1]);
+                    Assert.AreEqual(kGraphicsRed, tinted[0], "the given colour keeps red");
+                    Assert.AreEqual(new Color32(0, 0, 0, 255), tinted[1], "and takes the blue away");
+                }
+                finally
+                {
+                    VortaEngine.Object.DestroyImmediate(halves, false);
+                    VortaEngine.Object.DestroyImmediate(target, false);
+                }
+            });
+        }
     }
 }
