@@ -15,6 +15,7 @@
 // 1 when they differ. Run both sides interleaved:
 //   BenchCameraAndImageFilter --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
 
+#include "Bench/ManagedAPI/Rendering/BenchScripts.h"
 #include "Platform/Host/HeadlessGLSurface.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
@@ -72,14 +73,7 @@ Thunk s_ManagedRender = nullptr;
 
 MonoMethod* ScriptMethod(const char* name)
 {
-    MonoClass* klass = mono_class_from_name(FindLoadedImage("RenderingBenchScripts.dll"), "RenderingBench", "FrameScripts");
-    MonoMethod* method = klass != nullptr ? mono_class_get_method_from_name(klass, name, 0) : nullptr;
-    if (method == nullptr)
-    {
-        std::fprintf(stderr, "RenderingBench.FrameScripts.%s is missing\n", name);
-        std::exit(1);
-    }
-    return method;
+    return BenchScriptMethod("FrameScripts", name);
 }
 
 std::string ReadTextFile(const std::string& path)

@@ -8,6 +8,7 @@
 // is the same work done from C++ by a texture that keeps its pixels. Run interleaved:
 //   BenchMeshAndTextureUploads --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
 
+#include "Bench/ManagedAPI/Rendering/BenchScripts.h"
 #include "Platform/Host/HeadlessGLSurface.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
@@ -40,14 +41,7 @@ using Thunk = void* (*)(MonoObject**);
 
 MonoMethod* ScriptMethod(const char* name)
 {
-    MonoClass* klass = mono_class_from_name(FindLoadedImage("RenderingBenchScripts.dll"), "RenderingBench", "UploadScripts");
-    MonoMethod* method = klass != nullptr ? mono_class_get_method_from_name(klass, name, 0) : nullptr;
-    if (method == nullptr)
-    {
-        std::fprintf(stderr, "RenderingBench.UploadScripts.%s is missing\n", name);
-        std::exit(1);
-    }
-    return method;
+    return BenchScriptMethod("UploadScripts", name);
 }
 
 // The mesh's vertex layout: position, normal, colour, uv, interleaved in 36 bytes.

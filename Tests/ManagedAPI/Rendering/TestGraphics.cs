@@ -71,6 +71,20 @@ namespace VortaEngineTests
             return mesh;
         }
 
+        // An orthographic camera looking at 0..1 (half a unit up and down from 0.5), clearing to blue.
+        static Camera BlueCamera(string name, RenderTexture target)
+        {
+            GameObject holder = new GameObject(name);
+            holder.transform.position = new Vector3(0.5f, 0.5f, -5);
+            Camera camera = holder.AddComponent("Camera") as Camera;
+            camera.orthographic = true;
+            camera.orthographicSize = 0.5f;
+            camera.clearFlags = CameraClearFlags.SolidColor;
+            camera.backgroundColor = new Color(0, 0, 1, 1);
+            camera.targetTexture = target;
+            return camera;
+        }
+
         static void WithDevice(Action body)
         {
             Assert.AreEqual("", GraphicsProbe.OpenDevice(1000), "the headless device opens");
@@ -92,14 +106,8 @@ namespace VortaEngineTests
                 RenderTexture target = new RenderTexture(16, 8, 24);
                 Material red = Constant("Managed/GraphicsRed", new Color(1, 0, 0, 1));
                 Mesh mesh = TwoHalves();
-                GameObject holder = new GameObject("Graphics camera");
-                holder.transform.position = new Vector3(0.5f, 0.5f, -5);
-                Camera camera = holder.AddComponent("Camera") as Camera;
-                camera.orthographic = true;
-                camera.orthographicSize = 0.5f;
-                camera.clearFlags = CameraClearFlags.SolidColor;
-                camera.backgroundColor = new Color(0, 0, 1, 1);
-                camera.targetTexture = target;
+                Camera camera = BlueCamera("Graphics camera", target);
+                GameObject holder = camera.gameObject;
                 camera.aspect = 1;
                 camera.pixelRect = new Rect(4, 0, 8, 8);
                 try
@@ -180,15 +188,7 @@ namespace VortaEngineTests
                     for (int i = 0; i < 2; ++i)
                     {
                         targets[i] = new RenderTexture(16, 8, 24);
-                        GameObject holder = new GameObject("Every camera " + i);
-                        holder.transform.position = new Vector3(0.5f, 0.5f, -5);
-                        Camera camera = holder.AddComponent("Camera") as Camera;
-                        camera.orthographic = true;
-                        camera.orthographicSize = 0.5f;
-                        camera.clearFlags = CameraClearFlags.SolidColor;
-                        camera.backgroundColor = new Color(0, 0, 1, 1);
-                        camera.targetTexture = targets[i];
-                        made.Add(holder);
+                        made.Add(BlueCamera("Every camera " + i, targets[i]).gameObject);
                         made.Add(targets[i]);
                     }
 
