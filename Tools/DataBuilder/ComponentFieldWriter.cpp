@@ -12,6 +12,7 @@
 #include "Runtime/Rendering/Font.h"
 #include "Runtime/Scene/TextMesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -434,9 +435,11 @@ const ComponentField kFields[] = {
 } // namespace
 
 bool SetComponentFields(Object& component, const DescribedFields& fields, const std::string& where,
-                        const AssetByName& findAsset)
+                        const AssetByName& findAsset, const SerializedReferenceResolver& resolve)
 {
     const int classID = component.GetCachedClassID();
+    const std::vector<std::string> serializedNames = SerializedFieldNames(component);
+    DescribedFields serialized;
     for (const auto& [name, value] : fields)
     {
         const ComponentField* field = nullptr;
@@ -445,8 +448,19 @@ bool SetComponentFields(Object& component, const DescribedFields& fields, const 
                 field = &candidate;
         if (field == nullptr)
         {
-            VORTA_ERROR("%s.fields.%s: %s has no field \"%s\" the builder can set", where.c_str(), name.c_str(),
-                        Object::ClassNameOf(classID), name.c_str());
+            if (std::find(serializedNames.begin(), serializedNames.end(), name) != serializedNames.end())
+            {
+                serialized.emplace(name, value);
+                continue;
+            }
+            std::vector<std::string> candidates = serializedNames;
+            for (const ComponentField& candidate : kFields)
+                if (Object::IsDerivedFrom(classID, candidate.classID))
+                    candidates.push_back(candidate.fieldName);
+            const std::string nearest = NearestNames(name, candidates);
+            const std::string hint = nearest.empty() ? "" : " (nearest: " + nearest + ")";
+            VORTA_ERROR("%s.fields.%s: %s has no field \"%s\"%s", where.c_str(), name.c_str(),
+                        Object::ClassNameOf(classID), name.c_str(), hint.c_str());
             return false;
         }
         const std::string reason = field->set(component, value, findAsset);
@@ -456,5 +470,5 @@ bool SetComponentFields(Object& component, const DescribedFields& fields, const 
             return false;
         }
     }
-    return true;
+    return SetSerializedFields(component, serialized, where, resolve);
 }

@@ -29,6 +29,7 @@
 #include "Tools/DataBuilder/ComponentFieldWriter.h"
 #include "Tools/DataBuilder/ManagerFieldWriter.h"
 #include "Tools/DataBuilder/ObjectWriter.h"
+#include "Tools/DataBuilder/SerializedFieldWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <algorithm>
@@ -179,9 +180,24 @@ bool DataBuilder::CreateManagers(const std::vector<ManagerDescription>& managers
         if (global && ObjectCast<TagManager>(manager) != nullptr)
             ManagerTable::SetManager(kTagManagerSlot, manager);
         manager->SetName(description.className.c_str());
-        if (!SetManagerFields(*manager, description.fields,
-                              (m_Source.empty() ? std::string() : m_Source + ": ") + description.where))
+        const std::string where = (m_Source.empty() ? std::string() : m_Source + ": ") + description.where;
+        // The manager's own table first; every other name it serializes is set once the scene's
+        // assets exist (a render settings' "m_SkyboxMaterial" names a material of the scene).
+        DescribedFields tableFields;
+        PendingManagerFields serialized{manager->GetInstanceID(), {}, where, m_Source};
+        const std::vector<std::string> serializedNames = SerializedFieldNames(*manager);
+        for (const auto& [name, value] : description.fields)
+        {
+            if (!IsManagerTableField(*manager, name) &&
+                std::find(serializedNames.begin(), serializedNames.end(), name) != serializedNames.end())
+                serialized.fields.emplace(name, value);
+            else
+                tableFields.emplace(name, value);
+        }
+        if (!SetManagerFields(*manager, tableFields, where))
             return false;
+        if (!serialized.fields.empty())
+            m_PendingManagerFields.push_back(std::move(serialized));
         PlaceNext(fileIndex, *manager);
     }
     return true;
@@ -327,6 +343,80 @@ bool CheckCameraCanRender(const Camera& camera, const std::string& where)
 }
 } // namespace
 
+void DataBuilder::NoteNamedAsset(const std::string& source, const std::string& name, Object& asset)
+{
+    m_AssetsByName[{source, name}].push_back(asset.GetInstanceID());
+}
+
+bool DataBuilder::ResolveTypedReference(const DescribedValue& value, int fieldClassID, const std::string& source,
+                                        size_t fromFile, int& instanceID, std::string& reason) const
+{
+    const char* fieldClass = Object::ClassNameOf(fieldClassID);
+    if (value.kind == DescribedValue::kReference)
+    {
+        if (!ResolveReference(value, fromFile, instanceID, reason))
+            return false;
+        const Object* target = Object::FindLoaded(instanceID);
+        if (target != nullptr && !target->IsDerivedFromClass(fieldClassID))
+        {
+            reason = std::string("the reference names the ") + target->GetClassName() + " of \"" + value.referenceID +
+                     "\", but the field holds a " + fieldClass;
+            return false;
+        }
+        return true;
+    }
+    auto found = m_AssetsByName.find({source, value.text});
+    if (found == m_AssetsByName.end())
+    {
+        std::vector<std::string> names;
+        for (const auto& [key, ids] : m_AssetsByName)
+            for (int id : ids)
+                if (key.first == source && Object::FindLoaded(id) != nullptr &&
+                    Object::FindLoaded(id)->IsDerivedFromClass(fieldClassID) &&
+                    std::find(names.begin(), names.end(), key.second) == names.end())
+                    names.push_back(key.second);
+        const std::string nearest = NearestNames(value.text, names);
+        reason = std::string("names no ") + fieldClass + " of this scene (\"" + value.text + "\")" +
+                 (nearest.empty() ? "" : "; nearest: " + nearest);
+        return false;
+    }
+    const Object* other = nullptr;
+    for (int id : found->second)
+    {
+        const Object* asset = Object::FindLoaded(id);
+        if (asset == nullptr)
+            continue;
+        if (asset->IsDerivedFromClass(fieldClassID))
+        {
+            instanceID = id;
+            return true;
+        }
+        other = other != nullptr ? other : asset;
+    }
+    reason = "\"" + value.text + "\" is a " + (other != nullptr ? other->GetClassName() : "missing object") +
+             ", but the field holds a " + fieldClass;
+    return false;
+}
+
+bool DataBuilder::ApplyManagerFields()
+{
+    for (const PendingManagerFields& pending : m_PendingManagerFields)
+    {
+        Object* manager = Object::FindLoaded(pending.managerID);
+        size_t fromFile = m_Files.size();
+        int32_t pathID = 0;
+        LocationOf(pending.managerID, fromFile, pathID);
+        const SerializedReferenceResolver resolve = [this, &pending, fromFile](const DescribedValue& value,
+                                                                               int fieldClassID, int& instanceID,
+                                                                               std::string& reason) {
+            return ResolveTypedReference(value, fieldClassID, pending.source, fromFile, instanceID, reason);
+        };
+        if (manager == nullptr || !SetSerializedFields(*manager, pending.fields, pending.where, resolve))
+            return false;
+    }
+    return true;
+}
+
 bool DataBuilder::ApplyComponentFields()
 {
     for (const PendingComponentFields& pending : m_PendingComponentFields)
@@ -339,8 +429,16 @@ bool DataBuilder::ApplyComponentFields()
             auto found = byName.find({pending.source, name});
             return found != byName.end() ? found->second : 0;
         };
+        size_t fromFile = m_Files.size();
+        int32_t pathID = 0;
+        LocationOf(pending.componentID, fromFile, pathID);
+        const SerializedReferenceResolver resolve = [this, &pending, fromFile](const DescribedValue& value,
+                                                                               int fieldClassID, int& instanceID,
+                                                                               std::string& reason) {
+            return ResolveTypedReference(value, fieldClassID, pending.source, fromFile, instanceID, reason);
+        };
         if (component == nullptr ||
-            !SetComponentFields(*component, *pending.fields, pending.where, findAsset))
+            !SetComponentFields(*component, *pending.fields, pending.where, findAsset, resolve))
             return false;
         const Camera* camera = ObjectCast<Camera>(component);
         if (camera != nullptr && !CheckCameraCanRender(*camera, pending.where))
@@ -699,6 +797,7 @@ bool DataBuilder::CreateShadersAndMaterials(const SceneDescription& scene, Scrip
         PlaceNext(fileIndex, *material);
         preloadAssets.push_back(material->GetInstanceID());
         m_MaterialsByName[{scene.path, description.name}] = material->GetInstanceID();
+        NoteNamedAsset(scene.path, description.name, *material);
         if (!description.resourcePath.empty())
         {
             if (resources == nullptr)
@@ -848,6 +947,7 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
                 return false;
             }
             m_MeshesByName[{scene.path, description.name}] = mesh->GetInstanceID();
+            NoteNamedAsset(scene.path, description.name, *mesh);
             if (!description.resourcePath.empty())
             {
                 if (resources == nullptr)
@@ -876,6 +976,7 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
             if (!BuildTextureAsset(placed, m_ContentFolder, *texture))
                 return false;
             texturesByName.emplace(description.name, texture);
+            NoteNamedAsset(scene.path, description.name, *texture);
             PlaceNext(sharedFiles[level], *texture);
             preloadAssets.push_back(texture->GetInstanceID());
             if (!description.resourcePath.empty())
@@ -931,7 +1032,32 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
             preloadAssets.push_back(atlas->GetInstanceID());
             preloadAssets.push_back(font->GetInstanceID());
             m_FontsByName[{scene.path, description.name}] = font->GetInstanceID();
+            NoteNamedAsset(scene.path, description.name, *font);
+            NoteNamedAsset(scene.path, description.name, *atlas);
             fonts.emplace_back(font, &description);
+        }
+        for (const RenderTextureDescription& description : scene.renderTextures)
+        {
+            const std::string where = scene.path + ": " + description.where;
+            Object* texture = Object::CreateByClassID(Object::ClassIDOfName("RenderTexture"), 0, kMemTexture,
+                                                      kCreateObjectDefault);
+            if (texture == nullptr)
+            {
+                VORTA_ERROR("%s: the textures module is not registered", where.c_str());
+                return false;
+            }
+            m_Created.push_back(texture->GetInstanceID());
+            ResetAndAwakeNewObject(*texture);
+            texture->SetName(description.name.c_str());
+            const SerializedReferenceResolver noReferences = [](const DescribedValue&, int, int&, std::string& reason) {
+                reason = "a render texture's fields hold no references";
+                return false;
+            };
+            if (!SetSerializedFields(*texture, description.fields, where, noReferences))
+                return false;
+            PlaceNext(sharedFiles[level], *texture);
+            preloadAssets.push_back(texture->GetInstanceID());
+            NoteNamedAsset(scene.path, description.name, *texture);
         }
         if (!CreateShadersAndMaterials(scene, shaderNames, resources, texturesByName, sharedFiles[level],
                                        preloadAssets))
@@ -954,7 +1080,7 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
     }
 
     // Every object exists now, so references between script components and across files resolve.
-    if (!ApplyScriptFields() || !ApplyComponentFields())
+    if (!ApplyScriptFields() || !ApplyManagerFields() || !ApplyComponentFields())
         return false;
 
     std::vector<std::string> levelPaths;
@@ -1006,11 +1132,45 @@ bool DataBuilder::WriteFile(size_t fileIndex, const std::string& outputFolder)
             return false;
     }
     const std::string path = outputFolder + "/" + file.fileName;
-    if (!writer.WriteToFile(path))
+    std::vector<uint8_t> contents;
+    if (!writer.WriteToMemory(contents))
     {
+        VORTA_ERROR("Cannot lay out %s", path.c_str());
+        return false;
+    }
+    // A file whose bytes would not change is left as it is (its time included), so what reads
+    // the Data folder sees only the files a change reached.
+    std::error_code error;
+    if (std::filesystem::file_size(path, error) == contents.size() && !error)
+    {
+        std::vector<uint8_t> existing(contents.size());
+        FILE* current = fopen(path.c_str(), "rb");
+        const bool same = current != nullptr && fread(existing.data(), 1, existing.size(), current) == existing.size() &&
+                          existing == contents;
+        if (current != nullptr)
+            fclose(current);
+        if (same)
+            return true;
+    }
+    // Written beside the file and renamed over it: a reader never sees half a file.
+    const std::string temporary = path + ".writing";
+    FILE* out = fopen(temporary.c_str(), "wb");
+    const bool written = out != nullptr && fwrite(contents.data(), 1, contents.size(), out) == contents.size();
+    const bool closed = out != nullptr && fclose(out) == 0;
+    if (!written || !closed)
+    {
+        std::filesystem::remove(temporary, error);
         VORTA_ERROR("Cannot write %s", path.c_str());
         return false;
     }
+    std::filesystem::rename(temporary, path, error);
+    if (error)
+    {
+        std::filesystem::remove(temporary, error);
+        VORTA_ERROR("Cannot write %s: %s", path.c_str(), error.message().c_str());
+        return false;
+    }
+    ++m_FilesWritten;
     return true;
 }
 

@@ -61,7 +61,10 @@ public:
     const std::vector<std::vector<int>>& GetLevelRoots() const { return m_LevelRoots; }
 
     // Writes one file; the externals it needs are named by the files the references point into.
+    // A file that already holds exactly these bytes is not touched.
     bool WriteFile(size_t fileIndex, const std::string& outputFolder);
+    // Files WriteFiles changed or made (the others held their bytes already).
+    size_t GetFilesWritten() const { return m_FilesWritten; }
 
 private:
     size_t AddFile(const std::string& fileName, const std::string& externalName);
@@ -103,6 +106,7 @@ private:
     std::vector<size_t> m_SceneFileOfLevel;
     std::vector<int32_t> m_NextPathID;
     bool m_Failed = false;
+    size_t m_FilesWritten = 0;
 
     std::vector<std::string> m_ScriptAssemblies;
     ScriptComponentWriter m_ScriptWriter;
@@ -131,6 +135,22 @@ private:
     // By (scene path, material name).
     std::map<std::pair<std::string, std::string>, int> m_MaterialsByName;
     bool ApplyComponentFields();
+    // Manager fields given by serialized name, set once every asset exists.
+    struct PendingManagerFields
+    {
+        int managerID;
+        DescribedFields fields;
+        std::string where;
+        std::string source;
+    };
+    std::vector<PendingManagerFields> m_PendingManagerFields;
+    bool ApplyManagerFields();
+    // Every named asset of a scene by (scene path, name), whatever its class: typed references
+    // pick the one their field can hold.
+    std::map<std::pair<std::string, std::string>, std::vector<int>> m_AssetsByName;
+    void NoteNamedAsset(const std::string& source, const std::string& name, Object& asset);
+    bool ResolveTypedReference(const DescribedValue& value, int fieldClassID, const std::string& source,
+                               size_t fromFile, int& instanceID, std::string& reason) const;
 };
 
 // Starts the engine as the builder runs it; with a folder given, the managed runtime first, its

@@ -55,8 +55,11 @@ bool Build(const ProjectDescription& project, const std::string& outputFolder)
     size_t objects = 0;
     for (const BuiltFile& file : builder.GetFiles())
         objects += file.objects.size();
-    PrintConsole("vorta-data-builder: wrote %zu files with %zu objects to %s\n", builder.GetFiles().size(), objects,
-                 outputFolder.c_str());
+    PrintConsole("vorta-data-builder: %zu files with %zu objects in %s (%zu written, %zu unchanged)\n",
+                 builder.GetFiles().size(), objects, outputFolder.c_str(), builder.GetFilesWritten(),
+                 builder.GetFilesWritten() <= builder.GetFiles().size()
+                     ? builder.GetFiles().size() - builder.GetFilesWritten()
+                     : 0);
     return true;
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "Tools/DataBuilder/ManagerFieldWriter.h"
+#include "Tools/DataBuilder/SerializedFieldWriter.h"
 
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Object.h"
@@ -224,6 +225,15 @@ std::string SettableFieldsOf(const std::string& className)
 }
 } // namespace
 
+bool IsManagerTableField(Object& manager, const std::string& fieldName)
+{
+    const std::string className = manager.GetClassName();
+    for (const ManagerField& field : kManagerFields)
+        if (className == field.className && fieldName == field.fieldName)
+            return true;
+    return false;
+}
+
 bool SetManagerFields(Object& manager, const DescribedFields& fields, const std::string& where)
 {
     const std::string className = manager.GetClassName();
@@ -235,8 +245,12 @@ bool SetManagerFields(Object& manager, const DescribedFields& fields, const std:
                 found = &field;
         if (found == nullptr || !IsSettable(manager, found->className))
         {
-            VORTA_ERROR("%s.fields.%s: %s has no field of that name the builder can set (settable: %s)", where.c_str(),
-                        name.c_str(), className.c_str(), SettableFieldsOf(className).c_str());
+            const std::string nearest = NearestNames(name, SerializedFieldNames(manager));
+            const std::string hint = nearest.empty() ? "" : " (nearest: " + nearest + ")";
+            VORTA_ERROR("%s.fields.%s: %s has no field of that name the builder can set (settable: %s), nor does it "
+                        "serialize one%s",
+                        where.c_str(), name.c_str(), className.c_str(), SettableFieldsOf(className).c_str(),
+                        hint.c_str());
             return false;
         }
         const std::string reason = found->set(manager, value);

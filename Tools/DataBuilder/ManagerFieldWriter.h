@@ -11,3 +11,6 @@ class Object;
 // field name; a field the table does not list for the manager's class, or a value the setter
 // refuses, fails the build with a message naming where (the manager's entry in its file).
 bool SetManagerFields(Object& manager, const DescribedFields& fields, const std::string& where);
+
+// The table lists the field for the manager's class.
+bool IsManagerTableField(Object& manager, const std::string& fieldName);

@@ -316,6 +316,27 @@ public:
         return !value.contains("fields") || Fields(value["fields"], where + ".fields", out.fields);
     }
 
+    bool RenderTextures(const Json& value, const std::string& where, std::vector<RenderTextureDescription>& out)
+    {
+        if (!value.is_array())
+            return Fail(where, "expected an array of render textures");
+        out.resize(value.size());
+        for (size_t i = 0; i < value.size(); ++i)
+        {
+            const std::string at = where + "[" + std::to_string(i) + "]";
+            out[i].where = at;
+            if (!OnlyKeys(value[i], at, {"name", "fields"}))
+                return false;
+            if (!value[i].contains("name"))
+                return Fail(at, "a render texture needs a \"name\"");
+            if (!String(value[i]["name"], at + ".name", out[i].name, false))
+                return false;
+            if (value[i].contains("fields") && !Fields(value[i]["fields"], at + ".fields", out[i].fields))
+                return false;
+        }
+        return true;
+    }
+
     bool Scripts(const Json& value, const std::string& where, std::vector<ScriptComponentDescription>& out)
     {
         if (!value.is_array())
@@ -733,8 +754,8 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
         return false;
     Reader reader(sourceName);
     bool ok = reader.OnlyKeys(json, "",
-                              {"managers", "gameObjects", "sharedAssets", "meshes", "textures", "fonts", "shaders",
-                               "materials"});
+                              {"managers", "gameObjects", "sharedAssets", "meshes", "textures", "fonts",
+                               "renderTextures", "shaders", "materials"});
     if (ok && json.contains("managers"))
         ok = reader.Managers(json["managers"], "managers", out.managers);
     if (ok && json.contains("gameObjects"))
@@ -754,6 +775,8 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
         ok = reader.Textures(json["textures"], "textures", out.textures);
     if (ok && json.contains("fonts"))
         ok = reader.Fonts(json["fonts"], "fonts", out.fonts);
+    if (ok && json.contains("renderTextures"))
+        ok = reader.RenderTextures(json["renderTextures"], "renderTextures", out.renderTextures);
     if (ok && json.contains("shaders"))
         ok = reader.Shaders(json["shaders"], "shaders", contentFolder, out.shaders);
     if (ok && json.contains("materials"))

@@ -126,6 +126,15 @@ struct FontDescription
     std::string where;
 };
 
+// A RenderTexture asset (a camera's "m_TargetTexture" names it): its fields by the names the class
+// serializes ("m_Width", "m_Height", "m_DepthFormat").
+struct RenderTextureDescription
+{
+    std::string name;
+    DescribedFields fields;
+    std::string where;
+};
+
 struct ShaderDescription
 {
     std::string file;
@@ -173,6 +182,8 @@ struct SceneDescription
     std::vector<TextureDescription> textures;
     // Written to the level's shared-assets file after the textures, each with its atlas.
     std::vector<FontDescription> fonts;
+    // Written to the level's shared-assets file after the fonts.
+    std::vector<RenderTextureDescription> renderTextures;
     // Written to the level's shared-assets file after the textures, shaders first.
     std::vector<ShaderDescription> shaders;
     std::vector<MaterialDescription> materials;

@@ -3,7 +3,10 @@
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Scene/Camera.h"
+#include "Runtime/Scene/Light.h"
 #include "Runtime/Scene/MeshRenderer.h"
+#include "Runtime/Scene/RenderSettings.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Shading/Material.h"
 #include "Tests/Runtime/Core/FileTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -124,7 +127,7 @@ TEST(DataBuilderComponentsTest, ComponentFieldsTheBuilderCannotSetAreRefused)
     };
     const Case cases[] = {
         {R"([{"class": "Camera", "fields": {"zoom": 2}}])",
-         "S.json: gameObjects[0].components[0].fields.zoom: Camera has no field \"zoom\" the builder can set"},
+         "S.json: gameObjects[0].components[0].fields.zoom: Camera has no field \"zoom\""},
         {R"([{"class": "Camera", "fields": {"clearFlags": 7}}])",
          "S.json: gameObjects[0].components[0].fields.clearFlags: expects 1 (skybox), 2 (solid colour), 3 (depth "
          "only) or 4 (nothing)"},
@@ -281,5 +284,148 @@ TEST(DataBuilderComponentsTest, ParticleSystemsAndTheirRenderersAreWrittenWithTh
     EXPECT_FLOAT_EQ(renderer->GetLengthScale(), 3.0F);
     DestroyObjectNowLocked(system);
     DestroyObjectNowLocked(renderer);
+}
+} // namespace
+
+namespace
+{
+// The built object of the class and name, read back from the file the builder wrote it to; null
+// (with a failure) when there is none. The caller destroys it.
+template <typename T>
+T* ReadBuilt(const DataBuilder& builder, TemporaryFolder& folder, const char* name)
+{
+    for (size_t fileIndex = 0; fileIndex < builder.GetFiles().size(); ++fileIndex)
+        for (const BuiltFile::Entry& entry : builder.GetFiles()[fileIndex].objects)
+        {
+            Object* object = Object::FindLoaded(entry.instanceID);
+            if (object->GetCachedClassID() != T::kClassID)
+                continue;
+            const auto* component = dynamic_cast<const Vorta::Component*>(object);
+            const std::string objectName = component != nullptr && component->GetGameObject() != nullptr
+                                               ? component->GetGameObject()->GetName()
+                                               : object->GetName();
+            if (name != nullptr && objectName != name)
+                continue;
+            SerializedFile file;
+            EXPECT_TRUE(file.OpenFromPath(folder / builder.GetFiles()[fileIndex].fileName, nullptr,
+                                          kSerializedFileCacheBlockSize, 2, 0, 0));
+            BuiltReferences references(builder, file, fileIndex);
+            return ReadBack<T>(file, *file.FindObject(entry.pathID));
+        }
+    ADD_FAILURE() << "no " << Object::ClassNameOf(T::kClassID) << " " << (name ? name : "") << " was built";
+    return nullptr;
+}
+
+TEST(DataBuilderComponentsTest, FieldsGivenBySerializedNameAreSetThroughTheClassTransfer)
+{
+    TemporaryFolder folder;
+    ProjectDescription project;
+    ASSERT_TRUE(ParseProject(folder, std::string(R"({"meshes": [)") + kQuad + "], " + kMaterials + R"(,
+        "renderTextures": [{"name": "Mini", "fields": {"m_Width": 128, "m_Height": 64}}],
+        "managers": [{"class": "RenderSettings", "fields": {"m_SkyboxMaterial": "Quad", "m_FogColor": [1, 0, 0, 1]}}],
+        "gameObjects": [
+        {"name": "Lamp", "components": [{"class": "Light", "fields": {"m_Color": [1, 0.5, 0, 1], "m_Intensity": 2,
+            "m_Shadows": {"m_Strength": 0.25}, "m_Enabled": false}}]},
+        {"name": "Eye", "components": [{"class": "Camera", "fields": {"m_TargetTexture": "Mini", "orthographic": true}}]},
+        {"name": "Shown", "components": [{"class": "MeshFilter", "fields": {"m_Mesh": "Quad"}},
+            {"class": "MeshRenderer", "fields": {"m_Enabled": false, "materials": ["Other"]}}]}]})",
+                             project));
+    DataBuilder builder;
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(builder.CreateObjects(project)) << quiet.Text();
+        ASSERT_TRUE(builder.WriteFiles(folder.Path()));
+    }
+    std::vector<Object*> made;
+    int materialQuad = 0, meshQuad = 0, mini = 0;
+    for (const BuiltFile& built : builder.GetFiles())
+        for (const BuiltFile::Entry& entry : built.objects)
+        {
+            const Object* object = Object::FindLoaded(entry.instanceID);
+            const std::string name = object->GetName();
+            if (object->GetCachedClassID() == Material::kClassID && name == "Quad")
+                materialQuad = entry.instanceID;
+            if (object->GetCachedClassID() == Mesh::kClassID && name == "Quad")
+                meshQuad = entry.instanceID;
+            if (object->GetCachedClassID() == RenderTexture::kClassID && name == "Mini")
+                mini = entry.instanceID;
+        }
+
+    Light* light = ReadBuilt<Light>(builder, folder, "Lamp");
+    ASSERT_NE(light, nullptr);
+    made.push_back(light);
+    EXPECT_EQ(light->GetColor(), (ColorRGBAf{1, 0.5F, 0, 1}));
+    EXPECT_FLOAT_EQ(light->GetIntensity(), 2.0F);
+    EXPECT_FLOAT_EQ(light->GetShadowStrength(), 0.25F);
+    // The parts of a record the description leaves out keep their values.
+    EXPECT_FLOAT_EQ(light->GetShadowBias(), 0.05F);
+    EXPECT_FALSE(light->GetEnabled());
+
+    Camera* camera = ReadBuilt<Camera>(builder, folder, "Eye");
+    ASSERT_NE(camera, nullptr);
+    made.push_back(camera);
+    EXPECT_TRUE(camera->GetOrthographic());
+    ASSERT_NE(camera->GetTargetTexture(), nullptr);
+    EXPECT_EQ(camera->GetTargetTexture()->GetInstanceID(), mini);
+    EXPECT_EQ(camera->GetTargetTexture()->GetWidth(), 128);
+
+    auto* filter = ReadBuilt<MeshFilter>(builder, folder, "Shown");
+    auto* renderer = ReadBuilt<MeshRenderer>(builder, folder, "Shown");
+    ASSERT_NE(filter, nullptr);
+    ASSERT_NE(renderer, nullptr);
+    made.push_back(filter);
+    made.push_back(renderer);
+    EXPECT_EQ(filter->GetMeshID(), meshQuad);
+    EXPECT_FALSE(renderer->GetEnabled());
+    EXPECT_EQ(renderer->GetMaterialCount(), 1);
+
+    // "Quad" names a mesh and a material: the skybox field takes the material.
+    auto* settings = ReadBuilt<RenderSettings>(builder, folder, nullptr);
+    ASSERT_NE(settings, nullptr);
+    made.push_back(settings);
+    EXPECT_EQ(settings->GetSkyboxMaterialInstanceID(), materialQuad);
+    EXPECT_EQ(settings->GetFogColor(), (ColorRGBAf{1, 0, 0, 1}));
+    for (Object* object : made)
+        DestroyObjectNowLocked(object);
+}
+
+TEST(DataBuilderComponentsTest, SerializedNamesTheClassDoesNotTransferAndValuesOfTheWrongKindOrClassAreRefused)
+{
+    struct Case
+    {
+        const char* component;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"class": "Light", "fields": {"m_Colour": [1, 1, 1, 1]}})",
+         "S.json: gameObjects[0].components[0].fields.m_Colour: Light has no field \"m_Colour\" (nearest: \"m_Color\""},
+        {R"({"class": "Light", "fields": {"m_Shadows": {"m_Strenght": 1}}})",
+         "fields.m_Shadows.m_Strenght: the ShadowSettings has no field of this name (nearest: \"m_Strength\")"},
+        {R"({"class": "Light", "fields": {"m_Intensity": "bright"}})", "fields.m_Intensity: expects a number"},
+        {R"({"class": "Light", "fields": {"m_Color": [1, 1, 1]}})", "fields.m_Color: expects an object of its fields"},
+        {R"({"class": "Light", "fields": {"m_Type": 2.5}})", "fields.m_Type: expects a whole number from"},
+        {R"({"class": "Camera", "fields": {"m_TargetTexture": "Quad"}})",
+         "fields.m_TargetTexture: \"Quad\" is a Mesh, but the field holds a RenderTexture"},
+        {R"({"class": "MeshFilter", "fields": {"m_Mesh": "Qaud"}})",
+         "fields.m_Mesh: names no Mesh of this scene (\"Qaud\"); nearest: \"Quad\""},
+        {R"({"class": "MeshFilter", "fields": {"m_Mesh": {"ref": "A"}}})",
+         "fields.m_Mesh: the reference names the GameObject of \"A\", but the field holds a Mesh"},
+    };
+    for (const Case& c : cases)
+    {
+        TemporaryFolder folder;
+        ProjectDescription project;
+        ASSERT_TRUE(ParseProject(folder,
+                                 std::string(R"({"meshes": [)") + kQuad + "], " + kMaterials +
+                                     R"(, "gameObjects": [{"name": "A", "id": "A", "components": [)" + c.component +
+                                     "]}]}",
+                                 project));
+        LogCapture log;
+        {
+            DataBuilder builder;
+            EXPECT_FALSE(builder.CreateObjects(project)) << c.expected;
+        }
+        EXPECT_TRUE(log.Contains(c.expected)) << c.expected << "\n" << log.Text();
+    }
 }
 } // namespace

@@ -189,9 +189,9 @@ TEST(ManagerFieldTest, FieldsAManagerDoesNotTakeAreRefused)
          "globalManagers[5].fields.timeScale: expects a number from 0 to 100"},
         {R"({"class": "TimeManager", "fields": {"fixedDeltaTime": "fast"}})",
          "globalManagers[5].fields.fixedDeltaTime: expects a positive number of seconds"},
-        {R"({"class": "TagManager", "fields": {"tags": ["a"]}})",
-         "globalManagers[5].fields.tags: TagManager has no field of that name the builder can set (settable: "
-         "\"sortingLayers\")"},
+        {R"({"class": "TagManager", "fields": {"tag": ["a"]}})",
+         "globalManagers[5].fields.tag: TagManager has no field of that name the builder can set (settable: "
+         "\"sortingLayers\"), nor does it serialize one (nearest: \"tags\""},
         {R"({"class": "TagManager", "fields": {"sortingLayers": ["Back", "Default", "Back"]}})",
          "globalManagers[5].fields.sortingLayers: names the sorting layer \"Back\" twice"},
         {R"({"class": "TagManager", "fields": {"sortingLayers": ["Back", ""]}})",

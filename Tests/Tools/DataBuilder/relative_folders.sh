@@ -20,8 +20,8 @@ pattern=${assembly//./\\.}
 failed=0
 # name | arguments after the project | exit status | a line the output must hold (extended regex)
 cases=(
-    "output folder holding Managed|withScripts|0|vorta-data-builder: wrote [0-9]+ files with [0-9]+ objects to $work/withScripts"
-    "assemblies from another folder|out/../built assemblies|0|vorta-data-builder: wrote [0-9]+ files with [0-9]+ objects to $work/built"
+    "output folder holding Managed|withScripts|0|vorta-data-builder: [0-9]+ files with [0-9]+ objects in $work/withScripts \([0-9]+ written, 0 unchanged\)"
+    "assemblies from another folder|out/../built assemblies|0|vorta-data-builder: [0-9]+ files with [0-9]+ objects in $work/built \([0-9]+ written, 0 unchanged\)"
     "no assemblies where told|empty|1|scriptAssemblies\\[0\\]: the script assembly \"$pattern\" could not be loaded from $work/empty/Managed/$pattern; build the game scripts first"
 )
 for entry in "${cases[@]}"; do

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Builds of one content folder are the same bytes whatever the output folder, the working folder,
+# the locale and the time zone; a rebuild of unchanged content touches no file; after one change,
+# rebuilding over the old output gives the bytes a build into an empty folder gives, and rewrites
+# only the files the change reached.
+# Usage: identical_builds.sh BUILDER CONTENT_FOLDER MANAGED_FOLDER
+set -uo pipefail
+builder=$1
+content=$2
+managed=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() { echo "$*"; failed=1; }
+
+mkdir -p "$work/one" "$work/an other/deeper folder"
+(cd "$work/one" && TZ=UTC LC_ALL=C "$builder" "$content/Project.json" out "$managed") > "$work/first.log" 2>&1 ||
+    { cat "$work/first.log"; exit 1; }
+(cd / && TZ=Pacific/Kiritimati LC_ALL=C.utf8 LANG=C.utf8 \
+    "$builder" "$content/Project.json" "$work/an other/deeper folder/Data" "$managed") > "$work/second.log" 2>&1 ||
+    { cat "$work/second.log"; exit 1; }
+first=$work/one/out
+second="$work/an other/deeper folder/Data"
+
+same_files() {
+    local a=$1 b=$2
+    if ! diff <(cd "$a" && find . -type f ! -path './Managed/*' | sort) <(cd "$b" && find . -type f ! -path './Managed/*' | sort); then
+        fail "$a and $b hold different files"
+        return
+    fi
+    while IFS= read -r file; do
+        cmp -s "$a/$file" "$b/$file" || fail "$file differs between $a and $b"
+    done < <(cd "$a" && find . -type f ! -path './Managed/*' | sort)
+}
+same_files "$first" "$second"
+
+# A rebuild of the same content leaves every file as it was.
+stamps() { (cd "$1" && find . -type f -printf '%p %T@ %i\n' | sort); }
+before=$(stamps "$first")
+output=$(TZ=Asia/Kathmandu "$builder" "$content/Project.json" "$first" "$managed" 2>&1) || fail "rebuild failed: $output"
+grep -q -E '\(0 written, [0-9]+ unchanged\)' <<< "$output" || fail "the rebuild wrote files: $output"
+[[ "$(stamps "$first")" == "$before" ]] || fail "the rebuild touched files of the Data folder"
+
+# One changed position in the second level: the incremental build equals a full one and rewrites
+# only that level's file.
+cp -r "$content" "$work/content"
+scene=$(sed -n -E 's/.*"(Scenes\/[^"]+\.json)".*/\1/p' "$content/Project.json" | tail -n 1)
+python3 - "$work/content/$scene" <<'PY' || fail "could not change $scene"
+import json, sys
+path = sys.argv[1]
+scene = json.load(open(path))
+scene["gameObjects"][0].setdefault("transform", {})["position"] = [0.25, 0.5, 0.75]
+json.dump(scene, open(path, "w"), indent=1)
+PY
+output=$("$builder" "$work/content/Project.json" "$first" "$managed" 2>&1) || fail "incremental build failed: $output"
+grep -q -E '\(1 written, [0-9]+ unchanged\)' <<< "$output" || fail "the incremental build should rewrite one file: $output"
+"$builder" "$work/content/Project.json" "$work/full" "$managed" > "$work/full.log" 2>&1 || fail "full build failed"
+same_files "$first" "$work/full"
+exit $failed
