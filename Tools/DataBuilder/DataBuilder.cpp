@@ -230,10 +230,13 @@ bool DataBuilder::CreateScriptComponents(const GameObjectDescription& descriptio
 bool DataBuilder::ResolveReference(const DescribedValue& value, size_t fromFile, int& instanceID,
                                    std::string& reason) const
 {
-    auto found = m_DescribedIDs.find(value.referenceID);
-    if (found == m_DescribedIDs.end())
+    const bool prefab = value.kind == DescribedValue::kPrefab;
+    const std::map<std::string, int>& roots = prefab ? m_PrefabAssets : m_DescribedIDs;
+    auto found = roots.find(value.referenceID);
+    if (found == roots.end())
     {
-        reason = "the reference names \"" + value.referenceID + "\", but no game object has that id";
+        reason = prefab ? "the prefab \"" + value.referenceID + "\" was not built"
+                        : "the reference names \"" + value.referenceID + "\", but no game object has that id";
         return false;
     }
     // A level's scene objects exist only while that level is loaded: from another level the
@@ -271,7 +274,8 @@ bool DataBuilder::ResolveReference(const DescribedValue& value, size_t fromFile,
             return true;
         }
     }
-    reason = "the game object \"" + value.referenceID + "\" has no " + value.referenceComponent + " component";
+    reason = std::string(prefab ? "the prefab \"" : "the game object \"") + value.referenceID + "\" has no " +
+             value.referenceComponent + " component";
     return false;
 }
 
@@ -352,7 +356,7 @@ bool DataBuilder::ResolveTypedReference(const DescribedValue& value, int fieldCl
                                         size_t fromFile, int& instanceID, std::string& reason) const
 {
     const char* fieldClass = Object::ClassNameOf(fieldClassID);
-    if (value.kind == DescribedValue::kReference)
+    if (value.kind == DescribedValue::kReference || value.kind == DescribedValue::kPrefab)
     {
         if (!ResolveReference(value, fromFile, instanceID, reason))
             return false;
@@ -396,6 +400,33 @@ bool DataBuilder::ResolveTypedReference(const DescribedValue& value, int fieldCl
     reason = "\"" + value.text + "\" is a " + (other != nullptr ? other->GetClassName() : "missing object") +
              ", but the field holds a " + fieldClass;
     return false;
+}
+
+GameObject* DataBuilder::CreateSharedAsset(const GameObjectDescription& description, const std::string& where,
+                                           size_t fileIndex, ResourceManager* resources,
+                                           std::vector<int>& preloadAssets)
+{
+    std::vector<int> parts;
+    GameObject* asset = CreateGameObject(description, nullptr, fileIndex, where, &parts);
+    if (asset == nullptr)
+        return nullptr;
+    preloadAssets.push_back(asset->GetInstanceID());
+    preloadAssets.insert(preloadAssets.end(), parts.begin(), parts.end());
+    if (description.resourcePath.empty())
+        return asset;
+    if (resources == nullptr)
+    {
+        VORTA_ERROR("%s has a resource path but the project has no ResourceManager", where.c_str());
+        return nullptr;
+    }
+    std::vector<Object*> hierarchy;
+    CollectHierarchy(*asset, hierarchy);
+    std::vector<PPtr<Object>> dependencies;
+    for (size_t j = 1; j < hierarchy.size(); ++j)
+        dependencies.emplace_back(hierarchy[j]->GetInstanceID());
+    resources->AddAsset(description.resourcePath, PPtr<Object>(asset->GetInstanceID()));
+    resources->SetDependencies(PPtr<Object>(asset->GetInstanceID()), std::move(dependencies));
+    return asset;
 }
 
 bool DataBuilder::ApplyManagerFields()
@@ -892,31 +923,19 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
         Place(sharedFiles[level], *preload, 1);
         std::vector<int> preloadAssets;
         for (size_t i = 0; i < scene.sharedAssets.size(); ++i)
-        {
-            const GameObjectDescription& description = scene.sharedAssets[i];
-            std::vector<int> parts;
-            GameObject* asset = CreateGameObject(description, nullptr, sharedFiles[level],
-                                                 scene.path + ": sharedAssets[" + std::to_string(i) + "]", &parts);
-            if (asset == nullptr)
+            if (CreateSharedAsset(scene.sharedAssets[i], scene.path + ": sharedAssets[" + std::to_string(i) + "]",
+                                  sharedFiles[level], resources, preloadAssets) == nullptr)
                 return false;
-            preloadAssets.push_back(asset->GetInstanceID());
-            preloadAssets.insert(preloadAssets.end(), parts.begin(), parts.end());
-            if (!description.resourcePath.empty())
-            {
-                if (resources == nullptr)
-                {
-                    VORTA_ERROR("%s: sharedAssets[%zu] has a resource path but the project has no ResourceManager",
-                                scene.path.c_str(), i);
-                    return false;
-                }
-                std::vector<Object*> hierarchy;
-                CollectHierarchy(*asset, hierarchy);
-                std::vector<PPtr<Object>> dependencies;
-                for (size_t j = 1; j < hierarchy.size(); ++j)
-                    dependencies.emplace_back(hierarchy[j]->GetInstanceID());
-                resources->AddAsset(description.resourcePath, PPtr<Object>(asset->GetInstanceID()));
-                resources->SetDependencies(PPtr<Object>(asset->GetInstanceID()), std::move(dependencies));
-            }
+        // Each prefab once, in the first level that names it; later levels refer to that copy.
+        for (const auto& [name, description] : scene.prefabs)
+        {
+            if (m_PrefabAssets.count(name) != 0)
+                continue;
+            GameObject* prefab = CreateSharedAsset(description, "Prefabs/" + name + ".json", sharedFiles[level],
+                                                   resources, preloadAssets);
+            if (prefab == nullptr)
+                return false;
+            m_PrefabAssets.emplace(name, prefab->GetInstanceID());
         }
         std::map<std::string, std::string> meshNames;
         for (size_t i = 0; i < scene.meshes.size(); ++i)

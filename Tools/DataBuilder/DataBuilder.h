@@ -148,6 +148,12 @@ private:
     // Every named asset of a scene by (scene path, name), whatever its class: typed references
     // pick the one their field can hold.
     std::map<std::pair<std::string, std::string>, std::vector<int>> m_AssetsByName;
+    // Prefab assets' roots by prefab name.
+    std::map<std::string, int> m_PrefabAssets;
+    // A game object asset of the level's shared-assets file, listed in its preload data (and, with
+    // a resource path, by the resource manager with its hierarchy as dependencies).
+    Vorta::GameObject* CreateSharedAsset(const GameObjectDescription& description, const std::string& where,
+                                         size_t fileIndex, ResourceManager* resources, std::vector<int>& preloadAssets);
     void NoteNamedAsset(const std::string& source, const std::string& name, Object& asset);
     bool ResolveTypedReference(const DescribedValue& value, int fieldClassID, const std::string& source,
                                size_t fromFile, int& instanceID, std::string& reason) const;

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <initializer_list>
@@ -13,20 +14,49 @@ namespace
 {
 using Json = nlohmann::json;
 
+bool ParseJson(const std::string& text, const std::string& sourceName, Json& out, std::string& errorText);
+
+// The prefabs of one scene's reading: each file read once, the chain of files being expanded
+// (a prefab that contains itself is refused with it), and the prefabs fields refer to, in the
+// order they were first named.
+struct PrefabLibrary
+{
+    std::string contentFolder;
+    std::map<std::string, GameObjectDescription> loaded;
+    std::vector<std::string> chain;
+    // (name, where the first reference stands)
+    std::vector<std::pair<std::string, std::string>> referenced;
+};
+
+std::string PrefabFile(const std::string& name)
+{
+    return "Prefabs/" + name + ".json";
+}
+
 // Walks one parsed file and remembers the first problem, with the file name and the path of
 // the entry inside it ("Scenes/Main.json: gameObjects[0].transform.scale: ...").
 class Reader
 {
 public:
-    explicit Reader(const std::string& sourceName) : m_Source(sourceName) {}
+    explicit Reader(const std::string& sourceName, PrefabLibrary* prefabs = nullptr, bool inPrefab = false)
+        : m_Source(sourceName), m_Prefabs(prefabs), m_InPrefab(inPrefab)
+    {
+    }
 
     bool Fail(const std::string& where, const std::string& what)
     {
         if (m_Error.empty())
-            m_Error = m_Source + ": " + (where.empty() ? std::string("top level") : where) + ": " + what;
+            m_Error = m_Source + ": " + At(where) + ": " + what;
         return false;
     }
     const std::string& Error() const { return m_Error; }
+
+    // A prefab file's paths start at its game object, so they may begin with the separator.
+    static std::string At(const std::string& where)
+    {
+        const std::string at = !where.empty() && where.front() == '.' ? where.substr(1) : where;
+        return at.empty() ? std::string("top level") : at;
+    }
 
     bool OnlyKeys(const Json& object, const std::string& where, std::initializer_list<const char*> keys)
     {
@@ -278,6 +308,23 @@ public:
                     return false;
             return true;
         }
+        if (value.contains("prefab"))
+        {
+            out.kind = DescribedValue::kPrefab;
+            if (!OnlyKeys(value, where, {"prefab", "component"}))
+                return false;
+            if (!String(value["prefab"], where + ".prefab", out.referenceID, false) ||
+                !PrefabName(out.referenceID, where + ".prefab"))
+                return false;
+            if (m_Prefabs == nullptr)
+                return Fail(where, "prefabs are read from a content folder, and this description has none");
+            auto& referenced = m_Prefabs->referenced;
+            if (std::none_of(referenced.begin(), referenced.end(),
+                             [&](const auto& entry) { return entry.first == out.referenceID; }))
+                referenced.emplace_back(out.referenceID, where);
+            return !value.contains("component") ||
+                   String(value["component"], where + ".component", out.referenceComponent, false);
+        }
         if (value.contains("ref"))
         {
             out.kind = DescribedValue::kReference;
@@ -350,6 +397,10 @@ public:
 
     bool GameObject(const Json& value, const std::string& where, bool isAsset, GameObjectDescription& out)
     {
+        if (value.is_object() && value.contains("prefab"))
+            return Instance(value, where, out);
+        if (m_InPrefab && value.is_object() && value.contains("id"))
+            return Fail(where + ".id", "a prefab's game objects take no id (every copy would carry it)");
         if (isAsset)
         {
             if (!OnlyKeys(value, where, {"name", "id", "layer", "tag", "active", "transform", "components", "scripts",
@@ -684,9 +735,175 @@ public:
         return text;
     }
 
+    // The prefab's game object, read from "Prefabs/<name>.json" of the content folder on first use;
+    // null (failed) when it cannot be read or contains itself.
+    const GameObjectDescription* LoadPrefab(const std::string& name, const std::string& where)
+    {
+        if (m_Prefabs == nullptr)
+        {
+            Fail(where, "prefabs are read from a content folder, and this description has none");
+            return nullptr;
+        }
+        if (!PrefabName(name, where))
+            return nullptr;
+        std::vector<std::string>& chain = m_Prefabs->chain;
+        if (std::find(chain.begin(), chain.end(), name) != chain.end())
+        {
+            std::string cycle;
+            for (auto it = std::find(chain.begin(), chain.end(), name); it != chain.end(); ++it)
+                cycle += PrefabFile(*it) + " -> ";
+            Fail(where, "the prefab \"" + name + "\" contains itself: " + cycle + PrefabFile(name));
+            return nullptr;
+        }
+        auto found = m_Prefabs->loaded.find(name);
+        if (found != m_Prefabs->loaded.end())
+            return &found->second;
+        const std::string file = PrefabFile(name);
+        std::string text;
+        if (!ReadFile(m_Prefabs->contentFolder + "/" + file, text))
+        {
+            Fail(where, "cannot read the prefab " + file + " of the content folder");
+            return nullptr;
+        }
+        Json json;
+        std::string error;
+        if (!ParseJson(text, file, json, error))
+        {
+            Fail(where, error);
+            return nullptr;
+        }
+        Reader reader(file, m_Prefabs, true);
+        GameObjectDescription description;
+        chain.push_back(name);
+        const bool read = reader.GameObject(json, "", true, description);
+        chain.pop_back();
+        if (!read)
+        {
+            if (m_Error.empty())
+                m_Error = m_Source + ": " + At(where) + ": " + reader.Error();
+            return nullptr;
+        }
+        return &m_Prefabs->loaded.emplace(name, std::move(description)).first->second;
+    }
+
 private:
+    bool PrefabName(const std::string& name, const std::string& where)
+    {
+        if (name.empty() || name.front() == '/' || name.back() == '/' || name.find("..") != std::string::npos ||
+            name.find('\\') != std::string::npos || name.find("//") != std::string::npos)
+            return Fail(where, "expected a prefab name inside the content folder's Prefabs folder (\"Fish/Clown\")");
+        return true;
+    }
+
+    // Overrides of one component of the instance's hierarchy: {"path": "Fin/Left", "component":
+    // class, "fields": {...}}; the fields replace or add to the prefab's.
+    bool Override(const Json& value, const std::string& where, GameObjectDescription& root)
+    {
+        if (!OnlyKeys(value, where, {"path", "component", "fields"}))
+            return false;
+        std::string path, component;
+        if (value.contains("path") && !String(value["path"], where + ".path", path, true))
+            return false;
+        if (!value.contains("component") || !String(value["component"], where + ".component", component, false))
+            return Fail(where, "an override needs the \"component\" whose fields it sets");
+        GameObjectDescription* target = &root;
+        size_t start = 0;
+        while (start < path.size())
+        {
+            const size_t end = std::min(path.find('/', start), path.size());
+            const std::string part = path.substr(start, end - start);
+            GameObjectDescription* child = nullptr;
+            for (GameObjectDescription& candidate : target->children)
+                if (candidate.name == part && child == nullptr)
+                    child = &candidate;
+            if (child == nullptr)
+                return Fail(where + ".path", "the prefab has no game object \"" + path.substr(0, end) + "\"");
+            target = child;
+            start = end + 1;
+        }
+        DescribedFields fields;
+        if (value.contains("fields") && !Fields(value["fields"], where + ".fields", fields))
+            return false;
+        for (size_t i = 0; i < target->components.size(); ++i)
+            if (target->components[i] == component)
+            {
+                for (auto& [name, field] : fields)
+                    target->componentFields[i][name] = std::move(field);
+                return true;
+            }
+        for (ScriptComponentDescription& script : target->scripts)
+            if (script.className == component)
+            {
+                for (auto& [name, field] : fields)
+                    script.fields[name] = std::move(field);
+                return true;
+            }
+        return Fail(where + ".component", "the prefab's game object \"" + target->name + "\" has no " + component +
+                                              " component");
+    }
+
+    // A placed prefab: a copy of its game object with the instance's name, id, layer, tag, active
+    // flag, transform (replacing the prefab's whole) and component overrides.
+    bool Instance(const Json& value, const std::string& where, GameObjectDescription& out)
+    {
+        if (!OnlyKeys(value, where, {"prefab", "name", "id", "layer", "tag", "active", "transform", "overrides"}))
+            return false;
+        std::string name;
+        if (!String(value["prefab"], where + ".prefab", name, false))
+            return false;
+        const GameObjectDescription* prefab = LoadPrefab(name, where + ".prefab");
+        if (prefab == nullptr)
+            return false;
+        out = *prefab;
+        // The prefab's resource path belongs to the prefab asset, not to its copies.
+        out.resourcePath.clear();
+        if (value.contains("name") && !String(value["name"], where + ".name", out.name, false))
+            return false;
+        if (value.contains("id"))
+        {
+            if (m_InPrefab)
+                return Fail(where + ".id", "a prefab's game objects take no id (every copy would carry it)");
+            if (!String(value["id"], where + ".id", out.id, false))
+                return false;
+        }
+        uint64_t number = 0;
+        if (value.contains("layer"))
+        {
+            if (!Unsigned(value["layer"], where + ".layer", 31, number))
+                return false;
+            out.layer = static_cast<uint32_t>(number);
+        }
+        if (value.contains("tag"))
+        {
+            if (!Unsigned(value["tag"], where + ".tag", 65535, number))
+                return false;
+            out.tag = static_cast<uint16_t>(number);
+        }
+        if (value.contains("active") && !Bool(value["active"], where + ".active", out.active))
+            return false;
+        if (value.contains("transform"))
+        {
+            out.transform = TransformDescription();
+            if (!Transform(value["transform"], where + ".transform", out.transform))
+                return false;
+        }
+        if (value.contains("overrides"))
+        {
+            const Json& overrides = value["overrides"];
+            if (!overrides.is_array())
+                return Fail(where + ".overrides", "expected an array of overrides");
+            for (size_t i = 0; i < overrides.size(); ++i)
+                if (!Override(overrides[i], where + ".overrides[" + std::to_string(i) + "]", out))
+                    return false;
+        }
+        return true;
+    }
+
     std::string m_Source;
     std::string m_Error;
+    PrefabLibrary* m_Prefabs = nullptr;
+    // Reading a prefab file: ids are refused, resource paths allowed at its root.
+    bool m_InPrefab = false;
 };
 
 bool Reader::ReadFile(const std::string& path, std::string& out)
@@ -752,7 +969,8 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
     Json json;
     if (!ParseJson(text, sourceName, json, errorText))
         return false;
-    Reader reader(sourceName);
+    PrefabLibrary prefabs{contentFolder, {}, {}, {}};
+    Reader reader(sourceName, contentFolder.empty() ? nullptr : &prefabs);
     bool ok = reader.OnlyKeys(json, "",
                               {"managers", "gameObjects", "sharedAssets", "meshes", "textures", "fonts",
                                "renderTextures", "shaders", "materials"});
@@ -781,6 +999,15 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
         ok = reader.Shaders(json["shaders"], "shaders", contentFolder, out.shaders);
     if (ok && json.contains("materials"))
         ok = reader.Materials(json["materials"], "materials", out.materials);
+    // The prefabs fields name, and those their own fields name, in the order first named.
+    for (size_t i = 0; ok && i < prefabs.referenced.size(); ++i)
+    {
+        const auto [name, where] = prefabs.referenced[i];
+        const GameObjectDescription* prefab = reader.LoadPrefab(name, where + ".prefab");
+        ok = prefab != nullptr;
+        if (ok)
+            out.prefabs.emplace_back(name, *prefab);
+    }
     if (!ok)
         errorText = reader.Error();
     return ok;

@@ -38,6 +38,8 @@ struct DescribedValue
         kObject,
         kReference,
         kNullReference,
+        // {"prefab": name, "component": class}: the prefab asset's root or one of its components.
+        kPrefab,
     };
     Kind kind = kNumber;
     double number = 0.0;
@@ -187,6 +189,11 @@ struct SceneDescription
     // Written to the level's shared-assets file after the textures, shaders first.
     std::vector<ShaderDescription> shaders;
     std::vector<MaterialDescription> materials;
+    // Prefabs that fields of this scene name ({"prefab": "Fish/Clown"}), with their game objects
+    // as read from "Prefabs/<name>.json", in the order first named. A prefab is written once, into
+    // the shared assets of the first level naming it (with its resource path, listed by the
+    // resource manager); later levels refer to that copy.
+    std::vector<std::pair<std::string, GameObjectDescription>> prefabs;
 };
 
 struct ProjectDescription

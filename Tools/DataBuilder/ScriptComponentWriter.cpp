@@ -39,6 +39,7 @@ bool ToFieldValue(const DescribedValue& value, const ScriptComponentWriter::Refe
         out = ScriptFieldValue::Reference(0);
         return true;
     case DescribedValue::kReference:
+    case DescribedValue::kPrefab:
     {
         int instanceID = 0;
         std::string reason;

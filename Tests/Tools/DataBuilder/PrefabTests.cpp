@@ -1,0 +1,223 @@
+// VORTA_OWN_UNIT: its ReadProject() overloads another test's of that name.
+#include "Tools/DataBuilder/DataBuilder.h"
+
+#include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/Object.h"
+#include "Runtime/Core/Transform.h"
+#include "Runtime/Loading/ResourceManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Tests/Runtime/Core/FileTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Tools/DataBuilder/BuilderScriptRuntime.h"
+#include "Tests/Tools/DataBuilder/BuiltFileReading.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+using Vorta::GameObject;
+
+namespace
+{
+void WritePrefabs(const TemporaryFolder& folder, const std::vector<std::pair<std::string, std::string>>& prefabs)
+{
+    for (const auto& [name, text] : prefabs)
+    {
+        const std::filesystem::path path = std::filesystem::path(folder.Path()) / "Prefabs" / (name + ".json");
+        std::filesystem::create_directories(path.parent_path());
+        WriteTextFile(path.string(), text);
+    }
+}
+
+class PrefabTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(StartBuilderScriptRuntime()); }
+
+    // Writes the prefab files (name, text) and the levels' scenes L0.json, L1.json ...
+    bool ReadProject(const std::vector<std::pair<std::string, std::string>>& prefabs,
+                     const std::vector<std::string>& scenes, ProjectDescription& project)
+    {
+        WritePrefabs(m_Folder, prefabs);
+        std::string levels = "[";
+        for (size_t i = 0; i < scenes.size(); ++i)
+        {
+            const std::string file = "L" + std::to_string(i) + ".json";
+            WriteTextFile(m_Folder / file, scenes[i]);
+            levels += (i == 0 ? "\"" : ", \"") + file + "\"";
+        }
+        return ParseBuilderTestProject(m_Folder.Path(), levels + "]", project, R"(["BuilderTestScripts.dll"])",
+                                       R"(, {"class": "ResourceManager"})");
+    }
+
+    TemporaryFolder m_Folder;
+};
+
+// The game objects of that name the builder made, with the file each is written to.
+std::vector<std::pair<GameObject*, std::string>> BuiltGameObjects(const DataBuilder& builder, const char* name)
+{
+    std::vector<std::pair<GameObject*, std::string>> found;
+    for (const BuiltFile& file : builder.GetFiles())
+        for (const BuiltFile::Entry& entry : file.objects)
+            if (auto* gameObject = dynamic_cast<GameObject*>(Object::FindLoaded(entry.instanceID)))
+                if (std::string(gameObject->GetName()) == name)
+                    found.emplace_back(gameObject, file.fileName);
+    return found;
+}
+
+std::string DescribeScript(GameObject& gameObject)
+{
+    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+        if (auto* behaviour = ObjectCastToMonoBehaviour(gameObject.GetComponentAt(i)))
+            return Describe(*behaviour);
+    return "(no script)";
+}
+
+GameObject* Child(GameObject& parent, const char* name)
+{
+    Transform* transform = parent.GetTransform();
+    for (size_t i = 0; transform != nullptr && i < transform->GetChildrenCount(); ++i)
+        if (std::string(transform->GetChild(i)->GetGameObject()->GetName()) == name)
+            return transform->GetChild(i)->GetGameObject();
+    return nullptr;
+}
+
+const char* const kEye = R"({"name": "Eye", "scripts": [{"class": "BuilderTests.EveryKind", "fields": {"title": "eye"}}]})";
+const char* const kClown = R"({"name": "Clown", "resourcePath": "fish/clown",
+    "scripts": [{"class": "BuilderTests.EveryKind", "fields": {"title": "clown", "speed": 1}}],
+    "children": [{"name": "Fin", "scripts": [{"class": "BuilderTests.EveryKind", "fields": {"title": "fin"}}],
+                  "children": [{"prefab": "Parts/Eye"}]}]})";
+
+TEST_F(PrefabTest, InstancesCopyThePrefabWithTheirOverridesAndReferencedPrefabsAreWrittenOnce)
+{
+    ProjectDescription project;
+    ASSERT_TRUE(ReadProject({{"Fish/Clown", kClown}, {"Parts/Eye", kEye}},
+                            {R"({"gameObjects": [
+        {"prefab": "Fish/Clown", "name": "Nemo", "active": false, "transform": {"position": [1, 2, 3]},
+         "overrides": [{"component": "BuilderTests.EveryKind", "fields": {"title": "nemo"}},
+                       {"path": "Fin", "component": "BuilderTests.EveryKind", "fields": {"speed": 9}}]},
+        {"name": "Spawner", "scripts": [{"class": "BuilderTests.EveryKind", "fields": {
+            "asset": {"prefab": "Fish/Clown"}, "peer": {"prefab": "Fish/Clown", "component": "BuilderTests.EveryKind"}}}]}]})",
+                             R"({"gameObjects": [{"name": "Later", "scripts": [{"class": "BuilderTests.EveryKind",
+                                 "fields": {"asset": {"prefab": "Fish/Clown"}}}]}]})"},
+                            project));
+    DataBuilder builder;
+    {
+        LogCapture log;
+        ASSERT_TRUE(builder.CreateObjects(project)) << log.Text();
+        ASSERT_TRUE(builder.WriteFiles(m_Folder.Path())) << log.Text();
+    }
+
+    const auto nemo = BuiltGameObjects(builder, "Nemo");
+    ASSERT_EQ(nemo.size(), 1u);
+    GameObject& instance = *nemo[0].first;
+    EXPECT_EQ(nemo[0].second, "mainData");
+    EXPECT_FALSE(instance.IsActive());
+    EXPECT_EQ(instance.GetTransform()->GetLocalPosition(), (Vector3f{1, 2, 3}));
+    EXPECT_NE(DescribeScript(instance).find("speed=1 precise=0 title=nemo"), std::string::npos)
+        << DescribeScript(instance);
+    GameObject* fin = Child(instance, "Fin");
+    ASSERT_NE(fin, nullptr);
+    EXPECT_NE(DescribeScript(*fin).find("speed=9 precise=0 title=fin"), std::string::npos) << DescribeScript(*fin);
+    GameObject* eye = fin != nullptr ? Child(*fin, "Eye") : nullptr;
+    ASSERT_NE(eye, nullptr);
+    EXPECT_NE(DescribeScript(*eye).find("title=eye"), std::string::npos);
+
+    // The prefab asset exists once, in the shared assets of the first level naming it, listed by
+    // its resource path; the instance is a copy, not the asset.
+    const auto clown = BuiltGameObjects(builder, "Clown");
+    ASSERT_EQ(clown.size(), 1u);
+    EXPECT_EQ(clown[0].second, "sharedassets0.assets");
+    EXPECT_EQ(BuiltGameObjects(builder, "Eye").size(), 2u);
+    bool listed = false;
+    for (const BuiltFile& file : builder.GetFiles())
+        for (const BuiltFile::Entry& entry : file.objects)
+            if (auto* resources = dynamic_cast<ResourceManager*>(Object::FindLoaded(entry.instanceID)))
+                for (const auto& [path, asset] : resources->GetContainer())
+                    listed = listed || (path == "fish/clown" && asset.GetInstanceID() == clown[0].first->GetInstanceID());
+    EXPECT_TRUE(listed);
+
+    const auto spawner = BuiltGameObjects(builder, "Spawner");
+    const auto later = BuiltGameObjects(builder, "Later");
+    ASSERT_EQ(spawner.size(), 1u);
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_NE(DescribeScript(*spawner[0].first).find("peer=clown asset=Clown"), std::string::npos)
+        << DescribeScript(*spawner[0].first);
+    EXPECT_NE(DescribeScript(*later[0].first).find("asset=Clown"), std::string::npos);
+    // Level 1 is the file "level0".
+    EXPECT_EQ(later[0].second, "level0");
+}
+
+TEST_F(PrefabTest, CyclesMissingFilesAndOverridesOfNothingAreRefusedWithTheirFiles)
+{
+    struct Case
+    {
+        std::vector<std::pair<std::string, std::string>> prefabs;
+        const char* scene;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{{"A", R"({"name": "A", "children": [{"prefab": "B"}]})"}, {"B", R"({"name": "B", "children": [{"prefab": "A"}]})"}},
+         R"({"gameObjects": [{"prefab": "A"}]})",
+         "L0.json: gameObjects[0].prefab: Prefabs/A.json: children[0].prefab: Prefabs/B.json: children[0].prefab: the "
+         "prefab \"A\" contains itself: Prefabs/A.json -> Prefabs/B.json -> Prefabs/A.json"},
+        {{{"Self", R"({"name": "Self", "children": [{"name": "Inner", "children": [{"prefab": "Self"}]}]})"}},
+         R"({"gameObjects": [{"name": "Holder", "scripts": [{"class": "BuilderTests.EveryKind", "fields": {"asset": {"prefab": "Self"}}}]}]})",
+         "the prefab \"Self\" contains itself: Prefabs/Self.json -> Prefabs/Self.json"},
+        {{}, R"({"gameObjects": [{"prefab": "Fish/Nope"}]})",
+         "L0.json: gameObjects[0].prefab: cannot read the prefab Prefabs/Fish/Nope.json of the content folder"},
+        {{}, R"({"gameObjects": [{"prefab": "../Secret"}]})", "gameObjects[0].prefab: expected a prefab name inside"},
+        {{{"P", R"({"name": "P", "children": [{"name": "Fin"}]})"}},
+         R"({"gameObjects": [{"prefab": "P", "overrides": [{"path": "Tail", "component": "Light"}]}]})",
+         "gameObjects[0].overrides[0].path: the prefab has no game object \"Tail\""},
+        {{{"P", R"({"name": "P", "children": [{"name": "Fin"}]})"}},
+         R"({"gameObjects": [{"prefab": "P", "overrides": [{"path": "Fin", "component": "Light"}]}]})",
+         "gameObjects[0].overrides[0].component: the prefab's game object \"Fin\" has no Light component"},
+        {{{"P", R"({"name": "P", "id": "p"})"}}, R"({"gameObjects": [{"prefab": "P"}]})",
+         "Prefabs/P.json: id: a prefab's game objects take no id"},
+        {{{"P", R"({"name": "P"})"}},
+         R"({"gameObjects": [{"name": "H", "scripts": [{"class": "BuilderTests.EveryKind", "fields": {"peer": {"prefab": "P", "component": "BuilderTests.EveryKind"}}}]}]})",
+         "the prefab \"P\" has no BuilderTests.EveryKind component"},
+    };
+    for (const Case& c : cases)
+    {
+        TemporaryFolder folder;
+        ProjectDescription project;
+        std::string error;
+        LogCapture log;
+        WritePrefabs(folder, c.prefabs);
+        WriteTextFile(folder / "L0.json", c.scene);
+        const bool parsed = ParseProjectDescription(
+            std::string(R"({"globalManagers": [)") + kBuilderTestManagers +
+                R"(], "scriptAssemblies": ["BuilderTestScripts.dll"], "levels": ["L0.json"]})",
+            "Project.json", folder.Path(), project, error);
+        if (parsed)
+        {
+            DataBuilder builder;
+            EXPECT_FALSE(builder.CreateObjects(project)) << c.expected;
+            error = log.Text();
+        }
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.expected << "\n" << error;
+    }
+}
+
+TEST_F(PrefabTest, APrefabWhoseFieldNamesItselfIsNotACycle)
+{
+    ProjectDescription project;
+    ASSERT_TRUE(ReadProject({{"Shot", R"({"name": "Shot", "scripts": [{"class": "BuilderTests.EveryKind",
+                                  "fields": {"asset": {"prefab": "Shot"}}}]})"}},
+                            {R"({"gameObjects": [{"prefab": "Shot", "name": "First"}]})"}, project));
+    DataBuilder builder;
+    LogCapture log;
+    // Only a field names the prefab here: the placed copy names the asset, which names itself.
+    ASSERT_TRUE(builder.CreateObjects(project)) << log.Text();
+    ASSERT_TRUE(builder.WriteFiles(m_Folder.Path())) << log.Text();
+    const auto first = BuiltGameObjects(builder, "First");
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_NE(DescribeScript(*first[0].first).find("asset=Shot"), std::string::npos);
+    EXPECT_EQ(BuiltGameObjects(builder, "Shot").size(), 1u);
+}
+} // namespace
