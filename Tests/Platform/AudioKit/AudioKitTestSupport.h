@@ -53,14 +53,16 @@ inline WavSamples ReadOutputWav(const std::string& path)
     if (out.bits == 16)
     {
         out.pcm16.resize(dataBytes / 2);
-        std::memcpy(out.pcm16.data(), data, out.pcm16.size() * 2);
+        if (!out.pcm16.empty())
+            std::memcpy(out.pcm16.data(), data, out.pcm16.size() * 2);
         for (int16_t v : out.pcm16)
             out.samples.push_back(v / 32767.0F);
     }
     else
     {
         out.samples.resize(dataBytes / 4);
-        std::memcpy(out.samples.data(), data, out.samples.size() * 4);
+        if (!out.samples.empty())
+            std::memcpy(out.samples.data(), data, out.samples.size() * 4);
     }
     return out;
 }

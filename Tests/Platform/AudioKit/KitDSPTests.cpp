@@ -106,7 +106,8 @@ TEST_F(KitDSP, ReverbDecaysSixtyDecibelsInItsDecayTime)
             ASSERT_EQ(reverb->SetParameter(index, value), kResultOk);
         std::vector<float> click(4, 0.0F);
         click[0] = 1.0F;
-        std::vector<float> out = Through(reverb, click, 48000 * 2);
+        std::vector<float> out = Through(reverb, click, 48000 * 3);
+        ASSERT_GE(out.size(), static_cast<size_t>((0.2 + decay) * 48000));
         // Energy in 50 ms windows, and the slope of its level from 0.1 s to 0.1 + decay s.
         std::vector<double> times, levels;
         for (double t = 0.1; t + 0.05 < 0.1 + decay; t += 0.05)
