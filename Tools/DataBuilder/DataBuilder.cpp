@@ -429,20 +429,24 @@ GameObject* DataBuilder::CreateSharedAsset(const GameObjectDescription& descript
     return asset;
 }
 
+SerializedReferenceResolver DataBuilder::ReferencesFrom(int objectID, const std::string& source) const
+{
+    size_t fromFile = m_Files.size();
+    int32_t pathID = 0;
+    LocationOf(objectID, fromFile, pathID);
+    return [this, source, fromFile](const DescribedValue& value, int fieldClassID, int& instanceID,
+                                    std::string& reason) {
+        return ResolveTypedReference(value, fieldClassID, source, fromFile, instanceID, reason);
+    };
+}
+
 bool DataBuilder::ApplyManagerFields()
 {
     for (const PendingManagerFields& pending : m_PendingManagerFields)
     {
         Object* manager = Object::FindLoaded(pending.managerID);
-        size_t fromFile = m_Files.size();
-        int32_t pathID = 0;
-        LocationOf(pending.managerID, fromFile, pathID);
-        const SerializedReferenceResolver resolve = [this, &pending, fromFile](const DescribedValue& value,
-                                                                               int fieldClassID, int& instanceID,
-                                                                               std::string& reason) {
-            return ResolveTypedReference(value, fieldClassID, pending.source, fromFile, instanceID, reason);
-        };
-        if (manager == nullptr || !SetSerializedFields(*manager, pending.fields, pending.where, resolve))
+        if (manager == nullptr ||
+            !SetSerializedFields(*manager, pending.fields, pending.where, ReferencesFrom(pending.managerID, pending.source)))
             return false;
     }
     return true;
@@ -460,16 +464,8 @@ bool DataBuilder::ApplyComponentFields()
             auto found = byName.find({pending.source, name});
             return found != byName.end() ? found->second : 0;
         };
-        size_t fromFile = m_Files.size();
-        int32_t pathID = 0;
-        LocationOf(pending.componentID, fromFile, pathID);
-        const SerializedReferenceResolver resolve = [this, &pending, fromFile](const DescribedValue& value,
-                                                                               int fieldClassID, int& instanceID,
-                                                                               std::string& reason) {
-            return ResolveTypedReference(value, fieldClassID, pending.source, fromFile, instanceID, reason);
-        };
-        if (component == nullptr ||
-            !SetComponentFields(*component, *pending.fields, pending.where, findAsset, resolve))
+        if (component == nullptr || !SetComponentFields(*component, *pending.fields, pending.where, findAsset,
+                                                        ReferencesFrom(pending.componentID, pending.source)))
             return false;
         const Camera* camera = ObjectCast<Camera>(component);
         if (camera != nullptr && !CheckCameraCanRender(*camera, pending.where))

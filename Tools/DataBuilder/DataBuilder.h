@@ -2,6 +2,7 @@
 
 #include "Tools/DataBuilder/SceneDescription.h"
 #include "Tools/DataBuilder/ScriptComponentWriter.h"
+#include "Tools/DataBuilder/SerializedFieldWriter.h"
 
 #include <cstdint>
 #include <map>
@@ -157,6 +158,8 @@ private:
     void NoteNamedAsset(const std::string& source, const std::string& name, Object& asset);
     bool ResolveTypedReference(const DescribedValue& value, int fieldClassID, const std::string& source,
                                size_t fromFile, int& instanceID, std::string& reason) const;
+    // Resolves the references of the fields of an object placed in the builder's files, described in `source`.
+    SerializedReferenceResolver ReferencesFrom(int objectID, const std::string& source) const;
 };
 
 // Starts the engine as the builder runs it; with a folder given, the managed runtime first, its

@@ -399,8 +399,6 @@ public:
     {
         if (value.is_object() && value.contains("prefab"))
             return Instance(value, where, out);
-        if (m_InPrefab && value.is_object() && value.contains("id"))
-            return Fail(where + ".id", "a prefab's game objects take no id (every copy would carry it)");
         if (isAsset)
         {
             if (!OnlyKeys(value, where, {"name", "id", "layer", "tag", "active", "transform", "components", "scripts",
@@ -416,26 +414,9 @@ public:
             return Fail(where, "a game object needs a \"name\"");
         if (!String(value["name"], where + ".name", out.name, false))
             return false;
-        if (value.contains("id") && !String(value["id"], where + ".id", out.id, false))
+        if (!Placement(value, where, out))
             return false;
         if (value.contains("scripts") && !Scripts(value["scripts"], where + ".scripts", out.scripts))
-            return false;
-        uint64_t number = 0;
-        if (value.contains("layer"))
-        {
-            if (!Unsigned(value["layer"], where + ".layer", 31, number))
-                return false;
-            out.layer = static_cast<uint32_t>(number);
-        }
-        if (value.contains("tag"))
-        {
-            if (!Unsigned(value["tag"], where + ".tag", 65535, number))
-                return false;
-            out.tag = static_cast<uint16_t>(number);
-        }
-        if (value.contains("active") && !Bool(value["active"], where + ".active", out.active))
-            return false;
-        if (value.contains("transform") && !Transform(value["transform"], where + ".transform", out.transform))
             return false;
         if (value.contains("components"))
         {
@@ -842,23 +823,10 @@ private:
                                               " component");
     }
 
-    // A placed prefab: a copy of its game object with the instance's name, id, layer, tag, active
-    // flag, transform (replacing the prefab's whole) and component overrides.
-    bool Instance(const Json& value, const std::string& where, GameObjectDescription& out)
+    // The id, layer, tag, active flag and transform a game object or a placed prefab gives; a
+    // transform given replaces the whole one.
+    bool Placement(const Json& value, const std::string& where, GameObjectDescription& out)
     {
-        if (!OnlyKeys(value, where, {"prefab", "name", "id", "layer", "tag", "active", "transform", "overrides"}))
-            return false;
-        std::string name;
-        if (!String(value["prefab"], where + ".prefab", name, false))
-            return false;
-        const GameObjectDescription* prefab = LoadPrefab(name, where + ".prefab");
-        if (prefab == nullptr)
-            return false;
-        out = *prefab;
-        // The prefab's resource path belongs to the prefab asset, not to its copies.
-        out.resourcePath.clear();
-        if (value.contains("name") && !String(value["name"], where + ".name", out.name, false))
-            return false;
         if (value.contains("id"))
         {
             if (m_InPrefab)
@@ -887,6 +855,28 @@ private:
             if (!Transform(value["transform"], where + ".transform", out.transform))
                 return false;
         }
+        return true;
+    }
+
+    // A placed prefab: a copy of its game object with the instance's name, id, layer, tag, active
+    // flag, transform (replacing the prefab's whole) and component overrides.
+    bool Instance(const Json& value, const std::string& where, GameObjectDescription& out)
+    {
+        if (!OnlyKeys(value, where, {"prefab", "name", "id", "layer", "tag", "active", "transform", "overrides"}))
+            return false;
+        std::string name;
+        if (!String(value["prefab"], where + ".prefab", name, false))
+            return false;
+        const GameObjectDescription* prefab = LoadPrefab(name, where + ".prefab");
+        if (prefab == nullptr)
+            return false;
+        out = *prefab;
+        // The prefab's resource path belongs to the prefab asset, not to its copies.
+        out.resourcePath.clear();
+        if (value.contains("name") && !String(value["name"], where + ".name", out.name, false))
+            return false;
+        if (!Placement(value, where, out))
+            return false;
         if (value.contains("overrides"))
         {
             const Json& overrides = value["overrides"];

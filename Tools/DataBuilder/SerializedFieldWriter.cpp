@@ -220,6 +220,22 @@ constexpr NarrowedReference kNarrowedReferences[] = {
     {"RenderSettings", "m_SkyboxMaterial", "Material"},
 };
 
+// Counts a record stores beside fixed room for the entries: the room is the bound. (A gradient
+// keeps eight colour and eight alpha keys; its reader only repairs counts below two.)
+struct BoundedCount
+{
+    const char* recordType;
+    const char* fieldName;
+    double most;
+    const char* why;
+};
+constexpr BoundedCount kBoundedCounts[] = {
+    {"Gradient", "m_NumColorKeys", 8, "a gradient holds at most eight colour keys"},
+    {"Gradient", "m_NumAlphaKeys", 8, "a gradient holds at most eight alpha keys"},
+    {"GradientNEW", "m_NumColorKeys", 8, "a gradient holds at most eight colour keys"},
+    {"GradientNEW", "m_NumAlphaKeys", 8, "a gradient holds at most eight alpha keys"},
+};
+
 class FieldEncoder
 {
 public:
@@ -233,6 +249,12 @@ public:
     bool Encode(const TypeTree& node, const DescribedValue& value, StreamReader* in, StreamWriter out,
                 const std::string& path)
     {
+        if (node.m_Father != nullptr && value.kind == DescribedValue::kNumber)
+            for (const BoundedCount& bound : kBoundedCounts)
+                if (node.m_Father->m_Type == bound.recordType && node.m_Name == bound.fieldName &&
+                    value.number > bound.most)
+                    return Fail(path, std::string("is ") + std::to_string(static_cast<long long>(value.number)) +
+                                          ", but " + bound.why);
         if (in != nullptr)
         {
             // Step over the old bytes first; a compound reads its left-out parts from a copy.

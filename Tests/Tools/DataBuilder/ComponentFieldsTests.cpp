@@ -328,7 +328,9 @@ TEST(DataBuilderComponentsTest, FieldsGivenBySerializedNameAreSetThroughTheClass
             "m_Shadows": {"m_Strength": 0.25}, "m_Enabled": false}}]},
         {"name": "Eye", "components": [{"class": "Camera", "fields": {"m_TargetTexture": "Mini", "orthographic": true}}]},
         {"name": "Shown", "components": [{"class": "MeshFilter", "fields": {"m_Mesh": "Quad"}},
-            {"class": "MeshRenderer", "fields": {"m_Enabled": false, "materials": ["Other"]}}]}]})",
+            {"class": "MeshRenderer", "fields": {"m_Enabled": false, "materials": ["Other"]}}]},
+        {"name": "Sparks", "components": [{"class": "ParticleSystem", "fields":
+            {"ColorModule": {"gradient": {"maxGradient": {"m_NumColorKeys": 3}}}}}]}]})",
                              project));
     DataBuilder builder;
     {
@@ -379,6 +381,12 @@ TEST(DataBuilderComponentsTest, FieldsGivenBySerializedNameAreSetThroughTheClass
     EXPECT_FALSE(renderer->GetEnabled());
     EXPECT_EQ(renderer->GetMaterialCount(), 1);
 
+    // A record deep inside a module: the rest of the system's stream is kept as it was.
+    auto* sparks = ReadBuilt<ParticleSystem>(builder, folder, "Sparks");
+    ASSERT_NE(sparks, nullptr);
+    made.push_back(sparks);
+    EXPECT_EQ(sparks->GetColorModule().gradient.maxGradient.GetNumColorKeys(), 3);
+
     // "Quad" names a mesh and a material: the skybox field takes the material.
     auto* settings = ReadBuilt<RenderSettings>(builder, folder, nullptr);
     ASSERT_NE(settings, nullptr);
@@ -408,6 +416,8 @@ TEST(DataBuilderComponentsTest, SerializedNamesTheClassDoesNotTransferAndValuesO
          "fields.m_TargetTexture: \"Quad\" is a Mesh, but the field holds a RenderTexture"},
         {R"({"class": "MeshFilter", "fields": {"m_Mesh": "Qaud"}})",
          "fields.m_Mesh: names no Mesh of this scene (\"Qaud\"); nearest: \"Quad\""},
+        {R"({"class": "ParticleSystem", "fields": {"ColorModule": {"gradient": {"minGradient": {"m_NumAlphaKeys": 9}}}}})",
+         "fields.ColorModule.gradient.minGradient.m_NumAlphaKeys: is 9, but a gradient holds at most eight alpha keys"},
         {R"({"class": "MeshFilter", "fields": {"m_Mesh": {"ref": "A"}}})",
          "fields.m_Mesh: the reference names the GameObject of \"A\", but the field holds a Mesh"},
     };
