@@ -1,3 +1,4 @@
+#include "Runtime/Bindings/ShaderPropertyID.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
@@ -79,9 +80,7 @@ int Shader_get_renderQueue(MonoObject* self)
 
 int Shader_PropertyToID(MonoString* name)
 {
-    if (!name)
-        return -1;
-    return FastPropertyName(ScriptingStringToUTF8(name).c_str()).index;
+    return ScriptingStringToShaderPropertyID(name);
 }
 
 void Shader_INTERNAL_CALL_SetGlobalColor(int id, const ColorRGBAf* color)
