@@ -8,10 +8,12 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/SendMessageDelivery.h"
 
 #include <mono/metadata/mono-gc.h>
+#include <mono/metadata/object.h>
 
 namespace
 {
@@ -72,6 +74,23 @@ void DetachThread()
     DetachScriptingThread();
 }
 
+// The player loop's mouse step: the managed sender with whether the immediate-mode GUI used the
+// mouse, render-texture cameras always skipped.
+void SendMouseEventsToScripts(bool mouseUsed)
+{
+    MonoManager* manager = GetMonoManagerPtr();
+    const ScriptingMethod* method = manager != nullptr ? manager->GetCommonClasses().doSendMouseEvents : nullptr;
+    if (method == nullptr)
+        return;
+    int used = mouseUsed ? 1 : 0;
+    int skipRenderTextureCameras = 1;
+    void* arguments[] = {&used, &skipRenderTextureCameras};
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(method->monoMethod, nullptr, arguments, &exception);
+    if (exception != nullptr)
+        LogManagedException(exception, 0);
+}
+
 // The step a single level load takes once the old level is gone; nothing while no runtime runs.
 void CollectManagedGarbage()
 {
@@ -97,5 +116,6 @@ void RegisterMonoModule()
     calls.leaveBlockingRegion = LeaveScriptingBlockingRegion;
 
     GetPlayerLoopSubsystemCalls().processSendMessageQueue = ProcessTheSendMessageQueue;
+    GetPlayerLoopSubsystemCalls().sendMouseEvents = SendMouseEventsToScripts;
     GetEngineSubsystemHooks().collectManagedGarbage = CollectManagedGarbage;
 }

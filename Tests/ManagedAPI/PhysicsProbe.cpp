@@ -4,6 +4,7 @@
 #include "Classes/HostPhysicsKit.h"
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Physics/PhysicsManager.h"
 
@@ -48,6 +49,13 @@ void PhysicsProbe_FillHitAtNativeOffsets(unsigned char* hit)
     std::memcpy(hit + 32, uv, sizeof(uv));
 }
 
+// The player loop's mouse step, as the loop calls it.
+void PhysicsProbe_SendMouseEvents(MonoBoolean mouseUsed)
+{
+    if (auto send = GetPlayerLoopSubsystemCalls().sendMouseEvents)
+        send(mouseUsed != 0);
+}
+
 // A boolean argument as the runtime hands it over: one byte, whatever lies above it.
 int PhysicsProbe_BoolByte(MonoBoolean value)
 {
@@ -79,5 +87,7 @@ void RegisterPhysicsProbeInternalCalls()
                            reinterpret_cast<const void*>(&PhysicsProbe_SetInstanceID));
     mono_add_internal_call("VortaEngineTests.PhysicsProbe::FillHitAtNativeOffsets",
                            reinterpret_cast<const void*>(&PhysicsProbe_FillHitAtNativeOffsets));
+    mono_add_internal_call("VortaEngineTests.PhysicsProbe::SendMouseEvents",
+                           reinterpret_cast<const void*>(&PhysicsProbe_SendMouseEvents));
     mono_add_internal_call("VortaEngineTests.PhysicsProbe::BoolByte", reinterpret_cast<const void*>(&PhysicsProbe_BoolByte));
 }

@@ -10,5 +10,6 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetInstanceID(VortaEngine.Object target, int instanceID);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void FillHitAtNativeOffsets(ref RaycastHit hit);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int BoolByte(bool value);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SendMouseEvents(bool mouseUsed);
     }
 }

@@ -1,0 +1,163 @@
+using System;
+using System.Collections.Generic;
+using VortaEngine;
+
+namespace VortaEngineTests
+{
+    // Records the pointer messages its game object receives.
+    public class TouchRecorder : MonoBehaviour
+    {
+        public static readonly List<string> log = new List<string>();
+
+        void OnTouchPress() { log.Add(name + " press"); }
+        void OnTouchDrag() { log.Add(name + " drag"); }
+        void OnTouchClick() { log.Add(name + " click"); }
+        void OnTouchRelease() { log.Add(name + " release"); }
+        void OnTouchEnter() { log.Add(name + " enter"); }
+        void OnTouchHover() { log.Add(name + " hover"); }
+        void OnTouchLeave() { log.Add(name + " leave"); }
+    }
+
+    public static class TestSendMouseEvents
+    {
+        private static string Take()
+        {
+            string text = string.Join(", ", TouchRecorder.log.ToArray());
+            TouchRecorder.log.Clear();
+            return text;
+        }
+
+        // A box under the pointer, 10 units in front of the camera.
+        private static GameObject BoxUnderPointer(PhysicsScene scene, Camera camera, string name)
+        {
+            Ray ray = camera.ScreenPointToRay(Input.mousePosition);
+            BoxCollider box = scene.Box(ray.GetPoint(10), new Vector3(0.5f, 0.5f, 0.5f));
+            box.gameObject.name = name;
+            box.gameObject.AddComponentOfType(typeof(TouchRecorder));
+            return box.gameObject;
+        }
+
+        private static Camera MakeCamera(PhysicsScene scene, string name, float depth)
+        {
+            Camera camera = (Camera)scene.Make(name, new Vector3(0, 0, -10)).AddComponent("Camera");
+            camera.orthographic = true;
+            camera.orthographicSize = 5;
+            camera.farClipPlane = 50;
+            camera.depth = depth;
+            return camera;
+        }
+
+        // Touches are in view points; the points used land inside the test display's cameras.
+        private static void Frames(string touches, Action<int> eachFrame, int frames)
+        {
+            InputProbe.Install();
+            TouchRecorder.log.Clear();
+            try
+            {
+                Assert.AreEqual("", InputProbe.PlayTouches(touches), "replay accepted");
+                for (int frame = 0; frame < frames; ++frame)
+                {
+                    InputProbe.Frame();
+                    eachFrame(frame);
+                }
+            }
+            finally
+            {
+                InputProbe.Uninstall();
+            }
+        }
+
+        public static void PressDragAndReleaseFollowThePressedObjectAndEnterAndLeaveThePointer()
+        {
+            PhysicsScene scene = new PhysicsScene();
+            try
+            {
+                Camera camera = MakeCamera(scene, "Camera", 0);
+                // A camera drawing into a texture takes no part, though its rectangle holds the
+                // pointer and a box of its own lies under it.
+                Camera onTexture = MakeCamera(scene, "TextureCamera", 5);
+                onTexture.transform.position = new Vector3(100, 0, -10);
+                onTexture.targetTexture = new RenderTexture(256, 256, 0);
+                GameObject a = null, b = null;
+                string[] expected =
+                {
+                    "A press, A enter, A hover",
+                    "A drag, A leave, B enter, B hover",
+                    "A release, B hover",
+                    "B hover",
+                    "B press, B hover",
+                    "B click, B release, B hover",
+                };
+                Frames("0 0 began 10 120\n1 0 moved 40 140\n2 0 ended 40 140\n4 0 began 40 140\n5 0 ended 40 140\n", frame =>
+                {
+                    if (frame == 0)
+                    {
+                        a = BoxUnderPointer(scene, camera, "A");
+                        // Layer 2 is never hit: a box on it in front of A changes nothing.
+                        GameObject shield = BoxUnderPointer(scene, camera, "Shield");
+                        shield.transform.position = shield.transform.position - new Vector3(0, 0, 5);
+                        shield.layer = 2;
+                        BoxUnderPointer(scene, onTexture, "Decoy");
+                    }
+                    if (frame == 1)
+                        b = BoxUnderPointer(scene, camera, "B");
+                    PhysicsProbe.SendMouseEvents(false);
+                    Assert.AreEqual(expected[frame], Take(), "frame " + frame);
+                }, expected.Length);
+                Assert.IsTrue(a != null && b != null, "both boxes made");
+                VortaEngine.Object.DestroyImmediate(onTexture.targetTexture, false);
+            }
+            finally
+            {
+                scene.Dispose();
+            }
+        }
+
+        public static void AGuiThatUsedTheMouseEmptiesTheSlotsAndAHeldPressStillDrags()
+        {
+            PhysicsScene scene = new PhysicsScene();
+            try
+            {
+                Camera camera = MakeCamera(scene, "Camera", 0);
+                Frames("0 0 began 10 120\n1 0 moved 10 120\n2 0 moved 10 120\n", frame =>
+                {
+                    if (frame == 0)
+                        BoxUnderPointer(scene, camera, "A");
+                    PhysicsProbe.SendMouseEvents(frame == 1);
+                    string[] expected = { "A press, A enter, A hover", "A drag, A leave", "A drag, A enter, A hover" };
+                    Assert.AreEqual(expected[frame], Take(), "frame " + frame);
+                }, 3);
+            }
+            finally
+            {
+                scene.Dispose();
+            }
+        }
+
+        public static void AnOpaqueCameraWithoutFarClipHidesHitsOfEarlierCameras()
+        {
+            PhysicsScene scene = new PhysicsScene();
+            try
+            {
+                Camera camera = MakeCamera(scene, "Camera", 0);
+                Camera cover = MakeCamera(scene, "Cover", 1);
+                cover.farClipPlane = 0;
+                cover.clearFlags = CameraClearFlags.SolidColor;
+                Frames("0 0 began 10 120\n1 0 moved 10 120\n", frame =>
+                {
+                    if (frame == 0)
+                        BoxUnderPointer(scene, camera, "A");
+                    PhysicsProbe.SendMouseEvents(false);
+                    string[] expected = { "", "A enter, A hover" };
+                    Assert.AreEqual(expected[frame], Take(), "frame " + frame);
+                    // Without clearing, the later camera leaves the earlier camera's hit in place.
+                    cover.clearFlags = CameraClearFlags.Depth;
+                }, 2);
+            }
+            finally
+            {
+                scene.Dispose();
+            }
+        }
+    }
+}
