@@ -384,6 +384,158 @@ public:
         return true;
     }
 
+    // A clip library: a shared asset with one script component (the library class) whose "clips"
+    // are made from the atlas's sprite names, grouped by name ("swim_00" .. "swim_07" are the
+    // frames of "swim", in the order of their numbers). Clips the sprite animator could not play
+    // (no frames, a rate of 0 or less, a back-and-forth clip of one frame, a loop start at or past
+    // the frame count) and events on frames the clip lacks are refused.
+    bool ClipLibrary(const Json& value, const std::string& where, GameObjectDescription& out)
+    {
+        if (!OnlyKeys(value, where, {"name", "class", "atlas", "sprites", "clips", "resourcePath"}))
+            return false;
+        for (const char* key : {"name", "class", "atlas", "sprites", "clips"})
+            if (!value.contains(key))
+                return Fail(where, std::string("a clip library needs \"") + key + "\"");
+        if (!String(value["name"], where + ".name", out.name, false))
+            return false;
+        ScriptComponentDescription library;
+        library.where = where;
+        if (!String(value["class"], where + ".class", library.className, false))
+            return false;
+        if (value.contains("resourcePath"))
+        {
+            if (!String(value["resourcePath"], where + ".resourcePath", out.resourcePath, false))
+                return false;
+            if (out.resourcePath != LowerCase(out.resourcePath))
+                return Fail(where + ".resourcePath", "resource paths are looked up in lower case; write \"" +
+                                                         LowerCase(out.resourcePath) + "\"");
+        }
+        DescribedValue atlas;
+        if (!Value(value["atlas"], where + ".atlas", atlas))
+            return false;
+        if (atlas.kind != DescribedValue::kReference && atlas.kind != DescribedValue::kPrefab)
+            return Fail(where + ".atlas", "expected the atlas as {\"ref\": ...} or {\"prefab\": ...}");
+        const Json& sprites = value["sprites"];
+        if (!sprites.is_array())
+            return Fail(where + ".sprites", "expected the atlas's sprite names in sprite-id order");
+        // Frames by clip name: (number after the last '_', sprite id).
+        std::map<std::string, std::vector<std::pair<uint64_t, size_t>>> framesOf;
+        std::map<std::string, size_t> ids;
+        for (size_t i = 0; i < sprites.size(); ++i)
+        {
+            const std::string at = where + ".sprites[" + std::to_string(i) + "]";
+            std::string name;
+            if (!String(sprites[i], at, name, false))
+                return Fail(at, "a sprite needs a name (an empty one is a free slot)");
+            if (!ids.emplace(name, i).second)
+                return Fail(at, "the sprite name \"" + name + "\" is given twice (first as sprite " +
+                                    std::to_string(ids[name]) + ")");
+            const size_t cut = name.rfind('_');
+            if (cut == std::string::npos || cut + 1 == name.size() || cut + 10 < name.size() ||
+                name.find_first_not_of("0123456789", cut + 1) != std::string::npos)
+                continue;
+            framesOf[name.substr(0, cut)].emplace_back(std::stoull(name.substr(cut + 1)), i);
+        }
+        const Json& clips = value["clips"];
+        if (!clips.is_array())
+            return Fail(where + ".clips", "expected an array of clips");
+        static const char* const kWrapModes[] = {"Repeat",       "RepeatFromFrame",   "PlayOnce",  "BackAndForth",
+                                                 "RandomStill",  "RandomStartRepeat", "StillFrame"};
+        DescribedValue list;
+        list.kind = DescribedValue::kList;
+        list.where = where + ".clips";
+        for (size_t c = 0; c < clips.size(); ++c)
+        {
+            const std::string at = where + ".clips[" + std::to_string(c) + "]";
+            const Json& clip = clips[c];
+            if (!OnlyKeys(clip, at, {"name", "fps", "wrapMode", "loopStartFrame", "events"}))
+                return false;
+            std::string name;
+            if (!clip.contains("name") || !String(clip["name"], at + ".name", name, false))
+                return Fail(at + ".name", "a clip needs a name");
+            auto frames = framesOf.find(name);
+            if (frames == framesOf.end())
+                return Fail(at, "the clip \"" + name + "\" has no frames: no sprite is named \"" + name +
+                                    "_\" and a number");
+            std::sort(frames->second.begin(), frames->second.end());
+            const size_t count = frames->second.size();
+            double fps = 30.0;
+            if (clip.contains("fps") && !(clip["fps"].is_number() && (fps = clip["fps"].get<double>(), true)))
+                return Fail(at + ".fps", "expected a number of frames per second");
+            if (!(fps > 0.0) || fps > 1e6)
+                return Fail(at + ".fps", "the clip's rate must be above 0 frames per second (it is " +
+                                             std::to_string(fps) + ")");
+            size_t mode = 0;
+            if (clip.contains("wrapMode"))
+            {
+                std::string text;
+                if (!String(clip["wrapMode"], at + ".wrapMode", text, false))
+                    return false;
+                while (mode < 7 && text != kWrapModes[mode])
+                    ++mode;
+                if (mode == 7)
+                    return Fail(at + ".wrapMode", "expected one of Repeat, RepeatFromFrame, PlayOnce, BackAndForth, "
+                                                  "RandomStill, RandomStartRepeat, StillFrame");
+            }
+            uint64_t loopStart = 0;
+            if (clip.contains("loopStartFrame") && !Unsigned(clip["loopStartFrame"], at + ".loopStartFrame", 1u << 30, loopStart))
+                return false;
+            if (mode == 3 && count < 2)
+                return Fail(at, "a BackAndForth clip needs two frames or more (\"" + name + "\" has one)");
+            if (mode == 1 && loopStart >= count)
+                return Fail(at + ".loopStartFrame", "the loop start " + std::to_string(loopStart) +
+                                                        " is not a frame of the clip (it has " + std::to_string(count) +
+                                                        ")");
+            std::vector<DescribedValue> frameValues(count);
+            for (size_t f = 0; f < count; ++f)
+            {
+                DescribedValue& frame = frameValues[f];
+                frame.kind = DescribedValue::kObject;
+                frame.where = at + ".frames[" + std::to_string(f) + "]";
+                frame.fields["atlas"] = atlas;
+                frame.fields["spriteId"].number = static_cast<double>(frames->second[f].second);
+            }
+            if (clip.contains("events"))
+            {
+                const Json& events = clip["events"];
+                if (!events.is_array())
+                    return Fail(at + ".events", "expected an array of events");
+                for (size_t e = 0; e < events.size(); ++e)
+                {
+                    const std::string eventAt = at + ".events[" + std::to_string(e) + "]";
+                    if (!OnlyKeys(events[e], eventAt, {"frame", "text", "number", "value"}))
+                        return false;
+                    uint64_t index = 0;
+                    if (!events[e].contains("frame") || !Unsigned(events[e]["frame"], eventAt + ".frame", UINT32_MAX, index))
+                        return Fail(eventAt + ".frame", "an event needs the frame it is on");
+                    if (index >= count)
+                        return Fail(eventAt + ".frame", "the clip has no frame " + std::to_string(index) + " (it has " +
+                                                            std::to_string(count) + ")");
+                    DescribedFields& fields = frameValues[index].fields;
+                    fields["raisesEvent"].number = 1;
+                    for (const auto& [key, field] : {std::pair<const char*, const char*>{"text", "eventText"},
+                                                     {"number", "eventNumber"}, {"value", "eventValue"}})
+                        if (events[e].contains(key) && !Value(events[e][key], eventAt + "." + key, fields[field]))
+                            return false;
+                }
+            }
+            DescribedValue described;
+            described.kind = DescribedValue::kObject;
+            described.where = at;
+            described.fields["name"].kind = DescribedValue::kString;
+            described.fields["name"].text = name;
+            described.fields["fps"].number = fps;
+            described.fields["wrapMode"].number = static_cast<double>(mode);
+            described.fields["loopStartFrame"].number = static_cast<double>(loopStart);
+            described.fields["frames"].kind = DescribedValue::kList;
+            described.fields["frames"].elements = std::move(frameValues);
+            list.elements.push_back(std::move(described));
+        }
+        library.fields["clips"] = std::move(list);
+        out.scripts.push_back(std::move(library));
+        return true;
+    }
+
     bool Scripts(const Json& value, const std::string& where, std::vector<ScriptComponentDescription>& out)
     {
         if (!value.is_array())
@@ -962,14 +1114,27 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
     PrefabLibrary prefabs{contentFolder, {}, {}, {}};
     Reader reader(sourceName, contentFolder.empty() ? nullptr : &prefabs);
     bool ok = reader.OnlyKeys(json, "",
-                              {"managers", "gameObjects", "sharedAssets", "meshes", "textures", "fonts",
-                               "renderTextures", "shaders", "materials"});
+                              {"managers", "gameObjects", "sharedAssets", "clipLibraries", "meshes", "textures",
+                               "fonts", "renderTextures", "shaders", "materials"});
     if (ok && json.contains("managers"))
         ok = reader.Managers(json["managers"], "managers", out.managers);
     if (ok && json.contains("gameObjects"))
         ok = reader.GameObjects(json["gameObjects"], "gameObjects", false, out.gameObjects);
     if (ok && json.contains("sharedAssets"))
         ok = reader.GameObjects(json["sharedAssets"], "sharedAssets", true, out.sharedAssets);
+    if (ok && json.contains("clipLibraries"))
+    {
+        const Json& libraries = json["clipLibraries"];
+        if (!libraries.is_array())
+            ok = reader.Fail("clipLibraries", "expected an array of clip libraries");
+        for (size_t i = 0; ok && i < libraries.size(); ++i)
+        {
+            GameObjectDescription library;
+            ok = reader.ClipLibrary(libraries[i], "clipLibraries[" + std::to_string(i) + "]", library);
+            if (ok)
+                out.sharedAssets.push_back(std::move(library));
+        }
+    }
     if (ok && json.contains("meshes"))
     {
         const Json& meshes = json["meshes"];

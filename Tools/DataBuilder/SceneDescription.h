@@ -176,7 +176,8 @@ struct SceneDescription
     std::string path;
     std::vector<ManagerDescription> managers;
     std::vector<GameObjectDescription> gameObjects;
-    // Written to the level's shared-assets file and listed in its preload data.
+    // Written to the level's shared-assets file and listed in its preload data; the scene's
+    // "clipLibraries" are read into shared assets after its "sharedAssets".
     std::vector<GameObjectDescription> sharedAssets;
     // Mesh assets, written to the level's shared-assets file after the game objects.
     std::vector<MeshDescription> meshes;
