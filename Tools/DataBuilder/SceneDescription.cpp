@@ -402,14 +402,8 @@ public:
         library.where = where;
         if (!String(value["class"], where + ".class", library.className, false))
             return false;
-        if (value.contains("resourcePath"))
-        {
-            if (!String(value["resourcePath"], where + ".resourcePath", out.resourcePath, false))
-                return false;
-            if (out.resourcePath != LowerCase(out.resourcePath))
-                return Fail(where + ".resourcePath", "resource paths are looked up in lower case; write \"" +
-                                                         LowerCase(out.resourcePath) + "\"");
-        }
+        if (value.contains("resourcePath") && !ResourcePath(value["resourcePath"], where + ".resourcePath", out.resourcePath))
+            return false;
         DescribedValue atlas;
         if (!Value(value["atlas"], where + ".atlas", atlas))
             return false;
