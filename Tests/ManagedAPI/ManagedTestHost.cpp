@@ -1,6 +1,8 @@
 // Runs the managed tests inside the real engine host: every public static method without
 // parameters of each class whose name starts with "Test" becomes one test; returning is a
-// pass, a thrown exception a failure with the exception's message and stack trace.
+// pass, a thrown exception a failure with the exception's message and stack trace. The tests
+// come from the engine's test assembly and from the game scripts' test assembly, which runs
+// against the game scripts (Assembly-CSharp.dll) loaded beside them.
 
 #include "Platform/Host/EngineHostServices.h"
 #include "Runtime/Core/MainThread.h"
@@ -128,14 +130,18 @@ int main(int argc, char** argv)
     AddModuleInternalCallRegistration(&RegisterPhysicsProbeInternalCalls);
     // The 3-D physics starts from the class initialisers on the player's kit.
     InstallPhysicsKitForManagedTests();
-    StartScriptingTestRuntime({"VortaEngine.dll", "", "VortaEngineTests.dll"});
+    const char* const testAssemblies[] = {"VortaEngineTests.dll", "GameTests.dll"};
+    StartScriptingTestRuntime({"VortaEngine.dll", "", testAssemblies[0], "Assembly-CSharp.dll", testAssemblies[1]});
     MakeHostBuiltinResources();
     StartPhysicsForManagedTests();
-    MonoImage* image = FindLoadedImage("VortaEngineTests.dll");
-    if (image == nullptr || RegisterManagedTests(image) == 0)
+    for (const char* assembly : testAssemblies)
     {
-        fprintf(stderr, "The managed test assembly holds no tests or did not load\n");
-        return 1;
+        MonoImage* image = FindLoadedImage(assembly);
+        if (image == nullptr || RegisterManagedTests(image) == 0)
+        {
+            fprintf(stderr, "The managed test assembly %s holds no tests or did not load\n", assembly);
+            return 1;
+        }
     }
     return RUN_ALL_TESTS();
 }
