@@ -32,6 +32,27 @@ public class qirnColliderPath
     public Vector2[] points = new Vector2[0];
 }
 
+// A named point on a sprite (angle in degrees about z).
+[Serializable]
+public class qirnAttachPoint
+{
+    public string name = "";
+    public Vector3 position = Vector3.zero;
+    public float angle;
+
+    public void CopyFrom(qirnAttachPoint point)
+    {
+        name = point.name;
+        position = point.position;
+        angle = point.angle;
+    }
+
+    public bool CompareTo(qirnAttachPoint point)
+    {
+        return name == point.name && position == point.position && angle == point.angle;
+    }
+}
+
 // One sprite of an atlas: its finished geometry in local units, its bounds, material and
 // collider data. The index of the definition in its atlas is the sprite id.
 [Serializable]
@@ -57,6 +78,7 @@ public class qirnSpriteDef
     public int[] colliderTrianglesBack;
     public qirnColliderPath[] polygonPaths = new qirnColliderPath[0];
     public qirnColliderPath[] edgePaths = new qirnColliderPath[0];
+    public qirnAttachPoint[] attachPoints = new qirnAttachPoint[0];
     // Local units per texel.
     public Vector2 texelSize;
     public int materialId;
@@ -67,4 +89,26 @@ public class qirnSpriteDef
     public qirnSpriteColliderType colliderKind = qirnSpriteColliderType.Unset;
     public bool colliderIsConvex;
     public bool colliderSmoothSpheres;
+
+    public bool IsValid
+    {
+        get { return !string.IsNullOrEmpty(name); }
+    }
+
+    public Bounds GetBounds()
+    {
+        return BoundsOf(meshBounds);
+    }
+
+    public Bounds GetFullFrameBounds()
+    {
+        return BoundsOf(fullFrameBounds);
+    }
+
+    static Bounds BoundsOf(Vector3[] centreAndSize)
+    {
+        if (centreAndSize == null || centreAndSize.Length < 2)
+            return new Bounds(Vector3.zero, Vector3.zero);
+        return new Bounds(centreAndSize[0], centreAndSize[1]);
+    }
 }

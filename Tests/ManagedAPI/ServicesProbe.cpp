@@ -56,16 +56,22 @@ void ServicesProbe_RemoveResources()
     s_ResourceManager = 0;
 }
 
-// The scripting host knows a test class as a script once a script asset names it; kept for the
-// whole process, so that unused-asset collections leave it.
+// The scripting host knows a test class (or a class of the game scripts, which have no
+// namespace) as a script once a script asset names it; kept for the whole process, so that
+// unused-asset collections leave it.
 MonoBoolean ServicesProbe_MakeScript(MonoString* className)
 {
     static std::map<std::string, MonoScript*> scripts;
     const std::string name = ScriptingStringToUTF8(className);
     MonoScript*& script = scripts[name];
+    MonoClass* klass = nullptr;
     if (script == nullptr)
-        if (MonoClass* klass = mono_class_from_name(FindLoadedImage("VortaEngineTests.dll"), "VortaEngineTests", name.c_str()))
-            script = CreateMonoScriptForClass(klass);
+        klass = mono_class_from_name(FindLoadedImage("VortaEngineTests.dll"), "VortaEngineTests", name.c_str());
+    if (script == nullptr && klass == nullptr)
+        if (MonoImage* gameScripts = FindLoadedImage("Assembly-CSharp.dll"))
+            klass = mono_class_from_name(gameScripts, "", name.c_str());
+    if (klass != nullptr)
+        script = CreateMonoScriptForClass(klass);
     if (script == nullptr)
         return 0;
     script->SetHideFlags(script->GetHideFlags() | 4);

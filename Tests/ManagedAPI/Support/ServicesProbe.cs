@@ -2,7 +2,7 @@ using System.Runtime.CompilerServices;
 
 namespace VortaEngineTests
 {
-    internal static class ServicesProbe
+    public static class ServicesProbe
     {
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void NameLayer(int layer, string name);
         // "<texture instance ID> <hot spot x> <hot spot y>" of the engine's current cursor.

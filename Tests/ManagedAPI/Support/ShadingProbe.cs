@@ -3,7 +3,7 @@ using System.Runtime.CompilerServices;
 namespace VortaEngineTests
 {
     // Test-only view of the engine's global shader keyword set.
-    internal static class ShadingProbe
+    public static class ShadingProbe
     {
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern VortaEngine.TextAsset CreateTextAsset(byte[] bytes);
         // The shader under that name in the project's shader list (made on first use).
