@@ -70,6 +70,9 @@ enum ShapeFlags : uint32_t
     kShapeTriggerOnStay = 4,
     kShapeTrigger = 7,
     kShapeDisableRaycasting = 64,
+    // Triangle meshes: spheres (and other round shapes) roll over the inner edges between
+    // triangles without catching on them.
+    kShapeSmoothSphereCollisions = 128,
 };
 
 enum TriggerStatus

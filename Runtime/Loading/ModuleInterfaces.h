@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
 
 #include <cstddef>
@@ -11,10 +12,74 @@
 // its initialiser and clears it in its cleanup; the object stays owned by the module. The
 // operations of each interface belong to the module that implements it.
 
+class CapsuleCollider;
+class Collider;
+class Matrix4x4f;
+class MemoryStream;
+class Mesh;
+class MeshCollider;
+class Rigidbody;
+struct ContactRecord;
+typedef struct _MonoObject MonoObject;
+namespace PhysicsKit
+{
+class HeightField;
+struct HeightFieldDesc;
+} // namespace PhysicsKit
+
+// A rigid body's pose and velocities, as network state synchronisation reads and writes them.
+struct RigidbodyState
+{
+    Vector3f position = Vector3f(0.0F, 0.0F, 0.0F);
+    Quaternionf rotation = Quaternionf::identity();
+    Vector3f velocity = Vector3f(0.0F, 0.0F, 0.0F);
+    Vector3f angularVelocity = Vector3f(0.0F, 0.0F, 0.0F);
+};
+
+// Kit meshes are opaque handles outside the physics module: a convex or a triangle mesh of the
+// physics kit, null for none.
+using KitMeshHandle = void*;
+
+// How the engine reaches 3-D physics without depending on it. Without the physics kit ("no
+// SDK") cooking and kit objects answer null or false; the rest works on the components' fields.
 class IPhysics
 {
 public:
     virtual ~IPhysics() = default;
+
+    virtual void SetRigidbodyState(Rigidbody& rigidbody, const RigidbodyState& state) = 0;
+    virtual RigidbodyState GetRigidbodyState(const Rigidbody& rigidbody) = 0;
+    virtual Vector3f GetRigidbodyVelocity(const Rigidbody& rigidbody) = 0;
+    // The physics settings' gravity.
+    virtual Vector3f GetGravity() = 0;
+
+    // A kit convex mesh (convex true) or triangle mesh from a cooked stream; null for a bad or
+    // foreign stream. The caller releases it with the matching call below.
+    virtual KitMeshHandle CreateKitMeshFromStream(bool convex, MemoryStream& stream) = 0;
+    virtual void ReleaseTriangleMesh(KitMeshHandle mesh) = 0;
+    virtual void ReleaseConvexMesh(KitMeshHandle mesh) = 0;
+    virtual void SetCapsuleHeight(CapsuleCollider& collider, float height) = 0;
+    // The managed Collision of a collision message's record, for the side it currently goes to;
+    // null while scripting or its Collision class is absent. Main thread.
+    virtual MonoObject* ConvertContactRecordToCollision(const ContactRecord& record) = 0;
+    // Instance ID of the collider's material, 0 for none.
+    virtual int GetColliderMaterial(const Collider& collider) = 0;
+    // Instance ID of the mesh collider's mesh, 0 for none.
+    virtual int GetMeshColliderMesh(const MeshCollider& collider) = 0;
+
+    // Cooking, on any thread. The transform flags' bit 2 turns the triangles round; any flag
+    // applies the matrix to the points first.
+    virtual bool CookMeshIntoStream(const Mesh& mesh, bool convex, const Matrix4x4f& matrix, int transformFlags,
+                                    MemoryStream& stream) = 0;
+    virtual KitMeshHandle CookAndCreateKitMesh(const Mesh& mesh, bool convex, const Matrix4x4f& matrix,
+                                               int transformFlags) = 0;
+    // The caller owns the stream, also when cooking failed (it is then empty or partly written),
+    // and deletes it with DeleteMemoryStream.
+    virtual MemoryStream* CookMeshIntoNewStream(const Mesh& mesh, bool convex) = 0;
+    virtual void DeleteMemoryStream(MemoryStream* stream) = 0;
+
+    virtual void ReleaseHeightField(PhysicsKit::HeightField* heightField) = 0;
+    virtual PhysicsKit::HeightField* CreateHeightField(const PhysicsKit::HeightFieldDesc& desc) = 0;
 };
 
 struct BatchedSegment;

@@ -60,7 +60,7 @@ public:
     virtual void Create(Rigidbody* ignoreRigidbody) = 0;
     virtual void ScaleChanged() {}
     virtual void Cleanup();
-    void Recreate();
+    virtual void Recreate();
     virtual bool GetRelativePose(Transform& colliderTransform, Transform& bodyTransform, PhysicsKit::Pose& outPose);
     virtual void TransformChanged(int changeMask);
     virtual void FetchPoseFromTransform();

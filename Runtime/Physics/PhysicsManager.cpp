@@ -14,6 +14,7 @@
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsQueries.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/Rigidbody.h"
 
 #include <algorithm>
@@ -225,6 +226,7 @@ void InitializePhysics()
 {
     if (SerializationRenames::Get() != nullptr)
         RegisterFieldNameConversion("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
+    CreatePhysicsModule();
     s_SDK = GetPhysicsKit();
     if (s_SDK == nullptr)
     {
@@ -251,6 +253,7 @@ void CleanupPhysics()
     hooks.physicsResetInterpolations = nullptr;
     hooks.physicsInterpolate = nullptr;
     GlobalCallbacks::Get().didUnloadPreviousLevel.Unregister(RunRecreateSceneIfEmpty);
+    DestroyPhysicsModule();
     if (s_SDK == nullptr)
         return;
     RemoveReportCallbacks();

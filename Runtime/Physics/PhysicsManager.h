@@ -14,6 +14,7 @@ class Collider;
 class Rigidbody;
 struct Ray;
 struct RaycastHit;
+typedef struct _MonoObject MonoObject;
 
 // One interpolated or extrapolated rigid body: its pose before the last fixed step.
 struct InterpolationNode
@@ -56,6 +57,11 @@ struct ContactRecord
     Vector3f relativeVelocity = Vector3f(0, 0, 0);
     std::vector<ContactPointRecord> points;
 };
+
+// The managed Collision of a record for its receiving side: the other side's rigid body,
+// collider and velocity relative to the receiver, and every contact point with its normal turned
+// towards the receiver. Null without scripting or a managed Collision class. Main thread.
+MonoObject* ConvertContactRecordToCollision(const ContactRecord& record);
 
 struct BrokenJointRecord
 {

@@ -401,6 +401,12 @@ void Mesh::ReportInvalidAndClear(const std::string& problem)
     ClearToEmpty();
 }
 
+void Mesh::AwakeAfterLoadThreaded()
+{
+    if (m_ReadProblem.empty())
+        m_CollisionCache.PrecookAfterLoad(*this, m_MeshUsageFlags);
+}
+
 void Mesh::AwakeAfterLoad(int awakeMode)
 {
     if (!m_ReadProblem.empty())
@@ -408,11 +414,11 @@ void Mesh::AwakeAfterLoad(int awakeMode)
         ReportInvalidAndClear(m_ReadProblem);
         m_ReadProblem.clear();
     }
+    m_CollisionCache.AwakeAfterLoad(awakeMode);
     if (s_BufferHooks != nullptr)
         s_BufferHooks->UploadMeshData(*this, !m_IsReadable);
     if (m_MeshID == 0)
         m_MeshID = GetMeshIDAllocator().Allocate();
-    (void)awakeMode;
 }
 
 void Mesh::CleanupBeforeDestroy()
@@ -421,6 +427,7 @@ void Mesh::CleanupBeforeDestroy()
     if (!m_UsersToldOfDelete)
         NotifyUsers(kOnDidModifyMeshDelete);
     m_UsersToldOfDelete = true;
+    m_CollisionCache.Clear();
     if (s_BufferHooks != nullptr && m_GpuBuffer != nullptr)
         s_BufferHooks->DeleteBuffers(*this);
     // A record made while other hooks (or none) are installed is still this mesh's to free.
@@ -544,6 +551,8 @@ void Mesh::MarkDataDirty(uint32_t changedChannels, bool indicesChanged)
         m_VerticesDirty = true;
     if (indicesChanged)
         m_IndicesDirty = true;
+    if (indicesChanged || (changedChannels & VertexChannelBit(kVertexChannelPosition)) != 0)
+        m_CollisionCache.MarkChanged();
     NotifyUsers(kOnDidModifyMesh);
 }
 

@@ -8,6 +8,7 @@
 #include "Runtime/Core/NamedObject.h"
 #include "Runtime/Core/Prefetch.h"
 #include "Runtime/Rendering/CompressedMesh.h"
+#include "Runtime/Rendering/MeshCollisionCache.h"
 #include "Runtime/Rendering/VertexData.h"
 
 #include <algorithm>
@@ -143,6 +144,8 @@ public:
 
     void Reset() override;
     void AwakeAfterLoad(int awakeMode) override;
+    // Cooks the physics meshes m_MeshUsageFlags asks for (loading thread).
+    void AwakeAfterLoadThreaded() override;
     void CleanupBeforeDestroy() override;
 
     template <class TransferFunction>
@@ -225,6 +228,13 @@ public:
         m_BatchSyncPending = pending;
     }
     void WaitOnRenderThreadUse();
+
+    // The physics meshes of the mesh's triangles, cooked on first request (see MeshCollisionCache).
+    KitMeshHandle GetTriangleCollisionMesh() { return m_CollisionCache.GetTriangleMesh(*this); }
+    KitMeshHandle GetConvexCollisionMesh() { return m_CollisionCache.GetConvexMesh(*this); }
+    MeshCollisionCache& GetCollisionCache() { return m_CollisionCache; }
+    int32_t GetMeshUsageFlags() const { return m_MeshUsageFlags; }
+    void SetMeshUsageFlags(int32_t flags) { m_MeshUsageFlags = flags; }
 
     // Users: the objects that draw or collide with the mesh, told about its changes.
     using UserNode = ListNode<Object>;
@@ -331,6 +341,7 @@ private:
     // Whether the users have heard of the delete (the clean-up tells them once).
     bool m_UsersToldOfDelete = false;
     int32_t m_MeshUsageFlags = 0;
+    MeshCollisionCache m_CollisionCache;
     std::vector<Matrix4x4f> m_BindPose;
     BlendShapeData m_Shapes;
     std::vector<uint32_t> m_BoneNameHashes;

@@ -6,7 +6,6 @@
 
 namespace
 {
-struct TestPhysics : IPhysics {};
 struct TestRaycast : IRaycast
 {
     size_t BatchIntersect(const BatchedSegment*, size_t, SegmentHitRecord*, uint32_t, bool) override { return 0; }
@@ -30,7 +29,10 @@ TEST(ModuleInterfacesTest, HoldersStartEmptyAndEachKeepsOnlyItsOwnModule)
     // No module of this test program has started.
     ASSERT_TRUE(AllHoldersEmpty());
 
-    TestPhysics physics;
+    // The holders never call through: the physics holder gets a stand-in address, as its
+    // interface has operations only the physics module implements.
+    alignas(IPhysics) char physicsStandIn[sizeof(void*)] = {};
+    IPhysics* physicsAddress = reinterpret_cast<IPhysics*>(physicsStandIn);
     TestRaycast raycast;
     TestTerrain terrain;
     TestAudio audio;
@@ -43,13 +45,13 @@ TEST(ModuleInterfacesTest, HoldersStartEmptyAndEachKeepsOnlyItsOwnModule)
     EXPECT_EQ(GetIPhysics(), nullptr);
     EXPECT_EQ(gIPhysics2D, nullptr);
 
-    SetIPhysics(&physics);
+    SetIPhysics(physicsAddress);
     SetIRaycast(&raycast);
     SetITerrainManager(&terrain);
     SetIPhysics2D(&physics2D);
     SetIAnimation(&animation);
     SetIAnimationStateNetworkProvider(&provider);
-    EXPECT_EQ(GetIPhysics(), &physics);
+    EXPECT_EQ(GetIPhysics(), physicsAddress);
     EXPECT_EQ(GetIRaycast(), &raycast);
     EXPECT_EQ(GetITerrainManager(), &terrain);
     EXPECT_EQ(GetIAudio(), &audio);

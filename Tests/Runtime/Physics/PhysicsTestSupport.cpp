@@ -4,6 +4,7 @@
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/MessageDispatchTable.h"
 #include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Rendering/Mesh.h"
 
 #include <memory>
 
@@ -63,7 +64,8 @@ void EnrolTestProgramClasses()
 {
     static std::unique_ptr<PhysicsKit::Kit> s_Kit = CreateBulletPhysicsKit();
     SetPhysicsKit(s_Kit.get());
-    EnrolPhysicsClasses();
+    RegisterPhysicsClasses();
+    Mesh::EnrolClass();
     PhysicsMessageRecorder::Enrol();
 }
 
@@ -114,4 +116,27 @@ void PhysicsTest::Step(int count)
 {
     for (int i = 0; i < count; ++i)
         m_Manager->FixedUpdate();
+}
+
+Mesh* MakeTestMesh(const std::vector<Vector3f>& positions, const std::vector<int32_t>& indices, int topology)
+{
+    Mesh* mesh = CreateObjectFromCode<Mesh>();
+    mesh->SetVertices(positions.data(), positions.size());
+    if (!indices.empty())
+    {
+        EXPECT_TRUE(mesh->SetIndicesFromScript(indices.data(), indices.size(), 0, topology));
+    }
+    return mesh;
+}
+
+Mesh* MakeTestBoxMesh(const Vector3f& size)
+{
+    const Vector3f h = size * 0.5F;
+    std::vector<Vector3f> corners;
+    for (int i = 0; i < 8; ++i)
+        corners.push_back(Vector3f((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z));
+    // Outward winding, two triangles a face.
+    const std::vector<int32_t> triangles = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                            2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+    return MakeTestMesh(corners, triangles);
 }

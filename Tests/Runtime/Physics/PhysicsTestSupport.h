@@ -7,6 +7,7 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Rendering/Mesh.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 
 #include <functional>
@@ -33,6 +34,12 @@ public:
 protected:
     ~PhysicsMessageRecorder() override = default;
 };
+
+// A mesh of the points, with one sub-mesh of the indices when there are any.
+Mesh* MakeTestMesh(const std::vector<Vector3f>& positions, const std::vector<int32_t>& indices,
+                   int topology = kPrimitiveTriangles);
+// A closed box of 8 corners and 12 triangles around the origin.
+Mesh* MakeTestBoxMesh(const Vector3f& size);
 
 // Every test starts with the physics manager in its table slot, reset and awake, on a fresh
 // main scene; the fixed step is 0.02 s (no time manager).
