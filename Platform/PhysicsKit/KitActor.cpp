@@ -745,16 +745,22 @@ void KitActor::SetBodyFlags(uint32_t bodyFlags)
     ApplyBodyFlags();
 }
 
-void KitActor::SetLinearVelocity(const Vector3f& velocity)
+bool KitActor::AcceptsVelocity(const Vector3f& velocity, const char* what) const
 {
     if (!m_Body)
-        return;
+        return false;
     if (!IsFinite(velocity))
     {
-        VORTA_ERROR("Physics kit: a velocity must be finite.");
-        return;
+        VORTA_ERROR("Physics kit: %s must be finite.", what);
+        return false;
     }
-    m_Body->setLinearVelocity(ToBt(velocity));
+    return true;
+}
+
+void KitActor::SetLinearVelocity(const Vector3f& velocity)
+{
+    if (AcceptsVelocity(velocity, "a velocity"))
+        m_Body->setLinearVelocity(ToBt(velocity));
 }
 
 Vector3f KitActor::GetLinearVelocity() const
@@ -764,14 +770,8 @@ Vector3f KitActor::GetLinearVelocity() const
 
 void KitActor::SetAngularVelocity(const Vector3f& velocity)
 {
-    if (!m_Body)
-        return;
-    if (!IsFinite(velocity))
-    {
-        VORTA_ERROR("Physics kit: an angular velocity must be finite.");
-        return;
-    }
-    m_Body->setAngularVelocity(ToBt(velocity));
+    if (AcceptsVelocity(velocity, "an angular velocity"))
+        m_Body->setAngularVelocity(ToBt(velocity));
 }
 
 Vector3f KitActor::GetAngularVelocity() const
@@ -992,7 +992,7 @@ bool KitActor::UpdateMassFromShapes(float density, float totalMass)
     return true;
 }
 
-void KitActor::SetLinearDamping(float damping)
+void KitActor::SetDamping(float& field, float damping)
 {
     if (!m_Body)
         return;
@@ -1001,21 +1001,18 @@ void KitActor::SetLinearDamping(float damping)
         VORTA_ERROR("Physics kit: damping must be finite and 0 or more.");
         return;
     }
-    m_LinearDamping = damping;
+    field = damping;
     m_Body->setDamping(DampingFactor(m_LinearDamping), DampingFactor(m_AngularDamping));
+}
+
+void KitActor::SetLinearDamping(float damping)
+{
+    SetDamping(m_LinearDamping, damping);
 }
 
 void KitActor::SetAngularDamping(float damping)
 {
-    if (!m_Body)
-        return;
-    if (!IsFinite(damping) || damping < 0.0F)
-    {
-        VORTA_ERROR("Physics kit: damping must be finite and 0 or more.");
-        return;
-    }
-    m_AngularDamping = damping;
-    m_Body->setDamping(DampingFactor(m_LinearDamping), DampingFactor(m_AngularDamping));
+    SetDamping(m_AngularDamping, damping);
 }
 
 namespace

@@ -305,6 +305,9 @@ public:
     // Once the shapes are in the world: triggers on a body follow it before each step.
     void SyncShapeObjects();
     void ApplySleepThresholds();
+    // False (a message for a value that is not finite) unless the velocity may reach the body.
+    bool AcceptsVelocity(const Vector3f& velocity, const char* what) const;
+    void SetDamping(float& field, float damping);
     void ApplyMassProperties();
     void ApplyBodyFlags();
     void ClampAngularVelocity();

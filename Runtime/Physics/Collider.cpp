@@ -253,12 +253,15 @@ bool Collider::GetRelativePoseWithOffset(Transform& colliderTransform, Transform
     const Quaternionf inverse = Inverse(bodyRotation);
     outPose.position = RotateVectorByQuat(inverse, position - bodyPosition);
     outPose.rotation = &colliderTransform == &bodyTransform ? Quaternionf::identity() : inverse * rotation;
-    if (!IsFinitePose(outPose))
-    {
-        VORTA_ERROR_OBJECT(GetInstanceID(), "Invalid parameter because it was infinity or nan.");
-        return false;
-    }
-    return true;
+    return CheckFinitePose(outPose);
+}
+
+bool Collider::CheckFinitePose(const PhysicsKit::Pose& pose)
+{
+    if (IsFinitePose(pose))
+        return true;
+    VORTA_ERROR_OBJECT(GetInstanceID(), "Invalid parameter because it was infinity or nan.");
+    return false;
 }
 
 void Collider::FetchPoseFromTransform()

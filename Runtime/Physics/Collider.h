@@ -81,6 +81,8 @@ protected:
     bool GetRelativePoseWithOffset(Transform& colliderTransform, Transform& bodyTransform, const Vector3f& center,
                                    PhysicsKit::Pose& outPose);
     void SetGlobalPoseWithOffset(const Vector3f& center);
+    // False, with the collider's message, for a pose holding a value that is not finite.
+    bool CheckFinitePose(const PhysicsKit::Pose& pose);
     bool IsActiveAndEnabled();
     // What a primitive does after the base part of a transform change: its shape's local pose
     // on the body's actor (and the body's mass), or its static actor's world pose; then its

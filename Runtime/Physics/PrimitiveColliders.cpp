@@ -38,6 +38,31 @@ void RegisterCollider(const char* name)
 }
 } // namespace
 
+// Shared by the three.
+
+void PrimitiveCollider::SetCenter(const Vector3f& center)
+{
+    m_Center = center;
+    if (m_Shape != nullptr)
+        TransformChanged(kOwnGeometryChanged | 3);
+}
+
+bool PrimitiveCollider::GetRelativePose(Transform& colliderTransform, Transform& bodyTransform,
+                                        PhysicsKit::Pose& outPose)
+{
+    return GetRelativePoseWithOffset(colliderTransform, bodyTransform, m_Center, outPose);
+}
+
+void PrimitiveCollider::FetchPoseFromTransform()
+{
+    SetGlobalPoseWithOffset(m_Center);
+}
+
+void PrimitiveCollider::TransformChanged(int changeMask)
+{
+    FollowTransformChange(changeMask);
+}
+
 // Box.
 
 void BoxCollider::RegisterClass()
@@ -84,13 +109,6 @@ void BoxCollider::SetSize(const Vector3f& size)
     UpdateRigidbodyMass();
 }
 
-void BoxCollider::SetCenter(const Vector3f& center)
-{
-    m_Center = center;
-    if (m_Shape != nullptr)
-        TransformChanged(kOwnGeometryChanged | 3);
-}
-
 void BoxCollider::Create(Rigidbody* ignoreRigidbody)
 {
     Cleanup();
@@ -108,20 +126,6 @@ void BoxCollider::ScaleChanged()
     m_Shape->SetDimensions(GetGlobalExtents());
 }
 
-bool BoxCollider::GetRelativePose(Transform& colliderTransform, Transform& bodyTransform, PhysicsKit::Pose& outPose)
-{
-    return GetRelativePoseWithOffset(colliderTransform, bodyTransform, m_Center, outPose);
-}
-
-void BoxCollider::FetchPoseFromTransform()
-{
-    SetGlobalPoseWithOffset(m_Center);
-}
-
-void BoxCollider::TransformChanged(int changeMask)
-{
-    FollowTransformChange(changeMask);
-}
 
 // Sphere.
 
@@ -169,13 +173,6 @@ void SphereCollider::SetRadius(float radius)
     UpdateRigidbodyMass();
 }
 
-void SphereCollider::SetCenter(const Vector3f& center)
-{
-    m_Center = center;
-    if (m_Shape != nullptr)
-        TransformChanged(kOwnGeometryChanged | 3);
-}
-
 AABB SphereCollider::GetBounds()
 {
     Transform* transform = TransformOf(*this);
@@ -202,21 +199,6 @@ void SphereCollider::ScaleChanged()
     m_Shape->SetRadius(GetScaledRadius());
 }
 
-bool SphereCollider::GetRelativePose(Transform& colliderTransform, Transform& bodyTransform,
-                                     PhysicsKit::Pose& outPose)
-{
-    return GetRelativePoseWithOffset(colliderTransform, bodyTransform, m_Center, outPose);
-}
-
-void SphereCollider::FetchPoseFromTransform()
-{
-    SetGlobalPoseWithOffset(m_Center);
-}
-
-void SphereCollider::TransformChanged(int changeMask)
-{
-    FollowTransformChange(changeMask);
-}
 
 // Capsule.
 
@@ -306,13 +288,6 @@ void CapsuleCollider::SetDirection(int direction)
     TransformChanged(kOwnGeometryChanged);
 }
 
-void CapsuleCollider::SetCenter(const Vector3f& center)
-{
-    m_Center = center;
-    if (m_Shape != nullptr)
-        TransformChanged(kOwnGeometryChanged | 3);
-}
-
 AABB CapsuleCollider::GetBounds()
 {
     if (m_Shape == nullptr)
@@ -357,15 +332,7 @@ bool CapsuleCollider::GetRelativePose(Transform&, Transform& bodyTransform, Phys
     const Quaternionf inverse = Inverse(bodyRotation);
     outPose.position = RotateVectorByQuat(inverse, world.position - bodyPosition);
     outPose.rotation = inverse * world.rotation;
-    const float values[] = {outPose.position.x, outPose.position.y, outPose.position.z, outPose.rotation.x,
-                            outPose.rotation.y, outPose.rotation.z, outPose.rotation.w};
-    for (float value : values)
-        if (!std::isfinite(value))
-        {
-            VORTA_ERROR_OBJECT(GetInstanceID(), "Invalid parameter because it was infinity or nan.");
-            return false;
-        }
-    return true;
+    return CheckFinitePose(outPose);
 }
 
 void CapsuleCollider::FetchPoseFromTransform()
@@ -375,9 +342,4 @@ void CapsuleCollider::FetchPoseFromTransform()
     const PhysicsKit::Pose pose = GetWorldPose();
     m_Shape->GetActor().SetGlobalPosition(pose.position);
     m_Shape->GetActor().SetGlobalOrientation(pose.rotation);
-}
-
-void CapsuleCollider::TransformChanged(int changeMask)
-{
-    FollowTransformChange(changeMask);
 }

@@ -4,13 +4,31 @@
 
 #include <utility>
 
-// A box, sphere or capsule sized in the game object's local space; the kit shape takes the
-// Transform's world scale (absolute values; radii and heights at least 1e-5).
-class BoxCollider : public Collider
+// A box, sphere or capsule sized in the game object's local space and placed at its centre there;
+// the kit shape takes the Transform's world scale (absolute values; radii and heights at least
+// 1e-5).
+class PrimitiveCollider : public Collider
+{
+public:
+    PrimitiveCollider(MemLabelId label, int mode) : Collider(label, mode) {}
+
+    const Vector3f& GetCenter() const { return m_Center; }
+    void SetCenter(const Vector3f& center);
+    bool GetRelativePose(Transform& colliderTransform, Transform& bodyTransform, PhysicsKit::Pose& outPose) override;
+    void TransformChanged(int changeMask) override;
+    void FetchPoseFromTransform() override;
+
+protected:
+    ~PrimitiveCollider() override = default;
+
+    Vector3f m_Center = Vector3f(0, 0, 0);
+};
+
+class BoxCollider : public PrimitiveCollider
 {
 public:
     static constexpr int kClassID = 65;
-    BoxCollider(MemLabelId label, int mode) : Collider(label, mode) {}
+    BoxCollider(MemLabelId label, int mode) : PrimitiveCollider(label, mode) {}
     int GetClassID() const override { return kClassID; }
     void Reset() override;
     void AwakeAfterLoad(int awakeMode) override;
@@ -29,29 +47,23 @@ public:
 
     const Vector3f& GetSize() const { return m_Size; }
     void SetSize(const Vector3f& size);
-    const Vector3f& GetCenter() const { return m_Center; }
-    void SetCenter(const Vector3f& center);
     Vector3f GetGlobalExtents() const;
 
     void Create(Rigidbody* ignoreRigidbody) override;
     void ScaleChanged() override;
-    bool GetRelativePose(Transform& colliderTransform, Transform& bodyTransform, PhysicsKit::Pose& outPose) override;
-    void TransformChanged(int changeMask) override;
-    void FetchPoseFromTransform() override;
 
 protected:
     ~BoxCollider() override = default;
 
 private:
-    Vector3f m_Center = Vector3f(0, 0, 0);
     Vector3f m_Size = Vector3f(0, 0, 0);
 };
 
-class SphereCollider : public Collider
+class SphereCollider : public PrimitiveCollider
 {
 public:
     static constexpr int kClassID = 135;
-    SphereCollider(MemLabelId label, int mode) : Collider(label, mode) {}
+    SphereCollider(MemLabelId label, int mode) : PrimitiveCollider(label, mode) {}
     int GetClassID() const override { return kClassID; }
     void Reset() override;
     void AwakeAfterLoad(int awakeMode) override;
@@ -70,30 +82,24 @@ public:
 
     float GetRadius() const { return m_Radius; }
     void SetRadius(float radius);
-    const Vector3f& GetCenter() const { return m_Center; }
-    void SetCenter(const Vector3f& center);
     float GetScaledRadius() const;
     AABB GetBounds() override;
 
     void Create(Rigidbody* ignoreRigidbody) override;
     void ScaleChanged() override;
-    bool GetRelativePose(Transform& colliderTransform, Transform& bodyTransform, PhysicsKit::Pose& outPose) override;
-    void TransformChanged(int changeMask) override;
-    void FetchPoseFromTransform() override;
 
 protected:
     ~SphereCollider() override = default;
 
 private:
     float m_Radius = 0.0F;
-    Vector3f m_Center = Vector3f(0, 0, 0);
 };
 
-class CapsuleCollider : public Collider
+class CapsuleCollider : public PrimitiveCollider
 {
 public:
     static constexpr int kClassID = 136;
-    CapsuleCollider(MemLabelId label, int mode) : Collider(label, mode) {}
+    CapsuleCollider(MemLabelId label, int mode) : PrimitiveCollider(label, mode) {}
     int GetClassID() const override { return kClassID; }
     void Reset() override;
     void AwakeAfterLoad(int awakeMode) override;
@@ -117,8 +123,6 @@ public:
     void SetHeight(float height);
     int GetDirection() const { return m_Direction; }
     void SetDirection(int direction);
-    const Vector3f& GetCenter() const { return m_Center; }
-    void SetCenter(const Vector3f& center);
     // The kit's radius and height (between the end spheres' centres).
     std::pair<float, float> GetGlobalExtents() const;
     PhysicsKit::Pose GetWorldPose() const;
@@ -127,7 +131,6 @@ public:
     void Create(Rigidbody* ignoreRigidbody) override;
     void ScaleChanged() override;
     bool GetRelativePose(Transform& colliderTransform, Transform& bodyTransform, PhysicsKit::Pose& outPose) override;
-    void TransformChanged(int changeMask) override;
     void FetchPoseFromTransform() override;
 
 protected:
@@ -137,5 +140,4 @@ private:
     float m_Radius = 0.0F;
     float m_Height = 0.0F;
     int m_Direction = 1;
-    Vector3f m_Center = Vector3f(0, 0, 0);
 };

@@ -3,6 +3,9 @@
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Core/TagManager.h"
+#include "Runtime/Physics/MeshCollider.h"
+#include "Runtime/Physics/PrimitiveColliders.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Particles/ParticleSystem.h"
@@ -376,6 +379,55 @@ std::string ParticleRendererMode(Object& component, const DescribedValue& value,
     return "";
 }
 
+template <class Component, void (Component::*Setter)(float), bool Positive>
+std::string PhysicsFloat(Object& component, const DescribedValue& value, const AssetByName&)
+{
+    float number = 0.0F;
+    if (!Number(value, number) || number < 0.0F || (Positive && number == 0.0F))
+        return Positive ? "expects a number above 0" : "expects a number of 0 or more";
+    (static_cast<Component&>(component).*Setter)(number);
+    return "";
+}
+
+template <class Component, void (Component::*Setter)(bool)>
+std::string PhysicsFlag(Object& component, const DescribedValue& value, const AssetByName&)
+{
+    bool flag = false;
+    if (!Flag(value, flag))
+        return "expects true or false";
+    (static_cast<Component&>(component).*Setter)(flag);
+    return "";
+}
+
+template <class Component, void (Component::*Setter)(const Vector3f&), bool Positive>
+std::string PhysicsVector(Object& component, const DescribedValue& value, const AssetByName&)
+{
+    float v[3];
+    if (!Numbers(value, 3, v) || (Positive && (v[0] < 0.0F || v[1] < 0.0F || v[2] < 0.0F)))
+        return Positive ? "expects [x, y, z] of 0 or more" : "expects [x, y, z]";
+    (static_cast<Component&>(component).*Setter)(Vector3f(v[0], v[1], v[2]));
+    return "";
+}
+
+std::string CapsuleDirection(Object& component, const DescribedValue& value, const AssetByName&)
+{
+    if (value.kind != DescribedValue::kNumber || (value.number != 0 && value.number != 1 && value.number != 2))
+        return "expects 0 (x), 1 (y) or 2 (z)";
+    static_cast<CapsuleCollider&>(component).SetDirection(static_cast<int>(value.number));
+    return "";
+}
+
+std::string MeshColliderMesh(Object& component, const DescribedValue& value, const AssetByName& findAsset)
+{
+    if (value.kind != DescribedValue::kString)
+        return "expects the name of a mesh of this scene";
+    const int mesh = findAsset(Mesh::kClassID, value.text);
+    if (mesh == 0)
+        return "names no mesh of this scene (\"" + value.text + "\")";
+    static_cast<MeshCollider&>(component).SetSharedMesh(PPtr<Mesh>(mesh));
+    return "";
+}
+
 const ComponentField kFields[] = {
     {TextMesh::kClassID, "text", TextMeshText},
     {TextMesh::kClassID, "font", TextMeshFont},
@@ -430,7 +482,22 @@ const ComponentField kFields[] = {
     {ParticleSystemRenderer::kClassID, "sortMode", ParticleRendererMode<&ParticleSystemRenderer::SetSortMode, 3>},
     {ParticleSystemRenderer::kClassID, "maxParticleSize", ParticleRendererFloat<&ParticleSystemRenderer::SetMaxParticleSize>},
     {ParticleSystemRenderer::kClassID, "lengthScale", ParticleRendererFloat<&ParticleSystemRenderer::SetLengthScale>},
-    {ParticleSystemRenderer::kClassID, "velocityScale", ParticleRendererFloat<&ParticleSystemRenderer::SetVelocityScale>},
+    {ParticleSystemRenderer::kClassID, "velocityScale", ParticleRendererFloat<&ParticleSystemRenderer::SetVelocityScale>},    {Rigidbody::kClassID, "mass", PhysicsFloat<Rigidbody, &Rigidbody::SetMass, true>},
+    {Rigidbody::kClassID, "drag", PhysicsFloat<Rigidbody, &Rigidbody::SetDrag, false>},
+    {Rigidbody::kClassID, "angularDrag", PhysicsFloat<Rigidbody, &Rigidbody::SetAngularDrag, false>},
+    {Rigidbody::kClassID, "useGravity", PhysicsFlag<Rigidbody, &Rigidbody::SetUseGravity>},
+    {Rigidbody::kClassID, "isKinematic", PhysicsFlag<Rigidbody, &Rigidbody::SetIsKinematic>},
+    {Collider::kClassID, "isTrigger", PhysicsFlag<Collider, &Collider::SetIsTrigger>},
+    {BoxCollider::kClassID, "size", PhysicsVector<BoxCollider, &BoxCollider::SetSize, true>},
+    {BoxCollider::kClassID, "center", PhysicsVector<PrimitiveCollider, &PrimitiveCollider::SetCenter, false>},
+    {SphereCollider::kClassID, "radius", PhysicsFloat<SphereCollider, &SphereCollider::SetRadius, false>},
+    {SphereCollider::kClassID, "center", PhysicsVector<PrimitiveCollider, &PrimitiveCollider::SetCenter, false>},
+    {CapsuleCollider::kClassID, "radius", PhysicsFloat<CapsuleCollider, &CapsuleCollider::SetRadius, false>},
+    {CapsuleCollider::kClassID, "height", PhysicsFloat<CapsuleCollider, &CapsuleCollider::SetHeight, false>},
+    {CapsuleCollider::kClassID, "direction", CapsuleDirection},
+    {CapsuleCollider::kClassID, "center", PhysicsVector<PrimitiveCollider, &PrimitiveCollider::SetCenter, false>},
+    {MeshCollider::kClassID, "mesh", MeshColliderMesh},
+    {MeshCollider::kClassID, "convex", PhysicsFlag<MeshCollider, &MeshCollider::SetConvex>},
 };
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "Runtime/Loading/PlayerSettings.h"
 #include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Textures/LightmapSettings.h"
 
@@ -178,6 +179,22 @@ std::string SetSortingLayers(Object& manager, const DescribedValue& value)
     return "";
 }
 
+std::string SetGravity(Object& manager, const DescribedValue& value)
+{
+    if (value.kind != DescribedValue::kList || value.elements.size() != 3)
+        return "expects [x, y, z]";
+    float g[3];
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const DescribedValue& element = value.elements[i];
+        if (!IsNumber(element) || !std::isfinite(element.number) || std::fabs(element.number) > 1e30)
+            return "expects [x, y, z]";
+        g[i] = static_cast<float>(element.number);
+    }
+    As<PhysicsManager>(manager)->SetGravity(Vector3f(g[0], g[1], g[2]));
+    return "";
+}
+
 const ManagerField kManagerFields[] = {
     {"RenderSettings", "fog", SetFog},
     {"RenderSettings", "fogMode", SetFogMode},
@@ -194,6 +211,7 @@ const ManagerField kManagerFields[] = {
     {"PlayerSettings", "companyName", SetCompanyName},
     {"PlayerSettings", "productName", SetProductName},
     {"TagManager", "sortingLayers", SetSortingLayers},
+    {"PhysicsManager", "gravity", SetGravity},
 };
 
 // The manager's C++ class is the one the setters expect (not the core's stand-in).
@@ -212,6 +230,8 @@ bool IsSettable(Object& manager, const char* className)
         return As<LightmapSettings>(manager) != nullptr;
     if (name == "TagManager")
         return As<TagManager>(manager) != nullptr;
+    if (name == "PhysicsManager")
+        return As<PhysicsManager>(manager) != nullptr;
     return false;
 }
 
