@@ -140,15 +140,6 @@ void RegisterPhysicsJointAndControllerBindings()
     RegisterAbsentClassMembers<153>("ConfigurableJoint", kConfigurableJoint);
 }
 
-void RegisterMeshColliderBindings()
-{
-    static const char* const kMeshCollider[] = {
-        "get_sharedMesh", "set_sharedMesh", "get_convex", "set_convex", "get_smoothSphereCollisions",
-        "set_smoothSphereCollisions",
-    };
-    RegisterAbsentClassMembers<64>("MeshCollider", kMeshCollider);
-}
-
 void RegisterWheelAndRaycastColliderBindings()
 {
     static const char* const kRaycastCollider[] = {

@@ -9,6 +9,7 @@
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/ConstantForce.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsQueries.h"
@@ -22,8 +23,8 @@
 #include <cstring>
 #include <vector>
 
-// The 3-D physics script bindings: Physics, Rigidbody, ConstantForce, the colliders, the hit
-// record and the physic material. Every member with a receiver converts it first with the
+// The 3-D physics script bindings: Physics, Rigidbody, ConstantForce, the box, sphere, capsule and
+// mesh colliders, the hit record and the physic material. Every member with a receiver converts it first with the
 // raising helper of its declaring class; value types travel by reference; booleans are one byte.
 
 namespace
@@ -459,6 +460,20 @@ MonoBoolean Collider_INTERNAL_CALL_Internal_Raycast(MonoObject* self, const Ray*
     return true;
 }
 
+// ---- MeshCollider ---------------------------------------------------------------------------
+
+MonoObject* MeshCollider_get_sharedMesh(MonoObject* self)
+{
+    MeshCollider* collider = Self<MeshCollider>(self);
+    return collider != nullptr ? GetManagedWrapperForObject(collider->GetSharedMesh().Deref()) : nullptr;
+}
+
+void MeshCollider_set_sharedMesh(MonoObject* self, MonoObject* mesh)
+{
+    if (MeshCollider* collider = Self<MeshCollider>(self))
+        collider->SetSharedMesh(PPtr<Mesh>(mesh != nullptr ? GetManagedObjectInstanceID(mesh) : 0));
+}
+
 // ---- RaycastHit -------------------------------------------------------------------------------
 
 void RaycastHit_INTERNAL_CALL_CalculateRaycastTexCoord(Vector2f* result, MonoObject* collider, const Vector2f* barycentric,
@@ -618,7 +633,13 @@ void RegisterPhysicsBindings()
     Add("VortaEngine.SphereCollider::get_radius", Fn(&GetValue<S, float, &S::GetRadius>));
     Add("VortaEngine.SphereCollider::set_radius", Fn(&SetValue<S, float, &S::SetRadius>));
 
-    RegisterMeshColliderBindings();
+    using MC = MeshCollider;
+    Add("VortaEngine.MeshCollider::get_sharedMesh", Fn(&MeshCollider_get_sharedMesh));
+    Add("VortaEngine.MeshCollider::set_sharedMesh", Fn(&MeshCollider_set_sharedMesh));
+    Add("VortaEngine.MeshCollider::get_convex", Fn(&GetFlag<MC, &MC::GetConvex>));
+    Add("VortaEngine.MeshCollider::set_convex", Fn(&SetFlag<MC, &MC::SetConvex>));
+    Add("VortaEngine.MeshCollider::get_smoothSphereCollisions", Fn(&GetFlag<MC, &MC::GetSmoothSphereCollisions>));
+    Add("VortaEngine.MeshCollider::set_smoothSphereCollisions", Fn(&SetFlag<MC, &MC::SetSmoothSphereCollisions>));
 
     using K = CapsuleCollider;
     Add("VortaEngine.CapsuleCollider::INTERNAL_get_center", Fn(&GetStruct<K, Vector3f, &K::GetCenter>));

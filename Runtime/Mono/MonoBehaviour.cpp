@@ -1,5 +1,6 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 
+#include "Runtime/Loading/ModuleInterfaces.h"
 #include "Runtime/Loading/SerializationRenames.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -895,8 +896,18 @@ void MonoBehaviour::HandleNotifyMessage(int messageID, MessageData& data)
         break;
     }
     case kMessageParameterCollision:
+    {
+        // The 3-D physics module makes the managed Collision of its report; without the module
+        // the method gets null.
+        IPhysics* physics = GetIPhysics();
+        const ContactRecord* record = data.GetObject<ContactRecord>();
+        invocation.arguments.AddObject(physics != nullptr && record != nullptr
+                                           ? physics->ConvertContactRecordToCollision(*record)
+                                           : nullptr);
+        break;
+    }
     case kMessageParameterCollision2D:
-        // Collision reports are made by the physics modules; without one the method gets null.
+        // The 2-D physics module's reports are not here yet: the method gets null.
         invocation.arguments.AddObject(nullptr);
         break;
     default:

@@ -6,8 +6,10 @@
 #include "Runtime/Core/Mutex.h"
 #include "Runtime/Loading/ModuleInterfaces.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Rendering/Mesh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -384,10 +386,27 @@ const std::vector<RaycastHit>& Rigidbody::SweepTestAll(const Vector3f& direction
 Vector2f CalculateRaycastTexCoord(Collider* collider, const Vector2f& barycentric, const Vector3f& point,
                                   uint32_t triangleIndex, int textureSet)
 {
-    (void)collider;
-    (void)barycentric;
     (void)point;
-    (void)triangleIndex;
-    (void)textureSet;
-    return Vector2f(0.0F, 0.0F);
+    auto* meshCollider = dynamic_cast<MeshCollider*>(collider);
+    Mesh* mesh = meshCollider != nullptr ? meshCollider->GetSharedMesh().Deref() : nullptr;
+    uint32_t corners[3];
+    if (mesh == nullptr || !mesh->GetTriangle(triangleIndex, corners))
+        return Vector2f(0.0F, 0.0F);
+    const uint32_t channels = mesh->GetChannelMask();
+    int set = -1;
+    if (textureSet == 1 && (channels & (1u << kVertexChannelUV1)) != 0)
+        set = 1;
+    else if ((channels & (1u << kVertexChannelUV0)) != 0)
+        set = 0;
+    const uint32_t vertexCount = mesh->GetVertexCount();
+    if (set < 0 || corners[0] >= vertexCount || corners[1] >= vertexCount || corners[2] >= vertexCount)
+        return Vector2f(0.0F, 0.0F);
+    std::vector<Vector2f> uvs(vertexCount);
+    mesh->GetUV(set, uvs.data());
+    const float w0 = 1.0F - (barycentric.x + barycentric.y);
+    const Vector2f& a = uvs[corners[0]];
+    const Vector2f& b = uvs[corners[1]];
+    const Vector2f& c = uvs[corners[2]];
+    return Vector2f(a.x * w0 + b.x * barycentric.x + c.x * barycentric.y,
+                    a.y * w0 + b.y * barycentric.x + c.y * barycentric.y);
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/Object.h"
+#include "Runtime/Loading/ModuleInterfaces.h"
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Scene/MeshRenderer.h"
@@ -25,6 +26,7 @@ const PrimitiveInfo kPrimitives[] = {
 };
 
 constexpr int kColliderClassID = 56;
+constexpr int kCapsuleColliderClassID = 136;
 } // namespace
 
 Vorta::GameObject* CreatePrimitive(int kind)
@@ -44,11 +46,17 @@ Vorta::GameObject* CreatePrimitive(int kind)
     if (MeshFilter* filter = gameObject->GetComponent<MeshFilter>())
         filter->SetSharedMesh(mesh != nullptr ? mesh->GetInstanceID() : 0);
 
-    // The box, plane and quad colliders fit themselves to the mesh when reset. The capsule's
-    // height of 2 is the physics module's to set.
+    // The box, plane and quad colliders fit themselves to the mesh when reset; the capsule and
+    // the cylinder take the height of 2 through the physics module.
     if (hasCollider && kind >= kPrimitiveCube)
         if (Vorta::Component* collider = gameObject->FindComponentDerived(kColliderClassID))
             ResetAndAwakeNewObject(*collider);
+    if (hasCollider && (kind == kPrimitiveCapsule || kind == kPrimitiveCylinder))
+        if (IPhysics* physics = GetIPhysics())
+            if (Vorta::Component* capsule = gameObject->FindComponentDerived(kCapsuleColliderClassID))
+                // The component of that class is the physics module's CapsuleCollider, a class
+                // this module only names (single inheritance from Component).
+                physics->SetCapsuleHeight(*reinterpret_cast<CapsuleCollider*>(capsule), 2.0F);
 
     if (Renderer* renderer = gameObject->GetComponent<Renderer>())
     {
