@@ -305,6 +305,12 @@ float Font::GetCharacterWidth(unsigned int code, int size, int style)
     return record < 0 ? 0.0f : m_Kerning * m_CharacterRects[record].width;
 }
 
+const CharacterInfo* Font::FindCharacterInfo(unsigned int code, int size, int style)
+{
+    const int record = FindRecord(code, size, style, false);
+    return record < 0 ? nullptr : &m_CharacterRects[static_cast<size_t>(record)];
+}
+
 float Font::GetLineSpacing(int size) const
 {
     if (size != 0 && m_FontSize != 0)
@@ -588,8 +594,28 @@ bool Font::RequestCharacters(const uint16_t* text, int length, int size, int sty
         int style, size;
     };
     std::vector<Entry> stack;
+    // HasCharacterInfo with the frame read once for the whole request.
+    const int frame = GetGameFrameCount();
+    auto IsInAtlas = [this](unsigned int code, int charSize, int charStyle, int usedFrame) {
+        const int record = FindRecord(code, charSize, charStyle, true);
+        if (record < 0)
+            return false;
+        m_CharacterRects[static_cast<size_t>(record)].lastUsedFrame = usedFrame;
+        return true;
+    };
+    // The glyphs this pass has found or put in the atlas, direct-mapped: a text repeats its few
+    // glyphs, and what is in the atlas stays there until a rebuild, which starts a new pass.
+    struct Present
+    {
+        unsigned int code = ~0u;
+        int size = 0;
+        int style = 0;
+    };
+    constexpr unsigned int kPresentSlots = 256;
+    std::vector<Present> present;
     for (;;)
     {
+        present.assign(kPresentSlots, Present{});
         stack.assign(1, Entry{style, size});
         size_t run = 0;
         bool restart = false;
@@ -630,7 +656,10 @@ bool Font::RequestCharacters(const uint16_t* text, int length, int size, int sty
                 charSize = m_FontSize;
             largestSize = std::max(largestSize, charSize);
             const unsigned int code = characters[d];
-            if (code > 31 && !HasCharacterInfo(code, charSize, charStyle) &&
+            Present& slot = present[(code ^ static_cast<unsigned int>(charStyle) * 31u ^
+                                     static_cast<unsigned int>(charSize) * 131u) & (kPresentSlots - 1)];
+            const bool known = slot.code == code && slot.size == charSize && slot.style == charStyle;
+            if (code > 31 && !known && !IsInAtlas(code, charSize, charStyle, frame) &&
                 !AddCharacterToTexture(code, charSize, charStyle))
             {
                 if (!rebuilt)
@@ -639,7 +668,6 @@ bool Font::RequestCharacters(const uint16_t* text, int length, int size, int sty
                     // glyph asked for in this frame, with its own size and style.
                     rebuilt = true;
                     overrides.assign(characters.size(), Override{-1, 0});
-                    const int frame = GetGameFrameCount();
                     for (const CharacterInfo& info : m_CharacterRects)
                         if (info.lastUsedFrame == frame)
                         {
@@ -656,6 +684,7 @@ bool Font::RequestCharacters(const uint16_t* text, int length, int size, int sty
                 restart = true;
                 break;
             }
+            slot = Present{code, charSize, charStyle};
             ++d;
         }
         if (!restart)

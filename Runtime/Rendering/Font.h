@@ -107,6 +107,9 @@ public:
     // All zero and false when the record does not exist.
     bool GetCharacterRenderInfo(unsigned int code, int size, int style, Rectf& vert, Rectf& uv, bool& flipped);
     float GetCharacterWidth(unsigned int code, int size, int style);
+    // The glyph record of the code at the size and style, or null: what the two above read, in
+    // one lookup. Valid until a character is added to the atlas or the atlas is rebuilt.
+    const CharacterInfo* FindCharacterInfo(unsigned int code, int size, int style);
     float GetLineSpacing(int size) const;
     void CacheCharacterRects();
 

@@ -934,20 +934,18 @@ bool Mesh::GetTriangle(uint32_t triangle, uint32_t out[3]) const
     return true;
 }
 
-bool Mesh::SetGeneratedTriangleLists(const std::vector<uint16_t>* lists, size_t count, const AABB* subMeshBounds,
-                                     const AABB& bounds)
+bool Mesh::SetGeneratedTriangleLists(const GeneratedTriangleList* lists, size_t count, const AABB& bounds)
 {
     const uint32_t vertexCount = GetVertexCount();
     size_t total = 0;
     for (size_t m = 0; m < count; ++m)
     {
-        for (uint16_t index : lists[m])
-            if (index >= vertexCount)
-            {
-                VORTA_ERROR("Failed setting triangles. Some indices are referencing out of bounds vertices.");
-                return false;
-            }
-        total += lists[m].size();
+        if (lists[m].indexCount != 0 && (lists[m].lastVertex >= vertexCount || lists[m].firstVertex > lists[m].lastVertex))
+        {
+            VORTA_ERROR("Failed setting triangles. Some indices are referencing out of bounds vertices.");
+            return false;
+        }
+        total += lists[m].indexCount;
     }
     WaitOnRenderThreadUse();
     m_IndexBuffer.resize(2 * total);
@@ -955,19 +953,19 @@ bool Mesh::SetGeneratedTriangleLists(const std::vector<uint16_t>* lists, size_t 
     size_t byte = 0;
     for (size_t m = 0; m < count; ++m)
     {
+        const GeneratedTriangleList& list = lists[m];
         SubMesh& sub = m_SubMeshes[m];
         sub.firstByte = static_cast<uint32_t>(byte);
-        sub.indexCount = static_cast<uint32_t>(lists[m].size());
+        sub.indexCount = list.indexCount;
         sub.topology = kPrimitiveTriangles;
-        if (!lists[m].empty())
+        if (list.indexCount != 0)
         {
-            memcpy(m_IndexBuffer.data() + byte, lists[m].data(), 2 * lists[m].size());
-            const auto [smallest, largest] = std::minmax_element(lists[m].begin(), lists[m].end());
-            sub.firstVertex = *smallest;
-            sub.vertexCount = uint32_t(*largest) - *smallest + 1;
+            memcpy(m_IndexBuffer.data() + byte, list.indices, 2 * size_t(list.indexCount));
+            sub.firstVertex = list.firstVertex;
+            sub.vertexCount = uint32_t(list.lastVertex) - list.firstVertex + 1;
         }
-        sub.localAABB = subMeshBounds[m];
-        byte += 2 * lists[m].size();
+        sub.localAABB = list.bounds;
+        byte += 2 * size_t(list.indexCount);
     }
     m_LocalAABB = bounds;
     NotifyBoundsChanged();

@@ -48,6 +48,17 @@ struct SubMesh
     void Transfer(TransferFunction& transfer);
 };
 
+// A triangle list a generator made, with what it knows of it: every index lies in
+// firstVertex..lastVertex, and bounds enclose the vertices the triangles use.
+struct GeneratedTriangleList
+{
+    const uint16_t* indices = nullptr;
+    uint32_t indexCount = 0;
+    uint16_t firstVertex = 0;
+    uint16_t lastVertex = 0;
+    AABB bounds;
+};
+
 struct BlendShapeVertex
 {
     Vector3f vertex;
@@ -283,10 +294,9 @@ public:
     // Negative counts are refused with "subMeshCount can't be set to negative value".
     void SetSubMeshCount(int count);
     // Replaces every sub-mesh by one 16-bit triangle list each, with the sub-mesh bounds and the
-    // mesh bounds the caller computed from the geometry it generated. False, changing nothing,
-    // when an index is not below the vertex count.
-    bool SetGeneratedTriangleLists(const std::vector<uint16_t>* lists, size_t count, const AABB* subMeshBounds,
-                                   const AABB& bounds);
+    // mesh bounds the caller computed from the geometry it generated (the lists are copied).
+    // False, changing nothing, when a list's last vertex is not below the vertex count.
+    bool SetGeneratedTriangleLists(const GeneratedTriangleList* lists, size_t count, const AABB& bounds);
     void Clear(bool keepVertexLayout);
     void SetBounds(const AABB& bounds);
     void RecalculateBounds();

@@ -11,10 +11,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
 constexpr int kMaxMaterials = 8;
+constexpr uint8_t kNoQuad = 0xFF;
+constexpr uint32_t kTextChannels = VertexChannelBit(kVertexChannelPosition) | VertexChannelBit(kVertexChannelColor) |
+                                   VertexChannelBit(kVertexChannelUV0);
+
+// One vertex as the text mesh stores it: position, colour, first uv set, interleaved.
+struct TextVertex
+{
+    Vector3f position;
+    ColorRGBA32 color;
+    Vector2f uv;
+};
+static_assert(sizeof(TextVertex) == 24);
 
 float Round(float value)
 {
@@ -38,7 +51,26 @@ public:
 
 private:
     float Snap(float value) const { return m_Entry.pixelCorrect ? Round(value) : value; }
-    void PointVertices(int i);
+    // The four vertices of a character that draws nothing, at the pen.
+    void PointVertices(int i)
+    {
+        const TextVertex point{m_Pen, m_Entry.color, Vector2f(0, 0)};
+        TextVertex* v = m_Vertices + 4 * i;
+        v[0] = point;
+        v[1] = point;
+        v[2] = point;
+        v[3] = point;
+    }
+    // The glyph record of a character at a size and style, through a small direct-mapped cache:
+    // a text asks for the same few glyphs again and again.
+    const CharacterInfo* FindGlyph(unsigned int code, int size, int style)
+    {
+        GlyphCacheEntry& slot = m_GlyphCache[(code ^ static_cast<unsigned int>(style) * 31u ^
+                                              static_cast<unsigned int>(size) * 131u) & (kGlyphCacheSize - 1)];
+        if (slot.code != code || slot.size != size || slot.style != style)
+            slot = GlyphCacheEntry{code, size, style, m_Font.FindCharacterInfo(code, size, style)};
+        return slot.info;
+    }
     void ApplyChanges(int& i);
     void Visible(int i, uint16_t c);
     void Space(int i);
@@ -47,6 +79,8 @@ private:
     void AlignLine(int first, int last, float width);
     void Move(int first, int last, float dx, float dy);
     void AddQuad(int i, int material);
+    void PrepareVertices();
+    void FinishMesh();
 
     CachedTextMesh& m_Entry;
     Font& m_Font;
@@ -67,12 +101,25 @@ private:
     float m_PendingSpace = 0;
     float m_Widest = 0;
     bool m_Wrap = false;
+    bool m_Kerned = false;
     Vector3f m_Pen;
     std::vector<FormatState> m_Stack;
-    std::vector<Vector3f> m_Positions;
-    std::vector<ColorRGBA32> m_Colors;
-    std::vector<Vector2f> m_UVs;
-    std::vector<uint16_t> m_Indices[kMaxMaterials];
+    // Four vertices per character, written in place: the mesh's own vertex memory when its
+    // layout is this record's, else m_Staging, copied into the mesh at the end.
+    TextVertex* m_Vertices = nullptr;
+    std::vector<TextVertex> m_Staging;
+    // The material of each character's quad, kNoQuad for none; quads per material.
+    std::vector<uint8_t> m_QuadMaterial;
+    int m_QuadCounts[kMaxMaterials] = {};
+    struct GlyphCacheEntry
+    {
+        unsigned int code = ~0u;
+        int size = 0;
+        int style = 0;
+        const CharacterInfo* info = nullptr;
+    };
+    static constexpr unsigned int kGlyphCacheSize = 256;
+    GlyphCacheEntry m_GlyphCache[kGlyphCacheSize];
 };
 
 void Generator::Run()
@@ -110,18 +157,22 @@ void Generator::Run()
     m_Wrap = m_Entry.wrapWidth != 0.0f;
     m_Stack.assign(1, FormatState{m_Entry.fontStyle, m_Entry.color, m_Entry.fontSize, 0});
 
-    const size_t vertexCount = static_cast<size_t>(m_Count + 1) * 4;
-    m_Positions.assign(vertexCount, Vector3f(0, 0, 0));
-    m_Colors.assign(vertexCount, m_Entry.color);
-    m_UVs.assign(vertexCount, Vector2f(0, 0));
-    m_Entry.cursorPositions.assign(static_cast<size_t>(m_Count) + 1, Vector2f(0, 0));
-    m_Indices[0].reserve(static_cast<size_t>(m_Count) * 6);
+    m_Kerned = !m_Font.GetKerningValues().entries.empty();
+    // Every caret is written below: a character's at its turn, a tag character's (0, 0) when the
+    // tag is applied.
+    m_Entry.cursorPositions.resize(static_cast<size_t>(m_Count) + 1);
+    m_QuadMaterial.assign(static_cast<size_t>(m_Count) + 1, kNoQuad);
+    PrepareVertices();
 
     for (int i = 0; i <= m_Count; ++i)
     {
         ApplyChanges(i);
         const uint16_t c = i == m_Count ? uint16_t(10) : m_Text[i];
-        m_Entry.cursorPositions[i] = Vector2f(m_Pen.x, m_Pen.y - m_FirstLineOffset);
+        // One component at a time: the pen's were just stored one at a time, and a wider load
+        // of both would wait for them.
+        Vector2f& caret = m_Entry.cursorPositions[static_cast<size_t>(i)];
+        caret.x = m_Pen.x;
+        caret.y = m_Pen.y - m_FirstLineOffset;
         switch (c)
         {
         case 9: Tab(i); break;
@@ -136,51 +187,109 @@ void Generator::Run()
     bounds.height = m_Pen.y - m_FirstLineOffset;
     bounds.width = Snap(m_Widest);
     bounds.x = m_Entry.alignment == 1 ? -Snap(bounds.width / 2) : m_Entry.alignment == 2 ? -bounds.width : 0.0f;
-
-    Mesh& mesh = *m_Entry.mesh;
-    const uint32_t mask = VertexChannelBit(kVertexChannelPosition) | VertexChannelBit(kVertexChannelColor) |
-                          VertexChannelBit(kVertexChannelUV0);
-    mesh.ResizeVertices(static_cast<uint32_t>(vertexCount), mask);
-    VertexData& data = mesh.GetVertexData();
-    StrideIterator<Vector3f> positions = data.GetPositions();
-    StrideIterator<ColorRGBA32> colors = data.GetColors();
-    StrideIterator<Vector2f> uvs = data.GetUV(0);
-    if (positions.IsValid() && colors.IsValid() && uvs.IsValid())
-        for (size_t v = 0; v < vertexCount; ++v)
-        {
-            positions[v] = m_Positions[v];
-            colors[v] = m_Colors[v];
-            uvs[v] = m_UVs[v];
-        }
-    // Each sub-mesh's bounds from the vertices its triangles use.
-    AABB subMeshBounds[kMaxMaterials];
-    for (int m = 0; m < m_MaterialCount; ++m)
-    {
-        if (m_Indices[m].empty())
-            continue;
-        Vector3f lo = m_Positions[m_Indices[m][0]], hi = lo;
-        for (uint16_t index : m_Indices[m])
-        {
-            const Vector3f& p = m_Positions[index];
-            lo = Vector3f(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
-            hi = Vector3f(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
-        }
-        subMeshBounds[m] = AABB((lo + hi) * 0.5f, (hi - lo) * 0.5f);
-    }
-    const Vector3f minimum(bounds.x, bounds.y, 0);
-    const Vector3f maximum(bounds.x + bounds.width, bounds.y + bounds.height, 0);
-    mesh.SetGeneratedTriangleLists(m_Indices, static_cast<size_t>(m_MaterialCount), subMeshBounds,
-                                   AABB((minimum + maximum) * 0.5f, (maximum - minimum) * 0.5f));
-    mesh.MarkDataDirty(mask, false);
+    FinishMesh();
 }
 
-void Generator::PointVertices(int i)
+void Generator::PrepareVertices()
 {
-    for (int k = 0; k < 4; ++k)
+    const size_t vertexCount = static_cast<size_t>(m_Count + 1) * 4;
+    Mesh& mesh = *m_Entry.mesh;
+    mesh.ResizeVertices(static_cast<uint32_t>(vertexCount), kTextChannels);
+    const VertexData& data = mesh.GetVertexData();
+    const StrideIterator<Vector3f> positions = data.GetPositions();
+    const StrideIterator<ColorRGBA32> colors = data.GetColors();
+    const StrideIterator<Vector2f> uvs = data.GetUV(0);
+    const bool inPlace = data.GetVertexCount() == vertexCount && positions.IsValid() &&
+                         positions.stride == sizeof(TextVertex) && colors.pointer == positions.pointer + 12 &&
+                         colors.stride == sizeof(TextVertex) && uvs.pointer == positions.pointer + 16 &&
+                         uvs.stride == sizeof(TextVertex);
+    if (inPlace)
     {
-        m_Positions[4 * i + k] = m_Pen;
-        m_UVs[4 * i + k] = Vector2f(0, 0);
+        m_Vertices = reinterpret_cast<TextVertex*>(positions.pointer);
+        return;
     }
+    m_Staging.resize(vertexCount);
+    m_Vertices = m_Staging.data();
+}
+
+// Copies staged vertices into the mesh, builds one triangle list per material in character order
+// with the bounds of the quads it draws, and hands both to the mesh.
+void Generator::FinishMesh()
+{
+    Mesh& mesh = *m_Entry.mesh;
+    const size_t vertexCount = static_cast<size_t>(m_Count + 1) * 4;
+    if (!m_Staging.empty())
+    {
+        const VertexData& data = mesh.GetVertexData();
+        const StrideIterator<Vector3f> positions = data.GetPositions();
+        const StrideIterator<ColorRGBA32> colors = data.GetColors();
+        const StrideIterator<Vector2f> uvs = data.GetUV(0);
+        if (data.GetVertexCount() == vertexCount && positions.IsValid() && colors.IsValid() && uvs.IsValid())
+            for (size_t v = 0; v < vertexCount; ++v)
+            {
+                positions[v] = m_Staging[v].position;
+                colors[v] = m_Staging[v].color;
+                uvs[v] = m_Staging[v].uv;
+            }
+    }
+
+    size_t total = 0;
+    size_t firstIndex[kMaxMaterials];
+    for (int m = 0; m < m_MaterialCount; ++m)
+    {
+        firstIndex[m] = total;
+        total += static_cast<size_t>(m_QuadCounts[m]) * 6;
+    }
+    std::vector<uint16_t> indices(total);
+    GeneratedTriangleList lists[kMaxMaterials];
+    for (int m = 0; m < m_MaterialCount; ++m)
+    {
+        GeneratedTriangleList& list = lists[m];
+        list.indices = indices.data() + firstIndex[m];
+        list.indexCount = static_cast<uint32_t>(m_QuadCounts[m]) * 6;
+        if (list.indexCount == 0)
+            continue;
+        // Every quad is an axis-aligned rectangle with its vertices 0 and 2 at opposite corners
+        // and one z for all four.
+        uint16_t* out = indices.data() + firstIndex[m];
+        constexpr float kFar = std::numeric_limits<float>::infinity();
+        float x0 = kFar, y0 = kFar, z0 = kFar, x1 = -kFar, y1 = -kFar, z1 = -kFar;
+        int first = -1, last = -1;
+        for (int q = 0; q <= m_Count; ++q)
+        {
+            if (m_QuadMaterial[static_cast<size_t>(q)] != m)
+                continue;
+            const uint16_t base = static_cast<uint16_t>(4 * q);
+            out[0] = uint16_t(base + 1);
+            out[1] = uint16_t(base + 2);
+            out[2] = base;
+            out[3] = uint16_t(base + 2);
+            out[4] = uint16_t(base + 3);
+            out[5] = base;
+            out += 6;
+            const Vector3f& a = m_Vertices[base].position;
+            const Vector3f& b = m_Vertices[base + 2].position;
+            x0 = std::min(x0, std::min(a.x, b.x));
+            x1 = std::max(x1, std::max(a.x, b.x));
+            y0 = std::min(y0, std::min(a.y, b.y));
+            y1 = std::max(y1, std::max(a.y, b.y));
+            z0 = std::min(z0, a.z);
+            z1 = std::max(z1, a.z);
+            if (first < 0)
+                first = q;
+            last = q;
+        }
+        list.firstVertex = static_cast<uint16_t>(4 * first);
+        list.lastVertex = static_cast<uint16_t>(4 * last + 3);
+        const Vector3f lo(x0, y0, z0), hi(x1, y1, z1);
+        list.bounds = AABB((lo + hi) * 0.5f, (hi - lo) * 0.5f);
+    }
+    const Rectf& bounds = m_Entry.bounds;
+    const Vector3f minimum(bounds.x, bounds.y, 0);
+    const Vector3f maximum(bounds.x + bounds.width, bounds.y + bounds.height, 0);
+    mesh.SetGeneratedTriangleLists(lists, static_cast<size_t>(m_MaterialCount),
+                                   AABB((minimum + maximum) * 0.5f, (maximum - minimum) * 0.5f));
+    mesh.MarkDataDirty(kTextChannels, false);
 }
 
 void Generator::ApplyChanges(int& i)
@@ -190,7 +299,10 @@ void Generator::ApplyChanges(int& i)
         const TextFormatChange& change = m_Changes[m_NextChange++];
         const int end = std::min(i + change.length, m_Count);
         for (int k = i; k < end; ++k)
+        {
             PointVertices(k);
+            m_Entry.cursorPositions[k] = Vector2f(0, 0);
+        }
         if (change.IsClosing())
         {
             if (m_Stack.size() > 1)
@@ -229,11 +341,7 @@ void Generator::ApplyChanges(int& i)
                                          Vector2f(change.x + change.width, change.y + change.height),
                                          Vector2f(change.x + change.width, change.y), Vector2f(change.x, change.y)};
                 for (int k = 0; k < 4; ++k)
-                {
-                    m_Positions[4 * last + k] = corners[k];
-                    m_UVs[4 * last + k] = uvs[k];
-                    m_Colors[4 * last + k] = top.color;
-                }
+                    m_Vertices[4 * last + k] = TextVertex{corners[k], top.color, uvs[k]};
                 AddQuad(last, top.material);
                 m_Pen.x += Snap(w);
                 m_LineWidth = m_Pen.x;
@@ -245,26 +353,33 @@ void Generator::ApplyChanges(int& i)
 
 void Generator::AddQuad(int i, int material)
 {
-    std::vector<uint16_t>& list = m_Indices[material];
-    const uint16_t base = static_cast<uint16_t>(4 * i);
-    const uint16_t triangles[6] = {uint16_t(base + 1), uint16_t(base + 2), base, uint16_t(base + 2),
-                                   uint16_t(base + 3), base};
-    list.insert(list.end(), triangles, triangles + 6);
+    uint8_t& slot = m_QuadMaterial[static_cast<size_t>(i)];
+    if (slot != kNoQuad)
+        --m_QuadCounts[slot];
+    slot = static_cast<uint8_t>(material);
+    ++m_QuadCounts[material];
 }
 
 void Generator::Visible(int i, uint16_t c)
 {
     const FormatState& top = m_Stack.back();
+    const CharacterInfo* info = FindGlyph(c, top.size, top.style);
     Rectf vert, uv;
     bool flipped = false;
-    m_Font.GetCharacterRenderInfo(c, top.size, top.style, vert, uv, flipped);
-    float advance = m_Font.GetCharacterWidth(c, top.size, top.style);
+    float advance = 0;
+    if (info != nullptr)
+    {
+        vert = info->vert;
+        uv = info->uv;
+        flipped = info->flipped;
+        advance = m_Font.GetKerning() * info->width;
+    }
     if (m_Entry.pixelCorrect)
     {
         advance = Round(advance);
         vert = Rectf{Round(vert.x), Round(vert.y), Round(vert.width), Round(vert.height)};
     }
-    if (m_Previous != -1 && !m_Font.GetKerningValues().entries.empty())
+    if (m_Previous != -1 && m_Kerned)
     {
         float offset = 0;
         if (m_Font.GetKerningValues().Find(static_cast<uint16_t>(m_Previous), c, offset))
@@ -276,19 +391,12 @@ void Generator::Visible(int i, uint16_t c)
     }
     const float x0 = m_Pen.x + vert.x, x1 = m_Pen.x + vert.x + vert.width;
     const float y0 = m_Pen.y - vert.y, y1 = m_Pen.y - (vert.y + vert.height);
-    const int v = 4 * i;
-    m_Positions[v + 0] = Vector3f(x0, y0, m_Pen.z);
-    m_Positions[v + 1] = Vector3f(x1, y0, m_Pen.z);
-    m_Positions[v + 2] = Vector3f(x1, y1, m_Pen.z);
-    m_Positions[v + 3] = Vector3f(x0, y1, m_Pen.z);
-    m_UVs[v + 0] = Vector2f(uv.x, uv.y + uv.height);
-    m_UVs[v + 1] = Vector2f(uv.x + uv.width, uv.y + uv.height);
-    m_UVs[v + 2] = Vector2f(uv.x + uv.width, uv.y);
-    m_UVs[v + 3] = Vector2f(uv.x, uv.y);
-    if (flipped)
-        std::swap(m_UVs[v + 0], m_UVs[v + 2]);
-    for (int k = 0; k < 4; ++k)
-        m_Colors[v + k] = top.color;
+    TextVertex* v = m_Vertices + 4 * i;
+    const float u0 = uv.x, u1 = uv.x + uv.width, v0 = uv.y, v1 = uv.y + uv.height;
+    v[0] = TextVertex{Vector3f(x0, y0, m_Pen.z), top.color, flipped ? Vector2f(u1, v0) : Vector2f(u0, v1)};
+    v[1] = TextVertex{Vector3f(x1, y0, m_Pen.z), top.color, Vector2f(u1, v1)};
+    v[2] = TextVertex{Vector3f(x1, y1, m_Pen.z), top.color, flipped ? Vector2f(u0, v1) : Vector2f(u1, v0)};
+    v[3] = TextVertex{Vector3f(x0, y1, m_Pen.z), top.color, Vector2f(u0, v0)};
     AddQuad(i, top.material);
 
     if (m_Wrap && m_Pen.x + advance > m_Entry.wrapWidth)
@@ -390,8 +498,8 @@ void Generator::Move(int first, int last, float dx, float dy)
     {
         for (int v = 0; v < 4; ++v)
         {
-            m_Positions[4 * k + v].x += dx;
-            m_Positions[4 * k + v].y += dy;
+            m_Vertices[4 * k + v].position.x += dx;
+            m_Vertices[4 * k + v].position.y += dy;
         }
         m_Entry.cursorPositions[k].x += dx;
         m_Entry.cursorPositions[k].y += dy;
