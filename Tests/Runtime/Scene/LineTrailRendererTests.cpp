@@ -225,29 +225,28 @@ protected:
     {
         return Red(frame, px, py) > 8 || Blue(frame, px, py) > 8;
     }
-    // The lowest and highest y (units) the lit pixels of column px cover; low > high when none.
+    // The lit stretch (units) of column px, from its lowest to its highest y, or of row py, from
+    // its left to its right x; first > second when nothing in it is lit.
+    static std::pair<float, float> LitSpan(const std::vector<uint8_t>& frame, int line, bool column)
+    {
+        const int length = column ? kHeight : kWidth;
+        int first = length, last = -1;
+        for (int k = 0; k < length; ++k)
+            if (column ? Lit(frame, line, k) : Lit(frame, k, line))
+            {
+                first = std::min(first, k);
+                last = k;
+            }
+        const float origin = column ? -4.0f : -8.0f;
+        return {first / kPixelsPerUnit + origin, (last + 1) / kPixelsPerUnit + origin};
+    }
     static std::pair<float, float> LitSpanOfColumn(const std::vector<uint8_t>& frame, int px)
     {
-        int first = kHeight, last = -1;
-        for (int py = 0; py < kHeight; ++py)
-            if (Lit(frame, px, py))
-            {
-                first = std::min(first, py);
-                last = py;
-            }
-        return {first / kPixelsPerUnit - 4.0f, (last + 1) / kPixelsPerUnit - 4.0f};
+        return LitSpan(frame, px, true);
     }
-    // The left and right x (units) the lit pixels of row py cover; left > right when none.
     static std::pair<float, float> LitSpanOfRow(const std::vector<uint8_t>& frame, int py)
     {
-        int first = kWidth, last = -1;
-        for (int px = 0; px < kWidth; ++px)
-            if (Lit(frame, px, py))
-            {
-                first = std::min(first, px);
-                last = px;
-            }
-        return {first / kPixelsPerUnit - 8.0f, (last + 1) / kPixelsPerUnit - 8.0f};
+        return LitSpan(frame, py, false);
     }
     static float ColumnCentre(int px) { return (px + 0.5f) / kPixelsPerUnit - 8.0f; }
 
