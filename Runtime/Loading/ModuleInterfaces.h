@@ -134,6 +134,12 @@ class IPhysics2D
 {
 public:
     virtual ~IPhysics2D() = default;
+    // Once per fixed step, after the 3-D physics step.
+    virtual void FixedUpdate() {}
+    // Once per frame after the fixed steps, after the 3-D interpolation.
+    virtual void Interpolate() {}
+    // Once per frame before the first fixed step.
+    virtual void ResetInterpolatedTransforms() {}
 };
 
 class IAnimation

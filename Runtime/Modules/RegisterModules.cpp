@@ -5,6 +5,7 @@
 #include "Runtime/Mono/MonoModule.h"
 #include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Rendering/RenderingModule.h"
 #include "Runtime/Scene/SceneModule.h"
 #include "Runtime/Shading/ShadingModule.h"
@@ -24,6 +25,7 @@ constexpr ModuleRegistration kModuleRegistrations[] = {
     RegisterRenderingModule,
     RegisterSceneModule,
     RegisterPhysicsModule,
+    RegisterPhysics2DModule,
     RegisterParticlesModule,
     RegisterBindingsModule,
 };

@@ -15,7 +15,7 @@ import re
 import sys
 
 MODULE_ORDER = [
-    "GraphicsDevice", "Textures", "Shading", "Rendering", "Scene", "IMGUI", "Physics", "Audio",
+    "GraphicsDevice", "Textures", "Shading", "Rendering", "Scene", "IMGUI", "Physics", "Physics2D", "Audio",
     "Particles", "Animation", "Networking", "Animator", "Terrain", "Navigation",
 ]
 

@@ -44,6 +44,7 @@ constexpr int kLoadTestManager = 232;
 constexpr int kLoadTestComponent = 234;
 constexpr int kMeshUser = 223;
 constexpr int kPhysicsMessageRecorder = 221;
+constexpr int kPhysics2DMessageRecorder = 219;
 } // namespace TestClassIDs
 
 // Whether the test class is registered already; a different class under its ID fails the

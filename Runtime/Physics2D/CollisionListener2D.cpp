@@ -1,0 +1,295 @@
+#include "Runtime/Physics2D/CollisionListener2D.h"
+
+#include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/MessageDescriptor.h"
+#include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+
+#include <box2d/box2d.h>
+
+#include <utility>
+
+namespace
+{
+constexpr size_t kMinimumBuckets = 32;
+
+Collider2D* ColliderOf(b2Fixture* fixture)
+{
+    return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
+}
+
+size_t HashOf(int a, int b)
+{
+    uint64_t h = static_cast<uint32_t>(a) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<uint32_t>(b) + 0x7F4A7C15ull + (h << 6) + (h >> 2);
+    h *= 0xBF58476D1CE4E5B9ull;
+    return static_cast<size_t>(h ^ (h >> 31));
+}
+
+void OrderKeys(const Collider2D*& a, const Collider2D*& b)
+{
+    if (a->GetInstanceID() > b->GetInstanceID())
+        std::swap(a, b);
+}
+
+b2Vec2 PointVelocity(b2Body* body, const b2Vec2& point)
+{
+    const b2Vec2 offset = point - body->GetWorldCenter();
+    return body->GetLinearVelocity() + b2Cross(body->GetAngularVelocity(), offset);
+}
+
+void Send(Collider2D* target, const MessageDescriptor& message, MessageData data)
+{
+    Vorta::GameObject* gameObject = target != nullptr ? target->GetGameObject() : nullptr;
+    if (gameObject != nullptr)
+        gameObject->SendMessageToComponents(message, data);
+}
+} // namespace
+
+CollisionListener2D::CollisionListener2D() : m_Slots(kMinimumBuckets)
+{
+}
+
+ContactPair2D* CollisionListener2D::Find(const Collider2D* a, const Collider2D* b)
+{
+    OrderKeys(a, b);
+    const int keyA = a->GetInstanceID();
+    const int keyB = b->GetInstanceID();
+    const size_t mask = m_Slots.size() - 1;
+    for (size_t i = HashOf(keyA, keyB) & mask, probes = 0; probes < m_Slots.size(); i = (i + 1) & mask, ++probes)
+    {
+        Slot& slot = m_Slots[i];
+        if (slot.used == 0)
+            return nullptr;
+        if (slot.used == 1 && slot.keyA == keyA && slot.keyB == keyB)
+            return &slot.pair;
+    }
+    return nullptr;
+}
+
+void CollisionListener2D::Grow()
+{
+    std::vector<Slot> old(m_Slots.size() * 2);
+    old.swap(m_Slots);
+    m_Count = 0;
+    m_Erased = 0;
+    const size_t mask = m_Slots.size() - 1;
+    for (Slot& slot : old)
+    {
+        if (slot.used != 1)
+            continue;
+        size_t i = HashOf(slot.keyA, slot.keyB) & mask;
+        while (m_Slots[i].used != 0)
+            i = (i + 1) & mask;
+        m_Slots[i] = slot;
+        ++m_Count;
+    }
+}
+
+ContactPair2D& CollisionListener2D::Insert(Collider2D* a, Collider2D* b)
+{
+    // Contacts begin only inside the world step, never during the report walk, so growing
+    // (which moves entries) is safe here.
+    if ((m_Count + m_Erased + 1) * 2 > m_Slots.size())
+        Grow();
+    const Collider2D* first = a;
+    const Collider2D* second = b;
+    OrderKeys(first, second);
+    const int keyA = first->GetInstanceID();
+    const int keyB = second->GetInstanceID();
+    const size_t mask = m_Slots.size() - 1;
+    size_t i = HashOf(keyA, keyB) & mask;
+    while (m_Slots[i].used == 1)
+        i = (i + 1) & mask;
+    Slot& slot = m_Slots[i];
+    if (slot.used == 2)
+        --m_Erased;
+    slot.used = 1;
+    slot.keyA = keyA;
+    slot.keyB = keyB;
+    slot.pair = ContactPair2D();
+    ++m_Count;
+    return slot.pair;
+}
+
+void CollisionListener2D::EraseSlot(Slot& slot)
+{
+    if (slot.used != 1)
+        return;
+    slot.used = 2;
+    --m_Count;
+    ++m_Erased;
+}
+
+void CollisionListener2D::BeginContact(b2Contact* contact)
+{
+    b2Fixture* fixtureA = contact->GetFixtureA();
+    b2Fixture* fixtureB = contact->GetFixtureB();
+    Collider2D* a = ColliderOf(fixtureA);
+    Collider2D* b = ColliderOf(fixtureB);
+    if (a == nullptr || b == nullptr)
+        return;
+    if (ContactPair2D* pair = Find(a, b))
+    {
+        ++pair->touchingCount;
+        if (pair->state == ContactPair2D::kExited)
+        {
+            pair->state = ContactPair2D::kStaying;
+            pair->exitAfterEnter = false;
+        }
+        else if (pair->state == ContactPair2D::kDead)
+            pair->state = ContactPair2D::kEntered;
+        else if (pair->state == ContactPair2D::kEntered)
+            pair->exitAfterEnter = false;
+        return;
+    }
+    ContactPair2D& pair = Insert(a, b);
+    pair.rigidbodyA = a->GetAttachedRigidbody();
+    pair.rigidbodyB = b->GetAttachedRigidbody();
+    pair.colliderA = a;
+    pair.colliderB = b;
+    pair.touchingCount = 1;
+    pair.state = ContactPair2D::kEntered;
+    pair.trigger = fixtureA->IsSensor() || fixtureB->IsSensor();
+}
+
+void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
+{
+    b2Fixture* fixtureA = contact->GetFixtureA();
+    b2Fixture* fixtureB = contact->GetFixtureB();
+    Collider2D* a = ColliderOf(fixtureA);
+    Collider2D* b = ColliderOf(fixtureB);
+    if (a == nullptr || b == nullptr)
+        return;
+    ContactPair2D* pair = Find(a, b);
+    if (pair == nullptr || pair->state != ContactPair2D::kEntered)
+        return;
+    const b2Manifold* manifold = contact->GetManifold();
+    b2WorldManifold world;
+    world.Initialize(manifold, fixtureA->GetBody()->GetTransform(), fixtureA->GetShape()->m_radius,
+                     fixtureB->GetBody()->GetTransform(), fixtureB->GetShape()->m_radius);
+    // The pair's A is the lower instance ID; the contact's A may be the other collider.
+    const bool swapped = pair->colliderA != a;
+    pair->contactCount = manifold->pointCount;
+    pair->normal = swapped ? Vector2f(-world.normal.x, -world.normal.y) : Vector2f(world.normal.x, world.normal.y);
+    for (int i = 0; i < manifold->pointCount && i < 2; ++i)
+        pair->points[i] = Vector2f(world.points[i].x, world.points[i].y);
+    if (manifold->pointCount > 0)
+    {
+        const b2Vec2 velocityA = PointVelocity(fixtureA->GetBody(), world.points[0]);
+        const b2Vec2 velocityB = PointVelocity(fixtureB->GetBody(), world.points[0]);
+        const b2Vec2 relative = swapped ? velocityA - velocityB : velocityB - velocityA;
+        pair->relativeVelocity = Vector2f(relative.x, relative.y);
+    }
+}
+
+void CollisionListener2D::EndContact(b2Contact* contact)
+{
+    if (m_Reporting)
+        return;
+    Collider2D* a = ColliderOf(contact->GetFixtureA());
+    Collider2D* b = ColliderOf(contact->GetFixtureB());
+    if (a == nullptr || b == nullptr)
+        return;
+    ContactPair2D* pair = Find(a, b);
+    if (pair == nullptr || --pair->touchingCount > 0)
+        return;
+    pair->touchingCount = 0;
+    if (pair->state == ContactPair2D::kDead)
+        return;
+    if (!a->IsActiveAndEnabled() || !b->IsActiveAndEnabled())
+    {
+        pair->state = ContactPair2D::kDead;
+        return;
+    }
+    // A pair that began in this same step still reports its Enter first.
+    if (pair->state == ContactPair2D::kEntered)
+        pair->exitAfterEnter = true;
+    else
+        pair->state = ContactPair2D::kExited;
+}
+
+void CollisionListener2D::MarkColliderDead(const Collider2D* collider)
+{
+    const int key = collider->GetInstanceID();
+    for (Slot& slot : m_Slots)
+        if (slot.used == 1 && (slot.keyA == key || slot.keyB == key))
+            slot.pair.state = ContactPair2D::kDead;
+}
+
+void CollisionListener2D::EraseCollider(const Collider2D* collider)
+{
+    const int key = collider->GetInstanceID();
+    for (Slot& slot : m_Slots)
+        if (slot.used == 1 && (slot.keyA == key || slot.keyB == key))
+            EraseSlot(slot);
+}
+
+void CollisionListener2D::ReportCollisions()
+{
+    m_Reporting = true;
+    for (size_t i = 0; i < m_Slots.size(); ++i)
+    {
+        if (m_Slots[i].used != 1)
+            continue;
+        const int state = m_Slots[i].pair.state;
+        if (state == ContactPair2D::kDead)
+        {
+            EraseSlot(m_Slots[i]);
+            continue;
+        }
+        const bool trigger = m_Slots[i].pair.trigger;
+        auto deliver = [this, i, trigger](int messageState) {
+            const MessageDescriptor* message;
+            if (trigger)
+                message = messageState == ContactPair2D::kEntered  ? &kOnTriggerEnter2D
+                          : messageState == ContactPair2D::kExited ? &kOnTriggerExit2D
+                                                                   : &kOnTriggerStay2D;
+            else
+                message = messageState == ContactPair2D::kEntered  ? &kOnCollisionEnter2D
+                          : messageState == ContactPair2D::kExited ? &kOnCollisionExit2D
+                                                                   : &kOnCollisionStay2D;
+            // Handlers may erase entries (never move them) or mark this one dead.
+            for (int side = 0; side < 2; ++side)
+            {
+                Slot& slot = m_Slots[i];
+                if (slot.used != 1 || slot.pair.state == ContactPair2D::kDead)
+                    return;
+                ContactPair2D& pair = slot.pair;
+                Collider2D* receiver = side == 0 ? pair.colliderA : pair.colliderB;
+                Collider2D* other = side == 0 ? pair.colliderB : pair.colliderA;
+                if (trigger)
+                    Send(receiver, *message, MessageData::Object(Collider2D::kClassID, other));
+                else
+                {
+                    pair.perspectiveA = side == 0;
+                    Send(receiver, *message, MessageData::Object(kMessageParameterCollision2D, &pair));
+                    pair.perspectiveA = false;
+                }
+            }
+        };
+        deliver(state);
+        Slot& slot = m_Slots[i];
+        if (slot.used != 1)
+            continue;
+        if (slot.pair.exitAfterEnter && slot.pair.state != ContactPair2D::kDead)
+        {
+            slot.pair.exitAfterEnter = false;
+            deliver(ContactPair2D::kExited);
+            EraseSlot(m_Slots[i]);
+            continue;
+        }
+        if (slot.pair.state == ContactPair2D::kExited || slot.pair.state == ContactPair2D::kDead)
+            EraseSlot(slot);
+        else
+            slot.pair.state = ContactPair2D::kStaying;
+    }
+    m_Reporting = false;
+    if (m_Count == 0 && m_Erased > 0)
+    {
+        for (Slot& slot : m_Slots)
+            slot.used = 0;
+        m_Erased = 0;
+    }
+}

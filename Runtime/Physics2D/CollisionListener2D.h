@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Runtime/Core/Math/Vector2.h"
+
+#include <box2d/b2_world_callbacks.h>
+
+#include <cstdint>
+#include <vector>
+
+class Collider2D;
+class Rigidbody2D;
+
+// One touching pair of colliders, and the record the 2-D collision messages carry.
+struct ContactPair2D
+{
+    enum State
+    {
+        kDead = 0,
+        kEntered = 1,
+        kExited = 2,
+        kStaying = 3,
+    };
+
+    Rigidbody2D* rigidbodyA = nullptr;
+    Rigidbody2D* rigidbodyB = nullptr;
+    Collider2D* colliderA = nullptr;
+    Collider2D* colliderB = nullptr;
+    int contactCount = 0;
+    int touchingCount = 0;
+    // Pointing from A to B.
+    Vector2f normal = Vector2f(0, 0);
+    Vector2f points[2];
+    // Velocity of B minus velocity of A at the first contact point.
+    Vector2f relativeVelocity = Vector2f(0, 0);
+    int state = kDead;
+    // Set while the message goes to collider A's game object.
+    bool perspectiveA = false;
+    bool trigger = false;
+    // Set when the pair began and ended within one step: it reports Enter, then Exit at the next report.
+    bool exitAfterEnter = false;
+};
+
+// Turns Box2D's fixture begin and end events into collider-pair events and delivers Enter, Stay
+// and Exit (collision or trigger family) to both colliders' game objects after each step. The
+// table is an open-addressing hash table keyed by the two colliders; erased entries are marked,
+// so the report walk is safe while handlers disable or destroy colliders. Main thread only.
+class CollisionListener2D : public b2ContactListener
+{
+public:
+    CollisionListener2D();
+
+    void BeginContact(b2Contact* contact) override;
+    void EndContact(b2Contact* contact) override;
+    void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
+
+    void ReportCollisions();
+    void MarkColliderDead(const Collider2D* collider);
+    void EraseCollider(const Collider2D* collider);
+    bool IsReporting() const { return m_Reporting; }
+    size_t GetLivePairCount() const { return m_Count; }
+
+private:
+    struct Slot
+    {
+        ContactPair2D pair;
+        int keyA = 0;
+        int keyB = 0;
+        uint8_t used = 0; // 0 free, 1 used, 2 erased
+    };
+
+    ContactPair2D* Find(const Collider2D* a, const Collider2D* b);
+    ContactPair2D& Insert(Collider2D* a, Collider2D* b);
+    void Grow();
+    void EraseSlot(Slot& slot);
+
+    std::vector<Slot> m_Slots;
+    size_t m_Count = 0;
+    size_t m_Erased = 0;
+    bool m_Reporting = false;
+};

@@ -1,0 +1,283 @@
+#include "Runtime/Physics2D/Physics2DManager.h"
+
+#include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/Object.h"
+#include "Runtime/Core/Transform.h"
+#include "Runtime/Loading/PlayerLoop.h"
+#include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/CollisionListener2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace
+{
+// Asks the settings' layer matrix; a disabled collider makes no new contact.
+class ContactFilter2D : public b2ContactFilter
+{
+public:
+    bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override
+    {
+        auto* a = reinterpret_cast<Collider2D*>(fixtureA->GetUserData().pointer);
+        auto* b = reinterpret_cast<Collider2D*>(fixtureB->GetUserData().pointer);
+        if (a == nullptr || b == nullptr || !a->GetEnabled() || !b->GetEnabled())
+            return false;
+        Physics2DSettings* settings = GetPhysics2DSettings();
+        if (settings == nullptr)
+            return true;
+        Vorta::GameObject* objectA = a->GetGameObject();
+        Vorta::GameObject* objectB = b->GetGameObject();
+        if (objectA == nullptr || objectB == nullptr)
+            return false;
+        return settings->LayersCollide(objectA->GetLayer(), objectB->GetLayer());
+    }
+};
+
+// The process-wide 2-D state, from the class initialiser of Physics2DSettings to its clean-up.
+struct Physics2DState
+{
+    std::unique_ptr<Physics2DManager> manager;
+    std::unique_ptr<b2World> world;
+    b2Body* groundBody = nullptr;
+    std::unique_ptr<CollisionListener2D> listener;
+    std::unique_ptr<ContactFilter2D> filter;
+};
+Physics2DState* s_State = nullptr;
+
+void RunFixedUpdate()
+{
+    if (s_State != nullptr)
+        s_State->manager->FixedUpdate();
+}
+void RunInterpolate()
+{
+    if (s_State != nullptr)
+        s_State->manager->Interpolate();
+}
+void RunResetInterpolatedTransforms()
+{
+    if (s_State != nullptr)
+        s_State->manager->ResetInterpolatedTransforms();
+}
+
+Transform* TransformOf(const Vorta::Component& component)
+{
+    Vorta::GameObject* gameObject = component.GetGameObject();
+    return gameObject != nullptr ? gameObject->GetTransform() : nullptr;
+}
+} // namespace
+
+float ZAngleOfRotation(const Quaternionf& rotation)
+{
+    Vector3f angles;
+    QuaternionToEuler(rotation, angles);
+    return angles.z;
+}
+
+Quaternionf ReplaceZAngle(const Quaternionf& rotation, float radians)
+{
+    Vector3f angles;
+    QuaternionToEuler(rotation, angles);
+    // Without x and y angles the rotation is exactly the z rotation.
+    if (angles.x == 0.0F && angles.y == 0.0F)
+        return Quaternionf(0.0F, 0.0F, std::sin(radians * 0.5F), std::cos(radians * 0.5F));
+    angles.z = radians;
+    return EulerToQuaternion(angles);
+}
+
+b2World* GetPhysics2DWorld()
+{
+    return s_State != nullptr ? s_State->world.get() : nullptr;
+}
+
+b2Body* GetPhysics2DGroundBody()
+{
+    return s_State != nullptr ? s_State->groundBody : nullptr;
+}
+
+Physics2DManager* GetPhysics2DManager()
+{
+    return s_State != nullptr ? s_State->manager.get() : nullptr;
+}
+
+CollisionListener2D* GetCollisionListener2D()
+{
+    return s_State != nullptr ? s_State->listener.get() : nullptr;
+}
+
+void CreatePhysics2DManager()
+{
+    if (s_State != nullptr)
+        return;
+    s_State = new Physics2DState;
+    s_State->manager = std::make_unique<Physics2DManager>();
+    SetIPhysics2D(s_State->manager.get());
+    s_State->world = std::make_unique<b2World>(b2Vec2(0.0F, -9.81F));
+    s_State->listener = std::make_unique<CollisionListener2D>();
+    s_State->filter = std::make_unique<ContactFilter2D>();
+    s_State->world->SetContactListener(s_State->listener.get());
+    s_State->world->SetContactFilter(s_State->filter.get());
+    b2BodyDef ground;
+    s_State->groundBody = s_State->world->CreateBody(&ground);
+    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    hooks.physics2DFixedUpdate = RunFixedUpdate;
+    hooks.physics2DInterpolate = RunInterpolate;
+    hooks.physics2DResetInterpolations = RunResetInterpolatedTransforms;
+}
+
+void DestroyPhysics2DManager()
+{
+    if (s_State == nullptr)
+        return;
+    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    hooks.physics2DFixedUpdate = nullptr;
+    hooks.physics2DInterpolate = nullptr;
+    hooks.physics2DResetInterpolations = nullptr;
+    SetIPhysics2D(nullptr);
+    // Components still alive forget their Box2D objects before the world deletes them.
+    std::vector<Object*> objects;
+    for (int classID : {Joint2D::kClassID, Collider2D::kClassID, Rigidbody2D::kClassID})
+    {
+        objects.clear();
+        Object::FindObjectsOfTypeArray(classID, &objects, 0);
+        for (Object* object : objects)
+        {
+            if (classID == Joint2D::kClassID)
+                static_cast<Joint2D*>(object)->DestroyJoint();
+            else if (classID == Collider2D::kClassID)
+                static_cast<Collider2D*>(object)->Cleanup();
+            else
+                static_cast<Rigidbody2D*>(object)->Cleanup();
+        }
+    }
+    Physics2DState* state = s_State;
+    s_State = nullptr;
+    state->world.reset();
+    delete state;
+}
+
+Physics2DManager::Physics2DManager()
+{
+    std::vector<int> derived;
+    Object::ListDerivedClassIDs(Collider2D::kClassID, derived, 1);
+    m_ColliderClassIDs = derived;
+}
+
+void Physics2DManager::FixedUpdate()
+{
+    b2World* world = GetPhysics2DWorld();
+    if (world == nullptr)
+        return;
+    for (ListNode<RigidbodyInterpolationInfo2D>* node = m_Interpolations.Begin(); node != m_Interpolations.End();
+         node = node->GetNext())
+    {
+        RigidbodyInterpolationInfo2D& info = *node->GetOwner();
+        info.skip = 0;
+        if (info.body->GetBody() != nullptr && info.body->GetInterpolation() == Rigidbody2D::kInterpolate)
+        {
+            info.previousPosition = info.body->GetPosition();
+            info.previousRotation = info.body->GetRotation();
+        }
+    }
+    Physics2DSettings* settings = GetPhysics2DSettings();
+    TimeManager* time = GetTimeManagerPtr();
+    const float delta = time != nullptr ? time->GetFixedDeltaTime() : TimeManager::kDefaultFixedDeltaTime;
+    world->Step(delta, settings != nullptr ? settings->GetVelocityIterations() : 8,
+                settings != nullptr ? settings->GetPositionIterations() : 3);
+
+    SetTransformMessageEnabled(false);
+    for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext())
+    {
+        auto* rigidbody = reinterpret_cast<Rigidbody2D*>(body->GetUserData().pointer);
+        if (rigidbody == nullptr || body->GetType() == b2_staticBody || !body->IsAwake())
+            continue;
+        Transform* transform = TransformOf(*rigidbody);
+        if (transform == nullptr)
+            continue;
+        Vector3f position;
+        Quaternionf rotation;
+        transform->GetPositionAndRotation(position, rotation);
+        const b2Vec2& p = body->GetPosition();
+        position.x = p.x;
+        position.y = p.y;
+        transform->SetPositionAndRotation(position, ReplaceZAngle(rotation, body->GetAngle()));
+    }
+    SetTransformMessageEnabled(true);
+
+    const bool guarded = IsImmediateDestructionGuarded();
+    SetImmediateDestructionGuard(true);
+    if (CollisionListener2D* listener = GetCollisionListener2D())
+        listener->ReportCollisions();
+    SetImmediateDestructionGuard(guarded);
+}
+
+void Physics2DManager::ResetInterpolatedTransforms()
+{
+    for (ListNode<RigidbodyInterpolationInfo2D>* node = m_Interpolations.Begin(); node != m_Interpolations.End();
+         node = node->GetNext())
+    {
+        Rigidbody2D& rigidbody = *node->GetOwner()->body;
+        b2Body* body = rigidbody.GetBody();
+        Transform* transform = TransformOf(rigidbody);
+        if (body == nullptr || !body->IsAwake() || transform == nullptr)
+            continue;
+        transform->SetPositionAndRotationWithoutNotification(rigidbody.GetPosition(), rigidbody.GetRotation());
+    }
+}
+
+void Physics2DManager::Interpolate()
+{
+    if (m_Interpolations.IsEmpty())
+        return;
+    TimeManager* time = GetTimeManagerPtr();
+    if (time == nullptr)
+        return;
+    SetTransformMessageEnabled(false);
+    m_RigidbodyTransformSync = false;
+    const float elapsed = static_cast<float>(time->GetCurTime()) - static_cast<float>(time->GetFixedTime());
+    const float delta = time->GetFixedDeltaTime();
+    float t = delta > 0.0F ? elapsed / delta : 1.0F;
+    t = t < 0.0F ? 0.0F : std::min(t, 1.0F);
+    for (ListNode<RigidbodyInterpolationInfo2D>* node = m_Interpolations.Begin(); node != m_Interpolations.End();
+         node = node->GetNext())
+    {
+        RigidbodyInterpolationInfo2D& info = *node->GetOwner();
+        Rigidbody2D& rigidbody = *info.body;
+        b2Body* body = rigidbody.GetBody();
+        Transform* transform = TransformOf(rigidbody);
+        if (info.skip != 0 || rigidbody.GetInterpolation() == Rigidbody2D::kNone || body == nullptr ||
+            !body->IsAwake() || transform == nullptr)
+            continue;
+        const Vector3f current = rigidbody.GetPosition();
+        const Quaternionf currentRotation = rigidbody.GetRotation();
+        Vector3f position;
+        Quaternionf rotation;
+        if (rigidbody.GetInterpolation() == Rigidbody2D::kInterpolate)
+        {
+            position = info.previousPosition * (1.0F - t) + current * t;
+            rotation = Slerp(info.previousRotation, currentRotation, t);
+        }
+        else
+        {
+            const b2Vec2& velocity = body->GetLinearVelocity();
+            position = Vector3f(current.x + velocity.x * elapsed, current.y + velocity.y * elapsed, current.z);
+            const float angularVelocity = body->GetAngularVelocity();
+            rotation = currentRotation;
+            if (std::fabs(angularVelocity * 57.29578F) > 1e-5F)
+            {
+                const float half = angularVelocity * elapsed * 0.5F;
+                rotation = Quaternionf(0.0F, 0.0F, std::sin(half), std::cos(half)) * currentRotation;
+            }
+        }
+        transform->SetPositionAndRotationSafe(position, rotation);
+    }
+    m_RigidbodyTransformSync = true;
+    SetTransformMessageEnabled(true);
+}
