@@ -285,10 +285,11 @@ void Collider2D::TransformChanged(int changeMask)
     }
     if ((changeMask & (Transform::kPositionChanged | Transform::kRotationChanged)) == 0)
         return;
+    // Shapes in world coordinates move by being rebuilt; a collider left without shapes (its
+    // outline degenerate where it was) tries again where it is now.
     if (m_OnGround || m_Fixtures.empty())
     {
-        if (m_OnGround)
-            Create(nullptr);
+        Create(nullptr);
         return;
     }
     Vorta::GameObject* gameObject = GetGameObject();

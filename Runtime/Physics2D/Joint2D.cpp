@@ -82,7 +82,8 @@ void Joint2D::AwakeAfterLoad(int awakeMode)
 {
     Behaviour::AwakeAfterLoad(awakeMode);
     CheckConsistency();
-    if (awakeMode == kAwakeDefault)
+    // Made from code (not read from a file): build with the settings as they are now.
+    if ((awakeMode & kAwakeReadFromFile) == 0)
         ReCreate();
 }
 

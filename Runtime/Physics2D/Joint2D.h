@@ -83,6 +83,8 @@ public:
 
     virtual void ReCreate();
     void DestroyJoint();
+    // Told by either connected body when its mass data changed.
+    virtual void OnBodyMassChanged() {}
     b2Joint* GetJoint() const { return m_Joint; }
 
     Rigidbody2D* GetConnectedBody() const;
@@ -147,6 +149,7 @@ public:
     // Recomputes the spring's stiffness and damping from the frequency, damping ratio and the
     // bodies' present masses.
     void UpdateSpring();
+    void OnBodyMassChanged() override { UpdateSpring(); }
 
 protected:
     ~SpringJoint2D() override = default;

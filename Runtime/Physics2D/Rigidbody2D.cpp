@@ -292,6 +292,10 @@ void Rigidbody2D::UpdateMass()
     if (data.I > 0.0F && !(data.I - data.mass * b2Dot(data.center, data.center) > 0.0F))
         data.I = 0.0F;
     m_Body->SetMassData(&data);
+    // Springs hold their frequency: their stiffness follows the masses.
+    for (b2JointEdge* edge = m_Body->GetJointList(); edge != nullptr; edge = edge->next)
+        if (auto* joint = reinterpret_cast<Joint2D*>(edge->joint->GetUserData().pointer))
+            joint->OnBodyMassChanged();
 }
 
 void Rigidbody2D::FreeInterpolationInfo()
