@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+namespace
+{
+constexpr float kMaxStepEmission = 16777216.0f;
+} // namespace
+
 void EmissionModule::CheckConsistency()
 {
     if (!(rate.scalar > 0.0f))
@@ -42,6 +47,10 @@ void EmissionModule::ComputeEmissionCount(float acc[2], int& total, int& rateCou
     }
     acc[0] = amount < 1e-4f ? 1.0f : 1.0f / amount;
     acc[1] += amount;
+    // A rate read from a file can ask for more than an int holds (or for not-a-number): no step
+    // emits more than kMaxStepEmission, which is beyond any store's capacity anyway.
+    if (!(acc[1] < kMaxStepEmission))
+        acc[1] = acc[1] != acc[1] ? 0.0f : kMaxStepEmission;
     const int n = static_cast<int>(acc[1]);
     acc[1] -= static_cast<float>(n);
     rateCount = n;

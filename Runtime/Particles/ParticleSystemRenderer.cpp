@@ -489,6 +489,10 @@ void ParticleDraw::Draw(ParticleSystemRenderer& renderer, ParticleSystem& system
         DrawMeshes(renderer, *store, buffers, localToWorld, channels);
         return;
     }
+    // A render mode read from a file that names no quad style draws nothing.
+    if (renderer.m_RenderMode < ParticleSystemRenderer::kBillboard ||
+        renderer.m_RenderMode > ParticleSystemRenderer::kFixedVerticalPlane)
+        return;
 
     ParticleQuadParameters p;
     p.renderMode = renderer.m_RenderMode;
@@ -745,6 +749,8 @@ void ParticleSystemRenderer::RenderMultiple(const BatchInstance* instances, size
         auto* renderer = static_cast<ParticleSystemRenderer*>(instances[i].renderer);
         ParticleSystem* system = SystemOf(renderer->GetGameObject());
         if (system == nullptr)
+            continue;
+        if (renderer->m_RenderMode < kBillboard || renderer->m_RenderMode > kMesh)
             continue;
         const size_t particles = CountParticlesToRender(*system);
         // Mesh particles are never batched: each draws its own chunks with its own matrices.

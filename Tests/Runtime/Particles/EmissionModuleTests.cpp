@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace
@@ -84,6 +85,24 @@ TEST(EmissionModule, BurstsFireOncePerCycleAtTheirTimes)
     module.time[0] = 0.0f;
     EXPECT_EQ(Sum(Counts(module, 0.1f, 10, 5.0f, true)), 0);
     EXPECT_EQ(Sum(Counts(module, 0.1f, 10, 5.0f, true, Vector3f(2, 0, 0))), 200);
+}
+
+TEST(EmissionModule, ARateBeyondWhatAStepCanHoldIsCut)
+{
+    const struct
+    {
+        float rate;
+        int total;
+    } cases[] = {{3e38f, 16777216}, {std::numeric_limits<float>::infinity(), 16777216}, {1000.0f, 1000}};
+    for (const auto& c : cases)
+    {
+        EmissionModule module;
+        module.rate.SetScalar(c.rate);
+        float acc[2] = {0, 0};
+        int total = 0, rateCount = 0;
+        EmissionModule::ComputeEmissionCount(acc, total, rateCount, module, Vector3f::zero, 0.0f, 1.0f, 1.0f, 5.0f);
+        EXPECT_EQ(total, c.total) << c.rate;
+    }
 }
 
 TEST(EmissionModule, LoadedValuesAreClamped)

@@ -190,6 +190,11 @@ TEST_F(ParticleRendererTest, StretchedAndFixedPlaneQuadsFollowTheirAxes)
     renderer.SetRenderMode(ParticleSystemRenderer::kFixedHorizontalPlane);
     Draw(*system);
     EXPECT_TRUE(AllAre(ReadPixels(0, 0, kWidth, kHeight), kBlack));
+    // A mode no style answers to (read from a file, or set by a script) draws nothing at all.
+    renderer.SetRenderMode(7);
+    Draw(*system);
+    EXPECT_TRUE(AllAre(ReadPixels(0, 0, kWidth, kHeight), kBlack));
+    EXPECT_TRUE(ParticleSystemRenderer::GetLastChunkSizes().empty());
 }
 
 TEST_F(ParticleRendererTest, SortModesOrderTheStoreAndLaterParticlesCoverEarlierOnes)
