@@ -53,19 +53,9 @@ void TrailRenderer_set_autodestruct(MonoObject* self, MonoBoolean value)
         trail->SetAutodestruct(value != 0);
 }
 
-// Each channel clamped to 0..1 (NaN gives 0), times 255, plus 0.5, truncated.
-uint8_t ChannelByte(float value)
-{
-    if (!(value > 0.0F))
-        return 0;
-    if (value >= 1.0F)
-        return 255;
-    return static_cast<uint8_t>(value * 255.0F + 0.5F);
-}
-
 ColorRGBA32 PackColor(const ColorRGBAf& color)
 {
-    return ColorRGBA32(ChannelByte(color.r), ChannelByte(color.g), ChannelByte(color.b), ChannelByte(color.a));
+    return ColorRGBA32(UnitFloatToByte(color.r), UnitFloatToByte(color.g), UnitFloatToByte(color.b), UnitFloatToByte(color.a));
 }
 
 void LineRenderer_INTERNAL_CALL_SetWidth(MonoObject* self, float start, float end)

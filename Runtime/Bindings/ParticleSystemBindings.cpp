@@ -80,16 +80,6 @@ int ParticleSystem_get_safeCollisionEventSize(MonoObject* self)
     return system != nullptr ? static_cast<int>(system->GetParticles().collisionEvents.GetCompletedCount()) : 0;
 }
 
-// Each channel clamped to 0..1 (NaN gives 0), times 255, plus 0.5, truncated.
-uint8_t ChannelByte(float value)
-{
-    if (!(value > 0.0F))
-        return 0;
-    if (value >= 1.0F)
-        return 255;
-    return static_cast<uint8_t>(value * 255.0F + 0.5F);
-}
-
 void ParticleSystem_INTERNAL_get_startColor(MonoObject* self, ColorRGBAf* value)
 {
     ParticleSystem* system = SystemOf(self);
@@ -102,8 +92,8 @@ void ParticleSystem_INTERNAL_get_startColor(MonoObject* self, ColorRGBAf* value)
 void ParticleSystem_INTERNAL_set_startColor(MonoObject* self, const ColorRGBAf* value)
 {
     if (ParticleSystem* system = SystemOf(self))
-        system->SetStartColor(ColorRGBA32(ChannelByte(value->r), ChannelByte(value->g), ChannelByte(value->b),
-                                          ChannelByte(value->a)));
+        system->SetStartColor(ColorRGBA32(UnitFloatToByte(value->r), UnitFloatToByte(value->g), UnitFloatToByte(value->b),
+                                          UnitFloatToByte(value->a)));
 }
 
 int ParticleSystem_get_simulationSpace(MonoObject* self)

@@ -44,36 +44,46 @@ void InitialModule::Update(const SystemSettings& settings, const PlaybackState& 
             store.rotationalSpeed[i] = 0.0f;
 }
 
+InitialModule::StartValues InitialModule::DrawStartValues(float u)
+{
+    const uint32_t draw = random.Get();
+    const float r = RandomGenerator::ToFloat(draw);
+    StartValues values;
+    values.color = startColor.Evaluate(u, RandomGenerator::ToByte(draw));
+    values.size = startSize.Evaluate(u, r);
+    values.lifetime = std::max(startLifetime.Evaluate(u, r), 0.0f);
+    values.rotation = startRotation.Evaluate(u, r);
+    return values;
+}
+
+void InitialModule::WriteStartValues(ParticleStore& store, size_t i, const Matrix4x4f& matrix, const StartValues& values,
+                                     float remaining)
+{
+    store.position[i] = matrix.GetPosition();
+    store.velocity[i] = matrix.MultiplyVector3(Vector3f(0, 0, 1));
+    store.animatedVelocity[i] = Vector3f::zero;
+    store.lifetime[i] = remaining;
+    store.startLifetime[i] = values.lifetime;
+    store.size[i] = values.size > 0.0f ? values.size : 0.0f;
+    store.rotation[i] = values.rotation;
+    if (store.UsesRotationalSpeed())
+        store.rotationalSpeed[i] = 0.0f;
+    store.color[i] = values.color;
+    store.randomSeed[i] = random.Get();
+    if (store.UsesAxisOfRotation())
+        store.axisOfRotation[i] = Vector3f(0, 0, 1);
+    for (int a = 0; a < store.GetAuxiliaryCount(); ++a)
+        store.auxiliary[a][i] = 0.0f;
+}
+
 void InitialModule::Start(const SystemSettings& settings, ParticleStore& store, const Matrix4x4f& matrix,
                           size_t from, float time)
 {
     const float u = time / settings.lengthInSec;
-    const Vector3f origin = matrix.GetPosition();
-    const Vector3f forward = matrix.MultiplyVector3(Vector3f(0, 0, 1));
-    const size_t count = store.Count();
-    for (size_t i = from; i < count; ++i)
+    for (size_t i = from; i < store.Count(); ++i)
     {
-        const uint32_t draw = random.Get();
-        const float r = RandomGenerator::ToFloat(draw);
-        const ColorRGBA32 color = startColor.Evaluate(u, RandomGenerator::ToByte(draw));
-        const float size = startSize.Evaluate(u, r);
-        const float life = std::max(startLifetime.Evaluate(u, r), 0.0f);
-        const float rot = startRotation.Evaluate(u, r);
-        store.position[i] = origin;
-        store.velocity[i] = forward;
-        store.animatedVelocity[i] = Vector3f::zero;
-        store.lifetime[i] = life;
-        store.startLifetime[i] = life;
-        store.size[i] = size > 0.0f ? size : 0.0f;
-        store.rotation[i] = rot;
-        if (store.UsesRotationalSpeed())
-            store.rotationalSpeed[i] = 0.0f;
-        store.color[i] = color;
-        store.randomSeed[i] = random.Get();
-        if (store.UsesAxisOfRotation())
-            store.axisOfRotation[i] = Vector3f(0, 0, 1);
-        for (int a = 0; a < store.GetAuxiliaryCount(); ++a)
-            store.auxiliary[a][i] = 0.0f;
+        const StartValues values = DrawStartValues(u);
+        WriteStartValues(store, i, matrix, values, values.lifetime);
     }
 }
 
@@ -95,39 +105,18 @@ void InitialModule::StartBatch(const SystemSettings& settings, ParticleStore& st
                                std::vector<int>& batchIndices)
 {
     const float u = time / settings.lengthInSec;
-    const Vector3f origin = matrix.GetPosition();
-    const Vector3f forward = matrix.MultiplyVector3(Vector3f(0, 0, 1));
     batchIndices.clear();
     for (int i = 0; i < count; ++i)
     {
-        const uint32_t draw = random.Get();
-        const float r = RandomGenerator::ToFloat(draw);
-        const ColorRGBA32 color = startColor.Evaluate(u, RandomGenerator::ToByte(draw));
-        const float size = startSize.Evaluate(u, r);
-        const float life = std::max(startLifetime.Evaluate(u, r), 0.0f);
-        const float rot = startRotation.Evaluate(u, r);
+        const StartValues values = DrawStartValues(u);
         const float lived = age + (i < rateCount ? spacing * (remainder + static_cast<float>(i)) : 0.0f);
-        const float remaining = life - lived;
+        const float remaining = values.lifetime - lived;
         // A particle that would already have died consumes its draw and is not made.
         if (remaining < 0.0f)
             continue;
         const size_t k = store.Count();
         store.Resize(k + 1);
-        store.position[k] = origin;
-        store.velocity[k] = forward;
-        store.animatedVelocity[k] = Vector3f::zero;
-        store.lifetime[k] = remaining;
-        store.startLifetime[k] = life;
-        store.size[k] = size > 0.0f ? size : 0.0f;
-        store.rotation[k] = rot;
-        if (store.UsesRotationalSpeed())
-            store.rotationalSpeed[k] = 0.0f;
-        store.color[k] = color;
-        store.randomSeed[k] = random.Get();
-        if (store.UsesAxisOfRotation())
-            store.axisOfRotation[k] = Vector3f(0, 0, 1);
-        for (int a = 0; a < store.GetAuxiliaryCount(); ++a)
-            store.auxiliary[a][k] = 0.0f;
+        WriteStartValues(store, k, matrix, values, remaining);
         batchIndices.push_back(i);
     }
 }

@@ -97,6 +97,21 @@ struct InitialModule : ParticleSystemModule
     // The capacity as a store size: a negative count from a script counts as none.
     size_t GetCapacity() const { return maxNumParticles > 0 ? static_cast<size_t>(maxNumParticles) : 0; }
 
+private:
+    // One draw's start values at normalized system time u (the lifetime not below 0).
+    struct StartValues
+    {
+        ColorRGBA32 color;
+        float size, lifetime, rotation;
+    };
+    StartValues DrawStartValues(float u);
+    // Writes a new particle at the emitter matrix's origin heading along its forward axis; its
+    // seed is the generator's next draw.
+    void WriteStartValues(ParticleStore& store, size_t i, const Matrix4x4f& matrix, const StartValues& values,
+                          float remaining);
+
+public:
+
     static const char* GetTypeString() { return "InitialModule"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -192,6 +207,8 @@ private:
     void PlaceParticle(const Matrix4x4f& matrix, const Vector3f& scale, ParticleStore& store, size_t i,
                        Vector3f offset, Vector3f direction, bool useRandomDirection);
     bool SampleMesh(MeshVertexSample& sample);
+    // A random point of the unit disc from two draws (the cones' own random direction).
+    void RandomDiscPoint(float& x, float& y);
 };
 
 // How many particles a step emits: a rate over system time or emitter travel plus four bursts.
@@ -230,13 +247,12 @@ struct EmissionModule : ParticleSystemModule
     }
 };
 
-// The look modules over age: applied to the values prepared for drawing.
-struct SizeModule : ParticleSystemModule
+// The stored form the size and rotation modules share: a curve (over age, or over speed mapped
+// from range into 0..1 for the by-speed forms).
+struct CurveModuleRecord : ParticleSystemModule
 {
-    SizeModule() : ParticleSystemModule(false) {}
+    CurveModuleRecord() : ParticleSystemModule(false) {}
     MinMaxCurve curve;
-    void Update(const ParticleStore& store, float* sizes, size_t from, size_t to) const;
-    static const char* GetTypeString() { return "SizeModule"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -245,19 +261,29 @@ struct SizeModule : ParticleSystemModule
     }
 };
 
-struct RotationModule : ParticleSystemModule
+struct CurveBySpeedRecord : CurveModuleRecord
 {
-    RotationModule() : ParticleSystemModule(false) {}
-    MinMaxCurve curve;
-    void Update(ParticleStore& store, size_t from, size_t to) const;
-    void UpdateProcedural(ParticleStore& store) const;
-    static const char* GetTypeString() { return "RotationModule"; }
+    Vector2f range{0.0f, 1.0f};
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        TransferEnabled(transfer);
-        transfer.Transfer(curve, "curve");
+        CurveModuleRecord::Transfer(transfer);
+        transfer.Transfer(range, "range");
     }
+};
+
+// The look modules over age: applied to the values prepared for drawing.
+struct SizeModule : CurveModuleRecord
+{
+    void Update(const ParticleStore& store, float* sizes, size_t from, size_t to) const;
+    static const char* GetTypeString() { return "SizeModule"; }
+};
+
+struct RotationModule : CurveModuleRecord
+{
+    void Update(ParticleStore& store, size_t from, size_t to) const;
+    void UpdateProcedural(ParticleStore& store) const;
+    static const char* GetTypeString() { return "RotationModule"; }
 };
 
 struct ColorModule : ParticleSystemModule
@@ -397,38 +423,18 @@ struct ClampVelocityModule : ParticleSystemModule
 };
 
 // The by-speed modules: the parameter is the speed mapped from range into 0..1.
-struct SizeBySpeedModule : ParticleSystemModule
+struct SizeBySpeedModule : CurveBySpeedRecord
 {
-    SizeBySpeedModule() : ParticleSystemModule(false) {}
-    MinMaxCurve curve;
-    Vector2f range{0.0f, 1.0f};
     void Update(const ParticleStore& store, float* sizes, size_t from, size_t to) const;
     void CheckConsistency() { range.x = std::min(range.x, range.y - 0.001f); }
     static const char* GetTypeString() { return "SizeBySpeedModule"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TransferEnabled(transfer);
-        transfer.Transfer(curve, "curve");
-        transfer.Transfer(range, "range");
-    }
 };
 
-struct RotationBySpeedModule : ParticleSystemModule
+struct RotationBySpeedModule : CurveBySpeedRecord
 {
-    RotationBySpeedModule() : ParticleSystemModule(false) {}
-    MinMaxCurve curve;
-    Vector2f range{0.0f, 1.0f};
     void Update(ParticleStore& store, size_t from, size_t to) const;
     void CheckConsistency() { range.y = std::max(range.y, range.x + 0.001f); }
     static const char* GetTypeString() { return "RotationBySpeedModule"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TransferEnabled(transfer);
-        transfer.Transfer(curve, "curve");
-        transfer.Transfer(range, "range");
-    }
 };
 
 struct ColorBySpeedModule : ParticleSystemModule

@@ -185,6 +185,14 @@ void ShapeModule::PlaceParticle(const Matrix4x4f& matrix, const Vector3f& scale,
     }
 }
 
+void ShapeModule::RandomDiscPoint(float& x, float& y)
+{
+    const float phi = Phi(random.GetFloat());
+    const float rho = std::sqrt(1.0f - random.GetFloat());
+    x = rho * std::cos(phi);
+    y = rho * std::sin(phi);
+}
+
 void ShapeModule::Start(const Matrix4x4f& matrix, const Vector3f& scale, ParticleStore& store, size_t from)
 {
     const float a = angle / 360.0f * kTwoPi;
@@ -217,12 +225,7 @@ void ShapeModule::Start(const Matrix4x4f& matrix, const Vector3f& scale, Particl
             offset = Vector3f(radius * rho * std::cos(phi), radius * rho * std::sin(phi), 0.0f);
             float dx = rho * std::cos(phi), dy = rho * std::sin(phi);
             if (randomDirection)
-            {
-                const float phi2 = Phi(random.GetFloat());
-                const float rho2 = std::sqrt(1.0f - random.GetFloat());
-                dx = rho2 * std::cos(phi2);
-                dy = rho2 * std::sin(phi2);
-            }
+                RandomDiscPoint(dx, dy);
             direction = Vector3f(dx * sinA, dy * sinA, cosA);
             passRandomDirection = false;
             break;
@@ -233,12 +236,7 @@ void ShapeModule::Start(const Matrix4x4f& matrix, const Vector3f& scale, Particl
             offset = Vector3f(radius * c, radius * s, 0.0f);
             float dx = c, dy = s;
             if (randomDirection)
-            {
-                const float phi2 = Phi(random.GetFloat());
-                const float rho2 = std::sqrt(1.0f - random.GetFloat());
-                dx = rho2 * std::cos(phi2);
-                dy = rho2 * std::sin(phi2);
-            }
+                RandomDiscPoint(dx, dy);
             direction = Vector3f(dx * sinA, dy * sinA, cosA);
             passRandomDirection = false;
             break;

@@ -16,6 +16,17 @@ struct ColorRGBAf
 };
 
 // A 32-bit colour: one byte per channel, in memory order r, g, b, a.
+// A colour channel in 0..1 as a byte: clamped (not-a-number gives 0), times 255, plus 0.5,
+// truncated.
+inline uint8_t UnitFloatToByte(float value)
+{
+    if (!(value > 0.0F))
+        return 0;
+    if (value >= 1.0F)
+        return 255;
+    return static_cast<uint8_t>(value * 255.0F + 0.5F);
+}
+
 struct ColorRGBA32
 {
     uint8_t r = 0;
