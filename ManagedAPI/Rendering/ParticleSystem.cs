@@ -81,12 +81,12 @@ namespace VortaEngine
             public Vector3 intersection { get { return m_Intersection; } }
             public Vector3 normal { get { return m_Normal; } }
             public Vector3 velocity { get { return m_Velocity; } }
-            public Component collider { get { return InstanceIDToCollider(m_ColliderInstanceID); } }
+            public Collider collider { get { return InstanceIDToCollider(m_ColliderInstanceID); } }
         }
 
         // The collider of an instance ID; null for 0 or a destroyed one.
         [MethodImpl(MethodImplOptions.InternalCall)]
-        private static extern Component InstanceIDToCollider(int instanceID);
+        private static extern Collider InstanceIDToCollider(int instanceID);
 
         public extern float startDelay
         {

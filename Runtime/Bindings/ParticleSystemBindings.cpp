@@ -17,6 +17,8 @@
 
 namespace
 {
+constexpr int kColliderClassID = 56;
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call(name, function);
@@ -65,7 +67,8 @@ void BoolSetter(MonoObject* self, MonoBoolean value)
 
 MonoObject* ParticleSystem_InstanceIDToCollider(int instanceID)
 {
-    return instanceID == 0 ? nullptr : ManagedObjectOfClass(instanceID, Vorta::Component::kClassID);
+    // The managed type is Collider: only a collider's object is handed out.
+    return instanceID == 0 ? nullptr : ManagedObjectOfClass(instanceID, kColliderClassID);
 }
 
 int ParticleSystem_get_particleCount(MonoObject* self)

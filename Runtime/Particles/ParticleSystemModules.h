@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/PPtr.h"
@@ -168,10 +169,13 @@ struct ShapeModule : ParticleSystemModule
     int32_t placementMode = 0;
     PPtr<Mesh> m_Mesh;
     bool randomDirection = false;
+    // The resolved mesh, used only while waking; the samples and bounds are copies of it.
     Mesh* mesh = nullptr;
     dynamic_array<MeshVertexSample> vertexSamples{kMemDynamicArray};
     dynamic_array<MeshTriangleSample> triangleSamples{kMemDynamicArray};
     float totalArea = 0.0f;
+    // The mesh's bounds when its samples were taken (for analytic bounds).
+    AABB meshBounds{Vector3f::zero, Vector3f::zero};
     RandomGenerator random;
 
     void Awake();

@@ -51,6 +51,8 @@ void ShapeModule::Awake()
 {
     mesh = m_Mesh.Deref();
     BuildMeshCaches();
+    // Only the copies are used from here on: a mesh destroyed later is never reached.
+    mesh = nullptr;
 }
 
 void ShapeModule::ResetSeed(const SystemSettings& settings)
@@ -63,8 +65,10 @@ void ShapeModule::BuildMeshCaches()
     vertexSamples.resize_uninitialized(0);
     triangleSamples.resize_uninitialized(0);
     totalArea = 0.0f;
+    meshBounds = AABB(Vector3f::zero, Vector3f::zero);
     if (mesh == nullptr || mesh->GetSubMeshCount() == 0)
         return;
+    meshBounds = mesh->GetBounds();
     const int topology = mesh->GetSubMesh(0).topology;
     if (topology != kPrimitiveTriangles && topology != kPrimitiveTriangleStripDeprecated)
         return;
@@ -249,7 +253,7 @@ void ShapeModule::Start(const Matrix4x4f& matrix, const Vector3f& scale, Particl
             break;
         }
         case kMesh: {
-            if (mesh == nullptr || vertexSamples.empty() || triangleSamples.empty())
+            if (vertexSamples.empty() || triangleSamples.empty())
                 continue;
             MeshVertexSample sample;
             SampleMesh(sample);
@@ -309,15 +313,8 @@ void ShapeModule::CalculateProceduralBounds(Vector3f& minimum, Vector3f& maximum
         boxMin = -boxMax;
         break;
     case kMesh:
-        if (mesh != nullptr)
-        {
-            boxMin = mesh->GetBounds().GetMin();
-            boxMax = mesh->GetBounds().GetMax();
-        }
-        else
-        {
-            boxMin = boxMax = Vector3f::zero;
-        }
+        boxMin = meshBounds.GetMin();
+        boxMax = meshBounds.GetMax();
         break;
     default: {
         const float side = radius + length * sinA;

@@ -162,6 +162,25 @@ TEST_F(ParticleModuleTest, MeshShapesSampleVerticesTrianglesAndEdgesOfSubMeshZer
             }
         }
     }
+    // The module keeps copies: a mesh destroyed after waking is never reached.
+    {
+        Mesh* doomed = CreateObjectFromCode<Mesh>();
+        doomed->Reset();
+        doomed->SetVertices(corners, 3);
+        ASSERT_TRUE(doomed->SetIndicesFromScript(triangle, 3, 0, kPrimitiveTriangles));
+        doomed->RecalculateBounds();
+        ShapeModule shape;
+        shape.type = ShapeModule::kMesh;
+        shape.m_Mesh = PPtr<Mesh>(doomed);
+        shape.Awake();
+        DestroyObjectNow(doomed);
+        Vector3f low, high;
+        shape.CalculateProceduralBounds(low, high, Vector3f(1, 1, 1), 0.0f, 0.0f);
+        EXPECT_EQ(high, Vector3f(4, 2, 0)) << "the bounds it copied";
+        ParticleStore placed = FreshStore(4);
+        shape.Start(Matrix4x4f(), Vector3f(1, 1, 1), placed, 0);
+        EXPECT_LE(placed.position[2].x / 4.0f + placed.position[2].y / 2.0f, 1.0f + 1e-5f);
+    }
     // A mesh whose sub-mesh has no triangles places nothing, in vertex mode too.
     ASSERT_TRUE(mesh->SetIndicesFromScript(triangle, 0, 0, kPrimitiveTriangles));
     ShapeModule empty;
