@@ -27,6 +27,20 @@ function(vorta_precompile_library_headers name)
   endif()
 endfunction()
 
+# The test and benchmark programs' own code is compiled without GCC's variable tracking: the
+# pass that works out where each local variable lives through optimised code, a quarter of a
+# test unit's compile time. It changes no generated code and no warning; the programs keep their
+# debug information (functions, lines, types), and a debugger shows fewer of their locals in
+# optimised frames. The engine's libraries, which the tests run, keep it.
+# -DVORTA_TEST_VARIABLE_TRACKING=ON keeps it for the programs too.
+option(VORTA_TEST_VARIABLE_TRACKING "Track local variables in the test and benchmark programs' debug information" OFF)
+
+function(vorta_lighten_program_debug_info name)
+  if(NOT VORTA_TEST_VARIABLE_TRACKING AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fno-var-tracking>)
+  endif()
+endfunction()
+
 # One static library per source folder, built from every source file in it
 # (sub-folders included), so that adding a file needs no build-file edit.
 function(vorta_add_library name)
@@ -206,6 +220,7 @@ function(vorta_precompile_test_headers name)
     add_executable(VortaTestHeaders ${main})
     target_link_libraries(VortaTestHeaders PRIVATE VortaModules VortaPlatformHost GTest::gtest GTest::gmock)
     target_precompile_headers(VortaTestHeaders PRIVATE ${VORTA_TEST_PCH_HEADERS})
+    vorta_lighten_program_debug_info(VortaTestHeaders)
     vorta_add_leak_check_suppressions(VortaTestHeaders)
   endif()
   target_precompile_headers(${name} REUSE_FROM VortaTestHeaders)
@@ -218,6 +233,7 @@ function(vorta_add_test_program name)
   add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/Tests/TestMain.cpp)
   vorta_use_jumbo_units(${name})
   vorta_precompile_test_headers(${name})
+  vorta_lighten_program_debug_info(${name})
   vorta_add_leak_check_suppressions(${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   # The shared entry installs the host's services and registers the modules.
@@ -239,6 +255,7 @@ function(vorta_add_benchmarks)
   foreach(source ${sources})
     get_filename_component(stem ${source} NAME_WE)
     add_executable(Bench${stem} ${source})
+    vorta_lighten_program_debug_info(Bench${stem})
     vorta_add_leak_check_suppressions(Bench${stem})
     target_include_directories(Bench${stem} PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(Bench${stem} PRIVATE ${ARG_DEPENDS} benchmark::benchmark)
