@@ -8,6 +8,7 @@
 # leaving out the pixels within two of a quad's edge.
 # Usage: player_fog.sh PLAYER BUILDER CONTENT MANAGED_FOLDER
 set -uo pipefail
+source "$(dirname "$0")/player_bundle.sh"
 player=$1
 builder=$2
 content=$3
@@ -52,17 +53,8 @@ with open(folder + "/Scenes/Fog.json", "w") as f:
     json.dump(scene, f)
 PYTHON
     bundle="$work/bundle-$projection"
-    mkdir -p "$bundle/Data/Managed"
-    cp "$managed"/*.dll "$bundle/Data/Managed/"
-    if ! "$builder" "$folder/Project.json" "$bundle/Data" "$bundle/Data" >"$work/build.txt" 2>&1; then
-        cat "$work/build.txt"
-        echo "$projection: the data builder failed"
-        exit 1
-    fi
-    if ! env -u DISPLAY -u WAYLAND_DISPLAY "$player" -bundle "$bundle" -frames 3 \
-        -screenshot "$work/$projection.png" >"$work/out.txt" 2>&1; then
-        cat "$work/out.txt"
-        echo "$projection: the player failed"
+    build_bundle "$folder/Project.json" "$bundle" "$projection: "
+    if ! shoot_headless "$bundle" "$work/$projection.png" "$projection: "; then
         failed=1
         continue
     fi

@@ -5,6 +5,7 @@
 # must be exactly the frame of the same level saved with near 0.01, and show the level (not only
 # the clear colour). Usage: player_near_zero.sh PLAYER BUILDER CONTENT MANAGED_FOLDER
 set -uo pipefail
+source "$(dirname "$0")/player_bundle.sh"
 player=$1
 builder=$2
 content=$3
@@ -27,19 +28,8 @@ with open(path, "w") as f:
     json.dump(level, f)
 PYTHON
     bundle="$work/bundle-$near"
-    mkdir -p "$bundle/Data/Managed"
-    cp "$managed"/*.dll "$bundle/Data/Managed/"
-    if ! "$builder" "$work/content-$near/Project.json" "$bundle/Data" "$bundle/Data" >"$work/build.txt" 2>&1; then
-        cat "$work/build.txt"
-        echo "near $near: the data builder failed"
-        exit 1
-    fi
-    if ! env -u DISPLAY -u WAYLAND_DISPLAY "$player" -bundle "$bundle" -frames 3 -clear-color 0,64,255 \
-        -screenshot "$work/near-$near.png" >"$work/out.txt" 2>&1; then
-        cat "$work/out.txt"
-        echo "near $near: the player failed"
-        failed=1
-    fi
+    build_bundle "$work/content-$near/Project.json" "$bundle" "near $near: "
+    shoot_headless "$bundle" "$work/near-$near.png" "near $near: " -clear-color 0,64,255 || failed=1
 done
 /usr/bin/python3 - "$work/near-0.png" "$work/near-0.01.png" <<'PYTHON' || failed=1
 import png, sys

@@ -6,6 +6,7 @@
 # nothing elsewhere.
 # Usage: player_text.sh PLAYER BUILDER CONTENT MANAGED_FOLDER
 set -uo pipefail
+source "$(dirname "$0")/player_bundle.sh"
 player=$1
 builder=$2
 content=$3
@@ -46,19 +47,8 @@ with open(folder + "/Scenes/Names.json", "w") as f:
     json.dump(scene, f)
 PYTHON
 bundle="$work/bundle"
-mkdir -p "$bundle/Data/Managed"
-cp "$managed"/*.dll "$bundle/Data/Managed/"
-if ! "$builder" "$folder/Project.json" "$bundle/Data" "$bundle/Data" >"$work/build.txt" 2>&1; then
-    cat "$work/build.txt"
-    echo "the data builder failed"
-    exit 1
-fi
-if ! env -u DISPLAY -u WAYLAND_DISPLAY "$player" -bundle "$bundle" -frames 3 -screenshot "$work/text.png" \
-    >"$work/out.txt" 2>&1; then
-    cat "$work/out.txt"
-    echo "the player failed"
-    exit 1
-fi
+build_bundle "$folder/Project.json" "$bundle" ""
+shoot_headless "$bundle" "$work/text.png" "" || exit 1
 /usr/bin/python3 - "$work/text.png" <<'PYTHON'
 import png, sys
 width, height, rows, _ = png.Reader(filename=sys.argv[1]).asRGBA8()

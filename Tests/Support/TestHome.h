@@ -15,7 +15,9 @@ inline void UseTestHome(const char* programPath)
     const size_t slash = program.rfind('/');
     if (slash != std::string::npos)
         program.erase(0, slash + 1);
-    const std::string home = std::string(VORTA_TEST_HOMES) + "/" + program;
+    std::string home = VORTA_TEST_HOMES;
+    home += '/';
+    home += program;
     setenv("HOME", (home + "/home").c_str(), 1);
     setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
     setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
