@@ -14,12 +14,12 @@ build_bundle() {
     fi
 }
 
-# shoot_headless BUNDLE SCREENSHOT LABEL [PLAYER ARGUMENTS...]: runs the player on the bundle for
-# three frames with no display and saves the last one; returns 1 when the player fails.
+# shoot_headless BUNDLE FRAMES SCREENSHOT LABEL [PLAYER ARGUMENTS...]: runs the player on the bundle
+# for that many frames with no display and saves the last one; returns 1 when the player fails.
 shoot_headless() {
-    local bundle=$1 screenshot=$2 label=$3
-    shift 3
-    if ! env -u DISPLAY -u WAYLAND_DISPLAY "$player" -bundle "$bundle" -frames 3 "$@" \
+    local bundle=$1 frames=$2 screenshot=$3 label=$4
+    shift 4
+    if ! env -u DISPLAY -u WAYLAND_DISPLAY "$player" -bundle "$bundle" -frames "$frames" "$@" \
         -screenshot "$screenshot" >"$work/out.txt" 2>&1; then
         cat "$work/out.txt"
         echo "${label}the player failed"

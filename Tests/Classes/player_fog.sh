@@ -54,7 +54,7 @@ with open(folder + "/Scenes/Fog.json", "w") as f:
 PYTHON
     bundle="$work/bundle-$projection"
     build_bundle "$folder/Project.json" "$bundle" "$projection: "
-    if ! shoot_headless "$bundle" "$work/$projection.png" "$projection: "; then
+    if ! shoot_headless "$bundle" 3 "$work/$projection.png" "$projection: "; then
         failed=1
         continue
     fi

@@ -29,7 +29,7 @@ with open(path, "w") as f:
 PYTHON
     bundle="$work/bundle-$near"
     build_bundle "$work/content-$near/Project.json" "$bundle" "near $near: "
-    shoot_headless "$bundle" "$work/near-$near.png" "near $near: " -clear-color 0,64,255 || failed=1
+    shoot_headless "$bundle" 3 "$work/near-$near.png" "near $near: " -clear-color 0,64,255 || failed=1
 done
 /usr/bin/python3 - "$work/near-0.png" "$work/near-0.01.png" <<'PYTHON' || failed=1
 import png, sys

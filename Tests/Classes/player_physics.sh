@@ -6,6 +6,7 @@
 # blue is left where the boxes started.
 # Usage: player_physics.sh PLAYER BUILDER CONTENT MANAGED_FOLDER
 set -uo pipefail
+source "$(dirname "$0")/player_bundle.sh"
 player=$1
 builder=$2
 content=$3
@@ -51,20 +52,9 @@ with open(folder + "/Scenes/Boxes.json", "w") as f:
     json.dump(scene, f)
 PYTHON
 bundle="$work/bundle"
-mkdir -p "$bundle/Data/Managed"
-cp "$managed"/*.dll "$bundle/Data/Managed/"
-if ! "$builder" "$folder/Project.json" "$bundle/Data" "$bundle/Data" >"$work/build.txt" 2>&1; then
-    cat "$work/build.txt"
-    echo "the data builder failed"
-    exit 1
-fi
+build_bundle "$folder/Project.json" "$bundle" ""
 # Headless frames are 1/60 s of game time each.
-if ! env -u DISPLAY -u WAYLAND_DISPLAY "$player" -bundle "$bundle" -frames 180 \
-    -screenshot "$work/boxes.png" >"$work/out.txt" 2>&1; then
-    cat "$work/out.txt"
-    echo "the player failed"
-    exit 1
-fi
+shoot_headless "$bundle" 180 "$work/boxes.png" "" || exit 1
 if grep -q "Couldn't load physics" "$work/out.txt"; then
     cat "$work/out.txt"
     echo "the player ran without physics"

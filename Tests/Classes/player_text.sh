@@ -48,7 +48,7 @@ with open(folder + "/Scenes/Names.json", "w") as f:
 PYTHON
 bundle="$work/bundle"
 build_bundle "$folder/Project.json" "$bundle" ""
-shoot_headless "$bundle" "$work/text.png" "" || exit 1
+shoot_headless "$bundle" 3 "$work/text.png" "" || exit 1
 /usr/bin/python3 - "$work/text.png" <<'PYTHON'
 import png, sys
 width, height, rows, _ = png.Reader(filename=sys.argv[1]).asRGBA8()
