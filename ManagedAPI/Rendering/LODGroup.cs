@@ -66,8 +66,14 @@ namespace VortaEngine
 
         // Each level's height must be below the one before it; a list that breaks this is
         // refused whole. Levels beyond eight are dropped.
+        public void SetLODs(LOD[] lods)
+        {
+            SetLODS(lods);
+        }
+
+        // The internal call behind SetLODs, under the name the engine registers.
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void SetLODs(LOD[] lods);
+        private extern void SetLODS(LOD[] lods);
 
         // Shows only the level of this index; a negative index lets the distance choose again.
         [MethodImpl(MethodImplOptions.InternalCall)]

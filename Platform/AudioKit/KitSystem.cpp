@@ -483,9 +483,9 @@ Result System::GetDriverCaps(int driver, unsigned* caps, int* minFrequency, int*
     int channels = 2;
     if (s->m_Output != kOutputNoSound && s->m_Output != kOutputWavFile && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
     {
-        SDL_AudioSpec spec{};
-        if (SDL_GetAudioDeviceSpec(driver, 0, &spec) == 0 && spec.channels > 0)
-            channels = spec.channels;
+        SDL_AudioSpec format{};
+        if (SDL_GetAudioDeviceSpec(driver, 0, &format) == 0 && format.channels > 0)
+            channels = format.channels;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     if (caps != nullptr)

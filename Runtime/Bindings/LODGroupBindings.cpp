@@ -209,6 +209,6 @@ void RegisterLODGroupBindings()
     Add("VortaEngine.LODGroup::get_enabled", reinterpret_cast<const void*>(&LODGroup_get_enabled));
     Add("VortaEngine.LODGroup::set_enabled", reinterpret_cast<const void*>(&LODGroup_set_enabled));
     Add("VortaEngine.LODGroup::RecalculateBounds", reinterpret_cast<const void*>(&LODGroup_RecalculateBounds));
-    Add("VortaEngine.LODGroup::SetLODs", reinterpret_cast<const void*>(&LODGroup_SetLODs));
+    Add("VortaEngine.LODGroup::SetLODS", reinterpret_cast<const void*>(&LODGroup_SetLODs));
     Add("VortaEngine.LODGroup::ForceLOD", reinterpret_cast<const void*>(&LODGroup_ForceLOD));
 }

@@ -47,7 +47,7 @@ const AbsentModule kRegisteredAgainstAbsentModules[] = {
          "VortaEngine.LODGroup::get_enabled",
          "VortaEngine.LODGroup::set_enabled",
          "VortaEngine.LODGroup::RecalculateBounds",
-         "VortaEngine.LODGroup::SetLODs",
+         "VortaEngine.LODGroup::SetLODS",
          "VortaEngine.LODGroup::ForceLOD",
      }},
     {"skinned-mesh",
