@@ -307,6 +307,20 @@ public class qirnSpriteAtlas : MonoBehaviour
         set { builtAtRunTime = value; }
     }
 
+    // The run-time atlas builder's two entry points.
+    public static qirnSpriteAtlas BuildFromTexture(GameObject parent, Texture texture, qirnAtlasSizing sizing,
+                                                   Vector2 textureSize, string[] names, Rect[] regions,
+                                                   Rect[] trimRects, Vector2[] anchors, bool[] rotated)
+    {
+        return qirnAtlasBuilder.BuildFromTexture(parent, texture, sizing, textureSize, names, regions, trimRects, anchors,
+                                                 rotated);
+    }
+
+    public static qirnSpriteAtlas BuildFromSheetDescription(qirnAtlasSizing sizing, string text, Texture texture)
+    {
+        return qirnAtlasBuilder.BuildFromSheetDescription(sizing, text, texture);
+    }
+
     void OnDestroy()
     {
         if (builtAtRunTime)

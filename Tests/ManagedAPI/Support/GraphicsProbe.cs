@@ -4,7 +4,7 @@ namespace VortaEngineTests
 {
     // Opens the real graphics device on a headless display; the empty string on success, else
     // why not. CloseDevice puts the capability record back as it was.
-    internal static class GraphicsProbe
+    public static class GraphicsProbe
     {
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern string OpenDevice(int physicalMemoryMB);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void CloseDevice();
