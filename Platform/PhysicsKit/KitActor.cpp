@@ -72,9 +72,10 @@ bool IsUsableShapeDesc(const ShapeDesc& desc)
     case kShapeHeightField:
         if (desc.heightField == nullptr || !IsFinite(desc.rowScale) || !IsFinite(desc.columnScale) ||
             !IsFinite(desc.heightScale) || !(desc.rowScale > 0.0F) || !(desc.columnScale > 0.0F) ||
-            !(desc.heightScale > 0.0F))
+            !(desc.heightScale > 0.0F) || desc.materialIndexHighBits < 0 || desc.materialIndexHighBits > 0xFFFF)
         {
-            VORTA_ERROR("Physics kit: a height-field shape needs a height field and finite scales above 0.");
+            VORTA_ERROR("Physics kit: a height-field shape needs a height field, finite scales above 0 and material "
+                        "high bits from 0 to 65535.");
             return false;
         }
         return true;
@@ -99,8 +100,10 @@ KitShape::KitShape(KitActor& actor, const ShapeDesc& desc, uint32_t id)
       m_HalfExtents(desc.halfExtents), m_Radius(desc.radius), m_Height(desc.height),
       m_ConvexMesh(static_cast<KitConvexMesh*>(desc.convexMesh)),
       m_TriangleMesh(static_cast<KitTriangleMesh*>(desc.triangleMesh)),
-      m_HeightField(static_cast<KitHeightField*>(desc.heightField)), m_RowScale(desc.rowScale),
-      m_ColumnScale(desc.columnScale), m_HeightScale(desc.heightScale), m_Wheel(desc.wheel)
+      m_HeightField(static_cast<KitHeightField*>(desc.heightField)),
+      m_CCDSkeleton(static_cast<KitCCDSkeleton*>(desc.ccdSkeleton)), m_RowScale(desc.rowScale),
+      m_ColumnScale(desc.columnScale), m_HeightScale(desc.heightScale),
+      m_MaterialIndexHighBits(desc.materialIndexHighBits), m_HoleMaterial(desc.holeMaterial), m_Wheel(desc.wheel)
 {
     m_LocalPose.rotation = FromBt(ToBt(desc.localPose.rotation));
     m_Record.actor = &actor;
@@ -151,27 +154,33 @@ bool KitShape::BuildCollisionShape()
         m_Collision = std::make_unique<btSphereShape>(m_Radius);
         break;
     case kShapeTriangleMesh:
+        if (SmoothsInnerEdges())
+            m_TriangleMesh->PrepareEdgeInfo();
         m_Collision = std::make_unique<btScaledBvhTriangleMeshShape>(m_TriangleMesh->m_Bvh.get(), btVector3(1, 1, 1));
         break;
     case kShapeHeightField:
-    {
-        const KitHeightField& field = *m_HeightField;
-        auto terrain = std::make_unique<btHeightfieldTerrainShape>(
-            static_cast<int>(field.m_Rows), static_cast<int>(field.m_Columns), field.m_Samples.data(), 1.0F,
-            static_cast<float>(field.m_Lowest), static_cast<float>(field.m_Highest), 1, false);
-        terrain->setLocalScaling(btVector3(m_RowScale, m_HeightScale, m_ColumnScale));
-        // The library centres a height field on its bounds; ours starts at sample (0, 0), height 0.
-        m_Offset.setOrigin(btVector3((field.m_Rows - 1) * 0.5F * m_RowScale,
-                                     (field.m_Lowest + field.m_Highest) * 0.5F * m_HeightScale,
-                                     (field.m_Columns - 1) * 0.5F * m_ColumnScale));
-        m_Collision = std::move(terrain);
+        m_Collision = std::make_unique<KitHeightFieldShape>(
+            *m_HeightField, btVector3(m_RowScale, m_HeightScale, m_ColumnScale), m_MaterialIndexHighBits,
+            m_HoleMaterial);
         break;
-    }
     default:
         return false;
     }
     m_Collision->setUserPointer(this);
     return true;
+}
+
+int KitShape::MaterialOfTriangle(const btCollisionObjectWrapper* wrapper, int triangle) const
+{
+    if (m_Type == kShapeHeightField && triangle >= 0 &&
+        wrapper->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE)
+    {
+        const int material = static_cast<const KitHeightFieldShape*>(m_Collision.get())->TriangleMaterial(
+            static_cast<uint32_t>(triangle));
+        if (material >= 0)
+            return material;
+    }
+    return m_Material;
 }
 
 bool KitShape::IsInBody() const
@@ -210,10 +219,17 @@ void KitShape::SetFlags(uint32_t flags)
 {
     bool wasTrigger = IsTrigger();
     m_Flags = flags;
+    if (SmoothsInnerEdges())
+        m_TriangleMesh->PrepareEdgeInfo();
     if (wasTrigger != IsTrigger())
         m_Actor.Rebuild();
     else if (m_Object)
         m_Actor.m_Scene.RefreshPairs(m_Object.get());
+}
+
+void KitShape::SetCCDSkeleton(CCDSkeleton* skeleton)
+{
+    m_CCDSkeleton = static_cast<KitCCDSkeleton*>(skeleton);
 }
 
 void KitShape::SetGroup(int group)
@@ -362,6 +378,7 @@ KitActor::KitActor(KitScene& scene, const ActorDesc& desc, uint32_t id)
     m_SleepLinearVelocity = body.sleepLinearVelocity;
     m_SleepAngularVelocity = body.sleepAngularVelocity;
     m_SolverIterations = std::min(body.solverIterationCount, 255);
+    m_CCDMotionThreshold = body.ccdMotionThreshold;
     m_EmptyShape = std::make_unique<btEmptyShape>();
     btRigidBody::btRigidBodyConstructionInfo info(m_Mass, nullptr, m_EmptyShape.get(), ToBt(m_Inertia));
     info.m_startWorldTransform = ToBt(desc.globalPose) * ToBt(m_MassLocalPose);
@@ -1139,6 +1156,7 @@ bool KitActor::SaveBodyToDesc(BodyDesc& outDesc) const
     outDesc.sleepLinearVelocity = m_SleepLinearVelocity;
     outDesc.sleepAngularVelocity = m_SleepAngularVelocity;
     outDesc.solverIterationCount = m_SolverIterations;
+    outDesc.ccdMotionThreshold = m_CCDMotionThreshold;
     outDesc.flags = m_BodyFlags;
     return true;
 }

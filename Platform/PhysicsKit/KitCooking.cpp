@@ -2,9 +2,11 @@
 
 #include "Runtime/Core/LogAssert.h"
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <LinearMath/btConvexHullComputer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <tuple>
@@ -335,6 +337,14 @@ TriangleMesh* BulletKit::CreateTriangleMesh(const uint8_t* bytes, size_t size)
     return mesh.release();
 }
 
+void KitTriangleMesh::PrepareEdgeInfo()
+{
+    std::call_once(m_EdgeInfoOnce, [this] {
+        m_EdgeInfo = std::make_unique<btTriangleInfoMap>();
+        btGenerateInternalEdgeInfo(m_Bvh.get(), m_EdgeInfo.get());
+    });
+}
+
 ClothMesh* BulletKit::CreateClothMesh(const uint8_t* bytes, size_t size)
 {
     CookedStream::Contents contents;
@@ -374,6 +384,8 @@ HeightField* BulletKit::CreateHeightField(const HeightFieldDesc& desc)
     field->m_Samples.resize(static_cast<size_t>(desc.rows) * desc.columns);
     field->m_Lowest = desc.heights[0];
     field->m_Highest = desc.heights[0];
+    if (desc.materials != nullptr)
+        field->m_Materials.assign(desc.materials, desc.materials + field->m_Samples.size() * 2);
     for (uint32_t row = 0; row < desc.rows; ++row)
     {
         for (uint32_t column = 0; column < desc.columns; ++column)
@@ -385,6 +397,122 @@ HeightField* BulletKit::CreateHeightField(const HeightFieldDesc& desc)
         }
     }
     return field.release();
+}
+
+CCDSkeleton* BulletKit::CreateCCDSkeleton(const MeshDesc& desc)
+{
+    std::vector<Vector3f> points;
+    std::vector<uint32_t> indices;
+    if (!TakePoints(desc, "continuous-collision skeleton", points) ||
+        !TakeTriangles(desc, "continuous-collision skeleton", indices))
+        return nullptr;
+    auto skeleton = std::make_unique<KitCCDSkeleton>();
+    for (const Vector3f& point : points)
+        skeleton->m_Points.push_back(ToBt(point));
+    skeleton->m_Hull = std::make_unique<btConvexHullShape>(&skeleton->m_Points[0].x(),
+                                                           static_cast<int>(skeleton->m_Points.size()),
+                                                           sizeof(btVector3));
+    skeleton->m_Hull->setMargin(0.0F);
+    return skeleton.release();
+}
+
+void BulletKit::ReleaseCCDSkeleton(CCDSkeleton& skeleton)
+{
+    delete static_cast<KitCCDSkeleton*>(&skeleton);
+}
+
+int KitHeightField::SampleMaterial(uint32_t triangle) const
+{
+    const uint32_t cell = triangle / 2;
+    const size_t sample = static_cast<size_t>(cell / (m_Columns - 1)) * m_Columns + cell % (m_Columns - 1);
+    return m_Materials[sample * 2 + triangle % 2] & 0x7F;
+}
+
+bool KitHeightField::SplitsFromFirstSample(uint32_t cell) const
+{
+    const size_t sample = static_cast<size_t>(cell / (m_Columns - 1)) * m_Columns + cell % (m_Columns - 1);
+    return (m_Materials[sample * 2] & 0x80) != 0;
+}
+
+KitHeightFieldShape::KitHeightFieldShape(const KitHeightField& field, const btVector3& scale,
+                                         int materialIndexHighBits, int holeMaterial)
+    : m_Field(field), m_Scale(scale), m_MaterialIndexHighBits(materialIndexHighBits), m_HoleMaterial(holeMaterial)
+{
+    // A concave type the library treats only through the shape's own triangles (its custom type
+    // is taken for a signed-distance field).
+    m_shapeType = FAST_CONCAVE_MESH_PROXYTYPE;
+}
+
+btVector3 KitHeightFieldShape::Vertex(uint32_t row, uint32_t column) const
+{
+    return btVector3(row * m_Scale.x(), m_Field.Height(row, column) * m_Scale.y(), column * m_Scale.z());
+}
+
+int KitHeightFieldShape::TriangleMaterial(uint32_t triangle) const
+{
+    if (m_Field.m_Materials.empty())
+        return -1;
+    return m_MaterialIndexHighBits * 128 + m_Field.SampleMaterial(triangle);
+}
+
+void KitHeightFieldShape::getAabb(const btTransform& transform, btVector3& outMinimum, btVector3& outMaximum) const
+{
+    const btVector3 minimum(0.0F, m_Field.m_Lowest * m_Scale.y(), 0.0F);
+    const btVector3 maximum((m_Field.m_Rows - 1) * m_Scale.x(), m_Field.m_Highest * m_Scale.y(),
+                            (m_Field.m_Columns - 1) * m_Scale.z());
+    btTransformAabb(minimum, maximum, getMargin(), transform, outMinimum, outMaximum);
+}
+
+void KitHeightFieldShape::processAllTriangles(btTriangleCallback* callback, const btVector3& minimum,
+                                              const btVector3& maximum) const
+{
+    if (maximum.y() < m_Field.m_Lowest * m_Scale.y() || minimum.y() > m_Field.m_Highest * m_Scale.y())
+        return;
+    // The cells under the box, clamped before the conversion so that any box is safe.
+    auto cells = [](float low, float high, float step, uint32_t count, uint32_t& outFirst, uint32_t& outLast) {
+        const float first = std::floor(low / step);
+        const float last = std::floor(high / step);
+        if (!(last >= 0.0F) || !(first < static_cast<float>(count)))
+            return false;
+        outFirst = static_cast<uint32_t>(std::max(first, 0.0F));
+        outLast = static_cast<uint32_t>(std::min(last, static_cast<float>(count - 1)));
+        return true;
+    };
+    uint32_t firstRow, lastRow, firstColumn, lastColumn;
+    if (!cells(minimum.x(), maximum.x(), m_Scale.x(), m_Field.m_Rows - 1, firstRow, lastRow) ||
+        !cells(minimum.z(), maximum.z(), m_Scale.z(), m_Field.m_Columns - 1, firstColumn, lastColumn))
+        return;
+    const bool materials = !m_Field.m_Materials.empty();
+    for (uint32_t row = firstRow; row <= lastRow; ++row)
+    {
+        for (uint32_t column = firstColumn; column <= lastColumn; ++column)
+        {
+            const btVector3 p00 = Vertex(row, column);
+            const btVector3 p10 = Vertex(row + 1, column);
+            const btVector3 p01 = Vertex(row, column + 1);
+            const btVector3 p11 = Vertex(row + 1, column + 1);
+            const uint32_t cell = row * (m_Field.m_Columns - 1) + column;
+            // Both wind counter-clockwise seen from above.
+            btVector3 halves[2][3];
+            if (!materials || m_Field.SplitsFromFirstSample(cell))
+            {
+                halves[0][0] = p00, halves[0][1] = p01, halves[0][2] = p11;
+                halves[1][0] = p00, halves[1][1] = p11, halves[1][2] = p10;
+            }
+            else
+            {
+                halves[0][0] = p00, halves[0][1] = p01, halves[0][2] = p10;
+                halves[1][0] = p10, halves[1][1] = p01, halves[1][2] = p11;
+            }
+            for (uint32_t half = 0; half < 2; ++half)
+            {
+                const uint32_t triangle = cell * 2 + half;
+                if (materials && TriangleMaterial(triangle) == m_HoleMaterial)
+                    continue;
+                callback->processTriangle(halves[half], 0, static_cast<int>(triangle));
+            }
+        }
+    }
 }
 
 void BulletKit::ReleaseHeightField(HeightField& heightField)

@@ -7,13 +7,14 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 
 class btSoftBody;
 
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -89,6 +90,16 @@ public:
     btVector3 m_UnitInertia = btVector3(0, 0, 0);
 };
 
+class KitCCDSkeleton final : public CCDSkeleton
+{
+public:
+    uint32_t GetPointCount() const override { return static_cast<uint32_t>(m_Points.size()); }
+
+    std::vector<btVector3> m_Points;
+    // The hull of the points, without margin: what is swept.
+    std::unique_ptr<btConvexHullShape> m_Hull;
+};
+
 class KitTriangleMesh final : public TriangleMesh
 {
 public:
@@ -99,6 +110,12 @@ public:
     std::vector<int> m_Indices;
     std::unique_ptr<btTriangleIndexVertexArray> m_Array;
     std::unique_ptr<btBvhTriangleMeshShape> m_Bvh;
+
+    // The angles between neighbouring triangles, which let round shapes pass over inner edges;
+    // made once, the first time a shape asks for smooth collisions (on any thread).
+    void PrepareEdgeInfo();
+    std::unique_ptr<btTriangleInfoMap> m_EdgeInfo;
+    std::once_flag m_EdgeInfoOnce;
 };
 
 class KitClothMesh final : public ClothMesh
@@ -119,10 +136,47 @@ public:
 
     uint32_t m_Rows = 0;
     uint32_t m_Columns = 0;
-    // In the library's order: rows fastest.
+    short Height(uint32_t row, uint32_t column) const { return m_Samples[static_cast<size_t>(column) * m_Rows + row]; }
+    uint32_t CellCount() const { return (m_Rows - 1) * (m_Columns - 1); }
+    // The 7-bit sample material of a triangle (a face number), and whether its cell is split from
+    // its first sample to the opposite one; only with materials.
+    int SampleMaterial(uint32_t triangle) const;
+    bool SplitsFromFirstSample(uint32_t cell) const;
+
+    // Rows fastest.
     std::vector<short> m_Samples;
     short m_Lowest = 0;
     short m_Highest = 0;
+    // Two bytes a sample, rows slowest, as the description gave them; empty without materials.
+    std::vector<uint8_t> m_Materials;
+};
+
+// The library shape of a height field: the cells' triangles under the field's own split and
+// without its holes, from sample (0, 0) at the origin; a triangle's number reaches the callbacks
+// as its index (part 0).
+class KitHeightFieldShape final : public btConcaveShape
+{
+public:
+    KitHeightFieldShape(const KitHeightField& field, const btVector3& scale, int materialIndexHighBits,
+                        int holeMaterial);
+    void getAabb(const btTransform& transform, btVector3& outMinimum, btVector3& outMaximum) const override;
+    void processAllTriangles(btTriangleCallback* callback, const btVector3& minimum,
+                             const btVector3& maximum) const override;
+    void calculateLocalInertia(btScalar, btVector3& outInertia) const override { outInertia.setZero(); }
+    void setLocalScaling(const btVector3& scaling) override { m_Scaling = scaling; }
+    const btVector3& getLocalScaling() const override { return m_Scaling; }
+    const char* getName() const override { return "KitHeightField"; }
+    // The full material index of a triangle; -1 without sample materials.
+    int TriangleMaterial(uint32_t triangle) const;
+
+private:
+    btVector3 Vertex(uint32_t row, uint32_t column) const;
+
+    const KitHeightField& m_Field;
+    btVector3 m_Scale;
+    btVector3 m_Scaling = btVector3(1, 1, 1);
+    int m_MaterialIndexHighBits;
+    int m_HoleMaterial;
 };
 
 // What one of our collision objects stands for; the object's user pointer. The kit shapes are
@@ -173,6 +227,8 @@ public:
     WheelDesc GetWheel() const override { return m_Wheel; }
     Shape* GetWheelContact(WheelContact& outContact) const override;
     float GetAxleSpeed() const override { return m_AxleSpeed; }
+    void SetCCDSkeleton(CCDSkeleton* skeleton) override;
+    CCDSkeleton* GetCCDSkeleton() const override { return m_CCDSkeleton; }
     // Before a step of dt: the wheel's suspension and tyre forces on its body, and its spin.
     void UpdateWheel(float dt, int groundedWheels);
     // Whether the wheel's ray meets the ground (the nearest shape of another actor, no trigger).
@@ -188,11 +244,17 @@ public:
     // After a size change.
     void RebuildCollisionShape();
     bool IsTrigger() const { return (m_Flags & kShapeTrigger) != 0; }
+    // The material a contact on one of the shape's triangles (or on the shape) takes.
+    int MaterialOfTriangle(const btCollisionObjectWrapper* wrapper, int triangle) const;
+    bool SmoothsInnerEdges() const
+    {
+        return m_Type == kShapeTriangleMesh && (m_Flags & kShapeSmoothSphereCollisions) != 0;
+    }
     // Solid shapes of a body sit in its collision shape; the rest have an object of their own.
     bool IsInBody() const;
     btTransform GetWorldTransform() const;
     // The library shape's frame in the actor's frame.
-    btTransform LocalTransform() const { return ToBt(m_LocalPose) * m_Offset; }
+    btTransform LocalTransform() const { return ToBt(m_LocalPose); }
     // The centre of a solid shape's volume in the shape's frame.
     btVector3 GetLocalCentre() const;
     // Mass properties of a solid shape at density 1: false for a shape without volume.
@@ -202,8 +264,6 @@ public:
     uint32_t m_ID;
     int m_Type;
     Pose m_LocalPose;
-    // Where the library shape's own origin sits in the shape's frame (a height field's middle).
-    btTransform m_Offset = btTransform::getIdentity();
     uint32_t m_Flags;
     int m_Group;
     int m_Material;
@@ -214,9 +274,12 @@ public:
     KitConvexMesh* m_ConvexMesh;
     KitTriangleMesh* m_TriangleMesh;
     KitHeightField* m_HeightField;
+    KitCCDSkeleton* m_CCDSkeleton;
     float m_RowScale;
     float m_ColumnScale;
     float m_HeightScale;
+    int m_MaterialIndexHighBits;
+    int m_HoleMaterial;
     WheelDesc m_Wheel;
     float m_AxleSpeed = 0.0F;
     float m_Compression = 0.0F;
@@ -313,6 +376,13 @@ public:
     void ClampAngularVelocity();
     void UpdateWheels(float dt);
     bool m_HasWheels = false;
+    // A simulated body with a solid shape that carries a continuous-collision skeleton.
+    bool UsesCCD() const;
+    // After a step that moved the body from where its centre of mass was (start): sweeps the
+    // skeletons along the motion and, at the first shape they would pass into, puts the body back
+    // there.
+    void ApplyCCD(const btTransform& start);
+    float m_CCDMotionThreshold = 0.0F;
     btTransform BodyTransformFor(const btTransform& actorTransform) const;
     btTransform ActorTransform() const;
 
@@ -589,6 +659,8 @@ public:
     uint32_t m_NextShapeID = 1;
 
 private:
+    // Bodies whose skeletons are swept this step, with the centre-of-mass frame they left.
+    std::vector<std::pair<KitActor*, btTransform>> m_CCDStarts;
     void BuildReports();
     void DeliverTriggers();
     void DeliverContacts();
@@ -633,6 +705,8 @@ public:
     void ReleaseClothMesh(ClothMesh& mesh) override;
     HeightField* CreateHeightField(const HeightFieldDesc& desc) override;
     void ReleaseHeightField(HeightField& heightField) override;
+    CCDSkeleton* CreateCCDSkeleton(const MeshDesc& desc) override;
+    void ReleaseCCDSkeleton(CCDSkeleton& skeleton) override;
 
     float m_SkinWidth = 0.025F;
     float m_SleepLinearVelocitySquared = 0.15F * 0.15F;

@@ -449,6 +449,60 @@ int KitScene::LinearCapsuleSweep(const Vector3f& point0, const Vector3f& point1,
     return Sweep(*capsule.shape, capsule.pose, ToBt(motion), shapesType, groups, nullptr, outHits, maxHits);
 }
 
+bool KitActor::UsesCCD() const
+{
+    if (!IsSimulatedBody())
+        return false;
+    for (const KitShape* shape : m_BodyRecord.shapes)
+    {
+        if (shape->m_CCDSkeleton != nullptr)
+            return true;
+    }
+    return false;
+}
+
+void KitActor::ApplyCCD(const btTransform& start)
+{
+    const btTransform end = m_Body->getWorldTransform();
+    const btVector3 motion = end.getOrigin() - start.getOrigin();
+    const float distance = motion.length();
+    if (!(distance > 0.0F) || distance <= m_CCDMotionThreshold)
+        return;
+    // The nearest fraction of the motion at which a skeleton meets a shape it would collide with;
+    // a shape the skeleton already overlaps is left to the step's own contacts.
+    constexpr int kCCDHits = 32;
+    SweepHit hits[kCCDHits];
+    float first = 1.0F;
+    for (const KitShape* shape : m_BodyRecord.shapes)
+    {
+        if (shape->m_CCDSkeleton == nullptr)
+            continue;
+        const btTransform local = end.inverse() * shape->GetWorldTransform();
+        const btTransform from = start * local;
+        const btVector3 shapeMotion = (end * local).getOrigin() - from.getOrigin();
+        const int kinds = (shape->m_Flags & kShapeDynamicDynamicCCD) != 0 ? kAllShapes : kStaticShapes;
+        int count = m_Scene.Sweep(*shape->m_CCDSkeleton->m_Hull, from, shapeMotion, kinds, 0xFFFFFFFFU, this, hits,
+                                  kCCDHits);
+        for (int i = 0; i < count && hits[i].t < first; ++i)
+        {
+            const auto& other = *static_cast<const KitShape*>(hits[i].shape);
+            if (!(hits[i].t > 0.0F) || other.IsTrigger() || !other.IsCollidable())
+                continue;
+            const ObjectRecord& otherRecord = other.m_Object ? other.m_Record : other.m_Actor.m_BodyRecord;
+            if (!m_Scene.ObjectsInteract(m_BodyRecord, otherRecord) || !m_Scene.ShapesInteract(*shape, other))
+                continue;
+            first = hits[i].t;
+        }
+    }
+    if (first >= 1.0F)
+        return;
+    const float travel = std::max(0.0F, first * distance - m_Scene.m_Kit.m_CCDEpsilon);
+    btTransform stopped(end.getBasis(), start.getOrigin() + motion * (travel / distance));
+    m_Body->setWorldTransform(stopped);
+    m_Body->setInterpolationWorldTransform(stopped);
+    m_Scene.m_World->updateSingleAabb(m_Body.get());
+}
+
 int KitActor::LinearSweep(const Vector3f& motion, int shapesType, uint32_t groups, SweepHit* outHits,
                           int maxHits) const
 {

@@ -6,6 +6,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 
@@ -66,10 +67,22 @@ float Combine(float a, float b, int mode)
     }
 }
 
+// A point on one triangle of a smooth mesh takes the normal of the surface the neighbouring
+// triangles make, so that a sphere rolling over an inner edge is not pushed back by it. The
+// library finds the mesh through the wrapper's object: a mesh of its own object (a static
+// actor's), not one inside a body's compound.
+void SmoothInnerEdge(btManifoldPoint& point, const btCollisionObjectWrapper* meshWrapper,
+                     const btCollisionObjectWrapper* otherWrapper, int partId, int index, const KitShape& mesh)
+{
+    if (meshWrapper->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE &&
+        meshWrapper->getCollisionObject()->getCollisionShape() == mesh.m_Collision.get())
+        btAdjustInternalEdgeContacts(point, meshWrapper, otherWrapper, partId, index);
+}
+
 // Every point of our objects passes here when it is found: it learns which kit shape of each
 // object it belongs to, and the materials' combined friction and restitution.
-bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int, int,
-                    const btCollisionObjectWrapper* wrapper1, int, int)
+bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int partId0, int index0,
+                    const btCollisionObjectWrapper* wrapper1, int partId1, int index1)
 {
     const ObjectRecord* record0 = RecordOf(wrapper0->getCollisionObject());
     const ObjectRecord* record1 = RecordOf(wrapper1->getCollisionObject());
@@ -82,9 +95,13 @@ bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap
     point.m_index1 = record1->shapes.size() == 1 ? 0 : ChildIndexOf(*record1, shape1);
     if (shape0 == nullptr || shape1 == nullptr)
         return false;
+    if (shape0->SmoothsInnerEdges())
+        SmoothInnerEdge(point, wrapper0, wrapper1, partId0, index0, *shape0);
+    if (shape1->SmoothsInnerEdges())
+        SmoothInnerEdge(point, wrapper1, wrapper0, partId1, index1, *shape1);
     const KitScene& scene = record0->actor->m_Scene;
-    const MaterialDesc& a = scene.MaterialAt(shape0->m_Material);
-    const MaterialDesc& b = scene.MaterialAt(shape1->m_Material);
+    const MaterialDesc& a = scene.MaterialAt(shape0->MaterialOfTriangle(wrapper0, index0));
+    const MaterialDesc& b = scene.MaterialAt(shape1->MaterialOfTriangle(wrapper1, index1));
     // Of two combine modes the higher one wins: max, then multiply, then min, then average.
     int frictionMode = std::max(a.frictionCombineMode, b.frictionCombineMode);
     int restitutionMode = std::max(a.restitutionCombineMode, b.restitutionCombineMode);
@@ -360,7 +377,8 @@ Actor* KitScene::CreateActor(const ActorDesc& desc)
                       IsFinite(body.linearVelocity) && IsFinite(body.angularVelocity) &&
                       IsFinite(body.wakeUpCounter) && IsFinite(body.linearDamping) &&
                       IsFinite(body.angularDamping) && IsFinite(body.maxAngularVelocity) &&
-                      IsFinite(body.sleepLinearVelocity) && IsFinite(body.sleepAngularVelocity);
+                      IsFinite(body.sleepLinearVelocity) && IsFinite(body.sleepAngularVelocity) &&
+                      IsFinite(body.ccdMotionThreshold);
         if (!finite)
         {
             VORTA_ERROR("Physics kit: a body descriptor holds a value that is not finite.");
@@ -615,11 +633,17 @@ void KitScene::Simulate(float dt)
         VORTA_ERROR("Physics kit: a step must be finite and 0 or more, not %g.", dt);
         return;
     }
+    m_CCDStarts.clear();
+    const bool continuous = m_Kit.m_ContinuousCollisionDetection != 0.0F && dt > 0.0F;
     for (KitActor* actor : m_Actors)
     {
         actor->SyncShapeObjects();
         if (actor->m_Body && actor->m_Body->isActive())
+        {
             actor->ClampAngularVelocity();
+            if (continuous && actor->UsesCCD())
+                m_CCDStarts.emplace_back(actor, actor->m_Body->getWorldTransform());
+        }
     }
     // Nothing pushes a trigger's overlaps apart, and the library's kept points only follow the
     // normal they were found with: a trigger's pairs start each step with the points found then.
@@ -644,6 +668,8 @@ void KitScene::Simulate(float dt)
         for (KitCloth* cloth : m_Cloths)
             cloth->ApplyAccelerations();
         m_World->stepSimulation(dt, 0, dt);
+        for (const auto& [actor, start] : m_CCDStarts)
+            actor->ApplyCCD(start);
     }
     else
     {

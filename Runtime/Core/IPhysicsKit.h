@@ -23,6 +23,7 @@
 namespace PhysicsKit
 {
 class Actor;
+class CCDSkeleton;
 class ConvexMesh;
 class Cloth;
 class ClothMesh;
@@ -73,6 +74,9 @@ enum ShapeFlags : uint32_t
     // Triangle meshes: spheres (and other round shapes) roll over the inner edges between
     // triangles without catching on them.
     kShapeSmoothSphereCollisions = 128,
+    // A body's shape with a continuous-collision skeleton: its sweeps stop at other bodies too,
+    // not only at static shapes.
+    kShapeDynamicDynamicCCD = 0x2000,
 };
 
 enum TriggerStatus
@@ -171,12 +175,35 @@ struct MeshDesc
 };
 
 // Samples in rows (along x) and columns (along z); a sample's height is heights[row * columns +
-// column] times the shape's height scale.
+// column] times the shape's height scale. The cell from sample (row, column) to (row + 1, column
+// + 1) is two triangles, numbered 2 * (row * (columns - 1) + column) and one more (a hit's face).
+//
+// Materials, null for none: two bytes a sample, in the order of the heights, for the cell the
+// sample starts. The low 7 bits of each are the material of the cell's first and second
+// triangle (see ShapeDesc for the full index). Bit 7 of the first byte is the cell's
+// tessellation flag: set, the cell is split from sample (row, column) to (row + 1, column + 1)
+// and its first triangle holds sample (row, column + 1); clear, it is split from (row + 1,
+// column) to (row, column + 1) and its first triangle holds sample (row, column). Without
+// materials every cell is split as with the flag set.
 struct HeightFieldDesc
 {
     uint32_t rows = 0;
     uint32_t columns = 0;
     const int16_t* heights = nullptr;
+    const uint8_t* materials = nullptr;
+};
+
+// A small closed mesh inside a solid shape of a body, in the shape's frame. While the kit's
+// continuous collision detection is on (kContinuousCollisionDetection not 0), each step sweeps it
+// along the body's motion, and a body that would pass through a shape between two steps stops
+// there instead (kCCDEpsilon short of it), its velocity kept for the next step's contact.
+class CCDSkeleton
+{
+public:
+    virtual uint32_t GetPointCount() const = 0;
+
+protected:
+    virtual ~CCDSkeleton() = default;
 };
 
 class ConvexMesh
@@ -282,10 +309,18 @@ struct ShapeDesc
     ConvexMesh* convexMesh = nullptr;
     TriangleMesh* triangleMesh = nullptr;
     HeightField* heightField = nullptr;
+    // Solid shapes of bodies: the continuous-collision skeleton (null for none), which must
+    // outlive the shape.
+    CCDSkeleton* ccdSkeleton = nullptr;
     // Height field: the sample spacing along x (rows) and z (columns), and the height of one unit.
     float rowScale = 1.0F;
     float columnScale = 1.0F;
     float heightScale = 1.0F;
+    // Height field with sample materials: a triangle's material index is materialIndexHighBits
+    // times 128 plus its 7-bit sample material, and a triangle whose index is holeMaterial is a
+    // hole, which nothing meets. Without sample materials the shape's material holds throughout.
+    int materialIndexHighBits = 0;
+    int holeMaterial = -1;
     // Wheel (with radius).
     WheelDesc wheel;
 };
@@ -308,6 +343,8 @@ struct BodyDesc
     float sleepLinearVelocity = -1.0F;
     float sleepAngularVelocity = -1.0F;
     int solverIterationCount = 4;
+    // Continuous collision detection runs only for steps that move the body farther than this.
+    float ccdMotionThreshold = 0.0F;
     uint32_t flags = 0;
 };
 
@@ -377,6 +414,10 @@ public:
     virtual WheelDesc GetWheel() const = 0;
     virtual Shape* GetWheelContact(WheelContact& outContact) const = 0;
     virtual float GetAxleSpeed() const = 0;
+
+    // The continuous-collision skeleton (null for none); it must outlive the shape.
+    virtual void SetCCDSkeleton(CCDSkeleton* skeleton) = 0;
+    virtual CCDSkeleton* GetCCDSkeleton() const = 0;
 
     // This shape alone, whatever its group and flags: the hit nearest the origin.
     virtual bool Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance,
@@ -922,6 +963,10 @@ public:
     virtual void ReleaseClothMesh(ClothMesh& mesh) = 0;
     virtual HeightField* CreateHeightField(const HeightFieldDesc& desc) = 0;
     virtual void ReleaseHeightField(HeightField& heightField) = 0;
+    // From the points and triangles of a small closed mesh; null, with a message, without points,
+    // with a value that is not finite or an index out of range. On any thread.
+    virtual CCDSkeleton* CreateCCDSkeleton(const MeshDesc& desc) = 0;
+    virtual void ReleaseCCDSkeleton(CCDSkeleton& skeleton) = 0;
 };
 } // namespace PhysicsKit
 

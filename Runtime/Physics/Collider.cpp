@@ -185,22 +185,17 @@ void Collider::FinalizeCreate(PhysicsKit::ShapeDesc& desc, bool applyMaterial, R
 
     if (body != nullptr)
     {
-        body->Create(true);
-        PhysicsKit::Actor* actor = body->GetActor();
-        if (actor == nullptr)
+        const int detection = body->GetCollisionDetectionMode();
+        if (detection != 0)
         {
-            VORTA_ERROR_OBJECT(GetInstanceID(), "%s", kCouldNotCreateActor);
-            return;
+            desc.ccdSkeleton = CreateCCDSkeleton(kCCDSkeletonScale);
+            if (detection == 2)
+                desc.flags |= PhysicsKit::kShapeDynamicDynamicCCD;
         }
-        Transform* bodyTransform = body->GetGameObject() != nullptr ? body->GetGameObject()->GetTransform() : nullptr;
-        Transform* transform = gameObject->GetTransform();
-        if (bodyTransform == nullptr || transform == nullptr ||
-            !GetRelativePose(*transform, *bodyTransform, desc.localPose))
-            return;
-        m_Shape = actor->CreateShape(desc);
+        m_Shape = CreateShapeOnRigidbody(*body, desc);
         if (m_Shape == nullptr)
         {
-            VORTA_ERROR_OBJECT(GetInstanceID(), "%s", kIllegalParameters);
+            ReleaseCCDSkeleton(desc.ccdSkeleton);
             return;
         }
         if (!m_IsTrigger)
@@ -224,17 +219,70 @@ void Collider::FinalizeCreate(PhysicsKit::ShapeDesc& desc, bool applyMaterial, R
     OnSupportedMessagesChanged(gameObject->GetSupportedMessages());
 }
 
+PhysicsKit::Shape* Collider::CreateShapeOnRigidbody(Rigidbody& body, PhysicsKit::ShapeDesc& desc)
+{
+    body.Create(true);
+    PhysicsKit::Actor* actor = body.GetActor();
+    if (actor == nullptr)
+    {
+        VORTA_ERROR_OBJECT(GetInstanceID(), "%s", kCouldNotCreateActor);
+        return nullptr;
+    }
+    Transform* bodyTransform = body.GetGameObject() != nullptr ? body.GetGameObject()->GetTransform() : nullptr;
+    Transform* transform = GetGameObject()->GetTransform();
+    if (bodyTransform == nullptr || transform == nullptr ||
+        !GetRelativePose(*transform, *bodyTransform, desc.localPose))
+        return nullptr;
+    PhysicsKit::Shape* shape = actor->CreateShape(desc);
+    if (shape == nullptr)
+        VORTA_ERROR_OBJECT(GetInstanceID(), "%s", kIllegalParameters);
+    return shape;
+}
+
 void Collider::Cleanup()
 {
     if (m_Shape == nullptr)
         return;
     Mutex::AutoLock worldLock(GetPhysicsWorldLock());
+    PhysicsKit::CCDSkeleton* skeleton = m_Shape->GetCCDSkeleton();
     PhysicsKit::Actor& actor = m_Shape->GetActor();
     if (actor.GetUserData() != nullptr)
         actor.ReleaseShape(*m_Shape);
     else
         actor.GetScene().ReleaseActor(actor);
     m_Shape = nullptr;
+    ReleaseCCDSkeleton(skeleton);
+}
+
+void Collider::RefreshCCDSkeleton()
+{
+    Rigidbody* body = GetRigidbody();
+    if (m_Shape == nullptr || body == nullptr || body->GetCollisionDetectionMode() == 0)
+        return;
+    PhysicsKit::CCDSkeleton* old = m_Shape->GetCCDSkeleton();
+    m_Shape->SetCCDSkeleton(CreateCCDSkeleton(kCCDSkeletonScale));
+    ReleaseCCDSkeleton(old);
+}
+
+PhysicsKit::CCDSkeleton* Collider::MakeCCDSkeleton(const Vector3f* points, uint32_t pointCount,
+                                                   const uint32_t* indices, uint32_t triangleCount)
+{
+    PhysicsKit::Kit* kit = GetPhysicsSDK();
+    if (kit == nullptr)
+        return nullptr;
+    PhysicsKit::MeshDesc mesh;
+    mesh.points = points;
+    mesh.pointCount = pointCount;
+    mesh.indices = indices;
+    mesh.triangleCount = triangleCount;
+    return kit->CreateCCDSkeleton(mesh);
+}
+
+void Collider::ReleaseCCDSkeleton(PhysicsKit::CCDSkeleton* skeleton)
+{
+    PhysicsKit::Kit* kit = GetPhysicsSDK();
+    if (skeleton != nullptr && kit != nullptr)
+        kit->ReleaseCCDSkeleton(*skeleton);
 }
 
 bool Collider::GetRelativePose(Transform& colliderTransform, Transform& bodyTransform, PhysicsKit::Pose& outPose)

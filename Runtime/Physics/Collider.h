@@ -64,6 +64,12 @@ public:
     virtual bool GetRelativePose(Transform& colliderTransform, Transform& bodyTransform, PhysicsKit::Pose& outPose);
     virtual void TransformChanged(int changeMask);
     virtual void FetchPoseFromTransform();
+    // The shape's continuous-collision skeleton at the fraction of its size given, made through
+    // the kit (the caller owns it); null for colliders that have none.
+    virtual PhysicsKit::CCDSkeleton* CreateCCDSkeleton(float) { return nullptr; }
+    // A live shape on a body whose collision detection is continuous gets a skeleton of its
+    // current size; the old one is released.
+    void RefreshCCDSkeleton();
 
     void CreateIfNeeded();
     void CreateForRigidbody(Rigidbody* ignoreRigidbody);
@@ -78,6 +84,19 @@ protected:
     ~Collider() override;
 
     void FinalizeCreate(PhysicsKit::ShapeDesc& desc, bool applyMaterial, Rigidbody* ignoreRigidbody);
+    // A skeleton of the points and triangles (three indices each) through the kit; null without one.
+    static PhysicsKit::CCDSkeleton* MakeCCDSkeleton(const Vector3f* points, uint32_t pointCount,
+                                                    const uint32_t* indices, uint32_t triangleCount);
+    static void ReleaseCCDSkeleton(PhysicsKit::CCDSkeleton* skeleton);
+    // Skeletons are made at half the shape's size.
+    static constexpr float kCCDSkeletonScale = 0.5F;
+
+private:
+    // The shape on the body's actor at the collider's pose relative to the body; null, with the
+    // message, when the actor or the shape cannot be made.
+    PhysicsKit::Shape* CreateShapeOnRigidbody(Rigidbody& body, PhysicsKit::ShapeDesc& desc);
+
+protected:
     bool GetRelativePoseWithOffset(Transform& colliderTransform, Transform& bodyTransform, const Vector3f& center,
                                    PhysicsKit::Pose& outPose);
     void SetGlobalPoseWithOffset(const Vector3f& center);

@@ -107,6 +107,7 @@ void BoxCollider::SetSize(const Vector3f& size)
     Mutex::AutoLock worldLock(GetPhysicsWorldLock());
     m_Shape->SetDimensions(GetGlobalExtents());
     UpdateRigidbodyMass();
+    RefreshCCDSkeleton();
 }
 
 void BoxCollider::Create(Rigidbody* ignoreRigidbody)
@@ -124,6 +125,17 @@ void BoxCollider::ScaleChanged()
         return;
     Mutex::AutoLock worldLock(GetPhysicsWorldLock());
     m_Shape->SetDimensions(GetGlobalExtents());
+    RefreshCCDSkeleton();
+}
+
+PhysicsKit::CCDSkeleton* BoxCollider::CreateCCDSkeleton(float scale)
+{
+    const Vector3f e = GetGlobalExtents() * scale;
+    const Vector3f points[] = {{e.x, -e.y, -e.z}, {e.x, -e.y, e.z},  {e.x, e.y, -e.z},  {e.x, e.y, e.z},
+                               {-e.x, -e.y, -e.z}, {-e.x, -e.y, e.z}, {-e.x, e.y, -e.z}, {-e.x, e.y, e.z}};
+    const uint32_t triangles[] = {0, 1, 3, 0, 3, 2, 3, 7, 6, 3, 6, 2, 1, 5, 7, 1, 7, 3,
+                                  4, 6, 7, 4, 7, 5, 1, 0, 4, 5, 1, 4, 4, 0, 2, 4, 2, 6};
+    return MakeCCDSkeleton(points, 8, triangles, 12);
 }
 
 
@@ -171,6 +183,7 @@ void SphereCollider::SetRadius(float radius)
     Mutex::AutoLock worldLock(GetPhysicsWorldLock());
     m_Shape->SetRadius(GetScaledRadius());
     UpdateRigidbodyMass();
+    RefreshCCDSkeleton();
 }
 
 AABB SphereCollider::GetBounds()
@@ -197,6 +210,15 @@ void SphereCollider::ScaleChanged()
         return;
     Mutex::AutoLock worldLock(GetPhysicsWorldLock());
     m_Shape->SetRadius(GetScaledRadius());
+    RefreshCCDSkeleton();
+}
+
+PhysicsKit::CCDSkeleton* SphereCollider::CreateCCDSkeleton(float scale)
+{
+    const float a = GetScaledRadius() * scale;
+    const Vector3f points[] = {{0, -a, 0}, {-a, 0, 0}, {0, 0, -a}, {a, 0, 0}, {0, 0, a}, {0, a, 0}};
+    const uint32_t triangles[] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1, 5, 2, 1, 5, 3, 2, 5, 4, 3, 5, 1, 4};
+    return MakeCCDSkeleton(points, 6, triangles, 8);
 }
 
 
@@ -270,6 +292,7 @@ void CapsuleCollider::SetRadius(float radius)
     // The kit height depends on the radius: keep the shape as tall as the component says.
     m_Shape->SetHeight(extents.second);
     UpdateRigidbodyMass();
+    RefreshCCDSkeleton();
 }
 
 void CapsuleCollider::SetHeight(float height)
@@ -280,6 +303,7 @@ void CapsuleCollider::SetHeight(float height)
     Mutex::AutoLock worldLock(GetPhysicsWorldLock());
     m_Shape->SetHeight(GetGlobalExtents().second);
     UpdateRigidbodyMass();
+    RefreshCCDSkeleton();
 }
 
 void CapsuleCollider::SetDirection(int direction)
@@ -321,6 +345,19 @@ void CapsuleCollider::ScaleChanged()
     Mutex::AutoLock worldLock(GetPhysicsWorldLock());
     m_Shape->SetRadius(extents.first);
     m_Shape->SetHeight(extents.second);
+    RefreshCCDSkeleton();
+}
+
+PhysicsKit::CCDSkeleton* CapsuleCollider::CreateCCDSkeleton(float scale)
+{
+    const std::pair<float, float> extents = GetGlobalExtents();
+    const float a = extents.first * scale;
+    const float y = extents.second * scale;
+    const Vector3f points[] = {{0, -a - y, 0}, {-a, -y, 0}, {0, -y, -a}, {a, -y, 0}, {0, -y, a},
+                               {-a, y, 0},     {0, y, -a},  {a, y, 0},   {0, y, a},  {0, a + y, 0}};
+    const uint32_t triangles[] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1, 1, 5, 6, 1, 6, 2, 2, 6, 7, 2, 7, 3,
+                                  3, 7, 8, 3, 8, 4, 4, 8, 5, 4, 5, 1, 9, 6, 5, 9, 7, 6, 9, 8, 7, 9, 5, 8};
+    return MakeCCDSkeleton(points, 10, triangles, 16);
 }
 
 bool CapsuleCollider::GetRelativePose(Transform&, Transform& bodyTransform, PhysicsKit::Pose& outPose)

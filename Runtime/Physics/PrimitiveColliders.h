@@ -51,6 +51,7 @@ public:
 
     void Create(Rigidbody* ignoreRigidbody) override;
     void ScaleChanged() override;
+    PhysicsKit::CCDSkeleton* CreateCCDSkeleton(float scale) override;
 
 protected:
     ~BoxCollider() override = default;
@@ -87,6 +88,7 @@ public:
 
     void Create(Rigidbody* ignoreRigidbody) override;
     void ScaleChanged() override;
+    PhysicsKit::CCDSkeleton* CreateCCDSkeleton(float scale) override;
 
 protected:
     ~SphereCollider() override = default;
@@ -130,6 +132,7 @@ public:
 
     void Create(Rigidbody* ignoreRigidbody) override;
     void ScaleChanged() override;
+    PhysicsKit::CCDSkeleton* CreateCCDSkeleton(float scale) override;
     bool GetRelativePose(Transform& colliderTransform, Transform& bodyTransform, PhysicsKit::Pose& outPose) override;
     void FetchPoseFromTransform() override;
 

@@ -4,6 +4,7 @@
 #include "Classes/HostPhysicsKit.h"
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Loading/ModuleInterfaces.h"
 #include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -56,6 +57,29 @@ void PhysicsProbe_SendMouseEvents(MonoBoolean mouseUsed)
         send(mouseUsed != 0);
 }
 
+MonoObject* PhysicsProbe_ConvertContactRecord(int receivingSide, int collider0, int collider1, int rigidbody0,
+                                              int rigidbody1, const Vector3f* relativeVelocity, const Vector3f* point,
+                                              const Vector3f* normal)
+{
+    IPhysics* physics = GetIPhysics();
+    if (physics == nullptr)
+        return nullptr;
+    ContactRecord record;
+    record.receivingSide = receivingSide;
+    record.collider[0] = collider0;
+    record.collider[1] = collider1;
+    record.rigidbody[0] = rigidbody0;
+    record.rigidbody[1] = rigidbody1;
+    record.relativeVelocity = *relativeVelocity;
+    ContactPointRecord contact;
+    contact.collider0 = collider0;
+    contact.collider1 = collider1;
+    contact.point = *point;
+    contact.normal = *normal;
+    record.points.push_back(contact);
+    return physics->ConvertContactRecordToCollision(record);
+}
+
 // A boolean argument as the runtime hands it over: one byte, whatever lies above it.
 int PhysicsProbe_BoolByte(MonoBoolean value)
 {
@@ -90,4 +114,6 @@ void RegisterPhysicsProbeInternalCalls()
     mono_add_internal_call("VortaEngineTests.PhysicsProbe::SendMouseEvents",
                            reinterpret_cast<const void*>(&PhysicsProbe_SendMouseEvents));
     mono_add_internal_call("VortaEngineTests.PhysicsProbe::BoolByte", reinterpret_cast<const void*>(&PhysicsProbe_BoolByte));
+    mono_add_internal_call("VortaEngineTests.PhysicsProbe::ConvertContactRecord",
+                           reinterpret_cast<const void*>(&PhysicsProbe_ConvertContactRecord));
 }

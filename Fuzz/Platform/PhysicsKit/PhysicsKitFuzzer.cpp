@@ -3,9 +3,10 @@
 //            message or build a mesh that a shape or a cloth can use (a body, a ray, steps) and
 //            release it;
 //   3        the rest is read as floats (and a few words) for descriptors and setters of actors,
-//            shapes (wheels among them), materials, joints and a controller, then steps and
-//            queries: whatever the values, creation refuses or succeeds and the scene steps and
-//            answers without fault.
+//            shapes (wheels among them), materials, joints and a controller, a height field of
+//            arbitrary heights, sample materials and hole material, a continuous-collision
+//            skeleton of arbitrary points on a fast body, then steps and queries: whatever the
+//            values, creation refuses or succeeds and the scene steps and answers without fault.
 // The kit's messages are kept off the console.
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
@@ -108,6 +109,68 @@ void UseShape(Kit& kit, const ShapeDesc& shape, bool onBody)
     kit.ReleaseScene(scene);
 }
 
+// A small height field and a body with a skeleton, both from the input; the field and the
+// skeleton made (null for none) outlive the scene.
+void HeightFieldAndSkeleton(Kit& kit, Scene& scene, Reader& in, HeightField*& outField, CCDSkeleton*& outSkeleton)
+{
+    kit.SetParameter(kContinuousCollisionDetection, 1.0F);
+    HeightFieldDesc field;
+    field.rows = 2 + in.Word() % 6;
+    field.columns = 2 + in.Word() % 6;
+    std::vector<int16_t> heights(field.rows * field.columns);
+    std::vector<uint8_t> materials(heights.size() * 2);
+    for (int16_t& height : heights)
+        height = static_cast<int16_t>(in.Word());
+    for (uint8_t& material : materials)
+        material = static_cast<uint8_t>(in.Word());
+    field.heights = heights.data();
+    field.materials = (in.Word() & 1) != 0 ? materials.data() : nullptr;
+    if (HeightField* made = kit.CreateHeightField(field))
+    {
+        outField = made;
+        ShapeDesc shape;
+        shape.type = kShapeHeightField;
+        shape.heightField = made;
+        shape.rowScale = in.Float();
+        shape.columnScale = in.Float();
+        shape.heightScale = in.Float();
+        shape.holeMaterial = static_cast<int>(in.Word() % 130) - 1;
+        shape.materialIndexHighBits = static_cast<int>(in.Word() % 4) - 1;
+        ActorDesc desc;
+        desc.globalPose = in.AnyPose();
+        desc.shapes.push_back(shape);
+        scene.CreateActor(desc);
+    }
+    Vector3f points[6];
+    for (Vector3f& point : points)
+        point = in.Vector();
+    uint32_t indices[12];
+    for (uint32_t& index : indices)
+        index = in.Word() % 7;
+    MeshDesc mesh;
+    mesh.points = points;
+    mesh.pointCount = 6;
+    mesh.indices = indices;
+    mesh.triangleCount = 4;
+    if (CCDSkeleton* skeleton = kit.CreateCCDSkeleton(mesh))
+    {
+        outSkeleton = skeleton;
+        BodyDesc body;
+        body.linearVelocity = in.Vector();
+        body.ccdMotionThreshold = in.Float();
+        ActorDesc desc;
+        desc.globalPose.position = in.Vector();
+        desc.body = &body;
+        ShapeDesc sphere;
+        sphere.type = kShapeSphere;
+        sphere.radius = in.Float();
+        sphere.flags = (in.Word() & 1) != 0 ? static_cast<uint32_t>(kShapeDynamicDynamicCCD) : 0U;
+        sphere.ccdSkeleton = skeleton;
+        desc.shapes.push_back(sphere);
+        scene.CreateActor(desc);
+    }
+}
+
 void Descriptors(Kit& kit, Reader& in)
 {
     Scene& scene = MakeScene(kit);
@@ -201,6 +264,9 @@ void Descriptors(Kit& kit, Reader& in)
     controllerDesc.stepOffset = in.Float();
     if (Controller* controller = scene.CreateCapsuleController(controllerDesc))
         controller->Move(in.Vector(), ~0U, 0.0F, 1.0F);
+    HeightField* field = nullptr;
+    CCDSkeleton* skeleton = nullptr;
+    HeightFieldAndSkeleton(kit, scene, in, field, skeleton);
     scene.SetGravity(in.Vector());
     for (int i = 0; i < 3; ++i)
         scene.Simulate(in.Float());
@@ -212,6 +278,10 @@ void Descriptors(Kit& kit, Reader& in)
     scene.OverlapSphereShapes(in.Vector(), in.Float(), kAllShapes, ~0U, found, 8);
     scene.OverlapAABBShapes(in.Vector(), in.Vector(), kAllShapes, ~0U, found, 8);
     kit.ReleaseScene(scene);
+    if (field != nullptr)
+        kit.ReleaseHeightField(*field);
+    if (skeleton != nullptr)
+        kit.ReleaseCCDSkeleton(*skeleton);
 }
 } // namespace
 

@@ -61,6 +61,48 @@ namespace VortaEngineTests
             }
         }
 
+        public static void AContactRecordBecomesEachSidesCollisionThroughTheModuleInterface()
+        {
+            PhysicsScene scene = new PhysicsScene();
+            try
+            {
+                SphereCollider ball = scene.Sphere(new Vector3(0, 0, 0), 0.5f);
+                Rigidbody body = scene.Body(ball);
+                BoxCollider wall = scene.Box(new Vector3(3, 0, 0), new Vector3(1, 1, 1));
+                BoxCollider gone = scene.Box(new Vector3(6, 0, 0), new Vector3(1, 1, 1));
+                int goneID = gone.instanceIdentifier;
+                VortaEngine.Object.DestroyImmediate(gone.gameObject, false);
+                // Side 0 is the ball, side 1 the wall; the record's velocity is side 0's minus side 1's
+                // and its normal points from side 1 to side 0.
+                Vector3 velocity = new Vector3(1, 2, 3);
+                Vector3 point = new Vector3(0.5f, 0, 0);
+                Vector3 normal = new Vector3(-1, 0, 0);
+                Collision atBall = PhysicsProbe.ConvertContactRecord(0, ball.instanceIdentifier, wall.instanceIdentifier, body.instanceIdentifier, 0, ref velocity, ref point, ref normal);
+                Collision atWall = PhysicsProbe.ConvertContactRecord(1, ball.instanceIdentifier, wall.instanceIdentifier, body.instanceIdentifier, 0, ref velocity, ref point, ref normal);
+                Assert.IsTrue(atBall != null && atWall != null, "both sides converted");
+                Assert.AreEqual(-velocity, atBall.relativeVelocity, "the ball sees the wall's velocity minus its own");
+                Assert.AreEqual(velocity, atWall.relativeVelocity, "the wall sees the ball's minus its own");
+                Assert.IsTrue(atBall.collider == wall && atBall.rigidbody == null, "the ball meets the wall, which has no body");
+                Assert.IsTrue(atWall.collider == ball && atWall.rigidbody == body, "the wall meets the ball and its body");
+                Assert.AreEqual(1, atBall.contacts.Length, "one contact");
+                ContactPoint b = atBall.contacts[0], w = atWall.contacts[0];
+                Assert.AreEqual(point, b.point, "point");
+                Assert.AreEqual(point, w.point, "the same point");
+                Assert.AreEqual(normal, b.normal, "towards the ball");
+                Assert.AreEqual(-normal, w.normal, "towards the wall");
+                Assert.IsTrue(b.thisCollider == ball && b.otherCollider == wall, "the ball's contact names it first");
+                Assert.IsTrue(w.thisCollider == wall && w.otherCollider == ball, "the wall's names the wall first");
+                // A side gone by delivery converts to no object rather than a stale one.
+                Collision fromGone = PhysicsProbe.ConvertContactRecord(0, ball.instanceIdentifier, goneID, body.instanceIdentifier, 0, ref velocity, ref point, ref normal);
+                Assert.IsTrue(fromGone != null && fromGone.collider == null, "no collider for a destroyed one");
+                Assert.IsTrue(fromGone.contacts[0].otherCollider == null, "nor in its contact");
+            }
+            finally
+            {
+                scene.Dispose();
+            }
+        }
+
         public static void AHitOnAMeshColliderReadsTheTrianglesTextureCoordinates()
         {
             PhysicsScene scene = new PhysicsScene();

@@ -159,5 +159,53 @@ namespace VortaEngineTests
                 scene.Dispose();
             }
         }
+
+        public static void TheGuiLayerSlotReachesTheElementUnderThePointerBeforeTheSceneSlot()
+        {
+            PhysicsScene scene = new PhysicsScene();
+            try
+            {
+                Camera camera = MakeCamera(scene, "Camera", 0);
+                camera.gameObject.AddComponent("GUILayer");
+                GameObject button = scene.Make("Button", new Vector3(0.5f, 0.5f, 0));
+                button.transform.localScale = Vector3.zero;
+                GUITexture texture = (GUITexture)button.AddComponent("GUITexture");
+                // The whole view.
+                texture.pixelInset = new Rect(-10000, -10000, 20000, 20000);
+                button.AddComponentOfType(typeof(TouchRecorder));
+                GameObject hidden = scene.Make("Hidden", new Vector3(0.5f, 0.5f, 0));
+                hidden.transform.localScale = Vector3.zero;
+                ((GUITexture)hidden.AddComponent("GUITexture")).pixelInset = new Rect(-10000, -10000, 20000, 20000);
+                hidden.AddComponentOfType(typeof(TouchRecorder));
+                // Of two elements under the pointer the one nearer the viewer (higher z) is hit;
+                // an element on layer 2 never is.
+                hidden.transform.position = new Vector3(0.5f, 0.5f, -1);
+                GameObject ignored = scene.Make("Ignored", new Vector3(0.5f, 0.5f, 5));
+                ignored.transform.localScale = Vector3.zero;
+                ((GUITexture)ignored.AddComponent("GUITexture")).pixelInset = new Rect(-10000, -10000, 20000, 20000);
+                ignored.AddComponentOfType(typeof(TouchRecorder));
+                ignored.layer = 2;
+                // The layer knows its elements once it has drawn them.
+                camera.Render();
+                string[] expected =
+                {
+                    "Button press, Button enter, Button hover, A press, A enter, A hover",
+                    "Button drag, Button leave, A drag, A leave",
+                    "Button click, Button release, Button enter, Button hover, A click, A release, A enter, A hover",
+                };
+                Frames("0 0 began 10 120\n1 0 moved 10 120\n2 0 ended 10 120\n", frame =>
+                {
+                    if (frame == 0)
+                        BoxUnderPointer(scene, camera, "A");
+                    // A GUI that used the mouse empties both slots.
+                    PhysicsProbe.SendMouseEvents(frame == 1);
+                    Assert.AreEqual(expected[frame], Take(), "frame " + frame);
+                }, expected.Length);
+            }
+            finally
+            {
+                scene.Dispose();
+            }
+        }
     }
 }

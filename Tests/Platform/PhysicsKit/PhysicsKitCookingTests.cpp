@@ -317,3 +317,89 @@ TEST_F(PhysicsKitCookingTest, RaysMeetAHeightFieldAtItsSamples)
     m_Kit->ReleaseHeightField(*field);
 }
 } // namespace
+
+namespace
+{
+// A flat square of triangles facing up, one unit a side, 20 x 20 cells.
+struct FlatGrid
+{
+    FlatGrid()
+    {
+        const uint32_t side = 21;
+        for (uint32_t z = 0; z < side; ++z)
+            for (uint32_t x = 0; x < side; ++x)
+                points.push_back(Vector3f(x * 1.0F - 10.0F, 0.0F, z * 1.0F - 10.0F));
+        for (uint32_t z = 0; z + 1 < side; ++z)
+        {
+            for (uint32_t x = 0; x + 1 < side; ++x)
+            {
+                uint32_t i = z * side + x;
+                indices.insert(indices.end(), {i, i + side, i + 1, i + 1, i + side, i + side + 1});
+            }
+        }
+        desc.points = points.data();
+        desc.pointCount = static_cast<uint32_t>(points.size());
+        desc.indices = indices.data();
+        desc.triangleCount = static_cast<uint32_t>(indices.size() / 3);
+    }
+    std::vector<Vector3f> points;
+    std::vector<uint32_t> indices;
+    MeshDesc desc;
+};
+
+TEST_F(PhysicsKitCookingTest, SmoothMeshesLetSpheresRollOverInnerEdges)
+{
+    FlatGrid grid;
+    std::vector<uint8_t> stream;
+    ASSERT_TRUE(m_Kit->CookTriangleMesh(grid.desc, stream));
+    TriangleMesh* mesh = m_Kit->CreateTriangleMesh(stream.data(), stream.size());
+    ASSERT_NE(mesh, nullptr);
+    RecordingSink sink;
+    m_Scene->SetReportSink(&sink);
+    m_Scene->SetActorGroupPairFlags(0, 0, kNotifyOnTouch);
+
+    // How far the normals of a sphere's contacts lean from the plane's, and how high it is thrown,
+    // as it rolls across many triangles of a static mesh.
+    auto roll = [&](uint32_t meshFlags, uint32_t laterFlags, float& outLean, float& outRise) {
+        ShapeDesc shape;
+        shape.type = kShapeTriangleMesh;
+        shape.triangleMesh = mesh;
+        shape.flags = meshFlags;
+        Actor* ground = MakeStatic(shape, Vector3f(0, 0, 0));
+        ground->GetShape(0)->SetFlags(laterFlags);
+        Actor* ball = MakeBody({Sphere(0.25F)}, Vector3f(-8.0F, 0.25F, -7.0F));
+        ball->SetLinearVelocity(Vector3f(12.0F, 0.0F, 4.4F));
+        sink.pairs.clear();
+        outLean = 0.0F;
+        outRise = 0.0F;
+        for (int i = 0; i < 60; ++i)
+        {
+            m_Scene->Simulate(kStep);
+            outRise = std::max(outRise, ball->GetGlobalPose().position.y - 0.25F);
+        }
+        for (const ContactPair& pair : sink.pairs)
+            for (const ContactShapePair& shapes : pair.shapePairs)
+                for (const ContactPoint& point : shapes.points)
+                    outLean = std::max(outLean, std::sqrt(point.normal.x * point.normal.x +
+                                                          point.normal.z * point.normal.z));
+        EXPECT_FALSE(sink.pairs.empty());
+        m_Scene->ReleaseActor(*ball);
+        m_Scene->ReleaseActor(*ground);
+    };
+    float lean = 0.0F;
+    float rise = 0.0F;
+    // Plain, the edges of the triangles ahead tilt some contacts and throw the sphere up.
+    roll(0, 0, lean, rise);
+    EXPECT_GT(lean, 0.1F);
+    EXPECT_GT(rise, 0.05F);
+    // Smooth from a flag set on the live shape, then from its description.
+    roll(0, kShapeSmoothSphereCollisions, lean, rise);
+    EXPECT_LT(lean, 1e-3F);
+    EXPECT_LT(rise, 1e-3F);
+    roll(kShapeSmoothSphereCollisions, kShapeSmoothSphereCollisions, lean, rise);
+    EXPECT_LT(lean, 1e-3F);
+    EXPECT_LT(rise, 1e-3F);
+    m_Scene->SetReportSink(nullptr);
+    m_Kit->ReleaseTriangleMesh(*mesh);
+}
+} // namespace

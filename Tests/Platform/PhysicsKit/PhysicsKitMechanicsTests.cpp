@@ -1,6 +1,7 @@
 #include "Tests/Platform/PhysicsKit/PhysicsKitTestScene.h"
 
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <cmath>
 
@@ -256,5 +257,121 @@ TEST_F(PhysicsKitMechanicsTest, LinearDampingDecaysVelocityExponentially)
     body->SetLinearVelocity(Vector3f(10, 0, 0));
     Step(50);
     EXPECT_NEAR(body->GetLinearVelocity().x, 10.0F * std::exp(-2.0F * 50 * kStep), 1e-3F);
+}
+
+struct ContinuousCase
+{
+    const char* name;
+    bool kitContinuous;
+    bool skeleton;
+    uint32_t bulletFlags;
+    float motionThreshold;
+    // The wall: static, a heavy body floating, or a static trigger.
+    enum Wall { kStatic, kBody, kTrigger } wall;
+    bool stops;
+};
+
+class PhysicsKitContinuousTest : public PhysicsKitTestScene, public ::testing::WithParamInterface<ContinuousCase>
+{
+};
+
+// A bullet of radius 0.1 at 1000 units a second moves 20 units a step: a wall 0.1 thick ten units
+// ahead lies between two of its steps.
+TEST_P(PhysicsKitContinuousTest, AFastBodyWithASkeletonStopsAtWhatItWouldPassThrough)
+{
+    const ContinuousCase& c = GetParam();
+    ASSERT_TRUE(m_Kit->SetParameter(kContinuousCollisionDetection, c.kitContinuous ? 1.0F : 0.0F));
+    // The sphere's skeleton at half its size: an octahedron.
+    const float a = 0.05F;
+    const Vector3f points[] = {{0, -a, 0}, {-a, 0, 0}, {0, 0, -a}, {a, 0, 0}, {0, 0, a}, {0, a, 0}};
+    const uint32_t triangles[] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1, 5, 2, 1, 5, 3, 2, 5, 4, 3, 5, 1, 4};
+    MeshDesc mesh;
+    mesh.points = points;
+    mesh.pointCount = 6;
+    mesh.indices = triangles;
+    mesh.triangleCount = 8;
+    CCDSkeleton* skeleton = m_Kit->CreateCCDSkeleton(mesh);
+    ASSERT_NE(skeleton, nullptr);
+
+    ShapeDesc wallShape = Box(Vector3f(0.05F, 5.0F, 5.0F));
+    Actor* wall = nullptr;
+    if (c.wall == ContinuousCase::kBody)
+        wall = MakeBody({wallShape}, Vector3f(10, 5, 0), 1000.0F, kBodyDisableGravity);
+    else
+    {
+        if (c.wall == ContinuousCase::kTrigger)
+            wallShape.flags = kShapeTrigger;
+        wall = MakeStatic(wallShape, Vector3f(10, 5, 0));
+    }
+    ASSERT_NE(wall, nullptr);
+    ShapeDesc bulletShape = Sphere(0.1F);
+    bulletShape.flags = c.bulletFlags;
+    bulletShape.ccdSkeleton = c.skeleton ? skeleton : nullptr;
+    BodyDesc body;
+    body.linearVelocity = Vector3f(1000, 0, 0);
+    body.flags = kBodyDisableGravity;
+    body.ccdMotionThreshold = c.motionThreshold;
+    ActorDesc desc;
+    desc.globalPose.position = Vector3f(0, 5, 0);
+    desc.body = &body;
+    desc.shapes.push_back(bulletShape);
+    Actor* bullet = m_Scene->CreateActor(desc);
+    ASSERT_NE(bullet, nullptr);
+
+    Step(5);
+    float x = bullet->GetGlobalPose().position.x;
+    float wallFront = wall->GetGlobalPose().position.x - 0.05F;
+    if (c.stops)
+    {
+        EXPECT_LT(x, wallFront) << c.name;
+        EXPECT_GT(x, wallFront - 0.5F) << c.name;
+        EXPECT_LT(bullet->GetLinearVelocity().x, 50.0F) << c.name;
+    }
+    else
+    {
+        EXPECT_GT(x, 20.0F) << c.name;
+    }
+    BodyDesc saved;
+    ASSERT_TRUE(bullet->SaveBodyToDesc(saved));
+    EXPECT_EQ(saved.ccdMotionThreshold, c.motionThreshold);
+    EXPECT_EQ(bullet->GetShape(0)->GetCCDSkeleton(), bulletShape.ccdSkeleton);
+    m_Scene->ReleaseActor(*bullet);
+    m_Scene->ReleaseActor(*wall);
+    m_Kit->ReleaseCCDSkeleton(*skeleton);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PhysicsKitContinuousTest,
+    ::testing::Values(
+        ContinuousCase{"without a skeleton it passes", true, false, 0, 0.0F, ContinuousCase::kStatic, false},
+        ContinuousCase{"a skeleton stops it at a static wall", true, true, 0, 0.0F, ContinuousCase::kStatic, true},
+        ContinuousCase{"the kit's switch off lets it pass", false, true, 0, 0.0F, ContinuousCase::kStatic, false},
+        ContinuousCase{"a step under the motion threshold is not swept", true, true, 0, 30.0F,
+                       ContinuousCase::kStatic, false},
+        ContinuousCase{"a body wall stops only dynamic-dynamic shapes (1)", true, true, 0, 0.0F,
+                       ContinuousCase::kBody, false},
+        ContinuousCase{"a body wall stops only dynamic-dynamic shapes (2)", true, true, kShapeDynamicDynamicCCD, 0.0F,
+                       ContinuousCase::kBody, true},
+        ContinuousCase{"a trigger never stops it", true, true, kShapeDynamicDynamicCCD, 0.0F,
+                       ContinuousCase::kTrigger, false}));
+
+TEST_F(PhysicsKitMechanicsTest, SkeletonsRefuseMeshesWithoutPointsOrWithBadValues)
+{
+    const Vector3f points[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, std::nanf("")}};
+    const uint32_t triangles[] = {0, 1, 2, 0, 2, 3};
+    MeshDesc empty;
+    MeshDesc notFinite;
+    notFinite.points = points;
+    notFinite.pointCount = 4;
+    notFinite.indices = triangles;
+    notFinite.triangleCount = 2;
+    MeshDesc pastThePoints = notFinite;
+    pastThePoints.pointCount = 3;
+    for (const MeshDesc* desc : {&empty, &notFinite, &pastThePoints})
+    {
+        LogCapture log;
+        EXPECT_EQ(m_Kit->CreateCCDSkeleton(*desc), nullptr);
+        EXPECT_FALSE(log.Messages().empty());
+    }
 }
 } // namespace

@@ -240,4 +240,78 @@ TEST_F(RigidbodyTest, AConstantForcePushesItsBodyEachFixedStepAndNeedsOne)
     lonely->FixedUpdate();
     EXPECT_TRUE(log.Contains("ConstantForce requires a Rigidbody component, but non is present."));
 }
+TEST_F(RigidbodyTest, AFastBodyWithContinuousCollisionDetectionStopsAtAThinWall)
+{
+    // Bodies at 1000 units a second cross 20 units a fixed step; the wall 0.1 thick stands 10
+    // units ahead. Discrete detection lets them through; continuous stops them in front of the
+    // wall, for every primitive's skeleton, and a dynamic wall needs mode 2.
+    struct Case
+    {
+        const char* collider;
+        int mode;
+        bool dynamicWall;
+        bool stops;
+    };
+    const Case cases[] = {
+        {"BoxCollider", 0, false, false},    {"BoxCollider", 1, false, true},
+        {"SphereCollider", 0, false, false}, {"SphereCollider", 1, false, true},
+        {"CapsuleCollider", 1, false, true}, {"SphereCollider", 1, true, false},
+        {"SphereCollider", 2, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        Vorta::GameObject* wall = MakeObject("Wall", Vector3f(10, 0, 0), c.dynamicWall ? kDynamic : kStatic);
+        Add<BoxCollider>(*wall, "BoxCollider")->SetSize(Vector3f(0.1F, 10, 10));
+        if (c.dynamicWall)
+            BodyOf(*wall)->SetMass(1000.0F);
+        Vorta::GameObject* bullet = MakeObject("Bullet", Vector3f(0, 0, 0), kDynamic);
+        bullet->GetTransform()->SetLocalScale(Vector3f(0.2F, 0.2F, 0.2F));
+        Add<Collider>(*bullet, c.collider);
+        Rigidbody* body = BodyOf(*bullet);
+        body->SetCollisionDetectionMode(c.mode);
+        body->SetVelocity(Vector3f(1000, 0, 0));
+        Step(5);
+        const float x = bullet->GetTransform()->GetPosition().x;
+        const float wallFront = wall->GetTransform()->GetPosition().x - 0.05F;
+        if (c.stops)
+        {
+            EXPECT_LT(x, wallFront) << c.collider << " mode " << c.mode;
+            EXPECT_GT(x, wallFront - 0.5F) << c.collider << " mode " << c.mode;
+        }
+        else
+        {
+            EXPECT_GT(x, 20.0F) << c.collider << " mode " << c.mode;
+        }
+        DestroyGameObjectHierarchy(*bullet);
+        DestroyGameObjectHierarchy(*wall);
+    }
+}
+
+TEST_F(RigidbodyTest, ContinuousDetectionFollowsModeChangesAndNewSizesOfALiveBody)
+{
+    Vorta::GameObject* wall = MakeObject("Wall", Vector3f(10, 0, 0), kStatic);
+    Add<BoxCollider>(*wall, "BoxCollider")->SetSize(Vector3f(0.1F, 10, 10));
+    Vorta::GameObject* bullet = MakeObject("Bullet", Vector3f(0, 0, 0), kDynamic);
+    auto* sphere = Add<SphereCollider>(*bullet, "SphereCollider");
+    sphere->SetRadius(0.05F);
+    Rigidbody* body = BodyOf(*bullet);
+    EXPECT_EQ(sphere->GetShape()->GetCCDSkeleton(), nullptr);
+    body->SetCollisionDetectionMode(1);
+    ASSERT_NE(sphere->GetShape()->GetCCDSkeleton(), nullptr);
+    EXPECT_EQ(sphere->GetShape()->GetFlags() & PhysicsKit::kShapeDynamicDynamicCCD, 0U);
+    // A new size gives a new skeleton: the sphere of radius 1 stops a unit earlier.
+    sphere->SetRadius(1.0F);
+    body->SetVelocity(Vector3f(1000, 0, 0));
+    Step(5);
+    const float x = bullet->GetTransform()->GetPosition().x;
+    EXPECT_LT(x, 9.7F);
+    EXPECT_GT(x, 8.0F);
+    body->SetCollisionDetectionMode(2);
+    EXPECT_NE(sphere->GetShape()->GetFlags() & PhysicsKit::kShapeDynamicDynamicCCD, 0U);
+    body->SetCollisionDetectionMode(0);
+    EXPECT_EQ(sphere->GetShape()->GetCCDSkeleton(), nullptr);
+    DestroyGameObjectHierarchy(*bullet);
+    DestroyGameObjectHierarchy(*wall);
+}
+
 } // namespace
