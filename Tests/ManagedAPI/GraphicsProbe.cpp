@@ -310,6 +310,14 @@ void GraphicsProbe_EmptyTemporaryPool()
         pool->DestroyAll();
 }
 
+// The vertex- and index-buffer uploads since the draw counters were last cleared.
+void GraphicsProbe_BufferUploads(int* vertexUploads, int* indexUploads)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    *vertexUploads = device != nullptr ? static_cast<int>(device->GetFrameStats().GetDrawStats().vboUploads) : 0;
+    *indexUploads = device != nullptr ? static_cast<int>(device->GetFrameStats().GetDrawStats().ibUploads) : 0;
+}
+
 int GraphicsProbe_DrawCalls()
 {
     GfxDevice* device = GetGfxDevicePtr();
@@ -345,6 +353,8 @@ void RegisterGraphicsProbeInternalCalls()
     mono_add_internal_call("VortaEngineTests.GraphicsProbe::ClearDrawCalls",
                            reinterpret_cast<const void*>(&GraphicsProbe_ClearDrawCalls));
     mono_add_internal_call("VortaEngineTests.GraphicsProbe::DrawCalls", reinterpret_cast<const void*>(&GraphicsProbe_DrawCalls));
+    mono_add_internal_call("VortaEngineTests.GraphicsProbe::BufferUploads",
+                           reinterpret_cast<const void*>(&GraphicsProbe_BufferUploads));
     mono_add_internal_call("VortaEngineTests.GraphicsProbe::TemporaryCounts",
                            reinterpret_cast<const void*>(&GraphicsProbe_TemporaryCounts));
     mono_add_internal_call("VortaEngineTests.GraphicsProbe::EmptyTemporaryPool",

@@ -11,7 +11,7 @@ public static class SpriteTestKit
     static readonly string[] kScripts = {
         "qirnSpriteAtlas", "qirnQuadSprite", "qirnNineSliceSprite", "qirnSubRectSprite", "qirnAnimatedSprite",
         "qirnSpriteAnimator", "qirnSpriteAnimationClipLibrary", "qirnTextureSprite", "qirnScreenCamera", "qirnViewPin",
-        "qirnPixelPerfectCamera",
+        "qirnPixelPerfectCamera", "qirnToolkitSettings", "qirnResourceHolder",
     };
 
     static Material spriteShaderHolder;

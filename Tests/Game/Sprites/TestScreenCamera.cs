@@ -67,10 +67,11 @@ public static class TestScreenCamera
         return screen;
     }
 
+    // The sprite shader is made before the device opens, so that it outlives each device.
     static void WithDevice(Action test)
     {
-        Assert.AreEqual("", GraphicsProbe.OpenDevice(1000), "the headless device opens");
         SpriteTestKit.RegisterScripts();
+        Assert.AreEqual("", GraphicsProbe.OpenDevice(1000), "the headless device opens");
         try
         {
             test();
@@ -242,6 +243,50 @@ public static class TestScreenCamera
         });
     }
 
+    // What each kind of sprite update costs at the device, counted over the render after it.
+    public static void SpriteUpdatesUploadOnlyWhatChanged()
+    {
+        WithDevice(() =>
+        {
+            Texture2D white = SpriteTestKit.SolidTexture(16, 8, Color.white);
+            qirnSpriteAtlas atlas = qirnAtlasBuilder.BuildFromTexture(white, qirnAtlasSizing.ForPixelsPerUnit(8),
+                                                                      new[] { "a", "b", "c" },
+                                                                      new[] { new Rect(0, 0, 16, 8), new Rect(0, 0, 8, 8),
+                                                                              new Rect(0, 0, 4, 4) },
+                                                                      new[] { new Vector2(8, 4), new Vector2(4, 4), new Vector2(2, 2) });
+            atlas.definitions[2].customGeometry = true;
+            GameObject holder = new GameObject("Uploading");
+            qirnQuadSprite sprite = qirnBaseSprite.AddComponent<qirnQuadSprite>(holder, atlas, 0);
+            Screen2D screen = new Screen2D(64, 64);
+            try
+            {
+                screen.Render();
+                var cases = new[] {
+                    new { what = "nothing", change = (Action)(() => { }), vertex = 0, index = 0 },
+                    new { what = "a tint", change = (Action)(() => sprite.color = Color.red), vertex = 1, index = 0 },
+                    new { what = "a scale", change = (Action)(() => sprite.scale = new Vector3(2, 2, 1)), vertex = 1, index = 0 },
+                    new { what = "a definition of equal size", change = (Action)(() => sprite.spriteId = 1), vertex = 1, index = 0 },
+                    new { what = "custom geometry", change = (Action)(() => sprite.spriteId = 2), vertex = 1, index = 1 },
+                };
+                foreach (var c in cases)
+                {
+                    c.change();
+                    GraphicsProbe.ClearDrawCalls();
+                    screen.Render();
+                    int vertexUploads, indexUploads;
+                    GraphicsProbe.BufferUploads(out vertexUploads, out indexUploads);
+                    Assert.AreEqual(c.vertex, vertexUploads, c.what + ": vertex uploads");
+                    Assert.AreEqual(c.index, indexUploads, c.what + ": index uploads");
+                }
+            }
+            finally
+            {
+                screen.Destroy();
+                SpriteTestKit.Destroy(holder, atlas.gameObject, white);
+            }
+        });
+    }
+
     public static void ProjectionAndExtentsFollowTheSettings()
     {
         SpriteTestKit.RegisterScripts();
@@ -275,14 +320,6 @@ public static class TestScreenCamera
             SpriteTestKit.AreNear(2 * plain.m11, scaled.m11, 1e-6f, "and up");
             camera.targetTexture = target;
             SpriteTestKit.Destroy(big);
-
-            Matrix4x4 a = qirnScreenCamera.MakeOrthoProjection(1, 1, -3, 5, -2, 4, 0.5f, 50);
-            Matrix4x4 b = qirnScreenCamera.MakeOrthoProjection(1.5f, 0.25f, -3, 5, -2, 4, 0.5f, 50);
-            for (int i = 0; i < 16; ++i)
-            {
-                float factor = i == 0 ? 1.5f : i == 5 ? 0.25f : 1;
-                SpriteTestKit.AreNear(a[i] * factor, b[i], 1e-6f, "element " + i + " with another scale");
-            }
 
             var zooms = new[] { new { set = 0.0f, zoom = 0.01f, viaScale = false }, new { set = 3.0f, zoom = 3.0f, viaScale = false },
                                 new { set = 0.0f, zoom = 1000.0f, viaScale = true }, new { set = 4.0f, zoom = 0.25f, viaScale = true } };
@@ -345,6 +382,45 @@ public static class TestScreenCamera
         {
             SpriteTestKit.Destroy(cameraObject, target);
         }
+    }
+
+    static float Bits(string hex)
+    {
+        return BitConverter.ToSingle(BitConverter.GetBytes(Convert.ToUInt32(hex, 16)), 0);
+    }
+
+    // The orthographic cases the build makes with GLM: with scale (1, 1) the projection is
+    // GLM's; another scale changes m00 and m11 only, by that scale.
+    public static void OrthoProjectionAgreesWithTheReferenceTable()
+    {
+        string folder = System.IO.Path.GetDirectoryName(typeof(TestScreenCamera).Assembly.Location);
+        string path = System.IO.Path.Combine(System.IO.Path.Combine(folder, ".."),
+                                             System.IO.Path.Combine("MathReference", "GlmCases.txt"));
+        int cases = 0;
+        foreach (string line in System.IO.File.ReadAllLines(path))
+        {
+            if (!line.StartsWith("ortho "))
+                continue;
+            string[] parts = line.Split(';');
+            string[] inputs = parts[0].Trim().Split(' ');
+            string[] outputs = parts[1].Trim().Split(' ');
+            double tolerance = double.Parse(parts[2].Trim(), System.Globalization.CultureInfo.InvariantCulture);
+            float[] f = new float[6];
+            for (int i = 0; i < 6; ++i)
+                f[i] = Bits(inputs[i + 1]);
+            Matrix4x4 plain = qirnScreenCamera.MakeOrthoProjection(1, 1, f[0], f[1], f[2], f[3], f[4], f[5]);
+            Matrix4x4 scaled = qirnScreenCamera.MakeOrthoProjection(1.5f, 0.75f, f[0], f[1], f[2], f[3], f[4], f[5]);
+            for (int i = 0; i < 16; ++i)
+            {
+                Assert.IsTrue(Math.Abs(plain[i] - Bits(outputs[i])) <= tolerance,
+                              line + ": element " + i + " is " + plain[i]);
+                float factor = i == 0 ? 1.5f : i == 5 ? 0.75f : 1;
+                Assert.IsTrue(Math.Abs(scaled[i] - plain[i] * factor) <= tolerance * 2,
+                              line + ": element " + i + " with scale (1.5, 0.75)");
+            }
+            ++cases;
+        }
+        Assert.IsTrue(cases > 0, "the table holds orthographic cases");
     }
 
     public static void CamerasRegisterByLayerAndPinsFollowTheView()

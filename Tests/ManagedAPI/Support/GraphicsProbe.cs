@@ -35,6 +35,8 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void RunPlayerLoop();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void ClearDrawCalls();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int DrawCalls();
+        // Vertex- and index-buffer uploads since ClearDrawCalls.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void BufferUploads(out int vertexUploads, out int indexUploads);
         // The temporary render-texture pool: its textures handed out and waiting for reuse; empties
         // it (every texture it made destroyed).
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void TemporaryCounts(out int taken, out int free);
