@@ -1,20 +1,6 @@
+#include "Runtime/Loading/ModuleInterfaces.h"
 #include "Runtime/Particles/ParticleStore.h"
 #include "Runtime/Particles/ParticleSystem.h"
-
-namespace
-{
-ParticleGravitySource s_GravitySource = nullptr;
-} // namespace
-
-void SetParticleGravitySource(ParticleGravitySource source)
-{
-    s_GravitySource = source;
-}
-
-Vector3f GetParticleGravity()
-{
-    return s_GravitySource != nullptr ? s_GravitySource() : Vector3f::zero;
-}
 
 void InitialModule::ResetSeed(const SystemSettings& settings)
 {
@@ -23,7 +9,9 @@ void InitialModule::ResetSeed(const SystemSettings& settings)
 
 Vector3f InitialModule::GetGravity(const SystemSettings& settings, const PlaybackState& state) const
 {
-    Vector3f g = GetParticleGravity() * gravityModifier;
+    // The physics settings' gravity; none without a physics module.
+    IPhysics* physics = GetIPhysics();
+    Vector3f g = physics != nullptr ? physics->GetGravity() * gravityModifier : Vector3f::zero;
     if (settings.moveWithTransform)
         g = state.worldToLocal.MultiplyVector3(g);
     return g;

@@ -1,6 +1,7 @@
 #include "Runtime/Particles/ParticleStore.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace
@@ -198,6 +199,41 @@ void ParticleStore::CopyRange(ParticleStore& d, const ParticleStore& s, size_t s
             else
                 std::fill(d.auxiliary[a].begin() + start, d.auxiliary[a].begin() + start + n, 0.0f);
         }
+}
+
+size_t ParticleStore::GetBlockSize(size_t n) const
+{
+    // Rotation, size, colour, seed, lifetime and start lifetime: 4 bytes each, as is a rotational speed.
+    const size_t perParticle = 3 * sizeof(Vector3f) + (usesRotationalSpeed ? 7 : 6) * sizeof(float) +
+                               (usesAxisOfRotation ? sizeof(Vector3f) : 0) + auxiliaryCount * sizeof(float);
+    return perParticle * n;
+}
+
+void ParticleStore::AssignFromBlock(const void* block, size_t n)
+{
+    Resize(n);
+    const uint8_t* from = static_cast<const uint8_t*>(block);
+    auto take = [&](auto& array) {
+        const size_t bytes = n * sizeof(array[0]);
+        if (bytes != 0)
+            std::memcpy(array.data(), from, bytes);
+        from += bytes;
+    };
+    take(position);
+    take(velocity);
+    take(animatedVelocity);
+    take(rotation);
+    if (usesRotationalSpeed)
+        take(rotationalSpeed);
+    take(size);
+    take(color);
+    take(randomSeed);
+    take(lifetime);
+    take(startLifetime);
+    if (usesAxisOfRotation)
+        take(axisOfRotation);
+    for (int a = 0; a < auxiliaryCount; ++a)
+        take(auxiliary[a]);
 }
 
 void ParticleStore::EnableAxisOfRotation()

@@ -74,6 +74,13 @@ public:
     static void CopyRange(ParticleStore& destination, const ParticleStore& source, size_t start, bool axis,
                           bool auxiliary);
 
+    // Every active array from one block laid out array after array: positions, velocities,
+    // animated velocities, rotations, rotational speeds (when active), sizes, colours, seeds,
+    // lifetimes, start lifetimes, axes of rotation (when active), then the active auxiliary
+    // arrays; the store gets n particles. The block holds GetBlockSize(n) bytes.
+    void AssignFromBlock(const void* block, size_t n);
+    size_t GetBlockSize(size_t n) const;
+
     void EnableAxisOfRotation();
     void EnableRotationalSpeed();
     bool UsesAxisOfRotation() const { return usesAxisOfRotation; }

@@ -3,6 +3,7 @@
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/MessageDispatchTable.h"
 #include "Runtime/Core/ObjectDefines.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Loading/TimeManager.h"
@@ -40,7 +41,25 @@ void ParticleSystem::RegisterClass()
     ::RegisterTransferFunctions<ParticleSystem>();
 }
 
-void ParticleSystem::InitializeClass() {}
+void ParticleSystem::InitializeClass()
+{
+    // The shape module's mesh tells its users of changes; the worker steps read its samples.
+    MessageDispatchTable& table = GetMessageDispatchTable();
+    table.RegisterClassHandler(
+        kClassID, kOnDidModifyMesh,
+        [](Object* o, int, MessageData&) {
+            SyncJobs();
+            static_cast<ParticleSystem*>(o)->m_Shape.BuildMeshCaches();
+        },
+        kOnDidModifyMesh.parameterClass);
+    table.RegisterClassHandler(
+        kClassID, kOnDidModifyMeshDelete,
+        [](Object* o, int, MessageData&) {
+            SyncJobs();
+            static_cast<ParticleSystem*>(o)->m_Shape.ClearMesh();
+        },
+        kOnDidModifyMeshDelete.parameterClass);
+}
 
 void ParticleSystem::EnrolClass()
 {
@@ -142,7 +161,7 @@ void ParticleSystem::AwakeAfterLoad(int awakeMode)
 {
     Vorta::Component::AwakeAfterLoad(awakeMode);
     m_Initial.ResetSeed(m_Settings);
-    m_Shape.Awake();
+    m_Shape.Awake(this);
     m_Shape.ResetSeed(m_Settings);
     Vorta::GameObject* gameObject = GetGameObject();
     if (gameObject == nullptr || awakeMode == kAwakeDefault || !gameObject->IsActive())

@@ -262,7 +262,3 @@ private:
 // pass gives each min(count, total / n), the second hands what is left out in list order.
 void DistributeRaycastShares(int total, const int* particleCounts, int* budgets, int count);
 
-// Gravity of the physics module for particles; the zero vector without one.
-using ParticleGravitySource = Vector3f (*)();
-void SetParticleGravitySource(ParticleGravitySource source);
-Vector3f GetParticleGravity();

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/LinkedList.h"
 #include "Runtime/Core/PPtr.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Core/dynamic_array.h"
@@ -169,8 +170,10 @@ struct ShapeModule : ParticleSystemModule
     int32_t placementMode = 0;
     PPtr<Mesh> m_Mesh;
     bool randomDirection = false;
-    // The resolved mesh, used only while waking; the samples and bounds are copies of it.
+    // The resolved mesh, while it lives; the samples and bounds are copies of it, rebuilt when
+    // it changes. Through the link the mesh tells the owning system of changes and deletion.
     Mesh* mesh = nullptr;
+    ListNode<Object> meshLink;
     dynamic_array<MeshVertexSample> vertexSamples{kMemDynamicArray};
     dynamic_array<MeshTriangleSample> triangleSamples{kMemDynamicArray};
     float totalArea = 0.0f;
@@ -178,10 +181,12 @@ struct ShapeModule : ParticleSystemModule
     AABB meshBounds{Vector3f::zero, Vector3f::zero};
     RandomGenerator random;
 
-    void Awake();
+    // Resolves the mesh and builds its samples; with an owner, joins the mesh's users for it.
+    void Awake(Object* owner = nullptr);
     void ResetSeed(const SystemSettings& settings);
     void BuildMeshCaches();
-    void ClearMesh() { mesh = nullptr; }
+    // The mesh is gone: placement falls back to the emitter's origin, the bounds to none.
+    void ClearMesh();
     void Start(const Matrix4x4f& matrix, const Vector3f& scale, ParticleStore& store, size_t from);
     // The box [min, max] that birth places and start directions over the two distances cover.
     void CalculateProceduralBounds(Vector3f& minimum, Vector3f& maximum, const Vector3f& scale, float nearDistance,
@@ -345,6 +350,9 @@ struct VelocityModule : ParticleSystemModule
                 size_t to) const;
     // The closed form over a particle's life so far, for every particle.
     void UpdateProcedural(const SystemSettings& settings, const PlaybackState& state, ParticleStore& store) const;
+    // The box of the displacements over a life of up to the longest lifetime, in simulation space.
+    void CalculateProceduralBounds(Vector3f& minimum, Vector3f& maximum, const SystemSettings& settings,
+                                   const PlaybackState& state, float longestLifetime) const;
     static const char* GetTypeString() { return "VelocityModule"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -368,6 +376,8 @@ struct ForceModule : ParticleSystemModule
     void Update(const SystemSettings& settings, const PlaybackState& state, ParticleStore& store, size_t from,
                 size_t to, float dt);
     void UpdateProcedural(const SystemSettings& settings, const PlaybackState& state, ParticleStore& store) const;
+    void CalculateProceduralBounds(Vector3f& minimum, Vector3f& maximum, const SystemSettings& settings,
+                                   const PlaybackState& state, float longestLifetime) const;
     static const char* GetTypeString() { return "ForceModule"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)

@@ -3,6 +3,7 @@
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Stripify.h"
+#include "Runtime/Core/MessageDispatchTable.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/VBO.h"
@@ -76,7 +77,9 @@ Matrix4x4f SimulationToWorld(ParticleSystem& system)
     Transform* transform = gameObject != nullptr ? gameObject->GetTransform() : nullptr;
     if (!system.GetSettings().moveWithTransform || transform == nullptr)
         return Matrix4x4f();
-    return transform->GetLocalToWorldMatrixNoScale();
+    Matrix4x4f matrix;
+    transform->GetLocalToWorldMatrix(matrix);
+    return matrix;
 }
 
 // The renderer-side copy of a frame's draw values.
@@ -187,6 +190,21 @@ ParticleSystemRenderer::ParticleSystemRenderer(MemLabelId label, int mode)
     : Renderer(kRendererParticleSystem, label, mode)
 {
     SetVisible(false);
+    for (ListNode<Object>& link : m_MeshLinks)
+        link.SetOwner(this);
+}
+
+void ParticleSystemRenderer::OnMeshDeleted(const Mesh& mesh)
+{
+    // The mesh is on its way out and may no longer answer to its ID: a slot goes when its mesh
+    // is this one or is gone already.
+    for (int k = 0; k < m_CachedMeshCount; ++k)
+        if (const Object* cached = Object::FindLoaded(m_CachedMeshIDs[k]); cached == nullptr || cached == &mesh)
+        {
+            m_CachedMeshIDs[k] = 0;
+            m_CachedIndices[k].resize_uninitialized(0);
+            m_MeshLinks[k].RemoveFromList();
+        }
 }
 
 void ParticleSystemRenderer::RegisterClass()
@@ -201,6 +219,13 @@ void ParticleSystemRenderer::RegisterClass()
 void ParticleSystemRenderer::InitializeClass()
 {
     RegisterBatchRenderMultiple(kRendererParticleSystem, &ParticleSystemRenderer::RenderMultiple);
+    GetMessageDispatchTable().RegisterClassHandler(
+        kClassID, kOnDidModifyMeshDelete,
+        [](Object* o, int, MessageData& data) {
+            if (const Mesh* mesh = data.GetObject<Mesh>())
+                static_cast<ParticleSystemRenderer*>(o)->OnMeshDeleted(*mesh);
+        },
+        kOnDidModifyMeshDelete.parameterClass);
 }
 
 void ParticleSystemRenderer::EnrolClass()
@@ -277,6 +302,7 @@ void ParticleSystemRenderer::UpdateCachedMeshes()
     {
         m_CachedMeshIDs[j] = 0;
         m_CachedIndices[j].resize_uninitialized(0);
+        m_MeshLinks[j].RemoveFromList();
     }
     for (int j = 0; j < 4; ++j)
     {
@@ -285,6 +311,7 @@ void ParticleSystemRenderer::UpdateCachedMeshes()
             continue;
         const int k = m_CachedMeshCount++;
         m_CachedMeshIDs[k] = mesh->GetInstanceID();
+        mesh->AddUser(m_MeshLinks[k]);
         std::vector<uint32_t> indices;
         mesh->GetIndices(indices, 0);
         const int topology = mesh->GetSubMesh(0).topology;
@@ -338,8 +365,8 @@ void ParticleSystemRenderer::UpdateLocalAABB()
 
 void ParticleSystemRenderer::UpdateTransformInfo()
 {
-    // Particles are placed by their transform's position and rotation; its scale acts only
-    // through the emitter (the shape's size), so the bounds take no scale either.
+    // The local bounds are in the transform's position-and-rotation space; the scale of the
+    // particles drawn with the transform is already in them (SetBoundsFromSystem).
     Transform* transform = GetTransform();
     if (transform != nullptr)
     {
@@ -371,15 +398,22 @@ void ParticleSystemRenderer::EnableAxisOfRotationForDrawnSystems(ParticleSystem&
 void ParticleSystemRenderer::SetBoundsFromSystem(ParticleSystem& system)
 {
     Transform* root = GetTransform();
+    // Local-space particles are drawn with their transform's whole matrix, scale included, so
+    // their box takes the scale; the renderer's bounds are in its position-and-rotation space.
     auto boxOf = [&](ParticleSystem& s) {
         const PlaybackState& state = s.GetState();
         AABB box((state.boundsMin + state.boundsMax) * 0.5f, (state.boundsMax - state.boundsMin) * 0.5f);
-        if (root == nullptr || (&s == &system && s.GetSettings().moveWithTransform))
+        if (root == nullptr)
             return box;
+        if (&s == &system && s.GetSettings().moveWithTransform)
+        {
+            const Vector3f scale = root->GetLossyScale();
+            return AABB(Scale(box.m_Center, scale),
+                        Scale(box.m_Extent, Vector3f(std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z))));
+        }
         // Into world space, then into the renderer's position-and-rotation space.
         if (s.GetSettings().moveWithTransform)
-            if (Transform* own = s.GetGameObject() != nullptr ? s.GetGameObject()->GetTransform() : nullptr)
-                box = TransformAABBByPositionRotation(box, own->GetPosition(), own->GetRotation());
+            box = TransformAABB(box, SimulationToWorld(s));
         return InverseTransformAABBByPositionRotation(box, root->GetPosition(), root->GetRotation());
     };
     AABB bounds = boxOf(system);
@@ -598,12 +632,15 @@ void ParticleDraw::DrawMeshes(ParticleSystemRenderer& renderer, const ParticleSt
     }
     if (sources.empty())
         return;
-    // Mesh particles carry position, colour, texture coordinate 0 and, for passes that read
-    // them, normals.
-    const bool normals = channels.GetSourceForInput(kShaderInputNormal) >= 0;
+    // Mesh particles carry position, colour and texture coordinate 0; normals for passes that
+    // read normals or tangents, tangents for passes that read tangents.
+    const bool tangents = (channels.m_SourceMap & (1u << kVertexChannelTangent)) != 0;
+    const bool normals = tangents || (channels.m_SourceMap & (1u << kVertexChannelNormal)) != 0;
     uint32_t mask = (1u << kVertexChannelPosition) | (1u << kVertexChannelColor) | (1u << kVertexChannelUV0);
     if (normals)
         mask |= 1u << kVertexChannelNormal;
+    if (tangents)
+        mask |= 1u << kVertexChannelTangent;
     const int stride = GetVertexStrideForChannels(mask);
     const size_t count = store.Count();
     std::vector<uint8_t> vertexBytes;
@@ -677,6 +714,14 @@ void ParticleDraw::DrawMeshes(ParticleSystemRenderer& renderer, const ParticleSt
             std::memcpy(out, &color, 4);
             out += 4;
             std::memcpy(out, &source.uvs[v], 8);
+            out += 8;
+            if (tangents)
+            {
+                const Vector4f& t = source.tangents[v];
+                const Vector3f xyz = rotationOnly.MultiplyVector3(Vector3f(t.x, t.y, t.z));
+                const Vector4f tangent(xyz.x, xyz.y, xyz.z, t.w);
+                std::memcpy(out, &tangent, 16);
+            }
         }
         for (uint16_t index : *source.indices)
             indexWords.push_back(static_cast<uint16_t>(base + index));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/LinkedList.h"
 #include "Runtime/Core/PPtr.h"
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Scene/BatchRenderer.h"
@@ -118,4 +119,9 @@ private:
                                                   dynamic_array<uint16_t>(kMemDynamicArray),
                                                   dynamic_array<uint16_t>(kMemDynamicArray)};
     AABB m_LocalBounds{Vector3f::zero, Vector3f::zero};
+    // Membership of this renderer in each cached mesh's users, so that a deleted mesh clears
+    // its slot.
+    ListNode<Object> m_MeshLinks[4];
+
+    void OnMeshDeleted(const Mesh& mesh);
 };

@@ -345,24 +345,18 @@ void ParticleSystem::ComputeProceduralBounds(Vector3f& minimum, Vector3f& maximu
         else
             minimum[k] += fall[k];
     }
-    auto addRange = [&](const MinMaxCurve* const* curves, bool doubled, float scale) {
-        for (int k = 0; k < 3; ++k)
-        {
-            const std::pair<float, float> range =
-                doubled ? curves[k]->GetDoubleIntegratedRange() : curves[k]->GetIntegratedRange();
-            minimum[k] += range.first * scale;
-            maximum[k] += range.second * scale;
-        }
-    };
+    Vector3f moduleMin, moduleMax;
     if (m_Velocity->enabled)
     {
-        const MinMaxCurve* const curves[3] = {&m_Velocity->x, &m_Velocity->y, &m_Velocity->z};
-        addRange(curves, false, lifetime);
+        m_Velocity->CalculateProceduralBounds(moduleMin, moduleMax, m_Settings, m_State, lifetime);
+        minimum += moduleMin;
+        maximum += moduleMax;
     }
     if (m_Force->enabled)
     {
-        const MinMaxCurve* const curves[3] = {&m_Force->x, &m_Force->y, &m_Force->z};
-        addRange(curves, true, lifetime * lifetime);
+        m_Force->CalculateProceduralBounds(moduleMin, moduleMax, m_Settings, m_State, lifetime);
+        minimum += moduleMin;
+        maximum += moduleMax;
     }
 }
 

@@ -47,12 +47,24 @@ uint8_t ToColorByte(float value)
 }
 } // namespace
 
-void ShapeModule::Awake()
+void ShapeModule::Awake(Object* owner)
 {
+    meshLink.RemoveFromList();
+    meshLink.SetOwner(owner);
     mesh = m_Mesh.Deref();
+    if (mesh != nullptr && owner != nullptr)
+        mesh->AddUser(meshLink);
     BuildMeshCaches();
-    // Only the copies are used from here on: a mesh destroyed later is never reached.
+    // Without an owner nothing tells the module of the mesh's end: only the copies are used.
+    if (owner == nullptr)
+        mesh = nullptr;
+}
+
+void ShapeModule::ClearMesh()
+{
+    meshLink.RemoveFromList();
     mesh = nullptr;
+    BuildMeshCaches();
 }
 
 void ShapeModule::ResetSeed(const SystemSettings& settings)

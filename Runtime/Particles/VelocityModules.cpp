@@ -6,6 +6,7 @@
 #include "Runtime/Scene/WindZone.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -33,6 +34,54 @@ bool GetModuleSpaceMatrix(bool moduleInWorldSpace, const SystemSettings& setting
     }
     out = moduleInWorldSpace ? state.worldToLocal : state.localToWorld;
     return true;
+}
+
+namespace
+{
+// The per-axis ranges of the three curves' integrals (or double integrals) times the scale; in
+// simulation space, a module in the other space having its box's corners turned into it.
+void DisplacementBounds(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z, bool doubled,
+                        float scale, bool moduleInWorldSpace, const SystemSettings& settings,
+                        const PlaybackState& state, Vector3f& minimum, Vector3f& maximum)
+{
+    const MinMaxCurve* const curves[3] = {&x, &y, &z};
+    for (int k = 0; k < 3; ++k)
+    {
+        const std::pair<float, float> range =
+            doubled ? curves[k]->GetDoubleIntegratedRange() : curves[k]->GetIntegratedRange();
+        minimum[k] = range.first * scale;
+        maximum[k] = range.second * scale;
+    }
+    Matrix4x4f space;
+    if (!GetModuleSpaceMatrix(moduleInWorldSpace, settings, state, space))
+        return;
+    // Displacements: the matrix turns them, its translation plays no part.
+    const float inf = std::numeric_limits<float>::infinity();
+    Vector3f lo(inf, inf, inf), hi(-inf, -inf, -inf);
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const Vector3f p((corner & 1) ? maximum.x : minimum.x, (corner & 2) ? maximum.y : minimum.y,
+                         (corner & 4) ? maximum.z : minimum.z);
+        const Vector3f turned = space.MultiplyVector3(p);
+        lo = Min(lo, turned);
+        hi = Max(hi, turned);
+    }
+    minimum = lo;
+    maximum = hi;
+}
+} // namespace
+
+void VelocityModule::CalculateProceduralBounds(Vector3f& minimum, Vector3f& maximum, const SystemSettings& settings,
+                                               const PlaybackState& state, float longestLifetime) const
+{
+    DisplacementBounds(x, y, z, false, longestLifetime, inWorldSpace, settings, state, minimum, maximum);
+}
+
+void ForceModule::CalculateProceduralBounds(Vector3f& minimum, Vector3f& maximum, const SystemSettings& settings,
+                                            const PlaybackState& state, float longestLifetime) const
+{
+    DisplacementBounds(x, y, z, true, longestLifetime * longestLifetime, inWorldSpace, settings, state, minimum,
+                       maximum);
 }
 
 void VelocityModule::Update(const SystemSettings& settings, const PlaybackState& state, ParticleStore& store,

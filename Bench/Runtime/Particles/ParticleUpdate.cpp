@@ -13,6 +13,7 @@
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Core/StartupShutdownCallbacks.h"
 #include "Runtime/Loading/EngineInitialization.h"
+#include "Runtime/Loading/ModuleInterfaces.h"
 #include "Runtime/Modules/RegisterModules.h"
 #include "Runtime/Particles/ParticleSystem.h"
 
@@ -27,12 +28,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kLifetime = 2.0f;
 constexpr float kRate = 5000.0f;
 constexpr int kCapacity = 10000;
+// The physics settings' default gravity, which the engine side reads through the physics module.
 const Vector3f kGravity(0.0f, -9.81f, 0.0f);
-
-Vector3f Gravity()
-{
-    return kGravity;
-}
 
 // The curves both sides use.
 void Configure(ParticleSystem& system)
@@ -241,7 +238,11 @@ int main(int argc, char** argv)
     RecordMainThread();
     InitializeEngine();
     GetMemoryManager().SetupThreadTempAllocatorDefault();
-    SetParticleGravitySource(Gravity);
+    if (GetIPhysics() == nullptr || !(GetIPhysics()->GetGravity() == kGravity))
+    {
+        std::fprintf(stderr, "the physics module does not give the default gravity\n");
+        return 1;
+    }
     s_Engine = new EngineSide();
     s_Hand = new HandSide();
     std::printf("live particles: engine %zu, hand-written %zu\n", s_Engine->system->GetParticles().Count(),

@@ -194,6 +194,43 @@ TEST_F(ParticleModuleTest, MeshShapesSampleVerticesTrianglesAndEdgesOfSubMeshZer
     DestroyObjectNow(mesh);
 }
 
+TEST_F(ParticleModuleTest, ASystemsMeshShapeFollowsItsMeshsChangesAndDeletion)
+{
+    Mesh* mesh = CreateObjectFromCode<Mesh>();
+    mesh->Reset();
+    const Vector3f at(3, 0, 0);
+    const Vector3f first[3] = {at, at, at};
+    mesh->SetVertices(first, 3);
+    const int32_t triangle[3] = {0, 1, 2};
+    ASSERT_TRUE(mesh->SetIndicesFromScript(triangle, 3, 0, kPrimitiveTriangles));
+    ParticleSystem* system = MakeSystem();
+    ShapeModule& shape = system->GetShapeModule();
+    shape.type = ShapeModule::kMesh;
+    shape.m_Mesh = PPtr<Mesh>(mesh);
+    system->AwakeAfterLoad(kAwakeDefault);
+    ParticleStore& store = system->GetParticles();
+    // The last three particles, after emitting three.
+    auto emitted = [&]() {
+        system->Emit(3);
+        std::vector<Vector3f> positions;
+        for (size_t i = store.Count() - 3; i < store.Count(); ++i)
+            positions.push_back(store.position[i]);
+        return positions;
+    };
+    EXPECT_EQ(emitted(), std::vector<Vector3f>(3, at));
+
+    const Vector3f moved(0, -2, 1);
+    const Vector3f second[3] = {moved, moved, moved};
+    mesh->SetVertices(second, 3);
+    EXPECT_EQ(emitted(), std::vector<Vector3f>(3, moved)) << "the samples follow the changed mesh";
+
+    DestroyObjectNow(mesh);
+    EXPECT_EQ(emitted(), std::vector<Vector3f>(3, Vector3f::zero)) << "without the mesh, at the emitter";
+    Vector3f low, high;
+    shape.CalculateProceduralBounds(low, high, Vector3f(1, 1, 1), 0.0f, 0.0f);
+    EXPECT_EQ(high, Vector3f::zero);
+}
+
 TEST_F(ParticleModuleTest, VelocityForceAndClampModulesChangeVelocitiesByTheirFormulas)
 {
     SystemSettings settings;
@@ -349,42 +386,79 @@ TEST_F(ParticleModuleTest, LookModulesScaleTheDrawValuesOnly)
     EXPECT_EQ(store.rotationalSpeed[1], 4.0f);
 }
 
-TEST_F(ParticleModuleTest, GravityActsThroughThePhysicsSourceAndAnalyticBoundsHoldSteppedParticles)
+TEST_F(ParticleModuleTest, GravityComesFromThePhysicsModuleAndAnalyticBoundsHoldSteppedParticles)
 {
-    ParticleSystem* system = MakeSystem();
-    SetConstant(system->GetInitialModule().startLifetime, 1.0f);
-    SetConstant(system->GetInitialModule().startSpeed, 3.0f);
-    SetConstant(system->GetEmissionModule().rate, 50.0f);
-    system->GetInitialModule().gravityModifier = 2.0f;
-    VelocityModule& velocity = system->GetVelocityModule();
-    velocity.enabled = true;
-    SetConstant(velocity.x, 1.5f);
-    ForceModule& force = system->GetForceModule();
-    force.enabled = true;
-    force.y.minMaxState = kMMCCurve;
-    force.y.maxCurve.GetKeysForEditing()[0].value = -2.0f;
-    force.y.BuildOptimizedCurves();
-    system->Play();
-    // Without physics there is no gravity, whatever the modifier.
-    system->Update(0.5f, kParticleStepFrame);
-    EXPECT_EQ(system->GetInitialModule().GetGravity(system->GetSettings(), system->GetState()), Vector3f::zero);
-    SetParticleGravitySource([] { return Vector3f(0, -9.81f, 0); });
-    EXPECT_TRUE(CompareApproximately(system->GetInitialModule().GetGravity(system->GetSettings(), system->GetState()),
-                                     Vector3f(0, -19.62f, 0), 1e-5f));
-    ASSERT_TRUE(system->SupportsProcedural());
-    for (int frame = 0; frame < 40; ++frame)
+    auto make = [&](const char* name) {
+        ParticleSystem* system = MakeSystem(name);
+        SetConstant(system->GetInitialModule().startLifetime, 1.0f);
+        SetConstant(system->GetInitialModule().startSpeed, 3.0f);
+        SetConstant(system->GetEmissionModule().rate, 50.0f);
+        system->GetInitialModule().gravityModifier = 2.0f;
+        VelocityModule& velocity = system->GetVelocityModule();
+        velocity.enabled = true;
+        SetConstant(velocity.x, 1.5f);
+        ForceModule& force = system->GetForceModule();
+        force.enabled = true;
+        force.y.minMaxState = kMMCCurve;
+        force.y.maxCurve.GetKeysForEditing()[0].value = -2.0f;
+        force.y.BuildOptimizedCurves();
+        return system;
+    };
     {
-        system->Update(0.05f, kParticleStepFrame);
-        const PlaybackState& state = system->GetState();
-        const ParticleStore& store = system->GetParticles();
-        for (size_t i = 0; i < store.Count(); ++i)
-            for (int k = 0; k < 3; ++k)
-            {
-                EXPECT_GE(store.position[i][k], state.boundsMin[k] - 1e-3f) << frame << " " << i;
-                EXPECT_LE(store.position[i][k], state.boundsMax[k] + 1e-3f) << frame << " " << i;
-            }
+        ParticleSystem* system = make("Gravity");
+        system->Play();
+        // Without physics there is no gravity, whatever the modifier.
+        system->Update(0.5f, kParticleStepFrame);
+        EXPECT_EQ(system->GetInitialModule().GetGravity(system->GetSettings(), system->GetState()), Vector3f::zero);
+        ScopedPhysicsGravity physics(Vector3f(0, -9.81f, 0));
+        EXPECT_TRUE(CompareApproximately(
+            system->GetInitialModule().GetGravity(system->GetSettings(), system->GetState()), Vector3f(0, -19.62f, 0),
+            1e-5f));
+        DestroyGameObjectHierarchy(*system->GetGameObject());
     }
-    EXPECT_LT(system->GetState().boundsMin.y, -0.5f * 19.62f * 0.9f) << "gravity over one lifetime";
+
+    ScopedPhysicsGravity physics(Vector3f(0, -9.81f, 0));
+    struct Case
+    {
+        const char* name;
+        bool velocityInWorldSpace;
+        bool forceInWorldSpace;
+        bool turned;
+    };
+    // Analytic systems simulate in local space. A turned emitter (a quarter about z) makes a
+    // world-space module push its particles along another local axis than its curves name.
+    const Case cases[] = {
+        {"local modules", false, false, false},
+        {"local modules, turned emitter", false, false, true},
+        {"world-space velocity, turned emitter", true, false, true},
+        {"world-space force, turned emitter", false, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleSystem* system = make(c.name);
+        system->GetVelocityModule().inWorldSpace = c.velocityInWorldSpace;
+        system->GetForceModule().inWorldSpace = c.forceInWorldSpace;
+        if (c.turned)
+            system->GetGameObject()->GetTransform()->SetRotation(Quaternionf(0, 0, 0.70710677f, 0.70710677f));
+        system->Play();
+        ASSERT_TRUE(system->SupportsProcedural());
+        for (int frame = 0; frame < 40; ++frame)
+        {
+            system->Update(0.05f, kParticleStepFrame);
+            const PlaybackState& state = system->GetState();
+            const ParticleStore& store = system->GetParticles();
+            for (size_t i = 0; i < store.Count(); ++i)
+                for (int k = 0; k < 3; ++k)
+                {
+                    EXPECT_GE(store.position[i][k], state.boundsMin[k] - 1e-3f) << frame << " " << i << " " << k;
+                    EXPECT_LE(store.position[i][k], state.boundsMax[k] + 1e-3f) << frame << " " << i << " " << k;
+                }
+        }
+        if (!c.turned)
+            EXPECT_LT(system->GetState().boundsMin.y, -0.5f * 19.62f * 0.9f) << "gravity over one lifetime";
+        DestroyGameObjectHierarchy(*system->GetGameObject());
+    }
 }
 } // namespace
 
@@ -403,7 +477,7 @@ std::vector<std::pair<float, Vector3f>> ByLifetime(const ParticleStore& store)
 
 TEST_F(ParticleTest, AnalyticCatchUpAgreesWithSteppingThroughTheSameTime)
 {
-    SetParticleGravitySource([] { return Vector3f(0, -1.0f, 0); });
+    ScopedPhysicsGravity physics(Vector3f(0, -1.0f, 0));
     auto make = [&](const char* name) {
         ParticleSystem* system = MakeSystem(name);
         system->GetSettings().randomSeed = 3;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 namespace
 {
 ParticleStore MakeStore(size_t n)
@@ -91,5 +94,68 @@ TEST(ParticleStore, ScriptRecordsRoundTripEveryField)
     ManagedParticle out{};
     store.WriteManaged(&out, 1);
     EXPECT_EQ(std::memcmp(&in, &out, sizeof(in)), 0);
+}
+} // namespace
+
+namespace
+{
+// The 32-bit words of an array's first n entries.
+template <class T>
+std::vector<uint32_t> WordsOf(const dynamic_array<T>& array, size_t n)
+{
+    std::vector<uint32_t> words(n * sizeof(T) / 4);
+    if (!words.empty())
+        std::memcpy(words.data(), array.data(), words.size() * 4);
+    return words;
+}
+
+TEST(ParticleStore, ABlockFillsTheActiveArraysInItsOrder)
+{
+    for (const bool optional : {false, true})
+    {
+        SCOPED_TRACE(optional ? "with every optional array" : "without optional arrays");
+        ParticleStore store = MakeStore(1);
+        if (optional)
+        {
+            store.EnableRotationalSpeed();
+            store.EnableAxisOfRotation();
+            store.SetAuxiliaryCount(2);
+        }
+        const size_t n = 3;
+        // Word k of the block is k, so every array shows where it was read from.
+        const size_t words = (optional ? 3 * 3 + 7 + 3 + 2 : 3 * 3 + 6) * n;
+        ASSERT_EQ(store.GetBlockSize(n), words * 4);
+        std::vector<uint32_t> block(words);
+        for (size_t k = 0; k < words; ++k)
+            block[k] = static_cast<uint32_t>(k);
+        store.AssignFromBlock(block.data(), n);
+        ASSERT_EQ(store.Count(), n);
+
+        uint32_t next = 0;
+        auto expectNext = [&](const std::vector<uint32_t>& got, const char* name) {
+            std::vector<uint32_t> expected(got.size());
+            for (uint32_t& word : expected)
+                word = next++;
+            EXPECT_EQ(got, expected) << name;
+        };
+        expectNext(WordsOf(store.position, n), "positions");
+        expectNext(WordsOf(store.velocity, n), "velocities");
+        expectNext(WordsOf(store.animatedVelocity, n), "animated velocities");
+        expectNext(WordsOf(store.rotation, n), "rotations");
+        if (optional)
+            expectNext(WordsOf(store.rotationalSpeed, n), "rotational speeds");
+        expectNext(WordsOf(store.size, n), "sizes");
+        expectNext(WordsOf(store.color, n), "colours");
+        expectNext(WordsOf(store.randomSeed, n), "seeds");
+        expectNext(WordsOf(store.lifetime, n), "lifetimes");
+        expectNext(WordsOf(store.startLifetime, n), "start lifetimes");
+        if (optional)
+        {
+            expectNext(WordsOf(store.axisOfRotation, n), "axes of rotation");
+            expectNext(WordsOf(store.auxiliary[0], n), "auxiliary 0");
+            expectNext(WordsOf(store.auxiliary[1], n), "auxiliary 1");
+        }
+        EXPECT_EQ(next, words) << "the whole block is used";
+    }
 }
 } // namespace

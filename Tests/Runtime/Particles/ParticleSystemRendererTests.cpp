@@ -36,6 +36,18 @@ const char* const kVertexColorShader =
     "#ifdef FRAGMENT\nvoid main() { gl_FragColor = v_Color; }\n#endif\n\" } } "
     "Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } }";
 
+// Draws a vertex's tangent: x and y as red and green (-1..1 to 0..1), w as blue.
+const char* const kTangentShader =
+    "Shader \"Test/Tangent\" { SubShader { Pass { Cull Off ZTest Always Program \"vp\" { SubProgram \"gles \" { "
+    "\"!!GLES\n"
+    "varying lowp vec4 v_Color;\n"
+    "#ifdef VERTEX\nattribute vec4 _glesVertex;\nattribute vec4 _glesTANGENT;\n"
+    "uniform mat4 glstate_matrix_mvp;\n"
+    "void main() { gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+    "  v_Color = vec4(_glesTANGENT.xy * 0.5 + 0.5, _glesTANGENT.w * 0.5 + 0.5, 1.0); }\n#endif\n"
+    "#ifdef FRAGMENT\nvoid main() { gl_FragColor = v_Color; }\n#endif\n\" } } "
+    "Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } }";
+
 const Pixel kBlack{0, 0, 0, 255};
 const Pixel kRed{255, 0, 0, 255};
 const Pixel kGreen{0, 255, 0, 255};
@@ -54,10 +66,7 @@ protected:
         GetCameraManager().SetWindowRect(Rectf{0, 0, kWidth, kHeight});
         settings = CreateObjectFromCode<BuildSettings>();
         ManagerTable::SetManager(kBuildSettingsSlot, settings);
-        Shader* shader = CreateObjectFromCode<Shader>(kMemShader);
-        shader->Reset();
-        EXPECT_TRUE(shader->SetScript(LabeledString(kVertexColorShader)));
-        material = Material::CreateMaterial(shader, 0);
+        material = MakeMaterial(kVertexColorShader);
         // 16 x 8 pixels over x in [-4, 4], y in [-2, 2], looking along +z.
         GameObject* cameraObject = MakeGameObject("Camera");
         cameraObject->GetTransform()->SetPosition(Vector3f(0, 0, -10));
@@ -104,14 +113,24 @@ protected:
         return system;
     }
 
-    VertexChannelMap ApplyPass()
+    static Material* MakeMaterial(const char* shaderText)
     {
+        Shader* shader = CreateObjectFromCode<Shader>(kMemShader);
+        shader->Reset();
+        EXPECT_TRUE(shader->SetScript(LabeledString(shaderText)));
+        return Material::CreateMaterial(shader, 0);
+    }
+
+    VertexChannelMap ApplyPass(Material* pass = nullptr)
+    {
+        if (pass == nullptr)
+            pass = material;
         GfxDevice& gfx = GetGfxDevice();
         gfx.SetProjectionMatrix(camera->GetProjectionMatrix().m_Data);
         gfx.SetViewMatrix(camera->GetWorldToCameraMatrix().m_Data);
         const float black[4] = {0, 0, 0, 1};
         gfx.Clear(kClearAll, black, 1.0F, 0);
-        const Glyphon::VertexChannelMap* channels = material->SetPass(0);
+        const Glyphon::VertexChannelMap* channels = pass->SetPass(0);
         EXPECT_NE(channels, nullptr);
         VertexChannelMap deviceChannels;
         if (channels != nullptr)
@@ -119,9 +138,9 @@ protected:
         return deviceChannels;
     }
 
-    void Draw(ParticleSystem& system)
+    void Draw(ParticleSystem& system, Material* pass = nullptr)
     {
-        const VertexChannelMap channels = ApplyPass();
+        const VertexChannelMap channels = ApplyPass(pass);
         system.GetRenderer()->Render(0, channels);
     }
 
@@ -253,6 +272,40 @@ TEST_F(ParticleRendererTest, ManyParticlesDrawInChunksAndRendererlessChildrenDra
     EXPECT_GE(bounds.GetMax().x, 3.0f);
 }
 
+TEST_F(ParticleRendererTest, LocalSpaceParticlesDrawWithTheTransformsScaleAndTheBoundsHoldThem)
+{
+    struct Case
+    {
+        bool localSpace;
+        Vector3f drawnAt;
+    };
+    // A particle at (1, 0.5, 0) of a system at (-1, 0, 0) scaled by 2: in local space it is
+    // carried by the whole matrix, in world space it stays where it is.
+    for (const Case& c : {Case{true, Vector3f(1, 1, 0)}, Case{false, Vector3f(1, 0.5f, 0)}})
+    {
+        SCOPED_TRACE(c.localSpace ? "local space" : "world space");
+        ParticleSystem* system = MakeParticles({{Vector3f(1, 0.5f, 0), 1.0f, ColorRGBA32(255, 0, 0, 255)}});
+        system->GetSettings().moveWithTransform = c.localSpace;
+        Transform* transform = system->GetGameObject()->GetTransform();
+        transform->SetPosition(Vector3f(-1, 0, 0));
+        transform->SetLocalScale(Vector3f(2, 2, 2));
+        Draw(*system);
+        EXPECT_EQ(PixelAt(c.drawnAt.x + 0.25f, c.drawnAt.y + 0.25f), kRed);
+        EXPECT_EQ(PixelAt(c.drawnAt.x - 0.75f, c.drawnAt.y - 0.75f), kBlack);
+
+        system->ComputeBounds();
+        system->FinishUpdate();
+        const AABB& world = RendererOfSystem(*system).GetTransformInfo().worldAABB;
+        for (const Vector3f& corner : {c.drawnAt - Vector3f(0.5f, 0.5f, 0), c.drawnAt + Vector3f(0.5f, 0.5f, 0)})
+            for (int k = 0; k < 3; ++k)
+            {
+                EXPECT_LE(world.GetMin()[k], corner[k]) << k;
+                EXPECT_GE(world.GetMax()[k], corner[k]) << k;
+            }
+        system->GetGameObject()->Deactivate(kDeactivateNormal);
+    }
+}
+
 TEST_F(ParticleRendererTest, RunsOfRenderersShareOneChunkAndMeshModeDrawsAlone)
 {
     ParticleSystem* a = MakeParticles({{Vector3f(-2, 0, 0), 1.0f, ColorRGBA32(255, 0, 0, 255)}}, "A");
@@ -301,6 +354,26 @@ TEST_F(ParticleRendererTest, MeshParticlesUseTheFirstUsableMesh)
     Draw(*system);
     EXPECT_EQ(PixelAt(1.75f, 0.75f), kGreen) << "the unit quad scaled by the size 2";
     EXPECT_EQ(PixelAt(2.25f, 0.25f), kBlack);
+
+    // A pass that reads tangents gets them turned by the particle's rotation, w as it was:
+    // (1, 0, 0, -1) a quarter turn about z is (0, 1, 0, -1).
+    const std::vector<Vector4f> tangents(4, Vector4f(1, 0, 0, -1));
+    quad->SetTangents(tangents.data(), tangents.size());
+    ParticleStore& store = system->GetParticles();
+    ASSERT_TRUE(store.UsesAxisOfRotation()) << "mesh mode turns the axes on";
+    store.axisOfRotation[0] = Vector3f(0, 0, 1);
+    store.rotation[0] = 1.5707964f;
+    Draw(*system, MakeMaterial(kTangentShader));
+    const Pixel drawn = PixelAt(1.25f, 0.25f);
+    EXPECT_NEAR(drawn[0], 128, 1);
+    EXPECT_EQ(drawn[1], 255);
+    EXPECT_EQ(drawn[2], 0);
+
+    // A deleted mesh leaves its slot, and with it the last usable mesh goes.
+    DestroyObjectNow(quad);
+    EXPECT_EQ(renderer.GetCachedMeshID(0), 0);
+    Draw(*system);
+    EXPECT_TRUE(AllAre(ReadPixels(0, 0, kWidth, kHeight), kBlack));
 }
 
 TEST_F(ParticleRendererTest, StoredFormAndChecks)

@@ -3,6 +3,8 @@
 #include "Runtime/Core/JobScheduler.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/MeshRenderer.h"
@@ -31,6 +33,22 @@ void EnrolTestProgramClasses()
     Material::EnrolClass();
     ParticleSystem::EnrolClass();
     ParticleSystemRenderer::EnrolClass();
+    // The physics settings only, for their gravity: no physics kit is started.
+    Object::ReplaceClassCallbacks(PhysicsManager::kClassID, PhysicsManager::RegisterClass, nullptr, nullptr, nullptr);
+}
+
+ScopedPhysicsGravity::ScopedPhysicsGravity(const Vector3f& gravity) : m_Manager(CreateObjectFromCode<PhysicsManager>())
+{
+    ManagerTable::SetManager(kPhysicsManagerSlot, m_Manager);
+    m_Manager->SetGravity(gravity);
+    CreatePhysicsModule();
+}
+
+ScopedPhysicsGravity::~ScopedPhysicsGravity()
+{
+    DestroyPhysicsModule();
+    ManagerTable::SetManager(kPhysicsManagerSlot, nullptr);
+    DestroyObjectNow(m_Manager);
 }
 
 ScopedTimeManager::ScopedTimeManager(float delta) : m_Time(CreateObjectFromCode<TimeManager>())
@@ -55,7 +73,6 @@ void ParticleTest::SetUp()
 {
     ResetRandomSeedCounter();
     ParticleSystem::SetUseJobs(false);
-    SetParticleGravitySource(nullptr);
 }
 
 void ParticleTest::TearDown()
@@ -63,7 +80,6 @@ void ParticleTest::TearDown()
     ParticleSystem::SyncJobs();
     ObjectTest::TearDown();
     ParticleSystem::SetUseJobs(true);
-    SetParticleGravitySource(nullptr);
     EXPECT_EQ(ParticleSystem::GetPlayingCount(), 0u) << "destroyed systems leave the playing list";
 }
 

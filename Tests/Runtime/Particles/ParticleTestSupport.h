@@ -9,7 +9,22 @@
 
 #include <string>
 
+class PhysicsManager;
 class TimeManager;
+
+// The physics module with physics settings of the given gravity, while it lives; particles read
+// their gravity from it. Without one they have none.
+class ScopedPhysicsGravity
+{
+public:
+    explicit ScopedPhysicsGravity(const Vector3f& gravity);
+    ~ScopedPhysicsGravity();
+    ScopedPhysicsGravity(const ScopedPhysicsGravity&) = delete;
+    ScopedPhysicsGravity& operator=(const ScopedPhysicsGravity&) = delete;
+
+private:
+    PhysicsManager* m_Manager;
+};
 
 // A time manager in its table slot whose every frame lasts the given delta, for the threaded
 // update (which reads the frame delta); destroyed with the holder.
