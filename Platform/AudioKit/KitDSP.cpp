@@ -82,6 +82,21 @@ void Biquad::SetHighPass(double rate, double cutoff, double q)
     a2 = (1.0 - alpha) / a0;
 }
 
+namespace
+{
+// The longest swing of a line's delay at modulation depth 1.
+constexpr float kModulationMs = 1.0F;
+// The diffusers' lengths; their sum comes off the reverb delay.
+constexpr float kDiffuserMs[4] = {4.76F, 3.58F, 2.56F, 1.67F};
+constexpr float kDiffuserTotalMs = 4.76F + 3.58F + 2.56F + 1.67F;
+
+// The coefficient a of the one-pole low-pass y = (1 - a) x + a y' of the given cutoff.
+float LowPassCoefficient(float cutoff, int rate)
+{
+    return std::exp(-2.0F * 3.14159265F * std::min(cutoff, rate * 0.49F) / static_cast<float>(rate));
+}
+} // namespace
+
 void ReverbEngine::Configure(const ReverbProperties& p, int rate, int channels)
 {
     static const float kBaseMs[kLines] = {29.7F, 37.1F, 41.1F, 43.7F, 47.3F, 53.9F, 59.3F, 63.1F};
@@ -91,21 +106,44 @@ void ReverbEngine::Configure(const ReverbProperties& p, int rate, int channels)
     float density = std::clamp(p.density, 0.0F, 100.0F);
     float decay = std::clamp(p.decayTime, 0.1F, 20.0F);
     float ratio = std::clamp(p.decayHFRatio, 0.1F, 2.0F);
+    float lfRatio = std::clamp(p.decayLFRatio, 0.1F, 2.0F);
+    const float lfReference = std::clamp(p.lfReference, 20.0F, 1000.0F);
+    const uint32_t swing = static_cast<uint32_t>(std::ceil(kModulationMs * rate / 1000.0F));
     for (int i = 0; i < kLines; ++i)
     {
-        uint32_t length = std::max<uint32_t>(8, static_cast<uint32_t>(kBaseMs[i] * (0.5F + density / 200.0F) * rate / 1000.0F));
+        uint32_t length = std::max<uint32_t>(swing + 8, static_cast<uint32_t>(kBaseMs[i] * (0.5F + density / 200.0F) * rate / 1000.0F));
         if (!sameShape || length != m_LineLength[i])
         {
-            m_Lines[i].assign(length, 0.0F);
+            m_LineCapacity[i] = length + swing + 2;
+            m_Lines[i].assign(m_LineCapacity[i], 0.0F);
             m_LineLength[i] = length;
             m_LinePos[i] = 0;
             m_DampState[i] = 0;
+            m_LineLFState[i] = 0;
         }
-        // 60 dB down after `decay` seconds, and after decay x ratio at the HF reference.
+        // 60 dB down after `decay` seconds, after decay x HF ratio at the HF reference and after
+        // decay x LF ratio below the LF reference.
         m_LineGain[i] = std::pow(10.0F, -3.0F * length / (decay * rate));
         float hfGain = std::pow(10.0F, -3.0F * length / (decay * std::min(ratio, 1.0F) * rate));
         m_Damp[i] = OnePoleFor(hfGain / m_LineGain[i], p.hfReference, rate);
+        m_LineLFGain[i] = std::pow(10.0F, -3.0F * length / (decay * lfRatio * rate)) - m_LineGain[i];
     }
+    m_LFCoefficient = LowPassCoefficient(lfReference, rate);
+    m_RoomLFGain = Millibels(static_cast<float>(std::min(p.roomLF, 0)));
+    // Diffusion, scaled by the environment's, sets how far the all-passes smear each echo.
+    m_Diffusion = 0.7F * std::clamp(p.diffusion, 0.0F, 100.0F) / 100.0F * std::clamp(p.environmentDiffusion, 0.0F, 1.0F);
+    for (int d = 0; d < kDiffusers; ++d)
+    {
+        const uint32_t length = std::max<uint32_t>(1, static_cast<uint32_t>(kDiffuserMs[d] * rate / 1000.0F));
+        if (!sameShape || m_Diffusers[d].size() != length)
+        {
+            m_Diffusers[d].assign(length, 0.0F);
+            m_DiffuserPos[d] = 0;
+        }
+    }
+    const float depth = std::clamp(p.modulationDepth, 0.0F, 1.0F);
+    m_ModulationFrames = depth * static_cast<float>(swing);
+    m_ModulationStep = 2.0 * 3.14159265358979 / (std::clamp(p.modulationTime, 0.04F, 4.0F) * rate);
     uint32_t preDelay = static_cast<uint32_t>(0.4F * rate) + 2;
     if (m_PreDelay.size() != preDelay)
     {
@@ -113,13 +151,19 @@ void ReverbEngine::Configure(const ReverbProperties& p, int rate, int channels)
         m_PreDelayPos = 0;
     }
     m_ReflectionsDelay = static_cast<uint32_t>(std::clamp(p.reflectionsDelay, 0.0F, 0.3F) * rate);
-    m_ReverbDelay = m_ReflectionsDelay + static_cast<uint32_t>(std::clamp(p.reverbDelay, 0.0F, 0.1F) * rate);
+    const uint32_t diffusersDelay = static_cast<uint32_t>(kDiffuserTotalMs * rate / 1000.0F);
+    const uint32_t reverbDelay = static_cast<uint32_t>(std::clamp(p.reverbDelay, 0.0F, 0.1F) * rate);
+    m_ReverbDelay = m_ReflectionsDelay + (reverbDelay > diffusersDelay ? reverbDelay - diffusersDelay : 0);
     m_RoomGain = Millibels(static_cast<float>(p.room));
     m_ReflectionsGain = Millibels(static_cast<float>(p.reflections));
     m_ReverbGain = Millibels(static_cast<float>(p.reverb));
     m_InputHFCoefficient = OnePoleFor(Millibels(static_cast<float>(p.roomHF)), p.hfReference, rate);
     if (!sameShape)
+    {
         std::fill(std::begin(m_InputHFState), std::end(m_InputHFState), 0.0F);
+        m_InputLFState = 0;
+        m_ModulationPhase = 0;
+    }
     m_Configured = true;
 }
 
@@ -129,9 +173,13 @@ void ReverbEngine::Clear()
     {
         std::fill(m_Lines[i].begin(), m_Lines[i].end(), 0.0F);
         m_DampState[i] = 0;
+        m_LineLFState[i] = 0;
     }
+    for (std::vector<float>& diffuser : m_Diffusers)
+        std::fill(diffuser.begin(), diffuser.end(), 0.0F);
     std::fill(m_PreDelay.begin(), m_PreDelay.end(), 0.0F);
     std::fill(std::begin(m_InputHFState), std::end(m_InputHFState), 0.0F);
+    m_InputLFState = 0;
 }
 
 void ReverbEngine::Process(const float* in, float* out, uint32_t frames, int channels, float wetScale)
@@ -149,20 +197,50 @@ void ReverbEngine::Process(const float* in, float* out, uint32_t frames, int cha
         x /= static_cast<float>(channels);
         m_InputHFState[0] = (1.0F - m_InputHFCoefficient) * x + m_InputHFCoefficient * m_InputHFState[0];
         x = m_InputHFState[0];
+        m_InputLFState = (1.0F - m_LFCoefficient) * x + m_LFCoefficient * m_InputLFState;
+        x += (m_RoomLFGain - 1.0F) * m_InputLFState;
         m_PreDelay[m_PreDelayPos] = x;
         float early = m_PreDelay[(m_PreDelayPos + preLength - m_ReflectionsDelay) % preLength] * m_ReflectionsGain;
         float lateIn = m_PreDelay[(m_PreDelayPos + preLength - m_ReverbDelay) % preLength];
         m_PreDelayPos = (m_PreDelayPos + 1) % preLength;
+        for (int d = 0; d < kDiffusers; ++d)
+        {
+            std::vector<float>& line = m_Diffusers[d];
+            uint32_t& pos = m_DiffuserPos[d];
+            const float delayed = line[pos];
+            const float v = lateIn + m_Diffusion * delayed;
+            line[pos] = v;
+            pos = (pos + 1) % static_cast<uint32_t>(line.size());
+            lateIn = delayed - m_Diffusion * v;
+        }
 
         float taps[kLines];
         float sum = 0;
         float left = 0, right = 0;
         for (int i = 0; i < kLines; ++i)
         {
-            float o = m_Lines[i][m_LinePos[i]];
+            // The read point: the line's length back, less the modulation's swing (an eighth of
+            // a turn apart from line to line); no swing reads whole samples.
+            const uint32_t capacity = m_LineCapacity[i];
+            float o;
+            if (m_ModulationFrames > 0)
+            {
+                const double shorter = 0.5 * m_ModulationFrames * (1.0 + std::sin(m_ModulationPhase + i * 0.78539816));
+                const double back = m_LineLength[i] - shorter;
+                const uint32_t whole = static_cast<uint32_t>(back);
+                const float fraction = static_cast<float>(back - whole);
+                const float newer = m_Lines[i][(m_LinePos[i] + capacity - whole) % capacity];
+                const float older = m_Lines[i][(m_LinePos[i] + capacity - whole - 1) % capacity];
+                o = newer + (older - newer) * fraction;
+            }
+            else
+            {
+                o = m_Lines[i][(m_LinePos[i] + capacity - m_LineLength[i]) % capacity];
+            }
             (i % 2 == 0 ? left : right) += o;
             m_DampState[i] = (1.0F - m_Damp[i]) * o + m_Damp[i] * m_DampState[i];
-            taps[i] = m_DampState[i] * m_LineGain[i];
+            m_LineLFState[i] = (1.0F - m_LFCoefficient) * o + m_LFCoefficient * m_LineLFState[i];
+            taps[i] = m_DampState[i] * m_LineGain[i] + m_LineLFState[i] * m_LineLFGain[i];
             sum += taps[i];
         }
         // Householder feedback: orthogonal, so the lines lose only their own gains.
@@ -170,8 +248,11 @@ void ReverbEngine::Process(const float* in, float* out, uint32_t frames, int cha
         for (int i = 0; i < kLines; ++i)
         {
             m_Lines[i][m_LinePos[i]] = taps[i] - sum + lateIn;
-            m_LinePos[i] = (m_LinePos[i] + 1) % m_LineLength[i];
+            m_LinePos[i] = (m_LinePos[i] + 1) % m_LineCapacity[i];
         }
+        m_ModulationPhase += m_ModulationStep;
+        if (m_ModulationPhase > 6.283185307)
+            m_ModulationPhase -= 6.283185307;
         float outLeft = (early + late * left) * scale;
         float outRight = (early + late * right) * scale;
         float* o = out + static_cast<size_t>(f) * channels;

@@ -190,14 +190,24 @@ public:
 
 private:
     static constexpr int kLines = 8;
+    static constexpr int kDiffusers = 4;
     int m_Rate = 0;
     int m_Channels = 0;
+    // Each line holds its length plus the most the modulation shortens it by.
     std::vector<float> m_Lines[kLines];
     uint32_t m_LineLength[kLines] = {};
+    uint32_t m_LineCapacity[kLines] = {};
     uint32_t m_LinePos[kLines] = {};
     float m_LineGain[kLines] = {};
+    // Extra gain of the band below the LF reference: its own decay minus the line's.
+    float m_LineLFGain[kLines] = {};
     float m_Damp[kLines] = {};
     float m_DampState[kLines] = {};
+    float m_LineLFState[kLines] = {};
+    // Schroeder all-pass diffusers ahead of the lines.
+    std::vector<float> m_Diffusers[kDiffusers];
+    uint32_t m_DiffuserPos[kDiffusers] = {};
+    float m_Diffusion = 0;
     std::vector<float> m_PreDelay;
     uint32_t m_PreDelayPos = 0;
     uint32_t m_ReflectionsDelay = 0;
@@ -207,6 +217,14 @@ private:
     float m_ReverbGain = 0;
     float m_InputHFCoefficient = 0;
     float m_InputHFState[kMaxInputChannels] = {};
+    // The room LF shelf: the band below the LF reference is scaled by the room LF gain.
+    float m_LFCoefficient = 0;
+    float m_RoomLFGain = 1;
+    float m_InputLFState = 0;
+    // Delay modulation: the lines' reads move by up to this many frames, in turns of the period.
+    float m_ModulationFrames = 0;
+    double m_ModulationPhase = 0;
+    double m_ModulationStep = 0;
     bool m_Configured = false;
 };
 

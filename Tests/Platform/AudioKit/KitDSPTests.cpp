@@ -1,5 +1,7 @@
 #include "Tests/Platform/AudioKit/AudioKitTestSupport.h"
 
+#include <complex>
+
 namespace AudioKitTest
 {
 namespace
@@ -13,9 +15,31 @@ protected:
         ChannelGroup* group = nullptr;
         EXPECT_EQ(m_System->CreateChannelGroup("fx", &group), kResultOk);
         EXPECT_EQ(group->AddDSP(dsp), kResultOk);
+        return PlayLeft(input, group, false, frames);
+    }
+    // Plays `input` (mono, 48 kHz, fully left) sending fully to a reverb zone of the given
+    // properties around the listener; the left output, dry and wet.
+    std::vector<float> ThroughZone(const ReverbProperties& properties, const std::vector<float>& input, uint64_t frames)
+    {
+        Reverb* zone = nullptr;
+        EXPECT_EQ(m_System->CreateReverb(&zone), kResultOk);
+        EXPECT_EQ(zone->SetProperties(&properties), kResultOk);
+        const Vector at{0, 0, 0};
+        EXPECT_EQ(zone->Set3DAttributes(&at, 10, 20), kResultOk);
+        EXPECT_EQ(m_System->update(), kResultOk);
+        return PlayLeft(input, nullptr, true, frames);
+    }
+
+private:
+    std::vector<float> PlayLeft(const std::vector<float>& input, ChannelGroup* group, bool sendToReverb, uint64_t frames)
+    {
         Sound* sound = FloatSound(input, 1, 48000);
         Channel channel;
         EXPECT_EQ(m_System->PlaySound(sound, group, true, &channel), kResultOk);
+        if (sendToReverb)
+        {
+            EXPECT_EQ(channel.SetReverbSend(0), kResultOk);
+        }
         channel.SetPan(-1);
         channel.SetPaused(false);
         EXPECT_EQ(m_System->AdvanceClock(frames), kResultOk);
@@ -26,6 +50,45 @@ protected:
         return left;
     }
 };
+
+// The reverb unit's parameters by index: dry, room, room HF, decay, HF ratio, reflections,
+// reflections delay, reverb, reverb delay, diffusion, density, HF reference, room LF, LF reference.
+DSP* MakeReverbUnit(System& system, std::initializer_list<std::pair<int, float>> parameters)
+{
+    DSP* reverb = nullptr;
+    EXPECT_EQ(system.CreateDSPByType(kDSPTypeSFXReverb, &reverb), kResultOk);
+    for (auto [index, value] : parameters)
+        EXPECT_EQ(reverb->SetParameter(index, value), kResultOk) << index;
+    return reverb;
+}
+
+double RmsOf(const std::vector<float>& x, size_t from, size_t to)
+{
+    double sum = 0;
+    for (size_t i = from; i < to; ++i)
+        sum += static_cast<double>(x[i]) * x[i];
+    return std::sqrt(sum / static_cast<double>(to - from));
+}
+
+// The slope in dB per second of the energy of 100 ms windows over [from, to) seconds.
+double DecaySlope(const std::vector<float>& x, double from, double to)
+{
+    std::vector<double> times, levels;
+    for (double t = from; t + 0.1 <= to; t += 0.1)
+    {
+        const double rms = RmsOf(x, static_cast<size_t>(t * 48000), static_cast<size_t>((t + 0.1) * 48000));
+        times.push_back(t);
+        levels.push_back(20 * std::log10(std::max(rms, 1e-30)));
+    }
+    double mt = 0, ml = 0;
+    for (size_t i = 0; i < times.size(); ++i)
+        mt += times[i], ml += levels[i];
+    mt /= times.size(), ml /= times.size();
+    double num = 0, den = 0;
+    for (size_t i = 0; i < times.size(); ++i)
+        num += (times[i] - mt) * (levels[i] - ml), den += (times[i] - mt) * (times[i] - mt);
+    return num / den;
+}
 
 // Amplitude of the tone at `frequency` over [from, to).
 double Amplitude(const std::vector<float>& x, double frequency, size_t from, size_t to)
@@ -165,6 +228,43 @@ TEST_F(KitDSP, DistortionAndChorusShapeAsTheirParametersSay)
     EXPECT_EQ(m_System->CreateDSPByType(4, &unknown), kResultUnsupported);
 }
 
+TEST_F(KitDSP, EachChorusTapSwingsItsDelayWithTheLfoAThirdOfATurnApart)
+{
+    // A ramp through a delay read by linear interpolation comes out exactly delayed, so the
+    // input's value minus the output's is the tap's delay at that frame.
+    const double kDelayMs = 10, kRate = 5, kDepth = 0.5;
+    const size_t frames = 16384; // more than a whole turn of the LFO
+    std::vector<float> ramp(frames);
+    for (size_t n = 0; n < frames; ++n)
+        ramp[n] = static_cast<float>(n) * 1e-3F;
+    for (int tap = 0; tap < 3; ++tap)
+    {
+        SCOPED_TRACE(testing::Message() << "tap " << tap + 1);
+        StartKit();
+        DSP* chorus = nullptr;
+        ASSERT_EQ(m_System->CreateDSPByType(kDSPTypeChorus, &chorus), kResultOk);
+        chorus->SetParameter(0, 0);
+        for (int t = 0; t < 3; ++t)
+            chorus->SetParameter(1 + t, t == tap ? 1.0F : 0.0F);
+        chorus->SetParameter(4, static_cast<float>(kDelayMs));
+        chorus->SetParameter(5, static_cast<float>(kRate));
+        chorus->SetParameter(6, static_cast<float>(kDepth));
+        const std::vector<float> out = Through(chorus, ramp, frames);
+        ASSERT_GE(out.size(), frames);
+        double shortest = 1e9, longest = 0;
+        for (size_t n = 1000; n < frames; n += 97)
+        {
+            const double delay = (static_cast<double>(ramp[n]) - out[n]) * 1e3;
+            const double expected =
+                kDelayMs * 48.0 * (1.0 + kDepth * std::sin(2 * M_PI * kRate * n / 48000.0 + tap * 2 * M_PI / 3));
+            EXPECT_NEAR(delay, expected, 0.05) << "frame " << n;
+            shortest = std::min(shortest, delay);
+            longest = std::max(longest, delay);
+        }
+        EXPECT_GT(longest - shortest, 0.9 * 2 * kDepth * kDelayMs * 48.0) << "the whole swing";
+    }
+}
+
 TEST_F(KitDSP, TonesPeakInTheirBinUnderEveryWindow)
 {
     const int count = 1024; // bins of 48000 / 2048 Hz
@@ -201,6 +301,118 @@ TEST_F(KitDSP, TonesPeakInTheirBinUnderEveryWindow)
     EXPECT_EQ(m_System->GetSpectrum(values.data(), 100, 0, 0), kResultInvalidParameter);
     EXPECT_EQ(m_System->GetSpectrum(values.data(), 64, 2, 0), kResultInvalidParameter);
     EXPECT_EQ(values[0], 7.0F) << "a refused request leaves the array alone";
+}
+
+TEST_F(KitDSP, RoomLFCutsTheReverbsBandBelowTheLFReference)
+{
+    // Wet only (dry off, no reflections): a steady tone's reverberated level with room LF at
+    // -2000 mB (0.1) against 0 is the one-pole shelf's response at the tone,
+    // |1 + (0.1 - 1) (1 - a) / (1 - a e^-jw)| with a = e^(-2 pi reference / rate).
+    struct LFCase
+    {
+        double tone;
+        float lfReference;
+    };
+    for (const LFCase& c : {LFCase{30, 250}, LFCase{2000, 250}, LFCase{30, 20}, LFCase{100, 1000}})
+    {
+        SCOPED_TRACE(testing::Message() << c.tone << " Hz, LF reference " << c.lfReference);
+        double level[2] = {};
+        for (int cut = 0; cut < 2; ++cut)
+        {
+            StartKit();
+            DSP* reverb = MakeReverbUnit(*m_System, {{0, -10000}, {1, 0}, {2, 0}, {3, 1.0F}, {4, 1.0F}, {5, -10000},
+                                                     {12, cut == 0 ? 0.0F : -2000.0F}, {13, c.lfReference}});
+            const std::vector<float> out = Through(reverb, Sine(c.tone, 0.5, 48000, 48000 * 2), 48000 * 2);
+            level[cut] = RmsOf(out, 48000, 96000);
+            ASSERT_GT(level[0], 1e-3);
+        }
+        const std::complex<double> z = std::polar(1.0, -2 * M_PI * c.tone / 48000.0);
+        const double a = std::exp(-2 * M_PI * c.lfReference / 48000.0);
+        const double shelf = std::abs(1.0 + (0.1 - 1.0) * (1.0 - a) / (1.0 - a * z));
+        EXPECT_NEAR(level[1] / level[0], shelf, 0.05 * shelf);
+    }
+}
+
+TEST_F(KitDSP, TheReverbsLowBandDecaysInTheDecayTimeTimesTheLFRatio)
+{
+    // A burst of a tone well below the LF reference and one well above it, then silence: each
+    // tail falls at its own band's rate (decay 2 s, LF ratio 0.5, HF ratio 1).
+    struct BandCase
+    {
+        double tone;
+        double slope; // dB per second
+    };
+    for (const BandCase& c : {BandCase{25, -60.0}, BandCase{3000, -30.0}})
+    {
+        SCOPED_TRACE(testing::Message() << c.tone << " Hz");
+        StartKit();
+        ReverbProperties properties;
+        properties.room = 0;
+        properties.reflections = -10000;
+        properties.reverb = 0;
+        properties.decayTime = 2.0F;
+        properties.decayHFRatio = 1.0F;
+        properties.decayLFRatio = 0.5F;
+        properties.lfReference = 250;
+        std::vector<float> burst = Sine(c.tone, 0.5, 48000, 9600);
+        const std::vector<float> out = ThroughZone(properties, burst, 48000 * 2);
+        EXPECT_NEAR(DecaySlope(out, 0.4, 1.6), c.slope, std::fabs(c.slope) * 0.2);
+    }
+}
+
+TEST_F(KitDSP, DiffusionSmearsEveryEchoOfTheReverbsLines)
+{
+    // An impulse's wet response over its first 100 ms: without diffusion the lines give back a
+    // few single echoes, with it a dense wash.
+    size_t heard[2] = {};
+    for (int diffused = 0; diffused < 2; ++diffused)
+    {
+        StartKit();
+        DSP* reverb = MakeReverbUnit(*m_System, {{0, -10000}, {1, 0}, {2, 0}, {3, 1.0F}, {4, 1.0F}, {5, -10000},
+                                                 {8, 0.02F}, {9, diffused == 0 ? 0.0F : 100.0F}});
+        std::vector<float> click(4, 0.0F);
+        click[0] = 1.0F;
+        const std::vector<float> out = Through(reverb, click, 9600);
+        float peak = 0;
+        for (float v : out)
+            peak = std::max(peak, std::fabs(v));
+        ASSERT_GT(peak, 0.0F);
+        for (size_t i = 0; i < 4800; ++i)
+            heard[diffused] += std::fabs(out[i]) > 1e-4F * peak ? 1 : 0;
+    }
+    EXPECT_LT(heard[0], 100u);
+    EXPECT_GT(heard[1], 1000u);
+}
+
+TEST_F(KitDSP, ModulationSpreadsASteadyTonesReverbOutOfItsFrequency)
+{
+    // A 1 kHz tone through a zone: its output over a whole number of periods after the onset
+    // has faded is the tone alone without modulation, and spread around it with modulation.
+    double spread[2] = {};
+    for (int modulated = 0; modulated < 2; ++modulated)
+    {
+        StartKit();
+        ReverbProperties properties;
+        properties.room = 0;
+        properties.reverb = 2000;
+        properties.decayTime = 0.5F;
+        properties.modulationTime = 0.25F;
+        properties.modulationDepth = modulated == 0 ? 0.0F : 1.0F;
+        const std::vector<float> out = ThroughZone(properties, Sine(1000, 0.1, 48000, 48000 * 4), 48000 * 4);
+        const size_t from = 48000 * 2, to = 48000 * 3;
+        double re = 0, im = 0, total = 0;
+        for (size_t i = from; i < to; ++i)
+        {
+            re += out[i] * std::cos(2 * M_PI * 1000.0 * i / 48000.0);
+            im += out[i] * std::sin(2 * M_PI * 1000.0 * i / 48000.0);
+            total += static_cast<double>(out[i]) * out[i];
+        }
+        const double tone = 2.0 * (re * re + im * im) / static_cast<double>(to - from);
+        ASSERT_GT(total, 0.0);
+        spread[modulated] = 1.0 - tone / total;
+    }
+    EXPECT_LT(spread[0], 1e-4) << "unmodulated, only the tone";
+    EXPECT_GT(spread[1], 0.01) << "modulated, sidebands";
 }
 
 TEST_F(KitDSP, ReverbZonesReverberateTheSendsOfVoicesNearTheListener)

@@ -388,49 +388,144 @@ TEST_F(KitDecoders, AccurateTimeScansAnMpegStreamForItsLength)
     EXPECT_EQ(pcm, expected.size() / channels);
 }
 
-const char* kModWriter = R"PY(
+// One module of each tracker format: one square-wave sample, one pattern of 64 rows at speed 6
+// and tempo 125 (7.68 s), one note on its first row.
+const char* kTrackerWriter = R"PY(
 import struct, sys
-samples = bytearray()
-for i in range(2000):
-    samples.append(0x40 if (i // 25) % 2 == 0 else 0xC0)
-header = b'scripted module'.ljust(20, b'\0')
-header += b'square'.ljust(22, b'\0') + struct.pack('>HBBHH', 1000, 0, 64, 0, 1000)
-for n in range(30):
-    header += b''.ljust(22, b'\0') + struct.pack('>HBBHH', 0, 0, 0, 0, 1)
-header += bytes([1, 127]) + bytes(128) + b'M.K.'
-pattern = bytearray(1024)
-pattern[0:4] = bytes([0x01, 0xAC, 0x10, 0x00])
-open(sys.argv[1], 'wb').write(header + bytes(pattern) + bytes(samples))
+
+def square_signed(n=2000, amp=64):
+    return [amp if (i // 25) % 2 == 0 else -amp for i in range(n)]
+
+def mod():
+    samples = bytes(((v + 256) & 0xFF) for v in square_signed())
+    header = b'scripted module'.ljust(20, b'\0')
+    header += b'square'.ljust(22, b'\0') + struct.pack('>HBBHH', 1000, 0, 64, 0, 1000)
+    for n in range(30):
+        header += b''.ljust(22, b'\0') + struct.pack('>HBBHH', 0, 0, 0, 0, 1)
+    header += bytes([1, 127]) + bytes(128) + b'M.K.'
+    pattern = bytearray(1024)
+    pattern[0:4] = bytes([0x01, 0xAC, 0x10, 0x00])
+    return header + bytes(pattern) + samples
+
+def s3m():
+    smp = bytes(((v + 128) & 0xFF) for v in square_signed())  # unsigned samples
+    h = bytearray(96)
+    h[0:15] = b'scripted module'
+    h[28] = 0x1A; h[29] = 16
+    struct.pack_into('<HHHHHH', h, 32, 2, 1, 1, 0, 0x1320, 2)
+    h[44:48] = b'SCRM'
+    h[48] = 64; h[49] = 6; h[50] = 125; h[51] = 0xB0; h[52] = 0; h[53] = 0
+    for c in range(32):
+        h[64 + c] = 0 if c == 0 else 255
+    orders = bytes([0, 255])
+    ins_at, pat_at, smp_at = 112, 192, 272
+    body = bytearray(h) + orders + struct.pack('<H', ins_at // 16) + struct.pack('<H', pat_at // 16)
+    body += bytes(ins_at - len(body))
+    ins = bytearray(80)
+    ins[0] = 1
+    ins[1:11] = b'square.raw'
+    ins[13] = (smp_at // 16) >> 16
+    struct.pack_into('<H', ins, 14, (smp_at // 16) & 0xFFFF)
+    struct.pack_into('<III', ins, 16, len(smp), 0, 0)
+    ins[28] = 64
+    struct.pack_into('<I', ins, 32, 8363)
+    ins[48:54] = b'square'
+    ins[76:80] = b'SCRS'
+    body += ins
+    rows = bytes([0x20, 0x40, 1, 0]) + bytes(63)
+    body += struct.pack('<H', len(rows) + 2) + rows
+    body += bytes(smp_at - len(body))
+    return bytes(body) + smp
+
+def xm():
+    s = square_signed()
+    deltas = bytearray()
+    prev = 0
+    for v in s:
+        deltas.append((v - prev) & 0xFF)
+        prev = v
+    h = bytearray(b'Extended Module: ') + b'scripted module'.ljust(20, b'\0') + b'\x1a' + b'script'.ljust(20, b'\0')
+    h += struct.pack('<HI', 0x0104, 276)
+    h += struct.pack('<HHHHHHHH', 1, 0, 2, 1, 1, 1, 6, 125)
+    h += bytes(256)
+    data = bytes([0x83, 49, 1, 0x80]) + bytes([0x80, 0x80]) * 63
+    pat = struct.pack('<IBHH', 9, 0, 64, len(data)) + data
+    ins = bytearray(263)
+    struct.pack_into('<I', ins, 0, 263)
+    ins[4:10] = b'square'
+    struct.pack_into('<BHI', ins, 26, 0, 1, 40)
+    smph = struct.pack('<IIIBbBBbB', len(deltas), 0, 0, 64, 0, 0, 128, 0, 0) + b'square'.ljust(22, b'\0')
+    return bytes(h) + pat + bytes(ins) + smph + bytes(deltas)
+
+def it():
+    smp = bytes((v & 0xFF) for v in square_signed())  # signed samples
+    h = bytearray(192)
+    h[0:4] = b'IMPM'
+    h[4:19] = b'scripted module'
+    struct.pack_into('<HHHHHHHH', h, 32, 2, 0, 1, 1, 0x0214, 0x0214, 1, 0)
+    h[48] = 128; h[49] = 48; h[50] = 6; h[51] = 125; h[52] = 128
+    for c in range(64):
+        h[64 + c] = 32 if c == 0 else 32 + 128
+        h[128 + c] = 64
+    head = bytes(h) + bytes([0, 255])
+    smp_header_at = len(head) + 8
+    pat_at = smp_header_at + 80
+    rows = bytes([0x81, 0x03, 60, 1, 0]) + bytes(63)
+    smp_at = pat_at + 8 + len(rows)
+    head += struct.pack('<II', smp_header_at, pat_at)
+    sh = bytearray(80)
+    sh[0:4] = b'IMPS'
+    sh[4:14] = b'square.raw'
+    sh[17] = 64; sh[18] = 1; sh[19] = 64
+    sh[20:26] = b'square'
+    sh[46] = 1; sh[47] = 32
+    struct.pack_into('<IIIIIII', sh, 48, len(smp), 0, 0, 8363, 0, 0, smp_at)
+    pat = struct.pack('<HH4x', len(rows), 64) + rows
+    return head + bytes(sh) + pat + smp
+
+open(sys.argv[2], 'wb').write({'mod': mod, 's3m': s3m, 'xm': xm, 'it': it}[sys.argv[1]]())
 )PY";
 
-TEST_F(KitDecoders, AScriptMadeModuleLastsItsPattern)
+TEST_F(KitDecoders, ScriptMadeModulesOfEveryTrackerFormatLastTheirPattern)
 {
-    StartKit();
-    std::string script = m_Folder / "write_mod.py";
-    WriteFile(script, kModWriter, std::strlen(kModWriter));
-    std::string path = m_Folder / "pattern.mod";
-    ASSERT_TRUE(RunCommand("python3 " + script + " " + path));
-    for (uint32_t mode : {kModeCreateSample, kModeCreateStream, kModeCreateCompressedSample})
+    struct TrackerCase
     {
-        Sound* sound = nullptr;
-        ASSERT_EQ(m_System->CreateSound(path.c_str(), mode | kModeAccurateTime, nullptr, &sound), kResultOk) << mode;
+        const char* format;
         SoundType type;
-        int channels = 0;
-        sound->GetFormat(&type, nullptr, &channels, nullptr);
-        EXPECT_EQ(type, kSoundTypeMOD);
-        EXPECT_EQ(channels, 2);
-        uint64_t ms = 0;
-        sound->GetLength(&ms, kTimeUnitMilliseconds);
-        // 64 rows of 6 ticks at 125 beats: 7.68 s.
-        EXPECT_NEAR(static_cast<double>(ms), 7680.0, 25.0);
-        if (mode == kModeCreateSample)
+    };
+    const TrackerCase cases[] = {
+        {"mod", kSoundTypeMOD}, {"s3m", kSoundTypeS3M}, {"xm", kSoundTypeXM}, {"it", kSoundTypeIT}};
+    StartKit();
+    std::string script = m_Folder / "write_module.py";
+    WriteFile(script, kTrackerWriter, std::strlen(kTrackerWriter));
+    for (const TrackerCase& c : cases)
+    {
+        SCOPED_TRACE(c.format);
+        std::string path = m_Folder / (std::string("pattern.") + c.format);
+        ASSERT_TRUE(RunCommand("python3 " + script + " " + c.format + " " + path));
+        for (uint32_t mode : {kModeCreateSample, kModeCreateStream, kModeCreateCompressedSample})
         {
-            std::vector<float> pcm = SampleFloats(sound);
-            EXPECT_NEAR(pcm.size() / 2.0 / 48000.0, 7.68, 0.025);
-            float peak = 0;
-            for (float v : pcm)
-                peak = std::max(peak, std::fabs(v));
-            EXPECT_GT(peak, 0.05F);
+            Sound* sound = nullptr;
+            ASSERT_EQ(m_System->CreateSound(path.c_str(), mode | kModeAccurateTime, nullptr, &sound), kResultOk) << mode;
+            SoundType type;
+            int channels = 0;
+            sound->GetFormat(&type, nullptr, &channels, nullptr);
+            EXPECT_EQ(type, c.type);
+            EXPECT_EQ(channels, 2);
+            uint64_t ms = 0;
+            sound->GetLength(&ms, kTimeUnitMilliseconds);
+            // 64 rows of 6 ticks at 125 beats: 7.68 s.
+            EXPECT_NEAR(static_cast<double>(ms), 7680.0, 25.0);
+            if (mode == kModeCreateSample)
+            {
+                std::vector<float> pcm = SampleFloats(sound);
+                EXPECT_NEAR(pcm.size() / 2.0 / 48000.0, 7.68, 0.025);
+                float peak = 0;
+                for (float v : pcm)
+                    peak = std::max(peak, std::fabs(v));
+                EXPECT_GT(peak, 0.05F);
+            }
+            sound->Release();
         }
     }
 }

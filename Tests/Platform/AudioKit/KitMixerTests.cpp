@@ -342,5 +342,60 @@ TEST_F(KitMixer, PanLawSplitsMonoByPowerAndStereoByBalance)
     }
 }
 
+TEST_F(KitMixer, TheConeScalesA3DVoiceByTheAngleItFacesAwayFromTheListener)
+{
+    // A source 5 units ahead of the listener, inside its minimum distance: only the cone
+    // (inside 90 degrees, outside 180, outside volume 0.2) changes its level. The angle is the
+    // full opening between the voice's orientation and the way to the listener.
+    struct ConeCase
+    {
+        const char* name;
+        Vector orientation;
+        bool cone;
+        float gain;
+    };
+    const float half60 = 0.8660254F; // sin 60 degrees
+    const ConeCase cases[] = {
+        {"no cone", {1, 0, 0}, false, 1.0F},
+        {"facing the listener", {0, 0, -1}, true, 1.0F},
+        {"inside, 80 degrees open", {0.64278761F, 0, -0.76604444F}, true, 1.0F},
+        {"between, 120 degrees open", {half60, 0, -0.5F}, true, 1.0F + (0.2F - 1.0F) * 30.0F / 90.0F},
+        {"at the outer angle", {1, 0, 0}, true, 0.2F},
+        {"facing away", {0, 0, 1}, true, 0.2F},
+        {"orientation not of unit length", {0, 0, -7}, true, 1.0F},
+    };
+    double reference = 0;
+    for (const ConeCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StartKit();
+        Sound* sound = FloatSound(std::vector<float>(2048, 1.0F), 1, 48000,
+                                  kModeOpenMemory | kModeOpenRaw | kMode3D | kModeLoopOff);
+        Channel channel;
+        ASSERT_EQ(m_System->PlaySound(sound, nullptr, true, &channel), kResultOk);
+        const Vector position{0, 0, 5}, still{0, 0, 0};
+        ASSERT_EQ(channel.Set3DAttributes(&position, &still), kResultOk);
+        ASSERT_EQ(channel.Set3DMinMaxDistance(10.0F, 100.0F), kResultOk);
+        if (c.cone)
+        {
+            ASSERT_EQ(channel.Set3DConeSettings(90.0F, 180.0F, 0.2F), kResultOk);
+            ASSERT_EQ(channel.Set3DConeOrientation(&c.orientation), kResultOk);
+        }
+        ASSERT_EQ(m_System->update(), kResultOk);
+        ASSERT_EQ(channel.SetPaused(false), kResultOk);
+        ASSERT_EQ(m_System->AdvanceClock(512), kResultOk);
+        WavSamples wav = Finish();
+        ASSERT_GE(wav.Frames(), 512u);
+        const double level = wav.At(300, 0);
+        if (!c.cone)
+        {
+            reference = level;
+            EXPECT_GT(reference, 0.5);
+            continue;
+        }
+        EXPECT_NEAR(level, reference * c.gain, 1e-5);
+    }
+}
+
 } // namespace
 } // namespace AudioKitTest
