@@ -59,36 +59,8 @@
 // SPRITE_SCENE_COUNTS="1 250" measures other sprite counts than 250, 1,000 and 4,000 (one sprite
 // shows the frame's fixed cost); the pixel checks still run at the usual counts.
 
-// The batcher, as it is, in a namespace of its own (some of its names are the engine's too); its
-// own main is not used. The headers it includes come first, so that they stay global.
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
-#include <GLES2/gl2.h>
-#include <GLES2/gl2ext.h>
-#include <dirent.h>
-#include <malloc.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <array>
-#include <chrono>
-#include <cmath>
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
-#include <string>
-#include <vector>
-
-namespace batcher
-{
-#define main sprite_limit_reference_main
-#include "Bench/Runtime/Scene/SpriteLimitReference/sprite_limit.cpp"
-#undef main
-} // namespace batcher
+// The batcher and the paired timing (a namespace of its own for the batcher).
+#include "Bench/Runtime/Scene/EngineAgainstBatcher.h"
 
 #include "Bench/Runtime/GraphicsDevice/BenchDeviceMain.h"
 #include "Platform/Host/EngineHostServices.h"
@@ -286,32 +258,9 @@ uint32_t SeedFor(uint32_t count)
     return 12345U + count;
 }
 
-// The GL state the batcher sets once at start-up and then relies on; the engine's frames change it.
 void UseBatcherState()
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, s_BatcherTarget.fbo);
-    glUseProgram(s_Batcher.program);
-    GLint attributes = 8;
-    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &attributes);
-    for (GLint i = 0; i < attributes; ++i)
-        glDisableVertexAttribArray(static_cast<GLuint>(i));
-    glEnableVertexAttribArray(kAttrPos);
-    glEnableVertexAttribArray(kAttrUv);
-    glEnableVertexAttribArray(kAttrColor);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s_Batcher.ibo);
-    glBindBuffer(GL_ARRAY_BUFFER, s_Batcher.vbo);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_STENCIL_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_DITHER);
-    glEnable(GL_BLEND);
-    glBlendEquation(GL_FUNC_ADD);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
-    glStencilMask(0xFFFFFFFFU);
-    glActiveTexture(GL_TEXTURE0);
+    BatcherPairing::UseBatcherState(s_Batcher, s_BatcherTarget);
 }
 
 // The engine's device forgets what GL holds, after the batcher drew.
@@ -328,16 +277,7 @@ public:
     EngineSprites(SceneCase sceneCase, uint32_t count) : m_Case(sceneCase)
     {
         init_random_sprites(m_Sprites, count, kSpritePixels, SeedFor(count));
-        Vorta::GameObject* cameraObject = CreateGameObjectWithFlags("Camera", 1, 0, {"Transform"});
-        m_Objects.push_back(cameraObject);
-        cameraObject->GetTransform()->SetPosition(Vector3f(kVirtualW / 2, kVirtualH / 2, -100.0F));
-        auto* camera = static_cast<Camera*>(AddComponentByClassName(*cameraObject, "Camera", nullptr));
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(kVirtualH / 2);
-        camera->SetNear(0.3F);
-        camera->SetFar(1000.0F);
-        camera->SetClearFlags(kCameraClearSolidColor);
-        camera->SetBackgroundColor(ColorRGBAf(kClear[0] / 255.0F, kClear[1] / 255.0F, kClear[2] / 255.0F, 1.0F));
+        m_Objects.push_back(BatcherPairing::MakeVirtualSpaceCamera());
 
         m_Transforms.reserve(count);
         for (uint32_t i = 0; i < count; ++i)
@@ -452,15 +392,7 @@ private:
     std::vector<Transform*> m_Transforms;
 };
 
-std::vector<uint8_t> ReadFramebuffer(GLuint framebuffer)
-{
-    std::vector<uint8_t> pixels(static_cast<size_t>(kVirtualW) * static_cast<size_t>(kVirtualH) * 4);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, static_cast<GLsizei>(kVirtualW), static_cast<GLsizei>(kVirtualH), GL_RGBA, GL_UNSIGNED_BYTE,
-                 pixels.data());
-    return pixels;
-}
+using BatcherPairing::ReadVirtualFramebuffer;
 
 // The engine's first frame against the batcher's frame of the same sprites (no motion): the
 // share of pixels that differ by more than 8 in a channel, and the share the sprites cover.
@@ -478,7 +410,7 @@ Agreement Compare(SceneCase sceneCase, uint32_t count)
         UseEngineState();
         EngineSprites scene(sceneCase, count);
         scene.Frame(0.0F);
-        engine = ReadFramebuffer(s_Display->GetFramebuffer());
+        engine = ReadVirtualFramebuffer(s_Display->GetFramebuffer());
     }
     UseBatcherState();
     Sprites sprites;
@@ -576,50 +508,8 @@ void BM_Engine(benchmark::State& state, SceneCase sceneCase, uint32_t count, boo
 
 // --- Engine and batcher frames in alternating blocks ---------------------------------------
 
-// The calling thread's CPU time so far.
-int64_t ThreadCpuNanoseconds()
-{
-    timespec now = {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-// A block: a few frames to bring back the side's caches and GL state, then the timed frames.
-constexpr int kPairedWarmupFrames = 3;
-constexpr int kPairedTimedFrames = 8;
-
-struct BlockTimes
-{
-    double wallMs = 0; // a timed frame's wall clock, on average
-    double cpuMs = 0;  // and the calling thread's CPU time
-};
-
-template <typename Frame>
-BlockTimes TimeBlock(Frame frame)
-{
-    for (int f = 0; f < kPairedWarmupFrames; ++f)
-        frame(false);
-    const int64_t cpuBefore = ThreadCpuNanoseconds();
-    const SteadyClock::time_point start = SteadyClock::now();
-    for (int f = 0; f < kPairedTimedFrames; ++f)
-        frame(true);
-    const SteadyClock::time_point end = SteadyClock::now();
-    const int64_t cpuAfter = ThreadCpuNanoseconds();
-    BlockTimes times;
-    times.wallMs = std::chrono::duration<double, std::milli>(end - start).count() / kPairedTimedFrames;
-    times.cpuMs = static_cast<double>(cpuAfter - cpuBefore) / 1e6 / kPairedTimedFrames;
-    return times;
-}
-
-// The value below which the given share of the values lie (nearest rank; the values are reordered).
-double Quantile(std::vector<double>& values, double share)
-{
-    if (values.empty())
-        return 0.0;
-    const size_t rank = std::min(values.size() - 1, static_cast<size_t>(share * static_cast<double>(values.size())));
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(rank), values.end());
-    return values[rank];
-}
+using BatcherPairing::kPairedTimedFrames;
+using BatcherPairing::Quantile;
 
 // One iteration is a pair of blocks, an engine block and a batcher block of the same case and
 // count, the side that goes first alternating; both sides thus see the machine in nearly the same
@@ -647,63 +537,26 @@ void BM_Paired(benchmark::State& state, SceneCase sceneCase, uint32_t count)
             render_frame(s_Batcher, s_BatcherTarget, sprites, count, mode, Upload::OrphanSub, kFrameTime);
         batcherOwnCpuMs += timed ? times.cpu : 0.0;
     };
-    std::vector<double> engineMs, batcherMs, engineCpuMs, batcherCpuMs, batcherOwnUs, ratios, estimates;
-    bool engineFirst = true;
+    BatcherPairing::PairSamples pairs;
+    std::vector<double> batcherOwnUs, estimates;
     for (auto _ : state)
     {
-        BlockTimes engine, batcher;
         batcherOwnCpuMs = 0;
-        for (int side = 0; side < 2; ++side)
-        {
-            if ((side == 0) == engineFirst)
-                engine = TimeBlock(engineFrame);
-            else
-            {
-                UseBatcherState();
-                batcher = TimeBlock(batcherFrame);
-                UseEngineState();
-            }
-        }
-        engineFirst = !engineFirst;
-        engineMs.push_back(engine.wallMs);
-        batcherMs.push_back(batcher.wallMs);
-        engineCpuMs.push_back(engine.cpuMs);
-        batcherCpuMs.push_back(batcher.cpuMs);
-        ratios.push_back(engine.wallMs / batcher.wallMs);
+        const auto [engine, batcher] = pairs.TimePair(engineFrame, batcherFrame, UseBatcherState, UseEngineState);
         const double batcherOwn = batcherOwnCpuMs / kPairedTimedFrames;
         batcherOwnUs.push_back(batcherOwn * 1000.0 / count);
         estimates.push_back((engine.cpuMs - batcher.cpuMs + batcherOwn) * 1000.0 / count);
     }
-    state.counters["engine_ms"] = Quantile(engineMs, 0.5);
-    state.counters["batcher_ms"] = Quantile(batcherMs, 0.5);
-    state.counters["engine_cpu_ms"] = Quantile(engineCpuMs, 0.5);
-    state.counters["batcher_cpu_ms"] = Quantile(batcherCpuMs, 0.5);
-    state.counters["ratio"] = Quantile(ratios, 0.5);
-    state.counters["ratio_q1"] = Quantile(ratios, 0.25);
-    state.counters["ratio_q3"] = Quantile(ratios, 0.75);
+    pairs.Report(state);
     state.counters["cpu_est_us_per_sprite"] = Quantile(estimates, 0.5);
     state.counters["batcher_cpu_us_per_sprite"] = Quantile(batcherOwnUs, 0.5);
-    state.counters["pairs"] = static_cast<double>(ratios.size());
-}
-
-std::string ReadTextFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 bool PrepareEngineScene()
 {
-    s_SpriteShader = CreateObjectFromCode<Shader>(kMemShader);
-    s_SpriteShader->Reset();
-    const std::string text = ReadTextFile(std::string(VORTA_SOURCE_DIR) + "/Content/Shaders/Sprite.shader");
-    if (text.empty() || !s_SpriteShader->SetScript(LabeledString(text.c_str(), text.size())))
-    {
-        fprintf(stderr, "cannot load Content/Shaders/Sprite.shader\n");
+    s_SpriteShader = BatcherPairing::LoadContentSpriteShader();
+    if (s_SpriteShader == nullptr)
         return false;
-    }
     // The engine draws equal-depth sprites by material in the order of the materials' instance IDs;
     // made last to first, they come in the batcher's order (material 0 first), so that the two
     // frames of the "four" case can be compared pixel for pixel.
@@ -739,10 +592,7 @@ constexpr long kMostSprites = 100000;
 
 int main(int argc, char** argv)
 {
-    // The batcher's heap tuning (its README, finding 1), before anything allocates much.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    mallopt(M_TOP_PAD, 16 << 20);
+    BatcherPairing::TuneHeapAsTheBatcher();
     const char* rasterizerThreads = std::getenv("LP_NUM_THREADS");
     std::vector<uint32_t> counts(std::begin(kCounts), std::end(kCounts));
     if (const char* asked = std::getenv("SPRITE_SCENE_COUNTS"))
@@ -765,23 +615,10 @@ int main(int argc, char** argv)
         }
     }
 
-    InstallEngineHostServices();
-    RunStartupCallbacks();
-    RegisterModules();
-    SetConsoleFile(fopen("/dev/null", "w"));
-    InitializeEngine();
-    GetMemoryManager().SetupThreadTempAllocatorDefault();
-    std::string error;
-    s_Display = HeadlessDisplaySurface::Create(static_cast<int>(kVirtualW), static_cast<int>(kVirtualH), &error);
+    s_Display = BatcherPairing::StartEngineOnVirtualDisplay();
     if (s_Display == nullptr)
-    {
-        fprintf(stderr, "no headless GL surface: %s\n", error.c_str());
-        return 1;
-    }
-    if (!InitializeGfxDevice(GfxDeviceSetup{s_Display.get(), 0, nullptr}))
         return 1;
     s_Device = static_cast<GfxDeviceGLES20*>(GetGfxDevicePtr());
-    InitializeEngineGraphics();
 
     // The batcher's staging holds the most sprites of a frame, of the checks or the benchmarks.
     const uint32_t mostSprites = std::max(*std::max_element(counts.begin(), counts.end()),
