@@ -119,6 +119,110 @@ void KitCloth::ApplyAccelerations()
     }
 }
 
+bool KitCloth::AcceptsSkinning(const Vector3f* values, uint32_t count, const char* what) const
+{
+    if (count != 0 && (values == nullptr || count != GetParticleCount()))
+    {
+        VORTA_ERROR("Physics kit: a cloth of %u particles takes %u %s.", GetParticleCount(), count, what);
+        return false;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (!IsFinite(values[i]))
+        {
+            VORTA_ERROR("Physics kit: cloth %s must be finite.", what);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool KitCloth::SetPositions(const Vector3f* positions, uint32_t count)
+{
+    if (!AcceptsSkinning(positions, count, "positions"))
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        btSoftBody::Node& node = m_Body->m_nodes[static_cast<int>(i)];
+        node.m_x = ToBt(positions[i]);
+        node.m_q = node.m_x;
+    }
+    return true;
+}
+
+bool KitCloth::SetConstrainPositions(const Vector3f* positions, uint32_t count)
+{
+    if (!AcceptsSkinning(positions, count, "constrain positions"))
+        return false;
+    m_ConstrainPositions.assign(count, btVector3(0, 0, 0));
+    for (uint32_t i = 0; i < count; ++i)
+        m_ConstrainPositions[i] = ToBt(positions[i]);
+    return true;
+}
+
+bool KitCloth::SetConstrainNormals(const Vector3f* normals, uint32_t count)
+{
+    if (!AcceptsSkinning(normals, count, "constrain normals"))
+        return false;
+    m_ConstrainNormals.assign(count, btVector3(0, 0, 0));
+    for (uint32_t i = 0; i < count; ++i)
+        m_ConstrainNormals[i] = ToBt(normals[i]).length2() > 0.0F ? ToBt(normals[i]).normalized() : btVector3(0, 0, 0);
+    return true;
+}
+
+bool KitCloth::SetConstrainCoefficients(const ClothConstrainCoefficient* coefficients, uint32_t count)
+{
+    if (count != 0 && (coefficients == nullptr || count != GetParticleCount()))
+    {
+        VORTA_ERROR("Physics kit: a cloth of %u particles takes %u constrain coefficients.", GetParticleCount(), count);
+        return false;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const ClothConstrainCoefficient& c = coefficients[i];
+        if (!IsFinite(c.maxDistance) || !IsFinite(c.maxDistanceBias) || !IsFinite(c.collisionSphereRadius) ||
+            !IsFinite(c.collisionSphereDistance))
+        {
+            VORTA_ERROR("Physics kit: cloth constrain coefficients must be finite.");
+            return false;
+        }
+    }
+    m_ConstrainCoefficients.assign(coefficients, coefficients + count);
+    return true;
+}
+
+void KitCloth::ApplyConstraints()
+{
+    const size_t count = m_ConstrainCoefficients.size();
+    if (count == 0 || m_ConstrainPositions.size() != count || m_ConstrainNormals.size() != count ||
+        count != static_cast<size_t>(m_Body->m_nodes.size()))
+        return;
+    // Moves the particle onto the sphere's surface from the side it must stay on, and takes away
+    // the velocity that carried it across.
+    auto pushTo = [](btSoftBody::Node& node, const btVector3& centre, float radius, bool inside) {
+        btVector3 away = node.m_x - centre;
+        float distance = away.length();
+        if (inside ? distance <= radius : distance >= radius)
+            return;
+        btVector3 direction = distance > 1e-9F ? away / distance : btVector3(0, 1, 0);
+        node.m_x = centre + direction * radius;
+        float across = node.m_v.dot(direction);
+        if (inside ? across > 0.0F : across < 0.0F)
+            node.m_v -= direction * across;
+    };
+    for (size_t i = 0; i < count; ++i)
+    {
+        btSoftBody::Node& node = m_Body->m_nodes[static_cast<int>(i)];
+        const ClothConstrainCoefficient& c = m_ConstrainCoefficients[i];
+        const btVector3& p = m_ConstrainPositions[i];
+        const btVector3& n = m_ConstrainNormals[i];
+        if (c.collisionSphereRadius > 0.0F)
+            pushTo(node, p - n * (c.collisionSphereDistance + c.collisionSphereRadius), c.collisionSphereRadius, false);
+        if (c.maxDistance >= 0.0F)
+            pushTo(node, p - n * (c.maxDistanceBias * c.maxDistance), c.maxDistance, true);
+    }
+}
+
 void KitCloth::SetFlags(uint32_t flags)
 {
     m_Desc.flags = flags;

@@ -528,9 +528,18 @@ public:
     void PutToSleep() override;
     bool IsSleeping() const override;
 
+    bool SetPositions(const Vector3f* positions, uint32_t count) override;
+    bool SetConstrainPositions(const Vector3f* positions, uint32_t count) override;
+    bool SetConstrainNormals(const Vector3f* normals, uint32_t count) override;
+    bool SetConstrainCoefficients(const ClothConstrainCoefficient* coefficients, uint32_t count) override;
+
     void ApplySettings();
     // Before a step: the external acceleration, and gravity taken back off a cloth without it.
     void ApplyAccelerations();
+    // After a step: the skinned particles brought back within their constraints.
+    void ApplyConstraints();
+    // A set of one value a particle (or none), checked; false with a message otherwise.
+    bool AcceptsSkinning(const Vector3f* values, uint32_t count, const char* what) const;
     void DropAnchorsOf(const KitActor& actor);
 
     KitScene& m_Scene;
@@ -538,6 +547,9 @@ public:
     btSoftBody* m_Body;
     std::vector<float> m_Masses;
     std::vector<const KitShape*> m_Pins;
+    std::vector<btVector3> m_ConstrainPositions;
+    std::vector<btVector3> m_ConstrainNormals;
+    std::vector<ClothConstrainCoefficient> m_ConstrainCoefficients;
 };
 
 struct TriggerPairState

@@ -670,6 +670,8 @@ void KitScene::Simulate(float dt)
         m_World->stepSimulation(dt, 0, dt);
         for (const auto& [actor, start] : m_CCDStarts)
             actor->ApplyCCD(start);
+        for (KitCloth* cloth : m_Cloths)
+            cloth->ApplyConstraints();
     }
     else
     {

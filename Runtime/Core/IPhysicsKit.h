@@ -815,6 +815,20 @@ struct ClothDesc
     void* userData = nullptr;
 };
 
+// How far a skinned particle may stray from the position it is constrained to (Cloth::
+// SetConstrainPositions), with p that position and n its normal: it stays inside the sphere of
+// radius maxDistance around p - n * maxDistanceBias * maxDistance (maxDistance 0 holds it at p;
+// a negative one leaves it free), and, with a collisionSphereRadius above 0, outside the sphere of
+// that radius around p - n * (collisionSphereDistance + collisionSphereRadius). A particle pushed
+// back onto either sphere loses the part of its velocity that carried it across.
+struct ClothConstrainCoefficient
+{
+    float maxDistance = 0.05F;
+    float maxDistanceBias = 0.0F;
+    float collisionSphereRadius = 0.5F;
+    float collisionSphereDistance = 0.0F;
+};
+
 class Cloth
 {
 public:
@@ -845,6 +859,15 @@ public:
     virtual void WakeUp(float wakeCounter) = 0;
     virtual void PutToSleep() = 0;
     virtual bool IsSleeping() const = 0;
+
+    // Skinning: one value a particle, in the mesh's point order; false (nothing changed, with a
+    // message) for another count or a value that is not finite. Positions move the particles
+    // there at once. Constrain positions, normals and coefficients hold after every step once all
+    // three were given; an empty set (count 0) lifts them.
+    virtual bool SetPositions(const Vector3f* positions, uint32_t count) = 0;
+    virtual bool SetConstrainPositions(const Vector3f* positions, uint32_t count) = 0;
+    virtual bool SetConstrainNormals(const Vector3f* normals, uint32_t count) = 0;
+    virtual bool SetConstrainCoefficients(const ClothConstrainCoefficient* coefficients, uint32_t count) = 0;
 
 protected:
     virtual ~Cloth() = default;

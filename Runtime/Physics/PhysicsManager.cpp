@@ -495,6 +495,14 @@ void PhysicsManager::FixedUpdate()
 {
     if (s_SDK == nullptr || s_MainScene == nullptr)
         return;
+    StepAndRecord();
+    ProcessRecordedReports();
+}
+
+void PhysicsManager::StepAndRecord()
+{
+    if (s_SDK == nullptr || s_MainScene == nullptr)
+        return;
     for (ListNode<InterpolationNode>* node = m_InterpolationList.Begin(); node != m_InterpolationList.End();
          node = node->GetNext())
     {
@@ -538,7 +546,6 @@ void PhysicsManager::FixedUpdate()
             }
         }
     s_ColliderTransformMessages = true;
-    ProcessRecordedReports();
 }
 
 void PhysicsManager::SimulatePaused()

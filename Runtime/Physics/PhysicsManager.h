@@ -133,7 +133,10 @@ public:
     bool CheckSphere(const Vector3f& centre, float radius, uint32_t layerMask);
     bool CheckCapsule(const Vector3f& start, const Vector3f& end, float radius, uint32_t layerMask);
 
+    // StepAndRecord, then ProcessRecordedReports.
     void FixedUpdate();
+    // The kit step and the write-back to the Transforms; the step's reports stay recorded.
+    void StepAndRecord();
     void SimulatePaused();
     void ResetInterpolations();
     void InterpolateRigidbodies();
@@ -150,6 +153,8 @@ public:
 
     std::vector<TriggerRecord>& GetTriggerBuffer() { return m_TriggerBuffer; }
     std::vector<ContactRecord>& GetContactBuffer() { return m_ContactBuffer; }
+    // Contact records of the buffer not yet delivered.
+    size_t GetRecordedContactCount() const { return m_ContactCount; }
     std::vector<BrokenJointRecord>& GetJointBreakBuffer() { return m_JointBreakBuffer; }
 
 protected:

@@ -3,6 +3,7 @@
 #include "Tests/Support/LogCapture.h"
 
 #include <cmath>
+#include <limits>
 #include <thread>
 
 namespace
@@ -219,4 +220,69 @@ TEST_F(PhysicsKitClothTest, ClothNeedsAClothSceneAndValuesInRange)
     EXPECT_EQ(cloth->GetExternalAcceleration(), Vector3f(0, 0, 0));
     EXPECT_EQ(scene->GetClothCount(), 1);
 }
+TEST_F(PhysicsKitClothTest, SkinnedParticlesStayWithinTheirDistanceAndOutsideTheirSphere)
+{
+    Scene* scene = MakeClothScene();
+    Cloth* cloth = scene->CreateCloth(Desc());
+    ASSERT_NE(cloth, nullptr);
+    std::vector<Vector3f> rest;
+    cloth->GetPositions(rest);
+    const uint32_t count = cloth->GetParticleCount();
+    // Skinned where they start, normals up. Row 0 is held exactly, row 1 may stray 0.1 around a
+    // point 0.05 below its position (bias 0.5), the rest 0.3; particle 55 is also kept outside a
+    // sphere of 0.25 whose top lies 0.02 below its position.
+    std::vector<Vector3f> up(count, Vector3f(0, 1, 0));
+    std::vector<ClothConstrainCoefficient> coefficients(count);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        coefficients[i].collisionSphereRadius = 0.0F;
+        coefficients[i].maxDistance = i < kSide ? 0.0F : i < 2 * kSide ? 0.1F : 0.3F;
+        coefficients[i].maxDistanceBias = i >= kSide && i < 2 * kSide ? 0.5F : 0.0F;
+    }
+    coefficients[55].collisionSphereRadius = 0.25F;
+    coefficients[55].collisionSphereDistance = 0.02F;
+    // One set of three is not enough: the cloth falls freely until all are given.
+    ASSERT_TRUE(cloth->SetConstrainPositions(rest.data(), count));
+    ASSERT_TRUE(cloth->SetConstrainCoefficients(coefficients.data(), count));
+    for (int i = 0; i < 5; ++i)
+        scene->Simulate(0.02F);
+    std::vector<Vector3f> now;
+    cloth->GetPositions(now);
+    EXPECT_LT(now[0].y, rest[0].y - 0.01F);
+    ASSERT_TRUE(cloth->SetPositions(rest.data(), count));
+    ASSERT_TRUE(cloth->SetConstrainNormals(up.data(), count));
+    for (int i = 0; i < 100; ++i)
+        scene->Simulate(0.02F);
+    cloth->GetPositions(now);
+    float farthest = 0.0F;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        ASSERT_TRUE(std::isfinite(now[i].x) && std::isfinite(now[i].y) && std::isfinite(now[i].z));
+        const Vector3f centre = rest[i] - Vector3f(0, coefficients[i].maxDistanceBias * coefficients[i].maxDistance, 0);
+        EXPECT_LE(Magnitude(now[i] - centre), coefficients[i].maxDistance + 1e-4F) << i;
+        farthest = std::max(farthest, Magnitude(now[i] - rest[i]));
+    }
+    // Gravity pulls the free rows to the ends of their reach.
+    EXPECT_GT(farthest, 0.25F);
+    EXPECT_GE(Magnitude(now[55] - (rest[55] - Vector3f(0, 0.27F, 0))), 0.25F - 1e-4F);
+
+    // Counts other than the particles' and values that are not finite change nothing.
+    LogCapture log;
+    EXPECT_FALSE(cloth->SetConstrainPositions(rest.data(), count - 1));
+    std::vector<Vector3f> bad = rest;
+    bad[7].x = std::nanf("");
+    EXPECT_FALSE(cloth->SetPositions(bad.data(), count));
+    EXPECT_FALSE(cloth->SetConstrainNormals(bad.data(), count));
+    coefficients[3].maxDistance = std::numeric_limits<float>::infinity();
+    EXPECT_FALSE(cloth->SetConstrainCoefficients(coefficients.data(), count));
+    EXPECT_EQ(log.Messages().size(), 4U);
+    // Lifted, the held row falls.
+    ASSERT_TRUE(cloth->SetConstrainCoefficients(nullptr, 0));
+    for (int i = 0; i < 10; ++i)
+        scene->Simulate(0.02F);
+    cloth->GetPositions(now);
+    EXPECT_LT(now[0].y, rest[0].y - 0.05F);
+    m_Kit->ReleaseScene(*scene);
+}
+
 } // namespace
