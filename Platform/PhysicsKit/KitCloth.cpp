@@ -150,23 +150,28 @@ bool KitCloth::SetPositions(const Vector3f* positions, uint32_t count)
     return true;
 }
 
+bool KitCloth::TakeSkinning(const Vector3f* values, uint32_t count, const char* what, std::vector<btVector3>& out)
+{
+    if (!AcceptsSkinning(values, count, what))
+        return false;
+    out.resize(count);
+    for (uint32_t i = 0; i < count; ++i)
+        out[i] = ToBt(values[i]);
+    return true;
+}
+
 bool KitCloth::SetConstrainPositions(const Vector3f* positions, uint32_t count)
 {
-    if (!AcceptsSkinning(positions, count, "constrain positions"))
-        return false;
-    m_ConstrainPositions.assign(count, btVector3(0, 0, 0));
-    for (uint32_t i = 0; i < count; ++i)
-        m_ConstrainPositions[i] = ToBt(positions[i]);
-    return true;
+    return TakeSkinning(positions, count, "constrain positions", m_ConstrainPositions);
 }
 
 bool KitCloth::SetConstrainNormals(const Vector3f* normals, uint32_t count)
 {
-    if (!AcceptsSkinning(normals, count, "constrain normals"))
+    if (!TakeSkinning(normals, count, "constrain normals", m_ConstrainNormals))
         return false;
-    m_ConstrainNormals.assign(count, btVector3(0, 0, 0));
-    for (uint32_t i = 0; i < count; ++i)
-        m_ConstrainNormals[i] = ToBt(normals[i]).length2() > 0.0F ? ToBt(normals[i]).normalized() : btVector3(0, 0, 0);
+    for (btVector3& normal : m_ConstrainNormals)
+        if (normal.length2() > 0.0F)
+            normal.normalize();
     return true;
 }
 

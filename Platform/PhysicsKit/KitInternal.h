@@ -540,6 +540,7 @@ public:
     void ApplyConstraints();
     // A set of one value a particle (or none), checked; false with a message otherwise.
     bool AcceptsSkinning(const Vector3f* values, uint32_t count, const char* what) const;
+    bool TakeSkinning(const Vector3f* values, uint32_t count, const char* what, std::vector<btVector3>& out);
     void DropAnchorsOf(const KitActor& actor);
 
     KitScene& m_Scene;

@@ -23,18 +23,13 @@
 // PHYSICS_STEP_REPETITIONS=N changes the number of rebuilds (default 9). Run pinned to one core
 // on a loaded machine: taskset -c N.
 
+#include "Bench/ManagedAPI/Physics/PhysicsBenchHost.h"
 #include "Bench/Platform/PhysicsKit/ReferenceScene.h"
-#include "Classes/HostPhysicsKit.h"
 #include "Runtime/Core/GameObject.h"
-#include "Runtime/Core/MainThread.h"
-#include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/MessageDescriptor.h"
 #include "Runtime/Core/Object.h"
-#include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Physics/Collider.h"
-#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
-#include "Tests/Support/ScriptingTestRuntime.h"
 
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/class.h>
@@ -56,15 +51,7 @@ constexpr int kBullets = 100;
 
 MonoMethod* ScriptMethod(const char* name, int arguments)
 {
-    MonoClass* klass =
-        mono_class_from_name(FindLoadedImage("PhysicsBenchScripts.dll"), "PhysicsBench", "MessageScripts");
-    MonoMethod* method = klass != nullptr ? mono_class_get_method_from_name(klass, name, arguments) : nullptr;
-    if (method == nullptr)
-    {
-        std::fprintf(stderr, "PhysicsBench.MessageScripts.%s is missing\n", name);
-        std::exit(1);
-    }
-    return method;
+    return PhysicsBench::ScriptMethodOf("MessageScripts", name, arguments);
 }
 
 void Invoke(const char* name, std::vector<std::vector<float>> arrays = {})
@@ -268,13 +255,7 @@ BENCHMARK(Sea)->Name("Messages/Sea200Fish100Bullets")->Iterations(1)->Unit(bench
 
 int main(int argc, char** argv)
 {
-    RecordMainThread();
-    InstallHostPhysicsKit();
-    StartScriptingTestRuntime({"VortaEngine.dll", "", "PhysicsBenchScripts.dll"});
-    auto* manager = CreateObjectFromCode<PhysicsManager>();
-    ManagerTable::SetManager(kPhysicsManagerSlot, manager);
-    manager->Reset();
-    manager->AwakeAfterLoad(kAwakeDefault);
+    PhysicsBench::StartManagedPhysics();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

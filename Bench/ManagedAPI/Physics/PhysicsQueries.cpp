@@ -14,6 +14,7 @@
 //
 // Run pinned to one core on a loaded machine: taskset -c N.
 
+#include "Bench/ManagedAPI/Physics/PhysicsBenchHost.h"
 #include "Classes/HostPhysicsKit.h"
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/MainThread.h"
@@ -114,14 +115,7 @@ IntThunk s_CapsuleCasts = nullptr;
 
 MonoMethod* ScriptMethod(const char* name, int arguments)
 {
-    MonoClass* klass = mono_class_from_name(FindLoadedImage("PhysicsBenchScripts.dll"), "PhysicsBench", "QueryScripts");
-    MonoMethod* method = klass != nullptr ? mono_class_get_method_from_name(klass, name, arguments) : nullptr;
-    if (method == nullptr)
-    {
-        std::fprintf(stderr, "PhysicsBench.QueryScripts.%s is missing\n", name);
-        std::exit(1);
-    }
-    return method;
+    return PhysicsBench::ScriptMethodOf("QueryScripts", name, arguments);
 }
 
 IntThunk Thunk(const char* name)
@@ -303,13 +297,7 @@ BENCHMARK(BulletCapsuleCastRun)->Name("Bullet/ConvexSweepClosest1000")->Unit(ben
 
 int main(int argc, char** argv)
 {
-    RecordMainThread();
-    InstallHostPhysicsKit();
-    StartScriptingTestRuntime({"VortaEngine.dll", "", "PhysicsBenchScripts.dll"});
-    auto* manager = CreateObjectFromCode<PhysicsManager>();
-    ManagerTable::SetManager(kPhysicsManagerSlot, manager);
-    manager->Reset();
-    manager->AwakeAfterLoad(kAwakeDefault);
+    PhysicsBench::StartManagedPhysics();
 
     const std::vector<Body> bodies = MakeBodies();
     std::mt19937 random(49);

@@ -13,20 +13,21 @@ using namespace PhysicsKit;
 
 const uint32_t kAllGroups = 0xFFFFFFFFU;
 
-// A bumpy square of 6 x 6 points, 50 triangles.
-struct BumpyGrid
+// A square of side x side points one unit apart from the corner given, triangles facing up, at
+// the heights the function gives for (x, z) sample numbers.
+struct Grid
 {
-    BumpyGrid()
+    Grid(uint32_t side, const Vector3f& corner, float (*height)(uint32_t x, uint32_t z))
     {
-        for (int z = 0; z < 6; ++z)
-            for (int x = 0; x < 6; ++x)
-                points.push_back(Vector3f(x * 1.0F, 0.3F * std::sin(x * 1.3F) * std::cos(z * 0.7F), z * 1.0F));
-        for (int z = 0; z < 5; ++z)
+        for (uint32_t z = 0; z < side; ++z)
+            for (uint32_t x = 0; x < side; ++x)
+                points.push_back(corner + Vector3f(x * 1.0F, height(x, z), z * 1.0F));
+        for (uint32_t z = 0; z + 1 < side; ++z)
         {
-            for (int x = 0; x < 5; ++x)
+            for (uint32_t x = 0; x + 1 < side; ++x)
             {
-                uint32_t i = z * 6 + x;
-                indices.insert(indices.end(), {i, i + 6, i + 1, i + 1, i + 6, i + 7});
+                uint32_t i = z * side + x;
+                indices.insert(indices.end(), {i, i + side, i + 1, i + 1, i + side, i + side + 1});
             }
         }
         desc.points = points.data();
@@ -37,6 +38,16 @@ struct BumpyGrid
     std::vector<Vector3f> points;
     std::vector<uint32_t> indices;
     MeshDesc desc;
+};
+
+// A bumpy square of 6 x 6 points, 50 triangles.
+struct BumpyGrid : Grid
+{
+    BumpyGrid()
+        : Grid(6, Vector3f(0, 0, 0),
+               [](uint32_t x, uint32_t z) { return 0.3F * std::sin(x * 1.3F) * std::cos(z * 0.7F); })
+    {
+    }
 };
 
 // The reference: the nearest ray-triangle intersection over the source triangles (either side).
@@ -320,31 +331,10 @@ TEST_F(PhysicsKitCookingTest, RaysMeetAHeightFieldAtItsSamples)
 
 namespace
 {
-// A flat square of triangles facing up, one unit a side, 20 x 20 cells.
-struct FlatGrid
+// A flat square of 20 x 20 unit cells around the origin.
+struct FlatGrid : Grid
 {
-    FlatGrid()
-    {
-        const uint32_t side = 21;
-        for (uint32_t z = 0; z < side; ++z)
-            for (uint32_t x = 0; x < side; ++x)
-                points.push_back(Vector3f(x * 1.0F - 10.0F, 0.0F, z * 1.0F - 10.0F));
-        for (uint32_t z = 0; z + 1 < side; ++z)
-        {
-            for (uint32_t x = 0; x + 1 < side; ++x)
-            {
-                uint32_t i = z * side + x;
-                indices.insert(indices.end(), {i, i + side, i + 1, i + 1, i + side, i + side + 1});
-            }
-        }
-        desc.points = points.data();
-        desc.pointCount = static_cast<uint32_t>(points.size());
-        desc.indices = indices.data();
-        desc.triangleCount = static_cast<uint32_t>(indices.size() / 3);
-    }
-    std::vector<Vector3f> points;
-    std::vector<uint32_t> indices;
-    MeshDesc desc;
+    FlatGrid() : Grid(21, Vector3f(-10, 0, -10), [](uint32_t, uint32_t) { return 0.0F; }) {}
 };
 
 TEST_F(PhysicsKitCookingTest, SmoothMeshesLetSpheresRollOverInnerEdges)
