@@ -335,7 +335,9 @@ void MakeHostBuiltinResources()
     const BuiltinShader shaders[] = {{9002, "Shaders/GUI.shader"}}; // "Internal-GUITexture.shader"
     for (const BuiltinShader& builtin : shaders)
     {
-        const std::string path = std::string(VORTA_CONTENT_DIR) + "/" + builtin.file;
+        std::string path = VORTA_CONTENT_DIR;
+        path += '/';
+        path += builtin.file;
         std::ifstream in(path);
         std::stringstream text;
         text << in.rdbuf();

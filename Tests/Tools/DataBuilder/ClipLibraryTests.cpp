@@ -38,10 +38,10 @@ const char* const kSprites = R"(["swim_01", "turn_00", "swim_00", "swim_10", "sw
 bool ReadProject(TemporaryFolder& folder, const std::string& scene, ProjectDescription& project, std::string& error)
 {
     WriteTextFile(folder / "S.json", scene);
-    return ParseProjectDescription(std::string(R"({"globalManagers": [)") + kBuilderTestManagers +
-                                       R"(, {"class": "ResourceManager"}], "scriptAssemblies": ["BuilderTestScripts.dll"],
-                                       "levels": ["S.json"]})",
-                                   "Project.json", folder.Path(), project, error);
+    std::string text = R"({"globalManagers": [)";
+    text += kBuilderTestManagers;
+    text += R"(, {"class": "ResourceManager"}], "scriptAssemblies": ["BuilderTestScripts.dll"], "levels": ["S.json"]})";
+    return ParseProjectDescription(text, "Project.json", folder.Path(), project, error);
 }
 
 TEST_F(ClipLibraryTest, ClipsGroupTheAtlasSpritesByNameInTheOrderOfTheirNumbersWithRatesModesAndEvents)

@@ -1,3 +1,4 @@
+#include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Loading/SerializedFile.h"
 #include "Runtime/Particles/ParticleSystem.h"
