@@ -32,11 +32,35 @@ internal static class SpriteMeshWrites
         mesh.RecalculateBounds();
         SetBounds(mesh, qirnBaseSprite.LayerAdjustedBounds(mesh.bounds, layer));
     }
+
+    // Positions, texture coordinates, normals and tangents, then the bounds from the positions
+    // at the render layer's depth.
+    internal static void Geometry(Mesh mesh, Vector3[] positions, Vector2[] uvs, Vector3[] normals, Vector4[] tangents,
+                                  int layer)
+    {
+        Vertices(mesh, positions);
+        Uvs(mesh, uvs);
+        Normals(mesh, normals);
+        Tangents(mesh, tangents);
+        RecalculateLayerBounds(mesh, layer);
+    }
 }
 
 // What the nine-slice and sub-rectangle sprites share around the mesh builders.
 internal static class SlicedSpriteSupport
 {
+    // Arrays for a sprite of count vertices; normals and tangents only when the definition has
+    // them.
+    internal static void Allocate(qirnSpriteDef definition, int count, out Vector2[] uvs, out Vector3[] positions,
+                                  out Color32[] colors, out Vector3[] normals, out Vector4[] tangents)
+    {
+        uvs = new Vector2[count];
+        positions = new Vector3[count];
+        colors = new Color32[count];
+        normals = new Vector3[definition.normals != null && definition.normals.Length > 0 ? count : 0];
+        tangents = new Vector4[definition.tangents != null && definition.tangents.Length > 0 ? count : 0];
+    }
+
     // The depth of a 3-D box collider the built rectangle is sized into (centre z, half size z).
     internal static void ColliderDepth(BoxCollider box, out float centreZ, out float extentZ)
     {

@@ -361,11 +361,23 @@ public abstract class qirnBaseSprite : MonoBehaviour, qirnIAtlasClient
         CachedRenderer.sortingOrder = drawLayer;
     }
 
-    // The sprite's start-up resets an id outside the atlas to 0.
-    protected void ClampStoredSpriteId()
+    // The concrete sprites' start-up: prepared, with a new mesh of their own shown.
+    internal Mesh StartUpWithMesh()
     {
+        PrepareSprite();
+        Mesh mesh = NewSpriteMesh();
+        ShowMesh(mesh);
+        return mesh;
+    }
+
+    // With an atlas, an id stored outside it becomes 0 and the sprite is built.
+    internal void BuildFromStoredId()
+    {
+        if (!spriteAtlas)
+            return;
         if (_spriteId < 0 || _spriteId >= activeAtlas.definitions.Length)
             _spriteId = 0;
+        Build();
     }
 
     protected void SetPositions(Vector3[] positions, Vector3[] normals, Vector4[] tangents)

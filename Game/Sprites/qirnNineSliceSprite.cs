@@ -131,16 +131,10 @@ public class qirnNineSliceSprite : qirnBaseSprite
 
     void Awake()
     {
-        PrepareSprite();
-        mesh = NewSpriteMesh();
-        ShowMesh(mesh);
+        mesh = StartUpWithMesh();
         if (boxCollider == null)
             boxCollider = GetComponent(typeof(BoxCollider)) as BoxCollider;
-        if (spriteAtlas)
-        {
-            ClampStoredSpriteId();
-            Build();
-        }
+        BuildFromStoredId();
     }
 
     void OnDestroy()
@@ -153,12 +147,8 @@ public class qirnNineSliceSprite : qirnBaseSprite
     {
         if (legacyMode)
             ConvertLegacyData();
-        qirnSpriteDef d = LookUpCurrentDef();
-        builtUvs = new Vector2[kVertexCount];
-        builtPositions = new Vector3[kVertexCount];
-        builtColors = new Color32[kVertexCount];
-        builtNormals = new Vector3[d.normals != null && d.normals.Length > 0 ? kVertexCount : 0];
-        builtTangents = new Vector4[d.tangents != null && d.tangents.Length > 0 ? kVertexCount : 0];
+        SlicedSpriteSupport.Allocate(LookUpCurrentDef(), kVertexCount, out builtUvs, out builtPositions, out builtColors,
+                                     out builtNormals, out builtTangents);
         SetIndices();
         SetGeometry(builtPositions, builtUvs);
         SetColors(builtColors);
@@ -166,13 +156,9 @@ public class qirnNineSliceSprite : qirnBaseSprite
             mesh = NewSpriteMesh();
         else
             SpriteMeshWrites.Clear(mesh);
-        SpriteMeshWrites.Vertices(mesh, builtPositions);
+        SpriteMeshWrites.Geometry(mesh, builtPositions, builtUvs, builtNormals, builtTangents, drawLayer);
         SpriteMeshWrites.Colors(mesh, builtColors);
-        SpriteMeshWrites.Uvs(mesh, builtUvs);
-        SpriteMeshWrites.Normals(mesh, builtNormals);
-        SpriteMeshWrites.Tangents(mesh, builtTangents);
         SpriteMeshWrites.Triangles(mesh, builtIndices);
-        SpriteMeshWrites.RecalculateLayerBounds(mesh, drawLayer);
         ShowMesh(mesh);
         RefreshCollider();
         RefreshMaterial();
@@ -191,11 +177,7 @@ public class qirnNineSliceSprite : qirnBaseSprite
             return;
         }
         SetGeometry(builtPositions, builtUvs);
-        SpriteMeshWrites.Vertices(mesh, builtPositions);
-        SpriteMeshWrites.Uvs(mesh, builtUvs);
-        SpriteMeshWrites.Normals(mesh, builtNormals);
-        SpriteMeshWrites.Tangents(mesh, builtTangents);
-        SpriteMeshWrites.RecalculateLayerBounds(mesh, drawLayer);
+        SpriteMeshWrites.Geometry(mesh, builtPositions, builtUvs, builtNormals, builtTangents, drawLayer);
         RefreshCollider();
     }
 

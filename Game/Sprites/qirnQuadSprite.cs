@@ -13,14 +13,8 @@ public class qirnQuadSprite : qirnBaseSprite
 
     void Awake()
     {
-        PrepareSprite();
-        mesh = NewSpriteMesh();
-        ShowMesh(mesh);
-        if (spriteAtlas)
-        {
-            ClampStoredSpriteId();
-            Build();
-        }
+        mesh = StartUpWithMesh();
+        BuildFromStoredId();
     }
 
     void OnDestroy()
@@ -57,14 +51,7 @@ public class qirnQuadSprite : qirnBaseSprite
             mesh = NewSpriteMesh();
             ShowMesh(mesh);
         }
-        SpriteMeshWrites.Clear(mesh);
-        SpriteMeshWrites.Vertices(mesh, builtPositions);
-        SpriteMeshWrites.Normals(mesh, builtNormals);
-        SpriteMeshWrites.Tangents(mesh, builtTangents);
-        SpriteMeshWrites.Colors(mesh, builtColors);
-        SpriteMeshWrites.Uvs(mesh, d.uvs);
-        SpriteMeshWrites.Triangles(mesh, d.indices);
-        SpriteMeshWrites.SetBounds(mesh, LayerAdjustedBounds(GetBounds(), drawLayer));
+        WriteWholeMesh(d);
         RefreshMaterial();
         BuildCollider();
     }
@@ -83,6 +70,12 @@ public class qirnQuadSprite : qirnBaseSprite
             AllocateArrays(d);
         SetPositions(builtPositions, builtNormals, builtTangents);
         SetColors(builtColors);
+        WriteWholeMesh(d);
+    }
+
+    // The mesh cleared and given every channel, the bounds and the definition's own triangles.
+    void WriteWholeMesh(qirnSpriteDef d)
+    {
         SpriteMeshWrites.Clear(mesh);
         SpriteMeshWrites.Vertices(mesh, builtPositions);
         SpriteMeshWrites.Normals(mesh, builtNormals);

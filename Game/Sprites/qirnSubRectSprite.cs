@@ -100,14 +100,8 @@ public class qirnSubRectSprite : qirnBaseSprite
 
     void Awake()
     {
-        PrepareSprite();
-        mesh = NewSpriteMesh();
-        ShowMesh(mesh);
-        if (spriteAtlas)
-        {
-            ClampStoredSpriteId();
-            Build();
-        }
+        mesh = StartUpWithMesh();
+        BuildFromStoredId();
     }
 
     void OnDestroy()
@@ -119,26 +113,19 @@ public class qirnSubRectSprite : qirnBaseSprite
     public override void Build()
     {
         qirnSpriteDef d = LookUpCurrentDef();
-        builtUvs = new Vector2[kVertexCount];
-        builtPositions = new Vector3[kVertexCount];
-        builtColors = new Color32[kVertexCount];
-        builtNormals = new Vector3[d.normals != null && d.normals.Length > 0 ? kVertexCount : 0];
-        builtTangents = new Vector4[d.tangents != null && d.tangents.Length > 0 ? kVertexCount : 0];
+        SlicedSpriteSupport.Allocate(d, kVertexCount, out builtUvs, out builtPositions, out builtColors, out builtNormals,
+                                     out builtTangents);
         SetGeometry(builtPositions, builtUvs);
         SetColors(builtColors);
         if (mesh == null)
             mesh = NewSpriteMesh();
         else
             SpriteMeshWrites.Clear(mesh);
-        SpriteMeshWrites.Vertices(mesh, builtPositions);
+        SpriteMeshWrites.Geometry(mesh, builtPositions, builtUvs, builtNormals, builtTangents, drawLayer);
         SpriteMeshWrites.Colors(mesh, builtColors);
-        SpriteMeshWrites.Uvs(mesh, builtUvs);
-        SpriteMeshWrites.Normals(mesh, builtNormals);
-        SpriteMeshWrites.Tangents(mesh, builtTangents);
         int[] indices = new int[6];
         qirnSpriteMeshBuilder.FillSubRectIndices(indices, 0, 0, d);
         SpriteMeshWrites.Triangles(mesh, indices);
-        SpriteMeshWrites.RecalculateLayerBounds(mesh, drawLayer);
         ShowMesh(mesh);
         RefreshCollider();
         RefreshMaterial();
@@ -157,11 +144,7 @@ public class qirnSubRectSprite : qirnBaseSprite
             return;
         }
         SetGeometry(builtPositions, builtUvs);
-        SpriteMeshWrites.Vertices(mesh, builtPositions);
-        SpriteMeshWrites.Uvs(mesh, builtUvs);
-        SpriteMeshWrites.Normals(mesh, builtNormals);
-        SpriteMeshWrites.Tangents(mesh, builtTangents);
-        SpriteMeshWrites.RecalculateLayerBounds(mesh, drawLayer);
+        SpriteMeshWrites.Geometry(mesh, builtPositions, builtUvs, builtNormals, builtTangents, drawLayer);
     }
 
     public override void RefreshColors()
