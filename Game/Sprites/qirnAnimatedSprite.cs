@@ -165,7 +165,9 @@ public class qirnAnimatedSprite : qirnQuadSprite
         qirnAnimatedSprite sprite = gameObject.AddComponentOfType(typeof(qirnAnimatedSprite)) as qirnAnimatedSprite;
         qirnSpriteAnimationFrame first = library.clips[clipId].frames[0];
         sprite.SetSprite(first.atlas, first.spriteId);
+        // The animator was made when the sprite was enabled, before the library was known.
         sprite.library = library;
+        sprite.Library = library;
         return sprite;
     }
 }

@@ -400,14 +400,14 @@ public abstract class qirnBaseSprite : MonoBehaviour, qirnIAtlasClient
         qirnSpriteMeshBuilder.FillColors(colors, 0, GetSpriteVertexCount(), _color, activeAtlas.premultipliedAlpha);
     }
 
-    protected void RaiseSpriteSwapped()
+    internal void RaiseSpriteSwapped()
     {
         if (SpriteSwapped != null)
             SpriteSwapped(this);
     }
 
     // The renderer gets the current definition's material when it draws with another.
-    protected void AssignDefinitionMaterial()
+    internal void AssignDefinitionMaterial()
     {
         Material wanted = LookUpCurrentDef().materialInstance;
         if (CachedRenderer.sharedMaterial != wanted)
@@ -415,14 +415,14 @@ public abstract class qirnBaseSprite : MonoBehaviour, qirnIAtlasClient
     }
 
     // Gives the game object's mesh filter the sprite's mesh.
-    protected void ShowMesh(Mesh mesh)
+    internal void ShowMesh(Mesh mesh)
     {
         MeshFilter filter = GetComponent(typeof(MeshFilter)) as MeshFilter;
         if (filter != null)
             filter.mesh = mesh;
     }
 
-    protected static Mesh NewSpriteMesh()
+    internal static Mesh NewSpriteMesh()
     {
         Mesh mesh = new Mesh();
         mesh.hideFlags = (HideFlags)4;

@@ -41,7 +41,7 @@ public class qirnCameraSettings
 [Serializable]
 public class qirnResolutionOverride
 {
-    public const string kDefaultName = "Any resolution";
+    const string kDefaultName = "Any resolution";
 
     public string name;
     // 0 exact resolution, 1 aspect ratio, 2 any resolution.
@@ -58,7 +58,8 @@ public class qirnResolutionOverride
     // 0 use offset, 1 centre the native screen.
     public int fitRule;
 
-    public static qirnResolutionOverride MakeDefault()
+    // The entry of a new camera's list: any resolution, scaled to fit, centred.
+    internal static qirnResolutionOverride MakeDefault()
     {
         qirnResolutionOverride entry = new qirnResolutionOverride();
         entry.name = kDefaultName;
@@ -97,7 +98,7 @@ public class qirnResolutionOverride
 // matching resolution override, and publishes the visible region in world units.
 public class qirnScreenCamera : MonoBehaviour
 {
-    public const int kCurrentDataVersion = 1;
+    internal const int kCurrentDataVersion = 1;
 
     public qirnCameraSettings settings = new qirnCameraSettings();
     public qirnResolutionOverride[] resolutionOverrides = { qirnResolutionOverride.MakeDefault() };
@@ -487,7 +488,7 @@ public class qirnScreenCamera : MonoBehaviour
 public class qirnViewPin : MonoBehaviour
 {
     public Camera pinCamera;
-    [NonSerialized] public qirnScreenCamera cachedScreenCamera;
+    [NonSerialized] internal qirnScreenCamera cachedScreenCamera;
     public qirnAnchorPoint anchorPoint = qirnAnchorPoint.UpperLeft;
     public Vector2 offset = new Vector2(0, 0);
     public bool useNativeExtents;

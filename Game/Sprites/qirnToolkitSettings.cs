@@ -31,8 +31,8 @@ public class qirnResourceHolder : ScriptableObject
 public class qirnToolkitSettings : ScriptableObject
 {
     // The resource name of the settings asset and the folder of holder assets.
-    public const string kResourceName = "qirnToolkitSettings";
-    public const string kHolderFolder = "qirnResources/";
+    internal const string kResourceName = "qirnToolkitSettings";
+    internal const string kHolderFolder = "qirnResources/";
 
     public qirnPlatformEntry[] platformEntries = DefaultPlatforms();
     public qirnResourceMapping[] resourceMappings = new qirnResourceMapping[0];

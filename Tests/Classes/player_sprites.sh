@@ -37,7 +37,6 @@ public class SpriteShowcase : MonoBehaviour
     {
         qirnScreenCamera screen = Camera.main.gameObject.AddComponentGeneric<qirnScreenCamera>();
         screen.settings = new qirnCameraSettings();
-        screen.resolutionOverrides = new[] { qirnResolutionOverride.MakeDefault() };
     }
 
     void Start()
