@@ -1,0 +1,359 @@
+// A frame of 4,000 toolkit sprites (Game/Sprites: quad sprites cut from two run-time atlases, half
+// of them frame-animated by sprite animators) at 1024x768, against the hand-written GLES 2.0
+// sprite batcher of ../../Runtime/Scene/SpriteLimitReference/ drawing the same quads with the
+// same texture changes, in one process, on one headless context, with the batcher's heap tuning
+// and llvmpipe's default rasterizer threads for both.
+//
+// The scene is the batcher's "sorted4" case with two materials: its sprites (32 virtual pixels,
+// pulsing, spinning, bouncing, fixed-seed cells and tints) each on the first or the second of its
+// recoloured atlases, drawn by material. In the engine every sprite is a game object whose quad
+// sprite shows the sprite's cell from the toolkit atlas of that material (each atlas: the 16 cells
+// of its 256x256 texture, one material of the content's "Sprites/Default" shader); every second
+// sprite also has a sprite animator playing a four-cell clip at 8 frames a second. The engine's
+// frame: the animators' step (C#: each animator's UpdateAnimation; a cell change sets the
+// sprite's vertices and texture coordinates), the batcher's motion step written to each sprite's
+// transform, the renderer updates flushed, the camera rendered, glFinish. The batcher's frame is
+// its own, at the same time step.
+//
+// Benchmarks (real time, milliseconds per frame):
+//   Batcher   the batcher's frame; counters: draws (= its texture changes), cpu_us_per_sprite (its
+//             CPU outside GL).
+//   Engine    the engine's frame; counters: draws, animators.
+//   Paired    engine and batcher frames in alternating blocks (a few untimed frames to bring the
+//             side's caches and GL state back, then timed frames), the side that goes first
+//             alternating, for at least 3 s a repetition; counters over the pairs: the medians of
+//             both frames and of the calling thread's CPU time per frame, of the pair's ratio with
+//             its first and third quartiles, of the engine's CPU outside GL per sprite estimated
+//             from the pair's thread CPU times (the engine's thread CPU less the batcher's, plus
+//             the batcher's own CPU outside GL: the driver's work on the calling thread taken as
+//             equal on both sides), of the batcher's own CPU outside GL per quad, and of the ratio
+//             of the two.
+// Before the benchmarks, the two first frames (no time step) are compared pixel for pixel: the
+// program stops with status 1 when the mean difference is above 2 a channel or more than 0.5% of
+// the pixels differ by more than 32 in a channel.
+//
+//   BenchToolkitSprites --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+#include "Bench/Runtime/Scene/EngineAgainstBatcher.h"
+#include "Platform/Host/HeapPages.h"
+#include "Runtime/Core/MainThread.h"
+#include "Runtime/GraphicsDevice/GLES20/GLESFunctions.h"
+#include "Runtime/GraphicsDevice/TextureFormat.h"
+#include "Runtime/Mono/ScriptingManagedWrappers.h"
+#include "Runtime/Scene/CameraManager.h"
+#include "Runtime/Scene/Renderer.h"
+#include "Runtime/Shading/Material.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Tests/Support/ScriptingTestRuntime.h"
+
+#include <mono/jit/jit.h>
+#include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+using batcher::kAtlasSize;
+using batcher::kVirtualH;
+using batcher::kVirtualW;
+constexpr uint32_t kSprites = 4000;
+constexpr int kAtlases = 2;
+constexpr float kSpritePixels = 32.0F;
+constexpr float kFrameTime = 1.0F / 60.0F;
+constexpr uint32_t kSeed = 12345U + kSprites;
+constexpr int kWarmupFrames = 20;
+constexpr float kPi = 3.14159265F;
+// Each repetition of the paired benchmark runs pairs for at least this long.
+constexpr double kPairedMinSeconds = 3.0;
+
+using StepThunk = void (*)(float, MonoObject**);
+
+std::unique_ptr<HeadlessDisplaySurface> s_Display;
+GfxDeviceGLES20* s_Device = nullptr;
+batcher::Renderer s_Batcher;
+batcher::Target s_BatcherTarget;
+// The batcher's sprites, and the engine's copy of them (each side moves its own).
+batcher::Sprites s_BatcherSprites, s_EngineSprites;
+std::vector<Transform*> s_Transforms;
+StepThunk s_Step = nullptr;
+
+MonoMethod* SceneMethod(const char* name, int arguments)
+{
+    MonoClass* klass = mono_class_from_name(FindLoadedImage("ToolkitBenchScripts.dll"), "ToolkitBench", "ToolkitScene");
+    MonoMethod* method = klass != nullptr ? mono_class_get_method_from_name(klass, name, arguments) : nullptr;
+    if (method == nullptr)
+    {
+        fprintf(stderr, "ToolkitBench.ToolkitScene.%s is missing\n", name);
+        std::exit(1);
+    }
+    return method;
+}
+
+bool Invoke(MonoMethod* method, void** arguments)
+{
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(method, nullptr, arguments, &exception);
+    return exception == nullptr;
+}
+
+// The batcher's sprites, each on its first or second material.
+void MakeSprites(batcher::Sprites& sprites)
+{
+    batcher::init_random_sprites(sprites, kSprites, kSpritePixels, kSeed);
+    for (uint8_t& material : sprites.material)
+        material = static_cast<uint8_t>(material % kAtlases);
+}
+
+void UseBatcherState()
+{
+    BatcherPairing::UseBatcherState(s_Batcher, s_BatcherTarget);
+}
+
+// The engine's device forgets what GL holds, after the batcher drew.
+void UseEngineState()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, s_Display->GetFramebuffer());
+    s_Device->InvalidateState();
+}
+
+// The batcher's motion step (update_and_pack without the packing), written to the transforms:
+// the virtual space mirrored to y up, so the angle turns the other way.
+void Place(float dt)
+{
+    batcher::Sprites& s = s_EngineSprites;
+    for (size_t i = 0; i < s_Transforms.size(); ++i)
+    {
+        float x = s.x[i] + s.vx[i] * dt, y = s.y[i] + s.vy[i] * dt;
+        if (x < 0.0F) { x = -x; s.vx[i] = -s.vx[i]; } else if (x > kVirtualW) { x = 2.0F * kVirtualW - x; s.vx[i] = -s.vx[i]; }
+        if (y < 0.0F) { y = -y; s.vy[i] = -s.vy[i]; } else if (y > kVirtualH) { y = 2.0F * kVirtualH - y; s.vy[i] = -s.vy[i]; }
+        s.x[i] = x;
+        s.y[i] = y;
+        float a = s.angle[i] + s.spin[i] * dt;
+        if (a > kPi) a -= 2.0F * kPi; else if (a < -kPi) a += 2.0F * kPi;
+        s.angle[i] = a;
+        float ph = s.phase[i] + s.dphase[i] * dt;
+        if (ph >= 1.0F) ph -= 1.0F;
+        s.phase[i] = ph;
+        const float scale = 0.75F + std::fabs(2.0F * ph - 1.0F) * 0.5F;
+        float sn, cs;
+        sincosf(-a * 0.5F, &sn, &cs);
+        s_Transforms[i]->SetLocalTRS(Vector3f(x, kVirtualH - y, 0.0F), Quaternionf(0.0F, 0.0F, sn, cs),
+                                     Vector3f(2.0F * s.half_w[i] * scale, 2.0F * s.half_h[i] * scale, 1.0F));
+    }
+}
+
+void EngineFrame(float dt)
+{
+    MonoObject* exception = nullptr;
+    s_Step(dt, &exception);
+    if (exception != nullptr)
+    {
+        fprintf(stderr, "the animators' step threw\n");
+        std::exit(1);
+    }
+    Place(dt);
+    FlushRendererUpdates();
+    RenderAllCameras();
+    g_GLES.Finish();
+}
+
+batcher::FrameTimes BatcherFrame(float dt)
+{
+    return batcher::render_frame(s_Batcher, s_BatcherTarget, s_BatcherSprites, kSprites, batcher::Mode::Sorted4,
+                                 batcher::Upload::OrphanSub, dt);
+}
+
+// The two materials, made last to first: the engine draws equal-depth sprites by material in the
+// order of the materials' instance IDs, which is then the batcher's (material 0 first).
+bool PrepareScene()
+{
+    Shader* shader = BatcherPairing::LoadContentSpriteShader();
+    if (shader == nullptr)
+        return false;
+    Material* materials[kAtlases] = {};
+    for (int m = kAtlases - 1; m >= 0; --m)
+    {
+        Texture2D* texture = CreateObjectFromCode<Texture2D>(kMemTexture);
+        texture->Reset();
+        if (!texture->InitTexture(kAtlasSize, kAtlasSize, kTexFormatRGBA32))
+            return false;
+        texture->SetFilterMode(kTexFilterBilinear);
+        texture->SetWrapMode(kTexWrapClamp);
+        std::vector<ColorRGBA32> colours(size_t(kAtlasSize) * kAtlasSize);
+        const std::vector<uint8_t>& rgba = s_Batcher.material_images[m].rgba;
+        for (size_t i = 0; i < colours.size(); ++i)
+            colours[i] = ColorRGBA32(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2], rgba[4 * i + 3]);
+        texture->SetPixels32(0, colours.data(), static_cast<int>(colours.size()));
+        texture->Apply(false, false);
+        materials[m] = Material::CreateMaterial(shader, 0);
+        materials[m]->SetTexture(FastPropertyName("_MainTex"), texture);
+    }
+    MonoMethod* makeAtlas = SceneMethod("MakeAtlas", 2);
+    for (int m = 0; m < kAtlases; ++m)
+    {
+        int index = m;
+        void* arguments[] = {&index, GetManagedWrapperForObject(materials[m])};
+        if (!Invoke(makeAtlas, arguments))
+        {
+            fprintf(stderr, "the toolkit atlas %d was not made\n", m);
+            return false;
+        }
+    }
+    GetCameraManager().SetWindowRect(Rectf{0, 0, kVirtualW, kVirtualH});
+    BatcherPairing::MakeVirtualSpaceCamera();
+
+    MakeSprites(s_BatcherSprites);
+    MakeSprites(s_EngineSprites);
+    MonoMethod* dress = SceneMethod("Dress", 5);
+    s_Transforms.reserve(kSprites);
+    for (uint32_t i = 0; i < kSprites; ++i)
+    {
+        Vorta::GameObject* sprite = CreateGameObjectWithFlags("Sprite", 1, 0, {"Transform"});
+        s_Transforms.push_back(sprite->GetTransform());
+        int atlas = s_EngineSprites.material[i], cell = s_EngineSprites.cell[i];
+        int rgba = static_cast<int>(s_EngineSprites.rgba[i]);
+        MonoBoolean animated = i % 2 == 1;
+        void* arguments[] = {GetManagedWrapperForObject(sprite), &atlas, &cell, &rgba, &animated};
+        if (!Invoke(dress, arguments))
+        {
+            fprintf(stderr, "sprite %u was not dressed\n", i);
+            return false;
+        }
+    }
+    s_Step = reinterpret_cast<StepThunk>(mono_method_get_unmanaged_thunk(SceneMethod("Step", 1)));
+    return true;
+}
+
+// The engine's first frame against the batcher's, both without a time step.
+bool FramesAgree()
+{
+    UseEngineState();
+    EngineFrame(0.0F);
+    const std::vector<uint8_t> engine = BatcherPairing::ReadVirtualFramebuffer(s_Display->GetFramebuffer());
+    UseBatcherState();
+    BatcherFrame(0.0F);
+    const std::vector<uint8_t> drawn = batcher::read_target(s_BatcherTarget);
+    UseEngineState();
+    size_t far = 0, covered = 0;
+    double difference = 0;
+    for (size_t i = 0; i < engine.size(); i += 4)
+    {
+        int largest = 0;
+        for (size_t c = 0; c < 3; ++c)
+        {
+            const int d = std::abs(int(engine[i + c]) - int(drawn[i + c]));
+            difference += d;
+            largest = std::max(largest, d);
+        }
+        far += largest > 32 ? 1 : 0;
+        covered += batcher::is_background(&drawn[i]) ? 0 : 1;
+    }
+    const double pixels = static_cast<double>(engine.size() / 4);
+    const double mean = difference / (3 * pixels);
+    printf("check: the quads cover %.1f%% of the frame; mean difference %.2f a channel; %.3f%% of the pixels "
+           "off by more than 32\n",
+           100.0 * covered / pixels, mean, 100.0 * far / pixels);
+    return mean <= 2.0 && far <= 0.005 * pixels && covered > 0.05 * pixels;
+}
+
+void BackHeapWithLargePagesUnlessAsked()
+{
+    if (std::getenv("TOOLKIT_SPRITES_SMALL_PAGES") == nullptr)
+        BackHeapWithLargePagesNow();
+}
+
+void BM_Batcher(benchmark::State& state)
+{
+    UseBatcherState();
+    for (int f = 0; f < kWarmupFrames; ++f)
+        BatcherFrame(kFrameTime);
+    double cpu = 0;
+    for (auto _ : state)
+        cpu += BatcherFrame(kFrameTime).cpu;
+    state.counters["cpu_us_per_sprite"] = cpu * 1000.0 / static_cast<double>(state.iterations()) / kSprites;
+    state.counters["draws"] = static_cast<double>(s_Batcher.draws.size());
+    UseEngineState();
+}
+
+void BM_Engine(benchmark::State& state)
+{
+    UseEngineState();
+    for (int f = 0; f < kWarmupFrames; ++f)
+        EngineFrame(kFrameTime);
+    for (auto _ : state)
+        EngineFrame(kFrameTime);
+    GetGfxDevice().GetFrameStats().ClearDrawStats();
+    EngineFrame(kFrameTime);
+    state.counters["draws"] = GetGfxDevice().GetFrameStats().GetDrawStats().calls;
+    state.counters["animators"] = kSprites / 2;
+}
+
+void BM_Paired(benchmark::State& state)
+{
+    using BatcherPairing::kPairedTimedFrames;
+    using BatcherPairing::Quantile;
+    BatcherPairing::PairSamples pairs;
+    double batcherOwnCpuMs = 0;
+    auto batcherFrame = [&](bool timed) { batcherOwnCpuMs += timed ? BatcherFrame(kFrameTime).cpu : 0.0; };
+    std::vector<double> batcherOwnUs, estimates, cpuRatios;
+    UseEngineState();
+    for (auto _ : state)
+    {
+        batcherOwnCpuMs = 0;
+        const auto [engine, drawn] = pairs.TimePair([](bool) { EngineFrame(kFrameTime); }, batcherFrame,
+                                                    UseBatcherState, UseEngineState);
+        const double batcherOwn = batcherOwnCpuMs / kPairedTimedFrames;
+        const double estimate = (engine.cpuMs - drawn.cpuMs + batcherOwn) * 1000.0 / kSprites;
+        batcherOwnUs.push_back(batcherOwn * 1000.0 / kSprites);
+        estimates.push_back(estimate);
+        cpuRatios.push_back(estimate / (batcherOwn * 1000.0 / kSprites));
+    }
+    pairs.Report(state);
+    state.counters["cpu_est_us_per_sprite"] = Quantile(estimates, 0.5);
+    state.counters["batcher_cpu_us_per_sprite"] = Quantile(batcherOwnUs, 0.5);
+    state.counters["cpu_ratio"] = Quantile(cpuRatios, 0.5);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    BatcherPairing::TuneHeapAsTheBatcher();
+    RecordMainThread();
+    StartScriptingTestRuntime({"VortaEngine.dll", "Assembly-CSharp.dll", "ToolkitBenchScripts.dll"});
+    std::string error;
+    s_Display = HeadlessDisplaySurface::Create(static_cast<int>(kVirtualW), static_cast<int>(kVirtualH), &error);
+    if (s_Display == nullptr)
+    {
+        fprintf(stderr, "no headless GL surface: %s\n", error.c_str());
+        return 1;
+    }
+    if (!InitializeGfxDevice(GfxDeviceSetup{s_Display.get(), 0, nullptr}))
+        return 1;
+    s_Device = static_cast<GfxDeviceGLES20*>(GetGfxDevicePtr());
+    if (!s_Batcher.init(kSprites) ||
+        !batcher::make_target(static_cast<int>(kVirtualW), static_cast<int>(kVirtualH), true, true, s_BatcherTarget))
+        return 1;
+    UseBatcherState();
+    s_Batcher.reserve_vbo(size_t(kSprites) * 4 * sizeof(batcher::Vertex));
+    UseEngineState();
+    if (!PrepareScene())
+        return 1;
+    printf("GL_RENDERER %s; rasterizer threads seen: %d\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+           batcher::count_driver_threads());
+    if (!FramesAgree())
+    {
+        fprintf(stderr, "the toolkit sprites do not draw the batcher's picture\n");
+        return 1;
+    }
+    BackHeapWithLargePagesUnlessAsked();
+    benchmark::RegisterBenchmark("Batcher", BM_Batcher)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Engine", BM_Engine)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Paired", BM_Paired)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(kPairedMinSeconds);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
