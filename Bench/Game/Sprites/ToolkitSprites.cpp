@@ -21,7 +21,7 @@
 //   Engine    the engine's frame; counters: draws, animators.
 //   Paired    engine and batcher frames in alternating blocks (a few untimed frames to bring the
 //             side's caches and GL state back, then timed frames), the side that goes first
-//             alternating, for at least 3 s a repetition; counters over the pairs: the medians of
+//             alternating, for at least 10 s a repetition; counters over the pairs: the medians of
 //             both frames and of the calling thread's CPU time per frame, of the pair's ratio with
 //             its first and third quartiles, of the engine's CPU outside GL per sprite estimated
 //             from the pair's thread CPU times (the engine's thread CPU less the batcher's, plus
@@ -64,7 +64,7 @@ constexpr uint32_t kSeed = 12345U + kSprites;
 constexpr int kWarmupFrames = 20;
 constexpr float kPi = 3.14159265F;
 // Each repetition of the paired benchmark runs pairs for at least this long.
-constexpr double kPairedMinSeconds = 3.0;
+constexpr double kPairedMinSeconds = 10.0;
 
 using StepThunk = void (*)(float, MonoObject**);
 

@@ -31,10 +31,12 @@ namespace ToolkitBench
             for (int c = 0; c < kCellCount; ++c)
             {
                 int x0 = (c % kCellsPerRow) * kCellSize, y0 = (c / kCellsPerRow) * kCellSize;
+                // Inset by half a texel, as the batcher samples its cells.
+                const float inset = 0.5f, side = kCellSize - 2 * inset;
                 qirnSpriteDef d = qirnAtlasBuilder.CreateDefinition(
-                    "cell" + c, new Vector2(kAtlasSize, kAtlasSize), 1.0f / kCellSize,
-                    new Rect(x0, kAtlasSize - kCellSize - y0, kCellSize, kCellSize), new Rect(0, 0, kCellSize, kCellSize),
-                    new Vector2(kCellSize / 2, kCellSize / 2), false);
+                    "cell" + c, new Vector2(kAtlasSize, kAtlasSize), 1.0f / side,
+                    new Rect(x0 + inset, kAtlasSize - kCellSize - y0 + inset, side, side), new Rect(0, 0, side, side),
+                    new Vector2(side / 2, side / 2), false);
                 d.material = material;
                 atlas.definitions[c] = d;
             }
