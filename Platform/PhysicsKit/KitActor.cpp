@@ -727,7 +727,9 @@ void KitActor::ApplyMassProperties()
 {
     if (IsKinematic())
     {
+        // The world inverse inertia too: kept from the body's mass, contacts would turn it.
         m_Body->setMassProps(0.0F, btVector3(0, 0, 0));
+        m_Body->updateInertiaTensor();
         return;
     }
     m_Body->setMassProps(m_Mass, ToBt(m_Inertia));

@@ -349,13 +349,14 @@ TEST_F(PhysicsKitCookingTest, SmoothMeshesLetSpheresRollOverInnerEdges)
     m_Scene->SetActorGroupPairFlags(0, 0, kNotifyOnTouch);
 
     // How far the normals of a sphere's contacts lean from the plane's, and how high it is thrown,
-    // as it rolls across many triangles of a static mesh.
-    auto roll = [&](uint32_t meshFlags, uint32_t laterFlags, float& outLean, float& outRise) {
+    // as it rolls across many triangles of a static mesh (or a kinematic body's).
+    auto roll = [&](uint32_t meshFlags, uint32_t laterFlags, float& outLean, float& outRise, bool kinematic = false) {
         ShapeDesc shape;
         shape.type = kShapeTriangleMesh;
         shape.triangleMesh = mesh;
         shape.flags = meshFlags;
-        Actor* ground = MakeStatic(shape, Vector3f(0, 0, 0));
+        Actor* ground = kinematic ? MakeBody({shape}, Vector3f(0, 0, 0), 1.0F, kBodyKinematic)
+                                  : MakeStatic(shape, Vector3f(0, 0, 0));
         ground->GetShape(0)->SetFlags(laterFlags);
         Actor* ball = MakeBody({Sphere(0.25F)}, Vector3f(-8.0F, 0.25F, -7.0F));
         ball->SetLinearVelocity(Vector3f(12.0F, 0.0F, 4.4F));
@@ -387,6 +388,12 @@ TEST_F(PhysicsKitCookingTest, SmoothMeshesLetSpheresRollOverInnerEdges)
     EXPECT_LT(lean, 1e-3F);
     EXPECT_LT(rise, 1e-3F);
     roll(kShapeSmoothSphereCollisions, kShapeSmoothSphereCollisions, lean, rise);
+    EXPECT_LT(lean, 1e-3F);
+    EXPECT_LT(rise, 1e-3F);
+    // A kinematic body of the mesh alone, plain and smooth.
+    roll(0, 0, lean, rise, true);
+    EXPECT_GT(lean, 0.1F);
+    roll(kShapeSmoothSphereCollisions, kShapeSmoothSphereCollisions, lean, rise, true);
     EXPECT_LT(lean, 1e-3F);
     EXPECT_LT(rise, 1e-3F);
     m_Scene->SetReportSink(nullptr);

@@ -144,6 +144,42 @@ TEST_F(PhysicsKitMechanicsTest, ABlockRestsOnAnInclineBelowItsFrictionAngleAndSl
     }
 }
 
+TEST_F(PhysicsKitMechanicsTest, BodiesRestOnAKinematicBodyFarFromItsCentre)
+{
+    // A kinematic plate or mesh takes no turn from what lands on it: a ball and a box dropped 8
+    // units off its centre rest on it as on a static one.
+    std::vector<Vector3f> points = {{-10, 0, -10}, {10, 0, -10}, {-10, 0, 10}, {10, 0, 10}};
+    std::vector<uint32_t> indices = {0, 2, 1, 1, 2, 3};
+    MeshDesc mesh;
+    mesh.points = points.data();
+    mesh.pointCount = 4;
+    mesh.indices = indices.data();
+    mesh.triangleCount = 2;
+    std::vector<uint8_t> stream;
+    ASSERT_TRUE(m_Kit->CookTriangleMesh(mesh, stream));
+    TriangleMesh* triangles = m_Kit->CreateTriangleMesh(stream.data(), stream.size());
+    ASSERT_NE(triangles, nullptr);
+    ShapeDesc meshShape;
+    meshShape.type = kShapeTriangleMesh;
+    meshShape.triangleMesh = triangles;
+    for (const ShapeDesc& ground : {Box(Vector3f(10, 0.5F, 10), Vector3f(0, -0.5F, 0)), meshShape})
+    {
+        Actor* plate = MakeBody({ground}, Vector3f(0, 0, 0), 1.0F, kBodyKinematic);
+        ASSERT_NE(plate, nullptr);
+        Actor* ball = MakeBody({Sphere(0.25F)}, Vector3f(-8, 1, -7));
+        Actor* box = MakeBody({Box(Vector3f(0.25F, 0.25F, 0.25F))}, Vector3f(7, 1, 8));
+        Step(100);
+        EXPECT_NEAR(ball->GetGlobalPose().position.y, 0.25F, 0.01F) << ground.type;
+        EXPECT_NEAR(box->GetGlobalPose().position.y, 0.25F, 0.01F) << ground.type;
+        EXPECT_EQ(plate->GetGlobalPose().position, Vector3f(0, 0, 0));
+        EXPECT_LT(Magnitude(plate->GetAngularVelocity()), 1e-6F) << ground.type;
+        m_Scene->ReleaseActor(*ball);
+        m_Scene->ReleaseActor(*box);
+        m_Scene->ReleaseActor(*plate);
+    }
+    m_Kit->ReleaseTriangleMesh(*triangles);
+}
+
 TEST_F(PhysicsKitMechanicsTest, ThinAndFlatBoxesCollideAtTheirTrueSize)
 {
     // A thin static box, a flat one (no height at all) and a thin falling box resting on the
