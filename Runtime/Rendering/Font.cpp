@@ -581,7 +581,10 @@ bool Font::RequestCharacters(const uint16_t* text, int length, int size, int sty
         if (!ResetCachedTexture())
             return false;
 
-    std::vector<uint16_t> characters(text, text + std::max(length, 0));
+    // The characters to place: the text itself, until a rebuild adds this frame's other glyphs.
+    std::vector<uint16_t> characters;
+    const uint16_t* codes = text;
+    int codeCount = std::max(length, 0);
     struct Override
     {
         int size, style;
@@ -619,7 +622,7 @@ bool Font::RequestCharacters(const uint16_t* text, int length, int size, int sty
         stack.assign(1, Entry{style, size});
         size_t run = 0;
         bool restart = false;
-        const int count = static_cast<int>(characters.size());
+        const int count = codeCount;
         for (int d = 0; d < count;)
         {
             while (runs != nullptr && run < runs->size() && (*runs)[run].start <= d)
@@ -645,6 +648,10 @@ bool Font::RequestCharacters(const uint16_t* text, int length, int size, int sty
             }
             if (d >= count)
                 break;
+            // The characters up to the next tag share the style and size on the stack, unless a
+            // rebuild gave the frame's other glyphs their own.
+            const int spanEnd = overrides.empty() ? (runs != nullptr && run < runs->size() ? std::min(count, (*runs)[run].start) : count)
+                                                  : d + 1;
             int charStyle = stack.back().style;
             int charSize = stack.back().size;
             if (!overrides.empty() && overrides[d].size != -1)
@@ -655,37 +662,46 @@ bool Font::RequestCharacters(const uint16_t* text, int length, int size, int sty
             if (charSize == 0)
                 charSize = m_FontSize;
             largestSize = std::max(largestSize, charSize);
-            const unsigned int code = characters[d];
-            Present& slot = present[(code ^ static_cast<unsigned int>(charStyle) * 31u ^
-                                     static_cast<unsigned int>(charSize) * 131u) & (kPresentSlots - 1)];
-            const bool known = slot.code == code && slot.size == charSize && slot.style == charStyle;
-            if (code > 31 && !known && !IsInAtlas(code, charSize, charStyle, frame) &&
-                !AddCharacterToTexture(code, charSize, charStyle))
+            const unsigned int hash = static_cast<unsigned int>(charStyle) * 31u ^ static_cast<unsigned int>(charSize) * 131u;
+            for (; d < spanEnd; ++d)
             {
-                if (!rebuilt)
+                const unsigned int code = codes[d];
+                Present& slot = present[(code ^ hash) & (kPresentSlots - 1)];
+                if (slot.code == code && slot.size == charSize && slot.style == charStyle)
+                    continue;
+                if (code > 31 && !IsInAtlas(code, charSize, charStyle, frame) &&
+                    !AddCharacterToTexture(code, charSize, charStyle))
                 {
-                    // First keep only what this frame uses: the request's characters plus every
-                    // glyph asked for in this frame, with its own size and style.
-                    rebuilt = true;
-                    overrides.assign(characters.size(), Override{-1, 0});
-                    for (const CharacterInfo& info : m_CharacterRects)
-                        if (info.lastUsedFrame == frame)
-                        {
-                            characters.push_back(static_cast<uint16_t>(info.index));
-                            overrides.push_back(Override{info.size, info.style});
-                        }
+                    restart = true;
+                    break;
                 }
-                else
-                {
-                    GrowTexture(largestSize);
-                }
-                if (!ResetCachedTexture())
-                    return false;
-                restart = true;
-                break;
+                slot = Present{code, charSize, charStyle};
             }
-            slot = Present{code, charSize, charStyle};
-            ++d;
+            if (!restart)
+                continue;
+            if (!rebuilt)
+            {
+                // First keep only what this frame uses: the request's characters plus every
+                // glyph asked for in this frame, with its own size and style.
+                rebuilt = true;
+                characters.assign(text, text + codeCount);
+                overrides.assign(characters.size(), Override{-1, 0});
+                for (const CharacterInfo& info : m_CharacterRects)
+                    if (info.lastUsedFrame == frame)
+                    {
+                        characters.push_back(static_cast<uint16_t>(info.index));
+                        overrides.push_back(Override{info.size, info.style});
+                    }
+                codes = characters.data();
+                codeCount = static_cast<int>(characters.size());
+            }
+            else
+            {
+                GrowTexture(largestSize);
+            }
+            if (!ResetCachedTexture())
+                return false;
+            break;
         }
         if (!restart)
             break;

@@ -240,6 +240,12 @@ void ParseTextFormat(const uint16_t* text, int length, std::vector<TextFormatCha
     changes.clear();
     for (int a = 0; a < length;)
     {
+        // Only a "<" can start a tag.
+        if (text[a] != '<')
+        {
+            ++a;
+            continue;
+        }
         TextFormatChange change;
         int stop = a;
         if (!ReadTag(text, length, a, change, stop))

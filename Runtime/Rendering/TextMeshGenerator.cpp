@@ -435,7 +435,8 @@ void Generator::Space(int i)
 {
     PointVertices(i);
     const FormatState& top = m_Stack.back();
-    const float space = m_Font.GetCharacterWidth(' ', top.size, top.style);
+    const CharacterInfo* info = FindGlyph(' ', top.size, top.style);
+    const float space = info != nullptr ? m_Font.GetKerning() * info->width : 0.0f;
     if (m_PendingSpace == 0)
         m_WordEndX = m_Pen.x;
     m_PendingSpace += space;

@@ -16,7 +16,7 @@
 //   Engine       the engine's frame; counter draws.
 //   Paired       engine and batcher frames in alternating blocks (a few untimed frames to bring
 //                the side's caches and GL state back, then timed frames), the side that goes
-//                first alternating, for at least 3 s a repetition; counters over the pairs: the
+//                first alternating, for at least 10 s a repetition; counters over the pairs: the
 //                medians of both frames and of the calling thread's CPU time per frame, and the
 //                median of the pair's ratio with its first and third quartiles.
 //
@@ -46,7 +46,7 @@ constexpr uint32_t kParticles = 10000;
 constexpr float kSpritePixels = 32.0F;
 constexpr uint32_t kSeed = 12345U + kParticles;
 // Each repetition of the paired benchmark runs pairs for at least this long.
-constexpr double kPairedMinSeconds = 3.0;
+constexpr double kPairedMinSeconds = 10.0;
 
 std::unique_ptr<HeadlessDisplaySurface> s_Display;
 GfxDeviceGLES20* s_Device = nullptr;
