@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Toolkit sprites drawn by the player through a 2-D screen camera, headless and in a window on an
-# Xvfb this script starts: a small script of the test's own builds, at start-up, a run-time atlas
-# from a white texture and shows a quad sprite, a border-only nine-slice sprite and the left half
-# of a sub-rectangle sprite, tinted yellow, under a screen camera with its default settings (960 x
-# 640 native pixels, 100 a unit, origin at the centre, scaled to fit the screen). Both last frames
-# must match the picture computed from the camera's closed form: a world point (x, y) lands on
-# pixel (s * 100 * x + w / 2, s * 100 * y + h / 2) of a w x h screen, s = w / 960 when the screen
-# is narrower than 3:2, else h / 640. Pixels within 1.5 of an edge are not compared; the others
-# must be within 8 of their colour a channel.
+# Xvfb this script starts: a small script of the test's own sets up the screen camera (960 x 640
+# native pixels, 100 a unit) and builds, at start-up, a run-time atlas from
+# a white texture and shows a quad sprite, a border-only nine-slice sprite, the left half of a
+# sub-rectangle sprite and a quad sprite pinned by a view pin to the upper right corner of the view
+# (120 and 70 native pixels in), all tinted yellow. Each case (origin, zoom, auto-scale) is drawn
+# both ways on the player's screen, and each last frame must match the picture computed from the
+# camera's closed form: a world x lands on pixel s * zoom * 100 * x - left, with s the auto-scale
+# (3: w / 960 when the screen is narrower than 3:2, else h / 640; 6: 1) and left -w / 2 for a
+# centred origin, or round((960 s - w) / 2) from the bottom left; y likewise. Pixels within 1.5 of an edge are not compared; the others must be
+# within 8 of their colour a channel.
 # Usage: player_sprites.sh PLAYER BUILDER CONTENT MANAGED_FOLDER
 set -uo pipefail
 source "$(dirname "$0")/player_bundle.sh"
@@ -27,16 +29,22 @@ managed="$work/managed"
 mkdir -p "$managed"
 cp "$managed_source"/*.dll "$managed/"
 cat > "$work/SpriteShowcase.cs" <<'CSHARP'
+using System;
 using VortaEngine;
 
+// The case comes as "origin zoom autoScale" in SPRITE_SHOWCASE.
 public class SpriteShowcase : MonoBehaviour
 {
     static readonly Color kYellow = new Color(1, 1, 0, 1);
 
     void Awake()
     {
+        string[] fields = Environment.GetEnvironmentVariable("SPRITE_SHOWCASE").Split(' ');
         qirnScreenCamera screen = Camera.main.gameObject.AddComponentGeneric<qirnScreenCamera>();
         screen.settings = new qirnCameraSettings();
+        screen.settings.originPlacement = int.Parse(fields[0]);
+        screen.Zoom = float.Parse(fields[1], System.Globalization.CultureInfo.InvariantCulture);
+        screen.resolutionOverrides[0].autoScale = int.Parse(fields[2]);
     }
 
     void Start()
@@ -63,6 +71,12 @@ public class SpriteShowcase : MonoBehaviour
         bar.color = kYellow;
         bar.VisibleMax = new Vector2(0.5f, 1);
         bar.transform.position = new Vector3(2.5f, 1.5f, 0);
+        qirnQuadSprite pinned = qirnQuadSprite.AddComponent(new GameObject("Pinned"), atlas, 0);
+        pinned.color = kYellow;
+        qirnViewPin pin = pinned.gameObject.AddComponentGeneric<qirnViewPin>();
+        pin.PinCamera = Camera.main;
+        pin.AnchorPoint = qirnAnchorPoint.UpperRight;
+        pin.Offset = new Vector2(-120, -70);
     }
 }
 CSHARP
@@ -101,25 +115,34 @@ PYTHON
 bundle="$work/bundle"
 build_bundle "$folder/Project.json" "$bundle" ""
 
+# check PNG LABEL ORIGIN ZOOM AUTOSCALE
 check() {
-    /usr/bin/python3 - "$1" "$2" <<'PYTHON'
+    /usr/bin/python3 - "$@" <<'PYTHON'
 import png, sys
-width, height, rows, _ = png.Reader(filename=sys.argv[1]).asRGBA8()
+path, label, origin, zoom, auto = sys.argv[1], sys.argv[2], int(sys.argv[3]), float(sys.argv[4]), int(sys.argv[5])
+width, height, rows, _ = png.Reader(filename=path).asRGBA8()
 rows = [bytes(row) for row in rows]
-s = width / 960.0 if width / float(height) < 1.5 else height / 640.0
+s = (width / 960.0 if width / float(height) < 960.0 / 640.0 else height / 640.0) if auto == 3 else 1.0
+if origin == 1:
+    left, bottom = -width / 2.0, -height / 2.0
+else:
+    left, bottom = float(round((960 * s - width) / 2.0)), float(round((640 * s - height) / 2.0))
+k = s * zoom * 100
 def to_pixels(x0, y0, x1, y1):
-    return (s * 100 * x0 + width / 2.0, s * 100 * y0 + height / 2.0,
-            s * 100 * x1 + width / 2.0, s * 100 * y1 + height / 2.0)
-# The quad, the sub-rectangle's left half and the nine-slice's four border bands (0.5 units
-# left and right, 0.25 units top and bottom of its 5 x 2.5 units).
+    return (k * x0 - left, k * y0 - bottom, k * x1 - left, k * y1 - bottom)
+# The quad, the sub-rectangle's left half, the nine-slice's four border bands (0.5 units left and
+# right, 0.25 units top and bottom of its 5 x 2.5 units) and the pinned quad, centred 120 x 70 native
+# pixels in from the upper right corner of the screen.
 shapes = [to_pixels(*r) for r in [(-3.5, 1, -1.5, 2), (1.5, 1, 2.5, 2), (-2, -3, 3, -2.75), (-2, -0.75, 3, -0.5),
                                   (-2, -2.75, -1.5, -0.75), (2.5, -2.75, 3, -0.75)]]
+px, py = width - 120 * s * zoom, height - 70 * s * zoom
+shapes.append((px - k, py - k / 2, px + k, py + k / 2))
 edge = 1.5
 wrong, compared, first = 0, 0, None
-for py in range(height):
-    y = height - py - 0.5  # PNG rows run from the top
-    for px in range(width):
-        x = px + 0.5
+for row in range(height):
+    y = height - row - 0.5  # PNG rows run from the top
+    for column in range(width):
+        x = column + 0.5
         inside = near = False
         for x0, y0, x1, y1 in shapes:
             in_x, in_y = x0 < x < x1, y0 < y < y1
@@ -132,27 +155,32 @@ for py in range(height):
             continue
         compared += 1
         want = (255, 255, 0) if inside else (0, 0, 0)
-        got = tuple(rows[py][4 * px:4 * px + 3])
+        got = tuple(rows[row][4 * column:4 * column + 3])
         if any(abs(a - b) > 8 for a, b in zip(want, got)):
             wrong += 1
-            first = first or "(%d, %d) is %s, not %s" % (px, py, got, want)
-print("%s: %d x %d, scale %.3f, %d pixels compared, %d differ%s"
-      % (sys.argv[2], width, height, s, compared, wrong, (", first " + first) if first else ""))
+            first = first or "(%d, %d) is %s, not %s" % (column, row, got, want)
+print("%s: %d x %d, scale %.3f, zoom %g, %d pixels compared, %d differ%s"
+      % (label, width, height, s, zoom, compared, wrong, (", first " + first) if first else ""))
 sys.exit(1 if wrong or not compared else 0)
 PYTHON
 }
 
-failed=0
-shoot_headless "$bundle" 10 "$work/headless.png" "headless: " || exit 1
-check "$work/headless.png" headless || failed=1
-
 source "$(dirname "$0")/xvfb.sh"
 start_xvfb "$work" || exit 1
-if ! DISPLAY=$x_display "$player" -bundle "$bundle" -frames 30 -screenshot "$work/window.png" >"$work/out.txt" 2>&1; then
-    cat "$work/out.txt"
-    echo "window: the player failed"
-    exit 1
-fi
-check "$work/window.png" window || failed=1
-[[ $failed -eq 0 ]] || cat "$work/out.txt"
+failed=0
+# origin zoom auto-scale: fitted with the origin at the centre; native pixels from the bottom left
+# (the native screen centred: 240 and 160 pixels off it on a 480 x 320 screen); zoom 2; native
+# pixels from the centre.
+for case in "1 1 3" "0 1 6" "1 2 3" "1 1 6"; do
+    read -r origin zoom auto <<<"$case"
+    export SPRITE_SHOWCASE=$case
+    shoot_headless "$bundle" 30 "$work/headless.png" "headless $case: " || exit 1
+    check "$work/headless.png" "headless $case" "$origin" "$zoom" "$auto" || failed=1
+    if ! DISPLAY=$x_display "$player" -bundle "$bundle" -frames 30 -screenshot "$work/window.png" >"$work/out.txt" 2>&1; then
+        cat "$work/out.txt"
+        echo "window $case: the player failed"
+        exit 1
+    fi
+    check "$work/window.png" "window $case" "$origin" "$zoom" "$auto" || failed=1
+done
 exit $failed
