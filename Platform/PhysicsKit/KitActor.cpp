@@ -98,6 +98,7 @@ KitShape::KitShape(KitActor& actor, const ShapeDesc& desc, uint32_t id)
     : m_Actor(actor), m_ID(id), m_Type(desc.type), m_LocalPose(desc.localPose), m_Flags(desc.flags),
       m_Group(desc.group), m_Material(desc.materialIndex), m_UserData(desc.userData),
       m_HalfExtents(desc.halfExtents), m_Radius(desc.radius), m_Height(desc.height),
+      m_CapsuleFlags(desc.type == kShapeCapsule ? desc.capsuleFlags : 0),
       m_ConvexMesh(static_cast<KitConvexMesh*>(desc.convexMesh)),
       m_TriangleMesh(static_cast<KitTriangleMesh*>(desc.triangleMesh)),
       m_HeightField(static_cast<KitHeightField*>(desc.heightField)),

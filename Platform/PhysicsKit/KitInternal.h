@@ -246,6 +246,7 @@ public:
     bool IsTrigger() const { return (m_Flags & kShapeTrigger) != 0; }
     // The material a contact on one of the shape's triangles (or on the shape) takes.
     int MaterialOfTriangle(const btCollisionObjectWrapper* wrapper, int triangle) const;
+    bool IsProbe() const { return (m_CapsuleFlags & kCapsuleSwept) != 0; }
     bool SmoothsInnerEdges() const
     {
         return m_Type == kShapeTriangleMesh && (m_Flags & kShapeSmoothSphereCollisions) != 0;
@@ -271,6 +272,7 @@ public:
     Vector3f m_HalfExtents;
     float m_Radius;
     float m_Height;
+    uint32_t m_CapsuleFlags;
     KitConvexMesh* m_ConvexMesh;
     KitTriangleMesh* m_TriangleMesh;
     KitHeightField* m_HeightField;

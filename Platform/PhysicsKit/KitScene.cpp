@@ -79,6 +79,37 @@ void SmoothInnerEdge(btManifoldPoint& point, const btCollisionObjectWrapper* mes
         btAdjustInternalEdgeContacts(point, meshWrapper, otherWrapper, partId, index);
 }
 
+// A point between a probe (a swept capsule) and another shape, made again from the probe's ray:
+// the contact lies where the ray from the probe's start meets the other shape and pushes the
+// probe back along its axis by what of it lies past there. A point the ray does not explain is
+// dropped: it is moved far apart, where it pushes nothing and the next refresh removes it.
+void AlongProbe(btManifoldPoint& point, const KitShape& probe, const btCollisionObjectWrapper* probeWrapper,
+                const KitShape& other, const btCollisionObjectWrapper* otherWrapper, bool probeIsA)
+{
+    const btTransform pose = probe.GetWorldTransform();
+    const btVector3 axis = pose.getBasis() * btVector3(0, 1, 0);
+    const float length = probe.m_Height + 2.0F * probe.m_Radius;
+    const btVector3 start = pose * btVector3(0, -0.5F * length, 0);
+    RaycastHit hit;
+    if (!other.Raycast(FromBt(start), FromBt(axis), length, hit))
+    {
+        point.m_distance1 = BT_LARGE_FLOAT;
+        return;
+    }
+    const float depth = length - hit.distance;
+    const btVector3 onOther = ToBt(hit.point);
+    const btVector3 onProbe = onOther + axis * depth;
+    // The normal on B points towards A.
+    point.m_normalWorldOnB = probeIsA ? -axis : axis;
+    point.m_distance1 = -depth;
+    point.m_positionWorldOnA = probeIsA ? onProbe : onOther;
+    point.m_positionWorldOnB = probeIsA ? onOther : onProbe;
+    const btCollisionObjectWrapper* a = probeIsA ? probeWrapper : otherWrapper;
+    const btCollisionObjectWrapper* b = probeIsA ? otherWrapper : probeWrapper;
+    point.m_localPointA = a->getCollisionObject()->getWorldTransform().invXform(point.m_positionWorldOnA);
+    point.m_localPointB = b->getCollisionObject()->getWorldTransform().invXform(point.m_positionWorldOnB);
+}
+
 // Every point of our objects passes here when it is found: it learns which kit shape of each
 // object it belongs to, and the materials' combined friction and restitution.
 bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int partId0, int index0,
@@ -95,6 +126,10 @@ bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap
     point.m_index1 = record1->shapes.size() == 1 ? 0 : ChildIndexOf(*record1, shape1);
     if (shape0 == nullptr || shape1 == nullptr)
         return false;
+    // (A trigger meets a probe as any capsule.)
+    if (shape0->IsProbe() != shape1->IsProbe() && !shape0->IsTrigger() && !shape1->IsTrigger())
+        AlongProbe(point, shape0->IsProbe() ? *shape0 : *shape1, shape0->IsProbe() ? wrapper0 : wrapper1,
+                   shape0->IsProbe() ? *shape1 : *shape0, shape0->IsProbe() ? wrapper1 : wrapper0, shape0->IsProbe());
     if (shape0->SmoothsInnerEdges())
         SmoothInnerEdge(point, wrapper0, wrapper1, partId0, index0, *shape0);
     if (shape1->SmoothsInnerEdges())

@@ -79,6 +79,15 @@ enum ShapeFlags : uint32_t
     kShapeDynamicDynamicCCD = 0x2000,
 };
 
+enum CapsuleFlags : uint32_t
+{
+    // A probe: the capsule meets other shapes only along its axis, from its end at -y towards
+    // its end at +y (its own frame, the end caps included). Where a ray that way first meets a
+    // shape, the contact pushes the capsule back along its axis by the part of the probe past
+    // that point; contacts anywhere else on it are dropped. Triggers meet it as any capsule.
+    kCapsuleSwept = 1,
+};
+
 enum TriggerStatus
 {
     kTriggerOnEnter = 1,
@@ -304,6 +313,8 @@ struct ShapeDesc
     // 0 or more, along the shape's y axis.
     float radius = 1.0F;
     float height = 1.0F;
+    // Capsule: CapsuleFlags.
+    uint32_t capsuleFlags = 0;
     // Convex, triangle-mesh and height-field shapes: the kit object they use, which must outlive
     // them. Triangle meshes and height fields go on static actors and kinematic bodies only.
     ConvexMesh* convexMesh = nullptr;

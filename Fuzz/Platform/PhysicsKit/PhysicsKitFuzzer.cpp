@@ -204,6 +204,7 @@ void Descriptors(Kit& kit, Reader& in)
         shape.halfExtents = in.Vector();
         shape.radius = in.Float();
         shape.height = in.Float();
+        shape.capsuleFlags = in.Word();
         shape.flags = in.Word();
         shape.group = static_cast<int>(in.Word() % 34) - 1;
         shape.materialIndex = materialIndex < 0 ? 0 : materialIndex;

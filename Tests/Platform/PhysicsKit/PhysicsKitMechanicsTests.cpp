@@ -180,6 +180,53 @@ TEST_F(PhysicsKitMechanicsTest, BodiesRestOnAKinematicBodyFarFromItsCentre)
     m_Kit->ReleaseTriangleMesh(*triangles);
 }
 
+TEST_F(PhysicsKitMechanicsTest, ASweptCapsuleIsAProbeThatPushesOnlyAlongItsAxis)
+{
+    // A frictionless slope of 30 degrees, and above it a box kept upright that stands on a thin
+    // capsule hanging a unit below it, its axis turned to point down. As a probe the capsule is
+    // pushed straight up where its axis meets the slope, so the box stays over the same point; as
+    // a plain capsule its end is pushed along the slope's normal and the box slides away.
+    MaterialDesc ice;
+    ice.restitution = 0.0F;
+    ice.flags = kMaterialDisableFriction;
+    const int slippery = m_Scene->CreateMaterial(ice);
+    ASSERT_GT(slippery, 0);
+    ShapeDesc slope = Box(Vector3f(20, 0.5F, 20));
+    slope.materialIndex = slippery;
+    MakeStatic(slope, Vector3f(0, 0, 0), AxisAngleToQuaternion(Vector3f(0, 0, 1), 0.5235988F));
+    RaycastHit below;
+    ASSERT_NE(m_Scene->RaycastClosestShape(Vector3f(2, 20, 0), Vector3f(0, -1, 0), kAllShapes, below, ~0U, 100.0F),
+              nullptr);
+    const float length = 1.0F + 2.0F * 0.01F;
+    for (uint32_t flags : {static_cast<uint32_t>(kCapsuleSwept), 0U})
+    {
+        ShapeDesc probe = Capsule(0.01F, 1.0F);
+        probe.capsuleFlags = flags;
+        probe.materialIndex = slippery;
+        probe.localPose.position = Vector3f(0, -1, 0);
+        probe.localPose.rotation = AxisAngleToQuaternion(Vector3f(1, 0, 0), 3.14159265F);
+        ShapeDesc top = Box(Vector3f(0.2F, 0.2F, 0.2F));
+        top.materialIndex = slippery;
+        // The probe's upper end 0.49 below the box's centre, its lower end 1.51 below.
+        Actor* body = MakeBody({top, probe}, Vector3f(2, below.point.y + 1.51F + 0.3F, 0), 1.0F, kBodyFrozenRotationX |
+                               kBodyFrozenRotationY | kBodyFrozenRotationZ);
+        ASSERT_NE(body, nullptr);
+        Step(150);
+        const Vector3f at = body->GetGlobalPose().position;
+        if (flags != 0)
+        {
+            EXPECT_NEAR(at.x, 2.0F, 0.01F);
+            EXPECT_NEAR(at.y, below.point.y + 0.49F + length - 0.01F, 0.03F);
+            EXPECT_LT(Magnitude(body->GetLinearVelocity()), 0.05F);
+        }
+        else
+        {
+            EXPECT_LT(at.x, 1.5F);
+        }
+        m_Scene->ReleaseActor(*body);
+    }
+}
+
 TEST_F(PhysicsKitMechanicsTest, ThinAndFlatBoxesCollideAtTheirTrueSize)
 {
     // A thin static box, a flat one (no height at all) and a thin falling box resting on the
