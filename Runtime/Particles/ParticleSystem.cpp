@@ -157,6 +157,24 @@ void ParticleSystem::Reset()
     m_Settings = SystemSettings();
 }
 
+void ParticleSystem::EnsureRenderer()
+{
+    Vorta::GameObject* gameObject = GetGameObject();
+    if (gameObject == nullptr || GetRenderer() != nullptr)
+        return;
+    std::string error;
+    if (auto* renderer = static_cast<ParticleSystemRenderer*>(
+            AddComponentByClassName(*gameObject, "ParticleSystemRenderer", &error)))
+    {
+        if (renderer->GetMaterialCount() > 0)
+            renderer->SetMaterial(0, 0);
+    }
+    else
+    {
+        VORTA_ERROR("%s", error.c_str());
+    }
+}
+
 void ParticleSystem::AwakeAfterLoad(int awakeMode)
 {
     Vorta::Component::AwakeAfterLoad(awakeMode);
@@ -166,21 +184,6 @@ void ParticleSystem::AwakeAfterLoad(int awakeMode)
     Vorta::GameObject* gameObject = GetGameObject();
     if (gameObject == nullptr || awakeMode == kAwakeDefault || !gameObject->IsActive())
         return;
-    // A system added at run time gets its renderer with it.
-    if ((awakeMode & kAwakeCreatedAtRuntime) != 0 && GetRenderer() == nullptr)
-    {
-        std::string error;
-        if (auto* renderer = static_cast<ParticleSystemRenderer*>(
-                AddComponentByClassName(*gameObject, "ParticleSystemRenderer", &error)))
-        {
-            if (renderer->GetMaterialCount() > 0)
-                renderer->SetMaterial(0, 0);
-        }
-        else
-        {
-            VORTA_ERROR("%s", error.c_str());
-        }
-    }
     if (Transform* transform = gameObject->GetTransform())
     {
         m_State.localToWorld = transform->GetLocalToWorldMatrixNoScale();

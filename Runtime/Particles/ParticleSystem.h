@@ -82,6 +82,10 @@ public:
 
     void AwakeAfterLoad(int awakeMode) override;
     void Reset() override;
+    // The step after a reset (a component added to a game object): a system gets a renderer on
+    // its game object when there is none.
+    void CallScriptReset() override { EnsureRenderer(); }
+    void EnsureRenderer();
     void Deactivate(int deactivateMode) override;
 
     template <class TransferFunction>

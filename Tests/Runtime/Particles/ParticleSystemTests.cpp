@@ -65,6 +65,24 @@ TEST_F(ParticleSystemTest, PlayPauseStopAndTheirFlags)
     EXPECT_FALSE(system->IsAlive());
 }
 
+TEST_F(ParticleSystemTest, ASystemAddedToAGameObjectBringsItsRendererUnlessOneIsThere)
+{
+    Vorta::GameObject* bare = MakeGameObject("Bare");
+    auto* system = static_cast<ParticleSystem*>(AddComponentByClassName(*bare, "ParticleSystem", nullptr));
+    ASSERT_NE(system, nullptr);
+    ParticleSystemRenderer* renderer = system->GetRenderer();
+    ASSERT_NE(renderer, nullptr) << "added after the reset";
+    for (int slot = 0; slot < renderer->GetMaterialCount(); ++slot)
+        EXPECT_EQ(renderer->GetMaterialInstanceID(slot), 0) << "no material";
+
+    Vorta::GameObject* drawn = MakeGameObject("Drawn");
+    auto* own = static_cast<ParticleSystemRenderer*>(AddComponentByClassName(*drawn, "ParticleSystemRenderer", nullptr));
+    auto* second = static_cast<ParticleSystem*>(AddComponentByClassName(*drawn, "ParticleSystem", nullptr));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetRenderer(), own) << "the renderer that was there";
+    EXPECT_EQ(drawn->GetComponentCount(), 3u) << "transform, renderer and system only";
+}
+
 TEST_F(ParticleSystemTest, SimulateAdvancesAndLeavesTheSystemPaused)
 {
     ParticleSystem* system = Configure(MakeSystem());
