@@ -11,8 +11,11 @@
 #include "Runtime/Core/TagManager.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Tools/DataBuilder/AtlasBuilder.h"
+#include "Tools/DataBuilder/BitmapFontBuilder.h"
 #include "Tools/DataBuilder/BuiltinTextureBuilder.h"
 #include "Tools/DataBuilder/TextureAssetBuilder.h"
+#include "Tools/TextureTool/TextureConversion.h"
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -287,8 +290,12 @@ bool DataBuilder::ApplyScriptFields()
         size_t fromFile = m_Files.size();
         int32_t pathID = 0;
         LocationOf(pending.behaviourID, fromFile, pathID);
-        const ScriptComponentWriter::ReferenceResolver resolve = [this, fromFile](const DescribedValue& value,
-                                                                                  int& instanceID, std::string& reason) {
+        const std::string& source = pending.source;
+        const ScriptComponentWriter::ReferenceResolver resolve = [this, fromFile, &source](
+                                                                     const DescribedValue& value, int& instanceID,
+                                                                     std::string& reason) {
+            if (value.kind == DescribedValue::kAsset)
+                return ResolveNamedAsset(value, source, instanceID, reason);
             return ResolveReference(value, fromFile, instanceID, reason);
         };
         auto* behaviour = ObjectCastToMonoBehaviour(Object::FindLoaded(pending.behaviourID));
@@ -352,6 +359,150 @@ void DataBuilder::NoteNamedAsset(const std::string& source, const std::string& n
     m_AssetsByName[{source, name}].push_back(asset.GetInstanceID());
 }
 
+bool DataBuilder::CreateAtlasAsset(const SceneDescription& scene, const AtlasDescription& atlas, PackedAtlas& packed,
+                                   size_t fileIndex, ResourceManager* resources, std::vector<int>& preloadAssets)
+{
+    std::string error;
+    if (!PackAtlas(atlas, m_ContentFolder, packed, error))
+    {
+        VORTA_ERROR("%s: %s", scene.path.c_str(), error.c_str());
+        return false;
+    }
+    m_Reports.push_back(scene.path + ": atlas " + DescribePacking(atlas.name, packed));
+    GameObjectDescription& holder = m_MadeDescriptions.emplace_back();
+    holder.name = atlas.name;
+    holder.resourcePath = atlas.resourcePath;
+    ScriptComponentDescription& behaviour = holder.scripts.emplace_back();
+    behaviour.className = atlas.className;
+    behaviour.where = atlas.where;
+    DescribedFields& fields = behaviour.fields;
+    fields["definitions"].kind = DescribedValue::kList;
+    fields["definitions"].elements = packed.definitions;
+    for (const char* list : {"materials", "textures"})
+    {
+        DescribedValue& assets = fields[list];
+        assets.kind = DescribedValue::kList;
+        assets.where = atlas.where;
+        for (size_t p = 0; p < packed.pages.size(); ++p)
+        {
+            DescribedValue& asset = assets.elements.emplace_back();
+            asset.kind = DescribedValue::kAsset;
+            asset.text = AtlasPageName(atlas.name, p);
+            asset.referenceComponent = std::string(list) == "materials" ? "Material" : "Texture2D";
+            asset.where = atlas.where;
+        }
+    }
+    fields["atlasName"].kind = DescribedValue::kString;
+    fields["atlasName"].text = atlas.name;
+    fields["dataVersion"].number = 3;
+    fields["orthoSizeReciprocal"].number = packed.orthoSizeReciprocal;
+    fields["targetHalfHeight"].number = packed.targetHalfHeight;
+    fields["buildStamp"].number = packed.buildStamp;
+    GameObject* made = CreateSharedAsset(holder, scene.path + ": " + atlas.where, fileIndex, resources, preloadAssets);
+    if (made == nullptr)
+        return false;
+    for (size_t i = 0; i < made->GetComponentCount(); ++i)
+        if (MonoBehaviour* component = ObjectCastToMonoBehaviour(made->GetComponentAt(i)))
+            NoteNamedAsset(scene.path, atlas.name, *component);
+    return true;
+}
+
+Texture2D* DataBuilder::CreatePageTexture(const SceneDescription& scene, const AtlasDescription& atlas,
+                                          const AtlasPage& page, const std::string& name)
+{
+    const std::string where = scene.path + ": " + atlas.where;
+    const int format = TextureFormatFromName(atlas.format);
+    if (format == 0)
+    {
+        VORTA_ERROR("%s.format: unknown texture format \"%s\"", where.c_str(), atlas.format.c_str());
+        return nullptr;
+    }
+    ConvertedTexture converted;
+    std::string error;
+    if (!ConvertRGBA32ToTexture(page.rgba, page.width, page.height, format, atlas.mipMap, converted, error))
+    {
+        VORTA_ERROR("%s.format: %s", where.c_str(), error.c_str());
+        return nullptr;
+    }
+    auto* texture =
+        ObjectCast<Texture2D>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
+    if (texture == nullptr)
+    {
+        VORTA_ERROR("%s: the textures module is not registered", where.c_str());
+        return nullptr;
+    }
+    m_Created.push_back(texture->GetInstanceID());
+    texture->Reset();
+    if (!texture->InitTexture(converted.width, converted.height, format, atlas.mipMap ? kTextureInitMipMap : 0, 1))
+        return nullptr;
+    std::memcpy(texture->GetRawImageData(), converted.data.data(), converted.data.size());
+    texture->SetName(name.c_str());
+    texture->GetSettingsForEdit().m_FilterMode = atlas.filterMode;
+    texture->SetStoredColorSpaceNoApply(1);
+    NoteNamedAsset(scene.path, name, *texture);
+    return texture;
+}
+
+namespace
+{
+// An engine class, or a script class by its name or full name.
+bool IsOfClass(const Object& object, const std::string& className)
+{
+    const int classID = Object::ClassIDOfName(className);
+    if (classID >= 0 && object.IsDerivedFromClass(classID))
+        return true;
+    const auto* behaviour = ObjectCastToMonoBehaviour(const_cast<Object*>(&object));
+    return behaviour != nullptr &&
+           (behaviour->GetScriptClassName() == className || behaviour->GetScriptFullClassName() == className);
+}
+
+std::string ClassOf(const Object& object)
+{
+    const auto* behaviour = ObjectCastToMonoBehaviour(const_cast<Object*>(&object));
+    return behaviour != nullptr ? behaviour->GetScriptClassName() : std::string(object.GetClassName());
+}
+} // namespace
+
+bool DataBuilder::ResolveNamedAsset(const DescribedValue& value, const std::string& source, int& instanceID,
+                                    std::string& reason) const
+{
+    std::vector<int> matches;
+    std::string classes;
+    auto found = m_AssetsByName.find({source, value.text});
+    if (found != m_AssetsByName.end())
+        for (int id : found->second)
+        {
+            const Object* asset = Object::FindLoaded(id);
+            if (asset == nullptr)
+                continue;
+            classes += (classes.empty() ? "" : ", ") + ClassOf(*asset);
+            if (value.referenceComponent.empty() || IsOfClass(*asset, value.referenceComponent))
+                matches.push_back(id);
+        }
+    if (matches.size() == 1)
+    {
+        instanceID = matches[0];
+        return true;
+    }
+    if (matches.size() > 1)
+    {
+        reason = "\"" + value.text + "\" names assets of several classes (" + classes + "); give its \"class\"";
+        return false;
+    }
+    if (!classes.empty())
+    {
+        reason = "\"" + value.text + "\" is a " + classes + ", not a " + value.referenceComponent;
+        return false;
+    }
+    std::vector<std::string> names;
+    for (const auto& [key, ids] : m_AssetsByName)
+        if (key.first == source)
+            names.push_back(key.second);
+    const std::string nearest = NearestNames(value.text, names);
+    reason = "the scene has no asset \"" + value.text + "\"" + (nearest.empty() ? "" : "; nearest: " + nearest);
+    return false;
+}
+
 bool DataBuilder::ResolveTypedReference(const DescribedValue& value, int fieldClassID, const std::string& source,
                                         size_t fromFile, int& instanceID, std::string& reason) const
 {
@@ -365,6 +516,18 @@ bool DataBuilder::ResolveTypedReference(const DescribedValue& value, int fieldCl
         {
             reason = std::string("the reference names the ") + target->GetClassName() + " of \"" + value.referenceID +
                      "\", but the field holds a " + fieldClass;
+            return false;
+        }
+        return true;
+    }
+    if (value.kind == DescribedValue::kAsset && !value.referenceComponent.empty())
+    {
+        if (!ResolveNamedAsset(value, source, instanceID, reason))
+            return false;
+        const Object* target = Object::FindLoaded(instanceID);
+        if (target != nullptr && !target->IsDerivedFromClass(fieldClassID))
+        {
+            reason = "\"" + value.text + "\" is a " + ClassOf(*target) + ", but the field holds a " + fieldClass;
             return false;
         }
         return true;
@@ -933,6 +1096,13 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
                 return false;
             m_PrefabAssets.emplace(name, prefab->GetInstanceID());
         }
+        // Atlases: pages and definitions packed here; the atlas behaviour is a shared asset whose
+        // fields name the pages and their materials, made with the scene's textures and materials.
+        std::vector<PackedAtlas> packedAtlases(scene.atlases.size());
+        for (size_t i = 0; i < scene.atlases.size(); ++i)
+            if (!CreateAtlasAsset(scene, scene.atlases[i], packedAtlases[i], sharedFiles[level], resources,
+                                  preloadAssets))
+                return false;
         std::map<std::string, std::string> meshNames;
         for (size_t i = 0; i < scene.meshes.size(); ++i)
         {
@@ -1005,6 +1175,82 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
                 resources->AddAsset(description.resourcePath, PPtr<Object>(texture->GetInstanceID()));
             }
         }
+        std::vector<MaterialDescription> pageMaterials;
+        for (const BitmapFontDescription& font : scene.bitmapFonts)
+        {
+            BakedFont baked;
+            std::string error;
+            if (!BakeBitmapFont(font, m_ContentFolder, baked, error))
+            {
+                VORTA_ERROR("%s: %s", scene.path.c_str(), error.c_str());
+                return false;
+            }
+            if (texturesByName.count(font.name) != 0)
+            {
+                VORTA_ERROR("%s: %s: the bitmap font's glyph texture would have the name of a texture of the scene "
+                            "(\"%s\")",
+                            scene.path.c_str(), font.where.c_str(), font.name.c_str());
+                return false;
+            }
+            AtlasDescription settings;
+            settings.format = font.format;
+            settings.filterMode = 1;
+            settings.where = font.where;
+            Texture2D* glyphs = CreatePageTexture(scene, settings, baked.texture, font.name);
+            if (glyphs == nullptr)
+                return false;
+            texturesByName.emplace(font.name, glyphs);
+            PlaceNext(sharedFiles[level], *glyphs);
+            preloadAssets.push_back(glyphs->GetInstanceID());
+            MaterialDescription material;
+            material.name = font.name;
+            material.shader = font.shader;
+            material.textures.push_back({"_MainTex", font.name, {1, 1}, {0, 0}});
+            material.where = scene.path + ": " + font.where;
+            pageMaterials.push_back(std::move(material));
+            GameObjectDescription& holder = m_MadeDescriptions.emplace_back();
+            holder.name = font.name;
+            holder.resourcePath = font.resourcePath;
+            ScriptComponentDescription& behaviour = holder.scripts.emplace_back();
+            behaviour.className = font.className;
+            behaviour.where = font.where;
+            behaviour.fields = std::move(baked.fields);
+            GameObject* made = CreateSharedAsset(holder, scene.path + ": " + font.where, sharedFiles[level], resources,
+                                                 preloadAssets);
+            if (made == nullptr)
+                return false;
+            for (size_t i = 0; i < made->GetComponentCount(); ++i)
+                if (MonoBehaviour* component = ObjectCastToMonoBehaviour(made->GetComponentAt(i)))
+                    NoteNamedAsset(scene.path, font.name, *component);
+            m_Reports.push_back(scene.path + ": bitmap font " + font.name + ": " + std::to_string(baked.glyphCount) +
+                                " glyphs and " + std::to_string(baked.kerningPairs) + " kerning pairs on " +
+                                std::to_string(baked.texture.width) + " x " + std::to_string(baked.texture.height) +
+                                " pixels");
+        }
+        for (size_t i = 0; i < scene.atlases.size(); ++i)
+            for (size_t p = 0; p < packedAtlases[i].pages.size(); ++p)
+            {
+                const AtlasDescription& atlas = scene.atlases[i];
+                const std::string name = AtlasPageName(atlas.name, p);
+                if (texturesByName.count(name) != 0)
+                {
+                    VORTA_ERROR("%s: %s: the page \"%s\" of the atlas has the name of a texture of the scene",
+                                scene.path.c_str(), atlas.where.c_str(), name.c_str());
+                    return false;
+                }
+                Texture2D* page = CreatePageTexture(scene, atlas, packedAtlases[i].pages[p], name);
+                if (page == nullptr)
+                    return false;
+                texturesByName.emplace(name, page);
+                PlaceNext(sharedFiles[level], *page);
+                preloadAssets.push_back(page->GetInstanceID());
+                MaterialDescription material;
+                material.name = name;
+                material.shader = atlas.shader;
+                material.textures.push_back({"_MainTex", name, {1, 1}, {0, 0}});
+                material.where = scene.path + ": " + atlas.where;
+                pageMaterials.push_back(std::move(material));
+            }
         std::vector<std::pair<Font*, const FontDescription*>> fonts;
         for (const FontDescription& description : scene.fonts)
         {
@@ -1074,7 +1320,18 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
             preloadAssets.push_back(texture->GetInstanceID());
             NoteNamedAsset(scene.path, description.name, *texture);
         }
-        if (!CreateShadersAndMaterials(scene, shaderNames, resources, texturesByName, sharedFiles[level],
+        // The pages' materials follow the scene's own.
+        const SceneDescription* shading = &scene;
+        SceneDescription withPages;
+        if (!pageMaterials.empty())
+        {
+            withPages.path = scene.path;
+            withPages.shaders = scene.shaders;
+            withPages.materials = scene.materials;
+            withPages.materials.insert(withPages.materials.end(), pageMaterials.begin(), pageMaterials.end());
+            shading = &withPages;
+        }
+        if (!CreateShadersAndMaterials(*shading, shaderNames, resources, texturesByName, sharedFiles[level],
                                        preloadAssets))
             return false;
         for (const auto& [font, description] : fonts)

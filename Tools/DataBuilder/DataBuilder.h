@@ -5,10 +5,13 @@
 #include "Tools/DataBuilder/SerializedFieldWriter.h"
 
 #include <cstdint>
+#include <list>
 #include <map>
 #include <string>
 #include <vector>
 
+struct AtlasPage;
+struct PackedAtlas;
 class Object;
 class ResourceManager;
 class ScriptMapper;
@@ -66,6 +69,8 @@ public:
     bool WriteFile(size_t fileIndex, const std::string& outputFolder);
     // Files WriteFiles changed or made (the others held their bytes already).
     size_t GetFilesWritten() const { return m_FilesWritten; }
+    // What the build reports besides errors: how each atlas packed.
+    const std::vector<std::string>& GetReports() const { return m_Reports; }
 
 private:
     size_t AddFile(const std::string& fileName, const std::string& externalName);
@@ -89,6 +94,11 @@ private:
     // fromFile: the file of the component whose field holds the reference.
     bool ResolveReference(const DescribedValue& value, size_t fromFile, int& instanceID, std::string& reason) const;
     void DestroyCreatedObjects();
+    // An atlas packed into `packed`, its behaviour made as a shared asset of the file.
+    bool CreateAtlasAsset(const SceneDescription& scene, const AtlasDescription& atlas, PackedAtlas& packed,
+                          size_t fileIndex, ResourceManager* resources, std::vector<int>& preloadAssets);
+    Texture2D* CreatePageTexture(const SceneDescription& scene, const AtlasDescription& atlas,
+                                 const AtlasPage& page, const std::string& name);
 
     std::vector<BuiltFile> m_Files;
     std::string m_ContentFolder;
@@ -108,6 +118,12 @@ private:
     std::vector<int32_t> m_NextPathID;
     bool m_Failed = false;
     size_t m_FilesWritten = 0;
+    std::vector<std::string> m_Reports;
+    // Descriptions the builder makes itself (atlas assets); pending fields point into them.
+    std::list<GameObjectDescription> m_MadeDescriptions;
+    // An asset of a scene by name, of the class when given; false with the reason.
+    bool ResolveNamedAsset(const DescribedValue& value, const std::string& source, int& instanceID,
+                           std::string& reason) const;
 
     std::vector<std::string> m_ScriptAssemblies;
     ScriptComponentWriter m_ScriptWriter;

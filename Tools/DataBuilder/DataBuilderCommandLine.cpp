@@ -55,6 +55,8 @@ bool Build(const ProjectDescription& project, const std::string& outputFolder)
     size_t objects = 0;
     for (const BuiltFile& file : builder.GetFiles())
         objects += file.objects.size();
+    for (const std::string& report : builder.GetReports())
+        PrintConsole("vorta-data-builder: %s\n", report.c_str());
     PrintConsole("vorta-data-builder: %zu files with %zu objects in %s (%zu written, %zu unchanged)\n",
                  builder.GetFiles().size(), objects, outputFolder.c_str(), builder.GetFilesWritten(),
                  builder.GetFilesWritten() <= builder.GetFiles().size()

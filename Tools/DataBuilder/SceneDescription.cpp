@@ -9,6 +9,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <limits>
+#include <tuple>
 
 namespace
 {
@@ -26,7 +27,28 @@ struct PrefabLibrary
     std::vector<std::string> chain;
     // (name, where the first reference stands)
     std::vector<std::pair<std::string, std::string>> referenced;
+    // The scene's atlases, read first: {"sprite": name, "atlas": atlas} stands for the sprite's id.
+    const std::vector<AtlasDescription>* atlases = nullptr;
 };
+
+const AtlasDescription* FindAtlas(const PrefabLibrary* scene, const std::string& name)
+{
+    if (scene == nullptr || scene->atlases == nullptr)
+        return nullptr;
+    for (const AtlasDescription& atlas : *scene->atlases)
+        if (atlas.name == name)
+            return &atlas;
+    return nullptr;
+}
+
+std::string AtlasNames(const PrefabLibrary* scene)
+{
+    std::string names;
+    if (scene != nullptr && scene->atlases != nullptr)
+        for (const AtlasDescription& atlas : *scene->atlases)
+            names += (names.empty() ? "\"" : ", \"") + atlas.name + "\"";
+    return names.empty() ? std::string("none") : names;
+}
 
 std::string PrefabFile(const std::string& name)
 {
@@ -170,6 +192,297 @@ public:
         return true;
     }
 
+    // {"name", "class"?, "resourcePath"?, "format"?, "shader", "maxPageSize"?, "padding"?,
+    // "filterMode"?, "mipmap"?, "orthoSize"?, "targetHeight"?, "images": [...]}.
+    bool Atlases(const Json& value, const std::string& where, std::vector<AtlasDescription>& out)
+    {
+        if (!value.is_array())
+            return Fail(where, "expected an array of atlases");
+        for (size_t i = 0; i < value.size(); ++i)
+        {
+            const std::string at = where + "[" + std::to_string(i) + "]";
+            const Json& entry = value[i];
+            AtlasDescription atlas;
+            atlas.where = at;
+            if (!OnlyKeys(entry, at, {"name", "class", "resourcePath", "format", "shader", "maxPageSize", "padding",
+                                      "filterMode", "mipmap", "orthoSize", "targetHeight", "images"}))
+                return false;
+            for (const char* key : {"name", "shader", "images"})
+                if (!entry.contains(key))
+                    return Fail(at, std::string("an atlas needs \"") + key + "\"");
+            if (!String(entry["name"], at + ".name", atlas.name, false) ||
+                !String(entry["shader"], at + ".shader", atlas.shader, false))
+                return false;
+            for (const AtlasDescription& earlier : out)
+                if (earlier.name == atlas.name)
+                    return Fail(at + ".name", "a second atlas is named \"" + atlas.name + "\"");
+            if (entry.contains("class") && !String(entry["class"], at + ".class", atlas.className, false))
+                return false;
+            if (entry.contains("resourcePath") && !ResourcePath(entry["resourcePath"], at + ".resourcePath", atlas.resourcePath))
+                return false;
+            if (entry.contains("format") && !String(entry["format"], at + ".format", atlas.format, false))
+                return false;
+            uint64_t number = 0;
+            if (entry.contains("maxPageSize"))
+            {
+                if (!Unsigned(entry["maxPageSize"], at + ".maxPageSize", 8192, number))
+                    return false;
+                if (number < 16 || (number & (number - 1)) != 0)
+                    return Fail(at + ".maxPageSize", "expected a power of two from 16 to 8192");
+                atlas.maxPageSize = int(number);
+            }
+            if (entry.contains("padding"))
+            {
+                if (!Unsigned(entry["padding"], at + ".padding", 64, number))
+                    return false;
+                atlas.padding = int(number);
+            }
+            if (entry.contains("filterMode"))
+            {
+                if (!Unsigned(entry["filterMode"], at + ".filterMode", 2, number))
+                    return false;
+                atlas.filterMode = int(number);
+            }
+            if (entry.contains("mipmap") && !Bool(entry["mipmap"], at + ".mipmap", atlas.mipMap))
+                return false;
+            for (const auto& [key, field] : {std::pair<const char*, float*>{"orthoSize", &atlas.orthoSize},
+                                             {"targetHeight", &atlas.targetHeight}})
+                if (entry.contains(key))
+                {
+                    const Json one = Json::array({entry[key]});
+                    if (!Floats(one, at + "." + key, field, 1))
+                        return false;
+                    if (!(*field > 0.0F) || *field > 1e6F)
+                        return Fail(at + "." + key, "expected a number above 0");
+                }
+            const Json& images = entry["images"];
+            if (!images.is_array() || images.empty())
+                return Fail(at + ".images", "expected a non-empty array of images");
+            std::map<std::string, size_t> names;
+            for (size_t k = 0; k < images.size(); ++k)
+            {
+                AtlasImageDescription image;
+                if (!AtlasImage(images[k], at + ".images[" + std::to_string(k) + "]", image))
+                    return false;
+                if (!names.emplace(image.name, k).second)
+                    return Fail(at + ".images[" + std::to_string(k) + "].name",
+                                "the sprite name \"" + image.name + "\" is given twice in the atlas (first as sprite " +
+                                    std::to_string(names[image.name]) + ")");
+                atlas.images.push_back(std::move(image));
+            }
+            out.push_back(std::move(atlas));
+        }
+        return true;
+    }
+
+    // {"name", "class"?, "file" | "system", "size"?, "characters"?, "ranges"?, "lookup"?,
+    // "kerning"?, "padding"?, "maxPageSize"?, "shader", "format"?, "orthoSize"?,
+    // "targetHeight"?, "resourcePath"?}; without characters or ranges, printable ASCII.
+    bool BitmapFonts(const Json& value, const std::string& where, std::vector<BitmapFontDescription>& out)
+    {
+        if (!value.is_array())
+            return Fail(where, "expected an array of bitmap fonts");
+        for (size_t i = 0; i < value.size(); ++i)
+        {
+            const std::string at = where + "[" + std::to_string(i) + "]";
+            const Json& entry = value[i];
+            BitmapFontDescription font;
+            font.where = at;
+            if (!OnlyKeys(entry, at, {"name", "class", "file", "system", "size", "characters", "ranges", "lookup",
+                                      "kerning", "padding", "maxPageSize", "shader", "format", "orthoSize",
+                                      "targetHeight", "resourcePath"}))
+                return false;
+            for (const char* key : {"name", "shader"})
+                if (!entry.contains(key))
+                    return Fail(at, std::string("a bitmap font needs \"") + key + "\"");
+            if (!String(entry["name"], at + ".name", font.name, false) ||
+                !String(entry["shader"], at + ".shader", font.shader, false))
+                return false;
+            if (entry.contains("file") == entry.contains("system"))
+                return Fail(at, "give either \"file\" (a font file of the content folder) or \"system\" (a font "
+                                "file under /usr/share/fonts)");
+            if (entry.contains("file") && !ContentPath(entry["file"], at + ".file", font.file))
+                return false;
+            if (entry.contains("system") && !ContentPath(entry["system"], at + ".system", font.system))
+                return false;
+            if (entry.contains("class") && !String(entry["class"], at + ".class", font.className, false))
+                return false;
+            if (entry.contains("resourcePath") && !ResourcePath(entry["resourcePath"], at + ".resourcePath", font.resourcePath))
+                return false;
+            if (entry.contains("format") && !String(entry["format"], at + ".format", font.format, false))
+                return false;
+            if (entry.contains("kerning") && !Bool(entry["kerning"], at + ".kerning", font.kerning))
+                return false;
+            if (entry.contains("lookup"))
+            {
+                static const char* const kModes[] = {"array", "map"};
+                int mode = 0;
+                if (!Choice(entry["lookup"], at + ".lookup", kModes, 2, mode))
+                    return Fail(at + ".lookup", "expected \"array\" (glyphs indexed by code) or \"map\"");
+                font.lookupByMap = mode == 1;
+            }
+            uint64_t number = 0;
+            for (const auto& [key, field, low, high] :
+                 {std::tuple<const char*, int*, uint64_t, uint64_t>{"size", &font.size, 1, 1024},
+                  {"padding", &font.padding, 0, 64},
+                  {"maxPageSize", &font.maxPageSize, 16, 8192}})
+                if (entry.contains(key))
+                {
+                    if (!Unsigned(entry[key], at + "." + key, high, number))
+                        return false;
+                    if (number < low)
+                        return Fail(at + "." + key, "expected a whole number from " + std::to_string(low) + " to " +
+                                                        std::to_string(high));
+                    *field = int(number);
+                }
+            for (const auto& [key, field] : {std::pair<const char*, float*>{"orthoSize", &font.orthoSize},
+                                             {"targetHeight", &font.targetHeight}})
+                if (entry.contains(key))
+                {
+                    const Json one = Json::array({entry[key]});
+                    if (!Floats(one, at + "." + key, field, 1))
+                        return false;
+                    if (!(*field > 0.0F) || *field > 1e6F)
+                        return Fail(at + "." + key, "expected a number above 0");
+                }
+            if (entry.contains("characters"))
+            {
+                std::string text;
+                if (!String(entry["characters"], at + ".characters", text, false))
+                    return false;
+                if (!CodePoints(text, font.characters))
+                    return Fail(at + ".characters", "expected UTF-8 text");
+            }
+            if (entry.contains("ranges"))
+            {
+                const Json& ranges = entry["ranges"];
+                if (!ranges.is_array())
+                    return Fail(at + ".ranges", "expected an array of [first, last] character codes");
+                for (size_t r = 0; r < ranges.size(); ++r)
+                {
+                    const std::string rangeAt = at + ".ranges[" + std::to_string(r) + "]";
+                    uint64_t first = 0, last = 0;
+                    if (!ranges[r].is_array() || ranges[r].size() != 2 || !Unsigned(ranges[r][0], rangeAt, 0x10FFFF, first) ||
+                        !Unsigned(ranges[r][1], rangeAt, 0x10FFFF, last) || last < first || last - first > 0xFFFF)
+                        return Fail(rangeAt, "expected [first, last] character codes, first <= last, at most 65536 apart");
+                    for (uint64_t code = first; code <= last; ++code)
+                        font.characters.push_back(uint32_t(code));
+                }
+            }
+            if (!entry.contains("characters") && !entry.contains("ranges"))
+                for (uint32_t code = 32; code < 127; ++code)
+                    font.characters.push_back(code);
+            // Glyph 0 is the font's own missing-character glyph; a map cannot hold a code twice.
+            std::map<uint32_t, size_t> seen;
+            for (size_t c = 0; c < font.characters.size(); ++c)
+            {
+                const uint32_t code = font.characters[c];
+                if (code == 0)
+                    return Fail(at, "character 0 is the font's missing-character glyph, which every font holds");
+                if (!seen.emplace(code, c).second && font.lookupByMap)
+                    return Fail(at, "the character " + std::to_string(code) +
+                                        " is given twice; a font looked up by map holds each code once");
+                if (!font.lookupByMap && code > 0xFFFF)
+                    return Fail(at, "the character " + std::to_string(code) +
+                                        " lies past 65535; a font that large is looked up by map (\"lookup\": \"map\")");
+            }
+            for (const BitmapFontDescription& earlier : out)
+                if (earlier.name == font.name)
+                    return Fail(at + ".name", "a second bitmap font is named \"" + font.name + "\"");
+            out.push_back(std::move(font));
+        }
+        return true;
+    }
+
+    // UTF-8 into code points; false for malformed text.
+    static bool CodePoints(const std::string& text, std::vector<uint32_t>& out)
+    {
+        for (size_t i = 0; i < text.size();)
+        {
+            const auto byte = uint8_t(text[i]);
+            const int length = byte < 0x80 ? 1 : (byte >> 5) == 6 ? 2 : (byte >> 4) == 14 ? 3 : (byte >> 3) == 30 ? 4 : 0;
+            if (length == 0 || i + size_t(length) > text.size())
+                return false;
+            uint32_t code = length == 1 ? byte : byte & (0x7F >> length);
+            for (int k = 1; k < length; ++k)
+            {
+                const auto next = uint8_t(text[i + size_t(k)]);
+                if ((next >> 6) != 2)
+                    return false;
+                code = (code << 6) | (next & 0x3F);
+            }
+            if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+                return false;
+            out.push_back(code);
+            i += size_t(length);
+        }
+        return true;
+    }
+
+    bool AtlasImage(const Json& value, const std::string& at, AtlasImageDescription& image)
+    {
+        image.where = at;
+        if (!OnlyKeys(value, at, {"name", "image", "trim", "anchor", "collider", "physics", "colliderDepth"}))
+            return false;
+        // A definition without a name is a free slot: its image could never be drawn.
+        if (!value.contains("name"))
+            return Fail(at, "an image needs the \"name\" of its sprite (an unnamed one would be a free slot)");
+        if (!String(value["name"], at + ".name", image.name, true))
+            return false;
+        if (image.name.empty())
+            return Fail(at + ".name", "an image needs the name of its sprite (an empty one would be a free slot)");
+        if (!value.contains("image"))
+            return Fail(at, "an image needs its PNG file as \"image\"");
+        if (!ContentPath(value["image"], at + ".image", image.image))
+            return false;
+        if (value.contains("trim") && !Bool(value["trim"], at + ".trim", image.trim))
+            return false;
+        static const char* const kAnchors[] = {"LowerLeft", "LowerCenter", "LowerRight", "MiddleLeft", "MiddleCenter",
+                                               "MiddleRight", "UpperLeft", "UpperCenter", "UpperRight"};
+        if (value.contains("anchor"))
+        {
+            if (value["anchor"].is_array())
+            {
+                if (!Floats(value["anchor"], at + ".anchor", image.anchor, 2))
+                    return false;
+                image.anchorInPixels = true;
+            }
+            else if (!Choice(value["anchor"], at + ".anchor", kAnchors, 9, image.anchorPoint))
+                return Fail(at + ".anchor", "expected [x, y] pixels from the image's top-left corner or one of "
+                                            "LowerLeft, LowerCenter, LowerRight, MiddleLeft, MiddleCenter, MiddleRight, "
+                                            "UpperLeft, UpperCenter, UpperRight");
+        }
+        static const char* const kColliders[] = {"Unset", "None", "Box"};
+        if (value.contains("collider") && !Choice(value["collider"], at + ".collider", kColliders, 3, image.colliderKind))
+            return Fail(at + ".collider", "expected Unset, None or Box (the packer makes no mesh colliders)");
+        static const char* const kPhysics[] = {"Physics3D", "Physics2D"};
+        if (value.contains("physics") && !Choice(value["physics"], at + ".physics", kPhysics, 2, image.physicsMode))
+            return Fail(at + ".physics", "expected Physics3D or Physics2D");
+        if (value.contains("colliderDepth"))
+        {
+            const Json one = Json::array({value["colliderDepth"]});
+            if (!Floats(one, at + ".colliderDepth", &image.colliderDepth, 1))
+                return false;
+            if (image.colliderDepth < 0.0F)
+                return Fail(at + ".colliderDepth", "expected a depth of 0 or more");
+        }
+        return true;
+    }
+
+    // The index of a string among the choices; false (without a message) for anything else.
+    static bool Choice(const Json& value, const std::string&, const char* const* choices, int count, int& out)
+    {
+        if (!value.is_string())
+            return false;
+        for (int i = 0; i < count; ++i)
+            if (value.get<std::string>() == choices[i])
+            {
+                out = i;
+                return true;
+            }
+        return false;
+    }
+
     bool Textures(const Json& value, const std::string& where, std::vector<TextureDescription>& out)
     {
         if (!value.is_array())
@@ -308,6 +621,35 @@ public:
                     return false;
             return true;
         }
+        if (value.contains("asset"))
+        {
+            out.kind = DescribedValue::kAsset;
+            if (!OnlyKeys(value, where, {"asset", "class"}))
+                return false;
+            return String(value["asset"], where + ".asset", out.text, false) &&
+                   (!value.contains("class") || String(value["class"], where + ".class", out.referenceComponent, false));
+        }
+        if (value.contains("sprite"))
+        {
+            std::string sprite, atlasName;
+            if (!OnlyKeys(value, where, {"sprite", "atlas"}) || !String(value["sprite"], where + ".sprite", sprite, false))
+                return false;
+            if (!value.contains("atlas"))
+                return Fail(where, "a sprite is named with its \"atlas\"");
+            if (!String(value["atlas"], where + ".atlas", atlasName, false))
+                return false;
+            const AtlasDescription* atlas = FindAtlas(m_Prefabs, atlasName);
+            if (atlas == nullptr)
+                return Fail(where + ".atlas", "the scene has no atlas \"" + atlasName + "\" (its atlases: " +
+                                                  AtlasNames(m_Prefabs) + ")");
+            for (size_t i = 0; i < atlas->images.size(); ++i)
+                if (atlas->images[i].name == sprite)
+                {
+                    out.number = double(i);
+                    return true;
+                }
+            return Fail(where + ".sprite", "the atlas \"" + atlasName + "\" has no sprite \"" + sprite + "\"");
+        }
         if (value.contains("prefab"))
         {
             out.kind = DescribedValue::kPrefab;
@@ -393,7 +735,7 @@ public:
     {
         if (!OnlyKeys(value, where, {"name", "class", "atlas", "sprites", "clips", "resourcePath"}))
             return false;
-        for (const char* key : {"name", "class", "atlas", "sprites", "clips"})
+        for (const char* key : {"name", "class", "atlas", "clips"})
             if (!value.contains(key))
                 return Fail(where, std::string("a clip library needs \"") + key + "\"");
         if (!String(value["name"], where + ".name", out.name, false))
@@ -404,14 +746,38 @@ public:
             return false;
         if (value.contains("resourcePath") && !ResourcePath(value["resourcePath"], where + ".resourcePath", out.resourcePath))
             return false;
+        // An atlas of the scene by name gives its sprites; an atlas object named otherwise comes
+        // with its sprite names in sprite-id order.
         DescribedValue atlas;
-        if (!Value(value["atlas"], where + ".atlas", atlas))
-            return false;
-        if (atlas.kind != DescribedValue::kReference && atlas.kind != DescribedValue::kPrefab)
-            return Fail(where + ".atlas", "expected the atlas as {\"ref\": ...} or {\"prefab\": ...}");
-        const Json& sprites = value["sprites"];
-        if (!sprites.is_array())
-            return Fail(where + ".sprites", "expected the atlas's sprite names in sprite-id order");
+        Json sprites = Json::array();
+        if (value["atlas"].is_string())
+        {
+            const AtlasDescription* packed = FindAtlas(m_Prefabs, value["atlas"].get<std::string>());
+            if (packed == nullptr)
+                return Fail(where + ".atlas", "the scene has no atlas \"" + value["atlas"].get<std::string>() +
+                                                  "\" (its atlases: " + AtlasNames(m_Prefabs) + ")");
+            if (value.contains("sprites"))
+                return Fail(where + ".sprites", "the sprites of a packed atlas come from its images");
+            atlas.kind = DescribedValue::kAsset;
+            atlas.text = packed->name;
+            atlas.referenceComponent = packed->className;
+            atlas.where = where + ".atlas";
+            for (const AtlasImageDescription& image : packed->images)
+                sprites.push_back(image.name);
+        }
+        else
+        {
+            if (!Value(value["atlas"], where + ".atlas", atlas))
+                return false;
+            if (atlas.kind != DescribedValue::kReference && atlas.kind != DescribedValue::kPrefab)
+                return Fail(where + ".atlas",
+                            "expected an atlas of the scene by name, {\"ref\": ...} or {\"prefab\": ...}");
+            if (!value.contains("sprites"))
+                return Fail(where, "a clip library needs \"sprites\", the atlas's sprite names in sprite-id order");
+            sprites = value["sprites"];
+            if (!sprites.is_array())
+                return Fail(where + ".sprites", "expected the atlas's sprite names in sprite-id order");
+        }
         // Frames by clip name: (number after the last '_', sprite id).
         std::map<std::string, std::vector<std::pair<uint64_t, size_t>>> framesOf;
         std::map<std::string, size_t> ids;
@@ -1107,9 +1473,15 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
         return false;
     PrefabLibrary prefabs{contentFolder, {}, {}, {}};
     Reader reader(sourceName, contentFolder.empty() ? nullptr : &prefabs);
+    prefabs.atlases = &out.atlases;
     bool ok = reader.OnlyKeys(json, "",
-                              {"managers", "gameObjects", "sharedAssets", "clipLibraries", "meshes", "textures",
-                               "fonts", "renderTextures", "shaders", "materials"});
+                              {"managers", "gameObjects", "sharedAssets", "atlases", "bitmapFonts", "clipLibraries",
+                               "meshes", "textures", "fonts", "renderTextures", "shaders", "materials"});
+    // Atlases first: sprites are named by atlas and name everywhere else.
+    if (ok && json.contains("atlases"))
+        ok = reader.Atlases(json["atlases"], "atlases", out.atlases);
+    if (ok && json.contains("bitmapFonts"))
+        ok = reader.BitmapFonts(json["bitmapFonts"], "bitmapFonts", out.bitmapFonts);
     if (ok && json.contains("managers"))
         ok = reader.Managers(json["managers"], "managers", out.managers);
     if (ok && json.contains("gameObjects"))

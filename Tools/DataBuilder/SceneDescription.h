@@ -40,6 +40,9 @@ struct DescribedValue
         kNullReference,
         // {"prefab": name, "component": class}: the prefab asset's root or one of its components.
         kPrefab,
+        // {"asset": name, "class": class}: an asset of the scene by name (text), of the class when
+        // several share the name (referenceComponent).
+        kAsset,
     };
     Kind kind = kNumber;
     double number = 0.0;
@@ -170,6 +173,70 @@ struct MaterialDescription
     std::string where;
 };
 
+// One image of a sprite atlas: its sprite's name (ids follow the order of the list), the PNG
+// file, whether fully transparent rows and columns at its edges are cut off, its anchor (the
+// origin, in pixels of the untrimmed image from its top-left corner) and collider settings.
+struct AtlasImageDescription
+{
+    std::string name;
+    std::string image;
+    bool trim = true;
+    // One of the nine reference points (0 lower left .. 8 upper right), or a pixel position.
+    int anchorPoint = 4;
+    bool anchorInPixels = false;
+    float anchor[2] = {0, 0};
+    // The sprite definition's collider kind (0 unset, 1 none, 2 box) and physics (0 3-D, 1 2-D).
+    int colliderKind = 0;
+    int physicsMode = 0;
+    // Depth of a 3-D box collider, local units.
+    float colliderDepth = 1.0F;
+    std::string where;
+};
+
+// A sprite atlas packed from images: pages of at most maxPageSize pixels in the format, a
+// material per page (the shader named, the page as "_MainTex"), and a shared asset holding the
+// atlas behaviour (className) with its definitions, made for an orthographic size and a target
+// screen height (the pixel-perfect factors).
+struct AtlasDescription
+{
+    std::string name;
+    std::string className = "qirnSpriteAtlas";
+    std::string resourcePath;
+    std::string format = "RGBA32";
+    std::string shader;
+    int maxPageSize = 2048;
+    int padding = 2;
+    int filterMode = 1;
+    bool mipMap = false;
+    float orthoSize = 3.2F;
+    float targetHeight = 640.0F;
+    std::vector<AtlasImageDescription> images;
+    std::string where;
+};
+
+// A bitmap font baked from a font file (of the content folder, or under /usr/share/fonts) at a
+// size in pixels: the characters given (code points) and glyph 0, looked up through an array
+// indexed by code or through a map; kerning pairs between the characters when asked.
+struct BitmapFontDescription
+{
+    std::string name;
+    std::string className = "qirnBitmapFont";
+    std::string file;
+    std::string system;
+    int size = 32;
+    std::vector<uint32_t> characters;
+    bool lookupByMap = false;
+    bool kerning = true;
+    int padding = 1;
+    int maxPageSize = 1024;
+    std::string shader;
+    std::string format = "RGBA32";
+    float orthoSize = 3.2F;
+    float targetHeight = 640.0F;
+    std::string resourcePath;
+    std::string where;
+};
+
 struct SceneDescription
 {
     // The scene's path as the build settings list it, relative to the content folder.
@@ -190,6 +257,11 @@ struct SceneDescription
     // Written to the level's shared-assets file after the textures, shaders first.
     std::vector<ShaderDescription> shaders;
     std::vector<MaterialDescription> materials;
+    // Packed into pages and materials of the level's shared-assets file, each with its atlas
+    // asset; clip libraries and fields name their sprites.
+    std::vector<AtlasDescription> atlases;
+    // Baked into a glyph texture and a material each, with the font asset, after the atlases.
+    std::vector<BitmapFontDescription> bitmapFonts;
     // Prefabs that fields of this scene name ({"prefab": "Fish/Clown"}), with their game objects
     // as read from "Prefabs/<name>.json", in the order first named. A prefab is written once, into
     // the shared assets of the first level naming it (with its resource path, listed by the

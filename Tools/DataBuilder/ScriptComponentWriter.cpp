@@ -40,6 +40,7 @@ bool ToFieldValue(const DescribedValue& value, const ScriptComponentWriter::Refe
         return true;
     case DescribedValue::kReference:
     case DescribedValue::kPrefab:
+    case DescribedValue::kAsset:
     {
         int instanceID = 0;
         std::string reason;

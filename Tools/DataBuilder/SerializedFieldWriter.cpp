@@ -383,7 +383,8 @@ private:
                     className = narrowed.holds;
         const int fieldClassID = Object::ClassIDOfName(className);
         if (value.kind != DescribedValue::kString && value.kind != DescribedValue::kReference &&
-            value.kind != DescribedValue::kPrefab && value.kind != DescribedValue::kNullReference)
+            value.kind != DescribedValue::kPrefab && value.kind != DescribedValue::kAsset &&
+            value.kind != DescribedValue::kNullReference)
             return Fail(path, "expects " + KindOf(node));
         int instanceID = 0;
         std::string reason;

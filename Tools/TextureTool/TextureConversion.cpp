@@ -47,15 +47,10 @@ int TextureFormatFromName(const std::string& name)
     return 0;
 }
 
-bool ConvertPNGToTexture(const std::vector<uint8_t>& png, int format, bool mipMap, ConvertedTexture& out,
-                         std::string& error)
+namespace
 {
-    DecodedPicture picture;
-    if (!DecodePNGImage(png.data(), png.size(), ImageDecodeTarget{&picture, &DecodedPicture::Prepare}))
-    {
-        error = "not a PNG file the decoder can read";
-        return false;
-    }
+bool ConvertPicture(const PixelImage& picture, int format, bool mipMap, ConvertedTexture& out, std::string& error)
+{
     const bool dxt = format == kTexFormatDXT1 || format == kTexFormatDXT3 || format == kTexFormatDXT5;
     if (!IsValidTextureFormat(format) || (IsCompressedTextureFormat(format) && !dxt) || format == kTexFormatARGBFloat ||
         format == kTexFormatAlphaLum16)
@@ -65,10 +60,10 @@ bool ConvertPNGToTexture(const std::vector<uint8_t>& png, int format, bool mipMa
         return false;
     }
     out = ConvertedTexture();
-    out.width = picture.width;
-    out.height = picture.height;
+    out.width = picture.GetWidth();
+    out.height = picture.GetHeight();
     out.format = format;
-    out.mipCount = mipMap ? CalculateMipMapCount(picture.width, picture.height) : 1;
+    out.mipCount = mipMap ? CalculateMipMapCount(out.width, out.height) : 1;
 
     // Uncompressed: level 0 converted, the rest rebuilt the way the engine rebuilds mips.
     // DXT: every level built in RGBA32 first, then each encoded.
@@ -77,8 +72,7 @@ bool ConvertPNGToTexture(const std::vector<uint8_t>& png, int format, bool mipMa
                                               : CalculateImageSize(out.width, out.height, workFormat)) +
                                 16);
     PixelImage level0(out.width, out.height, ComputeRowBytes(out.width, workFormat), workFormat, levels.data());
-    level0.BlitFrom(PixelImage(picture.width, picture.height, ComputeRowBytes(picture.width, picture.format),
-                               picture.format, picture.pixels.data()));
+    level0.BlitFrom(picture);
     if (mipMap)
         CreateMipMap(levels.data(), out.width, out.height, 1, workFormat);
     if (!dxt)
@@ -97,6 +91,54 @@ bool ConvertPNGToTexture(const std::vector<uint8_t>& png, int format, bool mipMa
         offset += size_t(w) * h * 4;
     }
     return true;
+}
+} // namespace
+
+bool ConvertPNGToTexture(const std::vector<uint8_t>& png, int format, bool mipMap, ConvertedTexture& out,
+                         std::string& error)
+{
+    DecodedPicture picture;
+    if (!DecodePNGImage(png.data(), png.size(), ImageDecodeTarget{&picture, &DecodedPicture::Prepare}))
+    {
+        error = "not a PNG file the decoder can read";
+        return false;
+    }
+    return ConvertPicture(PixelImage(picture.width, picture.height, ComputeRowBytes(picture.width, picture.format),
+                                     picture.format, picture.pixels.data()),
+                          format, mipMap, out, error);
+}
+
+bool DecodePNGToRGBA32(const std::vector<uint8_t>& png, int& width, int& height, std::vector<uint8_t>& rgba,
+                       std::string& error)
+{
+    DecodedPicture picture;
+    if (!DecodePNGImage(png.data(), png.size(), ImageDecodeTarget{&picture, &DecodedPicture::Prepare}))
+    {
+        error = "not a PNG file the decoder can read";
+        return false;
+    }
+    width = picture.width;
+    height = picture.height;
+    rgba.assign(size_t(width) * height * 4 + 16, 0);
+    PixelImage target(width, height, width * 4, kTexFormatRGBA32, rgba.data());
+    target.BlitFrom(PixelImage(width, height, ComputeRowBytes(width, picture.format), picture.format,
+                               picture.pixels.data()));
+    rgba.resize(size_t(width) * height * 4);
+    return true;
+}
+
+bool ConvertRGBA32ToTexture(const std::vector<uint8_t>& rgba, int width, int height, int format, bool mipMap,
+                            ConvertedTexture& out, std::string& error)
+{
+    if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * height * 4)
+    {
+        error = "holds no picture of the size given";
+        return false;
+    }
+    std::vector<uint8_t> copy(rgba.size() + 16);
+    std::copy(rgba.begin(), rgba.end(), copy.begin());
+    return ConvertPicture(PixelImage(width, height, width * 4, kTexFormatRGBA32, copy.data()), format, mipMap, out,
+                          error);
 }
 
 bool TakePreparedTextureData(std::vector<uint8_t> bytes, int width, int height, int format, bool mipMap,

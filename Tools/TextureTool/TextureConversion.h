@@ -26,6 +26,16 @@ int TextureFormatFromName(const std::string& name);
 bool ConvertPNGToTexture(const std::vector<uint8_t>& png, int format, bool mipMap, ConvertedTexture& out,
                          std::string& error);
 
+// A PNG file as RGBA32 pixels (bytes red, green, blue, alpha), row 0 the bottom of the picture.
+// False with the reason in `error`.
+bool DecodePNGToRGBA32(const std::vector<uint8_t>& png, int& width, int& height, std::vector<uint8_t>& rgba,
+                       std::string& error);
+
+// RGBA32 pixels (row 0 the bottom) converted into the format as ConvertPNGToTexture converts a
+// decoded PNG file.
+bool ConvertRGBA32ToTexture(const std::vector<uint8_t>& rgba, int width, int height, int format, bool mipMap,
+                            ConvertedTexture& out, std::string& error);
+
 // Takes prepared compressed data of the size the format's rule gives for width x height (with
 // the mip chain when asked); false with the reason when the byte count differs.
 bool TakePreparedTextureData(std::vector<uint8_t> bytes, int width, int height, int format, bool mipMap,

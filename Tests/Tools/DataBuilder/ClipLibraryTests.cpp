@@ -40,7 +40,8 @@ bool ReadProject(TemporaryFolder& folder, const std::string& scene, ProjectDescr
     WriteTextFile(folder / "S.json", scene);
     std::string text = R"({"globalManagers": [)";
     text += kBuilderTestManagers;
-    text += R"(, {"class": "ResourceManager"}], "scriptAssemblies": ["BuilderTestScripts.dll"], "levels": ["S.json"]})";
+    text += R"(, {"class": "ResourceManager"}], "scriptAssemblies": ["Assembly-CSharp.dll", "BuilderTestScripts.dll"],
+               "levels": ["S.json"]})";
     return ParseProjectDescription(text, "Project.json", folder.Path(), project, error);
 }
 
