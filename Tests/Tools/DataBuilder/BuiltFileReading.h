@@ -125,7 +125,10 @@ inline bool ParseBuilderTestProject(const std::string& folder, const std::string
                                     const std::string& assemblies = R"(["BuilderTestScripts.dll"])",
                                     const std::string& extraManagers = "")
 {
-    std::string text = std::string(R"({"globalManagers": [)") + kBuilderTestManagers + extraManagers + "]";
+    std::string text = R"({"globalManagers": [)";
+    text += kBuilderTestManagers;
+    text += extraManagers;
+    text += "]";
     if (!assemblies.empty())
         text += R"(, "scriptAssemblies": )" + assemblies;
     text += R"(, "levels": )" + levels + "}";
