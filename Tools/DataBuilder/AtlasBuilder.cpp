@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/AtlasBuilder.h"
 
+#include "Tools/DataBuilder/DerivedCache.h"
 #include "Tools/TextureTool/TextureConversion.h"
 
 #include <algorithm>
@@ -18,10 +19,10 @@ struct SourceImage
     int keepX = 0, keepY = 0, keepWidth = 0, keepHeight = 0;
 };
 
-bool ReadImage(const std::string& path, SourceImage& out, std::string& error)
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error)
 {
     std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes;
+    bytes.clear();
     char block[16384];
     while (in && (in.read(block, sizeof block) || in.gcount() > 0))
         bytes.insert(bytes.end(), block, block + in.gcount());
@@ -30,6 +31,11 @@ bool ReadImage(const std::string& path, SourceImage& out, std::string& error)
         error = "cannot read " + path;
         return false;
     }
+    return true;
+}
+
+bool DecodeImage(const std::vector<uint8_t>& bytes, const std::string& path, SourceImage& out, std::string& error)
+{
     std::vector<uint8_t> bottomUp;
     if (!DecodePNGToRGBA32(bytes, out.width, out.height, bottomUp, error))
     {
@@ -40,6 +46,85 @@ bool ReadImage(const std::string& path, SourceImage& out, std::string& error)
     const size_t row = size_t(out.width) * 4;
     for (int y = 0; y < out.height; ++y)
         std::copy_n(bottomUp.data() + size_t(out.height - 1 - y) * row, row, out.rgba.data() + size_t(y) * row);
+    return true;
+}
+
+void PutPacking(ArtefactWriter& out, const PackingResult& packing)
+{
+    out.Put(uint64_t(packing.pages.size()));
+    for (const PackedPage& page : packing.pages)
+    {
+        out.Put(uint64_t(page.width));
+        out.Put(uint64_t(page.height));
+    }
+    out.Put(packing.efficiency);
+}
+
+bool GetPacking(ArtefactReader& in, PackingResult& packing)
+{
+    uint64_t count = 0;
+    if (!in.Get(count) || count > 4096)
+        return false;
+    packing.pages.resize(size_t(count));
+    for (PackedPage& page : packing.pages)
+    {
+        uint64_t width = 0, height = 0;
+        if (!in.Get(width) || !in.Get(height))
+            return false;
+        page = {int(width), int(height)};
+    }
+    return in.Get(packing.efficiency);
+}
+
+std::vector<uint8_t> SaveAtlas(const PackedAtlas& atlas)
+{
+    ArtefactWriter out;
+    out.Put(uint64_t(atlas.pages.size()));
+    for (const AtlasPage& page : atlas.pages)
+    {
+        out.Put(uint64_t(page.width));
+        out.Put(uint64_t(page.height));
+        out.Put(page.rgba);
+    }
+    out.Put(uint64_t(atlas.definitions.size()));
+    for (const DescribedValue& definition : atlas.definitions)
+        out.Put(definition);
+    out.Put(double(atlas.orthoSizeReciprocal));
+    out.Put(double(atlas.targetHalfHeight));
+    out.Put(uint64_t(atlas.buildStamp));
+    PutPacking(out, atlas.packing);
+    PutPacking(out, atlas.peer);
+    return std::move(out.Bytes());
+}
+
+bool LoadAtlas(const std::vector<uint8_t>& bytes, PackedAtlas& atlas)
+{
+    ArtefactReader in(bytes);
+    uint64_t count = 0, stamp = 0;
+    if (!in.Get(count) || count > 4096)
+        return false;
+    atlas.pages.resize(size_t(count));
+    for (AtlasPage& page : atlas.pages)
+    {
+        uint64_t width = 0, height = 0;
+        if (!in.Get(width) || !in.Get(height) || !in.Get(page.rgba) || page.rgba.size() != width * height * 4)
+            return false;
+        page.width = int(width);
+        page.height = int(height);
+    }
+    if (!in.Get(count) || count > bytes.size())
+        return false;
+    atlas.definitions.resize(size_t(count));
+    for (DescribedValue& definition : atlas.definitions)
+        if (!in.Get(definition))
+            return false;
+    double factor = 0, half = 0;
+    if (!in.Get(factor) || !in.Get(half) || !in.Get(stamp) || !GetPacking(in, atlas.packing) ||
+        !GetPacking(in, atlas.peer) || !in.AtEnd())
+        return false;
+    atlas.orthoSizeReciprocal = float(factor);
+    atlas.targetHalfHeight = float(half);
+    atlas.buildStamp = int32_t(stamp);
     return true;
 }
 
@@ -95,30 +180,6 @@ DescribedValue List(std::vector<DescribedValue> elements)
     return out;
 }
 
-// 64-bit FNV-1a, folded into the build stamp's range at the end.
-struct StampHash
-{
-    uint64_t value = 14695981039346656037ULL;
-    void Add(const void* data, size_t size)
-    {
-        const auto* bytes = static_cast<const uint8_t*>(data);
-        for (size_t i = 0; i < size; ++i)
-            value = (value ^ bytes[i]) * 1099511628211ULL;
-    }
-    void Add(const DescribedValue& described)
-    {
-        Add(&described.kind, sizeof described.kind);
-        Add(&described.number, sizeof described.number);
-        Add(described.text.data(), described.text.size());
-        for (const DescribedValue& element : described.elements)
-            Add(element);
-        for (const auto& [name, field] : described.fields)
-        {
-            Add(name.data(), name.size());
-            Add(field);
-        }
-    }
-};
 } // namespace
 
 std::string AtlasPageName(const std::string& atlas, size_t page)
@@ -126,17 +187,53 @@ std::string AtlasPageName(const std::string& atlas, size_t page)
     return atlas + "_" + std::to_string(page);
 }
 
-bool PackAtlas(const AtlasDescription& description, const std::string& contentFolder, PackedAtlas& out,
-               std::string& error)
+bool PackAtlas(const AtlasDescription& description, const std::string& contentFolder, DerivedCache* cache,
+               PackedAtlas& out, std::string& error)
 {
     out = PackedAtlas();
+    // Everything the atlas is made from: the settings, and each image's settings and bytes.
+    InputHash key;
+    key.Add(std::string(kDataBuilderVersion));
+    key.Add(std::string("atlas"));
+    key.Add(description.name);
+    key.Add(uint64_t(description.maxPageSize));
+    key.Add(uint64_t(description.padding));
+    key.Add(double(description.orthoSize));
+    key.Add(double(description.targetHeight));
+    std::vector<std::vector<uint8_t>> files(description.images.size());
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        const AtlasImageDescription& image = description.images[i];
+        const std::string path = contentFolder.empty() ? image.image : contentFolder + "/" + image.image;
+        if (!ReadFileBytes(path, files[i], error))
+        {
+            error = image.where + ".image: " + error;
+            return false;
+        }
+        key.Add(image.name);
+        key.Add(uint64_t(image.trim));
+        key.Add(uint64_t(image.anchorPoint));
+        key.Add(uint64_t(image.anchorInPixels));
+        key.Add(double(image.anchor[0]));
+        key.Add(double(image.anchor[1]));
+        key.Add(uint64_t(image.colliderKind));
+        key.Add(uint64_t(image.physicsMode));
+        key.Add(double(image.colliderDepth));
+        key.Add(std::string(image.where));
+        key.Add(std::string(files[i].begin(), files[i].end()));
+    }
+    if (cache != nullptr &&
+        cache->Load("atlas", key.value, [&out](const std::vector<uint8_t>& saved) { return LoadAtlas(saved, out); }))
+        return true;
+    out = PackedAtlas();
+
     std::vector<SourceImage> images(description.images.size());
     std::vector<std::pair<int, int>> sizes(images.size());
     for (size_t i = 0; i < images.size(); ++i)
     {
         const AtlasImageDescription& image = description.images[i];
         const std::string path = contentFolder.empty() ? image.image : contentFolder + "/" + image.image;
-        if (!ReadImage(path, images[i], error))
+        if (!DecodeImage(files[i], path, images[i], error))
         {
             error = image.where + ".image: " + error;
             return false;
@@ -254,16 +351,19 @@ bool PackAtlas(const AtlasDescription& description, const std::string& contentFo
         out.definitions.push_back(std::move(definition));
     }
 
-    StampHash hash;
+    // The stamp follows the pages and definitions, so the same content gets the same stamp.
+    InputHash hash;
     for (const AtlasPage& page : out.pages)
     {
-        hash.Add(&page.width, sizeof page.width);
-        hash.Add(&page.height, sizeof page.height);
+        hash.Add(uint64_t(page.width));
+        hash.Add(uint64_t(page.height));
         hash.Add(page.rgba.data(), page.rgba.size());
     }
     for (const DescribedValue& definition : out.definitions)
         hash.Add(definition);
     out.buildStamp = int32_t(hash.value % 2147483647ULL);
+    if (cache != nullptr)
+        cache->Store("atlas", key.value, SaveAtlas(out));
     return true;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class DerivedCache;
+
 // One page of a packed atlas: RGBA32 pixels, row 0 the bottom of the page.
 struct AtlasPage
 {
@@ -37,8 +39,9 @@ std::string AtlasPageName(const std::string& atlas, size_t page);
 // Reads the images (paths relative to the content folder), trims them, packs them and draws the
 // pages, each image's border pixels repeated into the padding around it. False, with the reason
 // naming the image's place, when an image cannot be read or fits no page.
-bool PackAtlas(const AtlasDescription& description, const std::string& contentFolder, PackedAtlas& out,
-               std::string& error);
+// With a cache, an atlas of unchanged inputs is taken from it and a new one is kept in it.
+bool PackAtlas(const AtlasDescription& description, const std::string& contentFolder, DerivedCache* cache,
+               PackedAtlas& out, std::string& error);
 
 // "Fish: 12 sprites on 2 pages (512 x 256, 64 x 64), 81.3% of the page area used; stb_rect_pack: 2 pages, 74.0%".
 std::string DescribePacking(const std::string& atlasName, const PackedAtlas& atlas);

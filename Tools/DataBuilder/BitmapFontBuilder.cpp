@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/BitmapFontBuilder.h"
 
+#include "Tools/DataBuilder/DerivedCache.h"
 #include "Tools/DataBuilder/FontAssetBuilder.h"
 
 #include <ft2build.h>
@@ -58,8 +59,42 @@ struct FreeTypeFace
 };
 } // namespace
 
-bool BakeBitmapFont(const BitmapFontDescription& description, const std::string& contentFolder, BakedFont& out,
-                    std::string& error)
+namespace
+{
+std::vector<uint8_t> SaveFont(const BakedFont& font)
+{
+    ArtefactWriter out;
+    out.Put(uint64_t(font.texture.width));
+    out.Put(uint64_t(font.texture.height));
+    out.Put(font.texture.rgba);
+    out.Put(uint64_t(font.glyphCount));
+    out.Put(uint64_t(font.kerningPairs));
+    DescribedValue fields;
+    fields.kind = DescribedValue::kObject;
+    fields.fields = font.fields;
+    out.Put(fields);
+    return std::move(out.Bytes());
+}
+
+bool LoadFont(const std::vector<uint8_t>& bytes, BakedFont& font)
+{
+    ArtefactReader in(bytes);
+    uint64_t width = 0, height = 0, glyphs = 0, pairs = 0;
+    DescribedValue fields;
+    if (!in.Get(width) || !in.Get(height) || !in.Get(font.texture.rgba) || font.texture.rgba.size() != width * height * 4 ||
+        !in.Get(glyphs) || !in.Get(pairs) || !in.Get(fields) || !in.AtEnd())
+        return false;
+    font.texture.width = int(width);
+    font.texture.height = int(height);
+    font.glyphCount = size_t(glyphs);
+    font.kerningPairs = size_t(pairs);
+    font.fields = std::move(fields.fields);
+    return true;
+}
+} // namespace
+
+bool BakeBitmapFont(const BitmapFontDescription& description, const std::string& contentFolder, DerivedCache* cache,
+                    BakedFont& out, std::string& error)
 {
     out = BakedFont();
     const std::string path = !description.file.empty()
@@ -71,6 +106,23 @@ bool BakeBitmapFont(const BitmapFontDescription& description, const std::string&
         error = description.where + ": cannot read the font file " + path;
         return false;
     }
+    InputHash key;
+    key.Add(std::string(kDataBuilderVersion));
+    key.Add(std::string("bitmap font"));
+    for (const std::string& text : {description.name, description.where, path})
+        key.Add(text);
+    for (int number : {description.size, int(description.lookupByMap), int(description.kerning), description.padding,
+                       description.maxPageSize})
+        key.Add(uint64_t(number));
+    key.Add(double(description.orthoSize));
+    key.Add(double(description.targetHeight));
+    key.Add(uint64_t(description.characters.size()));
+    key.Add(description.characters.data(), description.characters.size() * sizeof(uint32_t));
+    key.Add(data.data(), data.size());
+    if (cache != nullptr &&
+        cache->Load("font", key.value, [&out](const std::vector<uint8_t>& saved) { return LoadFont(saved, out); }))
+        return true;
+    out = BakedFont();
     FreeTypeFace ft;
     if (FT_Init_FreeType(&ft.library) != 0 ||
         FT_New_Memory_Face(ft.library, data.data(), FT_Long(data.size()), 0, &ft.face) != 0 ||
@@ -244,5 +296,7 @@ bool BakeBitmapFont(const BitmapFontDescription& description, const std::string&
     fields["material"].text = description.name;
     fields["material"].referenceComponent = "Material";
     fields["material"].where = description.where;
+    if (cache != nullptr)
+        cache->Store("font", key.value, SaveFont(out));
     return true;
 }

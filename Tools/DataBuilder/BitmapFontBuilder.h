@@ -23,5 +23,6 @@ struct BakedFont
 // missing-character glyph; in array mode every code the font does not bake holds a copy of it.
 // False, with the reason naming the description's place, when the file cannot be read, a
 // character is missing from it, or the glyphs do not fit one page.
-bool BakeBitmapFont(const BitmapFontDescription& description, const std::string& contentFolder, BakedFont& out,
-                    std::string& error);
+// With a cache, a font of unchanged inputs is taken from it and a new one is kept in it.
+bool BakeBitmapFont(const BitmapFontDescription& description, const std::string& contentFolder, DerivedCache* cache,
+                    BakedFont& out, std::string& error);

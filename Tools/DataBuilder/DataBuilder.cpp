@@ -30,6 +30,7 @@
 #include "Runtime/Shading/Shader.h"
 #include "Runtime/Shading/ShaderRendererKind.h"
 #include "Tools/DataBuilder/ComponentFieldWriter.h"
+#include "Tools/DataBuilder/ContentRules.h"
 #include "Tools/DataBuilder/ManagerFieldWriter.h"
 #include "Tools/DataBuilder/ObjectWriter.h"
 #include "Tools/DataBuilder/SerializedFieldWriter.h"
@@ -363,7 +364,7 @@ bool DataBuilder::CreateAtlasAsset(const SceneDescription& scene, const AtlasDes
                                    size_t fileIndex, ResourceManager* resources, std::vector<int>& preloadAssets)
 {
     std::string error;
-    if (!PackAtlas(atlas, m_ContentFolder, packed, error))
+    if (!PackAtlas(atlas, m_ContentFolder, &m_Cache, packed, error))
     {
         VORTA_ERROR("%s: %s", scene.path.c_str(), error.c_str());
         return false;
@@ -1005,6 +1006,28 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
 {
     VORTA_FAIL_COND_V(!m_Files.empty(), false, "The data builder has created its objects already");
     VORTA_FAIL_COND_V(project.levels.empty(), false, "A project needs at least one level");
+    if (!project.rulesFile.empty())
+    {
+        const std::string path =
+            project.contentFolder.empty() ? project.rulesFile : project.contentFolder + "/" + project.rulesFile;
+        std::string text, error;
+        std::vector<ContentRule> rules;
+        if (!ReadTextFile(path, text))
+        {
+            VORTA_ERROR("rules: cannot read the rules file %s", path.c_str());
+            return false;
+        }
+        if (!ParseContentRules(text, project.rulesFile, rules, error))
+        {
+            VORTA_ERROR("%s", error.c_str());
+            return false;
+        }
+        const std::vector<std::string> failures = CheckContentRules(project, rules);
+        for (const std::string& failure : failures)
+            VORTA_ERROR("%s", failure.c_str());
+        if (!failures.empty())
+            return false;
+    }
 
     // Files in the order they are written; level i's shared assets follow its level file.
     std::vector<size_t> levelFiles;
@@ -1180,7 +1203,7 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
         {
             BakedFont baked;
             std::string error;
-            if (!BakeBitmapFont(font, m_ContentFolder, baked, error))
+            if (!BakeBitmapFont(font, m_ContentFolder, &m_Cache, baked, error))
             {
                 VORTA_ERROR("%s: %s", scene.path.c_str(), error.c_str());
                 return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tools/DataBuilder/DerivedCache.h"
 #include "Tools/DataBuilder/SceneDescription.h"
 #include "Tools/DataBuilder/ScriptComponentWriter.h"
 #include "Tools/DataBuilder/SerializedFieldWriter.h"
@@ -71,6 +72,9 @@ public:
     size_t GetFilesWritten() const { return m_FilesWritten; }
     // What the build reports besides errors: how each atlas packed.
     const std::vector<std::string>& GetReports() const { return m_Reports; }
+    // Where packed atlases and baked fonts are kept between builds (none: every build makes them).
+    void SetCacheFolder(const std::string& folder) { m_Cache.SetFolder(folder); }
+    const DerivedCache& GetCache() const { return m_Cache; }
 
 private:
     size_t AddFile(const std::string& fileName, const std::string& externalName);
@@ -119,6 +123,7 @@ private:
     bool m_Failed = false;
     size_t m_FilesWritten = 0;
     std::vector<std::string> m_Reports;
+    DerivedCache m_Cache;
     // Descriptions the builder makes itself (atlas assets); pending fields point into them.
     std::list<GameObjectDescription> m_MadeDescriptions;
     // An asset of a scene by name, of the class when given; false with the reason.

@@ -47,9 +47,10 @@ std::string AbsoluteFolder(const char* folder)
     return error ? std::string(folder) : absolute.lexically_normal().string();
 }
 
-bool Build(const ProjectDescription& project, const std::string& outputFolder)
+bool Build(const ProjectDescription& project, const std::string& outputFolder, const std::string& cacheFolder)
 {
     DataBuilder builder;
+    builder.SetCacheFolder(cacheFolder);
     if (!builder.CreateObjects(project) || !builder.WriteFiles(outputFolder))
         return false;
     size_t objects = 0;
@@ -57,6 +58,9 @@ bool Build(const ProjectDescription& project, const std::string& outputFolder)
         objects += file.objects.size();
     for (const std::string& report : builder.GetReports())
         PrintConsole("vorta-data-builder: %s\n", report.c_str());
+    if (!cacheFolder.empty())
+        PrintConsole("vorta-data-builder: %zu atlases and fonts made, %zu taken from %s\n",
+                     builder.GetCache().GetMisses(), builder.GetCache().GetHits(), cacheFolder.c_str());
     PrintConsole("vorta-data-builder: %zu files with %zu objects in %s (%zu written, %zu unchanged)\n",
                  builder.GetFiles().size(), objects, outputFolder.c_str(), builder.GetFilesWritten(),
                  builder.GetFilesWritten() <= builder.GetFiles().size()
@@ -68,11 +72,29 @@ bool Build(const ProjectDescription& project, const std::string& outputFolder)
 
 int RunDataBuilder(int argc, char** argv)
 {
-    if (argc != 3 && argc != 4)
+    // "--cache <folder>" may stand anywhere; the rest are the positional arguments.
+    std::vector<const char*> arguments;
+    std::string cacheFolder;
+    bool usage = false;
+    for (int i = 1; i < argc; ++i)
     {
-        fprintf(stderr, "usage: vorta-data-builder <project file> <output folder> [<folder holding Managed>]\n"
+        if (std::string(argv[i]) == "--cache")
+        {
+            usage = usage || i + 1 == argc;
+            if (i + 1 < argc)
+                cacheFolder = AbsoluteFolder(argv[++i]);
+        }
+        else
+            arguments.push_back(argv[i]);
+    }
+    if (usage || (arguments.size() != 2 && arguments.size() != 3))
+    {
+        fprintf(stderr, "usage: vorta-data-builder [--cache <folder>] <project file> <output folder> [<folder holding "
+                        "Managed>]\n"
                         "Builds the player's Data folder from a project description (JSON). The game's script\n"
-                        "assemblies are read from <output folder>/Managed unless another folder is given.\n");
+                        "assemblies are read from <output folder>/Managed unless another folder is given. Packed\n"
+                        "atlases and baked fonts are kept in the cache folder and taken from it while their inputs\n"
+                        "are unchanged.\n");
         return 2;
     }
     RecordMainThread();
@@ -83,17 +105,18 @@ int RunDataBuilder(int argc, char** argv)
     {
         ProjectDescription project;
         std::string errorText;
-        if (!ReadProjectDescription(argv[1], project, errorText))
+        if (!ReadProjectDescription(arguments[0], project, errorText))
         {
             fprintf(stderr, "vorta-data-builder: %s\n", errorText.c_str());
         }
         else
         {
-            const std::string outputFolder = AbsoluteFolder(argv[2]);
-            const std::string assemblyFolder =
-                project.scriptAssemblies.empty() ? std::string() : (argc == 4 ? AbsoluteFolder(argv[3]) : outputFolder);
+            const std::string outputFolder = AbsoluteFolder(arguments[1]);
+            const std::string assemblyFolder = project.scriptAssemblies.empty() ? std::string()
+                                               : arguments.size() == 3       ? AbsoluteFolder(arguments[2])
+                                                                             : outputFolder;
             if (StartDataBuilderEngine(assemblyFolder))
-                built = Build(project, outputFolder);
+                built = Build(project, outputFolder, cacheFolder);
             StopDataBuilderEngine();
         }
     }

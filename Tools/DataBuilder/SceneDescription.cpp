@@ -621,22 +621,25 @@ public:
                     return false;
             return true;
         }
-        if (value.contains("asset"))
+        // {"asset": name, "class"?: class} and {"sprite": name, "atlas": atlas} stand for what they
+        // name; an object with other keys is a record whose fields happen to be called so.
+        const auto onlyStrings = [&value](std::initializer_list<const char*> keys, size_t required) {
+            size_t found = 0;
+            for (const char* key : keys)
+                found += value.contains(key) && value[key].is_string() ? 1 : 0;
+            return found >= required && found == value.size();
+        };
+        if (value.contains("asset") && onlyStrings({"asset", "class"}, 1))
         {
             out.kind = DescribedValue::kAsset;
-            if (!OnlyKeys(value, where, {"asset", "class"}))
-                return false;
             return String(value["asset"], where + ".asset", out.text, false) &&
                    (!value.contains("class") || String(value["class"], where + ".class", out.referenceComponent, false));
         }
-        if (value.contains("sprite"))
+        if (value.contains("sprite") && value.contains("atlas") && onlyStrings({"sprite", "atlas"}, 2))
         {
             std::string sprite, atlasName;
-            if (!OnlyKeys(value, where, {"sprite", "atlas"}) || !String(value["sprite"], where + ".sprite", sprite, false))
-                return false;
-            if (!value.contains("atlas"))
-                return Fail(where, "a sprite is named with its \"atlas\"");
-            if (!String(value["atlas"], where + ".atlas", atlasName, false))
+            if (!String(value["sprite"], where + ".sprite", sprite, false) ||
+                !String(value["atlas"], where + ".atlas", atlasName, false))
                 return false;
             const AtlasDescription* atlas = FindAtlas(m_Prefabs, atlasName);
             if (atlas == nullptr)
@@ -1541,7 +1544,9 @@ bool ParseProjectDescription(const std::string& text, const std::string& sourceN
     if (!ParseJson(text, sourceName, json, errorText))
         return false;
     Reader reader(sourceName);
-    bool ok = reader.OnlyKeys(json, "", {"globalManagers", "scriptAssemblies", "levels"});
+    bool ok = reader.OnlyKeys(json, "", {"globalManagers", "scriptAssemblies", "levels", "rules"});
+    if (ok && json.contains("rules"))
+        ok = reader.ContentPath(json["rules"], "rules", out.rulesFile);
     if (ok && json.contains("globalManagers"))
         ok = reader.Managers(json["globalManagers"], "globalManagers", out.globalManagers);
     if (ok && json.contains("scriptAssemblies"))

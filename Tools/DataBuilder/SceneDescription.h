@@ -278,6 +278,8 @@ struct ProjectDescription
     std::vector<SceneDescription> levels;
     // The folder the project file is in; asset files are found relative to it.
     std::string contentFolder;
+    // The game's rules for its own content ("rules": "Rules.json"), checked before the build.
+    std::string rulesFile;
 };
 
 // Reads the project file and the scene files it names (paths relative to the project file's

@@ -4,6 +4,7 @@
 #include "Tools/DataBuilder/SceneDescription.h"
 
 #include <cstdlib>
+#include <set>
 #include <string>
 
 namespace
@@ -37,5 +38,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     CheckObjects(scene.gameObjects, 0);
     CheckObjects(scene.sharedAssets, 0);
+    // Atlases: every sprite named, each name once, a power-of-two page; fonts: no character 0,
+    // each code once in map mode.
+    for (const AtlasDescription& atlas : scene.atlases)
+    {
+        std::set<std::string> names;
+        if (atlas.images.empty() || atlas.maxPageSize < 16 || (atlas.maxPageSize & (atlas.maxPageSize - 1)) != 0 ||
+            !(atlas.orthoSize > 0) || !(atlas.targetHeight > 0))
+            abort();
+        for (const AtlasImageDescription& image : atlas.images)
+            if (image.name.empty() || !names.insert(image.name).second || image.anchorPoint < 0 ||
+                image.anchorPoint > 8 || image.colliderKind > 2 || image.physicsMode > 1)
+                abort();
+    }
+    for (const BitmapFontDescription& font : scene.bitmapFonts)
+    {
+        std::set<uint32_t> codes;
+        for (uint32_t code : font.characters)
+            if (code == 0 || code > 0x10FFFF || (!codes.insert(code).second && font.lookupByMap) ||
+                (!font.lookupByMap && code > 0xFFFF))
+                abort();
+    }
     return 0;
 }

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -93,13 +94,16 @@ protected:
               {"name": "thin", "image": "e.png", "collider": "Box", "colliderDepth": 3}]}]})");
     }
 
-    bool Build(TemporaryFolder& folder, DataBuilder& builder, LogCapture& log)
+    // Builds the folder's content into itself, or into `output`.
+    bool Build(TemporaryFolder& folder, DataBuilder& builder, LogCapture& log, const std::string& output = "")
     {
         ProjectDescription project;
-        if (!ParseBuilderTestProject(folder.Path(), R"(["S.json"])", project, R"(["Assembly-CSharp.dll"])",
+        if (!ParseBuilderTestProject(folder.Path(), R"(["S.json"])", project,
+                                     R"(["Assembly-CSharp.dll", "BuilderTestScripts.dll"])",
                                      R"(, {"class": "ResourceManager"}, {"class": "ScriptMapper"})"))
             return false;
-        return builder.CreateObjects(project) && builder.WriteFiles(folder.Path()) && !log.AnyMessageContains("error");
+        return builder.CreateObjects(project) && builder.WriteFiles(output.empty() ? folder.Path() : output) &&
+               !log.AnyMessageContains("error");
     }
 
     // 100 x 90 with a border of 3; 90 x 100; 20 x 12 with a border of 2 kept (not trimmed);
@@ -274,6 +278,49 @@ TEST_F(AtlasTest, TheBuildStampFollowsTheContentAndNothingElse)
     const int stamp = stampOf(first);
     EXPECT_EQ(stampOf(second), stamp);
     EXPECT_NE(stampOf(changed), stamp);
+}
+
+TEST_F(AtlasTest, AtlasesAndFontsComeFromTheCacheWhileTheirInputsAreUnchangedAndGiveTheSameFiles)
+{
+    TemporaryFolder content, cache, fresh, cached, changed;
+    WriteContent(content);
+    // A bitmap font beside the atlas, in the same scene.
+    std::string scene;
+    ASSERT_TRUE(ReadTextFile(content / "S.json", scene));
+    scene.insert(scene.rfind('}'), R"(, "bitmapFonts": [{"name": "Digits", "system": "truetype/dejavu/DejaVuSans.ttf",
+        "characters": "0123456789", "shader": "Sprites/Plain"}])");
+    WriteTextFile(content / "S.json", scene);
+    const auto build = [&](const std::string& output, const std::string& cacheFolder, size_t& made, size_t& taken) {
+        DataBuilder builder;
+        builder.SetCacheFolder(cacheFolder);
+        LogCapture log;
+        EXPECT_TRUE(Build(content, builder, log, output)) << log.Text();
+        made = builder.GetCache().GetMisses();
+        taken = builder.GetCache().GetHits();
+        std::string bytes;
+        EXPECT_TRUE(ReadTextFile(output + "/sharedassets0.assets", bytes));
+        return bytes;
+    };
+    size_t made = 0, taken = 0;
+    const std::string uncached = build(fresh.Path(), "", made, taken);
+    EXPECT_EQ(made + taken, 0u);
+    EXPECT_EQ(build(cached.Path(), cache.Path(), made, taken), uncached);
+    EXPECT_EQ(made, 2u);
+    EXPECT_EQ(taken, 0u);
+    EXPECT_EQ(build(cached.Path(), cache.Path(), made, taken), uncached);
+    EXPECT_EQ(made, 0u);
+    EXPECT_EQ(taken, 2u);
+
+    // A damaged artefact counts as absent and is made again; a changed image remakes its atlas.
+    for (const auto& entry : std::filesystem::directory_iterator(cache.Path()))
+        std::filesystem::resize_file(entry.path(), std::filesystem::file_size(entry.path()) / 2);
+    EXPECT_EQ(build(changed.Path(), cache.Path(), made, taken), uncached);
+    EXPECT_EQ(made, 2u);
+    m_Pictures[1].rgba[40] ^= 1;
+    WritePicture(content / "b.png", m_Pictures[1]);
+    EXPECT_NE(build(changed.Path(), cache.Path(), made, taken), uncached);
+    EXPECT_EQ(made, 1u);
+    EXPECT_EQ(taken, 1u);
 }
 
 TEST(AtlasPackerTest, RectanglesKeepTheirPaddingInsideTheirPagesAndNeedNoMorePagesThanTheReferencePacker)

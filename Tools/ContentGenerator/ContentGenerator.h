@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Tools/DataBuilder/SoundConversion.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The project's own art and sounds, drawn and synthesised from a seed: the same seed always gives
+// the same pixels and samples, whatever the machine's locale, time or random state.
+
+// An RGBA picture, row 0 the top.
+struct GeneratedImage
+{
+    std::string name; // the file name below the output folder, without ".png" ("Fish/clown_00")
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+struct GeneratedSound
+{
+    std::string name; // without ".wav" ("Sounds/shot_0")
+    PcmSound sound;
+};
+
+// Shapes, digits, coin frames, bullets, fish silhouettes with their swim frames, panels and
+// backgrounds.
+std::vector<GeneratedImage> GenerateArt(uint64_t seed);
+
+// Shots, coins, explosions, waves, clicks and music loops, 16-bit mono at 22,050 Hz.
+std::vector<GeneratedSound> GenerateSounds(uint64_t seed);
+
+// The images side by side in cells of `cell` pixels (each scaled to fit, on a checkerboard that
+// shows transparency), in the order given, `columns` to a row.
+GeneratedImage ContactSheet(const std::vector<GeneratedImage>& images, int cell, int columns);
+
+// Writes the images as PNG files and the sounds as WAVE files below the folder (their folders
+// made), plus "ContactSheet.png" and "ContactSheet.txt" (one line per cell: row, column, name).
+// False with the reason when a file cannot be written.
+bool WriteGeneratedContent(const std::string& folder, uint64_t seed, std::string& error);

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Tools/DataBuilder/SceneDescription.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The builder's version as the cache keys it: a build by another version never takes an
+// artefact made by this one. Raise it whenever what an artefact holds or how it is made changes.
+constexpr const char* kDataBuilderVersion = "vorta-data-builder 1";
+
+// 64-bit FNV-1a over everything an artefact is made from.
+struct InputHash
+{
+    uint64_t value = 14695981039346656037ULL;
+    void Add(const void* data, size_t size);
+    void Add(const std::string& text);
+    void Add(uint64_t number) { Add(&number, sizeof number); }
+    void Add(double number) { Add(&number, sizeof number); }
+    // The kind, numbers, texts, elements and fields of a described value.
+    void Add(const DescribedValue& value);
+};
+
+// Artefacts made from the content (packed atlases, baked fonts), kept in a folder under the hash
+// of their inputs and the builder's version, so that a build remakes only what changed. An
+// empty folder keeps nothing. Files are written beside their place and renamed over it; one
+// that cannot be read counts as absent.
+class DerivedCache
+{
+public:
+    void SetFolder(const std::string& folder) { m_Folder = folder; }
+    // True when an artefact of the key is kept and `take` accepts its bytes.
+    bool Load(const std::string& kind, uint64_t key, const std::function<bool(const std::vector<uint8_t>&)>& take);
+    void Store(const std::string& kind, uint64_t key, const std::vector<uint8_t>& bytes);
+    size_t GetHits() const { return m_Hits; }
+    size_t GetMisses() const { return m_Misses; }
+
+private:
+    std::string PathOf(const std::string& kind, uint64_t key) const;
+    std::string m_Folder;
+    size_t m_Hits = 0;
+    size_t m_Misses = 0;
+};
+
+// The bytes of artefacts as the cache keeps them.
+class ArtefactWriter
+{
+public:
+    void Put(const void* data, size_t size);
+    void Put(uint64_t number) { Put(&number, sizeof number); }
+    void Put(double number) { Put(&number, sizeof number); }
+    void Put(const std::string& text);
+    void Put(const std::vector<uint8_t>& bytes);
+    void Put(const DescribedValue& value);
+    std::vector<uint8_t>& Bytes() { return m_Bytes; }
+
+private:
+    std::vector<uint8_t> m_Bytes;
+};
+
+// Reads what an ArtefactWriter wrote; every read fails once the bytes run out or do not fit.
+class ArtefactReader
+{
+public:
+    explicit ArtefactReader(const std::vector<uint8_t>& bytes) : m_Bytes(bytes) {}
+    bool Get(void* data, size_t size);
+    bool Get(uint64_t& number) { return Get(&number, sizeof number); }
+    bool Get(double& number) { return Get(&number, sizeof number); }
+    bool Get(std::string& text);
+    bool Get(std::vector<uint8_t>& bytes);
+    bool Get(DescribedValue& value, int depth = 0);
+    bool AtEnd() const { return m_At == m_Bytes.size(); }
+
+private:
+    const std::vector<uint8_t>& m_Bytes;
+    size_t m_At = 0;
+};
