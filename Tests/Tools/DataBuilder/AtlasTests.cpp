@@ -455,7 +455,7 @@ TEST_F(AtlasTest, ClipLibrariesAndFieldsNameThePackedSpritesByAtlasAndName)
             if (auto* behaviour = ObjectCastToMonoBehaviour(Object::FindLoaded(entry.instanceID)))
             {
                 if (behaviour->GetScriptClassName() == "qirnSpriteAnimationClipLibrary")
-                    clips = Describe(*behaviour);
+                    clips = DescribeClips(behaviour->GetInstance());
                 if (behaviour->GetScriptClassName() == "EveryKind")
                     count = ManagedValueField<int>(behaviour->GetInstance(), "count");
             }

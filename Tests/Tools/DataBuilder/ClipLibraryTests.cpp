@@ -9,6 +9,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Tools/DataBuilder/BuilderScriptRuntime.h"
 #include "Tests/Tools/DataBuilder/BuiltFileReading.h"
+#include "Tests/Tools/DataBuilder/ManagedFields.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ TEST_F(ClipLibraryTest, ClipsGroupTheAtlasSpritesByNameInTheOrderOfTheirNumbersW
     ASSERT_NE(library, nullptr);
     // swim_00 is sprite 2, swim_01 sprite 0, swim_02 sprite 4 and swim_10 sprite 3; "idle" has no
     // number and belongs to no clip.
-    EXPECT_EQ(Describe(*library), "swim 12 RepeatFromFrame 1 [ fish:2 fish:0 fish:4 fish:3!kick/2/0.5 ];"
+    EXPECT_EQ(DescribeClips(library->GetInstance()), "swim 12 RepeatFromFrame 1 [ fish:2 fish:0 fish:4 fish:3!kick/2/0.5 ];"
                                   "turn 30 PlayOnce 0 [ fish:1 ];");
     bool listed = false;
     for (const BuiltFile& file : builder.GetFiles())

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 // Reads a script instance's fields by name, for tests that check what a built or loaded
@@ -65,4 +66,41 @@ inline MonoObject* ManagedArrayObject(MonoObject* array, size_t index)
 inline int ManagedInstanceID(MonoObject* object)
 {
     return object == nullptr ? 0 : GetManagedObjectInstanceID(object);
+}
+
+// A clip library's clips as "name fps wrap loop [atlas:id ...];" per clip, the atlas by its
+// atlasName; a frame with an event adds "!text/number/value".
+inline std::string DescribeClips(MonoObject* library)
+{
+    static const char* const kWrapModes[] = {"Repeat",      "RepeatFromFrame",   "PlayOnce",  "BackAndForth",
+                                             "RandomStill", "RandomStartRepeat", "StillFrame"};
+    std::string text;
+    MonoObject* clips = ManagedObjectField(library, "clips");
+    for (size_t c = 0; c < ManagedArrayLength(clips); ++c)
+    {
+        MonoObject* clip = ManagedArrayObject(clips, c);
+        const int wrap = ManagedValueField<int>(clip, "wrapMode");
+        char fps[32];
+        std::snprintf(fps, sizeof fps, "%g", double(ManagedValueField<float>(clip, "fps")));
+        text += ManagedStringField(clip, "name") + " " + fps + " " +
+                (wrap >= 0 && wrap < 7 ? kWrapModes[wrap] : "?") + " " +
+                std::to_string(ManagedValueField<int>(clip, "loopStartFrame")) + " [";
+        MonoObject* frames = ManagedObjectField(clip, "frames");
+        for (size_t f = 0; f < ManagedArrayLength(frames); ++f)
+        {
+            MonoObject* frame = ManagedArrayObject(frames, f);
+            MonoObject* atlas = ManagedObjectField(frame, "atlas");
+            text += " " + (atlas == nullptr ? std::string("none") : ManagedStringField(atlas, "atlasName")) + ":" +
+                    std::to_string(ManagedValueField<int>(frame, "spriteId"));
+            if (ManagedValueField<bool>(frame, "raisesEvent"))
+            {
+                char value[32];
+                std::snprintf(value, sizeof value, "%g", double(ManagedValueField<float>(frame, "eventValue")));
+                text += "!" + ManagedStringField(frame, "eventText") + "/" +
+                        std::to_string(ManagedValueField<int>(frame, "eventNumber")) + "/" + value;
+            }
+        }
+        text += " ];";
+    }
+    return text;
 }
