@@ -134,7 +134,7 @@ PcmSound Synthesise(double seconds, const std::function<double(double t, size_t 
 }
 } // namespace
 
-std::vector<GeneratedImage> GenerateArt(uint64_t seed)
+std::vector<GeneratedImage> GenerateArt(uint64_t seed, int scale)
 {
     Random random(seed);
     std::vector<GeneratedImage> images;
@@ -143,7 +143,7 @@ std::vector<GeneratedImage> GenerateArt(uint64_t seed)
     for (int s = 0; s < 5; ++s)
     {
         const Colour colour = RandomColour(random, 0.9);
-        images.push_back(Draw(std::string("Shapes/") + shapes[s], 32, 32, [&](double x, double y, Colour& out) {
+        images.push_back(Draw(std::string("Shapes/") + shapes[s], 32 * scale, 32 * scale, [&](double x, double y, Colour& out) {
             const double dx = x - 0.5, dy = y - 0.5;
             bool inside = false;
             if (s == 0)
@@ -170,7 +170,7 @@ std::vector<GeneratedImage> GenerateArt(uint64_t seed)
     }
     // Digits 0 to 9 for the score.
     for (int d = 0; d < 10; ++d)
-        images.push_back(Draw("Digits/digit_0" + std::to_string(d), 20, 32, [&](double x, double y, Colour& out) {
+        images.push_back(Draw("Digits/digit_0" + std::to_string(d), 20 * scale, 32 * scale, [&](double x, double y, Colour& out) {
             out = {1, 0.95, 0.6, 1};
             for (int k = 0; k < 7; ++k)
                 if ((kSegments[d] >> k & 1) != 0 && Segment(k, x, y))
@@ -181,7 +181,7 @@ std::vector<GeneratedImage> GenerateArt(uint64_t seed)
     for (int f = 0; f < 8; ++f)
     {
         const double squeeze = std::max(0.08, std::fabs(std::cos(M_PI * f / 8)));
-        images.push_back(Draw("Coins/coin_0" + std::to_string(f), 32, 32, [&](double x, double y, Colour& out) {
+        images.push_back(Draw("Coins/coin_0" + std::to_string(f), 32 * scale, 32 * scale, [&](double x, double y, Colour& out) {
             const double dx = (x - 0.5) / squeeze, dy = y - 0.5;
             const double r = std::sqrt(dx * dx + dy * dy);
             out = r > 0.36 ? Colour{0.75, 0.5, 0.1, 1} : Mix({1, 0.85, 0.2, 1}, {1, 1, 0.7, 1}, std::max(0.0, -dy));
@@ -192,7 +192,7 @@ std::vector<GeneratedImage> GenerateArt(uint64_t seed)
     for (int b = 0; b < 5; ++b)
     {
         const Colour colour = RandomColour(random, 0.6 + 0.1 * b);
-        images.push_back(Draw("Bullets/bullet_0" + std::to_string(b), 12, 28, [&](double x, double y, Colour& out) {
+        images.push_back(Draw("Bullets/bullet_0" + std::to_string(b), 12 * scale, 28 * scale, [&](double x, double y, Colour& out) {
             const double dx = (x - 0.5) * 2.4, dy = y < 0.3 ? (y - 0.3) * 3.3 : y > 0.8 ? (y - 0.8) * 5 : 0;
             out = Mix(colour, {1, 1, 1, 1}, std::max(0.0, 0.6 - std::fabs(dx)));
             return dx * dx + dy * dy < 1.0;
@@ -207,7 +207,7 @@ std::vector<GeneratedImage> GenerateArt(uint64_t seed)
         for (int f = 0; f < 8; ++f)
         {
             const double wag = 0.12 * std::sin(2 * M_PI * f / 8);
-            images.push_back(Draw(std::string("Fish/") + kind + "_0" + std::to_string(f), 64, 40,
+            images.push_back(Draw(std::string("Fish/") + kind + "_0" + std::to_string(f), 64 * scale, 40 * scale,
                                   [&](double x, double y, Colour& out) {
                                       const double cx = 0.55, dx = (x - cx) / (length / 2), dy = (y - 0.5) / depth;
                                       if ((x - 0.78) * (x - 0.78) + (y - 0.44) * (y - 0.44) < 0.0012)
@@ -233,7 +233,7 @@ std::vector<GeneratedImage> GenerateArt(uint64_t seed)
     for (int p = 0; p < 3; ++p)
     {
         const Colour fill = RandomColour(random, 0.35), border = RandomColour(random, 0.9);
-        images.push_back(Draw("Panels/panel_0" + std::to_string(p), 48, 48, [&](double x, double y, Colour& out) {
+        images.push_back(Draw("Panels/panel_0" + std::to_string(p), 48 * scale, 48 * scale, [&](double x, double y, Colour& out) {
             const double qx = std::max(std::fabs(x - 0.5) - 0.3, 0.0), qy = std::max(std::fabs(y - 0.5) - 0.3, 0.0);
             const double d = std::sqrt(qx * qx + qy * qy);
             out = d > 0.1 ? border : Colour{fill.r, fill.g, fill.b, 0.85};
@@ -245,7 +245,7 @@ std::vector<GeneratedImage> GenerateArt(uint64_t seed)
     {
         const Colour top = Mix(RandomColour(random, 0.6), {0.4, 0.8, 1, 1}, 0.6), bottom{0.02, 0.06, 0.2, 1};
         const double rays = random.Range(5, 9), phase = random.Unit() * 6.28;
-        images.push_back(Draw("Backgrounds/sea_0" + std::to_string(g), 128, 96, [&](double x, double y, Colour& out) {
+        images.push_back(Draw("Backgrounds/sea_0" + std::to_string(g), 128 * scale, 96 * scale, [&](double x, double y, Colour& out) {
             const double ray = std::max(0.0, std::sin((x + y * 0.4) * rays * 6.28 + phase)) * (1 - y) * 0.25;
             out = Mix(Mix(top, bottom, y), {1, 1, 1, 1}, ray);
             return true;

@@ -25,8 +25,8 @@ struct GeneratedSound
 };
 
 // Shapes, digits, coin frames, bullets, fish silhouettes with their swim frames, panels and
-// backgrounds.
-std::vector<GeneratedImage> GenerateArt(uint64_t seed);
+// backgrounds, each `scale` times its usual size.
+std::vector<GeneratedImage> GenerateArt(uint64_t seed, int scale = 1);
 
 // Shots, coins, explosions, waves, clicks and music loops, 16-bit mono at 22,050 Hz.
 std::vector<GeneratedSound> GenerateSounds(uint64_t seed);

@@ -1,0 +1,178 @@
+// A full Data build from an empty cache of generated content the size of the game's (two scenes,
+// 100 prefabs, eight atlases of one 2048 x 2048 page each, three bitmap fonts) against incremental
+// builds after one sprite image or one prefab field changed, each the data builder's own command
+// line run as a process, as CMake and ./run.sh run it.
+#include "Tools/ContentGenerator/ContentGenerator.h"
+
+#include "Runtime/GraphicsDevice/TextureFormat.h"
+#include "Runtime/Textures/PNGEncoding.h"
+#include "Runtime/Textures/PixelImage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+void WriteText(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+void WritePng(const fs::path& path, const GeneratedImage& image)
+{
+    fs::create_directories(path.parent_path());
+    OwnedPixelImage view(image.width, image.height, kTexFormatRGBA32);
+    for (int y = 0; y < image.height; ++y)
+        std::copy_n(image.rgba.data() + size_t(y) * image.width * 4, size_t(image.width) * 4,
+                    view.GetRowPtr(image.height - 1 - y));
+    EncodeImageToPNGFile(view, path.string());
+}
+
+// The generated project, made once per run.
+struct Project
+{
+    fs::path root;
+    GeneratedImage changing; // the image an incremental build changes
+    int changes = 0;
+
+    Project()
+    {
+        root = fs::temp_directory_path() / ("VortaBenchDataBuild." + std::to_string(getpid()));
+        const fs::path content = root / "Content";
+        fs::create_directories(content / "Shaders");
+        fs::copy_file(fs::path(VORTA_CONTENT_SHADERS) / "Sprite.shader", content / "Shaders/Sprite.shader");
+        // Eight atlases, each of two seeds' fish at four times their size (96 images of 256 x 160).
+        std::string atlases;
+        for (int atlas = 0; atlas < 8; ++atlas)
+        {
+            std::string images;
+            for (int seed = atlas * 2; seed < atlas * 2 + 2; ++seed)
+                for (const GeneratedImage& image : GenerateArt(uint64_t(seed) + 1, 4))
+                {
+                    if (image.name.rfind("Fish/", 0) != 0)
+                        continue;
+                    const std::string file = "Art/" + std::to_string(seed) + "/" + image.name + ".png";
+                    WritePng(content / file, image);
+                    if (changing.rgba.empty())
+                    {
+                        changing = image;
+                        changing.name = file;
+                    }
+                    images += std::string(images.empty() ? "" : ",") + "{\"name\": \"" + std::to_string(seed) + "_" +
+                              image.name.substr(5) + "\", \"image\": \"" + file + "\"}";
+                }
+            atlases += std::string(atlases.empty() ? "" : ",") + "{\"name\": \"Atlas" + std::to_string(atlas) +
+                       "\", \"shader\": \"Sprites/Default\", \"images\": [" + images + "]}";
+        }
+        const std::string fonts = R"([
+            {"name": "Score", "system": "truetype/dejavu/DejaVuSans.ttf", "size": 48, "shader": "Sprites/Default"},
+            {"name": "Labels", "system": "truetype/liberation2/LiberationSans-Regular.ttf", "size": 32,
+             "shader": "Sprites/Default"},
+            {"name": "Digits", "system": "truetype/dejavu/DejaVuSans.ttf", "size": 96, "characters": "0123456789",
+             "shader": "Sprites/Default"}])";
+        // 100 prefabs, placed 50 to a scene.
+        std::string placedA, placedB;
+        for (int p = 0; p < 100; ++p)
+        {
+            WriteText(content / ("Prefabs/Fish/F" + std::to_string(p) + ".json"),
+                      "{\"name\": \"F" + std::to_string(p) + "\", \"components\": [\"BoxCollider\"], \"scripts\": "
+                      "[{\"class\": \"Mover\", \"fields\": {\"label\": \"fish " + std::to_string(p) + "\"}}]}");
+            std::string& placed = p < 50 ? placedA : placedB;
+            placed += std::string(placed.empty() ? "" : ",") + "{\"prefab\": \"Fish/F" + std::to_string(p) + "\"}";
+        }
+        WriteText(content / "Scenes/A.json", "{\"shaders\": [{\"file\": \"Shaders/Sprite.shader\"}], \"atlases\": [" +
+                                                 atlases + "], \"bitmapFonts\": " + fonts + ", \"gameObjects\": [" +
+                                                 placedA + "]}");
+        WriteText(content / "Scenes/B.json", "{\"gameObjects\": [" + placedB + "]}");
+        WriteText(content / "Project.json", R"({"globalManagers": [{"class": "PlayerSettings"}, {"class": "InputManager"},
+            {"class": "TagManager"}, {"class": "ScriptMapper"}, {"class": "MonoManager"}, {"class": "GraphicsSettings"},
+            {"class": "TimeManager"}, {"class": "BuildSettings"}, {"class": "QualitySettings"},
+            {"class": "ResourceManager"}], "scriptAssemblies": ["Assembly-CSharp.dll"],
+            "levels": ["Scenes/A.json", "Scenes/B.json"]})");
+    }
+    ~Project()
+    {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    double Build()
+    {
+        const std::string command = std::string("'") + VORTA_DATA_BUILDER + "' --cache '" + (root / "Cache").string() +
+                                    "' '" + (root / "Content/Project.json").string() + "' '" + (root / "Data").string() +
+                                    "' '" + VORTA_MANAGED_PARENT + "' > '" + (root / "build.log").string() + "' 2>&1";
+        const auto start = std::chrono::steady_clock::now();
+        const int status = std::system(command.c_str());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (status != 0)
+        {
+            std::ifstream log(root / "build.log");
+            std::fprintf(stderr, "the data builder failed:\n%s\n",
+                         std::string(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()).c_str());
+            std::abort();
+        }
+        return seconds;
+    }
+};
+
+Project& TheProject()
+{
+    static Project project;
+    return project;
+}
+
+void FullBuild(benchmark::State& state)
+{
+    Project& project = TheProject();
+    for (auto _ : state)
+    {
+        fs::remove_all(project.root / "Cache");
+        fs::remove_all(project.root / "Data");
+        state.SetIterationTime(project.Build());
+    }
+}
+
+// One pixel of one sprite image flips, so its atlas is packed again and its page rewritten.
+void AfterOneSpriteImage(benchmark::State& state)
+{
+    Project& project = TheProject();
+    project.Build();
+    for (auto _ : state)
+    {
+        GeneratedImage image = project.changing;
+        image.rgba[(size_t(image.height / 2) * image.width + image.width / 2) * 4] ^= uint8_t(++project.changes & 1);
+        WritePng(project.root / "Content" / image.name, image);
+        state.SetIterationTime(project.Build());
+    }
+}
+
+// One field of one prefab changes.
+void AfterOnePrefabField(benchmark::State& state)
+{
+    Project& project = TheProject();
+    project.Build();
+    for (auto _ : state)
+    {
+        WriteText(project.root / "Content/Prefabs/Fish/F7.json",
+                  "{\"name\": \"F7\", \"components\": [\"BoxCollider\"], \"scripts\": [{\"class\": \"Mover\", "
+                  "\"fields\": {\"label\": \"fish 7 change " + std::to_string(++project.changes) + "\"}}]}");
+        state.SetIterationTime(project.Build());
+    }
+}
+
+BENCHMARK(FullBuild)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(AfterOneSpriteImage)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(AfterOnePrefabField)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+} // namespace
+
+BENCHMARK_MAIN();
