@@ -358,7 +358,7 @@ bool WriteImage(const std::string& path, const GeneratedImage& image)
 }
 } // namespace
 
-bool WriteGeneratedContent(const std::string& folder, uint64_t seed, std::string& error)
+bool WriteGeneratedContent(const std::string& folder, uint64_t seed, bool sounds, std::string& error)
 {
     const std::vector<GeneratedImage> images = GenerateArt(seed);
     std::error_code failure;
@@ -372,7 +372,7 @@ bool WriteGeneratedContent(const std::string& folder, uint64_t seed, std::string
             return false;
         }
     }
-    for (const GeneratedSound& sound : GenerateSounds(seed))
+    for (const GeneratedSound& sound : sounds ? GenerateSounds(seed) : std::vector<GeneratedSound>())
     {
         const std::string path = folder + "/" + sound.name + ".wav";
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), failure);

@@ -35,7 +35,7 @@ std::vector<GeneratedSound> GenerateSounds(uint64_t seed);
 // shows transparency), in the order given, `columns` to a row.
 GeneratedImage ContactSheet(const std::vector<GeneratedImage>& images, int cell, int columns);
 
-// Writes the images as PNG files and the sounds as WAVE files below the folder (their folders
-// made), plus "ContactSheet.png" and "ContactSheet.txt" (one line per cell: row, column, name).
-// False with the reason when a file cannot be written.
-bool WriteGeneratedContent(const std::string& folder, uint64_t seed, std::string& error);
+// Writes the images as PNG files below the folder's "Art" (their folders made), with
+// "Art/ContactSheet.png" and "Art/ContactSheet.txt" (one line per cell: row, column, name), and,
+// when asked, the sounds as WAVE files. False with the reason when a file cannot be written.
+bool WriteGeneratedContent(const std::string& folder, uint64_t seed, bool sounds, std::string& error);

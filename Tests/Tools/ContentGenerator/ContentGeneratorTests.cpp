@@ -70,7 +70,7 @@ TEST(ContentGeneratorTest, TheWrittenFilesReadBackAsGeneratedBesideTheirContactS
 {
     TemporaryFolder folder;
     std::string error;
-    ASSERT_TRUE(WriteGeneratedContent(folder.Path(), 3, error)) << error;
+    ASSERT_TRUE(WriteGeneratedContent(folder.Path(), 3, true, error)) << error;
     const std::vector<GeneratedImage> art = GenerateArt(3);
     for (const GeneratedImage& image : art)
     {
