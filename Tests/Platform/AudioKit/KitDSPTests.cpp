@@ -70,13 +70,14 @@ double RmsOf(const std::vector<float>& x, size_t from, size_t to)
     return std::sqrt(sum / static_cast<double>(to - from));
 }
 
-// The slope in dB per second of the energy of 100 ms windows over [from, to) seconds.
-double DecaySlope(const std::vector<float>& x, double from, double to)
+// The slope in dB per second (a least-squares line) of the level of windows of the given length
+// over [from, to) seconds.
+double DecaySlope(const std::vector<float>& x, double from, double to, double window = 0.1)
 {
     std::vector<double> times, levels;
-    for (double t = from; t + 0.1 <= to; t += 0.1)
+    for (double t = from; t + window <= to; t += window)
     {
-        const double rms = RmsOf(x, static_cast<size_t>(t * 48000), static_cast<size_t>((t + 0.1) * 48000));
+        const double rms = RmsOf(x, static_cast<size_t>(t * 48000), static_cast<size_t>((t + window) * 48000));
         times.push_back(t);
         levels.push_back(20 * std::log10(std::max(rms, 1e-30)));
     }
@@ -171,25 +172,8 @@ TEST_F(KitDSP, ReverbDecaysSixtyDecibelsInItsDecayTime)
         click[0] = 1.0F;
         std::vector<float> out = Through(reverb, click, 48000 * 3);
         ASSERT_GE(out.size(), static_cast<size_t>((0.2 + decay) * 48000));
-        // Energy in 50 ms windows, and the slope of its level from 0.1 s to 0.1 + decay s.
-        std::vector<double> times, levels;
-        for (double t = 0.1; t + 0.05 < 0.1 + decay; t += 0.05)
-        {
-            double energy = 0;
-            for (size_t i = static_cast<size_t>(t * 48000); i < static_cast<size_t>((t + 0.05) * 48000); ++i)
-                energy += static_cast<double>(out[i]) * out[i];
-            ASSERT_GT(energy, 0.0) << t;
-            times.push_back(t);
-            levels.push_back(10 * std::log10(energy));
-        }
-        double mt = 0, ml = 0;
-        for (size_t i = 0; i < times.size(); ++i)
-            mt += times[i], ml += levels[i];
-        mt /= times.size(), ml /= times.size();
-        double num = 0, den = 0;
-        for (size_t i = 0; i < times.size(); ++i)
-            num += (times[i] - mt) * (levels[i] - ml), den += (times[i] - mt) * (times[i] - mt);
-        EXPECT_NEAR(num / den, -60.0 / decay, 6.0 / decay);
+        // The level of 50 ms windows falls 60 dB in the decay time.
+        EXPECT_NEAR(DecaySlope(out, 0.1, 0.1 + decay, 0.05), -60.0 / decay, 6.0 / decay);
     }
 }
 
