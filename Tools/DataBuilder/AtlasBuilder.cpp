@@ -156,22 +156,6 @@ void Trim(SourceImage& image, bool trim)
     image.keepHeight = bottom - top + 1;
 }
 
-DescribedValue Number(double value)
-{
-    DescribedValue out;
-    out.number = value;
-    return out;
-}
-
-DescribedValue Vector(std::initializer_list<double> components)
-{
-    DescribedValue out;
-    out.kind = DescribedValue::kList;
-    for (double component : components)
-        out.elements.push_back(Number(component));
-    return out;
-}
-
 DescribedValue List(std::vector<DescribedValue> elements)
 {
     DescribedValue out;
@@ -181,6 +165,22 @@ DescribedValue List(std::vector<DescribedValue> elements)
 }
 
 } // namespace
+
+DescribedValue DescribedNumber(double value)
+{
+    DescribedValue out;
+    out.number = value;
+    return out;
+}
+
+DescribedValue DescribedVector(std::initializer_list<double> components)
+{
+    DescribedValue out;
+    out.kind = DescribedValue::kList;
+    for (double component : components)
+        out.elements.push_back(DescribedNumber(component));
+    return out;
+}
 
 std::string AtlasPageName(const std::string& atlas, size_t page)
 {
@@ -325,28 +325,28 @@ bool PackAtlas(const AtlasDescription& description, const std::string& contentFo
         auto& f = definition.fields;
         f["name"].kind = DescribedValue::kString;
         f["name"].text = source.name;
-        f["positions"] = List({Vector({left, bottom, 0}), Vector({right, bottom, 0}), Vector({left, top, 0}),
-                               Vector({right, top, 0})});
-        f["uvs"] = List({Vector({uLeft, vBottom}), Vector({uRight, vBottom}), Vector({uLeft, vTop}),
-                         Vector({uRight, vTop})});
+        f["positions"] = List({DescribedVector({left, bottom, 0}), DescribedVector({right, bottom, 0}), DescribedVector({left, top, 0}),
+                               DescribedVector({right, top, 0})});
+        f["uvs"] = List({DescribedVector({uLeft, vBottom}), DescribedVector({uRight, vBottom}), DescribedVector({uLeft, vTop}),
+                         DescribedVector({uRight, vTop})});
         f["normals"] = List({});
         f["tangents"] = List({});
-        f["indices"] = List({Number(0), Number(3), Number(1), Number(2), Number(3), Number(0)});
-        f["meshBounds"] = List({Vector({(left + right) / 2, (bottom + top) / 2, 0}), Vector({right - left, top - bottom, 0})});
-        f["fullFrameBounds"] = List({Vector({(frameLeft + frameRight) / 2, (frameBottom + frameTop) / 2, 0}),
-                                     Vector({frameRight - frameLeft, frameTop - frameBottom, 0})});
-        f["texelSize"] = Vector({s, s});
-        f["materialId"] = Number(place.page);
+        f["indices"] = List({DescribedNumber(0), DescribedNumber(3), DescribedNumber(1), DescribedNumber(2), DescribedNumber(3), DescribedNumber(0)});
+        f["meshBounds"] = List({DescribedVector({(left + right) / 2, (bottom + top) / 2, 0}), DescribedVector({right - left, top - bottom, 0})});
+        f["fullFrameBounds"] = List({DescribedVector({(frameLeft + frameRight) / 2, (frameBottom + frameTop) / 2, 0}),
+                                     DescribedVector({frameRight - frameLeft, frameTop - frameBottom, 0})});
+        f["texelSize"] = DescribedVector({s, s});
+        f["materialId"] = DescribedNumber(place.page);
         f["material"].kind = DescribedValue::kAsset;
         f["material"].text = AtlasPageName(description.name, size_t(place.page));
         f["material"].referenceComponent = "Material";
         f["material"].where = source.where;
-        f["rotation"] = Number(0);
-        f["physicsMode"] = Number(source.physicsMode);
-        f["colliderKind"] = Number(source.colliderKind);
+        f["rotation"] = DescribedNumber(0);
+        f["physicsMode"] = DescribedNumber(source.physicsMode);
+        f["colliderKind"] = DescribedNumber(source.colliderKind);
         if (source.colliderKind == 2)
-            f["colliderPoints"] = List({Vector({(left + right) / 2, (bottom + top) / 2, 0}),
-                                        Vector({(right - left) / 2, (top - bottom) / 2,
+            f["colliderPoints"] = List({DescribedVector({(left + right) / 2, (bottom + top) / 2, 0}),
+                                        DescribedVector({(right - left) / 2, (top - bottom) / 2,
                                                 source.physicsMode == 1 ? 0.0 : source.colliderDepth / 2.0})});
         out.definitions.push_back(std::move(definition));
     }

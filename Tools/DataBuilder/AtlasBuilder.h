@@ -4,6 +4,7 @@
 #include "Tools/DataBuilder/SceneDescription.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct PackedAtlas
     PackingResult packing;
     PackingResult peer;
 };
+
+// A number, and a list of numbers (a vector), as a description gives them.
+DescribedValue DescribedNumber(double value);
+DescribedValue DescribedVector(std::initializer_list<double> components);
 
 // The name of a page's texture and of its material.
 std::string AtlasPageName(const std::string& atlas, size_t page);

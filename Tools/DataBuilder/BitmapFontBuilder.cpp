@@ -12,22 +12,6 @@
 
 namespace
 {
-DescribedValue Number(double value)
-{
-    DescribedValue out;
-    out.number = value;
-    return out;
-}
-
-DescribedValue Vector(std::initializer_list<double> components)
-{
-    DescribedValue out;
-    out.kind = DescribedValue::kList;
-    for (double component : components)
-        out.elements.push_back(Number(component));
-    return out;
-}
-
 std::string CodeName(uint32_t code)
 {
     char text[16];
@@ -223,27 +207,27 @@ bool BakeBitmapFont(const BitmapFontDescription& description, const std::string&
         record.where = description.where;
         auto& f = record.fields;
         const double x0 = glyph.left * s, y0 = (descent + glyph.top) * s;
-        f["quadStart"] = Vector({x0, y0, 0});
-        f["quadEnd"] = Vector({x0 + glyph.width * s, y0 - glyph.rows * s, 0});
+        f["quadStart"] = DescribedVector({x0, y0, 0});
+        f["quadEnd"] = DescribedVector({x0 + glyph.width * s, y0 - glyph.rows * s, 0});
         auto found = places.find(i);
         if (found != places.end())
         {
             const PackedRect& place = found->second;
-            f["texStart"] = Vector({double(place.x) / pageWidth, 1.0 - double(place.y) / pageHeight, 0});
-            f["texEnd"] = Vector({double(place.x + glyph.width) / pageWidth,
+            f["texStart"] = DescribedVector({double(place.x) / pageWidth, 1.0 - double(place.y) / pageHeight, 0});
+            f["texEnd"] = DescribedVector({double(place.x + glyph.width) / pageWidth,
                                   1.0 - double(place.y + glyph.rows) / pageHeight, 0});
         }
         else
         {
-            f["texStart"] = Vector({0, 0, 0});
-            f["texEnd"] = Vector({0, 0, 0});
+            f["texStart"] = DescribedVector({0, 0, 0});
+            f["texEnd"] = DescribedVector({0, 0, 0});
         }
-        f["texRotated"] = Number(0);
-        f["penAdvance"] = Number(glyph.advance * s);
-        f["colorChannel"] = Number(0);
+        f["texRotated"] = DescribedNumber(0);
+        f["penAdvance"] = DescribedNumber(glyph.advance * s);
+        f["colorChannel"] = DescribedNumber(0);
         DescribedValue corners;
         corners.kind = DescribedValue::kList;
-        corners.elements.assign(4, Vector({0, 0}));
+        corners.elements.assign(4, DescribedVector({0, 0}));
         f["gradientTexCoords"] = corners;
     }
     out.glyphCount = glyphs.size();
@@ -251,11 +235,11 @@ bool BakeBitmapFont(const BitmapFontDescription& description, const std::string&
     DescribedFields& fields = out.fields;
     if (description.lookupByMap)
     {
-        fields["lookupByMap"] = Number(1);
+        fields["lookupByMap"] = DescribedNumber(1);
         DescribedValue& keys = fields["dictionaryKeys"];
         keys.kind = DescribedValue::kList;
         for (const Rendered& glyph : glyphs)
-            keys.elements.push_back(Number(glyph.code));
+            keys.elements.push_back(DescribedNumber(glyph.code));
         fields["dictionaryValues"].kind = DescribedValue::kList;
         fields["dictionaryValues"].elements = records;
     }
@@ -281,17 +265,17 @@ bool BakeBitmapFont(const BitmapFontDescription& description, const std::string&
                     continue;
                 DescribedValue pair;
                 pair.kind = DescribedValue::kObject;
-                pair.fields["first"] = Number(glyphs[a].code);
-                pair.fields["second"] = Number(glyphs[b].code);
-                pair.fields["amount"] = Number(double(kerning.x) / 64.0 * s);
+                pair.fields["first"] = DescribedNumber(glyphs[a].code);
+                pair.fields["second"] = DescribedNumber(glyphs[b].code);
+                pair.fields["amount"] = DescribedNumber(double(kerning.x) / 64.0 * s);
                 pairs.elements.push_back(std::move(pair));
             }
     out.kerningPairs = pairs.elements.size();
-    fields["lineHeight"] = Number(double(face->size->metrics.height) / 64.0 * s);
-    fields["version"] = Number(2);
-    fields["texelSize"] = Vector({s, s});
-    fields["orthoSizeReciprocal"] = Number(1.0 / double(description.orthoSize));
-    fields["targetHalfHeight"] = Number(double(description.targetHeight) * 0.5);
+    fields["lineHeight"] = DescribedNumber(double(face->size->metrics.height) / 64.0 * s);
+    fields["version"] = DescribedNumber(2);
+    fields["texelSize"] = DescribedVector({s, s});
+    fields["orthoSizeReciprocal"] = DescribedNumber(1.0 / double(description.orthoSize));
+    fields["targetHalfHeight"] = DescribedNumber(double(description.targetHeight) * 0.5);
     fields["material"].kind = DescribedValue::kAsset;
     fields["material"].text = description.name;
     fields["material"].referenceComponent = "Material";

@@ -370,13 +370,7 @@ bool DataBuilder::CreateAtlasAsset(const SceneDescription& scene, const AtlasDes
         return false;
     }
     m_Reports.push_back(scene.path + ": atlas " + DescribePacking(atlas.name, packed));
-    GameObjectDescription& holder = m_MadeDescriptions.emplace_back();
-    holder.name = atlas.name;
-    holder.resourcePath = atlas.resourcePath;
-    ScriptComponentDescription& behaviour = holder.scripts.emplace_back();
-    behaviour.className = atlas.className;
-    behaviour.where = atlas.where;
-    DescribedFields& fields = behaviour.fields;
+    DescribedFields fields;
     fields["definitions"].kind = DescribedValue::kList;
     fields["definitions"].elements = packed.definitions;
     for (const char* list : {"materials", "textures"})
@@ -399,12 +393,28 @@ bool DataBuilder::CreateAtlasAsset(const SceneDescription& scene, const AtlasDes
     fields["orthoSizeReciprocal"].number = packed.orthoSizeReciprocal;
     fields["targetHalfHeight"].number = packed.targetHalfHeight;
     fields["buildStamp"].number = packed.buildStamp;
-    GameObject* made = CreateSharedAsset(holder, scene.path + ": " + atlas.where, fileIndex, resources, preloadAssets);
+    return CreateBehaviourAsset(scene, atlas.name, atlas.resourcePath, atlas.className, atlas.where, std::move(fields),
+                                fileIndex, resources, preloadAssets);
+}
+
+bool DataBuilder::CreateBehaviourAsset(const SceneDescription& scene, const std::string& name,
+                                       const std::string& resourcePath, const std::string& className,
+                                       const std::string& where, DescribedFields fields, size_t fileIndex,
+                                       ResourceManager* resources, std::vector<int>& preloadAssets)
+{
+    GameObjectDescription& holder = m_MadeDescriptions.emplace_back();
+    holder.name = name;
+    holder.resourcePath = resourcePath;
+    ScriptComponentDescription& behaviour = holder.scripts.emplace_back();
+    behaviour.className = className;
+    behaviour.where = where;
+    behaviour.fields = std::move(fields);
+    GameObject* made = CreateSharedAsset(holder, scene.path + ": " + where, fileIndex, resources, preloadAssets);
     if (made == nullptr)
         return false;
     for (size_t i = 0; i < made->GetComponentCount(); ++i)
         if (MonoBehaviour* component = ObjectCastToMonoBehaviour(made->GetComponentAt(i)))
-            NoteNamedAsset(scene.path, atlas.name, *component);
+            NoteNamedAsset(scene.path, name, *component);
     return true;
 }
 
@@ -1231,20 +1241,9 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
             material.textures.push_back({"_MainTex", font.name, {1, 1}, {0, 0}});
             material.where = scene.path + ": " + font.where;
             pageMaterials.push_back(std::move(material));
-            GameObjectDescription& holder = m_MadeDescriptions.emplace_back();
-            holder.name = font.name;
-            holder.resourcePath = font.resourcePath;
-            ScriptComponentDescription& behaviour = holder.scripts.emplace_back();
-            behaviour.className = font.className;
-            behaviour.where = font.where;
-            behaviour.fields = std::move(baked.fields);
-            GameObject* made = CreateSharedAsset(holder, scene.path + ": " + font.where, sharedFiles[level], resources,
-                                                 preloadAssets);
-            if (made == nullptr)
+            if (!CreateBehaviourAsset(scene, font.name, font.resourcePath, font.className, font.where,
+                                      std::move(baked.fields), sharedFiles[level], resources, preloadAssets))
                 return false;
-            for (size_t i = 0; i < made->GetComponentCount(); ++i)
-                if (MonoBehaviour* component = ObjectCastToMonoBehaviour(made->GetComponentAt(i)))
-                    NoteNamedAsset(scene.path, font.name, *component);
             m_Reports.push_back(scene.path + ": bitmap font " + font.name + ": " + std::to_string(baked.glyphCount) +
                                 " glyphs and " + std::to_string(baked.kerningPairs) + " kerning pairs on " +
                                 std::to_string(baked.texture.width) + " x " + std::to_string(baked.texture.height) +

@@ -101,6 +101,10 @@ private:
     // An atlas packed into `packed`, its behaviour made as a shared asset of the file.
     bool CreateAtlasAsset(const SceneDescription& scene, const AtlasDescription& atlas, PackedAtlas& packed,
                           size_t fileIndex, ResourceManager* resources, std::vector<int>& preloadAssets);
+    // A shared asset holding one behaviour of the class with the fields, noted under its name.
+    bool CreateBehaviourAsset(const SceneDescription& scene, const std::string& name, const std::string& resourcePath,
+                              const std::string& className, const std::string& where, DescribedFields fields,
+                              size_t fileIndex, ResourceManager* resources, std::vector<int>& preloadAssets);
     Texture2D* CreatePageTexture(const SceneDescription& scene, const AtlasDescription& atlas,
                                  const AtlasPage& page, const std::string& name);
 

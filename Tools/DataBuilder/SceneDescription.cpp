@@ -157,12 +157,7 @@ public:
                 return false;
             if (!entry.contains("name") || !String(entry["name"], at + ".name", font.name, false))
                 return entry.contains("name") ? false : Fail(at, "a font needs a \"name\"");
-            if (entry.contains("file") == entry.contains("system"))
-                return Fail(at, "give either \"file\" (a font file of the content folder) or \"system\" (a font "
-                                "file under /usr/share/fonts)");
-            if (entry.contains("file") && !ContentPath(entry["file"], at + ".file", font.file))
-                return false;
-            if (entry.contains("system") && !ContentPath(entry["system"], at + ".system", font.system))
+            if (!FontSource(entry, at, font.file, font.system))
                 return false;
             if (entry.contains("size"))
             {
@@ -245,16 +240,8 @@ public:
             }
             if (entry.contains("mipmap") && !Bool(entry["mipmap"], at + ".mipmap", atlas.mipMap))
                 return false;
-            for (const auto& [key, field] : {std::pair<const char*, float*>{"orthoSize", &atlas.orthoSize},
-                                             {"targetHeight", &atlas.targetHeight}})
-                if (entry.contains(key))
-                {
-                    const Json one = Json::array({entry[key]});
-                    if (!Floats(one, at + "." + key, field, 1))
-                        return false;
-                    if (!(*field > 0.0F) || *field > 1e6F)
-                        return Fail(at + "." + key, "expected a number above 0");
-                }
+            if (!PixelPerfectSettings(entry, at, atlas.orthoSize, atlas.targetHeight))
+                return false;
             const Json& images = entry["images"];
             if (!images.is_array() || images.empty())
                 return Fail(at + ".images", "expected a non-empty array of images");
@@ -298,12 +285,7 @@ public:
             if (!String(entry["name"], at + ".name", font.name, false) ||
                 !String(entry["shader"], at + ".shader", font.shader, false))
                 return false;
-            if (entry.contains("file") == entry.contains("system"))
-                return Fail(at, "give either \"file\" (a font file of the content folder) or \"system\" (a font "
-                                "file under /usr/share/fonts)");
-            if (entry.contains("file") && !ContentPath(entry["file"], at + ".file", font.file))
-                return false;
-            if (entry.contains("system") && !ContentPath(entry["system"], at + ".system", font.system))
+            if (!FontSource(entry, at, font.file, font.system))
                 return false;
             if (entry.contains("class") && !String(entry["class"], at + ".class", font.className, false))
                 return false;
@@ -335,16 +317,8 @@ public:
                                                         std::to_string(high));
                     *field = int(number);
                 }
-            for (const auto& [key, field] : {std::pair<const char*, float*>{"orthoSize", &font.orthoSize},
-                                             {"targetHeight", &font.targetHeight}})
-                if (entry.contains(key))
-                {
-                    const Json one = Json::array({entry[key]});
-                    if (!Floats(one, at + "." + key, field, 1))
-                        return false;
-                    if (!(*field > 0.0F) || *field > 1e6F)
-                        return Fail(at + "." + key, "expected a number above 0");
-                }
+            if (!PixelPerfectSettings(entry, at, font.orthoSize, font.targetHeight))
+                return false;
             if (entry.contains("characters"))
             {
                 std::string text;
@@ -466,6 +440,32 @@ public:
             if (image.colliderDepth < 0.0F)
                 return Fail(at + ".colliderDepth", "expected a depth of 0 or more");
         }
+        return true;
+    }
+
+    // A font file: "file" in the content folder or "system" under /usr/share/fonts, one of them.
+    bool FontSource(const Json& entry, const std::string& at, std::string& file, std::string& system)
+    {
+        if (entry.contains("file") == entry.contains("system"))
+            return Fail(at, "give either \"file\" (a font file of the content folder) or \"system\" (a font file "
+                            "under /usr/share/fonts)");
+        return entry.contains("file") ? ContentPath(entry["file"], at + ".file", file)
+                                      : ContentPath(entry["system"], at + ".system", system);
+    }
+
+    // "orthoSize" and "targetHeight", the screen an atlas or font is made for: numbers above 0.
+    bool PixelPerfectSettings(const Json& entry, const std::string& at, float& orthoSize, float& targetHeight)
+    {
+        for (const auto& [key, field] : {std::pair<const char*, float*>{"orthoSize", &orthoSize},
+                                         {"targetHeight", &targetHeight}})
+            if (entry.contains(key))
+            {
+                const Json one = Json::array({entry[key]});
+                if (!Floats(one, at + "." + key, field, 1))
+                    return false;
+                if (!(*field > 0.0F) || *field > 1e6F)
+                    return Fail(at + "." + key, "expected a number above 0");
+            }
         return true;
     }
 

@@ -97,7 +97,7 @@ struct Project
         WriteText(content / "Project.json", R"({"globalManagers": [{"class": "PlayerSettings"}, {"class": "InputManager"},
             {"class": "TagManager"}, {"class": "ScriptMapper"}, {"class": "MonoManager"}, {"class": "GraphicsSettings"},
             {"class": "TimeManager"}, {"class": "BuildSettings"}, {"class": "QualitySettings"},
-            {"class": "ResourceManager"}], "scriptAssemblies": ["Assembly-CSharp.dll"],
+            {"class": "ResourceManager"}], "scriptAssemblies": ["Assembly-CSharp.dll", "BuilderTestScripts.dll"],
             "levels": ["Scenes/A.json", "Scenes/B.json"]})");
     }
     ~Project()
