@@ -50,6 +50,9 @@ size_t ReadMemory(void* target, size_t size, size_t count, void* source)
     const size_t wanted = size * count;
     const size_t left = stream->bytes->size() - stream->position;
     const size_t taken = std::min(wanted, left);
+    // An empty stream has no data to copy from (memcpy takes no null source even for no bytes).
+    if (taken == 0)
+        return 0;
     std::memcpy(target, stream->bytes->data() + stream->position, taken);
     stream->position += taken;
     return size == 0 ? 0 : taken / size;

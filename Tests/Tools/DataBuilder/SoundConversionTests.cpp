@@ -124,7 +124,10 @@ TEST(SoundConversionTest, OggVorbisDecodesToItsSourceWithinTheCodecsToleranceAnd
     }
     PcmSound decoded;
     std::string error;
-    EXPECT_FALSE(DecodeOggVorbis(WriteWav16(TwoTones()), decoded, error));
-    EXPECT_NE(error.find("is not an Ogg Vorbis stream"), std::string::npos) << error;
+    for (const std::vector<uint8_t>& notOgg : {WriteWav16(TwoTones()), std::vector<uint8_t>()})
+    {
+        EXPECT_FALSE(DecodeOggVorbis(notOgg, decoded, error));
+        EXPECT_NE(error.find("is not an Ogg Vorbis stream"), std::string::npos) << error;
+    }
 }
 } // namespace
