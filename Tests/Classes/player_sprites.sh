@@ -6,10 +6,7 @@
 # sub-rectangle sprite and a quad sprite pinned by a view pin to the upper right corner of the view
 # (120 and 70 native pixels in), all tinted yellow. Each case (origin, zoom, auto-scale) is drawn
 # both ways on the player's screen, and each last frame must match the picture computed from the
-# camera's closed form: a world x lands on pixel s * zoom * 100 * x - left, with s the auto-scale
-# (3: w / 960 when the screen is narrower than 3:2, else h / 640; 6: 1) and left -w / 2 for a
-# centred origin, or round((960 s - w) / 2) from the bottom left; y likewise. Pixels within 1.5 of an edge are not compared; the others must be
-# within 8 of their colour a channel.
+# camera's closed form (toolkit_picture.py).
 # Usage: player_sprites.sh PLAYER BUILDER CONTENT MANAGED_FOLDER
 set -uo pipefail
 source "$(dirname "$0")/player_bundle.sh"
@@ -115,53 +112,22 @@ PYTHON
 bundle="$work/bundle"
 build_bundle "$folder/Project.json" "$bundle" ""
 
-# check PNG LABEL ORIGIN ZOOM AUTOSCALE
+# check PNG LABEL ORIGIN ZOOM AUTOSCALE: the quad, the sub-rectangle's left half, the nine-slice's
+# four border bands (0.5 units left and right, 0.25 units top and bottom of its 5 x 2.5 units) and
+# the pinned quad, centred 120 x 70 native pixels in from the upper right corner of the screen.
 check() {
-    /usr/bin/python3 - "$@" <<'PYTHON'
-import png, sys
-path, label, origin, zoom, auto = sys.argv[1], sys.argv[2], int(sys.argv[3]), float(sys.argv[4]), int(sys.argv[5])
-width, height, rows, _ = png.Reader(filename=path).asRGBA8()
-rows = [bytes(row) for row in rows]
-s = (width / 960.0 if width / float(height) < 960.0 / 640.0 else height / 640.0) if auto == 3 else 1.0
-if origin == 1:
-    left, bottom = -width / 2.0, -height / 2.0
-else:
-    left, bottom = float(round((960 * s - width) / 2.0)), float(round((640 * s - height) / 2.0))
-k = s * zoom * 100
-def to_pixels(x0, y0, x1, y1):
-    return (k * x0 - left, k * y0 - bottom, k * x1 - left, k * y1 - bottom)
-# The quad, the sub-rectangle's left half, the nine-slice's four border bands (0.5 units left and
-# right, 0.25 units top and bottom of its 5 x 2.5 units) and the pinned quad, centred 120 x 70 native
-# pixels in from the upper right corner of the screen.
-shapes = [to_pixels(*r) for r in [(-3.5, 1, -1.5, 2), (1.5, 1, 2.5, 2), (-2, -3, 3, -2.75), (-2, -0.75, 3, -0.5),
-                                  (-2, -2.75, -1.5, -0.75), (2.5, -2.75, 3, -0.75)]]
-px, py = width - 120 * s * zoom, height - 70 * s * zoom
-shapes.append((px - k, py - k / 2, px + k, py + k / 2))
-edge = 1.5
-wrong, compared, first = 0, 0, None
-for row in range(height):
-    y = height - row - 0.5  # PNG rows run from the top
-    for column in range(width):
-        x = column + 0.5
-        inside = near = False
-        for x0, y0, x1, y1 in shapes:
-            in_x, in_y = x0 < x < x1, y0 < y < y1
-            edge_x = abs(x - x0) < edge or abs(x - x1) < edge
-            edge_y = abs(y - y0) < edge or abs(y - y1) < edge
-            if (edge_x and (in_y or edge_y)) or (edge_y and (in_x or edge_x)):
-                near = True
-            inside = inside or (in_x and in_y)
-        if near:
-            continue
-        compared += 1
-        want = (255, 255, 0) if inside else (0, 0, 0)
-        got = tuple(rows[row][4 * column:4 * column + 3])
-        if any(abs(a - b) > 8 for a, b in zip(want, got)):
-            wrong += 1
-            first = first or "(%d, %d) is %s, not %s" % (column, row, got, want)
-print("%s: %d x %d, scale %.3f, zoom %g, %d pixels compared, %d differ%s"
-      % (label, width, height, s, zoom, compared, wrong, (", first " + first) if first else ""))
-sys.exit(1 if wrong or not compared else 0)
+    /usr/bin/python3 - "$(dirname "$0")" "$@" <<'PYTHON'
+import sys
+sys.path.insert(0, sys.argv[1])
+import toolkit_picture
+path, label, origin, zoom, auto = sys.argv[2], sys.argv[3], int(sys.argv[4]), float(sys.argv[5]), int(sys.argv[6])
+def pinned(width, height, s):
+    k = s * zoom * 100
+    x, y = width - 120 * s * zoom, height - 70 * s * zoom
+    return [(x - k, y - k / 2, x + k, y + k / 2)]
+world = [(-3.5, 1, -1.5, 2), (1.5, 1, 2.5, 2), (-2, -3, 3, -2.75), (-2, -0.75, 3, -0.5), (-2, -2.75, -1.5, -0.75),
+         (2.5, -2.75, 3, -0.75)]
+sys.exit(0 if toolkit_picture.check(path, label, world, origin, zoom, auto, pinned) else 1)
 PYTHON
 }
 

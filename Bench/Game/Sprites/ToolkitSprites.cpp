@@ -62,7 +62,6 @@ constexpr float kSpritePixels = 32.0F;
 constexpr float kFrameTime = 1.0F / 60.0F;
 constexpr uint32_t kSeed = 12345U + kSprites;
 constexpr int kWarmupFrames = 20;
-constexpr float kPi = 3.14159265F;
 // Each repetition of the paired benchmark runs pairs for at least this long.
 constexpr double kPairedMinSeconds = 10.0;
 
@@ -116,30 +115,11 @@ void UseEngineState()
     s_Device->InvalidateState();
 }
 
-// The batcher's motion step (update_and_pack without the packing), written to the transforms:
-// the virtual space mirrored to y up, so the angle turns the other way.
+// The batcher's motion step written to the transforms.
 void Place(float dt)
 {
-    batcher::Sprites& s = s_EngineSprites;
     for (size_t i = 0; i < s_Transforms.size(); ++i)
-    {
-        float x = s.x[i] + s.vx[i] * dt, y = s.y[i] + s.vy[i] * dt;
-        if (x < 0.0F) { x = -x; s.vx[i] = -s.vx[i]; } else if (x > kVirtualW) { x = 2.0F * kVirtualW - x; s.vx[i] = -s.vx[i]; }
-        if (y < 0.0F) { y = -y; s.vy[i] = -s.vy[i]; } else if (y > kVirtualH) { y = 2.0F * kVirtualH - y; s.vy[i] = -s.vy[i]; }
-        s.x[i] = x;
-        s.y[i] = y;
-        float a = s.angle[i] + s.spin[i] * dt;
-        if (a > kPi) a -= 2.0F * kPi; else if (a < -kPi) a += 2.0F * kPi;
-        s.angle[i] = a;
-        float ph = s.phase[i] + s.dphase[i] * dt;
-        if (ph >= 1.0F) ph -= 1.0F;
-        s.phase[i] = ph;
-        const float scale = 0.75F + std::fabs(2.0F * ph - 1.0F) * 0.5F;
-        float sn, cs;
-        sincosf(-a * 0.5F, &sn, &cs);
-        s_Transforms[i]->SetLocalTRS(Vector3f(x, kVirtualH - y, 0.0F), Quaternionf(0.0F, 0.0F, sn, cs),
-                                     Vector3f(2.0F * s.half_w[i] * scale, 2.0F * s.half_h[i] * scale, 1.0F));
-    }
+        BatcherPairing::MoveLikeTheBatcher(s_EngineSprites, i, dt, 0.0F, *s_Transforms[i]);
 }
 
 void EngineFrame(float dt)
@@ -163,31 +143,15 @@ batcher::FrameTimes BatcherFrame(float dt)
                                  batcher::Upload::OrphanSub, dt);
 }
 
-// The two materials, made last to first: the engine draws equal-depth sprites by material in the
-// order of the materials' instance IDs, which is then the batcher's (material 0 first).
+// The two materials, the toolkit's atlases over them and the dressed sprite objects.
 bool PrepareScene()
 {
     Shader* shader = BatcherPairing::LoadContentSpriteShader();
     if (shader == nullptr)
         return false;
     Material* materials[kAtlases] = {};
-    for (int m = kAtlases - 1; m >= 0; --m)
-    {
-        Texture2D* texture = CreateObjectFromCode<Texture2D>(kMemTexture);
-        texture->Reset();
-        if (!texture->InitTexture(kAtlasSize, kAtlasSize, kTexFormatRGBA32))
-            return false;
-        texture->SetFilterMode(kTexFilterBilinear);
-        texture->SetWrapMode(kTexWrapClamp);
-        std::vector<ColorRGBA32> colours(size_t(kAtlasSize) * kAtlasSize);
-        const std::vector<uint8_t>& rgba = s_Batcher.material_images[m].rgba;
-        for (size_t i = 0; i < colours.size(); ++i)
-            colours[i] = ColorRGBA32(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2], rgba[4 * i + 3]);
-        texture->SetPixels32(0, colours.data(), static_cast<int>(colours.size()));
-        texture->Apply(false, false);
-        materials[m] = Material::CreateMaterial(shader, 0);
-        materials[m]->SetTexture(FastPropertyName("_MainTex"), texture);
-    }
+    if (!BatcherPairing::MakeBatcherMaterials(s_Batcher, shader, kAtlases, materials))
+        return false;
     MonoMethod* makeAtlas = SceneMethod("MakeAtlas", 2);
     for (int m = 0; m < kAtlases; ++m)
     {
@@ -234,26 +198,7 @@ bool FramesAgree()
     BatcherFrame(0.0F);
     const std::vector<uint8_t> drawn = batcher::read_target(s_BatcherTarget);
     UseEngineState();
-    size_t far = 0, covered = 0;
-    double difference = 0;
-    for (size_t i = 0; i < engine.size(); i += 4)
-    {
-        int largest = 0;
-        for (size_t c = 0; c < 3; ++c)
-        {
-            const int d = std::abs(int(engine[i + c]) - int(drawn[i + c]));
-            difference += d;
-            largest = std::max(largest, d);
-        }
-        far += largest > 32 ? 1 : 0;
-        covered += batcher::is_background(&drawn[i]) ? 0 : 1;
-    }
-    const double pixels = static_cast<double>(engine.size() / 4);
-    const double mean = difference / (3 * pixels);
-    printf("check: the quads cover %.1f%% of the frame; mean difference %.2f a channel; %.3f%% of the pixels "
-           "off by more than 32\n",
-           100.0 * covered / pixels, mean, 100.0 * far / pixels);
-    return mean <= 2.0 && far <= 0.005 * pixels && covered > 0.05 * pixels;
+    return BatcherPairing::FramesMatchLoosely(engine, drawn);
 }
 
 void BackHeapWithLargePagesUnlessAsked()

@@ -182,26 +182,7 @@ bool FramesAgree()
     BatcherFrame();
     const std::vector<uint8_t> drawn = batcher::read_target(s_BatcherTarget);
     UseEngineState();
-    size_t far = 0, covered = 0;
-    double difference = 0;
-    for (size_t i = 0; i < engine.size(); i += 4)
-    {
-        int largest = 0;
-        for (size_t c = 0; c < 3; ++c)
-        {
-            const int d = std::abs(int(engine[i + c]) - int(drawn[i + c]));
-            difference += d;
-            largest = std::max(largest, d);
-        }
-        far += largest > 32 ? 1 : 0;
-        covered += batcher::is_background(&drawn[i]) ? 0 : 1;
-    }
-    const double pixels = static_cast<double>(engine.size() / 4);
-    const double mean = difference / (3 * pixels);
-    printf("check: the quads cover %.1f%% of the frame; mean difference %.2f a channel; %.3f%% of the pixels "
-           "off by more than 32\n",
-           100.0 * covered / pixels, mean, 100.0 * far / pixels);
-    return mean <= 2.0 && far <= 0.005 * pixels && covered > 0.05 * pixels;
+    return BatcherPairing::FramesMatchLoosely(engine, drawn);
 }
 
 void BackHeapWithLargePagesUnlessAsked()

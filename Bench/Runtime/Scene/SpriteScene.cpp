@@ -108,7 +108,6 @@ using batcher::kAttrPos;
 using batcher::kAttrUv;
 using batcher::kClear;
 using batcher::kMaterialCount;
-using batcher::kPi;
 using batcher::kVirtualH;
 using batcher::kVirtualW;
 using batcher::make_target;
@@ -354,34 +353,13 @@ private:
         return mesh;
     }
 
-    // The batcher's motion step (update_and_pack without the packing), each sprite's result
-    // written to its transform: the virtual space mirrored to y up, so the angle turns the
-    // other way.
+    // The batcher's motion step, each sprite's result written to its transform.
     void Place(float dt)
     {
-        Sprites& s = m_Sprites;
-        const size_t n = m_Transforms.size();
-        for (size_t i = 0; i < n; ++i)
+        for (size_t i = 0; i < m_Transforms.size(); ++i)
         {
-            float x = s.x[i] + s.vx[i] * dt, y = s.y[i] + s.vy[i] * dt;
-            if (x < 0.0F) { x = -x; s.vx[i] = -s.vx[i]; } else if (x > kVirtualW) { x = 2.0F * kVirtualW - x; s.vx[i] = -s.vx[i]; }
-            if (y < 0.0F) { y = -y; s.vy[i] = -s.vy[i]; } else if (y > kVirtualH) { y = 2.0F * kVirtualH - y; s.vy[i] = -s.vy[i]; }
-            s.x[i] = x;
-            s.y[i] = y;
-            float a = s.angle[i] + s.spin[i] * dt;
-            if (a > kPi) a -= 2.0F * kPi; else if (a < -kPi) a += 2.0F * kPi;
-            s.angle[i] = a;
-            float ph = s.phase[i] + s.dphase[i] * dt;
-            if (ph >= 1.0F) ph -= 1.0F;
-            s.phase[i] = ph;
-            const float scale = 0.75F + std::fabs(2.0F * ph - 1.0F) * 0.5F;
-            float sn, cs;
-            sincosf(-a * 0.5F, &sn, &cs);
             const float z = m_Case == SceneCase::kPainter ? -kDepthStep * static_cast<float>(i) : 0.0F;
-            // The batcher's 2-D scale: x and y, z left at 1 (a non-uniform scale to the engine,
-            // which its dynamic batches apply to the quad's positions).
-            m_Transforms[i]->SetLocalTRS(Vector3f(x, kVirtualH - y, z), Quaternionf(0.0F, 0.0F, sn, cs),
-                                         Vector3f(2.0F * s.half_w[i] * scale, 2.0F * s.half_h[i] * scale, 1.0F));
+            BatcherPairing::MoveLikeTheBatcher(m_Sprites, i, dt, z, *m_Transforms[i]);
         }
     }
 
@@ -557,26 +535,9 @@ bool PrepareEngineScene()
     s_SpriteShader = BatcherPairing::LoadContentSpriteShader();
     if (s_SpriteShader == nullptr)
         return false;
-    // The engine draws equal-depth sprites by material in the order of the materials' instance IDs;
-    // made last to first, they come in the batcher's order (material 0 first), so that the two
-    // frames of the "four" case can be compared pixel for pixel.
-    for (int m = kMaterialCount - 1; m >= 0; --m)
-    {
-        Texture2D* texture = CreateObjectFromCode<Texture2D>(kMemTexture);
-        texture->Reset();
-        if (!texture->InitTexture(kAtlasSize, kAtlasSize, kTexFormatRGBA32))
-            return false;
-        texture->SetFilterMode(kTexFilterBilinear);
-        texture->SetWrapMode(kTexWrapClamp);
-        std::vector<ColorRGBA32> colours(size_t(kAtlasSize) * kAtlasSize);
-        const std::vector<uint8_t>& rgba = s_Batcher.material_images[m].rgba;
-        for (size_t i = 0; i < colours.size(); ++i)
-            colours[i] = ColorRGBA32(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2], rgba[4 * i + 3]);
-        texture->SetPixels32(0, colours.data(), static_cast<int>(colours.size()));
-        texture->Apply(false, false);
-        s_Materials[m] = Material::CreateMaterial(s_SpriteShader, 0);
-        s_Materials[m]->SetTexture(FastPropertyName("_MainTex"), texture);
-    }
+    // Made last to first, so that the "four" case's two frames can be compared pixel for pixel.
+    if (!BatcherPairing::MakeBatcherMaterials(s_Batcher, s_SpriteShader, kMaterialCount, s_Materials))
+        return false;
     GetCameraManager().SetWindowRect(Rectf{0, 0, kVirtualW, kVirtualH});
     return true;
 }
