@@ -26,7 +26,7 @@ bool Contains(const Rect& outer, const Rect& inner)
 class FreeArea
 {
 public:
-    explicit FreeArea(int side) { m_Free.push_back({0, 0, side, side}); }
+    FreeArea(int width, int height) { m_Free.push_back({0, 0, width, height}); }
 
     // The best place for w x h (shortest leftover side, then longest, then top-left), with its
     // score (lower is better), or false.
@@ -154,14 +154,9 @@ bool PackRectangles(const std::vector<std::pair<int, int>>& sizes, int maxPageSi
                     " of padding) does not fit a page of " + std::to_string(maxPageSide) + " pixels";
             return false;
         }
-    // Page by page: of the rectangles left, the one whose best place leaves the least over goes
-    // next (ties: the larger first, then the earlier given), until none fits the page.
-    std::vector<size_t> left = PackingOrder(sizes);
-    while (!left.empty())
-    {
-        FreeArea page(inner);
-        const int pageIndex = int(out.pages.size());
-        out.pages.emplace_back();
+    // Of the rectangles left, the one whose best place leaves the least over goes next (ties: the
+    // larger first, then the earlier given), until none fits the page; the places go to `page`.
+    const auto fill = [&](FreeArea& area, std::vector<size_t>& left, int page) {
         while (!left.empty())
         {
             size_t best = left.size();
@@ -172,7 +167,7 @@ bool PackRectangles(const std::vector<std::pair<int, int>>& sizes, int maxPageSi
                 const size_t i = left[k];
                 Rect place{};
                 int64_t score = 0;
-                if (page.Find(sizes[i].first + padding, sizes[i].second + padding, place, score) && score < bestScore)
+                if (area.Find(sizes[i].first + padding, sizes[i].second + padding, place, score) && score < bestScore)
                 {
                     bestScore = score;
                     best = k;
@@ -180,11 +175,44 @@ bool PackRectangles(const std::vector<std::pair<int, int>>& sizes, int maxPageSi
                 }
             }
             if (best == left.size())
-                break;
-            page.Take(bestPlace);
-            out.places[left[best]] = {pageIndex, bestPlace.x + padding, bestPlace.y + padding};
+                return;
+            area.Take(bestPlace);
+            out.places[left[best]] = {page, bestPlace.x + padding, bestPlace.y + padding};
             left.erase(left.begin() + ptrdiff_t(best));
         }
+    };
+    // Everything on one page when it can be: the smallest power-of-two page that holds it all.
+    int64_t needed = 0;
+    for (const auto& [w, h] : sizes)
+        needed += int64_t(w + padding) * (h + padding);
+    std::vector<std::pair<int, int>> candidates;
+    for (int w = 16; w <= maxPageSide; w *= 2)
+        for (int h = 16; h <= maxPageSide; h *= 2)
+            if (int64_t(w - padding) * (h - padding) >= needed && (w < maxPageSide || h < maxPageSide))
+                candidates.emplace_back(w, h);
+    std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
+        return int64_t(a.first) * a.second < int64_t(b.first) * b.second;
+    });
+    for (const auto& [w, h] : candidates)
+    {
+        std::vector<size_t> left = PackingOrder(sizes);
+        FreeArea area(w - padding, h - padding);
+        fill(area, left, 0);
+        if (left.empty())
+        {
+            out.pages.emplace_back();
+            FinishPages(sizes, maxPageSide, padding, out);
+            return true;
+        }
+    }
+    // Page by page at the largest size.
+    std::vector<size_t> left = PackingOrder(sizes);
+    while (!left.empty())
+    {
+        FreeArea area(inner, inner);
+        const int page = int(out.pages.size());
+        out.pages.emplace_back();
+        fill(area, left, page);
     }
     FinishPages(sizes, maxPageSide, padding, out);
     return true;

@@ -6,8 +6,9 @@
 
 // Places rectangles on as few pages as it can: the free area of a page is kept as overlapping
 // maximal rectangles, and of the rectangles left the one that fits a free rectangle with the
-// least over goes next, until none fits and the next page opens. Sizes and places are in whole
-// pixels, y from the top of the page.
+// least over goes next, until none fits and the next page opens. What fits one page smaller than
+// the largest goes onto the smallest power-of-two page that holds it. Sizes and places are in
+// whole pixels, y from the top of the page.
 struct PackedRect
 {
     int page = 0;
