@@ -100,12 +100,12 @@ TEST_F(DataBuilderTest, FilesFollowThePlayersLayout)
             EXPECT_EQ(settings->levels, (std::vector<std::string>{"Scenes/Start.json", "Scenes/Second.json"}));
         }
     // Level 0's scene: 21 game objects with their transforms (the camera, the sea and its twelve
-    // sprites among them), one with the sample script, and
-    // the script's asset.
+    // sprites among them), one with the sample script, and the script assets: the sample script's
+    // and those of level 1's sea atlas and clip library.
     EXPECT_EQ(std::count(mainClasses.begin(), mainClasses.end(), GameObject::kClassID), 21);
     EXPECT_EQ(std::count(mainClasses.begin(), mainClasses.end(), Transform::kClassID), 21);
     EXPECT_EQ(std::count(mainClasses.begin(), mainClasses.end(), 114), 1);
-    EXPECT_EQ(std::count(mainClasses.begin(), mainClasses.end(), 115), 1);
+    EXPECT_EQ(std::count(mainClasses.begin(), mainClasses.end(), 115), 3);
 
     for (const char* shared : {"sharedassets0.assets", "sharedassets1.assets"})
     {
@@ -333,8 +333,9 @@ TEST_F(DataBuilderTest, SharedAssetsAreListedByTheResourceManagerAcrossFiles)
     int32_t pathID = 0;
     ASSERT_TRUE(builder.LocationOf(range.first->second.GetInstanceID(), fileIndex, pathID));
     EXPECT_EQ(builder.GetFiles()[fileIndex].fileName, "sharedassets0.assets");
-    // The marker's transform, its child and the child's transform.
-    ASSERT_EQ(resources->GetDependentAssets().size(), 2u);
+    // The marker (its transform, its child and the child's transform), level 1's sea atlas and its
+    // clip library (each their transform and behaviour) list their hierarchies.
+    ASSERT_EQ(resources->GetDependentAssets().size(), 4u);
     for (const ResourceManager_Dependency& entry : resources->GetDependentAssets())
         if (entry.m_Object == range.first->second)
         {
@@ -395,8 +396,9 @@ TEST_F(DataBuilderTest, EveryGameObjectAndTransformReadsBackFieldForField)
             }
         }
     }
-    // 26 game objects in the content, each with its transform.
-    EXPECT_EQ(compared, 52u);
+    // 28 game objects in the content (the sea atlas and clip library among them), each with its
+    // transform.
+    EXPECT_EQ(compared, 56u);
 }
 
 TEST_F(DataBuilderTest, MeshesAreWrittenFromTheirDescriptionsAndObjFilesAndLoadBack)
