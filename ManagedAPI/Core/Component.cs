@@ -27,7 +27,7 @@ namespace VortaEngine
         internal extern GameObject InternalGetGameObject();
 
         public extern Rigidbody rigidbody { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-        public extern Component rigidbody2D { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern Rigidbody2D rigidbody2D { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern Component camera { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern Component light { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern Component animation { [MethodImpl(MethodImplOptions.InternalCall)] get; }
@@ -39,7 +39,7 @@ namespace VortaEngine
         public extern GUIElement guiElement { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern GUITexture guiTexture { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern Collider collider { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-        public extern Component collider2D { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern Collider2D collider2D { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern Component hingeJoint { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern Component particleEmitter { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern ParticleSystem particleSystem { [MethodImpl(MethodImplOptions.InternalCall)] get; }

@@ -38,6 +38,8 @@ namespace VortaEngine
 
         private static readonly MouseHit[] lastHits = new MouseHit[2];
         private static readonly MouseHit[] pressedHits = new MouseHit[2];
+        // The 2-D ray's one result, kept so that the per-frame 2-D test allocates nothing.
+        private static readonly RaycastHit2D[] hits2D = new RaycastHit2D[1];
 
         private static void DoSendMouseEvents(int mouseUsed, int skipRenderTextureCameras)
         {
@@ -75,7 +77,12 @@ namespace VortaEngine
                             hits[1].target = body != null ? body.gameObject : hit.collider.gameObject;
                             hits[1].camera = camera;
                         }
-                        // The 2-D ray comes with the 2-D physics module.
+                        else if (Physics2D.GetRayIntersectionNonAlloc(camera.ScreenPointToRay(mousePosition), hits2D, far, mask) == 1)
+                        {
+                            Rigidbody2D body2D = hits2D[0].rigidbody;
+                            hits[1].target = body2D != null ? body2D.gameObject : hits2D[0].collider.gameObject;
+                            hits[1].camera = camera;
+                        }
                     }
                     else if (camera.clearFlags == CameraClearFlags.Skybox || camera.clearFlags == CameraClearFlags.SolidColor)
                     {

@@ -1,6 +1,7 @@
 #include "Runtime/Bindings/BindingsModule.h"
 
 #include "Runtime/Bindings/BehaviourBindings.h"
+#include "Runtime/Bindings/Physics2DBindings.h"
 #include "Runtime/Mono/InternalCalls.h"
 
 // Thunks of the binding files, file by file in their declaration order.
@@ -136,6 +137,7 @@ void RegisterBindingInternalCalls()
     RegisterIOSDeviceBindings();
     RegisterTextBindings();
     RegisterPhysicsBindings();
+    RegisterPhysics2DBindings();
 }
 } // namespace
 

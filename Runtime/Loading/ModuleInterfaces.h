@@ -19,6 +19,7 @@ class MemoryStream;
 class Mesh;
 class MeshCollider;
 class Rigidbody;
+struct ContactPair2D;
 struct ContactRecord;
 typedef struct _MonoObject MonoObject;
 namespace PhysicsKit
@@ -140,6 +141,9 @@ public:
     virtual void Interpolate() {}
     // Once per frame before the first fixed step.
     virtual void ResetInterpolatedTransforms() {}
+    // The managed Collision2D of a 2-D collision message's record, for the side it currently
+    // goes to; null while scripting or its Collision2D class is absent. Main thread.
+    virtual MonoObject* MakeCollision2D(const ContactPair2D& /*record*/) { return nullptr; }
 };
 
 class IAnimation

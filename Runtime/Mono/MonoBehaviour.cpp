@@ -907,9 +907,14 @@ void MonoBehaviour::HandleNotifyMessage(int messageID, MessageData& data)
         break;
     }
     case kMessageParameterCollision2D:
-        // The 2-D physics module's reports are not here yet: the method gets null.
-        invocation.arguments.AddObject(nullptr);
+    {
+        // The 2-D physics module makes the managed Collision2D of its record; without the module
+        // the method gets null.
+        const ContactPair2D* record = data.GetObject<ContactPair2D>();
+        invocation.arguments.AddObject(gIPhysics2D != nullptr && record != nullptr ? gIPhysics2D->MakeCollision2D(*record)
+                                                                                    : nullptr);
         break;
+    }
     default:
         invocation.arguments.AddObject(GetManagedWrapperForObject(data.GetObject<Object>()));
         break;

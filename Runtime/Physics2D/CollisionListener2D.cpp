@@ -139,12 +139,25 @@ void CollisionListener2D::BeginContact(b2Contact* contact)
             pair->exitAfterEnter = false;
         }
         else if (pair->state == ContactPair2D::kDead)
-            pair->state = ContactPair2D::kEntered;
+        {
+            // New fixtures of a collider that rebuilt (as a trigger, on another body, ...) begin
+            // a new pair in the old entry.
+            const int touching = pair->touchingCount;
+            *pair = ContactPair2D();
+            Begin(*pair, contact, a, b);
+            pair->touchingCount = touching;
+        }
         else if (pair->state == ContactPair2D::kEntered)
             pair->exitAfterEnter = false;
         return;
     }
-    ContactPair2D& pair = Insert(a, b);
+    Begin(Insert(a, b), contact, a, b);
+}
+
+void CollisionListener2D::Begin(ContactPair2D& pair, b2Contact* contact, Collider2D* a, Collider2D* b)
+{
+    b2Fixture* fixtureA = contact->GetFixtureA();
+    b2Fixture* fixtureB = contact->GetFixtureB();
     pair.rigidbodyA = a->GetAttachedRigidbody();
     pair.rigidbodyB = b->GetAttachedRigidbody();
     pair.colliderA = a;
@@ -163,8 +176,11 @@ void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
     if (a == nullptr || b == nullptr)
         return;
     ContactPair2D* pair = Find(a, b);
-    if (pair == nullptr || pair->state != ContactPair2D::kEntered)
+    // Only the first sight: the sub-steps of continuous collision call again after the solver
+    // has changed the velocities.
+    if (pair == nullptr || pair->state != ContactPair2D::kEntered || pair->captured)
         return;
+    pair->captured = true;
     const b2Manifold* manifold = contact->GetManifold();
     b2WorldManifold world;
     world.Initialize(manifold, fixtureA->GetBody()->GetTransform(), fixtureA->GetShape()->m_radius,

@@ -9,6 +9,7 @@
 
 class Collider2D;
 class Rigidbody2D;
+typedef struct _MonoObject MonoObject;
 
 // One touching pair of colliders, and the record the 2-D collision messages carry.
 struct ContactPair2D
@@ -36,6 +37,8 @@ struct ContactPair2D
     // Set while the message goes to collider A's game object.
     bool perspectiveA = false;
     bool trigger = false;
+    // Set once the contact of the entered pair has been captured.
+    bool captured = false;
     // Set when the pair began and ended within one step: it reports Enter, then Exit at the next report.
     bool exitAfterEnter = false;
 };
@@ -57,6 +60,9 @@ public:
     void MarkColliderDead(const Collider2D* collider);
     void EraseCollider(const Collider2D* collider);
     bool IsReporting() const { return m_Reporting; }
+    // The managed Collision2D of a record, for the side the message goes to now; null while
+    // scripting or its Collision2D class is absent.
+    static MonoObject* MakeCollision2D(const ContactPair2D& pair);
     size_t GetLivePairCount() const { return m_Count; }
 
 private:
@@ -70,6 +76,8 @@ private:
 
     ContactPair2D* Find(const Collider2D* a, const Collider2D* b);
     ContactPair2D& Insert(Collider2D* a, Collider2D* b);
+    // Fills a pair that begins with the contact of the two colliders (touching once, entered).
+    static void Begin(ContactPair2D& pair, b2Contact* contact, Collider2D* a, Collider2D* b);
     void Grow();
     void EraseSlot(Slot& slot);
 

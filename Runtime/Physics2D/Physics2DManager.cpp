@@ -232,6 +232,11 @@ void Physics2DManager::ResetInterpolatedTransforms()
     }
 }
 
+MonoObject* Physics2DManager::MakeCollision2D(const ContactPair2D& record)
+{
+    return CollisionListener2D::MakeCollision2D(record);
+}
+
 void Physics2DManager::Interpolate()
 {
     if (m_Interpolations.IsEmpty())

@@ -47,6 +47,7 @@ public:
     void FixedUpdate() override;
     void Interpolate() override;
     void ResetInterpolatedTransforms() override;
+    MonoObject* MakeCollision2D(const ContactPair2D& record) override;
 
     // While off, Rigidbody2D and Collider2D ignore their Transform's change messages.
     void SetTransformMessageEnabled(bool enabled) { m_TransformSync = enabled; }

@@ -40,6 +40,7 @@ void RegisterTextProbeInternalCalls();
 void RegisterProceduralProbeInternalCalls();
 void MakeHostBuiltinResources();
 void RegisterPhysicsProbeInternalCalls();
+void RegisterPhysics2DProbeInternalCalls();
 void InstallPhysicsKitForManagedTests();
 void StartPhysicsForManagedTests();
 
@@ -128,6 +129,7 @@ int main(int argc, char** argv)
     AddModuleInternalCallRegistration(&RegisterTextProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterProceduralProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterPhysicsProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterPhysics2DProbeInternalCalls);
     // The 3-D physics starts from the class initialisers on the player's kit.
     InstallPhysicsKitForManagedTests();
     const char* const testAssemblies[] = {"VortaEngineTests.dll", "GameTests.dll"};
