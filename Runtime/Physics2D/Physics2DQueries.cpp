@@ -45,10 +45,18 @@ struct QueryFilter
         Vorta::GameObject* gameObject = collider->GetGameObject();
         if (gameObject == nullptr || (layerMask & static_cast<int>(1u << (gameObject->GetLayer() & 31u))) == 0)
             return nullptr;
-        const float depth = collider->GetDepth();
-        if (!(depth >= minDepth && depth <= maxDepth))
-            return nullptr;
+        if (!AllDepths())
+        {
+            const float depth = collider->GetDepth();
+            if (!(depth >= minDepth && depth <= maxDepth))
+                return nullptr;
+        }
         return collider;
+    }
+
+    bool AllDepths() const
+    {
+        return minDepth == -std::numeric_limits<float>::max() && maxDepth == std::numeric_limits<float>::max();
     }
 };
 
@@ -121,10 +129,15 @@ private:
     const b2Shape* m_Shape = nullptr;
 };
 
+// Every collider on the segment with its nearest hit, in order; or, nearest only, just the first
+// of that list, for which Box2D may clip the segment at each report.
 class Raycast2DQuery : public b2RayCastCallback
 {
 public:
-    Raycast2DQuery(const QueryFilter& filter, std::vector<RaycastHit2D>& out) : m_Filter(filter), m_Out(out) {}
+    Raycast2DQuery(const QueryFilter& filter, std::vector<RaycastHit2D>& out, bool nearestOnly = false)
+        : m_Filter(filter), m_Out(out), m_NearestOnly(nearestOnly)
+    {
+    }
 
     void RunQuery(const Vector2f& start, const Vector2f& end)
     {
@@ -148,11 +161,17 @@ public:
         }
         for (Collider2D* collider : inside)
             m_Out.push_back({Vector2f(s.x, s.y), Vector2f(normal.x, normal.y), 0.0F, collider});
-        if (!hasLength)
+        // A collider holding the start comes first: nothing along the segment can come before it.
+        if (!hasLength || (m_NearestOnly && !m_Out.empty()))
+        {
+            if (m_NearestOnly && m_Out.size() > 1)
+                m_Out.resize(1);
             return;
+        }
         world->RayCast(this, s, e);
-        std::sort(m_Out.begin(), m_Out.end(),
-                  [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.fraction < b.fraction; });
+        // Stable: the colliders holding the start keep their depth order ahead of hits at 0.
+        std::stable_sort(m_Out.begin(), m_Out.end(),
+                         [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.fraction < b.fraction; });
     }
 
     float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override
@@ -160,6 +179,15 @@ public:
         Collider2D* collider = m_Filter.Accept(fixture);
         if (collider == nullptr)
             return -1.0F;
+        if (m_NearestOnly)
+        {
+            // The first report of the nearest fraction is kept, as the stable order keeps it.
+            if (m_Out.empty())
+                m_Out.push_back({Vector2f(point.x, point.y), Vector2f(normal.x, normal.y), fraction, collider});
+            else if (fraction < m_Out[0].fraction)
+                m_Out[0] = {Vector2f(point.x, point.y), Vector2f(normal.x, normal.y), fraction, collider};
+            return m_Out[0].fraction;
+        }
         for (RaycastHit2D& hit : m_Out)
             if (hit.collider == collider)
             {
@@ -178,6 +206,7 @@ public:
 private:
     const QueryFilter& m_Filter;
     std::vector<RaycastHit2D>& m_Out;
+    bool m_NearestOnly;
 };
 
 template <typename T>
@@ -189,26 +218,17 @@ int CopyResults(const std::vector<T>& results, T* out, int capacity)
     std::copy(results.begin(), results.begin() + count, out);
     return count;
 }
-} // namespace
 
-int Physics2DManager::LinecastAll(const Vector2f& start, const Vector2f& end, int layerMask, float minDepth,
-                                  float maxDepth, std::vector<RaycastHit2D>& out)
+int LinecastInto(const Vector2f& start, const Vector2f& end, int layerMask, float minDepth, float maxDepth,
+                 std::vector<RaycastHit2D>& out, bool nearestOnly)
 {
     const QueryFilter filter(layerMask, minDepth, maxDepth);
-    Raycast2DQuery(filter, out).RunQuery(start, end);
+    Raycast2DQuery(filter, out, nearestOnly).RunQuery(start, end);
     return static_cast<int>(out.size());
 }
 
-int Physics2DManager::Linecast(const Vector2f& start, const Vector2f& end, int layerMask, float minDepth,
-                               float maxDepth, RaycastHit2D* out, int capacity)
-{
-    std::vector<RaycastHit2D> hits;
-    LinecastAll(start, end, layerMask, minDepth, maxDepth, hits);
-    return CopyResults(hits, out, capacity);
-}
-
-int Physics2DManager::RaycastAll(const Vector2f& origin, const Vector2f& direction, float distance, int layerMask,
-                                 float minDepth, float maxDepth, std::vector<RaycastHit2D>& out)
+int RaycastInto(const Vector2f& origin, const Vector2f& direction, float distance, int layerMask, float minDepth,
+                float maxDepth, std::vector<RaycastHit2D>& out, bool nearestOnly)
 {
     out.clear();
     if (!IsFinite(origin) || !IsFinite(direction) || std::isnan(distance))
@@ -220,18 +240,39 @@ int Physics2DManager::RaycastAll(const Vector2f& origin, const Vector2f& directi
     if (!std::isfinite(r))
         return 0;
     const Vector2f end(origin.x + d.x * r, origin.y + d.y * r);
-    LinecastAll(origin, end, layerMask, minDepth, maxDepth, out);
+    LinecastInto(origin, end, layerMask, minDepth, maxDepth, out, nearestOnly);
     if (unbounded)
         for (RaycastHit2D& hit : out)
             hit.fraction *= kUnboundedDistance;
     return static_cast<int>(out.size());
+}
+} // namespace
+
+int Physics2DManager::LinecastAll(const Vector2f& start, const Vector2f& end, int layerMask, float minDepth,
+                                  float maxDepth, std::vector<RaycastHit2D>& out)
+{
+    return LinecastInto(start, end, layerMask, minDepth, maxDepth, out, false);
+}
+
+int Physics2DManager::Linecast(const Vector2f& start, const Vector2f& end, int layerMask, float minDepth,
+                               float maxDepth, RaycastHit2D* out, int capacity)
+{
+    std::vector<RaycastHit2D> hits;
+    LinecastInto(start, end, layerMask, minDepth, maxDepth, hits, capacity == 1);
+    return CopyResults(hits, out, capacity);
+}
+
+int Physics2DManager::RaycastAll(const Vector2f& origin, const Vector2f& direction, float distance, int layerMask,
+                                 float minDepth, float maxDepth, std::vector<RaycastHit2D>& out)
+{
+    return RaycastInto(origin, direction, distance, layerMask, minDepth, maxDepth, out, false);
 }
 
 int Physics2DManager::Raycast(const Vector2f& origin, const Vector2f& direction, float distance, int layerMask,
                               float minDepth, float maxDepth, RaycastHit2D* out, int capacity)
 {
     std::vector<RaycastHit2D> hits;
-    RaycastAll(origin, direction, distance, layerMask, minDepth, maxDepth, hits);
+    RaycastInto(origin, direction, distance, layerMask, minDepth, maxDepth, hits, capacity == 1);
     return CopyResults(hits, out, capacity);
 }
 

@@ -169,3 +169,62 @@ TEST_F(Physics2DQueriesTest, ARayIntersectionMeetsCollidersInTheOrderItCrossesTh
         << "a ray that keeps its depth";
 }
 } // namespace
+
+namespace
+{
+// The single-result forms stop at the nearest hit; what they answer must be the first entry of
+// the full list, for rays that start inside colliders, cross overlapping ones, skip a layer or a
+// depth range, or miss.
+TEST_F(Physics2DQueriesTest, TheFirstResultIsTheFirstOfAllResults)
+{
+    for (int i = 0; i < 12; ++i)
+    {
+        BoxCollider2D* box = MakeBox("Box", -3.0F + 0.7F * static_cast<float>(i), 0.3F * static_cast<float>(i % 3),
+                                     static_cast<float>(i % 4));
+        box->SetSize(Vector2f(1.0F + 0.1F * static_cast<float>(i % 2), 0.8F));
+        if (i % 5 == 4)
+            box->GetGameObject()->SetLayer(3);
+        Vorta::GameObject* ring = MakeGameObject("Ring");
+        ring->GetTransform()->SetPosition(Vector3f(-2.5F + 0.7F * static_cast<float>(i), -1.0F, 0.0F));
+        Add<CircleCollider2D>(*ring, "CircleCollider2D")->SetRadius(0.45F);
+    }
+    struct Range
+    {
+        int mask;
+        float minDepth, maxDepth;
+    };
+    const Range ranges[] = {{kAllLayers, -kNoDepthLimit, kNoDepthLimit}, {~(1 << 3), -kNoDepthLimit, kNoDepthLimit},
+                            {kAllLayers, 1.0F, 2.0F}, {kAllLayers, 3.0F, 0.5F}};
+    int compared = 0;
+    for (const Range& range : ranges)
+        for (int ray = 0; ray < 40; ++ray)
+        {
+            const Vector2f origin(-4.0F + 0.23F * static_cast<float>(ray), -1.5F + 0.09F * static_cast<float>(ray % 30));
+            const Vector2f direction(1.0F, 0.15F * static_cast<float>(ray % 7 - 3));
+            const float distance = ray % 3 == 0 ? kNoDepthLimit : 6.0F;
+            std::vector<RaycastHit2D> all;
+            Manager().RaycastAll(origin, direction, distance, range.mask, range.minDepth, range.maxDepth, all);
+            RaycastHit2D first;
+            const int found =
+                Manager().Raycast(origin, direction, distance, range.mask, range.minDepth, range.maxDepth, &first, 1);
+            ASSERT_EQ(found, all.empty() ? 0 : 1) << "ray " << ray;
+            if (found == 0)
+                continue;
+            ++compared;
+            EXPECT_EQ(first.collider, all[0].collider) << "ray " << ray;
+            EXPECT_EQ(first.fraction, all[0].fraction) << "ray " << ray;
+            EXPECT_EQ(first.point, all[0].point) << "ray " << ray;
+            EXPECT_EQ(first.normal, all[0].normal) << "ray " << ray;
+            RaycastHit2D line;
+            const Vector2f end(origin.x + 4.0F * direction.x, origin.y + 4.0F * direction.y);
+            std::vector<RaycastHit2D> lineAll;
+            Manager().LinecastAll(origin, end, range.mask, range.minDepth, range.maxDepth, lineAll);
+            ASSERT_EQ(Manager().Linecast(origin, end, range.mask, range.minDepth, range.maxDepth, &line, 1),
+                      lineAll.empty() ? 0 : 1);
+            if (!lineAll.empty())
+                EXPECT_EQ(line.collider, lineAll[0].collider) << "line " << ray;
+        }
+    // The table reached hits, including ones that start inside.
+    EXPECT_GT(compared, 60);
+}
+} // namespace
