@@ -1,3 +1,4 @@
+// VORTA_OWN_UNIT: its s_Kit is HostOcclusionKit.cpp's name for another kit.
 #include "Classes/HostPhysicsKit.h"
 
 #include "Platform/PhysicsKit/PhysicsKit.h"

@@ -51,6 +51,7 @@ function(vorta_add_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   vorta_precompile_library_headers(${name})
+  vorta_use_library_jumbo_units(${name})
 endfunction()
 
 # Runs a whole test program in one process. The per-case entries each get a process of their
@@ -102,22 +103,25 @@ function(vorta_add_leak_check_suppressions name)
   endif()
 endfunction()
 
-# Test programs compile their sources in jumbo units: a generated source includes a run of the
-# program's sources, so that the headers they share are read, and their inline code compiled,
-# once per run instead of once per source. A run is one translation unit: its sources must not
-# define the same file-local names (in anonymous namespaces, statics, macros), and a source with
-# a using-directive at file scope ends its run, so that the directive reaches no other source. A
-# source that cannot join keeps a line "// VORTA_OWN_UNIT: why" at its top and is compiled on its
-# own; cmake picks the line up when it runs (./test.sh runs it each time).
+# Test programs and engine libraries compile their sources in jumbo units: a generated source
+# includes a run of the target's sources, so that the headers they share are read, and their
+# inline code compiled, once per run instead of once per source. A run is one translation unit:
+# its sources must not define the same file-local names (in anonymous namespaces, statics,
+# macros), and a source with a using-directive at file scope ends its run, so that the directive
+# reaches no other source. A source that cannot join keeps a line "// VORTA_OWN_UNIT: why" at its
+# top and is compiled on its own; cmake picks the line up when it runs (./test.sh runs it each
+# time). C sources, generated sources and sources that read their headers themselves
+# (SKIP_PRECOMPILE_HEADERS) are compiled on their own too.
 #
-# Runs are consecutive sources of the program, in its order, so the tests register and a whole
+# Runs are consecutive sources of the target, in its order, so the tests register and a whole
 # program runs them in the order it did with one object per source. Where a run ends depends only
 # on the sources themselves: after a source whose path hashes to a multiple of VORTA_JUMBO_SIZE
 # (so runs are that long on average), after twice that many sources, after a using-directive,
 # and around a source kept apart. Adding a source changes the run it joins (and, where that run
 # is at its longest, the next ones up to a hash boundary), never the others.
 option(VORTA_JUMBO_TESTS "Compile the test programs' sources in jumbo units" ON)
-set(VORTA_JUMBO_SIZE 8 CACHE STRING "Average number of sources in a test program's jumbo unit")
+option(VORTA_JUMBO_LIBRARIES "Compile the engine libraries' sources in jumbo units" ON)
+set(VORTA_JUMBO_SIZE 8 CACHE STRING "Average number of sources in a jumbo unit")
 
 # Writes the jumbo unit of the run in the caller's `run`, appends it (or the run's one source)
 # to the caller's `units`, and empties the run.
@@ -128,7 +132,7 @@ macro(vorta_end_jumbo_run name)
   elseif(size GREATER 1)
     # Included by paths below the source folder, so that the unit's text is the same in every
     # checkout and the compiler cache finds it from one to the other. Named after its first
-    # source, so that a change elsewhere in the program leaves its name as it is.
+    # source, so that a change elsewhere in the target leaves its name as it is.
     list(GET run 0 first)
     string(REPLACE "/" "." unit "${first}")
     set(unit ${CMAKE_CURRENT_BINARY_DIR}/${name}Jumbo/${unit})
@@ -147,9 +151,9 @@ macro(vorta_end_jumbo_run name)
   set(run)
 endmacro()
 
-# Replaces the target's test sources by its jumbo units. Runs once the folder's build file has
-# been read, so that sources added to the target after its creation join too.
-function(vorta_make_jumbo_units name)
+# Replaces the target's sources below `root` by its jumbo units. Runs once the folder's build
+# file has been read, so that sources added to the target after its creation join too.
+function(vorta_make_jumbo_units name root)
   if(NOT VORTA_JUMBO_SIZE GREATER 0)
     message(FATAL_ERROR "VORTA_JUMBO_SIZE must be a positive number of sources")
   endif()
@@ -164,11 +168,10 @@ function(vorta_make_jumbo_units name)
       set(path ${folder}/${path})
     endif()
     cmake_path(NORMAL_PATH path)
-    cmake_path(IS_PREFIX VORTA_TESTS_DIR "${path}" NORMALIZE in_tests)
+    cmake_path(IS_PREFIX root "${path}" NORMALIZE in_root)
     set(marker)
-    if(in_tests AND path MATCHES "\\.cpp$" AND EXISTS "${path}")
+    if(in_root AND path MATCHES "\\.cpp$" AND EXISTS "${path}")
       file(STRINGS "${path}" marker REGEX "^// VORTA_OWN_UNIT" LIMIT_COUNT 1)
-      # A source that reads its headers itself (SKIP_PRECOMPILE_HEADERS) stays apart too.
       get_source_file_property(own_headers "${path}" SKIP_PRECOMPILE_HEADERS)
       if(NOT marker AND NOT own_headers)
         file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
@@ -194,10 +197,22 @@ endfunction()
 
 set(VORTA_TESTS_DIR ${PROJECT_SOURCE_DIR}/Tests)
 
+# A deferred call reads its arguments when it runs: they go in as text.
+function(vorta_defer_jumbo_units name root)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL vorta_make_jumbo_units [[${name}]] [[${root}]])")
+endfunction()
+
+# A test program's sources in Tests/ (the shared entry included) join runs.
 function(vorta_use_jumbo_units name)
   if(VORTA_JUMBO_TESTS)
-    # A deferred call reads its arguments when it runs: the name goes in as text.
-    cmake_language(EVAL CODE "cmake_language(DEFER CALL vorta_make_jumbo_units [[${name}]])")
+    vorta_defer_jumbo_units(${name} ${VORTA_TESTS_DIR})
+  endif()
+endfunction()
+
+# An engine library's own sources (those below its folder) join runs.
+function(vorta_use_library_jumbo_units name)
+  if(VORTA_JUMBO_LIBRARIES)
+    vorta_defer_jumbo_units(${name} ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
 endfunction()
 

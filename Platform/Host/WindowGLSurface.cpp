@@ -1,3 +1,4 @@
+// VORTA_OWN_UNIT: its SetError() is defined by other sources of this library too.
 #include "Platform/Host/WindowGLSurface.h"
 
 #include "Runtime/Core/LogAssert.h"

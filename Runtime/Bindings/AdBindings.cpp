@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/DeviceServices.h"
 #include "Runtime/Loading/ScreenManager.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 // VortaEngine.ADBannerView and VortaEngine.ADInterstitialAd, over the host's ad service. The
 // handles are the service's own; a zero handle has no ad behind it.
@@ -122,10 +123,7 @@ void ADInterstitialAd_Native_DestroyInterstitial(void* ad)
         Ads().DestroyInterstitial(ad);
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 
 #define VORTA_ADD(name, function) Add(name, reinterpret_cast<const void*>(&function))
 } // namespace

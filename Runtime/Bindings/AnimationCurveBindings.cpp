@@ -1,6 +1,7 @@
 #include "Runtime/Animation/CurveEditing.h"
 #include "Runtime/Bindings/OwnedNativeRecord.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <cstring>
 
@@ -154,10 +155,7 @@ void AnimationCurve_set_postWrapMode(MonoObject* self, int mode)
         curve->SetPostInfinity(mode);
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 } // namespace
 
 void RegisterAnimationCurveBindings()

@@ -23,6 +23,7 @@
 #include "Runtime/Loading/PlayerSettings.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Loading/SerializedFile.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -194,10 +195,7 @@ void Application_Internal_ExternalCall(MonoString* script)
     VORTA_LOG("External Call: %s", ScriptingStringToUTF8(script).c_str());
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 } // namespace
 
 // The player's settings, streaming answers, screenshots, frame rate and loading priority.

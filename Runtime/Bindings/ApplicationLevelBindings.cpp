@@ -7,6 +7,7 @@
 #include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/LevelLoading.h"
 #include "Runtime/Loading/Player.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <string>
 
@@ -52,10 +53,7 @@ MonoObject* Application_LoadLevelAsync(MonoString* levelName, int index, MonoBoo
     return WrapAsyncOperation(operation);
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 } // namespace
 
 void RegisterApplicationLevelBindings()

@@ -12,6 +12,7 @@
 #include "Runtime/Core/PPtr.h"
 #include "Runtime/Loading/AsyncOperation.h"
 #include "Runtime/Loading/IAssetBundleModule.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <string>
 #include <vector>
@@ -176,10 +177,7 @@ void AssetBundle_Unload(MonoObject* self, MonoBoolean unloadAllLoadedObjects)
         bundles->Unload(*bundle, ScriptingBoolToBool(unloadAllLoadedObjects));
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 } // namespace
 
 void RegisterAssetBundleBindings()

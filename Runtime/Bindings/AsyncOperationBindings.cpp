@@ -7,6 +7,7 @@
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Loading/AsyncOperation.h"
 #include "Runtime/Loading/UnloadUnusedAssetsOperation.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 // VortaEngine.AsyncOperation: the handle owns one reference on its native operation. Also the
 // operations made for scripts that have no other engine side: Resources.UnloadUnusedAssets.
@@ -81,10 +82,7 @@ MonoObject* Resources_UnloadUnusedAssets()
     return WrapAsyncOperation(CreateUnloadUnusedAssetsOperation());
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 } // namespace
 
 void RegisterAsyncOperationBindings()

@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Loading/IWebCacheModule.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <cstdint>
 #include <string>
@@ -172,10 +173,7 @@ MonoBoolean Caching_get_ready()
     return BoolToScriptingBool(cache != nullptr && cache->IsReady());
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 } // namespace
 
 void RegisterCachingBindings()

@@ -17,6 +17,7 @@
 #include "Runtime/Shading/Shader.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <string>
 
@@ -24,10 +25,7 @@
 
 namespace
 {
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 
 Camera* CameraOf(MonoObject* self)
 {

@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/Component.h"
 #include "Runtime/Core/GameObject.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 // VortaEngine.Component
 
@@ -124,10 +125,7 @@ void Component_BroadcastMessage(MonoObject* self, MonoString* methodName, MonoOb
         BroadcastMessageFromGameObject(*gameObject, ScriptingStringToUTF8(methodName).c_str(), value);
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 
 template <int kClassID, bool kExact>
 void AddShortcut(const char* name)

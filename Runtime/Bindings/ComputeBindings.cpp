@@ -10,6 +10,7 @@
 #include "Runtime/Shading/ComputeBuffer.h"
 #include "Runtime/Shading/ComputeShader.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <cstdint>
 #include <string>
@@ -186,10 +187,7 @@ void ComputeShader_Dispatch(MonoObject* self, int kernel, int x, int y, int z)
         shader->DispatchComputeShader(kernel, x, y, z);
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 } // namespace
 
 // The device ID of a script's compute buffer, 0 for null or a released one: what materials and

@@ -3,6 +3,7 @@
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
 
 #include "Runtime/Core/DeviceServices.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <cstdint>
 #include <string>
@@ -33,10 +34,7 @@ MonoBoolean CrashReport_RemoveReport(MonoString* name)
     return BoolToScriptingBool(GetPlatformCrashReports().RemoveCrashReport(ScriptingStringToUTF8(name)));
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 } // namespace
 
 void RegisterCrashReportBindings()

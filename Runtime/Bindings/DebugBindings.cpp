@@ -7,6 +7,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Loading/BuildSettings.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <string>
 
@@ -74,10 +75,7 @@ void Debug_OpenConsoleFile()
     VORTA_ERROR("Opening Console File is not supported on this platform.");
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 } // namespace
 
 void RegisterDebugBindings()

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/DisplayServices.h"
 #include "Runtime/Loading/ScreenManager.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <cstdint>
 
@@ -60,10 +61,7 @@ void Display_SetRenderingResolutionImpl(void* display, int width, int height)
         services.setRenderingResolution(display, width, height);
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 } // namespace
 
 void RegisterDisplayBindings()

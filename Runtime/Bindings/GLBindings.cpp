@@ -13,16 +13,14 @@
 #include "Runtime/Scene/ViewportMatrices.h"
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Textures/MatrixStack.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 // VortaEngine.GL: immediate drawing and the matrices of the one graphics device, at once. Without
 // a device every member does nothing (getters read false or the identity).
 
 namespace
 {
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 
 // Saved by PushMatrix, shared by every script and frame.
 MatrixStack g_ViewStack;

@@ -1,6 +1,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 // VortaEngine.RectOffset and VortaEngine.GUIStyle: the managed object owns the native record
 // its first field points to.
@@ -32,10 +33,7 @@ void CleanupRecord(MonoObject* self)
     mono_field_set_value(self, field, &record);
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 } // namespace
 
 void RegisterGUIStyleBindings()

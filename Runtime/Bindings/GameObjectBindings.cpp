@@ -1,3 +1,4 @@
+// VORTA_OWN_UNIT: its AddShortcut() is defined by another binding source too.
 #include "Runtime/Bindings/ObjectModelBindingSupport.h"
 
 #include "Runtime/Mono/InternalCalls.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Scene/Primitives.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <string>
 #include <vector>
@@ -267,10 +269,7 @@ MonoObject* GameObject_Find(MonoString* name)
     return found != nullptr ? GetManagedWrapperForObject(found->GetGameObject()) : nullptr;
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 
 template <int kClassID, bool kExact>
 void AddShortcut(const char* name)

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Math/Plane.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Scene/FrustumGeometry.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,10 +13,7 @@
 
 namespace
 {
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 
 // An array too short for the six planes is refused rather than written past.
 void GeometryUtility_INTERNAL_CALL_Internal_ExtractPlanes(MonoArray* planes, const Matrix4x4f* worldToClip)

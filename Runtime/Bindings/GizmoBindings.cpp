@@ -2,6 +2,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 // VortaEngine.Gizmos: gizmos belong to the editor, so in the player every draw call and both
 // setters do nothing, and the colour and matrix always read their defaults.
@@ -24,10 +25,7 @@ void Gizmos_set_color(const ColorRGBAf*) {}
 void Gizmos_get_matrix(Matrix4x4f* matrix) { matrix->SetIdentity(); }
 void Gizmos_set_matrix(const Matrix4x4f*) {}
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 } // namespace
 
 void RegisterGizmoBindings()

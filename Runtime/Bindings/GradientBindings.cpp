@@ -2,6 +2,7 @@
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Math/Gradient.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <cmath>
 
@@ -149,10 +150,7 @@ void Gradient_SetKeys(MonoObject* self, MonoArray* colorKeys, MonoArray* alphaKe
     }
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 } // namespace
 
 void RegisterGradientBindings()

@@ -26,6 +26,7 @@
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <cstdint>
 #include <vector>
@@ -36,10 +37,7 @@
 
 namespace
 {
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 
 // The script's argument records, laid out as in C#.
 struct DrawMeshTRArguments

@@ -3,6 +3,7 @@
 
 #include "Runtime/Core/DeviceServices.h"
 #include "Runtime/Loading/PlayerSettings.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -257,10 +258,7 @@ void Handheld_ClearShaderCache()
 {
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 
 #define VORTA_ADD(name, function) Add(name, reinterpret_cast<const void*>(&function))
 } // namespace

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Loading/PlatformInput.h"
 #include "Runtime/Loading/ScreenManager.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <cstdint>
 #include <string>
@@ -234,10 +235,7 @@ void iPhoneSettings_StopLocationServiceUpdates()
     GetPlatformInput().StopLocationUpdates();
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 
 #define VORTA_ADD(name, function) Add(name, reinterpret_cast<const void*>(&function))
 } // namespace

@@ -9,6 +9,7 @@
 #include "Runtime/Loading/InputAxis.h"
 #include "Runtime/Loading/InputManager.h"
 #include "Runtime/Loading/PlatformInput.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <cstdint>
 #include <string>
@@ -450,10 +451,7 @@ void Compass_set_enabled(MonoBoolean enabled)
     GetPlatformInput().SetCompassEnabled(enabled != 0);
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 } // namespace
 
 void RegisterInputBindings()

@@ -5,6 +5,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 #include "Runtime/Scene/ILODGroupModule.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 // VortaEngine.LODGroup: the component and its manager belong to the level-of-detail module,
 // reached through its interface holder. The binding itself checks what scripts hand over
@@ -191,10 +192,7 @@ void LODGroup_ForceLOD(MonoObject* self, int index)
                               "SetLODs: Attempting to force a LOD outside the number available LODs");
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 } // namespace
 
 void RegisterLODGroupBindings()

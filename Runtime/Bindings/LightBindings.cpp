@@ -5,6 +5,7 @@
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 #include "Runtime/Scene/Light.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <vector>
 
@@ -15,10 +16,7 @@ namespace
 {
 constexpr int kFlareClassID = 121;
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 
 Light* LightOf(MonoObject* self)
 {

@@ -1,6 +1,7 @@
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 // VortaEngine.LightProbeGroup: probes are baked in the editor; the player's groups hold none.
 // Neither member looks at the receiver, so neither raises.
@@ -16,10 +17,7 @@ MonoArray* LightProbeGroup_get_probePositions(MonoObject*)
 
 void LightProbeGroup_set_probePositions(MonoObject*, MonoArray*) {}
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 } // namespace
 
 void RegisterLightProbeGroupBindings()

@@ -10,6 +10,7 @@
 #include "Runtime/Scene/ILightProbesModule.h"
 #include "Runtime/Scene/Renderer.h"
 #include "Runtime/Scene/SceneSettings.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <cstring>
 
@@ -21,10 +22,7 @@ namespace
 {
 constexpr int kPerProbe = ILightProbesModule::kCoefficientsPerProbe;
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 
 // The receiver's set and the module, or null (said in the log, or raised for a missing receiver).
 ILightProbesModule* ModuleOf(MonoObject* self, const char* member, Object*& probes)

@@ -4,6 +4,7 @@
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 #include "Runtime/Scene/LineRenderer.h"
 #include "Runtime/Scene/TrailRenderer.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <cstdint>
 
@@ -12,10 +13,7 @@
 
 namespace
 {
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 
 TrailRenderer* TrailOf(MonoObject* self)
 {

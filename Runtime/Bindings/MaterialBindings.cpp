@@ -14,6 +14,7 @@
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Shading/Shader.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <algorithm>
 
@@ -280,10 +281,7 @@ void Material_set_shaderKeywords(MonoObject* self, MonoArray* keywords)
     material->SetShaderKeywords(names);
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 } // namespace
 
 void RegisterMaterialBindings()

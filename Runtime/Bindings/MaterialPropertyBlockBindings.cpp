@@ -1,3 +1,4 @@
+// VORTA_OWN_UNIT: its NameOfID() is defined by another binding source too.
 #include "Runtime/Bindings/MaterialPropertyBlockHandle.h"
 #include "Runtime/Bindings/OwnedNativeRecord.h"
 
@@ -11,6 +12,7 @@
 #include "Runtime/Scene/BaseRenderer.h"
 #include "Runtime/Shading/MaterialPropertyBlock.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <atomic>
 
@@ -147,10 +149,7 @@ void MaterialPropertyBlock_Clear(MonoObject* self)
         block->Clear();
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 } // namespace
 
 MaterialPropertyBlock* PropertyBlockOf(MonoObject* block)

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Ray.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -287,10 +288,7 @@ float Mathf_PerlinNoise(float x, float y)
     return (PerlinNoise2D(x, y) + 0.69F) / 1.483F;
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 }
 
 void RegisterMathBindings()

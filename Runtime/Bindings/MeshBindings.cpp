@@ -1,3 +1,4 @@
+// VORTA_OWN_UNIT: its Vector3Class() is defined by another binding source too.
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Rendering/MeshCombiner.h"
 #include "Runtime/Rendering/MeshGpuBuffers.h"
 #include "Runtime/Scene/MeshRenderer.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <cstring>
 #include <vector>
@@ -624,10 +626,7 @@ void MeshFilter_set_sharedMesh(MonoObject* self, MonoObject* mesh)
         filter->SetSharedMesh(mesh != nullptr ? GetManagedObjectInstanceID(mesh) : 0);
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 } // namespace
 
 #define VORTA_MESH(member) Add("VortaEngine.Mesh::" #member, reinterpret_cast<const void*>(&Mesh_##member))

@@ -7,6 +7,7 @@
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 
 #include "Runtime/Core/Behaviour.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <string>
 
@@ -136,10 +137,7 @@ void Coroutine_ReleaseCoroutine(MonoObject* self)
     ReleaseCoroutineFromManaged(static_cast<Coroutine*>(GetCoroutineNativePointer(self)));
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 } // namespace
 
 void RegisterBehaviourBindings()

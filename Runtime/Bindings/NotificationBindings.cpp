@@ -2,6 +2,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 
 #include "Runtime/Core/DeviceServices.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <mono/metadata/class.h>
 #include <mono/metadata/object.h>
@@ -652,10 +653,7 @@ MonoString* NotificationServices_get_registrationError()
     return OptionalString(Service().GetRegistrationError());
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 
 #define VORTA_ADD(name, function) Add(name, reinterpret_cast<const void*>(&function))
 } // namespace

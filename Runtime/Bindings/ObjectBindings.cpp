@@ -12,6 +12,7 @@
 #include "Runtime/Core/PPtr.h"
 #include "Runtime/Core/ScriptingHost.h"
 #include "Runtime/Core/Component.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <string>
 
@@ -119,10 +120,7 @@ void Object_DontDestroyOnLoad(MonoObject* target)
         DontDestroyOnLoad(native);
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 }
 
 void RegisterObjectBindings()

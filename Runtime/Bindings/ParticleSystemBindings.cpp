@@ -6,6 +6,7 @@
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Rendering/Mesh.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -19,10 +20,7 @@ namespace
 {
 constexpr int kColliderClassID = 56;
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 
 ParticleSystem* SystemOf(MonoObject* self)
 {

@@ -1,3 +1,4 @@
+// VORTA_OWN_UNIT: its Add() keeps a copy of each name, unlike the shared one.
 #include "Runtime/Bindings/Physics2DBindings.h"
 
 #include "Runtime/Core/GameObjectUtility.h"

@@ -1,3 +1,4 @@
+// VORTA_OWN_UNIT: its Add() registers through the physics bindings' helper, not the shared one.
 #include "Runtime/Bindings/PhysicsBindingSupport.h"
 
 #include "Runtime/Core/GameObject.h"

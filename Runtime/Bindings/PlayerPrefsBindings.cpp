@@ -1,6 +1,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 
 #include "Runtime/Core/PreferenceBool.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <string>
 
@@ -82,10 +83,7 @@ void PlayerPrefs_Save()
         Store().sync();
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 } // namespace
 
 void RegisterPlayerPrefsBindings()

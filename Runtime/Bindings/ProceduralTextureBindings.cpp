@@ -1,3 +1,4 @@
+// VORTA_OWN_UNIT: its ModuleOrSay() is defined by the procedural material bindings too.
 #include "Runtime/Bindings/ProceduralTextureBindings.h"
 
 #include "Runtime/Bindings/ObjectReferenceBindingSupport.h"

@@ -3,6 +3,7 @@
 
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/MemoryManager.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <cstdint>
 
@@ -73,10 +74,7 @@ void Reproduction_CaptureScreenshot()
     RaiseVortaException("This method only works with internal development builds.");
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 } // namespace
 
 void RegisterProfilerBindings()

@@ -4,6 +4,7 @@
 #include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <algorithm>
 #include <string>
@@ -15,10 +16,7 @@
 
 namespace
 {
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 
 const QualitySetting& CurrentLevel()
 {

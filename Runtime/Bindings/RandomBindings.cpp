@@ -5,6 +5,7 @@
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <cmath>
 
@@ -106,10 +107,7 @@ Quaternionf Random_get_rotationUniform()
     return WithNonNegativeW(Quaternionf(s * std::sin(a1), s * std::cos(a1), c * std::sin(a2), c * std::cos(a2)));
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 } // namespace
 
 void RegisterRandomBindings()

@@ -1,3 +1,4 @@
+// VORTA_OWN_UNIT: its Fn() is defined by another binding source too.
 #include "Runtime/Bindings/ObjectReferenceBindingSupport.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <mono/metadata/object.h>
 
@@ -20,10 +22,7 @@
 
 namespace
 {
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 
 template <class Function>
 const void* Fn(Function function)

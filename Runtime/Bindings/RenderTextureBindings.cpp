@@ -8,15 +8,13 @@
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TempRenderTexturePool.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 // VortaEngine.RenderTexture. Depths are spoken in bits on the managed side: 0, 16 or 24.
 
 namespace
 {
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 
 RenderTexture* TextureOf(MonoObject* self)
 {

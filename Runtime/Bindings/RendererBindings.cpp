@@ -11,6 +11,7 @@
 #include "Runtime/Scene/Renderer.h"
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Shading/MaterialPropertyBlock.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,10 +21,7 @@
 
 namespace
 {
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 
 // Renderer classes whose module is not in the player are stand-in components registered under
 // the renderer's class; they are no renderers and count as missing.

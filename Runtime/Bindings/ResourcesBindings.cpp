@@ -10,6 +10,7 @@
 #include "Runtime/Core/Object.h"
 #include "Runtime/Core/PPtr.h"
 #include "Runtime/Loading/ResourceManager.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <string>
 #include <vector>
@@ -141,10 +142,7 @@ void Resources_UnloadAsset(MonoObject* asset)
         UnloadAssetObject(native);
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 } // namespace
 
 void RegisterResourcesBindings()

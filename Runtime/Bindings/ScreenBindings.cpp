@@ -2,6 +2,7 @@
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <cstdint>
 #include <vector>
@@ -11,10 +12,7 @@
 
 namespace
 {
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 
 // VortaEngine.Resolution as the script holds it.
 struct ScriptResolution

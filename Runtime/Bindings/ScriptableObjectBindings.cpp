@@ -2,6 +2,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <string>
 
@@ -37,10 +38,7 @@ MonoObject* ScriptableObject_CreateInstanceFromType(MonoObject* systemType)
     return CreateScriptableObjectFromType(systemType);
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 } // namespace
 
 void RegisterScriptableObjectBindings()

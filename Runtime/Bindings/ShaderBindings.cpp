@@ -13,6 +13,7 @@
 #include "Runtime/Shading/Shader.h"
 #include "Runtime/Shading/ShaderKeywords.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 // VortaEngine.Shader
 
@@ -149,10 +150,7 @@ void Shader_INTERNAL_CALL_SetGlobalMatrix(int id, const float* matrix)
         Glyphon::GetGlobalPropertySheet().SetFloatArray(NameOfID(id), 16, matrix);
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 } // namespace
 
 void RegisterShaderBindings()

@@ -7,6 +7,7 @@
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Scene/ISkinnedMeshModule.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 // VortaEngine.SkinnedMeshRenderer: the renderer's skinning state belongs to the skinned-mesh
 // module, reached through its interface holder. The binding checks what scripts hand over
@@ -17,10 +18,7 @@ using Vorta::Component;
 
 namespace
 {
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 
 Component* SkinnedRendererOrRaise(MonoObject* const* self)
 {

@@ -7,6 +7,7 @@
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Rendering/MeshCombiner.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <cstdint>
 #include <string>
@@ -16,10 +17,7 @@
 
 namespace
 {
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 
 // MeshSubsetCombineUtility.MeshInstance and SubMeshInstance, laid out as in C# (4-byte fields).
 #pragma pack(push, 4)

@@ -6,6 +6,7 @@
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/PlatformInput.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <string>
 
@@ -193,10 +194,7 @@ int SystemInfo_get_maxTextureSize()
     return Caps().maxTextureSize;
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 } // namespace
 
 void RegisterSystemInfoBindings()

@@ -17,6 +17,7 @@
 #include "Runtime/Scene/TextMesh.h"
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <cmath>
 #include <cstring>
@@ -29,10 +30,7 @@
 
 namespace
 {
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 
 template <class T>
 T* NativeOf(MonoObject* self)

@@ -10,6 +10,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture3D.h"
 #include "Runtime/Textures/TexturePacking.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -28,10 +29,7 @@ int MipExtent(int size, int mipLevel)
     return std::max(1, size >> std::clamp(mipLevel, 0, 30));
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 
 Texture* TextureOf(MonoObject* self)
 {

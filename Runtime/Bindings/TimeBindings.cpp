@@ -1,6 +1,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 
 #include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <algorithm>
 
@@ -100,10 +101,7 @@ void Time_set_captureFramerate(int value)
         time->SetCaptureFramerate(value);
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 } // namespace
 
 void RegisterTimeBindings()

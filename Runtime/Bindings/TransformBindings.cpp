@@ -9,6 +9,7 @@
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Transform.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 #include <string>
 
@@ -255,10 +256,7 @@ MonoObject* Transform_GetChild(MonoObject* self, int index)
 
 #undef VORTA_TRANSFORM_OR_RETURN
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 }
 
 void RegisterTransformBindings()

@@ -3,6 +3,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 
 #include "Runtime/Loading/UserAuthorizationManager.h"
+#include "Runtime/Bindings/InternalCalls.h"
 
 // VortaEngine.Application's requests for the user's authorization of the camera and the
 // microphone.
@@ -29,10 +30,7 @@ int Application_GetUserAuthorizationRequestMode_Internal()
     return GetUserAuthorizationManager().GetUserAuthorizationRequestMode();
 }
 
-void Add(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-}
+using InternalCalls::Add;
 } // namespace
 
 void RegisterUserAuthorizationBindings()

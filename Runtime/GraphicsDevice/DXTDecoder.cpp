@@ -1,3 +1,4 @@
+// VORTA_OWN_UNIT: its Load16() and Load64() are defined by another decoder too.
 #include "Runtime/GraphicsDevice/DXTDecoder.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// VORTA_OWN_UNIT: its s_Module is another module interface's name for its module.
 #include "Runtime/Loading/IWebCacheModule.h"
 
 namespace

@@ -1,3 +1,4 @@
+// VORTA_OWN_UNIT: its class ID and hide-flag constants are defined by another source of this library too.
 #include "Runtime/Loading/LevelLoading.h"
 
 #include "Runtime/Core/FileUtilities.h"

@@ -1,3 +1,4 @@
+// VORTA_OWN_UNIT: its class-flag constants are defined by another source of this library too.
 #include "Runtime/Mono/ScriptFieldKinds.h"
 
 #include "Runtime/Mono/CommonScriptingClasses.h"

@@ -1,3 +1,4 @@
+// VORTA_OWN_UNIT: its ColliderOfShape() is defined by another source of this library too.
 #include "Runtime/Physics/PhysicsQueries.h"
 
 #include "Runtime/Core/GameObject.h"

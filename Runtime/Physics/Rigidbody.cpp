@@ -1,3 +1,4 @@
+// VORTA_OWN_UNIT: its TransformOf() is defined by another source of this library too.
 #include "Runtime/Physics/Rigidbody.h"
 
 #include "Runtime/Core/GameObject.h"

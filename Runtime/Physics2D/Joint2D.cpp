@@ -1,3 +1,4 @@
+// VORTA_OWN_UNIT: its IsFinite() and TransformOf() are defined by other sources of this library too.
 #include "Runtime/Physics2D/Joint2D.h"
 
 #include "Runtime/Core/GameObject.h"

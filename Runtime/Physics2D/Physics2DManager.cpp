@@ -1,3 +1,4 @@
+// VORTA_OWN_UNIT: its TransformOf() is defined by other sources of this library too.
 #include "Runtime/Physics2D/Physics2DManager.h"
 
 #include "Runtime/Core/GameObject.h"

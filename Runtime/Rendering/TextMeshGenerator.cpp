@@ -1,3 +1,4 @@
+// VORTA_OWN_UNIT: its Round() is defined by another source of this library too.
 #include "Runtime/Rendering/TextMeshGenerator.h"
 
 #include "Runtime/Core/LogAssert.h"

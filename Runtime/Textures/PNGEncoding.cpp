@@ -1,3 +1,4 @@
+// VORTA_OWN_UNIT: its libpng error handlers are defined by another source of this library too.
 #include "Runtime/Textures/PNGEncoding.h"
 
 #include "Runtime/Core/Log.h"

@@ -1,3 +1,4 @@
+// VORTA_OWN_UNIT: its IsPowerOfTwo() is defined by other sources of this library too.
 #include "Runtime/Textures/Texture2D.h"
 
 #include "Runtime/Core/LogAssert.h"

@@ -1,3 +1,4 @@
+// VORTA_OWN_UNIT: its kPI is defined by other sources of this library too.
 #include "Runtime/Core/Math/Matrix4x4.h"
 
 #include "Runtime/Core/LogAssert.h"

@@ -1,3 +1,4 @@
+// VORTA_OWN_UNIT: its own kTexGen constants stand beside the device's enumeration of those names.
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/TextureCombiner.h"
 #include "Runtime/GraphicsDevice/BuiltinShaderParamNames.h"

@@ -1,3 +1,4 @@
+// VORTA_OWN_UNIT: its kShaderFragment is defined by another source of this library too.
 #include "Runtime/GraphicsDevice/GLES20/RenderSurfaceGLES20.h"
 
 #include "Runtime/Core/LogAssert.h"
