@@ -241,7 +241,7 @@ function(vorta_precompile_test_headers name)
   target_precompile_headers(${name} REUSE_FROM VortaTestHeaders)
 endfunction()
 
-# One GoogleTest program per test folder, from every test source in it.
+# One GoogleTest program per test folder, from every test source in it and its sub-folders.
 function(vorta_add_test_program name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
