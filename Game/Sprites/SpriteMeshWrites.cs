@@ -86,12 +86,18 @@ internal static class SlicedSpriteSupport
     }
 
     // The box collider of the definition's physics engine sized to the built rectangle.
-    internal static void SizeBoxCollider(qirnSpriteDef definition, BoxCollider box, Vector3 centre, Vector3 extents)
+    internal static void SizeBoxCollider(qirnSpriteDef definition, BoxCollider box, BoxCollider2D box2D, Vector3 centre,
+                                         Vector3 extents)
     {
         if (definition.physicsMode == qirnSpritePhysics.Physics3D && box != null)
         {
             box.size = extents * 2;
             box.center = centre;
+        }
+        else if (definition.physicsMode == qirnSpritePhysics.Physics2D && box2D != null)
+        {
+            box2D.size = new Vector2(extents.x * 2, extents.y * 2);
+            box2D.center = new Vector2(centre.x, centre.y);
         }
     }
 

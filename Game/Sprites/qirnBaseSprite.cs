@@ -34,6 +34,10 @@ public abstract class qirnBaseSprite : MonoBehaviour, qirnIAtlasClient
     public qirnSpriteAtlas spriteAtlas;
     // The atlas's active variant, which every definition is read from.
     [NonSerialized] public qirnSpriteAtlas activeAtlas;
+    [NonSerialized] public BoxCollider2D boxCollider2D;
+    // One 2-D collider per outline of the current definition; surplus ones stay, disabled.
+    [NonSerialized] public List<PolygonCollider2D> polygonColliders2D = new List<PolygonCollider2D>(1);
+    [NonSerialized] public List<EdgeCollider2D> edgeColliders2D = new List<EdgeCollider2D>(1);
     [NonSerialized] public BoxCollider boxCollider;
     [NonSerialized] public MeshCollider meshCollider;
     [NonSerialized] public Vector3[] colliderMeshPoints;
@@ -486,6 +490,8 @@ public abstract class qirnBaseSprite : MonoBehaviour, qirnIAtlasClient
     public virtual void RefreshCollider()
     {
         qirnSpriteDef d = LookUpCurrentDef();
+        if (d.physicsMode == qirnSpritePhysics.Physics2D)
+            RefreshColliders2D(d);
         if (d.physicsMode != qirnSpritePhysics.Physics3D)
             return;
         if (d.colliderKind == qirnSpriteColliderType.Box && boxCollider == null)
@@ -509,14 +515,106 @@ public abstract class qirnBaseSprite : MonoBehaviour, qirnIAtlasClient
         }
     }
 
+    // The 2-D box, or one polygon and edge collider per outline, sized to the scale; colliders the
+    // definition does not want are disabled, not removed.
+    void RefreshColliders2D(qirnSpriteDef d)
+    {
+        switch (d.colliderKind)
+        {
+        case qirnSpriteColliderType.Box:
+            if (boxCollider2D == null)
+            {
+                boxCollider2D = GetComponent(typeof(BoxCollider2D)) as BoxCollider2D;
+                if (boxCollider2D == null)
+                    boxCollider2D = gameObject.AddComponentGeneric<BoxCollider2D>();
+            }
+            DisableAll(polygonColliders2D);
+            DisableAll(edgeColliders2D);
+            if (!boxCollider2D.enabled)
+                boxCollider2D.enabled = true;
+            Vector3 c = d.colliderPoints[0], h = d.colliderPoints[1];
+            boxCollider2D.center = new Vector2(c.x * _scale.x, c.y * _scale.y);
+            boxCollider2D.size = new Vector2(Mathf.Abs(2 * h.x * _scale.x), Mathf.Abs(2 * h.y * _scale.y));
+            break;
+        case qirnSpriteColliderType.Mesh:
+            if (boxCollider2D != null && boxCollider2D.enabled)
+                boxCollider2D.enabled = false;
+            FitOutlines(d.polygonPaths, polygonColliders2D, (collider, points) => collider.points = points);
+            FitOutlines(d.edgePaths, edgeColliders2D, (collider, points) => collider.points = points);
+            break;
+        case qirnSpriteColliderType.None:
+            if (boxCollider2D != null && boxCollider2D.enabled)
+                boxCollider2D.enabled = false;
+            DisableAll(polygonColliders2D);
+            DisableAll(edgeColliders2D);
+            break;
+        }
+    }
+
+    static void DisableAll<T>(List<T> colliders) where T : Collider2D
+    {
+        foreach (T collider in colliders)
+            if (collider != null && collider.enabled)
+                collider.enabled = false;
+    }
+
+    // One enabled collider per outline, destroyed ones replaced, the rest disabled; at scale
+    // (1, 1) the colliders take the outlines' own points.
+    void FitOutlines<T>(qirnColliderPath[] paths, List<T> colliders, Action<T, Vector2[]> setPoints) where T : Collider2D
+    {
+        int n = paths != null ? paths.Length : 0;
+        for (int i = 0; i < colliders.Count; ++i)
+            if (colliders[i] == null)
+                colliders[i] = gameObject.AddComponentGeneric<T>();
+        while (colliders.Count < n)
+            colliders.Add(gameObject.AddComponentGeneric<T>());
+        for (int i = 0; i < n; ++i)
+        {
+            T collider = colliders[i];
+            if (!collider.enabled)
+                collider.enabled = true;
+            Vector2[] points = paths[i] != null && paths[i].points != null ? paths[i].points : new Vector2[0];
+            if (_scale.x == 1 && _scale.y == 1)
+            {
+                setPoints(collider, points);
+                continue;
+            }
+            Vector2[] scaled = new Vector2[points.Length];
+            Vector2 factor = new Vector2(_scale.x, _scale.y);
+            for (int k = 0; k < points.Length; ++k)
+                scaled[k] = Vector2.ScaleComponents(points[k], factor);
+            setPoints(collider, scaled);
+        }
+        for (int i = n; i < colliders.Count; ++i)
+            if (colliders[i].enabled)
+                colliders[i].enabled = false;
+    }
+
     // Keeps only the box collider of the definition's physics engine.
     public void SetupColliderComponents()
     {
         qirnSpriteDef d = LookUpCurrentDef();
-        if (d == null || d.physicsMode != qirnSpritePhysics.Physics3D)
+        if (d == null)
             return;
-        boxCollider = GetComponent(typeof(BoxCollider)) as BoxCollider;
-        if (boxCollider == null)
-            boxCollider = gameObject.AddComponentGeneric<BoxCollider>();
+        if (d.physicsMode == qirnSpritePhysics.Physics3D)
+        {
+            BoxCollider2D other = GetComponent(typeof(BoxCollider2D)) as BoxCollider2D;
+            if (other != null)
+                DestroyImmediate(other, true);
+            boxCollider2D = null;
+            boxCollider = GetComponent(typeof(BoxCollider)) as BoxCollider;
+            if (boxCollider == null)
+                boxCollider = gameObject.AddComponentGeneric<BoxCollider>();
+        }
+        else if (d.physicsMode == qirnSpritePhysics.Physics2D)
+        {
+            BoxCollider other = GetComponent(typeof(BoxCollider)) as BoxCollider;
+            if (other != null)
+                DestroyImmediate(other, true);
+            boxCollider = null;
+            boxCollider2D = GetComponent(typeof(BoxCollider2D)) as BoxCollider2D;
+            if (boxCollider2D == null)
+                boxCollider2D = gameObject.AddComponentGeneric<BoxCollider2D>();
+        }
     }
 }

@@ -134,6 +134,8 @@ public class qirnNineSliceSprite : qirnBaseSprite
         mesh = StartUpWithMesh();
         if (boxCollider == null)
             boxCollider = GetComponent(typeof(BoxCollider)) as BoxCollider;
+        if (boxCollider2D == null)
+            boxCollider2D = GetComponent(typeof(BoxCollider2D)) as BoxCollider2D;
         BuildFromStoredId();
     }
 
@@ -200,7 +202,8 @@ public class qirnNineSliceSprite : qirnBaseSprite
     public override void RefreshCollider()
     {
         if (createBoxCollider)
-            SlicedSpriteSupport.SizeBoxCollider(LookUpCurrentDef(), boxCollider, boundsCenter, boundsExtents);
+            SlicedSpriteSupport.SizeBoxCollider(LookUpCurrentDef(), boxCollider, boxCollider2D, boundsCenter,
+                                                 boundsExtents);
     }
 
     public override void BuildCollider()

@@ -166,7 +166,8 @@ public class qirnSubRectSprite : qirnBaseSprite
     public override void RefreshCollider()
     {
         if (createBoxCollider)
-            SlicedSpriteSupport.SizeBoxCollider(LookUpCurrentDef(), boxCollider, boundsCenter, boundsExtents);
+            SlicedSpriteSupport.SizeBoxCollider(LookUpCurrentDef(), boxCollider, boxCollider2D, boundsCenter,
+                                                 boundsExtents);
     }
 
     public override void BuildCollider()
