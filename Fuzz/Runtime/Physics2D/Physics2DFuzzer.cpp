@@ -69,6 +69,8 @@ public:
 
     void Take(void* out, size_t count)
     {
+        if (count == 0)
+            return;
         std::memset(out, 0, count);
         const size_t taken = std::min(count, Left());
         std::memcpy(out, m_Data + m_Position, taken);
