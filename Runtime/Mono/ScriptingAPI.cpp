@@ -2,6 +2,7 @@
 
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingExceptionInfo.h"
+#include "Runtime/Mono/ScriptingCompiledCalls.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingMethodRegistry.h"
 #include "Runtime/Mono/ScriptingTypeRegistry.h"
@@ -572,14 +573,7 @@ bool CheckCurrentThreadAttachedToScripting()
 MonoObject* InvokeScriptingMethod(const ScriptingMethod* method, MonoObject* object,
                                   InvocationArguments& arguments, MonoObject** exception)
 {
-    if (method->directEntry != nullptr)
-    {
-        // Direct entries exist only for parameterless instance methods returning nothing.
-        using DirectEntry = void (*)(MonoObject*, MonoObject**);
-        reinterpret_cast<DirectEntry>(method->directEntry)(object, exception);
-        return nullptr;
-    }
-    return mono_runtime_invoke(method->monoMethod, object, arguments.arguments, exception);
+    return RunScriptingMethod(*method, object, arguments.count, arguments.arguments, exception);
 }
 
 void InvokeDefaultConstructor(MonoObject* object, MonoObject** exception)

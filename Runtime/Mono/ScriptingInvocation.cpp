@@ -2,6 +2,7 @@
 
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingCompiledCalls.h"
 #include "Runtime/Mono/ScriptingMethodRegistry.h"
 
 #include "Runtime/Core/LogAssert.h"
@@ -96,7 +97,8 @@ MonoObject* InvokeAndStore(ScriptingInvocationNoArgs& invocation, InvocationArgu
                            MonoObject** exception)
 {
     *exception = nullptr;
-    MonoObject* result = InvokeScriptingMethod(invocation.method, invocation.object, arguments, exception);
+    MonoObject* result = RunScriptingMethod(*invocation.method, invocation.object, arguments.count,
+                                            arguments.arguments, exception);
     if (*exception == nullptr)
         return result;
     invocation.exception = *exception;

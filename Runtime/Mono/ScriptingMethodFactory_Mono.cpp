@@ -1,6 +1,7 @@
 #include "Runtime/Mono/ScriptingMethodFactory_Mono.h"
 
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingCompiledCalls.h"
 #include "Runtime/Mono/ScriptingMethodRegistry.h"
 
 #include "Runtime/Core/MemoryManager.h"
@@ -15,6 +16,9 @@ namespace
 {
 bool s_DirectMethodEntriesEnabled = true;
 constexpr uint32_t kMethodAbstract = 0x0400;
+constexpr uint32_t kMethodVirtual = 0x0040;
+constexpr uint32_t kMethodFinal = 0x0020;
+constexpr uint32_t kTypeSealed = 0x0100;
 // The runtime inlines bodies shorter than this into the thunk that calls them, and an
 // exception thrown there loses the method's frame and source position. Shorter bodies run
 // through the runtime's invoke, unless they are a bare return.
@@ -39,6 +43,27 @@ bool IsParameterlessInstanceSignature(MonoMethodSignature* signature)
     return signature != nullptr && mono_signature_is_instance(signature) &&
            mono_signature_get_param_count(signature) == 0;
 }
+
+// The runtime's invoke calls the method named; a thunk dispatches a virtual method on the object's
+// class. They agree when nothing can override it.
+bool CallsOnlyTheMethodNamed(MonoMethod* method)
+{
+    uint32_t implementationFlags = 0;
+    const uint32_t flags = mono_method_get_flags(method, &implementationFlags);
+    return (flags & kMethodVirtual) == 0 || (flags & kMethodFinal) != 0 ||
+           (mono_class_get_flags(mono_method_get_class(method)) & kTypeSealed) != 0;
+}
+
+bool MethodMayRunThroughThunk(MonoMethod* method)
+{
+    if (method == nullptr || !s_DirectMethodEntriesEnabled)
+        return false;
+    uint32_t implementationFlags = 0;
+    if (mono_method_get_flags(method, &implementationFlags) & kMethodAbstract)
+        return false;
+    // Such a method has no code until it is instantiated: asking for its thunk aborts.
+    return !ScriptingMethodHasOwnTypeParameters(method) && BodyKeepsItsFrameInAThunk(method);
+}
 }
 
 void SetDirectMethodEntriesEnabled(bool enabled)
@@ -48,17 +73,9 @@ void SetDirectMethodEntriesEnabled(bool enabled)
 
 void* GetCompiledMethodEntry(MonoMethod* method)
 {
-    if (method == nullptr || !s_DirectMethodEntriesEnabled)
-        return nullptr;
-    uint32_t implementationFlags = 0;
-    if (mono_method_get_flags(method, &implementationFlags) & kMethodAbstract)
-        return nullptr;
-    MonoMethodSignature* signature = mono_method_signature(method);
+    MonoMethodSignature* signature = method != nullptr ? mono_method_signature(method) : nullptr;
     MonoType* returnType = signature != nullptr ? mono_signature_get_return_type(signature) : nullptr;
-    if (returnType == nullptr || mono_type_get_type(returnType) != MONO_TYPE_VOID)
-        return nullptr;
-    // Such a method has no code until it is instantiated: asking for its thunk aborts.
-    if (ScriptingMethodHasOwnTypeParameters(method) || !BodyKeepsItsFrameInAThunk(method))
+    if (returnType == nullptr || mono_type_get_type(returnType) != MONO_TYPE_VOID || !MethodMayRunThroughThunk(method))
         return nullptr;
     // Open generic classes give no thunk; their methods run through the runtime.
     return mono_method_get_unmanaged_thunk(method);
@@ -91,6 +108,19 @@ ScriptingMethod* ScriptingMethodFactory_Mono::CreateMethod(MonoMethod* method)
     record->monoMethod = method;
     record->directEntry = IsParameterlessInstanceSignature(signature) ? GetCompiledMethodEntry(method) : nullptr;
     record->isInstance = signature != nullptr && mono_signature_is_instance(signature);
+    // A value type's instance methods take their object unboxed, and an overridable method is
+    // dispatched by a thunk: both keep the runtime's invoke.
+    int argumentCount = 0;
+    if (record->directEntry == nullptr &&
+        (!record->isInstance || !mono_class_is_valuetype(mono_method_get_class(method))))
+    {
+        ScriptingMethod::CompiledCall call = FindCompiledCall(signature, record->isInstance, argumentCount);
+        if (call != nullptr && CallsOnlyTheMethodNamed(method) && MethodMayRunThroughThunk(method))
+        {
+            record->compiledCall = call;
+            record->compiledArgumentCount = static_cast<uint8_t>(argumentCount);
+        }
+    }
     return record;
 }
 

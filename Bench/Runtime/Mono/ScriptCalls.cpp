@@ -8,6 +8,8 @@
 #include "Runtime/Mono/ScriptingMethodRegistry.h"
 #include "Tests/Support/ScriptingTestRuntime.h"
 
+#include "Bench/Support/RatioReport.h"
+
 #include "Runtime/Core/MainThread.h"
 
 #include <benchmark/benchmark.h>
@@ -28,57 +30,96 @@ MonoClass* BenchClass(const char* name)
     return mono_class_from_name(FindLoadedImage("MonoBenchScripts.dll"), "MonoBench", name);
 }
 
-struct EmptyTarget
+// The benchmark target and its methods without arguments, with one object and with one float.
+struct BenchTarget
 {
     MonoObject* object;
     uint32_t handle;
-    ScriptingMethod* method;
+    ScriptingMethod* empty;
+    ScriptingMethod* takeObject;
+    ScriptingMethod* takeFloat;
 };
 
-EmptyTarget& Target()
+BenchTarget& Target()
 {
-    static EmptyTarget target = [] {
+    static BenchTarget target = [] {
         MonoClass* klass = BenchClass("Target");
-        EmptyTarget made;
+        BenchTarget made;
         made.object = InstantiateScriptingObject(klass);
         made.handle = NewScriptingGCHandle(made.object);
-        made.method = GetMonoManager().GetScriptingMethodRegistry().GetMethod(klass, "Empty", kScriptingMethodInstanceOnly);
+        ScriptingMethodRegistry& registry = GetMonoManager().GetScriptingMethodRegistry();
+        made.empty = registry.GetMethod(klass, "Empty", kScriptingMethodInstanceOnly);
+        made.takeObject = registry.GetMethod(klass, "TakeObject", kScriptingMethodInstanceOnly);
+        made.takeFloat = registry.GetMethod(klass, "TakeFloat", kScriptingMethodInstanceOnly);
         return made;
     }();
     return target;
 }
 
+// Each prepared invocation is set up once and called again and again, as the thunk rows below
+// call the same method with the same arguments.
 void PreparedInvocation(benchmark::State& state)
 {
-    EmptyTarget& target = Target();
-    ScriptingInvocationNoArgs invocation(target.method);
+    BenchTarget& target = Target();
+    ScriptingInvocationNoArgs invocation(target.empty);
     invocation.object = target.object;
     for (auto _ : state)
         benchmark::DoNotOptimize(invocation.Invoke());
 }
 BENCHMARK(PreparedInvocation);
 
-void RawUnmanagedThunk(benchmark::State& state)
+void PreparedInvocationObject(benchmark::State& state)
 {
-    EmptyTarget& target = Target();
-    using Thunk = void (*)(MonoObject*, MonoException**);
-    Thunk thunk = reinterpret_cast<Thunk>(mono_method_get_unmanaged_thunk(target.method->monoMethod));
+    BenchTarget& target = Target();
+    ScriptingInvocation invocation(target.takeObject);
+    invocation.object = target.object;
+    invocation.arguments.AddObject(target.object);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(invocation.Invoke());
+}
+BENCHMARK(PreparedInvocationObject)->Name("PreparedInvocation/Object");
+
+void PreparedInvocationFloat(benchmark::State& state)
+{
+    BenchTarget& target = Target();
+    ScriptingInvocation invocation(target.takeFloat);
+    invocation.object = target.object;
+    invocation.arguments.AddFloat(0.5f);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(invocation.Invoke());
+}
+BENCHMARK(PreparedInvocationFloat)->Name("PreparedInvocation/Float");
+
+template <class... Arguments>
+void RunThunk(benchmark::State& state, const ScriptingMethod* method, Arguments... arguments)
+{
+    using Thunk = void (*)(MonoObject*, Arguments..., MonoException**);
+    Thunk thunk = reinterpret_cast<Thunk>(mono_method_get_unmanaged_thunk(method->monoMethod));
+    MonoObject* object = Target().object;
     for (auto _ : state)
     {
         MonoException* exception = nullptr;
-        thunk(target.object, &exception);
+        thunk(object, arguments..., &exception);
         benchmark::DoNotOptimize(exception);
     }
 }
+
+void RawUnmanagedThunk(benchmark::State& state) { RunThunk(state, Target().empty); }
 BENCHMARK(RawUnmanagedThunk);
+
+void RawUnmanagedThunkObject(benchmark::State& state) { RunThunk(state, Target().takeObject, Target().object); }
+BENCHMARK(RawUnmanagedThunkObject)->Name("RawUnmanagedThunk/Object");
+
+void RawUnmanagedThunkFloat(benchmark::State& state) { RunThunk(state, Target().takeFloat, 0.5f); }
+BENCHMARK(RawUnmanagedThunkFloat)->Name("RawUnmanagedThunk/Float");
 
 void RawRuntimeInvoke(benchmark::State& state)
 {
-    EmptyTarget& target = Target();
+    BenchTarget& target = Target();
     for (auto _ : state)
     {
         MonoObject* exception = nullptr;
-        benchmark::DoNotOptimize(mono_runtime_invoke(target.method->monoMethod, target.object, nullptr, &exception));
+        benchmark::DoNotOptimize(mono_runtime_invoke(target.empty->monoMethod, target.object, nullptr, &exception));
     }
 }
 BENCHMARK(RawRuntimeInvoke);
@@ -109,8 +150,8 @@ int main(int argc, char** argv)
     RecordMainThread();
     AddModuleInternalCallRegistration(&RegisterBenchInternalCalls);
     StartScriptingTestRuntime({"VortaEngine.dll", "", "MonoBenchScripts.dll"});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarksWithRatios(argc, argv,
+                                          {{"PreparedInvocation", "RawUnmanagedThunk", 1.2},
+                                           {"PreparedInvocation/Object", "RawUnmanagedThunk/Object", 1.2},
+                                           {"PreparedInvocation/Float", "RawUnmanagedThunk/Float", 1.2}});
 }

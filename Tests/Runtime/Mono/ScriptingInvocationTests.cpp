@@ -1,11 +1,14 @@
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingMethodFactory_Mono.h"
 #include "Runtime/Mono/ScriptingMethodRegistry.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 
 #include <cstring>
+#include <functional>
+#include <vector>
 #include <string>
 
 namespace
@@ -90,6 +93,132 @@ TEST_F(ScriptingInvocationTest, DirectEntriesRunTheMethodAndReportItsException)
     std::string text = log.Text();
     EXPECT_NE(std::string::npos, text.find("InvalidOperationException: failure after 6")) << text;
     EXPECT_NE(std::string::npos, text.find("InvocationScripts.cs Line: 42)")) << text;
+}
+
+// Records of the same methods made with direct calls off, which run through the runtime's invoke.
+class RuntimeInvokeRecords
+{
+public:
+    ~RuntimeInvokeRecords()
+    {
+        for (ScriptingMethod* record : m_Records)
+            m_Factory.DestroyMethod(record);
+    }
+    ScriptingMethod* Make(const char* klass, const char* name)
+    {
+        SetDirectMethodEntriesEnabled(false);
+        ScriptingMethod* record = m_Factory.CreateMethod(ScriptMethod(klass, name));
+        SetDirectMethodEntriesEnabled(true);
+        m_Records.push_back(record);
+        return record;
+    }
+
+private:
+    ScriptingMethodFactory_Mono m_Factory;
+    std::vector<ScriptingMethod*> m_Records;
+};
+
+MonoObject* TargetWithValue(const char* klass, int value)
+{
+    MonoObject* target = InstantiateScriptingObject(ScriptClass(klass));
+    mono_field_set_value(target, mono_class_get_field_from_name(ScriptClass("InvocationTarget"), "value"), &value);
+    return target;
+}
+
+std::string LastRecorded()
+{
+    MonoClass* klass = ScriptClass("InvocationTarget");
+    MonoString* text = nullptr;
+    mono_field_static_get_value(mono_class_vtable(mono_domain_get(), klass),
+                                mono_class_get_field_from_name(klass, "lastRecorded"), &text);
+    return text != nullptr ? ScriptingStringToUTF8(text) : "";
+}
+
+// Methods with arguments run through compiled calls of their signatures: the arguments arrive as
+// the runtime's invoke passes them and the result comes back the same. A virtual method keeps the
+// runtime's invoke, which calls the method named even on an object whose class overrides it.
+TEST_F(ScriptingInvocationTest, CompiledCallsPassArgumentsAndResultsAsTheRuntimeInvokeDoes)
+{
+    MonoObject* target = TargetWithValue("InvocationTarget", 4);
+    MonoObject* derived = TargetWithValue("DerivedInvocationTarget", 9);
+    MonoObject* other = TargetWithValue("InvocationTarget", 7);
+    struct Case
+    {
+        const char* method;
+        MonoObject* object;
+        std::function<void(InvocationArguments&)> add;
+        // The returned string, or for a method returning nothing the string it records.
+        const char* expected;
+        bool compiled;
+    };
+    const Case cases[] = {
+        {"Repeat", target, [](InvocationArguments& a) { a.AddString("ab"); a.AddInt(2); }, "abab4", true},
+        {"Repeat", target, [](InvocationArguments& a) { a.AddString("ab"); a.AddInt(-1); }, "4", true},
+        {"Repeat", derived, [](InvocationArguments& a) { a.AddString("x"); a.AddInt(1); }, "x9", true},
+        {"Kind", derived, [](InvocationArguments& a) { a.AddString(">"); a.AddInt(1); }, ">base", false},
+        {"Scale", nullptr, [](InvocationArguments& a) { a.AddFloat(1.5f); a.AddBoolean(true); }, "-4.50", true},
+        {"Scale", nullptr, [](InvocationArguments& a) { a.AddFloat(-0.25f); a.AddBoolean(false); }, "-0.75", true},
+        {"Record", target, [&](InvocationArguments& a) { a.AddObject(other); a.AddFloat(2.5f); }, "7/2.5/4", true},
+        {"Record", target, [](InvocationArguments& a) { a.AddObject(nullptr); a.AddFloat(-1.0f); }, "null/-1.0/4",
+         true},
+        {"RecordFlag", nullptr, [](InvocationArguments& a) { a.AddBoolean(true); }, "flag set", true},
+        {"RecordFlag", nullptr, [](InvocationArguments& a) { a.AddBoolean(false); }, "flag clear", true},
+    };
+    RuntimeInvokeRecords runtimeInvoke;
+    for (const Case& c : cases)
+    {
+        const ScriptingMethod* registered = Method("InvocationTarget", c.method);
+        ASSERT_NE(nullptr, registered);
+        EXPECT_EQ(c.compiled, registered->compiledCall != nullptr) << c.method;
+        const ScriptingMethod* invoked = runtimeInvoke.Make("InvocationTarget", c.method);
+        EXPECT_EQ(nullptr, invoked->compiledCall) << c.method;
+        for (const ScriptingMethod* method : {registered, invoked})
+        {
+            ScriptingInvocation call(method);
+            call.object = c.object;
+            c.add(call.arguments);
+            ASSERT_TRUE(call.Check()) << c.method;
+            MonoObject* result = call.Invoke();
+            EXPECT_EQ(nullptr, call.exception) << c.method;
+            const std::string got =
+                result != nullptr ? ScriptingStringToUTF8(reinterpret_cast<MonoString*>(result)) : LastRecorded();
+            EXPECT_EQ(c.expected, got) << c.method << (method == registered ? " registered" : " through the runtime");
+        }
+    }
+    EXPECT_NE(nullptr, Method("InvocationTarget", "Repeat")->compiledEntry) << "made on the first call";
+}
+
+TEST_F(ScriptingInvocationTest, CompiledCallsAreOnlyMadeForSignaturesTheyPass)
+{
+    struct Case
+    {
+        const char* method;
+        bool compiled;
+    };
+    const Case cases[] = {
+        {"Add", false},            // returns an int, which the runtime boxes
+        {"Describe", false},       // three parameters
+        {"Empty", false},          // a short body loses its frame in a thunk
+        {"CountAfterWork", false}, // has its direct entry
+        {"ThrowsWith", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.compiled, Method("InvocationTarget", c.method)->compiledCall != nullptr) << c.method;
+}
+
+TEST_F(ScriptingInvocationTest, CompiledCallExceptionIsStoredAndLoggedWithItsSourcePosition)
+{
+    LogCapture log;
+    ScriptingInvocation call(Method("InvocationTarget", "ThrowsWith"));
+    call.object = NewTarget();
+    call.objectInstanceIDContextForException = 5;
+    call.arguments.AddString("bad input");
+    call.arguments.AddInt(4);
+    EXPECT_EQ(nullptr, call.Invoke());
+    ASSERT_NE(nullptr, call.exception);
+    std::string text = log.Text();
+    EXPECT_NE(std::string::npos, text.find("InvalidOperationException: bad input 6")) << text;
+    EXPECT_NE(std::string::npos, text.find("InvocationScripts.cs Line: 90)")) << text;
 }
 
 TEST_F(ScriptingInvocationTest, ArgumentCountMustMatchUntilAdjusted)

@@ -5,6 +5,8 @@ namespace MonoBench
     public class Target
     {
         public void Empty() { }
+        public void TakeObject(object value) { }
+        public void TakeFloat(float value) { }
     }
 
     public static class InternalCallLoop

@@ -43,6 +43,63 @@ namespace MonoTests
         }
 
         public static List<int> MakeList() { return new List<int> { 1, 2 }; }
+
+        // Bodies long enough to run through compiled calls, one per kind of parameter and return.
+        public static string lastRecorded;
+
+        public string Repeat(string text, int count)
+        {
+            string joined = "";
+            for (int i = 0; i < count; i++)
+                joined += text;
+            return joined + value;
+        }
+
+        public static string Scale(float factor, bool negate)
+        {
+            float scaled = factor * 3.0f;
+            if (negate)
+                scaled = -scaled;
+            return scaled.ToString("0.00", System.Globalization.CultureInfo.InvariantCulture);
+        }
+
+        public void Record(InvocationTarget other, float amount)
+        {
+            lastRecorded = (other == null ? "null" : other.value.ToString()) + "/" +
+                           amount.ToString("0.0", System.Globalization.CultureInfo.InvariantCulture) + "/" + value;
+        }
+
+        public static void RecordFlag(bool flag)
+        {
+            lastRecorded = flag ? "flag set" : "flag clear";
+        }
+
+        public virtual string Kind(string prefix, int count)
+        {
+            string kind = prefix;
+            for (int i = 0; i < count; i++)
+                kind += "base";
+            return kind;
+        }
+
+        public string ThrowsWith(string message, int code)
+        {
+            int total = 0;
+            for (int i = 0; i < code; i++)
+                total += i;
+            throw new InvalidOperationException(message + " " + total);
+        }
+    }
+
+    public class DerivedInvocationTarget : InvocationTarget
+    {
+        public override string Kind(string prefix, int count)
+        {
+            string kind = prefix;
+            for (int i = 0; i < count; i++)
+                kind += "derived";
+            return kind;
+        }
     }
 
     public class OnlyParameterConstructor
