@@ -31,13 +31,15 @@ void DestroyManager(T*& manager)
 
 // What one call needs, in call order. A removed behaviour leaves its slot with no node and no
 // entry (its instance ID and handler stay, for an exception its own call reports after removing
-// it); the next tick closes the hole.
+// it); the next tick closes the hole. The owner is kept beside the node so that a call of the
+// behaviour's method reads the behaviour only through its own virtual call.
 struct BehaviourCallSlot
 {
     void* object;
     BehaviourDirectCall::Entry entry; // null: call the behaviour's method
     BehaviourDirectCall::ExceptionHandler onException;
     BehaviourManagerNode* node;
+    Behaviour* owner;
     int instanceID;
     uint32_t askedForDirectCall;
 };
@@ -127,12 +129,19 @@ void BaseBehaviourManager::MergePendingAdds()
             BehaviourManagerNode* node = link->GetOwner();
             node->m_Queue = queue;
             node->m_Slot = static_cast<uint32_t>(slots.size());
-            slots.push_back(BehaviourCallSlot{nullptr, nullptr, nullptr, node, node->GetOwner()->GetInstanceID(), 0});
+            Behaviour* owner = node->GetOwner();
+            slots.push_back(BehaviourCallSlot{nullptr, nullptr, nullptr, node, owner, owner->GetInstanceID(), 0});
         }
     }
 }
 
-void BaseBehaviourManager::RunQueues(void (Behaviour::*method)(), BehaviourCall call)
+namespace
+{
+constexpr size_t kPrefetchDistance = 8;
+}
+
+template <void (Behaviour::*Method)()>
+void BaseBehaviourManager::RunQueuesOf(BehaviourCall call)
 {
     MergePendingAdds();
     ++m_PassDepth;
@@ -144,6 +153,11 @@ void BaseBehaviourManager::RunQueues(void (Behaviour::*method)(), BehaviourCall 
         const size_t count = slots.size();
         for (size_t i = 0; i < count; ++i)
         {
+            // The behaviours lie apart in memory: the one a few calls ahead is asked for now, so
+            // that its virtual call does not wait for it. (A prefetch of a behaviour destroyed
+            // meanwhile reads nothing.)
+            if (i + kPrefetchDistance < count)
+                __builtin_prefetch(slots[i + kPrefetchDistance].owner);
             const BehaviourCallSlot& slot = slots[i];
             if (slot.entry != nullptr)
             {
@@ -155,14 +169,13 @@ void BaseBehaviourManager::RunQueues(void (Behaviour::*method)(), BehaviourCall 
             }
             if (slot.node == nullptr)
                 continue;
-            (slot.node->GetOwner()->*method)();
+            (slot.owner->*Method)();
             BehaviourCallSlot& after = slots[i];
             if (after.node == nullptr || after.askedForDirectCall != 0)
                 continue;
             after.askedForDirectCall = 1;
             BehaviourDirectCall direct;
-            if (after.node->GetOwner()->GetDirectCall(call, direct) && direct.entry != nullptr &&
-                direct.onException != nullptr)
+            if (after.owner->GetDirectCall(call, direct) && direct.entry != nullptr && direct.onException != nullptr)
             {
                 after.entry = direct.entry;
                 after.object = direct.object;
@@ -171,6 +184,26 @@ void BaseBehaviourManager::RunQueues(void (Behaviour::*method)(), BehaviourCall 
         }
     }
     --m_PassDepth;
+}
+
+void BehaviourManager::Update()
+{
+    RunQueuesOf<&Behaviour::Update>(BehaviourCall::kUpdate);
+}
+
+void FixedBehaviourManager::Update()
+{
+    RunQueuesOf<&Behaviour::FixedUpdate>(BehaviourCall::kFixedUpdate);
+}
+
+void LateBehaviourManager::Update()
+{
+    RunQueuesOf<&Behaviour::LateUpdate>(BehaviourCall::kLateUpdate);
+}
+
+void UpdateManager::Update()
+{
+    RunQueuesOf<&Behaviour::Update>(BehaviourCall::kUpdate);
 }
 
 BehaviourManager& GetBehaviourManager()

@@ -61,7 +61,9 @@ public:
 
 protected:
     void MergePendingAdds();
-    void RunQueues(void (Behaviour::*method)(), BehaviourCall call);
+    // One pass calling Method (a constant, so that each call is the behaviour's own virtual call).
+    template <void (Behaviour::*Method)()>
+    void RunQueuesOf(BehaviourCall call);
 
 private:
     std::map<int, BehaviourQueue*> m_Queues;
@@ -71,25 +73,25 @@ private:
 class BehaviourManager : public BaseBehaviourManager
 {
 public:
-    void Update() override { RunQueues(&Behaviour::Update, BehaviourCall::kUpdate); }
+    void Update() override;
 };
 
 class FixedBehaviourManager : public BaseBehaviourManager
 {
 public:
-    void Update() override { RunQueues(&Behaviour::FixedUpdate, BehaviourCall::kFixedUpdate); }
+    void Update() override;
 };
 
 class LateBehaviourManager : public BaseBehaviourManager
 {
 public:
-    void Update() override { RunQueues(&Behaviour::LateUpdate, BehaviourCall::kLateUpdate); }
+    void Update() override;
 };
 
 class UpdateManager : public BaseBehaviourManager
 {
 public:
-    void Update() override { RunQueues(&Behaviour::Update, BehaviourCall::kUpdate); }
+    void Update() override;
 };
 
 // Process-wide; they exist between the Behaviour class initialiser and its cleanup.

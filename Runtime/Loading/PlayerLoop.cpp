@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <initializer_list>
 
 namespace
 {
@@ -54,6 +55,32 @@ void RunDelayedCalls(int modeMask)
 {
     ScopedTiming timing(s_Timings.coroutineAndDelayedCalls);
     EngineServices::RunDelayedCalls(modeMask);
+}
+
+// A behaviour manager's pass and the delayed calls right after it, timed with one clock read
+// between them.
+void UpdateBehavioursThenDelayedCalls(BaseBehaviourManager& manager)
+{
+    const uint64_t start = HostTicks();
+    manager.Update();
+    const uint64_t between = HostTicks();
+    s_Timings.dynamicBehaviourManager += between - start;
+    EngineServices::RunDelayedCalls(kDelayedCallUpdate);
+    s_Timings.coroutineAndDelayedCalls += HostTicks() - between;
+}
+
+// Hooks of one timed step; a step whose hooks are all absent is not timed, its clock reads
+// would measure nothing.
+void RunTimedHooks(uint64_t& counter, std::initializer_list<PlayerLoopHooks::Hook> hooks)
+{
+    bool any = false;
+    for (PlayerLoopHooks::Hook hook : hooks)
+        any = any || hook != nullptr;
+    if (!any)
+        return;
+    ScopedTiming timing(counter);
+    for (PlayerLoopHooks::Hook hook : hooks)
+        Run(hook);
 }
 
 void NetworkFrameHooks()
@@ -231,20 +258,9 @@ void PlayerLoop()
             ScopedTiming timing(s_Timings.fixedBehaviourManager);
             GetFixedBehaviourManager().Update();
         }
-        {
-            ScopedTiming timing(s_Timings.animationUpdate);
-            Run(s_Hooks.animatePhysicsAnimatorsPass1);
-            Run(s_Hooks.legacyAnimationUpdate);
-        }
-        {
-            ScopedTiming timing(s_Timings.fixedPhysicsManager);
-            Run(s_Hooks.physicsFixedUpdate);
-            Run(s_Hooks.physics2DFixedUpdate);
-        }
-        {
-            ScopedTiming timing(s_Timings.animationUpdate);
-            Run(s_Hooks.animatePhysicsAnimatorsPass2);
-        }
+        RunTimedHooks(s_Timings.animationUpdate, {s_Hooks.animatePhysicsAnimatorsPass1, s_Hooks.legacyAnimationUpdate});
+        RunTimedHooks(s_Timings.fixedPhysicsManager, {s_Hooks.physicsFixedUpdate, s_Hooks.physics2DFixedUpdate});
+        RunTimedHooks(s_Timings.animationUpdate, {s_Hooks.animatePhysicsAnimatorsPass2});
         RunDelayedCalls(kDelayedCallFixedUpdate);
     }
     s_Timings.fixedUpdateCount = fixedSteps;
@@ -261,28 +277,16 @@ void PlayerLoop()
 
     // 18-20
     Run(s_Hooks.navigationUpdate);
-    {
-        ScopedTiming timing(s_Timings.dynamicBehaviourManager);
-        GetBehaviourManager().Update();
-    }
-    RunDelayedCalls(kDelayedCallUpdate);
+    UpdateBehavioursThenDelayedCalls(GetBehaviourManager());
 
     // 21
-    {
-        ScopedTiming timing(s_Timings.animationUpdate);
-        Run(s_Hooks.animatorsPass1);
-        Run(s_Hooks.legacyAnimationUpdate);
-        Run(s_Hooks.animatorsPass2);
-    }
+    RunTimedHooks(s_Timings.animationUpdate,
+                  {s_Hooks.animatorsPass1, s_Hooks.legacyAnimationUpdate, s_Hooks.animatorsPass2});
     NetworkFrameHooks();
 
     // 22-24
     call(calls.beginParticleUpdate);
-    {
-        ScopedTiming timing(s_Timings.dynamicBehaviourManager);
-        GetLateBehaviourManager().Update();
-    }
-    RunDelayedCalls(kDelayedCallUpdate);
+    UpdateBehavioursThenDelayedCalls(GetLateBehaviourManager());
 
     // 25-29
     call(calls.audioUpdate);
@@ -290,10 +294,10 @@ void PlayerLoop()
     if (DeviceIsValid())
         Run(s_Hooks.clothUpdate);
     call(calls.endParticleUpdateAndFlushRenderers);
-    if (DeviceIsValid())
+    if (calls.updateSkinnedMeshes != nullptr && DeviceIsValid())
     {
         ScopedTiming timing(s_Timings.skinMeshUpdate);
-        call(calls.updateSkinnedMeshes);
+        calls.updateSkinnedMeshes();
     }
 
     // 30, 31

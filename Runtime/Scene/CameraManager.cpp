@@ -87,6 +87,12 @@ void CameraManager::ApplyPendingChanges()
 
 void CameraManager::RenderCameras(const std::vector<int>& list, bool screen)
 {
+    // No camera to walk: nothing to cull into, only the changes queued meanwhile to apply.
+    if (list.empty())
+    {
+        ApplyPendingChanges();
+        return;
+    }
     m_InsideRenderOrCull = true;
     const RectInt savedViewport = m_CurrentViewport;
     // A copy: the lists do not change while inside, but a camera destroyed meanwhile must not

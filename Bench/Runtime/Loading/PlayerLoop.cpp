@@ -13,6 +13,8 @@
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Modules/RegisterModules.h"
 
+#include "Bench/Support/RatioReport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -128,4 +130,7 @@ void BM_PlainVirtualCalls(benchmark::State& state)
 BENCHMARK(BM_PlainVirtualCalls)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunBenchmarksWithRatios(argc, argv, {{"BM_PlayerLoopFrame", "BM_PlainVirtualCalls", 2.0}});
+}
