@@ -1,11 +1,14 @@
 // 1,000,000 Vector3 additions, quaternion rotations of a vector and affine point transforms:
 // the managed loops (one call through an unmanaged thunk per loop, so the call itself is noise)
 // against the same loops in C++ with GLM, in one run. Compare each Managed/ benchmark with its
-// Glm/ counterpart; ManagedFloor/ holds the same addition without the operator.
+// Glm/ counterpart; ManagedFloor/ holds the same arithmetic written over the fields, without the
+// operator or method.
 
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Tests/Support/ScriptingTestRuntime.h"
+
+#include "Bench/Support/RatioReport.h"
 
 #include <benchmark/benchmark.h>
 #include <glm/glm.hpp>
@@ -96,6 +99,8 @@ void ManagedRotate(benchmark::State& state) { RunManaged(state, "RotateVectors")
 void ManagedPoint3x4(benchmark::State& state) { RunManaged(state, "TransformPoints"); }
 void ManagedAddByFields(benchmark::State& state) { RunManaged(state, "AddVectorsByFields"); }
 void ManagedAddFloatArrays(benchmark::State& state) { RunManaged(state, "AddFloatArrays"); }
+void ManagedRotateByFields(benchmark::State& state) { RunManaged(state, "RotateVectorsByFields"); }
+void ManagedPoint3x4ByFields(benchmark::State& state) { RunManaged(state, "TransformPointsByFields"); }
 
 void GlmAdd(benchmark::State& state)
 {
@@ -130,6 +135,8 @@ BENCHMARK(ManagedPoint3x4)->Name("Managed/MultiplyPoint3x4")->Unit(benchmark::kM
 BENCHMARK(GlmPoint3x4)->Name("Glm/MultiplyPoint3x4")->Unit(benchmark::kMillisecond);
 // What any managed float loop costs under this JIT, for reading the ratios above.
 BENCHMARK(ManagedAddByFields)->Name("ManagedFloor/Vector3AddByFields")->Unit(benchmark::kMillisecond);
+BENCHMARK(ManagedRotateByFields)->Name("ManagedFloor/QuaternionTimesVector3ByFields")->Unit(benchmark::kMillisecond);
+BENCHMARK(ManagedPoint3x4ByFields)->Name("ManagedFloor/MultiplyPoint3x4ByFields")->Unit(benchmark::kMillisecond);
 BENCHMARK(ManagedAddFloatArrays)->Name("ManagedFloor/FloatArrayAdd3x")->Unit(benchmark::kMillisecond);
 } // namespace
 
@@ -148,8 +155,13 @@ int main(int argc, char** argv)
     void* arguments[] = {&count};
     mono_runtime_invoke(prepare, nullptr, arguments, nullptr);
     Native();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // Each operator against the same arithmetic over the fields in C#; GLM for context.
+    return bench::RunBenchmarksWithRatios(
+        argc, argv,
+        {{"Managed/Vector3Add", "ManagedFloor/Vector3AddByFields", 1.2},
+         {"Managed/QuaternionTimesVector3", "ManagedFloor/QuaternionTimesVector3ByFields", 1.2},
+         {"Managed/MultiplyPoint3x4", "ManagedFloor/MultiplyPoint3x4ByFields", 1.2},
+         {"Managed/Vector3Add", "Glm/Vector3Add", 0},
+         {"Managed/QuaternionTimesVector3", "Glm/QuaternionTimesVector3", 0},
+         {"Managed/MultiplyPoint3x4", "Glm/MultiplyPoint3x4", 0}});
 }

@@ -248,7 +248,7 @@ int main(int argc, char** argv)
     const double load = MedianOfMeasuredRuns(s_LoadRuns, loadRuns);
     const double readCopy = MedianOfMeasuredRuns(s_ReadCopyRuns, readCopyRuns);
     if (load > 0 && readCopy > 0)
-        printf("medians of %zu and %zu runs: load %.1f MB/s, read+copy %.1f MB/s, ratio %.3f (goal 0.5)\n",
+        printf("medians of %zu and %zu runs: load %.1f MB/s, read+copy %.1f MB/s, ratio %.3f (goal 0.6)\n",
                loadRuns, readCopyRuns, load, readCopy, load / readCopy);
     if (!s_Folder.empty())
     {

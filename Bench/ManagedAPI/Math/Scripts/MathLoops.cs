@@ -76,6 +76,40 @@ namespace MathBench
             }
         }
 
+        // The rotation of RotateVectors written out over the fields, as Quaternion's operator
+        // computes it.
+        public static void RotateVectorsByFields()
+        {
+            Vector3[] a = s_A, result = s_Out;
+            Quaternion[] q = s_Rotations;
+            for (int i = 0; i < result.Length; i++)
+            {
+                float qx = q[i].x, qy = q[i].y, qz = q[i].z, qw = q[i].w;
+                float x2 = qx * 2.0f, y2 = qy * 2.0f, z2 = qz * 2.0f;
+                float xx = qx * x2, yy = qy * y2, zz = qz * z2;
+                float xy = qx * y2, xz = qx * z2, yz = qy * z2;
+                float wx = qw * x2, wy = qw * y2, wz = qw * z2;
+                float px = a[i].x, py = a[i].y, pz = a[i].z;
+                result[i].x = (1.0f - (yy + zz)) * px + (xy - wz) * py + (xz + wy) * pz;
+                result[i].y = (xy + wz) * px + (1.0f - (xx + zz)) * py + (yz - wx) * pz;
+                result[i].z = (xz - wy) * px + (yz + wx) * py + (1.0f - (xx + yy)) * pz;
+            }
+        }
+
+        // The transform of TransformPoints written out over the matrix's and the points' fields.
+        public static void TransformPointsByFields()
+        {
+            Vector3[] a = s_A, result = s_Out;
+            Matrix4x4 m = s_Matrix;
+            for (int i = 0; i < result.Length; i++)
+            {
+                float px = a[i].x, py = a[i].y, pz = a[i].z;
+                result[i].x = m.m00 * px + m.m01 * py + m.m02 * pz + m.m03;
+                result[i].y = m.m10 * px + m.m11 * py + m.m12 * pz + m.m13;
+                result[i].z = m.m20 * px + m.m21 * py + m.m22 * pz + m.m23;
+            }
+        }
+
         public static void AddFloatArrays()
         {
             float[] a = s_FloatsA, b = s_FloatsB, result = s_FloatsOut;
