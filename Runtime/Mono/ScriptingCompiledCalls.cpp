@@ -21,6 +21,14 @@ enum ArgumentKind
     kFloatArgument,
 };
 
+template <class T>
+T ReadValue(void* slot)
+{
+    T value;
+    std::memcpy(&value, slot, sizeof(value));
+    return value;
+}
+
 template <int Kind>
 struct Argument;
 
@@ -35,31 +43,21 @@ template <>
 struct Argument<kIntArgument>
 {
     using Type = int32_t;
-    static Type Read(void* slot)
-    {
-        int32_t value;
-        std::memcpy(&value, slot, sizeof(value));
-        return value;
-    }
+    static Type Read(void* slot) { return ReadValue<Type>(slot); }
 };
 
 template <>
 struct Argument<kBooleanArgument>
 {
     using Type = MonoBoolean;
-    static Type Read(void* slot) { return *static_cast<const MonoBoolean*>(slot); }
+    static Type Read(void* slot) { return ReadValue<Type>(slot); }
 };
 
 template <>
 struct Argument<kFloatArgument>
 {
     using Type = float;
-    static Type Read(void* slot)
-    {
-        float value;
-        std::memcpy(&value, slot, sizeof(value));
-        return value;
-    }
+    static Type Read(void* slot) { return ReadValue<Type>(slot); }
 };
 
 template <bool Instance, bool ReturnsReference, int... Kinds>
