@@ -33,7 +33,7 @@ namespace VortaEngine
         public extern Component animation { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern ConstantForce constantForce { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern Component renderer { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-        public extern Component audio { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern AudioSource audio { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern GUIText guiText { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern Component networkView { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern GUIElement guiElement { [MethodImpl(MethodImplOptions.InternalCall)] get; }

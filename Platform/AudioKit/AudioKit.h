@@ -170,6 +170,9 @@ class Channel
 {
 public:
     Channel() = default;
+    // The voice a handle value of this system names (a value that names none answers
+    // kResultInvalidHandle), for callers that keep handles as plain numbers.
+    static Channel FromHandleValue(System* system, uint32_t handle) { return Channel(system, handle); }
     bool IsNull() const { return m_System == nullptr; }
     uint32_t GetHandleValue() const { return m_Handle; }
     bool operator==(const Channel& other) const { return m_System == other.m_System && m_Handle == other.m_Handle; }

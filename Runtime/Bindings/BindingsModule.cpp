@@ -67,6 +67,7 @@ void RegisterNotificationBindings();
 void RegisterIOSDeviceBindings();
 void RegisterTextBindings();
 void RegisterPhysicsBindings();
+void RegisterAudioBindings();
 
 namespace
 {
@@ -138,6 +139,7 @@ void RegisterBindingInternalCalls()
     RegisterTextBindings();
     RegisterPhysicsBindings();
     RegisterPhysics2DBindings();
+    RegisterAudioBindings();
 }
 } // namespace
 

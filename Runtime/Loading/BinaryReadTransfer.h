@@ -60,6 +60,12 @@ public:
     bool IsCopyThroughMemory() const { return (m_Flags & kCopyThroughMemory) != 0; }
     bool IsReadingFileForm() const { return (m_Flags & kReadWriteFromSerializedFile) != 0; }
     bool HasFailed() const { return m_Reader.HasFailed(); }
+    // The path of the file's streamed companion ("resS"), or null when it has none.
+    const std::string* GetStreamedResourcePath() const
+    {
+        const ResourceImage* image = m_Reader.GetResourceImage(kResourceImageResS);
+        return image != nullptr && !image->GetPath().empty() ? &image->GetPath() : nullptr;
+    }
     // Bytes between the cursor and the end of the object's window.
     size_t GetBytesLeft() const;
 

@@ -36,6 +36,7 @@ public:
     void SetActiveResourceImage(ResourceImageKind kind) { m_ActiveImage = m_Images[kind]; }
     void ClearActiveResourceImage() { m_ActiveImage = nullptr; }
     bool HasActiveResourceImage() const { return m_ActiveImage != nullptr; }
+    const ResourceImage* GetResourceImage(ResourceImageKind kind) const { return m_Images[kind]; }
 
     void Read(void* destination, size_t size)
     {

@@ -1,4 +1,5 @@
 #include "Runtime/Loading/EngineServices.h"
+#include "Runtime/Loading/ModuleInterfaces.h"
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/MainThread.h"
@@ -323,14 +324,20 @@ void HideKeyboard()
 
 void PauseVideoTextures()
 {
+    if (IAudio* audio = GetIAudio())
+        audio->PauseVideoTextures();
 }
 
 void SetAudioPaused(bool paused)
 {
+    if (IAudio* audio = GetIAudio())
+        audio->SetPause(paused);
 }
 
 void StopVideoTextures()
 {
+    if (IAudio* audio = GetIAudio())
+        audio->StopVideoTextures();
 }
 
 void ReleaseCursor()

@@ -125,10 +125,36 @@ public:
     virtual ~ITerrainManager() = default;
 };
 
+class AudioDownload;
+class MonoBehaviour;
+class Object;
+struct AudioCustomFilter;
+struct KitDSP;
+
+// The audio module's operations for the player loop, the host, downloads and the scripting host.
 class IAudio
 {
 public:
     virtual ~IAudio() = default;
+    virtual void SetPause(bool) {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void StopVideoTextures() {}
+    virtual void UpdateVideoTextures() {}
+    virtual void PauseVideoTextures() {}
+    // A new runtime clip, or null (the clip destroyed at once) when the download cannot make one.
+    virtual Object* CreateAudioClipFromDownload(AudioDownload*, bool, int, int) { return nullptr; }
+    virtual Object* CreateOggVorbisClipFromDownload(AudioDownload* download) { return nullptr; }
+    virtual bool IsKnownNonOggExtension(const char* extension) { return false; }
+    virtual KitDSP* GetCustomFilterDSP(AudioCustomFilter* filter) { return nullptr; }
+    // Owned by the behaviour, which hands it to DestroyCustomFilter when it goes.
+    virtual AudioCustomFilter* CreateCustomFilter(MonoBehaviour& behaviour) { return nullptr; }
+    virtual KitDSP* GetCustomFilterDSPIfAny(AudioCustomFilter* filter) { return nullptr; }
+    virtual void SetDSPBypass(KitDSP* dsp, bool bypass) {}
+    virtual void AwakeAudioManager(int awakeMode) {}
+    // The behaviour's filter follows its enabled state; a disabled one passes its input through.
+    virtual void SetCustomFilterEnabled(AudioCustomFilter* filter, bool enabled) {}
+    virtual void DestroyCustomFilter(AudioCustomFilter* filter) {}
 };
 
 class IPhysics2D

@@ -1,5 +1,6 @@
 #include "Runtime/Modules/RegisterModules.h"
 
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Bindings/BindingsModule.h"
 #include "Runtime/GraphicsDevice/GraphicsDeviceModule.h"
 #include "Runtime/Mono/MonoModule.h"
@@ -26,6 +27,7 @@ constexpr ModuleRegistration kModuleRegistrations[] = {
     RegisterSceneModule,
     RegisterPhysicsModule,
     RegisterPhysics2DModule,
+    RegisterAudioModule,
     RegisterParticlesModule,
     RegisterBindingsModule,
 };

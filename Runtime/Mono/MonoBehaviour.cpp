@@ -154,6 +154,10 @@ MonoBehaviour::MonoBehaviour(MemLabelId label, int mode) : Behaviour(label, mode
 
 MonoBehaviour::~MonoBehaviour()
 {
+    // The filter's unit is released first: that waits until the mixer is out of its callback.
+    if (m_AudioCustomFilter != nullptr && GetIAudio() != nullptr)
+        GetIAudio()->DestroyCustomFilter(m_AudioCustomFilter);
+    m_AudioCustomFilter = nullptr;
     LockObjectCreation();
     ReleaseScriptInstance();
     StopAllCoroutines();
@@ -706,6 +710,8 @@ void MonoBehaviour::RegisterBehaviourCallbacks()
 
 void MonoBehaviour::AddToManager()
 {
+    if (m_AudioCustomFilter != nullptr && GetIAudio() != nullptr)
+        GetIAudio()->SetCustomFilterEnabled(m_AudioCustomFilter, true);
     MonoObject* instance = GetInstance();
     if (instance == nullptr)
         return;
@@ -732,6 +738,8 @@ void MonoBehaviour::AddToManager()
 
 void MonoBehaviour::RemoveFromManager()
 {
+    if (m_AudioCustomFilter != nullptr && GetIAudio() != nullptr)
+        GetIAudio()->SetCustomFilterEnabled(m_AudioCustomFilter, false);
     if (s_ImageFilterHook != nullptr && GetMethod(kRenderImageFilter) != nullptr)
         s_ImageFilterHook(*this, false);
     m_UpdateNode.RemoveFromManager();

@@ -83,6 +83,9 @@ public:
     bool CallMethodLogged(ScriptingMethod* method);
     bool CallMethodByName(const char* name);
     ScriptingMethod* FindMethod(const char* name) const;
+    // The script filter the audio module made for this behaviour's OnAudioFilterRead, or null.
+    struct AudioCustomFilter* GetAudioCustomFilter() const { return m_AudioCustomFilter; }
+    void SetAudioCustomFilter(struct AudioCustomFilter* filter) { m_AudioCustomFilter = filter; }
     // Calls a method with at most one argument, converting the argument to the parameter.
     MonoObject* CallMethodWithArgument(ScriptingMethod* method, MonoObject* argument, MonoObject** exception);
     Coroutine* InvokeMethodOrCoroutine(ScriptingMethod* method, MonoObject* argument);
@@ -157,6 +160,7 @@ private:
     uint8_t m_DidStart = 0;
     uint8_t m_UseGUILayout = 1;
     uint8_t m_IsDestroying = 0;
+    struct AudioCustomFilter* m_AudioCustomFilter = nullptr;
 };
 
 // The behaviour when the object is a script component, else null.

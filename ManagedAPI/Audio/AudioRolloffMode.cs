@@ -1,0 +1,9 @@
+namespace VortaEngine
+{
+    public enum AudioRolloffMode
+    {
+        Logarithmic = 0,
+        Linear = 1,
+        Custom = 2,
+    }
+}

@@ -1,0 +1,218 @@
+#include "Tests/Runtime/Audio/AudioTestSupport.h"
+
+#include "Runtime/Audio/AudioReverbZone.h"
+#include "Tests/Support/ScopedEnvironmentVariable.h"
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace
+{
+using AudioKitTest::WavSamples;
+
+double MeanOf(const WavSamples& wav, int channel, size_t from, size_t to)
+{
+    double sum = 0;
+    for (size_t i = from; i < to && i < wav.Frames(); ++i)
+        sum += wav.At(i, channel);
+    return sum / static_cast<double>(to - from);
+}
+
+class AudioManagerTest : public AudioTest
+{
+};
+
+TEST_F(AudioManagerTest, SetUpBuildsTheFourOutputGroupsUnderTheMaster)
+{
+    ASSERT_TRUE(m_Manager->HasSystem());
+    KitChannelGroup* parent = nullptr;
+    struct Case
+    {
+        KitChannelGroup* group;
+        KitChannelGroup* expectedParent;
+    } cases[] = {
+        {m_Manager->GetFXIgnoreVolumeGroup(), m_Manager->GetMasterGroup()},
+        {m_Manager->GetFXUseVolumeGroup(), m_Manager->GetFXIgnoreVolumeGroup()},
+        {m_Manager->GetNoFXIgnoreVolumeGroup(), m_Manager->GetMasterGroup()},
+        {m_Manager->GetNoFXUseVolumeGroup(), m_Manager->GetNoFXIgnoreVolumeGroup()},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(m_Kit->GetParentGroup(c.group, &parent), kKitOk);
+        EXPECT_EQ(parent, c.expectedParent);
+    }
+}
+
+TEST_F(AudioManagerTest, SpeakerModeSevenFallsBackToStereoWithItsMessage)
+{
+    ObjectLog log;
+    m_Manager->SetSpeakerMode(7);
+    EXPECT_TRUE(m_Manager->HasSystem());
+    EXPECT_TRUE(log.Contains("could not set speaker mode to the one specified in the project settings. Falling back "
+                             "to stereo."));
+    EXPECT_EQ(m_Manager->GetActiveSpeakerMode(), 7);
+}
+
+TEST_F(AudioManagerTest, NoDriverSelectsTheNoSoundOutputAndStillMixes)
+{
+    ScopedEnvironmentVariable driver("SDL_AUDIODRIVER", "no-such-driver");
+    HostAudioOutput device;
+    device.kind = HostAudioOutput::kDevice;
+    StartAudio(device);
+    ASSERT_TRUE(m_Manager->HasSystem()) << m_Manager->GetLastErrorText();
+    // The no-sound output mixes in real time.
+    const uint64_t before = m_Manager->GetDSPClock();
+    for (int i = 0; i < 100 && m_Manager->GetDSPClock() == before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GT(m_Manager->GetDSPClock(), before);
+}
+
+TEST_F(AudioManagerTest, DSPBufferLengthsAreClampedAndARebuildRestoresClipsAndSources)
+{
+    AudioClip* clip = MakeClip(std::vector<float>(4800, 0.25F), 48000);
+    AudioSource* source = MakeSource("source", clip);
+    source->SetVolume(0.5F);
+    source->Play();
+    struct Case
+    {
+        int requested;
+        int expected;
+    } cases[] = {{10, 64}, {10000, 4096}, {512, 512}};
+    for (const Case& c : cases)
+    {
+        m_Manager->SetDSPBufferSize(c.requested, 4);
+        int length = 0, count = 0;
+        m_Manager->GetDSPBufferSize(length, count);
+        EXPECT_EQ(length, c.expected) << c.requested;
+        ASSERT_TRUE(m_Manager->HasSystem());
+        EXPECT_NE(clip->GetSound(), nullptr) << "the clip's sound was made again";
+        EXPECT_NE(source->GetDryGroup(), nullptr) << "the source was routed again";
+        EXPECT_FLOAT_EQ(source->GetVolume(), 0.5F);
+    }
+}
+
+TEST_F(AudioManagerTest, ANewOutputRateRebuildsTheSystemAtThatRate)
+{
+    AudioClip* clip = MakeClip(std::vector<float>(4800, 0.25F), 48000);
+    m_Manager->SetOutputSampleRate(22050);
+    EXPECT_EQ(m_Manager->GetOutputSampleRate(), 22050);
+    EXPECT_NE(clip->GetSound(), nullptr);
+}
+
+TEST_F(AudioManagerTest, ListenerVolumeReachesOnlyTheSourcesThatUseIt)
+{
+    m_Manager->SetVolume(0.5F);
+    AudioClip* clip = MakeClip(std::vector<float>(48000, 0.25F), 48000);
+    struct Case
+    {
+        bool bypassListenerEffects;
+        bool ignoreListenerVolume;
+        KitChannelGroup* group;
+        double gain;
+    } cases[] = {
+        {false, false, m_Manager->GetFXUseVolumeGroup(), 0.5},
+        {false, true, m_Manager->GetFXIgnoreVolumeGroup(), 1.0},
+        {true, false, m_Manager->GetNoFXUseVolumeGroup(), 0.5},
+        {true, true, m_Manager->GetNoFXIgnoreVolumeGroup(), 1.0},
+    };
+    int length = 0, count = 0;
+    m_Manager->GetDSPBufferSize(length, count);
+    const uint64_t window = static_cast<uint64_t>(length) * 8;
+    for (const Case& c : cases)
+    {
+        AudioSource* source = MakeSource("source", clip);
+        source->SetBypassListenerEffects(c.bypassListenerEffects);
+        source->SetIgnoreListenerVolume(c.ignoreListenerVolume);
+        source->Play();
+        KitChannelGroup* parent = nullptr;
+        m_Kit->GetParentGroup(source->GetWetGroup(), &parent);
+        EXPECT_EQ(parent, c.group) << c.bypassListenerEffects << c.ignoreListenerVolume;
+        Step(window);
+        source->Stop();
+        Step(static_cast<uint64_t>(length));
+    }
+    const WavSamples wav = Finish();
+    ASSERT_EQ(wav.channels, 2);
+    // A centred mono voice reaches each side at cos(pi/4).
+    const double full = 0.25 * 32767.0 / 32768.0 * std::cos(M_PI / 4);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        const size_t start = i * (window + length) + length;
+        EXPECT_NEAR(MeanOf(wav, 0, start, start + window - 2 * length), full * cases[i].gain, 1e-3) << i;
+    }
+}
+
+TEST_F(AudioManagerTest, APausedListenerFreezesTheDSPTimeAndMovesAPendingStart)
+{
+    // Blocks of 256 frames divide 2 s at 48 kHz: the manual clock mixes whole blocks.
+    m_Manager->SetDSPBufferSize(256, 4);
+    const int rate = Rate();
+    ASSERT_EQ(rate * 2 % 256, 0);
+    AudioClip* clip = MakeClip(std::vector<float>(4800, 0.25F), rate);
+    AudioSource* source = MakeSource("source", clip);
+    source->Play(1.0); // at DSP time 1 s
+    Step(0);
+    uint64_t start = 0, end = 0;
+    ASSERT_EQ(m_Kit->GetDelay(source->GetMainChannel(), &start, &end), kKitOk);
+    EXPECT_EQ(start, static_cast<uint64_t>(rate));
+
+    int length = 0, count = 0;
+    m_Manager->GetDSPBufferSize(length, count);
+    AdvanceHostAudioClock(static_cast<uint64_t>(length) * 4);
+    const double pausedAt = m_Manager->GetDSPTime();
+    m_Manager->SetPause(true);
+    AdvanceHostAudioClock(static_cast<uint64_t>(rate) * 2);
+    EXPECT_DOUBLE_EQ(m_Manager->GetDSPTime(), pausedAt);
+    m_Manager->SetPause(false);
+    EXPECT_DOUBLE_EQ(m_Manager->GetDSPTime(), pausedAt);
+    ASSERT_EQ(m_Kit->GetDelay(source->GetMainChannel(), &start, &end), kKitOk);
+    EXPECT_EQ(start, static_cast<uint64_t>(rate) * 3);
+    EXPECT_TRUE(source->IsPlaying());
+}
+
+TEST_F(AudioManagerTest, TheListenerPauseHoldsSourcesExceptThoseThatIgnoreIt)
+{
+    AudioClip* clip = MakeClip(std::vector<float>(48000, 0.25F), 48000);
+    AudioSource* held = MakeSource("held", clip);
+    AudioSource* ignoring = MakeSource("ignoring", clip);
+    ignoring->SetIgnoreListenerPause(true);
+    held->Play();
+    ignoring->Play();
+    Step(0);
+    m_Manager->SetPause(true);
+    bool paused = false;
+    m_Kit->GetPaused(held->GetMainChannel(), &paused);
+    EXPECT_TRUE(paused);
+    EXPECT_FALSE(held->IsPlaying());
+    m_Kit->GetPaused(ignoring->GetMainChannel(), &paused);
+    EXPECT_FALSE(paused);
+    EXPECT_TRUE(ignoring->IsPlaying());
+
+    // A play while paused starts held unless the source ignores the pause; it reports playing.
+    AudioSource* late = MakeSource("late", clip);
+    late->Play();
+    Step(0);
+    m_Kit->GetPaused(late->GetMainChannel(), &paused);
+    EXPECT_TRUE(paused);
+    EXPECT_TRUE(late->IsPlaying());
+    m_Manager->SetPause(false);
+    m_Kit->GetPaused(held->GetMainChannel(), &paused);
+    EXPECT_FALSE(paused);
+}
+
+TEST_F(AudioManagerTest, ListenerVolumeRefusesValuesThatAreNotFinite)
+{
+    ObjectLog log;
+    m_Manager->SetVolume(0.75F);
+    for (float bad : {NAN, INFINITY, -INFINITY})
+    {
+        m_Manager->SetVolume(bad);
+        EXPECT_FLOAT_EQ(m_Manager->GetVolume(), 0.75F);
+    }
+    float volume = 0;
+    m_Kit->GetGroupVolume(m_Manager->GetFXUseVolumeGroup(), &volume);
+    EXPECT_FLOAT_EQ(volume, 0.75F);
+    EXPECT_TRUE(log.Contains("not finite"));
+}
+} // namespace
