@@ -1,9 +1,12 @@
 #include "Classes/HostAudioKit.h"
 
+#include "Classes/HostCommandLine.h"
+
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/IAudioKit.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -503,6 +506,23 @@ private:
 
 std::unique_ptr<HostAudioKit> s_Kit;
 } // namespace
+
+HostAudioOutput HostAudioOutputFor(const HostOptions& options)
+{
+    HostAudioOutput output;
+    if (options.audioWav.empty())
+        return output;
+    output.kind = HostAudioOutput::kWavFile;
+    output.path = options.audioWav;
+    const bool display = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+    const bool headless = options.batchMode || !display;
+    if (headless && !options.paced)
+    {
+        output.manualClock = true;
+        output.secondsPerUpdate = 1.0 / 60.0;
+    }
+    return output;
+}
 
 void InstallHostAudioKit(const HostAudioOutput& output)
 {

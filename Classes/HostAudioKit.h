@@ -24,6 +24,11 @@ struct HostAudioOutput
     double secondsPerUpdate = 0.0;
 };
 
+struct HostOptions;
+// The player's output: the sound device, or with -audio-wav the file (on the manual clock, 1/60 s
+// a frame, when the run is headless and unpaced: its frames are 1/60 s of game time apart).
+HostAudioOutput HostAudioOutputFor(const HostOptions& options);
+
 // The player's audio kit (Platform/AudioKit behind the engine's interface), installed before the
 // global managers load; the output applies to every system made from then on.
 void InstallHostAudioKit(const HostAudioOutput& output = HostAudioOutput());

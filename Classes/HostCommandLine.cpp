@@ -90,6 +90,7 @@ void ParseHostCommandLine(int argc, const char* const* argv, HostOptions& option
         {"frames", [](HostOptions& o, const std::string& v) { return ParseFrames(v, o.frames); }, "a frame count from 0"},
         {"screenshot", [](HostOptions& o, const std::string& v) { return SetPath(o.screenshot, v); }, "a file name"},
         {"touches", [](HostOptions& o, const std::string& v) { return SetPath(o.touches, v); }, "a file name"},
+        {"audio-wav", [](HostOptions& o, const std::string& v) { return SetPath(o.audioWav, v); }, "a file name"},
         {"keyboard", [](HostOptions& o, const std::string& v) { return SetPath(o.keyboard, v); }, "a file name"},
         {"store-login",
          [](HostOptions& o, const std::string& v) {

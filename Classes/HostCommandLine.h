@@ -12,7 +12,8 @@
 // -clear-color R,G,B (0 to 255: the colour the host clears the display to), -random-seed N
 // (a whole number that fixes the scripts' random sequence, for tests), -open-url ADDRESS (the
 // application was launched to open the address: a desktop's handler passes it; a malformed one
-// is refused and not echoed). These take none:
+// is refused and not echoed), -audio-wav FILE (the mix goes to a WAV file instead of the sound
+// device; headless and unpaced, each frame mixes 1/60 s). These take none:
 // -paced (headless ticks at the display link's pace), -batchmode (headless even with a
 // display; not an interactive run), -automated (not an interactive run).
 struct HostOptions
@@ -28,6 +29,7 @@ struct HostOptions
     std::string keyboard;
     std::string storeLogin;
     std::string openURL;
+    std::string audioWav;
     float clearColor[3] = {0.125F, 0.25F, 0.5F};
     // Not given: the scripts' generator is seeded from the system's entropy.
     bool hasRandomSeed = false;

@@ -1,4 +1,5 @@
 #include "Classes/HostApplication.h"
+#include "Classes/HostAudioKit.h"
 #include "Classes/HostCommandLine.h"
 #include "Classes/HostConsole.h"
 #include "Classes/HostFontFolders.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
         if (!options.bundle.empty())
             SetBundleFolder(options.bundle);
         SetPreferenceStringStore(HostPreferences::MakePreferenceStringStore());
+        InstallHostAudioKit(HostAudioOutputFor(options));
 
         HostApplication application(options);
         status = application.Run();
@@ -56,6 +58,7 @@ int main(int argc, char** argv)
     HostPreferences::ReloadPlayerPrefs();
     SetPreferenceStringStore(PreferenceStringStore());
     ShutdownRuntime();
+    RemoveHostAudioKit();
     RemoveHostPhysicsKit();
     RemoveHostOcclusionKit();
     return status;
