@@ -75,6 +75,12 @@ public:
         return r;
     }
     int SetOutputNoSound() override { return Sys()->SetOutput(kOutputNoSound); }
+    bool IsDeviceOutput() override
+    {
+        OutputType output = kOutputNoSound;
+        return m_System != nullptr && m_System->GetOutput(&output) == kResultOk &&
+               (output == kOutputAuto || output == kOutputSDL);
+    }
     int GetNumDrivers(int* count) override { return Sys()->GetNumDrivers(count); }
     int GetDriver(int* driver) override { return Sys()->GetDriver(driver); }
     int SetDriver(int driver) override { return Sys()->SetDriver(driver); }

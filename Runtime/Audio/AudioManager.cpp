@@ -284,7 +284,13 @@ bool AudioManager::InitDriverAndFormat()
         !CheckKitResult(m_Kit->SetDSPBufferSize(static_cast<uint32_t>(m_DSPBufferSize), 4),
                         "Audio kit failed to set DSP Buffer size ... "))
         return false;
-    return CheckKitResult(m_Kit->Init(kMaxChannels, 0, &category), "Audio kit failed to initialize ... ");
+    int result = m_Kit->Init(kMaxChannels, 0, &category);
+    // A driver whose device cannot be opened (a machine without a sound device) is no driver:
+    // the system runs on the no-sound output, silently, as with none at all.
+    if ((result == kKitOutputFailed || result == kKitNoDriver) && m_Kit->IsDeviceOutput() &&
+        m_Kit->SetOutputNoSound() == kKitOk)
+        result = m_Kit->Init(kMaxChannels, 0, &category);
+    return CheckKitResult(result, "Audio kit failed to initialize ... ");
 }
 
 bool AudioManager::InitSystem()
@@ -354,6 +360,15 @@ void AudioManager::CloseSystem()
     CollectObjects(AudioReverbZone::kClassID, zones);
     for (AudioReverbZone* zone : zones)
         zone->ReleaseKitReverb();
+    // Script filters make their units again when next asked.
+    std::vector<MonoBehaviour*> behaviours;
+    CollectObjects(MonoBehaviour::kClassID, behaviours);
+    for (MonoBehaviour* behaviour : behaviours)
+        if (AudioCustomFilter* filter = behaviour->GetAudioCustomFilter(); filter != nullptr && filter->dsp != nullptr)
+        {
+            m_Kit->ReleaseDSP(filter->dsp);
+            filter->dsp = nullptr;
+        }
     for (KitChannelGroup** group : {&m_FXIgnoreVolume, &m_FXUseVolume, &m_NoFXIgnoreVolume, &m_NoFXUseVolume})
     {
         if (*group != nullptr)

@@ -39,6 +39,8 @@ enum KitResult : int
     kKitNotReady = 3,
     kKitEndOfFile = 4,
     kKitFileCouldNotSeek = 8,
+    kKitOutputFailed = 11,
+    kKitNoDriver = 12,
     kKitUnsupportedFormat = 25,
 };
 
@@ -167,6 +169,8 @@ public:
     virtual int CreateSystem() = 0;
     virtual int ReleaseSystem() = 0;
     virtual int SetOutputNoSound() = 0;
+    // Whether the system plays on a sound device (not into a file or nowhere).
+    virtual bool IsDeviceOutput() = 0;
     virtual int GetNumDrivers(int* count) = 0;
     virtual int GetDriver(int* driver) = 0;
     virtual int SetDriver(int driver) = 0;

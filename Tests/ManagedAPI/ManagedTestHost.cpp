@@ -43,6 +43,8 @@ void RegisterPhysicsProbeInternalCalls();
 void RegisterPhysics2DProbeInternalCalls();
 void InstallPhysicsKitForManagedTests();
 void StartPhysicsForManagedTests();
+void RegisterAudioProbeInternalCalls();
+void StartAudioForManagedTests();
 
 namespace
 {
@@ -130,12 +132,14 @@ int main(int argc, char** argv)
     AddModuleInternalCallRegistration(&RegisterProceduralProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterPhysicsProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterPhysics2DProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterAudioProbeInternalCalls);
     // The 3-D physics starts from the class initialisers on the player's kit.
     InstallPhysicsKitForManagedTests();
     const char* const testAssemblies[] = {"VortaEngineTests.dll", "GameTests.dll"};
     StartScriptingTestRuntime({"VortaEngine.dll", "", testAssemblies[0], "Assembly-CSharp.dll", testAssemblies[1]});
     MakeHostBuiltinResources();
     StartPhysicsForManagedTests();
+    StartAudioForManagedTests();
     for (const char* assembly : testAssemblies)
     {
         MonoImage* image = FindLoadedImage(assembly);

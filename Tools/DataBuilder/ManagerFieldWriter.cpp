@@ -1,6 +1,7 @@
 #include "Tools/DataBuilder/ManagerFieldWriter.h"
 #include "Tools/DataBuilder/SerializedFieldWriter.h"
 
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Core/TagManager.h"
@@ -195,6 +196,56 @@ std::string SetGravity(Object& manager, const DescribedValue& value)
     return "";
 }
 
+// The audio manager's stored settings, each in the range the player can use.
+template <void (AudioManager::*Set)(float)>
+std::string SetAudioFloat(Object& manager, const DescribedValue& value, double low, double high, const char* what)
+{
+    if (!IsNumber(value) || !std::isfinite(value.number) || value.number < low || value.number > high)
+        return what;
+    (As<AudioManager>(manager)->*Set)(static_cast<float>(value.number));
+    return "";
+}
+
+std::string SetAudioVolume(Object& manager, const DescribedValue& value)
+{
+    return SetAudioFloat<&AudioManager::SetStoredVolume>(manager, value, 0.0, 1.0, "expects a volume from 0 to 1");
+}
+
+std::string SetAudioRolloffScale(Object& manager, const DescribedValue& value)
+{
+    return SetAudioFloat<&AudioManager::SetRolloffScale>(manager, value, 0.0, 1e6, "expects a scale from 0");
+}
+
+std::string SetAudioDopplerFactor(Object& manager, const DescribedValue& value)
+{
+    return SetAudioFloat<&AudioManager::SetDopplerFactor>(manager, value, 0.0, 1e6, "expects a factor from 0");
+}
+
+std::string SetAudioSpeakerMode(Object& manager, const DescribedValue& value)
+{
+    if (!IsNumber(value) || value.number != std::floor(value.number) || value.number < 0 || value.number > 7)
+        return "expects a speaker mode from 0 to 7";
+    As<AudioManager>(manager)->SetStoredSpeakerMode(static_cast<int>(value.number));
+    return "";
+}
+
+std::string SetAudioDSPBufferSize(Object& manager, const DescribedValue& value)
+{
+    if (!IsNumber(value) || value.number != std::floor(value.number) ||
+        (value.number != 0 && (value.number < 64 || value.number > 4096)))
+        return "expects 0 (the kit's default) or a buffer length from 64 to 4096 samples";
+    As<AudioManager>(manager)->SetStoredDSPBufferSize(static_cast<int>(value.number));
+    return "";
+}
+
+std::string SetAudioDisabled(Object& manager, const DescribedValue& value)
+{
+    if (!IsNumber(value) || (value.number != 0 && value.number != 1))
+        return "expects true or false";
+    As<AudioManager>(manager)->SetDisableAudio(value.number != 0);
+    return "";
+}
+
 const ManagerField kManagerFields[] = {
     {"RenderSettings", "fog", SetFog},
     {"RenderSettings", "fogMode", SetFogMode},
@@ -212,6 +263,12 @@ const ManagerField kManagerFields[] = {
     {"PlayerSettings", "productName", SetProductName},
     {"TagManager", "sortingLayers", SetSortingLayers},
     {"PhysicsManager", "gravity", SetGravity},
+    {"AudioManager", "volume", SetAudioVolume},
+    {"AudioManager", "rolloffScale", SetAudioRolloffScale},
+    {"AudioManager", "dopplerFactor", SetAudioDopplerFactor},
+    {"AudioManager", "speakerMode", SetAudioSpeakerMode},
+    {"AudioManager", "dspBufferSize", SetAudioDSPBufferSize},
+    {"AudioManager", "disableAudio", SetAudioDisabled},
 };
 
 // The manager's C++ class is the one the setters expect (not the core's stand-in).
@@ -232,6 +289,8 @@ bool IsSettable(Object& manager, const char* className)
         return As<TagManager>(manager) != nullptr;
     if (name == "PhysicsManager")
         return As<PhysicsManager>(manager) != nullptr;
+    if (name == "AudioManager")
+        return As<AudioManager>(manager) != nullptr;
     return false;
 }
 

@@ -1,0 +1,244 @@
+using System;
+using System.Collections.Generic;
+using VortaEngine;
+
+namespace VortaEngineTests
+{
+    // Writes every block it is given, scaled, back into the mix.
+    public class HalvingFilter : MonoBehaviour
+    {
+        public float scale = 0.5f;
+        public int calls;
+
+        void OnAudioFilterRead(float[] data, int channels)
+        {
+            calls++;
+            for (int i = 0; i < data.Length; ++i)
+                data[i] *= scale;
+        }
+    }
+
+    public static class TestAudio
+    {
+        private static float Mean(float[] mix, int from, int to)
+        {
+            double sum = 0;
+            for (int i = from; i < to; ++i)
+                sum += mix[i];
+            return (float)(sum / (to - from));
+        }
+
+        private static int FirstNonZero(float[] mix)
+        {
+            for (int i = 0; i < mix.Length; ++i)
+                if (mix[i] != 0.0f)
+                    return i;
+            return -1;
+        }
+
+        private static AudioSource Source(string name)
+        {
+            GameObject go = new GameObject(name);
+            AudioSource source = (AudioSource)go.AddComponentOfType(typeof(AudioSource));
+            source.playOnAwake = false;
+            return source;
+        }
+
+        // A 2-D clip of one constant sample value, fed by a reader delegate.
+        private static AudioClip Constant(string name, float value, int frames, int channels)
+        {
+            return AudioClip.Create(name, frames, channels, AudioSettings.outputSampleRate, false, false,
+                                    data => { for (int i = 0; i < data.Length; ++i) data[i] = value; });
+        }
+
+        // A null the compiler cannot see through.
+        private static T Nothing<T>() where T : class
+        {
+            return null;
+        }
+
+        public static void NullAndDestroyedReceiversRaiseNullReference()
+        {
+            AudioSource nothing = Nothing<AudioSource>();
+            AudioClip noClip = Nothing<AudioClip>();
+            AudioEchoFilter noEcho = Nothing<AudioEchoFilter>();
+            AudioReverbZone noZone = Nothing<AudioReverbZone>();
+            Action[] onNull =
+            {
+                () => { float v = nothing.volume; },
+                () => nothing.Play(),
+                () => nothing.Stop(),
+                () => { bool p = nothing.isPlaying; },
+                () => noClip.GetData(new float[4], 0),
+                () => { float v = noEcho.delay; },
+                () => { int r = noZone.room; },
+            };
+            foreach (Action action in onNull)
+                Assert.Throws<NullReferenceException>(action, "null receiver");
+
+            AudioSource gone = Source("gone");
+            VortaEngine.Object.DestroyImmediate(gone.gameObject, false);
+            AudioClip unmade = new AudioClip();
+            Action[] onDestroyed =
+            {
+                () => { float v = gone.volume; },
+                () => gone.Play(),
+                () => { int n = unmade.samples; },
+            };
+            foreach (Action action in onDestroyed)
+            {
+                NullReferenceException e = Assert.Throws<NullReferenceException>(action, "destroyed receiver");
+                Assert.AreEqual("", e.Message, "the native side raises with an empty message");
+            }
+        }
+
+        public static void PlayWithASampleDelayStartsThatLateWithOneWarning()
+        {
+            int rate = AudioSettings.outputSampleRate;
+            AudioSource source = Source("delayed");
+            source.clip = Constant("delayed", 0.25f, rate, 1);
+            List<string> logged = LogCapture.During(() => source.Play(44100UL));
+            int warnings = logged.FindAll(m => m.Contains("Use PlayDelayed instead!")).Count;
+            Assert.AreEqual(1, warnings, "one deprecation warning");
+            List<string> plain = LogCapture.During(() => Source("plain").Play());
+            Assert.AreEqual(0, plain.FindAll(m => m.Contains("deprecated")).Count, "Play() warns nothing");
+            AudioProbe.Mix(rate * 2);
+            float[] mix = AudioProbe.TakeMix();
+            // 44100 samples at 44100 Hz is one second at any output rate.
+            int first = FirstNonZero(mix);
+            Assert.IsTrue(Math.Abs(first - rate) < AudioProbe.BlockLength(), "first sample " + first + " at rate " + rate);
+            VortaEngine.Object.DestroyImmediate(source.gameObject, false);
+        }
+
+        public static void AScriptFedClipPlaysWhatItsReaderWrites()
+        {
+            int rate = AudioSettings.outputSampleRate;
+            List<float[]> arrays = new List<float[]>();
+            List<int> lengths = new List<int>();
+            List<int> positions = new List<int>();
+            AudioClip clip = AudioClip.Create("reader", rate, 2, rate, false, true,
+                data => { arrays.Add(data); lengths.Add(data.Length); for (int i = 0; i < data.Length; ++i) data[i] = 0.5f; },
+                position => positions.Add(position));
+            Assert.AreEqual(rate, clip.samples, "length in frames");
+            Assert.AreEqual(2, clip.channels, "channels");
+            AudioSource source = Source("reader");
+            source.clip = clip;
+            source.Play();
+            AudioProbe.Mix(rate / 2);
+            float[] mix = AudioProbe.TakeMix();
+            Assert.IsTrue(lengths.Count >= 2, "asked " + lengths.Count + " times");
+            foreach (int length in lengths)
+                Assert.IsTrue(length <= 4096, "no request is larger than the shared array: " + length);
+            Assert.IsTrue(object.ReferenceEquals(arrays[0], arrays[1]), "the same array every time");
+            // A stereo source reaches the left side at full gain.
+            float level = Mean(mix, AudioProbe.BlockLength(), rate / 4);
+            Assert.IsTrue(Math.Abs(level - 0.5f) < 1e-3f, "level " + level);
+            VortaEngine.Object.DestroyImmediate(source.gameObject, false);
+        }
+
+        public static void AClipWithoutDelegatesDispatchesNothing()
+        {
+            AudioClip clip = AudioClip.Create("silent", 1000, 1, 22050, false, false);
+            Assert.AreEqual(1000, clip.samples, "samples");
+            Assert.Throws<NullReferenceException>(() => AudioClip.Create(null, 10, 1, 22050, false, false), "null name");
+        }
+
+        public static void AScriptFilterChangesTheMixAndADisabledOnePassesItThrough()
+        {
+            int rate = AudioSettings.outputSampleRate;
+            AudioSource source = Source("filtered");
+            HalvingFilter filter = (HalvingFilter)source.gameObject.AddComponentOfType(typeof(HalvingFilter));
+            source.clip = Constant("filtered", 0.5f, rate, 2);
+            source.Play();
+            int block = AudioProbe.BlockLength();
+            AudioProbe.Mix(block * 8);
+            filter.enabled = false;
+            AudioProbe.Mix(block * 8);
+            float[] mix = AudioProbe.TakeMix();
+            Assert.IsTrue(filter.calls > 0, "the filter was called");
+            float halved = Mean(mix, block, block * 7);
+            float passed = Mean(mix, block * 9, block * 15);
+            Assert.IsTrue(Math.Abs(halved - 0.25f) < 1e-3f, "filtered level " + halved);
+            Assert.IsTrue(Math.Abs(passed - 0.5f) < 1e-3f, "disabled filter level " + passed);
+            VortaEngine.Object.DestroyImmediate(source.gameObject, false);
+        }
+
+        public static void FilterSettersStoreWhatTheyAreGivenExceptValuesThatCorruptTheMix()
+        {
+            // Filters sit on the game object of a source or a listener.
+            GameObject go = new GameObject("filters");
+            go.AddComponentOfType(typeof(AudioSource));
+            AudioEchoFilter echo = (AudioEchoFilter)go.AddComponentOfType(typeof(AudioEchoFilter));
+            AudioChorusFilter chorus = (AudioChorusFilter)go.AddComponentOfType(typeof(AudioChorusFilter));
+            AudioLowPassFilter lowPass = (AudioLowPassFilter)go.AddComponentOfType(typeof(AudioLowPassFilter));
+            echo.delay = 3;
+            Assert.AreEqual(3.0f, echo.delay, "an echo delay of 3 reads back 3");
+            foreach (float bad in new float[] { -1, 5001, float.NaN, float.PositiveInfinity })
+            {
+                List<string> logged = LogCapture.During(() => echo.delay = bad);
+                Assert.AreEqual(3.0f, echo.delay, "refused delay " + bad);
+                Assert.IsTrue(logged.Count == 1, "one warning for " + bad);
+            }
+            lowPass.cutoffFrequency = 30000;
+            Assert.AreEqual(30000.0f, lowPass.cutoffFrequency, "stored unchanged");
+            lowPass.cutoffFrequency = float.NaN;
+            Assert.AreEqual(30000.0f, lowPass.cutoffFrequency, "NaN refused");
+            chorus.feedback = 0.5f;
+            Assert.AreEqual(0.0f, chorus.feedback, "feedback stays 0");
+            chorus.delay = 0.05f;
+            Assert.AreEqual(0.05f, chorus.delay, "chorus delay stored");
+            VortaEngine.Object.DestroyImmediate(go, false);
+        }
+
+        public static void ReverbPresetsOutsideTheTableSelectTheComponentsOwnSettings()
+        {
+            GameObject go = new GameObject("reverb");
+            go.AddComponentOfType(typeof(AudioSource));
+            AudioReverbZone zone = (AudioReverbZone)go.AddComponentOfType(typeof(AudioReverbZone));
+            AudioReverbFilter filter = (AudioReverbFilter)go.AddComponentOfType(typeof(AudioReverbFilter));
+            foreach (int preset in new int[] { 27, 40, -3 })
+            {
+                zone.reverbPreset = (AudioReverbPreset)preset;
+                Assert.AreEqual(preset, (int)zone.reverbPreset, "zone preset " + preset);
+                filter.reverbPreset = (AudioReverbPreset)preset;
+                Assert.AreEqual(preset, (int)filter.reverbPreset, "filter preset " + preset);
+            }
+            zone.room = 500;
+            Assert.AreEqual(0, zone.room, "the zone clamps");
+            zone.reflectionsDelay = 0.2f;
+            Assert.AreEqual(0.2f, zone.reflectionsDelay, "reflections delay");
+            VortaEngine.Object.DestroyImmediate(go, false);
+        }
+
+        public static void ListenerVolumeRefusesValuesThatAreNotFinite()
+        {
+            float before = AudioListener.volume;
+            AudioListener.volume = 0.5f;
+            AudioListener.volume = float.NaN;
+            Assert.AreEqual(0.5f, AudioListener.volume, "NaN refused");
+            AudioListener.volume = before;
+        }
+
+        public static void SpectrumWithACountTheKitRefusesLeavesTheArrayAlone()
+        {
+            float[] spectrum = AudioListener.GetSpectrumData(100, 0, FFTWindow.Hanning);
+            Assert.AreEqual(100, spectrum.Length, "length");
+            foreach (float v in spectrum)
+                Assert.AreEqual(0.0f, v, "untouched");
+            Assert.AreEqual(0, AudioListener.GetOutputData(0, 0).Length, "an empty array");
+            Assert.Throws<OverflowException>(() => AudioListener.GetOutputData(-1, 0), "negative count");
+        }
+
+        public static void VelocityUpdateModeAutoResolvesAtTheFirstUpdate()
+        {
+            AudioSource source = Source("mode");
+            source.clip = Constant("mode", 0.1f, 4800, 1);
+            Assert.AreEqual(AudioVelocityUpdateMode.Auto, source.velocityUpdateMode, "before");
+            source.Play();
+            AudioProbe.Mix(0);
+            Assert.AreEqual(AudioVelocityUpdateMode.Dynamic, source.velocityUpdateMode, "after");
+            VortaEngine.Object.DestroyImmediate(source.gameObject, false);
+            AudioProbe.TakeMix();
+        }
+    }
+}

@@ -1,0 +1,100 @@
+// What the managed audio tests ask of the engine beyond the API: an audio manager on the player's
+// kit mixing into a float WAV file on the manual clock, mixing on demand, and the mix read back.
+
+#include "Classes/HostAudioKit.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Tests/Platform/AudioKit/AudioKitTestSupport.h"
+
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/loader.h>
+#include <mono/metadata/object.h>
+
+#include <memory>
+
+namespace
+{
+std::unique_ptr<TemporaryFolder> s_Folder;
+
+std::string MixPath()
+{
+    return *s_Folder / "managed-mix.wav";
+}
+
+AudioManager* StartAudio()
+{
+    HostAudioOutput output;
+    output.kind = HostAudioOutput::kWavFile;
+    output.path = MixPath();
+    output.floatSamples = true;
+    output.manualClock = true;
+    InstallHostAudioKit(output);
+    auto* manager = CreateObjectFromCode<AudioManager>();
+    ManagerTable::SetManager(kAudioManagerSlot, manager);
+    manager->Reset();
+    manager->AwakeAfterLoad(kAwakeDefault);
+    return manager;
+}
+
+// One audio update, then that many frames of mixing.
+void AudioProbe_Mix(int frames)
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->Update();
+    AdvanceHostAudioClock(static_cast<uint64_t>(std::max(frames, 0)));
+}
+
+// Ends the mix (sources stop, the system closes), returns its left channel and starts a new one.
+MonoArray* AudioProbe_TakeMix()
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+    {
+        manager->CloseSystem();
+        manager->ReleaseSystem();
+    }
+    const AudioKitTest::WavSamples wav = AudioKitTest::ReadOutputWav(MixPath());
+    if (AudioManager* manager = GetAudioManagerPtr())
+    {
+        InstallHostAudioKit([] {
+            HostAudioOutput output;
+            output.kind = HostAudioOutput::kWavFile;
+            output.path = MixPath();
+            output.floatSamples = true;
+            output.manualClock = true;
+            return output;
+        }());
+        manager->ReloadAudio();
+        manager->AwakeAfterLoad(kAwakeDefault);
+    }
+    const size_t frames = wav.Frames();
+    MonoArray* out = mono_array_new(mono_domain_get(), mono_get_single_class(), frames);
+    for (size_t i = 0; i < frames; ++i)
+        mono_array_set(out, float, i, wav.At(i, 0));
+    return out;
+}
+
+int AudioProbe_BlockLength()
+{
+    int length = 0, count = 0;
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->GetDSPBufferSize(length, count);
+    return length;
+}
+} // namespace
+
+void StartAudioForManagedTests()
+{
+    if (GetAudioManagerPtr() != nullptr)
+        return;
+    s_Folder = std::make_unique<TemporaryFolder>();
+    StartAudio();
+}
+
+void RegisterAudioProbeInternalCalls()
+{
+    mono_add_internal_call("VortaEngineTests.AudioProbe::Mix", reinterpret_cast<const void*>(&AudioProbe_Mix));
+    mono_add_internal_call("VortaEngineTests.AudioProbe::TakeMix", reinterpret_cast<const void*>(&AudioProbe_TakeMix));
+    mono_add_internal_call("VortaEngineTests.AudioProbe::BlockLength",
+                           reinterpret_cast<const void*>(&AudioProbe_BlockLength));
+}

@@ -1,0 +1,13 @@
+using System.Runtime.CompilerServices;
+
+namespace VortaEngineTests
+{
+    // The engine's audio manager mixes into a file on a manual clock: Mix runs one audio update
+    // and mixes that many frames; TakeMix ends the mix and returns its left channel.
+    public static class AudioProbe
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Mix(int frames);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern float[] TakeMix();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int BlockLength();
+    }
+}
