@@ -295,8 +295,8 @@ bool AudioManager::InitDriverAndFormat()
 
 bool AudioManager::InitSystem()
 {
-    if (m_Kit == nullptr)
-        m_Kit = GetAudioKit();
+    // The host may have installed another kit since the last set-up.
+    m_Kit = GetAudioKit();
     if (m_Kit == nullptr)
         return false;
     if (!m_Kit->HasSystem())
