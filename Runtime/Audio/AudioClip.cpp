@@ -97,16 +97,21 @@ void AudioClip::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_UseHardware, "m_UseHardware");
     transfer.Align();
     transfer.Transfer(m_LoadType, "m_Stream");
+    // A stream-from-file clip keeps its bytes in the file's resource companion: its size and
+    // offset there stand in place of the bytes.
+    bool streamed = transfer.IsWriting() && m_LoadType == kStreamFromFile && m_ResourceSize != 0;
     if constexpr (std::is_same_v<TransferFunction, BinaryReadTransfer>)
     {
         const std::string* resource = transfer.GetStreamedResourcePath();
-        if (m_LoadType == kStreamFromFile && resource != nullptr)
-        {
-            transfer.Transfer(m_ResourceSize, "m_Size");
-            transfer.Transfer(m_ResourceOffset, "m_Offset");
+        streamed = m_LoadType == kStreamFromFile && resource != nullptr;
+        if (streamed)
             m_ResourcePath = *resource;
-            return;
-        }
+    }
+    if (streamed)
+    {
+        transfer.Transfer(m_ResourceSize, "m_Size");
+        transfer.Transfer(m_ResourceOffset, "m_Offset");
+        return;
     }
     transfer.Transfer(m_AudioData, "m_AudioData");
     transfer.Align();
@@ -897,7 +902,10 @@ void AudioClip::AttachSound(KitSound* sound)
 
 void AudioClip::SetStoredData(const uint8_t* bytes, size_t size, int type, int format, int loadType)
 {
-    m_AudioData.assign(bytes, bytes + size);
+    if (bytes != nullptr)
+        m_AudioData.assign(bytes, bytes + size);
+    else
+        m_AudioData.clear();
     m_Type = type;
     m_Format = format;
     m_LoadType = loadType;
@@ -905,6 +913,7 @@ void AudioClip::SetStoredData(const uint8_t* bytes, size_t size, int type, int f
 
 void AudioClip::SetStreamedResource(const std::string& path, uint32_t offset, uint32_t size)
 {
+    // The builder gives no path: the reader supplies the file's own companion at load.
     m_ResourcePath = path;
     m_ResourceOffset = offset;
     m_ResourceSize = size;

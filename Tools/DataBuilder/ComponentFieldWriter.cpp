@@ -10,6 +10,8 @@
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/MeshRenderer.h"
 #include "Runtime/Rendering/Font.h"
@@ -428,6 +430,18 @@ std::string MeshColliderMesh(Object& component, const DescribedValue& value, con
     return "";
 }
 
+// An audio source's clip, by the name of an audio clip of the same scene.
+std::string SourceClip(Object& component, const DescribedValue& value, const AssetByName& findAsset)
+{
+    if (value.kind != DescribedValue::kString || value.text.empty())
+        return "expects the name of an audio clip of the scene";
+    const int clip = findAsset(AudioClip::kClassID, value.text);
+    if (clip == 0)
+        return "the scene has no audio clip named \"" + value.text + "\"";
+    static_cast<AudioSource&>(component).SetClip(ObjectCast<AudioClip>(Object::FindLoaded(clip)));
+    return "";
+}
+
 const ComponentField kFields[] = {
     {TextMesh::kClassID, "text", TextMeshText},
     {TextMesh::kClassID, "font", TextMeshFont},
@@ -452,6 +466,7 @@ const ComponentField kFields[] = {
     {Camera::kClassID, "rect", CameraRect},
     {Camera::kClassID, "cullingMask", CameraCullingMask},
     {MeshFilter::kClassID, "mesh", FilterMesh},
+    {AudioSource::kClassID, "clip", SourceClip},
     {Renderer::kClassID, "materials", RendererMaterials},
     {Renderer::kClassID, "sortingLayer", RendererSortingLayer},
     {Renderer::kClassID, "sortingOrder", RendererSortingOrder},

@@ -36,6 +36,8 @@ struct BuiltFile
     // The name other files' externals use for it.
     std::string externalName;
     std::vector<Entry> objects;
+    // The bytes of its ".resS" companion (stream-from-file clips), written beside it when any.
+    std::vector<uint8_t> streamedResource;
 };
 
 // Turns a project description into live engine objects and writes them as the player's Data
@@ -68,6 +70,10 @@ public:
     // Writes one file; the externals it needs are named by the files the references point into.
     // A file that already holds exactly these bytes is not touched.
     bool WriteFile(size_t fileIndex, const std::string& outputFolder);
+    // The clip's bytes from its file, in the clip or (load type 2) in the file's resource companion.
+    bool BuildAudioClip(const AudioClipDescription& description, const std::string& where, size_t fileIndex,
+                        class AudioClip& clip);
+    static bool WriteStreamedResource(const BuiltFile& file, const std::string& path);
     // Files WriteFiles changed or made (the others held their bytes already).
     size_t GetFilesWritten() const { return m_FilesWritten; }
     // What the build reports besides errors: how each atlas packed.
@@ -158,6 +164,7 @@ private:
     std::vector<PendingComponentFields> m_PendingComponentFields;
     // Mesh assets by scene path and name.
     std::map<std::pair<std::string, std::string>, int> m_MeshesByName;
+    std::map<std::pair<std::string, std::string>, int> m_AudioClipsByName;
     // By (scene path, material name).
     std::map<std::pair<std::string, std::string>, int> m_MaterialsByName;
     bool ApplyComponentFields();

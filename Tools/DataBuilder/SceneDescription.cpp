@@ -483,6 +483,41 @@ public:
         return false;
     }
 
+    bool AudioClips(const Json& value, const std::string& where, std::vector<AudioClipDescription>& out)
+    {
+        if (!value.is_array())
+            return Fail(where, "expected an array of audio clips");
+        for (size_t i = 0; i < value.size(); ++i)
+        {
+            const std::string at = where + "[" + std::to_string(i) + "]";
+            const Json& entry = value[i];
+            AudioClipDescription clip;
+            clip.where = at;
+            if (!OnlyKeys(entry, at, {"name", "file", "loadType", "3D"}))
+                return false;
+            if (!entry.contains("name") || !String(entry["name"], at + ".name", clip.name, false))
+                return entry.contains("name") ? false : Fail(at, "an audio clip needs a \"name\"");
+            if (!entry.contains("file"))
+                return Fail(at, "an audio clip needs a \"file\" (WAV, Ogg Vorbis or MP3)");
+            if (!ContentPath(entry["file"], at + ".file", clip.file))
+                return false;
+            if (entry.contains("loadType"))
+            {
+                uint64_t loadType = 0;
+                if (!Unsigned(entry["loadType"], at + ".loadType", 2, loadType))
+                    return false;
+                clip.loadType = int(loadType);
+            }
+            if (entry.contains("3D") && !Bool(entry["3D"], at + ".3D", clip.is3D))
+                return false;
+            for (const AudioClipDescription& other : out)
+                if (other.name == clip.name)
+                    return Fail(at + ".name", "a second audio clip is named \"" + clip.name + "\"");
+            out.push_back(clip);
+        }
+        return true;
+    }
+
     bool Textures(const Json& value, const std::string& where, std::vector<TextureDescription>& out)
     {
         if (!value.is_array())

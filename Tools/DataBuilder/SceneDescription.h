@@ -237,6 +237,18 @@ struct BitmapFontDescription
     std::string where;
 };
 
+// An AudioClip asset: the bytes of a WAV, Ogg Vorbis or MP3 file (relative to the content folder),
+// kept as they are for the kit to decode. Load type 0 decodes on load, 1 keeps the compressed
+// bytes in memory, 2 streams them from the level's resource file (".resS").
+struct AudioClipDescription
+{
+    std::string name;
+    std::string file;
+    int loadType = 0;
+    bool is3D = false;
+    std::string where;
+};
+
 struct SceneDescription
 {
     // The scene's path as the build settings list it, relative to the content folder.
@@ -250,6 +262,8 @@ struct SceneDescription
     std::vector<MeshDescription> meshes;
     // Written to the level's shared-assets file and listed in its preload data.
     std::vector<TextureDescription> textures;
+    // Written to the level's shared-assets file after the textures.
+    std::vector<AudioClipDescription> audioClips;
     // Written to the level's shared-assets file after the textures, each with its atlas.
     std::vector<FontDescription> fonts;
     // Written to the level's shared-assets file after the fonts.
