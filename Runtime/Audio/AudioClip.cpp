@@ -518,25 +518,27 @@ void WriteSample(uint8_t* p, int format, float value)
 }
 } // namespace
 
-bool AudioClip::GetData(float* data, size_t count, int offsetFrames)
+bool AudioClip::LockSamples(bool writing, const void* array, size_t count, int offsetFrames, SampleRange& out)
 {
     AudioManager* manager = Manager();
     if (manager == nullptr || m_Sound == nullptr)
         return false;
     if (IsStream())
     {
-        VORTA_ERROR("Cannot get data from streamed sample");
+        VORTA_ERROR("%s", writing ? "Cannot set data on streamed sample" : "Cannot get data from streamed sample");
         return false;
     }
-    if (m_Channels <= 0 || data == nullptr)
+    if (m_Channels <= 0 || array == nullptr)
     {
-        VORTA_ERROR("Cannot get data from an AudioClip without channels or without an array: %s", GetName());
+        VORTA_ERROR("Cannot %s data of an AudioClip without channels or without an array: %s", writing ? "set" : "get",
+                    GetName());
         return false;
     }
-    const int bytes = BytesOfFormat(m_Format);
-    if (bytes == 0)
+    out.bytes = BytesOfFormat(m_Format);
+    if (out.bytes == 0)
     {
-        VORTA_ERROR("Conversion from this format NOT supported");
+        if (!writing)
+            VORTA_ERROR("Conversion from this format NOT supported");
         return false;
     }
     const uint64_t clipFrames = static_cast<uint64_t>(GetSampleCount());
@@ -546,86 +548,67 @@ bool AudioClip::GetData(float* data, size_t count, int offsetFrames)
                     static_cast<unsigned long long>(clipFrames));
         return false;
     }
-    uint64_t frames = count / static_cast<size_t>(m_Channels);
-    if (clipFrames < frames)
+    out.frames = count / static_cast<size_t>(m_Channels);
+    if (clipFrames < out.frames)
     {
-        VORTA_WARNING("Data longer than the AudioClip: %s. %i sample(s) copied", GetName(), static_cast<int>(clipFrames));
-        frames = clipFrames;
+        if (writing)
+            VORTA_WARNING("Data too long to fit the audioclip: %s. %i sample(s) discarded", GetName(),
+                          static_cast<int>(out.frames - clipFrames));
+        else
+            VORTA_WARNING("Data longer than the AudioClip: %s. %i sample(s) copied", GetName(),
+                          static_cast<int>(clipFrames));
+        out.frames = clipFrames;
     }
-    const uint64_t frameBytes = static_cast<uint64_t>(m_Channels) * bytes;
-    void* r1 = nullptr;
-    void* r2 = nullptr;
-    uint64_t l1 = 0, l2 = 0;
-    const int result =
-        manager->GetKit()->LockSound(m_Sound, frameBytes * offsetFrames, frameBytes * frames, &r1, &r2, &l1, &l2);
+    const uint64_t frameBytes = static_cast<uint64_t>(m_Channels) * out.bytes;
+    const int result = manager->GetKit()->LockSound(m_Sound, frameBytes * offsetFrames, frameBytes * out.frames,
+                                                    &out.region1, &out.region2, &out.length1, &out.length2);
     if (result != kKitOk)
     {
         VORTA_ERROR("%s", manager->GetKit()->ResultText(result));
         return false;
     }
-    if (l1 + l2 > frameBytes * frames)
+    if (out.length1 + out.length2 > frameBytes * out.frames)
     {
-        VORTA_WARNING("Array can not hold the number of samples (%d)", static_cast<int>((l1 + l2 - frameBytes * frames) / bytes));
-        manager->GetKit()->UnlockSound(m_Sound, r1, r2, l1, l2);
+        VORTA_WARNING("Array can not hold the number of samples (%d)",
+                      static_cast<int>((out.length1 + out.length2 - frameBytes * out.frames) / out.bytes));
+        UnlockSamples(out);
         return false;
     }
+    return true;
+}
+
+void AudioClip::UnlockSamples(const SampleRange& range)
+{
+    if (AudioManager* manager = Manager())
+        manager->GetKit()->UnlockSound(m_Sound, range.region1, range.region2, range.length1, range.length2);
+}
+
+bool AudioClip::GetData(float* data, size_t count, int offsetFrames)
+{
+    SampleRange range;
+    if (!LockSamples(false, data, count, offsetFrames, range))
+        return false;
     size_t written = 0;
-    for (auto [region, length] : {std::pair{static_cast<const uint8_t*>(r1), l1}, std::pair{static_cast<const uint8_t*>(r2), l2}})
-        for (uint64_t at = 0; region != nullptr && at + bytes <= length; at += bytes)
+    for (auto [region, length] : {std::pair{static_cast<const uint8_t*>(range.region1), range.length1},
+                                  std::pair{static_cast<const uint8_t*>(range.region2), range.length2}})
+        for (uint64_t at = 0; region != nullptr && at + range.bytes <= length; at += range.bytes)
             data[written++] = ReadSample(region + at, m_Format);
-    manager->GetKit()->UnlockSound(m_Sound, r1, r2, l1, l2);
+    UnlockSamples(range);
     return true;
 }
 
 bool AudioClip::SetData(const float* data, size_t count, int offsetFrames)
 {
-    AudioManager* manager = Manager();
-    if (manager == nullptr || m_Sound == nullptr)
+    SampleRange range;
+    if (!LockSamples(true, data, count, offsetFrames, range))
         return false;
-    if (IsStream())
-    {
-        VORTA_ERROR("Cannot set data on streamed sample");
-        return false;
-    }
-    if (m_Channels <= 0 || data == nullptr)
-    {
-        VORTA_ERROR("Cannot set data on an AudioClip without channels or without an array: %s", GetName());
-        return false;
-    }
-    const int bytes = BytesOfFormat(m_Format);
-    if (bytes == 0)
-        return false;
-    const uint64_t clipFrames = static_cast<uint64_t>(GetSampleCount());
-    if (offsetFrames < 0 || static_cast<uint64_t>(offsetFrames) >= std::max<uint64_t>(clipFrames, 1))
-    {
-        VORTA_ERROR("The offset %d lies outside the AudioClip %s (%llu sample frames)", offsetFrames, GetName(),
-                    static_cast<unsigned long long>(clipFrames));
-        return false;
-    }
-    uint64_t frames = count / static_cast<size_t>(m_Channels);
-    if (clipFrames < frames)
-    {
-        VORTA_WARNING("Data too long to fit the audioclip: %s. %i sample(s) discarded", GetName(),
-                      static_cast<int>(frames - clipFrames));
-        frames = clipFrames;
-    }
-    const uint64_t frameBytes = static_cast<uint64_t>(m_Channels) * bytes;
-    void* r1 = nullptr;
-    void* r2 = nullptr;
-    uint64_t l1 = 0, l2 = 0;
-    const int result =
-        manager->GetKit()->LockSound(m_Sound, frameBytes * offsetFrames, frameBytes * frames, &r1, &r2, &l1, &l2);
-    if (result != kKitOk)
-    {
-        VORTA_ERROR("%s", manager->GetKit()->ResultText(result));
-        return false;
-    }
     size_t read = 0;
-    const size_t available = static_cast<size_t>(frames) * static_cast<size_t>(m_Channels);
-    for (auto [region, length] : {std::pair{static_cast<uint8_t*>(r1), l1}, std::pair{static_cast<uint8_t*>(r2), l2}})
-        for (uint64_t at = 0; region != nullptr && at + bytes <= length && read < available; at += bytes)
+    const size_t available = static_cast<size_t>(range.frames) * static_cast<size_t>(m_Channels);
+    for (auto [region, length] : {std::pair{static_cast<uint8_t*>(range.region1), range.length1},
+                                  std::pair{static_cast<uint8_t*>(range.region2), range.length2}})
+        for (uint64_t at = 0; region != nullptr && at + range.bytes <= length && read < available; at += range.bytes)
             WriteSample(region + at, m_Format, data[read++]);
-    manager->GetKit()->UnlockSound(m_Sound, r1, r2, l1, l2);
+    UnlockSamples(range);
     return true;
 }
 

@@ -120,6 +120,19 @@ private:
         KitChannel channel;
     };
 
+    // A sample's bytes locked for `count` floats at the frame offset, after the checks both
+    // accessors share (each refusal logged); false with nothing locked.
+    struct SampleRange
+    {
+        void* region1 = nullptr;
+        void* region2 = nullptr;
+        uint64_t length1 = 0;
+        uint64_t length2 = 0;
+        int bytes = 0;
+        uint64_t frames = 0;
+    };
+    bool LockSamples(bool writing, const void* array, size_t count, int offsetFrames, SampleRange& out);
+    void UnlockSamples(const SampleRange& range);
     uint32_t GetCreateMode() const;
     bool CreateSound();
     KitSound* CreateInstanceSound();

@@ -96,39 +96,15 @@ void AudioListener::RemoveFromManager()
 void AudioListener::ApplyFilters()
 {
     AudioManager* manager = GetAudioManagerPtr();
-    Vorta::GameObject* gameObject = GetGameObject();
-    if (manager == nullptr || !manager->HasSystem() || gameObject == nullptr)
+    if (manager == nullptr || !manager->HasSystem())
         return;
     IAudioKit* kit = manager->GetKit();
-    for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+    std::vector<KitDSP*> units;
+    CollectFilterDSPs(units);
+    for (KitDSP* dsp : units)
     {
-        Vorta::Component* component = gameObject->GetComponentAt(i);
-        KitDSP* dsp = nullptr;
-        if (auto* filter = ObjectCast<AudioFilter>(component))
-            dsp = filter->GetDSP();
-        else if (auto* behaviour = ObjectCast<MonoBehaviour>(component))
-        {
-            IAudio* audio = GetIAudio();
-            if (behaviour->GetMethod(kAudioFilterRead) == nullptr || audio == nullptr)
-                continue;
-            if (behaviour->GetAudioCustomFilter() == nullptr)
-                behaviour->SetAudioCustomFilter(audio->CreateCustomFilter(*behaviour));
-            dsp = audio->GetCustomFilterDSP(behaviour->GetAudioCustomFilter());
-        }
-        if (dsp == nullptr)
-            continue;
         kit->RemoveDSP(dsp);
         manager->CheckKitResult(kit->AddDSP(manager->GetFXIgnoreVolumeGroup(), dsp),
                                 "Failed to add a filter to the listener: ");
     }
-}
-
-void AudioListener::ReleaseFilterDSPs()
-{
-    Vorta::GameObject* gameObject = GetGameObject();
-    if (gameObject == nullptr)
-        return;
-    for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
-        if (auto* filter = ObjectCast<AudioFilter>(gameObject->GetComponentAt(i)))
-            filter->ReleaseDSP();
 }

@@ -28,7 +28,6 @@ public:
 
     void UpdateAttributes();
     void ApplyFilters();
-    void ReleaseFilterDSPs();
     const Vector3f& GetLastPosition() const { return m_LastPosition; }
     int GetVelocityUpdateMode() const { return m_VelocityUpdateMode; }
     void SetVelocityUpdateMode(int mode) { m_VelocityUpdateMode = mode; }

@@ -63,6 +63,49 @@ void AudioBehaviour::RegisterClass()
     Object::RegisterClassType(kClassID, Behaviour::kClassID, "AudioBehaviour", sizeof(AudioBehaviour), nullptr, true);
 }
 
+void AudioBehaviour::CollectFilterDSPs(std::vector<KitDSP*>& out)
+{
+    out.clear();
+    Vorta::GameObject* gameObject = GetGameObject();
+    if (gameObject == nullptr)
+        return;
+    for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+    {
+        Vorta::Component* component = gameObject->GetComponentAt(i);
+        if (auto* filter = ObjectCast<AudioFilter>(component))
+        {
+            if (KitDSP* dsp = filter->GetDSP())
+                out.push_back(dsp);
+        }
+        else if (auto* behaviour = ObjectCast<MonoBehaviour>(component))
+        {
+            if (behaviour->GetMethod(kAudioFilterRead) == nullptr)
+                continue;
+            if (IAudio* audio = GetIAudio())
+            {
+                AudioCustomFilter* custom = behaviour->GetAudioCustomFilter();
+                if (custom == nullptr)
+                {
+                    custom = audio->CreateCustomFilter(*behaviour);
+                    behaviour->SetAudioCustomFilter(custom);
+                }
+                if (KitDSP* dsp = audio->GetCustomFilterDSP(custom))
+                    out.push_back(dsp);
+            }
+        }
+    }
+}
+
+void AudioBehaviour::ReleaseFilterDSPs()
+{
+    Vorta::GameObject* gameObject = GetGameObject();
+    if (gameObject == nullptr)
+        return;
+    for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+        if (auto* filter = ObjectCast<AudioFilter>(gameObject->GetComponentAt(i)))
+            filter->ReleaseDSP();
+}
+
 AudioSource::AudioSource(MemLabelId label, int mode) : AudioBehaviour(label, mode)
 {
 }
@@ -307,39 +350,6 @@ void AudioSource::ReleaseGroups()
     m_DryGroup = m_WetGroup = nullptr;
 }
 
-void AudioSource::CollectFilterDSPs(std::vector<KitDSP*>& out)
-{
-    out.clear();
-    Vorta::GameObject* gameObject = GetGameObject();
-    if (gameObject == nullptr)
-        return;
-    for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
-    {
-        Vorta::Component* component = gameObject->GetComponentAt(i);
-        if (auto* filter = ObjectCast<AudioFilter>(component))
-        {
-            if (KitDSP* dsp = filter->GetDSP())
-                out.push_back(dsp);
-        }
-        else if (auto* behaviour = ObjectCast<MonoBehaviour>(component))
-        {
-            if (behaviour->GetMethod(kAudioFilterRead) == nullptr)
-                continue;
-            if (IAudio* audio = GetIAudio())
-            {
-                AudioCustomFilter* custom = behaviour->GetAudioCustomFilter();
-                if (custom == nullptr)
-                {
-                    custom = audio->CreateCustomFilter(*behaviour);
-                    behaviour->SetAudioCustomFilter(custom);
-                }
-                if (KitDSP* dsp = audio->GetCustomFilterDSP(custom))
-                    out.push_back(dsp);
-            }
-        }
-    }
-}
-
 void AudioSource::ApplyFilters()
 {
     AudioManager* manager = Manager();
@@ -365,16 +375,6 @@ void AudioSource::RemoveFilterDSPs()
     CollectFilterDSPs(units);
     for (KitDSP* dsp : units)
         manager->GetKit()->RemoveDSP(dsp);
-}
-
-void AudioSource::ReleaseFilterDSPs()
-{
-    Vorta::GameObject* gameObject = GetGameObject();
-    if (gameObject == nullptr)
-        return;
-    for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
-        if (auto* filter = ObjectCast<AudioFilter>(gameObject->GetComponentAt(i)))
-            filter->ReleaseDSP();
 }
 
 // ---- Channel properties ---------------------------------------------------------------------
@@ -797,28 +797,28 @@ bool AudioSource::IsPlaying() const
     return kit->IsPlaying(m_Channel, &playing) == kKitOk && playing && !paused;
 }
 
-void AudioSource::SetScheduledStartTime(double time)
+void AudioSource::SetScheduledTime(double time, bool isEnd)
 {
     AudioManager* manager = Manager();
     if (manager == nullptr || m_Channel.IsNull())
         return;
-    m_HasScheduledStart = true;
+    (isEnd ? m_HasScheduledEnd : m_HasScheduledStart) = true;
     uint64_t start = 0, end = 0;
     manager->GetKit()->GetDelay(m_Channel, &start, &end);
-    start = static_cast<uint64_t>(std::floor(time * manager->GetOutputSampleRate())) + manager->GetPausedClockTotal();
-    manager->GetKit()->SetDelay(m_Channel, start, end);
+    // DSP times leave out the listener pauses; the mixer clock counts them.
+    const uint64_t clock =
+        static_cast<uint64_t>(std::floor(time * manager->GetOutputSampleRate())) + manager->GetPausedClockTotal();
+    manager->GetKit()->SetDelay(m_Channel, isEnd ? start : clock, isEnd ? clock : end);
+}
+
+void AudioSource::SetScheduledStartTime(double time)
+{
+    SetScheduledTime(time, false);
 }
 
 void AudioSource::SetScheduledEndTime(double time)
 {
-    AudioManager* manager = Manager();
-    if (manager == nullptr || m_Channel.IsNull())
-        return;
-    m_HasScheduledEnd = true;
-    uint64_t start = 0, end = 0;
-    manager->GetKit()->GetDelay(m_Channel, &start, &end);
-    end = static_cast<uint64_t>(std::floor(time * manager->GetOutputSampleRate())) + manager->GetPausedClockTotal();
-    manager->GetKit()->SetDelay(m_Channel, start, end);
+    SetScheduledTime(time, true);
 }
 
 void AudioSource::ShiftSchedule(uint64_t samples)

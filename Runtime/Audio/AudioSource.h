@@ -22,6 +22,11 @@ public:
     AudioBehaviour(MemLabelId label, int mode) : Behaviour(label, mode) {}
     int GetClassID() const override { return kClassID; }
     static void RegisterClass();
+    // The DSP units of the game object's built-in filters and script filters (made on demand), in
+    // component order.
+    void CollectFilterDSPs(std::vector<KitDSP*>& out);
+    // Releases the built-in filters' units (the system is closing).
+    void ReleaseFilterDSPs();
 
 protected:
     ~AudioBehaviour() override = default;
@@ -153,7 +158,6 @@ public:
     void ApplyProperties(KitChannel channel, float volumeScale, bool isMain);
     void ApplyFilters();
     void ReleaseGroups();
-    void ReleaseFilterDSPs();
     bool Update3D(KitChannel channel);
     // The listener pause of the manager in force for this source's channels.
     bool ListenerPausesThis() const;
@@ -163,8 +167,8 @@ protected:
 
 private:
     void UpdateChannels();
+    void SetScheduledTime(double time, bool isEnd);
     void ResolveVelocityUpdateMode();
-    void CollectFilterDSPs(std::vector<KitDSP*>& out);
     void RemoveFilterDSPs();
     void StopMainChannel();
     void UnlinkIfSilent();

@@ -13,6 +13,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Mono/InternalCalls.h"
 #include "Tests/Support/ScriptingTestRuntime.h"
 
 #include <mono/metadata/appdomain.h>
@@ -68,7 +69,9 @@ void Start()
     output.kind = HostAudioOutput::kNoSound;
     output.manualClock = true;
     InstallHostAudioKit(output);
-    mono_add_internal_call("AudioBench.Calls::Empty", reinterpret_cast<const void*>(&AudioBench_Empty));
+    // Registered with the engine's own calls when the runtime starts.
+    AddModuleInternalCallRegistration(
+        [] { mono_add_internal_call("AudioBench.Calls::Empty", reinterpret_cast<const void*>(&AudioBench_Empty)); });
     StartScriptingTestRuntime({"VortaEngine.dll", "", "AudioBenchScripts.dll"});
     auto* manager = CreateObjectFromCode<AudioManager>();
     ManagerTable::SetManager(kAudioManagerSlot, manager);
