@@ -10,6 +10,7 @@
 #include "Runtime/Core/Object.h"
 #include "Runtime/Core/TagManager.h"
 #include "Runtime/Core/Transform.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataBuilder/AtlasBuilder.h"
 #include "Tools/DataBuilder/BitmapFontBuilder.h"
@@ -33,6 +34,8 @@
 #include "Tools/DataBuilder/ContentRules.h"
 #include "Tools/DataBuilder/ManagerFieldWriter.h"
 #include "Tools/DataBuilder/ObjectWriter.h"
+
+#include <fstream>
 #include "Tools/DataBuilder/SerializedFieldWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -632,9 +635,10 @@ bool DataBuilder::ApplyComponentFields()
     {
         Object* component = Object::FindLoaded(pending.componentID);
         const AssetByName findAsset = [this, &pending](int classID, const std::string& name) {
-            const auto& byName = classID == Material::kClassID ? m_MaterialsByName
-                                 : classID == Font::kClassID   ? m_FontsByName
-                                                               : m_MeshesByName;
+            const auto& byName = classID == Material::kClassID    ? m_MaterialsByName
+                                 : classID == Font::kClassID      ? m_FontsByName
+                                 : classID == AudioClip::kClassID ? m_AudioClipsByName
+                                                                  : m_MeshesByName;
             auto found = byName.find({pending.source, name});
             return found != byName.end() ? found->second : 0;
         };
@@ -1273,6 +1277,24 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
                 material.where = scene.path + ": " + atlas.where;
                 pageMaterials.push_back(std::move(material));
             }
+        for (const AudioClipDescription& description : scene.audioClips)
+        {
+            const std::string where = scene.path + ": " + description.where;
+            auto* clip = ObjectCast<AudioClip>(
+                Object::CreateByClassID(AudioClip::kClassID, 0, kMemAudio, kCreateObjectDefault));
+            if (clip == nullptr)
+            {
+                VORTA_ERROR("%s: the audio module is not registered", where.c_str());
+                return false;
+            }
+            m_Created.push_back(clip->GetInstanceID());
+            if (!BuildAudioClip(description, where, sharedFiles[level], *clip))
+                return false;
+            NoteNamedAsset(scene.path, description.name, *clip);
+            m_AudioClipsByName[{scene.path, description.name}] = clip->GetInstanceID();
+            PlaceNext(sharedFiles[level], *clip);
+            preloadAssets.push_back(clip->GetInstanceID());
+        }
         std::vector<std::pair<Font*, const FontDescription*>> fonts;
         for (const FontDescription& description : scene.fonts)
         {
@@ -1390,6 +1412,75 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
     return CreateBuiltinResources(resourcesFile);
 }
 
+bool DataBuilder::BuildAudioClip(const AudioClipDescription& description, const std::string& where, size_t fileIndex,
+                                 AudioClip& clip)
+{
+    const std::string path = m_ContentFolder + "/" + description.file;
+    std::ifstream file(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!file.good() && !file.eof())
+    {
+        VORTA_ERROR("%s.file: cannot read %s", where.c_str(), path.c_str());
+        return false;
+    }
+    if (bytes.empty())
+    {
+        VORTA_ERROR("%s.file: %s is missing or empty", where.c_str(), path.c_str());
+        return false;
+    }
+    std::string extension = std::filesystem::path(description.file).extension().string();
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const int type = extension == ".wav" ? 20 : extension == ".ogg" ? 14 : extension == ".mp3" ? 13 : 0;
+    if (type == 0)
+    {
+        VORTA_ERROR("%s.file: %s is not a WAV, Ogg Vorbis or MP3 file (by its extension)", where.c_str(),
+                    description.file.c_str());
+        return false;
+    }
+    clip.Reset();
+    clip.SetName(description.name.c_str());
+    clip.Set3D(description.is3D);
+    if (description.loadType == AudioClip::kStreamFromFile)
+    {
+        std::vector<uint8_t>& resource = m_Files[fileIndex].streamedResource;
+        if (resource.size() + bytes.size() > UINT32_MAX)
+        {
+            VORTA_ERROR("%s: the level's resource file would pass 4 GB", where.c_str());
+            return false;
+        }
+        const uint32_t offset = static_cast<uint32_t>(resource.size());
+        resource.insert(resource.end(), bytes.begin(), bytes.end());
+        clip.SetStoredData(nullptr, 0, type, 0, AudioClip::kStreamFromFile);
+        clip.SetStreamedResource("", offset, static_cast<uint32_t>(bytes.size()));
+        return true;
+    }
+    clip.SetStoredData(bytes.data(), bytes.size(), type, 0, description.loadType);
+    return true;
+}
+
+bool DataBuilder::WriteStreamedResource(const BuiltFile& file, const std::string& path)
+{
+    const std::string resourcePath = path + ".resS";
+    std::error_code error;
+    if (file.streamedResource.empty())
+    {
+        std::filesystem::remove(resourcePath, error);
+        return true;
+    }
+    FILE* out = fopen(resourcePath.c_str(), "wb");
+    const bool written = out != nullptr &&
+                         fwrite(file.streamedResource.data(), 1, file.streamedResource.size(), out) ==
+                             file.streamedResource.size();
+    const bool closed = out != nullptr && fclose(out) == 0;
+    if (!written || !closed)
+    {
+        VORTA_ERROR("Cannot write %s", resourcePath.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool DataBuilder::WriteFile(size_t fileIndex, const std::string& outputFolder)
 {
     const BuiltFile& file = m_Files[fileIndex];
@@ -1426,6 +1517,8 @@ bool DataBuilder::WriteFile(size_t fileIndex, const std::string& outputFolder)
             return false;
     }
     const std::string path = outputFolder + "/" + file.fileName;
+    if (!WriteStreamedResource(file, path))
+        return false;
     std::vector<uint8_t> contents;
     if (!writer.WriteToMemory(contents))
     {

@@ -1514,7 +1514,7 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
     prefabs.atlases = &out.atlases;
     bool ok = reader.OnlyKeys(json, "",
                               {"managers", "gameObjects", "sharedAssets", "atlases", "bitmapFonts", "clipLibraries",
-                               "meshes", "textures", "fonts", "renderTextures", "shaders", "materials"});
+                               "meshes", "textures", "audioClips", "fonts", "renderTextures", "shaders", "materials"});
     // Atlases first: sprites are named by atlas and name everywhere else.
     if (ok && json.contains("atlases"))
         ok = reader.Atlases(json["atlases"], "atlases", out.atlases);
@@ -1550,6 +1550,8 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
     }
     if (ok && json.contains("textures"))
         ok = reader.Textures(json["textures"], "textures", out.textures);
+    if (ok && json.contains("audioClips"))
+        ok = reader.AudioClips(json["audioClips"], "audioClips", out.audioClips);
     if (ok && json.contains("fonts"))
         ok = reader.Fonts(json["fonts"], "fonts", out.fonts);
     if (ok && json.contains("renderTextures"))
