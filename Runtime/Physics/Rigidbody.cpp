@@ -167,6 +167,9 @@ void Rigidbody::AwakeAfterLoad(int awakeMode)
     Create(active);
     if ((awakeMode & kAwakeReadFromFile) == 0 && m_Actor != nullptr)
     {
+        // Mass and flags rebuild the body in the world: held as one change against queries on
+        // other threads.
+        Mutex::AutoLock worldLock(GetPhysicsWorldLock());
         SetIsKinematic(m_IsKinematic);
         SetMass(m_Mass);
         SetDrag(m_Drag);
@@ -372,6 +375,9 @@ void Rigidbody::SetUseGravity(bool use)
     m_UseGravity = use;
     if (m_Actor == nullptr)
         return;
+    // Changing the body flags takes the body out of the world and puts it back: a query on
+    // another thread must not walk the world meanwhile.
+    Mutex::AutoLock worldLock(GetPhysicsWorldLock());
     const uint32_t flags = m_Actor->GetBodyFlags();
     if (use)
     {
@@ -392,6 +398,7 @@ void Rigidbody::SetIsKinematic(bool kinematic)
     m_IsKinematic = kinematic;
     if (m_Actor != nullptr)
     {
+        Mutex::AutoLock worldLock(GetPhysicsWorldLock());
         const uint32_t flags = m_Actor->GetBodyFlags();
         m_Actor->SetBodyFlags(kinematic ? flags | PhysicsKit::kBodyKinematic : flags & ~PhysicsKit::kBodyKinematic);
     }
@@ -410,6 +417,7 @@ void Rigidbody::SetConstraints(int constraints)
     m_Constraints = static_cast<int>(kept);
     if (m_Actor == nullptr)
         return;
+    Mutex::AutoLock worldLock(GetPhysicsWorldLock());
     const uint32_t flags = m_Actor->GetBodyFlags();
     if (((flags & kConstraintBits) & ~kept) != 0)
         m_Actor->WakeUp(kWakeCounter);
