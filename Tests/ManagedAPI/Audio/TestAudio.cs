@@ -117,8 +117,18 @@ namespace VortaEngineTests
             List<int> lengths = new List<int>();
             List<int> positions = new List<int>();
             AudioClip clip = AudioClip.Create("reader", rate, 2, rate, false, true,
-                data => { arrays.Add(data); lengths.Add(data.Length); for (int i = 0; i < data.Length; ++i) data[i] = 0.5f; },
-                position => positions.Add(position));
+                data =>
+                {
+                    // The kit's stream thread reads ahead while the test looks at what it asked.
+                    lock (lengths)
+                    {
+                        arrays.Add(data);
+                        lengths.Add(data.Length);
+                    }
+                    for (int i = 0; i < data.Length; ++i)
+                        data[i] = 0.5f;
+                },
+                position => { lock (positions) positions.Add(position); });
             Assert.AreEqual(rate, clip.samples, "length in frames");
             Assert.AreEqual(2, clip.channels, "channels");
             AudioSource source = Source("reader");
@@ -126,10 +136,17 @@ namespace VortaEngineTests
             source.Play();
             AudioProbe.Mix(rate / 2);
             float[] mix = AudioProbe.TakeMix();
-            Assert.IsTrue(lengths.Count >= 2, "asked " + lengths.Count + " times");
-            foreach (int length in lengths)
+            int[] asked;
+            float[][] given;
+            lock (lengths)
+            {
+                asked = lengths.ToArray();
+                given = arrays.ToArray();
+            }
+            Assert.IsTrue(asked.Length >= 2, "asked " + asked.Length + " times");
+            foreach (int length in asked)
                 Assert.IsTrue(length <= 4096, "no request is larger than the shared array: " + length);
-            Assert.IsTrue(object.ReferenceEquals(arrays[0], arrays[1]), "the same array every time");
+            Assert.IsTrue(object.ReferenceEquals(given[0], given[1]), "the same array every time");
             // A stereo source reaches the left side at full gain.
             float level = Mean(mix, AudioProbe.BlockLength(), rate / 4);
             Assert.IsTrue(Math.Abs(level - 0.5f) < 1e-3f, "level " + level);
