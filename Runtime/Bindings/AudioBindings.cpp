@@ -5,6 +5,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Bindings/ComponentAccessors.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
@@ -25,6 +26,12 @@
 
 namespace
 {
+using InternalCalls::GetFlag;
+using InternalCalls::GetValue;
+using InternalCalls::Self;
+using InternalCalls::SetFlag;
+using InternalCalls::SetValue;
+
 std::deque<std::string>& Names()
 {
     static std::deque<std::string> s_Names;
@@ -43,12 +50,6 @@ const void* Fn(Function function)
     return reinterpret_cast<const void*>(function);
 }
 
-template <class T>
-T* Self(MonoObject* self)
-{
-    return ScriptingObjectToNativeOrRaise<T>(&self);
-}
-
 AudioManager* Manager()
 {
     return GetAudioManagerPtr();
@@ -58,35 +59,6 @@ float* FloatsOf(MonoArray* array, size_t& count)
 {
     count = array != nullptr ? GetScriptingArrayLength(array) : 0;
     return count != 0 ? static_cast<float*>(GetScriptingArrayElementAddress(array, 0, sizeof(float))) : nullptr;
-}
-
-// Plain accessors: the getter reads, the setter writes through the native setter.
-template <class T, class V, V (T::*Get)() const>
-V GetValue(MonoObject* self)
-{
-    T* native = Self<T>(self);
-    return native != nullptr ? (native->*Get)() : V();
-}
-
-template <class T, class V, void (T::*Set)(V)>
-void SetValue(MonoObject* self, V value)
-{
-    if (T* native = Self<T>(self))
-        (native->*Set)(value);
-}
-
-template <class T, bool (T::*Get)() const>
-MonoBoolean GetFlag(MonoObject* self)
-{
-    T* native = Self<T>(self);
-    return native != nullptr && (native->*Get)() ? 1 : 0;
-}
-
-template <class T, void (T::*Set)(bool)>
-void SetFlag(MonoObject* self, MonoBoolean value)
-{
-    if (T* native = Self<T>(self))
-        (native->*Set)(value != 0);
 }
 
 // ---- AudioSettings --------------------------------------------------------------------------

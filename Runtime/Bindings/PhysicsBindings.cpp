@@ -1,4 +1,5 @@
 // VORTA_OWN_UNIT: its Add() registers through the physics bindings' helper, not the shared one.
+#include "Runtime/Bindings/ComponentAccessors.h"
 #include "Runtime/Bindings/PhysicsBindingSupport.h"
 
 #include "Runtime/Core/GameObject.h"
@@ -30,6 +31,12 @@
 
 namespace
 {
+using InternalCalls::GetFlag;
+using InternalCalls::GetValue;
+using InternalCalls::Self;
+using InternalCalls::SetFlag;
+using InternalCalls::SetValue;
+
 constexpr float kShortestDirection = 0.00001F;
 
 void Add(const char* name, const void* function)
@@ -41,12 +48,6 @@ template <class Function>
 const void* Fn(Function function)
 {
     return reinterpret_cast<const void*>(function);
-}
-
-template <class T>
-T* Self(MonoObject* self)
-{
-    return ScriptingObjectToNativeOrRaise<T>(&self);
 }
 
 PhysicsManager* Manager()
@@ -227,36 +228,6 @@ MonoBoolean Physics_GetIgnoreLayerCollision(int layer1, int layer2)
 {
     PhysicsManager* manager = Manager();
     return manager != nullptr && manager->GetIgnoreLayerCollision(layer1, layer2);
-}
-
-// ---- Shared accessor shapes -------------------------------------------------------------------
-
-template <class T, class Value, Value (T::*Get)() const>
-Value GetValue(MonoObject* self)
-{
-    T* native = Self<T>(self);
-    return native != nullptr ? (native->*Get)() : Value();
-}
-
-template <class T, class Value, void (T::*Set)(Value)>
-void SetValue(MonoObject* self, Value value)
-{
-    if (T* native = Self<T>(self))
-        (native->*Set)(value);
-}
-
-template <class T, bool (T::*Get)() const>
-MonoBoolean GetFlag(MonoObject* self)
-{
-    T* native = Self<T>(self);
-    return native != nullptr && (native->*Get)();
-}
-
-template <class T, void (T::*Set)(bool)>
-void SetFlag(MonoObject* self, MonoBoolean value)
-{
-    if (T* native = Self<T>(self))
-        (native->*Set)(value != 0);
 }
 
 template <class T, class Value, auto Get>
