@@ -187,6 +187,7 @@ Component* ProduceAndAttachComponent(GameObject& gameObject, int classID, Object
     }
     component->Reset();
     component->CallScriptReset();
+    component->FitToBounds();
     component->AwakeAfterLoad(kAwakeCreatedAtRuntime);
     return component;
 }

@@ -73,6 +73,8 @@ public:
     virtual void CheckConsistency() {}
     virtual void Reset() {}
     virtual void CallScriptReset() {}
+    // A component just added to a game object sizes itself from the game object's bounds.
+    virtual void FitToBounds() {}
     virtual const char* GetName() const { return ""; }
     virtual void SetName(const char* name) {}
     // True for textures (except procedural ones), meshes, scripts, the tag and resource

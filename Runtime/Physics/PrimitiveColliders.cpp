@@ -7,6 +7,9 @@
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Physics/PhysicsQueries.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Rendering/Mesh.h"
+#include "Runtime/Scene/MeshRenderer.h"
+#include "Runtime/Scene/Renderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,6 +76,57 @@ void BoxCollider::RegisterClass()
 void BoxCollider::EnrolClass()
 {
     Object::ReplaceClassCallbacks(kClassID, RegisterClass, nullptr, nullptr, nullptr);
+}
+
+namespace
+{
+// The collider's game object's bounds in its own space: its renderer's, else its mesh filter's
+// mesh's; false without either.
+bool LocalBoundsOf(Collider& collider, AABB& outBounds)
+{
+    Vorta::GameObject* gameObject = collider.GetGameObject();
+    if (gameObject == nullptr)
+        return false;
+    if (auto* renderer = static_cast<Renderer*>(gameObject->FindComponentDerived(Renderer::kClassID)))
+    {
+        outBounds = renderer->GetTransformInfo().localAABB;
+        return true;
+    }
+    auto* filter = static_cast<MeshFilter*>(gameObject->FindComponentDerived(MeshFilter::kClassID));
+    if (Mesh* mesh = filter != nullptr ? filter->GetSharedMesh() : nullptr)
+    {
+        outBounds = mesh->GetBounds();
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+void BoxCollider::FitToBounds()
+{
+    AABB bounds;
+    const bool found = LocalBoundsOf(*this, bounds);
+    SetSize(found ? bounds.GetExtent() * 2.0F : Vector3f(1, 1, 1));
+    SetCenter(found ? bounds.GetCenter() : Vector3f(0, 0, 0));
+}
+
+void SphereCollider::FitToBounds()
+{
+    AABB bounds;
+    const bool found = LocalBoundsOf(*this, bounds);
+    const Vector3f& e = bounds.GetExtent();
+    SetRadius(found ? std::max({e.x, e.y, e.z}) : 0.5F);
+    SetCenter(found ? bounds.GetCenter() : Vector3f(0, 0, 0));
+}
+
+void CapsuleCollider::FitToBounds()
+{
+    AABB bounds;
+    const bool found = LocalBoundsOf(*this, bounds);
+    const Vector3f& e = bounds.GetExtent();
+    SetRadius(found ? std::max(e.x, e.z) : 0.5F);
+    SetHeight(found ? 2.0F * e.y : 1.0F);
+    SetCenter(found ? bounds.GetCenter() : Vector3f(0, 0, 0));
 }
 
 void BoxCollider::Reset()

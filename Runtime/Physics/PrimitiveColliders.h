@@ -31,6 +31,7 @@ public:
     BoxCollider(MemLabelId label, int mode) : PrimitiveCollider(label, mode) {}
     int GetClassID() const override { return kClassID; }
     void Reset() override;
+    void FitToBounds() override;
     void AwakeAfterLoad(int awakeMode) override;
     static void RegisterClass();
     static void EnrolClass();
@@ -67,6 +68,7 @@ public:
     SphereCollider(MemLabelId label, int mode) : PrimitiveCollider(label, mode) {}
     int GetClassID() const override { return kClassID; }
     void Reset() override;
+    void FitToBounds() override;
     void AwakeAfterLoad(int awakeMode) override;
     static void RegisterClass();
     static void EnrolClass();
@@ -104,6 +106,7 @@ public:
     CapsuleCollider(MemLabelId label, int mode) : PrimitiveCollider(label, mode) {}
     int GetClassID() const override { return kClassID; }
     void Reset() override;
+    void FitToBounds() override;
     void AwakeAfterLoad(int awakeMode) override;
     static void RegisterClass();
     static void EnrolClass();

@@ -1,3 +1,6 @@
+#include "Runtime/Core/Math/Ray.h"
+#include "Runtime/Physics/PhysicsQueries.h"
+#include "Runtime/Scene/MeshRenderer.h"
 #include "Tests/Runtime/Physics/PhysicsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -198,4 +201,33 @@ TEST_F(ColliderTest, ASizeChangeOnABodyRecomputesItsMass)
     EXPECT_NEAR(body->GetInertiaTensor().x, 6.0F * (4.0F + 9.0F) / 12.0F, 1e-3F);
     EXPECT_FLOAT_EQ(body->GetMass(), 6.0F);
 }
+TEST_F(ColliderTest, ANewPrimitiveColliderFitsTheBoundsOfItsGameObjectsMesh)
+{
+    // A mesh spanning (0.5, 1, 1) to (1.5, 3, 5): centre (1, 2, 3), extents (0.5, 1, 2).
+    Mesh* span = MakeTestMesh({Vector3f(0.5F, 1, 1), Vector3f(1.5F, 3, 5)}, {});
+    for (bool withMesh : {true, false})
+    {
+        Vorta::GameObject* gameObject = MakeObject("Fitted", Vector3f(0, 0, 0), kStatic);
+        if (withMesh)
+            Add<MeshFilter>(*gameObject, "MeshFilter")->SetMesh(span);
+        auto* box = Add<BoxCollider>(*gameObject, "BoxCollider");
+        auto* sphere = Add<SphereCollider>(*gameObject, "SphereCollider");
+        auto* capsule = Add<CapsuleCollider>(*gameObject, "CapsuleCollider");
+        const Vector3f centre = withMesh ? Vector3f(1, 2, 3) : Vector3f(0, 0, 0);
+        EXPECT_EQ(box->GetSize(), withMesh ? Vector3f(1, 2, 4) : Vector3f(1, 1, 1));
+        EXPECT_EQ(box->GetCenter(), centre);
+        EXPECT_FLOAT_EQ(sphere->GetRadius(), withMesh ? 2.0F : 0.5F);
+        EXPECT_EQ(sphere->GetCenter(), centre);
+        EXPECT_FLOAT_EQ(capsule->GetRadius(), withMesh ? 2.0F : 0.5F);
+        EXPECT_FLOAT_EQ(capsule->GetHeight(), withMesh ? 2.0F : 1.0F);
+        EXPECT_EQ(capsule->GetCenter(), centre);
+        // The live shape has the fitted size: a ray down through the box's top at its centre.
+        RaycastHit hit;
+        Ray ray(Vector3f(centre.x, 20, centre.z), Vector3f(0, -1, 0));
+        ASSERT_TRUE(box->Raycast(ray, 100.0F, hit));
+        EXPECT_NEAR(hit.point.y, withMesh ? 3.0F : 0.5F, 1e-4F);
+        DestroyGameObjectHierarchy(*gameObject);
+    }
+}
+
 } // namespace
