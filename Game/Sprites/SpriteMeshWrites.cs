@@ -23,6 +23,7 @@ internal static class SpriteMeshWrites
     internal static void Tangents(Mesh mesh, Vector4[] v) { Note("tangents"); mesh.tangents = v; }
     internal static void Colors(Mesh mesh, Color32[] v) { Note("colors32"); mesh.colors32 = v; }
     internal static void Uvs(Mesh mesh, Vector2[] v) { Note("uv"); mesh.uv = v; }
+    internal static void Uv2s(Mesh mesh, Vector2[] v) { Note("uv2"); mesh.uv2 = v; }
     internal static void Triangles(Mesh mesh, int[] v) { Note("triangles"); mesh.triangles = v; }
     internal static void SetBounds(Mesh mesh, Bounds b) { Note("bounds"); mesh.bounds = b; }
 

@@ -294,6 +294,7 @@ public class qirnScreenCamera : MonoBehaviour
     // After the frame's script updates and before the camera renders.
     void LateUpdate()
     {
+        qirnLabelCommitQueue.FlushAll();
         RecomputeProjection();
     }
 

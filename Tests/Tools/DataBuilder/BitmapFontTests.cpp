@@ -46,7 +46,7 @@ protected:
         WriteTextFile(folder / "Plain.shader", "Shader \"Sprites/Plain\" { SubShader { Pass { } } }");
         WriteTextFile(folder / "S.json", R"({"shaders": [{"file": "Plain.shader"}], "bitmapFonts": )" + fonts + "}");
         ProjectDescription project;
-        if (!ParseBuilderTestProject(folder.Path(), R"(["S.json"])", project, R"(["BuilderTestScripts.dll"])",
+        if (!ParseBuilderTestProject(folder.Path(), R"(["S.json"])", project, R"(["Assembly-CSharp.dll"])",
                                      R"(, {"class": "ScriptMapper"})"))
             return false;
         return builder.CreateObjects(project) && !log.AnyMessageContains("error");
@@ -258,7 +258,7 @@ TEST_F(BitmapFontTest, FontsTheToolkitWouldMisreadOrThatCannotBeBakedAreRefused)
         ProjectDescription project;
         std::string text = R"({"globalManagers": [)";
         text += kBuilderTestManagers;
-        text += R"(, {"class": "ScriptMapper"}], "scriptAssemblies": ["BuilderTestScripts.dll"], "levels": ["S.json"]})";
+        text += R"(, {"class": "ScriptMapper"}], "scriptAssemblies": ["Assembly-CSharp.dll"], "levels": ["S.json"]})";
         const bool read = ParseProjectDescription(text, "Project.json", folder.Path(), project, error);
         if (read)
         {

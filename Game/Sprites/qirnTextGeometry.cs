@@ -1,0 +1,379 @@
+using System;
+using VortaEngine;
+
+// What one text build reads: the label settings, the font (its active variant) and the text.
+public class qirnTextGeometryParams
+{
+    public qirnLabelMeshData data;
+    public qirnBitmapFont font;
+    public string text = "";
+}
+
+// Turns a string into the vertex data of a text mesh: one quad per drawn character, laid out by
+// anchor, scale, spacing and kerning and coloured by inline style codes, written into
+// caller-owned arrays sized for the settings' character capacity from a given first vertex.
+// The style state and the params record are static: builds must not overlap (main thread).
+public static class qirnTextGeometry
+{
+    // Quads past this count would need indices beyond 16 bits.
+    internal const int kMaxCharacters = 16383;
+
+    static readonly Color32[] kChannelMasks = {
+        new Color32(0, 0, 255, 0), new Color32(0, 255, 0, 0), new Color32(255, 0, 0, 0), new Color32(0, 0, 0, 255),
+    };
+    static readonly Color32 kErrorColor = new Color32(255, 0, 255, 255);
+    static readonly Color32 kTransparent = new Color32(0, 0, 0, 0);
+    static readonly qirnFontChar kNoGlyph = new qirnFontChar();
+    static readonly qirnTextGeometryParams shared = new qirnTextGeometryParams();
+
+    static Color32 firstColor = new Color32(255, 255, 255, 255);
+    static Color32 secondColor = new Color32(255, 255, 255, 255);
+    static float gradientOffset;
+    static int gradientCount = 1;
+
+    public static qirnTextGeometryParams SetParams(qirnLabelMeshData data, qirnBitmapFont font, string text)
+    {
+        shared.data = data;
+        shared.font = font;
+        shared.text = text ?? "";
+        return shared;
+    }
+
+    // The quad capacity of the settings: a negative count is none, a larger one than 16-bit
+    // indices can reach is cut to the largest that fits.
+    internal static int Capacity(int maxCharacters)
+    {
+        return maxCharacters < 0 ? 0 : maxCharacters > kMaxCharacters ? kMaxCharacters : maxCharacters;
+    }
+
+    public static void GetCounts(qirnTextGeometryParams p, out int vertexCount, out int indexCount)
+    {
+        int quads = Capacity(p.data.maxCharacters);
+        vertexCount = quads * 4;
+        indexCount = quads * 6;
+    }
+
+    internal static qirnFontChar Glyph(qirnBitmapFont font, int code)
+    {
+        return font.GlyphFor(code) ?? kNoGlyph;
+    }
+
+    // The code a character draws as: itself when the font has it, else 0.
+    internal static int DrawnCode(qirnBitmapFont font, char c)
+    {
+        return font.HasGlyph(c) ? c : 0;
+    }
+
+    static float LineStep(qirnTextGeometryParams p)
+    {
+        return (p.font.lineHeight + p.data.lineGap) * p.data.scale.y;
+    }
+
+    static float Advance(qirnTextGeometryParams p, qirnFontChar glyph)
+    {
+        return (glyph.penAdvance + p.data.letterSpacing) * p.data.scale.x;
+    }
+
+    // The kerning between the characters at i and i + 1 (none past the end), in local units.
+    static float Kerning(qirnTextGeometryParams p, string text, int i)
+    {
+        if (!p.data.useKerning || i + 1 >= text.Length || p.font.kerningPairs == null)
+            return 0;
+        int first = text[i], second = text[i + 1];
+        foreach (qirnFontKerning pair in p.font.kerningPairs)
+            if (pair != null && pair.first == first && pair.second == second)
+                return pair.amount * p.data.scale.x;
+        return 0;
+    }
+
+    public static Vector2 Measure(string text, qirnTextGeometryParams p)
+    {
+        float step = LineStep(p);
+        float width = 0, x = 0, y = 0;
+        int capacity = Capacity(p.data.maxCharacters);
+        int counted = 0;
+        text = text ?? "";
+        for (int i = 0; i < text.Length && counted < capacity; ++i)
+        {
+            char c = text[i];
+            if (c == '\n')
+            {
+                width = Math.Max(width, x);
+                x = 0;
+                y -= step;
+                continue;
+            }
+            if (p.data.styleCodes && c == '^' && i + 1 < text.Length)
+            {
+                char next = text[i + 1];
+                int length = qirnLabelMesh.StyleCodeLength(next);
+                if (length > 0)
+                {
+                    i += length;
+                    continue;
+                }
+                // "^^" is one caret; before anything else the caret alone is dropped.
+                ++i;
+                c = next;
+                if (c == '\n')
+                {
+                    --i;
+                    continue;
+                }
+            }
+            x += Advance(p, Glyph(p.font, c)) + Kerning(p, text, i);
+            ++counted;
+        }
+        return new Vector2(Math.Max(width, x), y - step);
+    }
+
+    public static float GetTextOffsetY(float height, qirnTextGeometryParams p)
+    {
+        float step = LineStep(p);
+        int anchor = (int)p.data.anchor;
+        switch (anchor / 3)
+        {
+            case 0:
+                return -step;
+            case 1:
+                float value = -height * 0.5f - step;
+                if (p.font.version >= 2)
+                    value = SnapDown(value, p.font.texelSize.y * p.data.scale.y);
+                return value;
+            case 2:
+                return -height - step;
+            default:
+                return -step;
+        }
+    }
+
+    public static float GetLineOffsetX(float width, qirnTextGeometryParams p)
+    {
+        int anchor = (int)p.data.anchor;
+        switch (anchor % 3)
+        {
+            case 0:
+                return 0;
+            case 1:
+                float value = -width * 0.5f;
+                if (p.font.version >= 2)
+                    value = SnapDown(value, p.font.texelSize.x * p.data.scale.x);
+                return value;
+            case 2:
+                return -width;
+            default:
+                return 0;
+        }
+    }
+
+    // A font without a texel size has no grid to snap to.
+    static float SnapDown(float value, float unit)
+    {
+        return unit > 0 ? Mathf.Floor(value / unit) * unit : value;
+    }
+
+    static void ShiftLine(Vector3[] vertices, int from, int to, float dx)
+    {
+        for (int v = from; v < to; ++v)
+            vertices[v].x += dx;
+    }
+
+    public static int SetGeometry(Vector3[] vertices, Vector2[] uvs, Vector2[] uv2s, Color32[] colors, int firstVertex,
+                                  qirnTextGeometryParams p)
+    {
+        qirnBitmapFont font = p.font;
+        qirnLabelMeshData data = p.data;
+        string text = p.text ?? "";
+        firstColor = new Color32(255, 255, 255, 255);
+        secondColor = firstColor;
+        gradientCount = font.gradientCount;
+        gradientOffset = data.gradientIndex / (float)font.GradientRows;
+        bool gradient = font.useGradientTexture && uv2s != null;
+        float sx = data.scale.x, sy = data.scale.y;
+        float step = LineStep(p);
+        float yOffset = GetTextOffsetY(Measure(text, p).y, p);
+        int capacity = Capacity(data.maxCharacters);
+        float penX = 0, lineY = 0;
+        int n = 0, lineStart = 0;
+        for (int i = 0; i < text.Length && n < capacity; ++i)
+        {
+            char raw = text[i];
+            int code = DrawnCode(font, raw);
+            if (code == '\n')
+            {
+                if (n > lineStart)
+                    ShiftLine(vertices, firstVertex + 4 * lineStart, firstVertex + 4 * n, GetLineOffsetX(penX, p));
+                lineStart = n;
+                penX = 0;
+                lineY -= step;
+                continue;
+            }
+            if (data.styleCodes && raw == '^')
+            {
+                if (i + 1 >= text.Length)
+                    break;
+                if (text[i + 1] == '^')
+                {
+                    ++i;
+                }
+                else
+                {
+                    i += ParseStyleCode(text, i + 1);
+                    continue;
+                }
+            }
+            qirnFontChar g = Glyph(font, text[i]);
+            float x = penX, y = yOffset + lineY;
+            int v = firstVertex + 4 * n;
+            Vector3 qs = g.quadStart, qe = g.quadEnd, ts = g.texStart, te = g.texEnd;
+            vertices[v] = new Vector3(x + qs.x * sx, y + qs.y * sy, 0);
+            vertices[v + 1] = new Vector3(x + qe.x * sx, y + qs.y * sy, 0);
+            vertices[v + 2] = new Vector3(x + qs.x * sx, y + qe.y * sy, 0);
+            vertices[v + 3] = new Vector3(x + qe.x * sx, y + qe.y * sy, 0);
+            if (g.texRotated)
+            {
+                uvs[v] = new Vector2(te.x, te.y);
+                uvs[v + 1] = new Vector2(te.x, ts.y);
+                uvs[v + 2] = new Vector2(ts.x, te.y);
+                uvs[v + 3] = new Vector2(ts.x, ts.y);
+            }
+            else
+            {
+                uvs[v] = new Vector2(ts.x, ts.y);
+                uvs[v + 1] = new Vector2(te.x, ts.y);
+                uvs[v + 2] = new Vector2(ts.x, te.y);
+                uvs[v + 3] = new Vector2(te.x, te.y);
+            }
+            if (gradient)
+                for (int k = 0; k < 4; ++k)
+                {
+                    Vector2 t = g.gradientTexCoords != null && k < g.gradientTexCoords.Length ? g.gradientTexCoords[k]
+                                                                                              : Vector2.zero;
+                    uv2s[v + k] = new Vector2(t.x + gradientOffset, t.y);
+                }
+            if (font.channelPacked)
+            {
+                Color32 mask = g.colorChannel >= 0 && g.colorChannel < 4 ? kChannelMasks[g.colorChannel] : kTransparent;
+                colors[v] = colors[v + 1] = colors[v + 2] = colors[v + 3] = mask;
+            }
+            else
+            {
+                colors[v] = colors[v + 1] = firstColor;
+                colors[v + 2] = colors[v + 3] = secondColor;
+            }
+            penX += Advance(p, g) + Kerning(p, text, i);
+            ++n;
+        }
+        if (n > lineStart)
+            ShiftLine(vertices, firstVertex + 4 * lineStart, firstVertex + 4 * n, GetLineOffsetX(penX, p));
+        for (int q = n; q < capacity; ++q)
+        {
+            int v = firstVertex + 4 * q;
+            for (int k = 0; k < 4; ++k)
+            {
+                vertices[v + k] = Vector3.zero;
+                uvs[v + k] = Vector2.zero;
+                if (gradient)
+                    uv2s[v + k] = Vector2.zero;
+            }
+            if (font.channelPacked)
+            {
+                colors[v] = colors[v + 1] = colors[v + 2] = colors[v + 3] = kTransparent;
+            }
+            else
+            {
+                colors[v] = colors[v + 1] = firstColor;
+                colors[v + 2] = colors[v + 3] = secondColor;
+            }
+        }
+        return n;
+    }
+
+    public static void SetIndices(int[] indices, int firstIndex, int firstVertex, qirnTextGeometryParams p)
+    {
+        int capacity = Capacity(p.data.maxCharacters);
+        for (int q = 0; q < capacity; ++q)
+        {
+            int i = firstIndex + 6 * q, v = firstVertex + 4 * q;
+            indices[i] = v;
+            indices[i + 1] = v + 1;
+            indices[i + 2] = v + 3;
+            indices[i + 3] = v + 2;
+            indices[i + 4] = v;
+            indices[i + 5] = v + 3;
+        }
+    }
+
+    // Applies the style code whose letter stands at start (just after the caret) and returns
+    // how many characters it takes.
+    static int ParseStyleCode(string text, int start)
+    {
+        char letter = text[start];
+        if (letter >= '0' && letter <= '9')
+        {
+            gradientOffset = (letter - '0') / (float)(gradientCount > 0 ? gradientCount : 1);
+            return 1;
+        }
+        int length = qirnLabelMesh.StyleCodeLength(letter);
+        if (length == 0)
+            return 0;
+        Color32 a, b;
+        bool valid = start + length <= text.Length;
+        if (valid)
+        {
+            int digits = length - 1, from = start + 1;
+            if (letter == 'c' || letter == 'C')
+            {
+                valid = ReadColor(text, from, digits, out a);
+                b = a;
+            }
+            else
+            {
+                valid = ReadColor(text, from, digits / 2, out a) & ReadColor(text, from + digits / 2, digits / 2, out b);
+            }
+            if (valid)
+            {
+                firstColor = a;
+                secondColor = b;
+            }
+        }
+        if (!valid)
+        {
+            firstColor = kErrorColor;
+            secondColor = kErrorColor;
+        }
+        return Math.Min(length, text.Length - start);
+    }
+
+    // A colour of 4 digits (one per channel, times 17) or 8 (two per channel), RGBA.
+    static bool ReadColor(string text, int from, int digits, out Color32 color)
+    {
+        color = kErrorColor;
+        int per = digits / 4, packed = 0;
+        for (int c = 0; c < 4; ++c)
+        {
+            int value = 0;
+            for (int d = 0; d < per; ++d)
+            {
+                int digit = HexDigit(text[from + c * per + d]);
+                if (digit < 0)
+                    return false;
+                value = value * 16 + digit;
+            }
+            packed = (packed << 8) | (per == 1 ? value * 17 : value);
+        }
+        color = new Color32((byte)(packed >> 24), (byte)(packed >> 16), (byte)(packed >> 8), (byte)packed);
+        return true;
+    }
+
+    static int HexDigit(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+}

@@ -1,0 +1,346 @@
+using System;
+using System.Collections.Generic;
+using VortaEngine;
+using VortaEngineTests;
+
+// Text labels over the grid font of LabelTestKit: wrapping, visible counts, tints, capacity,
+// the one-time migration of the older inline fields, and the commit queue that rebuilds a
+// label once per frame however often it changed.
+public static class TestLabels
+{
+    static void WithFont(Action<qirnBitmapFont> test)
+    {
+        SpriteTestKit.RegisterScripts();
+        qirnBitmapFont font = LabelTestKit.GridFont("Grid");
+        try
+        {
+            test(font);
+        }
+        finally
+        {
+            LabelTestKit.DestroyLabels();
+            SpriteTestKit.Destroy(font.gameObject);
+        }
+    }
+
+    static List<string> Warnings(Action action)
+    {
+        return LogCapture.During(action).FindAll(line => line.StartsWith("Warning:"));
+    }
+
+    public static void WrapsAtSpacesInsideWordsAndPastStyleCodes()
+    {
+        WithFont(font =>
+        {
+            qirnLabelMesh label = LabelTestKit.Label(font, "", 16);
+            // 'a' is 3 wide and advances 4, ' ' advances 3, '^' is 4 wide and advances 5.
+            var cases = new[] {
+                new { text = "aaa aaa", limit = 14, codes = false, wrapped = "aaa \naaa" },
+                new { text = "aaaaaa", limit = 14, codes = false, wrapped = "aaa\naaa" },
+                new { text = "aa\naaaa", limit = 14, codes = false, wrapped = "aa\naaa\na" },
+                new { text = "a aaaa", limit = 10, codes = false, wrapped = "a \naa\naa" },
+                new { text = "^cf00faaaa", limit = 14, codes = true, wrapped = "^cf00faaa\na" },
+                new { text = "^^aaaa", limit = 14, codes = true, wrapped = "^^aa\naa" },
+                new { text = "^^aaaa", limit = 14, codes = false, wrapped = "^^a\naaa" },
+            };
+            label.wrapEnabled = true;
+            foreach (var c in cases)
+            {
+                label.wrapWidth = c.limit;
+                label.styleCodes = c.codes;
+                Assert.AreEqual(c.wrapped, label.WrapText(c.text), "\"" + c.text + "\" in " + c.limit + " texels");
+            }
+            // Each switch alone leaves the text as it is.
+            label.styleCodes = false;
+            var offs = new Action[] { () => label.wrapEnabled = false, () => label.wrapWidth = 0,
+                                      () => font.texelSize = Vector2.zero };
+            foreach (Action off in offs)
+            {
+                label.wrapEnabled = true;
+                label.wrapWidth = 14;
+                font.texelSize = new Vector2(1, 1);
+                off();
+                Assert.AreEqual("aaaaaa", label.WrapText("aaaaaa"), "wrapping switched off");
+            }
+            font.texelSize = new Vector2(1, 1);
+
+            // The label's own text: the wrapped form is what is drawn.
+            label.wrapEnabled = true;
+            label.wrapWidth = 14;
+            label.text = "aaaaaa";
+            qirnLabelMesh.Commit();
+            Assert.AreEqual("aaa\naaa", label.WrappedText, "the label's text wrapped");
+            Assert.AreEqual(LabelTestKit.GlyphQuad('a', 0, 0), LabelTestKit.Quad(label.vertices, 3), "the fourth a starts line 2");
+            SpriteTestKit.Destroy(label.gameObject);
+        });
+    }
+
+    public static void VisibleCountsSkipNewlinesAndCodesAndStopAtTheCapacity()
+    {
+        WithFont(font =>
+        {
+            qirnLabelMesh label = LabelTestKit.Label(font, "", 16);
+            var cases = new[] {
+                new { text = "a^^b^cf00fc\nd^", codes = true, max = 16, count = 6 },
+                new { text = "a^^b^cf00fc\nd^", codes = true, max = 4, count = 4 },
+                new { text = "a^^b", codes = false, max = 16, count = 4 },
+                // The digit of a gradient code counts, as the measure counts it.
+                new { text = "^5a", codes = true, max = 16, count = 2 },
+                new { text = "", codes = true, max = 16, count = 0 },
+            };
+            foreach (var c in cases)
+            {
+                label.styleCodes = c.codes;
+                label.maxCharacters = c.max;
+                label.text = c.text;
+                Assert.AreEqual(c.count, label.VisibleCharacterCount, "\"" + c.text + "\", capacity " + c.max);
+                qirnLabelMesh.Commit();
+            }
+            SpriteTestKit.Destroy(label.gameObject);
+        });
+    }
+
+    public static void TintsTakeTheSecondColourOnlyWhenAskedAndPackedFontsIgnoreThem()
+    {
+        WithFont(font =>
+        {
+            qirnLabelMesh label = LabelTestKit.Label(font, "AB", 2);
+            var cases = new[] {
+                new { what = "one colour", second = false, packed = false, premultiplied = false, text = "AB",
+                      tint = (Color32)Color.red, quad = "255.0.0.255 255.0.0.255 255.0.0.255 255.0.0.255" },
+                new { what = "two colours", second = true, packed = false, premultiplied = false, text = "AB",
+                      tint = (Color32)Color.red, quad = "255.0.0.255 255.0.0.255 0.0.255.255 0.0.255.255" },
+                new { what = "premultiplied", second = false, packed = false, premultiplied = true, text = "AB",
+                      tint = new Color32(255, 255, 255, 51), quad = "51.51.51.51 51.51.51.51 51.51.51.51 51.51.51.51" },
+                // The style colour (0, 255, 255, 255) times the tint.
+                new { what = "style colour tinted", second = false, packed = false, premultiplied = false,
+                      text = "^c0fffAB", tint = (Color32)Color.red, quad = "0.0.0.255 0.0.0.255 0.0.0.255 0.0.0.255" },
+                new { what = "channel-packed", second = true, packed = true, premultiplied = false, text = "AB",
+                      tint = (Color32)Color.red, quad = "0.255.0.0 0.255.0.0 0.255.0.0 0.255.0.0" },
+            };
+            foreach (var c in cases)
+            {
+                font.channelPacked = c.packed;
+                font.premultipliedAlpha = c.premultiplied;
+                label.styleCodes = true;
+                label.text = c.text;
+                label.color = c.tint;
+                label.color2 = Color.blue;
+                label.useColor2 = c.second;
+                label.Init(true);
+                Assert.AreEqual(c.quad, LabelTestKit.Colors(label.mesh.colors32, 0), c.what);
+            }
+            SpriteTestKit.Destroy(label.gameObject);
+        });
+    }
+
+    // Capacities that do not fit are cut with a warning, whether set or read from data.
+    public static void CapacitiesBelowZeroOrPastSixteenBitIndicesAreCut()
+    {
+        WithFont(font =>
+        {
+            qirnLabelMesh label = LabelTestKit.Label(font, "AB", 4);
+            var cases = new[] {
+                new { set = 20, stored = 20, warned = 0 }, new { set = -5, stored = 0, warned = 1 },
+                new { set = 16384, stored = 16383, warned = 1 }, new { set = 0, stored = 0, warned = 0 },
+            };
+            foreach (var c in cases)
+            {
+                Assert.AreEqual(c.warned, Warnings(() => label.maxCharacters = c.set).Count, c.set + ": warnings");
+                Assert.AreEqual(c.stored, label.maxCharacters, c.set + ": stored");
+                qirnLabelMesh.Commit();
+                Assert.AreEqual(4 * c.stored, label.mesh.vertexCount, c.set + ": vertices");
+                Assert.AreEqual(6 * c.stored, label.mesh.triangles.Length, c.set + ": indices");
+            }
+            label.data.maxCharacters = -3;
+            Assert.AreEqual(1, Warnings(() => label.Init(true)).Count, "a stored negative capacity is reported");
+            Assert.AreEqual(0, label.data.maxCharacters, "and counts as none");
+            Assert.AreEqual(0, label.vertices.Length, "no vertices");
+            SpriteTestKit.Destroy(label.gameObject);
+        });
+    }
+
+    public static void OlderInlineFieldsMoveIntoTheDataOnce()
+    {
+        WithFont(font =>
+        {
+            qirnLabelMesh label = LabelTestKit.Label(font, "new", 8);
+            label.data.dataVersion = 0;
+            label._font = font;
+            label._text = "old";
+            label._color = Color.red;
+            label._anchor = qirnTextAnchor.UpperRight;
+            label._maxCharacters = 5;
+            label._wrapWidth = 7;
+            label._lineGap = 2;
+            Assert.AreEqual("old", label.text, "the inline text moved");
+            Assert.AreEqual(1, label.data.dataVersion, "the data version is stored");
+            Assert.AreEqual(Color.red, label.color, "colour");
+            Assert.AreEqual(qirnTextAnchor.UpperRight, label.anchor, "anchor");
+            Assert.AreEqual(5, label.maxCharacters, "capacity");
+            Assert.AreEqual(7, label.wrapWidth, "wrap width");
+            Assert.AreEqual(2f, label.lineGap, "line gap");
+            label._text = "older still";
+            Assert.AreEqual("old", label.text, "read only once");
+            SpriteTestKit.Destroy(label.gameObject);
+        });
+    }
+
+    public static void GradientRowsBoundsMeasuresAndSortingOrder()
+    {
+        WithFont(font =>
+        {
+            qirnLabelMesh label = LabelTestKit.Label(font, "AB", 4);
+            var rows = new[] { new { count = 3, set = 7, stored = 1 }, new { count = 0, set = 5, stored = 0 },
+                               new { count = 1, set = 2, stored = 0 } };
+            foreach (var r in rows)
+            {
+                font.gradientCount = r.count;
+                label.gradientIndex = r.set;
+                Assert.AreEqual(r.stored, label.gradientIndex, r.set + " modulo " + r.count + " rows");
+            }
+            font.gradientCount = 1;
+            Assert.IsFalse(label.InlineGradient, "no gradient texture");
+            font.useGradientTexture = true;
+            label.styleCodes = true;
+            Assert.IsTrue(label.InlineGradient, "style codes over a gradient font");
+            font.useGradientTexture = false;
+            label.styleCodes = false;
+
+            SpriteTestKit.AreNear(new Vector2(9, -24), label.MeasureString("AB\nC"), 1e-5f, "measure of two lines");
+            // One line: the bounds from the pen's line up one line step, over the measured width.
+            Bounds bounds = label.EstimateBoundsForString("AB");
+            SpriteTestKit.AreNear(new Vector3(4.5f, 6, 0), bounds.center, 1e-5f, "estimated centre");
+            SpriteTestKit.AreNear(new Vector3(9, 12, 0), bounds.size, 1e-5f, "estimated size");
+            label.anchor = qirnTextAnchor.MiddleCenter;
+            bounds = label.EstimateBoundsForString("AB");
+            // The centre offsets (-4.5, -6) snap down to the texel grid.
+            SpriteTestKit.AreNear(new Vector3(-0.5f, 0, 0), bounds.center, 1e-5f, "centred estimate");
+
+            label.sortingOrder = 3;
+            Assert.AreEqual(3, (label.renderer as Renderer).sortingOrder, "the renderer's order");
+            Assert.AreEqual(3, label.data.sortingOrder, "stored");
+            label.Init(true);
+            SpriteTestKit.AreNear(-0.03f, label.mesh.bounds.center.z, 1e-6f, "bounds pushed by the order");
+            SpriteTestKit.Destroy(label.gameObject);
+        });
+    }
+
+    public static void ChangesInAFrameRebuildOnceAndOnlyWhatChanged()
+    {
+        WithFont(font =>
+        {
+            qirnLabelMesh label = LabelTestKit.Label(font, "A", 4);
+            int commits = qirnLabelMesh.commits, builds = qirnLabelMesh.fullBuilds;
+            label.text = "B";
+            label.text = "BB";
+            label.color = Color.green;
+            label.anchor = qirnTextAnchor.UpperLeft;
+            label.text = "ABC";
+            label.color = Color.red;
+            qirnLabelCommitQueue.FlushAll();
+            Assert.AreEqual(commits + 1, qirnLabelMesh.commits, "one rebuild for six changes");
+            Assert.AreEqual(builds, qirnLabelMesh.fullBuilds, "and no full build");
+            Assert.AreEqual(LabelTestKit.GlyphQuad('C', 9, -12), LabelTestKit.Quad(label.mesh.vertices, 2), "the last text drawn");
+            Assert.AreEqual("255.0.0.255", LabelTestKit.Colors(label.mesh.colors32, 2).Split(' ')[0], "in the last colour");
+            qirnLabelCommitQueue.FlushAll();
+            Assert.AreEqual(commits + 1, qirnLabelMesh.commits, "nothing queued twice");
+
+            // Comparing setters queue nothing for the value they hold; the text rebuilds anyway.
+            label.wrapWidth = 10;
+            label.letterSpacing = 1;
+            label.lineGap = 1;
+            label.wrapEnabled = true;
+            qirnLabelMesh.Commit();
+            commits = qirnLabelMesh.commits;
+            label.wrapWidth = 10;
+            label.letterSpacing = 1;
+            label.lineGap = 1;
+            label.wrapEnabled = true;
+            Assert.AreEqual(0, label.dirtyFlags, "equal values mark nothing");
+            qirnLabelMesh.Commit();
+            Assert.AreEqual(commits, qirnLabelMesh.commits, "and rebuild nothing");
+            label.text = label.text;
+            qirnLabelMesh.Commit();
+            Assert.AreEqual(commits + 1, qirnLabelMesh.commits, "the same text rebuilds");
+            label.wrapEnabled = false;
+            label.letterSpacing = 0;
+            label.lineGap = 0;
+            qirnLabelMesh.Commit();
+
+            // What each kind of change sends to the mesh.
+            var writes = new[] {
+                new { what = "colour", change = (Action)(() => label.color = Color.blue), sent = "colors32" },
+                new { what = "second colour switch", change = (Action)(() => label.useColor2 = true), sent = "colors32" },
+                new { what = "text", change = (Action)(() => label.text = "AA"), sent = "vertices uv RecalculateBounds bounds" },
+                new { what = "text with style codes", change = (Action)(() => { label.styleCodes = true; label.text = "^cf00fA"; }),
+                      sent = "vertices uv RecalculateBounds bounds colors32" },
+                new { what = "capacity", change = (Action)(() => label.maxCharacters = 6),
+                      sent = "ClearAll vertices uv triangles colors32 RecalculateBounds bounds" },
+            };
+            foreach (var w in writes)
+            {
+                SpriteMeshWrites.recorded = new List<string>();
+                try
+                {
+                    w.change();
+                    Assert.AreEqual(0, SpriteMeshWrites.recorded.Count, w.what + ": nothing before the flush");
+                    qirnLabelCommitQueue.FlushAll();
+                    Assert.AreEqual(w.sent, string.Join(" ", SpriteMeshWrites.recorded.ToArray()), w.what);
+                }
+                finally
+                {
+                    SpriteMeshWrites.recorded = null;
+                }
+            }
+
+            // Commit rebuilds there and then.
+            label.styleCodes = false;
+            label.text = "CCC";
+            qirnLabelMesh.Commit();
+            Assert.AreEqual(LabelTestKit.GlyphQuad('C', 12, -12), LabelTestKit.Quad(label.mesh.vertices, 2), "committed");
+
+            // A label destroyed while queued is skipped.
+            label.text = "gone";
+            SpriteTestKit.Destroy(label.gameObject);
+            qirnLabelCommitQueue.FlushAll();
+
+            qirnLabelCommitQueue queue = qirnLabelCommitQueue.Instance;
+            Assert.AreEqual(qirnLabelCommitQueue.kObjectName, queue.gameObject.name, "the queue's object");
+            Assert.AreEqual((HideFlags)3, queue.gameObject.hideFlags, "hidden");
+            Assert.IsTrue(queue == qirnLabelCommitQueue.Instance, "one queue");
+        });
+    }
+
+    public static void ALabelWithoutAFontBuildsNothingUntilItsNextFullBuild()
+    {
+        WithFont(font =>
+        {
+            SpriteTestKit.RegisterScripts();
+            GameObject holder = new GameObject("Fontless");
+            qirnLabelMesh label = holder.AddComponentGeneric<qirnLabelMesh>();
+            try
+            {
+                label.text = "AB";
+                qirnLabelMesh.Commit();
+                Assert.IsNull(label.mesh, "no font: no mesh");
+                Assert.AreEqual(1, label.dirtyFlags, "the change stays marked");
+                label.font = font;
+                qirnLabelMesh.Commit();
+                Assert.IsNull(label.mesh, "not queued again by the font");
+                label.RebuildNow();
+                Assert.IsNotNull(label.mesh, "built by the next full build");
+                Assert.AreEqual(LabelTestKit.GlyphQuad('B', 4, 0), LabelTestKit.Quad(label.mesh.vertices, 1), "with the text");
+                Assert.AreEqual(0, label.dirtyFlags, "nothing left marked");
+                label.text = "C";
+                qirnLabelMesh.Commit();
+                Assert.AreEqual(LabelTestKit.GlyphQuad('C', 0, 0), LabelTestKit.Quad(label.mesh.vertices, 0),
+                                "and queued again from then on");
+            }
+            finally
+            {
+                SpriteTestKit.Destroy(holder);
+            }
+        });
+    }
+}
