@@ -72,6 +72,16 @@ void InputProbe_Frame()
     GetHostInput().UpdateBeforeFrame(GetInputManagerPtr(), kScreenHeight);
 }
 
+// The pointer where the host writes it (pixels, origin at the bottom left); the buttons are keys.
+void InputProbe_SetMousePosition(float x, float y)
+{
+    InputManager& input = GetInputManager();
+    input.m_MouseDelta[0] = x - input.m_MousePos[0];
+    input.m_MouseDelta[1] = y - input.m_MousePos[1];
+    input.m_MousePos[0] = x;
+    input.m_MousePos[1] = y;
+}
+
 void InputProbe_StartMotion(float accelerometerFrequency)
 {
     GetHostInput().StartMotionUpdates(accelerometerFrequency);
@@ -109,6 +119,7 @@ void RegisterInputProbeInternalCalls()
     Add("VortaEngineTests.InputProbe::SetKey", reinterpret_cast<const void*>(&InputProbe_SetKey));
     Add("VortaEngineTests.InputProbe::PlayTouches", reinterpret_cast<const void*>(&InputProbe_PlayTouches));
     Add("VortaEngineTests.InputProbe::Frame", reinterpret_cast<const void*>(&InputProbe_Frame));
+    Add("VortaEngineTests.InputProbe::SetMousePosition", reinterpret_cast<const void*>(&InputProbe_SetMousePosition));
     Add("VortaEngineTests.InputProbe::StartMotion", reinterpret_cast<const void*>(&InputProbe_StartMotion));
     Add("VortaEngineTests.InputProbe::PushAcceleration", reinterpret_cast<const void*>(&InputProbe_PushAcceleration));
     Add("VortaEngineTests.InputProbe::SetInterfaceOrientation", reinterpret_cast<const void*>(&InputProbe_SetInterfaceOrientation));

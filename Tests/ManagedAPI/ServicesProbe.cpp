@@ -56,8 +56,8 @@ void ServicesProbe_RemoveResources()
     s_ResourceManager = 0;
 }
 
-// The scripting host knows a test class (or a class of the game scripts, which have no
-// namespace) as a script once a script asset names it; kept for the whole process, so that
+// The scripting host knows a test class (or a class of the game scripts or of the game's tests,
+// which have no namespace) as a script once a script asset names it; kept for the whole process, so that
 // unused-asset collections leave it.
 MonoBoolean ServicesProbe_MakeScript(MonoString* className)
 {
@@ -70,6 +70,9 @@ MonoBoolean ServicesProbe_MakeScript(MonoString* className)
     if (script == nullptr && klass == nullptr)
         if (MonoImage* gameScripts = FindLoadedImage("Assembly-CSharp.dll"))
             klass = mono_class_from_name(gameScripts, "", name.c_str());
+    if (script == nullptr && klass == nullptr)
+        if (MonoImage* gameTests = FindLoadedImage("GameTests.dll"))
+            klass = mono_class_from_name(gameTests, "", name.c_str());
     if (klass != nullptr)
         script = CreateMonoScriptForClass(klass);
     if (script == nullptr)

@@ -5,7 +5,7 @@ namespace VortaEngineTests
 {
     // Test-only internal calls: script components on fresh game objects, and frames of the
     // script passes.
-    internal static class BehaviourProbe
+    public static class BehaviourProbe
     {
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern MonoBehaviour AddScript(string className);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetGameObjectActive(MonoBehaviour behaviour, bool active);

@@ -5,7 +5,7 @@ namespace VortaEngineTests
 {
     // Test-only internal calls: a build of levels in a temporary Data folder, survivors of single
     // loads and time for the loading thread.
-    internal static class LevelProbe
+    public static class LevelProbe
     {
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void InstallLevels(string[] scenePaths);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Uninstall();
