@@ -33,6 +33,7 @@
 // the pixels differ by more than 32 in a channel.
 //
 //   BenchToolkitSprites --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+#include "Bench/Game/Sprites/ToolkitBenchMethod.h"
 #include "Bench/Runtime/Scene/EngineAgainstBatcher.h"
 #include "Platform/Host/HeapPages.h"
 #include "Runtime/Core/MainThread.h"
@@ -78,14 +79,7 @@ StepThunk s_Step = nullptr;
 
 MonoMethod* SceneMethod(const char* name, int arguments)
 {
-    MonoClass* klass = mono_class_from_name(FindLoadedImage("ToolkitBenchScripts.dll"), "ToolkitBench", "ToolkitScene");
-    MonoMethod* method = klass != nullptr ? mono_class_get_method_from_name(klass, name, arguments) : nullptr;
-    if (method == nullptr)
-    {
-        fprintf(stderr, "ToolkitBench.ToolkitScene.%s is missing\n", name);
-        std::exit(1);
-    }
-    return method;
+    return ToolkitBenchMethod("ToolkitScene", name, arguments);
 }
 
 bool Invoke(MonoMethod* method, void** arguments)

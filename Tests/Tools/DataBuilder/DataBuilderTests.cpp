@@ -101,11 +101,11 @@ TEST_F(DataBuilderTest, FilesFollowThePlayersLayout)
         }
     // Level 0's scene: 21 game objects with their transforms (the camera, the sea and its twelve
     // sprites among them), one with the sample script, and the script assets: the sample script's
-    // and those of level 1's sea atlas and clip library.
+    // and those of level 1's sea atlas, score font and clip library.
     EXPECT_EQ(std::count(mainClasses.begin(), mainClasses.end(), GameObject::kClassID), 21);
     EXPECT_EQ(std::count(mainClasses.begin(), mainClasses.end(), Transform::kClassID), 21);
     EXPECT_EQ(std::count(mainClasses.begin(), mainClasses.end(), 114), 1);
-    EXPECT_EQ(std::count(mainClasses.begin(), mainClasses.end(), 115), 3);
+    EXPECT_EQ(std::count(mainClasses.begin(), mainClasses.end(), 115), 4);
 
     for (const char* shared : {"sharedassets0.assets", "sharedassets1.assets"})
     {
@@ -333,9 +333,9 @@ TEST_F(DataBuilderTest, SharedAssetsAreListedByTheResourceManagerAcrossFiles)
     int32_t pathID = 0;
     ASSERT_TRUE(builder.LocationOf(range.first->second.GetInstanceID(), fileIndex, pathID));
     EXPECT_EQ(builder.GetFiles()[fileIndex].fileName, "sharedassets0.assets");
-    // The marker (its transform, its child and the child's transform), level 1's sea atlas and its
-    // clip library (each their transform and behaviour) list their hierarchies.
-    ASSERT_EQ(resources->GetDependentAssets().size(), 4u);
+    // The marker (its transform, its child and the child's transform), level 1's sea atlas, score
+    // font and clip library (each their transform and behaviour) list their hierarchies.
+    ASSERT_EQ(resources->GetDependentAssets().size(), 5u);
     for (const ResourceManager_Dependency& entry : resources->GetDependentAssets())
         if (entry.m_Object == range.first->second)
         {
@@ -396,9 +396,9 @@ TEST_F(DataBuilderTest, EveryGameObjectAndTransformReadsBackFieldForField)
             }
         }
     }
-    // 28 game objects in the content (the sea atlas and clip library among them), each with its
-    // transform.
-    EXPECT_EQ(compared, 56u);
+    // 29 game objects in the content (the sea atlas, the score font and the clip library among
+    // them), each with its transform.
+    EXPECT_EQ(compared, 58u);
 }
 
 TEST_F(DataBuilderTest, MeshesAreWrittenFromTheirDescriptionsAndObjFilesAndLoadBack)
