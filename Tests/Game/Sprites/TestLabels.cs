@@ -343,4 +343,64 @@ public static class TestLabels
             }
         });
     }
+
+    public static void PixelScaleAtlasUseQueueFramesAndTheMeshesLife()
+    {
+        WithFont(font =>
+        {
+            qirnLabelMesh label = LabelTestKit.Label(font, "AB", 4);
+            font.orthoSizeReciprocal = 0.5f;
+            font.targetHalfHeight = 320;
+            label.gameObject.layer = 8;
+            label.transform.position = new Vector3(0, 0, 4);
+            label.scale = new Vector3(-1, 2, 0);
+            // No camera: a scale of 1, signs kept (0 counts as positive).
+            label.ScaleToPixels();
+            Assert.AreEqual(new Vector3(-1, 1, 1), label.scale, "no camera");
+            GameObject cameraObject = new GameObject("Layer camera");
+            try
+            {
+                cameraObject.transform.position = new Vector3(0, 0, -6);
+                Camera camera = cameraObject.AddComponent("Camera") as Camera;
+                camera.cullingMask = 1 << 8;
+                qirnScreenCamera screen = cameraObject.AddComponentGeneric<qirnScreenCamera>();
+                screen.settings = new qirnCameraSettings();
+                // One native pixel is 1/100 unit; the font was made for a size 2 camera over 640 pixels.
+                Assert.AreEqual(0, SpriteTestKit.Errors(() => label.ScaleToPixels()).Count, "a current font scales quietly");
+                SpriteTestKit.AreNear(new Vector3(-1.6f, 1.6f, 1.6f), label.scale, 1e-5f, "0.01 x 0.5 x 320");
+                font.version = 0;
+                Assert.AreEqual(1, SpriteTestKit.Errors(() => label.ScaleToPixels()).Count, "an old font is reported");
+                SpriteTestKit.AreNear(new Vector3(-1.6f, 1.6f, 1.6f), label.scale, 1e-5f, "and still scaled");
+                qirnLabelMesh.Commit();
+                // 'A' spans (0, -2) to (3, 8) in font units, mirrored in x.
+                SpriteTestKit.AreNear(new Vector3(-4.8f, -3.2f, 0), label.mesh.vertices[1], 1e-5f, "vertex 1 at the scale");
+                SpriteTestKit.AreNear(new Vector3(0, 12.8f, 0), label.mesh.vertices[2], 1e-5f, "vertex 2 at the scale");
+            }
+            finally
+            {
+                SpriteTestKit.Destroy(cameraObject);
+            }
+
+            // A font on an atlas answers for that atlas only; one without answers for any.
+            qirnSpriteAtlas atlas = SpriteTestKit.AtlasOf("Atlas", null), other = SpriteTestKit.AtlasOf("Other", null);
+            Assert.IsTrue(label.UsesAtlas(atlas) && label.UsesAtlas(null), "a font without atlas");
+            font.atlas = atlas;
+            Assert.IsTrue(label.UsesAtlas(atlas) && !label.UsesAtlas(other), "a font on an atlas");
+            font.atlas = null;
+            SpriteTestKit.Destroy(atlas.gameObject, other.gameObject);
+
+            // The queue's own frame flushes what changed.
+            label.scale = Vector3.one;
+            label.text = "C";
+            BehaviourProbe.RunFrames(1);
+            Assert.AreEqual(0, label.dirtyFlags, "flushed by the frame");
+            Assert.AreEqual(LabelTestKit.GlyphQuad('C', 0, 0), LabelTestKit.Quad(label.mesh.vertices, 0), "the frame's text");
+
+            Mesh mesh = label.mesh;
+            MeshFilter filter = label.GetComponent(typeof(MeshFilter)) as MeshFilter;
+            SpriteTestKit.Destroy(label);
+            Assert.IsTrue(mesh == null, "the label's mesh goes with it");
+            Assert.IsNull(filter.sharedMesh, "and leaves the filter");
+        });
+    }
 }

@@ -260,4 +260,51 @@ public static class TestTextGeometry
             SpriteTestKit.Destroy(font.gameObject);
         }
     }
+
+    // Texts come from game data: seeded random texts of carets, code letters, hex digits,
+    // newlines, spaces and characters the font lacks, under random settings, never write outside
+    // the label's arrays, draw at most the visible count and leave the quads past it collapsed.
+    public static void RandomTextsStayInsideTheLabelsArrays()
+    {
+        SpriteTestKit.RegisterScripts();
+        qirnBitmapFont font = LabelTestKit.GridFont("Grid");
+        GameObject holder = new GameObject("Random label");
+        try
+        {
+            qirnLabelMesh label = holder.AddComponentGeneric<qirnLabelMesh>();
+            label.font = font;
+            const string alphabet = "aAB^^^cCgG0123456789fF  \n\n\u00c8x";
+            System.Random random = new System.Random(5602);
+            font.kerningPairs = new[] { new qirnFontKerning { first = 'a', second = 'A', amount = -1 } };
+            for (int run = 0; run < 1500; ++run)
+            {
+                char[] text = new char[random.Next(0, 40)];
+                for (int i = 0; i < text.Length; ++i)
+                    text[i] = alphabet[random.Next(alphabet.Length)];
+                label.styleCodes = random.Next(4) != 0;
+                label.useKerning = random.Next(2) == 0;
+                label.wrapEnabled = random.Next(2) == 0;
+                label.wrapWidth = random.Next(0, 30);
+                label.anchor = (qirnTextAnchor)random.Next(0, 9);
+                label.maxCharacters = random.Next(0, 12);
+                label.text = new string(text);
+                string what = "run " + run + ": \"" + label.text.Replace("\n", "\\n") + "\"";
+                qirnLabelMesh.Commit();
+                int capacity = label.maxCharacters;
+                Assert.AreEqual(4 * capacity, label.mesh.vertexCount, what + ": vertices");
+                qirnTextGeometryParams p = qirnTextGeometry.SetParams(label.data, font, label.WrappedText);
+                int drawn = qirnTextGeometry.SetGeometry(label.vertices, label.uvs, null, label.baseColors, 0, p);
+                Assert.IsTrue(drawn <= label.VisibleCharacterCount, what + ": drawn " + drawn + ", visible " +
+                                                                   label.VisibleCharacterCount);
+                for (int v = 4 * drawn; v < label.vertices.Length; ++v)
+                    Assert.AreEqual(Vector3.zero, label.vertices[v], what + ": collapsed vertex " + v);
+                foreach (Vector3 v in label.vertices)
+                    Assert.IsFalse(float.IsNaN(v.x) || float.IsNaN(v.y), what + ": a position is not a number");
+            }
+        }
+        finally
+        {
+            SpriteTestKit.Destroy(holder, font.gameObject);
+        }
+    }
 }
