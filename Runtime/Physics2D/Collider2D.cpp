@@ -12,6 +12,7 @@
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics2D/ShapeChecks2D.h"
+#include "Runtime/Scene/GameObjectBounds.h"
 
 #include <box2d/box2d.h>
 
@@ -38,6 +39,12 @@ bool IsFinite(const Vector2f& v)
 float LimitRadius(float radius)
 {
     return std::isnan(radius) ? kMinimumSize : std::clamp(radius, kMinimumSize, kMaximumRadius);
+}
+
+bool LocalBoundsOf(const Vorta::Component& component, AABB& outBounds)
+{
+    Vorta::GameObject* gameObject = component.GetGameObject();
+    return gameObject != nullptr && CalculateLocalAABB(*gameObject, outBounds);
 }
 } // namespace
 
@@ -329,6 +336,15 @@ void BoxCollider2D::Reset()
     m_Center = Vector2f(0, 0);
 }
 
+void BoxCollider2D::FitToBounds()
+{
+    AABB bounds;
+    const bool found = LocalBoundsOf(*this, bounds);
+    const Vector3f size = bounds.GetExtent() * 2.0F;
+    SetSize(found ? Vector2f(size.x, size.y) : Vector2f(1, 1));
+    SetCenter(found ? Vector2f(bounds.GetCenter().x, bounds.GetCenter().y) : Vector2f(0, 0));
+}
+
 void BoxCollider2D::CheckConsistency()
 {
     Collider2D::CheckConsistency();
@@ -410,6 +426,15 @@ void CircleCollider2D::Reset()
     m_Center = Vector2f(0, 0);
 }
 
+void CircleCollider2D::FitToBounds()
+{
+    AABB bounds;
+    const bool found = LocalBoundsOf(*this, bounds);
+    const Vector3f& extent = bounds.GetExtent();
+    SetRadius(found ? std::max(extent.x, extent.y) : 0.5F);
+    SetCenter(found ? Vector2f(bounds.GetCenter().x, bounds.GetCenter().y) : Vector2f(0, 0));
+}
+
 void CircleCollider2D::CheckConsistency()
 {
     Collider2D::CheckConsistency();
@@ -483,6 +508,23 @@ void EdgeCollider2D::Reset()
 {
     Collider2D::Reset();
     m_Points = {Vector2f(-0.5F, 0.0F), Vector2f(0.5F, 0.0F)};
+}
+
+void EdgeCollider2D::FitToBounds()
+{
+    AABB bounds;
+    if (!LocalBoundsOf(*this, bounds))
+        return;
+    const Vector3f& centre = bounds.GetCenter();
+    const float extent = bounds.GetExtent().x;
+    // A narrower object keeps the two default points.
+    if (!(extent >= kEdgeWeldSquared))
+    {
+        m_Points = {Vector2f(-0.5F, 0.0F), Vector2f(0.5F, 0.0F)};
+        return;
+    }
+    const Vector2f points[] = {Vector2f(centre.x - extent, centre.y), Vector2f(centre.x + extent, centre.y)};
+    SetPoints(points, 2);
 }
 
 bool EdgeCollider2D::SetPoints(const Vector2f* points, size_t count)

@@ -110,6 +110,8 @@ public:
     BoxCollider2D(MemLabelId label, int mode) : Collider2D(label, mode) {}
     int GetClassID() const override { return kClassID; }
     void Reset() override;
+    // Size 2 x the bounds' x and y extents, centre theirs; (1, 1) at (0, 0) without bounds.
+    void FitToBounds() override;
     void CheckConsistency() override;
     static void RegisterClass();
     static void InitializeClass();
@@ -144,6 +146,8 @@ public:
     CircleCollider2D(MemLabelId label, int mode) : Collider2D(label, mode) {}
     int GetClassID() const override { return kClassID; }
     void Reset() override;
+    // Radius the larger of the bounds' x and y extents, centre theirs; 0.5 at (0, 0) without.
+    void FitToBounds() override;
     void CheckConsistency() override;
     static void RegisterClass();
     static void InitializeClass();
@@ -179,6 +183,9 @@ public:
     EdgeCollider2D(MemLabelId label, int mode);
     int GetClassID() const override { return kClassID; }
     void Reset() override;
+    // One segment across the bounds' width at their centre's height; without bounds the points
+    // stay as they are.
+    void FitToBounds() override;
     static void RegisterClass();
     static void InitializeClass();
     static void EnrolClass();

@@ -5,10 +5,12 @@
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Physics2D/ShapeChecks2D.h"
+#include "Runtime/Scene/GameObjectBounds.h"
 #include "Runtime/Textures/PolygonTessellator.h"
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -121,6 +123,20 @@ void PolygonCollider2D::Reset()
 {
     PolygonColliderBase2D::Reset();
     CreatePrimitive(5, Vector2f(1, 1), Vector2f(0, 0));
+}
+
+void PolygonCollider2D::FitToBounds()
+{
+    AABB bounds;
+    Vorta::GameObject* gameObject = GetGameObject();
+    if (gameObject == nullptr || !CalculateLocalAABB(*gameObject, bounds))
+    {
+        CreatePrimitive(5, Vector2f(1, 1), Vector2f(0, 0));
+        return;
+    }
+    const float larger = std::max(bounds.GetExtent().x, bounds.GetExtent().y);
+    const float r = larger > 0.0F ? larger : 1.0F;
+    CreatePrimitive(5, Vector2f(r, r), Vector2f(bounds.GetCenter().x, bounds.GetCenter().y));
 }
 
 void PolygonCollider2D::SetPoints(const Vector2f* points, size_t count)

@@ -28,6 +28,9 @@ public:
     PolygonCollider2D(MemLabelId label, int mode);
     int GetClassID() const override { return kClassID; }
     void Reset() override;
+    // A pentagon around the bounds' centre, as wide as the larger of their x and y extents; the
+    // default pentagon without bounds.
+    void FitToBounds() override;
     static void RegisterClass();
     static void InitializeClass();
     static void EnrolClass();

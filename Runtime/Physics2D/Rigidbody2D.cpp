@@ -2,7 +2,9 @@
 
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/MessageDispatchTable.h"
+#include "Runtime/Core/RootMotionRecord.h"
 #include "Runtime/Core/Transform.h"
+#include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Joint2D.h"
@@ -87,6 +89,13 @@ void Rigidbody2D::InitializeClass()
         kClassID, kOnTransformChanged,
         [](Object* o, int, MessageData& data) { static_cast<Rigidbody2D*>(o)->TransformChanged(data.GetInt()); },
         kMessageParameterInt);
+    GetMessageDispatchTable().RegisterClassHandler(
+        kClassID, kOnAnimatorMoveBuiltin,
+        [](Object* o, int, MessageData& data) {
+            if (auto* record = data.GetObject<RootMotionRecord>())
+                static_cast<Rigidbody2D*>(o)->OnAnimatorMoveBuiltin(*record);
+        },
+        kMessageParameterAnimatorMove);
 }
 
 void Rigidbody2D::EnrolClass()
@@ -505,4 +514,45 @@ void Rigidbody2D::TransformChanged(int changeMask)
     }
     if ((changeMask & Transform::kScaleChanged) != 0)
         RecreateJoints();
+}
+
+void Rigidbody2D::OnAnimatorMoveBuiltin(RootMotionRecord& record)
+{
+    Transform* transform = TransformOf(*this);
+    b2World* world = GetPhysics2DWorld();
+    if (m_Body == nullptr || record.handled || transform == nullptr || world == nullptr || world->IsLocked())
+        return;
+    const float angle = ZAngleOfRotation(record.rotation);
+    const Vector3f& delta = record.deltaPosition;
+    if (!IsFinite(Vector2f(delta.x, delta.y)) || !std::isfinite(angle) || !std::isfinite(record.gravityWeight))
+        return;
+    const b2Vec2 position = m_Body->GetPosition();
+    if (m_Body->GetType() == b2_kinematicBody)
+        m_Body->SetTransform(b2Vec2(position.x + delta.x, position.y + delta.y), angle);
+    else if (m_Body->GetType() == b2_dynamicBody)
+    {
+        TimeManager* time = GetTimeManagerPtr();
+        const float inverseDelta = time != nullptr ? time->GetActiveTimeHolder().m_InvDeltaTime : 0.0F;
+        const float weight = record.gravityWeight;
+        // In the frame of the object's rotation the animation gives x and z, and y only in the
+        // share the gravity weight leaves it.
+        const Quaternionf rotation = transform->GetRotation();
+        const Quaternionf inverse = Inverse(rotation);
+        const Vector3f motion = RotateVectorByQuat(inverse, delta * inverseDelta);
+        const b2Vec2& v = m_Body->GetLinearVelocity();
+        const Vector3f velocity = RotateVectorByQuat(inverse, Vector3f(v.x, v.y, 0.0F));
+        const Vector3f blended(motion.x, weight * velocity.y + (1.0F - weight) * motion.y, motion.z);
+        const Vector3f world3 = RotateVectorByQuat(rotation, blended);
+        SetVelocity(Vector2f(world3.x, world3.y));
+        if (m_GravityScale > 0.0F)
+        {
+            // Cancels the animation's share of gravity: a force, so it carries the body's mass.
+            const b2Vec2 gravity = world->GetGravity();
+            const float share = -(1.0F - weight) * m_GravityScale * m_Body->GetMass();
+            AddForce(Vector2f(gravity.x * share, gravity.y * share));
+        }
+        m_Body->SetTransform(m_Body->GetPosition(), angle);
+    }
+    m_Body->SetAwake(true);
+    record.handled = true;
 }

@@ -9,6 +9,7 @@
 
 class b2Body;
 struct RigidbodyInterpolationInfo2D;
+struct RootMotionRecord;
 
 namespace Vorta
 {
@@ -99,6 +100,10 @@ public:
     void UpdateInterpolationInfo();
     RigidbodyInterpolationInfo2D* GetInterpolationInfo() const { return m_InterpolationInfo; }
     void TransformChanged(int changeMask);
+    // An animator's root motion: a kinematic body moves by the delta, a dynamic one takes it as
+    // velocity (keeping the gravity weight's share of its own vertical velocity); both take the
+    // record's rotation about z. Marks the record handled.
+    void OnAnimatorMoveBuiltin(RootMotionRecord& record);
 
 protected:
     ~Rigidbody2D() override;

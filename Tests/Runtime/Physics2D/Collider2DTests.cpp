@@ -1,3 +1,5 @@
+#include "Runtime/Rendering/Mesh.h"
+#include "Runtime/Scene/MeshRenderer.h"
 #include "Tests/Runtime/Physics2D/Physics2DTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -294,5 +296,59 @@ TEST_F(Collider2DTest, PathContainerOperations)
     polygon.SetPathCount(-1);
     EXPECT_EQ(polygon.GetPathCount(), 1U);
     EXPECT_EQ(log.Texts().size(), 1U);
+}
+TEST_F(Collider2DTest, ANewColliderFitsTheBoundsOfItsGameObjectsMesh)
+{
+    // Spans (0.5, 1, 1) to (1.5, 3, 5): centre (1, 2, 3), extents (0.5, 1, 2).
+    Mesh* span = CreateObjectFromCode<Mesh>();
+    const Vector3f corners[] = {Vector3f(0.5F, 1, 1), Vector3f(1.5F, 3, 5)};
+    span->SetVertices(corners, 2);
+    for (bool withMesh : {true, false})
+    {
+        SCOPED_TRACE(withMesh ? "with a mesh" : "without bounds");
+        Vorta::GameObject* gameObject = MakeObject("Fitted", Vector3f(0, 0, 0), false);
+        if (withMesh)
+            Add<MeshFilter>(*gameObject, "MeshFilter")->SetMesh(span);
+        auto* box = Add<BoxCollider2D>(*gameObject, "BoxCollider2D");
+        auto* circle = Add<CircleCollider2D>(*gameObject, "CircleCollider2D");
+        auto* edge = Add<EdgeCollider2D>(*gameObject, "EdgeCollider2D");
+        auto* polygon = Add<PolygonCollider2D>(*gameObject, "PolygonCollider2D");
+        const Vector2f centre = withMesh ? Vector2f(1, 2) : Vector2f(0, 0);
+        EXPECT_EQ(box->GetSize(), withMesh ? Vector2f(1, 2) : Vector2f(1, 1));
+        EXPECT_EQ(box->GetCenter(), centre);
+        EXPECT_FLOAT_EQ(circle->GetRadius(), withMesh ? 1.0F : 0.5F);
+        EXPECT_EQ(circle->GetCenter(), centre);
+        EXPECT_EQ(edge->GetPoints(), withMesh ? (std::vector<Vector2f>{Vector2f(0.5F, 2), Vector2f(1.5F, 2)})
+                                              : (std::vector<Vector2f>{Vector2f(-0.5F, 0), Vector2f(0.5F, 0)}));
+        // A pentagon of radius max(0.5, 1) = 1 around the centre, its first point on top.
+        ASSERT_EQ(polygon->GetPolygon().GetPath(0).size(), 5U);
+        EXPECT_EQ(polygon->GetPolygon().GetPath(0)[0], Vector2f(centre.x, centre.y + 1.0F));
+
+        // The live shapes have the fitted sizes.
+        const float top = withMesh ? 3.0F : 0.5F;
+        EXPECT_TRUE(box->OverlapPoint(Vector2f(centre.x, top - 0.05F)));
+        EXPECT_FALSE(box->OverlapPoint(Vector2f(centre.x, top + 0.05F)));
+        const float radius = withMesh ? 1.0F : 0.5F;
+        EXPECT_TRUE(circle->OverlapPoint(Vector2f(centre.x, centre.y + radius - 0.05F)));
+        EXPECT_FALSE(circle->OverlapPoint(Vector2f(centre.x, centre.y + radius + 0.05F)));
+        EXPECT_TRUE(polygon->OverlapPoint(Vector2f(centre.x, centre.y + 0.95F)));
+        EXPECT_EQ(edge->GetShapeCount(), 1);
+        DestroyGameObjectHierarchy(*gameObject);
+    }
+
+    // An object narrower than the edge's weld distance gives the two default points back.
+    Mesh* thin = CreateObjectFromCode<Mesh>();
+    const Vector3f thinCorners[] = {Vector3f(0, 0, 0), Vector3f(0.00008F, 1, 0)};
+    thin->SetVertices(thinCorners, 2);
+    Vorta::GameObject* gameObject = MakeObject("Thin", Vector3f(0, 0, 0), false);
+    Add<MeshFilter>(*gameObject, "MeshFilter")->SetMesh(thin);
+    auto* edge = Add<EdgeCollider2D>(*gameObject, "EdgeCollider2D");
+    const Vector2f moved[] = {Vector2f(3, 3), Vector2f(4, 3)};
+    ASSERT_TRUE(edge->SetPoints(moved, 2));
+    edge->FitToBounds();
+    EXPECT_EQ(edge->GetPoints(), (std::vector<Vector2f>{Vector2f(-0.5F, 0), Vector2f(0.5F, 0)}));
+    DestroyGameObjectHierarchy(*gameObject);
+    DestroyObjectNow(thin);
+    DestroyObjectNow(span);
 }
 } // namespace

@@ -2,7 +2,10 @@
 
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/MessageDispatchTable.h"
+#include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
+#include "Runtime/Rendering/Mesh.h"
+#include "Runtime/Scene/MeshRenderer.h"
 
 namespace
 {
@@ -59,6 +62,9 @@ void Physics2DMessageRecorder::Enrol()
 void EnrolTestProgramClasses()
 {
     EnrolPhysics2DClasses();
+    Mesh::EnrolClass();
+    MeshFilter::EnrolClass();
+    TimeManager::EnrolClass();
     Physics2DMessageRecorder::Enrol();
 }
 

@@ -1,3 +1,9 @@
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Core/RootMotionRecord.h"
+#include "Runtime/Loading/PlayerLoop.h"
+#include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Loading/TimeManager.h"
+#include "Tests/Runtime/Loading/ManagerTestSupport.h"
 #include "Tests/Runtime/Physics2D/Physics2DTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -257,5 +263,143 @@ TEST_F(Rigidbody2DTest, ABodyAddedFromCodeTakesTheCollidersOffTheGroundBody)
     EXPECT_EQ(box->GetShapeCount(), 0) << "rebuilt on the next change";
     box->SetSize(Vector2f(2.0F, 2.0F));
     EXPECT_TRUE(box->IsOnGround());
+}
+// The time manager on a driven clock in its table slot, and frames through the real player loop.
+class Rigidbody2DTimeTest : public Rigidbody2DTest
+{
+protected:
+    void SetUp() override
+    {
+        Rigidbody2DTest::SetUp();
+        time->SetRealTimeSource([this] { return now; });
+        time->ResetTime();
+        ManagerTable::SetManager(kTimeManagerSlot, time.get());
+    }
+    void TearDown() override
+    {
+        ManagerTable::SetManager(kTimeManagerSlot, nullptr);
+        DestroyPreloadManager();
+        Rigidbody2DTest::TearDown();
+    }
+    void Frame(double seconds)
+    {
+        now += seconds;
+        PlayerLoop();
+    }
+
+    double now = 10.0;
+    ScopedManager<TimeManager> time;
+};
+
+TEST_F(Rigidbody2DTimeTest, BetweenFixedStepsTransformsAreInterpolatedOrExtrapolatedAndResetBeforeTheNextStep)
+{
+    for (int mode : {Rigidbody2D::kInterpolate, Rigidbody2D::kExtrapolate})
+    {
+        SCOPED_TRACE(mode == Rigidbody2D::kInterpolate ? "interpolate" : "extrapolate");
+        Rigidbody2D* body = MakeBody("Moving", Vector3f(0.0F, 0.0F, 3.0F));
+        body->SetGravityScale(0.0F);
+        body->SetInterpolation(mode);
+        body->SetVelocity(Vector2f(1.0F, 0.0F));
+        Transform* transform = body->GetGameObject()->GetTransform();
+        // Settle the clock into whole fixed steps, then one frame that ends part-way into a step.
+        for (int i = 0; i < 4; ++i)
+            Frame(0.02);
+        const float before = body->GetBody()->GetPosition().x;
+        Frame(0.03);
+        const float after = body->GetBody()->GetPosition().x;
+        ASSERT_GT(after, before) << "a fixed step ran in the frame";
+        // At 1 unit a second each step moves the body 0.02.
+        const float previous = after - 0.02F;
+        const float elapsed = static_cast<float>(time->GetCurTime() - time->GetFixedTime());
+        const float t = elapsed / time->GetFixedDeltaTime();
+        ASSERT_GT(t, 0.0F);
+        ASSERT_LT(t, 1.0F);
+        const float shown = transform->GetPosition().x;
+        if (mode == Rigidbody2D::kInterpolate)
+        {
+            EXPECT_NEAR(shown, previous + (after - previous) * t, 1e-5F);
+            EXPECT_LT(shown, after);
+        }
+        else
+            EXPECT_NEAR(shown, after + 1.0F * elapsed, 1e-5F);
+        EXPECT_EQ(transform->GetPosition().z, 3.0F);
+        EXPECT_FLOAT_EQ(body->GetBody()->GetPosition().x, after) << "showing moves no body";
+
+        // The next frame's steps start from the simulated pose, not the shown one.
+        const float simulatedBefore = after;
+        Frame(0.02);
+        EXPECT_NEAR(body->GetBody()->GetPosition().x, simulatedBefore + 0.02F, 1e-4F);
+        DestroyGameObjectHierarchy(*body->GetGameObject());
+    }
+}
+
+TEST_F(Rigidbody2DTimeTest, RootMotionMovesKinematicBodiesAndDrivesDynamicOnesThroughVelocity)
+{
+    Frame(0.02);
+    Frame(0.05);
+    const float inverseDelta = time->GetActiveTimeHolder().m_InvDeltaTime;
+    ASSERT_GT(inverseDelta, 0.0F);
+    constexpr float kQuarter = 1.5707964F;
+    struct Case
+    {
+        const char* name;
+        float weight;
+        float transformAngle;
+        Vector2f expectedVelocity;
+    };
+    const Vector3f delta(0.1F, 0.05F, 0.0F);
+    const Case cases[] = {
+        // Without gravity weight the animation gives the whole velocity.
+        {"weight 0", 0.0F, 0.0F, Vector2f(0.1F * inverseDelta, 0.05F * inverseDelta)},
+        // With full weight the body keeps its own vertical velocity.
+        {"weight 1", 1.0F, 0.0F, Vector2f(0.1F * inverseDelta, 4.0F)},
+        // Turned a quarter about z, "vertical" is the world's -x: the body keeps its x velocity
+        // and the animation gives y.
+        {"weight 1, turned", 1.0F, kQuarter, Vector2f(3.0F, 0.05F * inverseDelta)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Rigidbody2D* body = MakeBody("Animated", Vector3f(1.0F, 2.0F, 0.0F));
+        body->GetGameObject()->GetTransform()->SetRotation(AxisAngleToQuaternion(Vector3f(0, 0, 1), c.transformAngle));
+        body->SetMass(5.0F);
+        body->SetVelocity(Vector2f(3.0F, 4.0F));
+        RootMotionRecord record;
+        record.deltaPosition = delta;
+        record.rotation = AxisAngleToQuaternion(Vector3f(0, 0, 1), 0.25F);
+        record.gravityWeight = c.weight;
+        MessageData data = MessageData::Object(kMessageParameterAnimatorMove, &record);
+        body->GetGameObject()->SendMessageToComponents(kOnAnimatorMoveBuiltin, data);
+        EXPECT_TRUE(record.handled);
+        EXPECT_NEAR(body->GetVelocity().x, c.expectedVelocity.x, 1e-3F);
+        EXPECT_NEAR(body->GetVelocity().y, c.expectedVelocity.y, 1e-3F);
+        EXPECT_NEAR(body->GetBody()->GetAngle(), 0.25F, 1e-5F);
+        EXPECT_FLOAT_EQ(body->GetBody()->GetPosition().x, 1.0F) << "a dynamic body is not moved, only driven";
+        if (c.weight == 0.0F)
+        {
+            // Gravity (0, -9.81) on a 5 kg body is cancelled for the animation's share.
+            Step();
+            EXPECT_NEAR(body->GetVelocity().y, c.expectedVelocity.y, 1e-3F);
+        }
+        DestroyGameObjectHierarchy(*body->GetGameObject());
+    }
+
+    Rigidbody2D* body = MakeBody("Carried", Vector3f(1.0F, 2.0F, 0.0F));
+    body->SetIsKinematic(true);
+    RootMotionRecord record;
+    record.deltaPosition = Vector3f(0.5F, -0.25F, 7.0F);
+    record.rotation = AxisAngleToQuaternion(Vector3f(0, 0, 1), 0.5F);
+    MessageData data = MessageData::Object(kMessageParameterAnimatorMove, &record);
+    body->GetGameObject()->SendMessageToComponents(kOnAnimatorMoveBuiltin, data);
+    EXPECT_TRUE(record.handled);
+    EXPECT_FLOAT_EQ(body->GetBody()->GetPosition().x, 1.5F);
+    EXPECT_FLOAT_EQ(body->GetBody()->GetPosition().y, 1.75F);
+    EXPECT_NEAR(body->GetBody()->GetAngle(), 0.5F, 1e-5F);
+
+    // A record another receiver already handled moves nothing.
+    body->GetBody()->SetTransform(b2Vec2(0.0F, 0.0F), 0.0F);
+    body->GetGameObject()->SendMessageToComponents(kOnAnimatorMoveBuiltin, data);
+    EXPECT_EQ(body->GetBody()->GetPosition(), b2Vec2(0.0F, 0.0F));
+    EXPECT_EQ(body->GetBody()->GetAngle(), 0.0F);
 }
 } // namespace
