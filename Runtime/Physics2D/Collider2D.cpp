@@ -393,6 +393,16 @@ void BoxCollider2D::MakeShapes(const ColliderShapeSpace2D& space, std::vector<st
         return;
     auto box = std::make_unique<b2PolygonShape>();
     box->SetAsBox(hx, hy, b2Vec2(center.x, center.y), angle);
+    for (int i = 0; i < box->m_count; ++i)
+        if (!PointWithinWorld(box->m_vertices[i].x, box->m_vertices[i].y))
+        {
+            // Box2D's distance and impact solvers overflow on such coordinates and then assert.
+            VORTA_ERROR_OBJECT(GetInstanceID(),
+                               "2D box collider is too large or too far from its body (corner at (%g, %g)): "
+                               "its corners must lie within %.0f units. It has no shape.",
+                               box->m_vertices[i].x, box->m_vertices[i].y, kWorldExtent);
+            return;
+        }
     if (!PolygonAreaIsValid(box->m_vertices, box->m_count))
         return;
     shapes.push_back(std::move(box));
@@ -472,6 +482,14 @@ void CircleCollider2D::MakeShapes(const ColliderShapeSpace2D& space, std::vector
     const float radius = LimitRadius(std::max(std::fabs(space.scale.x), std::fabs(space.scale.y)) * m_Radius);
     if (!IsFinite(center))
         return;
+    if (!PointWithinWorld(center.x, center.y))
+    {
+        VORTA_ERROR_OBJECT(GetInstanceID(),
+                           "2D circle collider is too far from its body (centre at (%g, %g)): its centre must lie "
+                           "within %.0f units. It has no shape.",
+                           center.x, center.y, kWorldExtent);
+        return;
+    }
     auto circle = std::make_unique<b2CircleShape>();
     circle->m_p.Set(center.x, center.y);
     circle->m_radius = radius;

@@ -1,6 +1,7 @@
 #include "Runtime/Physics2D/Rigidbody2D.h"
 
 #include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/MessageDispatchTable.h"
 #include "Runtime/Core/RootMotionRecord.h"
 #include "Runtime/Core/Transform.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/ShapeChecks2D.h"
 
 #include <box2d/box2d.h>
 
@@ -179,8 +181,12 @@ void Rigidbody2D::ReadTransformPose(Vector2f& position, float& angle) const
     position = Vector2f(worldPosition.x, worldPosition.y);
     angle = ZAngleOfRotation(worldRotation);
     // A pose Box2D cannot hold leaves the body where it was (or at the origin).
-    if (!IsFinite(position) || !std::isfinite(angle))
+    if (!IsFinite(position) || !std::isfinite(angle) || !PointWithinWorld(position.x, position.y))
     {
+        VORTA_ERROR_OBJECT(GetInstanceID(),
+                           "Rigidbody2D cannot be placed at (%g, %g) turned %g: a 2D body's position must lie within "
+                           "%.0f units of the origin. It stays where it was.",
+                           position.x, position.y, angle, kWorldExtent);
         position = Vector2f(0, 0);
         angle = 0.0F;
         if (m_Body != nullptr)
@@ -528,7 +534,12 @@ void Rigidbody2D::OnAnimatorMoveBuiltin(RootMotionRecord& record)
         return;
     const b2Vec2 position = m_Body->GetPosition();
     if (m_Body->GetType() == b2_kinematicBody)
-        m_Body->SetTransform(b2Vec2(position.x + delta.x, position.y + delta.y), angle);
+    {
+        const b2Vec2 moved(position.x + delta.x, position.y + delta.y);
+        if (!PointWithinWorld(moved.x, moved.y))
+            return;
+        m_Body->SetTransform(moved, angle);
+    }
     else if (m_Body->GetType() == b2_dynamicBody)
     {
         TimeManager* time = GetTimeManagerPtr();

@@ -6,7 +6,8 @@
 
 bool PointWithinWorld(float x, float y)
 {
-    return std::isfinite(x) && std::isfinite(y) && static_cast<double>(x) * x + static_cast<double>(y) * y <= 1e12;
+    return std::isfinite(x) && std::isfinite(y) && static_cast<double>(x) * x + static_cast<double>(y) * y <=
+                                                      static_cast<double>(kWorldExtent) * kWorldExtent;
 }
 
 bool PolygonAreaIsValid(const b2Vec2* vertices, int count)

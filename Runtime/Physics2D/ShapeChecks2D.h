@@ -8,7 +8,10 @@
 // Box2D asserts (and so ends the process) on shapes it cannot use. These checks answer, with
 // Box2D's own arithmetic, whether a shape would pass, so that a bad shape is left out instead.
 
-// Whether a point lies within the range the 2-D world handles (|p|^2 at most 1e12).
+// How far from the origin the 2-D world handles coordinates: Box2D's distance and impact solvers
+// square and multiply them, and beyond this their products overflow a float.
+constexpr float kWorldExtent = 1e6F;
+// Whether a point lies within the range the 2-D world handles (|p| at most kWorldExtent).
 bool PointWithinWorld(float x, float y);
 // The area Box2D computes for a convex polygon, and whether it is above its epsilon.
 bool PolygonAreaIsValid(const b2Vec2* vertices, int count);

@@ -7,7 +7,8 @@
 // even, or the raw bytes otherwise), awoken as objects just read from a file, and the world
 // steps. The rest of the input is read as floats for setters, forces, outlines and queries
 // between further steps. Box2D keeps its assertions in this build: one that fires aborts the run,
-// so every value the engine passes on must be one Box2D accepts.
+// so every value the engine passes on must be one Box2D accepts. Stored iteration counts above 128
+// are lowered to 128 (scripts' rounds set at most 127).
 #include "Runtime/Core/AwakeQueue.h"
 #include "Runtime/Core/CoreClassList.h"
 #include "Runtime/Core/GameObject.h"
@@ -266,6 +267,8 @@ void Query(Reader& reader)
     manager.OverlapAreaAll(a, b, mask, minDepth, maxDepth, colliders);
 }
 
+constexpr int kMaximumIterations = 128;
+
 const char* const kColliders[] = {"BoxCollider2D", "CircleCollider2D", "EdgeCollider2D", "PolygonCollider2D"};
 } // namespace
 
@@ -281,6 +284,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     settings.Reset();
     ReadSlice(settings, reader.Slice());
     CallAwakeAfterLoad(settings, kAwakeReadFromFile);
+    // Box2D runs every iteration it is given: a stored count in the millions is a step of seconds,
+    // not a fault, and would spend the session in the solver's loops.
+    settings.SetVelocityIterations(std::min(settings.GetVelocityIterations(), kMaximumIterations));
+    settings.SetPositionIterations(std::min(settings.GetPositionIterations(), kMaximumIterations));
 
     Vorta::GameObject* other = CreateGameObjectWithComponents("Other", {"Transform", "Rigidbody2D", "BoxCollider2D"});
     other->GetTransform()->SetPosition(Vector3f(0.5F, -0.5F, 0.0F));

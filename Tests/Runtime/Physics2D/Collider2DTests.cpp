@@ -135,6 +135,45 @@ TEST_F(Collider2DTest, NonFiniteSizesAndCentresAreRefusedAndTheShapeStays)
     EXPECT_EQ(box->GetShapeCount(), 0);
 }
 
+TEST_F(Collider2DTest, ShapesReachingBeyondTheWorldsRangeAreRefusedWithAMessage)
+{
+    // Box2D's impact solver squares such coordinates, overflows and asserts: a kinematic sliver
+    // 2.7e30 wide beside a falling box stopped the process.
+    Vorta::GameObject* sliver = MakeObject("Sliver", Vector3f(0.0F, -0.5F, 0.0F), true);
+    BodyOf(*sliver)->SetIsKinematic(true);
+    auto* box = Add<BoxCollider2D>(*sliver, "BoxCollider2D");
+    Vorta::GameObject* falling = MakeObject("Falling", Vector3f(0.0F, 0.4F, 0.0F), true);
+    Add<BoxCollider2D>(*falling, "BoxCollider2D");
+    auto* circle = Add<CircleCollider2D>(*sliver, "CircleCollider2D");
+    struct Case
+    {
+        const char* name;
+        Vector2f boxSize, boxCentre;
+        bool boxKept;
+        Vector2f circleCentre;
+        bool circleKept;
+    };
+    const Case cases[] = {
+        {"box corners far out", Vector2f(2.7e30F, 0.0F), Vector2f(0, 0), false, Vector2f(0, 0), true},
+        {"centres far out", Vector2f(1, 1), Vector2f(2e6F, 0), false, Vector2f(0, -2e6F), false},
+        {"as large as the range", Vector2f(1.4e6F, 1.4e6F), Vector2f(0, 0), true, Vector2f(-9e5F, 0), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        box->SetCenter(c.boxCentre);
+        box->SetSize(c.boxSize);
+        circle->SetCenter(c.circleCentre);
+        EXPECT_EQ(box->GetShapeCount(), c.boxKept ? 1 : 0);
+        EXPECT_EQ(circle->GetShapeCount(), c.circleKept ? 1 : 0);
+        EXPECT_EQ(log.AnyMessageContains("2D box collider is too large or too far from its body"), !c.boxKept);
+        EXPECT_EQ(log.AnyMessageContains("2D circle collider is too far from its body"), !c.circleKept);
+        Step(3);
+        EXPECT_TRUE(BodyOf(*falling)->GetBody()->GetPosition().IsValid());
+    }
+}
+
 TEST_F(Collider2DTest, AnEdgeDropsPointsTooCloseToTheLastAndIsOneShapeWhateverItsSegments)
 {
     Vorta::GameObject* gameObject = MakeObject("Edge", Vector3f(0, 0, 0), false);

@@ -5,6 +5,7 @@
 #include "Runtime/Loading/TimeManager.h"
 #include "Tests/Runtime/Loading/ManagerTestSupport.h"
 #include "Tests/Runtime/Physics2D/Physics2DTestSupport.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,21 @@ TEST_F(Rigidbody2DTest, NonFiniteVelocitiesAndForcesNeverReachTheBody)
     EXPECT_TRUE(std::isfinite(body->GetBody()->GetPosition().x));
     EXPECT_TRUE(std::isfinite(body->GetBody()->GetAngle()));
     EXPECT_FLOAT_EQ(body->GetVelocity().x, 1.0F);
+}
+
+TEST_F(Rigidbody2DTest, APoseBeyondTheWorldsRangeLeavesTheBodyWhereItWas)
+{
+    Rigidbody2D* body = MakeBody("Thrown", Vector3f(1.0F, 2.0F, 0.0F));
+    for (const Vector3f& far : {Vector3f(1e30F, 0.0F, 0.0F), Vector3f(0.0F, -2e6F, 0.0F)})
+    {
+        LogCapture log;
+        body->GetGameObject()->GetTransform()->SetPosition(far);
+        EXPECT_EQ(body->GetBody()->GetPosition(), b2Vec2(1.0F, 2.0F));
+        EXPECT_TRUE(log.AnyMessageContains("a 2D body's position must lie within 1000000 units of the origin"));
+        EXPECT_EQ(log.Texts().size(), 1U);
+    }
+    body->GetGameObject()->GetTransform()->SetPosition(Vector3f(9e5F, 0.0F, 0.0F));
+    EXPECT_EQ(body->GetBody()->GetPosition(), b2Vec2(9e5F, 0.0F));
 }
 
 TEST_F(Rigidbody2DTest, WithoutABodyTheComponentAnswersFromItsFields)
