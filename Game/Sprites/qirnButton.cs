@@ -62,23 +62,26 @@ public class qirnButton : MonoBehaviour
             source.PlayOneShotFullVolume(clip);
     }
 
+    // Real time is measured from the routine's own start, not read from the engine's 32-bit
+    // time since start-up, which after days of uptime resolves only tens of milliseconds: a
+    // 0.05 s tween would jump in one frame.
     public IEnumerator ScaleTo(Vector3 baseScale, float fromFactor, float toFactor)
     {
-        float start = Time.realtimeSinceStartup;
+        System.Diagnostics.Stopwatch watch = System.Diagnostics.Stopwatch.StartNew();
         float elapsed = 0;
         while (elapsed < tweenSeconds)
         {
             transform.localScale = baseScale * Mathf.Lerp(fromFactor, toFactor, Mathf.ClampToUnit(elapsed / tweenSeconds));
             yield return null;
-            elapsed = Time.realtimeSinceStartup - start;
+            elapsed = (float)watch.Elapsed.TotalSeconds;
         }
         transform.localScale = baseScale * toFactor;
     }
 
     public static IEnumerator WaitRealtime(float seconds)
     {
-        float start = Time.realtimeSinceStartup;
-        while (Time.realtimeSinceStartup - start < seconds)
+        System.Diagnostics.Stopwatch watch = System.Diagnostics.Stopwatch.StartNew();
+        while (watch.Elapsed.TotalSeconds < seconds)
             yield return null;
     }
 

@@ -297,6 +297,24 @@ public static class TestButton
         }
     }
 
+    public static void WithoutAnyCameraTheButtonSaysSoAndStaysIdle()
+    {
+        using (Scene scene = new Scene(b => b.heldScale = 1))
+        {
+            GameObject holder = scene.Make("Blind");
+            holder.transform.position = scene.button.transform.position + new Vector3(0, 0, -1);
+            qirnButton blind = (qirnButton)holder.AddComponentOfType(typeof(qirnButton));
+            blind.ButtonDown += b => log.Add("blind down");
+            List<string> errors = SpriteTestKit.Errors(() => BehaviourProbe.RunFrames(1));
+            Assert.IsTrue(errors.Count == 1 && errors[0].Contains("Blind"), "one error naming the button: " + string.Join(" / ", errors.ToArray()));
+            Assert.IsNull(blind.hitCamera, "no camera found");
+            // Layer 2 keeps its box from covering the other button.
+            holder.layer = 2;
+            List<string> frames = Frames(scene, "0 0 began " + At(kOnButton) + "\n1 0 ended " + At(kOnButton) + "\n", 2);
+            Assert.AreEqual("down, held | held; up, pressed | clicked", Joined(frames), "only the button that can see is pressed");
+        }
+    }
+
     // The pressed wait needs the object active; run by hand on an inactive object, the routine
     // shows the up image at once.
     public static void OnAnInactiveObjectThePressedWaitIsSkipped()
