@@ -128,10 +128,7 @@ public class qirnUIItem : MonoBehaviour
     {
         if (!hovered)
         {
-            if (OnHoverOver != null)
-                OnHoverOver();
-            if (OnHoverOverWithItem != null)
-                OnHoverOverWithItem(this);
+            Raise(OnHoverOver, OnHoverOverWithItem, null);
             hovered = true;
         }
         bool wasThis = previousItem == this;
@@ -146,10 +143,7 @@ public class qirnUIItem : MonoBehaviour
     {
         if (hovered)
         {
-            if (OnHoverOut != null)
-                OnHoverOut();
-            if (OnHoverOutWithItem != null)
-                OnHoverOutWithItem(this);
+            Raise(OnHoverOut, OnHoverOutWithItem, null);
             hovered = false;
         }
         if (parentItem != null && parentItem.takesHover &&
@@ -220,39 +214,18 @@ public class qirnUIItem : MonoBehaviour
         }
     }
 
-    void RaiseDown()
+    // A group: the plain event, the item event, then the named message.
+    void Raise(Action plain, Action<qirnUIItem> withItem, string messageName)
     {
-        if (OnDown != null)
-            OnDown();
-        if (OnDownWithItem != null)
-            OnDownWithItem(this);
-        SendMessageToTarget(downMessage);
+        if (plain != null)
+            plain();
+        if (withItem != null)
+            withItem(this);
+        SendMessageToTarget(messageName);
     }
 
-    void RaiseUp()
-    {
-        if (OnUp != null)
-            OnUp();
-        if (OnUpWithItem != null)
-            OnUpWithItem(this);
-        SendMessageToTarget(upMessage);
-    }
-
-    void RaiseClick()
-    {
-        if (OnClick != null)
-            OnClick();
-        if (OnClickWithItem != null)
-            OnClickWithItem(this);
-        SendMessageToTarget(clickMessage);
-    }
-
-    void RaiseRelease()
-    {
-        if (OnRelease != null)
-            OnRelease();
-        if (OnReleaseWithItem != null)
-            OnReleaseWithItem(this);
-        SendMessageToTarget(releaseMessage);
-    }
+    void RaiseDown() { Raise(OnDown, OnDownWithItem, downMessage); }
+    void RaiseUp() { Raise(OnUp, OnUpWithItem, upMessage); }
+    void RaiseClick() { Raise(OnClick, OnClickWithItem, clickMessage); }
+    void RaiseRelease() { Raise(OnRelease, OnReleaseWithItem, releaseMessage); }
 }

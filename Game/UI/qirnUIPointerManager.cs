@@ -18,7 +18,7 @@ public class qirnUIPointerManager : MonoBehaviour
     static qirnUIPointerManager s_Instance;
     // Class-wide, so that UI cameras may register before any manager exists.
     static readonly List<qirnUICamera> s_Cameras = new List<qirnUICamera>();
-    static Comparison<qirnUICamera> s_DepthOrder;
+    static DepthDescending s_DepthOrder;
 
     // Legacy configuration: a camera turned into a UI camera at start-up, with this ray mask.
     public Camera legacyCamera;
@@ -224,9 +224,13 @@ public class qirnUIPointerManager : MonoBehaviour
             added.rayMask = legacyCameraMask;
     }
 
-    static int CompareDepthDescending(qirnUICamera a, qirnUICamera b)
+    // Highest camera depth first; a comparer object, so that sorting allocates nothing.
+    sealed class DepthDescending : IComparer<qirnUICamera>
     {
-        return b.HostCamera.depth.CompareTo(a.HostCamera.depth);
+        public int Compare(qirnUICamera a, qirnUICamera b)
+        {
+            return b.HostCamera.depth.CompareTo(a.HostCamera.depth);
+        }
     }
 
     void OrderCameras()
@@ -238,7 +242,7 @@ public class qirnUIPointerManager : MonoBehaviour
                 sortedCameras.Add(s_Cameras[i]);
         }
         if (s_DepthOrder == null)
-            s_DepthOrder = CompareDepthDescending;
+            s_DepthOrder = new DepthDescending();
         if (sortedCameras.Count > 1)
             sortedCameras.Sort(s_DepthOrder);
     }

@@ -82,6 +82,12 @@ void InputProbe_SetMousePosition(float x, float y)
     input.m_MousePos[1] = y;
 }
 
+// The scroll wheel's movement of this frame.
+void InputProbe_SetScrollWheel(float delta)
+{
+    GetInputManager().m_MouseDelta[2] = delta;
+}
+
 void InputProbe_StartMotion(float accelerometerFrequency)
 {
     GetHostInput().StartMotionUpdates(accelerometerFrequency);
@@ -120,6 +126,7 @@ void RegisterInputProbeInternalCalls()
     Add("VortaEngineTests.InputProbe::PlayTouches", reinterpret_cast<const void*>(&InputProbe_PlayTouches));
     Add("VortaEngineTests.InputProbe::Frame", reinterpret_cast<const void*>(&InputProbe_Frame));
     Add("VortaEngineTests.InputProbe::SetMousePosition", reinterpret_cast<const void*>(&InputProbe_SetMousePosition));
+    Add("VortaEngineTests.InputProbe::SetScrollWheel", reinterpret_cast<const void*>(&InputProbe_SetScrollWheel));
     Add("VortaEngineTests.InputProbe::StartMotion", reinterpret_cast<const void*>(&InputProbe_StartMotion));
     Add("VortaEngineTests.InputProbe::PushAcceleration", reinterpret_cast<const void*>(&InputProbe_PushAcceleration));
     Add("VortaEngineTests.InputProbe::SetInterfaceOrientation", reinterpret_cast<const void*>(&InputProbe_SetInterfaceOrientation));

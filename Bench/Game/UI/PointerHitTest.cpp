@@ -135,41 +135,34 @@ void Configure(benchmark::State& state, bool multiTouch, int touches)
     state.counters["touches"] = touches;
 }
 
-void Report(benchmark::State& state, int touches)
+// One frame a iteration: the input step, then the side's managed call (none: the step alone).
+void RunFrames(benchmark::State& state, bool multiTouch, int touches, VoidThunk side)
 {
-    state.counters["ns_per_touch"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * touches, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    Configure(state, multiTouch, touches);
+    for (auto _ : state)
+    {
+        InputFrame();
+        if (side != nullptr)
+            Call(side);
+    }
+    state.counters["ns_per_touch"] = benchmark::Counter(static_cast<double>(state.iterations()) * touches,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_Manager(benchmark::State& state, bool multiTouch, int touches)
 {
-    Configure(state, multiTouch, touches);
-    for (auto _ : state)
-    {
-        InputFrame();
-        Call(s_Frame);
-    }
-    Report(state, touches);
+    RunFrames(state, multiTouch, touches, s_Frame);
 }
 
 void BM_Bare(benchmark::State& state, bool multiTouch, int touches)
 {
-    Configure(state, multiTouch, touches);
-    for (auto _ : state)
-    {
-        InputFrame();
-        Call(s_Bare);
-    }
-    Report(state, touches);
+    RunFrames(state, multiTouch, touches, s_Bare);
 }
 
 // The input step alone, which both sides carry.
 void BM_InputStep(benchmark::State& state, bool multiTouch, int touches)
 {
-    Configure(state, multiTouch, touches);
-    for (auto _ : state)
-        InputFrame();
-    Report(state, touches);
+    RunFrames(state, multiTouch, touches, nullptr);
 }
 } // namespace
 

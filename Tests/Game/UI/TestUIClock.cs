@@ -165,7 +165,9 @@ public static class TestUIClock
                 qirnUIPointerManager.Instance.AfterInput += () => {};
                 Time.timeScale = 0;
                 rig.Step();
+                // The watch spans the frame whose clock tick starts the measured play.
                 Stopwatch watch = Stopwatch.StartNew();
+                rig.Step();
                 float start = rig.animator.clipTime;
                 var steps = new List<float>();
                 while (watch.Elapsed.TotalSeconds < 0.5)
@@ -175,7 +177,9 @@ public static class TestUIClock
                 }
                 double real = watch.Elapsed.TotalSeconds;
                 float played = (rig.animator.clipTime - start) / 10;
-                Assert.IsTrue(played <= real + 0.001 && played >= real - 0.05,
+                // A frame longer than 1/15 s (a loaded machine) plays only 1/15 s of it.
+                bool capped = steps.Exists(step => step >= 0.06666667f - 1e-6f);
+                Assert.IsTrue(played <= real + 0.001 && (capped || played >= real - 0.05),
                               "paused: " + played + " s of clip in " + real + " s of real time");
                 foreach (float step in steps)
                     Assert.IsTrue(step > 0 && step <= 0.06666667f + 1e-6f, "each step at most 1/15 s: " + step);

@@ -370,4 +370,119 @@ public static class TestUIPointerManager
             }
         }
     }
+
+    // Reported at creation and at the first frame: children on the manager's object, no UI
+    // camera; allowHover off at creation turns hover off for good.
+    public static void CreationChecksAndHoverSwitchedOff()
+    {
+        UITestKit.RegisterScripts();
+        GameObject holder = new GameObject("Manager with a child");
+        GameObject child = new GameObject("Child");
+        child.transform.parent = holder.transform;
+        holder.SetActive(false);
+        qirnUIPointerManager manager = UITestKit.Add<qirnUIPointerManager>(holder);
+        manager.allowHover = false;
+        try
+        {
+            List<string> errors = UITestKit.Errors(() => holder.SetActive(true));
+            Assert.AreEqual(1, errors.Count, "the children are reported: " + string.Join(" | ", errors.ToArray()));
+            Assert.IsTrue(qirnUIPointerManager.Instance == manager, "still the instance");
+            errors = UITestKit.Errors(() => BehaviourProbe.RunFrames(1));
+            Assert.AreEqual(1, errors.Count, "no UI camera at the first frame: " + string.Join(" | ", errors.ToArray()));
+            Assert.IsFalse(manager.hoverActive, "hover off");
+        }
+        finally
+        {
+            UITestKit.Destroy(new[] { holder });
+        }
+        using (Scene scene = new Scene())
+        {
+            scene.Add("H", 40, 40, 120, 100, null, "h");
+            InputProbe.Install();
+            try
+            {
+                qirnUIPointerManager fresh = qirnUIPointerManager.Instance;
+                Assert.IsTrue(fresh != manager && fresh.hoverActive, "a new manager hovers");
+                fresh.allowHover = false;
+                InputProbe.Frame();
+                SetMouse(60, 60, false);
+                BehaviourProbe.RunFrames(1);
+                Assert.AreEqual("H over", scene.log.Take(), "allowHover counts at creation only");
+            }
+            finally
+            {
+                InputProbe.Uninstall();
+            }
+        }
+    }
+
+    // Items destroyed while pressed count as none: the poll goes on and the others still work.
+    public static void ItemsDestroyedWhilePressedAreSkipped()
+    {
+        foreach (bool multi in new[] { false, true })
+        {
+            using (Scene scene = new Scene())
+            {
+                qirnUIItem a = scene.Add("A", 40, 40, 120, 100, null, "");
+                qirnUIItem b = scene.Add("B", 200, 40, 280, 100, null, "");
+                // Single-pointer mode holds B by then, multi-touch mode A and B.
+                qirnUIItem doomed = multi ? a : b;
+                InputProbe.Install();
+                try
+                {
+                    qirnUIPointerManager manager = qirnUIPointerManager.Instance;
+                    manager.MultiTouchEnabled = multi;
+                    string mode = multi ? "multi-touch: " : "single-pointer: ";
+                    Assert.AreEqual("", InputProbe.PlayTouches("0 0 began " + ReplayPoint(60, 60) + "\n1 1 began " + ReplayPoint(220, 60) +
+                                                               "\n3 0 ended " + ReplayPoint(60, 60) + "\n4 1 ended " + ReplayPoint(220, 60) + "\n"),
+                                    "replay");
+                    var log = new List<string>();
+                    List<string> errors = UITestKit.Errors(() => {
+                        for (int f = 0; f < 6; ++f)
+                        {
+                            InputProbe.Frame();
+                            if (f == 2)
+                                VortaEngine.Object.DestroyImmediateNoFlag(doomed.gameObject);
+                            BehaviourProbe.RunFrames(1);
+                            log.Add(scene.log.Take());
+                        }
+                    });
+                    Assert.AreEqual(0, errors.Count, mode + "nothing reported: " + string.Join(" | ", errors.ToArray()));
+                    Assert.AreEqual(multi ? "A down|B down|||B up, B click, B release|" : "A down|A up, A release, B down||||",
+                                    string.Join("|", log.ToArray()), mode + "events");
+                }
+                finally
+                {
+                    InputProbe.Uninstall();
+                }
+            }
+        }
+    }
+
+    // The scroll wheel's axis reaches OnScrollWheel when it moved.
+    public static void TheScrollWheelIsHandedOnWhenItMoves()
+    {
+        using (Scene scene = new Scene())
+        {
+            InputProbe.Install();
+            try
+            {
+                qirnUIPointerManager manager = qirnUIPointerManager.Instance;
+                var wheel = new List<string>();
+                manager.OnScrollWheel += value => wheel.Add(value == Input.GetAxis("Mouse ScrollWheel") && value != 0 ? "axis" : "wrong " + value);
+                foreach (float delta in new[] { 0f, 3f, 0f, -2f })
+                {
+                    InputProbe.Frame();
+                    InputProbe.SetScrollWheel(delta);
+                    BehaviourProbe.RunFrames(1);
+                    wheel.Add("|");
+                }
+                Assert.AreEqual("|axis||axis|", string.Join("", wheel.ToArray()), "raised in the frames the wheel moved");
+            }
+            finally
+            {
+                InputProbe.Uninstall();
+            }
+        }
+    }
 }

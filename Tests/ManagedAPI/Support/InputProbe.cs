@@ -11,6 +11,7 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern string PlayTouches(string replay);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Frame();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetMousePosition(float x, float y);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetScrollWheel(float delta);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void StartMotion(float accelerometerFrequency);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void PushAcceleration(float x, float y, float z, double timestamp);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetInterfaceOrientation(int orientation);
