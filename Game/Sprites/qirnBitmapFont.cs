@@ -181,6 +181,28 @@ public class qirnBitmapFont : MonoBehaviour
             DestroyImmediate(materialInstance, false);
     }
 
+    // The glyph that draws a character code (a code the font lacks draws glyph 0, null when
+    // there is none either); true when the font holds a glyph of its own for the code.
+    internal bool LookUp(int code, out qirnFontChar glyph)
+    {
+        if (!lookupByMap)
+        {
+            if (glyphs != null && code >= 0 && code < glyphs.Length)
+            {
+                glyph = glyphs[code];
+                return true;
+            }
+            glyph = glyphs != null && glyphs.Length > 0 ? glyphs[0] : null;
+            return false;
+        }
+        if (glyphMap == null)
+            BuildGlyphMap();
+        if (glyphMap.TryGetValue(code, out glyph))
+            return true;
+        glyphMap.TryGetValue(0, out glyph);
+        return false;
+    }
+
     // The glyph that draws a character code: a code the font lacks draws glyph 0.
     internal qirnFontChar GlyphFor(int code)
     {

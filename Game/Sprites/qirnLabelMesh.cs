@@ -379,8 +379,10 @@ public class qirnLabelMesh : MonoBehaviour, qirnIAtlasClient
             if (i == skipIndex)
                 continue;
             char raw = source[i];
-            int code = DrawnCode(raw);
-            qirnFontChar glyph = qirnTextGeometry.Glyph(fontInstance, code);
+            qirnFontChar glyph;
+            int code = fontInstance.LookUp(raw, out glyph) ? raw : 0;
+            if (glyph == null)
+                glyph = qirnTextGeometry.Glyph(fontInstance, 0);
             float advance = (glyph.penAdvance + d.letterSpacing) * sx;
             if (code == '\n')
             {

@@ -198,7 +198,8 @@ public static class qirnTextGeometry
         for (int i = 0; i < text.Length && n < capacity; ++i)
         {
             char raw = text[i];
-            int code = DrawnCode(font, raw);
+            qirnFontChar g;
+            int code = font.LookUp(raw, out g) ? raw : 0;
             if (code == '\n')
             {
                 if (n > lineStart)
@@ -222,7 +223,9 @@ public static class qirnTextGeometry
                     continue;
                 }
             }
-            qirnFontChar g = Glyph(font, text[i]);
+            // After "^^" the glyph is the second caret's, the same as the first's.
+            if (g == null)
+                g = kNoGlyph;
             float x = penX, y = yOffset + lineY;
             int v = firstVertex + 4 * n;
             Vector3 qs = g.quadStart, qe = g.quadEnd, ts = g.texStart, te = g.texEnd;
