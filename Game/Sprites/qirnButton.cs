@@ -167,9 +167,7 @@ public class qirnButton : MonoBehaviour
                 yield return StartCoroutineFromEnumerator(ScaleTo(baseScale, heldScale, 1));
             PlaySound(pressedSound);
             ShowSprite(pressedSpriteId);
-            // A receiver without a message name is left alone: the engine would report a
-            // message that nothing handles on every click.
-            if (clickReceiver != null && !string.IsNullOrEmpty(clickMessageName))
+            if (clickReceiver != null)
                 clickReceiver.SendMessage(clickMessageName, null, SendMessageOptions.ReceiverRequired);
             Raise(ButtonUp, this);
             Raise(ButtonPressed, this);
