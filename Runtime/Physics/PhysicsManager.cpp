@@ -258,6 +258,7 @@ void CleanupPhysics()
         return;
     RemoveReportCallbacks();
     s_ReportSink.reset();
+    Mutex::AutoLock worldLock(GetPhysicsWorldLock());
     if (s_MainScene != nullptr)
         s_SDK->ReleaseScene(*s_MainScene);
     if (s_InactiveScene != nullptr)
@@ -720,6 +721,9 @@ void PhysicsManager::RecreateSceneIfEmpty()
     // The materials' kit materials go with the scene and are made again in the new one.
     std::vector<Object*> materials;
     Object::FindObjectsOfTypeArray(PhysicMaterial::kClassID, &materials, 0);
+    // A query on another thread takes the scene under the world lock: it sees the old scene or
+    // the new one, never one being released.
+    Mutex::AutoLock worldLock(GetPhysicsWorldLock());
     RemoveReportCallbacks();
     s_SDK->ReleaseScene(*s_MainScene);
     s_MainScene = nullptr;

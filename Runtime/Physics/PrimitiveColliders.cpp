@@ -431,6 +431,8 @@ void CapsuleCollider::FetchPoseFromTransform()
     if (m_Shape == nullptr)
         return;
     const PhysicsKit::Pose pose = GetWorldPose();
+    // A static actor's new pose moves its shape in the world's tree of bounds.
+    Mutex::AutoLock worldLock(GetPhysicsWorldLock());
     m_Shape->GetActor().SetGlobalPosition(pose.position);
     m_Shape->GetActor().SetGlobalOrientation(pose.rotation);
 }

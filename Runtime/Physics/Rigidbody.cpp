@@ -312,6 +312,8 @@ void Rigidbody::UpdateMassDistribution()
 {
     if (m_Actor == nullptr || !m_AutomaticMassDistribution)
         return;
+    // A new centre of mass rebuilds the body in the world.
+    Mutex::AutoLock worldLock(GetPhysicsWorldLock());
     bool solid = false;
     for (int i = 0; i < m_Actor->GetShapeCount() && !solid; ++i)
     {
@@ -510,6 +512,7 @@ void Rigidbody::SetCenterOfMass(const Vector3f& center)
     m_AutomaticMassDistribution = false;
     if (m_Actor == nullptr)
         return;
+    Mutex::AutoLock worldLock(GetPhysicsWorldLock());
     PhysicsKit::Pose pose = m_Actor->GetMassLocalPose();
     pose.position = center;
     m_Actor->SetMassLocalPose(pose);
@@ -541,6 +544,7 @@ void Rigidbody::SetInertiaTensorRotation(const Quaternionf& rotation)
     m_AutomaticMassDistribution = false;
     if (m_Actor == nullptr)
         return;
+    Mutex::AutoLock worldLock(GetPhysicsWorldLock());
     PhysicsKit::Pose pose = m_Actor->GetMassLocalPose();
     pose.rotation = rotation;
     m_Actor->SetMassLocalPose(pose);
@@ -561,8 +565,10 @@ void Rigidbody::SetInertiaTensor(const Vector3f& tensor)
 
 void Rigidbody::SetDensity(float density)
 {
-    if (m_Actor != nullptr)
-        m_Actor->UpdateMassFromShapes(density, 0.0F);
+    if (m_Actor == nullptr)
+        return;
+    Mutex::AutoLock worldLock(GetPhysicsWorldLock());
+    m_Actor->UpdateMassFromShapes(density, 0.0F);
 }
 
 float Rigidbody::GetMaxAngularVelocity() const
@@ -613,6 +619,8 @@ void Rigidbody::SetPosition(const Vector3f& position)
 {
     if (m_Actor == nullptr)
         return;
+    // The pose a query on another thread reads the body's bounds from.
+    Mutex::AutoLock worldLock(GetPhysicsWorldLock());
     m_Actor->SetGlobalPosition(position);
     if (m_Actor->IsKinematic())
     {
@@ -627,6 +635,7 @@ void Rigidbody::SetRotation(const Quaternionf& rotation)
 {
     if (m_Actor == nullptr)
         return;
+    Mutex::AutoLock worldLock(GetPhysicsWorldLock());
     m_Actor->SetGlobalOrientation(rotation);
     if (m_Actor->IsKinematic())
     {
@@ -651,6 +660,7 @@ void Rigidbody::MovePosition(const Vector3f& position)
 {
     if (m_Actor == nullptr)
         return;
+    Mutex::AutoLock worldLock(GetPhysicsWorldLock());
     if (m_Actor->IsKinematic())
     {
         m_Actor->MoveGlobalPosition(position);
@@ -664,6 +674,7 @@ void Rigidbody::MoveRotation(const Quaternionf& rotation)
 {
     if (m_Actor == nullptr)
         return;
+    Mutex::AutoLock worldLock(GetPhysicsWorldLock());
     if (m_Actor->IsKinematic())
     {
         m_Actor->MoveGlobalOrientation(rotation);

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <thread>
 
@@ -338,5 +339,121 @@ TEST_F(QueryScene, BatchRaysOnAWorkerNeverReadAShapeTheMainThreadReplaces)
     worker.join();
     EXPECT_GT(batches.load(), 0);
     EXPECT_EQ(missed.load(), 0);
+}
+// Each change rebuilds a body in the world, moves a static shape in the world's tree of bounds or
+// makes the scene again, many times between steps, while a worker casts batches of rays down at
+// x = -8 .. 7. Every ray meets the floor; the one at x = -4 meets the body standing there, never
+// the floor under it.
+TEST_F(QueryScene, BatchRaysOnAWorkerNeverSeeTheWorldHalfChanged)
+{
+    IRaycast* raycast = GetIRaycast();
+    ASSERT_NE(raycast, nullptr);
+    using Change = std::function<void(int count)>;
+    struct Scene
+    {
+        Change change;
+        int bodyID = 0;
+    };
+    struct Case
+    {
+        const char* name;
+        bool boxFloor;
+        size_t hits;
+        std::function<Scene()> setUp;
+    };
+    std::vector<Vorta::GameObject*> made;
+    // A body of two boxes, one of them on a child, over the ray at x = -4.
+    auto makeBody = [&] {
+        BoxCollider* box = MakeBox("Crate", Vector3f(-4, 2, 0), Vector3f(1, 1, 1), kDynamic);
+        made.push_back(box->GetGameObject());
+        Vorta::GameObject* child = MakeGameObject("Handle");
+        child->GetTransform()->SetParent(box->GetGameObject()->GetTransform());
+        child->GetTransform()->SetLocalPosition(Vector3f(0, 1, 0));
+        Add<BoxCollider>(*child, "BoxCollider");
+        return BodyOf(*box->GetGameObject());
+    };
+    auto onBody = [&](std::function<void(Rigidbody&, float)> apply) {
+        Rigidbody* body = makeBody();
+        return Scene{[body, apply](int count) { apply(*body, static_cast<float>(count % 3)); }, body->GetInstanceID()};
+    };
+    const Case cases[] = {
+        {"mass", true, 16, [&] { return onBody([](Rigidbody& body, float k) { body.SetMass(1.0F + k); }); }},
+        {"centre of mass", true, 16,
+         [&] { return onBody([](Rigidbody& body, float k) { body.SetCenterOfMass(Vector3f(0, 0.1F * k, 0)); }); }},
+        {"inertia tensor rotation", true, 16,
+         [&] {
+             return onBody([](Rigidbody& body, float k) {
+                 body.SetInertiaTensorRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.3F * k));
+             });
+         }},
+        {"density", true, 16, [&] { return onBody([](Rigidbody& body, float k) { body.SetDensity(1.0F + k); }); }},
+        {"child collider moved", true, 16,
+         [&] {
+             return onBody([](Rigidbody& body, float k) {
+                 body.GetGameObject()->GetTransform()->GetChild(0)->SetLocalPosition(Vector3f(0.2F * k, 1, 0));
+             });
+         }},
+        // The floor itself: a static capsule lying along x, moved to and fro under the rays.
+        {"static capsule moved", false, 16,
+         [&] {
+             Vorta::GameObject* log = MakeObject("Log", Vector3f(0, -1, 0), kStatic);
+             made.push_back(log);
+             auto* capsule = Add<CapsuleCollider>(*log, "CapsuleCollider");
+             capsule->SetDirection(0);
+             capsule->SetHeight(30);
+             // A short move each: the shape's leaf leaves the tree and comes back often.
+             return Scene{[log](int count) {
+                 for (int i = 0; i < 10; ++i)
+                     log->GetTransform()->SetPosition(Vector3f(0, -1, (count + i) % 2 == 0 ? 0.5F : 0.0F));
+             }};
+         }},
+        {"scene emptied and made again", false, 0,
+         [&] {
+             return Scene{[this](int) {
+                 DestroyGameObjectHierarchy(*MakeBox("Passing", Vector3f(0, 2, 10), Vector3f(1, 1, 1))->GetGameObject());
+                 m_Manager->RecreateSceneIfEmpty();
+             }};
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        if (c.boxFloor)
+            made.push_back(MakeBox("Floor", Vector3f(0, -1, 0), Vector3f(20, 1, 20))->GetGameObject());
+        const Scene scene = c.setUp();
+        std::atomic<bool> stop{false};
+        std::atomic<int> batches{0};
+        std::atomic<int> wrong{0};
+        std::thread worker([&] {
+            BatchedSegment segments[16];
+            for (int i = 0; i < 16; ++i)
+                segments[i] = {0, Vector3f(static_cast<float>(i) - 8.0F, 5, 0.25F),
+                               Vector3f(static_cast<float>(i) - 8.0F, -5, 0.25F)};
+            SegmentHitRecord records[16];
+            while (!stop.load())
+            {
+                const size_t found = raycast->BatchIntersect(segments, 16, records, kAllLayers, false);
+                bool right = found == c.hits;
+                for (size_t i = 0; i < found && right && scene.bodyID != 0; ++i)
+                    right = records[i].segmentIndex != 4 || records[i].rigidbodyOrColliderInstanceID == scene.bodyID;
+                if (!right)
+                    wrong.fetch_add(1);
+                batches.fetch_add(1);
+            }
+        });
+        while (batches.load() == 0)
+            std::this_thread::yield();
+        for (int round = 0; round < 300; ++round)
+        {
+            for (int i = 0; i < 20; ++i)
+                scene.change(round * 20 + i);
+            Step();
+        }
+        stop.store(true);
+        worker.join();
+        EXPECT_EQ(wrong.load(), 0) << c.name << " (" << batches.load() << " batches)";
+        for (Vorta::GameObject* gameObject : made)
+            DestroyGameObjectHierarchy(*gameObject);
+        made.clear();
+    }
 }
 } // namespace
