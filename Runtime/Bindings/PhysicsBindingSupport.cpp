@@ -92,24 +92,6 @@ const std::deque<std::string>& GetPhysicsBindingNames()
 
 void RegisterPhysicsJointAndControllerBindings()
 {
-    static const char* const kJoint[] = {
-        "get_connectedBody", "set_connectedBody", "INTERNAL_get_axis", "INTERNAL_set_axis", "INTERNAL_get_anchor",
-        "INTERNAL_set_anchor", "INTERNAL_get_connectedAnchor", "INTERNAL_set_connectedAnchor",
-        "get_autoConfigureConnectedAnchor", "set_autoConfigureConnectedAnchor", "get_breakForce", "set_breakForce",
-        "get_breakTorque", "set_breakTorque",
-    };
-    RegisterAbsentClassMembers<57>("Joint", kJoint);
-    static const char* const kHingeJoint[] = {
-        "INTERNAL_get_motor", "INTERNAL_set_motor", "INTERNAL_get_limits", "INTERNAL_set_limits",
-        "INTERNAL_get_spring", "INTERNAL_set_spring", "get_useMotor", "set_useMotor", "get_useLimits",
-        "set_useLimits", "get_useSpring", "set_useSpring", "get_velocity", "get_angle",
-    };
-    RegisterAbsentClassMembers<59>("HingeJoint", kHingeJoint);
-    static const char* const kSpringJoint[] = {
-        "get_spring", "set_spring", "get_damper", "set_damper", "get_minDistance", "set_minDistance",
-        "get_maxDistance", "set_maxDistance",
-    };
-    RegisterAbsentClassMembers<145>("SpringJoint", kSpringJoint);
     static const char* const kCharacterJoint[] = {
         "INTERNAL_get_swingAxis", "INTERNAL_set_swingAxis", "INTERNAL_get_lowTwistLimit",
         "INTERNAL_set_lowTwistLimit", "INTERNAL_get_highTwistLimit", "INTERNAL_set_highTwistLimit",

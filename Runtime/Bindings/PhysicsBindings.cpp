@@ -11,6 +11,7 @@
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/ConstantForce.h"
+#include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -25,9 +26,10 @@
 #include <cstring>
 #include <vector>
 
-// The 3-D physics script bindings: Physics, Rigidbody, ConstantForce, the box, sphere, capsule and
-// mesh colliders, the hit record and the physic material. Every member with a receiver converts it first with the
-// raising helper of its declaring class; value types travel by reference; booleans are one byte.
+// The 3-D physics script bindings: Physics, Rigidbody, ConstantForce, the fixed, hinge and spring
+// joints, the box, sphere, capsule and mesh colliders, the hit record and the physic material.
+// Every member with a receiver converts it first with the raising helper of its declaring class;
+// value types travel by reference; booleans are one byte.
 
 namespace
 {
@@ -464,6 +466,21 @@ void PhysicMaterial_Internal_CreateDynamicsMaterial(MonoObject* self, MonoString
     if (material != nullptr && self != nullptr)
         ConnectManagedWrapper(self, *material);
 }
+
+// ---- Joints -----------------------------------------------------------------------------------
+
+MonoObject* Joint_get_connectedBody(MonoObject* self)
+{
+    Vorta::Joint* joint = Self<Vorta::Joint>(self);
+    return joint != nullptr ? GetManagedWrapperForObject(joint->GetConnectedBody()) : nullptr;
+}
+
+void Joint_set_connectedBody(MonoObject* self, MonoObject* body)
+{
+    if (Vorta::Joint* joint = Self<Vorta::Joint>(self))
+        joint->SetConnectedBody(PPtr<Rigidbody>(body != nullptr ? GetManagedObjectInstanceID(body) : 0));
+}
+
 } // namespace
 
 void RegisterPhysicsBindings()
@@ -576,6 +593,46 @@ void RegisterPhysicsBindings()
     Add("VortaEngine.ConstantForce::INTERNAL_get_relativeTorque", Fn(&GetStruct<F, Vector3f, &F::GetRelativeTorque>));
     Add("VortaEngine.ConstantForce::INTERNAL_set_relativeTorque", Fn(&SetStruct<F, Vector3f, &F::SetRelativeTorque>));
 
+    // Joints
+    using J = Vorta::Joint;
+    Add("VortaEngine.Joint::get_connectedBody", Fn(&Joint_get_connectedBody));
+    Add("VortaEngine.Joint::set_connectedBody", Fn(&Joint_set_connectedBody));
+    Add("VortaEngine.Joint::INTERNAL_get_axis", Fn(&GetStruct<J, Vector3f, &J::GetAxis>));
+    Add("VortaEngine.Joint::INTERNAL_set_axis", Fn(&SetStruct<J, Vector3f, &J::SetAxis>));
+    Add("VortaEngine.Joint::INTERNAL_get_anchor", Fn(&GetStruct<J, Vector3f, &J::GetAnchor>));
+    Add("VortaEngine.Joint::INTERNAL_set_anchor", Fn(&SetStruct<J, Vector3f, &J::SetAnchor>));
+    Add("VortaEngine.Joint::INTERNAL_get_connectedAnchor", Fn(&GetStruct<J, Vector3f, &J::GetConnectedAnchor>));
+    Add("VortaEngine.Joint::INTERNAL_set_connectedAnchor", Fn(&SetStruct<J, Vector3f, &J::SetConnectedAnchor>));
+    Add("VortaEngine.Joint::get_autoConfigureConnectedAnchor", Fn(&GetFlag<J, &J::GetAutoConfigureConnectedAnchor>));
+    Add("VortaEngine.Joint::set_autoConfigureConnectedAnchor", Fn(&SetFlag<J, &J::SetAutoConfigureConnectedAnchor>));
+    Add("VortaEngine.Joint::get_breakForce", Fn(&GetValue<J, float, &J::GetBreakForce>));
+    Add("VortaEngine.Joint::set_breakForce", Fn(&SetValue<J, float, &J::SetBreakForce>));
+    Add("VortaEngine.Joint::get_breakTorque", Fn(&GetValue<J, float, &J::GetBreakTorque>));
+    Add("VortaEngine.Joint::set_breakTorque", Fn(&SetValue<J, float, &J::SetBreakTorque>));
+    using H = Vorta::HingeJoint;
+    Add("VortaEngine.HingeJoint::INTERNAL_get_motor", Fn(&GetStruct<H, JointMotor, &H::GetMotor>));
+    Add("VortaEngine.HingeJoint::INTERNAL_set_motor", Fn(&SetStruct<H, JointMotor, &H::SetMotor>));
+    Add("VortaEngine.HingeJoint::INTERNAL_get_limits", Fn(&GetStruct<H, JointLimits, &H::GetLimits>));
+    Add("VortaEngine.HingeJoint::INTERNAL_set_limits", Fn(&SetStruct<H, JointLimits, &H::SetLimits>));
+    Add("VortaEngine.HingeJoint::INTERNAL_get_spring", Fn(&GetStruct<H, JointSpring, &H::GetSpring>));
+    Add("VortaEngine.HingeJoint::INTERNAL_set_spring", Fn(&SetStruct<H, JointSpring, &H::SetSpring>));
+    Add("VortaEngine.HingeJoint::get_useMotor", Fn(&GetFlag<H, &H::GetUseMotor>));
+    Add("VortaEngine.HingeJoint::set_useMotor", Fn(&SetFlag<H, &H::SetUseMotor>));
+    Add("VortaEngine.HingeJoint::get_useLimits", Fn(&GetFlag<H, &H::GetUseLimits>));
+    Add("VortaEngine.HingeJoint::set_useLimits", Fn(&SetFlag<H, &H::SetUseLimits>));
+    Add("VortaEngine.HingeJoint::get_useSpring", Fn(&GetFlag<H, &H::GetUseSpring>));
+    Add("VortaEngine.HingeJoint::set_useSpring", Fn(&SetFlag<H, &H::SetUseSpring>));
+    Add("VortaEngine.HingeJoint::get_velocity", Fn(&GetValue<H, float, &H::GetVelocity>));
+    Add("VortaEngine.HingeJoint::get_angle", Fn(&GetValue<H, float, &H::GetAngle>));
+    using SJ = Vorta::SpringJoint;
+    Add("VortaEngine.SpringJoint::get_spring", Fn(&GetValue<SJ, float, &SJ::GetSpring>));
+    Add("VortaEngine.SpringJoint::set_spring", Fn(&SetValue<SJ, float, &SJ::SetSpring>));
+    Add("VortaEngine.SpringJoint::get_damper", Fn(&GetValue<SJ, float, &SJ::GetDamper>));
+    Add("VortaEngine.SpringJoint::set_damper", Fn(&SetValue<SJ, float, &SJ::SetDamper>));
+    Add("VortaEngine.SpringJoint::get_minDistance", Fn(&GetValue<SJ, float, &SJ::GetMinDistance>));
+    Add("VortaEngine.SpringJoint::set_minDistance", Fn(&SetValue<SJ, float, &SJ::SetMinDistance>));
+    Add("VortaEngine.SpringJoint::get_maxDistance", Fn(&GetValue<SJ, float, &SJ::GetMaxDistance>));
+    Add("VortaEngine.SpringJoint::set_maxDistance", Fn(&SetValue<SJ, float, &SJ::SetMaxDistance>));
     RegisterPhysicsJointAndControllerBindings();
 
     // Collider

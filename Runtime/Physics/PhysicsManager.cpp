@@ -12,6 +12,7 @@
 #include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsQueries.h"
 #include "Runtime/Physics/PhysicsModule.h"
@@ -164,10 +165,12 @@ public:
 
     bool OnJointBreak(float breakingImpulse, PhysicsKit::Joint& joint) override
     {
-        // The joint component's pointer to its kit joint is cleared by the joint module, which
-        // owns the user data.
+        // The kit releases the joint on return: its component lets go of it now.
+        auto* owner = static_cast<Object*>(joint.GetUserData());
+        if (auto* component = dynamic_cast<Vorta::Joint*>(owner); component != nullptr && component->GetKitJoint() == &joint)
+            component->ForgetKitJoint();
         if (PhysicsManager* manager = GetPhysicsManagerPtr())
-            manager->m_JointBreakBuffer.push_back({breakingImpulse, IDOf(static_cast<Object*>(joint.GetUserData()))});
+            manager->m_JointBreakBuffer.push_back({breakingImpulse, IDOf(owner)});
         return true;
     }
 };

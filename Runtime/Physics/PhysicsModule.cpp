@@ -3,6 +3,7 @@
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/ConstantForce.h"
+#include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/MemoryStream.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/MeshCooking.h"
@@ -27,6 +28,10 @@ void RegisterPhysicsClasses()
     SphereCollider::EnrolClass();
     CapsuleCollider::EnrolClass();
     MeshCollider::EnrolClass();
+    Vorta::Joint::EnrolClass();
+    Vorta::FixedJoint::EnrolClass();
+    Vorta::HingeJoint::EnrolClass();
+    Vorta::SpringJoint::EnrolClass();
 }
 
 void RegisterPhysicsModule()

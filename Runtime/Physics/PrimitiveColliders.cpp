@@ -78,13 +78,9 @@ void BoxCollider::EnrolClass()
     Object::ReplaceClassCallbacks(kClassID, RegisterClass, nullptr, nullptr, nullptr);
 }
 
-namespace
+bool LocalBoundsOfGameObject(const Vorta::Component& component, AABB& outBounds)
 {
-// The collider's game object's bounds in its own space: its renderer's, else its mesh filter's
-// mesh's; false without either.
-bool LocalBoundsOf(Collider& collider, AABB& outBounds)
-{
-    Vorta::GameObject* gameObject = collider.GetGameObject();
+    Vorta::GameObject* gameObject = component.GetGameObject();
     if (gameObject == nullptr)
         return false;
     if (auto* renderer = static_cast<Renderer*>(gameObject->FindComponentDerived(Renderer::kClassID)))
@@ -100,12 +96,11 @@ bool LocalBoundsOf(Collider& collider, AABB& outBounds)
     }
     return false;
 }
-} // namespace
 
 void BoxCollider::FitToBounds()
 {
     AABB bounds;
-    const bool found = LocalBoundsOf(*this, bounds);
+    const bool found = LocalBoundsOfGameObject(*this, bounds);
     SetSize(found ? bounds.GetExtent() * 2.0F : Vector3f(1, 1, 1));
     SetCenter(found ? bounds.GetCenter() : Vector3f(0, 0, 0));
 }
@@ -113,7 +108,7 @@ void BoxCollider::FitToBounds()
 void SphereCollider::FitToBounds()
 {
     AABB bounds;
-    const bool found = LocalBoundsOf(*this, bounds);
+    const bool found = LocalBoundsOfGameObject(*this, bounds);
     const Vector3f& e = bounds.GetExtent();
     SetRadius(found ? std::max({e.x, e.y, e.z}) : 0.5F);
     SetCenter(found ? bounds.GetCenter() : Vector3f(0, 0, 0));
@@ -122,7 +117,7 @@ void SphereCollider::FitToBounds()
 void CapsuleCollider::FitToBounds()
 {
     AABB bounds;
-    const bool found = LocalBoundsOf(*this, bounds);
+    const bool found = LocalBoundsOfGameObject(*this, bounds);
     const Vector3f& e = bounds.GetExtent();
     SetRadius(found ? std::max(e.x, e.z) : 0.5F);
     SetHeight(found ? 2.0F * e.y : 1.0F);

@@ -3,6 +3,7 @@
 
 #include "Runtime/Bindings/PhysicsBindingSupport.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/PhysicsQueries.h"
 #include "Tests/Support/ScriptingTestRuntime.h"
 
@@ -209,5 +210,38 @@ TEST(PhysicsBindingsTest, TheManagedHitRecordHasTheNativeLayout)
     int alignment = 0;
     EXPECT_EQ(static_cast<size_t>(mono_class_value_size(klass, reinterpret_cast<uint32_t*>(&alignment))),
               sizeof(ManagedRaycastHit));
+}
+TEST(PhysicsBindingsTest, TheManagedJointRecordsHaveTheNativeLayouts)
+{
+    const struct
+    {
+        const char* className;
+        size_t size;
+        std::vector<std::pair<const char*, size_t>> fields;
+    } records[] = {
+        {"JointMotor", sizeof(JointMotor),
+         {{"m_TargetVelocity", offsetof(JointMotor, targetVelocity)}, {"m_Force", offsetof(JointMotor, force)},
+          {"m_FreeSpin", offsetof(JointMotor, freeSpin)}}},
+        {"JointSpring", sizeof(JointSpring),
+         {{"spring", offsetof(JointSpring, spring)}, {"damper", offsetof(JointSpring, damper)},
+          {"targetPosition", offsetof(JointSpring, targetPosition)}}},
+        {"JointLimits", sizeof(JointLimits),
+         {{"m_Min", offsetof(JointLimits, min)}, {"m_MinBounce", offsetof(JointLimits, minBounce)},
+          {"minHardness", offsetof(JointLimits, minHardness)}, {"m_Max", offsetof(JointLimits, max)},
+          {"m_MaxBounce", offsetof(JointLimits, maxBounce)}, {"maxHardness", offsetof(JointLimits, maxHardness)}}},
+    };
+    for (const auto& record : records)
+    {
+        MonoClass* klass = GetEngineScriptingClass(record.className, false);
+        ASSERT_NE(klass, nullptr) << record.className;
+        for (const auto& [name, offset] : record.fields)
+        {
+            MonoClassField* field = mono_class_get_field_from_name(klass, name);
+            ASSERT_NE(field, nullptr) << record.className << "." << name;
+            EXPECT_EQ(mono_field_get_offset(field) - sizeof(MonoObject), offset) << record.className << "." << name;
+        }
+        uint32_t alignment = 0;
+        EXPECT_EQ(static_cast<size_t>(mono_class_value_size(klass, &alignment)), record.size) << record.className;
+    }
 }
 } // namespace

@@ -7,6 +7,8 @@
 #include "Runtime/Loading/ModuleInterfaces.h"
 #include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingObjectToNative.h"
+#include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/PhysicsManager.h"
 
 #include <mono/metadata/loader.h>
@@ -85,6 +87,12 @@ int PhysicsProbe_BoolByte(MonoBoolean value)
 {
     return static_cast<int>(value);
 }
+// The hinge's native motor record's free-spin word, all four bytes of it.
+int PhysicsProbe_HingeMotorFreeSpinWord(MonoObject* hinge)
+{
+    auto* joint = ScriptingObjectToNative<Vorta::HingeJoint>(&hinge);
+    return joint != nullptr ? joint->GetMotor().freeSpin : -1;
+}
 } // namespace
 
 void InstallPhysicsKitForManagedTests()
@@ -114,6 +122,8 @@ void RegisterPhysicsProbeInternalCalls()
     mono_add_internal_call("VortaEngineTests.PhysicsProbe::SendMouseEvents",
                            reinterpret_cast<const void*>(&PhysicsProbe_SendMouseEvents));
     mono_add_internal_call("VortaEngineTests.PhysicsProbe::BoolByte", reinterpret_cast<const void*>(&PhysicsProbe_BoolByte));
+    mono_add_internal_call("VortaEngineTests.PhysicsProbe::HingeMotorFreeSpinWord",
+                           reinterpret_cast<const void*>(&PhysicsProbe_HingeMotorFreeSpinWord));
     mono_add_internal_call("VortaEngineTests.PhysicsProbe::ConvertContactRecord",
                            reinterpret_cast<const void*>(&PhysicsProbe_ConvertContactRecord));
 }
