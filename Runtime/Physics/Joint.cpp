@@ -8,8 +8,8 @@
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Physics/PhysicsManager.h"
-#include "Runtime/Physics/PrimitiveColliders.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Scene/GameObjectBounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,7 +128,7 @@ void Joint::Reset()
     Component::Reset();
     m_Anchor = Vector3f(0, 0, 0);
     AABB bounds;
-    if (LocalBoundsOfGameObject(*this, bounds))
+    if (GameObject* gameObject = GetGameObject(); gameObject != nullptr && CalculateLocalAABB(*gameObject, bounds))
         m_Anchor = Vector3f(0, bounds.GetCenter().y + bounds.GetExtent().y, 0);
     m_ConnectedAnchor = Vector3f(0, 0, 0);
     m_AutoConfigureConnectedAnchor = true;

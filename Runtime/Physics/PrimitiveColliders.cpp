@@ -8,8 +8,7 @@
 #include "Runtime/Physics/PhysicsQueries.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Rendering/Mesh.h"
-#include "Runtime/Scene/MeshRenderer.h"
-#include "Runtime/Scene/Renderer.h"
+#include "Runtime/Scene/GameObjectBounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,29 +77,19 @@ void BoxCollider::EnrolClass()
     Object::ReplaceClassCallbacks(kClassID, RegisterClass, nullptr, nullptr, nullptr);
 }
 
-bool LocalBoundsOfGameObject(const Vorta::Component& component, AABB& outBounds)
+namespace
 {
-    Vorta::GameObject* gameObject = component.GetGameObject();
-    if (gameObject == nullptr)
-        return false;
-    if (auto* renderer = static_cast<Renderer*>(gameObject->FindComponentDerived(Renderer::kClassID)))
-    {
-        outBounds = renderer->GetTransformInfo().localAABB;
-        return true;
-    }
-    auto* filter = static_cast<MeshFilter*>(gameObject->FindComponentDerived(MeshFilter::kClassID));
-    if (Mesh* mesh = filter != nullptr ? filter->GetSharedMesh() : nullptr)
-    {
-        outBounds = mesh->GetBounds();
-        return true;
-    }
-    return false;
+bool LocalBoundsOf(Collider& collider, AABB& outBounds)
+{
+    Vorta::GameObject* gameObject = collider.GetGameObject();
+    return gameObject != nullptr && CalculateLocalAABB(*gameObject, outBounds);
 }
+} // namespace
 
 void BoxCollider::FitToBounds()
 {
     AABB bounds;
-    const bool found = LocalBoundsOfGameObject(*this, bounds);
+    const bool found = LocalBoundsOf(*this, bounds);
     SetSize(found ? bounds.GetExtent() * 2.0F : Vector3f(1, 1, 1));
     SetCenter(found ? bounds.GetCenter() : Vector3f(0, 0, 0));
 }
@@ -108,7 +97,7 @@ void BoxCollider::FitToBounds()
 void SphereCollider::FitToBounds()
 {
     AABB bounds;
-    const bool found = LocalBoundsOfGameObject(*this, bounds);
+    const bool found = LocalBoundsOf(*this, bounds);
     const Vector3f& e = bounds.GetExtent();
     SetRadius(found ? std::max({e.x, e.y, e.z}) : 0.5F);
     SetCenter(found ? bounds.GetCenter() : Vector3f(0, 0, 0));
@@ -117,7 +106,7 @@ void SphereCollider::FitToBounds()
 void CapsuleCollider::FitToBounds()
 {
     AABB bounds;
-    const bool found = LocalBoundsOfGameObject(*this, bounds);
+    const bool found = LocalBoundsOf(*this, bounds);
     const Vector3f& e = bounds.GetExtent();
     SetRadius(found ? std::max(e.x, e.z) : 0.5F);
     SetHeight(found ? 2.0F * e.y : 1.0F);

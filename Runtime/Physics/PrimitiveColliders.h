@@ -4,12 +4,6 @@
 
 #include <utility>
 
-struct AABB;
-
-// The component's game object's bounds in its own space: its renderer's, else its mesh filter's
-// mesh's; false without either.
-bool LocalBoundsOfGameObject(const Vorta::Component& component, AABB& outBounds);
-
 // A box, sphere or capsule sized in the game object's local space and placed at its centre there;
 // the kit shape takes the Transform's world scale (absolute values; radii and heights at least
 // 1e-5).
