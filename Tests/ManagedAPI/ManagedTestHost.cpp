@@ -28,6 +28,7 @@ void RegisterLevelProbeInternalCalls();
 void RegisterMessageProbeInternalCalls();
 void RegisterNativeObjectProbeInternalCalls();
 void RegisterInputProbeInternalCalls();
+void RegisterWindowInputProbeInternalCalls();
 void RegisterPreferencesProbeInternalCalls();
 void RegisterShadingProbeInternalCalls();
 void RegisterLODGroupProbeInternalCalls();
@@ -120,6 +121,7 @@ int main(int argc, char** argv)
     AddModuleInternalCallRegistration(&RegisterMessageProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterNativeObjectProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterInputProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterWindowInputProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterPreferencesProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterShadingProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterLODGroupProbeInternalCalls);

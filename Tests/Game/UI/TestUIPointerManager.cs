@@ -128,7 +128,10 @@ public static class TestUIPointerManager
         return cases;
     }
 
-    static void Play(Case c)
+    // Through the touch replay and the input manager's mouse state, or, through a window, with
+    // each touch of finger 0 as SDL mouse events (began: button down, moved: motion, ended:
+    // button up at window points, origin at the top left).
+    static void Play(Case c, bool throughWindow)
     {
         using (Scene scene = new Scene())
         {
@@ -140,17 +143,34 @@ public static class TestUIPointerManager
                 foreach (string[] step in c.frames[f])
                     if (step[0] == "touch")
                         replay.Append(f + " " + step[1] + " " + step[2] + " " + ReplayPoint(float.Parse(step[3]), float.Parse(step[4])) + "\n");
-            InputProbe.Install();
+            if (!throughWindow)
+                InputProbe.Install();
             try
             {
-                Assert.AreEqual("", InputProbe.PlayTouches(replay.ToString()), c.name + ": replay accepted");
-                SetMouse(0, 0, false);
+                if (!throughWindow)
+                {
+                    Assert.AreEqual("", InputProbe.PlayTouches(replay.ToString()), c.name + ": replay accepted");
+                    SetMouse(0, 0, false);
+                }
                 qirnUIPointerManager manager = qirnUIPointerManager.Instance;
                 manager.multiTouchEnabled = c.mode == "multi";
                 manager.OnPressBegan += () => scene.log.Add("began");
                 for (int f = 0; f < c.frames.Count; ++f)
                 {
-                    InputProbe.Frame();
+                    if (throughWindow)
+                    {
+                        foreach (string[] step in c.frames[f])
+                        {
+                            int x = (int)float.Parse(step[3]), y = (int)(kScreenHeight - float.Parse(step[4]));
+                            if (step[2] == "moved")
+                                WindowInputProbe.PushMouseMotion(x, y);
+                            else
+                                WindowInputProbe.PushMouseButton(step[2] == "began", x, y);
+                        }
+                        WindowInputProbe.Frame();
+                    }
+                    else
+                        InputProbe.Frame();
                     foreach (string[] step in c.frames[f])
                     {
                         if (step[0] == "mouse")
@@ -164,20 +184,52 @@ public static class TestUIPointerManager
                             manager.MultiTouchEnabled = step[1] == "multi";
                     }
                     BehaviourProbe.RunFrames(1);
-                    Assert.AreEqual(c.expected[f], scene.log.Take(), c.name + ", frame " + f);
+                    Assert.AreEqual(c.expected[f], scene.log.Take(), c.name + (throughWindow ? " (window)" : "") + ", frame " + f);
                 }
             }
             finally
             {
-                InputProbe.Uninstall();
+                if (!throughWindow)
+                    InputProbe.Uninstall();
             }
+        }
+    }
+
+    // The sequences one finger plays with begin, move and end only: what a mouse in a window can give.
+    static bool MouseCanPlay(Case c)
+    {
+        if (c.mode != "single")
+            return false;
+        foreach (List<string[]> frame in c.frames)
+            foreach (string[] step in frame)
+                if (step[0] != "touch" || step[1] != "0" || step[2] == "stationary" || step[2] == "canceled")
+                    return false;
+        return true;
+    }
+
+    // A window on a virtual X server of 480 x 320 points: the window hands the left mouse button
+    // on as touch 0 and drops motion without a button, so the mouse reaches the pointer manager
+    // as a touch (hover has no route from the window).
+    public static void MouseSequencesInAWindowGiveTheEventsOfTheReferenceModel()
+    {
+        List<Case> cases = ReadCases().FindAll(MouseCanPlay);
+        Assert.IsTrue(cases.Count >= 4, "sequences a mouse can play: " + cases.Count);
+        Assert.AreEqual("", WindowInputProbe.Open(480, 320), "window");
+        try
+        {
+            foreach (Case c in cases)
+                Play(c, true);
+        }
+        finally
+        {
+            WindowInputProbe.Close();
         }
     }
 
     public static void ScriptedSequencesGiveTheEventsOfTheReferenceModel()
     {
         foreach (Case c in ReadCases())
-            Play(c);
+            Play(c, false);
     }
 
     // Plays a tap at the screen pixel (two frames) and answers the events it raised.
