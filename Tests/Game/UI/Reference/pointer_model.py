@@ -383,6 +383,13 @@ SEQUENCES = [
         [('mouse', 220, 60, 'held')],
         [('mouse', 220, 60, 'up')],
     ]),
+    ('input switched off while hovering', 'single',
+     [('P', (20, 20, 300, 200), None, 'h'), ('C', (40, 40, 120, 100), 'P', 'h')], [
+        [('mouse', 60, 60, 'none')],
+        [('input', 'off')],
+        [('mouse', 200, 150, 'none')],
+        [('input', 'on')],
+    ]),
     ('mouse hover through a parent chain', 'single',
      [('P', (20, 20, 300, 200), None, 'h'), ('C', (40, 40, 120, 100), 'P', 'h'),
       ('Q', (320, 20, 460, 200), None, 'h'), ('N', (200, 220, 260, 260), None, '')], [
@@ -419,6 +426,7 @@ def run(sequence):
     manager = Manager(items, mode == 'multi', log)
     touches = EngineTouches()
     lines = ['case ' + name, 'mode ' + mode]
+    last_mouse = None
     for item_name, rect, parent, flags in item_specs:
         lines.append('item %s %g %g %g %g %s %s' % ((item_name,) + rect + (parent or '-', flags or '-')))
     for steps in frames:
@@ -447,8 +455,10 @@ def run(sequence):
                     manager.multi = multi
                     manager.input_on = True
                 manager.multi = multi
-        if mouse is not None and mouse[2] == 'none':
-            mouse = (mouse[0], mouse[1], 'none')
+        if mouse is None and last_mouse is not None:
+            # The pointer stays where it was, the button as it was.
+            mouse = (last_mouse[0], last_mouse[1], 'held' if last_mouse[2] in ('down', 'held') else 'none')
+        last_mouse = mouse
         manager.frame(touches.frame(events), mouse)
         lines.append('expect ' + ', '.join(log))
         del log[:]
