@@ -403,4 +403,38 @@ public static class TestLabels
             Assert.IsNull(filter.sharedMesh, "and leaves the filter");
         });
     }
+
+    // The queue keeps its hidden object across a level load; a label the load destroyed while
+    // queued is skipped, and labels of the new level are rebuilt by the same queue.
+    public static void TheQueueOutlivesLevelLoads()
+    {
+        WithFont(font =>
+        {
+            // Installing the levels starts the player's state afresh, survivors included: the
+            // queue an earlier case made is replaced by one made now.
+            LevelProbe.InstallLevels(new[] { "Assets/First.scene", "Assets/Second.scene" });
+            SpriteTestKit.Destroy(qirnLabelCommitQueue.Instance.gameObject);
+            VortaEngine.Object.DontDestroyOnLoad(font.gameObject);
+            try
+            {
+                qirnLabelMesh old = LabelTestKit.Label(font, "A", 4);
+                qirnLabelCommitQueue queue = qirnLabelCommitQueue.Instance;
+                old.text = "B";
+                Application.LoadLevel(1);
+                BehaviourProbe.RunFrames(1);
+                Assert.AreEqual(1, Application.loadedLevel, "the level is in");
+                Assert.IsTrue(old == null, "the old level's label is gone");
+                Assert.IsTrue(queue != null && qirnLabelCommitQueue.Instance == queue, "the queue is kept");
+                qirnLabelMesh fresh = LabelTestKit.Label(font, "A", 4);
+                fresh.text = "C";
+                BehaviourProbe.RunFrames(1);
+                Assert.AreEqual(LabelTestKit.GlyphQuad('C', 0, 0), LabelTestKit.Quad(fresh.mesh.vertices, 0),
+                                "a new label is rebuilt by the same queue");
+            }
+            finally
+            {
+                LevelProbe.Uninstall();
+            }
+        });
+    }
 }
