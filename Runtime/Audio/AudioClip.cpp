@@ -752,7 +752,9 @@ int AudioClip::DownloadOpen(uint64_t* size, void** handle, void* userData)
     // The size is estimated from what has arrived; at progress 0 nothing can be estimated yet.
     if (received > 0 && progress > 0.0F)
     {
-        *size = static_cast<uint64_t>(static_cast<double>(received) / progress);
+        // Rounded, not cut: the float progress makes the quotient fall just short of a whole
+        // size, and a size one byte short would drop the sound's last sample.
+        *size = static_cast<uint64_t>(std::llround(static_cast<double>(received) / progress));
         *handle = new DownloadHandle{download, 0, *size};
         result = kKitOk;
     }
@@ -777,11 +779,16 @@ int AudioClip::DownloadRead(void* handle, void* buffer, uint32_t size, uint32_t*
     else
     {
         const uint64_t count = std::min<uint64_t>(arrived - h->position, size);
-        std::memcpy(buffer, h->download->GetData() + h->position, static_cast<size_t>(count));
+        if (count > 0)
+            std::memcpy(buffer, h->download->GetData() + h->position, static_cast<size_t>(count));
         h->position += count;
         *read = static_cast<uint32_t>(count);
-        if (count < size)
+        // The end of what has arrived is the end of the sound only once the download is complete;
+        // before that a short read (nothing at all: not ready) lets a streaming clip wait for more.
+        if (count < size && h->download->GetProgress() >= 1.0F)
             result = kKitEndOfFile;
+        else if (count == 0 && size > 0)
+            result = kKitNotReady;
     }
     h->download->UnlockData();
     return result;
@@ -791,8 +798,18 @@ int AudioClip::DownloadSeek(void* handle, uint64_t position, void* userData)
 {
     auto* h = static_cast<DownloadHandle*>(handle);
     auto* clip = static_cast<AudioClip*>(userData);
-    if ((clip != nullptr && clip->m_StreamWhileDownloading) || position > h->size)
+    if (position > h->size)
         return kKitFileCouldNotSeek;
+    // The download keeps every byte it received, so a clip that streams while downloading can
+    // go back (the kit rewinds a stream to its start when it plays) but not past what arrived.
+    if (clip != nullptr && clip->m_StreamWhileDownloading)
+    {
+        h->download->LockData();
+        const uint64_t arrived = h->download->GetReceivedBytes();
+        h->download->UnlockData();
+        if (position > arrived)
+            return kKitFileCouldNotSeek;
+    }
     h->position = position;
     return kKitOk;
 }

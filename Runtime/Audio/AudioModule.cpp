@@ -7,6 +7,8 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/BaseVideoTexture.h"
+#include "Runtime/Audio/WebCamTexture.h"
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/PlayerLoop.h"
 
@@ -51,6 +53,7 @@ void RegisterAudioClasses()
     AudioLowPassFilter::EnrolClass();
     AudioDistortionFilter::EnrolClass();
     Object::ReplaceClassCallbacks(AudioFilter::kClassID, AudioFilter::RegisterClass, nullptr, nullptr, nullptr);
+    WebCamTexture::EnrolClass();
 }
 
 void RegisterAudioModule()
@@ -90,17 +93,19 @@ void AudioModule::Update()
         manager->Update();
 }
 
-// No video textures exist in this player yet (camera capture comes later): the list is empty.
 void AudioModule::StopVideoTextures()
 {
+    BaseVideoTexture::StopAll();
 }
 
 void AudioModule::UpdateVideoTextures()
 {
+    BaseVideoTexture::UpdateAll();
 }
 
 void AudioModule::PauseVideoTextures()
 {
+    BaseVideoTexture::PauseAll();
 }
 
 Object* AudioModule::CreateAudioClipFromDownload(AudioDownload* download, bool is3D, int streamMode, int type)

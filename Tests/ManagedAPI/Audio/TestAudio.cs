@@ -257,5 +257,55 @@ namespace VortaEngineTests
             VortaEngine.Object.DestroyImmediate(source.gameObject, false);
             AudioProbe.TakeMix();
         }
-    }
+            public static void PlayClipAtPointPlaysAndItsObjectGoesAfterTheClipsLengthInScaledTime()
+        {
+            int rate = AudioSettings.outputSampleRate;
+            // Frames are 1/50 s at time scale 1: a 0.2 s clip's object goes after 10 frames at any
+            // scale above 0 (the delay is the scaled length), at the first frame at scale 0.
+            var cases = new[] { new { scale = 0.0f, goneAfter = 0 }, new { scale = 1.0f, goneAfter = 10 },
+                                new { scale = 2.0f, goneAfter = 10 } };
+            foreach (var c in cases)
+            {
+                string what = "time scale " + c.scale;
+                BehaviourProbe.ResetFrames();
+                Time.timeScale = c.scale;
+                AudioClip clip = Constant("at point", 0.5f, rate / 5, 2);
+                Vector3 where = new Vector3(1.0f, 2.0f, 3.0f);
+                AudioSource.PlayClipAtPoint(clip, where, 0.5f);
+                GameObject go = GameObject.Find("One shot audio");
+                Assert.IsNotNull(go, what + ": the object is made");
+                Assert.AreEqual(where, go.transform.position, what + ": at the point");
+                AudioSource source = (AudioSource)go.GetComponent(typeof(AudioSource));
+                Assert.IsTrue(source.clip == clip, what + ": with the clip");
+                // A destruction without delay disables the object's components at once.
+                Assert.AreEqual(c.scale > 0.0f, source.isPlaying, what + ": playing");
+                Assert.AreEqual(0.5f, source.volume, what + ": at the volume");
+                if (c.scale == 1.0f)
+                {
+                    AudioProbe.Mix(rate / 10);
+                    float[] mix = AudioProbe.TakeMix();
+                    float level = Mean(mix, AudioProbe.BlockLength(), rate / 20);
+                    Assert.IsTrue(Math.Abs(level - 0.25f) < 1e-3f, what + ": level " + level);
+                }
+                if (c.goneAfter > 1)
+                {
+                    BehaviourProbe.RunFrames(c.goneAfter - 2);
+                    Assert.IsTrue(go != null, what + ": kept while the clip plays");
+                    BehaviourProbe.RunFrames(3);
+                }
+                else
+                {
+                    BehaviourProbe.RunFrames(1);
+                }
+                Assert.IsTrue(go == null, what + ": gone with its source");
+                Assert.IsTrue(source == null, what + ": the source with it");
+            }
+            Time.timeScale = 1.0f;
+            Assert.Throws<NullReferenceException>(() => AudioSource.PlayClipAtPoint(null, Vector3.zero), "a null clip");
+            GameObject stray = GameObject.Find("One shot audio");
+            if (stray != null)
+                VortaEngine.Object.DestroyImmediate(stray, false);
+            AudioProbe.TakeMix();
+        }
+}
 }

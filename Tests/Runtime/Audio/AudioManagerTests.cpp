@@ -216,3 +216,66 @@ TEST_F(AudioManagerTest, ListenerVolumeRefusesValuesThatAreNotFinite)
     EXPECT_TRUE(log.Contains("not finite"));
 }
 } // namespace
+
+namespace
+{
+// Recording reads SDL's disk driver's input file, in real time, whatever the output is.
+TEST_F(AudioManagerTest, RecordingFromTheDiskDriversInputMakesAMicrophoneClipOfWhatCameIn)
+{
+    const std::string rawIn = m_Folder / "microphone.raw";
+    std::vector<int16_t> ramp(32000);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<int16_t>(i + 1);
+    AudioKitTest::WriteFile(rawIn, ramp.data(), ramp.size() * 2);
+    ScopedEnvironmentVariable driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnvironmentVariable in("SDL_DISKAUDIOFILEIN", rawIn);
+    ScopedEnvironmentVariable out("SDL_DISKAUDIOFILE", m_Folder / "unused-out.raw");
+
+    const std::vector<std::string> devices = m_Manager->GetRecordDevices();
+    ASSERT_EQ(devices.size(), 1u) << "the disk driver has its one capture device";
+    EXPECT_FALSE(devices[0].empty());
+    EXPECT_EQ(m_Manager->GetRecordDeviceIndex(devices[0]), 0);
+    EXPECT_EQ(m_Manager->GetRecordDeviceIndex("no such microphone"), 0) << "an unknown name is device 0";
+    int minimum = 0, maximum = 0;
+    m_Manager->GetRecordDeviceCaps(0, minimum, maximum);
+    EXPECT_LE(minimum, 16000);
+    EXPECT_GE(maximum, 16000);
+
+    struct Refusal
+    {
+        int seconds;
+        int frequency;
+        const char* message;
+    };
+    const Refusal refusals[] = {{0, 16000, "Length of the recording must be greater than zero (0)"},
+                                {1, 0, "Frequency must be greater than zero (0)"}};
+    for (const Refusal& r : refusals)
+    {
+        LogCapture log;
+        EXPECT_EQ(m_Manager->StartRecording(0, false, r.seconds, r.frequency), 0) << r.message;
+        EXPECT_TRUE(log.Contains(r.message)) << log.Text();
+        EXPECT_FALSE(m_Manager->IsRecording(0));
+    }
+
+    const int id = m_Manager->StartRecording(0, false, 1, 16000);
+    ASSERT_NE(id, 0);
+    auto* clip = dynamic_cast<AudioClip*>(Object::FindLoaded(id));
+    ASSERT_NE(clip, nullptr);
+    EXPECT_STREQ(clip->GetName(), "Microphone");
+    EXPECT_EQ(clip->GetFrequency(), 16000);
+    EXPECT_EQ(clip->GetChannelCount(), 1);
+    EXPECT_EQ(clip->GetSampleCount(), 16000);
+    EXPECT_TRUE(m_Manager->IsRecording(0));
+    // A second of input, then a recording that does not loop stops by itself.
+    for (int i = 0; i < 500 && m_Manager->IsRecording(0); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(m_Manager->IsRecording(0));
+    EXPECT_EQ(m_Manager->GetRecordPosition(0), 16000);
+    m_Manager->EndRecording(0);
+
+    std::vector<float> recorded(16000);
+    ASSERT_TRUE(clip->GetData(recorded.data(), recorded.size(), 0));
+    for (size_t i = 0; i < recorded.size(); ++i)
+        ASSERT_EQ(recorded[i], static_cast<float>(ramp[i]) / 32768.0F) << "sample " << i;
+}
+} // namespace
