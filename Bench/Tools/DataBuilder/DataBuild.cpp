@@ -45,9 +45,15 @@ struct Project
     GeneratedImage changing; // the image an incremental build changes
     int changes = 0;
 
+    // VORTA_BENCH_PROJECT names a folder to make the project in and keep (for profiling one
+    // build by hand); by default a temporary one goes at exit.
+    bool keep = false;
+
     Project()
     {
-        root = fs::temp_directory_path() / ("VortaBenchDataBuild." + std::to_string(getpid()));
+        const char* kept = std::getenv("VORTA_BENCH_PROJECT");
+        keep = kept != nullptr && *kept != '\0';
+        root = keep ? fs::path(kept) : fs::temp_directory_path() / ("VortaBenchDataBuild." + std::to_string(getpid()));
         const fs::path content = root / "Content";
         fs::create_directories(content / "Shaders");
         fs::copy_file(fs::path(VORTA_CONTENT_SHADERS) / "Sprite.shader", content / "Shaders/Sprite.shader");
@@ -103,7 +109,8 @@ struct Project
     ~Project()
     {
         std::error_code ignored;
-        fs::remove_all(root, ignored);
+        if (!keep)
+            fs::remove_all(root, ignored);
     }
 
     double Build()
