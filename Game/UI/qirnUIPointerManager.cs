@@ -27,7 +27,7 @@ public class qirnUIPointerManager : MonoBehaviour
     public bool allowHover = true;
     public bool multiTouchEnabled;
     // Cleared for good once touches are seen, or at creation when allowHover is off.
-    [NonSerialized] public bool hoverActive = true;
+    [NonSerialized] internal bool hoverActive = true;
 
     public event Action OnPressBegan;
     public event Action AfterInput;

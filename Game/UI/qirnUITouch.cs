@@ -35,8 +35,9 @@ public struct qirnUITouch
     // Seconds.
     public float deltaTime { get { return m_DeltaTime; } set { m_DeltaTime = value; } }
 
+    // The five values in field order; ';' apart, since the vectors' own text holds commas.
     public override string ToString()
     {
-        return (int)m_Phase + "," + m_FingerId + "," + m_Position + "," + m_DeltaPosition + "," + m_DeltaTime;
+        return (int)m_Phase + ";" + m_FingerId + ";" + m_Position + ";" + m_DeltaPosition + ";" + m_DeltaTime;
     }
 }
