@@ -84,5 +84,8 @@ private:
     std::vector<Slot> m_Slots;
     size_t m_Count = 0;
     size_t m_Erased = 0;
+    // Pairs begun since the last report whose contact may still be uncaptured (never fewer):
+    // while there are none, PreSolve has nothing to look up.
+    size_t m_Uncaptured = 0;
     bool m_Reporting = false;
 };

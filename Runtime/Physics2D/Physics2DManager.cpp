@@ -84,6 +84,9 @@ float ZAngleOfRotation(const Quaternionf& rotation)
 
 Quaternionf ReplaceZAngle(const Quaternionf& rotation, float radians)
 {
+    // Without x and y angles the rotation is exactly the z rotation; most 2-D bodies have none.
+    if (rotation.x == 0.0F && rotation.y == 0.0F)
+        return Quaternionf(0.0F, 0.0F, std::sin(radians * 0.5F), std::cos(radians * 0.5F));
     Vector3f angles;
     QuaternionToEuler(rotation, angles);
     // Without x and y angles the rotation is exactly the z rotation.

@@ -129,15 +129,11 @@ private:
     const b2Shape* m_Shape = nullptr;
 };
 
-// Every collider on the segment with its nearest hit, in order; or, nearest only, just the first
-// of that list, for which Box2D may clip the segment at each report.
+// Every collider on the segment with its nearest hit, in order.
 class Raycast2DQuery : public b2RayCastCallback
 {
 public:
-    Raycast2DQuery(const QueryFilter& filter, std::vector<RaycastHit2D>& out, bool nearestOnly = false)
-        : m_Filter(filter), m_Out(out), m_NearestOnly(nearestOnly)
-    {
-    }
+    Raycast2DQuery(const QueryFilter& filter, std::vector<RaycastHit2D>& out) : m_Filter(filter), m_Out(out) {}
 
     void RunQuery(const Vector2f& start, const Vector2f& end)
     {
@@ -161,13 +157,8 @@ public:
         }
         for (Collider2D* collider : inside)
             m_Out.push_back({Vector2f(s.x, s.y), Vector2f(normal.x, normal.y), 0.0F, collider});
-        // A collider holding the start comes first: nothing along the segment can come before it.
-        if (!hasLength || (m_NearestOnly && !m_Out.empty()))
-        {
-            if (m_NearestOnly && m_Out.size() > 1)
-                m_Out.resize(1);
+        if (!hasLength)
             return;
-        }
         world->RayCast(this, s, e);
         // Stable: the colliders holding the start keep their depth order ahead of hits at 0.
         std::stable_sort(m_Out.begin(), m_Out.end(),
@@ -179,15 +170,6 @@ public:
         Collider2D* collider = m_Filter.Accept(fixture);
         if (collider == nullptr)
             return -1.0F;
-        if (m_NearestOnly)
-        {
-            // The first report of the nearest fraction is kept, as the stable order keeps it.
-            if (m_Out.empty())
-                m_Out.push_back({Vector2f(point.x, point.y), Vector2f(normal.x, normal.y), fraction, collider});
-            else if (fraction < m_Out[0].fraction)
-                m_Out[0] = {Vector2f(point.x, point.y), Vector2f(normal.x, normal.y), fraction, collider};
-            return m_Out[0].fraction;
-        }
         for (RaycastHit2D& hit : m_Out)
             if (hit.collider == collider)
             {
@@ -206,8 +188,98 @@ public:
 private:
     const QueryFilter& m_Filter;
     std::vector<RaycastHit2D>& m_Out;
-    bool m_NearestOnly;
 };
+
+// The nearest collider on the segment, found without allocating: a collider holding the start
+// (the first of the lowest depth, as the full list orders them), else the nearest report along
+// the segment, for which Box2D clips the segment at each report.
+class NearestOnSegment2D : public b2QueryCallback, public b2RayCastCallback
+{
+public:
+    explicit NearestOnSegment2D(const QueryFilter& filter) : m_Filter(filter) {}
+
+    bool Run(const Vector2f& start, const Vector2f& end, RaycastHit2D& out)
+    {
+        b2World* world = GetPhysics2DWorld();
+        if (world == nullptr || !IsFinite(start) || !IsFinite(end))
+            return false;
+        const b2Vec2 s(start.x, start.y);
+        const b2Vec2 e(end.x, end.y);
+        m_Start = s;
+        world->QueryAABB(this, b2AABB{s, s});
+        const b2Vec2 delta = e - s;
+        if (!delta.IsValid())
+            return false;
+        const bool hasLength = delta.LengthSquared() > kMinimumCastLengthSquared;
+        if (m_Inside != nullptr)
+        {
+            b2Vec2 normal(0.0F, 0.0F);
+            if (hasLength)
+            {
+                normal = s - e;
+                normal.Normalize();
+            }
+            out = {Vector2f(s.x, s.y), Vector2f(normal.x, normal.y), 0.0F, m_Inside};
+            return true;
+        }
+        if (!hasLength)
+            return false;
+        world->RayCast(this, s, e);
+        if (m_Hit.collider == nullptr)
+            return false;
+        out = m_Hit;
+        return true;
+    }
+
+    // Point query at the start.
+    bool ReportFixture(b2Fixture* fixture) override
+    {
+        Collider2D* collider = m_Filter.Accept(fixture);
+        if (collider == nullptr || collider == m_Inside || !fixture->TestPoint(m_Start))
+            return true;
+        const float depth = collider->GetDepth();
+        if (m_Inside == nullptr || depth < m_InsideDepth)
+        {
+            m_Inside = collider;
+            m_InsideDepth = depth;
+        }
+        return true;
+    }
+
+    float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override
+    {
+        Collider2D* collider = m_Filter.Accept(fixture);
+        if (collider == nullptr)
+            return -1.0F;
+        // The first report of the nearest fraction is kept, as the stable order keeps it.
+        if (m_Hit.collider == nullptr || fraction < m_Hit.fraction)
+            m_Hit = {Vector2f(point.x, point.y), Vector2f(normal.x, normal.y), fraction, collider};
+        return m_Hit.fraction;
+    }
+
+private:
+    const QueryFilter& m_Filter;
+    b2Vec2 m_Start;
+    Collider2D* m_Inside = nullptr;
+    float m_InsideDepth = 0.0F;
+    RaycastHit2D m_Hit{Vector2f(0, 0), Vector2f(0, 0), 0.0F, nullptr};
+};
+
+// The segment of a ray: its end and whether the ray was unbounded (its fractions are then
+// distances); false for a ray that casts nothing.
+bool RaySegment(const Vector2f& origin, const Vector2f& direction, float distance, Vector2f& end, bool& unbounded)
+{
+    if (!IsFinite(origin) || !IsFinite(direction) || std::isnan(distance))
+        return false;
+    b2Vec2 d(direction.x, direction.y);
+    d.Normalize();
+    unbounded = distance == std::numeric_limits<float>::infinity();
+    const float r = unbounded ? kUnboundedDistance : distance;
+    if (!std::isfinite(r))
+        return false;
+    end = Vector2f(origin.x + d.x * r, origin.y + d.y * r);
+    return true;
+}
 
 template <typename T>
 int CopyResults(const std::vector<T>& results, T* out, int capacity)
@@ -220,27 +292,22 @@ int CopyResults(const std::vector<T>& results, T* out, int capacity)
 }
 
 int LinecastInto(const Vector2f& start, const Vector2f& end, int layerMask, float minDepth, float maxDepth,
-                 std::vector<RaycastHit2D>& out, bool nearestOnly)
+                 std::vector<RaycastHit2D>& out)
 {
     const QueryFilter filter(layerMask, minDepth, maxDepth);
-    Raycast2DQuery(filter, out, nearestOnly).RunQuery(start, end);
+    Raycast2DQuery(filter, out).RunQuery(start, end);
     return static_cast<int>(out.size());
 }
 
 int RaycastInto(const Vector2f& origin, const Vector2f& direction, float distance, int layerMask, float minDepth,
-                float maxDepth, std::vector<RaycastHit2D>& out, bool nearestOnly)
+                float maxDepth, std::vector<RaycastHit2D>& out)
 {
     out.clear();
-    if (!IsFinite(origin) || !IsFinite(direction) || std::isnan(distance))
+    Vector2f end;
+    bool unbounded = false;
+    if (!RaySegment(origin, direction, distance, end, unbounded))
         return 0;
-    b2Vec2 d(direction.x, direction.y);
-    d.Normalize();
-    const bool unbounded = distance == std::numeric_limits<float>::infinity();
-    const float r = unbounded ? kUnboundedDistance : distance;
-    if (!std::isfinite(r))
-        return 0;
-    const Vector2f end(origin.x + d.x * r, origin.y + d.y * r);
-    LinecastInto(origin, end, layerMask, minDepth, maxDepth, out, nearestOnly);
+    LinecastInto(origin, end, layerMask, minDepth, maxDepth, out);
     if (unbounded)
         for (RaycastHit2D& hit : out)
             hit.fraction *= kUnboundedDistance;
@@ -251,28 +318,50 @@ int RaycastInto(const Vector2f& origin, const Vector2f& direction, float distanc
 int Physics2DManager::LinecastAll(const Vector2f& start, const Vector2f& end, int layerMask, float minDepth,
                                   float maxDepth, std::vector<RaycastHit2D>& out)
 {
-    return LinecastInto(start, end, layerMask, minDepth, maxDepth, out, false);
+    return LinecastInto(start, end, layerMask, minDepth, maxDepth, out);
 }
 
 int Physics2DManager::Linecast(const Vector2f& start, const Vector2f& end, int layerMask, float minDepth,
                                float maxDepth, RaycastHit2D* out, int capacity)
 {
+    if (out == nullptr || capacity <= 0)
+        return 0;
+    if (capacity == 1)
+    {
+        const QueryFilter filter(layerMask, minDepth, maxDepth);
+        return NearestOnSegment2D(filter).Run(start, end, *out) ? 1 : 0;
+    }
     std::vector<RaycastHit2D> hits;
-    LinecastInto(start, end, layerMask, minDepth, maxDepth, hits, capacity == 1);
+    LinecastInto(start, end, layerMask, minDepth, maxDepth, hits);
     return CopyResults(hits, out, capacity);
 }
 
 int Physics2DManager::RaycastAll(const Vector2f& origin, const Vector2f& direction, float distance, int layerMask,
                                  float minDepth, float maxDepth, std::vector<RaycastHit2D>& out)
 {
-    return RaycastInto(origin, direction, distance, layerMask, minDepth, maxDepth, out, false);
+    return RaycastInto(origin, direction, distance, layerMask, minDepth, maxDepth, out);
 }
 
 int Physics2DManager::Raycast(const Vector2f& origin, const Vector2f& direction, float distance, int layerMask,
                               float minDepth, float maxDepth, RaycastHit2D* out, int capacity)
 {
+    if (out == nullptr || capacity <= 0)
+        return 0;
+    if (capacity == 1)
+    {
+        Vector2f end;
+        bool unbounded = false;
+        if (!RaySegment(origin, direction, distance, end, unbounded))
+            return 0;
+        const QueryFilter filter(layerMask, minDepth, maxDepth);
+        if (!NearestOnSegment2D(filter).Run(origin, end, *out))
+            return 0;
+        if (unbounded)
+            out->fraction *= kUnboundedDistance;
+        return 1;
+    }
     std::vector<RaycastHit2D> hits;
-    RaycastInto(origin, direction, distance, layerMask, minDepth, maxDepth, hits, capacity == 1);
+    RaycastInto(origin, direction, distance, layerMask, minDepth, maxDepth, hits);
     return CopyResults(hits, out, capacity);
 }
 

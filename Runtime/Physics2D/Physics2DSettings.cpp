@@ -20,7 +20,18 @@ bool LayerInRange(int layer)
 
 Physics2DSettings* GetPhysics2DSettings()
 {
-    return dynamic_cast<Physics2DSettings*>(ManagerTable::GetManager(kPhysics2DSettingsSlot));
+    // Every query asks: the checked cast is made again only when the slot holds another object.
+    static Object* s_Seen = nullptr;
+    static int s_SeenID = 0;
+    static Physics2DSettings* s_Settings = nullptr;
+    Object* manager = ManagerTable::GetManager(kPhysics2DSettingsSlot);
+    if (manager != s_Seen || (manager != nullptr && manager->GetInstanceID() != s_SeenID))
+    {
+        s_Seen = manager;
+        s_SeenID = manager != nullptr ? manager->GetInstanceID() : 0;
+        s_Settings = dynamic_cast<Physics2DSettings*>(manager);
+    }
+    return s_Settings;
 }
 
 Physics2DSettings::Physics2DSettings(MemLabelId label, int mode)
