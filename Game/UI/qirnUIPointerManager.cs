@@ -236,9 +236,10 @@ public class qirnUIPointerManager : MonoBehaviour
     void OrderCameras()
     {
         sortedCameras.Clear();
+        // A UI camera whose camera has gone since it registered casts no ray.
         for (int i = 0; i < s_Cameras.Count; ++i)
         {
-            if (s_Cameras[i] != null)
+            if (s_Cameras[i] != null && s_Cameras[i].HostCamera != null)
                 sortedCameras.Add(s_Cameras[i]);
         }
         if (s_DepthOrder == null)
@@ -263,8 +264,6 @@ public class qirnUIPointerManager : MonoBehaviour
         {
             qirnUICamera uiCamera = sortedCameras[i];
             Camera host = uiCamera.HostCamera;
-            if (host == null)
-                continue;
             ray = host.ScreenPointToRay(new Vector3(screenPosition.x, screenPosition.y, 0));
             if (Physics.RaycastHitMasked(ray, out raycastHit, host.farClipPlane, uiCamera.FilteredMask))
                 return raycastHit.collider.GetComponent(typeof(qirnUIItem)) as qirnUIItem;

@@ -308,6 +308,15 @@ public static class TestUIPointerManager
                 List<string> errors = UITestKit.Errors(() => none = manager.GetUICameraForLayer(plain));
                 Assert.IsTrue(none == null, "no camera sees layer 10");
                 Assert.IsTrue(errors.Count == 1 && errors[0].EndsWith("Plain"), "the error names the object: " + string.Join(" | ", errors.ToArray()));
+
+                // A registered UI camera whose camera is removed casts nothing; the others go on.
+                VortaEngine.Object.DestroyImmediateNoFlag(plain);
+                farUI.AssignRaycastLayerMask(-1);
+                VortaEngine.Object.DestroyImmediateNoFlag(scene.camera);
+                string tapped = null;
+                errors = UITestKit.Errors(() => tapped = TapAt(scene, pixel));
+                Assert.AreEqual("X down, X up, X click, X release", tapped, "through the camera that is left");
+                Assert.AreEqual(0, errors.Count, "nothing reported: " + string.Join(" | ", errors.ToArray()));
             }
             finally
             {
