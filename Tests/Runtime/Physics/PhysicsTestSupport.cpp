@@ -3,6 +3,7 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/MessageDispatchTable.h"
+#include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Rendering/Mesh.h"
 
@@ -66,6 +67,7 @@ void EnrolTestProgramClasses()
     SetPhysicsKit(s_Kit.get());
     RegisterPhysicsClasses();
     Mesh::EnrolClass();
+    TimeManager::EnrolClass();
     PhysicsMessageRecorder::Enrol();
 }
 

@@ -1,4 +1,9 @@
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Loading/PlayerLoop.h"
+#include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Physics/ConstantForce.h"
+#include "Tests/Runtime/Loading/ManagerTestSupport.h"
 #include "Tests/Runtime/Physics/PhysicsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -312,6 +317,93 @@ TEST_F(RigidbodyTest, ContinuousDetectionFollowsModeChangesAndNewSizesOfALiveBod
     EXPECT_EQ(sphere->GetShape()->GetCCDSkeleton(), nullptr);
     DestroyGameObjectHierarchy(*bullet);
     DestroyGameObjectHierarchy(*wall);
+}
+
+// The time manager on a driven clock in its table slot, and frames through the real player loop.
+class RigidbodyTimeTest : public RigidbodyTest
+{
+protected:
+    void SetUp() override
+    {
+        RigidbodyTest::SetUp();
+        time->SetRealTimeSource([this] { return now; });
+        time->ResetTime();
+        ManagerTable::SetManager(kTimeManagerSlot, time.get());
+    }
+    void TearDown() override
+    {
+        ManagerTable::SetManager(kTimeManagerSlot, nullptr);
+        DestroyPreloadManager();
+        RigidbodyTest::TearDown();
+    }
+    void Frame(double seconds)
+    {
+        now += seconds;
+        PlayerLoop();
+    }
+
+    double now = 10.0;
+    ScopedManager<TimeManager> time;
+};
+
+TEST_F(RigidbodyTimeTest, BetweenFixedStepsTransformsAreInterpolatedOrExtrapolatedAndATeleportedBodyWaitsForTheNextStep)
+{
+    constexpr float kSpeed = 2.0F;
+    for (int mode : {Rigidbody::kInterpolate, Rigidbody::kExtrapolate})
+    {
+        SCOPED_TRACE(mode == Rigidbody::kInterpolate ? "interpolate" : "extrapolate");
+        Rigidbody* body = MakeFreeBox(1.0F);
+        body->GetGameObject()->GetTransform()->SetPosition(Vector3f(0, 0, 3));
+        body->SetInterpolation(mode);
+        body->SetVelocity(Vector3f(kSpeed, 0, 0));
+        // A quarter turn a second about y.
+        body->SetAngularVelocity(Vector3f(0, 1.5707964F, 0));
+        Transform* transform = body->GetGameObject()->GetTransform();
+        // Settle the clock into whole fixed steps, then one frame that ends part-way into a step.
+        for (int i = 0; i < 4; ++i)
+            Frame(0.02);
+        const Vector3f before = body->GetPosition();
+        Frame(0.03);
+        const Vector3f after = body->GetPosition();
+        ASSERT_GT(after.x, before.x) << "a fixed step ran in the frame";
+        const float elapsed = static_cast<float>(time->GetCurTime() - time->GetFixedTime());
+        const float t = elapsed / time->GetFixedDeltaTime();
+        ASSERT_GT(t, 0.0F);
+        ASSERT_LT(t, 1.0F);
+        const Vector3f shown = transform->GetPosition();
+        if (mode == Rigidbody::kInterpolate)
+        {
+            // Between the pose before the frame's last step and the simulated one.
+            const float previous = after.x - kSpeed * time->GetFixedDeltaTime();
+            EXPECT_NEAR(shown.x, previous + (after.x - previous) * t, 1e-4F);
+            EXPECT_LT(shown.x, after.x);
+        }
+        else
+        {
+            EXPECT_NEAR(shown.x, after.x + kSpeed * elapsed, 1e-4F);
+            // Turned on by the angular velocity over the time since the step.
+            const Quaternionf ahead = AxisAngleToQuaternion(Vector3f(0, 1, 0), 1.5707964F * elapsed) * body->GetRotation();
+            EXPECT_NEAR(std::fabs(Dot(transform->GetRotation(), ahead)), 1.0F, 1e-5F);
+        }
+        EXPECT_NEAR(shown.z, 3.0F, 1e-5F);
+        EXPECT_EQ(body->GetPosition(), after) << "showing moves no body";
+
+        // The next frame's steps start from the simulated pose, not the shown one.
+        Frame(0.02);
+        EXPECT_NEAR(body->GetPosition().x, after.x + kSpeed * 0.02F, 1e-4F);
+
+        // A body a script teleports is left alone until the next step: nothing is shown between
+        // its old pose and the new one.
+        const Vector3f shownBeforeTeleport = transform->GetPosition();
+        body->SetPosition(Vector3f(50, 0, 3));
+        Frame(0.005);
+        ASSERT_EQ(body->GetPosition(), Vector3f(50, 0, 3)) << "no step in so short a frame";
+        EXPECT_EQ(transform->GetPosition(), shownBeforeTeleport);
+        Frame(0.02);
+        EXPECT_GE(transform->GetPosition().x, 50.0F);
+        EXPECT_LT(transform->GetPosition().x, 50.0F + kSpeed * 0.06F);
+        DestroyGameObjectHierarchy(*body->GetGameObject());
+    }
 }
 
 } // namespace
