@@ -9,7 +9,9 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
+#include "Runtime/Physics/CharacterJoint.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/ConfigurableJoint.h"
 #include "Runtime/Physics/ConstantForce.h"
 #include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/MeshCollider.h"
@@ -26,8 +28,8 @@
 #include <cstring>
 #include <vector>
 
-// The 3-D physics script bindings: Physics, Rigidbody, ConstantForce, the fixed, hinge and spring
-// joints, the box, sphere, capsule and mesh colliders, the hit record and the physic material.
+// The 3-D physics script bindings: Physics, Rigidbody, ConstantForce, the fixed, hinge, spring,
+// character and configurable joints, the box, sphere, capsule and mesh colliders, the hit record and the physic material.
 // Every member with a receiver converts it first with the raising helper of its declaring class;
 // value types travel by reference; booleans are one byte.
 
@@ -633,7 +635,80 @@ void RegisterPhysicsBindings()
     Add("VortaEngine.SpringJoint::set_minDistance", Fn(&SetValue<SJ, float, &SJ::SetMinDistance>));
     Add("VortaEngine.SpringJoint::get_maxDistance", Fn(&GetValue<SJ, float, &SJ::GetMaxDistance>));
     Add("VortaEngine.SpringJoint::set_maxDistance", Fn(&SetValue<SJ, float, &SJ::SetMaxDistance>));
-    RegisterPhysicsJointAndControllerBindings();
+    using CJ = Vorta::CharacterJoint;
+    Add("VortaEngine.CharacterJoint::INTERNAL_get_swingAxis", Fn(&GetStruct<CJ, Vector3f, &CJ::GetSwingAxis>));
+    Add("VortaEngine.CharacterJoint::INTERNAL_set_swingAxis", Fn(&SetStruct<CJ, Vector3f, &CJ::SetSwingAxis>));
+    Add("VortaEngine.CharacterJoint::INTERNAL_get_lowTwistLimit", Fn(&GetStruct<CJ, SoftJointLimit, &CJ::GetLowTwistLimit>));
+    Add("VortaEngine.CharacterJoint::INTERNAL_set_lowTwistLimit", Fn(&SetStruct<CJ, SoftJointLimit, &CJ::SetLowTwistLimit>));
+    Add("VortaEngine.CharacterJoint::INTERNAL_get_highTwistLimit", Fn(&GetStruct<CJ, SoftJointLimit, &CJ::GetHighTwistLimit>));
+    Add("VortaEngine.CharacterJoint::INTERNAL_set_highTwistLimit", Fn(&SetStruct<CJ, SoftJointLimit, &CJ::SetHighTwistLimit>));
+    Add("VortaEngine.CharacterJoint::INTERNAL_get_swing1Limit", Fn(&GetStruct<CJ, SoftJointLimit, &CJ::GetSwing1Limit>));
+    Add("VortaEngine.CharacterJoint::INTERNAL_set_swing1Limit", Fn(&SetStruct<CJ, SoftJointLimit, &CJ::SetSwing1Limit>));
+    Add("VortaEngine.CharacterJoint::INTERNAL_get_swing2Limit", Fn(&GetStruct<CJ, SoftJointLimit, &CJ::GetSwing2Limit>));
+    Add("VortaEngine.CharacterJoint::INTERNAL_set_swing2Limit", Fn(&SetStruct<CJ, SoftJointLimit, &CJ::SetSwing2Limit>));
+    Add("VortaEngine.CharacterJoint::INTERNAL_get_targetRotation", Fn(&GetStruct<CJ, Quaternionf, &CJ::GetTargetRotation>));
+    Add("VortaEngine.CharacterJoint::INTERNAL_set_targetRotation", Fn(&SetStruct<CJ, Quaternionf, &CJ::SetTargetRotation>));
+    Add("VortaEngine.CharacterJoint::INTERNAL_get_targetAngularVelocity", Fn(&GetStruct<CJ, Vector3f, &CJ::GetTargetAngularVelocity>));
+    Add("VortaEngine.CharacterJoint::INTERNAL_set_targetAngularVelocity", Fn(&SetStruct<CJ, Vector3f, &CJ::SetTargetAngularVelocity>));
+    Add("VortaEngine.CharacterJoint::INTERNAL_get_rotationDrive", Fn(&GetStruct<CJ, JointDrive, &CJ::GetRotationDrive>));
+    Add("VortaEngine.CharacterJoint::INTERNAL_set_rotationDrive", Fn(&SetStruct<CJ, JointDrive, &CJ::SetRotationDrive>));
+    using CF = Vorta::ConfigurableJoint;
+    Add("VortaEngine.ConfigurableJoint::INTERNAL_get_secondaryAxis", Fn(&GetStruct<CF, Vector3f, &CF::GetSecondaryAxis>));
+    Add("VortaEngine.ConfigurableJoint::INTERNAL_set_secondaryAxis", Fn(&SetStruct<CF, Vector3f, &CF::SetSecondaryAxis>));
+    Add("VortaEngine.ConfigurableJoint::get_xMotion", Fn(&GetValue<CF, int, &CF::GetXMotion>));
+    Add("VortaEngine.ConfigurableJoint::set_xMotion", Fn(&SetValue<CF, int, &CF::SetXMotion>));
+    Add("VortaEngine.ConfigurableJoint::get_yMotion", Fn(&GetValue<CF, int, &CF::GetYMotion>));
+    Add("VortaEngine.ConfigurableJoint::set_yMotion", Fn(&SetValue<CF, int, &CF::SetYMotion>));
+    Add("VortaEngine.ConfigurableJoint::get_zMotion", Fn(&GetValue<CF, int, &CF::GetZMotion>));
+    Add("VortaEngine.ConfigurableJoint::set_zMotion", Fn(&SetValue<CF, int, &CF::SetZMotion>));
+    Add("VortaEngine.ConfigurableJoint::get_angularXMotion", Fn(&GetValue<CF, int, &CF::GetAngularXMotion>));
+    Add("VortaEngine.ConfigurableJoint::set_angularXMotion", Fn(&SetValue<CF, int, &CF::SetAngularXMotion>));
+    Add("VortaEngine.ConfigurableJoint::get_angularYMotion", Fn(&GetValue<CF, int, &CF::GetAngularYMotion>));
+    Add("VortaEngine.ConfigurableJoint::set_angularYMotion", Fn(&SetValue<CF, int, &CF::SetAngularYMotion>));
+    Add("VortaEngine.ConfigurableJoint::get_angularZMotion", Fn(&GetValue<CF, int, &CF::GetAngularZMotion>));
+    Add("VortaEngine.ConfigurableJoint::set_angularZMotion", Fn(&SetValue<CF, int, &CF::SetAngularZMotion>));
+    Add("VortaEngine.ConfigurableJoint::INTERNAL_get_linearLimit", Fn(&GetStruct<CF, SoftJointLimit, &CF::GetLinearLimit>));
+    Add("VortaEngine.ConfigurableJoint::INTERNAL_set_linearLimit", Fn(&SetStruct<CF, SoftJointLimit, &CF::SetLinearLimit>));
+    Add("VortaEngine.ConfigurableJoint::INTERNAL_get_lowAngularXLimit", Fn(&GetStruct<CF, SoftJointLimit, &CF::GetLowAngularXLimit>));
+    Add("VortaEngine.ConfigurableJoint::INTERNAL_set_lowAngularXLimit", Fn(&SetStruct<CF, SoftJointLimit, &CF::SetLowAngularXLimit>));
+    Add("VortaEngine.ConfigurableJoint::INTERNAL_get_highAngularXLimit", Fn(&GetStruct<CF, SoftJointLimit, &CF::GetHighAngularXLimit>));
+    Add("VortaEngine.ConfigurableJoint::INTERNAL_set_highAngularXLimit", Fn(&SetStruct<CF, SoftJointLimit, &CF::SetHighAngularXLimit>));
+    Add("VortaEngine.ConfigurableJoint::INTERNAL_get_angularYLimit", Fn(&GetStruct<CF, SoftJointLimit, &CF::GetAngularYLimit>));
+    Add("VortaEngine.ConfigurableJoint::INTERNAL_set_angularYLimit", Fn(&SetStruct<CF, SoftJointLimit, &CF::SetAngularYLimit>));
+    Add("VortaEngine.ConfigurableJoint::INTERNAL_get_angularZLimit", Fn(&GetStruct<CF, SoftJointLimit, &CF::GetAngularZLimit>));
+    Add("VortaEngine.ConfigurableJoint::INTERNAL_set_angularZLimit", Fn(&SetStruct<CF, SoftJointLimit, &CF::SetAngularZLimit>));
+    Add("VortaEngine.ConfigurableJoint::INTERNAL_get_targetPosition", Fn(&GetStruct<CF, Vector3f, &CF::GetTargetPosition>));
+    Add("VortaEngine.ConfigurableJoint::INTERNAL_set_targetPosition", Fn(&SetStruct<CF, Vector3f, &CF::SetTargetPosition>));
+    Add("VortaEngine.ConfigurableJoint::INTERNAL_get_targetVelocity", Fn(&GetStruct<CF, Vector3f, &CF::GetTargetVelocity>));
+    Add("VortaEngine.ConfigurableJoint::INTERNAL_set_targetVelocity", Fn(&SetStruct<CF, Vector3f, &CF::SetTargetVelocity>));
+    Add("VortaEngine.ConfigurableJoint::INTERNAL_get_xDrive", Fn(&GetStruct<CF, JointDrive, &CF::GetXDrive>));
+    Add("VortaEngine.ConfigurableJoint::INTERNAL_set_xDrive", Fn(&SetStruct<CF, JointDrive, &CF::SetXDrive>));
+    Add("VortaEngine.ConfigurableJoint::INTERNAL_get_yDrive", Fn(&GetStruct<CF, JointDrive, &CF::GetYDrive>));
+    Add("VortaEngine.ConfigurableJoint::INTERNAL_set_yDrive", Fn(&SetStruct<CF, JointDrive, &CF::SetYDrive>));
+    Add("VortaEngine.ConfigurableJoint::INTERNAL_get_zDrive", Fn(&GetStruct<CF, JointDrive, &CF::GetZDrive>));
+    Add("VortaEngine.ConfigurableJoint::INTERNAL_set_zDrive", Fn(&SetStruct<CF, JointDrive, &CF::SetZDrive>));
+    Add("VortaEngine.ConfigurableJoint::INTERNAL_get_targetRotation", Fn(&GetStruct<CF, Quaternionf, &CF::GetTargetRotation>));
+    Add("VortaEngine.ConfigurableJoint::INTERNAL_set_targetRotation", Fn(&SetStruct<CF, Quaternionf, &CF::SetTargetRotation>));
+    Add("VortaEngine.ConfigurableJoint::INTERNAL_get_targetAngularVelocity", Fn(&GetStruct<CF, Vector3f, &CF::GetTargetAngularVelocity>));
+    Add("VortaEngine.ConfigurableJoint::INTERNAL_set_targetAngularVelocity", Fn(&SetStruct<CF, Vector3f, &CF::SetTargetAngularVelocity>));
+    Add("VortaEngine.ConfigurableJoint::get_rotationDriveMode", Fn(&GetValue<CF, int, &CF::GetRotationDriveMode>));
+    Add("VortaEngine.ConfigurableJoint::set_rotationDriveMode", Fn(&SetValue<CF, int, &CF::SetRotationDriveMode>));
+    Add("VortaEngine.ConfigurableJoint::INTERNAL_get_angularXDrive", Fn(&GetStruct<CF, JointDrive, &CF::GetAngularXDrive>));
+    Add("VortaEngine.ConfigurableJoint::INTERNAL_set_angularXDrive", Fn(&SetStruct<CF, JointDrive, &CF::SetAngularXDrive>));
+    Add("VortaEngine.ConfigurableJoint::INTERNAL_get_angularYZDrive", Fn(&GetStruct<CF, JointDrive, &CF::GetAngularYZDrive>));
+    Add("VortaEngine.ConfigurableJoint::INTERNAL_set_angularYZDrive", Fn(&SetStruct<CF, JointDrive, &CF::SetAngularYZDrive>));
+    Add("VortaEngine.ConfigurableJoint::INTERNAL_get_slerpDrive", Fn(&GetStruct<CF, JointDrive, &CF::GetSlerpDrive>));
+    Add("VortaEngine.ConfigurableJoint::INTERNAL_set_slerpDrive", Fn(&SetStruct<CF, JointDrive, &CF::SetSlerpDrive>));
+    Add("VortaEngine.ConfigurableJoint::get_projectionMode", Fn(&GetValue<CF, int, &CF::GetProjectionMode>));
+    Add("VortaEngine.ConfigurableJoint::set_projectionMode", Fn(&SetValue<CF, int, &CF::SetProjectionMode>));
+    Add("VortaEngine.ConfigurableJoint::get_projectionDistance", Fn(&GetValue<CF, float, &CF::GetProjectionDistance>));
+    Add("VortaEngine.ConfigurableJoint::set_projectionDistance", Fn(&SetValue<CF, float, &CF::SetProjectionDistance>));
+    Add("VortaEngine.ConfigurableJoint::get_projectionAngle", Fn(&GetValue<CF, float, &CF::GetProjectionAngle>));
+    Add("VortaEngine.ConfigurableJoint::set_projectionAngle", Fn(&SetValue<CF, float, &CF::SetProjectionAngle>));
+    Add("VortaEngine.ConfigurableJoint::get_configuredInWorldSpace", Fn(&GetFlag<CF, &CF::GetConfiguredInWorldSpace>));
+    Add("VortaEngine.ConfigurableJoint::set_configuredInWorldSpace", Fn(&SetFlag<CF, &CF::SetConfiguredInWorldSpace>));
+    Add("VortaEngine.ConfigurableJoint::get_swapBodies", Fn(&GetFlag<CF, &CF::GetSwapBodies>));
+    Add("VortaEngine.ConfigurableJoint::set_swapBodies", Fn(&SetFlag<CF, &CF::SetSwapBodies>));
 
     // Collider
     using C = Collider;

@@ -6,7 +6,7 @@
 #include "Runtime/Core/Math/MathSerializeTraits.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Transform.h"
-#include "Runtime/Loading/TransferFunctionRegistry.h"
+#include "Runtime/Physics/JointSupport.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Scene/GameObjectBounds.h"
@@ -19,23 +19,15 @@ namespace Vorta
 {
 namespace
 {
+using JointSupport::RegisterJointClass;
+using JointSupport::ToDegrees;
+using JointSupport::ToRadians;
+
 constexpr float kLargestFloat = std::numeric_limits<float>::max();
-constexpr float kPi = 3.14159265358979F;
-constexpr float kShortestAxis = 0.00001F;
 
 float FiniteBreakLimit(float limit)
 {
     return limit == std::numeric_limits<float>::infinity() ? kLargestFloat : limit;
-}
-
-float ToRadians(float degrees)
-{
-    return degrees / 360.0F * 2.0F * kPi;
-}
-
-float ToDegrees(float radians)
-{
-    return radians * 0.5F / kPi * 360.0F;
 }
 
 Transform* TransformOf(const Component& component)
@@ -68,15 +60,6 @@ PhysicsKit::Actor* PreparedActorOf(Rigidbody& body)
         return nullptr;
     body.SetPoseFromTransform();
     return body.GetActor();
-}
-
-template <typename T>
-void RegisterJointClass(const char* name)
-{
-    if (Object::FindClassInfo(Joint::kClassID) == nullptr)
-        Joint::RegisterClass();
-    Object::RegisterClassType(T::kClassID, Joint::kClassID, name, sizeof(T), ProduceObject<T>, false);
-    ::RegisterTransferFunctions<T>();
 }
 } // namespace
 
@@ -205,7 +188,7 @@ void Joint::SetBreakTorque(float torque)
 void Joint::GetWorldFrame(Vector3f& outAnchor, Vector3f& outAxis, Vector3f& outNormal)
 {
     Transform* transform = TransformOf(*this);
-    Vector3f axis = SqrMagnitude(m_Axis) < kShortestAxis ? Vector3f(1, 0, 0) : m_Axis;
+    Vector3f axis = SqrMagnitude(m_Axis) < JointSupport::kShortestAxis ? Vector3f(1, 0, 0) : m_Axis;
     Vector3f normal = Cross(axis, m_Anchor);
     OrthoNormalize(axis, normal);
     if (transform == nullptr)
@@ -240,7 +223,14 @@ Vector3f Joint::CalculateConnectedWorldAnchor()
     return connectedTransform != nullptr ? connectedTransform->TransformPoint(m_ConnectedAnchor) : m_ConnectedAnchor;
 }
 
-void Joint::ConfigureAnchorsAndAxes(PhysicsKit::JointDesc& desc, int kind)
+void Joint::SwapFrames(PhysicsKit::JointDesc& desc)
+{
+    std::swap(desc.localAnchor[0], desc.localAnchor[1]);
+    std::swap(desc.localAxis[0], desc.localAxis[1]);
+    std::swap(desc.localNormal[0], desc.localNormal[1]);
+}
+
+void Joint::ConfigureAnchorsAndAxes(PhysicsKit::JointDesc& desc, int kind, int ownSide)
 {
     Transform* transform = TransformOf(*this);
     if (transform == nullptr)
@@ -248,7 +238,7 @@ void Joint::ConfigureAnchorsAndAxes(PhysicsKit::JointDesc& desc, int kind)
     Vector3f anchor, axis, normal;
     GetWorldFrame(anchor, axis, normal);
     const Vector3f connectedAnchor = CalculateConnectedWorldAnchor();
-    Rigidbody* connected = desc.actors[1] != nullptr ? static_cast<Rigidbody*>(m_ConnectedBody) : nullptr;
+    Rigidbody* connected = desc.actors[1 - ownSide] != nullptr ? static_cast<Rigidbody*>(m_ConnectedBody) : nullptr;
     Transform* connectedTransform = connected != nullptr ? TransformOf(*connected) : nullptr;
     if ((kind & kChangeAnchors) != 0)
     {
@@ -274,8 +264,10 @@ PhysicsKit::JointDesc Joint::StartDesc(int type) const
     return desc;
 }
 
-bool Joint::SetupJointDesc(PhysicsKit::JointDesc& desc, int ownSide)
+bool Joint::SetupJointDesc(PhysicsKit::JointDesc& desc, int ownSide, bool* outConfigured)
 {
+    if (outConfigured != nullptr)
+        *outConfigured = false;
     desc.maxForce = FiniteBreakLimit(m_BreakForce);
     desc.maxTorque = FiniteBreakLimit(m_BreakTorque);
     desc.userData = static_cast<Object*>(this);
@@ -300,8 +292,10 @@ bool Joint::SetupJointDesc(PhysicsKit::JointDesc& desc, int ownSide)
     }
     if (!m_FramesConfigured || m_Joint == nullptr)
     {
-        ConfigureAnchorsAndAxes(desc, kChangeAll);
+        ConfigureAnchorsAndAxes(desc, kChangeAll, ownSide);
         m_FramesConfigured = true;
+        if (outConfigured != nullptr)
+            *outConfigured = true;
     }
     return true;
 }
@@ -319,13 +313,8 @@ void Joint::FinishCreate(const PhysicsKit::JointDesc& desc)
 
 void Joint::ApplyChanges(int kind)
 {
-    if (!IsOwnerActive() || m_Joint == nullptr)
-        return;
-    PhysicsKit::JointDesc desc;
-    desc.type = m_Joint->GetType();
-    m_Joint->SaveToDesc(desc);
-    ConfigureAnchorsAndAxes(desc, kind);
-    m_Joint->LoadFromDesc(desc);
+    if (IsOwnerActive())
+        ReloadKitJoint([&](PhysicsKit::JointDesc& desc) { ConfigureAnchorsAndAxes(desc, kind); });
 }
 
 // ---- FixedJoint ------------------------------------------------------------------------------
@@ -513,15 +502,11 @@ void SpringJoint::Create()
 
 void SpringJoint::ReloadDistance()
 {
-    if (m_Joint == nullptr)
-        return;
-    PhysicsKit::JointDesc desc;
-    desc.type = m_Joint->GetType();
-    m_Joint->SaveToDesc(desc);
-    const uint32_t flags = desc.distanceFlags;
-    FillDistance(desc);
-    desc.distanceFlags = flags;
-    m_Joint->LoadFromDesc(desc);
+    ReloadKitJoint([&](PhysicsKit::JointDesc& desc) {
+        const uint32_t flags = desc.distanceFlags;
+        FillDistance(desc);
+        desc.distanceFlags = flags;
+    });
 }
 
 void SpringJoint::SetSpring(float spring)

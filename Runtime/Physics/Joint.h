@@ -66,6 +66,45 @@ struct JointLimits
 };
 static_assert(sizeof(JointLimits) == 24);
 
+// A limit of the six-axis joints: an angle in degrees, or a distance for the linear limit.
+struct SoftJointLimit
+{
+    float limit = 0.0F;
+    float bounciness = 0.0F;
+    float spring = 0.0F;
+    float damper = 0.0F;
+    static const char* GetTypeString() { return "SoftJointLimit"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(limit, "limit");
+        transfer.Transfer(bounciness, "bounciness");
+        transfer.Transfer(spring, "spring");
+        transfer.Transfer(damper, "damper");
+    }
+};
+static_assert(sizeof(SoftJointLimit) == 16);
+
+// A drive of the six-axis joints; mode holds the kit's drive-type bits (1 position, 2 velocity).
+struct JointDrive
+{
+    int32_t mode = 0;
+    float positionSpring = 0.0F;
+    float positionDamper = 0.0F;
+    float maximumForce = 3.4028235e38F;
+    static const char* GetTypeString() { return "JointDrive"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(mode, "mode");
+        transfer.Transfer(positionSpring, "positionSpring");
+        transfer.Transfer(positionDamper, "positionDamper");
+        transfer.Transfer(maximumForce, "maximumForce");
+    }
+};
+static_assert(sizeof(JointDrive) == 16);
+
 namespace Vorta
 {
 // Ties the rigid body of its game object to a connected rigid body, or to a point of the world
@@ -149,11 +188,28 @@ protected:
     // holds survives.
     PhysicsKit::JointDesc StartDesc(int type) const;
     // Break limits, user data and bodies (own body on the given side); releases a kit joint whose
-    // bodies changed and computes the frames when there is none.
-    bool SetupJointDesc(PhysicsKit::JointDesc& desc, int ownSide);
-    void ConfigureAnchorsAndAxes(PhysicsKit::JointDesc& desc, int kind);
+    // bodies changed and computes the frames when there is none (own frames on side 0, the
+    // connected side's on side 1; true in outConfigured then).
+    bool SetupJointDesc(PhysicsKit::JointDesc& desc, int ownSide, bool* outConfigured = nullptr);
+    // The frames of the change kind: side 0 the own body's, side 1 the connected body's (the
+    // world's when the description has no actor besides the own one).
+    void ConfigureAnchorsAndAxes(PhysicsKit::JointDesc& desc, int kind, int ownSide = 0);
+    static void SwapFrames(PhysicsKit::JointDesc& desc);
     // Loads the description into the live joint or creates one in the scene.
     void FinishCreate(const PhysicsKit::JointDesc& desc);
+    // Reads the live joint's description, lets the change at it and loads it back; nothing without
+    // a kit joint.
+    template <class Change>
+    void ReloadKitJoint(Change change)
+    {
+        if (m_Joint == nullptr)
+            return;
+        PhysicsKit::JointDesc desc;
+        desc.type = m_Joint->GetType();
+        m_Joint->SaveToDesc(desc);
+        change(desc);
+        m_Joint->LoadFromDesc(desc);
+    }
     void ReleaseKitJoint();
     bool IsOwnerActive();
 

@@ -1,7 +1,9 @@
 #include "Runtime/Physics/PhysicsModule.h"
 
 #include "Runtime/Loading/EngineInitialization.h"
+#include "Runtime/Physics/CharacterJoint.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/ConfigurableJoint.h"
 #include "Runtime/Physics/ConstantForce.h"
 #include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/MemoryStream.h"
@@ -32,6 +34,8 @@ void RegisterPhysicsClasses()
     Vorta::FixedJoint::EnrolClass();
     Vorta::HingeJoint::EnrolClass();
     Vorta::SpringJoint::EnrolClass();
+    Vorta::CharacterJoint::EnrolClass();
+    Vorta::ConfigurableJoint::EnrolClass();
 }
 
 void RegisterPhysicsModule()

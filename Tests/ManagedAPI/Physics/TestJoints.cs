@@ -175,5 +175,82 @@ namespace VortaEngineTests
                 scene.Dispose();
             }
         }
+        public static void SixAxisJointValuesTravelWholeAndNullJointsRaise()
+        {
+            PhysicsScene scene = new PhysicsScene();
+            try
+            {
+                SoftJointLimit zeroLimit = new SoftJointLimit();
+                JointDrive zeroDrive = new JointDrive();
+                Assert.IsTrue(zeroLimit.limit == 0 && zeroLimit.bounciness == 0 && zeroLimit.spring == 0 && zeroLimit.damper == 0, "zero limit");
+                Assert.AreEqual(JointDriveMode.None, zeroDrive.mode, "zero drive mode");
+                Assert.AreEqual(JointDriveMode.PositionAndVelocity, JointDriveMode.Position | JointDriveMode.Velocity, "drive mode bits");
+                SoftJointLimit alias = new SoftJointLimit();
+                alias.restitution = 0.3f;
+                Assert.AreEqual(0.3f, alias.bounciness, "restitution is the bounciness");
+                alias.bounciness = 0.6f;
+                Assert.AreEqual(0.6f, alias.restitution, "and back");
+
+                CharacterJoint character = Joined<CharacterJoint>(scene, Vector3.zero);
+                Assert.AreEqual(-20.0f, character.lowTwistLimit.limit, "low twist default");
+                Assert.AreEqual(new Vector3(0, 1, 0), character.swingAxis, "swing axis default");
+                SoftJointLimit swing = character.swing1Limit;
+                swing.limit = 25;
+                swing.damper = 2;
+                character.swing1Limit = swing;
+                Assert.IsTrue(character.swing1Limit.limit == 25 && character.swing1Limit.damper == 2, "swing limit whole");
+                JointDrive rotation = character.rotationDrive;
+                rotation.mode = JointDriveMode.Velocity;
+                character.rotationDrive = rotation;
+                Assert.AreEqual(JointDriveMode.Velocity, character.rotationDrive.mode, "the rotation drive's mode is kept");
+                character.targetAngularVelocity = new Vector3(0, 1, 0);
+                Assert.AreEqual(new Vector3(0, 1, 0), character.targetAngularVelocity, "target angular velocity");
+                Quaternion turned = Quaternion.AngleAxis(30, new Vector3(0, 1, 0));
+                character.targetRotation = turned;
+                Assert.IsTrue(Quaternion.Dot(turned, character.targetRotation) > 0.9999f, "target rotation");
+
+                ConfigurableJoint configurable = Joined<ConfigurableJoint>(scene, new Vector3(5, 0, 0));
+                Assert.AreEqual(ConfigurableJointMotion.Free, configurable.xMotion, "free by default");
+                configurable.xMotion = ConfigurableJointMotion.Locked;
+                configurable.angularZMotion = ConfigurableJointMotion.Limited;
+                Assert.AreEqual(ConfigurableJointMotion.Locked, configurable.xMotion, "x motion");
+                Assert.AreEqual(ConfigurableJointMotion.Limited, configurable.angularZMotion, "angular z motion");
+                configurable.rotationDriveMode = RotationDriveMode.SlerpDrive;
+                Assert.AreEqual(RotationDriveMode.SlerpDrive, configurable.rotationDriveMode, "rotation drive mode");
+                configurable.projectionMode = JointProjectionMode.PositionOnly;
+                configurable.projectionDistance = 0.5f;
+                configurable.projectionAngle = 10;
+                Assert.IsTrue(configurable.projectionMode == JointProjectionMode.PositionOnly && configurable.projectionDistance == 0.5f && configurable.projectionAngle == 10, "projection");
+                configurable.configuredInWorldSpace = true;
+                configurable.swapBodies = true;
+                Assert.IsTrue(configurable.configuredInWorldSpace && configurable.swapBodies, "world space and swapped");
+                JointDrive drive = configurable.xDrive;
+                drive.positionSpring = 40;
+                Assert.AreEqual(0.0f, configurable.xDrive.positionSpring, "a changed copy leaves the joint alone");
+                configurable.xDrive = drive;
+                Assert.AreEqual(40.0f, configurable.xDrive.positionSpring, "the drive assigned");
+                configurable.secondaryAxis = new Vector3(0, 0, 1);
+                configurable.targetPosition = new Vector3(1, 2, 3);
+                configurable.targetVelocity = new Vector3(4, 5, 6);
+                Assert.AreEqual(new Vector3(0, 0, 1), configurable.secondaryAxis, "secondary axis");
+                Assert.AreEqual(new Vector3(1, 2, 3), configurable.targetPosition, "target position");
+                Assert.AreEqual(new Vector3(4, 5, 6), configurable.targetVelocity, "target velocity");
+
+                ConfigurableJoint none = null;
+                Action[] calls =
+                {
+                    () => { ConfigurableJointMotion m = none.xMotion; },
+                    () => { SoftJointLimit l = none.linearLimit; },
+                    () => { none.slerpDrive = new JointDrive(); },
+                    () => { bool s = none.swapBodies; },
+                };
+                foreach (Action call in calls)
+                    Assert.Throws<NullReferenceException>(call, "a null configurable joint");
+            }
+            finally
+            {
+                scene.Dispose();
+            }
+        }
     }
 }

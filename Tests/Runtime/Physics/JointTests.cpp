@@ -1,3 +1,5 @@
+#include "Runtime/Physics/CharacterJoint.h"
+#include "Runtime/Physics/ConfigurableJoint.h"
 #include "Runtime/Physics/Joint.h"
 #include "Runtime/Scene/MeshRenderer.h"
 #include "Tests/Runtime/Physics/PhysicsTestSupport.h"
@@ -9,6 +11,8 @@
 
 namespace
 {
+using Vorta::CharacterJoint;
+using Vorta::ConfigurableJoint;
 using Vorta::FixedJoint;
 using Vorta::HingeJoint;
 using Vorta::Joint;
@@ -264,5 +268,134 @@ TEST_F(JointTest, TheKitJointGoesWithTheGameObjectsActivityAndComesBack)
     EXPECT_EQ(GetDynamicsScene()->GetJointCount(), 1);
     DestroyGameObjectHierarchy(*weight);
     EXPECT_EQ(GetDynamicsScene()->GetJointCount(), 0);
+}
+TEST_F(JointTest, ACharacterJointStartsWithItsRagdollLimitsAndKeepsThemInRange)
+{
+    auto* joint = Add<CharacterJoint>(*MakeWeight("Arm", Vector3f(0, 0, 0)), "CharacterJoint");
+    EXPECT_EQ(joint->GetSwingAxis(), Vector3f(0, 1, 0));
+    EXPECT_EQ(joint->GetLowTwistLimit().limit, -20.0F);
+    EXPECT_EQ(joint->GetHighTwistLimit().limit, 70.0F);
+    EXPECT_EQ(joint->GetSwing1Limit().limit, 40.0F);
+    EXPECT_EQ(joint->GetSwing2Limit().limit, 0.0F);
+    EXPECT_EQ(joint->GetRotationDrive().positionSpring, 50.0F);
+    PhysicsKit::JointDesc desc = KitDescOf(*joint);
+    EXPECT_EQ(desc.xMotion, PhysicsKit::kMotionLocked);
+    EXPECT_EQ(desc.twistMotion, PhysicsKit::kMotionLimited);
+    EXPECT_NEAR(desc.twistLimitLow.value, -20.0F * kRadiansPerDegree, 1e-5F);
+    EXPECT_NEAR(desc.twistLimitHigh.value, 70.0F * kRadiansPerDegree, 1e-5F);
+    EXPECT_NEAR(desc.swing1Limit.value, 40.0F * kRadiansPerDegree, 1e-5F);
+    EXPECT_EQ(desc.twistDrive.driveType, 0) << "the rotation drive does not act";
+
+    SoftJointLimit low;
+    low.limit = -200.0F;
+    SoftJointLimit swing;
+    swing.limit = 190.0F;
+    joint->SetLowTwistLimit(low);
+    joint->SetSwing1Limit(swing);
+    joint->CheckConsistency();
+    EXPECT_EQ(joint->GetLowTwistLimit().limit, -180.0F);
+    EXPECT_EQ(joint->GetSwing1Limit().limit, 180.0F);
+    // The upper twist limit below the lower one: the kit pair stays ordered, each with its bounce.
+    SoftJointLimit high;
+    high.limit = -30.0F;
+    high.bounciness = 0.5F;
+    low.limit = 10.0F;
+    joint->SetHighTwistLimit(high);
+    joint->SetLowTwistLimit(low);
+    desc = KitDescOf(*joint);
+    EXPECT_NEAR(desc.twistLimitLow.value, -30.0F * kRadiansPerDegree, 1e-5F);
+    EXPECT_EQ(desc.twistLimitLow.restitution, 0.5F);
+    EXPECT_NEAR(desc.twistLimitHigh.value, 10.0F * kRadiansPerDegree, 1e-5F);
+}
+
+TEST_F(JointTest, AConfigurableJointPassesItsSettingsToTheKit)
+{
+    auto* joint = Add<ConfigurableJoint>(*MakeWeight("Part", Vector3f(0, 0, 0)), "ConfigurableJoint");
+    PhysicsKit::JointDesc desc = KitDescOf(*joint);
+    EXPECT_EQ(desc.xMotion, PhysicsKit::kMotionFree);
+    EXPECT_EQ(desc.xDrive.forceLimit, kLargestFloat);
+    EXPECT_NEAR(desc.projectionAngle, 5.0F * kRadiansPerDegree, 1e-6F);
+
+    SoftJointLimit low{30.0F, 0.1F, 2.0F, 3.0F};
+    SoftJointLimit high{-30.0F, 0.4F, 5.0F, 6.0F};
+    joint->SetLowAngularXLimit(low);
+    joint->SetHighAngularXLimit(high);
+    joint->SetAngularYMotion(ConfigurableJoint::kLimited);
+    joint->SetXDrive({1, 10.0F, 2.0F, 50.0F});
+    joint->SetRotationDriveMode(5);
+    joint->SetTargetPosition(Vector3f(1, 2, 3));
+    desc = KitDescOf(*joint);
+    EXPECT_NEAR(desc.twistLimitLow.value, -30.0F * kRadiansPerDegree, 1e-5F);
+    EXPECT_EQ(desc.twistLimitLow.restitution, 0.4F);
+    EXPECT_EQ(desc.twistLimitLow.spring, 5.0F);
+    EXPECT_EQ(desc.twistLimitLow.damping, 6.0F);
+    EXPECT_NEAR(desc.twistLimitHigh.value, 30.0F * kRadiansPerDegree, 1e-5F);
+    EXPECT_EQ(desc.twistLimitHigh.restitution, 0.1F);
+    EXPECT_EQ(desc.swing1Motion, PhysicsKit::kMotionLimited);
+    EXPECT_EQ(desc.xDrive.driveType, 1);
+    EXPECT_EQ(desc.xDrive.spring, 10.0F);
+    EXPECT_EQ(desc.xDrive.forceLimit, 50.0F);
+    EXPECT_EQ(desc.d6Flags, PhysicsKit::kD6SlerpDrive) << "any mode but 0 is the slerp drive";
+    EXPECT_EQ(desc.drivePosition, Vector3f(1, 2, 3));
+}
+
+TEST_F(JointTest, AConfigurableJointSwapsBodiesAndTakesWorldAxesWhenAsked)
+{
+    Vorta::GameObject* part = MakeWeight("Part", Vector3f(0, 0, 0));
+    part->GetTransform()->SetRotation(AxisAngleToQuaternion(Vector3f(0, 0, 1), kPi * 0.5F));
+    Vorta::GameObject* frame = MakeObject("Frame", Vector3f(0, 4, 0), kKinematic);
+    Add<BoxCollider>(*frame, "BoxCollider");
+    auto* joint = Add<ConfigurableJoint>(*part, "ConfigurableJoint");
+    joint->SetAnchor(Vector3f(0, 1, 0));
+    joint->SetConnectedBody(PPtr<Rigidbody>(BodyOf(*frame)));
+
+    // The axis (1, 0, 0) turned a quarter about z points along y in the world.
+    PhysicsKit::JointDesc desc = KitDescOf(*joint);
+    EXPECT_EQ(desc.actors[0], BodyOf(*part)->GetActor());
+    EXPECT_NEAR(Magnitude(desc.localAxis[1] - Vector3f(0, 1, 0)), 0.0F, 1e-5F);
+    joint->SetConfiguredInWorldSpace(true);
+    desc = KitDescOf(*joint);
+    EXPECT_NEAR(Magnitude(desc.localAxis[1] - Vector3f(1, 0, 0)), 0.0F, 1e-5F) << "a world axis is not turned";
+    joint->SetConfiguredInWorldSpace(false);
+
+    // The anchor (0, 1, 0) of the turned part lies at (-1, 0, 0), (-1, -4, 0) from the frame.
+    joint->SetSwapBodies(true);
+    desc = KitDescOf(*joint);
+    EXPECT_EQ(desc.actors[0], BodyOf(*frame)->GetActor());
+    EXPECT_EQ(desc.actors[1], BodyOf(*part)->GetActor());
+    EXPECT_NEAR(Magnitude(desc.localAnchor[0] - Vector3f(-1, -4, 0)), 0.0F, 1e-5F);
+    EXPECT_NEAR(Magnitude(desc.localAnchor[1] - Vector3f(0, 1, 0)), 0.0F, 1e-5F);
+    joint->SetAnchor(Vector3f(0, 2, 0));
+    desc = KitDescOf(*joint);
+    EXPECT_NEAR(Magnitude(desc.localAnchor[0] - Vector3f(-2, -4, 0)), 0.0F, 1e-5F);
+    EXPECT_NEAR(Magnitude(desc.localAnchor[1] - Vector3f(0, 2, 0)), 0.0F, 1e-5F);
+}
+
+TEST_F(JointTest, SixAxisJointsHoldWhatTheyLockAndFreeWhatTheyFree)
+{
+    // A configurable joint with every motion locked holds like a fixed joint; with y free the
+    // body falls along y only.
+    Vorta::GameObject* locked = MakeWeight("Locked", Vector3f(0, 5, 0));
+    auto* lockedJoint = Add<ConfigurableJoint>(*locked, "ConfigurableJoint");
+    for (auto set : {&ConfigurableJoint::SetXMotion, &ConfigurableJoint::SetYMotion, &ConfigurableJoint::SetZMotion,
+                     &ConfigurableJoint::SetAngularXMotion, &ConfigurableJoint::SetAngularYMotion,
+                     &ConfigurableJoint::SetAngularZMotion})
+        (lockedJoint->*set)(ConfigurableJoint::kLocked);
+    Vorta::GameObject* slider = MakeWeight("Slider", Vector3f(5, 5, 0));
+    auto* sliderJoint = Add<ConfigurableJoint>(*slider, "ConfigurableJoint");
+    sliderJoint->SetXMotion(ConfigurableJoint::kLocked);
+    sliderJoint->SetZMotion(ConfigurableJoint::kLocked);
+    BodyOf(*slider)->SetVelocity(Vector3f(1, 0, 1));
+    // A ragdoll limb of length 1 hanging from the world: it keeps its distance to the anchor.
+    Vorta::GameObject* limb = MakeWeight("Limb", Vector3f(10, 5, 0));
+    auto* limbJoint = Add<CharacterJoint>(*limb, "CharacterJoint");
+    limbJoint->SetAnchor(Vector3f(-1, 0, 0));
+    Step(50);
+    EXPECT_NEAR(Magnitude(locked->GetTransform()->GetPosition() - Vector3f(0, 5, 0)), 0.0F, 0.01F);
+    const Vector3f sliderPosition = slider->GetTransform()->GetPosition();
+    EXPECT_LT(sliderPosition.y, 3.0F);
+    EXPECT_NEAR(sliderPosition.x, 5.0F, 0.01F);
+    EXPECT_NEAR(sliderPosition.z, 0.0F, 0.01F);
+    EXPECT_NEAR(Magnitude(limb->GetTransform()->GetPosition() - Vector3f(9, 5, 0)), 1.0F, 0.05F);
 }
 } // namespace

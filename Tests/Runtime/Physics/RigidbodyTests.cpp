@@ -1,9 +1,5 @@
-#include "Runtime/Core/ManagerTable.h"
-#include "Runtime/Loading/PlayerLoop.h"
-#include "Runtime/Loading/PreloadManager.h"
-#include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Physics/ConstantForce.h"
-#include "Tests/Runtime/Loading/ManagerTestSupport.h"
+#include "Tests/Runtime/Loading/DrivenTimeManager.h"
 #include "Tests/Runtime/Physics/PhysicsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -319,31 +315,13 @@ TEST_F(RigidbodyTest, ContinuousDetectionFollowsModeChangesAndNewSizesOfALiveBod
     DestroyGameObjectHierarchy(*wall);
 }
 
-// The time manager on a driven clock in its table slot, and frames through the real player loop.
+// Frames through the real player loop, with the time manager on a driven clock.
 class RigidbodyTimeTest : public RigidbodyTest
 {
 protected:
-    void SetUp() override
-    {
-        RigidbodyTest::SetUp();
-        time->SetRealTimeSource([this] { return now; });
-        time->ResetTime();
-        ManagerTable::SetManager(kTimeManagerSlot, time.get());
-    }
-    void TearDown() override
-    {
-        ManagerTable::SetManager(kTimeManagerSlot, nullptr);
-        DestroyPreloadManager();
-        RigidbodyTest::TearDown();
-    }
-    void Frame(double seconds)
-    {
-        now += seconds;
-        PlayerLoop();
-    }
+    void Frame(double seconds) { time.Frame(seconds); }
 
-    double now = 10.0;
-    ScopedManager<TimeManager> time;
+    DrivenTimeManager time;
 };
 
 TEST_F(RigidbodyTimeTest, BetweenFixedStepsTransformsAreInterpolatedOrExtrapolatedAndATeleportedBodyWaitsForTheNextStep)
