@@ -21,6 +21,7 @@ Arguments are files or folders (every file in a folder except manifests). Exit s
 every file came out as expected.
 """
 
+import re
 import argparse
 import json
 import os
@@ -412,6 +413,9 @@ class DataFolder:
         expected = {"mainData", BUILTIN_RESOURCE_FILE}
         expected |= {"level%d" % i for i in range(level_count - 1)}
         expected |= {"sharedassets%d.assets" % i for i in range(level_count)}
+        # Each atlas page of a level is a file of its own beside the level's shared assets.
+        page = re.compile(r"sharedassets(\d+)\.atlas\d+\.page\d+\.assets$")
+        expected |= {n for n in names if page.match(n) and int(page.match(n).group(1)) < level_count}
         if names != expected:
             raise Invalid("the folder holds %s, expected %s" % (sorted(names), sorted(expected)))
 

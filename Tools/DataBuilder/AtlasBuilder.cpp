@@ -84,7 +84,6 @@ std::vector<uint8_t> SaveAtlas(const PackedAtlas& atlas)
     {
         out.Put(uint64_t(page.width));
         out.Put(uint64_t(page.height));
-        out.Put(page.rgba);
     }
     out.Put(uint64_t(atlas.definitions.size()));
     for (const DescribedValue& definition : atlas.definitions)
@@ -107,7 +106,7 @@ bool LoadAtlas(const std::vector<uint8_t>& bytes, PackedAtlas& atlas)
     for (AtlasPage& page : atlas.pages)
     {
         uint64_t width = 0, height = 0;
-        if (!in.Get(width) || !in.Get(height) || !in.Get(page.rgba) || page.rgba.size() != width * height * 4)
+        if (!in.Get(width) || !in.Get(height) || width > 65536 || height > 65536)
             return false;
         page.width = int(width);
         page.height = int(height);
@@ -126,6 +125,28 @@ bool LoadAtlas(const std::vector<uint8_t>& bytes, PackedAtlas& atlas)
     atlas.targetHalfHeight = float(half);
     atlas.buildStamp = int32_t(stamp);
     return true;
+}
+
+// The pages' pixels, kept apart from the rest so that a build can take an atlas without them.
+std::vector<uint8_t> SaveAtlasPixels(const PackedAtlas& atlas)
+{
+    ArtefactWriter out;
+    out.Put(uint64_t(atlas.pages.size()));
+    for (const AtlasPage& page : atlas.pages)
+        out.Put(page.rgba);
+    return std::move(out.Bytes());
+}
+
+bool LoadAtlasPixelBytes(const std::vector<uint8_t>& bytes, PackedAtlas& atlas)
+{
+    ArtefactReader in(bytes);
+    uint64_t count = 0;
+    if (!in.Get(count) || count != atlas.pages.size())
+        return false;
+    for (AtlasPage& page : atlas.pages)
+        if (!in.Get(page.rgba) || page.rgba.size() != size_t(page.width) * size_t(page.height) * 4)
+            return false;
+    return in.AtEnd();
 }
 
 // The smallest rectangle holding every pixel that is not fully transparent; the whole image
@@ -187,8 +208,15 @@ std::string AtlasPageName(const std::string& atlas, size_t page)
     return atlas + "_" + std::to_string(page);
 }
 
+bool LoadAtlasPixels(DerivedCache& cache, PackedAtlas& atlas)
+{
+    return cache.Load(
+        "atlas-pixels", atlas.key, [&atlas](const std::vector<uint8_t>& saved) { return LoadAtlasPixelBytes(saved, atlas); },
+        false);
+}
+
 bool PackAtlas(const AtlasDescription& description, const std::string& contentFolder, DerivedCache* cache,
-               PackedAtlas& out, std::string& error)
+               PackedAtlas& out, std::string& error, bool deferPixels)
 {
     out = PackedAtlas();
     // Everything the atlas is made from: the settings, and each image's settings and bytes.
@@ -224,7 +252,11 @@ bool PackAtlas(const AtlasDescription& description, const std::string& contentFo
     }
     if (cache != nullptr &&
         cache->Load("atlas", key.value, [&out](const std::vector<uint8_t>& saved) { return LoadAtlas(saved, out); }))
-        return true;
+    {
+        out.key = key.value;
+        if (deferPixels || LoadAtlasPixels(*cache, out))
+            return true;
+    }
     out = PackedAtlas();
 
     std::vector<SourceImage> images(description.images.size());
@@ -362,8 +394,12 @@ bool PackAtlas(const AtlasDescription& description, const std::string& contentFo
     for (const DescribedValue& definition : out.definitions)
         hash.Add(definition);
     out.buildStamp = int32_t(hash.value % 2147483647ULL);
+    out.key = key.value;
     if (cache != nullptr)
+    {
+        cache->Store("atlas-pixels", key.value, SaveAtlasPixels(out));
         cache->Store("atlas", key.value, SaveAtlas(out));
+    }
     return true;
 }
 

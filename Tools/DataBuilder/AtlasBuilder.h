@@ -24,7 +24,10 @@ struct AtlasPage
 // the scene.
 struct PackedAtlas
 {
+    // With deferred pixels, taken from the cache, pages hold their sizes and no pixels until
+    // LoadAtlasPixels. The key is the hash of the atlas's inputs.
     std::vector<AtlasPage> pages;
+    uint64_t key = 0;
     std::vector<DescribedValue> definitions;
     float orthoSizeReciprocal = 1.0F;
     float targetHalfHeight = 1.0F;
@@ -45,8 +48,13 @@ std::string AtlasPageName(const std::string& atlas, size_t page);
 // pages, each image's border pixels repeated into the padding around it. False, with the reason
 // naming the image's place, when an image cannot be read or fits no page.
 // With a cache, an atlas of unchanged inputs is taken from it and a new one is kept in it.
+// With deferPixels, an atlas taken from the cache comes without its pages' pixels (a build whose
+// page files are current needs none of them).
 bool PackAtlas(const AtlasDescription& description, const std::string& contentFolder, DerivedCache* cache,
-               PackedAtlas& out, std::string& error);
+               PackedAtlas& out, std::string& error, bool deferPixels = false);
+// The pages' pixels of an atlas taken from the cache with deferred pixels; false when the cache
+// no longer holds them intact.
+bool LoadAtlasPixels(DerivedCache& cache, PackedAtlas& atlas);
 
 // "Fish: 12 sprites on 2 pages (512 x 256, 64 x 64), 81.3% of the page area used; stb_rect_pack: 2 pages, 74.0%".
 std::string DescribePacking(const std::string& atlasName, const PackedAtlas& atlas);

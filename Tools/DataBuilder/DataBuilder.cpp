@@ -60,6 +60,34 @@ std::string SharedAssetsFileName(size_t levelIndex)
     return "sharedassets" + std::to_string(levelIndex) + ".assets";
 }
 
+std::string AtlasPageFileName(size_t levelIndex, size_t atlasIndex, size_t page)
+{
+    return "sharedassets" + std::to_string(levelIndex) + ".atlas" + std::to_string(atlasIndex) + ".page" +
+           std::to_string(page) + ".assets";
+}
+
+// The cache's record of a file it gave the Data folder: the artefact's key, the file's size and
+// its modification time, each 8 bytes.
+uint64_t StampKeyOf(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    InputHash key;
+    key.Add(std::string("stamp"));
+    key.Add(error ? path : absolute.lexically_normal().string());
+    return key.value;
+}
+
+bool FileSizeAndTime(const std::string& path, uint64_t& size, uint64_t& time)
+{
+    std::error_code error;
+    size = std::filesystem::file_size(path, error);
+    if (error)
+        return false;
+    time = uint64_t(std::filesystem::last_write_time(path, error).time_since_epoch().count());
+    return !error;
+}
+
 std::string LevelFileName(size_t levelIndex)
 {
     return levelIndex == 0 ? std::string("mainData") : "level" + std::to_string(levelIndex - 1);
@@ -367,7 +395,7 @@ bool DataBuilder::CreateAtlasAsset(const SceneDescription& scene, const AtlasDes
                                    size_t fileIndex, ResourceManager* resources, std::vector<int>& preloadAssets)
 {
     std::string error;
-    if (!PackAtlas(atlas, m_ContentFolder, &m_Cache, packed, error))
+    if (!PackAtlas(atlas, m_ContentFolder, &m_Cache, packed, error, true))
     {
         VORTA_ERROR("%s: %s", scene.path.c_str(), error.c_str());
         return false;
@@ -425,19 +453,6 @@ Texture2D* DataBuilder::CreatePageTexture(const SceneDescription& scene, const A
                                           const AtlasPage& page, const std::string& name)
 {
     const std::string where = scene.path + ": " + atlas.where;
-    const int format = TextureFormatFromName(atlas.format);
-    if (format == 0)
-    {
-        VORTA_ERROR("%s.format: unknown texture format \"%s\"", where.c_str(), atlas.format.c_str());
-        return nullptr;
-    }
-    ConvertedTexture converted;
-    std::string error;
-    if (!ConvertRGBA32ToTexture(page.rgba, page.width, page.height, format, atlas.mipMap, converted, error))
-    {
-        VORTA_ERROR("%s.format: %s", where.c_str(), error.c_str());
-        return nullptr;
-    }
     auto* texture =
         ObjectCast<Texture2D>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
     if (texture == nullptr)
@@ -447,14 +462,135 @@ Texture2D* DataBuilder::CreatePageTexture(const SceneDescription& scene, const A
     }
     m_Created.push_back(texture->GetInstanceID());
     texture->Reset();
-    if (!texture->InitTexture(converted.width, converted.height, format, atlas.mipMap ? kTextureInitMipMap : 0, 1))
-        return nullptr;
-    std::memcpy(texture->GetRawImageData(), converted.data.data(), converted.data.size());
     texture->SetName(name.c_str());
-    texture->GetSettingsForEdit().m_FilterMode = atlas.filterMode;
-    texture->SetStoredColorSpaceNoApply(1);
+    if (!FillPageTexture(*texture, where, atlas, page))
+        return nullptr;
     NoteNamedAsset(scene.path, name, *texture);
     return texture;
+}
+
+bool DataBuilder::FillPageTexture(Texture2D& texture, const std::string& where, const AtlasDescription& atlas,
+                                  const AtlasPage& page)
+{
+    const int format = TextureFormatFromName(atlas.format);
+    if (format == 0)
+    {
+        VORTA_ERROR("%s.format: unknown texture format \"%s\"", where.c_str(), atlas.format.c_str());
+        return false;
+    }
+    ConvertedTexture converted;
+    std::string error;
+    if (!ConvertRGBA32ToTexture(page.rgba, page.width, page.height, format, atlas.mipMap, converted, error))
+    {
+        VORTA_ERROR("%s.format: %s", where.c_str(), error.c_str());
+        return false;
+    }
+    if (!texture.InitTexture(converted.width, converted.height, format, atlas.mipMap ? kTextureInitMipMap : 0, 1))
+        return false;
+    std::memcpy(texture.GetRawImageData(), converted.data.data(), converted.data.size());
+    texture.GetSettingsForEdit().m_FilterMode = atlas.filterMode;
+    texture.SetStoredColorSpaceNoApply(1);
+    return true;
+}
+
+Texture2D* DataBuilder::CreateAtlasPage(const SceneDescription& scene, const AtlasDescription& atlas,
+                                        size_t atlasIndex, PackedAtlas& packed, size_t page, size_t level)
+{
+    const std::string name = AtlasPageName(atlas.name, page);
+    const std::string fileName = AtlasPageFileName(level, atlasIndex, page);
+    const size_t fileIndex = AddFile(fileName, fileName);
+    m_LevelOfFile.push_back(static_cast<int>(level));
+    // Everything the page's file is made of: the atlas's inputs and how the page is stored.
+    InputHash key;
+    key.Add(std::string(kDataBuilderVersion));
+    key.Add(std::string("page-file"));
+    key.Add(packed.key);
+    key.Add(uint64_t(page));
+    key.Add(atlas.format);
+    key.Add(uint64_t(atlas.mipMap));
+    key.Add(uint64_t(atlas.filterMode));
+    key.Add(name);
+    BuiltFile& file = m_Files[fileIndex];
+    file.cachedBytesKey = m_Cache.IsEnabled() && packed.key != 0 ? key.value : 0;
+    Texture2D* texture = nullptr;
+    if (file.cachedBytesKey != 0 && m_Cache.Has("page-file", file.cachedBytesKey))
+    {
+        // Nothing reads the texture but references to it: no pixels are needed.
+        texture =
+            ObjectCast<Texture2D>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
+        if (texture == nullptr)
+        {
+            VORTA_ERROR("%s: %s: the textures module is not registered", scene.path.c_str(), atlas.where.c_str());
+            return nullptr;
+        }
+        m_Created.push_back(texture->GetInstanceID());
+        texture->Reset();
+        texture->SetName(name.c_str());
+        NoteNamedAsset(scene.path, name, *texture);
+        file.bytesFromCache = true;
+        const int textureID = texture->GetInstanceID();
+        file.fillStandIn = [this, where = scene.path + ": " + atlas.where, atlas, page, textureID]() {
+            PackedAtlas repacked;
+            std::string error;
+            auto* standIn = ObjectCast<Texture2D>(Object::FindLoaded(textureID));
+            if (standIn == nullptr || !PackAtlas(atlas, m_ContentFolder, nullptr, repacked, error) ||
+                page >= repacked.pages.size())
+            {
+                VORTA_ERROR("%s: %s", where.c_str(), error.empty() ? "the atlas cannot be packed again" : error.c_str());
+                return false;
+            }
+            return FillPageTexture(*standIn, where, atlas, repacked.pages[page]);
+        };
+    }
+    else
+    {
+        if (packed.pages[page].rgba.empty() && !LoadAtlasPixels(m_Cache, packed))
+        {
+            // The cache lost the pixels: pack again.
+            std::string error;
+            const uint64_t atlasKey = packed.key;
+            if (!PackAtlas(atlas, m_ContentFolder, nullptr, packed, error))
+            {
+                VORTA_ERROR("%s: %s", scene.path.c_str(), error.c_str());
+                return nullptr;
+            }
+            packed.key = atlasKey;
+        }
+        texture = CreatePageTexture(scene, atlas, packed.pages[page], name);
+        if (texture == nullptr)
+            return nullptr;
+    }
+    PlaceNext(fileIndex, *texture);
+    return texture;
+}
+
+bool DataBuilder::IsStampCurrent(const BuiltFile& file, const std::string& path)
+{
+    uint64_t size = 0, time = 0;
+    if (!FileSizeAndTime(path, size, time))
+        return false;
+    bool current = false;
+    m_Cache.Load(
+        "stamp", StampKeyOf(path),
+        [&](const std::vector<uint8_t>& bytes) {
+            uint64_t stamp[3] = {};
+            if (bytes.size() != sizeof stamp)
+                return false;
+            std::memcpy(stamp, bytes.data(), sizeof stamp);
+            current = stamp[0] == file.cachedBytesKey && stamp[1] == size && stamp[2] == time;
+            return true;
+        },
+        false);
+    return current;
+}
+
+void DataBuilder::StampFile(const BuiltFile& file, const std::string& path)
+{
+    uint64_t stamp[3] = {file.cachedBytesKey, 0, 0};
+    if (!FileSizeAndTime(path, stamp[1], stamp[2]))
+        return;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(stamp);
+    m_Cache.Store("stamp", StampKeyOf(path), std::vector<uint8_t>(bytes, bytes + sizeof stamp));
 }
 
 namespace
@@ -1264,12 +1400,12 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
                                 scene.path.c_str(), atlas.where.c_str(), name.c_str());
                     return false;
                 }
-                Texture2D* page = CreatePageTexture(scene, atlas, packedAtlases[i].pages[p], name);
+                // The page is no asset of the shared-assets file, whose preload data lists only
+                // its own: the page's material reaches it in its file.
+                Texture2D* page = CreateAtlasPage(scene, atlas, i, packedAtlases[i], p, level);
                 if (page == nullptr)
                     return false;
                 texturesByName.emplace(name, page);
-                PlaceNext(sharedFiles[level], *page);
-                preloadAssets.push_back(page->GetInstanceID());
                 MaterialDescription material;
                 material.name = name;
                 material.shader = atlas.shader;
@@ -1484,6 +1620,34 @@ bool DataBuilder::WriteStreamedResource(const BuiltFile& file, const std::string
 bool DataBuilder::WriteFile(size_t fileIndex, const std::string& outputFolder)
 {
     const BuiltFile& file = m_Files[fileIndex];
+    const std::string path = outputFolder + "/" + file.fileName;
+    std::vector<uint8_t> contents;
+    if (file.bytesFromCache)
+    {
+        // The cache made this file and the Data folder still holds it as made: nothing to read.
+        if (IsStampCurrent(file, path))
+            return true;
+        // The cached bytes end in their own hash; damaged ones are made again from the content.
+        const bool taken = m_Cache.Load(
+            "page-file", file.cachedBytesKey,
+            [&contents](const std::vector<uint8_t>& bytes) {
+                if (bytes.size() < 8)
+                    return false;
+                InputHash hash;
+                hash.Add(bytes.data(), bytes.size() - 8);
+                uint64_t stored = 0;
+                std::memcpy(&stored, bytes.data() + bytes.size() - 8, 8);
+                if (stored != hash.value)
+                    return false;
+                contents.assign(bytes.begin(), bytes.end() - 8);
+                return true;
+            },
+            false);
+        if (taken)
+            return WriteFileContents(file, path, contents);
+        if (!file.fillStandIn || !file.fillStandIn())
+            return false;
+    }
     SerializedFileWriter writer;
     std::vector<uint8_t> bytes;
     const ReferenceToFile toFileReference = [&](int instanceID, int32_t& fileID, int32_t& pathID) {
@@ -1516,15 +1680,28 @@ bool DataBuilder::WriteFile(size_t fileIndex, const std::string& outputFolder)
         if (!writer.AddObject(entry.pathID, object->GetCachedClassID(), bytes.data(), bytes.size()))
             return false;
     }
-    const std::string path = outputFolder + "/" + file.fileName;
     if (!WriteStreamedResource(file, path))
         return false;
-    std::vector<uint8_t> contents;
     if (!writer.WriteToMemory(contents))
     {
         VORTA_ERROR("Cannot lay out %s", path.c_str());
         return false;
     }
+    if (file.cachedBytesKey != 0)
+    {
+        InputHash hash;
+        hash.Add(contents.data(), contents.size());
+        std::vector<uint8_t> kept(contents);
+        kept.resize(contents.size() + 8);
+        std::memcpy(kept.data() + contents.size(), &hash.value, 8);
+        m_Cache.Store("page-file", file.cachedBytesKey, kept);
+    }
+    return WriteFileContents(file, path, contents);
+}
+
+bool DataBuilder::WriteFileContents(const BuiltFile& file, const std::string& path,
+                                    const std::vector<uint8_t>& contents)
+{
     // A file whose bytes would not change is left as it is (its time included), so what reads
     // the Data folder sees only the files a change reached.
     std::error_code error;
@@ -1537,7 +1714,11 @@ bool DataBuilder::WriteFile(size_t fileIndex, const std::string& outputFolder)
         if (current != nullptr)
             fclose(current);
         if (same)
+        {
+            if (file.cachedBytesKey != 0)
+                StampFile(file, path);
             return true;
+        }
     }
     // Written beside the file and renamed over it: a reader never sees half a file.
     const std::string temporary = path + ".writing";
@@ -1558,6 +1739,8 @@ bool DataBuilder::WriteFile(size_t fileIndex, const std::string& outputFolder)
         return false;
     }
     ++m_FilesWritten;
+    if (file.cachedBytesKey != 0)
+        StampFile(file, path);
     return true;
 }
 

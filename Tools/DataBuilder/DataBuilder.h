@@ -6,6 +6,7 @@
 #include "Tools/DataBuilder/SerializedFieldWriter.h"
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <string>
@@ -38,12 +39,21 @@ struct BuiltFile
     std::vector<Entry> objects;
     // The bytes of its ".resS" companion (stream-from-file clips), written beside it when any.
     std::vector<uint8_t> streamedResource;
+    // An atlas page's file, whose bytes follow from the atlas's inputs alone: kept in the cache
+    // under this key (0: not cached). With bytesFromCache its object is a stand-in that other
+    // files refer to, and the bytes are the cache's.
+    uint64_t cachedBytesKey = 0;
+    bool bytesFromCache = false;
+    // Gives the stand-in its pixels, for when the cached bytes turn out damaged.
+    std::function<bool()> fillStandIn;
 };
 
 // Turns a project description into live engine objects and writes them as the player's Data
 // folder: "mainData" (the global managers and level 0), "level%d" for level 1 on (level i in
-// file i - 1), "sharedassets%d.assets" for every level with its preload data at path ID 1, and
-// the built-in resource file with every built-in resource at its fixed local ID.
+// file i - 1), "sharedassets%d.assets" for every level with its preload data at path ID 1,
+// "sharedassets%d.atlas%d.page%d.assets" for each page of each atlas of a level (its texture
+// alone, so that a change rewrites only the pages it reached), and the built-in resource file
+// with every built-in resource at its fixed local ID.
 //
 // The objects are made by the object model's factories and stay owned by it; the builder
 // destroys what it made when it is destroyed. Failures are logged and returned as false.
@@ -113,6 +123,17 @@ private:
                               size_t fileIndex, ResourceManager* resources, std::vector<int>& preloadAssets);
     Texture2D* CreatePageTexture(const SceneDescription& scene, const AtlasDescription& atlas,
                                  const AtlasPage& page, const std::string& name);
+    bool FillPageTexture(Texture2D& texture, const std::string& where, const AtlasDescription& atlas,
+                         const AtlasPage& page);
+    // The texture of an atlas page in a file of its own, made from the pixels or, when the cache
+    // holds the file's bytes, as a stand-in for references.
+    Texture2D* CreateAtlasPage(const SceneDescription& scene, const AtlasDescription& atlas, size_t atlasIndex,
+                               PackedAtlas& packed, size_t page, size_t level);
+    // A cached file that is still what the Data folder holds (as the cache's stamp of it says).
+    bool IsStampCurrent(const BuiltFile& file, const std::string& path);
+    // Writes the bytes as the file unless it already holds them (then untouched).
+    bool WriteFileContents(const BuiltFile& file, const std::string& path, const std::vector<uint8_t>& contents);
+    void StampFile(const BuiltFile& file, const std::string& path);
 
     std::vector<BuiltFile> m_Files;
     std::string m_ContentFolder;

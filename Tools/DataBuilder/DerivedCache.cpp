@@ -45,18 +45,36 @@ std::string DerivedCache::PathOf(const std::string& kind, uint64_t key) const
 }
 
 bool DerivedCache::Load(const std::string& kind, uint64_t key,
-                        const std::function<bool(const std::vector<uint8_t>&)>& take)
+                        const std::function<bool(const std::vector<uint8_t>&)>& take, bool counted)
 {
     if (m_Folder.empty())
         return false;
-    std::ifstream in(PathOf(kind, key), std::ios::binary);
+    // One read into a buffer of the file's size: artefacts run to tens of megabytes.
     std::vector<uint8_t> bytes;
-    char block[65536];
-    while (in && (in.read(block, sizeof block) || in.gcount() > 0))
-        bytes.insert(bytes.end(), block, block + in.gcount());
-    const bool found = in.eof() && !bytes.empty() && take(bytes);
-    ++(found ? m_Hits : m_Misses);
+    bool read = false;
+    if (FILE* in = std::fopen(PathOf(kind, key).c_str(), "rb"))
+    {
+        if (std::fseek(in, 0, SEEK_END) == 0)
+        {
+            const long size = std::ftell(in);
+            if (size > 0 && std::fseek(in, 0, SEEK_SET) == 0)
+            {
+                bytes.resize(size_t(size));
+                read = std::fread(bytes.data(), 1, bytes.size(), in) == bytes.size();
+            }
+        }
+        std::fclose(in);
+    }
+    const bool found = read && take(bytes);
+    if (counted)
+        ++(found ? m_Hits : m_Misses);
     return found;
+}
+
+bool DerivedCache::Has(const std::string& kind, uint64_t key) const
+{
+    std::error_code error;
+    return !m_Folder.empty() && std::filesystem::is_regular_file(PathOf(kind, key), error);
 }
 
 void DerivedCache::Store(const std::string& kind, uint64_t key, const std::vector<uint8_t>& bytes)

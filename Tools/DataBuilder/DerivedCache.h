@@ -9,7 +9,7 @@
 
 // The builder's version as the cache keys it: a build by another version never takes an
 // artefact made by this one. Raise it whenever what an artefact holds or how it is made changes.
-constexpr const char* kDataBuilderVersion = "vorta-data-builder 1";
+constexpr const char* kDataBuilderVersion = "vorta-data-builder 2";
 
 // 64-bit FNV-1a over everything an artefact is made from.
 struct InputHash
@@ -32,8 +32,14 @@ class DerivedCache
 public:
     void SetFolder(const std::string& folder) { m_Folder = folder; }
     // True when an artefact of the key is kept and `take` accepts its bytes.
-    bool Load(const std::string& kind, uint64_t key, const std::function<bool(const std::vector<uint8_t>&)>& take);
+    // Counted: whether the hit or miss counts among the artefacts made and taken (the builder's
+    // report of atlases and fonts); its own bookkeeping is not counted.
+    bool Load(const std::string& kind, uint64_t key, const std::function<bool(const std::vector<uint8_t>&)>& take,
+              bool counted = true);
     void Store(const std::string& kind, uint64_t key, const std::vector<uint8_t>& bytes);
+    // Whether an artefact of the key is kept (not whether it is intact: Load says that).
+    bool Has(const std::string& kind, uint64_t key) const;
+    bool IsEnabled() const { return !m_Folder.empty(); }
     size_t GetHits() const { return m_Hits; }
     size_t GetMisses() const { return m_Misses; }
 

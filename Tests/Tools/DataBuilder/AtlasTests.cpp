@@ -22,6 +22,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <chrono>
+#include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -321,6 +324,89 @@ TEST_F(AtlasTest, AtlasesAndFontsComeFromTheCacheWhileTheirInputsAreUnchangedAnd
     EXPECT_NE(build(changed.Path(), cache.Path(), made, taken), uncached);
     EXPECT_EQ(made, 1u);
     EXPECT_EQ(taken, 1u);
+}
+
+// Every file of a Data folder by name, with its bytes.
+std::map<std::string, std::string> FolderContents(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_TRUE(ReadTextFile(entry.path().string(), files[entry.path().filename().string()]));
+    return files;
+}
+
+TEST_F(AtlasTest, PagesAreFilesOfTheirOwnThatTheCacheGivesBackAndAChangeRewritesOnlyTheirOwn)
+{
+    TemporaryFolder content, cache, fresh, out;
+    WriteContent(content);
+    const auto build = [&](const std::string& output, const std::string& cacheFolder) {
+        DataBuilder builder;
+        builder.SetCacheFolder(cacheFolder);
+        LogCapture log;
+        EXPECT_TRUE(Build(content, builder, log, output)) << log.Text();
+        return builder.GetFilesWritten();
+    };
+    build(fresh.Path(), "");
+    const std::map<std::string, std::string> uncached = FolderContents(fresh.Path());
+    const std::string pages[] = {out / "sharedassets0.atlas0.page0.assets", out / "sharedassets0.atlas0.page1.assets"};
+    ASSERT_EQ(uncached.count("sharedassets0.atlas0.page0.assets") + uncached.count("sharedassets0.atlas0.page1.assets"),
+              2u)
+        << "the two pages of the atlas, each in a file of its own";
+    build(out.Path(), cache.Path());
+    EXPECT_EQ(FolderContents(out.Path()), uncached);
+
+    // Untouched while nothing changed; given back from the cache when the Data folder lost or
+    // changed a page; made again from the content when the cache's copy is damaged.
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    const auto age = [&] {
+        for (const std::string& page : pages)
+            std::filesystem::last_write_time(page, old);
+    };
+    age();
+    EXPECT_EQ(build(out.Path(), cache.Path()), 0u);
+    for (const std::string& page : pages)
+        EXPECT_EQ(std::filesystem::last_write_time(page), old) << page;
+    struct Case
+    {
+        const char* what;
+        std::function<void()> damage;
+    };
+    const Case cases[] = {
+        {"a page edited in the Data folder",
+         [&] {
+             std::string bytes;
+             ASSERT_TRUE(ReadTextFile(pages[0], bytes));
+             bytes[bytes.size() / 2] ^= 1;
+             WriteTextFile(pages[0], bytes);
+         }},
+        {"a page removed from the Data folder", [&] { std::filesystem::remove(pages[1]); }},
+        {"the cache's copies of the pages damaged",
+         [&] {
+             for (const auto& entry : std::filesystem::directory_iterator(cache.Path()))
+                 if (entry.path().filename().string().rfind("page-file-", 0) == 0)
+                     std::filesystem::resize_file(entry.path(), std::filesystem::file_size(entry.path()) - 1);
+             std::filesystem::remove(pages[0]);
+             std::filesystem::remove(pages[1]);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.damage();
+        build(out.Path(), cache.Path());
+        EXPECT_EQ(FolderContents(out.Path()), uncached);
+    }
+
+    // One changed image rewrites its own page and the atlas's record, not the other page.
+    age();
+    m_Pictures[1].rgba[40] ^= 1;
+    WritePicture(content / "b.png", m_Pictures[1]);
+    build(out.Path(), cache.Path());
+    const bool first = std::filesystem::last_write_time(pages[0]) != old;
+    const bool second = std::filesystem::last_write_time(pages[1]) != old;
+    EXPECT_NE(first, second) << "exactly one page rewritten";
+    build(fresh.Path(), "");
+    EXPECT_EQ(FolderContents(out.Path()), FolderContents(fresh.Path())) << "the incremental build equals a full one";
 }
 
 TEST(AtlasPackerTest, RectanglesKeepTheirPaddingInsideTheirPagesAndNeedNoMorePagesThanTheReferencePacker)

@@ -86,8 +86,9 @@ TEST_F(DataBuilderTest, FilesFollowThePlayersLayout)
     std::vector<std::string> names;
     for (const BuiltFile& file : builder.GetFiles())
         names.push_back(file.fileName);
+    // The sample's atlas (level 1, one page) has its page in a file of its own.
     EXPECT_EQ(names, (std::vector<std::string>{"mainData", "sharedassets0.assets", "level0", "sharedassets1.assets",
-                                               "vorta default resources"}));
+                                               "vorta default resources", "sharedassets1.atlas0.page0.assets"}));
 
     const std::vector<int> mainClasses = ClassesOf(File("mainData"));
     for (int slot : {kPlayerSettingsSlot, kInputManagerSlot, kBuildSettingsSlot, kGraphicsSettingsSlot,
