@@ -149,7 +149,8 @@ void FullBuild(benchmark::State& state)
     }
 }
 
-// One pixel of one sprite image flips, so its atlas is packed again and its page rewritten.
+// One pixel of one sprite image takes a value it has not had (the cache holds every earlier
+// state), so its atlas is packed again and its page rewritten.
 void AfterOneSpriteImage(benchmark::State& state)
 {
     Project& project = TheProject();
@@ -157,7 +158,10 @@ void AfterOneSpriteImage(benchmark::State& state)
     for (auto _ : state)
     {
         GeneratedImage image = project.changing;
-        image.rgba[(size_t(image.height / 2) * image.width + image.width / 2) * 4] ^= uint8_t(++project.changes & 1);
+        const size_t pixel = (size_t(image.height / 2) * image.width + image.width / 2) * 4;
+        const int change = ++project.changes;
+        image.rgba[pixel] = uint8_t(image.rgba[pixel] + change % 256);
+        image.rgba[pixel + 1] = uint8_t(image.rgba[pixel + 1] + change / 256);
         WritePng(project.root / "Content" / image.name, image);
         state.SetIterationTime(project.Build());
     }
