@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/MessageDescriptor.h"
+#include "Runtime/Core/MessageDispatchTable.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -271,6 +272,10 @@ void CollisionListener2D::ReportCollisions()
                 message = messageState == ContactPair2D::kEntered  ? &kOnCollisionEnter2D
                           : messageState == ContactPair2D::kExited ? &kOnCollisionExit2D
                                                                    : &kOnCollisionStay2D;
+            // Most stays go to objects where nothing handles them; a message no class handles
+            // is not sent at all.
+            if (GetMessageDispatchTable().GetHandlerRow(message->messageID) == nullptr)
+                return;
             // Handlers may erase entries (never move them) or mark this one dead.
             for (int side = 0; side < 2; ++side)
             {
