@@ -160,29 +160,46 @@ public static class TestLabels
         });
     }
 
+    // Every older inline setting moves into the data, once.
     public static void OlderInlineFieldsMoveIntoTheDataOnce()
     {
         WithFont(font =>
         {
+            qirnBitmapFont older = LabelTestKit.GridFont("Older");
             qirnLabelMesh label = LabelTestKit.Label(font, "new", 8);
-            label.data.dataVersion = 0;
-            label._font = font;
-            label._text = "old";
-            label._color = Color.red;
-            label._anchor = qirnTextAnchor.UpperRight;
-            label._maxCharacters = 5;
-            label._wrapWidth = 7;
-            label._lineGap = 2;
-            Assert.AreEqual("old", label.text, "the inline text moved");
-            Assert.AreEqual(1, label.data.dataVersion, "the data version is stored");
-            Assert.AreEqual(Color.red, label.color, "colour");
-            Assert.AreEqual(qirnTextAnchor.UpperRight, label.anchor, "anchor");
-            Assert.AreEqual(5, label.maxCharacters, "capacity");
-            Assert.AreEqual(7, label.wrapWidth, "wrap width");
-            Assert.AreEqual(2f, label.lineGap, "line gap");
-            label._text = "older still";
-            Assert.AreEqual("old", label.text, "read only once");
-            SpriteTestKit.Destroy(label.gameObject);
+            try
+            {
+                label.data.dataVersion = 0;
+                // Each value differs from what the data holds before the move.
+                var moved = new[] {
+                    new { field = "font", value = (object)older }, new { field = "text", value = (object)"old" },
+                    new { field = "color", value = (object)Color.red }, new { field = "color2", value = (object)Color.green },
+                    new { field = "useColor2", value = (object)true }, new { field = "gradientIndex", value = (object)2 },
+                    new { field = "anchor", value = (object)qirnTextAnchor.UpperRight },
+                    new { field = "scale", value = (object)new Vector3(2, 3, 1) },
+                    new { field = "useKerning", value = (object)true }, new { field = "maxCharacters", value = (object)5 },
+                    new { field = "styleCodes", value = (object)true }, new { field = "wrapEnabled", value = (object)true },
+                    new { field = "wrapWidth", value = (object)7 }, new { field = "letterSpacing", value = (object)1.5f },
+                    new { field = "lineGap", value = (object)2f },
+                };
+                foreach (var m in moved)
+                {
+                    System.Reflection.FieldInfo inline = typeof(qirnLabelMesh).GetField("_" + m.field);
+                    Assert.IsNotNull(inline, "the inline field _" + m.field);
+                    inline.SetValue(label, m.value);
+                }
+                Assert.AreEqual("old", label.text, "the inline text moved at the first access");
+                Assert.AreEqual(1, label.data.dataVersion, "the data version is stored");
+                foreach (var m in moved)
+                    Assert.AreEqual(m.value, typeof(qirnLabelMeshData).GetField(m.field).GetValue(label.data), m.field + " moved");
+                label._text = "older still";
+                Assert.AreEqual("old", label.text, "read only once");
+                SpriteTestKit.Destroy(label.gameObject);
+            }
+            finally
+            {
+                SpriteTestKit.Destroy(older.gameObject);
+            }
         });
     }
 
@@ -309,6 +326,111 @@ public static class TestLabels
             Assert.AreEqual(qirnLabelCommitQueue.kObjectName, queue.gameObject.name, "the queue's object");
             Assert.AreEqual((HideFlags)3, queue.gameObject.hideFlags, "hidden");
             Assert.IsTrue(queue == qirnLabelCommitQueue.Instance, "one queue");
+        });
+    }
+
+    // The incremental rebuild follows the font's kind: a channel-packed font's glyph masks and a
+    // gradient font's second texture coordinates reach the mesh on a text change, and a change of
+    // font to another kind is drawn right without a capacity change.
+    public static void IncrementalRebuildsFollowTheFontsKind()
+    {
+        WithFont(plain =>
+        {
+            qirnBitmapFont packed = LabelTestKit.GridFont("Packed"), gradient = LabelTestKit.GridFont("Gradient");
+            packed.channelPacked = true;
+            gradient.useGradientTexture = true;
+            gradient.gradientCount = 4;
+            try
+            {
+                qirnLabelMesh label = LabelTestKit.Label(plain, "AB", 2);
+                label.color = Color.red;
+                qirnLabelMesh.Commit();
+                const string red = "255.0.0.255 255.0.0.255 255.0.0.255 255.0.0.255";
+                // 'A' lies in channel 1, 'B' in channel 2.
+                const string maskA = "0.255.0.0 0.255.0.0 0.255.0.0 0.255.0.0", maskB = "255.0.0.0 255.0.0.0 255.0.0.0 255.0.0.0";
+                var steps = new[] {
+                    new { what = "to a packed font", font = packed, text = "AB", codes = false, first = maskA, second = maskB,
+                          row = -1f },
+                    new { what = "a new text in the packed font", font = packed, text = "BA", codes = false, first = maskB,
+                          second = maskA, row = -1f },
+                    // Without style codes only the change of kind asks for the tint.
+                    new { what = "back to a plain font", font = plain, text = "BA", codes = false, first = red, second = red,
+                          row = -1f },
+                    // "^2" picks row 2 of 4 for the second glyph.
+                    new { what = "to a gradient font", font = gradient, text = "A^2B", codes = true, first = red, second = red,
+                          row = 0.5f },
+                };
+                foreach (var s in steps)
+                {
+                    int builds = qirnLabelMesh.fullBuilds;
+                    if (label.font != s.font)
+                        label.font = s.font;
+                    label.styleCodes = s.codes;
+                    label.text = s.text;
+                    qirnLabelMesh.Commit();
+                    Assert.AreEqual(builds, qirnLabelMesh.fullBuilds, s.what + ": an incremental rebuild");
+                    Assert.AreEqual(s.first, LabelTestKit.Colors(label.mesh.colors32, 0), s.what + ": colours of quad 0");
+                    Assert.AreEqual(s.second, LabelTestKit.Colors(label.mesh.colors32, 1), s.what + ": colours of quad 1");
+                    if (s.row < 0)
+                        continue;
+                    Vector2[] uv2 = label.mesh.uv2;
+                    Assert.AreEqual(8, uv2.Length, s.what + ": second texture coordinates for every vertex");
+                    SpriteTestKit.AreNear(new Vector2(0, 0), uv2[0], 1e-6f, s.what + ": row 0 for the first glyph");
+                    SpriteTestKit.AreNear(new Vector2(s.row, 0), uv2[4], 1e-6f, s.what + ": the coded row for the second");
+                }
+            }
+            finally
+            {
+                SpriteTestKit.Destroy(packed.gameObject, gradient.gameObject);
+            }
+        });
+    }
+
+    // A label draws with its font's material: a new font's at once, its renderer's own while the
+    // font has none to give (an atlas font whose material the atlas lacks), and the font's
+    // material anew after a rebuild.
+    public static void ALabelDrawsWithItsFontsMaterial()
+    {
+        WithFont(first =>
+        {
+            Material mine = new Material(Shader.Find("Sprites/Default") ?? Shader.Find("Diffuse"));
+            Material theirs = new Material(mine), lacking = new Material(mine);
+            qirnBitmapFont second = LabelTestKit.GridFont("Second"), onAtlas = LabelTestKit.GridFont("On atlas");
+            qirnSpriteAtlas atlas = SpriteTestKit.AtlasOf("Atlas", mine, SpriteTestKit.Quad("q", 0, 0, 1, 1));
+            try
+            {
+                first.material = mine;
+                second.material = theirs;
+                atlas.cloneMaterialsOnLoad = true;
+                onAtlas.atlas = atlas;
+                onAtlas.material = lacking;
+                onAtlas.cloneMaterialsOnLoad = true;
+                qirnLabelMesh label = LabelTestKit.Label(first, "A", 2);
+                Renderer shown = label.renderer as Renderer;
+                Assert.IsTrue(shown.sharedMaterial == mine, "built with its font's material");
+                var steps = new[] {
+                    new { what = "another font", change = (Action)(() => label.font = second), errors = 0, material = theirs },
+                    new { what = "a font without a material", change = (Action)(() => label.font = onAtlas), errors = 1,
+                          material = theirs },
+                    new { what = "a rebuild after the font's material changed", change = (Action)(() =>
+                          {
+                              label.font = second;
+                              second.material = mine;
+                              second.DropVariantData();
+                              label.RebuildNow();
+                          }), errors = 0, material = mine },
+                };
+                foreach (var s in steps)
+                {
+                    Assert.AreEqual(s.errors, SpriteTestKit.Errors(s.change).Count, s.what + ": errors");
+                    Assert.IsTrue(shown.sharedMaterial == s.material, s.what + ": the renderer's material");
+                }
+            }
+            finally
+            {
+                LabelTestKit.DestroyLabels();
+                SpriteTestKit.Destroy(second.gameObject, onAtlas.gameObject, atlas.gameObject, mine, theirs, lacking);
+            }
         });
     }
 
