@@ -233,6 +233,14 @@ public static class TestLabels
             bounds = label.EstimateBoundsForString("AB");
             // The centre offsets (-4.5, -6) snap down to the texel grid.
             SpriteTestKit.AreNear(new Vector3(-0.5f, 0, 0), bounds.center, 1e-5f, "centred estimate");
+            // The estimate is of the text as the label would wrap it: "aaa\naaa", two lines above the pen.
+            label.anchor = qirnTextAnchor.LowerLeft;
+            label.wrapEnabled = true;
+            label.wrapWidth = 14;
+            bounds = label.EstimateBoundsForString("aaaaaa");
+            SpriteTestKit.AreNear(new Vector3(6, 12, 0), bounds.center, 1e-5f, "wrapped estimate's centre");
+            SpriteTestKit.AreNear(new Vector3(12, 24, 0), bounds.size, 1e-5f, "wrapped estimate's size");
+            label.wrapEnabled = false;
 
             label.sortingOrder = 3;
             Assert.AreEqual(3, (label.renderer as Renderer).sortingOrder, "the renderer's order");
