@@ -52,7 +52,7 @@ namespace VortaEngine
     [StructLayout(LayoutKind.Sequential)]
     public class ControllerColliderHit
     {
-        internal Component m_Controller;
+        internal CharacterController m_Controller;
         internal Collider m_Collider;
         internal Vector3 m_Point;
         internal Vector3 m_Normal;
@@ -64,7 +64,7 @@ namespace VortaEngine
         {
         }
 
-        public Component controller { get { return m_Controller; } }
+        public CharacterController controller { get { return m_Controller; } }
         public Collider collider { get { return m_Collider; } }
         public Rigidbody rigidbody { get { return m_Collider.attachedRigidbody; } }
         public GameObject gameObject { get { return m_Collider.gameObject; } }

@@ -106,15 +106,8 @@ void RegisterWheelAndRaycastColliderBindings()
     RegisterAbsentClassMembers<146>("WheelCollider", kWheelCollider);
 }
 
-void RegisterCharacterControllerAndClothBindings()
+void RegisterClothAndTerrainColliderBindings()
 {
-    static const char* const kCharacterController[] = {
-        "INTERNAL_CALL_SimpleMove", "INTERNAL_CALL_Move", "get_isGrounded", "INTERNAL_get_velocity",
-        "get_collisionFlags", "get_radius", "set_radius", "get_height", "set_height", "INTERNAL_get_center",
-        "INTERNAL_set_center", "get_slopeLimit", "set_slopeLimit", "get_stepOffset", "set_stepOffset",
-        "get_detectCollisions", "set_detectCollisions",
-    };
-    RegisterAbsentClassMembers<143>("CharacterController", kCharacterController);
     static const char* const kCloth[] = {
         "get_bendingStiffness", "set_bendingStiffness", "get_stretchingStiffness", "set_stretchingStiffness",
         "get_damping", "set_damping", "get_thickness", "set_thickness", "INTERNAL_get_externalAcceleration",

@@ -9,6 +9,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/CharacterJoint.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/ConfigurableJoint.h"
@@ -29,7 +30,7 @@
 #include <vector>
 
 // The 3-D physics script bindings: Physics, Rigidbody, ConstantForce, the fixed, hinge, spring,
-// character and configurable joints, the box, sphere, capsule and mesh colliders, the hit record and the physic material.
+// character and configurable joints, the character controller, the box, sphere, capsule and mesh colliders, the hit record and the physic material.
 // Every member with a receiver converts it first with the raising helper of its declaring class;
 // value types travel by reference; booleans are one byte.
 
@@ -483,6 +484,26 @@ void Joint_set_connectedBody(MonoObject* self, MonoObject* body)
         joint->SetConnectedBody(PPtr<Rigidbody>(body != nullptr ? GetManagedObjectInstanceID(body) : 0));
 }
 
+// ---- CharacterController ----------------------------------------------------------------------
+
+MonoBoolean CharacterController_INTERNAL_CALL_SimpleMove(MonoObject* self, const Vector3f* speed)
+{
+    CharacterController* controller = Self<CharacterController>(self);
+    return controller != nullptr && controller->SimpleMove(*speed) ? 1 : 0;
+}
+
+int CharacterController_INTERNAL_CALL_Move(MonoObject* self, const Vector3f* motion)
+{
+    CharacterController* controller = Self<CharacterController>(self);
+    return controller != nullptr ? static_cast<int>(controller->Move(*motion)) : 0;
+}
+
+int CharacterController_get_collisionFlags(MonoObject* self)
+{
+    CharacterController* controller = Self<CharacterController>(self);
+    return controller != nullptr ? static_cast<int>(controller->GetCollisionFlags()) : 0;
+}
+
 } // namespace
 
 void RegisterPhysicsBindings()
@@ -779,5 +800,23 @@ void RegisterPhysicsBindings()
     Add("VortaEngine.PhysicMaterial::get_bounceCombine", Fn(&GetValue<M, int, &M::GetBounceCombine>));
     Add("VortaEngine.PhysicMaterial::set_bounceCombine", Fn(&SetValue<M, int, &M::SetBounceCombine>));
 
-    RegisterCharacterControllerAndClothBindings();
+    using CC = CharacterController;
+    Add("VortaEngine.CharacterController::INTERNAL_CALL_SimpleMove", Fn(&CharacterController_INTERNAL_CALL_SimpleMove));
+    Add("VortaEngine.CharacterController::INTERNAL_CALL_Move", Fn(&CharacterController_INTERNAL_CALL_Move));
+    Add("VortaEngine.CharacterController::get_isGrounded", Fn(&GetFlag<CC, &CC::IsGrounded>));
+    Add("VortaEngine.CharacterController::INTERNAL_get_velocity", Fn(&GetStruct<CC, Vector3f, &CC::GetVelocity>));
+    Add("VortaEngine.CharacterController::get_collisionFlags", Fn(&CharacterController_get_collisionFlags));
+    Add("VortaEngine.CharacterController::get_radius", Fn(&GetValue<CC, float, &CC::GetRadius>));
+    Add("VortaEngine.CharacterController::set_radius", Fn(&SetValue<CC, float, &CC::SetRadius>));
+    Add("VortaEngine.CharacterController::get_height", Fn(&GetValue<CC, float, &CC::GetHeight>));
+    Add("VortaEngine.CharacterController::set_height", Fn(&SetValue<CC, float, &CC::SetHeight>));
+    Add("VortaEngine.CharacterController::INTERNAL_get_center", Fn(&GetStruct<CC, Vector3f, &CC::GetCenter>));
+    Add("VortaEngine.CharacterController::INTERNAL_set_center", Fn(&SetStruct<CC, Vector3f, &CC::SetCenter>));
+    Add("VortaEngine.CharacterController::get_slopeLimit", Fn(&GetValue<CC, float, &CC::GetSlopeLimit>));
+    Add("VortaEngine.CharacterController::set_slopeLimit", Fn(&SetValue<CC, float, &CC::SetSlopeLimit>));
+    Add("VortaEngine.CharacterController::get_stepOffset", Fn(&GetValue<CC, float, &CC::GetStepOffset>));
+    Add("VortaEngine.CharacterController::set_stepOffset", Fn(&SetValue<CC, float, &CC::SetStepOffset>));
+    Add("VortaEngine.CharacterController::get_detectCollisions", Fn(&GetFlag<CC, &CC::GetDetectCollisions>));
+    Add("VortaEngine.CharacterController::set_detectCollisions", Fn(&SetFlag<CC, &CC::SetDetectCollisions>));
+    RegisterClothAndTerrainColliderBindings();
 }

@@ -2,6 +2,7 @@
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/PhysicsManager.h"
 
 #include <mono/metadata/attrdefs.h>
@@ -81,4 +82,31 @@ MonoObject* ConvertContactRecordToCollision(const ContactRecord& record)
     }
     mono_field_set_value(collision, collisionFields[3], contacts);
     return collision;
+}
+
+MonoObject* ConvertControllerHitToManaged(const ControllerHitRecord& record)
+{
+    MonoManager* manager = GetMonoManagerPtr();
+    if (manager == nullptr || manager->GetCommonClasses().controllerColliderHit == nullptr)
+        return nullptr;
+    MonoClass* klass = manager->GetCommonClasses().controllerColliderHit;
+    // Controller, collider, point, normal, move direction, move length, script flag.
+    MonoClassField* fields[7];
+    if (!InstanceFields(klass, fields, 7))
+    {
+        VORTA_ERROR("The managed ControllerColliderHit doesn't hold the seven fields the engine fills.");
+        return nullptr;
+    }
+    MonoObject* hit = mono_object_new(mono_domain_get(), klass);
+    if (hit == nullptr)
+        return nullptr;
+    mono_field_set_value(hit, fields[0], GetManagedWrapperForInstanceID(record.controller));
+    mono_field_set_value(hit, fields[1], GetManagedWrapperForInstanceID(record.collider));
+    mono_field_set_value(hit, fields[2], const_cast<Vector3f*>(&record.point));
+    mono_field_set_value(hit, fields[3], const_cast<Vector3f*>(&record.normal));
+    mono_field_set_value(hit, fields[4], const_cast<Vector3f*>(&record.moveDirection));
+    mono_field_set_value(hit, fields[5], const_cast<float*>(&record.moveLength));
+    int32_t scriptFlag = 0;
+    mono_field_set_value(hit, fields[6], &scriptFlag);
+    return hit;
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Physics/PhysicsModule.h"
 
 #include "Runtime/Loading/EngineInitialization.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/CharacterJoint.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/ConfigurableJoint.h"
@@ -30,6 +31,7 @@ void RegisterPhysicsClasses()
     SphereCollider::EnrolClass();
     CapsuleCollider::EnrolClass();
     MeshCollider::EnrolClass();
+    CharacterController::EnrolClass();
     Vorta::Joint::EnrolClass();
     Vorta::FixedJoint::EnrolClass();
     Vorta::HingeJoint::EnrolClass();
