@@ -397,7 +397,10 @@ bool PackAtlas(const AtlasDescription& description, const std::string& contentFo
     out.key = key.value;
     if (cache != nullptr)
     {
-        cache->Store("atlas-pixels", key.value, SaveAtlasPixels(out));
+        // A builder that defers the pixels keeps its pages' files instead (the pixels are needed
+        // again only to make a lost one, and packing makes them as well).
+        if (!deferPixels)
+            cache->Store("atlas-pixels", key.value, SaveAtlasPixels(out));
         cache->Store("atlas", key.value, SaveAtlas(out));
     }
     return true;

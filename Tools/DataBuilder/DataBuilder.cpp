@@ -566,6 +566,12 @@ Texture2D* DataBuilder::CreateAtlasPage(const SceneDescription& scene, const Atl
 
 bool DataBuilder::IsStampCurrent(const BuiltFile& file, const std::string& path)
 {
+    uint64_t stamped = 0;
+    return ReadStamp(path, stamped) && stamped == file.cachedBytesKey;
+}
+
+bool DataBuilder::ReadStamp(const std::string& path, uint64_t& stampedKey)
+{
     uint64_t size = 0, time = 0;
     if (!FileSizeAndTime(path, size, time))
         return false;
@@ -577,7 +583,8 @@ bool DataBuilder::IsStampCurrent(const BuiltFile& file, const std::string& path)
             if (bytes.size() != sizeof stamp)
                 return false;
             std::memcpy(stamp, bytes.data(), sizeof stamp);
-            current = stamp[0] == file.cachedBytesKey && stamp[1] == size && stamp[2] == time;
+            current = stamp[1] == size && stamp[2] == time;
+            stampedKey = stamp[0];
             return true;
         },
         false);
@@ -1691,10 +1698,7 @@ bool DataBuilder::WriteFile(size_t fileIndex, const std::string& outputFolder)
     {
         InputHash hash;
         hash.Add(contents.data(), contents.size());
-        std::vector<uint8_t> kept(contents);
-        kept.resize(contents.size() + 8);
-        std::memcpy(kept.data() + contents.size(), &hash.value, 8);
-        m_Cache.Store("page-file", file.cachedBytesKey, kept);
+        m_Cache.Store("page-file", file.cachedBytesKey, contents, &hash.value, sizeof hash.value);
     }
     return WriteFileContents(file, path, contents);
 }
@@ -1703,9 +1707,12 @@ bool DataBuilder::WriteFileContents(const BuiltFile& file, const std::string& pa
                                     const std::vector<uint8_t>& contents)
 {
     // A file whose bytes would not change is left as it is (its time included), so what reads
-    // the Data folder sees only the files a change reached.
+    // the Data folder sees only the files a change reached. A page the cache stamped as made from
+    // other inputs is not read to find that out.
     std::error_code error;
-    if (std::filesystem::file_size(path, error) == contents.size() && !error)
+    uint64_t stamped = 0;
+    const bool otherInputs = file.cachedBytesKey != 0 && ReadStamp(path, stamped) && stamped != file.cachedBytesKey;
+    if (!otherInputs && std::filesystem::file_size(path, error) == contents.size() && !error)
     {
         std::vector<uint8_t> existing(contents.size());
         FILE* current = fopen(path.c_str(), "rb");

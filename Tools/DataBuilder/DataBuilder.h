@@ -131,6 +131,8 @@ private:
                                PackedAtlas& packed, size_t page, size_t level);
     // A cached file that is still what the Data folder holds (as the cache's stamp of it says).
     bool IsStampCurrent(const BuiltFile& file, const std::string& path);
+    // True when the cache stamped the file as it is now, with the key it was made from.
+    bool ReadStamp(const std::string& path, uint64_t& stampedKey);
     // Writes the bytes as the file unless it already holds them (then untouched).
     bool WriteFileContents(const BuiltFile& file, const std::string& path, const std::vector<uint8_t>& contents);
     void StampFile(const BuiltFile& file, const std::string& path);

@@ -8,9 +8,20 @@
 
 void InputHash::Add(const void* data, size_t size)
 {
+    // Eight bytes a step (pages run to tens of megabytes), then the rest one by one; the length
+    // goes in last, so that inputs differing only in trailing zeros differ.
     const auto* bytes = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < size; ++i)
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8)
+    {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes + i, 8);
+        value = (value ^ word) * 1099511628211ULL;
+        value ^= value >> 29;
+    }
+    for (; i < size; ++i)
         value = (value ^ bytes[i]) * 1099511628211ULL;
+    value = (value ^ uint64_t(size)) * 1099511628211ULL;
 }
 
 void InputHash::Add(const std::string& text)
@@ -79,6 +90,12 @@ bool DerivedCache::Has(const std::string& kind, uint64_t key) const
 
 void DerivedCache::Store(const std::string& kind, uint64_t key, const std::vector<uint8_t>& bytes)
 {
+    Store(kind, key, bytes, nullptr, 0);
+}
+
+void DerivedCache::Store(const std::string& kind, uint64_t key, const std::vector<uint8_t>& bytes, const void* tail,
+                         size_t tailSize)
+{
     if (m_Folder.empty())
         return;
     std::error_code error;
@@ -86,7 +103,8 @@ void DerivedCache::Store(const std::string& kind, uint64_t key, const std::vecto
     const std::string path = PathOf(kind, key);
     const std::string temporary = path + ".writing";
     FILE* out = std::fopen(temporary.c_str(), "wb");
-    const bool written = out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    const bool written = out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() &&
+                         (tailSize == 0 || std::fwrite(tail, 1, tailSize, out) == tailSize);
     const bool closed = out != nullptr && std::fclose(out) == 0;
     if (written && closed)
         std::filesystem::rename(temporary, path, error);

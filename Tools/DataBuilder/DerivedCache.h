@@ -11,7 +11,7 @@
 // artefact made by this one. Raise it whenever what an artefact holds or how it is made changes.
 constexpr const char* kDataBuilderVersion = "vorta-data-builder 2";
 
-// 64-bit FNV-1a over everything an artefact is made from.
+// A 64-bit FNV-1a-style hash over everything an artefact is made from, eight bytes a step.
 struct InputHash
 {
     uint64_t value = 14695981039346656037ULL;
@@ -37,6 +37,9 @@ public:
     bool Load(const std::string& kind, uint64_t key, const std::function<bool(const std::vector<uint8_t>&)>& take,
               bool counted = true);
     void Store(const std::string& kind, uint64_t key, const std::vector<uint8_t>& bytes);
+    // The bytes followed by a tail (a hash of them, say), without joining them first.
+    void Store(const std::string& kind, uint64_t key, const std::vector<uint8_t>& bytes, const void* tail,
+               size_t tailSize);
     // Whether an artefact of the key is kept (not whether it is intact: Load says that).
     bool Has(const std::string& kind, uint64_t key) const;
     bool IsEnabled() const { return !m_Folder.empty(); }
