@@ -297,6 +297,31 @@ public static class TestButton
         }
     }
 
+    // Without a camera above it, start-up takes the main camera, and the primary screen camera's
+    // engine camera before it.
+    public static void StartUpFallsBackToTheScreenCameraThenTheMainCamera()
+    {
+        using (Scene scene = new Scene(null))
+        {
+            scene.camera.gameObject.tag = "MainCamera";
+            GameObject screenObject = scene.Make("Screen camera");
+            Camera screenCamera = (Camera)screenObject.AddComponentOfType(typeof(Camera));
+            var cases = new[] {
+                new { what = "no screen camera", screen = false, expected = scene.camera },
+                new { what = "a screen camera", screen = true, expected = screenCamera },
+            };
+            foreach (var c in cases)
+            {
+                if (c.screen)
+                    screenObject.AddComponentGeneric<qirnScreenCamera>().settings = new qirnCameraSettings();
+                qirnButton bare = (qirnButton)scene.Make("Bare").AddComponentOfType(typeof(qirnButton));
+                BehaviourProbe.RunFrames(1);
+                Assert.IsTrue(bare.hitCamera == c.expected, c.what + ": the camera taken is " +
+                                                            (bare.hitCamera != null ? bare.hitCamera.name : "none"));
+            }
+        }
+    }
+
     public static void WithoutAnyCameraTheButtonSaysSoAndStaysIdle()
     {
         using (Scene scene = new Scene(b => b.heldScale = 1))

@@ -511,6 +511,33 @@ public static class TestLabels
                 SpriteTestKit.Destroy(cameraObject);
             }
 
+            // With no screen camera for the layer, the main camera's orthographic size or its half
+            // view height at the label's distance (10), over the font's orthographic size; the
+            // font's version is not checked there.
+            GameObject mainObject = new GameObject("Main camera");
+            try
+            {
+                mainObject.tag = "MainCamera";
+                mainObject.transform.position = new Vector3(0, 0, -6);
+                Camera main = mainObject.AddComponent("Camera") as Camera;
+                main.orthographicSize = 5;
+                main.fieldOfView = 90;
+                var mains = new[] {
+                    new { orthographic = true, scale = 2.5f }, new { orthographic = false, scale = 5f },
+                };
+                foreach (var m in mains)
+                {
+                    main.orthographic = m.orthographic;
+                    string what = m.orthographic ? "orthographic main camera" : "perspective main camera";
+                    Assert.AreEqual(0, SpriteTestKit.Errors(() => label.ScaleToPixels()).Count, what + ": no error");
+                    SpriteTestKit.AreNear(new Vector3(-m.scale, m.scale, m.scale), label.scale, 1e-4f, what);
+                }
+            }
+            finally
+            {
+                SpriteTestKit.Destroy(mainObject);
+            }
+
             // A font on an atlas answers for that atlas only; one without answers for any.
             qirnSpriteAtlas atlas = SpriteTestKit.AtlasOf("Atlas", null), other = SpriteTestKit.AtlasOf("Other", null);
             Assert.IsTrue(label.UsesAtlas(atlas) && label.UsesAtlas(null), "a font without atlas");
