@@ -195,3 +195,11 @@ bool PrepareCompiledCall(const ScriptingMethod& method)
         method.compiledCall = nullptr;
     return method.compiledEntry != nullptr;
 }
+
+bool RememberReceiverClass(const ScriptingMethod& method, MonoObject* object)
+{
+    if (mono_object_get_virtual_method(object, method.monoMethod) != method.monoMethod)
+        return false;
+    method.receiverVTable = object->vtable;
+    return true;
+}

@@ -93,20 +93,6 @@ InvocationArguments& EmptyArguments()
     return empty;
 }
 
-MonoObject* InvokeAndStore(ScriptingInvocationNoArgs& invocation, InvocationArguments& arguments,
-                           MonoObject** exception)
-{
-    *exception = nullptr;
-    MonoObject* result = RunScriptingMethod(*invocation.method, invocation.object, arguments.count,
-                                            arguments.arguments, exception);
-    if (*exception == nullptr)
-        return result;
-    invocation.exception = *exception;
-    if (invocation.logException)
-        LogManagedException(*exception, invocation.objectInstanceIDContextForException, "");
-    return nullptr;
-}
-
 bool InvocationArgumentsMatchMethod(const InvocationArguments& arguments, const ScriptingMethod* method)
 {
     MonoMethodSignature* signature = mono_method_signature(method->monoMethod);
@@ -129,7 +115,15 @@ bool InvocationArgumentsMatchMethod(const InvocationArguments& arguments, const 
 
 MonoObject* ScriptingInvocationNoArgs::InvokeWithException(MonoObject** slot)
 {
-    return InvokeAndStore(*this, EmptyArguments(), slot);
+    return InvokeWithArguments(EmptyArguments(), slot);
+}
+
+MonoObject* ScriptingInvocationNoArgs::StoreException(MonoObject* thrown)
+{
+    exception = thrown;
+    if (logException)
+        LogManagedException(thrown, objectInstanceIDContextForException, "");
+    return nullptr;
 }
 
 bool ScriptingInvocationNoArgs::Check()
@@ -156,12 +150,6 @@ bool ScriptingInvocationNoArgs::Check()
     return true;
 }
 
-MonoObject* ScriptingInvocationNoArgs::Invoke()
-{
-    MonoObject* slot = nullptr;
-    return InvokeWithException(&slot);
-}
-
 ScriptingInvocation::ScriptingInvocation(const char* ns, const char* klass, const char* methodName)
 {
     MonoManager* manager = GetMonoManagerPtr();
@@ -178,7 +166,7 @@ ScriptingInvocation::ScriptingInvocation(MonoClass* klass, const char* methodNam
 
 MonoObject* ScriptingInvocation::InvokeWithException(MonoObject** slot)
 {
-    return InvokeAndStore(*this, arguments, slot);
+    return InvokeWithArguments(arguments, slot);
 }
 
 bool ScriptingInvocation::Check()

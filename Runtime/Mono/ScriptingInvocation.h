@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Mono/ScriptingCompiledCalls.h"
 #include "Runtime/Mono/ScriptingTypes.h"
 
 #include <cstdint>
@@ -52,13 +53,30 @@ public:
     // logged with the context instance ID. The result is null when the call threw.
     virtual MonoObject* InvokeWithException(MonoObject** exception);
     virtual bool Check();
-    MonoObject* Invoke();
+    MonoObject* Invoke()
+    {
+        MonoObject* slot = nullptr;
+        return InvokeWithException(&slot);
+    }
 
     const ScriptingMethod* method = nullptr;
     MonoObject* object = nullptr;
     int objectInstanceIDContextForException = 0;
     bool logException = true;
     MonoObject* exception = nullptr;
+
+protected:
+    // The call with the given argument slots, inline so that a caller's call goes straight to
+    // the method's entry; a thrown exception goes to the out-of-line StoreException.
+    MonoObject* InvokeWithArguments(InvocationArguments& arguments, MonoObject** thrown)
+    {
+        *thrown = nullptr;
+        MonoObject* result = RunScriptingMethod(*method, object, arguments.count,
+                                                arguments.arguments, thrown);
+        return *thrown == nullptr ? result : StoreException(*thrown);
+    }
+    // Keeps the exception, logs it when asked to, and gives null.
+    MonoObject* StoreException(MonoObject* thrown);
 };
 
 // A prepared call with up to ten arguments.
@@ -72,6 +90,12 @@ public:
 
     MonoObject* InvokeWithException(MonoObject** exception) override;
     bool Check() override;
+    // As the base's, without the virtual call when the caller holds an invocation with arguments.
+    MonoObject* Invoke()
+    {
+        MonoObject* slot = nullptr;
+        return InvokeWithArguments(arguments, &slot);
+    }
 
     void AdjustArgumentCount();
     bool InvokeAndGetBool();

@@ -45,7 +45,8 @@ bool IsParameterlessInstanceSignature(MonoMethodSignature* signature)
 }
 
 // The runtime's invoke calls the method named; a thunk dispatches a virtual method on the object's
-// class. They agree when nothing can override it.
+// class. They agree when nothing can override it, and otherwise on objects of the classes that
+// do not override it (checked per call).
 bool CallsOnlyTheMethodNamed(MonoMethod* method)
 {
     uint32_t implementationFlags = 0;
@@ -108,14 +109,14 @@ ScriptingMethod* ScriptingMethodFactory_Mono::CreateMethod(MonoMethod* method)
     record->monoMethod = method;
     record->directEntry = IsParameterlessInstanceSignature(signature) ? GetCompiledMethodEntry(method) : nullptr;
     record->isInstance = signature != nullptr && mono_signature_is_instance(signature);
-    // A value type's instance methods take their object unboxed, and an overridable method is
-    // dispatched by a thunk: both keep the runtime's invoke.
+    record->overridable = record->isInstance && !CallsOnlyTheMethodNamed(method);
+    // A value type's instance methods take their object unboxed: they keep the runtime's invoke.
     int argumentCount = 0;
     if (record->directEntry == nullptr &&
         (!record->isInstance || !mono_class_is_valuetype(mono_method_get_class(method))))
     {
         ScriptingMethod::CompiledCall call = FindCompiledCall(signature, record->isInstance, argumentCount);
-        if (call != nullptr && CallsOnlyTheMethodNamed(method) && MethodMayRunThroughThunk(method))
+        if (call != nullptr && MethodMayRunThroughThunk(method))
         {
             record->compiledCall = call;
             record->compiledArgumentCount = static_cast<uint8_t>(argumentCount);

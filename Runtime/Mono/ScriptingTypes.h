@@ -30,6 +30,12 @@ struct ScriptingMethod
     mutable CompiledCall compiledCall = nullptr;
     mutable void* compiledEntry = nullptr;
     uint8_t compiledArgumentCount = 0;
+    // A virtual method that a subclass may override. Its thunk, direct or compiled, dispatches on
+    // the object's class, while the runtime's invoke calls this method: the thunk serves only
+    // objects whose class does not override it, the latest such class's vtable being remembered
+    // here.
+    bool overridable = false;
+    mutable MonoVTable* receiverVTable = nullptr;
 };
 
 // Search flags of method lookups; bits may be combined.

@@ -38,6 +38,8 @@ struct BenchTarget
     ScriptingMethod* empty;
     ScriptingMethod* takeObject;
     ScriptingMethod* takeFloat;
+    // Virtual, on an object whose class does not override it.
+    ScriptingMethod* takeObjectVirtual;
 };
 
 BenchTarget& Target()
@@ -51,6 +53,7 @@ BenchTarget& Target()
         made.empty = registry.GetMethod(klass, "Empty", kScriptingMethodInstanceOnly);
         made.takeObject = registry.GetMethod(klass, "TakeObject", kScriptingMethodInstanceOnly);
         made.takeFloat = registry.GetMethod(klass, "TakeFloat", kScriptingMethodInstanceOnly);
+        made.takeObjectVirtual = registry.GetMethod(klass, "TakeObjectVirtual", kScriptingMethodInstanceOnly);
         return made;
     }();
     return target;
@@ -90,6 +93,17 @@ void PreparedInvocationFloat(benchmark::State& state)
 }
 BENCHMARK(PreparedInvocationFloat)->Name("PreparedInvocation/Float");
 
+void PreparedInvocationVirtual(benchmark::State& state)
+{
+    BenchTarget& target = Target();
+    ScriptingInvocation invocation(target.takeObjectVirtual);
+    invocation.object = target.object;
+    invocation.arguments.AddObject(target.object);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(invocation.Invoke());
+}
+BENCHMARK(PreparedInvocationVirtual)->Name("PreparedInvocation/Virtual");
+
 template <class... Arguments>
 void RunThunk(benchmark::State& state, const ScriptingMethod* method, Arguments... arguments)
 {
@@ -112,6 +126,12 @@ BENCHMARK(RawUnmanagedThunkObject)->Name("RawUnmanagedThunk/Object");
 
 void RawUnmanagedThunkFloat(benchmark::State& state) { RunThunk(state, Target().takeFloat, 0.5f); }
 BENCHMARK(RawUnmanagedThunkFloat)->Name("RawUnmanagedThunk/Float");
+
+void RawUnmanagedThunkVirtual(benchmark::State& state)
+{
+    RunThunk(state, Target().takeObjectVirtual, Target().object);
+}
+BENCHMARK(RawUnmanagedThunkVirtual)->Name("RawUnmanagedThunk/Virtual");
 
 void RawRuntimeInvoke(benchmark::State& state)
 {
@@ -153,5 +173,6 @@ int main(int argc, char** argv)
     return bench::RunBenchmarksWithRatios(argc, argv,
                                           {{"PreparedInvocation", "RawUnmanagedThunk", 1.2},
                                            {"PreparedInvocation/Object", "RawUnmanagedThunk/Object", 1.2},
-                                           {"PreparedInvocation/Float", "RawUnmanagedThunk/Float", 1.2}});
+                                           {"PreparedInvocation/Float", "RawUnmanagedThunk/Float", 1.2},
+                                           {"PreparedInvocation/Virtual", "RawUnmanagedThunk/Virtual", 1.2}});
 }

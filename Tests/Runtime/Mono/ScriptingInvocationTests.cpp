@@ -135,8 +135,8 @@ std::string LastRecorded()
 }
 
 // Methods with arguments run through compiled calls of their signatures: the arguments arrive as
-// the runtime's invoke passes them and the result comes back the same. A virtual method keeps the
-// runtime's invoke, which calls the method named even on an object whose class overrides it.
+// the runtime's invoke passes them and the result comes back the same. A virtual method called on
+// an object whose class overrides it still runs the method named, as the runtime's invoke does.
 TEST_F(ScriptingInvocationTest, CompiledCallsPassArgumentsAndResultsAsTheRuntimeInvokeDoes)
 {
     MonoObject* target = TargetWithValue("InvocationTarget", 4);
@@ -155,7 +155,7 @@ TEST_F(ScriptingInvocationTest, CompiledCallsPassArgumentsAndResultsAsTheRuntime
         {"Repeat", target, [](InvocationArguments& a) { a.AddString("ab"); a.AddInt(2); }, "abab4", true},
         {"Repeat", target, [](InvocationArguments& a) { a.AddString("ab"); a.AddInt(-1); }, "4", true},
         {"Repeat", derived, [](InvocationArguments& a) { a.AddString("x"); a.AddInt(1); }, "x9", true},
-        {"Kind", derived, [](InvocationArguments& a) { a.AddString(">"); a.AddInt(1); }, ">base", false},
+        {"Kind", derived, [](InvocationArguments& a) { a.AddString(">"); a.AddInt(1); }, ">base", true},
         {"Scale", nullptr, [](InvocationArguments& a) { a.AddFloat(1.5f); a.AddBoolean(true); }, "-4.50", true},
         {"Scale", nullptr, [](InvocationArguments& a) { a.AddFloat(-0.25f); a.AddBoolean(false); }, "-0.75", true},
         {"Record", target, [&](InvocationArguments& a) { a.AddObject(other); a.AddFloat(2.5f); }, "7/2.5/4", true},
@@ -186,6 +186,46 @@ TEST_F(ScriptingInvocationTest, CompiledCallsPassArgumentsAndResultsAsTheRuntime
         }
     }
     EXPECT_NE(nullptr, Method("InvocationTarget", "Repeat")->compiledEntry) << "made on the first call";
+}
+
+// A thunk dispatches on the object's class; a virtual method's thunk serves the classes that do not
+// override it, and the runtime's invoke the others. Receivers alternate so that a class remembered
+// from one call cannot serve the next.
+TEST_F(ScriptingInvocationTest, OverridableMethodsRunTheMethodNamedWhateverTheReceiver)
+{
+    const ScriptingMethod* kind = Method("InvocationTarget", "Kind");
+    const ScriptingMethod* recordKind = Method("InvocationTarget", "RecordKind");
+    ASSERT_NE(nullptr, kind->compiledCall);
+    ASSERT_NE(nullptr, recordKind->directEntry);
+    MonoObject* base = TargetWithValue("InvocationTarget", 3);
+    MonoObject* plain = TargetWithValue("PlainDerivedInvocationTarget", 4);
+    MonoObject* overriding = TargetWithValue("DerivedInvocationTarget", 5);
+    struct Case
+    {
+        MonoObject* receiver;
+        const char* kind;
+        const char* recorded;
+    };
+    const Case cases[] = {
+        {base, "-base", "base 3"},    {overriding, "-base", "base 10"}, {plain, "-base", "base 6"},
+        {overriding, "-base", "base 10"}, {base, "-base", "base 3"}, {plain, "-base", "base 6"},
+    };
+    for (const Case& c : cases)
+    {
+        ScriptingInvocation withArguments(kind);
+        withArguments.object = c.receiver;
+        withArguments.arguments.AddString("-");
+        withArguments.arguments.AddInt(1);
+        MonoObject* result = withArguments.Invoke();
+        ASSERT_NE(nullptr, result);
+        EXPECT_EQ(c.kind, ScriptingStringToUTF8(reinterpret_cast<MonoString*>(result))) << c.recorded;
+
+        ScriptingInvocationNoArgs withoutArguments(recordKind);
+        withoutArguments.object = c.receiver;
+        withoutArguments.Invoke();
+        EXPECT_EQ(nullptr, withoutArguments.exception);
+        EXPECT_EQ(c.recorded, LastRecorded());
+    }
 }
 
 TEST_F(ScriptingInvocationTest, CompiledCallsAreOnlyMadeForSignaturesTheyPass)

@@ -7,6 +7,7 @@ namespace MonoBench
         public void Empty() { }
         public void TakeObject(object value) { }
         public void TakeFloat(float value) { }
+        public virtual void TakeObjectVirtual(object value) { }
     }
 
     public static class InternalCallLoop

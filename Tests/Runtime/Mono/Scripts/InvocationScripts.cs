@@ -89,10 +89,27 @@ namespace MonoTests
                 total += i;
             throw new InvalidOperationException(message + " " + total);
         }
+
+        public virtual void RecordKind()
+        {
+            int total = 0;
+            for (int i = 0; i < value; i++)
+                total += i;
+            lastRecorded = "base " + total;
+        }
+    }
+
+    public class PlainDerivedInvocationTarget : InvocationTarget
+    {
     }
 
     public class DerivedInvocationTarget : InvocationTarget
     {
+        public override void RecordKind()
+        {
+            lastRecorded = "derived";
+        }
+
         public override string Kind(string prefix, int count)
         {
             string kind = prefix;
