@@ -4,6 +4,7 @@
 #include "Runtime/Core/Math/Matrix3x3.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Physics/JointSupport.h"
+#include "Runtime/Physics/Rigidbody.h"
 
 #include <algorithm>
 #include <cmath>

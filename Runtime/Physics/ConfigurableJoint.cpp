@@ -3,6 +3,7 @@
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Physics/JointSupport.h"
+#include "Runtime/Physics/Rigidbody.h"
 
 namespace Vorta
 {
