@@ -41,6 +41,24 @@ function(vorta_lighten_program_debug_info name)
   endif()
 endfunction()
 
+# The test programs' own code (the test sources, their support and the shared test headers) is
+# compiled with -Og instead of the build type's -O2: code generation is most of a test unit's
+# compile time, and with -Og a test unit compiles in about a third less time. The engine's
+# libraries, which the tests run, and the benchmarks keep the build type's level. A test's results
+# do not depend on it (neither level uses fast-math, and the baseline x86-64 target has no fused
+# multiply-add), and the warnings stay those of the build without precompiled headers: the only
+# flow-sensitive ones GCC gave at -O2 were its false -Warray-bounds reports on strings joined under
+# a precompiled header. -DVORTA_TEST_FULL_OPTIMIZATION=ON compiles the tests at the build type's
+# level too.
+option(VORTA_TEST_FULL_OPTIMIZATION "Compile the test programs' own code at the build type's optimisation level" OFF)
+
+function(vorta_optimize_test_code_for_compile_time name)
+  if(NOT VORTA_TEST_FULL_OPTIMIZATION AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(${name} PRIVATE
+      $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CONFIG:RelWithDebInfo,Release,MinSizeRel>>:-Og>)
+  endif()
+endfunction()
+
 # One static library per source folder, built from every source file in it
 # (sub-folders included), so that adding a file needs no build-file edit.
 function(vorta_add_library name)
@@ -236,6 +254,7 @@ function(vorta_precompile_test_headers name)
     target_link_libraries(VortaTestHeaders PRIVATE VortaModules VortaPlatformHost GTest::gtest GTest::gmock)
     target_precompile_headers(VortaTestHeaders PRIVATE ${VORTA_TEST_PCH_HEADERS})
     vorta_lighten_program_debug_info(VortaTestHeaders)
+    vorta_optimize_test_code_for_compile_time(VortaTestHeaders)
     vorta_add_leak_check_suppressions(VortaTestHeaders)
   endif()
   target_precompile_headers(${name} REUSE_FROM VortaTestHeaders)
@@ -249,6 +268,7 @@ function(vorta_add_test_program name)
   vorta_use_jumbo_units(${name})
   vorta_precompile_test_headers(${name})
   vorta_lighten_program_debug_info(${name})
+  vorta_optimize_test_code_for_compile_time(${name})
   vorta_add_leak_check_suppressions(${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   # The shared entry installs the host's services and registers the modules.
