@@ -137,9 +137,16 @@ endfunction()
 # (so runs are that long on average), after twice that many sources, after a using-directive,
 # and around a source kept apart. Adding a source changes the run it joins (and, where that run
 # is at its longest, the next ones up to a hash boundary), never the others.
+#
+# A source in a jumbo unit also sees the headers the sources before it include: a missing #include
+# there breaks only the build without jumbo units. So each source after a run's first is checked
+# on its own too, with its target's flags and precompiled headers (syntax only, no code, no
+# warnings: a target <name>OwnIncludes). A standard header the precompiled headers hold is not
+# checked this way. -DVORTA_CHECK_JUMBO_SOURCES=OFF leaves the check out.
 option(VORTA_JUMBO_TESTS "Compile the test programs' sources in jumbo units" ON)
 option(VORTA_JUMBO_LIBRARIES "Compile the engine libraries' sources in jumbo units" ON)
 set(VORTA_JUMBO_SIZE 8 CACHE STRING "Average number of sources in a jumbo unit")
+option(VORTA_CHECK_JUMBO_SOURCES "Check that each source in a jumbo unit compiles with its own includes" ON)
 
 # Writes the jumbo unit of the run in the caller's `run`, appends it (or the run's one source)
 # to the caller's `units`, and empties the run.
@@ -165,9 +172,60 @@ macro(vorta_end_jumbo_run name)
       set_source_files_properties(${unit} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
     endif()
     list(APPEND units ${unit})
+    # The run's first source sees only its own includes in the unit too.
+    list(SUBLIST run 1 -1 later_members)
+    list(TRANSFORM later_members PREPEND ${PROJECT_SOURCE_DIR}/)
+    list(APPEND joined ${later_members})
   endif()
   set(run)
 endmacro()
+
+# The own-includes check of the target's sources in `members`: an object library compiling each
+# with the target's usage requirements and flags, through a launcher that only checks its syntax.
+function(vorta_check_jumbo_sources_alone name members)
+  if(NOT VORTA_CHECK_JUMBO_SOURCES OR NOT members OR NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    return()
+  endif()
+  # A source in several targets (the tests' shared entry) is checked once.
+  get_property(checked GLOBAL PROPERTY VORTA_SOURCES_CHECKED_ALONE)
+  list(REMOVE_ITEM members ${checked})
+  if(NOT members)
+    return()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY VORTA_SOURCES_CHECKED_ALONE ${members})
+  set(check ${name}OwnIncludes)
+  add_library(${check} OBJECT ${members})
+  foreach(property LINK_LIBRARIES COMPILE_DEFINITIONS COMPILE_OPTIONS INCLUDE_DIRECTORIES COMPILE_FEATURES
+                   MANUALLY_ADDED_DEPENDENCIES)
+    get_target_property(value ${name} ${property})
+    if(value)
+      if(property STREQUAL "LINK_LIBRARIES")
+        target_link_libraries(${check} PRIVATE ${value})
+      elseif(property STREQUAL "MANUALLY_ADDED_DEPENDENCIES")
+        add_dependencies(${check} ${value})
+      else()
+        set_property(TARGET ${check} PROPERTY ${property} ${value})
+      endif()
+    endif()
+  endforeach()
+  # With the target's precompiled headers (they hold only standard and GoogleTest headers), which
+  # GCC takes only with the code model they were made for: a program's position-independent
+  # executable code.
+  get_target_property(type ${name} TYPE)
+  if(type STREQUAL "EXECUTABLE" AND CMAKE_POSITION_INDEPENDENT_CODE)
+    set_target_properties(${check} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(${check} PRIVATE -fPIE)
+  endif()
+  get_target_property(reused ${name} PRECOMPILE_HEADERS_REUSE_FROM)
+  get_target_property(own ${name} PRECOMPILE_HEADERS)
+  if(reused)
+    target_precompile_headers(${check} REUSE_FROM ${reused})
+  elseif(own)
+    target_precompile_headers(${check} REUSE_FROM ${name})
+  endif()
+  set_target_properties(${check} PROPERTIES
+    CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/syntax-only-launcher)
+endfunction()
 
 # Replaces the target's sources below `root` by its jumbo units. Runs once the folder's build
 # file has been read, so that sources added to the target after its creation join too.
@@ -180,6 +238,7 @@ function(vorta_make_jumbo_units name root)
   get_target_property(folder ${name} SOURCE_DIR)
   set(units)
   set(run)
+  set(joined)
   foreach(source ${sources})
     set(path ${source})
     if(NOT IS_ABSOLUTE "${path}")
@@ -211,6 +270,7 @@ function(vorta_make_jumbo_units name root)
   endforeach()
   vorta_end_jumbo_run(${name})
   set_property(TARGET ${name} PROPERTY SOURCES ${units})
+  vorta_check_jumbo_sources_alone(${name} "${joined}")
 endfunction()
 
 set(VORTA_TESTS_DIR ${PROJECT_SOURCE_DIR}/Tests)
