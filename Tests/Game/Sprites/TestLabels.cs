@@ -339,7 +339,8 @@ public static class TestLabels
 
     // The incremental rebuild follows the font's kind: a channel-packed font's glyph masks and a
     // gradient font's second texture coordinates reach the mesh on a text change, and a change of
-    // font to another kind is drawn right without a capacity change.
+    // font to another kind is drawn right without a capacity change; a full build sends the
+    // gradient coordinates as well.
     public static void IncrementalRebuildsFollowTheFontsKind()
     {
         WithFont(plain =>
@@ -386,6 +387,11 @@ public static class TestLabels
                     SpriteTestKit.AreNear(new Vector2(0, 0), uv2[0], 1e-6f, s.what + ": row 0 for the first glyph");
                     SpriteTestKit.AreNear(new Vector2(s.row, 0), uv2[4], 1e-6f, s.what + ": the coded row for the second");
                 }
+                // A full build on the gradient font sends them too.
+                label.maxCharacters = 3;
+                qirnLabelMesh.Commit();
+                Assert.AreEqual(12, label.mesh.uv2.Length, "a full build: second texture coordinates for the new capacity");
+                SpriteTestKit.AreNear(new Vector2(0.5f, 0), label.mesh.uv2[4], 1e-6f, "a full build: the coded row");
             }
             finally
             {
