@@ -203,7 +203,9 @@ public static class TestButton
     }
 
     // The tweens and the pressed wait measure real time, so they run with the game paused. Each
-    // frame sleeps 10 ms: the finger, lifted at frame 20, has been down for 0.2 s or more.
+    // frame sleeps 10 ms: the finger, lifted at frame 20, has been down for 0.2 s or more. Each
+    // wait starts inside a frame, so it is timed from the end of the frame before: the frame's
+    // own work, long on a loaded machine, would otherwise be taken off the wait.
     public static void TweensAndThePressedWaitRunOnRealTime()
     {
         using (Scene scene = new Scene(null))
@@ -211,6 +213,7 @@ public static class TestButton
             Time.timeScale = 0;
             var times = new List<float>();
             var scales = new List<float>();
+            float beforePress = Time.realtimeSinceStartup;
             List<string> frames = Frames(scene, "0 0 began " + At(kOnButton) + "\n20 0 ended " + At(kOnButton) + "\n", 200, f =>
             {
                 times.Add(Time.realtimeSinceStartup);
@@ -220,11 +223,11 @@ public static class TestButton
             int down = frames.FindIndex(f => f.StartsWith("down"));
             int click = frames.FindIndex(f => f.StartsWith("up, pressed"));
             int lifted = frames.FindIndex(f => f.EndsWith("lifted"));
-            Assert.IsTrue(down > 0 && times[down] - times[0] >= 0.045f, "the down step waits for the 0.05 s tween: frame " + down);
+            Assert.IsTrue(down > 0 && times[down] - beforePress >= 0.045f, "the down step waits for the 0.05 s tween: frame " + down);
             Assert.AreEqual(1.1f, scales[down], "to the held scale");
-            Assert.IsTrue(click > 20 && times[click] - times[20] >= 0.045f, "the click waits for the tween back: frame " + click);
+            Assert.IsTrue(click > 20 && times[click] - times[19] >= 0.045f, "the click waits for the tween back: frame " + click);
             Assert.AreEqual(1.0f, scales[click], "to the base scale");
-            Assert.IsTrue(lifted > click && times[lifted] - times[click] >= 0.1f - 0.01f,
+            Assert.IsTrue(lifted > click && times[lifted] - times[click - 1] >= 0.1f - 0.01f,
                           "the pressed sprite stays for the 0.1 s hold delay: frames " + click + " to " + lifted);
             Assert.AreEqual(0.0f, Time.deltaTime, "all while the game's time stood");
         }
