@@ -11,6 +11,8 @@ public static class qirnUIClock
     // Real time is read in double precision from a stopwatch started at Reset: the engine's
     // float real-time clock resolves only tens of milliseconds after days of uptime.
     static readonly Stopwatch s_Watch = new Stopwatch();
+    // Replaces the stopwatch as the source of real seconds: tests step the clock exactly with it.
+    internal static System.Func<double> realTimeSource;
     static double previousRealTime;
     static float frameTime = 1.0f / 60.0f;
 
@@ -20,7 +22,7 @@ public static class qirnUIClock
     {
         s_Watch.Reset();
         s_Watch.Start();
-        previousRealTime = 0.0;
+        previousRealTime = RealSeconds();
         frameTime = Time.maximumDeltaTime;
     }
 
@@ -28,12 +30,17 @@ public static class qirnUIClock
     {
         if (!s_Watch.IsRunning)
             s_Watch.Start();
-        double now = s_Watch.Elapsed.TotalSeconds;
+        double now = RealSeconds();
         float scale = Time.timeScale;
         if (scale < 0.001f)
             frameTime = Mathf.Min(kMaxPausedFrame, (float)(now - previousRealTime));
         else
             frameTime = Time.deltaTime / scale;
         previousRealTime = now;
+    }
+
+    static double RealSeconds()
+    {
+        return realTimeSource != null ? realTimeSource() : s_Watch.Elapsed.TotalSeconds;
     }
 }

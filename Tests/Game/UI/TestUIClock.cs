@@ -165,25 +165,49 @@ public static class TestUIClock
                 qirnUIPointerManager.Instance.AfterInput += () => {};
                 Time.timeScale = 0;
                 rig.Step();
+                // Real time stepped by the test: the animator may run before the manager in a
+                // frame and then plays the clock's value of the frame before, so the steps are
+                // checked where that order cannot matter.
+                double now = 1000.0;
+                qirnUIClock.realTimeSource = () => now;
+                qirnUIClock.Reset();
+                now += 0.05;
+                rig.Step();
+                now += 0.05;
+                rig.Step();
+                for (int frame = 0; frame < 6; ++frame)
+                {
+                    now += 0.05;
+                    SpriteTestKit.AreNear(0.05f, rig.Step(), 1e-5f, "paused, frame " + frame + ": the real 0.05 s");
+                }
+                float start = rig.animator.clipTime;
+                now += 0.25;
+                float longFrame = rig.Step();
+                now += 0.05;
+                longFrame += rig.Step();
+                SpriteTestKit.AreNear(0.06666667f + 0.05f, longFrame, 1e-5f, "a frame of 0.25 s plays 1/15 s of it");
+                Assert.AreEqual((int)(rig.animator.clipTime) % 10, rig.animator.CurrentFrame, "the frame follows the clip time");
+                Assert.IsTrue(rig.animator.clipTime > start, "the clip moved on");
+
+                // On the real stopwatch: never more clip than real time, at most 1/15 s a frame.
+                qirnUIClock.realTimeSource = null;
+                qirnUIClock.Reset();
+                rig.Step();
                 // The watch spans the frame whose clock tick starts the measured play.
                 Stopwatch watch = Stopwatch.StartNew();
                 rig.Step();
-                float start = rig.animator.clipTime;
+                start = rig.animator.clipTime;
                 var steps = new List<float>();
-                while (watch.Elapsed.TotalSeconds < 0.5)
+                while (watch.Elapsed.TotalSeconds < 0.3)
                 {
                     Thread.Sleep(15);
                     steps.Add(rig.Step());
                 }
                 double real = watch.Elapsed.TotalSeconds;
                 float played = (rig.animator.clipTime - start) / 10;
-                // A frame longer than 1/15 s (a loaded machine) plays only 1/15 s of it.
-                bool capped = steps.Exists(step => step >= 0.06666667f - 1e-6f);
-                Assert.IsTrue(played <= real + 0.001 && (capped || played >= real - 0.05),
-                              "paused: " + played + " s of clip in " + real + " s of real time");
+                Assert.IsTrue(played <= real + 0.001 && played > 0, "paused: " + played + " s of clip in " + real + " s of real time");
                 foreach (float step in steps)
                     Assert.IsTrue(step > 0 && step <= 0.06666667f + 1e-6f, "each step at most 1/15 s: " + step);
-                Assert.AreEqual((int)(rig.animator.clipTime) % 10, rig.animator.CurrentFrame, "the frame follows the clip time");
 
                 // The animator may run before the manager in a frame, and then plays the clock's
                 // value of the frame before.
@@ -193,6 +217,7 @@ public static class TestUIClock
             }
             finally
             {
+                qirnUIClock.realTimeSource = null;
                 Time.timeScale = scaleBefore;
                 UITestKit.Destroy(new[] { ManagerObject() });
             }
