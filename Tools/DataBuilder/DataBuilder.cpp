@@ -37,6 +37,7 @@
 
 #include <fstream>
 #include "Tools/DataBuilder/SerializedFieldWriter.h"
+#include "Tools/DataBuilder/SoundConversion.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <algorithm>
@@ -1574,12 +1575,24 @@ bool DataBuilder::BuildAudioClip(const AudioClipDescription& description, const 
     std::string extension = std::filesystem::path(description.file).extension().string();
     for (char& c : extension)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const int type = extension == ".wav" ? 20 : extension == ".ogg" ? 14 : extension == ".mp3" ? 13 : 0;
+    int type = extension == ".wav" ? 20 : extension == ".ogg" ? 14 : extension == ".mp3" ? 13 : 0;
     if (type == 0)
     {
         VORTA_ERROR("%s.file: %s is not a WAV, Ogg Vorbis or MP3 file (by its extension)", where.c_str(),
                     description.file.c_str());
         return false;
+    }
+    if (!std::isnan(description.vorbisQuality))
+    {
+        if (type != 20)
+        {
+            VORTA_ERROR("%s.vorbisQuality: only a WAV source is encoded as Ogg Vorbis; %s is not one", where.c_str(),
+                        description.file.c_str());
+            return false;
+        }
+        if (!EncodeVorbisClip(description, where, bytes))
+            return false;
+        type = 14;
     }
     clip.Reset();
     clip.SetName(description.name.c_str());
@@ -1599,6 +1612,46 @@ bool DataBuilder::BuildAudioClip(const AudioClipDescription& description, const 
         return true;
     }
     clip.SetStoredData(bytes.data(), bytes.size(), type, 0, description.loadType);
+    return true;
+}
+
+bool DataBuilder::EncodeVorbisClip(const AudioClipDescription& description, const std::string& where,
+                                   std::vector<uint8_t>& bytes)
+{
+    // Encoding is the slow part of a sound: kept in the cache under the source and the quality.
+    InputHash key;
+    key.Add(std::string(kDataBuilderVersion));
+    key.Add(std::string("vorbis"));
+    key.Add(double(description.vorbisQuality));
+    key.Add(bytes.data(), bytes.size());
+    std::vector<uint8_t> encoded;
+    if (m_Cache.Load("sound", key.value, [&encoded](const std::vector<uint8_t>& saved) {
+            PcmSound check;
+            std::string ignored;
+            // A damaged artefact counts as absent: it must still decode.
+            if (!DecodeOggVorbis(saved, check, ignored))
+                return false;
+            encoded = saved;
+            return true;
+        }))
+    {
+        bytes = std::move(encoded);
+        return true;
+    }
+    PcmSound sound;
+    std::string error;
+    if (!ReadWav16(bytes, sound, error))
+    {
+        VORTA_ERROR("%s.file: %s: %s", where.c_str(), description.file.c_str(), error.c_str());
+        return false;
+    }
+    if (!EncodeOggVorbis(sound, description.vorbisQuality, kVorbisStreamSerial, encoded, error))
+    {
+        VORTA_ERROR("%s.vorbisQuality: %s", where.c_str(), error.c_str());
+        return false;
+    }
+    m_Cache.Store("sound", key.value, encoded);
+    bytes = std::move(encoded);
     return true;
 }
 

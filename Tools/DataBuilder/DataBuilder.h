@@ -133,6 +133,11 @@ private:
     bool IsStampCurrent(const BuiltFile& file, const std::string& path);
     // True when the cache stamped the file as it is now, with the key it was made from.
     bool ReadStamp(const std::string& path, uint64_t& stampedKey);
+    // The WAV source's bytes replaced by their Ogg Vorbis encoding (from the cache when kept).
+    bool EncodeVorbisClip(const AudioClipDescription& description, const std::string& where,
+                          std::vector<uint8_t>& bytes);
+    // Every encoded clip is one logical stream of this serial: the same sound, the same bytes.
+    static constexpr int kVorbisStreamSerial = 1;
     // Writes the bytes as the file unless it already holds them (then untouched).
     bool WriteFileContents(const BuiltFile& file, const std::string& path, const std::vector<uint8_t>& contents);
     void StampFile(const BuiltFile& file, const std::string& path);

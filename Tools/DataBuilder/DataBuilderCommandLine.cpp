@@ -59,7 +59,7 @@ bool Build(const ProjectDescription& project, const std::string& outputFolder, c
     for (const std::string& report : builder.GetReports())
         PrintConsole("vorta-data-builder: %s\n", report.c_str());
     if (!cacheFolder.empty())
-        PrintConsole("vorta-data-builder: %zu atlases and fonts made, %zu taken from %s\n",
+        PrintConsole("vorta-data-builder: %zu atlases, fonts and sounds made, %zu taken from %s\n",
                      builder.GetCache().GetMisses(), builder.GetCache().GetHits(), cacheFolder.c_str());
     PrintConsole("vorta-data-builder: %zu files with %zu objects in %s (%zu written, %zu unchanged)\n",
                  builder.GetFiles().size(), objects, outputFolder.c_str(), builder.GetFilesWritten(),

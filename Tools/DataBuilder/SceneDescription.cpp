@@ -493,7 +493,7 @@ public:
             const Json& entry = value[i];
             AudioClipDescription clip;
             clip.where = at;
-            if (!OnlyKeys(entry, at, {"name", "file", "loadType", "3D"}))
+            if (!OnlyKeys(entry, at, {"name", "file", "loadType", "3D", "vorbisQuality"}))
                 return false;
             if (!entry.contains("name") || !String(entry["name"], at + ".name", clip.name, false))
                 return entry.contains("name") ? false : Fail(at, "an audio clip needs a \"name\"");
@@ -510,6 +510,13 @@ public:
             }
             if (entry.contains("3D") && !Bool(entry["3D"], at + ".3D", clip.is3D))
                 return false;
+            if (entry.contains("vorbisQuality"))
+            {
+                const Json& quality = entry["vorbisQuality"];
+                if (!quality.is_number() || !(quality.get<double>() >= -0.1 && quality.get<double>() <= 1.0))
+                    return Fail(at + ".vorbisQuality", "expected a Vorbis quality from -0.1 to 1.0");
+                clip.vorbisQuality = quality.get<float>();
+            }
             for (const AudioClipDescription& other : out)
                 if (other.name == clip.name)
                     return Fail(at + ".name", "a second audio clip is named \"" + clip.name + "\"");

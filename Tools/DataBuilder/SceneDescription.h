@@ -8,6 +8,7 @@
 
 #include <map>
 #include <array>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,8 @@ struct AudioClipDescription
     std::string file;
     int loadType = 0;
     bool is3D = false;
+    // A 16-bit WAV source is held as Ogg Vorbis at this quality (-0.1 .. 1.0); NaN keeps the bytes.
+    float vorbisQuality = std::numeric_limits<float>::quiet_NaN();
     std::string where;
 };
 

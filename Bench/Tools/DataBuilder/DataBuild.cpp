@@ -1,8 +1,10 @@
 // A full Data build from an empty cache of generated content the size of the game's (two scenes,
-// 100 prefabs, eight atlases of one 2048 x 2048 page each, three bitmap fonts) against incremental
-// builds after one sprite image or one prefab field changed, each the data builder's own command
+// 100 prefabs, eight atlases of one 2048 x 2048 page each, three bitmap fonts, forty sounds and
+// three music loops held as Ogg Vorbis) against incremental builds after one sprite image, one
+// sound or one prefab field changed, each the data builder's own command
 // line run as a process, as CMake and ./run.sh run it.
 #include "Tools/ContentGenerator/ContentGenerator.h"
+#include "Tools/DataBuilder/SoundConversion.h"
 
 #include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Runtime/Textures/PNGEncoding.h"
@@ -28,6 +30,12 @@ void WriteText(const fs::path& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
+void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
 void WritePng(const fs::path& path, const GeneratedImage& image)
 {
     fs::create_directories(path.parent_path());
@@ -43,6 +51,7 @@ struct Project
 {
     fs::path root;
     GeneratedImage changing; // the image an incremental build changes
+    GeneratedSound changingSound;
     int changes = 0;
 
     // VORTA_BENCH_PROJECT names a folder to make the project in and keep (for profiling one
@@ -86,6 +95,28 @@ struct Project
              "shader": "Sprites/Default"},
             {"name": "Digits", "system": "truetype/dejavu/DejaVuSans.ttf", "size": 96, "characters": "0123456789",
              "shader": "Sprites/Default"}])";
+        // Forty effects and three music loops from the generator's seeds, held as Ogg Vorbis.
+        std::string clips;
+        int effects = 0, music = 0;
+        for (uint64_t seed = 1; effects < 40 || music < 3; ++seed)
+            for (GeneratedSound& sound : GenerateSounds(seed))
+            {
+                const bool loop = sound.name.rfind("Music/", 0) == 0;
+                const std::string stem = sound.name.substr(sound.name.find('/') + 1);
+                if ((loop && music >= 3) || (!loop && effects >= 40))
+                    continue;
+                ++(loop ? music : effects);
+                const std::string file = "Sounds/" + std::to_string(seed) + "/" + stem + ".wav";
+                WriteBytes(content / file, WriteWav16(sound.sound));
+                if (changingSound.sound.samples.empty())
+                {
+                    changingSound = sound;
+                    changingSound.name = file;
+                }
+                clips += std::string(clips.empty() ? "" : ",") + "{\"name\": \"" + std::to_string(seed) + "_" + stem +
+                         "\", \"file\": \"" + file + "\", \"vorbisQuality\": 0.4" +
+                         (loop ? ", \"loadType\": 2" : "") + "}";
+            }
         // 100 prefabs, placed 50 to a scene.
         std::string placedA, placedB;
         for (int p = 0; p < 100; ++p)
@@ -97,7 +128,8 @@ struct Project
             placed += std::string(placed.empty() ? "" : ",") + "{\"prefab\": \"Fish/F" + std::to_string(p) + "\"}";
         }
         WriteText(content / "Scenes/A.json", "{\"shaders\": [{\"file\": \"Shaders/Sprite.shader\"}], \"atlases\": [" +
-                                                 atlases + "], \"bitmapFonts\": " + fonts + ", \"gameObjects\": [" +
+                                                 atlases + "], \"bitmapFonts\": " + fonts + ", \"audioClips\": [" +
+                                                 clips + "], \"gameObjects\": [" +
                                                  placedA + "]}");
         WriteText(content / "Scenes/B.json", "{\"gameObjects\": [" + placedB + "]}");
         WriteText(content / "Project.json", R"({"globalManagers": [{"class": "PlayerSettings"}, {"class": "InputManager"},
@@ -167,6 +199,20 @@ void AfterOneSpriteImage(benchmark::State& state)
     }
 }
 
+// One sample of one sound takes a value it has not had, so that sound is encoded again.
+void AfterOneSound(benchmark::State& state)
+{
+    Project& project = TheProject();
+    project.Build();
+    for (auto _ : state)
+    {
+        PcmSound sound = project.changingSound.sound;
+        sound.samples[sound.samples.size() / 2] = int16_t(sound.samples[sound.samples.size() / 2] + ++project.changes);
+        WriteBytes(project.root / "Content" / project.changingSound.name, WriteWav16(sound));
+        state.SetIterationTime(project.Build());
+    }
+}
+
 // One field of one prefab changes.
 void AfterOnePrefabField(benchmark::State& state)
 {
@@ -183,6 +229,7 @@ void AfterOnePrefabField(benchmark::State& state)
 
 BENCHMARK(FullBuild)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(AfterOneSpriteImage)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(AfterOneSound)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(AfterOnePrefabField)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 } // namespace
 

@@ -1,0 +1,196 @@
+// Sounds of a scene as the builder stores them: a WAV source kept as it is, or encoded as Ogg
+// Vorbis (in every load type, the streamed one into the level's resource file), the encoding
+// taken from the cache while its source and quality are unchanged.
+#include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/SoundConversion.h"
+
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Core/Object.h"
+#include "Tests/Runtime/Core/FileTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Tools/DataBuilder/BuilderScriptRuntime.h"
+#include "Tests/Tools/DataBuilder/BuiltFileReading.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A second of a 440 Hz tone at half of full scale, mono.
+PcmSound Tone()
+{
+    PcmSound sound{1, 22050, {}};
+    for (int f = 0; f < 22050; ++f)
+        sound.samples.push_back(int16_t(std::lround(16000.0 * std::sin(2 * M_PI * 440.0 * f / 22050.0))));
+    return sound;
+}
+
+double SignalToNoiseOf(const PcmSound& source, const PcmSound& decoded)
+{
+    double signal = 0, noise = 0;
+    for (size_t i = 0; i < source.samples.size() && i < decoded.samples.size(); ++i)
+    {
+        signal += double(source.samples[i]) * source.samples[i];
+        const double difference = double(source.samples[i]) - decoded.samples[i];
+        noise += difference * difference;
+    }
+    return 10.0 * std::log10(signal / std::max(noise, 1.0));
+}
+
+class BuiltSoundTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartBuilderScriptRuntime());
+        const std::vector<uint8_t> wav = WriteWav16(Tone());
+        WriteTextFile(m_Content / "Tone.wav", std::string(wav.begin(), wav.end()));
+    }
+    // Builds a scene of the clips (JSON objects) into the folder; the clips by name.
+    bool Build(const std::string& clips, const std::string& output, const std::string& cache, LogCapture& log,
+               size_t* made = nullptr, size_t* taken = nullptr)
+    {
+        WriteTextFile(m_Content / "S.json", R"({"audioClips": [)" + clips + "]}");
+        ProjectDescription project;
+        if (!ParseBuilderTestProject(m_Content.Path(), R"(["S.json"])", project, ""))
+            return false;
+        m_Builder = std::make_unique<DataBuilder>();
+        m_Builder->SetCacheFolder(cache);
+        const bool built = m_Builder->CreateObjects(project) && m_Builder->WriteFiles(output);
+        if (made != nullptr)
+            *made = m_Builder->GetCache().GetMisses();
+        if (taken != nullptr)
+            *taken = m_Builder->GetCache().GetHits();
+        return built && !log.AnyMessageContains("error");
+    }
+    AudioClip* Clip(const std::string& name)
+    {
+        for (const BuiltFile& file : m_Builder->GetFiles())
+            for (const BuiltFile::Entry& entry : file.objects)
+                if (auto* clip = ObjectCast<AudioClip>(Object::FindLoaded(entry.instanceID)))
+                    if (name == clip->GetName())
+                        return clip;
+        ADD_FAILURE() << "no clip " << name;
+        return nullptr;
+    }
+
+    TemporaryFolder m_Content;
+    std::unique_ptr<DataBuilder> m_Builder;
+};
+
+TEST_F(BuiltSoundTest, AWavSourceIsHeldAsOggVorbisInEveryLoadTypeAndDecodesToItsSource)
+{
+    TemporaryFolder out;
+    LogCapture log;
+    ASSERT_TRUE(Build(R"({"name": "Kept", "file": "Tone.wav"},
+        {"name": "Decoded", "file": "Tone.wav", "vorbisQuality": 0.4},
+        {"name": "Compressed", "file": "Tone.wav", "loadType": 1, "vorbisQuality": 0.4},
+        {"name": "Streamed", "file": "Tone.wav", "loadType": 2, "vorbisQuality": 0.4})",
+                      out.Path(), "", log))
+        << log.Text();
+    AudioClip* kept = Clip("Kept");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->GetType(), 20) << "without a quality the WAV stays a WAV";
+    const std::vector<uint8_t> wav = WriteWav16(Tone());
+    EXPECT_EQ(std::vector<uint8_t>(kept->GetAudioData().begin(), kept->GetAudioData().end()), wav);
+
+    std::vector<uint8_t> resource;
+    {
+        std::string bytes;
+        ASSERT_TRUE(ReadTextFile(out / "sharedassets0.assets.resS", bytes));
+        resource.assign(bytes.begin(), bytes.end());
+    }
+    for (const char* name : {"Decoded", "Compressed", "Streamed"})
+    {
+        SCOPED_TRACE(name);
+        AudioClip* clip = Clip(name);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->GetType(), 14);
+        const std::vector<uint8_t> encoded = clip->GetLoadType() == AudioClip::kStreamFromFile
+                                                 ? resource
+                                                 : std::vector<uint8_t>(clip->GetAudioData().begin(),
+                                                                        clip->GetAudioData().end());
+        PcmSound decoded;
+        std::string error;
+        ASSERT_TRUE(DecodeOggVorbis(encoded, decoded, error)) << error;
+        EXPECT_EQ(decoded.channels, 1);
+        EXPECT_EQ(decoded.frequency, 22050);
+        EXPECT_EQ(decoded.FrameCount(), 22050u);
+        EXPECT_GT(SignalToNoiseOf(Tone(), decoded), 20.0) << "within the codec's tolerance";
+    }
+    EXPECT_EQ(std::vector<uint8_t>(Clip("Decoded")->GetAudioData().begin(), Clip("Decoded")->GetAudioData().end()),
+              resource)
+        << "one sound, one encoding: the same bytes wherever they are held";
+}
+
+TEST_F(BuiltSoundTest, TheEncodingComesFromTheCacheWhileItsSourceAndQualityAreUnchanged)
+{
+    TemporaryFolder cache, first, second, third;
+    const std::string clip = R"({"name": "Tone", "file": "Tone.wav", "vorbisQuality": 0.3})";
+    size_t made = 0, taken = 0;
+    LogCapture log;
+    ASSERT_TRUE(Build(clip, first.Path(), cache.Path(), log, &made, &taken)) << log.Text();
+    EXPECT_EQ(made, 1u);
+    EXPECT_EQ(taken, 0u);
+    const std::vector<uint8_t> encoded(Clip("Tone")->GetAudioData().begin(), Clip("Tone")->GetAudioData().end());
+    ASSERT_TRUE(Build(clip, second.Path(), cache.Path(), log, &made, &taken)) << log.Text();
+    EXPECT_EQ(made, 0u);
+    EXPECT_EQ(taken, 1u);
+    EXPECT_EQ(std::vector<uint8_t>(Clip("Tone")->GetAudioData().begin(), Clip("Tone")->GetAudioData().end()), encoded);
+
+    // Another quality is another encoding; a damaged artefact is made again.
+    ASSERT_TRUE(Build(R"({"name": "Tone", "file": "Tone.wav", "vorbisQuality": 0.8})", third.Path(), cache.Path(), log,
+                      &made, &taken));
+    EXPECT_EQ(made, 1u);
+    for (const auto& entry : std::filesystem::directory_iterator(cache.Path()))
+        std::filesystem::resize_file(entry.path(), std::filesystem::file_size(entry.path()) / 2);
+    ASSERT_TRUE(Build(clip, third.Path(), cache.Path(), log, &made, &taken));
+    EXPECT_EQ(made, 1u);
+    EXPECT_EQ(std::vector<uint8_t>(Clip("Tone")->GetAudioData().begin(), Clip("Tone")->GetAudioData().end()), encoded);
+}
+
+TEST_F(BuiltSoundTest, QualitiesOutsideTheEncodersRangeAndSourcesItCannotReadAreRefused)
+{
+    WriteTextFile(m_Content / "Noise.ogg", "not an ogg file");
+    WriteTextFile(m_Content / "Bad.wav", "RIFF....WAVEjunk");
+    struct Case
+    {
+        const char* clip;
+        bool readable; // the description reads; the build refuses
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"name": "T", "file": "Tone.wav", "vorbisQuality": 1.5})", false,
+         "audioClips[0].vorbisQuality: expected a Vorbis quality from -0.1 to 1.0"},
+        {R"({"name": "T", "file": "Tone.wav", "vorbisQuality": "high"})", false,
+         "audioClips[0].vorbisQuality: expected a Vorbis quality from -0.1 to 1.0"},
+        {R"({"name": "T", "file": "Noise.ogg", "vorbisQuality": 0.5})", true,
+         "audioClips[0].vorbisQuality: only a WAV source is encoded as Ogg Vorbis; Noise.ogg is not one"},
+        {R"({"name": "T", "file": "Bad.wav", "vorbisQuality": 0.5})", true, "audioClips[0].file: Bad.wav: "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.clip);
+        WriteTextFile(m_Content / "S.json", std::string(R"({"audioClips": [)") + c.clip + "]}");
+        const std::string text = std::string(R"({"globalManagers": [)") + kBuilderTestManagers +
+                                 R"(], "levels": ["S.json"]})";
+        ProjectDescription project;
+        std::string error;
+        const bool read = ParseProjectDescription(text, "Project.json", m_Content.Path(), project, error);
+        ASSERT_EQ(read, c.readable) << error;
+        if (!read)
+        {
+            EXPECT_NE(error.find(c.message), std::string::npos) << error;
+            continue;
+        }
+        TemporaryFolder out;
+        LogCapture log;
+        DataBuilder builder;
+        EXPECT_FALSE(builder.CreateObjects(project) && builder.WriteFiles(out.Path()));
+        EXPECT_TRUE(log.AnyMessageContains(c.message)) << log.Text();
+    }
+}
+} // namespace
