@@ -311,6 +311,22 @@ const CharacterInfo* Font::FindCharacterInfo(unsigned int code, int size, int st
     return record < 0 ? nullptr : &m_CharacterRects[static_cast<size_t>(record)];
 }
 
+const CharacterInfo* Font::FindCharacterInfoForText(unsigned int code, int size, int style, int frame, bool& inAtlas)
+{
+    const int present = FindRecord(code, size, style, true);
+    inAtlas = present >= 0;
+    if (inAtlas)
+        m_CharacterRects[static_cast<size_t>(present)].lastUsedFrame = frame;
+    return FindCharacterInfo(code, size, style);
+}
+
+bool Font::IsAtlasInPlace() const
+{
+    const Texture2D* atlas = ObjectCast<Texture2D>(m_Texture.Deref());
+    return IsDynamic() && atlas != nullptr && atlas->GetDataWidth() == static_cast<int>(m_TexWidth) &&
+           atlas->GetDataHeight() == static_cast<int>(m_TexHeight);
+}
+
 float Font::GetLineSpacing(int size) const
 {
     if (size != 0 && m_FontSize != 0)

@@ -110,6 +110,12 @@ public:
     // The glyph record of the code at the size and style, or null: what the two above read, in
     // one lookup. Valid until a character is added to the atlas or the atlas is rebuilt.
     const CharacterInfo* FindCharacterInfo(unsigned int code, int size, int style);
+    // The same record for text layout: `inAtlas` tells whether RequestCharacters would find the
+    // glyph in the atlas, and such a glyph is marked used in `frame`, as a request marks it.
+    const CharacterInfo* FindCharacterInfoForText(unsigned int code, int size, int style, int frame, bool& inAtlas);
+    // A dynamic font whose atlas texture is there at the atlas size: RequestCharacters would
+    // not set the atlas up again before looking for glyphs.
+    bool IsAtlasInPlace() const;
     float GetLineSpacing(int size) const;
     void CacheCharacterRects();
 

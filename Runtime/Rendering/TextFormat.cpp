@@ -47,13 +47,31 @@ int LowerAscii(int c)
     return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
 }
 
-bool EqualsIgnoringCase(const std::string& a, const char* b)
+// A tag's value as the text holds it: each character counts with its low 8 bits.
+struct Value
 {
-    size_t i = 0;
-    for (; i < a.size() && b[i] != 0; ++i)
+    const uint16_t* begin = nullptr;
+    int length = 0;
+
+    char operator[](int k) const { return static_cast<char>(begin[k] & 0xFF); }
+};
+
+// The value's bytes as a string (for the number reader of quad attributes).
+std::string Bytes(const Value& value)
+{
+    std::string bytes(static_cast<size_t>(value.length), '\0');
+    for (int k = 0; k < value.length; ++k)
+        bytes[static_cast<size_t>(k)] = value[k];
+    return bytes;
+}
+
+bool EqualsIgnoringCase(const Value& a, const char* b)
+{
+    int i = 0;
+    for (; i < a.length && b[i] != 0; ++i)
         if (LowerAscii(static_cast<unsigned char>(a[i])) != b[i])
             return false;
-    return i == a.size() && b[i] == 0;
+    return i == a.length && b[i] == 0;
 }
 
 // The name of the table at `at` (all its characters present), or -1; `end` is behind it.
@@ -66,22 +84,35 @@ bool MatchesName(const uint16_t* text, int length, int at, int name)
     return true;
 }
 
+constexpr int kNameLengths[] = {1, 1, 5, 4, 8, 4, 1, 1, 5, 6};
+constexpr bool NameLengthsMatch()
+{
+    for (int name = 0; name < kNameCount; ++name)
+        if (std::char_traits<char>::length(kNames[name]) != static_cast<size_t>(kNameLengths[name]))
+            return false;
+    return true;
+}
+static_assert(NameLengthsMatch());
+
 int NameLength(int name)
 {
-    return static_cast<int>(std::char_traits<char>::length(kNames[name]));
+    return kNameLengths[name];
 }
 
 // The value behind the "=" at r: up to the first ">" (or space for quad attributes) or the end;
-// each character keeps its low 8 bits; matching quotes around 3 or more characters go. Returns
-// the position reading stopped at.
-int ReadValue(const uint16_t* text, int length, int r, bool stopAtSpace, std::string& value)
+// matching quotes around 3 or more characters go. Returns the position reading stopped at.
+int ReadValue(const uint16_t* text, int length, int r, bool stopAtSpace, Value& value)
 {
-    value.clear();
     int at = r + 1;
     while (at < length && text[at] != '>' && !(stopAtSpace && text[at] == ' '))
-        value.push_back(static_cast<char>(text[at++] & 0xFF));
-    if (value.size() >= 3 && value.front() == value.back() && (value.front() == '\'' || value.front() == '"'))
-        value = value.substr(1, value.size() - 2);
+        ++at;
+    value.begin = text + r + 1;
+    value.length = at - (r + 1);
+    if (value.length >= 3 && value[0] == value[value.length - 1] && (value[0] == '\'' || value[0] == '"'))
+    {
+        ++value.begin;
+        value.length -= 2;
+    }
     return at;
 }
 
@@ -96,23 +127,28 @@ int HexDigit(char c)
     return 0; // other characters count as 0
 }
 
-ColorRGBA32 ParseColor(std::string value)
+ColorRGBA32 ParseColor(const Value& value)
 {
     const ColorRGBA32 white{255, 255, 255, 255};
-    if (!value.empty() && value[0] == '#')
+    if (value.length > 0 && value[0] == '#')
     {
-        if (value.size() == 4 || value.size() == 5)
-        {
-            std::string expanded = "#";
-            for (size_t i = 1; i < value.size(); ++i)
-                expanded.append(2, value[i]);
-            value = expanded;
-        }
-        if (value.size() != 7 && value.size() != 9)
+        // "#rgb" and "#rgba" stand for each digit twice.
+        char digits[8];
+        int count = 0;
+        if (value.length == 4 || value.length == 5)
+            for (int i = 1; i < value.length; ++i)
+            {
+                digits[count++] = value[i];
+                digits[count++] = value[i];
+            }
+        else if (value.length == 7 || value.length == 9)
+            for (int i = 1; i < value.length; ++i)
+                digits[count++] = value[i];
+        else
             return white;
         uint8_t bytes[4] = {255, 255, 255, 255};
-        for (size_t i = 0; 2 + 2 * i < value.size() && i < 4; ++i)
-            bytes[i] = static_cast<uint8_t>(HexDigit(value[1 + 2 * i]) * 16 + HexDigit(value[2 + 2 * i]));
+        for (int i = 0; 2 * i + 1 < count; ++i)
+            bytes[i] = static_cast<uint8_t>(HexDigit(digits[2 * i]) * 16 + HexDigit(digits[2 * i + 1]));
         return ColorRGBA32{bytes[0], bytes[1], bytes[2], bytes[3]};
     }
     for (const NamedColor& color : kColors)
@@ -121,10 +157,21 @@ ColorRGBA32 ParseColor(std::string value)
     return white;
 }
 
-int ParseInteger(const std::string& value)
+// The decimal integer at the start of the value (after white space, with a sign), saturated to
+// the int range; 0 when there is none. A character whose low 8 bits are 0 ends the value.
+int ParseInteger(const Value& value)
 {
-    const long parsed = std::strtol(value.c_str(), nullptr, 10);
-    return static_cast<int>(std::clamp<long>(parsed, INT_MIN, INT_MAX));
+    int k = 0;
+    auto at = [&](int i) { return i < value.length ? value[i] : '\0'; };
+    while (at(k) == ' ' || (at(k) >= '\t' && at(k) <= '\r'))
+        ++k;
+    const bool negative = at(k) == '-';
+    if (at(k) == '-' || at(k) == '+')
+        ++k;
+    long long magnitude = 0;
+    for (; at(k) >= '0' && at(k) <= '9'; ++k)
+        magnitude = std::min<long long>(magnitude * 10 + (at(k) - '0'), 1LL << 32);
+    return static_cast<int>(std::clamp<long long>(negative ? -magnitude : magnitude, INT_MIN, INT_MAX));
 }
 
 // Markup comes from outside (player names): a negative size means the font's own size, and a
@@ -139,7 +186,7 @@ int SanitizedSize(int size)
 
 void ReadQuadAttributes(const uint16_t* text, int length, int& at, TextFormatChange& change)
 {
-    std::string value;
+    Value value;
     while (at < length && text[at] != '>')
     {
         int matched = -1;
@@ -174,7 +221,7 @@ void ReadQuadAttributes(const uint16_t* text, int length, int& at, TextFormatCha
         case kNameY:
         case kNameWidth:
         case kNameHeight:
-            if (std::sscanf(value.c_str(), "%f", &number) == 1)
+            if (std::sscanf(Bytes(value).c_str(), "%f", &number) == 1)
             {
                 float* field = matched == kNameX ? &change.x : matched == kNameY ? &change.y
                                : matched == kNameWidth ? &change.width : &change.height;
@@ -212,7 +259,7 @@ bool ReadTag(const uint16_t* text, int length, int p, TextFormatChange& change, 
         stop = q;
         if (!closing && name < kNameX)
         {
-            std::string value;
+            Value value;
             if (name == kNameQuad)
             {
                 ReadQuadAttributes(text, length, stop, change);
@@ -263,7 +310,9 @@ void ParseTextFormat(const uint16_t* text, int length, std::vector<TextFormatCha
         }
         a = stop + 1;
     }
-    std::vector<int> open;
+    // The open tags' kinds; kept between calls so that parsing allocates nothing in steady state.
+    thread_local std::vector<int> open;
+    open.clear();
     for (const TextFormatChange& change : changes)
     {
         if (!change.IsClosing())

@@ -312,4 +312,40 @@ TEST_F(TextMeshOutputTest, GeneratedMeshesMatchTheRecording)
             << produced[k].first << ": " << FirstDifference(recorded[k].second, produced[k].second);
     }
 }
+// A generation marks the glyphs its text uses as used in this frame (what an atlas rebuild keeps),
+// whether all of them were in the atlas already or some had to be added; other glyphs keep
+// their frame.
+TEST_F(TextMeshOutputTest, GenerationMarksTheGlyphsItUsesInTheFrame)
+{
+    struct Step
+    {
+        const char* what;
+        std::u16string text;
+        std::u16string used; // regular glyphs at the font's size
+        std::u16string bold;
+    };
+    const Step steps[] = {
+        {"all glyphs in the atlas", u"ab <b>c</b>", u"ab ", u"c"},
+        {"one glyph added", u"a<b>cq</b>", u"a", u"cq"},
+    };
+    Generate(Case{"first", true, u"abcdq <b>abcdq</b>"});
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        std::vector<CharacterInfo> before = m_Dynamic->GetCharacterRects();
+        ++s_Frame;
+        Generate(Case{step.what, true, step.text});
+        for (const CharacterInfo& info : m_Dynamic->GetCharacterRects())
+        {
+            const std::u16string& set = info.style == kStyleBold ? step.bold : step.used;
+            const bool used = info.size == 0 && set.find(static_cast<char16_t>(info.index)) != std::u16string::npos;
+            int previous = -1;
+            for (const CharacterInfo& old : before)
+                if (old.index == info.index && old.size == info.size && old.style == info.style)
+                    previous = old.lastUsedFrame;
+            EXPECT_EQ(info.lastUsedFrame, used ? s_Frame : previous)
+                << static_cast<char>(info.index) << " style " << info.style;
+        }
+    }
+}
 } // namespace TextMeshOutput

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -71,6 +72,10 @@ TEST(RichTextParserTest, TagsNestingColoursSizesAndQuads)
     const ColorCase colors[] = {
         {u"#ff000080", {255, 0, 0, 128}}, {u"'#f00'", {255, 0, 0, 255}},     {u"Lime", {0, 255, 0, 255}},
         {u"chartreuse", {255, 255, 255, 255}}, {u"#f808", {255, 136, 0, 136}}, {u"#12345", {255, 255, 255, 255}},
+        {u"#F0A", {255, 0, 170, 255}}, {u"\"blue\"", {0, 0, 255, 255}}, {u"''", {255, 255, 255, 255}},
+        {u"'ab'", {255, 255, 255, 255}}, {u"#zz0000", {0, 0, 0, 255}},
+        // Each character counts with its low 8 bits: U+0172 reads as "r".
+        {u"\u0172ed", {255, 0, 0, 255}},
     };
     for (const ColorCase& c : colors)
     {
@@ -83,12 +88,21 @@ TEST(RichTextParserTest, TagsNestingColoursSizesAndQuads)
     // and sizes past the largest texture are cut to it.
     const int largest = std::min(GetGraphicsCaps().maxTextureSize, 4096);
     const std::pair<std::u16string, int> sizes[] = {
-        {u"20", 20}, {u"abc", 0}, {u" +7x", 7}, {u"-5", 0}, {u"99999999999", largest}};
+        {u"20", 20}, {u"abc", 0}, {u" +7x", 7}, {u"-5", 0}, {u"99999999999", largest}, {u"\t\n 12", 12},
+        {u"+-3", 0}, {u"-99999999999", 0}, {u"'30'", 30}, {u"1\u01002", 1}, {u"\u01302", 2}};
     for (const auto& [value, expected] : sizes)
     {
         const std::vector<TextFormatChange> changes = Parse(u"<size=" + value + u">a</size>");
         ASSERT_EQ(changes.size(), 2u);
         EXPECT_EQ(changes[0].size, expected) << std::string(value.begin(), value.end());
+    }
+    const std::pair<std::u16string, int> materials[] = {
+        {u"3", 3}, {u"-2147483649", INT_MIN}, {u"2147483648", INT_MAX}, {u" -7", -7}};
+    for (const auto& [value, expected] : materials)
+    {
+        const std::vector<TextFormatChange> changes = Parse(u"<material=" + value + u">a</material>");
+        ASSERT_EQ(changes.size(), 2u);
+        EXPECT_EQ(changes[0].material, expected) << std::string(value.begin(), value.end());
     }
     const std::vector<TextFormatChange> quad = Parse(u"<quad material=1 size=20 x=0.5 y=0 width=0.5 height=1>");
     EXPECT_EQ(quad[0].material, 1);
