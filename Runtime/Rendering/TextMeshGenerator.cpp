@@ -85,16 +85,16 @@ private:
     // A glyph as its quads are made: offsets from the pen (rounded for pixel-correct text), the
     // uvs of the four corners and the advance, prepared once per code, size and style. A text
     // asks for the same few glyphs again and again.
-    struct PreparedGlyph
+    struct alignas(64) PreparedGlyph
     {
         unsigned int code;
         int size;
         int style;
-        float left, width, top, bottom; // x0 = pen + left, x1 = x0 + width, y = pen - top/bottom
         float advance;
-        float spaceAdvance; // a space moves the pen by its width unrounded
+        float left, width, top, bottom; // x0 = pen + left, x1 = x0 + width, y = pen - top/bottom
         Vector2f uv[4];
     };
+    static_assert(sizeof(PreparedGlyph) == 64, "one glyph, one cache line");
 
     float Snap(float value) const { return m_Entry.pixelCorrect ? Round(value) : value; }
     // The four vertices of a character that draws nothing, at the pen.
@@ -116,6 +116,8 @@ private:
         return slot;
     }
     void Prepare(PreparedGlyph& slot, unsigned int code, int size, int style);
+    // The glyph record for the layout, checked against the atlas when the layout checks it.
+    const CharacterInfo* FindCharacterInfo(unsigned int code, int size, int style);
     void ApplyChanges(int& i);
     int VisibleRun(int i, int end);
     void Wrap(int i);
@@ -164,6 +166,11 @@ private:
     // Whether placing a glyph checks that it is in the atlas, and whether one was not.
     bool m_CheckAtlas = false;
     bool m_MissingGlyph = false;
+    // The last space's advance, and the size and style it is for.
+    bool m_SpaceKnown = false;
+    int m_SpaceSize = 0;
+    int m_SpaceStyle = 0;
+    float m_SpaceAdvance = 0;
     Vector3f m_Pen;
     // Four vertices per character, written in place: the mesh's own vertex memory when its
     // layout is this record's, else the staging buffer, copied into the mesh at the end.
@@ -174,19 +181,19 @@ private:
     PreparedGlyph m_GlyphCache[kGlyphCacheSize];
 };
 
+const CharacterInfo* Generator::FindCharacterInfo(unsigned int code, int size, int style)
+{
+    if (!m_CheckAtlas || code <= 31)
+        return m_Font.FindCharacterInfo(code, size, style);
+    bool inAtlas = false;
+    const CharacterInfo* info = m_Font.FindCharacterInfoForText(code, size, style, m_Frame, inAtlas);
+    m_MissingGlyph |= !inAtlas;
+    return info;
+}
+
 void Generator::Prepare(PreparedGlyph& slot, unsigned int code, int size, int style)
 {
-    const CharacterInfo* info;
-    if (m_CheckAtlas && code > 31)
-    {
-        bool inAtlas = false;
-        info = m_Font.FindCharacterInfoForText(code, size, style, m_Frame, inAtlas);
-        m_MissingGlyph |= !inAtlas;
-    }
-    else
-    {
-        info = m_Font.FindCharacterInfo(code, size, style);
-    }
+    const CharacterInfo* info = FindCharacterInfo(code, size, style);
     Rectf vert, uv;
     bool flipped = false;
     float advance = 0;
@@ -197,7 +204,6 @@ void Generator::Prepare(PreparedGlyph& slot, unsigned int code, int size, int st
         flipped = info->flipped;
         advance = m_Font.GetKerning() * info->width;
     }
-    slot.spaceAdvance = advance;
     if (m_Entry.pixelCorrect)
     {
         advance = Round(advance);
@@ -261,6 +267,7 @@ void Generator::Run()
         m_CheckAtlas = false;
         for (PreparedGlyph& slot : m_GlyphCache)
             slot.code = ~0u;
+        m_SpaceKnown = false;
         Layout();
     }
 
@@ -605,7 +612,16 @@ void Generator::Space(int i)
 {
     PointVertices(i);
     const FormatState& top = m_Buffers->stack.back();
-    const float space = FindGlyph(' ', top.size, top.style).spaceAdvance;
+    // A space moves the pen by its width unrounded, even in pixel-correct text.
+    if (m_SpaceSize != top.size || m_SpaceStyle != top.style || !m_SpaceKnown)
+    {
+        const CharacterInfo* info = FindCharacterInfo(' ', top.size, top.style);
+        m_SpaceAdvance = info != nullptr ? m_Font.GetKerning() * info->width : 0.0f;
+        m_SpaceSize = top.size;
+        m_SpaceStyle = top.style;
+        m_SpaceKnown = true;
+    }
+    const float space = m_SpaceAdvance;
     if (m_PendingSpace == 0)
         m_WordEndX = m_Pen.x;
     m_PendingSpace += space;
