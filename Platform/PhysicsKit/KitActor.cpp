@@ -289,7 +289,7 @@ void KitShape::SetDimensions(const Vector3f& halfExtents)
 
 void KitShape::SetRadius(float radius)
 {
-    if (m_Type != kShapeSphere && m_Type != kShapeCapsule)
+    if (m_Type != kShapeSphere && m_Type != kShapeCapsule && m_Type != kShapeWheel)
         return;
     if (!IsFinite(radius) || !(radius > 0.0F))
     {
@@ -297,7 +297,9 @@ void KitShape::SetRadius(float radius)
         return;
     }
     m_Radius = radius;
-    RebuildCollisionShape();
+    // A wheel meets nothing with a shape: its radius only lengthens its ground ray.
+    if (m_Type != kShapeWheel)
+        RebuildCollisionShape();
 }
 
 void KitShape::SetHeight(float height)

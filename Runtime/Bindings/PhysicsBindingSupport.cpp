@@ -90,22 +90,6 @@ const std::deque<std::string>& GetPhysicsBindingNames()
     return BindingNames();
 }
 
-void RegisterWheelAndRaycastColliderBindings()
-{
-    static const char* const kRaycastCollider[] = {
-        "INTERNAL_get_center", "INTERNAL_set_center", "get_length", "set_length",
-    };
-    RegisterAbsentClassMembers<140>("RaycastCollider", kRaycastCollider);
-    static const char* const kWheelCollider[] = {
-        "INTERNAL_get_center", "INTERNAL_set_center", "get_radius", "set_radius", "get_suspensionDistance",
-        "set_suspensionDistance", "INTERNAL_get_suspensionSpring", "INTERNAL_set_suspensionSpring", "get_mass",
-        "set_mass", "INTERNAL_get_forwardFriction", "INTERNAL_set_forwardFriction", "INTERNAL_get_sidewaysFriction",
-        "INTERNAL_set_sidewaysFriction", "get_motorTorque", "set_motorTorque", "get_brakeTorque", "set_brakeTorque",
-        "get_steerAngle", "set_steerAngle", "get_isGrounded", "GetGroundHit", "get_rpm",
-    };
-    RegisterAbsentClassMembers<146>("WheelCollider", kWheelCollider);
-}
-
 void RegisterClothAndTerrainColliderBindings()
 {
     static const char* const kCloth[] = {

@@ -20,19 +20,23 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsQueries.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
+#include "Runtime/Physics/RaycastCollider.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/WheelCollider.h"
 
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/object.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
 // The 3-D physics script bindings: Physics, Rigidbody, ConstantForce, the fixed, hinge, spring,
-// character and configurable joints, the character controller, the box, sphere, capsule and mesh colliders, the hit record and the physic material.
-// Every member with a receiver converts it first with the raising helper of its declaring class;
-// value types travel by reference; booleans are one byte.
+// character and configurable joints, the character controller, the box, sphere, capsule, mesh,
+// raycast and wheel colliders, the hit record and the physic material. Every member with a receiver
+// converts it first with the raising helper of its declaring class; value types travel by
+// reference; booleans are one byte.
 
 namespace
 {
@@ -504,6 +508,30 @@ int CharacterController_get_collisionFlags(MonoObject* self)
     return controller != nullptr ? static_cast<int>(controller->GetCollisionFlags()) : 0;
 }
 
+// ---- RaycastCollider and WheelCollider --------------------------------------------------------
+
+// The managed WheelHit: the native record's values, then a managed Collider reference stored
+// through the collector's write barrier where the native record holds its native collider.
+struct ManagedWheelHit
+{
+    unsigned char values[60];
+    MonoObject* collider;
+};
+static_assert(offsetof(ManagedWheelHit, collider) == offsetof(WheelHit, collider));
+
+MonoBoolean WheelCollider_GetGroundHit(MonoObject* self, ManagedWheelHit* out)
+{
+    std::memset(out->values, 0, sizeof(out->values));
+    mono_gc_wbarrier_generic_store(&out->collider, nullptr);
+    WheelCollider* wheel = Self<WheelCollider>(self);
+    WheelHit hit;
+    if (wheel == nullptr || !wheel->GetGroundHit(hit))
+        return false;
+    std::memcpy(out->values, &hit, sizeof(out->values));
+    mono_gc_wbarrier_generic_store(&out->collider, GetManagedWrapperForObject(hit.collider));
+    return true;
+}
+
 } // namespace
 
 void RegisterPhysicsBindings()
@@ -776,7 +804,35 @@ void RegisterPhysicsBindings()
     Add("VortaEngine.CapsuleCollider::get_direction", Fn(&GetValue<K, int, &K::GetDirection>));
     Add("VortaEngine.CapsuleCollider::set_direction", Fn(&SetValue<K, int, &K::SetDirection>));
 
-    RegisterWheelAndRaycastColliderBindings();
+    using RC = RaycastCollider;
+    Add("VortaEngine.RaycastCollider::INTERNAL_get_center", Fn(&GetStruct<RC, Vector3f, &RC::GetCenter>));
+    Add("VortaEngine.RaycastCollider::INTERNAL_set_center", Fn(&SetStruct<RC, Vector3f, &RC::SetCenter>));
+    Add("VortaEngine.RaycastCollider::get_length", Fn(&GetValue<RC, float, &RC::GetLength>));
+    Add("VortaEngine.RaycastCollider::set_length", Fn(&SetValue<RC, float, &RC::SetLength>));
+    using W = WheelCollider;
+    Add("VortaEngine.WheelCollider::INTERNAL_get_center", Fn(&GetStruct<W, Vector3f, &W::GetCenter>));
+    Add("VortaEngine.WheelCollider::INTERNAL_set_center", Fn(&SetStruct<W, Vector3f, &W::SetCenter>));
+    Add("VortaEngine.WheelCollider::get_radius", Fn(&GetValue<W, float, &W::GetRadius>));
+    Add("VortaEngine.WheelCollider::set_radius", Fn(&SetValue<W, float, &W::SetRadius>));
+    Add("VortaEngine.WheelCollider::get_suspensionDistance", Fn(&GetValue<W, float, &W::GetSuspensionDistance>));
+    Add("VortaEngine.WheelCollider::set_suspensionDistance", Fn(&SetValue<W, float, &W::SetSuspensionDistance>));
+    Add("VortaEngine.WheelCollider::INTERNAL_get_suspensionSpring", Fn(&GetStruct<W, JointSpring, &W::GetSuspensionSpring>));
+    Add("VortaEngine.WheelCollider::INTERNAL_set_suspensionSpring", Fn(&SetStruct<W, JointSpring, &W::SetSuspensionSpring>));
+    Add("VortaEngine.WheelCollider::get_mass", Fn(&GetValue<W, float, &W::GetMass>));
+    Add("VortaEngine.WheelCollider::set_mass", Fn(&SetValue<W, float, &W::SetMass>));
+    Add("VortaEngine.WheelCollider::INTERNAL_get_forwardFriction", Fn(&GetStruct<W, WheelFrictionCurve, &W::GetForwardFriction>));
+    Add("VortaEngine.WheelCollider::INTERNAL_set_forwardFriction", Fn(&SetStruct<W, WheelFrictionCurve, &W::SetForwardFriction>));
+    Add("VortaEngine.WheelCollider::INTERNAL_get_sidewaysFriction", Fn(&GetStruct<W, WheelFrictionCurve, &W::GetSidewaysFriction>));
+    Add("VortaEngine.WheelCollider::INTERNAL_set_sidewaysFriction", Fn(&SetStruct<W, WheelFrictionCurve, &W::SetSidewaysFriction>));
+    Add("VortaEngine.WheelCollider::get_motorTorque", Fn(&GetValue<W, float, &W::GetMotorTorque>));
+    Add("VortaEngine.WheelCollider::set_motorTorque", Fn(&SetValue<W, float, &W::SetMotorTorque>));
+    Add("VortaEngine.WheelCollider::get_brakeTorque", Fn(&GetValue<W, float, &W::GetBrakeTorque>));
+    Add("VortaEngine.WheelCollider::set_brakeTorque", Fn(&SetValue<W, float, &W::SetBrakeTorque>));
+    Add("VortaEngine.WheelCollider::get_steerAngle", Fn(&GetValue<W, float, &W::GetSteerAngle>));
+    Add("VortaEngine.WheelCollider::set_steerAngle", Fn(&SetValue<W, float, &W::SetSteerAngle>));
+    Add("VortaEngine.WheelCollider::get_isGrounded", Fn(&GetFlag<W, &W::IsGrounded>));
+    Add("VortaEngine.WheelCollider::GetGroundHit", Fn(&WheelCollider_GetGroundHit));
+    Add("VortaEngine.WheelCollider::get_rpm", Fn(&GetValue<W, float, &W::GetRpm>));
 
     Add("VortaEngine.RaycastHit::INTERNAL_CALL_CalculateRaycastTexCoord",
         Fn(&RaycastHit_INTERNAL_CALL_CalculateRaycastTexCoord));

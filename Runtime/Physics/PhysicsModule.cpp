@@ -13,7 +13,9 @@
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
+#include "Runtime/Physics/RaycastCollider.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/WheelCollider.h"
 
 namespace
 {
@@ -32,6 +34,8 @@ void RegisterPhysicsClasses()
     CapsuleCollider::EnrolClass();
     MeshCollider::EnrolClass();
     CharacterController::EnrolClass();
+    RaycastCollider::EnrolClass();
+    WheelCollider::EnrolClass();
     Vorta::Joint::EnrolClass();
     Vorta::FixedJoint::EnrolClass();
     Vorta::HingeJoint::EnrolClass();

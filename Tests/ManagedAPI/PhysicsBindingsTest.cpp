@@ -5,6 +5,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/PhysicsQueries.h"
+#include "Runtime/Physics/WheelCollider.h"
 #include "Tests/Support/ScriptingTestRuntime.h"
 
 #include <mono/metadata/class.h>
@@ -211,7 +212,7 @@ TEST(PhysicsBindingsTest, TheManagedHitRecordHasTheNativeLayout)
     EXPECT_EQ(static_cast<size_t>(mono_class_value_size(klass, reinterpret_cast<uint32_t*>(&alignment))),
               sizeof(ManagedRaycastHit));
 }
-TEST(PhysicsBindingsTest, TheManagedJointRecordsHaveTheNativeLayouts)
+TEST(PhysicsBindingsTest, TheManagedJointAndWheelRecordsHaveTheNativeLayouts)
 {
     const struct
     {
@@ -231,6 +232,14 @@ TEST(PhysicsBindingsTest, TheManagedJointRecordsHaveTheNativeLayouts)
         {"JointDrive", sizeof(JointDrive),
          {{"m_Mode", offsetof(JointDrive, mode)}, {"m_PositionSpring", offsetof(JointDrive, positionSpring)},
           {"m_PositionDamper", offsetof(JointDrive, positionDamper)}, {"m_MaximumForce", offsetof(JointDrive, maximumForce)}}},
+        {"WheelHit", sizeof(WheelHit),
+         {{"m_Point", offsetof(WheelHit, point)}, {"m_Normal", offsetof(WheelHit, normal)},
+          {"m_ForwardDir", offsetof(WheelHit, forwardDir)}, {"m_SidewaysDir", offsetof(WheelHit, sidewaysDir)},
+          {"m_Force", offsetof(WheelHit, force)}, {"m_ForwardSlip", offsetof(WheelHit, forwardSlip)},
+          {"m_SidewaysSlip", offsetof(WheelHit, sidewaysSlip)}, {"m_Collider", offsetof(WheelHit, collider)}}},
+        {"WheelFrictionCurve", sizeof(WheelFrictionCurve),
+         {{"m_ExtremumSlip", offsetof(WheelFrictionCurve, extremumSlip)},
+          {"m_StiffnessFactor", offsetof(WheelFrictionCurve, stiffnessFactor)}}},
         {"JointLimits", sizeof(JointLimits),
          {{"m_Min", offsetof(JointLimits, min)}, {"m_MinBounce", offsetof(JointLimits, minBounce)},
           {"minHardness", offsetof(JointLimits, minHardness)}, {"m_Max", offsetof(JointLimits, max)},
