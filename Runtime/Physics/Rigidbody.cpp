@@ -5,11 +5,14 @@
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/MessageDispatchTable.h"
 #include "Runtime/Core/Mutex.h"
+#include "Runtime/Core/RootMotionRecord.h"
 #include "Runtime/Core/Transform.h"
+#include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsQueries.h"
+#include "Runtime/Physics/RaycastCollider.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +63,13 @@ void Rigidbody::InitializeClass()
         kClassID, kOnTransformChanged,
         [](Object* o, int, MessageData& data) { static_cast<Rigidbody*>(o)->TransformChanged(data.GetInt()); },
         kMessageParameterInt);
+    GetMessageDispatchTable().RegisterClassHandler(
+        kClassID, kOnAnimatorMoveBuiltin,
+        [](Object* o, int, MessageData& data) {
+            if (auto* record = data.GetObject<RootMotionRecord>())
+                static_cast<Rigidbody*>(o)->OnAnimatorMove(*record);
+        },
+        kMessageParameterAnimatorMove);
 }
 
 void Rigidbody::EnrolClass()
@@ -318,7 +328,10 @@ void Rigidbody::UpdateMassDistribution()
     for (int i = 0; i < m_Actor->GetShapeCount() && !solid; ++i)
     {
         PhysicsKit::Shape* shape = m_Actor->GetShape(i);
-        solid = (shape->GetFlags() & PhysicsKit::kShapeTrigger) == 0;
+        // A raycast collider's probe has no volume to weigh.
+        auto* collider = static_cast<Collider*>(shape->GetUserData());
+        solid = (shape->GetFlags() & PhysicsKit::kShapeTrigger) == 0 &&
+                (collider == nullptr || collider->GetClassID() != RaycastCollider::kClassID);
     }
     if (solid && m_Actor->UpdateMassFromShapes(0.0F, m_Mass))
         return;
@@ -795,4 +808,35 @@ void Rigidbody::WakeUp()
 {
     if (m_Actor != nullptr)
         m_Actor->WakeUp(kWakeCounter);
+}
+
+void Rigidbody::OnAnimatorMove(RootMotionRecord& record)
+{
+    if (m_Actor == nullptr || record.handled)
+        return;
+    if (m_Actor->IsKinematic())
+    {
+        SetPosition(m_Actor->GetGlobalPose().position + record.deltaPosition);
+        SetRotation(record.rotation);
+    }
+    else
+    {
+        TimeManager* time = GetTimeManagerPtr();
+        const float delta = time != nullptr ? time->GetDeltaTime() : 0.0F;
+        const float inverseDelta = delta > 0.00001F ? time->GetActiveTimeHolder().m_InvDeltaTime : 1.0F;
+        const float w = record.gravityWeight;
+        const Quaternionf rotation = m_Actor->GetGlobalPose().rotation;
+        const Quaternionf inverse = Inverse(rotation);
+        const Vector3f a = RotateVectorByQuat(inverse, record.deltaPosition * inverseDelta);
+        const Vector3f b = RotateVectorByQuat(inverse, m_Actor->GetLinearVelocity());
+        const Vector3f velocity = RotateVectorByQuat(rotation, Vector3f(a.x, a.y * (1.0F - w) + b.y * w, a.z));
+        PhysicsManager* manager = GetPhysicsManagerPtr();
+        // The animation's share of gravity is taken back as an acceleration, so that it is
+        // cancelled whatever the body's mass.
+        if (GetUseGravity() && manager != nullptr)
+            m_Actor->AddForce(manager->GetGravity() * -(1.0F - w), PhysicsKit::kAcceleration, true);
+        SetVelocity(velocity);
+        MoveRotation(record.rotation);
+    }
+    record.handled = true;
 }

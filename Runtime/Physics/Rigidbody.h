@@ -11,6 +11,7 @@
 
 struct InterpolationNode;
 struct RaycastHit;
+struct RootMotionRecord;
 
 // A dynamic or kinematic body of the 3-D world: one kit actor carrying the shapes of the
 // colliders on its game object and on children without a body of their own. Its actor lives in
@@ -124,6 +125,9 @@ public:
     bool IsSleeping() const;
     void Sleep();
     void WakeUp();
+    // The animator's root motion: a kinematic body is moved by it, a dynamic one driven through its
+    // velocity (gravity keeps its share of the vertical motion).
+    void OnAnimatorMove(RootMotionRecord& record);
 
     // Mass, centre and inertia from the solid shapes while the distribution is automatic.
     void UpdateMassDistribution();

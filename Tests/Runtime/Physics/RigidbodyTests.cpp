@@ -1,3 +1,4 @@
+#include "Runtime/Core/RootMotionRecord.h"
 #include "Runtime/Physics/ConstantForce.h"
 #include "Tests/Runtime/Loading/DrivenTimeManager.h"
 #include "Tests/Runtime/Physics/PhysicsTestSupport.h"
@@ -382,6 +383,62 @@ TEST_F(RigidbodyTimeTest, BetweenFixedStepsTransformsAreInterpolatedOrExtrapolat
         EXPECT_LT(transform->GetPosition().x, 50.0F + kSpeed * 0.06F);
         DestroyGameObjectHierarchy(*body->GetGameObject());
     }
+}
+
+TEST_F(RigidbodyTimeTest, RootMotionMovesKinematicBodiesAndDrivesDynamicOnesThroughVelocity)
+{
+    Frame(0.02);
+    Frame(0.05);
+    const float inverseDelta = time->GetActiveTimeHolder().m_InvDeltaTime;
+    ASSERT_GT(inverseDelta, 0.0F);
+    const Vector3f delta(0.1F, 0.05F, -0.2F);
+    struct Case
+    {
+        const char* name;
+        float weight;
+        Vector3f expected;
+    } cases[] = {
+        // Without gravity weight the animation gives the whole velocity.
+        {"weight 0", 0.0F, delta * inverseDelta},
+        // With full weight the body keeps its own vertical velocity.
+        {"weight 1", 1.0F, Vector3f(delta.x * inverseDelta, 4.0F, delta.z * inverseDelta)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Rigidbody* body = MakeFreeBox(5.0F);
+        body->SetUseGravity(true);
+        body->SetVelocity(Vector3f(3, 4, 0));
+        RootMotionRecord record;
+        record.deltaPosition = delta;
+        record.rotation = AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.25F);
+        record.gravityWeight = c.weight;
+        MessageData data = MessageData::Object(kMessageParameterAnimatorMove, &record);
+        body->GetGameObject()->SendMessageToComponents(kOnAnimatorMoveBuiltin, data);
+        EXPECT_TRUE(record.handled);
+        EXPECT_NEAR(Magnitude(body->GetVelocity() - c.expected), 0.0F, 1e-3F);
+        EXPECT_EQ(body->GetPosition(), Vector3f(0, 0, 0)) << "a dynamic body is driven, not moved";
+        if (c.weight == 0.0F)
+        {
+            // Gravity is cancelled for the animation's share over the next step.
+            m_Manager->FixedUpdate();
+            EXPECT_NEAR(body->GetVelocity().y, c.expected.y, 1e-3F);
+        }
+        DestroyGameObjectHierarchy(*body->GetGameObject());
+    }
+
+    Rigidbody* carried = MakeFreeBox(1.0F, kKinematic);
+    RootMotionRecord record;
+    record.deltaPosition = Vector3f(0.5F, -0.25F, 7.0F);
+    record.rotation = AxisAngleToQuaternion(Vector3f(0, 0, 1), 0.5F);
+    MessageData data = MessageData::Object(kMessageParameterAnimatorMove, &record);
+    carried->GetGameObject()->SendMessageToComponents(kOnAnimatorMoveBuiltin, data);
+    EXPECT_TRUE(record.handled);
+    EXPECT_EQ(carried->GetPosition(), Vector3f(0.5F, -0.25F, 7.0F));
+    EXPECT_NEAR(std::fabs(Dot(carried->GetRotation(), record.rotation)), 1.0F, 1e-6F);
+    // A record another receiver handled moves nothing.
+    carried->GetGameObject()->SendMessageToComponents(kOnAnimatorMoveBuiltin, data);
+    EXPECT_EQ(carried->GetPosition(), Vector3f(0.5F, -0.25F, 7.0F));
 }
 
 } // namespace
