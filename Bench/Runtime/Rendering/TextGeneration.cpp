@@ -121,22 +121,30 @@ void Generator(benchmark::State& state)
 }
 BENCHMARK(Generator)->Unit(benchmark::kMicrosecond);
 
-void MinimalLoop(benchmark::State& state)
+// The cached glyph table of the loops below: quad rectangle, uvs and advance by code.
+struct Glyph
 {
-    const Setup& setup = GetSetup();
-    struct Glyph
-    {
-        Rectf vert, uv;
-        float advance = 0;
-    };
+    Rectf vert, uv;
+    float advance = 0;
+};
+
+std::vector<Glyph> MakeGlyphTable(const Setup& setup, const std::u16string& text)
+{
     std::vector<Glyph> table(65536);
-    for (char16_t c : setup.plain)
+    for (char16_t c : text)
     {
         Glyph& glyph = table[c];
         bool flipped = false;
         setup.font->GetCharacterRenderInfo(c, 0, 0, glyph.vert, glyph.uv, flipped);
         glyph.advance = setup.font->GetCharacterWidth(c, 0, 0);
     }
+    return table;
+}
+
+void MinimalLoop(benchmark::State& state)
+{
+    const Setup& setup = GetSetup();
+    const std::vector<Glyph> table = MakeGlyphTable(setup, setup.plain);
     std::vector<LineStripVertex> vertices(setup.plain.size() * 4);
     const ColorRGBA32 white(255, 255, 255, 255);
     for (auto _ : state)
@@ -168,19 +176,7 @@ BENCHMARK(MinimalLoop)->Unit(benchmark::kMicrosecond);
 void OutputWritesOnly(benchmark::State& state)
 {
     const Setup& setup = GetSetup();
-    struct Glyph
-    {
-        Rectf vert, uv;
-        float advance = 0;
-    };
-    std::vector<Glyph> table(65536);
-    for (char16_t c : setup.text)
-    {
-        Glyph& glyph = table[c];
-        bool flipped = false;
-        setup.font->GetCharacterRenderInfo(c, 0, 0, glyph.vert, glyph.uv, flipped);
-        glyph.advance = setup.font->GetCharacterWidth(c, 0, 0);
-    }
+    const std::vector<Glyph> table = MakeGlyphTable(setup, setup.text);
     const size_t count = setup.text.size() + 1;
     std::vector<LineStripVertex> vertices(count * 4);
     std::vector<Vector2f> carets(count);
