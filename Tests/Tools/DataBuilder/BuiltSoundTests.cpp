@@ -3,6 +3,7 @@
 // taken from the cache while its source and quality are unchanged.
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/SoundConversion.h"
+#include "Tests/Tools/DataBuilder/SoundTestSupport.h"
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Core/Object.h"
@@ -26,18 +27,6 @@ PcmSound Tone()
     for (int f = 0; f < 22050; ++f)
         sound.samples.push_back(int16_t(std::lround(16000.0 * std::sin(2 * M_PI * 440.0 * f / 22050.0))));
     return sound;
-}
-
-double SignalToNoiseOf(const PcmSound& source, const PcmSound& decoded)
-{
-    double signal = 0, noise = 0;
-    for (size_t i = 0; i < source.samples.size() && i < decoded.samples.size(); ++i)
-    {
-        signal += double(source.samples[i]) * source.samples[i];
-        const double difference = double(source.samples[i]) - decoded.samples[i];
-        noise += difference * difference;
-    }
-    return 10.0 * std::log10(signal / std::max(noise, 1.0));
 }
 
 class BuiltSoundTest : public ::testing::Test
@@ -119,7 +108,7 @@ TEST_F(BuiltSoundTest, AWavSourceIsHeldAsOggVorbisInEveryLoadTypeAndDecodesToIts
         EXPECT_EQ(decoded.channels, 1);
         EXPECT_EQ(decoded.frequency, 22050);
         EXPECT_EQ(decoded.FrameCount(), 22050u);
-        EXPECT_GT(SignalToNoiseOf(Tone(), decoded), 20.0) << "within the codec's tolerance";
+        EXPECT_GT(SignalToNoise(Tone(), decoded), 20.0) << "within the codec's tolerance";
     }
     EXPECT_EQ(std::vector<uint8_t>(Clip("Decoded")->GetAudioData().begin(), Clip("Decoded")->GetAudioData().end()),
               resource)

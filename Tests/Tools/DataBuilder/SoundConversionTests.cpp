@@ -1,4 +1,5 @@
 #include "Tools/DataBuilder/SoundConversion.h"
+#include "Tests/Tools/DataBuilder/SoundTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,19 +22,6 @@ PcmSound TwoTones(int frequency = 22050)
         sound.samples.push_back(int16_t(std::lround(16000.0 * std::sin(2 * M_PI * 660.0 * t))));
     }
     return sound;
-}
-
-// Signal to noise of the decoded sound against its source, in decibels.
-double SignalToNoise(const PcmSound& source, const PcmSound& decoded)
-{
-    double signal = 0, noise = 0;
-    for (size_t i = 0; i < source.samples.size() && i < decoded.samples.size(); ++i)
-    {
-        signal += double(source.samples[i]) * source.samples[i];
-        const double difference = double(source.samples[i]) - decoded.samples[i];
-        noise += difference * difference;
-    }
-    return 10.0 * std::log10(signal / std::max(noise, 1.0));
 }
 
 TEST(SoundConversionTest, WaveFilesReadBackSampleForSampleWhateverChunksSurroundTheirData)
