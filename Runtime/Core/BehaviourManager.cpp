@@ -98,6 +98,14 @@ void BaseBehaviourManager::QueueAdd(BehaviourManagerNode& node, int executionOrd
     found->second->pending.PushBack(node.m_PendingLink);
 }
 
+bool BaseBehaviourManager::HasBehaviours() const
+{
+    for (const auto& [order, queue] : m_Queues)
+        if (queue->slots.size() != queue->holes || !queue->pending.IsEmpty())
+            return true;
+    return false;
+}
+
 void BaseBehaviourManager::MergePendingAdds()
 {
     for (auto& [order, queue] : m_Queues)

@@ -58,6 +58,8 @@ public:
     void Remove(BehaviourManagerNode& node) { node.RemoveFromManager(); }
 
     size_t QueueCount() const { return m_Queues.size(); }
+    // False when a pass would call nobody: no behaviour registered or waiting to join.
+    bool HasBehaviours() const;
 
 protected:
     void MergePendingAdds();

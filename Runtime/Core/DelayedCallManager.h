@@ -64,6 +64,8 @@ public:
 
     // Runs the cleanup of every queued call that has one, then drops them all.
     void ClearAll();
+    // False when no call is queued, so that no pass can run one.
+    bool HasCalls() const { return !m_CallObjects.empty(); }
 
 protected:
     // Clears all calls.

@@ -113,6 +113,12 @@ void RunDelayedCalls(int modeMask)
         calls->Update(modeMask);
 }
 
+bool HasDelayedCalls()
+{
+    DelayedCallManager* calls = GetDelayedCallManagerPtr();
+    return calls != nullptr && calls->HasCalls();
+}
+
 bool UsesOnMouseEvents()
 {
     BuildSettings* buildSettings = GetBuildSettingsPtr();

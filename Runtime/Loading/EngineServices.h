@@ -60,6 +60,8 @@ void SetShouldQuit(bool quit);
 
 // Delayed calls.
 void RunDelayedCalls(int modeMask);
+// False when no delayed call is queued (a pass of them would run nothing).
+bool HasDelayedCalls();
 
 // Build settings.
 bool UsesOnMouseEvents();

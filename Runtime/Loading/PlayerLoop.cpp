@@ -51,22 +51,49 @@ void Run(PlayerLoopHooks::Hook hook)
         hook();
 }
 
+// Steps with nothing to run still run (a pass of delayed calls advances their stamp, a behaviour
+// pass merges its queues) but take no clock reads: their counters would only time the reads.
 void RunDelayedCalls(int modeMask)
 {
+    if (!EngineServices::HasDelayedCalls())
+    {
+        EngineServices::RunDelayedCalls(modeMask);
+        return;
+    }
     ScopedTiming timing(s_Timings.coroutineAndDelayedCalls);
     EngineServices::RunDelayedCalls(modeMask);
 }
 
+void UpdateBehaviours(BaseBehaviourManager& manager, uint64_t& counter)
+{
+    if (!manager.HasBehaviours())
+    {
+        manager.Update();
+        return;
+    }
+    ScopedTiming timing(counter);
+    manager.Update();
+}
+
 // A behaviour manager's pass and the delayed calls right after it, timed with one clock read
-// between them.
+// between them when both have something to run. Whether delayed calls are queued is asked after
+// the pass, which may have queued some.
 void UpdateBehavioursThenDelayedCalls(BaseBehaviourManager& manager)
 {
+    if (!manager.HasBehaviours())
+    {
+        manager.Update();
+        RunDelayedCalls(kDelayedCallUpdate);
+        return;
+    }
     const uint64_t start = HostTicks();
     manager.Update();
     const uint64_t between = HostTicks();
     s_Timings.dynamicBehaviourManager += between - start;
+    const bool timeCalls = EngineServices::HasDelayedCalls();
     EngineServices::RunDelayedCalls(kDelayedCallUpdate);
-    s_Timings.coroutineAndDelayedCalls += HostTicks() - between;
+    if (timeCalls)
+        s_Timings.coroutineAndDelayedCalls += HostTicks() - between;
 }
 
 // Hooks of one timed step; a step whose hooks are all absent is not timed, its clock reads
@@ -254,10 +281,7 @@ void PlayerLoop()
         }
         ++fixedSteps;
         call(calls.audioFixedUpdate);
-        {
-            ScopedTiming timing(s_Timings.fixedBehaviourManager);
-            GetFixedBehaviourManager().Update();
-        }
+        UpdateBehaviours(GetFixedBehaviourManager(), s_Timings.fixedBehaviourManager);
         RunTimedHooks(s_Timings.animationUpdate, {s_Hooks.animatePhysicsAnimatorsPass1, s_Hooks.legacyAnimationUpdate});
         RunTimedHooks(s_Timings.fixedPhysicsManager, {s_Hooks.physicsFixedUpdate, s_Hooks.physics2DFixedUpdate});
         RunTimedHooks(s_Timings.animationUpdate, {s_Hooks.animatePhysicsAnimatorsPass2});

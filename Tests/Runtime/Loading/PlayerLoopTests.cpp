@@ -2,6 +2,7 @@
 #include "Runtime/GraphicsDevice/NullGfxDevice.h"
 #include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Core/DelayedCallManager.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Loading/InputManager.h"
 #include "Runtime/Loading/TimeManager.h"
@@ -274,6 +275,33 @@ TEST_F(PlayerLoopFrameTest, ThreeDueFixedStepsResetInterpolationsOnceBeforeTheFi
                                                  "fixed2D", "fixed3D", "fixed2D"}))
         << "the previous frame is presented first";
     EXPECT_EQ(GetPlayerLoopTimings().fixedUpdateCount, 3u);
+}
+
+// A behaviour pass or a pass of delayed calls with nothing to run still runs, untimed; once there is
+// something to run, it is timed.
+TEST_F(PlayerLoopFrameTest, OnlyStepsWithSomethingToRunAreTimed)
+{
+    ScopedManager<DelayedCallManager> delayed;
+    ManagerTable::SetManager(kDelayedCallManagerSlot, delayed.get());
+    device.presentsInLoop = false; // keeps each frame's timings until the next loop presents
+    RunSettlingFrames();
+    PlayerLoop();
+    const PlayerLoopTimings& timings = GetPlayerLoopTimings();
+    EXPECT_EQ(timings.dynamicBehaviourManager, 0u);
+    EXPECT_EQ(timings.coroutineAndDelayedCalls, 0u);
+
+    Vorta::GameObject* gameObject = MakeGameObject("Updated");
+    TestBehaviour* behaviour = AddTestComponent<TestBehaviour>(*gameObject);
+    behaviour->onUpdate = [] { Calls().push_back("Update"); };
+    gameObject->Activate();
+    delayed->ScheduleCall([](Object*, void*) { Calls().push_back("delayed"); }, gameObject->GetInstanceID(), 0.0F,
+                          nullptr, 0.0F, nullptr, kRunDynamicFrameRate);
+    Calls().clear();
+    PlayerLoop();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"present", "Update", "delayed"}));
+    EXPECT_GT(timings.dynamicBehaviourManager, 0u);
+    EXPECT_GT(timings.coroutineAndDelayedCalls, 0u);
+    ManagerTable::SetManager(kDelayedCallManagerSlot, nullptr);
 }
 
 TEST_F(PlayerLoopFrameTest, StoppedTimeRunsThePausedStepOncePerFrameAndNoFixedStep)
