@@ -71,15 +71,17 @@ void PreparedInvocation(benchmark::State& state)
 }
 BENCHMARK(PreparedInvocation);
 
-void PreparedInvocationObject(benchmark::State& state)
+void RunInvocationWithObject(benchmark::State& state, const ScriptingMethod* method)
 {
     BenchTarget& target = Target();
-    ScriptingInvocation invocation(target.takeObject);
+    ScriptingInvocation invocation(method);
     invocation.object = target.object;
     invocation.arguments.AddObject(target.object);
     for (auto _ : state)
         benchmark::DoNotOptimize(invocation.Invoke());
 }
+
+void PreparedInvocationObject(benchmark::State& state) { RunInvocationWithObject(state, Target().takeObject); }
 BENCHMARK(PreparedInvocationObject)->Name("PreparedInvocation/Object");
 
 void PreparedInvocationFloat(benchmark::State& state)
@@ -95,12 +97,7 @@ BENCHMARK(PreparedInvocationFloat)->Name("PreparedInvocation/Float");
 
 void PreparedInvocationVirtual(benchmark::State& state)
 {
-    BenchTarget& target = Target();
-    ScriptingInvocation invocation(target.takeObjectVirtual);
-    invocation.object = target.object;
-    invocation.arguments.AddObject(target.object);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(invocation.Invoke());
+    RunInvocationWithObject(state, Target().takeObjectVirtual);
 }
 BENCHMARK(PreparedInvocationVirtual)->Name("PreparedInvocation/Virtual");
 
