@@ -304,6 +304,27 @@ bool Collider::GetRelativePoseWithOffset(Transform& colliderTransform, Transform
     return CheckFinitePose(outPose);
 }
 
+bool Collider::GetPoseRelativeToBody(const PhysicsKit::Pose& world, Transform& bodyTransform, PhysicsKit::Pose& outPose)
+{
+    Vector3f bodyPosition;
+    Quaternionf bodyRotation;
+    bodyTransform.GetPositionAndRotation(bodyPosition, bodyRotation);
+    const Quaternionf inverse = Inverse(bodyRotation);
+    outPose.position = RotateVectorByQuat(inverse, world.position - bodyPosition);
+    outPose.rotation = inverse * world.rotation;
+    return CheckFinitePose(outPose);
+}
+
+void Collider::SetStaticActorPose(const PhysicsKit::Pose& pose)
+{
+    if (m_Shape == nullptr)
+        return;
+    // A static actor's new pose moves its shape in the world's tree of bounds.
+    Mutex::AutoLock worldLock(GetPhysicsWorldLock());
+    m_Shape->GetActor().SetGlobalPosition(pose.position);
+    m_Shape->GetActor().SetGlobalOrientation(pose.rotation);
+}
+
 bool Collider::CheckFinitePose(const PhysicsKit::Pose& pose)
 {
     if (IsFinitePose(pose))

@@ -100,6 +100,11 @@ protected:
     bool GetRelativePoseWithOffset(Transform& colliderTransform, Transform& bodyTransform, const Vector3f& center,
                                    PhysicsKit::Pose& outPose);
     void SetGlobalPoseWithOffset(const Vector3f& center);
+    // A world pose in the body Transform's frame (its position and rotation, without scale); false,
+    // with the collider's message, when it is not finite.
+    bool GetPoseRelativeToBody(const PhysicsKit::Pose& world, Transform& bodyTransform, PhysicsKit::Pose& outPose);
+    // The shape's static actor put at the world pose.
+    void SetStaticActorPose(const PhysicsKit::Pose& pose);
     // False, with the collider's message, for a pose holding a value that is not finite.
     bool CheckFinitePose(const PhysicsKit::Pose& pose);
     bool IsActiveAndEnabled();

@@ -400,23 +400,11 @@ PhysicsKit::CCDSkeleton* CapsuleCollider::CreateCCDSkeleton(float scale)
 
 bool CapsuleCollider::GetRelativePose(Transform&, Transform& bodyTransform, PhysicsKit::Pose& outPose)
 {
-    Vector3f bodyPosition;
-    Quaternionf bodyRotation;
-    bodyTransform.GetPositionAndRotation(bodyPosition, bodyRotation);
-    const PhysicsKit::Pose world = GetWorldPose();
-    const Quaternionf inverse = Inverse(bodyRotation);
-    outPose.position = RotateVectorByQuat(inverse, world.position - bodyPosition);
-    outPose.rotation = inverse * world.rotation;
-    return CheckFinitePose(outPose);
+    return GetPoseRelativeToBody(GetWorldPose(), bodyTransform, outPose);
 }
 
 void CapsuleCollider::FetchPoseFromTransform()
 {
-    if (m_Shape == nullptr)
-        return;
-    const PhysicsKit::Pose pose = GetWorldPose();
-    // A static actor's new pose moves its shape in the world's tree of bounds.
-    Mutex::AutoLock worldLock(GetPhysicsWorldLock());
-    m_Shape->GetActor().SetGlobalPosition(pose.position);
-    m_Shape->GetActor().SetGlobalOrientation(pose.rotation);
+    if (m_Shape != nullptr)
+        SetStaticActorPose(GetWorldPose());
 }

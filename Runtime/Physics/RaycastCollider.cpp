@@ -118,24 +118,13 @@ void RaycastCollider::ScaleChanged()
 
 bool RaycastCollider::GetRelativePose(Transform&, Transform& bodyTransform, PhysicsKit::Pose& outPose)
 {
-    Vector3f bodyPosition;
-    Quaternionf bodyRotation;
-    bodyTransform.GetPositionAndRotation(bodyPosition, bodyRotation);
-    const PhysicsKit::Pose world = GetWorldPose();
-    const Quaternionf inverse = Inverse(bodyRotation);
-    outPose.position = RotateVectorByQuat(inverse, world.position - bodyPosition);
-    outPose.rotation = inverse * world.rotation;
-    return CheckFinitePose(outPose);
+    return GetPoseRelativeToBody(GetWorldPose(), bodyTransform, outPose);
 }
 
 void RaycastCollider::FetchPoseFromTransform()
 {
-    if (m_Shape == nullptr)
-        return;
-    const PhysicsKit::Pose pose = GetWorldPose();
-    Mutex::AutoLock worldLock(GetPhysicsWorldLock());
-    m_Shape->GetActor().SetGlobalPosition(pose.position);
-    m_Shape->GetActor().SetGlobalOrientation(pose.rotation);
+    if (m_Shape != nullptr)
+        SetStaticActorPose(GetWorldPose());
 }
 
 void RaycastCollider::TransformChanged(int changeMask)
