@@ -176,7 +176,7 @@ Result Channel::SetMode(uint32_t mode)
     if ((mode & kMode3DCustomRolloff) != 0)
         voice.m_Mode |= kMode3DCustomRolloff;
     if (voice.m_Stream != nullptr)
-        voice.m_Stream->m_Loop = (voice.m_Mode & kModeLoopNormal) != 0;
+        voice.m_Stream->SetLoop((voice.m_Mode & kModeLoopNormal) != 0);
     return kResultOk;
 }
 

@@ -133,6 +133,7 @@ struct StreamState
     std::atomic<bool> m_Active{false}; // a voice reads it
     uint64_t m_SeekGeneration = 0;
     int64_t m_PendingSeek = -1;  // frame to seek to before decoding on
+    bool m_RewindPending = false; // the loop came on after the decoder's end: start again
     std::atomic<uint64_t> m_Starved{0};
 
     uint64_t Available() const { return m_WriteIndex - m_ReadIndex; }
@@ -142,6 +143,19 @@ struct StreamState
     {
         return m_PendingSeek < 0 &&
                (Available() >= needFrames || m_DecoderAtEnd || m_Failed || !m_Active || (m_LastAnswerNotReady && m_Attempts > attemptsBefore));
+    }
+    // The loop may come on after the stream thread decoded a short sound to its end (it starts
+    // decoding when the sound is created): the thread then goes back to the start, after the
+    // frames it decoded, instead of the stream ending there.
+    void SetLoop(bool loop)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Loop = loop;
+        if (loop && m_DecoderAtEnd && !m_Failed && m_DecodeFrame != 0)
+        {
+            m_DecoderAtEnd = false;
+            m_RewindPending = true;
+        }
     }
 };
 

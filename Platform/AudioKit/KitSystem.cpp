@@ -153,7 +153,7 @@ Result SystemImpl::StartVoice(SoundImpl* sound, DSPImpl* dsp, GroupImpl* group, 
     {
         voice.m_Stream = stream;
         voice.m_Window.assign(static_cast<size_t>(8 * m_BlockLength + 4) * stream->m_Channels, 0.0F);
-        stream->m_Loop = (voice.m_Mode & kModeLoopNormal) != 0;
+        stream->SetLoop((voice.m_Mode & kModeLoopNormal) != 0);
         stream->m_Active = true;
         m_Streams->Add(stream);
     }

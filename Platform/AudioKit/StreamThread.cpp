@@ -78,6 +78,23 @@ bool StreamThread::WaitFor(const std::shared_ptr<StreamState>& stream, uint64_t 
     }
 }
 
+namespace
+{
+// Back to the sound's first frame for the next loop; false when the source cannot go there.
+bool RewindToStart(StreamState& stream)
+{
+    Result r = kResultOk;
+    if (stream.m_Decoder != nullptr)
+        r = stream.m_Decoder->Seek(0);
+    else if (stream.m_PCMSetPosition != nullptr)
+        r = stream.m_PCMSetPosition(stream.m_PCMSound, 0, 0, kTimeUnitPCM);
+    if (r != kResultOk)
+        return false;
+    stream.m_DecodeFrame = 0;
+    return true;
+}
+} // namespace
+
 bool StreamThread::Step(StreamState& stream)
 {
     std::unique_lock<std::mutex> lock(stream.m_Mutex);
@@ -87,6 +104,7 @@ bool StreamThread::Step(StreamState& stream)
     {
         uint64_t frame = static_cast<uint64_t>(stream.m_PendingSeek);
         stream.m_PendingSeek = -1;
+        stream.m_RewindPending = false;
         stream.m_ReadIndex = stream.m_WriteIndex;
         stream.m_SeekGeneration++;
         stream.m_DecoderAtEnd = false;
@@ -99,6 +117,12 @@ bool StreamThread::Step(StreamState& stream)
         stream.m_DecodeFrame = frame;
         if (r != kResultOk)
             stream.m_Failed = true;
+    }
+    if (stream.m_RewindPending)
+    {
+        stream.m_RewindPending = false;
+        if (!RewindToStart(stream))
+            stream.m_DecoderAtEnd = true;
     }
     if (stream.m_DecoderAtEnd || stream.m_Failed)
         return false;
@@ -170,22 +194,7 @@ bool StreamThread::Step(StreamState& stream)
     else if (atEnd)
     {
         bool empty = stream.m_DecodeFrame == 0;
-        if (stream.m_Loop && !empty)
-        {
-            Result s = kResultOk;
-            if (stream.m_Decoder != nullptr)
-                s = stream.m_Decoder->Seek(0);
-            else if (stream.m_PCMSetPosition != nullptr)
-                s = stream.m_PCMSetPosition(stream.m_PCMSound, 0, 0, kTimeUnitPCM);
-            if (s == kResultOk)
-                stream.m_DecodeFrame = 0;
-            else
-                stream.m_DecoderAtEnd = true;
-        }
-        else
-        {
-            stream.m_DecoderAtEnd = true;
-        }
+        stream.m_DecoderAtEnd = !(stream.m_Loop && !empty && RewindToStart(stream));
     }
     return got > 0 || r == kResultEndOfFile;
 }

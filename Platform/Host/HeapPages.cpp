@@ -65,7 +65,7 @@ bool FindHeap(HeapMapping& heap)
     return found;
 }
 
-std::string ReasonForNoLargePages()
+std::string ReasonForNoLargePages(size_t notMovedBytes)
 {
     FILE* file = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
     if (file == nullptr)
@@ -75,6 +75,8 @@ std::string ReasonForNoLargePages()
     std::fclose(file);
     if (read && std::strstr(setting, "[never]") != nullptr)
         return "large pages are turned off on this system";
+    if (notMovedBytes > 0)
+        return "the kernel could not move the heap to large pages at this call; it may later";
     return "the kernel moved none of the heap to large pages";
 }
 } // namespace
@@ -89,6 +91,7 @@ bool BackHeapWithLargePages(HeapPagesReport* report, std::string* error)
     }
     const uintptr_t begin = (heap.begin + kLargePage - 1) & ~(kLargePage - 1);
     const uintptr_t end = heap.end & ~(kLargePage - 1);
+    size_t notMovedBytes = 0;
     if (end > begin)
     {
         if (madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE) != 0)
@@ -98,17 +101,19 @@ bool BackHeapWithLargePages(HeapPagesReport* report, std::string* error)
                 *report = HeapPagesReport{heap.end - heap.begin, heap.largeBytes};
             return false;
         }
-        // One large page at a time, so that a range the kernel cannot move now (pages it holds
-        // for I/O, say) does not stop the rest.
+        // One large page at a time, so that a range the kernel cannot move now (no free large
+        // page, pages it holds for I/O, or none written since the process forked) does not stop
+        // the rest; those are counted.
         for (uintptr_t at = begin; at < end; at += kLargePage)
-            madvise(reinterpret_cast<void*>(at), kLargePage, MADV_COLLAPSE);
+            if (madvise(reinterpret_cast<void*>(at), kLargePage, MADV_COLLAPSE) != 0)
+                notMovedBytes += kLargePage;
         FindHeap(heap);
     }
     if (report != nullptr)
-        *report = HeapPagesReport{heap.end - heap.begin, heap.largeBytes};
+        *report = HeapPagesReport{heap.end - heap.begin, heap.largeBytes, notMovedBytes};
     if (heap.largeBytes == 0)
     {
-        SetError(error, end > begin ? ReasonForNoLargePages() : "the heap is smaller than a large page");
+        SetError(error, end > begin ? ReasonForNoLargePages(notMovedBytes) : "the heap is smaller than a large page");
         return false;
     }
     return true;

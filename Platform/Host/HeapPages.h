@@ -12,6 +12,10 @@ struct HeapPagesReport
 {
     size_t heapBytes = 0;  // the heap's size at the end of the call
     size_t largeBytes = 0; // of which on large pages
+    // The large pages the kernel could not move at this call: it had no free large page then
+    // (memory full of file cache, say), held the pages for the moment, or found none of them
+    // written since the process forked. With the advice given, it may still move them later.
+    size_t notMovedBytes = 0;
 };
 
 // Asks the kernel to back the part of the heap that starts and ends on a 2 MB boundary with large

@@ -1,9 +1,12 @@
 #include "Tests/Platform/AudioKit/AudioKitTestSupport.h"
+#include "Tests/Support/Watchdog.h"
 
 #include <mpg123.h>
 #include <vorbis/vorbisfile.h>
 
+#include <atomic>
 #include <random>
+#include <thread>
 
 namespace AudioKitTest
 {
@@ -602,6 +605,94 @@ TEST_F(PlayedPCM, LoopingStreamsAndCompressedSamplesWrapLikeASample)
         ASSERT_EQ(sample[i], samples[i % 777] / 32768.0F) << i;
     EXPECT_EQ(Play(source, kModeCreateStream | kModeLoopNormal, 4096), sample);
     EXPECT_EQ(Play(source, kModeCreateCompressedSample | kModeLoopNormal, 4096), sample);
+}
+
+// A short PCM stream, 777 frames in one request, told where to go by its set-position
+// callback; and a second producer that only notes that the stream thread has called it.
+constexpr uint32_t kShortFrames = 777;
+std::atomic<uint64_t> g_ShortPosition{0};
+std::atomic<int> g_ShortRequests{0};
+std::atomic<int> g_MarkerRequests{0};
+float ShortValue(uint64_t frame)
+{
+    return static_cast<float>((frame % kShortFrames + 1) * 40) / 32768.0F;
+}
+Result ShortProducer(Sound*, void* data, uint32_t bytes)
+{
+    int16_t* out = static_cast<int16_t*>(data);
+    for (uint32_t i = 0; i < bytes / 2; ++i)
+        out[i] = static_cast<int16_t>((g_ShortPosition++ % kShortFrames + 1) * 40);
+    ++g_ShortRequests;
+    return kResultOk;
+}
+Result ShortSetPosition(Sound*, int, uint64_t position, TimeUnit)
+{
+    g_ShortPosition = position;
+    return kResultOk;
+}
+Result MarkerProducer(Sound*, void* data, uint32_t bytes)
+{
+    std::memset(data, 0, bytes);
+    ++g_MarkerRequests;
+    return kResultOk;
+}
+
+// The stream thread decodes a short stream to its end as soon as it is created, before anyone
+// plays it; the loop that comes on afterwards (with the play, or by the channel's mode) still
+// wraps it instead of ending it there.
+TEST_F(PlayedPCM, ALoopThatComesOnAfterAShortStreamWasDecodedToItsEndWraps)
+{
+    const struct
+    {
+        const char* name;
+        bool loopInTheSoundsMode;
+    } cases[] = {{"looping sound", true}, {"loop set on the channel", false}};
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        g_ShortPosition = 0;
+        g_ShortRequests = 0;
+        g_MarkerRequests = 0;
+        StartKit();
+        CreateSoundInfo info;
+        info.channels = 1;
+        info.defaultFrequency = 48000;
+        info.format = kFormatPCM16;
+        info.length = kShortFrames * 2;
+        info.decodeBufferSize = 4096;
+        info.pcmReadCallback = &ShortProducer;
+        info.pcmSetPositionCallback = &ShortSetPosition;
+        Sound* sound = nullptr;
+        const uint32_t loop = entry.loopInTheSoundsMode ? static_cast<uint32_t>(kModeLoopNormal) : 0u;
+        ASSERT_EQ(m_System->CreateSound(nullptr, kModeOpenUser | kModeCreateStream | loop, &info, &sound), kResultOk);
+        {
+            // The thread takes the streams in the order they came: once it asks the second one,
+            // it has finished its pass over the first, which read the whole sound.
+            Watchdog watchdog("the stream thread's first requests");
+            while (g_ShortRequests == 0)
+                std::this_thread::yield();
+            CreateSoundInfo markerInfo = info;
+            markerInfo.pcmReadCallback = &MarkerProducer;
+            markerInfo.pcmSetPositionCallback = nullptr;
+            Sound* marker = nullptr;
+            ASSERT_EQ(m_System->CreateSound(nullptr, kModeOpenUser | kModeCreateStream, &markerInfo, &marker), kResultOk);
+            while (g_MarkerRequests == 0)
+                std::this_thread::yield();
+        }
+        Channel channel;
+        ASSERT_EQ(m_System->PlaySound(sound, nullptr, true, &channel), kResultOk);
+        if (!entry.loopInTheSoundsMode)
+        {
+            ASSERT_EQ(channel.SetMode(kModeLoopNormal), kResultOk);
+        }
+        channel.SetPan(-1);
+        channel.SetPaused(false);
+        ASSERT_EQ(m_System->AdvanceClock(4096), kResultOk);
+        WavSamples wav = Finish();
+        ASSERT_EQ(wav.Frames(), 4096u);
+        for (size_t i = 0; i < 4096; ++i)
+            ASSERT_EQ(wav.At(i, 0), ShortValue(i)) << i;
+    }
 }
 
 // File callbacks over a memory copy that answer not-ready in bursts and give random splits.

@@ -20,6 +20,10 @@ TEST_F(KitSDL, SDLOutputThroughTheDiskDriverWritesTheKitsMix)
     const std::string rawOut = m_Folder / "sdl-out.raw";
     ScopedEnvironmentVariable driver("SDL_AUDIODRIVER", "disk");
     ScopedEnvironmentVariable file("SDL_DISKAUDIOFILE", rawOut);
+    // The driver takes a buffer every 60 ms, about a third of real time's pace: the mixer thread
+    // then has the ring's three spare blocks' worth, 180 ms, to top it up again, which a loaded
+    // machine gives it where the 64 ms of real time may not be.
+    ScopedEnvironmentVariable pace("SDL_DISKAUDIODELAY", "60");
     ASSERT_EQ(System::Create(&m_System), kResultOk);
     ASSERT_EQ(m_System->SetOutput(kOutputSDL), kResultOk);
     ASSERT_EQ(m_System->SetDSPBufferSize(1024, 4), kResultOk);
@@ -35,27 +39,42 @@ TEST_F(KitSDL, SDLOutputThroughTheDiskDriverWritesTheKitsMix)
     channel.SetPan(-1);
     channel.SetDelay(2048, 0);
     channel.SetPaused(false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    // The driver's file so far, and its first frame that is not silent (tone[0] is 0, so that
+    // is the voice's second).
+    std::vector<int16_t> samples;
+    size_t frames = 0, first = 0;
+    auto readOutput = [&] {
+        std::vector<uint8_t> bytes = ReadFile(rawOut);
+        samples.assign(bytes.size() / 2, 0);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        frames = samples.size() / 2;
+        first = 0;
+        while (first < frames && samples[first * 2] == 0 && samples[first * 2 + 1] == 0)
+            ++first;
+    };
+    ASSERT_EQ(tone[0], 0.0F);
+    // Until the file holds the whole voice and a block of silence after it, however long the
+    // device took to start and the machine to run the mixer thread.
+    auto holdsTheVoice = [&] { return first > 0 && first < frames && first - 1 + tone.size() + 1024 <= frames; };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        readOutput();
+    } while (!holdsTheVoice() && std::chrono::steady_clock::now() < deadline);
     uint64_t clock = 0, underruns = 0;
     m_System->GetDSPClock(&clock);
     m_System->GetOutputUnderruns(&underruns);
-    EXPECT_GT(clock, 16000u) << "the mixer thread mixes for the device";
+    EXPECT_TRUE(holdsTheVoice()) << "the mixer thread mixes for the device";
+    EXPECT_GT(clock, 16000u);
     m_System->Release();
     m_System = nullptr;
     EXPECT_EQ(underruns, 0u);
 
-    std::vector<uint8_t> bytes = ReadFile(rawOut);
-    std::vector<int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    size_t frames = samples.size() / 2;
-    ASSERT_GT(frames, 2048u + tone.size());
-    ASSERT_EQ(tone[0], 0.0F);
-    size_t first = 0;
-    while (first < frames && samples[first * 2] == 0 && samples[first * 2 + 1] == 0)
-        ++first;
+    readOutput();
+    ASSERT_TRUE(holdsTheVoice());
     // The device wrote silence while it waited for the first blocks: a whole number of its
     // buffers, then the kit's blocks from clock 0, the voice starting at 2048.
-    // tone[0] is 0, so the first non-zero frame is the voice's second.
     ASSERT_GE(first, 2049u);
     EXPECT_EQ((first - 1 - 2048) % 1024, 0u);
     for (size_t i = 1; i < tone.size(); ++i)

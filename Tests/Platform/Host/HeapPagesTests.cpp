@@ -65,8 +65,10 @@ struct Blocks
 } // namespace
 
 // The heap's blocks keep their contents when the kernel moves them to large pages; the report
-// says how much is on them; a second call also covers what the heap has grown since. Where the
-// kernel does not move pages when asked, the answer still agrees with the report.
+// says how much is on them, and every large page of the heap is on one or was one the kernel
+// could not move at the call (how many it can depends on its free memory at that moment); a
+// second call also covers what the heap has grown since. Where the kernel does not move pages
+// when asked, the answer still agrees with the report.
 TEST(HeapPagesTest, TheHeapMovesToLargePagesWithItsContents)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -85,9 +87,11 @@ TEST(HeapPagesTest, TheHeapMovesToLargePagesWithItsContents)
     {
         EXPECT_FALSE(error.empty());
     }
+    // Less than a large page is lost at either end of the heap to the 2 MB boundaries.
+    constexpr size_t kEnds = size_t{4} << 20;
     if (movesOnRequest)
     {
-        EXPECT_GE(report.largeBytes, size_t{2} << 20) << error;
+        EXPECT_GT(report.largeBytes + report.notMovedBytes + kEnds, report.heapBytes) << error;
     }
     EXPECT_EQ(blocks.CountChanged(), 0U);
 
@@ -98,7 +102,7 @@ TEST(HeapPagesTest, TheHeapMovesToLargePagesWithItsContents)
     EXPECT_EQ(backedAgain, grown.largeBytes > 0) << error;
     if (movesOnRequest)
     {
-        EXPECT_GE(grown.largeBytes, report.largeBytes + (size_t{8} << 20)) << "the grown part is on large pages too";
+        EXPECT_GT(grown.largeBytes + grown.notMovedBytes + kEnds, grown.heapBytes) << "the grown part is covered too";
     }
     EXPECT_EQ(blocks.CountChanged(), 0U);
 }

@@ -156,6 +156,16 @@ TEST_F(PreloadManagerTest, HeldOperationBlocksTheThreadUntilActivationIsAllowed)
     manager.AddToQueue(held);
     manager.AddToQueue(next);
 
+    {
+        // However late the thread gets to it: frames go by until the held operation is performed,
+        // then some more, in which it stays held and the next one waits behind it.
+        Watchdog watchdog("performing the held operation");
+        while (journal.Events().empty())
+        {
+            manager.UpdatePreloading();
+            Thread::Sleep(0.001);
+        }
+    }
     for (int frame = 0; frame < 50; ++frame)
     {
         manager.UpdatePreloading();
