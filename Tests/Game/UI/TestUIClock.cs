@@ -38,12 +38,16 @@ public static class TestUIClock
                 watch.Reset();
                 watch.Start();
                 BehaviourProbe.RunFrames(1);
+                // The sleep as the watch measures it: the runtime's sleep may wake a little early.
+                double asleepFrom = watch.Elapsed.TotalSeconds;
                 Thread.Sleep(sleep);
+                double asleep = watch.Elapsed.TotalSeconds - asleepFrom;
                 BehaviourProbe.RunFrames(1);
                 double real = watch.Elapsed.TotalSeconds;
                 float clock = qirnUIClock.FrameTime;
-                Assert.IsTrue(clock >= sleep / 1000.0f - 0.0005f && clock <= real + 0.0005f,
-                              "paused, " + sleep + " ms asleep: the clock gives " + clock + " s of at most " + real + " s");
+                Assert.IsTrue(clock >= asleep - 0.0005 && clock <= real + 0.0005f,
+                              "paused, " + sleep + " ms asleep (" + asleep + " s measured): the clock gives " + clock +
+                              " s of at most " + real + " s");
             }
             Thread.Sleep(120);
             BehaviourProbe.RunFrames(1);
@@ -79,10 +83,13 @@ public static class TestUIClock
             manager.InputActive = false;
             Assert.IsFalse(manager.InputActive, "off");
             Time.timeScale = 0;
+            Stopwatch asleep = Stopwatch.StartNew();
             Thread.Sleep(20);
+            asleep.Stop();
             BehaviourProbe.RunFrames(1);
             Assert.AreEqual(2, after, "not raised while input is off");
-            Assert.IsTrue(qirnUIClock.FrameTime >= 0.0195f, "the clock advanced: " + qirnUIClock.FrameTime);
+            Assert.IsTrue(qirnUIClock.FrameTime >= asleep.Elapsed.TotalSeconds - 0.0005,
+                          "the clock advanced: " + qirnUIClock.FrameTime + " s after " + asleep.Elapsed.TotalSeconds + " s asleep");
             manager.InputActive = true;
             BehaviourProbe.RunFrames(1);
             Assert.AreEqual(3, after, "raised again");
