@@ -67,9 +67,9 @@ public static class TestUIItem
 
     static void Run(string items, string calls, UIEventLog log, Dictionary<string, qirnUIItem> byName)
     {
-        foreach (string spec in items.Split(' '))
+        foreach (string entry in items.Split(' '))
         {
-            string name = spec, parent = null, flags = "";
+            string name = entry, parent = null, flags = "";
             int plus = name.IndexOf('+');
             if (plus >= 0)
             {
