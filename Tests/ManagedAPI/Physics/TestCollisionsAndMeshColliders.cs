@@ -17,8 +17,75 @@ namespace VortaEngineTests
         }
     }
 
+    // Records the trigger messages, with the collider they name.
+    public class TriggerRecorder : MonoBehaviour
+    {
+        public static readonly List<string> log = new List<string>();
+        public static readonly List<Collider> others = new List<Collider>();
+
+        void OnTriggerEnter(Collider other) { Add("enter", other); }
+        void OnTriggerStay(Collider other) { Add("stay", other); }
+        void OnTriggerExit(Collider other) { Add("exit", other); }
+
+        private void Add(string what, Collider other)
+        {
+            others.Add(other);
+            log.Add(name + " " + what + " " + (other != null ? other.name : "null"));
+        }
+    }
+
+    // A handler that takes no argument receives the message all the same.
+    public class TriggerCounter : MonoBehaviour
+    {
+        public static int enters;
+
+        void OnTriggerEnter() { ++enters; }
+    }
+
     public static class TestCollisionsAndMeshColliders
     {
+        // A bullet (kinematic, a sphere trigger) moved through a fish (kinematic, a box) 0.5 a step:
+        // both hear of the other at the steps the overlap begins, lasts and ends.
+        public static void TriggerMessagesReachBehavioursWithTheOtherCollider()
+        {
+            PhysicsScene scene = new PhysicsScene();
+            TriggerRecorder.log.Clear();
+            TriggerRecorder.others.Clear();
+            TriggerCounter.enters = 0;
+            try
+            {
+                BoxCollider fish = scene.Box(Vector3.zero, new Vector3(1, 1, 1));
+                fish.gameObject.name = "Fish";
+                scene.Body(fish).isKinematic = true;
+                fish.gameObject.AddComponentOfType(typeof(TriggerRecorder));
+                fish.gameObject.AddComponentOfType(typeof(TriggerCounter));
+                SphereCollider bullet = scene.Sphere(new Vector3(-3, 0, 0), 0.25f);
+                bullet.gameObject.name = "Bullet";
+                bullet.isTrigger = true;
+                scene.Body(bullet).isKinematic = true;
+                bullet.gameObject.AddComponentOfType(typeof(TriggerRecorder));
+                var steps = new List<string>();
+                for (int k = 1; k <= 8; ++k)
+                {
+                    bullet.transform.position = new Vector3(-3 + 0.5f * k, 0, 0);
+                    PhysicsProbe.Step(1);
+                    TriggerRecorder.log.Sort(StringComparer.Ordinal);
+                    if (TriggerRecorder.log.Count > 0)
+                        steps.Add(k + ": " + string.Join(", ", TriggerRecorder.log.ToArray()));
+                    TriggerRecorder.log.Clear();
+                }
+                Assert.AreEqual("5: Bullet enter Fish, Fish enter Bullet | 6: Bullet stay Fish, Fish stay Bullet | "
+                                + "7: Bullet stay Fish, Fish stay Bullet | 8: Bullet exit Fish, Fish exit Bullet",
+                                string.Join(" | ", steps.ToArray()), "messages by step");
+                Assert.IsTrue(TriggerRecorder.others.Contains(fish) && TriggerRecorder.others.Contains(bullet), "the colliders themselves");
+                Assert.AreEqual(1, TriggerCounter.enters, "the argument-less handler");
+            }
+            finally
+            {
+                scene.Dispose();
+            }
+        }
+
         public static void CollisionMessagesCarryTheOtherSideAndItsContacts()
         {
             PhysicsScene scene = new PhysicsScene();
@@ -136,15 +203,58 @@ namespace VortaEngineTests
             }
         }
 
-        public static void CapsulesAndCylindersAreTwoHigh()
+        // Each primitive with its built-in mesh registered: the collider of its kind, fitted to the
+        // mesh (a ray from outside meets it where the mesh's surface is), the capsule and the
+        // cylinder two high, and the one default material they all draw with.
+        public static void EachPrimitiveHasTheColliderOfItsShape()
         {
-            foreach (PrimitiveType type in new[] { PrimitiveType.Capsule, PrimitiveType.Cylinder })
+            var cases = new[] {
+                new { type = PrimitiveType.Sphere, name = "Sphere", mesh = "New-Sphere.fbx", id = 10207, collider = typeof(SphereCollider), from = new Vector3(0, 10, 0), meets = 9.5f },
+                new { type = PrimitiveType.Capsule, name = "Capsule", mesh = "New-Capsule.fbx", id = 10208, collider = typeof(CapsuleCollider), from = new Vector3(0, 10, 0), meets = 9.0f },
+                new { type = PrimitiveType.Cylinder, name = "Cylinder", mesh = "New-Cylinder.fbx", id = 10206, collider = typeof(CapsuleCollider), from = new Vector3(0, 10, 0), meets = 9.0f },
+                new { type = PrimitiveType.Cube, name = "Cube", mesh = "Cube.fbx", id = 10202, collider = typeof(BoxCollider), from = new Vector3(0, 10, 0), meets = 9.5f },
+                new { type = PrimitiveType.Plane, name = "Plane", mesh = "New-Plane.fbx", id = 10209, collider = typeof(MeshCollider), from = new Vector3(4.5f, 10, -4.5f), meets = 10.0f },
+                new { type = PrimitiveType.Quad, name = "Quad", mesh = "Quad.fbx", id = 10210, collider = typeof(MeshCollider), from = new Vector3(0.4f, 0.4f, -10), meets = 10.0f },
+            };
+            var made = new List<VortaEngine.Object>();
+            try
             {
-                GameObject primitive = GameObject.CreatePrimitive(type);
-                CapsuleCollider capsule = (CapsuleCollider)primitive.collider;
-                Assert.IsNotNull(capsule, "a capsule collider on " + type);
-                Assert.AreEqual(2.0f, capsule.height, "height of " + type);
-                VortaEngine.Object.DestroyImmediate(primitive, false);
+                Material shared = null;
+                foreach (var c in cases)
+                {
+                    Mesh mesh = new Mesh();
+                    made.Add(mesh);
+                    Assert.IsTrue(ShadingProbe.BuildPrimitiveMesh(mesh, c.mesh), "the built-in " + c.mesh);
+                    NativeProbe.RegisterBuiltinResource(c.id, mesh);
+                    GameObject primitive = GameObject.CreatePrimitive(c.type);
+                    made.Add(primitive);
+                    Assert.AreEqual(c.name, primitive.name, "name of " + c.type);
+                    Component[] components = primitive.GetComponentsOfType(typeof(Component));
+                    Assert.AreEqual(4, components.Length, "components of " + c.name);
+                    Assert.IsTrue(components[1] is MeshFilter && ((MeshFilter)components[1]).sharedMesh == mesh, "the built-in mesh on " + c.name);
+                    Assert.IsTrue(components[2].GetType() == c.collider, c.name + " has a " + c.collider.Name + ", not " + components[2].GetType().Name);
+                    Assert.IsTrue(components[3] is Renderer, "then the renderer of " + c.name);
+                    Collider collider = primitive.collider;
+                    Assert.IsTrue(collider == components[2], "the collider shortcut on " + c.name);
+                    if (collider is CapsuleCollider)
+                        Assert.AreEqual(2.0f, ((CapsuleCollider)collider).height, "height of " + c.name);
+                    if (collider is MeshCollider)
+                        Assert.IsTrue(((MeshCollider)collider).sharedMesh == mesh, "the mesh collider of " + c.name + " cooks the built-in mesh");
+                    Vector3 inward = c.type == PrimitiveType.Quad ? new Vector3(0, 0, 1) : new Vector3(0, -1, 0);
+                    RaycastHit hit;
+                    Assert.IsTrue(collider.Raycast(new Ray(c.from, inward), out hit, 100), "a ray meets " + c.name);
+                    Assert.IsTrue(Mathf.Abs(hit.distance - c.meets) < 1e-3f, "the surface of " + c.name + " is " + c.meets + " away, not " + hit.distance);
+                    Material material = ShadingProbe.RendererMaterial(primitive);
+                    Assert.IsNotNull(material, c.name + " draws a material");
+                    if (shared == null)
+                        shared = material;
+                    Assert.IsTrue(material == shared, c.name + " draws the shared default material");
+                }
+            }
+            finally
+            {
+                for (int i = made.Count - 1; i >= 0; --i)
+                    VortaEngine.Object.DestroyImmediate(made[i], false);
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/NullGfxDevice.h"
+#include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Core/DelayedCallManager.h"
@@ -333,6 +334,36 @@ TEST_F(PlayerLoopFrameTest, ATextFieldTakingTheKeyboardResetsInputAtTheEndOfTheF
     input->SetKeyState(kSpaceKey, 1);
     PlayerLoop();
     EXPECT_TRUE(input->GetKey(kSpaceKey)) << "only the frame in which the field took the keyboard resets";
+}
+
+// The pointer messages to scripts run only in builds that use them; the step is told whether the
+// immediate-mode GUI used the mouse in the frame.
+TEST_F(PlayerLoopTest, TheMouseStepRunsOnlyWhenTheBuildUsesMouseEvents)
+{
+    static bool guiUsesMouse = false;
+    PlayerLoopSubsystemCalls& calls = GetPlayerLoopSubsystemCalls();
+    calls.processGUIInput = [] { return guiUsesMouse; };
+    calls.sendMouseEvents = [](bool mouseUsed) { Calls().push_back(mouseUsed ? "mouse, GUI used it" : "mouse"); };
+    auto frame = [](bool usedByGui) {
+        Calls().clear();
+        guiUsesMouse = usedByGui;
+        PlayerLoop();
+        std::vector<std::string> mouse;
+        for (const std::string& call : Calls())
+            if (call.rfind("mouse", 0) == 0)
+                mouse.push_back(call);
+        return mouse;
+    };
+    EXPECT_TRUE(frame(false).empty()) << "no build settings loaded";
+
+    BuildSettings* settings = CreateObjectFromCode<BuildSettings>();
+    ManagerTable::SetManager(kBuildSettingsSlot, settings);
+    EXPECT_EQ(frame(false), std::vector<std::string>{"mouse"});
+    EXPECT_EQ(frame(true), std::vector<std::string>{"mouse, GUI used it"});
+    settings->usesOnMouseEvents = false;
+    EXPECT_TRUE(frame(true).empty()) << "a build without mouse events";
+    ManagerTable::SetManager(kBuildSettingsSlot, nullptr);
+    DestroyObjectNow(settings);
 }
 
 TEST(NullGfxDeviceTest, ScreenshotsReadTheColourBufferAndRefuseRectanglesOutsideIt)

@@ -83,6 +83,46 @@ TEST_F(PhysicMaterialTest, OutOfRangeValuesAreCorrectedWithTheirMessages)
     EXPECT_FLOAT_EQ(KitMaterial(material->GetMaterialIndex()).restitution, 0.75F);
 }
 
+// A ball of bounciness 0.9 meets a floor of 0.4 at 10 units a second, each material with its own
+// bounce combine mode: the rebound speed is the restitution of the mode the kit numbers higher
+// (average 0, minimum 1, multiply 2, maximum 3), whichever side names it. The script numbering
+// (average 0, multiply 1, minimum 2, maximum 3) would pick differently for minimum against multiply.
+TEST_F(PhysicMaterialTest, OfTwoBounceCombineModesTheOneTheKitNumbersHigherDecides)
+{
+    constexpr int kAverage = 0, kMultiply = 1, kMinimum = 2, kMaximum = 3;
+    const struct
+    {
+        int ballMode, floorMode;
+        float restitution;
+    } cases[] = {
+        {kAverage, kAverage, 0.65F},  {kAverage, kMinimum, 0.4F},  {kMinimum, kAverage, 0.4F},
+        {kMinimum, kMultiply, 0.36F}, {kMultiply, kMinimum, 0.36F}, {kMultiply, kMaximum, 0.9F},
+        {kMaximum, kAverage, 0.9F},
+    };
+    PhysicMaterial* ballMaterial = MakeMaterial("Rubber");
+    ballMaterial->SetBounciness(0.9F);
+    PhysicMaterial* floorMaterial = MakeMaterial("Stone");
+    floorMaterial->SetBounciness(0.4F);
+    Vorta::GameObject* floor = MakeObject("Floor", Vector3f(0, -0.5F, 0), kStatic);
+    auto* floorBox = Add<BoxCollider>(*floor, "BoxCollider");
+    floorBox->SetSize(Vector3f(20, 1, 20));
+    floorBox->SetMaterial(PPtr<Object>(floorMaterial->GetInstanceID()));
+    for (const auto& c : cases)
+    {
+        ballMaterial->SetBounceCombine(c.ballMode);
+        floorMaterial->SetBounceCombine(c.floorMode);
+        Vorta::GameObject* ball = MakeObject("Ball", Vector3f(0, 0.75F, 0), kDynamic);
+        Add<SphereCollider>(*ball, "SphereCollider")->SetMaterial(PPtr<Object>(ballMaterial->GetInstanceID()));
+        Rigidbody* body = BodyOf(*ball);
+        body->SetVelocity(Vector3f(0, -10, 0));
+        for (int step = 0; step < 10 && body->GetVelocity().y < 0; ++step)
+            Step();
+        EXPECT_NEAR(body->GetVelocity().y, 10.0F * c.restitution, 0.1F)
+            << "ball mode " << c.ballMode << ", floor mode " << c.floorMode;
+        DestroyGameObjectHierarchy(*ball);
+    }
+}
+
 TEST_F(PhysicMaterialTest, AShortSecondFrictionDirectionTurnsAnisotropyOff)
 {
     PhysicMaterial* material = MakeMaterial("Grain");

@@ -120,6 +120,33 @@ TEST_F(ReportTest, HandlersMayNotDestroyImmediatelyAndAColliderGoneBeforeItsReco
     EXPECT_FALSE(IsImmediateDestructionGuarded());
 }
 
+// A dynamic ball flying into a trigger: when the trigger hears of it the ball's Transform already
+// shows where the step put the body, and so does the Transform of a body the message is not about.
+TEST_F(ReportTest, HandlersSeeThePosesTheStepWroteBack)
+{
+    Vorta::GameObject* trigger = MakeObject("Trigger", Vector3f(0, 0, 0), kStatic);
+    Add<BoxCollider>(*trigger, "BoxCollider")->SetIsTrigger(true);
+    Vorta::GameObject* ball = MakeObject("Ball", Vector3f(-1.5F, 0, 0), kDynamic);
+    Add<SphereCollider>(*ball, "SphereCollider")->SetRadius(0.25F);
+    BodyOf(*ball)->SetVelocity(Vector3f(10, 0, 0));
+    Vorta::GameObject* bystander = MakeObject("Bystander", Vector3f(0, 5, 0), kDynamic);
+    Add<SphereCollider>(*bystander, "SphereCollider");
+    BodyOf(*bystander)->SetVelocity(Vector3f(0, 0, 10));
+
+    std::vector<Vector3f> seen;
+    RecorderOf(*trigger)->onMessage = [&](const std::string& message) {
+        if (message == "OnTriggerEnter")
+            seen = {ball->GetTransform()->GetPosition(), bystander->GetTransform()->GetPosition()};
+    };
+    for (int step = 0; step < 8 && seen.empty(); ++step)
+        Step();
+    ASSERT_EQ(seen.size(), 2u) << "the ball entered the trigger";
+    EXPECT_NEAR(seen[0].x, BodyOf(*ball)->GetPosition().x, 1e-5F);
+    EXPECT_GT(seen[0].x, -0.75F) << "the ball is inside the trigger";
+    EXPECT_NEAR(seen[1].z, BodyOf(*bystander)->GetPosition().z, 1e-5F);
+    EXPECT_GT(seen[1].z, 0.0F);
+}
+
 // A box dropped onto a static floor: enter and exit only for a script without a stay handler,
 // stays as well once either side handles them.
 TEST_F(ReportTest, CollisionStaysComeOnlyWhenASideHandlesThem)
