@@ -18,6 +18,11 @@ bool InUnitRange(float value)
     return IsFinite(value) && value >= 0.0F && value <= 1.0F;
 }
 
+bool IsPositiveFinite(float value)
+{
+    return IsFinite(value) && value > 0.0F;
+}
+
 bool IsUsableClothDesc(const ClothDesc& d)
 {
     if (d.mesh == nullptr)
@@ -32,6 +37,11 @@ bool IsUsableClothDesc(const ClothDesc& d)
     if (!finite)
     {
         VORTA_ERROR("Physics kit: a cloth description holds a value that is not finite.");
+        return false;
+    }
+    if (d.collisionGroup < 0 || d.collisionGroup >= 32)
+    {
+        VORTA_ERROR("Physics kit: cloth collision group %d is outside 0..31.", d.collisionGroup);
         return false;
     }
     if (!(d.thickness > 0.0F) || !(d.density > 0.0F) || !InUnitRange(d.bendingStiffness) ||
@@ -95,12 +105,10 @@ void KitCloth::ApplySettings()
     if ((m_Desc.flags & kClothDisableCollision) != 0)
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     m_Body->setCollisionFlags(flags);
-    // A static cloth holds every particle where it is.
+    // A static cloth holds every particle where it is; pinned particles stay pinned through any
+    // change of settings.
     for (int i = 0; i < m_Body->m_nodes.size(); ++i)
-    {
-        float mass = (m_Desc.flags & kClothStatic) != 0 ? 0.0F : m_Masses[i];
-        m_Body->setMass(i, mass);
-    }
+        m_Body->setMass(i, FreeMass(static_cast<uint32_t>(i)));
 }
 
 void KitCloth::ApplyAccelerations()
@@ -300,6 +308,86 @@ void KitCloth::SetThickness(float thickness)
     ApplySettings();
 }
 
+void KitCloth::SetSelfCollisionThickness(float thickness)
+{
+    if (!IsPositiveFinite(thickness))
+    {
+        VORTA_ERROR("Physics kit: a cloth's self-collision thickness must be finite and above 0.");
+        return;
+    }
+    m_Desc.selfCollisionThickness = thickness;
+}
+
+void KitCloth::SetTearFactor(float factor)
+{
+    if (!IsFinite(factor) || !(factor > 1.0F))
+    {
+        VORTA_ERROR("Physics kit: a cloth's tear factor must be finite and above 1.");
+        return;
+    }
+    m_Desc.tearFactor = factor;
+}
+
+void KitCloth::SetAttachmentTearFactor(float factor)
+{
+    if (!IsFinite(factor) || !(factor > 1.0F))
+    {
+        VORTA_ERROR("Physics kit: a cloth's attachment tear factor must be finite and above 1.");
+        return;
+    }
+    m_Desc.attachmentTearFactor = factor;
+}
+
+void KitCloth::SetCollisionResponseCoefficient(float coefficient)
+{
+    if (!IsFinite(coefficient) || coefficient < 0.0F)
+    {
+        VORTA_ERROR("Physics kit: a cloth's collision response must be finite and 0 or more.");
+        return;
+    }
+    m_Desc.collisionResponseCoefficient = coefficient;
+}
+
+void KitCloth::SetAttachmentResponseCoefficient(float coefficient)
+{
+    if (!InUnitRange(coefficient))
+    {
+        VORTA_ERROR("Physics kit: a cloth's attachment response must lie in 0..1.");
+        return;
+    }
+    m_Desc.attachmentResponseCoefficient = coefficient;
+    ApplySettings();
+}
+
+void KitCloth::WriteMeshData() const
+{
+    const ClothMeshData& data = m_Desc.meshData;
+    const uint32_t particles = std::min(GetParticleCount(), data.maxVertices);
+    for (uint32_t i = 0; i < particles; ++i)
+    {
+        const btSoftBody::Node& node = m_Body->m_nodes[static_cast<int>(i)];
+        if (data.positions != nullptr)
+            data.positions[i] = FromBt(node.m_x);
+        if (data.normals != nullptr)
+            data.normals[i] = FromBt(node.m_n);
+    }
+    if (data.numVertices != nullptr)
+        *data.numVertices = data.positions != nullptr || data.normals != nullptr ? particles : 0;
+    uint32_t written = 0;
+    if (data.indices != nullptr)
+    {
+        const btSoftBody::Node* first = &m_Body->m_nodes[0];
+        for (int f = 0; f < m_Body->m_faces.size() && written + 3 <= data.maxIndices; ++f)
+            for (int corner = 0; corner < 3; ++corner)
+                data.indices[written++] = static_cast<uint16_t>(m_Body->m_faces[f].m_n[corner] - first);
+    }
+    if (data.numIndices != nullptr)
+        *data.numIndices = written;
+    // No particle is ever split off (see ClothDesc).
+    if (data.numParentIndices != nullptr)
+        *data.numParentIndices = 0;
+}
+
 void KitCloth::SetExternalAcceleration(const Vector3f& acceleration)
 {
     if (!IsFinite(acceleration))
@@ -321,7 +409,13 @@ void KitCloth::AttachVertexToGlobalPosition(uint32_t vertex, const Vector3f& pos
     node.m_x = ToBt(position);
     node.m_q = node.m_x;
     node.m_v.setZero();
+    m_Pinned[vertex] = 1;
     m_Body->setMass(static_cast<int>(vertex), 0.0F);
+}
+
+float KitCloth::FreeMass(uint32_t vertex) const
+{
+    return (m_Desc.flags & kClothStatic) != 0 || m_Pinned[vertex] != 0 ? 0.0F : m_Masses[vertex];
 }
 
 void KitCloth::FreeVertex(uint32_t vertex)
@@ -331,7 +425,8 @@ void KitCloth::FreeVertex(uint32_t vertex)
         VORTA_ERROR("Physics kit: there is no cloth particle %u.", vertex);
         return;
     }
-    m_Body->setMass(static_cast<int>(vertex), (m_Desc.flags & kClothStatic) != 0 ? 0.0F : m_Masses[vertex]);
+    m_Pinned[vertex] = 0;
+    m_Body->setMass(static_cast<int>(vertex), FreeMass(vertex));
 }
 
 void KitCloth::AttachToShape(Shape& shape, uint32_t)
@@ -352,7 +447,10 @@ void KitCloth::AttachToShape(Shape& shape, uint32_t)
         if (body != nullptr && kitShape.m_Actor.IsSimulatedBody())
             m_Body->appendAnchor(i, body, body->getCenterOfMassTransform().inverse() * node.m_x, true, 1.0F);
         else
+        {
+            m_Pinned[i] = 1;
             m_Body->setMass(i, 0.0F);
+        }
         m_Pins.push_back(&kitShape);
     }
     WakeUp(kDefaultWakeCounter);
@@ -489,7 +587,9 @@ Cloth* KitScene::CreateCloth(const ClothDesc& desc)
     auto* cloth = new KitCloth(*this, desc, body);
     for (int i = 0; i < body->m_nodes.size(); ++i)
         cloth->m_Masses.push_back(body->getMass(i));
+    cloth->m_Pinned.assign(cloth->m_Masses.size(), 0);
     body->setUserPointer(nullptr);
+    body->setUserIndex(desc.collisionGroup);
     cloth->ApplySettings();
     world.addSoftBody(body);
     m_Cloths.push_back(cloth);

@@ -508,6 +508,9 @@ public:
     ~KitCloth() override;
 
     void* GetUserData() const override { return m_Desc.userData; }
+    ClothMesh* GetClothMesh() const override { return m_Desc.mesh; }
+    void SaveToDesc(ClothDesc& outDesc) const override { outDesc = m_Desc; }
+    float GetDensity() const override { return m_Desc.density; }
     uint32_t GetParticleCount() const override;
     void GetPositions(std::vector<Vector3f>& outPositions) const override;
     void GetNormals(std::vector<Vector3f>& outNormals) const override;
@@ -519,6 +522,11 @@ public:
     void SetFriction(float friction) override;
     void SetPressure(float pressure) override;
     void SetThickness(float thickness) override;
+    void SetSelfCollisionThickness(float thickness) override;
+    void SetTearFactor(float factor) override;
+    void SetAttachmentTearFactor(float factor) override;
+    void SetCollisionResponseCoefficient(float coefficient) override;
+    void SetAttachmentResponseCoefficient(float coefficient) override;
     void SetExternalAcceleration(const Vector3f& acceleration) override;
     Vector3f GetExternalAcceleration() const override { return m_Desc.externalAcceleration; }
     void AttachVertexToGlobalPosition(uint32_t vertex, const Vector3f& position) override;
@@ -540,6 +548,8 @@ public:
     void ApplyAccelerations();
     // After a step: the skinned particles brought back within their constraints.
     void ApplyConstraints();
+    // After a step: the state written to the caller's receive buffers.
+    void WriteMeshData() const;
     // A set of one value a particle (or none), checked; false with a message otherwise.
     bool AcceptsSkinning(const Vector3f* values, uint32_t count, const char* what) const;
     bool TakeSkinning(const Vector3f* values, uint32_t count, const char* what, std::vector<btVector3>& out);
@@ -548,7 +558,12 @@ public:
     KitScene& m_Scene;
     ClothDesc m_Desc;
     btSoftBody* m_Body;
+    // The particle's mass unless the cloth is static or the particle pinned.
+    float FreeMass(uint32_t vertex) const;
+
     std::vector<float> m_Masses;
+    // Particles held where they are (attached to a position or a static shape).
+    std::vector<uint8_t> m_Pinned;
     std::vector<const KitShape*> m_Pins;
     std::vector<btVector3> m_ConstrainPositions;
     std::vector<btVector3> m_ConstrainNormals;
@@ -639,6 +654,7 @@ public:
     // The rules for one pair of our objects: same actor, disabled collision, trigger kinds,
     // bodies, groups, ignored shape pairs.
     bool ObjectsInteract(const ObjectRecord& a, const ObjectRecord& b) const;
+    bool GroupsCollide(int group, uint32_t groupBits) const { return (m_GroupCollision[group] & groupBits) != 0; }
     bool ShapesInteract(const KitShape& a, const KitShape& b) const;
     // Drops the library's cached contacts of pairs whose rules changed (all pairs, or those of
     // one object).

@@ -250,7 +250,14 @@ bool KitDispatcher::needsCollision(const btCollisionObject* body0, const btColli
     const ObjectRecord* a = RecordOf(body0);
     const ObjectRecord* b = RecordOf(body1);
     if (a == nullptr || b == nullptr)
+    {
+        // A cloth keeps its collision group in the user index.
+        if (a == nullptr && b != nullptr && body0->getInternalType() == btCollisionObject::CO_SOFT_BODY)
+            return m_Scene.GroupsCollide(body0->getUserIndex(), b->groupBits);
+        if (b == nullptr && a != nullptr && body1->getInternalType() == btCollisionObject::CO_SOFT_BODY)
+            return m_Scene.GroupsCollide(body1->getUserIndex(), a->groupBits);
         return true;
+    }
     return m_Scene.ObjectsInteract(*a, *b);
 }
 
@@ -706,7 +713,10 @@ void KitScene::Simulate(float dt)
         for (const auto& [actor, start] : m_CCDStarts)
             actor->ApplyCCD(start);
         for (KitCloth* cloth : m_Cloths)
+        {
             cloth->ApplyConstraints();
+            cloth->WriteMeshData();
+        }
     }
     else
     {

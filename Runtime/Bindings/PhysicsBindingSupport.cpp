@@ -92,21 +92,6 @@ const std::deque<std::string>& GetPhysicsBindingNames()
 
 void RegisterClothAndTerrainColliderBindings()
 {
-    static const char* const kCloth[] = {
-        "get_bendingStiffness", "set_bendingStiffness", "get_stretchingStiffness", "set_stretchingStiffness",
-        "get_damping", "set_damping", "get_thickness", "set_thickness", "INTERNAL_get_externalAcceleration",
-        "INTERNAL_set_externalAcceleration", "INTERNAL_get_randomAcceleration", "INTERNAL_set_randomAcceleration",
-        "get_useGravity", "set_useGravity", "get_selfCollision", "set_selfCollision", "get_enabled", "set_enabled",
-        "get_vertices", "get_normals",
-    };
-    RegisterAbsentClassMembers<183>("Cloth", kCloth);
-    static const char* const kInteractiveCloth[] = {
-        "get_mesh", "set_mesh", "get_friction", "set_friction", "get_density", "set_density", "get_pressure",
-        "set_pressure", "get_collisionResponse", "set_collisionResponse", "get_tearFactor", "set_tearFactor",
-        "get_attachmentTearFactor", "set_attachmentTearFactor", "get_attachmentResponse", "set_attachmentResponse",
-        "get_isTeared", "INTERNAL_CALL_AddForceAtPosition", "AttachToCollider", "DetachFromCollider",
-    };
-    RegisterAbsentClassMembers<160>("InteractiveCloth", kInteractiveCloth);
     static const char* const kSkinnedCloth[] = {
         "get_coefficients", "set_coefficients", "get_worldVelocityScale", "set_worldVelocityScale",
         "get_worldAccelerationScale", "set_worldAccelerationScale", "SetEnabledFading",

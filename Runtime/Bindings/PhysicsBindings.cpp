@@ -11,9 +11,11 @@
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/CharacterJoint.h"
+#include "Runtime/Physics/Cloth.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/ConfigurableJoint.h"
 #include "Runtime/Physics/ConstantForce.h"
+#include "Runtime/Physics/InteractiveCloth.h"
 #include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
@@ -34,7 +36,7 @@
 
 // The 3-D physics script bindings: Physics, Rigidbody, ConstantForce, the fixed, hinge, spring,
 // character and configurable joints, the character controller, the box, sphere, capsule, mesh,
-// raycast and wheel colliders, the hit record and the physic material. Every member with a receiver
+// raycast and wheel colliders, the hit record, the physic material and the interactive cloth. Every member with a receiver
 // converts it first with the raising helper of its declaring class; value types travel by
 // reference; booleans are one byte.
 
@@ -508,6 +510,76 @@ int CharacterController_get_collisionFlags(MonoObject* self)
     return controller != nullptr ? static_cast<int>(controller->GetCollisionFlags()) : 0;
 }
 
+// ---- Cloth and InteractiveCloth ---------------------------------------------------------------
+
+MonoBoolean Cloth_get_enabled(MonoObject* self)
+{
+    Cloth* cloth = Self<Cloth>(self);
+    return cloth != nullptr && cloth->GetEnabled() ? 1 : 0;
+}
+
+void Cloth_set_enabled(MonoObject* self, MonoBoolean value)
+{
+    // The behaviour's virtual enable operation, which each kind of cloth overrides.
+    if (Cloth* cloth = Self<Cloth>(self))
+        static_cast<Behaviour*>(cloth)->SetEnabled(value != 0);
+}
+
+// A new Vector3 array over the whole buffer (room kept for torn vertices included).
+MonoArray* Vector3ArrayOf(const std::vector<Vector3f>& values)
+{
+    MonoArray* array = mono_array_new(mono_domain_get(), GetEngineScriptingClass("Vector3", false), values.size());
+    if (array != nullptr && !values.empty())
+        std::memcpy(mono_array_addr_with_size(array, int(sizeof(Vector3f)), 0), values.data(),
+                    values.size() * sizeof(Vector3f));
+    return array;
+}
+
+MonoArray* Cloth_get_vertices(MonoObject* self)
+{
+    Cloth* cloth = Self<Cloth>(self);
+    return cloth != nullptr ? Vector3ArrayOf(cloth->GetSimulationPositions()) : nullptr;
+}
+
+MonoArray* Cloth_get_normals(MonoObject* self)
+{
+    Cloth* cloth = Self<Cloth>(self);
+    return cloth != nullptr ? Vector3ArrayOf(cloth->GetSimulationNormals()) : nullptr;
+}
+
+MonoObject* InteractiveCloth_get_mesh(MonoObject* self)
+{
+    InteractiveCloth* cloth = Self<InteractiveCloth>(self);
+    return cloth != nullptr ? GetManagedWrapperForObject(cloth->GetMesh().Deref()) : nullptr;
+}
+
+void InteractiveCloth_set_mesh(MonoObject* self, MonoObject* mesh)
+{
+    if (InteractiveCloth* cloth = Self<InteractiveCloth>(self))
+        cloth->SetMesh(PPtr<Mesh>(mesh != nullptr ? GetManagedObjectInstanceID(mesh) : 0));
+}
+
+void InteractiveCloth_INTERNAL_CALL_AddForceAtPosition(MonoObject* self, const Vector3f* force,
+                                                       const Vector3f* position, float radius, int mode)
+{
+    if (InteractiveCloth* cloth = Self<InteractiveCloth>(self))
+        cloth->AddForceAtPosition(*force, *position, radius, mode);
+}
+
+// The collider is converted without raising: a null or destroyed one reaches the cloth as null.
+void InteractiveCloth_AttachToCollider(MonoObject* self, MonoObject* collider, MonoBoolean tearable,
+                                       MonoBoolean twoWayInteraction)
+{
+    if (InteractiveCloth* cloth = Self<InteractiveCloth>(self))
+        cloth->AttachToCollider(ScriptingObjectToNative<Collider>(&collider), tearable != 0, twoWayInteraction != 0);
+}
+
+void InteractiveCloth_DetachFromCollider(MonoObject* self, MonoObject* collider)
+{
+    if (InteractiveCloth* cloth = Self<InteractiveCloth>(self))
+        cloth->DetachFromCollider(ScriptingObjectToNative<Collider>(&collider));
+}
+
 // ---- RaycastCollider and WheelCollider --------------------------------------------------------
 
 // The managed WheelHit: the native record's values, then a managed Collider reference stored
@@ -874,5 +946,54 @@ void RegisterPhysicsBindings()
     Add("VortaEngine.CharacterController::set_stepOffset", Fn(&SetValue<CC, float, &CC::SetStepOffset>));
     Add("VortaEngine.CharacterController::get_detectCollisions", Fn(&GetFlag<CC, &CC::GetDetectCollisions>));
     Add("VortaEngine.CharacterController::set_detectCollisions", Fn(&SetFlag<CC, &CC::SetDetectCollisions>));
+
+    using CL = Cloth;
+    Add("VortaEngine.Cloth::get_bendingStiffness", Fn(&GetValue<CL, float, &CL::GetBendingStiffness>));
+    Add("VortaEngine.Cloth::set_bendingStiffness", Fn(&SetValue<CL, float, &CL::SetBendingStiffness>));
+    Add("VortaEngine.Cloth::get_stretchingStiffness", Fn(&GetValue<CL, float, &CL::GetStretchingStiffness>));
+    Add("VortaEngine.Cloth::set_stretchingStiffness", Fn(&SetValue<CL, float, &CL::SetStretchingStiffness>));
+    Add("VortaEngine.Cloth::get_damping", Fn(&GetValue<CL, float, &CL::GetDamping>));
+    Add("VortaEngine.Cloth::set_damping", Fn(&SetValue<CL, float, &CL::SetDamping>));
+    Add("VortaEngine.Cloth::get_thickness", Fn(&GetValue<CL, float, &CL::GetThickness>));
+    Add("VortaEngine.Cloth::set_thickness", Fn(&SetValue<CL, float, &CL::SetThickness>));
+    Add("VortaEngine.Cloth::INTERNAL_get_externalAcceleration",
+        Fn(&GetStruct<CL, Vector3f, &CL::GetExternalAcceleration>));
+    Add("VortaEngine.Cloth::INTERNAL_set_externalAcceleration",
+        Fn(&SetStruct<CL, Vector3f, &CL::SetExternalAcceleration>));
+    Add("VortaEngine.Cloth::INTERNAL_get_randomAcceleration", Fn(&GetStruct<CL, Vector3f, &CL::GetRandomAcceleration>));
+    Add("VortaEngine.Cloth::INTERNAL_set_randomAcceleration", Fn(&SetStruct<CL, Vector3f, &CL::SetRandomAcceleration>));
+    Add("VortaEngine.Cloth::get_useGravity", Fn(&GetFlag<CL, &CL::GetUseGravity>));
+    Add("VortaEngine.Cloth::set_useGravity", Fn(&SetFlag<CL, &CL::SetUseGravity>));
+    Add("VortaEngine.Cloth::get_selfCollision", Fn(&GetFlag<CL, &CL::GetSelfCollision>));
+    Add("VortaEngine.Cloth::set_selfCollision", Fn(&SetFlag<CL, &CL::SetSelfCollision>));
+    Add("VortaEngine.Cloth::get_enabled", Fn(&Cloth_get_enabled));
+    Add("VortaEngine.Cloth::set_enabled", Fn(&Cloth_set_enabled));
+    Add("VortaEngine.Cloth::get_vertices", Fn(&Cloth_get_vertices));
+    Add("VortaEngine.Cloth::get_normals", Fn(&Cloth_get_normals));
+
+    using IC = InteractiveCloth;
+    Add("VortaEngine.InteractiveCloth::get_mesh", Fn(&InteractiveCloth_get_mesh));
+    Add("VortaEngine.InteractiveCloth::set_mesh", Fn(&InteractiveCloth_set_mesh));
+    Add("VortaEngine.InteractiveCloth::get_friction", Fn(&GetValue<IC, float, &IC::GetFriction>));
+    Add("VortaEngine.InteractiveCloth::set_friction", Fn(&SetValue<IC, float, &IC::SetFriction>));
+    Add("VortaEngine.InteractiveCloth::get_density", Fn(&GetValue<IC, float, &IC::GetDensity>));
+    Add("VortaEngine.InteractiveCloth::set_density", Fn(&SetValue<IC, float, &IC::SetDensity>));
+    Add("VortaEngine.InteractiveCloth::get_pressure", Fn(&GetValue<IC, float, &IC::GetPressure>));
+    Add("VortaEngine.InteractiveCloth::set_pressure", Fn(&SetValue<IC, float, &IC::SetPressure>));
+    Add("VortaEngine.InteractiveCloth::get_collisionResponse", Fn(&GetValue<IC, float, &IC::GetCollisionResponse>));
+    Add("VortaEngine.InteractiveCloth::set_collisionResponse", Fn(&SetValue<IC, float, &IC::SetCollisionResponse>));
+    Add("VortaEngine.InteractiveCloth::get_tearFactor", Fn(&GetValue<IC, float, &IC::GetTearFactor>));
+    Add("VortaEngine.InteractiveCloth::set_tearFactor", Fn(&SetValue<IC, float, &IC::SetTearFactor>));
+    Add("VortaEngine.InteractiveCloth::get_attachmentTearFactor",
+        Fn(&GetValue<IC, float, &IC::GetAttachmentTearFactor>));
+    Add("VortaEngine.InteractiveCloth::set_attachmentTearFactor",
+        Fn(&SetValue<IC, float, &IC::SetAttachmentTearFactor>));
+    Add("VortaEngine.InteractiveCloth::get_attachmentResponse", Fn(&GetValue<IC, float, &IC::GetAttachmentResponse>));
+    Add("VortaEngine.InteractiveCloth::set_attachmentResponse", Fn(&SetValue<IC, float, &IC::SetAttachmentResponse>));
+    Add("VortaEngine.InteractiveCloth::get_isTeared", Fn(&GetFlag<IC, &IC::GetIsTeared>));
+    Add("VortaEngine.InteractiveCloth::INTERNAL_CALL_AddForceAtPosition",
+        Fn(&InteractiveCloth_INTERNAL_CALL_AddForceAtPosition));
+    Add("VortaEngine.InteractiveCloth::AttachToCollider", Fn(&InteractiveCloth_AttachToCollider));
+    Add("VortaEngine.InteractiveCloth::DetachFromCollider", Fn(&InteractiveCloth_DetachFromCollider));
     RegisterClothAndTerrainColliderBindings();
 }

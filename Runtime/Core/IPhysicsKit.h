@@ -802,13 +802,36 @@ enum ClothFlags : uint32_t
     kClothTearable = 0x1000,
 };
 
+// Where the kit writes a cloth's state after every step of its scene: the particles' positions
+// and normals (null: not wanted), the triangles' particle indices and, for each particle made by
+// tearing, the particle it was split from. The buffers are the caller's and must outlive the
+// cloth; the kit writes at most the capacity given and sets each count (also null: not wanted) to
+// the number of entries it wrote.
+struct ClothMeshData
+{
+    Vector3f* positions = nullptr;
+    Vector3f* normals = nullptr;
+    uint32_t maxVertices = 0;
+    uint32_t* numVertices = nullptr;
+    uint16_t* indices = nullptr;
+    uint32_t maxIndices = 0;
+    uint32_t* numIndices = nullptr;
+    uint16_t* parentIndices = nullptr;
+    uint32_t maxParentIndices = 0;
+    uint32_t* numParentIndices = nullptr;
+};
+
 // A cloth of the particles and triangles of a cooked cloth mesh, placed by the pose. Tearing is
 // not simulated: a tearable cloth keeps its particles.
 struct ClothDesc
 {
     ClothMesh* mesh = nullptr;
     Pose globalPose;
+    ClothMeshData meshData;
+    // The shape group it collides as (0..31).
+    int collisionGroup = 0;
     float thickness = 0.01F;
+    float selfCollisionThickness = 0.2F;
     // Mass per area.
     float density = 1.0F;
     float bendingStiffness = 1.0F;
@@ -844,6 +867,11 @@ class Cloth
 {
 public:
     virtual void* GetUserData() const = 0;
+    // The cloth mesh it was made from (still the caller's to release after the cloth).
+    virtual ClothMesh* GetClothMesh() const = 0;
+    // The description as it stands now, every setter's value included.
+    virtual void SaveToDesc(ClothDesc& outDesc) const = 0;
+    virtual float GetDensity() const = 0;
     virtual uint32_t GetParticleCount() const = 0;
     // The particles' world positions and normals, in the mesh's point order.
     virtual void GetPositions(std::vector<Vector3f>& outPositions) const = 0;
@@ -857,6 +885,14 @@ public:
     virtual void SetFriction(float friction) = 0;
     virtual void SetPressure(float pressure) = 0;
     virtual void SetThickness(float thickness) = 0;
+    virtual void SetSelfCollisionThickness(float thickness) = 0;
+    // Above 1 (a tearable cloth tears where it stretches beyond that factor).
+    virtual void SetTearFactor(float factor) = 0;
+    virtual void SetAttachmentTearFactor(float factor) = 0;
+    // 0 or more.
+    virtual void SetCollisionResponseCoefficient(float coefficient) = 0;
+    // 0..1.
+    virtual void SetAttachmentResponseCoefficient(float coefficient) = 0;
     virtual void SetExternalAcceleration(const Vector3f& acceleration) = 0;
     virtual Vector3f GetExternalAcceleration() const = 0;
     // Pins a particle at a world position (it moves no more), or frees it again.

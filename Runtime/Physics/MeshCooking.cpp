@@ -8,7 +8,8 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Rendering/Mesh.h"
 
-bool ExtractCollisionMeshData(const Mesh& mesh, std::vector<Vector3f>& outVertices, std::vector<uint16_t>& outIndices)
+bool ExtractCollisionMeshData(const Mesh& mesh, std::vector<Vector3f>& outVertices, std::vector<uint16_t>& outIndices,
+                              std::vector<int32_t>* outRemap)
 {
     outVertices.clear();
     outIndices.clear();
@@ -61,6 +62,8 @@ bool ExtractCollisionMeshData(const Mesh& mesh, std::vector<Vector3f>& outVertic
         }
     }
     WeldVertices(outVertices, outIndices, remap);
+    if (outRemap != nullptr)
+        outRemap->swap(remap);
     return true;
 }
 

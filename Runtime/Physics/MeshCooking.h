@@ -16,8 +16,10 @@ constexpr int kCookingFlipTriangles = 4;
 
 // The mesh's points and its triangles (strips turned into lists) with equal points merged. False
 // for a mesh without vertices (silently), a mesh that is not readable, a sub-mesh of lines, quads
-// or points, and indices beyond the vertices (each with a message).
-bool ExtractCollisionMeshData(const Mesh& mesh, std::vector<Vector3f>& outVertices, std::vector<uint16_t>& outIndices);
+// or points, and indices beyond the vertices (each with a message). outRemap, when given, gets for
+// each mesh vertex the merged vertex it became.
+bool ExtractCollisionMeshData(const Mesh& mesh, std::vector<Vector3f>& outVertices, std::vector<uint16_t>& outIndices,
+                              std::vector<int32_t>* outRemap = nullptr);
 
 // Cooks the mesh for the kit (a convex hull or a triangle mesh) and appends the cooked bytes to
 // the stream. False without a physics kit or when extraction or cooking fails. Any thread.

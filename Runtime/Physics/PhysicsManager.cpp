@@ -46,6 +46,8 @@ void CreateMainScene()
     PhysicsKit::SceneDesc desc;
     if (s_InactiveScene == nullptr)
         s_InactiveScene = s_SDK->CreateScene(desc);
+    // Interactive cloths live in the main scene.
+    desc.cloth = true;
     s_MainScene = s_SDK->CreateScene(desc);
     if (s_MainScene == nullptr)
         return;
@@ -719,7 +721,7 @@ void PhysicsManager::RecreateSceneIfEmpty()
     if (s_SDK == nullptr || s_MainScene == nullptr)
         return;
     if (s_MainScene->GetActorCount() > 0 || s_MainScene->GetStaticShapeCount() > 0 ||
-        s_MainScene->GetJointCount() > 0)
+        s_MainScene->GetJointCount() > 0 || s_MainScene->GetClothCount() > 0)
         return;
     // The materials' kit materials go with the scene and are made again in the new one.
     std::vector<Object*> materials;

@@ -6,6 +6,8 @@
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/ConfigurableJoint.h"
 #include "Runtime/Physics/ConstantForce.h"
+#include "Runtime/Physics/Cloth.h"
+#include "Runtime/Physics/InteractiveCloth.h"
 #include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/MemoryStream.h"
 #include "Runtime/Physics/MeshCollider.h"
@@ -42,6 +44,8 @@ void RegisterPhysicsClasses()
     Vorta::SpringJoint::EnrolClass();
     Vorta::CharacterJoint::EnrolClass();
     Vorta::ConfigurableJoint::EnrolClass();
+    Cloth::EnrolClass();
+    InteractiveCloth::EnrolClass();
 }
 
 void RegisterPhysicsModule()
