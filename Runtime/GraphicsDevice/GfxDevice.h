@@ -5,6 +5,7 @@
 #include "Runtime/GraphicsDevice/GfxDeviceStats.h"
 #include "Runtime/GraphicsDevice/GfxDeviceTypes.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevice/SpriteVertex.h"
 #include "Runtime/GraphicsDevice/StateObjectCache.h"
 #include "Runtime/Loading/FrameDevice.h"
 
@@ -14,13 +15,6 @@
 // One value of a per-draw property block: the property name ID, its shape (rows 1 and columns
 // 1-4 a vector, 4 x 4 a matrix; a texture has a dimension other than 0 and one word, its
 // TextureID) and the index of its first value word.
-// A sprite's vertex as its render data holds it.
-struct SpriteVertex
-{
-    float position[3];
-    float uv[2];
-};
-
 struct ShaderPropertyEntry
 {
     int32_t name;

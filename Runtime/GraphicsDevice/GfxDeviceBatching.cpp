@@ -345,12 +345,11 @@ void GfxDevice::DynamicBatchSprite(const Matrix4x4f* worldMatrix, const SpriteVe
     uint8_t* out = s_Dynamic.vertexWrite;
     for (uint32_t i = 0; i < vertexCount; ++i, out += 24)
     {
-        const Vector3f position = matrix.MultiplyPoint3(
-            Vector3f(vertices[i].position[0], vertices[i].position[1], vertices[i].position[2]));
+        const Vector3f position = matrix.MultiplyPoint3(vertices[i].pos);
         const float xyz[3] = {position.x, position.y, position.z};
         memcpy(out, xyz, 12);
         memcpy(out + 12, color, 4);
-        memcpy(out + 16, vertices[i].uv, 8);
+        memcpy(out + 16, &vertices[i].uv, 8);
     }
     const uint32_t written = AppendIndices(s_Dynamic.indexWrite, 0, indices, indexCount, false,
                                            static_cast<int>(s_Dynamic.vertexTotal), false);

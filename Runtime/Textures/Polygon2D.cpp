@@ -1,6 +1,7 @@
 #include "Runtime/Textures/Polygon2D.h"
 
 #include "Runtime/Core/LogAssert.h"
+#include "Runtime/Textures/Sprite.h"
 
 void Polygon2D::Reset()
 {
@@ -42,4 +43,21 @@ size_t Polygon2D::GetTotalPointCount() const
     for (const Path& path : m_Paths)
         total += path.size();
     return total;
+}
+
+void Polygon2D::GenerateFrom(const Sprite* sprite, const Vector2f& offset, float detail, int alphaTolerance,
+                             int holeDetection)
+{
+    m_Paths.clear();
+    if (sprite == nullptr)
+        return;
+    sprite->GenerateOutline(detail, alphaTolerance, holeDetection, m_Paths, 0);
+    if (offset.x == 0.0f && offset.y == 0.0f)
+        return;
+    for (Path& path : m_Paths)
+        for (Vector2f& point : path)
+        {
+            point.x += offset.x;
+            point.y += offset.y;
+        }
 }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <vector>
 
+class Sprite;
+
 // Closed 2-D paths (the last point joins the first) in a collider's local space, as the 2-D
 // polygon collider keeps its outline. A new container holds the square (-1,-1) .. (1,1).
 class Polygon2D
@@ -22,6 +24,11 @@ public:
     // Index 0 on an empty container creates the first path; any other index outside the paths
     // is refused with an error and nothing changes. False when refused.
     bool SetPath(int index, const Vector2f* points, size_t count);
+
+    // The paths become the sprite's outline (no extrusion), each point moved by offset: one path
+    // per kept outline, holes included when holeDetection is 1, none without a sprite, texture
+    // or opaque pixel.
+    void GenerateFrom(const Sprite* sprite, const Vector2f& offset, float detail, int alphaTolerance, int holeDetection);
 
     size_t GetPathCount() const { return m_Paths.size(); }
     const Path& GetPath(size_t index) const { return m_Paths[index]; }

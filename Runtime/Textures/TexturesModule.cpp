@@ -7,6 +7,7 @@
 #include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Sprite.h"
 #include "Runtime/Textures/TempRenderTexturePool.h"
 #include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -64,6 +65,7 @@ void RegisterTexturesModule()
     AddModuleClassEnrolment(RenderTexture::EnrolClass);
     AddModuleClassEnrolment(LightmapSettings::EnrolClass);
     AddModuleClassEnrolment(LightProbeGroup::EnrolClass);
+    AddModuleClassEnrolment(Sprite::EnrolClass);
 
     EngineSubsystemHooks& hooks = GetEngineSubsystemHooks();
     hooks.createRenderTexturePool = CreateTempRenderTexturePool;

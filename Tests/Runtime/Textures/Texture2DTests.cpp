@@ -4,6 +4,7 @@
 #include "Runtime/Loading/CopySerializedObject.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Sprite.h"
 #include "Runtime/Textures/ImageDecoding.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/LightmapSettings.h"
@@ -24,6 +25,7 @@ void EnrolTestProgramClasses()
     RenderTexture::EnrolClass();
     LightmapSettings::EnrolClass();
     LightProbeGroup::EnrolClass();
+    Sprite::EnrolClass();
 }
 
 namespace
