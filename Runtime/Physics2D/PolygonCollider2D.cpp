@@ -6,6 +6,7 @@
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Physics2D/ShapeChecks2D.h"
 #include "Runtime/Scene/GameObjectBounds.h"
+#include "Runtime/Scene/SpriteRenderer.h"
 #include "Runtime/Textures/PolygonTessellator.h"
 
 #include <box2d/box2d.h>
@@ -16,6 +17,9 @@
 namespace
 {
 constexpr float kPathWeldSquared = 2.5e-05F;
+// What a collider's reset asks of a sprite's outline.
+constexpr float kSpriteOutlineDetail = 0.25F;
+constexpr int kSpriteOutlineAlphaTolerance = 200;
 } // namespace
 
 void PolygonColliderBase2D::RegisterClass()
@@ -129,6 +133,18 @@ void PolygonCollider2D::FitToBounds()
 {
     AABB bounds;
     Vorta::GameObject* gameObject = GetGameObject();
+    // A sprite's outline, when the game object shows one and it has opaque pixels.
+    if (gameObject != nullptr)
+        if (auto* renderer = dynamic_cast<SpriteRenderer*>(gameObject->FindComponentExact(SpriteRenderer::kClassID)))
+            if (const Sprite* sprite = renderer->GetSprite().Deref())
+            {
+                m_Poly.GenerateFrom(sprite, Vector2f(0, 0), kSpriteOutlineDetail, kSpriteOutlineAlphaTolerance, 1);
+                if (m_Poly.GetPathCount() > 0)
+                {
+                    Create(nullptr);
+                    return;
+                }
+            }
     if (gameObject == nullptr || !CalculateLocalAABB(*gameObject, bounds))
     {
         CreatePrimitive(5, Vector2f(1, 1), Vector2f(0, 0));

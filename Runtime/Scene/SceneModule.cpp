@@ -16,6 +16,7 @@
 #include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Scene/Renderer.h"
 #include "Runtime/Scene/SceneSettings.h"
+#include "Runtime/Scene/SpriteRenderer.h"
 #include "Runtime/Scene/GUIElement.h"
 #include "Runtime/Scene/GUIText.h"
 #include "Runtime/Scene/GUITexture.h"
@@ -38,6 +39,7 @@ void EnrolSceneClasses()
     TextMesh::EnrolClass();
     LineRenderer::EnrolClass();
     TrailRenderer::EnrolClass();
+    SpriteRenderer::EnrolClass();
     GUIElement::EnrolClass();
     GUILayer::EnrolClass();
     GUIText::EnrolClass();

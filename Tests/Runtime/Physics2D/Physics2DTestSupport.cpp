@@ -6,6 +6,8 @@
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Scene/MeshRenderer.h"
+#include "Runtime/Scene/SpriteRenderer.h"
+#include "Runtime/Textures/Texture2D.h"
 
 namespace
 {
@@ -64,6 +66,10 @@ void EnrolTestProgramClasses()
     EnrolPhysics2DClasses();
     Mesh::EnrolClass();
     MeshFilter::EnrolClass();
+    Texture2D::EnrolClass();
+    Sprite::EnrolClass();
+    Renderer::EnrolClass();
+    SpriteRenderer::EnrolClass();
     TimeManager::EnrolClass();
     Physics2DMessageRecorder::Enrol();
 }

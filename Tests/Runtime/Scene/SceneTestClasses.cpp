@@ -12,6 +12,7 @@
 #include "Runtime/Scene/GUITexture.h"
 #include "Runtime/Scene/LineRenderer.h"
 #include "Runtime/Scene/TextMesh.h"
+#include "Runtime/Scene/SpriteRenderer.h"
 #include "Runtime/Scene/TrailRenderer.h"
 #include "Runtime/Scene/WindZone.h"
 #include "Runtime/Shading/Material.h"
@@ -33,6 +34,8 @@ void EnrolTestProgramClasses()
     TextMesh::EnrolClass();
     LineRenderer::EnrolClass();
     TrailRenderer::EnrolClass();
+    SpriteRenderer::EnrolClass();
+    Sprite::EnrolClass();
     GUIElement::EnrolClass();
     GUILayer::EnrolClass();
     GUIText::EnrolClass();
