@@ -9,6 +9,7 @@ void Register_VortaEngine_UnhandledExceptionHandler_HandleUnhandledException();
 void Register_VortaEngine_VortaLogWriter_WriteStringToVortaLog();
 // Whole binding files, each registering its members in its own order.
 void RegisterObjectBindings();
+void RegisterSpriteBindings();
 void RegisterComponentBindings();
 void RegisterGameObjectBindings();
 void RegisterTransformBindings();
@@ -131,6 +132,7 @@ void RegisterBindingInternalCalls()
     RegisterSkyboxBindings();
     RegisterProjectorAndLensFlareBindings();
     RegisterLineAndTrailRendererBindings();
+    RegisterSpriteBindings();
     RegisterParticleSystemBindings();
     RegisterHandheldBindings();
     RegisterAdBindings();

@@ -38,6 +38,7 @@ void RegisterGraphicsProbeInternalCalls();
 void RegisterLightProbesProbeInternalCalls();
 void RegisterServicesProbeInternalCalls();
 void RegisterTextProbeInternalCalls();
+void RegisterSpriteProbeInternalCalls();
 void RegisterProceduralProbeInternalCalls();
 void MakeHostBuiltinResources();
 void RegisterPhysicsProbeInternalCalls();
@@ -131,6 +132,7 @@ int main(int argc, char** argv)
     AddModuleInternalCallRegistration(&RegisterLightProbesProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterServicesProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterTextProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterSpriteProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterProceduralProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterPhysicsProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterPhysics2DProbeInternalCalls);
