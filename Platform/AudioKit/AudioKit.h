@@ -406,9 +406,19 @@ enum InitFlags : unsigned
     kInitProfile = 0x20, // accepted; the kit has no profiler connection
 };
 
+// Called from `System::update`, without the system's lock held, when the output devices the kit
+// lists are not the ones it listed before (checked about once a second, and at the next update
+// after `SetListedDevices`); the callback may select a driver again.
 using DeviceListChangedCallback = Result (*)(System* system, void* userData);
 // Gain 0..1 of a 3-D voice whose mode has kMode3DCustomRolloff, at `distance` from the listener.
 using RolloffCallback = float (*)(Channel channel, float distance);
+
+// The devices the kit lists and opens, output or capture (`capture`), are SDL's unless a list of
+// names stands in their place: the kit then counts and names those, notices changes to them as it
+// notices SDL's, and opens a listed device through SDL by its name. For all systems of the
+// process; the names are copied. Clearing goes back to SDL's own devices.
+Result SetListedDevices(bool capture, const char* const* names, int count);
+Result ClearListedDevices(bool capture);
 
 class System
 {

@@ -42,6 +42,19 @@ private:
     uint64_t m_Size = 0;
 };
 
+// The output or capture devices the kit lists, by name: the listed ones, else SDL's (read with
+// its audio subsystem held for the call). `fromSDL` tells which; SDL's list is empty when its
+// audio cannot start or its driver names no devices.
+struct DeviceNames
+{
+    std::vector<std::string> names;
+    bool fromSDL = true;
+    bool operator==(const DeviceNames& other) const = default;
+};
+DeviceNames ListDevices(bool capture);
+// Changes with every SetListedDevices or ClearListedDevices.
+uint64_t ListedDevicesGeneration();
+
 int BytesPerSample(SoundFormat format);
 // Converts `count` samples of `format` to floats (the mixer's scale: PCM16 x 2^-15 and so on).
 void ConvertToFloat(const void* source, SoundFormat format, float* target, uint64_t count);

@@ -5,6 +5,7 @@
 
 #include "Platform/AudioKit/KitInternal.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -197,8 +198,9 @@ public:
     Vector m_ListenerPosition, m_ListenerVelocity, m_ListenerForward{0, 0, 1}, m_ListenerUp{0, 1, 0};
     DeviceListChangedCallback m_DeviceCallback = nullptr;
     void* m_DeviceCallbackData = nullptr;
-    int m_DeviceCount = -1;
-    uint64_t m_DeviceCheckClock = 0;
+    DeviceNames m_Devices; // the output devices as last listed
+    uint64_t m_DeviceGeneration = 0;
+    std::chrono::steady_clock::time_point m_DeviceCheckTime;
 
     // Mixer.
     std::atomic<uint64_t> m_Clock{0};

@@ -131,7 +131,9 @@ public:
         want.samples = static_cast<Uint16>(system.m_BlockLength);
         want.callback = &SDLSink::Callback;
         want.userdata = this;
-        const char* name = SDL_GetNumAudioDevices(0) > system.m_Driver ? SDL_GetAudioDeviceName(system.m_Driver, 0) : nullptr;
+        const DeviceNames devices = ListDevices(false);
+        const size_t driver = static_cast<size_t>(system.m_Driver);
+        const char* name = driver < devices.names.size() ? devices.names[driver].c_str() : nullptr;
         SDL_AudioSpec have{};
         m_Device = SDL_OpenAudioDevice(name, 0, &want, &have, 0);
         if (m_Device == 0)

@@ -109,22 +109,19 @@ Result System::GetRecordNumDrivers(int* count)
     *count = 0;
     if (!s->m_Initialized)
         return kResultNotInitialized;
-    if (!EnsureSDL(*s))
-        return kResultOk;
-    *count = std::max(SDL_GetNumAudioDevices(1), 0);
+    *count = static_cast<int>(ListDevices(true).names.size());
     return kResultOk;
 }
 
 Result System::GetRecordDriverInfo(int driver, char* name, int nameSize)
 {
-    auto* s = static_cast<SystemImpl*>(this);
     if (name == nullptr || nameSize <= 0)
         return kResultInvalidParameter;
     if (Result r = CheckDriver(this, driver, true); r != kResultOk)
         return r;
-    std::lock_guard<std::recursive_mutex> lock(s->m_Mutex);
-    const char* device = SDL_GetAudioDeviceName(driver, 1);
-    std::snprintf(name, static_cast<size_t>(nameSize), "%s", device != nullptr ? device : "Default input");
+    const DeviceNames devices = ListDevices(true);
+    const std::string device = static_cast<size_t>(driver) < devices.names.size() ? devices.names[static_cast<size_t>(driver)] : "";
+    std::snprintf(name, static_cast<size_t>(nameSize), "%s", device.empty() ? "Default input" : device.c_str());
     return kResultOk;
 }
 
@@ -168,8 +165,16 @@ Result System::RecordStart(int driver, Sound* target, bool loop)
     want.samples = 1024;
     want.callback = &CaptureCallback;
     want.userdata = recorder.get();
+    if (!EnsureSDL(*s))
+    {
+        DebugMessage("SDL audio: %s", SDL_GetError());
+        return kResultRecordFailed;
+    }
+    const DeviceNames devices = ListDevices(true);
+    if (static_cast<size_t>(driver) >= devices.names.size())
+        return kResultNoDriver;
     SDL_AudioSpec have{};
-    recorder->m_Device = SDL_OpenAudioDevice(SDL_GetAudioDeviceName(driver, 1), 1, &want, &have, 0);
+    recorder->m_Device = SDL_OpenAudioDevice(devices.names[static_cast<size_t>(driver)].c_str(), 1, &want, &have, 0);
     if (recorder->m_Device == 0)
     {
         DebugMessage("SDL capture device: %s", SDL_GetError());

@@ -442,15 +442,16 @@ Result System::GetNumDrivers(int* count)
         *count = 1;
         return kResultOk;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-    {
-        *count = 0;
+    const DeviceNames devices = ListDevices(false);
+    *count = static_cast<int>(devices.names.size());
+    if (!devices.fromSDL)
         return kResultOk;
+    // An SDL driver that names no devices still has its default one.
+    if (*count == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+    {
+        *count = 1;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    int devices = SDL_GetNumAudioDevices(0);
-    // A driver that names no devices still has its default one.
-    *count = devices < 0 ? 0 : std::max(devices, 1);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return kResultOk;
 }
 
@@ -463,12 +464,11 @@ Result System::GetDriverInfo(int driver, char* name, int nameSize)
         return r;
     std::lock_guard<std::recursive_mutex> lock(s->m_Mutex);
     std::string text = s->m_Output == kOutputNoSound ? "No sound" : s->m_Output == kOutputWavFile ? "WAV file" : "Default output";
-    if (s->m_Output != kOutputNoSound && s->m_Output != kOutputWavFile && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+    if (s->m_Output != kOutputNoSound && s->m_Output != kOutputWavFile)
     {
-        const char* device = SDL_GetAudioDeviceName(driver, 0);
-        if (device != nullptr)
-            text = device;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        const DeviceNames devices = ListDevices(false);
+        if (static_cast<size_t>(driver) < devices.names.size())
+            text = devices.names[static_cast<size_t>(driver)];
     }
     std::snprintf(name, static_cast<size_t>(nameSize), "%s", text.c_str());
     return kResultOk;
@@ -654,6 +654,10 @@ Result System::init(int maxChannels, unsigned flags, void* platformData)
         s->ReleaseAll();
         return r;
     }
+    // The devices changes are measured against.
+    s->m_Devices = ListDevices(false);
+    s->m_DeviceGeneration = ListedDevicesGeneration();
+    s->m_DeviceCheckTime = std::chrono::steady_clock::now();
     s->m_Initialized = true;
     return kResultOk;
 }
@@ -678,23 +682,33 @@ Result System::Close()
 Result System::update()
 {
     SystemImpl* s = Impl(this);
-    std::lock_guard<std::recursive_mutex> lock(s->m_Mutex);
+    std::unique_lock<std::recursive_mutex> lock(s->m_Mutex);
     if (!s->m_Initialized)
         return kResultNotInitialized;
     for (uint32_t slot = 0; slot < s->m_Voices.size(); ++slot)
         if (s->m_Voices[slot].m_InUse)
             s->Recompute3D(s->m_Voices[slot], slot);
     s->UpdateZoneReverb();
-    // Device changes, checked about once a second of mixing.
-    if (s->m_DeviceCallback != nullptr && (s->m_Output == kOutputAuto || s->m_Output == kOutputSDL) &&
-        s->m_Clock - s->m_DeviceCheckClock >= static_cast<uint64_t>(s->m_Rate))
-    {
-        s->m_DeviceCheckClock = s->m_Clock;
-        int count = SDL_GetNumAudioDevices(0);
-        if (s->m_DeviceCount >= 0 && count != s->m_DeviceCount)
-            s->m_DeviceCallback(this, s->m_DeviceCallbackData);
-        s->m_DeviceCount = count;
-    }
+    // Device changes: about once a second, on the wall clock (an output that failed to open does
+    // not mix, and must still see its device come back), and at once after the listed devices
+    // changed.
+    if (s->m_DeviceCallback == nullptr || (s->m_Output != kOutputAuto && s->m_Output != kOutputSDL))
+        return kResultOk;
+    const auto now = std::chrono::steady_clock::now();
+    const uint64_t generation = ListedDevicesGeneration();
+    if (generation == s->m_DeviceGeneration && now - s->m_DeviceCheckTime < std::chrono::seconds(1))
+        return kResultOk;
+    s->m_DeviceCheckTime = now;
+    s->m_DeviceGeneration = generation;
+    DeviceNames devices = ListDevices(false);
+    if (devices == s->m_Devices)
+        return kResultOk;
+    s->m_Devices = std::move(devices);
+    // The callback may select a driver, which stops and starts the mixer thread: not under the lock.
+    const DeviceListChangedCallback callback = s->m_DeviceCallback;
+    void* userData = s->m_DeviceCallbackData;
+    lock.unlock();
+    callback(this, userData);
     return kResultOk;
 }
 

@@ -723,6 +723,17 @@ int AudioClip::SetPCMPosition(uint64_t position)
     return kKitOk;
 }
 
+void AudioClip::InitQueuedData()
+{
+    ReleaseSounds();
+    m_FromDownload = true;
+    m_QueuedDataClip = true;
+    m_Type = 16;
+    m_Format = 2;
+    m_Bits = 16;
+    m_LoadState = LoadSound() ? kLoaded : kNotLoaded;
+}
+
 void AudioClip::QueueData(const uint8_t* bytes, size_t size)
 {
     std::lock_guard<std::mutex> lock(m_QueueMutex);

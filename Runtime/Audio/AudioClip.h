@@ -93,6 +93,10 @@ public:
     bool InitFromMemory(const uint8_t* bytes, size_t size, bool is3D, bool useHardware, int loadType, bool fromDownload,
                         int type, int format);
     void AttachSound(KitSound* sound);
+    // Makes the clip a queued-data clip: an endless stream of 16-bit mono PCM at 22050 Hz that
+    // plays the bytes QueueData delivers, and waits while fewer than the kit asks for are queued.
+    // For the engine's own producers of sound; scripts have no way to make one.
+    void InitQueuedData();
     // Bytes for a queued-data clip (16-bit PCM of its frequency and channels), from any thread.
     void QueueData(const uint8_t* bytes, size_t size);
 

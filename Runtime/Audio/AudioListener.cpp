@@ -31,9 +31,20 @@ void AudioListener::RegisterClass()
     ::RegisterTransferFunctions<AudioListener>();
 }
 
+void AudioListener::InitializeClass()
+{
+    HandleAddedComponents(kClassID);
+}
+
+void AudioListener::HangAddedFilters()
+{
+    if (IsAddedToManager())
+        ApplyFilters();
+}
+
 void AudioListener::EnrolClass()
 {
-    Object::ReplaceClassCallbacks(kClassID, RegisterClass, nullptr, nullptr, nullptr);
+    Object::ReplaceClassCallbacks(kClassID, RegisterClass, InitializeClass, nullptr, nullptr);
 }
 
 void AudioListener::ResolveVelocityUpdateMode()

@@ -18,6 +18,7 @@ public:
     void RemoveFromManager() override;
 
     static void RegisterClass();
+    static void InitializeClass();
     static void EnrolClass();
 
     template <class TransferFunction>
@@ -35,6 +36,7 @@ public:
 
 protected:
     ~AudioListener() override = default;
+    void HangAddedFilters() override;
 
 private:
     void ResolveVelocityUpdateMode();

@@ -7,6 +7,8 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/MessageDescriptor.h"
+#include "Runtime/Core/MessageDispatchTable.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Loading/ModuleInterfaces.h"
@@ -61,6 +63,13 @@ void AudioBehaviour::RegisterClass()
     if (Object::FindClassInfo(Behaviour::kClassID) == nullptr)
         Behaviour::RegisterClass();
     Object::RegisterClassType(kClassID, Behaviour::kClassID, "AudioBehaviour", sizeof(AudioBehaviour), nullptr, true);
+}
+
+void AudioBehaviour::HandleAddedComponents(int classID)
+{
+    GetMessageDispatchTable().RegisterClassHandler(
+        classID, kOnDidAddComponent, [](Object* o, int, MessageData&) { static_cast<AudioBehaviour*>(o)->HangAddedFilters(); },
+        kOnDidAddComponent.parameterClass);
 }
 
 void AudioBehaviour::CollectFilterDSPs(std::vector<KitDSP*>& out)
@@ -144,9 +153,20 @@ void AudioSource::RegisterClass()
     ::RegisterTransferFunctions<AudioSource>();
 }
 
+void AudioSource::InitializeClass()
+{
+    HandleAddedComponents(kClassID);
+}
+
 void AudioSource::EnrolClass()
 {
-    Object::ReplaceClassCallbacks(kClassID, RegisterClass, nullptr, nullptr, nullptr);
+    Object::ReplaceClassCallbacks(kClassID, RegisterClass, InitializeClass, nullptr, nullptr);
+}
+
+void AudioSource::HangAddedFilters()
+{
+    if (!m_Channel.IsNull())
+        ApplyFilters();
 }
 
 template <class TransferFunction>

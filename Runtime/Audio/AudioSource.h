@@ -27,9 +27,13 @@ public:
     void CollectFilterDSPs(std::vector<KitDSP*>& out);
     // Releases the built-in filters' units (the system is closing).
     void ReleaseFilterDSPs();
+    // Registers the class's answer to a component added to its game object: a filter joins the
+    // chain at once (a playing source's, an enabled listener's).
+    static void HandleAddedComponents(int classID);
 
 protected:
     ~AudioBehaviour() override = default;
+    virtual void HangAddedFilters() {}
 };
 
 // Plays a clip (or its game object's script filter when it has none) at its game object's
@@ -70,6 +74,7 @@ public:
     void RemoveFromManager() override;
 
     static void RegisterClass();
+    static void InitializeClass();
     static void EnrolClass();
 
     template <class TransferFunction>
@@ -164,6 +169,7 @@ public:
 
 protected:
     ~AudioSource() override;
+    void HangAddedFilters() override;
 
 private:
     void UpdateChannels();

@@ -1,4 +1,6 @@
 // VORTA_OWN_UNIT: its file-local helpers (Manager, Kit, Add) share names with the sources beside it.
+#include "Runtime/Bindings/AudioBindings.h"
+
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioListener.h"

@@ -1,5 +1,6 @@
 #include "Runtime/Bindings/BindingsModule.h"
 
+#include "Runtime/Bindings/AudioBindings.h"
 #include "Runtime/Bindings/BehaviourBindings.h"
 #include "Runtime/Bindings/Physics2DBindings.h"
 #include "Runtime/Mono/InternalCalls.h"
@@ -68,7 +69,6 @@ void RegisterNotificationBindings();
 void RegisterIOSDeviceBindings();
 void RegisterTextBindings();
 void RegisterPhysicsBindings();
-void RegisterAudioBindings();
 
 namespace
 {

@@ -61,7 +61,7 @@ void UserAuthorizationManager::ReplyToUserAuthorizationRequest(bool reply, bool)
 
 void UserAuthorizationManager::Reset()
 {
-    m_Granted = kGrantedFromStart;
+    m_Granted = m_GrantedFromStart;
     m_Requested = 0;
     if (m_Pending != nullptr)
     {

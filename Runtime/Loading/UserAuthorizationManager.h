@@ -23,11 +23,14 @@ public:
 
     // Back to the start: nothing pending, only the modes granted from the start (tests).
     void Reset();
+    // The modes the platform grants without asking: the camera (1) and the microphone (2) on this
+    // platform, so requests for them are done at once. Takes effect at the next Reset; a test
+    // leaves a mode out to see it refused.
+    void SetModesGrantedFromStart(int modes) { m_GrantedFromStart = modes; }
 
 private:
-    // The camera (1) and the microphone (2) need no asking on this platform, so requests for them
-    // are done at once.
     static constexpr int kGrantedFromStart = 3;
+    int m_GrantedFromStart = kGrantedFromStart;
     int m_Granted = kGrantedFromStart;
     int m_Requested = 0;
     PreloadManagerOperation* m_Pending = nullptr;

@@ -4,6 +4,7 @@
 #include "Classes/HostAudioKit.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Loading/UserAuthorizationManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Tests/Platform/AudioKit/AudioKitTestSupport.h"
 
@@ -81,6 +82,28 @@ int AudioProbe_BlockLength()
         manager->GetDSPBufferSize(length, count);
     return length;
 }
+void AudioProbe_ListRecordDevices(MonoArray* names)
+{
+    if (names == nullptr)
+    {
+        AudioKit::ClearListedDevices(true);
+        return;
+    }
+    std::vector<std::string> copies;
+    for (uintptr_t i = 0; i < mono_array_length(names); ++i)
+        copies.push_back(ScriptingStringToUTF8(mono_array_get(names, MonoString*, i)));
+    std::vector<const char*> pointers;
+    for (const std::string& name : copies)
+        pointers.push_back(name.c_str());
+    AudioKit::SetListedDevices(true, pointers.data(), static_cast<int>(pointers.size()));
+}
+
+void AudioProbe_GrantMicrophoneFromStart(MonoBoolean granted)
+{
+    constexpr int kCamera = 1, kMicrophone = 2;
+    GetUserAuthorizationManager().SetModesGrantedFromStart(granted != 0 ? kCamera | kMicrophone : kCamera);
+    GetUserAuthorizationManager().Reset();
+}
 } // namespace
 
 void StartAudioForManagedTests()
@@ -97,4 +120,8 @@ void RegisterAudioProbeInternalCalls()
     mono_add_internal_call("VortaEngineTests.AudioProbe::TakeMix", reinterpret_cast<const void*>(&AudioProbe_TakeMix));
     mono_add_internal_call("VortaEngineTests.AudioProbe::BlockLength",
                            reinterpret_cast<const void*>(&AudioProbe_BlockLength));
+    mono_add_internal_call("VortaEngineTests.AudioProbe::ListRecordDevices",
+                           reinterpret_cast<const void*>(&AudioProbe_ListRecordDevices));
+    mono_add_internal_call("VortaEngineTests.AudioProbe::GrantMicrophoneFromStart",
+                           reinterpret_cast<const void*>(&AudioProbe_GrantMicrophoneFromStart));
 }

@@ -18,6 +18,20 @@ namespace VortaEngineTests
         }
     }
 
+    // Fails on every block it is given.
+    public class ThrowingFilter : MonoBehaviour
+    {
+        public int calls;
+
+        void OnAudioFilterRead(float[] data, int channels)
+        {
+            calls++;
+            for (int i = 0; i < data.Length; ++i)
+                data[i] = 1.0f;
+            throw new InvalidOperationException("the filter failed");
+        }
+    }
+
     public static class TestAudio
     {
         private static float Mean(float[] mix, int from, int to)
@@ -178,6 +192,38 @@ namespace VortaEngineTests
             Assert.IsTrue(Math.Abs(halved - 0.25f) < 1e-3f, "filtered level " + halved);
             Assert.IsTrue(Math.Abs(passed - 0.5f) < 1e-3f, "disabled filter level " + passed);
             VortaEngine.Object.DestroyImmediate(source.gameObject, false);
+        }
+
+        // A script filter that throws leaves its block as it came, and its exception is logged.
+        public static void AThrowingScriptFilterPassesItsInputThrough()
+        {
+            int rate = AudioSettings.outputSampleRate;
+            AudioSource source = Source("throwing");
+            ThrowingFilter filter = (ThrowingFilter)source.gameObject.AddComponentOfType(typeof(ThrowingFilter));
+            source.clip = Constant("throwing", 0.5f, rate, 2);
+            source.Play();
+            int block = AudioProbe.BlockLength();
+            List<string> logged = LogCapture.During(() => AudioProbe.Mix(block * 8));
+            float[] mix = AudioProbe.TakeMix();
+            Assert.IsTrue(filter.calls > 0, "the filter was called");
+            float passed = Mean(mix, block, block * 7);
+            Assert.IsTrue(Math.Abs(passed - 0.5f) < 1e-3f, "level " + passed);
+            Assert.Contains("the filter failed", string.Join("\n", logged), "the exception is logged");
+            VortaEngine.Object.DestroyImmediate(source.gameObject, false);
+        }
+
+        // The audio properties of a game object and of its components answer its source, or null.
+        public static void TheAudioPropertiesAnswerTheGameObjectsSource()
+        {
+            AudioSource source = Source("speaker");
+            GameObject silent = new GameObject("silent");
+            Assert.AreEqual(source, source.gameObject.audio, "the game object's");
+            Assert.AreEqual(source, source.transform.audio, "a component's");
+            Assert.AreEqual(source, source.audio, "the source's own");
+            Assert.IsNull(silent.audio, "no source: the game object's");
+            Assert.IsNull(silent.transform.audio, "no source: a component's");
+            VortaEngine.Object.DestroyImmediate(source.gameObject, false);
+            VortaEngine.Object.DestroyImmediate(silent, false);
         }
 
         public static void FilterSettersStoreWhatTheyAreGivenExceptValuesThatCorruptTheMix()

@@ -9,5 +9,10 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Mix(int frames);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern float[] TakeMix();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int BlockLength();
+        // Record devices of these names in place of the platform's; null gives the platform's back.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void ListRecordDevices(string[] names);
+        // Whether the platform grants the microphone from the start (it does); the user's
+        // authorizations start over.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void GrantMicrophoneFromStart(bool granted);
     }
 }

@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace AudioKitTest
@@ -79,6 +81,41 @@ inline std::vector<uint8_t> ReadFile(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// Devices that stand in SDL's place (output or capture) while the guard lives.
+class ScopedListedDevices
+{
+public:
+    explicit ScopedListedDevices(bool capture) : m_Capture(capture) {}
+    ScopedListedDevices(bool capture, const std::vector<std::string>& names) : m_Capture(capture) { Set(names); }
+    ~ScopedListedDevices() { Clear(); }
+    ScopedListedDevices(const ScopedListedDevices&) = delete;
+    ScopedListedDevices& operator=(const ScopedListedDevices&) = delete;
+    void Set(const std::vector<std::string>& names)
+    {
+        std::vector<const char*> pointers;
+        for (const std::string& name : names)
+            pointers.push_back(name.c_str());
+        EXPECT_EQ(SetListedDevices(m_Capture, pointers.data(), static_cast<int>(pointers.size())), kResultOk);
+    }
+    void Clear() { ClearListedDevices(m_Capture); }
+
+private:
+    bool m_Capture;
+};
+
+// Polls until the file holds bytes (a disk-driver device writing to it), at most 30 s.
+inline bool FileFills(const std::string& path)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ReadFile(path).empty())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 // Runs a command line; true on exit status 0.

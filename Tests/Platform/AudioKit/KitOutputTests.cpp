@@ -153,5 +153,102 @@ TEST_F(KitSDL, RecordingFromTheDiskDriversInputFillsALoopingUserSound)
     sound->unlock(a, b, la, lb);
 }
 
+std::string DriverName(System* system, int driver, bool capture = false)
+{
+    char name[256] = {};
+    const Result r = capture ? system->GetRecordDriverInfo(driver, name, sizeof name) : system->GetDriverInfo(driver, name, sizeof name);
+    return r == kResultOk ? name : "(" + std::string(ResultText(r)) + ")";
+}
+
+// Listed devices stand in SDL's: the kit counts and names them, tells the callback at its next
+// update that they changed (once per change), and opens one through SDL by its name, which SDL's
+// disk driver takes for the file it writes. The callback selects the driver again, as the
+// engine's does, which restarts the mixer thread.
+TEST_F(KitSDL, ListedDevicesStandInForSDLsAndTheirChangesReachTheCallback)
+{
+    ScopedEnvironmentVariable driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnvironmentVariable file("SDL_DISKAUDIOFILE", m_Folder / "speakers.raw");
+    ASSERT_EQ(System::Create(&m_System), kResultOk);
+    ASSERT_EQ(m_System->SetOutput(kOutputSDL), kResultOk);
+    int drivers = 0;
+    ASSERT_EQ(m_System->GetNumDrivers(&drivers), kResultOk);
+    ASSERT_EQ(drivers, 1) << "the disk driver's one device";
+    const std::string sdlDevice = DriverName(m_System, 0);
+    struct Calls
+    {
+        int count = 0;
+        Result reselected = kResultOk;
+    } calls;
+    ASSERT_EQ(m_System->SetDeviceListChangedCallback(
+                  [](System* system, void* data) {
+                      auto* c = static_cast<Calls*>(data);
+                      ++c->count;
+                      c->reselected = system->SetDriver(0);
+                      return kResultOk;
+                  },
+                  &calls),
+              kResultOk);
+    ASSERT_EQ(m_System->init(100, kInitNormal, nullptr), kResultOk);
+    ASSERT_EQ(m_System->update(), kResultOk);
+    EXPECT_EQ(calls.count, 0) << "nothing changed since init";
+
+    const std::string headset = m_Folder / "headset.raw";
+    ScopedListedDevices outputs(false);
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> devices; // none: SDL's own again
+        Result reselected;
+        std::string writtenTo;
+    };
+    const Case cases[] = {
+        {"a headset comes first", {headset, sdlDevice}, kResultOk, headset},
+        {"the first device cannot be opened", {m_Folder / "unplugged/headset.raw"}, kResultOutputFailed, ""},
+        {"SDL's own devices", {}, kResultOk, m_Folder / "speakers.raw"},
+    };
+    int expectedCalls = 0;
+    for (const Case& c : cases)
+    {
+        if (!c.devices.empty())
+            outputs.Set(c.devices);
+        else
+            outputs.Clear();
+        ASSERT_EQ(m_System->GetNumDrivers(&drivers), kResultOk);
+        ASSERT_EQ(drivers, c.devices.empty() ? 1 : static_cast<int>(c.devices.size())) << c.what;
+        EXPECT_EQ(DriverName(m_System, 0), c.devices.empty() ? sdlDevice : c.devices[0]) << c.what;
+        if (!c.writtenTo.empty())
+            std::remove(c.writtenTo.c_str());
+        ASSERT_EQ(m_System->update(), kResultOk);
+        EXPECT_EQ(calls.count, ++expectedCalls) << c.what;
+        EXPECT_EQ(calls.reselected, c.reselected) << c.what;
+        ASSERT_EQ(m_System->update(), kResultOk);
+        EXPECT_EQ(calls.count, expectedCalls) << c.what << ": once per change";
+        EXPECT_TRUE(c.writtenTo.empty() || FileFills(c.writtenTo)) << c.what << ": the mixer writes to the device";
+    }
+}
+
+TEST_F(KitSDL, ListedCaptureDevicesAreTheRecordDrivers)
+{
+    StartKit(true, kSpeakerModeStereo, 256, 48000, kOutputNoSound, true);
+    const std::vector<std::string> listed = {"Headset", "Headset", "Webcam"};
+    ScopedListedDevices inputs(true, listed);
+    int drivers = 0;
+    ASSERT_EQ(m_System->GetRecordNumDrivers(&drivers), kResultOk);
+    ASSERT_EQ(drivers, 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(DriverName(m_System, i, true), listed[static_cast<size_t>(i)]);
+    EXPECT_EQ(DriverName(m_System, 3, true), "(" + std::string(ResultText(kResultNoDriver)) + ")");
+    inputs.Set({});
+    ASSERT_EQ(m_System->GetRecordNumDrivers(&drivers), kResultOk);
+    EXPECT_EQ(drivers, 0);
+
+    const char* oneNull[] = {"Headset", nullptr};
+    EXPECT_EQ(SetListedDevices(true, oneNull, 2), kResultInvalidParameter);
+    EXPECT_EQ(SetListedDevices(true, nullptr, 1), kResultInvalidParameter);
+    EXPECT_EQ(SetListedDevices(true, oneNull, -1), kResultInvalidParameter);
+    ASSERT_EQ(m_System->GetRecordNumDrivers(&drivers), kResultOk);
+    EXPECT_EQ(drivers, 0) << "a refused list leaves the listed one";
+}
+
 } // namespace
 } // namespace AudioKitTest

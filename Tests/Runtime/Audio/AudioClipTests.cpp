@@ -172,4 +172,77 @@ TEST_F(AudioClipTest, LoadTypesMakeTheirKindsOfSound)
         EXPECT_NEAR(clip->GetLength(), 0.1F, 1e-3F) << c.loadType;
     }
 }
+// A queued-data clip plays what its producer queued, whole kit requests at a time, and waits,
+// still playing, while fewer bytes than a request are queued; it has no length, and a source
+// keeps its pitch within 0..3.
+TEST_F(AudioClipTest, AQueuedDataClipPlaysWhatWasQueuedAndWaitsForMore)
+{
+    AudioClip* clip = CreateObjectFromCode<AudioClip>();
+    clip->Reset();
+    clip->Set3D(false);
+    clip->InitQueuedData();
+    ASSERT_NE(clip->GetSound(), nullptr);
+    EXPECT_TRUE(clip->IsQueuedDataClip());
+    EXPECT_TRUE(clip->IsStream());
+    EXPECT_TRUE(clip->IsReadyToPlay());
+    EXPECT_EQ(clip->GetFrequency(), 22050);
+    EXPECT_EQ(clip->GetChannelCount(), 1);
+    EXPECT_EQ(clip->GetLength(), 0.0F);
+    EXPECT_EQ(clip->GetSampleCount(), 0);
+
+    AudioSource* source = MakeSource("voice", clip);
+    const float pitches[][2] = {{5.0F, 3.0F}, {-1.0F, 0.0F}, {1.5F, 1.5F}, {1.0F, 1.0F}};
+    for (const auto& p : pitches)
+    {
+        source->SetPitch(p[0]);
+        EXPECT_EQ(source->GetPitch(), p[1]) << p[0];
+    }
+
+    // The kit asks for 4096 frames at a time. The first push holds one request and 1904 frames
+    // more; those wait, and with the second push make two requests.
+    const int16_t value = 16384; // 0.5
+    const size_t pushes[] = {6000, 6300};
+    const size_t requests[] = {1, 2};
+    const uint64_t rate = static_cast<uint64_t>(Rate());
+    source->Play();
+    Step(rate / 2);
+    EXPECT_TRUE(source->IsPlaying()) << "nothing queued yet: it waits";
+    for (size_t frames : pushes)
+    {
+        const std::vector<int16_t> pcm(frames, value);
+        clip->QueueData(reinterpret_cast<const uint8_t*>(pcm.data()), pcm.size() * 2);
+        Step(rate / 2);
+        EXPECT_TRUE(source->IsPlaying()) << "the queue ran dry: it waits";
+    }
+    uint32_t block = 0;
+    int blocks = 0;
+    ASSERT_EQ(m_Kit->GetDSPBufferSize(&block, &blocks), kKitOk);
+    const AudioKitTest::WavSamples wav = Finish();
+    ASSERT_EQ(wav.channels, 2);
+
+    // The runs of the queued value in the mix (a centred mono voice: cos(pi/4) a side).
+    const double level = 0.5 * std::cos(M_PI / 4);
+    std::vector<std::pair<size_t, size_t>> runs; // first frame, frames
+    for (size_t f = 0; f < wav.Frames(); ++f)
+    {
+        if (std::fabs(wav.At(f, 0) - level) > 1e-4)
+            continue;
+        if (runs.empty() || runs.back().first + runs.back().second != f)
+            runs.emplace_back(f, 0);
+        ++runs.back().second;
+    }
+    ASSERT_EQ(runs.size(), 2u);
+    // The mixer takes whole blocks of what the stream decoded; the rest of a block waits for more.
+    double decoded = 0, played = 0;
+    for (size_t i = 0; i < 2; ++i)
+    {
+        // A run starts at the first block mixed after its bytes were queued.
+        EXPECT_NEAR(static_cast<double>(runs[i].first), static_cast<double>(rate / 2 * (i + 1)), 2.0 * block) << i;
+        decoded += requests[i] * 4096.0 * static_cast<double>(rate) / 22050.0;
+        played += static_cast<double>(runs[i].second);
+        EXPECT_NEAR(played, std::floor(decoded / block) * block, 2.0) << i;
+    }
+    for (size_t f = runs[1].first + runs[1].second + 8; f < wav.Frames(); ++f)
+        ASSERT_EQ(wav.At(f, 0), 0.0F) << "silence while it waits, at " << f;
+}
 } // namespace

@@ -1,6 +1,8 @@
 #include "Tests/Runtime/Audio/AudioTestSupport.h"
 
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioReverbZone.h"
+#include "Runtime/Loading/EngineServices.h"
 #include "Tests/Support/ScopedEnvironmentVariable.h"
 
 #include <chrono>
@@ -201,6 +203,25 @@ TEST_F(AudioManagerTest, TheListenerPauseHoldsSourcesExceptThoseThatIgnoreIt)
     EXPECT_FALSE(paused);
 }
 
+// The host's pause of the player reaches the audio module and through it the listener pause.
+TEST_F(AudioManagerTest, ThePlayersPauseIsTheListenerPause)
+{
+    CreateAudioModule();
+    AudioClip* clip = MakeClip(std::vector<float>(48000, 0.25F), 48000);
+    AudioSource* source = MakeSource("source", clip);
+    source->Play();
+    Step(0);
+    bool paused = false;
+    for (bool pause : {true, false})
+    {
+        EngineServices::SetAudioPaused(pause);
+        EXPECT_EQ(m_Manager->GetPause(), pause);
+        ASSERT_EQ(m_Kit->GetPaused(source->GetMainChannel(), &paused), kKitOk);
+        EXPECT_EQ(paused, pause);
+    }
+    DestroyAudioModule();
+}
+
 TEST_F(AudioManagerTest, ListenerVolumeRefusesValuesThatAreNotFinite)
 {
     ObjectLog log;
@@ -219,6 +240,84 @@ TEST_F(AudioManagerTest, ListenerVolumeRefusesValuesThatAreNotFinite)
 
 namespace
 {
+using AudioKitTest::FileFills;
+using AudioKitTest::ScopedListedDevices;
+
+// When the output devices change, the manager selects the first one again; where that one cannot
+// be opened it says why, and with no device at all it selects nothing. SDL's disk driver writes
+// to the file a listed device names.
+TEST_F(AudioManagerTest, AChangedDeviceListSelectsTheFirstDeviceOrSaysWhyItCannot)
+{
+    const std::string speakers = m_Folder / "speakers.raw";
+    ScopedEnvironmentVariable driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnvironmentVariable file("SDL_DISKAUDIOFILE", speakers);
+    HostAudioOutput device;
+    device.kind = HostAudioOutput::kDevice;
+    StartAudio(device);
+    ASSERT_TRUE(m_Manager->HasSystem()) << m_Manager->GetLastErrorText();
+    ASSERT_TRUE(FileFills(speakers)) << "the system plays on the disk driver's device";
+
+    const std::string headset = m_Folder / "headset.raw";
+    const std::string refusal = "Default audio device was changed, but the audio system failed to initialize it (" +
+                                std::string(m_Kit->ResultText(kKitOutputFailed)) + "). This may be because";
+    ScopedListedDevices outputs(false);
+    struct Case
+    {
+        const char* what;
+        bool sdlDevices;
+        std::vector<std::string> devices;
+        bool refused;
+        std::string writtenTo;
+    };
+    const Case cases[] = {
+        {"a headset comes first", false, {headset, "Line out"}, false, headset},
+        {"the first device cannot be opened", false, {m_Folder / "unplugged/headset.raw"}, true, ""},
+        {"no device at all: nothing to select", false, {}, false, ""},
+        {"SDL's own device again", true, {}, false, speakers},
+    };
+    for (const Case& c : cases)
+    {
+        if (!c.writtenTo.empty())
+            std::remove(c.writtenTo.c_str());
+        if (c.sdlDevices)
+            outputs.Clear();
+        else
+            outputs.Set(c.devices);
+        ObjectLog log;
+        m_Manager->Update();
+        EXPECT_EQ(log.Contains(refusal), c.refused) << c.what << "\n" << log.Console();
+        EXPECT_EQ(log.Entries().size(), c.refused ? 1u : 0u) << c.what << "\n" << log.Console();
+        EXPECT_TRUE(c.writtenTo.empty() || FileFills(c.writtenTo)) << c.what << ": the mix goes to the first device";
+        EXPECT_TRUE(m_Manager->HasSystem()) << c.what;
+    }
+}
+
+// Record devices of one name are told apart by a number: the first keeps the name, the next
+// take " 1", " 2", ... past any name already listed. The list is read again each time.
+TEST_F(AudioManagerTest, RecordDevicesOfOneNameAreNumberedInDeviceOrder)
+{
+    ScopedListedDevices inputs(true);
+    struct Case
+    {
+        std::vector<std::string> devices;
+        std::vector<std::string> listed;
+    };
+    const Case cases[] = {
+        {{"Headset", "Headset"}, {"Headset", "Headset 1"}},
+        {{"Headset", "Webcam", "Headset", "Headset"}, {"Headset", "Webcam", "Headset 1", "Headset 2"}},
+        {{"Mic 1", "Mic", "Mic"}, {"Mic 1", "Mic", "Mic 2"}},
+        {{"Webcam"}, {"Webcam"}},
+        {{}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        inputs.Set(c.devices);
+        EXPECT_EQ(m_Manager->GetRecordDevices(), c.listed);
+        for (size_t i = 0; i < c.listed.size(); ++i)
+            EXPECT_EQ(m_Manager->GetRecordDeviceIndex(c.listed[i]), static_cast<int>(i)) << c.listed[i];
+    }
+}
+
 // Recording reads SDL's disk driver's input file, in real time, whatever the output is.
 TEST_F(AudioManagerTest, RecordingFromTheDiskDriversInputMakesAMicrophoneClipOfWhatCameIn)
 {
@@ -277,5 +376,23 @@ TEST_F(AudioManagerTest, RecordingFromTheDiskDriversInputMakesAMicrophoneClipOfW
     ASSERT_TRUE(clip->GetData(recorded.data(), recorded.size(), 0));
     for (size_t i = 0; i < recorded.size(); ++i)
         ASSERT_EQ(recorded[i], static_cast<float>(ramp[i]) / 32768.0F) << "sample " << i;
+}
+
+// A recording's size is reckoned in 64 bits and holds an hour at most: 300000 s at 8 kHz would
+// overflow 32 bits.
+TEST_F(AudioManagerTest, ARecordingLongerThanAnHourIsCutToAnHour)
+{
+    const std::string rawIn = m_Folder / "microphone.raw";
+    const std::vector<int16_t> silence(8000);
+    AudioKitTest::WriteFile(rawIn, silence.data(), silence.size() * 2);
+    ScopedEnvironmentVariable driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnvironmentVariable in("SDL_DISKAUDIOFILEIN", rawIn);
+    ScopedEnvironmentVariable out("SDL_DISKAUDIOFILE", m_Folder / "unused-out.raw");
+    const int id = m_Manager->StartRecording(0, true, 300000, 8000);
+    ASSERT_NE(id, 0);
+    m_Manager->EndRecording(0);
+    auto* clip = dynamic_cast<AudioClip*>(Object::FindLoaded(id));
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->GetSampleCount(), 8000 * 3600);
 }
 } // namespace

@@ -3,6 +3,8 @@
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 
+#include <cmath>
+
 namespace
 {
 class ReverbZoneAndFilterTest : public AudioTest
@@ -139,6 +141,54 @@ TEST_F(ReverbZoneAndFilterTest, LoadChecksClampWhileScriptSettersStoreUnchanged)
     lowPass->CheckConsistency();
     ASSERT_EQ(lowPass->GetLowpassLevelCustomCurve().GetKeyCount(), 1);
     EXPECT_FLOAT_EQ(lowPass->GetLowpassLevelCustomCurve().GetKey(0).value, 0.5F);
+}
+
+// A filter added to the game object of an enabled listener or of a playing source acts at once:
+// a high-pass filter takes a constant level away. The listener's acts only on the sources that
+// take listener effects.
+TEST_F(ReverbZoneAndFilterTest, AFilterAddedToAnEnabledListenerOrAPlayingSourceActsAtOnce)
+{
+    AudioClip* clip = MakeClip(std::vector<float>(48000 * 3, 0.25F), 48000);
+    Vorta::GameObject* ear = MakeObject("ear");
+    Add<AudioListener>(*ear, "AudioListener");
+    Add<AudioHighPassFilter>(*ear, "AudioHighPassFilter")->SetCutoffFrequency(5000.0F);
+    int length = 0, count = 0;
+    m_Manager->GetDSPBufferSize(length, count);
+    const uint64_t window = static_cast<uint64_t>(length) * 8;
+    struct Case
+    {
+        const char* what;
+        bool bypassListenerEffects;
+        bool ownFilter; // a high-pass filter added to the source's object while it plays
+        double level;
+    } cases[] = {
+        {"through the listener's filter", false, false, 0.0},
+        {"bypassing it", true, false, 0.25 * 32767.0 / 32768.0 * std::cos(M_PI / 4)},
+        {"bypassing it, with a filter of its own", true, true, 0.0},
+    };
+    for (const Case& c : cases)
+    {
+        AudioSource* source = MakeSource("source", clip);
+        source->SetBypassListenerEffects(c.bypassListenerEffects);
+        source->Play();
+        Step(static_cast<uint64_t>(length));
+        if (c.ownFilter)
+            Add<AudioHighPassFilter>(*source->GetGameObject(), "AudioHighPassFilter")->SetCutoffFrequency(5000.0F);
+        Step(window);
+        source->Stop();
+        Step(static_cast<uint64_t>(length));
+    }
+    const AudioKitTest::WavSamples wav = Finish();
+    ASSERT_EQ(wav.channels, 2);
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        // The window's second half, past the filter's first response to the step.
+        const size_t start = i * (window + 2 * length) + length + window / 2;
+        double sum = 0;
+        for (size_t f = start; f < start + window / 2 - length; ++f)
+            sum += wav.At(f, 0);
+        EXPECT_NEAR(sum / static_cast<double>(window / 2 - length), cases[i].level, 1e-3) << cases[i].what;
+    }
 }
 
 TEST_F(ReverbZoneAndFilterTest, ADisabledFilterIsBypassed)

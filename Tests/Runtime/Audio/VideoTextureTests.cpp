@@ -7,6 +7,7 @@
 #include "Runtime/GraphicsDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/TextureIdMap.h"
+#include "Runtime/Loading/EngineServices.h"
 #include "Runtime/Textures/PixelImage.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 #include "Tests/Runtime/GraphicsDevice/HeadlessDisplaySurface.h"
@@ -191,12 +192,14 @@ TEST_F(VideoTextureTest, ReadabilityChangesOnlyWhereTheSubclassAllowsIt)
     EXPECT_EQ(huge->GetPixelBuffer(), nullptr);
 }
 
+// The module's video operations; a level load pauses the textures and the quit stops them through
+// the engine's services.
 TEST_F(VideoTextureTest, TheAudioModuleUpdatesPausesAndStopsEveryVideoTexture)
 {
     g_DeviceCaps.npotSupport = 2;
-    IAudio* audio = GetIAudio();
-    AudioModule module;
-    IAudio& videos = audio != nullptr ? *audio : module;
+    CreateAudioModule();
+    ASSERT_NE(GetIAudio(), nullptr);
+    IAudio& videos = *GetIAudio();
     CountingVideoTexture* playing = Make();
     CountingVideoTexture* stopped = Make();
     playing->InitVideoMemory(4, 4);
@@ -210,7 +213,7 @@ TEST_F(VideoTextureTest, TheAudioModuleUpdatesPausesAndStopsEveryVideoTexture)
     EXPECT_TRUE(playing->DidUpdateThisFrame());
     EXPECT_FALSE(stopped->DidUpdateThisFrame()) << "the flag is cleared first";
 
-    videos.PauseVideoTextures();
+    EngineServices::PauseVideoTextures();
     EXPECT_FALSE(playing->IsPlaying());
     videos.UpdateVideoTextures();
     EXPECT_EQ(playing->frames, 1);
@@ -219,13 +222,14 @@ TEST_F(VideoTextureTest, TheAudioModuleUpdatesPausesAndStopsEveryVideoTexture)
     playing->Play();
     playing->colour = 0xFF000080u;
     videos.UpdateVideoTextures();
-    videos.StopVideoTextures();
+    EngineServices::StopVideoTextures();
     EXPECT_FALSE(playing->IsPlaying());
     EXPECT_EQ(Read(*playing, 4, 4)[5], AsReadBack(0xFF000081u)) << "the frame is on the device again";
 
     DestroyObjectNow(stopped);
     m_Textures.pop_back();
     EXPECT_EQ(BaseVideoTexture::GetVideoTextureCount(), 1u) << "a destroyed texture leaves the list";
+    DestroyAudioModule();
 }
 
 TEST_F(VideoTextureTest, ACameraTextureIsRegisteredAsAVideoTextureAndKeepsItsRequest)

@@ -278,6 +278,28 @@ TEST_F(PlayerLoopFrameTest, ThreeDueFixedStepsResetInterpolationsOnceBeforeTheFi
     EXPECT_EQ(GetPlayerLoopTimings().fixedUpdateCount, 3u);
 }
 
+// The audio fixed update runs at the start of every fixed step, the audio update once a frame
+// after the behaviours' updates and the start of the particle updates.
+TEST_F(PlayerLoopFrameTest, TheAudioStepsRunInEachFixedStepAndOnceAFrameAfterTheUpdates)
+{
+    PlayerLoopSubsystemCalls& calls = GetPlayerLoopSubsystemCalls();
+    calls.audioFixedUpdate = RECORDING_HOOK("audioFixed");
+    calls.audioUpdate = RECORDING_HOOK("audio");
+    calls.beginParticleUpdate = RECORDING_HOOK("particles");
+    calls.updateLegacyEmitters = RECORDING_HOOK("emitters");
+    Vorta::GameObject* gameObject = MakeGameObject("Updated");
+    TestBehaviour* behaviour = AddTestComponent<TestBehaviour>(*gameObject);
+    behaviour->onUpdate = [] { Calls().push_back("Update"); };
+    gameObject->Activate();
+    device.presentsInLoop = false;
+    RunSettlingFrames();
+    now += 0.04;
+    PlayerLoop();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"present", "reset3D", "reset2D", "audioFixed", "fixed3D", "fixed2D",
+                                                 "audioFixed", "fixed3D", "fixed2D", "Update", "particles", "audio",
+                                                 "emitters"}));
+}
+
 // A behaviour pass or a pass of delayed calls with nothing to run still runs, untimed; once there is
 // something to run, it is timed.
 TEST_F(PlayerLoopFrameTest, OnlyStepsWithSomethingToRunAreTimed)

@@ -5,8 +5,19 @@
 #include "Tools/DataBuilder/SoundConversion.h"
 #include "Tests/Tools/DataBuilder/SoundTestSupport.h"
 
+#include "Classes/HostAudioKit.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/GameObjectUtility.h"
+#include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/Object.h"
+#include "Runtime/Core/Thread.h"
+#include "Runtime/Loading/LevelLoading.h"
+#include "Runtime/Loading/PathNamePersistentManager.h"
+#include "Runtime/Loading/PreloadManager.h"
+#include "Tests/Platform/AudioKit/AudioKitTestSupport.h"
 #include "Tests/Runtime/Core/FileTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Tools/DataBuilder/BuilderScriptRuntime.h"
@@ -15,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -113,6 +125,126 @@ TEST_F(BuiltSoundTest, AWavSourceIsHeldAsOggVorbisInEveryLoadTypeAndDecodesToIts
     EXPECT_EQ(std::vector<uint8_t>(Clip("Decoded")->GetAudioData().begin(), Clip("Decoded")->GetAudioData().end()),
               resource)
         << "one sound, one encoding: the same bytes wherever they are held";
+}
+
+// Built clips of each load type, read back by the engine's level loading, make their kind of
+// sound and play the tone: a stream-from-file clip from the level's resource file.
+TEST_F(BuiltSoundTest, ClipsOfEveryLoadTypeLoadFromTheBuiltFolderAndPlayTheirTone)
+{
+    TemporaryFolder out;
+    HostAudioOutput output;
+    output.kind = HostAudioOutput::kWavFile;
+    output.path = out / "mix.wav";
+    output.floatSamples = true;
+    output.manualClock = true;
+    InstallHostAudioKit(output);
+    auto* manager = CreateObjectFromCode<AudioManager>();
+    ManagerTable::SetManager(kAudioManagerSlot, manager);
+    manager->Reset();
+    manager->AwakeAfterLoad(kAwakeDefault);
+    ASSERT_TRUE(manager->HasSystem());
+
+    struct Case
+    {
+        const char* name;
+        int loadType;
+        bool stream;
+        double tolerance; // of the tone's level: the resampler's, and the Ogg Vorbis codec's
+    };
+    // Ogg Vorbis held in memory plays as a stream from memory.
+    const Case cases[] = {
+        {"Decompressed", AudioClip::kDecompressOnLoad, false, 0.005},
+        {"Compressed", AudioClip::kCompressedInMemory, true, 0.03},
+        {"Streamed", AudioClip::kStreamFromFile, true, 0.03},
+    };
+    {
+        LogCapture log;
+        ASSERT_TRUE(Build(R"({"name": "Decompressed", "file": "Tone.wav"},
+            {"name": "Compressed", "file": "Tone.wav", "loadType": 1, "vorbisQuality": 0.6},
+            {"name": "Streamed", "file": "Tone.wav", "loadType": 2, "vorbisQuality": 0.6})",
+                          out.Path(), "", log))
+            << log.Text();
+    }
+    std::set<int> before;
+    {
+        std::vector<int> existing;
+        Object::FindObjectsOfType(Object::kClassID, &existing, 0);
+        before.insert(existing.begin(), existing.end());
+    }
+
+    PersistentManagerInterface* previous = GetPersistentManagerPtr();
+    int rate = manager->GetOutputSampleRate();
+    std::vector<std::string> played;
+    {
+        BaseFolderScope base(out.Path());
+        auto* files = new PathNamePersistentManager(2);
+        LogCapture log;
+        PreloadLevelOperation* operation =
+            CreateLevelOperation("mainData", "sharedassets0.assets", 0, kLoadAdditiveLevel, false);
+        for (int frame = 0; frame < 5000 && !operation->IsDone(); ++frame)
+        {
+            GetPreloadManager().UpdatePreloading();
+            Thread::Sleep(0.001);
+        }
+        EXPECT_TRUE(operation->IsDone());
+        operation->Release();
+        DestroyPreloadManager();
+
+        Vorta::GameObject* speaker = CreateGameObjectWithFlags("Speaker", 1, 0, {"Transform"});
+        std::string error;
+        auto* source = static_cast<AudioSource*>(AddComponentByClassName(*speaker, "AudioSource", &error));
+        ASSERT_NE(source, nullptr) << error;
+        for (const Case& c : cases)
+        {
+            AudioClip* clip = nullptr;
+            std::vector<int> clips;
+            Object::FindObjectsOfType(AudioClip::kClassID, &clips, 0);
+            for (int id : clips)
+                if (before.count(id) == 0 && std::string(Object::FindLoaded(id)->GetName()) == c.name)
+                    clip = static_cast<AudioClip*>(Object::FindLoaded(id));
+            ASSERT_NE(clip, nullptr) << c.name << " was loaded";
+            EXPECT_EQ(clip->GetLoadType(), c.loadType) << c.name;
+            EXPECT_EQ(clip->IsStream(), c.stream) << c.name;
+            EXPECT_EQ(clip->GetSampleCount(), 22050) << c.name;
+            source->SetClip(clip);
+            source->Play();
+            manager->Update();
+            AdvanceHostAudioClock(static_cast<uint64_t>(rate) / 2);
+            source->Stop();
+            manager->Update();
+            AdvanceHostAudioClock(static_cast<uint64_t>(rate) / 10);
+            played.push_back(c.name);
+        }
+        manager->CloseSystem();
+        EXPECT_FALSE(log.AnyMessageContains("error")) << log.Text();
+        DestroyObjectImmediateChecked(speaker, true);
+        std::vector<int> loaded;
+        Object::FindObjectsOfType(Object::kClassID, &loaded, 0);
+        for (int id : loaded)
+            if (Object* object = Object::FindLoaded(id); object != nullptr && before.count(id) == 0)
+                DestroyObjectNow(object);
+        delete files;
+    }
+    SetPersistentManager(previous);
+    ManagerTable::SetManager(kAudioManagerSlot, nullptr);
+    DestroyObjectNow(manager);
+    RemoveHostAudioKit();
+    ASSERT_EQ(played.size(), std::size(cases));
+
+    // Each play's middle fifth of a second: the tone at 16000/32768 of full scale, a centred mono
+    // voice reaching each side at cos(pi/4).
+    const AudioKitTest::WavSamples wav = AudioKitTest::ReadOutputWav(output.path);
+    const double expected = 16000.0 / 32768.0 * std::cos(M_PI / 4) / std::sqrt(2.0);
+    const size_t each = static_cast<size_t>(rate) / 2 + static_cast<size_t>(rate) / 10;
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const size_t from = i * each + static_cast<size_t>(rate) / 5;
+        double sum = 0;
+        for (size_t f = from; f < from + static_cast<size_t>(rate) / 5 && f < wav.Frames(); ++f)
+            sum += double(wav.At(f, 0)) * wav.At(f, 0);
+        const double rms = std::sqrt(sum / (rate / 5.0));
+        EXPECT_NEAR(rms, expected, expected * cases[i].tolerance) << cases[i].name;
+    }
 }
 
 TEST_F(BuiltSoundTest, TheEncodingComesFromTheCacheWhileItsSourceAndQualityAreUnchanged)
