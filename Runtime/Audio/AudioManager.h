@@ -108,10 +108,12 @@ public:
     // The stored settings as the data builder writes them; the rolloff scale and Doppler factor
     // reach a running kit at once.
     void SetStoredVolume(float volume) { m_Volume = volume; }
+    float GetStoredVolume() const { return m_Volume; }
     void SetRolloffScale(float scale);
     void SetDopplerFactor(float factor);
     void SetStoredSpeakerMode(int mode) { m_DefaultSpeakerMode = mode; }
     void SetStoredDSPBufferSize(int length) { m_DSPBufferSize = length; }
+    int GetStoredDSPBufferSize() const { return m_DSPBufferSize; }
 
     void Update();
     void FixedUpdate();

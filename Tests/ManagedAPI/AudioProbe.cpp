@@ -7,6 +7,7 @@
 #include "Runtime/Loading/UserAuthorizationManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Tests/Platform/AudioKit/AudioKitTestSupport.h"
+#include "Tests/Runtime/Audio/WavOutputAudio.h"
 
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/loader.h>
@@ -21,21 +22,6 @@ std::unique_ptr<TemporaryFolder> s_Folder;
 std::string MixPath()
 {
     return *s_Folder / "managed-mix.wav";
-}
-
-AudioManager* StartAudio()
-{
-    HostAudioOutput output;
-    output.kind = HostAudioOutput::kWavFile;
-    output.path = MixPath();
-    output.floatSamples = true;
-    output.manualClock = true;
-    InstallHostAudioKit(output);
-    auto* manager = CreateObjectFromCode<AudioManager>();
-    ManagerTable::SetManager(kAudioManagerSlot, manager);
-    manager->Reset();
-    manager->AwakeAfterLoad(kAwakeDefault);
-    return manager;
 }
 
 // One audio update, then that many frames of mixing.
@@ -57,14 +43,7 @@ MonoArray* AudioProbe_TakeMix()
     const AudioKitTest::WavSamples wav = AudioKitTest::ReadOutputWav(MixPath());
     if (AudioManager* manager = GetAudioManagerPtr())
     {
-        InstallHostAudioKit([] {
-            HostAudioOutput output;
-            output.kind = HostAudioOutput::kWavFile;
-            output.path = MixPath();
-            output.floatSamples = true;
-            output.manualClock = true;
-            return output;
-        }());
+        InstallWavOutputAudioKit(MixPath());
         manager->ReloadAudio();
         manager->AwakeAfterLoad(kAwakeDefault);
     }
@@ -111,7 +90,7 @@ void StartAudioForManagedTests()
     if (GetAudioManagerPtr() != nullptr)
         return;
     s_Folder = std::make_unique<TemporaryFolder>();
-    StartAudio();
+    StartWavOutputAudioManager(MixPath());
 }
 
 void RegisterAudioProbeInternalCalls()

@@ -174,13 +174,19 @@ namespace VortaEngineTests
             Assert.Throws<NullReferenceException>(() => AudioClip.Create(null, 10, 1, 22050, false, false), "null name");
         }
 
+        // A source playing a second of stereo 0.5 through a script filter of the type.
+        private static T PlayThroughFilter<T>(string name) where T : MonoBehaviour
+        {
+            AudioSource source = Source(name);
+            T filter = (T)source.gameObject.AddComponentOfType(typeof(T));
+            source.clip = Constant(name, 0.5f, AudioSettings.outputSampleRate, 2);
+            source.Play();
+            return filter;
+        }
+
         public static void AScriptFilterChangesTheMixAndADisabledOnePassesItThrough()
         {
-            int rate = AudioSettings.outputSampleRate;
-            AudioSource source = Source("filtered");
-            HalvingFilter filter = (HalvingFilter)source.gameObject.AddComponentOfType(typeof(HalvingFilter));
-            source.clip = Constant("filtered", 0.5f, rate, 2);
-            source.Play();
+            HalvingFilter filter = PlayThroughFilter<HalvingFilter>("filtered");
             int block = AudioProbe.BlockLength();
             AudioProbe.Mix(block * 8);
             filter.enabled = false;
@@ -191,17 +197,13 @@ namespace VortaEngineTests
             float passed = Mean(mix, block * 9, block * 15);
             Assert.IsTrue(Math.Abs(halved - 0.25f) < 1e-3f, "filtered level " + halved);
             Assert.IsTrue(Math.Abs(passed - 0.5f) < 1e-3f, "disabled filter level " + passed);
-            VortaEngine.Object.DestroyImmediate(source.gameObject, false);
+            VortaEngine.Object.DestroyImmediate(filter.gameObject, false);
         }
 
         // A script filter that throws leaves its block as it came, and its exception is logged.
         public static void AThrowingScriptFilterPassesItsInputThrough()
         {
-            int rate = AudioSettings.outputSampleRate;
-            AudioSource source = Source("throwing");
-            ThrowingFilter filter = (ThrowingFilter)source.gameObject.AddComponentOfType(typeof(ThrowingFilter));
-            source.clip = Constant("throwing", 0.5f, rate, 2);
-            source.Play();
+            ThrowingFilter filter = PlayThroughFilter<ThrowingFilter>("throwing");
             int block = AudioProbe.BlockLength();
             List<string> logged = LogCapture.During(() => AudioProbe.Mix(block * 8));
             float[] mix = AudioProbe.TakeMix();
@@ -209,7 +211,7 @@ namespace VortaEngineTests
             float passed = Mean(mix, block, block * 7);
             Assert.IsTrue(Math.Abs(passed - 0.5f) < 1e-3f, "level " + passed);
             Assert.Contains("the filter failed", string.Join("\n", logged), "the exception is logged");
-            VortaEngine.Object.DestroyImmediate(source.gameObject, false);
+            VortaEngine.Object.DestroyImmediate(filter.gameObject, false);
         }
 
         // The audio properties of a game object and of its components answer its source, or null.

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Runtime/Core/Object.h"
+#include "Runtime/Core/Thread.h"
+#include "Runtime/Loading/LevelLoading.h"
+#include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Loading/BinaryReadTransfer.h"
 #include "Runtime/Loading/SerializedFile.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -65,6 +68,24 @@ T* ReadBack(const SerializedFile& file, const SerializedObjectInfo& info)
 }
 
 // The object's bytes as the file stores them.
+// Reads the first level of the base folder's built data (its "mainData" and shared assets) with
+// the engine's own level loading, additively so that the test program's objects stay: the preload
+// thread reads, the main thread activates. True when the load completed.
+inline bool LoadBuiltLevelAdditively()
+{
+    PreloadLevelOperation* operation =
+        CreateLevelOperation("mainData", "sharedassets0.assets", 0, kLoadAdditiveLevel, false);
+    for (int frame = 0; frame < 5000 && !operation->IsDone(); ++frame)
+    {
+        GetPreloadManager().UpdatePreloading();
+        Thread::Sleep(0.001);
+    }
+    const bool done = operation->IsDone();
+    operation->Release();
+    DestroyPreloadManager();
+    return done;
+}
+
 inline std::vector<uint8_t> StoredBytes(const SerializedFile& file, const SerializedObjectInfo& info)
 {
     std::vector<uint8_t> bytes(info.byteSize);

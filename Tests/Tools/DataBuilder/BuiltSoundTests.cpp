@@ -5,19 +5,15 @@
 #include "Tools/DataBuilder/SoundConversion.h"
 #include "Tests/Tools/DataBuilder/SoundTestSupport.h"
 
-#include "Classes/HostAudioKit.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
-#include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/Object.h"
-#include "Runtime/Core/Thread.h"
-#include "Runtime/Loading/LevelLoading.h"
 #include "Runtime/Loading/PathNamePersistentManager.h"
-#include "Runtime/Loading/PreloadManager.h"
 #include "Tests/Platform/AudioKit/AudioKitTestSupport.h"
+#include "Tests/Runtime/Audio/WavOutputAudio.h"
 #include "Tests/Runtime/Core/FileTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Tools/DataBuilder/BuilderScriptRuntime.h"
@@ -132,16 +128,8 @@ TEST_F(BuiltSoundTest, AWavSourceIsHeldAsOggVorbisInEveryLoadTypeAndDecodesToIts
 TEST_F(BuiltSoundTest, ClipsOfEveryLoadTypeLoadFromTheBuiltFolderAndPlayTheirTone)
 {
     TemporaryFolder out;
-    HostAudioOutput output;
-    output.kind = HostAudioOutput::kWavFile;
-    output.path = out / "mix.wav";
-    output.floatSamples = true;
-    output.manualClock = true;
-    InstallHostAudioKit(output);
-    auto* manager = CreateObjectFromCode<AudioManager>();
-    ManagerTable::SetManager(kAudioManagerSlot, manager);
-    manager->Reset();
-    manager->AwakeAfterLoad(kAwakeDefault);
+    const std::string mixPath = out / "mix.wav";
+    AudioManager* manager = StartWavOutputAudioManager(mixPath);
     ASSERT_TRUE(manager->HasSystem());
 
     struct Case
@@ -179,16 +167,7 @@ TEST_F(BuiltSoundTest, ClipsOfEveryLoadTypeLoadFromTheBuiltFolderAndPlayTheirTon
         BaseFolderScope base(out.Path());
         auto* files = new PathNamePersistentManager(2);
         LogCapture log;
-        PreloadLevelOperation* operation =
-            CreateLevelOperation("mainData", "sharedassets0.assets", 0, kLoadAdditiveLevel, false);
-        for (int frame = 0; frame < 5000 && !operation->IsDone(); ++frame)
-        {
-            GetPreloadManager().UpdatePreloading();
-            Thread::Sleep(0.001);
-        }
-        EXPECT_TRUE(operation->IsDone());
-        operation->Release();
-        DestroyPreloadManager();
+        EXPECT_TRUE(LoadBuiltLevelAdditively());
 
         Vorta::GameObject* speaker = CreateGameObjectWithFlags("Speaker", 1, 0, {"Transform"});
         std::string error;
@@ -233,7 +212,7 @@ TEST_F(BuiltSoundTest, ClipsOfEveryLoadTypeLoadFromTheBuiltFolderAndPlayTheirTon
 
     // Each play's middle fifth of a second: the tone at 16000/32768 of full scale, a centred mono
     // voice reaching each side at cos(pi/4).
-    const AudioKitTest::WavSamples wav = AudioKitTest::ReadOutputWav(output.path);
+    const AudioKitTest::WavSamples wav = AudioKitTest::ReadOutputWav(mixPath);
     const double expected = 16000.0 / 32768.0 * std::cos(M_PI / 4) / std::sqrt(2.0);
     const size_t each = static_cast<size_t>(rate) / 2 + static_cast<size_t>(rate) / 10;
     for (size_t i = 0; i < std::size(cases); ++i)

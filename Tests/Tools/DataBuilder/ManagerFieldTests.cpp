@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/DataBuilder.h"
 
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Core/TagManager.h"
 #include "Runtime/Loading/PlayerSettings.h"
@@ -108,6 +109,40 @@ TEST(ManagerFieldTest, DescribedFieldsAreSetThroughTheManagersAndStored)
     DestroyObjectNowLocked(storedTags);
 }
 
+// The audio manager's settings as "mainData" stores them for the player.
+TEST(ManagerFieldTest, TheAudioManagersSettingsAreStored)
+{
+    TemporaryFolder folder;
+    ProjectDescription project;
+    ASSERT_TRUE(ReadProject(folder, R"({"class": "PlayerSettings"}, {"class": "InputManager"},
+        {"class": "BuildSettings"}, {"class": "GraphicsSettings"}, {"class": "QualitySettings"},
+        {"class": "AudioManager", "fields": {"volume": 0.5, "rolloffScale": 2, "dopplerFactor": 0.25,
+            "speakerMode": 1, "dspBufferSize": 512, "disableAudio": true}})",
+                            project));
+    DataBuilder builder;
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(builder.CreateObjects(project)) << quiet.Text();
+        ASSERT_TRUE(builder.WriteFiles(folder.Path())) << quiet.Text();
+    }
+    auto* audio = ManagerOf<AudioManager>(builder);
+    ASSERT_NE(audio, nullptr);
+    size_t fileIndex = 0;
+    int32_t pathID = 0;
+    ASSERT_TRUE(builder.LocationOf(audio->GetInstanceID(), fileIndex, pathID));
+    SerializedFile file;
+    ASSERT_TRUE(file.OpenFromPath(folder / "mainData", nullptr, kSerializedFileCacheBlockSize, 2, 0, 0));
+    BuiltReferences references(builder, file, fileIndex);
+    AudioManager* stored = ReadBack<AudioManager>(file, *file.FindObject(pathID));
+    EXPECT_FLOAT_EQ(stored->GetStoredVolume(), 0.5F);
+    EXPECT_FLOAT_EQ(stored->GetRolloffScale(), 2.0F);
+    EXPECT_FLOAT_EQ(stored->GetDopplerFactor(), 0.25F);
+    EXPECT_EQ(stored->GetSpeakerMode(), 1);
+    EXPECT_EQ(stored->GetStoredDSPBufferSize(), 512);
+    EXPECT_TRUE(stored->GetDisableAudio());
+    DestroyObjectNowLocked(stored);
+}
+
 // The level's render, lightmap and scene settings, as the level file stores them.
 TEST(ManagerFieldTest, LevelManagersAreWrittenAsTheirOwnClassesWithTheirFields)
 {
@@ -198,6 +233,15 @@ TEST(ManagerFieldTest, FieldsAManagerDoesNotTakeAreRefused)
          "globalManagers[5].fields.sortingLayers: expects a list of sorting-layer names (non-empty strings)"},
         {R"({"class": "DelayedCallManager", "fields": {"productName": "x"}})",
          "globalManagers[5].fields.productName: DelayedCallManager has no field of that name"},
+        {R"({"class": "AudioManager", "fields": {"volume": 1.5}})",
+         "globalManagers[5].fields.volume: expects a volume from 0 to 1"},
+        {R"({"class": "AudioManager", "fields": {"speakerMode": 8}})",
+         "globalManagers[5].fields.speakerMode: expects a speaker mode from 0 to 7"},
+        {R"({"class": "AudioManager", "fields": {"dspBufferSize": 10}})",
+         "globalManagers[5].fields.dspBufferSize: expects 0 (the kit's default) or a buffer length from 64 to 4096 "
+         "samples"},
+        {R"({"class": "AudioManager", "fields": {"disableAudio": 2}})",
+         "globalManagers[5].fields.disableAudio: expects true or false"},
 
     };
     for (const Case& testCase : cases)
