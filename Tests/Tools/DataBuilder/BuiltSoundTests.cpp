@@ -137,19 +137,28 @@ TEST_F(BuiltSoundTest, ClipsOfEveryLoadTypeLoadFromTheBuiltFolderAndPlayTheirTon
         const char* name;
         int loadType;
         bool stream;
-        double tolerance; // of the tone's level: the resampler's, and the Ogg Vorbis codec's
+        double tolerance; // of the tone's level: the resampler's, and the codecs'
+        bool exactLength;  // an MP3 encoder pads the sound
     };
-    // Ogg Vorbis held in memory plays as a stream from memory.
+    // Ogg Vorbis held in memory plays as a stream from memory, MP3 as a compressed sample. The MP3
+    // encoder's own decoder gives this tone 5% below its source.
     const Case cases[] = {
-        {"Decompressed", AudioClip::kDecompressOnLoad, false, 0.005},
-        {"Compressed", AudioClip::kCompressedInMemory, true, 0.03},
-        {"Streamed", AudioClip::kStreamFromFile, true, 0.03},
+        {"Decompressed", AudioClip::kDecompressOnLoad, false, 0.005, true},
+        {"Compressed", AudioClip::kCompressedInMemory, true, 0.03, true},
+        {"Streamed", AudioClip::kStreamFromFile, true, 0.03, true},
+        {"Mp3Decompressed", AudioClip::kDecompressOnLoad, false, 0.08, false},
+        {"Mp3Compressed", AudioClip::kCompressedInMemory, false, 0.08, false},
+        {"Mp3Streamed", AudioClip::kStreamFromFile, true, 0.08, false},
     };
+    ASSERT_TRUE(AudioKitTest::RunCommand("lame --quiet -b 128 " + (m_Content / "Tone.wav") + " " + (m_Content / "Tone.mp3")));
     {
         LogCapture log;
         ASSERT_TRUE(Build(R"({"name": "Decompressed", "file": "Tone.wav"},
             {"name": "Compressed", "file": "Tone.wav", "loadType": 1, "vorbisQuality": 0.6},
-            {"name": "Streamed", "file": "Tone.wav", "loadType": 2, "vorbisQuality": 0.6})",
+            {"name": "Streamed", "file": "Tone.wav", "loadType": 2, "vorbisQuality": 0.6},
+            {"name": "Mp3Decompressed", "file": "Tone.mp3"},
+            {"name": "Mp3Compressed", "file": "Tone.mp3", "loadType": 1},
+            {"name": "Mp3Streamed", "file": "Tone.mp3", "loadType": 2})",
                           out.Path(), "", log))
             << log.Text();
     }
@@ -184,7 +193,8 @@ TEST_F(BuiltSoundTest, ClipsOfEveryLoadTypeLoadFromTheBuiltFolderAndPlayTheirTon
             ASSERT_NE(clip, nullptr) << c.name << " was loaded";
             EXPECT_EQ(clip->GetLoadType(), c.loadType) << c.name;
             EXPECT_EQ(clip->IsStream(), c.stream) << c.name;
-            EXPECT_EQ(clip->GetSampleCount(), 22050) << c.name;
+            const int samples = clip->GetSampleCount();
+            EXPECT_TRUE(c.exactLength ? samples == 22050 : samples >= 22050) << c.name << ": " << samples;
             source->SetClip(clip);
             source->Play();
             manager->Update();
