@@ -458,6 +458,7 @@ void KitActor::Rebuild()
     // library has no per-child trigger), which follow the body.
     btTransform actorTransform = ActorTransform();
     m_HasWheels = false;
+    m_HasShapeObjects = false;
     for (auto& shape : m_Shapes)
     {
         shape->m_Record.trigger = shape->IsTrigger();
@@ -489,6 +490,7 @@ void KitActor::Rebuild()
         object->setActivationState(shape->IsTrigger() || m_Body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         world.addCollisionObject(object.get(), -1, -1);
         shape->m_Object = std::move(object);
+        m_HasShapeObjects = true;
         if (shape->m_Record.trigger)
             ++m_Scene.m_TriggerObjects;
     }
@@ -528,7 +530,7 @@ void KitActor::Rebuild()
 
 void KitActor::SyncShapeObjects()
 {
-    if (!m_Body)
+    if (!m_Body || !m_HasShapeObjects)
         return;
     btTransform actorTransform = ActorTransform();
     for (auto& shape : m_Shapes)

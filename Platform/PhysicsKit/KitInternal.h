@@ -378,6 +378,8 @@ public:
     void ClampAngularVelocity();
     void UpdateWheels(float dt);
     bool m_HasWheels = false;
+    // Whether a shape has a collision object of its own (a body's trigger, or any static shape).
+    bool m_HasShapeObjects = false;
     // A simulated body with a solid shape that carries a continuous-collision skeleton.
     bool UsesCCD() const;
     // After a step that moved the body from where its centre of mass was (start): sweeps the
@@ -424,6 +426,10 @@ public:
     {
     }
     bool needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) override;
+
+    // Set while the step looks at a pair that the scene's rules already let through: it has its
+    // algorithm, and every change of a rule drops the algorithms of the pairs it concerns.
+    bool m_PairAlreadyAllowed = false;
 
 private:
     KitScene& m_Scene;
@@ -686,6 +692,9 @@ public:
     std::vector<bool> m_MaterialUsed;
     // Trigger objects in the world; without any, the step skips what only triggers need.
     int m_TriggerObjects = 0;
+    // Actor group pairs whose flags ask for contact reports (each pair once); without any, and
+    // without triggers, the step follows no pairs.
+    int m_ReportedGroupPairs = 0;
     uint32_t m_NextActorID = 1;
     uint32_t m_NextShapeID = 1;
 

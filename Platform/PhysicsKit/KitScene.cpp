@@ -247,6 +247,8 @@ bool KitDispatcher::needsCollision(const btCollisionObject* body0, const btColli
 {
     if (!btCollisionDispatcher::needsCollision(body0, body1))
         return false;
+    if (m_PairAlreadyAllowed)
+        return true;
     const ObjectRecord* a = RecordOf(body0);
     const ObjectRecord* b = RecordOf(body1);
     if (a == nullptr || b == nullptr)
@@ -311,6 +313,18 @@ bool KitScene::ShapesInteract(const KitShape& a, const KitShape& b) const
     return true;
 }
 
+namespace
+{
+// The step's look at one pair of objects the broadphase keeps.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
+{
+    auto& kitDispatcher = static_cast<KitDispatcher&>(dispatcher);
+    kitDispatcher.m_PairAlreadyAllowed = pair.m_algorithm != nullptr;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    kitDispatcher.m_PairAlreadyAllowed = false;
+}
+} // namespace
+
 void KitScene::RefreshPairs(const btCollisionObject* object)
 {
     btOverlappingPairCache* cache = m_World->getPairCache();
@@ -339,6 +353,7 @@ KitScene::KitScene(BulletKit& kit, const SceneDesc& desc)
     else
         m_Configuration = std::make_unique<btDefaultCollisionConfiguration>();
     m_Dispatcher = std::make_unique<KitDispatcher>(m_Configuration.get(), *this);
+    m_Dispatcher->setNearCallback(NearCallback);
     m_Broadphase = std::make_unique<btDbvtBroadphase>();
     m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     if (m_ClothScene)
@@ -547,6 +562,7 @@ void KitScene::SetActorGroupPairFlags(int group1, int group2, uint32_t flags)
         VORTA_ERROR("Physics kit: actor groups must lie in 0..31.");
         return;
     }
+    m_ReportedGroupPairs += (flags != 0) - (m_ActorGroupFlags[group1][group2] != 0);
     m_ActorGroupFlags[group1][group2] = flags;
     m_ActorGroupFlags[group2][group1] = flags;
 }
@@ -750,6 +766,9 @@ void KitScene::BuildReports()
 {
     m_Triggers.clear();
     m_Touching.clear();
+    m_ContactCount = 0;
+    if (m_TriggerObjects == 0 && m_ReportedGroupPairs == 0)
+        return;
     // Touching solid shapes may stand a skin width apart; triggers overlap only when they meet.
     const float touchDistance = m_Kit.m_SkinWidth;
     int manifoldCount = m_Dispatcher->getNumManifolds();
@@ -796,7 +815,6 @@ void KitScene::BuildReports()
     std::sort(m_Touching.begin(), m_Touching.end());
 
     // One pair state per actor pair, from all its manifolds; the states' storage is kept.
-    m_ContactCount = 0;
     for (size_t t = 0; t < m_Touching.size();)
     {
         uint64_t key = m_Touching[t].key;

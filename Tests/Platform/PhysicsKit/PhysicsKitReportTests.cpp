@@ -212,24 +212,53 @@ TEST_F(PhysicsKitReportTest, NoReportNamesAReleasedShape)
     EXPECT_TRUE(m_Sink.pairs[0].shapePairs[0].deleted[1]);
 }
 
-TEST_F(PhysicsKitReportTest, GroupFlagsAndIgnoredShapePairsApplyFromTheNextStep)
+TEST_F(PhysicsKitReportTest, RuleChangesOnATouchingPairApplyFromTheNextStep)
 {
-    Actor* ground = Make(kStatic, Box(Vector3f(10, 1, 10)), Vector3f(0, -1, 0), "G");
-    Actor* ball = Make(kDynamic, Sphere(0.5F), Vector3f(0, 0.5F, 0), "B");
-    ball->GetShape(0)->SetGroup(5);
-    Step(5);
-    EXPECT_NEAR(ball->GetGlobalPose().position.y, 0.5F, 0.02F);
-    m_Scene->SetGroupCollisionFlag(0, 5, false);
-    EXPECT_FALSE(m_Scene->GetGroupCollisionFlag(5, 0));
-    Step(40);
-    EXPECT_LT(ball->GetGlobalPose().position.y, 0.0F) << "the ball falls through the ground";
+    // Each change is made while the ball rests on the ground, the pair long since found and kept.
+    struct Case
+    {
+        const char* name;
+        void (*change)(Scene&, Actor& ground, Actor& ball);
+    };
+    const Case cases[] = {
+        {"collision groups", [](Scene& scene, Actor&, Actor& ball) {
+             ball.GetShape(0)->SetGroup(5);
+             scene.SetGroupCollisionFlag(0, 5, false);
+             EXPECT_FALSE(scene.GetGroupCollisionFlag(5, 0));
+         }},
+        {"shape moved to a group that does not collide", [](Scene& scene, Actor&, Actor& ball) {
+             scene.SetGroupCollisionFlag(0, 6, false);
+             ball.GetShape(0)->SetGroup(6);
+         }},
+        {"ignored shape pair", [](Scene& scene, Actor& ground, Actor& ball) {
+             scene.SetShapePairFlags(*ground.GetShape(0), *ball.GetShape(0), kIgnorePair);
+             EXPECT_EQ(scene.GetShapePairFlags(*ball.GetShape(0), *ground.GetShape(0)), kIgnorePair);
+         }},
+        {"actor collision disabled", [](Scene&, Actor&, Actor& ball) { ball.SetFlags(kActorDisableCollision); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Actor* ground = Make(kStatic, Box(Vector3f(10, 1, 10)), Vector3f(0, -1, 0), "G");
+        Actor* ball = Make(kDynamic, Sphere(0.5F), Vector3f(0, 0.5F, 0), "B");
+        Step(5);
+        EXPECT_NEAR(ball->GetGlobalPose().position.y, 0.5F, 0.02F);
+        c.change(*m_Scene, *ground, *ball);
+        Step(40);
+        EXPECT_LT(ball->GetGlobalPose().position.y, 0.0F) << "the ball falls through the ground";
+        m_Scene->ReleaseActor(*ball);
+        m_Scene->ReleaseActor(*ground);
+        for (int group : {5, 6})
+            m_Scene->SetGroupCollisionFlag(0, group, true);
+    }
 
-    m_Scene->SetGroupCollisionFlag(0, 5, true);
-    ball->SetGlobalPosition(Vector3f(0, 0.5F, 0));
-    ball->SetLinearVelocity(Vector3f(0, 0, 0));
-    m_Scene->SetShapePairFlags(*ground->GetShape(0), *ball->GetShape(0), kIgnorePair);
-    EXPECT_EQ(m_Scene->GetShapePairFlags(*ball->GetShape(0), *ground->GetShape(0)), kIgnorePair);
-    Step(40);
-    EXPECT_LT(ball->GetGlobalPose().position.y, 0.0F) << "the ignored pair does not collide";
+    // A body made kinematic on the ground no longer touches it: its pair ends once.
+    Make(kStatic, Box(Vector3f(10, 1, 10)), Vector3f(0, -1, 0), "G");
+    Actor* ball = Make(kDynamic, Sphere(0.5F), Vector3f(0, 0.5F, 0), "B");
+    Step(5);
+    m_Sink.Take();
+    ball->SetBodyFlags(kBodyKinematic);
+    Step(3);
+    EXPECT_EQ(m_Sink.Take(), (std::vector<std::string>{"end G B"}));
 }
 } // namespace
