@@ -69,14 +69,25 @@ float Combine(float a, float b, int mode)
 
 // A point on one triangle of a smooth mesh takes the normal of the surface the neighbouring
 // triangles make, so that a sphere rolling over an inner edge is not pushed back by it. The
-// library finds the mesh through the wrapper's object: a mesh of its own object (a static
-// actor's), not one inside a body's compound.
-void SmoothInnerEdge(btManifoldPoint& point, const btCollisionObjectWrapper* meshWrapper,
-                     const btCollisionObjectWrapper* otherWrapper, int partId, int index, const KitShape& mesh)
+// library puts a mesh's triangles second in their points, and its utility finds the mesh through
+// a collision object whose frame is the mesh's: it is shown the point through a stand-in object at
+// the mesh's frame, whether the mesh is a static actor's own object, a body's only shape or one
+// child of a body's compound.
+void SmoothInnerEdge(btManifoldPoint& point, const btCollisionObjectWrapper* otherWrapper,
+                     const btCollisionObjectWrapper* meshWrapper, int partId, int index, const KitShape& mesh)
 {
-    if (meshWrapper->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE &&
-        meshWrapper->getCollisionObject()->getCollisionShape() == mesh.m_Collision.get())
-        btAdjustInternalEdgeContacts(point, meshWrapper, otherWrapper, partId, index);
+    if (meshWrapper->getCollisionShape()->getShapeType() != TRIANGLE_SHAPE_PROXYTYPE)
+        return;
+    const btTransform& meshFrame = meshWrapper->getWorldTransform();
+    btCollisionObject standIn;
+    standIn.setCollisionShape(mesh.m_Collision.get());
+    standIn.setWorldTransform(meshFrame);
+    const btCollisionObjectWrapper meshView(nullptr, meshWrapper->getCollisionShape(), &standIn, meshFrame, partId,
+                                            index);
+    // The utility works in the mesh's frame and puts the point on the mesh back there.
+    point.m_localPointB = meshFrame.invXform(point.m_positionWorldOnB);
+    btAdjustInternalEdgeContacts(point, &meshView, otherWrapper, partId, index);
+    point.m_localPointB = meshWrapper->getCollisionObject()->getWorldTransform().invXform(point.m_positionWorldOnB);
 }
 
 // A point between a probe (a swept capsule) and another shape, made again from the probe's ray:
@@ -112,7 +123,7 @@ void AlongProbe(btManifoldPoint& point, const KitShape& probe, const btCollision
 
 // Every point of our objects passes here when it is found: it learns which kit shape of each
 // object it belongs to, and the materials' combined friction and restitution.
-bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int partId0, int index0,
+bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int, int index0,
                     const btCollisionObjectWrapper* wrapper1, int partId1, int index1)
 {
     const ObjectRecord* record0 = RecordOf(wrapper0->getCollisionObject());
@@ -130,10 +141,8 @@ bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap
     if (shape0->IsProbe() != shape1->IsProbe() && !shape0->IsTrigger() && !shape1->IsTrigger())
         AlongProbe(point, shape0->IsProbe() ? *shape0 : *shape1, shape0->IsProbe() ? wrapper0 : wrapper1,
                    shape0->IsProbe() ? *shape1 : *shape0, shape0->IsProbe() ? wrapper1 : wrapper0, shape0->IsProbe());
-    if (shape0->SmoothsInnerEdges())
-        SmoothInnerEdge(point, wrapper0, wrapper1, partId0, index0, *shape0);
     if (shape1->SmoothsInnerEdges())
-        SmoothInnerEdge(point, wrapper1, wrapper0, partId1, index1, *shape1);
+        SmoothInnerEdge(point, wrapper0, wrapper1, partId1, index1, *shape1);
     const KitScene& scene = record0->actor->m_Scene;
     const MaterialDesc& a = scene.MaterialAt(shape0->MaterialOfTriangle(wrapper0, index0));
     const MaterialDesc& b = scene.MaterialAt(shape1->MaterialOfTriangle(wrapper1, index1));

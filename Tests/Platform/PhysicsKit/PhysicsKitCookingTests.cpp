@@ -348,17 +348,48 @@ TEST_F(PhysicsKitCookingTest, SmoothMeshesLetSpheresRollOverInnerEdges)
     m_Scene->SetReportSink(&sink);
     m_Scene->SetActorGroupPairFlags(0, 0, kNotifyOnTouch);
 
+    // Where the mesh stands: a static actor's, a kinematic body's only shape, a kinematic body's
+    // shape away from the body's frame (the body's shape is then a compound of it), or one of a
+    // kinematic body's shapes beside a box far below.
+    enum Holder
+    {
+        kStaticActor,
+        kKinematicAlone,
+        kKinematicOffset,
+        kKinematicBesideABox,
+    };
     // How far the normals of a sphere's contacts lean from the plane's, and how high it is thrown,
-    // as it rolls across many triangles of a static mesh (or a kinematic body's).
-    auto roll = [&](uint32_t meshFlags, uint32_t laterFlags, float& outLean, float& outRise, bool kinematic = false) {
+    // as it rolls across many triangles of the mesh.
+    auto roll = [&](uint32_t meshFlags, uint32_t laterFlags, Holder holder, bool twoSpheres, float& outLean,
+                    float& outRise) {
         ShapeDesc shape;
         shape.type = kShapeTriangleMesh;
         shape.triangleMesh = mesh;
         shape.flags = meshFlags;
-        Actor* ground = kinematic ? MakeBody({shape}, Vector3f(0, 0, 0), 1.0F, kBodyKinematic)
-                                  : MakeStatic(shape, Vector3f(0, 0, 0));
+        Actor* ground = nullptr;
+        switch (holder)
+        {
+        case kStaticActor:
+            ground = MakeStatic(shape, Vector3f(0, 0, 0));
+            break;
+        case kKinematicAlone:
+            ground = MakeBody({shape}, Vector3f(0, 0, 0), 1.0F, kBodyKinematic);
+            break;
+        case kKinematicOffset:
+            shape.localPose.position = Vector3f(0, 2, 0);
+            ground = MakeBody({shape}, Vector3f(0, -2, 0), 1.0F, kBodyKinematic);
+            break;
+        case kKinematicBesideABox:
+            ground = MakeBody({shape, Box(Vector3f(1, 1, 1), Vector3f(0, -10, 0))}, Vector3f(0, 0, 0), 1.0F,
+                              kBodyKinematic);
+            break;
+        }
         ground->GetShape(0)->SetFlags(laterFlags);
-        Actor* ball = MakeBody({Sphere(0.25F)}, Vector3f(-8.0F, 0.25F, -7.0F));
+        // Two spheres in one place make the ball's shape a compound too.
+        std::vector<ShapeDesc> ballShapes = {Sphere(0.25F)};
+        if (twoSpheres)
+            ballShapes.push_back(Sphere(0.25F));
+        Actor* ball = MakeBody(ballShapes, Vector3f(-8.0F, 0.25F, -7.0F));
         ball->SetLinearVelocity(Vector3f(12.0F, 0.0F, 4.4F));
         sink.pairs.clear();
         outLean = 0.0F;
@@ -374,28 +405,52 @@ TEST_F(PhysicsKitCookingTest, SmoothMeshesLetSpheresRollOverInnerEdges)
                     outLean = std::max(outLean, std::sqrt(point.normal.x * point.normal.x +
                                                           point.normal.z * point.normal.z));
         EXPECT_FALSE(sink.pairs.empty());
+        EXPECT_GT(ball->GetGlobalPose().position.x, 2.0F) << "the sphere rolls on across the mesh";
         m_Scene->ReleaseActor(*ball);
         m_Scene->ReleaseActor(*ground);
     };
-    float lean = 0.0F;
-    float rise = 0.0F;
-    // Plain, the edges of the triangles ahead tilt some contacts and throw the sphere up.
-    roll(0, 0, lean, rise);
-    EXPECT_GT(lean, 0.1F);
-    EXPECT_GT(rise, 0.05F);
-    // Smooth from a flag set on the live shape, then from its description.
-    roll(0, kShapeSmoothSphereCollisions, lean, rise);
-    EXPECT_LT(lean, 1e-3F);
-    EXPECT_LT(rise, 1e-3F);
-    roll(kShapeSmoothSphereCollisions, kShapeSmoothSphereCollisions, lean, rise);
-    EXPECT_LT(lean, 1e-3F);
-    EXPECT_LT(rise, 1e-3F);
-    // A kinematic body of the mesh alone, plain and smooth.
-    roll(0, 0, lean, rise, true);
-    EXPECT_GT(lean, 0.1F);
-    roll(kShapeSmoothSphereCollisions, kShapeSmoothSphereCollisions, lean, rise, true);
-    EXPECT_LT(lean, 1e-3F);
-    EXPECT_LT(rise, 1e-3F);
+    struct Case
+    {
+        const char* name;
+        Holder holder;
+        uint32_t flags;
+        uint32_t laterFlags;
+        bool twoSpheres = false;
+    };
+    const Case cases[] = {
+        // Smooth from a flag set on the live shape, or from its description.
+        {"static", kStaticActor, 0, 0},
+        {"static, smoothed on the live shape", kStaticActor, 0, kShapeSmoothSphereCollisions},
+        {"static, smooth", kStaticActor, kShapeSmoothSphereCollisions, kShapeSmoothSphereCollisions},
+        {"kinematic alone", kKinematicAlone, 0, 0},
+        {"kinematic alone, smooth", kKinematicAlone, kShapeSmoothSphereCollisions, kShapeSmoothSphereCollisions},
+        {"kinematic, away from the body's frame", kKinematicOffset, 0, 0},
+        {"kinematic, away from the body's frame, smooth", kKinematicOffset, kShapeSmoothSphereCollisions,
+         kShapeSmoothSphereCollisions},
+        {"kinematic beside a box", kKinematicBesideABox, 0, 0},
+        {"kinematic beside a box, smooth", kKinematicBesideABox, 0, kShapeSmoothSphereCollisions},
+        {"kinematic beside a box, against a compound", kKinematicBesideABox, 0, 0, true},
+        {"kinematic beside a box, against a compound, smooth", kKinematicBesideABox, 0,
+         kShapeSmoothSphereCollisions, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        float lean = 0.0F;
+        float rise = 0.0F;
+        roll(c.flags, c.laterFlags, c.holder, c.twoSpheres, lean, rise);
+        if (c.laterFlags == 0)
+        {
+            // Plain, the edges of the triangles ahead tilt some contacts and throw the sphere up.
+            EXPECT_GT(lean, 0.1F);
+            EXPECT_GT(rise, 0.02F);
+        }
+        else
+        {
+            EXPECT_LT(lean, 1e-3F);
+            EXPECT_LT(rise, 1e-3F);
+        }
+    }
     m_Scene->SetReportSink(nullptr);
     m_Kit->ReleaseTriangleMesh(*mesh);
 }
