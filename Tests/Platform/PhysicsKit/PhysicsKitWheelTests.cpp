@@ -17,7 +17,7 @@ protected:
     static constexpr float kRadius = 0.3F;
     static constexpr float kTravel = 0.2F;
 
-    static ShapeDesc Wheel(const Vector3f& at)
+    static ShapeDesc Wheel(const Vector3f& at, float wheelMass = 10.0F)
     {
         ShapeDesc shape;
         shape.type = kShapeWheel;
@@ -26,7 +26,7 @@ protected:
         shape.wheel.suspensionTravel = kTravel;
         shape.wheel.suspensionSpring = kSpring;
         shape.wheel.suspensionDamper = 1500.0F;
-        shape.wheel.inverseWheelMass = 1.0F / 10.0F;
+        shape.wheel.inverseWheelMass = 1.0F / wheelMass;
         // The engine's reset curves: (1, 20000, 2, 10000, 1).
         for (TireFunction* tire : {&shape.wheel.longitudinal, &shape.wheel.lateral})
             *tire = TireFunction{1.0F, 20000.0F, 2.0F, 10000.0F, 1.0F};
@@ -35,14 +35,14 @@ protected:
 
     // A box of 2 x 0.4 x 3 with a wheel under each corner, their rays starting at the box's middle
     // plane; the box is let down so that the wheels just reach the ground.
-    Actor* MakeCar()
+    Actor* MakeCar(float mass = kMass, float wheelMass = 10.0F)
     {
         m_Ground = MakeGround();
         std::vector<ShapeDesc> shapes = {Box(Vector3f(1.0F, 0.2F, 1.5F))};
         for (float x : {-0.9F, 0.9F})
             for (float z : {-1.2F, 1.2F})
-                shapes.push_back(Wheel(Vector3f(x, 0, z)));
-        Actor* car = MakeBody(shapes, Vector3f(0, kTravel + kRadius, 0), kMass);
+                shapes.push_back(Wheel(Vector3f(x, 0, z), wheelMass));
+        Actor* car = MakeBody(shapes, Vector3f(0, kTravel + kRadius, 0), mass);
         return car;
     }
 
@@ -80,38 +80,68 @@ TEST_F(PhysicsKitWheelTest, AWheeledBodySettlesOnItsSuspensionSpringsAndReportsI
     }
 }
 
-TEST_F(PhysicsKitWheelTest, MotorTorqueDrivesTheWheelsRollingAndBrakeTorqueStopsThem)
+TEST_F(PhysicsKitWheelTest, MotorTorqueDrivesTheCarAsARollingWheelWouldAndBrakeTorqueStopsIt)
 {
-    Actor* car = MakeCar();
-    Step(100);
-    std::vector<Shape*> wheels = WheelsOf(*car);
-    for (Shape* wheel : wheels)
+    // A wheel of mass w (inertia w r^2 / 2) rolling under a torque T pushes its car of mass M with
+    // T / r less what spins the wheel up: four such wheels speed the car up at
+    // 4 T / (r (M + 2 w)). A light wheel under a strong torque gains, within one step, a spin
+    // many times the car's speed: the tyre must take it back in the same step.
+    struct Case
     {
-        WheelDesc desc = wheel->GetWheel();
-        desc.motorTorque = 60.0F;
-        ASSERT_TRUE(wheel->SetWheel(desc));
-    }
-    Step(100);
-    float speed = car->GetLinearVelocity().z;
-    EXPECT_GT(speed, 2.0F);
-    EXPECT_GT(car->GetGlobalPose().position.z, 1.0F);
-    // Rolling: the axle turns at the speed over the radius, a little faster under the drive (the
-    // slip that gives the tyre its force: about 200 of the curve's 20000 at a slip of 1).
-    EXPECT_NEAR(wheels[0]->GetAxleSpeed(), speed / kRadius, 0.1F * speed / kRadius);
-    WheelContact contact;
-    wheels[0]->GetWheelContact(contact);
-    EXPECT_GT(contact.longitudinalSlip, 0.0F) << "a driven wheel turns a little faster than it rolls";
+        const char* name;
+        float carMass;
+        float wheelMass;
+        float torque;
+    };
+    const Case cases[] = {
+        {"10 kg wheels", kMass, 10.0F, 60.0F},
+        {"1 kg wheels", kMass, 1.0F, 20.0F},
+        {"1 kg wheels under a strong torque", 1000.0F, 1.0F, 200.0F},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Actor* car = MakeCar(c.carMass, c.wheelMass);
+        Step(100);
+        std::vector<Shape*> wheels = WheelsOf(*car);
+        for (Shape* wheel : wheels)
+        {
+            WheelDesc desc = wheel->GetWheel();
+            desc.motorTorque = c.torque;
+            ASSERT_TRUE(wheel->SetWheel(desc));
+        }
+        const float acceleration = 4.0F * c.torque / (kRadius * (c.carMass + 2.0F * c.wheelMass));
+        for (int steps = 25; steps <= 100; steps += 25)
+        {
+            Step(25);
+            const float speed = car->GetLinearVelocity().z;
+            EXPECT_NEAR(speed, acceleration * steps * kStep, 0.05F * acceleration * steps * kStep) << steps;
+            for (Shape* wheel : wheels)
+            {
+                WheelContact contact;
+                ASSERT_NE(wheel->GetWheelContact(contact), nullptr) << steps;
+                // Rolling, a little faster than the car under the drive: the slip that gives the
+                // tyre its force (some 0.1 of the curve's 20000 at a slip of 1, a few hundred).
+                EXPECT_GT(contact.longitudinalSlip, 0.0F) << steps;
+                EXPECT_LT(contact.longitudinalSlip, 0.15F) << steps;
+                EXPECT_NEAR(wheel->GetAxleSpeed() * kRadius, speed, 0.15F * speed) << steps;
+            }
+        }
 
-    for (Shape* wheel : wheels)
-    {
-        WheelDesc desc = wheel->GetWheel();
-        desc.motorTorque = 0.0F;
-        desc.brakeTorque = 2000.0F;
-        wheel->SetWheel(desc);
+        for (Shape* wheel : wheels)
+        {
+            WheelDesc desc = wheel->GetWheel();
+            desc.motorTorque = 0.0F;
+            desc.brakeTorque = 2000.0F;
+            wheel->SetWheel(desc);
+        }
+        Step(150);
+        EXPECT_NEAR(car->GetLinearVelocity().z, 0.0F, 0.05F);
+        EXPECT_EQ(wheels[0]->GetAxleSpeed(), 0.0F);
+        EXPECT_GT(car->GetGlobalPose().rotation.w, 0.99F) << "the car stays on its wheels";
+        m_Scene->ReleaseActor(*car);
+        m_Scene->ReleaseActor(*m_Ground);
     }
-    Step(150);
-    EXPECT_NEAR(car->GetLinearVelocity().z, 0.0F, 0.05F);
-    EXPECT_EQ(wheels[0]->GetAxleSpeed(), 0.0F);
 }
 
 TEST_F(PhysicsKitWheelTest, InvalidWheelDescriptionsAreRefused)
