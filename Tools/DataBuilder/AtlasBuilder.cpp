@@ -6,46 +6,24 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 
 namespace
 {
-// An image as read, y from the top, and the part of it the sprite keeps.
-struct SourceImage
-{
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgba; // row 0 the top
-    int keepX = 0, keepY = 0, keepWidth = 0, keepHeight = 0;
-};
-
-bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error)
-{
-    std::ifstream in(path, std::ios::binary);
-    bytes.clear();
-    char block[16384];
-    while (in && (in.read(block, sizeof block) || in.gcount() > 0))
-        bytes.insert(bytes.end(), block, block + in.gcount());
-    if (!in.eof() || bytes.empty())
-    {
-        error = "cannot read " + path;
-        return false;
-    }
-    return true;
-}
-
-bool DecodeImage(const std::vector<uint8_t>& bytes, const std::string& path, SourceImage& out, std::string& error)
+// Decodes an image into its pixels (row 0 the top) and its record's size.
+bool DecodeImage(const std::vector<uint8_t>& bytes, const std::string& path, AtlasImagePixels& out,
+                 AtlasImageRecord& record, std::string& error)
 {
     std::vector<uint8_t> bottomUp;
-    if (!DecodePNGToRGBA32(bytes, out.width, out.height, bottomUp, error))
+    if (!DecodePNGToRGBA32(bytes, record.width, record.height, bottomUp, error))
     {
         error = path + " is " + error;
         return false;
     }
     out.rgba.resize(bottomUp.size());
-    const size_t row = size_t(out.width) * 4;
-    for (int y = 0; y < out.height; ++y)
-        std::copy_n(bottomUp.data() + size_t(out.height - 1 - y) * row, row, out.rgba.data() + size_t(y) * row);
+    const size_t row = size_t(record.width) * 4;
+    for (int y = 0; y < record.height; ++y)
+        std::copy_n(bottomUp.data() + size_t(record.height - 1 - y) * row, row, out.rgba.data() + size_t(y) * row);
     return true;
 }
 
@@ -56,6 +34,13 @@ void PutPacking(ArtefactWriter& out, const PackingResult& packing)
     {
         out.Put(uint64_t(page.width));
         out.Put(uint64_t(page.height));
+    }
+    out.Put(uint64_t(packing.places.size()));
+    for (const PackedRect& place : packing.places)
+    {
+        out.Put(uint64_t(place.page));
+        out.Put(uint64_t(place.x));
+        out.Put(uint64_t(place.y));
     }
     out.Put(packing.efficiency);
 }
@@ -73,9 +58,22 @@ bool GetPacking(ArtefactReader& in, PackingResult& packing)
             return false;
         page = {int(width), int(height)};
     }
+    if (!in.Get(count) || count > 1000000)
+        return false;
+    packing.places.resize(size_t(count));
+    for (PackedRect& place : packing.places)
+    {
+        uint64_t page = 0, x = 0, y = 0;
+        if (!in.Get(page) || !in.Get(x) || !in.Get(y) || page >= packing.pages.size() ||
+            x >= uint64_t(packing.pages[size_t(page)].width) || y >= uint64_t(packing.pages[size_t(page)].height))
+            return false;
+        place = {int(page), int(x), int(y)};
+    }
     return in.Get(packing.efficiency);
 }
 
+// The definitions go last, so that a reader wanting only the images and the packing stops
+// before them.
 std::vector<uint8_t> SaveAtlas(const PackedAtlas& atlas)
 {
     ArtefactWriter out;
@@ -85,18 +83,28 @@ std::vector<uint8_t> SaveAtlas(const PackedAtlas& atlas)
         out.Put(uint64_t(page.width));
         out.Put(uint64_t(page.height));
     }
-    out.Put(uint64_t(atlas.definitions.size()));
-    for (const DescribedValue& definition : atlas.definitions)
-        out.Put(definition);
     out.Put(double(atlas.orthoSizeReciprocal));
     out.Put(double(atlas.targetHalfHeight));
     out.Put(uint64_t(atlas.buildStamp));
+    out.Put(uint64_t(atlas.maxPageSize));
+    out.Put(uint64_t(atlas.padding));
+    out.Put(uint64_t(atlas.images.size()));
+    for (const AtlasImageRecord& image : atlas.images)
+    {
+        out.Put(image.sourceHash);
+        for (int value : {image.width, image.height, image.keepX, image.keepY, image.keepWidth, image.keepHeight})
+            out.Put(uint64_t(value));
+        out.Put(image.pixelHash);
+    }
     PutPacking(out, atlas.packing);
     PutPacking(out, atlas.peer);
+    out.Put(uint64_t(atlas.definitions.size()));
+    for (const DescribedValue& definition : atlas.definitions)
+        out.Put(definition);
     return std::move(out.Bytes());
 }
 
-bool LoadAtlas(const std::vector<uint8_t>& bytes, PackedAtlas& atlas)
+bool LoadAtlas(const std::vector<uint8_t>& bytes, PackedAtlas& atlas, bool withDefinitions = true)
 {
     ArtefactReader in(bytes);
     uint64_t count = 0, stamp = 0;
@@ -111,20 +119,44 @@ bool LoadAtlas(const std::vector<uint8_t>& bytes, PackedAtlas& atlas)
         page.width = int(width);
         page.height = int(height);
     }
-    if (!in.Get(count) || count > bytes.size())
+    double factor = 0, half = 0;
+    uint64_t maxPageSize = 0, padding = 0;
+    if (!in.Get(factor) || !in.Get(half) || !in.Get(stamp) || !in.Get(maxPageSize) || !in.Get(padding) ||
+        maxPageSize > 65536 || padding > 65536 || !in.Get(count) || count > bytes.size())
+        return false;
+    atlas.orthoSizeReciprocal = float(factor);
+    atlas.targetHalfHeight = float(half);
+    atlas.buildStamp = int32_t(stamp);
+    atlas.maxPageSize = int(maxPageSize);
+    atlas.padding = int(padding);
+    atlas.images.resize(size_t(count));
+    for (AtlasImageRecord& image : atlas.images)
+    {
+        if (!in.Get(image.sourceHash))
+            return false;
+        for (int* value : {&image.width, &image.height, &image.keepX, &image.keepY, &image.keepWidth, &image.keepHeight})
+        {
+            uint64_t number = 0;
+            if (!in.Get(number) || number > 65536)
+                return false;
+            *value = int(number);
+        }
+        if (!in.Get(image.pixelHash) || image.keepWidth <= 0 || image.keepHeight <= 0 ||
+            image.keepX + image.keepWidth > image.width || image.keepY + image.keepHeight > image.height)
+            return false;
+    }
+    if (!GetPacking(in, atlas.packing) || !GetPacking(in, atlas.peer) ||
+        atlas.packing.places.size() != atlas.images.size() || atlas.packing.pages.size() != atlas.pages.size())
+        return false;
+    if (!withDefinitions)
+        return true;
+    if (!in.Get(count) || count != atlas.images.size())
         return false;
     atlas.definitions.resize(size_t(count));
     for (DescribedValue& definition : atlas.definitions)
         if (!in.Get(definition))
             return false;
-    double factor = 0, half = 0;
-    if (!in.Get(factor) || !in.Get(half) || !in.Get(stamp) || !GetPacking(in, atlas.packing) ||
-        !GetPacking(in, atlas.peer) || !in.AtEnd())
-        return false;
-    atlas.orthoSizeReciprocal = float(factor);
-    atlas.targetHalfHeight = float(half);
-    atlas.buildStamp = int32_t(stamp);
-    return true;
+    return in.AtEnd();
 }
 
 // The pages' pixels, kept apart from the rest so that a build can take an atlas without them.
@@ -151,7 +183,7 @@ bool LoadAtlasPixelBytes(const std::vector<uint8_t>& bytes, PackedAtlas& atlas)
 
 // The smallest rectangle holding every pixel that is not fully transparent; the whole image
 // when every pixel is.
-void Trim(SourceImage& image, bool trim)
+void Trim(const AtlasImagePixels& pixels, AtlasImageRecord& image, bool trim)
 {
     image.keepX = 0;
     image.keepY = 0;
@@ -162,7 +194,7 @@ void Trim(SourceImage& image, bool trim)
     int left = image.width, right = -1, top = image.height, bottom = -1;
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
-            if (image.rgba[(size_t(y) * image.width + x) * 4 + 3] != 0)
+            if (pixels.rgba[(size_t(y) * image.width + x) * 4 + 3] != 0)
             {
                 left = std::min(left, x);
                 right = std::max(right, x);
@@ -215,121 +247,49 @@ bool LoadAtlasPixels(DerivedCache& cache, PackedAtlas& atlas)
         false);
 }
 
-bool PackAtlas(const AtlasDescription& description, const std::string& contentFolder, DerivedCache* cache,
-               PackedAtlas& out, std::string& error, bool deferPixels)
+void DrawAtlasImage(const PackedAtlas& atlas, size_t image, const AtlasImagePixels& pixels, int bleed, uint8_t* page)
 {
-    out = PackedAtlas();
-    // Everything the atlas is made from: the settings, and each image's settings and bytes.
-    InputHash key;
-    key.Add(std::string(kDataBuilderVersion));
-    key.Add(std::string("atlas"));
-    key.Add(description.name);
-    key.Add(uint64_t(description.maxPageSize));
-    key.Add(uint64_t(description.padding));
-    key.Add(double(description.orthoSize));
-    key.Add(double(description.targetHeight));
-    std::vector<std::vector<uint8_t>> files(description.images.size());
-    for (size_t i = 0; i < files.size(); ++i)
+    const AtlasImageRecord& record = atlas.images[image];
+    const PackedRect& place = atlas.packing.places[image];
+    const int pageWidth = atlas.pages[size_t(place.page)].width;
+    const int pageHeight = atlas.pages[size_t(place.page)].height;
+    // The columns the image and its bleed reach on the page, clipped to it.
+    const int firstX = std::max(-bleed, -place.x);
+    const int endX = std::min(record.keepWidth + bleed, pageWidth - place.x);
+    if (firstX >= endX)
+        return;
+    for (int y = -bleed; y < record.keepHeight + bleed; ++y)
     {
-        const AtlasImageDescription& image = description.images[i];
-        const std::string path = contentFolder.empty() ? image.image : contentFolder + "/" + image.image;
-        if (!ReadFileBytes(path, files[i], error))
-        {
-            error = image.where + ".image: " + error;
-            return false;
-        }
-        key.Add(image.name);
-        key.Add(uint64_t(image.trim));
-        key.Add(uint64_t(image.anchorPoint));
-        key.Add(uint64_t(image.anchorInPixels));
-        key.Add(double(image.anchor[0]));
-        key.Add(double(image.anchor[1]));
-        key.Add(uint64_t(image.colliderKind));
-        key.Add(uint64_t(image.physicsMode));
-        key.Add(double(image.colliderDepth));
-        key.Add(std::string(image.where));
-        key.Add(std::string(files[i].begin(), files[i].end()));
+        const int py = place.y + y;
+        if (py < 0 || py >= pageHeight)
+            continue;
+        const int sy = record.keepY + std::clamp(y, 0, record.keepHeight - 1);
+        const uint8_t* source = pixels.rgba.data() + (size_t(sy) * record.width + record.keepX) * 4;
+        uint8_t* row = page + (size_t(pageHeight - 1 - py) * pageWidth + place.x) * 4;
+        int x = firstX;
+        for (; x < 0; ++x)
+            std::memcpy(row + ptrdiff_t(x) * 4, source, 4);
+        const int keptEnd = std::min(endX, record.keepWidth);
+        if (x < keptEnd)
+            std::memcpy(row + ptrdiff_t(x) * 4, source + size_t(x) * 4, size_t(keptEnd - x) * 4);
+        for (x = std::max(x, keptEnd); x < endX; ++x)
+            std::memcpy(row + ptrdiff_t(x) * 4, source + size_t(record.keepWidth - 1) * 4, 4);
     }
-    if (cache != nullptr &&
-        cache->Load("atlas", key.value, [&out](const std::vector<uint8_t>& saved) { return LoadAtlas(saved, out); }))
-    {
-        out.key = key.value;
-        if (deferPixels || LoadAtlasPixels(*cache, out))
-            return true;
-    }
-    out = PackedAtlas();
+}
 
-    std::vector<SourceImage> images(description.images.size());
-    std::vector<std::pair<int, int>> sizes(images.size());
-    for (size_t i = 0; i < images.size(); ++i)
-    {
-        const AtlasImageDescription& image = description.images[i];
-        const std::string path = contentFolder.empty() ? image.image : contentFolder + "/" + image.image;
-        if (!DecodeImage(files[i], path, images[i], error))
-        {
-            error = image.where + ".image: " + error;
-            return false;
-        }
-        Trim(images[i], image.trim);
-        sizes[i] = {images[i].keepWidth, images[i].keepHeight};
-    }
-    if (!PackRectangles(sizes, description.maxPageSize, description.padding, out.packing, error))
-    {
-        for (size_t i = 0; i < sizes.size(); ++i)
-            if (sizes[i].first + 2 * description.padding > description.maxPageSize ||
-                sizes[i].second + 2 * description.padding > description.maxPageSize)
-                error = description.images[i].where + ": the image (" + std::to_string(sizes[i].first) + " x " +
-                        std::to_string(sizes[i].second) + " pixels after trimming, with " +
-                        std::to_string(description.padding) + " pixels of padding) does not fit a page of " +
-                        std::to_string(description.maxPageSize) + " pixels";
-        return false;
-    }
-    out.peer = PackRectanglesWithPeer(sizes, description.maxPageSize, description.padding);
-
-    // The pages, y from the top while drawing; each sprite's edge pixels fill half the padding
-    // around it, so filtering at its border does not reach its neighbours.
-    std::vector<std::vector<uint8_t>> topDown(out.packing.pages.size());
-    for (size_t p = 0; p < topDown.size(); ++p)
-        topDown[p].assign(size_t(out.packing.pages[p].width) * out.packing.pages[p].height * 4, 0);
-    const int bleed = description.padding / 2;
-    for (size_t i = 0; i < images.size(); ++i)
-    {
-        const SourceImage& image = images[i];
-        const PackedRect& place = out.packing.places[i];
-        const PackedPage& page = out.packing.pages[size_t(place.page)];
-        std::vector<uint8_t>& pixels = topDown[size_t(place.page)];
-        for (int y = -bleed; y < image.keepHeight + bleed; ++y)
-            for (int x = -bleed; x < image.keepWidth + bleed; ++x)
-            {
-                const int sx = image.keepX + std::clamp(x, 0, image.keepWidth - 1);
-                const int sy = image.keepY + std::clamp(y, 0, image.keepHeight - 1);
-                const int px = place.x + x, py = place.y + y;
-                if (px < 0 || py < 0 || px >= page.width || py >= page.height)
-                    continue;
-                std::copy_n(image.rgba.data() + (size_t(sy) * image.width + sx) * 4, 4,
-                            pixels.data() + (size_t(py) * page.width + px) * 4);
-            }
-    }
-    out.pages.resize(topDown.size());
-    for (size_t p = 0; p < topDown.size(); ++p)
-    {
-        AtlasPage& page = out.pages[p];
-        page.width = out.packing.pages[p].width;
-        page.height = out.packing.pages[p].height;
-        page.rgba.resize(topDown[p].size());
-        const size_t row = size_t(page.width) * 4;
-        for (int y = 0; y < page.height; ++y)
-            std::copy_n(topDown[p].data() + size_t(page.height - 1 - y) * row, row, page.rgba.data() + size_t(y) * row);
-    }
-
-    // Geometry in local units: s local units per pixel, x to the right and y up from the anchor.
+namespace
+{
+// Geometry in local units: s local units per pixel, x to the right and y up from the anchor.
+void MakeDefinitions(const AtlasDescription& description, PackedAtlas& out)
+{
     out.orthoSizeReciprocal = 1.0F / description.orthoSize;
     out.targetHalfHeight = description.targetHeight * 0.5F;
     const double s = 2.0 * double(description.orthoSize) / double(description.targetHeight);
-    for (size_t i = 0; i < images.size(); ++i)
+    out.definitions.clear();
+    for (size_t i = 0; i < out.images.size(); ++i)
     {
         const AtlasImageDescription& source = description.images[i];
-        const SourceImage& image = images[i];
+        const AtlasImageRecord& image = out.images[i];
         const PackedRect& place = out.packing.places[i];
         const double pageWidth = out.pages[size_t(place.page)].width;
         const double pageHeight = out.pages[size_t(place.page)].height;
@@ -382,18 +342,207 @@ bool PackAtlas(const AtlasDescription& description, const std::string& contentFo
                                                 source.physicsMode == 1 ? 0.0 : source.colliderDepth / 2.0})});
         out.definitions.push_back(std::move(definition));
     }
+}
 
-    // The stamp follows the pages and definitions, so the same content gets the same stamp.
+// The stamp follows what the pages hold and the definitions, so the same content gets the same
+// stamp: each image's kept pixels, size and place (the pages are drawn from nothing else).
+int32_t BuildStamp(const PackedAtlas& atlas)
+{
     InputHash hash;
-    for (const AtlasPage& page : out.pages)
+    hash.Add(uint64_t(atlas.padding));
+    for (const PackedPage& page : atlas.packing.pages)
     {
         hash.Add(uint64_t(page.width));
         hash.Add(uint64_t(page.height));
-        hash.Add(page.rgba.data(), page.rgba.size());
     }
-    for (const DescribedValue& definition : out.definitions)
+    for (size_t i = 0; i < atlas.images.size(); ++i)
+    {
+        const AtlasImageRecord& image = atlas.images[i];
+        const PackedRect& place = atlas.packing.places[i];
+        for (int value : {place.page, place.x, place.y, image.keepWidth, image.keepHeight})
+            hash.Add(uint64_t(value));
+        hash.Add(image.pixelHash);
+    }
+    for (const DescribedValue& definition : atlas.definitions)
         hash.Add(definition);
-    out.buildStamp = int32_t(hash.value % 2147483647ULL);
+    return int32_t(hash.value % 2147483647ULL);
+}
+
+// The atlas's inputs as its last build in this cache saw them is kept under this key.
+uint64_t LastBuildKey(const AtlasDescription& description)
+{
+    InputHash key;
+    key.Add(std::string(kDataBuilderVersion));
+    key.Add(std::string("atlas-last"));
+    key.Add(description.name);
+    return key.value;
+}
+} // namespace
+
+bool PackAtlas(const AtlasDescription& description, const std::string& contentFolder, DerivedCache* cache,
+               PackedAtlas& out, std::string& error, bool deferPixels)
+{
+    out = PackedAtlas();
+    out.maxPageSize = description.maxPageSize;
+    out.padding = description.padding;
+    // Everything the atlas is made from: the settings, and each image's settings and bytes.
+    InputHash key;
+    key.Add(std::string(kDataBuilderVersion));
+    key.Add(std::string("atlas"));
+    key.Add(description.name);
+    key.Add(uint64_t(description.maxPageSize));
+    key.Add(uint64_t(description.padding));
+    key.Add(double(description.orthoSize));
+    key.Add(double(description.targetHeight));
+    const size_t count = description.images.size();
+    std::vector<std::vector<uint8_t>> files(count);
+    std::vector<uint64_t> sourceHashes(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const AtlasImageDescription& image = description.images[i];
+        const std::string path = contentFolder.empty() ? image.image : contentFolder + "/" + image.image;
+        if (!ReadInputFile(path, files[i]) || files[i].empty())
+        {
+            error = image.where + ".image: cannot read " + path;
+            return false;
+        }
+        // What the image's pixels and kept part follow from.
+        InputHash source;
+        source.Add(files[i].data(), files[i].size());
+        source.Add(uint64_t(image.trim));
+        sourceHashes[i] = source.value;
+        key.Add(image.name);
+        key.Add(uint64_t(image.anchorPoint));
+        key.Add(uint64_t(image.anchorInPixels));
+        key.Add(double(image.anchor[0]));
+        key.Add(double(image.anchor[1]));
+        key.Add(uint64_t(image.colliderKind));
+        key.Add(uint64_t(image.physicsMode));
+        key.Add(double(image.colliderDepth));
+        key.Add(std::string(image.where));
+        key.Add(source.value);
+    }
+    if (cache != nullptr &&
+        cache->Load("atlas", key.value, [&out](const std::vector<uint8_t>& saved) { return LoadAtlas(saved, out); }))
+    {
+        out.key = key.value;
+        if (deferPixels || LoadAtlasPixels(*cache, out))
+            return true;
+    }
+    out = PackedAtlas();
+    out.maxPageSize = description.maxPageSize;
+    out.padding = description.padding;
+    out.images.resize(count);
+
+    std::vector<AtlasImagePixels> pixels(count);
+    std::vector<bool> decoded(count, false);
+    const auto decode = [&](size_t i) {
+        if (decoded[i])
+            return true;
+        const AtlasImageDescription& image = description.images[i];
+        const std::string path = contentFolder.empty() ? image.image : contentFolder + "/" + image.image;
+        AtlasImageRecord& record = out.images[i];
+        if (!DecodeImage(files[i], path, pixels[i], record, error))
+        {
+            error = image.where + ".image: " + error;
+            return false;
+        }
+        record.sourceHash = sourceHashes[i];
+        Trim(pixels[i], record, image.trim);
+        InputHash kept;
+        for (int y = record.keepY; y < record.keepY + record.keepHeight; ++y)
+            kept.Add(pixels[i].rgba.data() + (size_t(y) * record.width + record.keepX) * 4, size_t(record.keepWidth) * 4);
+        record.pixelHash = kept.value;
+        decoded[i] = true;
+        return true;
+    };
+
+    // A builder that defers the pixels redraws the atlas's last pages when every image kept its
+    // trimmed size: the packing, which follows from the sizes alone, is the last one.
+    PackedAtlas last;
+    uint64_t lastKey = 0;
+    const bool redraw =
+        cache != nullptr && deferPixels &&
+        cache->Load(
+            "atlas-last", LastBuildKey(description),
+            [&lastKey](const std::vector<uint8_t>& saved) {
+                ArtefactReader in(saved);
+                return in.Get(lastKey) && in.AtEnd();
+            },
+            false) &&
+        lastKey != key.value &&
+        cache->Load(
+            "atlas", lastKey, [&last](const std::vector<uint8_t>& saved) { return LoadAtlas(saved, last, false); },
+            false) &&
+        last.maxPageSize == description.maxPageSize && last.padding == description.padding && last.images.size() == count;
+    bool sameSizes = redraw;
+    for (size_t i = 0; i < count && sameSizes; ++i)
+    {
+        if (last.images[i].sourceHash == sourceHashes[i])
+        {
+            out.images[i] = last.images[i];
+            continue;
+        }
+        if (!decode(i))
+            return false;
+        sameSizes = out.images[i].keepWidth == last.images[i].keepWidth &&
+                    out.images[i].keepHeight == last.images[i].keepHeight;
+        out.redraw.images.push_back(i);
+    }
+    if (sameSizes)
+    {
+        out.packing = std::move(last.packing);
+        out.peer = std::move(last.peer);
+        out.redraw.baseKey = lastKey;
+        for (size_t i : out.redraw.images)
+            out.redraw.pixels.push_back(std::move(pixels[i]));
+        out.pages.resize(out.packing.pages.size());
+        for (size_t p = 0; p < out.pages.size(); ++p)
+        {
+            out.pages[p].width = out.packing.pages[p].width;
+            out.pages[p].height = out.packing.pages[p].height;
+        }
+    }
+    else
+    {
+        out.redraw = AtlasRedraw();
+        std::vector<std::pair<int, int>> sizes(count);
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (!decode(i))
+                return false;
+            sizes[i] = {out.images[i].keepWidth, out.images[i].keepHeight};
+        }
+        if (!PackRectangles(sizes, description.maxPageSize, description.padding, out.packing, error))
+        {
+            for (size_t i = 0; i < sizes.size(); ++i)
+                if (sizes[i].first + 2 * description.padding > description.maxPageSize ||
+                    sizes[i].second + 2 * description.padding > description.maxPageSize)
+                    error = description.images[i].where + ": the image (" + std::to_string(sizes[i].first) + " x " +
+                            std::to_string(sizes[i].second) + " pixels after trimming, with " +
+                            std::to_string(description.padding) + " pixels of padding) does not fit a page of " +
+                            std::to_string(description.maxPageSize) + " pixels";
+            return false;
+        }
+        out.peer = PackRectanglesWithPeer(sizes, description.maxPageSize, description.padding);
+
+        // Each sprite's edge pixels fill half the padding around it, so filtering at its border
+        // does not reach its neighbours.
+        out.pages.resize(out.packing.pages.size());
+        for (size_t p = 0; p < out.pages.size(); ++p)
+        {
+            AtlasPage& page = out.pages[p];
+            page.width = out.packing.pages[p].width;
+            page.height = out.packing.pages[p].height;
+            page.rgba.assign(size_t(page.width) * size_t(page.height) * 4, 0);
+        }
+        for (size_t i = 0; i < count; ++i)
+            DrawAtlasImage(out, i, pixels[i], description.padding / 2,
+                           out.pages[size_t(out.packing.places[i].page)].rgba.data());
+    }
+
+    MakeDefinitions(description, out);
+    out.buildStamp = BuildStamp(out);
     out.key = key.value;
     if (cache != nullptr)
     {
@@ -402,6 +551,9 @@ bool PackAtlas(const AtlasDescription& description, const std::string& contentFo
         if (!deferPixels)
             cache->Store("atlas-pixels", key.value, SaveAtlasPixels(out));
         cache->Store("atlas", key.value, SaveAtlas(out));
+        ArtefactWriter lastBuild;
+        lastBuild.Put(key.value);
+        cache->Store("atlas-last", LastBuildKey(description), lastBuild.Bytes());
     }
     return true;
 }

@@ -11,6 +11,7 @@
 #include "Runtime/Core/TagManager.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataBuilder/AtlasBuilder.h"
 #include "Tools/DataBuilder/BitmapFontBuilder.h"
@@ -59,6 +60,21 @@ constexpr size_t kPreloadedManagerSlots[] = {kPlayerSettingsSlot, kInputManagerS
 std::string SharedAssetsFileName(size_t levelIndex)
 {
     return "sharedassets" + std::to_string(levelIndex) + ".assets";
+}
+
+// Everything a page's file is made of: the atlas's inputs and how the page is stored.
+uint64_t PageFileKey(const AtlasDescription& atlas, uint64_t atlasKey, size_t page)
+{
+    InputHash key;
+    key.Add(std::string(kDataBuilderVersion));
+    key.Add(std::string("page-file"));
+    key.Add(atlasKey);
+    key.Add(uint64_t(page));
+    key.Add(atlas.format);
+    key.Add(uint64_t(atlas.mipMap));
+    key.Add(uint64_t(atlas.filterMode));
+    key.Add(AtlasPageName(atlas.name, page));
+    return key.value;
 }
 
 std::string AtlasPageFileName(size_t levelIndex, size_t atlasIndex, size_t page)
@@ -137,7 +153,9 @@ void DataBuilder::DestroyCreatedObjects()
 
 size_t DataBuilder::AddFile(const std::string& fileName, const std::string& externalName)
 {
-    m_Files.push_back(BuiltFile{fileName, externalName, {}});
+    BuiltFile& file = m_Files.emplace_back();
+    file.fileName = fileName;
+    file.externalName = externalName;
     m_NextPathID.push_back(1);
     return m_Files.size() - 1;
 }
@@ -494,6 +512,42 @@ bool DataBuilder::FillPageTexture(Texture2D& texture, const std::string& where, 
     return true;
 }
 
+Texture2D* DataBuilder::CreateStandInPage(const SceneDescription& scene, const AtlasDescription& atlas,
+                                           const std::string& name)
+{
+    auto* texture =
+        ObjectCast<Texture2D>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
+    if (texture == nullptr)
+    {
+        VORTA_ERROR("%s: %s: the textures module is not registered", scene.path.c_str(), atlas.where.c_str());
+        return nullptr;
+    }
+    m_Created.push_back(texture->GetInstanceID());
+    texture->Reset();
+    texture->SetName(name.c_str());
+    NoteNamedAsset(scene.path, name, *texture);
+    return texture;
+}
+
+bool DataBuilder::RedrawPageFile(const AtlasDescription& atlas, const PackedAtlas& packed, size_t page,
+                                 std::vector<uint8_t>& bytes)
+{
+    // The file ends in the texture's image data, which for RGBA32 without mipmaps is the page's
+    // pixels as drawn.
+    if (packed.redraw.baseKey == 0 || TextureFormatFromName(atlas.format) != kTexFormatRGBA32 || atlas.mipMap ||
+        !m_Cache.LoadHashed("page-file", PageFileKey(atlas, packed.redraw.baseKey, page), bytes, false))
+        return false;
+    const AtlasPage& size = packed.pages[page];
+    const size_t pixels = size_t(size.width) * size_t(size.height) * 4;
+    if (bytes.size() < pixels)
+        return false;
+    for (size_t i = 0; i < packed.redraw.images.size(); ++i)
+        if (size_t(packed.packing.places[packed.redraw.images[i]].page) == page)
+            DrawAtlasImage(packed, packed.redraw.images[i], packed.redraw.pixels[i], atlas.padding / 2,
+                           bytes.data() + bytes.size() - pixels);
+    return true;
+}
+
 Texture2D* DataBuilder::CreateAtlasPage(const SceneDescription& scene, const AtlasDescription& atlas,
                                         size_t atlasIndex, PackedAtlas& packed, size_t page, size_t level)
 {
@@ -501,33 +555,15 @@ Texture2D* DataBuilder::CreateAtlasPage(const SceneDescription& scene, const Atl
     const std::string fileName = AtlasPageFileName(level, atlasIndex, page);
     const size_t fileIndex = AddFile(fileName, fileName);
     m_LevelOfFile.push_back(static_cast<int>(level));
-    // Everything the page's file is made of: the atlas's inputs and how the page is stored.
-    InputHash key;
-    key.Add(std::string(kDataBuilderVersion));
-    key.Add(std::string("page-file"));
-    key.Add(packed.key);
-    key.Add(uint64_t(page));
-    key.Add(atlas.format);
-    key.Add(uint64_t(atlas.mipMap));
-    key.Add(uint64_t(atlas.filterMode));
-    key.Add(name);
     BuiltFile& file = m_Files[fileIndex];
-    file.cachedBytesKey = m_Cache.IsEnabled() && packed.key != 0 ? key.value : 0;
+    file.cachedBytesKey = m_Cache.IsEnabled() && packed.key != 0 ? PageFileKey(atlas, packed.key, page) : 0;
     Texture2D* texture = nullptr;
     if (file.cachedBytesKey != 0 && m_Cache.Has("page-file", file.cachedBytesKey))
     {
         // Nothing reads the texture but references to it: no pixels are needed.
-        texture =
-            ObjectCast<Texture2D>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
+        texture = CreateStandInPage(scene, atlas, name);
         if (texture == nullptr)
-        {
-            VORTA_ERROR("%s: %s: the textures module is not registered", scene.path.c_str(), atlas.where.c_str());
             return nullptr;
-        }
-        m_Created.push_back(texture->GetInstanceID());
-        texture->Reset();
-        texture->SetName(name.c_str());
-        NoteNamedAsset(scene.path, name, *texture);
         file.bytesFromCache = true;
         const int textureID = texture->GetInstanceID();
         file.fillStandIn = [this, where = scene.path + ": " + atlas.where, atlas, page, textureID]() {
@@ -543,11 +579,18 @@ Texture2D* DataBuilder::CreateAtlasPage(const SceneDescription& scene, const Atl
             return FillPageTexture(*standIn, where, atlas, repacked.pages[page]);
         };
     }
+    else if (file.cachedBytesKey != 0 && RedrawPageFile(atlas, packed, page, file.readyBytes))
+    {
+        texture = CreateStandInPage(scene, atlas, name);
+        if (texture == nullptr)
+            return nullptr;
+    }
     else
     {
+        file.readyBytes.clear();
         if (packed.pages[page].rgba.empty() && !LoadAtlasPixels(m_Cache, packed))
         {
-            // The cache lost the pixels: pack again.
+            // The cache lost the pixels (or the last build's page a redraw needs): pack again.
             std::string error;
             const uint64_t atlasKey = packed.key;
             if (!PackAtlas(atlas, m_ContentFolder, nullptr, packed, error))
@@ -1560,9 +1603,8 @@ bool DataBuilder::BuildAudioClip(const AudioClipDescription& description, const 
                                  AudioClip& clip)
 {
     const std::string path = m_ContentFolder + "/" + description.file;
-    std::ifstream file(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (!file.good() && !file.eof())
+    std::vector<uint8_t> bytes;
+    if (!ReadInputFile(path, bytes) && std::filesystem::exists(path))
     {
         VORTA_ERROR("%s.file: cannot read %s", where.c_str(), path.c_str());
         return false;
@@ -1625,15 +1667,8 @@ bool DataBuilder::EncodeVorbisClip(const AudioClipDescription& description, cons
     key.Add(double(description.vorbisQuality));
     key.Add(bytes.data(), bytes.size());
     std::vector<uint8_t> encoded;
-    if (m_Cache.Load("sound", key.value, [&encoded](const std::vector<uint8_t>& saved) {
-            PcmSound check;
-            std::string ignored;
-            // A damaged artefact counts as absent: it must still decode.
-            if (!DecodeOggVorbis(saved, check, ignored))
-                return false;
-            encoded = saved;
-            return true;
-        }))
+    // A damaged artefact counts as absent: its hash tells, without decoding it.
+    if (m_Cache.LoadHashed("sound", key.value, encoded))
     {
         bytes = std::move(encoded);
         return true;
@@ -1650,7 +1685,7 @@ bool DataBuilder::EncodeVorbisClip(const AudioClipDescription& description, cons
         VORTA_ERROR("%s.vorbisQuality: %s", where.c_str(), error.c_str());
         return false;
     }
-    m_Cache.Store("sound", key.value, encoded);
+    m_Cache.StoreHashed("sound", key.value, encoded);
     bytes = std::move(encoded);
     return true;
 }
@@ -1664,13 +1699,21 @@ bool DataBuilder::WriteStreamedResource(const BuiltFile& file, const std::string
         std::filesystem::remove(resourcePath, error);
         return true;
     }
-    FILE* out = fopen(resourcePath.c_str(), "wb");
+    // Left as it is (its time included) while it holds these bytes already.
+    std::vector<uint8_t> existing;
+    if (ReadInputFile(resourcePath, existing) && existing == file.streamedResource)
+        return true;
+    const std::string temporary = resourcePath + ".writing";
+    FILE* out = fopen(temporary.c_str(), "wb");
     const bool written = out != nullptr &&
                          fwrite(file.streamedResource.data(), 1, file.streamedResource.size(), out) ==
                              file.streamedResource.size();
     const bool closed = out != nullptr && fclose(out) == 0;
-    if (!written || !closed)
+    if (written && closed)
+        std::filesystem::rename(temporary, resourcePath, error);
+    if (!written || !closed || error)
     {
+        std::filesystem::remove(temporary, error);
         VORTA_ERROR("Cannot write %s", resourcePath.c_str());
         return false;
     }
@@ -1682,28 +1725,20 @@ bool DataBuilder::WriteFile(size_t fileIndex, const std::string& outputFolder)
     const BuiltFile& file = m_Files[fileIndex];
     const std::string path = outputFolder + "/" + file.fileName;
     std::vector<uint8_t> contents;
+    if (!file.readyBytes.empty())
+    {
+        if (!WriteFileContents(file, path, file.readyBytes))
+            return false;
+        m_Cache.StoreHashed("page-file", file.cachedBytesKey, file.readyBytes, path);
+        return true;
+    }
     if (file.bytesFromCache)
     {
         // The cache made this file and the Data folder still holds it as made: nothing to read.
         if (IsStampCurrent(file, path))
             return true;
         // The cached bytes end in their own hash; damaged ones are made again from the content.
-        const bool taken = m_Cache.Load(
-            "page-file", file.cachedBytesKey,
-            [&contents](const std::vector<uint8_t>& bytes) {
-                if (bytes.size() < 8)
-                    return false;
-                InputHash hash;
-                hash.Add(bytes.data(), bytes.size() - 8);
-                uint64_t stored = 0;
-                std::memcpy(&stored, bytes.data() + bytes.size() - 8, 8);
-                if (stored != hash.value)
-                    return false;
-                contents.assign(bytes.begin(), bytes.end() - 8);
-                return true;
-            },
-            false);
-        if (taken)
+        if (m_Cache.LoadHashed("page-file", file.cachedBytesKey, contents, false))
             return WriteFileContents(file, path, contents);
         if (!file.fillStandIn || !file.fillStandIn())
             return false;
@@ -1747,13 +1782,11 @@ bool DataBuilder::WriteFile(size_t fileIndex, const std::string& outputFolder)
         VORTA_ERROR("Cannot lay out %s", path.c_str());
         return false;
     }
+    if (!WriteFileContents(file, path, contents))
+        return false;
     if (file.cachedBytesKey != 0)
-    {
-        InputHash hash;
-        hash.Add(contents.data(), contents.size());
-        m_Cache.Store("page-file", file.cachedBytesKey, contents, &hash.value, sizeof hash.value);
-    }
-    return WriteFileContents(file, path, contents);
+        m_Cache.StoreHashed("page-file", file.cachedBytesKey, contents, path);
+    return true;
 }
 
 bool DataBuilder::WriteFileContents(const BuiltFile& file, const std::string& path,

@@ -46,6 +46,9 @@ struct BuiltFile
     bool bytesFromCache = false;
     // Gives the stand-in its pixels, for when the cached bytes turn out damaged.
     std::function<bool()> fillStandIn;
+    // The bytes of a page redrawn over an earlier build's, made before writing (its object is a
+    // stand-in as well); kept in the cache under cachedBytesKey when written.
+    std::vector<uint8_t> readyBytes;
 };
 
 // Turns a project description into live engine objects and writes them as the player's Data
@@ -125,8 +128,15 @@ private:
                                  const AtlasPage& page, const std::string& name);
     bool FillPageTexture(Texture2D& texture, const std::string& where, const AtlasDescription& atlas,
                          const AtlasPage& page);
+    // A page texture without pixels, which only references to it read.
+    Texture2D* CreateStandInPage(const SceneDescription& scene, const AtlasDescription& atlas, const std::string& name);
+    // The bytes of the page's file: the file of the atlas's last build with the changed images
+    // drawn again; false when the cache no longer holds that file intact or the page's format is
+    // not the pixels' own.
+    bool RedrawPageFile(const AtlasDescription& atlas, const PackedAtlas& packed, size_t page,
+                        std::vector<uint8_t>& bytes);
     // The texture of an atlas page in a file of its own, made from the pixels or, when the cache
-    // holds the file's bytes, as a stand-in for references.
+    // holds the file's bytes or the page is redrawn over its last build, as a stand-in for references.
     Texture2D* CreateAtlasPage(const SceneDescription& scene, const AtlasDescription& atlas, size_t atlasIndex,
                                PackedAtlas& packed, size_t page, size_t level);
     // A cached file that is still what the Data folder holds (as the cache's stamp of it says).

@@ -1,10 +1,15 @@
 #include "Tools/DataBuilder/DerivedCache.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 void InputHash::Add(const void* data, size_t size)
 {
@@ -55,31 +60,95 @@ std::string DerivedCache::PathOf(const std::string& kind, uint64_t key) const
     return m_Folder + "/" + kind + "-" + name;
 }
 
+bool ReadInputFile(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    // One read into a buffer of the file's size: artefacts run to tens of megabytes.
+    bytes.clear();
+    const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    struct stat status = {};
+    bool read = ::fstat(in, &status) == 0 && S_ISREG(status.st_mode);
+    if (read)
+    {
+        bytes.resize(size_t(status.st_size));
+        size_t done = 0;
+        while (read && done < bytes.size())
+        {
+            const ssize_t got = ::read(in, bytes.data() + done, bytes.size() - done);
+            if (got < 0 && errno == EINTR)
+                continue;
+            read = got > 0;
+            done += read ? size_t(got) : 0;
+        }
+    }
+    ::close(in);
+    if (!read)
+        bytes.clear();
+    return read;
+}
+
 bool DerivedCache::Load(const std::string& kind, uint64_t key,
                         const std::function<bool(const std::vector<uint8_t>&)>& take, bool counted)
 {
     if (m_Folder.empty())
         return false;
-    // One read into a buffer of the file's size: artefacts run to tens of megabytes.
     std::vector<uint8_t> bytes;
-    bool read = false;
-    if (FILE* in = std::fopen(PathOf(kind, key).c_str(), "rb"))
-    {
-        if (std::fseek(in, 0, SEEK_END) == 0)
-        {
-            const long size = std::ftell(in);
-            if (size > 0 && std::fseek(in, 0, SEEK_SET) == 0)
-            {
-                bytes.resize(size_t(size));
-                read = std::fread(bytes.data(), 1, bytes.size(), in) == bytes.size();
-            }
-        }
-        std::fclose(in);
-    }
-    const bool found = read && take(bytes);
+    const bool found = ReadInputFile(PathOf(kind, key), bytes) && !bytes.empty() && take(bytes);
     if (counted)
         ++(found ? m_Hits : m_Misses);
     return found;
+}
+
+void DerivedCache::StoreHashed(const std::string& kind, uint64_t key, const std::vector<uint8_t>& bytes,
+                               const std::string& fileOfTheBytes)
+{
+    if (m_Folder.empty())
+        return;
+    InputHash hash;
+    hash.Add(bytes.data(), bytes.size());
+    std::error_code error;
+    bool linked = false;
+    if (!fileOfTheBytes.empty())
+    {
+        std::filesystem::create_directories(m_Folder, error);
+        const std::string path = PathOf(kind, key);
+        const std::string temporary = path + ".linking";
+        std::filesystem::remove(temporary, error);
+        std::filesystem::create_hard_link(fileOfTheBytes, temporary, error);
+        if (!error)
+            std::filesystem::rename(temporary, path, error);
+        linked = !error;
+        if (!linked)
+            std::filesystem::remove(temporary, error);
+    }
+    if (!linked)
+        Store(kind, key, bytes);
+    // The hash goes last: an artefact without it counts as absent.
+    Store(kind + ".hash", key, std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&hash.value),
+                                                    reinterpret_cast<const uint8_t*>(&hash.value) + sizeof hash.value));
+}
+
+bool DerivedCache::LoadHashed(const std::string& kind, uint64_t key, std::vector<uint8_t>& bytes, bool counted)
+{
+    bool intact = false;
+    if (!m_Folder.empty())
+    {
+        std::vector<uint8_t> stored;
+        intact = ReadInputFile(PathOf(kind + ".hash", key), stored) && stored.size() == sizeof(uint64_t) &&
+                 ReadInputFile(PathOf(kind, key), bytes);
+        if (intact)
+        {
+            InputHash hash;
+            hash.Add(bytes.data(), bytes.size());
+            intact = std::memcmp(stored.data(), &hash.value, sizeof hash.value) == 0;
+        }
+        if (counted)
+            ++(intact ? m_Hits : m_Misses);
+    }
+    if (!intact)
+        bytes.clear();
+    return intact;
 }
 
 bool DerivedCache::Has(const std::string& kind, uint64_t key) const
@@ -90,12 +159,6 @@ bool DerivedCache::Has(const std::string& kind, uint64_t key) const
 
 void DerivedCache::Store(const std::string& kind, uint64_t key, const std::vector<uint8_t>& bytes)
 {
-    Store(kind, key, bytes, nullptr, 0);
-}
-
-void DerivedCache::Store(const std::string& kind, uint64_t key, const std::vector<uint8_t>& bytes, const void* tail,
-                         size_t tailSize)
-{
     if (m_Folder.empty())
         return;
     std::error_code error;
@@ -103,8 +166,7 @@ void DerivedCache::Store(const std::string& kind, uint64_t key, const std::vecto
     const std::string path = PathOf(kind, key);
     const std::string temporary = path + ".writing";
     FILE* out = std::fopen(temporary.c_str(), "wb");
-    const bool written = out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() &&
-                         (tailSize == 0 || std::fwrite(tail, 1, tailSize, out) == tailSize);
+    const bool written = out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     const bool closed = out != nullptr && std::fclose(out) == 0;
     if (written && closed)
         std::filesystem::rename(temporary, path, error);

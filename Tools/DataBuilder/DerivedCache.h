@@ -9,7 +9,7 @@
 
 // The builder's version as the cache keys it: a build by another version never takes an
 // artefact made by this one. Raise it whenever what an artefact holds or how it is made changes.
-constexpr const char* kDataBuilderVersion = "vorta-data-builder 2";
+constexpr const char* kDataBuilderVersion = "vorta-data-builder 3";
 
 // A 64-bit FNV-1a-style hash over everything an artefact is made from, eight bytes a step.
 struct InputHash
@@ -37,9 +37,14 @@ public:
     bool Load(const std::string& kind, uint64_t key, const std::function<bool(const std::vector<uint8_t>&)>& take,
               bool counted = true);
     void Store(const std::string& kind, uint64_t key, const std::vector<uint8_t>& bytes);
-    // The bytes followed by a tail (a hash of them, say), without joining them first.
-    void Store(const std::string& kind, uint64_t key, const std::vector<uint8_t>& bytes, const void* tail,
-               size_t tailSize);
+    // Bytes kept with a hash of them beside them (a cheap check for artefacts whose own form
+    // cannot tell they are damaged), taken back only while the hash still holds. With
+    // `fileOfTheBytes`, a file that holds exactly these bytes, the artefact is a second name of
+    // that file where the file system allows, so nothing is written twice; a later change to that
+    // file in place shows as damage.
+    void StoreHashed(const std::string& kind, uint64_t key, const std::vector<uint8_t>& bytes,
+                     const std::string& fileOfTheBytes = "");
+    bool LoadHashed(const std::string& kind, uint64_t key, std::vector<uint8_t>& bytes, bool counted = true);
     // Whether an artefact of the key is kept (not whether it is intact: Load says that).
     bool Has(const std::string& kind, uint64_t key) const;
     bool IsEnabled() const { return !m_Folder.empty(); }
@@ -52,6 +57,9 @@ private:
     size_t m_Hits = 0;
     size_t m_Misses = 0;
 };
+
+// A whole input file in one read; false when it cannot be read.
+bool ReadInputFile(const std::string& path, std::vector<uint8_t>& bytes);
 
 // The bytes of artefacts as the cache keeps them.
 class ArtefactWriter

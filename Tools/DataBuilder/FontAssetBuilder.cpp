@@ -1,5 +1,7 @@
 #include "Tools/DataBuilder/FontAssetBuilder.h"
 
+#include "Tools/DataBuilder/DerivedCache.h"
+
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Rendering/Font.h"
 #include "Runtime/Shading/Material.h"
@@ -10,16 +12,10 @@
 #include FT_FREETYPE_H
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 bool ReadFontFile(const std::string& path, std::vector<uint8_t>& data)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !data.empty();
+    return ReadInputFile(path, data) && !data.empty();
 }
 
 bool BuildDynamicFontAsset(const std::vector<uint8_t>& data, int size, const std::vector<std::string>& names,

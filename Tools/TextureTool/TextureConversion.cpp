@@ -135,6 +135,17 @@ bool ConvertRGBA32ToTexture(const std::vector<uint8_t>& rgba, int width, int hei
         error = "holds no picture of the size given";
         return false;
     }
+    if (format == kTexFormatRGBA32 && !mipMap)
+    {
+        // The pixels are the data already.
+        out = ConvertedTexture();
+        out.width = width;
+        out.height = height;
+        out.format = format;
+        out.mipCount = 1;
+        out.data = rgba;
+        return true;
+    }
     std::vector<uint8_t> copy(rgba.size() + 16);
     std::copy(rgba.begin(), rgba.end(), copy.begin());
     return ConvertPicture(PixelImage(width, height, width * 4, kTexFormatRGBA32, copy.data()), format, mipMap, out,

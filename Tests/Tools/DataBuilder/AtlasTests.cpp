@@ -335,6 +335,20 @@ std::map<std::string, std::string> FolderContents(const std::string& folder)
     return files;
 }
 
+// The names of the files two Data folders do not hold alike (the bytes are too many to show).
+std::vector<std::string> DifferingFiles(const std::string& folder, const std::string& other)
+{
+    const std::map<std::string, std::string> a = FolderContents(folder), b = FolderContents(other);
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : a)
+        if (b.count(name) == 0 || b.at(name) != bytes)
+            names.push_back(name);
+    for (const auto& [name, bytes] : b)
+        if (a.count(name) == 0)
+            names.push_back(name);
+    return names;
+}
+
 TEST_F(AtlasTest, PagesAreFilesOfTheirOwnThatTheCacheGivesBackAndAChangeRewritesOnlyTheirOwn)
 {
     TemporaryFolder content, cache, fresh, out;
@@ -353,7 +367,7 @@ TEST_F(AtlasTest, PagesAreFilesOfTheirOwnThatTheCacheGivesBackAndAChangeRewrites
               2u)
         << "the two pages of the atlas, each in a file of its own";
     build(out.Path(), cache.Path());
-    EXPECT_EQ(FolderContents(out.Path()), uncached);
+    EXPECT_EQ(DifferingFiles(out.Path(), fresh.Path()), std::vector<std::string>());
 
     // Untouched while nothing changed; given back from the cache when the Data folder lost or
     // changed a page; made again from the content when the cache's copy is damaged.
@@ -394,7 +408,7 @@ TEST_F(AtlasTest, PagesAreFilesOfTheirOwnThatTheCacheGivesBackAndAChangeRewrites
         SCOPED_TRACE(c.what);
         c.damage();
         build(out.Path(), cache.Path());
-        EXPECT_EQ(FolderContents(out.Path()), uncached);
+        EXPECT_EQ(DifferingFiles(out.Path(), fresh.Path()), std::vector<std::string>());
     }
 
     // One changed image rewrites its own page and the atlas's record, not the other page.
@@ -406,7 +420,70 @@ TEST_F(AtlasTest, PagesAreFilesOfTheirOwnThatTheCacheGivesBackAndAChangeRewrites
     const bool second = std::filesystem::last_write_time(pages[1]) != old;
     EXPECT_NE(first, second) << "exactly one page rewritten";
     build(fresh.Path(), "");
-    EXPECT_EQ(FolderContents(out.Path()), FolderContents(fresh.Path())) << "the incremental build equals a full one";
+    EXPECT_EQ(DifferingFiles(out.Path(), fresh.Path()), std::vector<std::string>())
+        << "the incremental build equals a full one";
+
+    // An image that keeps its trimmed size is drawn again over the last build's page; one whose
+    // size changes packs the atlas again; a last page the cache lost cannot be drawn over. Each
+    // incremental build equals a full one.
+    const auto shiftRight = [](Picture& picture) {
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = picture.width - 1; x >= 0; --x)
+                for (int c = 0; c < 4; ++c)
+                    picture.rgba[(size_t(y) * picture.width + x) * 4 + c] =
+                        x == 0 ? 0 : picture.rgba[(size_t(y) * picture.width + x - 1) * 4 + c];
+    };
+    const Case changes[] = {
+        {"edge pixels of an image changed, its size kept",
+         [&] {
+             for (int y : {3, 86})
+                 for (int x : {3, 50, 96})
+                     m_Pictures[0].rgba[(size_t(y) * 100 + x) * 4 + 1] ^= 0x55;
+         }},
+        {"an image moved inside its frame, its trimmed size kept", [&] { shiftRight(m_Pictures[0]); }},
+        {"two images on both pages changed", [&] {
+             m_Pictures[1].rgba[(size_t(99) * 90 + 89) * 4] ^= 0x80;
+             m_Pictures[4].rgba[(size_t(20) * 3 + 1) * 4 + 2] ^= 0x80;
+         }},
+        {"an image's trimmed size changed", [&] { m_Pictures[0].rgba[3] = 255; }},
+        {"the last build's pages lost from the cache",
+         [&] {
+             for (const auto& entry : std::filesystem::directory_iterator(cache.Path()))
+                 if (entry.path().filename().string().rfind("page-file.hash-", 0) == 0)
+                     std::filesystem::remove(entry.path());
+             m_Pictures[3].rgba[0] ^= 0x20;
+         }},
+    };
+    for (const Case& c : changes)
+    {
+        SCOPED_TRACE(c.what);
+        c.damage();
+        for (size_t i = 0; i < m_Pictures.size(); ++i)
+            WritePicture(content / (std::string(1, char('a' + i)) + ".png"), m_Pictures[i]);
+        build(out.Path(), cache.Path());
+        build(fresh.Path(), "");
+        EXPECT_EQ(DifferingFiles(out.Path(), fresh.Path()), std::vector<std::string>());
+    }
+}
+
+// A page stored in another format than the pixels' own (here of the same size) is made again in full
+// after a change.
+TEST_F(AtlasTest, APageInAnotherFormatIsMadeAgainInFullAfterAChange)
+{
+    TemporaryFolder content, cache, fresh, out;
+    WriteContent(content, R"(, "format": "ARGB32")");
+    const auto build = [&](const std::string& output, const std::string& cacheFolder) {
+        DataBuilder builder;
+        builder.SetCacheFolder(cacheFolder);
+        LogCapture log;
+        EXPECT_TRUE(Build(content, builder, log, output)) << log.Text();
+    };
+    build(out.Path(), cache.Path());
+    m_Pictures[1].rgba[40] ^= 0x80;
+    WritePicture(content / "b.png", m_Pictures[1]);
+    build(out.Path(), cache.Path());
+    build(fresh.Path(), "");
+    EXPECT_EQ(DifferingFiles(out.Path(), fresh.Path()), std::vector<std::string>());
 }
 
 TEST(AtlasPackerTest, RectanglesKeepTheirPaddingInsideTheirPagesAndNeedNoMorePagesThanTheReferencePacker)

@@ -21,7 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -121,6 +124,18 @@ TEST_F(BuiltSoundTest, AWavSourceIsHeldAsOggVorbisInEveryLoadTypeAndDecodesToIts
     EXPECT_EQ(std::vector<uint8_t>(Clip("Decoded")->GetAudioData().begin(), Clip("Decoded")->GetAudioData().end()),
               resource)
         << "one sound, one encoding: the same bytes wherever they are held";
+
+    // The same build again leaves the resource file as it is, its time included.
+    const std::string resourcePath = out / "sharedassets0.assets.resS";
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(resourcePath, old);
+    ASSERT_TRUE(Build(R"({"name": "Streamed", "file": "Tone.wav", "loadType": 2, "vorbisQuality": 0.4})", out.Path(), "",
+                      log))
+        << log.Text();
+    EXPECT_EQ(std::filesystem::last_write_time(resourcePath), old);
+    std::string rebuilt;
+    ASSERT_TRUE(ReadTextFile(resourcePath, rebuilt));
+    EXPECT_EQ(std::vector<uint8_t>(rebuilt.begin(), rebuilt.end()), resource);
 }
 
 // Built clips of each load type, read back by the engine's level loading, make their kind of
@@ -251,15 +266,32 @@ TEST_F(BuiltSoundTest, TheEncodingComesFromTheCacheWhileItsSourceAndQualityAreUn
     EXPECT_EQ(taken, 1u);
     EXPECT_EQ(std::vector<uint8_t>(Clip("Tone")->GetAudioData().begin(), Clip("Tone")->GetAudioData().end()), encoded);
 
-    // Another quality is another encoding; a damaged artefact is made again.
+    // Another quality is another encoding; a damaged artefact is made again, whether it is cut
+    // short or has one byte changed (which could still decode).
     ASSERT_TRUE(Build(R"({"name": "Tone", "file": "Tone.wav", "vorbisQuality": 0.8})", third.Path(), cache.Path(), log,
                       &made, &taken));
     EXPECT_EQ(made, 1u);
-    for (const auto& entry : std::filesystem::directory_iterator(cache.Path()))
-        std::filesystem::resize_file(entry.path(), std::filesystem::file_size(entry.path()) / 2);
-    ASSERT_TRUE(Build(clip, third.Path(), cache.Path(), log, &made, &taken));
-    EXPECT_EQ(made, 1u);
-    EXPECT_EQ(std::vector<uint8_t>(Clip("Tone")->GetAudioData().begin(), Clip("Tone")->GetAudioData().end()), encoded);
+    const std::function<void(const std::filesystem::path&)> damages[] = {
+        [](const std::filesystem::path& path) {
+            std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+        },
+        [](const std::filesystem::path& path) {
+            std::string bytes;
+            ASSERT_TRUE(ReadTextFile(path.string(), bytes));
+            bytes[bytes.size() * 3 / 4] ^= 0x10;
+            WriteTextFile(path.string(), bytes);
+        },
+    };
+    for (const auto& damage : damages)
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(cache.Path()))
+            if (entry.path().filename().string().rfind("sound-", 0) == 0)
+                damage(entry.path());
+        ASSERT_TRUE(Build(clip, third.Path(), cache.Path(), log, &made, &taken));
+        EXPECT_EQ(made, 1u);
+        EXPECT_EQ(std::vector<uint8_t>(Clip("Tone")->GetAudioData().begin(), Clip("Tone")->GetAudioData().end()),
+                  encoded);
+    }
 }
 
 TEST_F(BuiltSoundTest, QualitiesOutsideTheEncodersRangeAndSourcesItCannotReadAreRefused)
