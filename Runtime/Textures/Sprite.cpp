@@ -109,8 +109,14 @@ void Sprite::GenerateOutline(float detail, int alphaTolerance, int holeDetection
                        &paths, nullptr, nullptr, nullptr);
 }
 
-void Sprite::CheckLoadedGeometry()
+void Sprite::CheckLoadedGeometry(bool readFailed)
 {
+    if (readFailed)
+    {
+        m_RD.vertices.clear();
+        m_RD.indices.clear();
+        return;
+    }
     const size_t vertexCount = m_RD.vertices.size();
     const bool outside = std::any_of(m_RD.indices.begin(), m_RD.indices.end(),
                                      [&](uint16_t index) { return index >= vertexCount; });

@@ -113,9 +113,9 @@ protected:
 
 private:
     void MakeFullRectQuad();
-    // Indices past the vertices would make every draw read outside the array: such a stored
-    // sprite keeps no geometry.
-    void CheckLoadedGeometry();
+    // Indices past the vertices would make every draw read outside the array, and a read cut
+    // short leaves arrays of two sprites: such a stored sprite keeps no geometry.
+    void CheckLoadedGeometry(bool readFailed);
 
     Rectf m_Rect;
     Vector2f m_Offset{0.0f, 0.0f};
@@ -139,6 +139,5 @@ void Sprite::Transfer(TransferFunction& transfer)
     }
     transfer.Transfer(m_RD, "m_RD");
     if constexpr (requires { transfer.GetReader().MarkFailed(); })
-        if (!transfer.HasFailed())
-            CheckLoadedGeometry();
+        CheckLoadedGeometry(transfer.HasFailed());
 }

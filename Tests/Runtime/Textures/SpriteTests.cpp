@@ -285,6 +285,15 @@ TEST(SpriteTest, StoredIndicesPastTheVerticesDropTheGeometry)
     EXPECT_TRUE(log.Contains("has indices past its 4 vertices"));
     EXPECT_TRUE(copy->GetRenderData().vertices.empty());
     EXPECT_TRUE(copy->GetRenderData().indices.empty());
+
+    // A read cut short in the indices keeps none of what it read either.
+    bytes[lastIndex] = 3;
+    dynamic_array<uint8_t> cut;
+    cut.assign(bytes.data(), bytes.data() + lastIndex);
+    ScopedSprite truncated;
+    EXPECT_FALSE(ReadObjectFromMemory(*truncated.sprite, cut, 0));
+    EXPECT_TRUE(truncated->GetRenderData().vertices.empty());
+    EXPECT_TRUE(truncated->GetRenderData().indices.empty());
 }
 
 TEST(SpriteTest, PackingBitsOfTheSettings)
