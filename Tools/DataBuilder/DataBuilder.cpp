@@ -12,6 +12,7 @@
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
+#include "Runtime/Textures/Sprite.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataBuilder/AtlasBuilder.h"
 #include "Tools/DataBuilder/BitmapFontBuilder.h"
@@ -1398,6 +1399,33 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
                 }
                 resources->AddAsset(description.resourcePath, PPtr<Object>(texture->GetInstanceID()));
             }
+        }
+        for (const SpriteDescription& description : scene.sprites)
+        {
+            const std::string where = scene.path + ": " + description.where;
+            auto found = texturesByName.find(description.texture);
+            if (found == texturesByName.end())
+            {
+                VORTA_ERROR("%s.texture: the scene has no texture named \"%s\"", where.c_str(),
+                            description.texture.c_str());
+                return false;
+            }
+            auto* sprite =
+                ObjectCast<Sprite>(Object::CreateByClassID(Sprite::kClassID, 0, kMemSprites, kCreateObjectDefault));
+            if (sprite == nullptr)
+            {
+                VORTA_ERROR("%s: the textures module is not registered", where.c_str());
+                return false;
+            }
+            m_Created.push_back(sprite->GetInstanceID());
+            sprite->Reset();
+            sprite->SetName(description.name.c_str());
+            const Rectf rect{description.rect[0], description.rect[1], description.rect[2], description.rect[3]};
+            sprite->Initialize(found->second, rect, Vector2f(description.pivot[0], description.pivot[1]),
+                               description.pixelsToUnits, description.extrude, description.meshType);
+            NoteNamedAsset(scene.path, description.name, *sprite);
+            PlaceNext(sharedFiles[level], *sprite);
+            preloadAssets.push_back(sprite->GetInstanceID());
         }
         std::vector<MaterialDescription> pageMaterials;
         for (const BitmapFontDescription& font : scene.bitmapFonts)

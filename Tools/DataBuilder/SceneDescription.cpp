@@ -525,6 +525,57 @@ public:
         return true;
     }
 
+    bool Sprites(const Json& value, const std::string& where, std::vector<SpriteDescription>& out)
+    {
+        if (!value.is_array())
+            return Fail(where, "expected an array of sprites");
+        for (size_t i = 0; i < value.size(); ++i)
+        {
+            const std::string at = where + "[" + std::to_string(i) + "]";
+            const Json& entry = value[i];
+            SpriteDescription sprite;
+            sprite.where = at;
+            if (!OnlyKeys(entry, at, {"name", "texture", "rect", "pivot", "pixelsToUnits", "extrude", "meshType"}))
+                return false;
+            if (!entry.contains("name") || !String(entry["name"], at + ".name", sprite.name, false))
+                return entry.contains("name") ? false : Fail(at, "a sprite needs a \"name\"");
+            if (!entry.contains("texture") || !String(entry["texture"], at + ".texture", sprite.texture, false))
+                return entry.contains("texture") ? false : Fail(at, "a sprite needs the \"texture\" it is cut from");
+            if (!entry.contains("rect"))
+                return Fail(at, "a sprite needs a \"rect\" [x, y, width, height] in texels");
+            if (!Floats(entry["rect"], at + ".rect", sprite.rect, 4))
+                return false;
+            if (!(sprite.rect[2] > 0.0f && sprite.rect[3] > 0.0f))
+                return Fail(at + ".rect", "the width and height must be above 0");
+            if (entry.contains("pivot") && !Floats(entry["pivot"], at + ".pivot", sprite.pivot, 2))
+                return false;
+            if (entry.contains("pixelsToUnits"))
+            {
+                if (!Floats(Json::array({entry["pixelsToUnits"]}), at + ".pixelsToUnits", &sprite.pixelsToUnits, 1) ||
+                    !(sprite.pixelsToUnits > 0.0f))
+                    return Fail(at + ".pixelsToUnits", "expected a number of texels per unit above 0");
+            }
+            uint64_t number = 0;
+            if (entry.contains("extrude"))
+            {
+                if (!Unsigned(entry["extrude"], at + ".extrude", 32, number))
+                    return false;
+                sprite.extrude = uint32_t(number);
+            }
+            if (entry.contains("meshType"))
+            {
+                if (!Unsigned(entry["meshType"], at + ".meshType", 1, number))
+                    return false;
+                sprite.meshType = int(number);
+            }
+            for (const SpriteDescription& other : out)
+                if (other.name == sprite.name)
+                    return Fail(at + ".name", "a second sprite is named \"" + sprite.name + "\"");
+            out.push_back(sprite);
+        }
+        return true;
+    }
+
     bool Textures(const Json& value, const std::string& where, std::vector<TextureDescription>& out)
     {
         if (!value.is_array())
@@ -1521,7 +1572,8 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
     prefabs.atlases = &out.atlases;
     bool ok = reader.OnlyKeys(json, "",
                               {"managers", "gameObjects", "sharedAssets", "atlases", "bitmapFonts", "clipLibraries",
-                               "meshes", "textures", "audioClips", "fonts", "renderTextures", "shaders", "materials"});
+                               "meshes", "textures", "sprites", "audioClips", "fonts", "renderTextures", "shaders",
+                               "materials"});
     // Atlases first: sprites are named by atlas and name everywhere else.
     if (ok && json.contains("atlases"))
         ok = reader.Atlases(json["atlases"], "atlases", out.atlases);
@@ -1557,6 +1609,8 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
     }
     if (ok && json.contains("textures"))
         ok = reader.Textures(json["textures"], "textures", out.textures);
+    if (ok && json.contains("sprites"))
+        ok = reader.Sprites(json["sprites"], "sprites", out.sprites);
     if (ok && json.contains("audioClips"))
         ok = reader.AudioClips(json["audioClips"], "audioClips", out.audioClips);
     if (ok && json.contains("fonts"))

@@ -252,6 +252,21 @@ struct AudioClipDescription
     std::string where;
 };
 
+// A Sprite asset over a rectangle (texels, from the bottom left) of one of the scene's textures:
+// the pivot as fractions of the rectangle, texels per world unit, the extrusion of a tight mesh
+// and the mesh type (0 a quad over the rectangle, 1 a mesh that follows the opaque texels).
+struct SpriteDescription
+{
+    std::string name;
+    std::string texture;
+    float rect[4] = {0, 0, 0, 0};
+    float pivot[2] = {0.5f, 0.5f};
+    float pixelsToUnits = 100.0f;
+    uint32_t extrude = 0;
+    int meshType = 1;
+    std::string where;
+};
+
 struct SceneDescription
 {
     // The scene's path as the build settings list it, relative to the content folder.
@@ -267,6 +282,8 @@ struct SceneDescription
     std::vector<TextureDescription> textures;
     // Written to the level's shared-assets file after the textures.
     std::vector<AudioClipDescription> audioClips;
+    // Written to the level's shared-assets file after the textures, with their geometry.
+    std::vector<SpriteDescription> sprites;
     // Written to the level's shared-assets file after the textures, each with its atlas.
     std::vector<FontDescription> fonts;
     // Written to the level's shared-assets file after the fonts.
