@@ -6,6 +6,7 @@
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 
 #include <algorithm>
+#include <map>
 
 namespace PhysicsKit
 {
@@ -94,8 +95,9 @@ void KitCloth::ApplySettings()
     config.piterations = m_Desc.solverIterations;
     config.kDP = (m_Desc.flags & kClothDamping) != 0 ? m_Desc.dampingCoefficient : 0.0F;
     config.kDF = m_Desc.friction;
-    // Pressure acts on a closed cloth only; the library's coefficient is its own.
-    config.kPR = (m_Desc.flags & kClothPressure) != 0 ? m_Desc.pressure : 0.0F;
+    // Pressure acts on a closed cloth only (an open one has no volume to divide by); the
+    // library's coefficient is its own.
+    config.kPR = (m_Desc.flags & kClothPressure) != 0 && m_Closed ? m_Desc.pressure : 0.0F;
     config.kAHR = std::clamp(m_Desc.attachmentResponseCoefficient, 0.0F, 1.0F);
     config.collisions = btSoftBody::fCollision::SDF_RS;
     if ((m_Desc.flags & kClothSelfCollision) != 0)
@@ -359,6 +361,66 @@ void KitCloth::SetAttachmentResponseCoefficient(float coefficient)
     ApplySettings();
 }
 
+uint32_t KitCloth::ParticleLimit() const
+{
+    const ClothMeshData& data = m_Desc.meshData;
+    if (data.positions != nullptr || data.normals != nullptr)
+        return data.maxVertices;
+    return 2 * static_cast<uint32_t>(m_Desc.mesh->GetPointCount());
+}
+
+void KitCloth::Tear()
+{
+    if ((m_Desc.flags & kClothTearable) == 0)
+        return;
+    // The particles stay where they are: a cut never moves them to a larger array under the
+    // anchors and links that point at them.
+    const uint32_t limit = std::min<uint32_t>({ParticleLimit(), 0x10000, static_cast<uint32_t>(m_Body->m_nodes.capacity())});
+    const btScalar factor = m_Desc.tearFactor;
+    bool torn = false;
+    // Only the edges there were before this step's cuts; a cut appends links.
+    const int links = m_Body->m_links.size();
+    for (int i = 0; i < links; ++i)
+    {
+        if (GetParticleCount() + 2 > limit)
+            break;
+        const btSoftBody::Link& link = m_Body->m_links[i];
+        if (link.m_bbending != 0 || link.m_rl <= 0.0F || (link.m_n[0]->m_x - link.m_n[1]->m_x).length() <= factor * link.m_rl)
+            continue;
+        const int first = static_cast<int>(link.m_n[0] - &m_Body->m_nodes[0]);
+        const int second = static_cast<int>(link.m_n[1] - &m_Body->m_nodes[0]);
+        if (!m_Body->cutLink(first, second, 0.5F))
+            continue;
+        torn = true;
+        // The two new particles share the mass of the ends they came from.
+        const float mass = 0.25F * (m_Masses[first] + m_Masses[second]);
+        for (int end : {first, second})
+        {
+            m_Masses.push_back(mass);
+            m_Pinned.push_back(0);
+            m_Parents.push_back(static_cast<uint32_t>(end));
+            const int added = m_Body->m_nodes.size() - (end == first ? 2 : 1);
+            m_Body->setMass(added, FreeMass(static_cast<uint32_t>(added)));
+        }
+    }
+    if (!torn)
+        return;
+    m_Closed = false;
+    ApplySettings();
+    // The halves of a cut edge rest at the length they have now, not at the whole edge's.
+    const btSoftBody::Node* firstNew = &m_Body->m_nodes[0] + m_Desc.mesh->GetPointCount();
+    for (int i = 0; i < m_Body->m_links.size(); ++i)
+    {
+        btSoftBody::Link& link = m_Body->m_links[i];
+        if (link.m_n[0] >= firstNew || link.m_n[1] >= firstNew)
+        {
+            link.m_rl = (link.m_n[0]->m_x - link.m_n[1]->m_x).length();
+            link.m_c1 = link.m_rl * link.m_rl;
+        }
+    }
+    m_Body->updateLinkConstants();
+}
+
 void KitCloth::WriteMeshData() const
 {
     const ClothMeshData& data = m_Desc.meshData;
@@ -383,9 +445,15 @@ void KitCloth::WriteMeshData() const
     }
     if (data.numIndices != nullptr)
         *data.numIndices = written;
-    // No particle is ever split off (see ClothDesc).
+    uint32_t parents = 0;
+    if (data.parentIndices != nullptr)
+    {
+        parents = std::min(GetParticleCount(), data.maxParentIndices);
+        for (uint32_t i = 0; i < parents; ++i)
+            data.parentIndices[i] = static_cast<uint16_t>(m_Parents[i]);
+    }
     if (data.numParentIndices != nullptr)
-        *data.numParentIndices = 0;
+        *data.numParentIndices = parents;
 }
 
 void KitCloth::SetExternalAcceleration(const Vector3f& acceleration)
@@ -585,9 +653,30 @@ Cloth* KitScene::CreateCloth(const ClothDesc& desc)
     }
     body->setTotalMass(std::max(1e-6F, desc.density * area), true);
     auto* cloth = new KitCloth(*this, desc, body);
+    // Closed: every edge is shared by exactly two triangles.
+    std::map<std::pair<uint32_t, uint32_t>, int> edges;
+    for (size_t t = 0; t + 2 < mesh.m_Indices.size(); t += 3)
+        for (int k = 0; k < 3; ++k)
+        {
+            const uint32_t a = mesh.m_Indices[t + k], b = mesh.m_Indices[t + (k + 1) % 3];
+            ++edges[{std::min(a, b), std::max(a, b)}];
+        }
+    cloth->m_Closed = !edges.empty();
+    for (const auto& [edge, uses] : edges)
+        cloth->m_Closed = cloth->m_Closed && uses == 2;
     for (int i = 0; i < body->m_nodes.size(); ++i)
         cloth->m_Masses.push_back(body->getMass(i));
     cloth->m_Pinned.assign(cloth->m_Masses.size(), 0);
+    for (uint32_t i = 0; i < cloth->m_Masses.size(); ++i)
+        cloth->m_Parents.push_back(i);
+    if ((desc.flags & kClothTearable) != 0)
+    {
+        // Room for every particle tearing may add, made before anything points at the particles
+        // from outside the body (anchors).
+        body->pointersToIndices();
+        body->m_nodes.reserve(static_cast<int>(cloth->ParticleLimit()));
+        body->indicesToPointers();
+    }
     body->setUserPointer(nullptr);
     body->setUserIndex(desc.collisionGroup);
     cloth->ApplySettings();

@@ -554,8 +554,12 @@ public:
     void ApplyAccelerations();
     // After a step: the skinned particles brought back within their constraints.
     void ApplyConstraints();
+    // After a step: edges stretched beyond the tear factor cut (a tearable cloth only).
+    void Tear();
     // After a step: the state written to the caller's receive buffers.
     void WriteMeshData() const;
+    // How many particles the cloth may have: the receive buffers' room, else twice the mesh's.
+    uint32_t ParticleLimit() const;
     // A set of one value a particle (or none), checked; false with a message otherwise.
     bool AcceptsSkinning(const Vector3f* values, uint32_t count, const char* what) const;
     bool TakeSkinning(const Vector3f* values, uint32_t count, const char* what, std::vector<btVector3>& out);
@@ -570,6 +574,10 @@ public:
     std::vector<float> m_Masses;
     // Particles held where they are (attached to a position or a static shape).
     std::vector<uint8_t> m_Pinned;
+    // For each particle, the one it was split from (itself for the mesh's own).
+    std::vector<uint32_t> m_Parents;
+    // Whether the triangles enclose a volume (pressure needs one); a tear opens it.
+    bool m_Closed = false;
     std::vector<const KitShape*> m_Pins;
     std::vector<btVector3> m_ConstrainPositions;
     std::vector<btVector3> m_ConstrainNormals;

@@ -740,6 +740,7 @@ void KitScene::Simulate(float dt)
         for (KitCloth* cloth : m_Cloths)
         {
             cloth->ApplyConstraints();
+            cloth->Tear();
             cloth->WriteMeshData();
         }
     }

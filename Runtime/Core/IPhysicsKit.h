@@ -821,8 +821,11 @@ struct ClothMeshData
     uint32_t* numParentIndices = nullptr;
 };
 
-// A cloth of the particles and triangles of a cooked cloth mesh, placed by the pose. Tearing is
-// not simulated: a tearable cloth keeps its particles.
+// A cloth of the particles and triangles of a cooked cloth mesh, placed by the pose. A cloth with
+// kClothTearable tears after a step wherever an edge of its triangles is stretched beyond the tear
+// factor times its rest length: the edge is cut at its middle into two new particles, one on each
+// side (their parents are the edge's two ends), and its triangles are split along the cut. Tearing
+// stops when the receive buffers have no room for two more particles. Attachments do not tear.
 struct ClothDesc
 {
     ClothMesh* mesh = nullptr;

@@ -471,21 +471,39 @@ void Cloth::ProcessMeshForRenderer()
 {
     const uint32_t k = m_NumKitVertices;
     const uint32_t w = m_NumSimulatedVertices;
+    const bool mapped = !m_RenderMapping.empty();
+    // For each simulation vertex the first render vertex that shows it (made only when needed).
+    std::vector<int32_t> shownBy;
+    auto showing = [&](uint32_t simulated) -> uint16_t {
+        if (shownBy.empty())
+        {
+            shownBy.assign(std::max<size_t>(m_Vertices.size(), 1), -1);
+            for (size_t r = m_RenderMapping.size(); r-- > 0;)
+                if (m_RenderMapping[r] < shownBy.size())
+                    shownBy[m_RenderMapping[r]] = static_cast<int32_t>(r);
+        }
+        return static_cast<uint16_t>(simulated < shownBy.size() ? std::max(shownBy[simulated], 0) : 0);
+    };
     if (k > w && m_ParentIndices.size() >= k)
     {
         const uint32_t n = k - w;
         size_t b = w;
-        if (!m_RenderMapping.empty())
+        std::vector<uint16_t> parents(m_ParentIndices.begin() + w, m_ParentIndices.begin() + k);
+        if (mapped)
         {
+            // Attributes are kept per render vertex: a parent is read where it is shown (one
+            // split off in this batch just before its own split).
             b = m_RenderMapping.size();
+            for (uint16_t& parent : parents)
+                parent = parent < w ? showing(parent) : static_cast<uint16_t>(b + (parent - w));
             for (uint32_t j = 0; j < n; ++j)
                 m_RenderMapping.push_back(static_cast<uint16_t>(w + j));
+            shownBy.clear();
         }
-        const uint16_t* parents = m_ParentIndices.data() + w;
-        CopyFromParents(m_UV0, b, parents, n);
-        CopyFromParents(m_UV1, b, parents, n);
-        CopyFromParents(m_Colors, b, parents, n);
-        CopyFromParents(m_Tangents, b, parents, n);
+        CopyFromParents(m_UV0, b, parents.data(), n);
+        CopyFromParents(m_UV1, b, parents.data(), n);
+        CopyFromParents(m_Colors, b, parents.data(), n);
+        CopyFromParents(m_Tangents, b, parents.data(), n);
         m_NumSimulatedVertices = k;
         m_NumRenderVertices += n;
     }
@@ -497,23 +515,23 @@ void Cloth::ProcessMeshForRenderer()
     }
     if (m_NumKitIndices > m_NumProcessedIndices)
     {
-        // New triangles (from tearing) name simulation vertices: draw each through the first
-        // render vertex that shows it.
-        std::vector<int32_t> shownBy(m_NumSimulatedVertices, -1);
-        for (size_t r = m_RenderMapping.size(); r-- > 0;)
-            if (m_RenderMapping[r] < shownBy.size())
-                shownBy[m_RenderMapping[r]] = static_cast<int32_t>(r);
-        for (uint32_t i = m_NumProcessedIndices; i < m_NumKitIndices && m_NumRenderIndices < m_RenderIndices.size();
-             ++i)
+        // Tearing moves corners of existing triangles onto new vertices and appends triangles:
+        // every render corner that no longer shows its simulation vertex is pointed at one that
+        // does, and new triangles are drawn through the first render vertex of each corner.
+        const uint32_t kept = std::min(m_NumProcessedIndices, m_NumRenderIndices);
+        for (uint32_t i = 0; i < kept; ++i)
         {
             const uint16_t simulated = m_Indices[i];
-            const int32_t shown = simulated < shownBy.size() ? shownBy[simulated] : -1;
-            m_RenderIndices[m_NumRenderIndices++] = static_cast<uint16_t>(std::max(shown, 0));
+            const uint16_t render = m_RenderIndices[i];
+            if (render >= m_RenderMapping.size() || m_RenderMapping[render] != simulated)
+                m_RenderIndices[i] = showing(simulated);
         }
+        for (uint32_t i = m_NumProcessedIndices; i < m_NumKitIndices && m_NumRenderIndices < m_RenderIndices.size(); ++i)
+            m_RenderIndices[m_NumRenderIndices++] = showing(m_Indices[i]);
         m_NumProcessedIndices = m_NumKitIndices;
     }
-    const size_t count = std::min({static_cast<size_t>(m_NumRenderVertices), m_RenderMapping.size(),
-                                   m_RenderVertices.size()});
+    const size_t count =
+        std::min({static_cast<size_t>(m_NumRenderVertices), m_RenderMapping.size(), m_RenderVertices.size()});
     for (size_t r = 0; r < count; ++r)
     {
         const uint16_t s = m_RenderMapping[r];

@@ -163,6 +163,9 @@ public:
     std::vector<Vector3f>& GetSimulationPositions() { return m_Vertices; }
     std::vector<Vector3f>& GetSimulationNormals() { return m_Normals; }
     const std::vector<uint16_t>& GetSimulationIndices() const { return m_Indices; }
+    // For each simulation vertex the one it was split from, as the kit wrote them; empty unless
+    // set up with room for torn vertices.
+    const std::vector<uint16_t>& GetParentIndices() const { return m_ParentIndices; }
 
 protected:
     ~Cloth() override;

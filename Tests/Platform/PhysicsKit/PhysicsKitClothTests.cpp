@@ -286,3 +286,80 @@ TEST_F(PhysicsKitClothTest, SkinnedParticlesStayWithinTheirDistanceAndOutsideThe
 }
 
 } // namespace
+
+namespace
+{
+TEST_F(PhysicsKitClothTest, AnOpenClothUnderPressureStaysFinite)
+{
+    Scene* scene = MakeClothScene();
+    ClothDesc desc = Desc();
+    desc.flags |= kClothPressure;
+    desc.pressure = 2.0F;
+    Cloth* cloth = scene->CreateCloth(desc);
+    ASSERT_NE(cloth, nullptr);
+    PinCorners(*cloth);
+    for (int i = 0; i < 20; ++i)
+        scene->Simulate(0.02F);
+    std::vector<Vector3f> positions;
+    cloth->GetPositions(positions);
+    for (const Vector3f& p : positions)
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    EXPECT_LT(positions[kSide * kSide - 1].y, 2.0F);
+    m_Kit->ReleaseScene(*scene);
+}
+
+TEST_F(PhysicsKitClothTest, AStretchedTearableClothSplitsEdgesIntoItsReceiveBuffers)
+{
+    constexpr uint32_t kParticles = kSide * kSide;
+    constexpr uint32_t kRoom = 2 * kParticles;
+    std::vector<Vector3f> positions(kRoom), normals(kRoom);
+    std::vector<uint16_t> indices(2 * m_Indices.size()), parents(kRoom);
+    uint32_t vertexCount = 0, indexCount = 0, parentCount = 0;
+    for (bool tearable : {false, true})
+    {
+        Scene* scene = MakeClothScene();
+        ClothDesc desc = Desc();
+        desc.meshData = {positions.data(), normals.data(), kRoom, &vertexCount, indices.data(),
+                         static_cast<uint32_t>(indices.size()), &indexCount, parents.data(), kRoom, &parentCount};
+        desc.stretchingStiffness = 0.2F;
+        desc.tearFactor = 1.2F;
+        if (tearable)
+            desc.flags |= kClothTearable;
+        Cloth* cloth = scene->CreateCloth(desc);
+        ASSERT_NE(cloth, nullptr);
+        PinCorners(*cloth);
+        // The far row yanked down, step after step.
+        for (int i = 0; i < 10; ++i)
+        {
+            cloth->AddForceAtPosition(Vector3f(0.9F, 2, 1.8F), Vector3f(0, -40, 0), 1.0F, kVelocityChange);
+            scene->Simulate(0.02F);
+        }
+        ASSERT_EQ(vertexCount, cloth->GetParticleCount()) << tearable;
+        if (!tearable)
+        {
+            EXPECT_EQ(vertexCount, kParticles);
+            EXPECT_EQ(indexCount, m_Indices.size());
+            m_Kit->ReleaseScene(*scene);
+            continue;
+        }
+        EXPECT_GT(vertexCount, kParticles);
+        EXPECT_LE(vertexCount, kRoom);
+        EXPECT_GT(indexCount, m_Indices.size());
+        ASSERT_EQ(parentCount, vertexCount);
+        for (uint32_t i = 0; i < kParticles; ++i)
+            EXPECT_EQ(parents[i], i);
+        std::vector<Vector3f> kit;
+        cloth->GetPositions(kit);
+        for (uint32_t i = kParticles; i < vertexCount; ++i)
+        {
+            // A particle made by an earlier cut may be split again.
+            EXPECT_LT(parents[i], i) << i;
+            EXPECT_EQ(positions[i], kit[i]) << i;
+            ASSERT_TRUE(std::isfinite(positions[i].y)) << i;
+        }
+        for (uint32_t i = 0; i < indexCount; ++i)
+            ASSERT_LT(indices[i], vertexCount) << i;
+        m_Kit->ReleaseScene(*scene);
+    }
+}
+} // namespace

@@ -124,6 +124,20 @@ TEST_F(ClothTest, ReactivatingTheGameObjectCreatesTheClothAgain)
     EXPECT_EQ(GetDynamicsScene()->GetClothCount(), 1);
 }
 
+TEST_F(ClothTest, LoadingAnotherMeshIntoALiveClothCreatesItAgainAtTheAwakeStep)
+{
+    InteractiveCloth* cloth = MakeCloth(MakeSheetMesh(2));
+    InteractiveCloth* source = MakeCloth(MakeSheetMesh(4));
+    source->SetFriction(0.75F);
+    const std::vector<uint8_t> bytes = WriteWith([&](BinaryWriteTransfer& t) { source->Transfer(t); });
+    ASSERT_TRUE(ReadWith(bytes, [&](BinaryReadTransfer& t) { cloth->Transfer(t); }));
+    EXPECT_EQ(cloth->GetSimulatedVertexCount(), 9u);
+    cloth->AwakeAfterLoad(kAwakeDefault);
+    ASSERT_NE(cloth->GetKitCloth(), nullptr);
+    EXPECT_EQ(cloth->GetSimulatedVertexCount(), 25u);
+    EXPECT_FLOAT_EQ(KitDesc(*cloth).friction, 0.75F);
+}
+
 TEST_F(ClothTest, ATearableClothKeepsRoomForTornVerticesAndPassesTheKitItsTearFactorPlusOne)
 {
     const struct
@@ -505,6 +519,12 @@ TEST_F(ClothTest, AttachedParticlesFollowTheColliderUntilDetached)
     // The edge at x = -0.5 is held; the far edge swings down.
     EXPECT_NEAR(cloth->GetSimulationPositions()[0].y, 5.0F, 1e-4F);
     EXPECT_LT(cloth->GetSimulationPositions()[2].y, 4.8F);
+    // A collider on an inactive game object is not detached.
+    post->SetActive(false);
+    cloth->DetachFromCollider(box);
+    post->SetActive(true);
+    Step(5);
+    EXPECT_NEAR(cloth->GetSimulationPositions()[0].y, 5.0F, 1e-4F);
     cloth->DetachFromCollider(box);
     Step(20);
     EXPECT_LT(cloth->GetSimulationPositions()[0].y, 4.9F);
@@ -540,6 +560,72 @@ TEST_F(ClothTest, AForceMovesOnlyTheParticlesWithinItsRadius)
     Step(1);
     EXPECT_GT(cloth->GetSimulationPositions()[8].y, 5.05F);
     EXPECT_NEAR(cloth->GetSimulationPositions()[0].y, 5.0F, 0.05F);
+}
+
+TEST_F(ClothTest, AStretchedTearableClothTearsLosesItsPressureAndRendersItsNewVertices)
+{
+    const struct
+    {
+        const char* name;
+        int seamCopies;
+    } cases[] = {
+        {"welded sheet", 0},
+        {"sheet with a seam", 2},
+    };
+    for (const auto& c : cases)
+    {
+        Vorta::GameObject* post = MakeObject("Post", Vector3f(-0.5F, 5, 0), kStatic);
+        auto* box = Add<BoxCollider>(*post, "BoxCollider");
+        box->SetSize(Vector3f(0.2F, 0.2F, 2));
+        InteractiveCloth* cloth = MakeCloth(MakeSheetMesh(2, c.seamCopies), Vector3f(0, 5, 0), 0.1F);
+        cloth->SetPressure(1.0F);
+        ASSERT_NE(cloth->GetKitCloth()->GetFlags() & PhysicsKit::kClothPressure, 0u) << c.name;
+        cloth->SetStretchingStiffness(0.2F);
+        cloth->AttachToCollider(box, false, false);
+        // Yanked down at the middle of the free edge, step after step.
+        for (int i = 0; i < 5; ++i)
+        {
+            cloth->AddForceAtPosition(Vector3f(0, -50, 0), Vector3f(0.5F, 5, 0), 0.3F, PhysicsKit::kVelocityChange);
+            Step();
+        }
+        // The kit tears while the room kept (twice the welded vertices) takes two more.
+        EXPECT_EQ(cloth->GetKitVertexCount(), 17u) << c.name;
+        EXPECT_GT(cloth->GetKitVertexCount(), 9u) << c.name;
+        cloth->FixedUpdate();
+        EXPECT_TRUE(cloth->GetIsTeared()) << c.name;
+        EXPECT_EQ(cloth->GetKitCloth()->GetFlags() & PhysicsKit::kClothPressure, 0u) << c.name;
+        cloth->SetPressure(2.0F);
+        EXPECT_EQ(cloth->GetKitCloth()->GetFlags() & PhysicsKit::kClothPressure, 0u) << c.name << ": stays off";
+
+        const uint32_t renderBefore = cloth->GetRenderVertexCount();
+        cloth->ProcessMeshForRenderer();
+        const uint32_t added = cloth->GetSimulatedVertexCount() - 9;
+        EXPECT_GT(added, 0u) << c.name;
+        EXPECT_EQ(cloth->GetRenderVertexCount(), renderBefore + added) << c.name;
+        // A torn vertex is drawn with the texture coordinates of the vertex it was split from.
+        const uint32_t firstNew = renderBefore;
+        for (uint32_t j = 0; j < added; ++j)
+        {
+            const uint16_t parent = cloth->GetParentIndices()[9 + j];
+            const uint32_t parentRender = parent < 9 ? parent : firstNew + (parent - 9);
+            EXPECT_EQ(cloth->GetUV0()[firstNew + j], cloth->GetUV0()[parentRender]) << c.name << " torn vertex " << j;
+        }
+        EXPECT_EQ(cloth->GetProcessedIndexCount(), cloth->GetKitIndexCount()) << c.name;
+        EXPECT_GT(cloth->GetProcessedIndexCount(), 24u) << c.name;
+        // Every drawn corner shows the simulation vertex of its triangle.
+        const std::vector<uint16_t>& mapping = cloth->GetRenderMapping();
+        for (uint32_t i = 0; i < cloth->GetRenderIndexCount(); ++i)
+        {
+            const uint16_t render = cloth->GetRenderIndices()[i];
+            ASSERT_LT(render, cloth->GetRenderVertexCount()) << c.name << " corner " << i;
+            const uint16_t shown = mapping.empty() ? render : mapping[render];
+            EXPECT_EQ(cloth->GetRenderPositions()[render], cloth->GetSimulationPositions()[shown]) << c.name;
+            if (!mapping.empty() && i < cloth->GetProcessedIndexCount())
+                EXPECT_EQ(shown, cloth->GetSimulationIndices()[i]) << c.name << " corner " << i;
+        }
+        DestroyGameObjectHierarchy(*post);
+        DestroyGameObjectHierarchy(*cloth->GetGameObject());
+    }
 }
 
 TEST_F(ClothTest, TheComponentsFieldsAreWrittenInTheirOrderWithTenBytesAnAttachment)
