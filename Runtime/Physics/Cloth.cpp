@@ -579,19 +579,8 @@ float ClothSettingInRange(int instanceID, float value, ClothSettingRange range)
 void Cloth::SetBendingStiffness(float value)
 {
     StoreSetting(m_BendingStiffness, ClothSettingInRange(GetInstanceID(), value, ClothSettingRange::kUnit));
-    if (m_Cloth == nullptr)
-        return;
-    uint32_t flags = m_Cloth->GetFlags();
-    if (m_BendingStiffness > 0.0F)
-    {
-        m_Cloth->SetBendingStiffness(m_BendingStiffness);
-        flags |= PhysicsKit::kClothBending;
-    }
-    else
-    {
-        flags &= ~PhysicsKit::kClothBending;
-    }
-    m_Cloth->SetFlags(flags);
+    ApplyToKit(m_BendingStiffness > 0.0F, PhysicsKit::kClothBending,
+               [this](PhysicsKit::Cloth& kit) { kit.SetBendingStiffness(m_BendingStiffness); });
 }
 
 void Cloth::SetStretchingStiffness(float value)
@@ -605,19 +594,8 @@ void Cloth::SetStretchingStiffness(float value)
 void Cloth::SetDamping(float value)
 {
     StoreSetting(m_Damping, ClothSettingInRange(GetInstanceID(), value, ClothSettingRange::kUnit));
-    if (m_Cloth == nullptr)
-        return;
-    uint32_t flags = m_Cloth->GetFlags();
-    if (m_Damping > 0.0F)
-    {
-        m_Cloth->SetDampingCoefficient(m_Damping);
-        flags |= PhysicsKit::kClothDamping;
-    }
-    else
-    {
-        flags &= ~PhysicsKit::kClothDamping;
-    }
-    m_Cloth->SetFlags(flags);
+    ApplyToKit(m_Damping > 0.0F, PhysicsKit::kClothDamping,
+               [this](PhysicsKit::Cloth& kit) { kit.SetDampingCoefficient(m_Damping); });
 }
 
 void Cloth::SetThickness(float value)
@@ -642,17 +620,11 @@ void Cloth::SetRandomAcceleration(const Vector3f& value)
 void Cloth::SetUseGravity(bool value)
 {
     StoreSetting(m_UseGravity, value);
-    if (m_Cloth == nullptr)
-        return;
-    const uint32_t flags = m_Cloth->GetFlags();
-    m_Cloth->SetFlags(value ? flags | PhysicsKit::kClothGravity : flags & ~PhysicsKit::kClothGravity);
+    ApplyToKit(value, PhysicsKit::kClothGravity, [](PhysicsKit::Cloth&) {});
 }
 
 void Cloth::SetSelfCollision(bool value)
 {
     StoreSetting(m_SelfCollision, value);
-    if (m_Cloth == nullptr)
-        return;
-    const uint32_t flags = m_Cloth->GetFlags();
-    m_Cloth->SetFlags(value ? flags | PhysicsKit::kClothSelfCollision : flags & ~PhysicsKit::kClothSelfCollision);
+    ApplyToKit(value, PhysicsKit::kClothSelfCollision, [](PhysicsKit::Cloth&) {});
 }

@@ -179,6 +179,19 @@ protected:
     // null cloth releases the description's cooked mesh instead.
     void AdoptKitCloth(PhysicsKit::Cloth* cloth, PhysicsKit::Scene* scene, PhysicsKit::ClothDesc& desc);
 
+    // With a live kit cloth: on, hands it the value (through set) and turns the flag on; off,
+    // turns the flag off only.
+    template <class Set>
+    void ApplyToKit(bool on, uint32_t flag, Set set)
+    {
+        if (m_Cloth == nullptr)
+            return;
+        const uint32_t flags = m_Cloth->GetFlags();
+        if (on)
+            set(*m_Cloth);
+        m_Cloth->SetFlags(on ? flags | flag : flags & ~flag);
+    }
+
     // Sets the needs-wake-up flag when value differs from field, then stores it.
     template <class T>
     bool StoreSetting(T& field, const T& value)

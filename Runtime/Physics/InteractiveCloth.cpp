@@ -13,12 +13,6 @@ namespace
 constexpr uint32_t kPausedFlags = PhysicsKit::kClothStatic | PhysicsKit::kClothDisableCollision;
 constexpr uint32_t kAttachmentTwoWay = 0x1;
 constexpr uint32_t kAttachmentTearable = 0x2;
-
-void SetKitFlag(PhysicsKit::Cloth& cloth, uint32_t bit, bool on)
-{
-    const uint32_t flags = cloth.GetFlags();
-    cloth.SetFlags(on ? flags | bit : flags & ~bit);
-}
 } // namespace
 
 void InteractiveCloth::RegisterClass()
@@ -126,8 +120,7 @@ void InteractiveCloth::CheckTearing()
     if (m_NumKitVertices <= m_NumSimulatedVertices)
         return;
     m_IsTeared = true;
-    if (m_Cloth != nullptr)
-        SetKitFlag(*m_Cloth, PhysicsKit::kClothPressure, false);
+    ApplyToKit(false, PhysicsKit::kClothPressure, [](PhysicsKit::Cloth&) {});
 }
 
 void InteractiveCloth::ProcessMeshForRenderer()
@@ -166,30 +159,23 @@ void InteractiveCloth::SetFriction(float value)
 void InteractiveCloth::SetDensity(float value)
 {
     StoreSetting(m_Density, ClothSettingInRange(GetInstanceID(), value, ClothSettingRange::kPositive));
-    if (m_Cloth != nullptr && m_Cloth->GetDensity() != m_Density)
+    // The kit makes no cloth of density 0: the running one stays rather than vanishing.
+    if (m_Cloth != nullptr && m_Density > 0.0F && m_Cloth->GetDensity() != m_Density)
         Create();
 }
 
 void InteractiveCloth::SetPressure(float value)
 {
     StoreSetting(m_Pressure, ClothSettingInRange(GetInstanceID(), value, ClothSettingRange::kNonNegative));
-    if (m_Cloth == nullptr)
-        return;
-    const bool on = m_Pressure > 0.0F && !m_IsTeared;
-    if (on)
-        m_Cloth->SetPressure(m_Pressure);
-    SetKitFlag(*m_Cloth, PhysicsKit::kClothPressure, on);
+    ApplyToKit(m_Pressure > 0.0F && !m_IsTeared, PhysicsKit::kClothPressure,
+               [this](PhysicsKit::Cloth& kit) { kit.SetPressure(m_Pressure); });
 }
 
 void InteractiveCloth::SetCollisionResponse(float value)
 {
     StoreSetting(m_CollisionResponse, ClothSettingInRange(GetInstanceID(), value, ClothSettingRange::kNonNegative));
-    if (m_Cloth == nullptr)
-        return;
-    const bool on = m_CollisionResponse > 0.0F;
-    if (on)
-        m_Cloth->SetCollisionResponseCoefficient(m_CollisionResponse);
-    SetKitFlag(*m_Cloth, PhysicsKit::kClothCollisionTwoWay, on);
+    ApplyToKit(m_CollisionResponse > 0.0F, PhysicsKit::kClothCollisionTwoWay,
+               [this](PhysicsKit::Cloth& kit) { kit.SetCollisionResponseCoefficient(m_CollisionResponse); });
 }
 
 void InteractiveCloth::SetTearFactor(float value)

@@ -66,7 +66,8 @@ public:
     float GetFriction() const { return m_Friction; }
     void SetFriction(float value);
     float GetDensity() const { return m_Density; }
-    // Creates the cloth again when the live kit cloth has another density.
+    // Creates the cloth again when the live kit cloth has another density (not for a density of
+    // 0, which the kit cannot take: the running cloth then keeps its own).
     void SetDensity(float value);
     float GetPressure() const { return m_Pressure; }
     void SetPressure(float value);

@@ -78,8 +78,9 @@ namespace VortaEngineTests
 
                 List<string> log = LogCapture.During(() => cloth.density = -1);
                 Assert.AreEqual(0.0f, cloth.density, "a negative density stored as 0");
-                Assert.IsTrue(log.Count >= 1, "a message");
-                Assert.Contains("value must be greater than 0", log[0], "the density's message first");
+                Assert.AreEqual(1, log.Count, "one message");
+                Assert.Contains("value must be greater than 0", log[0], "the density's message");
+                Assert.AreEqual(18, cloth.vertices.Length, "the running cloth stays");
 
                 foreach (string name in new string[] { "vertices", "normals", "isTeared" })
                 {

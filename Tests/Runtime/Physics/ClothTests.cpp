@@ -199,6 +199,16 @@ TEST_F(ClothTest, ADensityTheKitClothDoesNotHaveCreatesItAgain)
     ASSERT_NE(cloth->GetKitCloth(), nullptr);
     EXPECT_FLOAT_EQ(cloth->GetKitCloth()->GetDensity(), 2.5F);
     EXPECT_FLOAT_EQ(KitDesc(*cloth).friction, 0.5F);
+    // A negative density is stored as 0, which the kit cannot make a cloth of: the running one
+    // stays, with only the setter's message.
+    ObjectLog log;
+    cloth->SetDensity(-1.0F);
+    EXPECT_EQ(cloth->GetDensity(), 0.0F);
+    ASSERT_NE(cloth->GetKitCloth(), nullptr);
+    EXPECT_FLOAT_EQ(cloth->GetKitCloth()->GetDensity(), 2.5F);
+    EXPECT_EQ(log.Entries().size(), 1u);
+    cloth->SetDensity(1.0F);
+    EXPECT_FLOAT_EQ(cloth->GetKitCloth()->GetDensity(), 1.0F);
 }
 
 TEST_F(ClothTest, SettersOutsideTheirRangeLogTheBoundAndStoreIt)
