@@ -1,5 +1,6 @@
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/GraphicsDevice/FastPropertyName.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Loading/CopySerializedObject.h"
 #include "Runtime/Loading/PlayerSettings.h"
 #include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/CameraManager.h"
 #include "Runtime/Scene/CullingScene.h"
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -167,6 +170,36 @@ TEST_F(SpriteRendererTest, ANewRendererIsWhiteCastsNoShadowAndFollowsItsSprite)
     EXPECT_EQ(renderer->GetGeometrySize(), (std::pair<uint32_t, uint32_t>{0, 0}));
     EXPECT_EQ(renderer->GetPropertyBlockHash(), hash);
     EXPECT_EQ(renderer->GetTransformInfo().localAABB.GetExtent(), Vector3f(0, 0, 0));
+}
+
+TEST_F(SpriteRendererTest, NewRenderersTakeTheBuiltInSpriteMaterialOnceGraphicsAreUp)
+{
+    // The material is looked up when the engine's graphics start, not when the class does.
+    EXPECT_TRUE(GlobalCallbacks::Get().initializedGraphics.IsRegistered(&SpriteRenderer::LoadDefaultMaterial));
+    Material* builtin = Material::CreateMaterial(nullptr, 0);
+    m_Assets.push_back(builtin);
+    BuiltinResourceTable& table = GetBuiltinResourceTable();
+    const BuiltinResourceTable saved = table;
+    table.entries.push_back(BuiltinResourceEntry{"Sprites-Default.mat", Material::kClassID, 10754, builtin->GetInstanceID()});
+    std::sort(table.entries.begin(), table.entries.end(), [](const auto& a, const auto& b) {
+        const int c = std::strcmp(a.name, b.name);
+        return c != 0 ? c < 0 : a.classID < b.classID;
+    });
+    table.registered = true;
+    SpriteRenderer::LoadDefaultMaterial();
+    SpriteRenderer* renderer = MakeRenderer();
+    ASSERT_EQ(renderer->GetMaterialCount(), 1);
+    EXPECT_EQ(renderer->GetMaterialInstanceID(0), builtin->GetInstanceID());
+
+    // Without the resource a new renderer has one empty slot.
+    table = saved;
+    {
+        LogCapture quiet;
+        SpriteRenderer::LoadDefaultMaterial();
+    }
+    SpriteRenderer* plain = MakeRenderer();
+    ASSERT_EQ(plain->GetMaterialCount(), 1);
+    EXPECT_EQ(plain->GetMaterialInstanceID(0), 0);
 }
 
 TEST_F(SpriteRendererTest, AUniformlyScaledRendererKeepsItsWholeMatrix)
