@@ -15,7 +15,7 @@
 #include "Runtime/Shading/Shader.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 #include "Tests/Runtime/GraphicsDevice/HeadlessDisplaySurface.h"
-#include "Tests/Runtime/Scene/PlayerFrameSteps.h"
+#include "Tests/Runtime/Scene/PlayerLoopDrawing.h"
 
 #include <gtest/gtest.h>
 
@@ -150,17 +150,8 @@ protected:
     void SetUp() override
     {
         LineTrailRendererTest::SetUp();
-        std::string error;
-        m_Surface = HeadlessDisplaySurface::Create(kWidth, kHeight, &error);
-        ASSERT_NE(m_Surface, nullptr) << error;
-        {
-            LogCapture quiet;
-            ASSERT_TRUE(InitializeGfxDevice(GfxDeviceSetup{m_Surface.get(), 1024}));
-        }
-        m_Surface->Host().SetKeepsPresentedFrames(true);
-        GetCameraManager().SetWindowRect(Rectf{0, 0, kWidth, kHeight});
-        InstallForwardRenderPath();
-        m_Steps = std::make_unique<ScopedPlayerFrameSteps>();
+        const std::string error = m_Drawing.Open(kWidth, kHeight);
+        ASSERT_EQ(error, "");
 
         // Vertex colours blended by their alpha over the black picture, both faces drawn.
         m_Shader = CreateObjectFromCode<Shader>(kMemShader);
@@ -172,29 +163,18 @@ protected:
             "SetTexture[_MainTex] { combine primary } } } }")));
         m_Material = Material::CreateMaterial(m_Shader, 0);
 
-        Vorta::GameObject* cameraObject = CreateGameObjectWithComponents("Camera", {"Transform"});
+        Vorta::GameObject* cameraObject = PlayerLoopDrawing::MakeCamera(4, ColorRGBAf(0, 0, 0, 1));
         m_GameObjects.push_back(cameraObject);
         m_IDs.push_back(cameraObject->GetInstanceID());
-        cameraObject->GetComponent<Transform>()->SetPosition(Vector3f(0, 0, -10));
-        auto* camera = static_cast<Camera*>(AddComponentByClassName(*cameraObject, "Camera", nullptr));
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(4);
-        camera->SetClearFlags(kCameraClearSolidColor);
-        camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
     }
     void TearDown() override
     {
         LineTrailRendererTest::TearDown();
-        m_Steps.reset();
-        UninstallForwardRenderPath();
-        DestroyPreloadManager();
         if (m_Material != nullptr)
             DestroyObjectNow(m_Material);
         if (m_Shader != nullptr)
             DestroyObjectNow(m_Shader);
-        GetCameraManager().SetCurrentCamera(nullptr);
-        DestroyGfxDeviceGLES20();
-        m_Surface.reset();
+        m_Drawing.Close();
     }
 
     template <class T>
@@ -211,7 +191,7 @@ protected:
     {
         s_Time = time;
         PlayerLoop();
-        return m_Surface->Host().GetLastPresentedFrame();
+        return m_Drawing.LastFrame();
     }
     static int Red(const std::vector<uint8_t>& frame, int px, int py)
     {
@@ -250,8 +230,7 @@ protected:
     }
     static float ColumnCentre(int px) { return (px + 0.5f) / kPixelsPerUnit - 8.0f; }
 
-    std::unique_ptr<HeadlessDisplaySurface> m_Surface;
-    std::unique_ptr<ScopedPlayerFrameSteps> m_Steps;
+    PlayerLoopDrawing m_Drawing;
     Shader* m_Shader = nullptr;
     Material* m_Material = nullptr;
 };

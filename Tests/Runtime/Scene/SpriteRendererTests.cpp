@@ -21,7 +21,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 #include "Tests/Runtime/GraphicsDevice/HeadlessDisplaySurface.h"
-#include "Tests/Runtime/Scene/PlayerFrameSteps.h"
+#include "Tests/Runtime/Scene/PlayerLoopDrawing.h"
 
 #include <gtest/gtest.h>
 
@@ -277,17 +277,7 @@ protected:
 
     void SetUp() override
     {
-        std::string error;
-        m_Surface = HeadlessDisplaySurface::Create(kWidth, kHeight, &error);
-        ASSERT_NE(m_Surface, nullptr) << error;
-        {
-            LogCapture quiet;
-            ASSERT_TRUE(InitializeGfxDevice(GfxDeviceSetup{m_Surface.get(), 1024}));
-        }
-        m_Surface->Host().SetKeepsPresentedFrames(true);
-        GetCameraManager().SetWindowRect(Rectf{0, 0, kWidth, kHeight});
-        InstallForwardRenderPath();
-        m_Steps = std::make_unique<ScopedPlayerFrameSteps>();
+        ASSERT_EQ(m_Drawing.Open(kWidth, kHeight), "");
         // The frame's counts, taken in the loop's last step before they are reset.
         GetPlayerLoopSubsystemCalls().deliverGameCenterCallback = [] {
             s_FrameStats = GetGfxDevice().GetFrameStats().GetDrawStats();
@@ -306,29 +296,18 @@ protected:
         }
         m_Material = Material::CreateMaterial(m_Shader, 0);
 
-        Vorta::GameObject* cameraObject = CreateGameObjectWithComponents("Camera", {"Transform"});
+        Vorta::GameObject* cameraObject = PlayerLoopDrawing::MakeCamera(4, ColorRGBAf(0, 0, 1, 1));
         m_GameObjects.push_back(cameraObject);
         m_IDs.push_back(cameraObject->GetInstanceID());
-        cameraObject->GetComponent<Transform>()->SetPosition(Vector3f(0, 0, -10));
-        auto* camera = static_cast<Camera*>(AddComponentByClassName(*cameraObject, "Camera", nullptr));
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(4);
-        camera->SetClearFlags(kCameraClearSolidColor);
-        camera->SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
     }
     void TearDown() override
     {
         SpriteRendererTest::TearDown();
-        m_Steps.reset();
-        UninstallForwardRenderPath();
-        DestroyPreloadManager();
         if (m_Material != nullptr)
             DestroyObjectNow(m_Material);
         if (m_Shader != nullptr)
             DestroyObjectNow(m_Shader);
-        GetCameraManager().SetCurrentCamera(nullptr);
-        DestroyGfxDeviceGLES20();
-        m_Surface.reset();
+        m_Drawing.Close();
     }
 
     SpriteRenderer* MakeDrawn(Sprite* sprite, const Vector3f& position)
@@ -342,7 +321,7 @@ protected:
     const std::vector<uint8_t>& RunFrame()
     {
         PlayerLoop();
-        return m_Surface->Host().GetLastPresentedFrame();
+        return m_Drawing.LastFrame();
     }
     // Pixel (px, py) from the bottom left.
     static ColorRGBA32 Pixel(const std::vector<uint8_t>& frame, int px, int py)
@@ -351,8 +330,7 @@ protected:
         return ColorRGBA32(p[0], p[1], p[2], p[3]);
     }
 
-    std::unique_ptr<HeadlessDisplaySurface> m_Surface;
-    std::unique_ptr<ScopedPlayerFrameSteps> m_Steps;
+    PlayerLoopDrawing m_Drawing;
     Shader* m_Shader = nullptr;
     Material* m_Material = nullptr;
 };
