@@ -92,11 +92,6 @@ const std::deque<std::string>& GetPhysicsBindingNames()
 
 void RegisterClothAndTerrainColliderBindings()
 {
-    static const char* const kSkinnedCloth[] = {
-        "get_coefficients", "set_coefficients", "get_worldVelocityScale", "set_worldVelocityScale",
-        "get_worldAccelerationScale", "set_worldAccelerationScale", "SetEnabledFading",
-    };
-    RegisterAbsentClassMembers<163>("SkinnedCloth", kSkinnedCloth);
     static const char* const kClothRenderer[] = {
         "get_pauseWhenNotVisible", "set_pauseWhenNotVisible",
     };

@@ -3,6 +3,7 @@
 #include "Runtime/Bindings/PhysicsBindingSupport.h"
 
 #include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Ray.h"
 #include "Runtime/Core/ManagerTable.h"
@@ -24,6 +25,7 @@
 #include "Runtime/Physics/PrimitiveColliders.h"
 #include "Runtime/Physics/RaycastCollider.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/SkinnedCloth.h"
 #include "Runtime/Physics/WheelCollider.h"
 
 #include <mono/metadata/appdomain.h>
@@ -580,6 +582,45 @@ void InteractiveCloth_DetachFromCollider(MonoObject* self, MonoObject* collider)
         cloth->DetachFromCollider(ScriptingObjectToNative<Collider>(&collider));
 }
 
+// ---- SkinnedCloth ------------------------------------------------------------------------------
+
+MonoArray* SkinnedCloth_get_coefficients(MonoObject* self)
+{
+    SkinnedCloth* cloth = Self<SkinnedCloth>(self);
+    if (cloth == nullptr)
+        return nullptr;
+    const std::vector<ClothConstrainCoefficients>& records = cloth->GetCoefficients();
+    MonoArray* array =
+        mono_array_new(mono_domain_get(), GetEngineScriptingClass("ClothSkinningCoefficient", false), records.size());
+    if (array != nullptr && !records.empty())
+        std::memcpy(mono_array_addr_with_size(array, int(sizeof(ClothConstrainCoefficients)), 0), records.data(),
+                    records.size() * sizeof(ClothConstrainCoefficients));
+    return array;
+}
+
+void SkinnedCloth_set_coefficients(MonoObject* self, MonoArray* coefficients)
+{
+    SkinnedCloth* cloth = Self<SkinnedCloth>(self);
+    if (cloth == nullptr)
+        return;
+    const size_t length = coefficients != nullptr ? mono_array_length(coefficients) : 0;
+    if (length != cloth->GetCoefficients().size())
+    {
+        VORTA_ERROR("Number of coefficients must match number of vertices!");
+        return;
+    }
+    if (length == 0)
+        return;
+    cloth->SetCoefficients(static_cast<const ClothConstrainCoefficients*>(
+        static_cast<const void*>(mono_array_addr_with_size(coefficients, int(sizeof(ClothConstrainCoefficients)), 0))));
+}
+
+void SkinnedCloth_SetEnabledFading(MonoObject* self, MonoBoolean enabled, float interpolationTime)
+{
+    if (SkinnedCloth* cloth = Self<SkinnedCloth>(self))
+        cloth->SetEnabledFading(enabled != 0, interpolationTime);
+}
+
 // ---- RaycastCollider and WheelCollider --------------------------------------------------------
 
 // The managed WheelHit: the native record's values, then a managed Collider reference stored
@@ -995,5 +1036,16 @@ void RegisterPhysicsBindings()
         Fn(&InteractiveCloth_INTERNAL_CALL_AddForceAtPosition));
     Add("VortaEngine.InteractiveCloth::AttachToCollider", Fn(&InteractiveCloth_AttachToCollider));
     Add("VortaEngine.InteractiveCloth::DetachFromCollider", Fn(&InteractiveCloth_DetachFromCollider));
+
+    using SC = SkinnedCloth;
+    Add("VortaEngine.SkinnedCloth::get_coefficients", Fn(&SkinnedCloth_get_coefficients));
+    Add("VortaEngine.SkinnedCloth::set_coefficients", Fn(&SkinnedCloth_set_coefficients));
+    Add("VortaEngine.SkinnedCloth::get_worldVelocityScale", Fn(&GetValue<SC, float, &SC::GetWorldVelocityScale>));
+    Add("VortaEngine.SkinnedCloth::set_worldVelocityScale", Fn(&SetValue<SC, float, &SC::SetWorldVelocityScale>));
+    Add("VortaEngine.SkinnedCloth::get_worldAccelerationScale",
+        Fn(&GetValue<SC, float, &SC::GetWorldAccelerationScale>));
+    Add("VortaEngine.SkinnedCloth::set_worldAccelerationScale",
+        Fn(&SetValue<SC, float, &SC::SetWorldAccelerationScale>));
+    Add("VortaEngine.SkinnedCloth::SetEnabledFading", Fn(&SkinnedCloth_SetEnabledFading));
     RegisterClothAndTerrainColliderBindings();
 }

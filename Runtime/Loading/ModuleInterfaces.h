@@ -13,6 +13,7 @@
 // operations of each interface belong to the module that implements it.
 
 class CapsuleCollider;
+class SkinnedCloth;
 class Collider;
 class Matrix4x4f;
 class MemoryStream;
@@ -81,6 +82,13 @@ public:
 
     virtual void ReleaseHeightField(PhysicsKit::HeightField* heightField) = 0;
     virtual PhysicsKit::HeightField* CreateHeightField(const PhysicsKit::HeightFieldDesc& desc) = 0;
+
+    // A skinned mesh renderer's freshly skinned vertices for the skinned cloth it carries: one
+    // entry per mesh vertex in buffers of the given byte stride (normals and tangents may be
+    // null). The cloth's step later writes the simulated vertices back into the same buffers,
+    // which must stay until the cloth stage ends. Main thread.
+    virtual void SetSkinnedClothVertices(SkinnedCloth& cloth, uint8_t* positions, uint8_t* normals,
+                                         uint8_t* tangents, int stride) = 0;
 };
 
 struct BatchedSegment;

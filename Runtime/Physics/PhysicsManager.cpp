@@ -3,6 +3,8 @@
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Core/HostServices.h"
+#include "Runtime/Core/JobScheduler.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/Mutex.h"
@@ -17,6 +19,8 @@
 #include "Runtime/Physics/PhysicsQueries.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/SkinnedCloth.h"
+#include "Runtime/Scene/ISkinnedMeshModule.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +35,53 @@ PhysicsKit::Kit* s_SDK = nullptr;
 PhysicsKit::Scene* s_MainScene = nullptr;
 PhysicsKit::Scene* s_InactiveScene = nullptr;
 bool s_ColliderTransformMessages = true;
+
+// A scene of the skinned-cloth pool (null: the slot is empty) with the cloths in it, and what its
+// step needs of the frame.
+struct SkinnedClothSlot
+{
+    PhysicsKit::Scene* scene = nullptr;
+    std::vector<SkinnedCloth*> cloths;
+    float frameTime = 0.0F;
+    float timeRatio = 1.0F;
+    Vector3f gravity;
+};
+std::vector<SkinnedClothSlot> s_SkinnedClothPool;
+float s_SmoothedClothFrameTime = 0.0F;
+int s_SkinnedClothJobGroup = -1;
+
+// One pooled scene's step, on a job worker: the gravity and the cloths' accelerations are scaled
+// from the fixed step to the smoothed frame time the scene is stepped by.
+uint32_t StepSkinnedClothScene(void* data)
+{
+    auto& slot = *static_cast<SkinnedClothSlot*>(data);
+    slot.scene->SetGravity(slot.gravity * slot.timeRatio);
+    for (SkinnedCloth* cloth : slot.cloths)
+        if (PhysicsKit::Cloth* kitCloth = cloth->GetKitCloth())
+            kitCloth->SetExternalAcceleration(kitCloth->GetExternalAcceleration() * slot.timeRatio);
+    slot.scene->Simulate(slot.frameTime);
+    for (SkinnedCloth* cloth : slot.cloths)
+        cloth->WriteSkinnedVertices();
+    return 0;
+}
+
+// The cloths of every pooled scene, taken out of it (their kit cloths released), and the scenes
+// released: the cloths are made again in new scenes by the caller when it wants them back.
+std::vector<SkinnedCloth*> ReleaseSkinnedClothPool()
+{
+    std::vector<SkinnedCloth*> cloths;
+    for (SkinnedClothSlot& slot : s_SkinnedClothPool)
+        cloths.insert(cloths.end(), slot.cloths.begin(), slot.cloths.end());
+    for (SkinnedCloth* cloth : cloths)
+        cloth->Cleanup();
+    for (SkinnedClothSlot& slot : s_SkinnedClothPool)
+    {
+        if (slot.scene != nullptr)
+            s_SDK->ReleaseScene(*slot.scene);
+        slot = SkinnedClothSlot();
+    }
+    return cloths;
+}
 bool s_RigidbodyTransformMessages = true;
 
 PhysicsKit::MaterialDesc DefaultMaterialDesc()
@@ -51,6 +102,8 @@ void CreateMainScene()
     s_MainScene = s_SDK->CreateScene(desc);
     if (s_MainScene == nullptr)
         return;
+    const int processors = HostProcessorCount();
+    s_SkinnedClothPool.assign(processors <= 1 ? 1 : std::min(4 * processors, 32), SkinnedClothSlot());
     s_MainScene->SetGravity(Vector3f(0.0F, -9.81F, 0.0F));
     // Group 0 reports nothing, 1 the start and end of touch, 2 continued touch as well; a pair
     // reports what either side asks for.
@@ -92,6 +145,15 @@ void RunInterpolate()
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->InterpolateRigidbodies();
 }
+void RunSkinnedClothStep()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+    {
+        manager->BeginSkinnedClothSimulation();
+        manager->EndSkinnedClothSimulation();
+    }
+}
+
 void RunRecreateSceneIfEmpty()
 {
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
@@ -245,6 +307,7 @@ void InitializePhysics()
     hooks.physicsSimulatePaused = RunSimulatePaused;
     hooks.physicsResetInterpolations = RunResetInterpolations;
     hooks.physicsInterpolate = RunInterpolate;
+    hooks.clothUpdate = RunSkinnedClothStep;
     GlobalCallbacks::Get().didUnloadPreviousLevel.Register(RunRecreateSceneIfEmpty);
     InstallPhysicsRaycastInterface();
 }
@@ -257,6 +320,7 @@ void CleanupPhysics()
     hooks.physicsSimulatePaused = nullptr;
     hooks.physicsResetInterpolations = nullptr;
     hooks.physicsInterpolate = nullptr;
+    hooks.clothUpdate = nullptr;
     GlobalCallbacks::Get().didUnloadPreviousLevel.Unregister(RunRecreateSceneIfEmpty);
     DestroyPhysicsModule();
     if (s_SDK == nullptr)
@@ -264,6 +328,8 @@ void CleanupPhysics()
     RemoveReportCallbacks();
     s_ReportSink.reset();
     Mutex::AutoLock worldLock(GetPhysicsWorldLock());
+    ReleaseSkinnedClothPool();
+    s_SkinnedClothPool.clear();
     if (s_MainScene != nullptr)
         s_SDK->ReleaseScene(*s_MainScene);
     if (s_InactiveScene != nullptr)
@@ -730,10 +796,14 @@ void PhysicsManager::RecreateSceneIfEmpty()
     // the new one, never one being released.
     Mutex::AutoLock worldLock(GetPhysicsWorldLock());
     RemoveReportCallbacks();
+    // The pooled scenes go too; their skinned cloths are made again in new ones.
+    const std::vector<SkinnedCloth*> skinnedCloths = ReleaseSkinnedClothPool();
     s_SDK->ReleaseScene(*s_MainScene);
     s_MainScene = nullptr;
     CreateMainScene();
     InstallReportCallbacks();
+    for (SkinnedCloth* cloth : skinnedCloths)
+        cloth->Create();
     for (Object* object : materials)
     {
         auto* material = static_cast<PhysicMaterial*>(object);
@@ -743,4 +813,115 @@ void PhysicsManager::RecreateSceneIfEmpty()
             VORTA_ERROR("Invalid physics material %s", material->GetName());
     }
     AwakeAfterLoad(kAwakeDefault);
+}
+
+PhysicsKit::Scene* PhysicsManager::CreateSkinnedClothScene()
+{
+    if (s_SDK == nullptr)
+        return nullptr;
+    SkinnedClothSlot* chosen = nullptr;
+    uint64_t fewest = 0;
+    for (SkinnedClothSlot& slot : s_SkinnedClothPool)
+    {
+        if (slot.scene == nullptr)
+        {
+            PhysicsKit::SceneDesc desc;
+            desc.cloth = true;
+            desc.gravity = Vector3f(0.0F, -9.81F, 0.0F);
+            slot.scene = s_SDK->CreateScene(desc);
+            return slot.scene;
+        }
+        uint64_t particles = 0;
+        for (SkinnedCloth* cloth : slot.cloths)
+            particles += cloth->GetKitCloth() != nullptr ? cloth->GetKitCloth()->GetParticleCount() : 0;
+        if (slot.cloths.empty() || particles == 0)
+            return slot.scene;
+        if (chosen == nullptr || particles < fewest)
+        {
+            chosen = &slot;
+            fewest = particles;
+        }
+    }
+    return chosen != nullptr ? chosen->scene : nullptr;
+}
+
+void PhysicsManager::AddSkinnedCloth(SkinnedCloth& cloth)
+{
+    for (SkinnedClothSlot& slot : s_SkinnedClothPool)
+        if (slot.scene != nullptr && slot.scene == cloth.GetKitScene())
+            slot.cloths.push_back(&cloth);
+}
+
+void PhysicsManager::RemoveSkinnedCloth(SkinnedCloth& cloth)
+{
+    for (SkinnedClothSlot& slot : s_SkinnedClothPool)
+        slot.cloths.erase(std::remove(slot.cloths.begin(), slot.cloths.end(), &cloth), slot.cloths.end());
+}
+
+float PhysicsManager::GetSmoothedClothFrameTime() const
+{
+    return s_SmoothedClothFrameTime;
+}
+
+PhysicsKit::Scene* PhysicsManager::GetSkinnedClothScene(size_t slot) const
+{
+    return slot < s_SkinnedClothPool.size() ? s_SkinnedClothPool[slot].scene : nullptr;
+}
+
+size_t PhysicsManager::GetSkinnedClothPoolSize() const
+{
+    return s_SkinnedClothPool.size();
+}
+
+void PhysicsManager::BeginSkinnedClothSimulation()
+{
+    TimeManager* time = GetTimeManagerPtr();
+    const float dt = time != nullptr ? time->GetDeltaTime() : 0.0F;
+    s_SmoothedClothFrameTime = s_SmoothedClothFrameTime == 0.0F ? dt : 0.99F * s_SmoothedClothFrameTime + 0.01F * dt;
+    if (s_SDK == nullptr || s_SkinnedClothPool.empty())
+        return;
+    // The renderers that carry a skinned cloth skin their meshes and hand the vertices over.
+    if (ISkinnedMeshModule* module = GetISkinnedMeshModule())
+        module->SkinRenderersWithCloth();
+    int jobs = 0;
+    for (SkinnedClothSlot& slot : s_SkinnedClothPool)
+    {
+        if (slot.scene == nullptr)
+            continue;
+        if (!slot.cloths.empty())
+        {
+            ++jobs;
+            continue;
+        }
+        s_SDK->ReleaseScene(*slot.scene);
+        slot.scene = nullptr;
+    }
+    if (jobs == 0)
+        return;
+    const float fixedStep = time != nullptr ? time->GetFixedDeltaTime() : 0.0F;
+    JobScheduler& scheduler = GetJobScheduler();
+    s_SkinnedClothJobGroup = scheduler.CreateGroup(jobs);
+    for (SkinnedClothSlot& slot : s_SkinnedClothPool)
+    {
+        if (slot.scene == nullptr)
+            continue;
+        slot.frameTime = s_SmoothedClothFrameTime;
+        // A frame of no time steps nothing; its scaling would divide by zero.
+        slot.timeRatio = s_SmoothedClothFrameTime > 0.0F ? fixedStep / s_SmoothedClothFrameTime : 1.0F;
+        slot.gravity = m_Gravity;
+        if (s_SkinnedClothJobGroup < 0 ||
+            !scheduler.SubmitJob(s_SkinnedClothJobGroup, StepSkinnedClothScene, &slot, nullptr))
+            StepSkinnedClothScene(&slot);
+    }
+}
+
+void PhysicsManager::EndSkinnedClothSimulation()
+{
+    if (s_SkinnedClothJobGroup >= 0)
+        GetJobScheduler().CompleteGroup(s_SkinnedClothJobGroup);
+    s_SkinnedClothJobGroup = -1;
+    if (s_SDK == nullptr || s_SkinnedClothPool.empty())
+        return;
+    if (ISkinnedMeshModule* module = GetISkinnedMeshModule())
+        module->UploadClothSkinning();
 }

@@ -12,6 +12,7 @@
 
 class Collider;
 class Rigidbody;
+class SkinnedCloth;
 struct Ray;
 struct RaycastHit;
 typedef struct _MonoObject MonoObject;
@@ -144,6 +145,21 @@ public:
     // again (materials carried over).
     void RecreateSceneIfEmpty();
     void ProcessRecordedReports();
+
+    // The skinned-cloth pool: the scene a new skinned cloth goes in (the first empty slot gets a
+    // new one, an empty scene is taken at once, else the scene of fewest particles), and each
+    // frame's cloth stage: the renderers with cloth skin their meshes, each pooled scene steps
+    // as a job by the smoothed frame time and writes its cloths back, and the renderers take the
+    // results once every job has finished. A scene left without cloths is released at the next
+    // stage.
+    PhysicsKit::Scene* CreateSkinnedClothScene();
+    void AddSkinnedCloth(SkinnedCloth& cloth);
+    void RemoveSkinnedCloth(SkinnedCloth& cloth);
+    void BeginSkinnedClothSimulation();
+    void EndSkinnedClothSimulation();
+    float GetSmoothedClothFrameTime() const;
+    size_t GetSkinnedClothPoolSize() const;
+    PhysicsKit::Scene* GetSkinnedClothScene(size_t slot) const;
     void ApplyDefaultMaterial();
     void ApplyLayerCollisionMatrix();
     void WakeUpAllRigidbodies();

@@ -17,6 +17,7 @@
 #include "Runtime/Physics/PrimitiveColliders.h"
 #include "Runtime/Physics/RaycastCollider.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/SkinnedCloth.h"
 #include "Runtime/Physics/WheelCollider.h"
 
 namespace
@@ -46,6 +47,7 @@ void RegisterPhysicsClasses()
     Vorta::ConfigurableJoint::EnrolClass();
     Cloth::EnrolClass();
     InteractiveCloth::EnrolClass();
+    SkinnedCloth::EnrolClass();
 }
 
 void RegisterPhysicsModule()
@@ -120,6 +122,12 @@ void PhysicsModule::ReleaseConvexMesh(KitMeshHandle mesh)
 void PhysicsModule::SetCapsuleHeight(CapsuleCollider& collider, float height)
 {
     collider.SetHeight(height);
+}
+
+void PhysicsModule::SetSkinnedClothVertices(SkinnedCloth& cloth, uint8_t* positions, uint8_t* normals,
+                                            uint8_t* tangents, int stride)
+{
+    cloth.SetSkinnedVertices(positions, normals, tangents, stride);
 }
 
 MonoObject* PhysicsModule::ConvertContactRecordToCollision(const ContactRecord& record)

@@ -45,6 +45,15 @@ public:
     virtual float GetBlendShapeWeight(Vorta::Component& renderer, int index) = 0;
     // An index at or past the mesh's blend-shape count is refused with an error.
     virtual void SetBlendShapeWeight(Vorta::Component& renderer, int index, float weight) = 0;
+
+    // A renderer that carries a skinned cloth (null: none) skins its mesh into buffers of its own
+    // for the cloth and draws what the cloth wrote back there.
+    virtual void SetSkinnedCloth(Vorta::Component& /*renderer*/, Vorta::Component* /*cloth*/) {}
+    // The physics module's cloth stage, before the cloths step: every renderer that carries a
+    // cloth skins its mesh and hands the buffers to IPhysics::SetSkinnedClothVertices.
+    virtual void SkinRenderersWithCloth() {}
+    // After the cloths wrote their vertices into those buffers: the renderers take them for drawing.
+    virtual void UploadClothSkinning() {}
 };
 
 // Null until the skinned-mesh module's initialiser runs and after its cleanup.

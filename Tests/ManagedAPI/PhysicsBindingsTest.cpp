@@ -5,6 +5,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/PhysicsQueries.h"
+#include "Runtime/Physics/SkinnedCloth.h"
 #include "Runtime/Physics/WheelCollider.h"
 #include "Tests/Support/ScriptingTestRuntime.h"
 
@@ -212,7 +213,7 @@ TEST(PhysicsBindingsTest, TheManagedHitRecordHasTheNativeLayout)
     EXPECT_EQ(static_cast<size_t>(mono_class_value_size(klass, reinterpret_cast<uint32_t*>(&alignment))),
               sizeof(ManagedRaycastHit));
 }
-TEST(PhysicsBindingsTest, TheManagedJointAndWheelRecordsHaveTheNativeLayouts)
+TEST(PhysicsBindingsTest, TheManagedJointWheelAndClothRecordsHaveTheNativeLayouts)
 {
     const struct
     {
@@ -244,6 +245,11 @@ TEST(PhysicsBindingsTest, TheManagedJointAndWheelRecordsHaveTheNativeLayouts)
          {{"m_Min", offsetof(JointLimits, min)}, {"m_MinBounce", offsetof(JointLimits, minBounce)},
           {"minHardness", offsetof(JointLimits, minHardness)}, {"m_Max", offsetof(JointLimits, max)},
           {"m_MaxBounce", offsetof(JointLimits, maxBounce)}, {"maxHardness", offsetof(JointLimits, maxHardness)}}},
+        {"ClothSkinningCoefficient", sizeof(ClothConstrainCoefficients),
+         {{"maxDistance", offsetof(ClothConstrainCoefficients, maxDistance)},
+          {"maxDistanceBias", offsetof(ClothConstrainCoefficients, maxDistanceBias)},
+          {"collisionSphereRadius", offsetof(ClothConstrainCoefficients, collisionSphereRadius)},
+          {"collisionSphereDistance", offsetof(ClothConstrainCoefficients, collisionSphereDistance)}}},
     };
     for (const auto& record : records)
     {
