@@ -169,6 +169,7 @@ void MessageDispatchTable::Finalize()
     m_Matrix.Resize(0);
     m_Matrix.Resize(static_cast<size_t>(m_MessageCount) * classCount, false);
     m_Handlers.assign(static_cast<size_t>(m_MessageCount) * classCount, nullptr);
+    m_HandledMessages.assign(static_cast<size_t>(m_MessageCount), 0);
     for (size_t classID = 0; classID < classCount; ++classID)
     {
         const ClassHandlers& record = m_Classes[classID];
@@ -196,6 +197,7 @@ void MessageDispatchTable::Finalize()
             if (!handles)
                 continue;
             m_Matrix.Set(slot * classCount + classID, true);
+            m_HandledMessages[slot] = 1;
             m_Handlers[slot * classCount + classID] =
                 slot < record.callbacks.size() && record.callbacks[slot] != nullptr ? record.callbacks[slot]
                                                                                      : record.genericHandler;

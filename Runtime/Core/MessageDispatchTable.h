@@ -3,6 +3,7 @@
 #include "Runtime/Core/DynamicBitSet.h"
 #include "Runtime/Core/MessageDescriptor.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -54,6 +55,14 @@ public:
             return nullptr;
         return m_Handlers.data() + static_cast<size_t>(messageID) * static_cast<size_t>(m_ClassCount);
     }
+    // Some class has a callback or a generic handler for the message (a non-null entry in its
+    // row); false for an unknown message or before Finalize. Senders of many messages that
+    // usually reach nobody ask this before touching any receiver.
+    bool IsHandledByAnyClass(int messageID) const
+    {
+        return messageID >= 0 && static_cast<size_t>(messageID) < m_HandledMessages.size() &&
+               m_HandledMessages[static_cast<size_t>(messageID)] != 0;
+    }
     // The class has a callback, or a generic handler that is asked (script messages only).
     bool WillHandle(Object* receiver, int classID, int messageID) const;
 
@@ -71,6 +80,8 @@ private:
     DynamicBitSet m_Matrix;
     // The matrix again, message by message, holding the function each set bit dispatches to.
     std::vector<MessageCallback> m_Handlers;
+    // Per message: 1 where its row has an entry.
+    std::vector<uint8_t> m_HandledMessages;
     std::vector<ClassHandlers> m_Classes;
     std::vector<ClassHandlers> m_Registration;
     std::vector<MessageDescriptor> m_Messages;

@@ -9,6 +9,7 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace
@@ -46,13 +47,18 @@ void Send(Collider2D* target, const MessageDescriptor& message, MessageData data
     if (gameObject != nullptr)
         gameObject->SendMessageToComponents(message, data);
 }
+
+size_t ChangedWords(size_t slots)
+{
+    return (slots + 63) / 64;
+}
 } // namespace
 
-CollisionListener2D::CollisionListener2D() : m_Slots(kMinimumBuckets)
+CollisionListener2D::CollisionListener2D() : m_Slots(kMinimumBuckets), m_Changed(ChangedWords(kMinimumBuckets))
 {
 }
 
-ContactPair2D* CollisionListener2D::Find(const Collider2D* a, const Collider2D* b)
+CollisionListener2D::Slot* CollisionListener2D::Find(const Collider2D* a, const Collider2D* b)
 {
     OrderKeys(a, b);
     const int keyA = a->GetInstanceID();
@@ -64,36 +70,45 @@ ContactPair2D* CollisionListener2D::Find(const Collider2D* a, const Collider2D* 
         if (slot.used == 0)
             return nullptr;
         if (slot.used == 1 && slot.keyA == keyA && slot.keyB == keyB)
-            return &slot.pair;
+            return &slot;
     }
     return nullptr;
 }
 
-void CollisionListener2D::Grow()
+void CollisionListener2D::Rehash()
 {
-    std::vector<Slot> old(m_Slots.size() * 2);
+    // Erased entries fill the table as pairs come and go. Doubling on every fill would make the
+    // table, and the report walk over it, grow with every pair that ever touched; it doubles
+    // only when the live pairs need it, and is otherwise rebuilt at its size without them.
+    const size_t size = (m_Count + 1) * 4 > m_Slots.size() ? m_Slots.size() * 2 : m_Slots.size();
+    std::vector<Slot> old(size);
     old.swap(m_Slots);
+    std::vector<uint64_t> oldChanged(ChangedWords(m_Slots.size()));
+    oldChanged.swap(m_Changed);
     m_Count = 0;
     m_Erased = 0;
     const size_t mask = m_Slots.size() - 1;
-    for (Slot& slot : old)
+    for (size_t j = 0; j < old.size(); ++j)
     {
+        const Slot& slot = old[j];
         if (slot.used != 1)
             continue;
         size_t i = HashOf(slot.keyA, slot.keyB) & mask;
         while (m_Slots[i].used != 0)
             i = (i + 1) & mask;
         m_Slots[i] = slot;
+        if ((oldChanged[j >> 6] >> (j & 63) & 1) != 0)
+            MarkChanged(m_Slots[i]);
         ++m_Count;
     }
 }
 
-ContactPair2D& CollisionListener2D::Insert(Collider2D* a, Collider2D* b)
+CollisionListener2D::Slot& CollisionListener2D::Insert(Collider2D* a, Collider2D* b)
 {
-    // Contacts begin only inside the world step, never during the report walk, so growing
+    // Contacts begin only inside the world step, never during the report walk, so rehashing
     // (which moves entries) is safe here.
     if ((m_Count + m_Erased + 1) * 2 > m_Slots.size())
-        Grow();
+        Rehash();
     const Collider2D* first = a;
     const Collider2D* second = b;
     OrderKeys(first, second);
@@ -111,7 +126,8 @@ ContactPair2D& CollisionListener2D::Insert(Collider2D* a, Collider2D* b)
     slot.keyB = keyB;
     slot.pair = ContactPair2D();
     ++m_Count;
-    return slot.pair;
+    MarkChanged(slot);
+    return slot;
 }
 
 void CollisionListener2D::EraseSlot(Slot& slot)
@@ -131,8 +147,10 @@ void CollisionListener2D::BeginContact(b2Contact* contact)
     Collider2D* b = ColliderOf(fixtureB);
     if (a == nullptr || b == nullptr)
         return;
-    if (ContactPair2D* pair = Find(a, b))
+    if (Slot* slot = Find(a, b))
     {
+        MarkChanged(*slot);
+        ContactPair2D* pair = &slot->pair;
         ++pair->touchingCount;
         if (pair->state == ContactPair2D::kExited)
         {
@@ -153,7 +171,7 @@ void CollisionListener2D::BeginContact(b2Contact* contact)
             pair->exitAfterEnter = false;
         return;
     }
-    Begin(Insert(a, b), contact, a, b);
+    Begin(Insert(a, b).pair, contact, a, b);
     ++m_Uncaptured;
 }
 
@@ -180,7 +198,8 @@ void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
     Collider2D* b = ColliderOf(fixtureB);
     if (a == nullptr || b == nullptr)
         return;
-    ContactPair2D* pair = Find(a, b);
+    Slot* slot = Find(a, b);
+    ContactPair2D* pair = slot != nullptr ? &slot->pair : nullptr;
     // Only the first sight: the sub-steps of continuous collision call again after the solver
     // has changed the velocities.
     if (pair == nullptr || pair->state != ContactPair2D::kEntered || pair->captured)
@@ -214,8 +233,12 @@ void CollisionListener2D::EndContact(b2Contact* contact)
     Collider2D* b = ColliderOf(contact->GetFixtureB());
     if (a == nullptr || b == nullptr)
         return;
-    ContactPair2D* pair = Find(a, b);
-    if (pair == nullptr || --pair->touchingCount > 0)
+    Slot* slot = Find(a, b);
+    if (slot == nullptr)
+        return;
+    MarkChanged(*slot);
+    ContactPair2D* pair = &slot->pair;
+    if (--pair->touchingCount > 0)
         return;
     pair->touchingCount = 0;
     if (pair->state == ContactPair2D::kDead)
@@ -237,7 +260,10 @@ void CollisionListener2D::MarkColliderDead(const Collider2D* collider)
     const int key = collider->GetInstanceID();
     for (Slot& slot : m_Slots)
         if (slot.used == 1 && (slot.keyA == key || slot.keyB == key))
+        {
             slot.pair.state = ContactPair2D::kDead;
+            MarkChanged(slot);
+        }
 }
 
 void CollisionListener2D::EraseCollider(const Collider2D* collider)
@@ -248,68 +274,97 @@ void CollisionListener2D::EraseCollider(const Collider2D* collider)
             EraseSlot(slot);
 }
 
+void CollisionListener2D::ReportSlot(size_t i)
+{
+    if (m_Slots[i].used != 1)
+        return;
+    const int state = m_Slots[i].pair.state;
+    if (state == ContactPair2D::kDead)
+    {
+        EraseSlot(m_Slots[i]);
+        return;
+    }
+    const bool trigger = m_Slots[i].pair.trigger;
+    auto deliver = [this, i, trigger](int messageState) {
+        const MessageDescriptor* message;
+        if (trigger)
+            message = messageState == ContactPair2D::kEntered  ? &kOnTriggerEnter2D
+                      : messageState == ContactPair2D::kExited ? &kOnTriggerExit2D
+                                                               : &kOnTriggerStay2D;
+        else
+            message = messageState == ContactPair2D::kEntered  ? &kOnCollisionEnter2D
+                      : messageState == ContactPair2D::kExited ? &kOnCollisionExit2D
+                                                               : &kOnCollisionStay2D;
+        // Most stays go to objects where nothing handles them; a message no class handles
+        // is not sent at all.
+        if (!GetMessageDispatchTable().IsHandledByAnyClass(message->messageID))
+            return;
+        // Handlers may erase entries (never move them) or mark this one dead.
+        for (int side = 0; side < 2; ++side)
+        {
+            Slot& slot = m_Slots[i];
+            if (slot.used != 1 || slot.pair.state == ContactPair2D::kDead)
+                return;
+            ContactPair2D& pair = slot.pair;
+            Collider2D* receiver = side == 0 ? pair.colliderA : pair.colliderB;
+            Collider2D* other = side == 0 ? pair.colliderB : pair.colliderA;
+            if (trigger)
+                Send(receiver, *message, MessageData::Object(Collider2D::kClassID, other));
+            else
+            {
+                pair.perspectiveA = side == 0;
+                Send(receiver, *message, MessageData::Object(kMessageParameterCollision2D, &pair));
+                pair.perspectiveA = false;
+            }
+        }
+    };
+    deliver(state);
+    Slot& slot = m_Slots[i];
+    if (slot.used != 1)
+        return;
+    if (slot.pair.exitAfterEnter && slot.pair.state != ContactPair2D::kDead)
+    {
+        slot.pair.exitAfterEnter = false;
+        deliver(ContactPair2D::kExited);
+        EraseSlot(m_Slots[i]);
+        return;
+    }
+    if (slot.pair.state == ContactPair2D::kExited || slot.pair.state == ContactPair2D::kDead)
+        EraseSlot(slot);
+    else
+        slot.pair.state = ContactPair2D::kStaying;
+}
+
 void CollisionListener2D::ReportCollisions()
 {
+    const MessageDispatchTable& table = GetMessageDispatchTable();
+    const bool stayHandled = table.IsHandledByAnyClass(kOnCollisionStay2D.messageID) ||
+                             table.IsHandledByAnyClass(kOnTriggerStay2D.messageID);
     m_Reporting = true;
-    for (size_t i = 0; i < m_Slots.size(); ++i)
+    // Either walk visits the slots in table order and clears each one's bit before its report:
+    // a pair a handler changes further on is reported in this walk, one it changes behind the
+    // walk in the next report, whichever walk runs.
+    if (stayHandled)
     {
-        if (m_Slots[i].used != 1)
-            continue;
-        const int state = m_Slots[i].pair.state;
-        if (state == ContactPair2D::kDead)
+        for (size_t i = 0; i < m_Slots.size(); ++i)
         {
-            EraseSlot(m_Slots[i]);
-            continue;
+            m_Changed[i >> 6] &= ~(uint64_t{1} << (i & 63));
+            ReportSlot(i);
         }
-        const bool trigger = m_Slots[i].pair.trigger;
-        auto deliver = [this, i, trigger](int messageState) {
-            const MessageDescriptor* message;
-            if (trigger)
-                message = messageState == ContactPair2D::kEntered  ? &kOnTriggerEnter2D
-                          : messageState == ContactPair2D::kExited ? &kOnTriggerExit2D
-                                                                   : &kOnTriggerStay2D;
-            else
-                message = messageState == ContactPair2D::kEntered  ? &kOnCollisionEnter2D
-                          : messageState == ContactPair2D::kExited ? &kOnCollisionExit2D
-                                                                   : &kOnCollisionStay2D;
-            // Most stays go to objects where nothing handles them; a message no class handles
-            // is not sent at all.
-            if (GetMessageDispatchTable().GetHandlerRow(message->messageID) == nullptr)
-                return;
-            // Handlers may erase entries (never move them) or mark this one dead.
-            for (int side = 0; side < 2; ++side)
+    }
+    else
+    {
+        for (size_t word = 0; word < m_Changed.size(); ++word)
+        {
+            uint64_t ahead = ~uint64_t{0};
+            while ((m_Changed[word] & ahead) != 0)
             {
-                Slot& slot = m_Slots[i];
-                if (slot.used != 1 || slot.pair.state == ContactPair2D::kDead)
-                    return;
-                ContactPair2D& pair = slot.pair;
-                Collider2D* receiver = side == 0 ? pair.colliderA : pair.colliderB;
-                Collider2D* other = side == 0 ? pair.colliderB : pair.colliderA;
-                if (trigger)
-                    Send(receiver, *message, MessageData::Object(Collider2D::kClassID, other));
-                else
-                {
-                    pair.perspectiveA = side == 0;
-                    Send(receiver, *message, MessageData::Object(kMessageParameterCollision2D, &pair));
-                    pair.perspectiveA = false;
-                }
+                const int bit = __builtin_ctzll(m_Changed[word] & ahead);
+                m_Changed[word] &= ~(uint64_t{1} << bit);
+                ahead = bit == 63 ? 0 : ~uint64_t{0} << (bit + 1);
+                ReportSlot(word * 64 + static_cast<size_t>(bit));
             }
-        };
-        deliver(state);
-        Slot& slot = m_Slots[i];
-        if (slot.used != 1)
-            continue;
-        if (slot.pair.exitAfterEnter && slot.pair.state != ContactPair2D::kDead)
-        {
-            slot.pair.exitAfterEnter = false;
-            deliver(ContactPair2D::kExited);
-            EraseSlot(m_Slots[i]);
-            continue;
         }
-        if (slot.pair.state == ContactPair2D::kExited || slot.pair.state == ContactPair2D::kDead)
-            EraseSlot(slot);
-        else
-            slot.pair.state = ContactPair2D::kStaying;
     }
     m_Reporting = false;
     // Every pair that was entered now stays, exited or is gone.
@@ -318,6 +373,7 @@ void CollisionListener2D::ReportCollisions()
     {
         for (Slot& slot : m_Slots)
             slot.used = 0;
+        std::fill(m_Changed.begin(), m_Changed.end(), 0);
         m_Erased = 0;
     }
 }

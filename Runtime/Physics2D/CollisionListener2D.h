@@ -46,7 +46,8 @@ struct ContactPair2D
 // Turns Box2D's fixture begin and end events into collider-pair events and delivers Enter, Stay
 // and Exit (collision or trigger family) to both colliders' game objects after each step. The
 // table is an open-addressing hash table keyed by the two colliders; erased entries are marked,
-// so the report walk is safe while handlers disable or destroy colliders. Main thread only.
+// so the report walk is safe while handlers disable or destroy colliders. Pairs are reported in
+// table order. Main thread only.
 class CollisionListener2D : public b2ContactListener
 {
 public:
@@ -64,6 +65,7 @@ public:
     // scripting or its Collision2D class is absent.
     static MonoObject* MakeCollision2D(const ContactPair2D& pair);
     size_t GetLivePairCount() const { return m_Count; }
+    size_t GetTableSize() const { return m_Slots.size(); }
 
 private:
     struct Slot
@@ -74,14 +76,26 @@ private:
         uint8_t used = 0; // 0 free, 1 used, 2 erased
     };
 
-    ContactPair2D* Find(const Collider2D* a, const Collider2D* b);
-    ContactPair2D& Insert(Collider2D* a, Collider2D* b);
+    Slot* Find(const Collider2D* a, const Collider2D* b);
+    Slot& Insert(Collider2D* a, Collider2D* b);
+    // Marks the slot's pair as changed since the last report.
+    void MarkChanged(const Slot& slot)
+    {
+        const size_t index = static_cast<size_t>(&slot - m_Slots.data());
+        m_Changed[index >> 6] |= uint64_t{1} << (index & 63);
+    }
+    // Delivers what the pair in the slot is due (Enter, Stay, Exit) and moves it on.
+    void ReportSlot(size_t index);
     // Fills a pair that begins with the contact of the two colliders (touching once, entered).
     static void Begin(ContactPair2D& pair, b2Contact* contact, Collider2D* a, Collider2D* b);
-    void Grow();
+    void Rehash();
     void EraseSlot(Slot& slot);
 
     std::vector<Slot> m_Slots;
+    // One bit per slot: its pair began, ended or died since its last report. Every other used
+    // slot holds a staying pair, which is due nothing but Stay, so while no class handles Stay
+    // the report visits only these.
+    std::vector<uint64_t> m_Changed;
     size_t m_Count = 0;
     size_t m_Erased = 0;
     // Pairs begun since the last report whose contact may still be uncaptured (never fewer):

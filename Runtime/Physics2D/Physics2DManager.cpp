@@ -196,30 +196,72 @@ void Physics2DManager::FixedUpdate()
     world->Step(delta, settings != nullptr ? settings->GetVelocityIterations() : 8,
                 settings != nullptr ? settings->GetPositionIterations() : 3);
 
-    SetTransformMessageEnabled(false);
-    for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext())
-    {
-        auto* rigidbody = reinterpret_cast<Rigidbody2D*>(body->GetUserData().pointer);
-        if (rigidbody == nullptr || body->GetType() == b2_staticBody || !body->IsAwake())
-            continue;
-        Transform* transform = TransformOf(*rigidbody);
-        if (transform == nullptr)
-            continue;
-        Vector3f position;
-        Quaternionf rotation;
-        transform->GetPositionAndRotation(position, rotation);
-        const b2Vec2& p = body->GetPosition();
-        position.x = p.x;
-        position.y = p.y;
-        transform->SetPositionAndRotation(position, ReplaceZAngle(rotation, body->GetAngle()));
-    }
-    SetTransformMessageEnabled(true);
+    WritePosesBack(*world);
 
     const bool guarded = IsImmediateDestructionGuarded();
     SetImmediateDestructionGuard(true);
     if (CollisionListener2D* listener = GetCollisionListener2D())
         listener->ReportCollisions();
     SetImmediateDestructionGuard(guarded);
+}
+
+namespace
+{
+// Asks for every cache line of the object.
+template <typename T>
+void PrefetchObject(const T* object)
+{
+    constexpr uintptr_t kLine = 64;
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(object) & ~(kLine - 1);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(object) + sizeof(T);
+    for (uintptr_t line = begin; line < end; line += kLine)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
+}
+} // namespace
+
+void Physics2DManager::WritePosesBack(b2World& world)
+{
+    // A body's Rigidbody2D, game object and Transform lie apart in memory, and one long loop
+    // waits for each in turn. Two short passes over the awake bodies first find the Transforms,
+    // fetching ahead so that the loads overlap; the writes then find them in the cache. Nothing
+    // the change messages run destroys a component or changes the hierarchy, so the Transforms
+    // found stay valid for the writes.
+    constexpr size_t kAhead = 8;
+    m_WriteBack.clear();
+    for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext())
+    {
+        auto* rigidbody = reinterpret_cast<Rigidbody2D*>(body->GetUserData().pointer);
+        if (rigidbody == nullptr || body->GetType() == b2_staticBody || !body->IsAwake())
+            continue;
+        PrefetchObject(rigidbody);
+        m_WriteBack.push_back({body, rigidbody, nullptr});
+    }
+    const size_t count = m_WriteBack.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (i + kAhead < count)
+            if (Vorta::GameObject* gameObject = m_WriteBack[i + kAhead].rigidbody->GetGameObject())
+                PrefetchObject(gameObject);
+        m_WriteBack[i].transform = TransformOf(*m_WriteBack[i].rigidbody);
+        if (m_WriteBack[i].transform != nullptr)
+            PrefetchObject(m_WriteBack[i].transform);
+    }
+
+    SetTransformMessageEnabled(false);
+    for (const PoseWriteBack2D& entry : m_WriteBack)
+    {
+        Transform* transform = entry.transform;
+        if (transform == nullptr)
+            continue;
+        Vector3f position;
+        Quaternionf rotation;
+        transform->GetPositionAndRotation(position, rotation);
+        const b2Vec2& p = entry.body->GetPosition();
+        position.x = p.x;
+        position.y = p.y;
+        transform->SetPositionAndRotation(position, ReplaceZAngle(rotation, entry.body->GetAngle()));
+    }
+    SetTransformMessageEnabled(true);
 }
 
 void Physics2DManager::ResetInterpolatedTransforms()

@@ -14,6 +14,7 @@ class b2World;
 class Collider2D;
 class CollisionListener2D;
 class Rigidbody2D;
+class Transform;
 
 // The pose of an interpolated or extrapolated body before the last fixed step. Owned by its
 // Rigidbody2D; the manager only links it.
@@ -85,7 +86,19 @@ public:
                        std::vector<Collider2D*>& out);
 
 private:
+    struct PoseWriteBack2D
+    {
+        b2Body* body;
+        Rigidbody2D* rigidbody;
+        Transform* transform;
+    };
+
+    // Writes each awake body's position and angle to its Transform, in the world's body order.
+    void WritePosesBack(b2World& world);
+
     List<RigidbodyInterpolationInfo2D> m_Interpolations;
+    // The write-back's gathered bodies, kept to avoid an allocation per step.
+    std::vector<PoseWriteBack2D> m_WriteBack;
     std::vector<int> m_ColliderClassIDs;
     bool m_TransformSync = true;
     bool m_RigidbodyTransformSync = true;

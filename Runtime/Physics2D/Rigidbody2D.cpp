@@ -500,8 +500,9 @@ Quaternionf Rigidbody2D::GetRotation() const
 void Rigidbody2D::TransformChanged(int changeMask)
 {
     constexpr int kPoseChanged = Transform::kPositionChanged | Transform::kRotationChanged;
+    // The write-back after each step turns these off: ask before touching the body.
     Physics2DManager* manager = GetPhysics2DManager();
-    if (m_Body == nullptr || manager == nullptr || !manager->IsRigidbodyTransformMessageEnabled())
+    if (manager == nullptr || !manager->IsRigidbodyTransformMessageEnabled() || m_Body == nullptr)
         return;
     if ((changeMask & kPoseChanged) != 0 && !GetPhysics2DWorld()->IsLocked())
     {

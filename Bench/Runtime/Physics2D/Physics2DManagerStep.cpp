@@ -74,6 +74,9 @@ void StartObjectSystem()
     InitializeManagerTableClassIDs();
     MessageDispatchTable::Create();
     Object::CallClassInitializers();
+    // As the engine starts: without the finished table no message would reach a component.
+    Object::CallClassPostInitializers();
+    GetMessageDispatchTable().Finalize();
     ManagerTable::SetManager(kPhysics2DSettingsSlot, CreateObjectFromCode<Physics2DSettings>());
 }
 

@@ -49,17 +49,29 @@ TEST_F(MessageDispatchTest, MatrixBitsFollowCallbacksGenericHandlersAndInheritan
     EXPECT_FALSE(table.HasMessageCallback(kOnTransformChanged.messageID, 100000));
 
     // Delivery reads the handlers message by message: a class has one exactly where it has the
-    // bit, so a dropped handler is never reached that way either.
+    // bit, so a dropped handler is never reached that way either. A message counts as handled
+    // exactly where its row has an entry.
+    int handled = 0;
     for (int message = 0; message < table.GetMessageCount(); ++message)
     {
         const MessageCallback* row = table.GetHandlerRow(message);
         ASSERT_NE(row, nullptr) << table.GetMessageName(message);
+        bool any = false;
         for (int classID = 0; classID < table.GetClassCount(); ++classID)
+        {
             EXPECT_EQ(row[classID] != nullptr, table.HasMessageCallback(message, classID))
                 << table.GetMessageName(message) << " to class " << classID;
+            any = any || row[classID] != nullptr;
+        }
+        EXPECT_EQ(table.IsHandledByAnyClass(message), any) << table.GetMessageName(message);
+        handled += any ? 1 : 0;
     }
+    EXPECT_GT(handled, 0);
+    EXPECT_LT(handled, table.GetMessageCount()) << "some message must reach no class for the check to mean anything";
     EXPECT_EQ(table.GetHandlerRow(-1), nullptr);
     EXPECT_EQ(table.GetHandlerRow(table.GetMessageCount()), nullptr);
+    EXPECT_FALSE(table.IsHandledByAnyClass(-1));
+    EXPECT_FALSE(table.IsHandledByAnyClass(table.GetMessageCount()));
 }
 
 // Run in a child process: building the table again renumbers every message of the program.

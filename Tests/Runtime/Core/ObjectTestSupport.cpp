@@ -151,7 +151,8 @@ void RegisterHandlers()
     // Expects a float where the message carries an int: the class must not receive it.
     table.RegisterClassHandler(TestClassIDs::kMismatchedHandler, kOnTransformChanged, OnHandlerMessage,
                                kMessageParameterFloat);
-    table.RegisterGenericHandler(kMonoBehaviourClassID, OnScriptMessage, ScriptWillHandle);
+    if (TestProgramTakesScriptMessages())
+        table.RegisterGenericHandler(kMonoBehaviourClassID, OnScriptMessage, ScriptWillHandle);
 }
 
 } // namespace
@@ -168,6 +169,11 @@ bool IsTestClassRegistered(int classID, const char* name)
 // Test programs that put classes of their own folder in place of core stand-ins define this.
 __attribute__((weak)) void EnrolTestProgramClasses()
 {
+}
+
+__attribute__((weak)) bool TestProgramTakesScriptMessages()
+{
+    return true;
 }
 
 namespace

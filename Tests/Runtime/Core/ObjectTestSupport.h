@@ -26,6 +26,9 @@
 // below are enrolled; a test program whose folder replaces core or module stand-ins (with the
 // time or input manager, or the physics classes, say) defines it.
 void EnrolTestProgramClasses();
+// Whether the MonoBehaviour stand-in takes every script message (through a generic handler), as
+// the real class does; a program that needs script messages no class handles defines it false.
+bool TestProgramTakesScriptMessages();
 
 // Every class ID a test registers, for all test programs: the registry ignores a second class
 // under a taken ID, so two suites sharing one would silently create each other's objects when

@@ -6,6 +6,15 @@ namespace
 {
 using Messages = std::vector<std::string>;
 
+// What a recorder receives of the messages: all of them, or (where this program's recorder takes
+// no stays) all but the stays.
+Messages Due(Messages messages)
+{
+    if (!Physics2DMessageRecorder::TakesStays())
+        std::erase_if(messages, [](const std::string& message) { return message.find("Stay2D") != std::string::npos; });
+    return messages;
+}
+
 // Counts Box2D's own begin and end events while passing them on to the engine's listener.
 class CountingListener : public b2ContactListener
 {
@@ -71,9 +80,9 @@ TEST_F(CollisionListener2DTest, EnterStayAndExitReachBothSidesWithTheOtherCollid
     Step(3);
     MoveMover(-5.0F);
     Step();
-    EXPECT_EQ(Take(*m_Mover), (Messages{"OnCollisionEnter2D Wall", "OnCollisionStay2D Wall", "OnCollisionStay2D Wall",
+    EXPECT_EQ(Take(*m_Mover), Due(Messages{"OnCollisionEnter2D Wall", "OnCollisionStay2D Wall", "OnCollisionStay2D Wall",
                                         "OnCollisionExit2D Wall"}));
-    EXPECT_EQ(Take(*m_Wall), (Messages{"OnCollisionEnter2D Mover", "OnCollisionStay2D Mover",
+    EXPECT_EQ(Take(*m_Wall), Due(Messages{"OnCollisionEnter2D Mover", "OnCollisionStay2D Mover",
                                        "OnCollisionStay2D Mover", "OnCollisionExit2D Mover"}));
     EXPECT_EQ(m_Counter->begins, 1);
     EXPECT_EQ(m_Counter->ends, 1);
@@ -96,10 +105,10 @@ TEST_F(CollisionListener2DTest, AMultiFixturePolygonEntersOnceAndExitsWhenItsLas
     Add<BoxCollider2D>(*ball, "BoxCollider2D")->SetSize(Vector2f(2.2F, 1.0F));
     Step(2);
     EXPECT_GE(m_Counter->begins, 2) << "two fixture pairs touch";
-    EXPECT_EQ(Take(*ball), (Messages{"OnCollisionEnter2D Cup", "OnCollisionStay2D Cup"}));
+    EXPECT_EQ(Take(*ball), Due(Messages{"OnCollisionEnter2D Cup", "OnCollisionStay2D Cup"}));
     ball->GetTransform()->SetPosition(Vector3f(0, 10, 0));
     Step();
-    EXPECT_EQ(Take(*ball), (Messages{"OnCollisionExit2D Cup"}));
+    EXPECT_EQ(Take(*ball), Due(Messages{"OnCollisionExit2D Cup"}));
     EXPECT_EQ(m_Counter->ends, m_Counter->begins);
 }
 
@@ -112,8 +121,8 @@ TEST_F(CollisionListener2DTest, APairThatBeginsAndEndsBeforeTheReportEntersThenE
     ASSERT_EQ(m_Counter->begins, 1);
     ASSERT_EQ(m_Counter->ends, 1);
     GetCollisionListener2D()->ReportCollisions();
-    EXPECT_EQ(Take(*m_Mover), (Messages{"OnCollisionEnter2D Wall", "OnCollisionExit2D Wall"}));
-    EXPECT_EQ(Take(*m_Wall), (Messages{"OnCollisionEnter2D Mover", "OnCollisionExit2D Mover"}));
+    EXPECT_EQ(Take(*m_Mover), Due(Messages{"OnCollisionEnter2D Wall", "OnCollisionExit2D Wall"}));
+    EXPECT_EQ(Take(*m_Wall), Due(Messages{"OnCollisionEnter2D Mover", "OnCollisionExit2D Mover"}));
 }
 
 TEST_F(CollisionListener2DTest, ATouchAgainBeforeTheReportStaysWithoutExitOrNewEnter)
@@ -127,7 +136,7 @@ TEST_F(CollisionListener2DTest, ATouchAgainBeforeTheReportStaysWithoutExitOrNewE
     StepWorldOnly();
     ASSERT_EQ(m_Counter->begins, 2);
     GetCollisionListener2D()->ReportCollisions();
-    EXPECT_EQ(Take(*m_Mover), (Messages{"OnCollisionStay2D Wall"}));
+    EXPECT_EQ(Take(*m_Mover), Due(Messages{"OnCollisionStay2D Wall"}));
 }
 
 TEST_F(CollisionListener2DTest, TriggerPairsGetTheTriggerMessagesWithTheOtherCollider)
@@ -136,8 +145,8 @@ TEST_F(CollisionListener2DTest, TriggerPairsGetTheTriggerMessagesWithTheOtherCol
     Step(2);
     MoveMover(-5.0F);
     Step();
-    EXPECT_EQ(Take(*m_Mover), (Messages{"OnTriggerEnter2D Wall", "OnTriggerStay2D Wall", "OnTriggerExit2D Wall"}));
-    EXPECT_EQ(Take(*m_Wall), (Messages{"OnTriggerEnter2D Mover", "OnTriggerStay2D Mover", "OnTriggerExit2D Mover"}));
+    EXPECT_EQ(Take(*m_Mover), Due(Messages{"OnTriggerEnter2D Wall", "OnTriggerStay2D Wall", "OnTriggerExit2D Wall"}));
+    EXPECT_EQ(Take(*m_Wall), Due(Messages{"OnTriggerEnter2D Mover", "OnTriggerStay2D Mover", "OnTriggerExit2D Mover"}));
 }
 
 TEST_F(CollisionListener2DTest, ADisabledColliderGetsNoExit)
@@ -165,12 +174,14 @@ TEST_F(CollisionListener2DTest, StayCarriesTheContactCapturedAtEnterSeenFromTheR
     ASSERT_TRUE(mover->lastPerspectiveA);
     EXPECT_GT(entered.normal.x, 0.9F);
     EXPECT_NEAR(entered.relativeVelocity.x, -2.0F, 1e-4F) << "the wall's velocity minus the mover's";
+    EXPECT_FALSE(RecorderOf(*m_Wall)->lastPerspectiveA);
+    if (!Physics2DMessageRecorder::TakesStays())
+        return;
     BodyOf(*m_Mover)->SetVelocity(Vector2f(0.0F, 3.0F));
     Step();
     ASSERT_EQ(Take(*m_Mover).back(), "OnCollisionStay2D Wall");
     EXPECT_EQ(mover->lastPair.points[0], entered.points[0]);
     EXPECT_EQ(mover->lastPair.relativeVelocity, entered.relativeVelocity);
-    EXPECT_FALSE(RecorderOf(*m_Wall)->lastPerspectiveA);
 }
 
 TEST_F(CollisionListener2DTest, BodiesThatAreNotDynamicNeverTouch)
@@ -187,9 +198,61 @@ TEST_F(CollisionListener2DTest, AHandlerThatDisablesTheOtherSideEndsThatPairsDel
     MakePair();
     RecorderOf(*m_Mover)->onMessage = [this](const std::string&) { m_WallBox->SetEnabled(false); };
     Step();
-    EXPECT_EQ(Take(*m_Mover), (Messages{"OnCollisionEnter2D Wall"}));
+    EXPECT_EQ(Take(*m_Mover), Due(Messages{"OnCollisionEnter2D Wall"}));
     EXPECT_TRUE(Take(*m_Wall).empty());
     Step();
     EXPECT_TRUE(Take(*m_Mover).empty());
+}
+
+TEST_F(CollisionListener2DTest, PairsMovedByTheTableGrowingAreStillReported)
+{
+    // Forty boxes land on one floor in the same step: the table grows twice while their pairs
+    // begin, and every one of them is still reported.
+    Vorta::GameObject* floor = MakeObject("Floor", Vector3f(0, -0.5F, 0), false);
+    Add<BoxCollider2D>(*floor, "BoxCollider2D")->SetSize(Vector2f(100, 1));
+    std::vector<Vorta::GameObject*> boxes;
+    for (int i = 0; i < 40; ++i)
+    {
+        boxes.push_back(MakeObject("Box", Vector3f(-40.0F + 2.0F * static_cast<float>(i), 0.45F, 0), true));
+        Add<BoxCollider2D>(*boxes.back(), "BoxCollider2D");
+    }
+    const size_t before = GetCollisionListener2D()->GetTableSize();
+    Step();
+    EXPECT_GE(GetCollisionListener2D()->GetTableSize(), before * 4);
+    for (Vorta::GameObject* box : boxes)
+        EXPECT_EQ(Take(*box), Due(Messages{"OnCollisionEnter2D Floor"}));
+    for (Vorta::GameObject* box : boxes)
+        box->GetTransform()->SetPosition(box->GetTransform()->GetPosition() + Vector3f(0, 5, 0));
+    Step();
+    for (Vorta::GameObject* box : boxes)
+        EXPECT_EQ(Take(*box), Due(Messages{"OnCollisionExit2D Floor"}));
+    EXPECT_EQ(GetCollisionListener2D()->GetLivePairCount(), 0U);
+}
+
+TEST_F(CollisionListener2DTest, ThePairTableStaysSmallWhileCollidersComeAndGo)
+{
+    // A box rests on a floor throughout, so the table is never empty. Each round a new box
+    // lands on the wall, is reported and goes away: hundreds of pairs touch in turn.
+    Vorta::GameObject* floor = MakeObject("Floor", Vector3f(10, 0, 0), false);
+    Add<BoxCollider2D>(*floor, "BoxCollider2D");
+    Vorta::GameObject* resident = MakeObject("Resident", Vector3f(10, 1, 0), true);
+    Add<BoxCollider2D>(*resident, "BoxCollider2D");
+    m_Wall = MakeObject("Wall", Vector3f(0, 0, 0), false);
+    Add<BoxCollider2D>(*m_Wall, "BoxCollider2D");
+    Step();
+    ASSERT_EQ(Take(*resident), Due(Messages{"OnCollisionEnter2D Floor"}));
+    for (int round = 0; round < 400; ++round)
+    {
+        Vorta::GameObject* visitor = MakeObject("Visitor", Vector3f(0.5F, 0, 0), true);
+        Add<BoxCollider2D>(*visitor, "BoxCollider2D");
+        Step();
+        ASSERT_EQ(Take(*visitor), Due(Messages{"OnCollisionEnter2D Wall"})) << "round " << round;
+        DestroyGameObjectHierarchy(*visitor);
+        Step();
+    }
+    EXPECT_EQ(Take(*m_Wall).size(), 400U) << "one Enter per visitor, no Exit for a destroyed one";
+    EXPECT_TRUE(Take(*resident) == Due(Messages(800, "OnCollisionStay2D Floor"))) << "the resting pair stays throughout";
+    EXPECT_EQ(GetCollisionListener2D()->GetLivePairCount(), 1U);
+    EXPECT_LE(GetCollisionListener2D()->GetTableSize(), 64U);
 }
 } // namespace

@@ -40,10 +40,14 @@ void OnPhysics2DMessage(Object* receiver, int messageID, MessageData& data)
     if (recorder->onMessage)
         recorder->onMessage(name);
 }
+
+
+bool s_RecorderTakesStays = true;
 } // namespace
 
-void Physics2DMessageRecorder::Enrol()
+void Physics2DMessageRecorder::Enrol(bool withStays)
 {
+    s_RecorderTakesStays = withStays;
     Object::RegisterClassCallbacks(
         kClassID,
         [] {
@@ -54,14 +58,21 @@ void Physics2DMessageRecorder::Enrol()
         [] {
             MessageDispatchTable& table = GetMessageDispatchTable();
             for (const MessageDescriptor* message : {&kOnTriggerEnter2D, &kOnTriggerStay2D, &kOnTriggerExit2D})
-                table.RegisterClassHandler(kClassID, *message, OnPhysics2DMessage, Collider2D::kClassID);
+                if (s_RecorderTakesStays || message != &kOnTriggerStay2D)
+                    table.RegisterClassHandler(kClassID, *message, OnPhysics2DMessage, Collider2D::kClassID);
             for (const MessageDescriptor* message : {&kOnCollisionEnter2D, &kOnCollisionStay2D, &kOnCollisionExit2D})
-                table.RegisterClassHandler(kClassID, *message, OnPhysics2DMessage, kMessageParameterCollision2D);
+                if (s_RecorderTakesStays || message != &kOnCollisionStay2D)
+                    table.RegisterClassHandler(kClassID, *message, OnPhysics2DMessage, kMessageParameterCollision2D);
         },
         nullptr, nullptr);
 }
 
-void EnrolTestProgramClasses()
+bool Physics2DMessageRecorder::TakesStays()
+{
+    return s_RecorderTakesStays;
+}
+
+void EnrolPhysics2DTestClasses(bool recorderTakesStays)
 {
     EnrolPhysics2DClasses();
     Mesh::EnrolClass();
@@ -71,7 +82,7 @@ void EnrolTestProgramClasses()
     Renderer::EnrolClass();
     SpriteRenderer::EnrolClass();
     TimeManager::EnrolClass();
-    Physics2DMessageRecorder::Enrol();
+    Physics2DMessageRecorder::Enrol(recorderTakesStays);
 }
 
 void Physics2DTest::SetUp()

@@ -28,7 +28,9 @@ public:
     Physics2DMessageRecorder(MemLabelId label, int mode) : Vorta::Component(label, mode) {}
     int GetClassID() const override { return kClassID; }
 
-    static void Enrol();
+    // Without stays, no class of the program handles OnCollisionStay2D or OnTriggerStay2D.
+    static void Enrol(bool withStays);
+    static bool TakesStays();
 
     std::vector<std::string> received;
     // The collision record as this side saw it at its last collision message.
@@ -39,6 +41,9 @@ public:
 protected:
     ~Physics2DMessageRecorder() override = default;
 };
+
+// The 2-D module's classes and the classes the 2-D tests use, the recorder with or without stays.
+void EnrolPhysics2DTestClasses(bool recorderTakesStays);
 
 // Every test starts on a fresh 2-D world with the settings in their table slot, reset and awake;
 // the fixed step is 0.02 s (no time manager).
