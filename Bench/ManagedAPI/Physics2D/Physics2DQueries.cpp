@@ -1,8 +1,13 @@
 // What scripts pay for a 2-D ray cast. C#: 10,000 Physics2D.Raycast calls (first-hit form,
 // distance 100, mask -5) over the step benchmark's 500 bodies, kinematic and not stepped, on a ground
-// box; against the same shapes at the same places in a world built directly on Box2D, asked with
-// b2World::RayCast and a nearest-hit callback (each report clips the ray). Before timing, both
-// sides' hit distances are compared ray by ray: the same rays must hit, within 0.01.
+// box; against 10,000 b2World::RayCast calls with a nearest-hit callback (each report clips the
+// ray) on the same world: the engine's own, which the scripts built. Before timing, both sides'
+// hit distances are compared ray by ray: the same rays must hit, within 0.01.
+//
+// A third row asks a world built directly on Box2D with the same shapes at the same places, each
+// fixture made once. Its broad-phase tree is not the engine's (the engine's components build each
+// fixture several times as they are set up, and the tree depends on that history), so it is not
+// the same world; it shows what that history costs the ray casts.
 //
 //   BenchPhysics2DQueries --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
 //       --benchmark_report_aggregates_only=true
@@ -13,6 +18,7 @@
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/Object.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Tests/Support/ScriptingTestRuntime.h"
 
@@ -49,7 +55,8 @@ struct Box2DWorld
     b2World world{b2Vec2(0.0F, -9.81F)};
 };
 
-std::unique_ptr<Box2DWorld> s_Box2D;
+// Built directly on Box2D, each fixture made once.
+std::unique_ptr<Box2DWorld> s_Fresh;
 
 class NearestHit : public b2RayCastCallback
 {
@@ -64,10 +71,10 @@ public:
     float m_Fraction = 1.0F;
 };
 
-float Box2DRayDistance(const BenchRay& ray)
+float Box2DRayDistance(b2World& world, const BenchRay& ray)
 {
     NearestHit nearest;
-    s_Box2D->world.RayCast(&nearest, ray.origin, ray.origin + kRayLength * ray.direction);
+    world.RayCast(&nearest, ray.origin, ray.origin + kRayLength * ray.direction);
     return nearest.m_Hit ? nearest.m_Fraction * kRayLength : -1.0F;
 }
 
@@ -113,22 +120,32 @@ void ManagedRaycast(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRays);
 }
 
-void Box2DRaycast(benchmark::State& state)
+void Box2DRaycast(benchmark::State& state, b2World* (*world)())
 {
     int found = 0;
     for (auto _ : state)
     {
         found = 0;
         for (const BenchRay& ray : s_Rays)
-            found += Box2DRayDistance(ray) >= 0.0F ? 1 : 0;
+            found += Box2DRayDistance(*world(), ray) >= 0.0F ? 1 : 0;
         benchmark::DoNotOptimize(found);
     }
     state.counters["found"] = found;
     state.SetItemsProcessed(state.iterations() * kRays);
 }
 
+b2World* FreshWorld()
+{
+    return &s_Fresh->world;
+}
+
 BENCHMARK(ManagedRaycast)->Name("Managed/Raycast2D10000")->Unit(benchmark::kMillisecond);
-BENCHMARK(Box2DRaycast)->Name("Box2D/RayCastNearest10000")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Box2DRaycast, SameWorld, GetPhysics2DWorld)
+    ->Name("Box2D/RayCastNearest10000")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Box2DRaycast, FreshWorld, FreshWorld)
+    ->Name("Box2D/FreshWorldRayCastNearest10000")
+    ->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)
@@ -169,10 +186,10 @@ int main(int argc, char** argv)
     }
     s_Raycasts = reinterpret_cast<IntThunk>(mono_method_get_unmanaged_thunk(ScriptMethod("Raycasts", 0)));
 
-    s_Box2D = std::make_unique<Box2DWorld>();
+    s_Fresh = std::make_unique<Box2DWorld>();
     {
         b2BodyDef def;
-        b2Body* ground = s_Box2D->world.CreateBody(&def);
+        b2Body* ground = s_Fresh->world.CreateBody(&def);
         b2PolygonShape floor;
         floor.SetAsBox(30.0F, 0.5F, b2Vec2(0.0F, -1.0F), 0.0F);
         ground->CreateFixture(&floor, 0.0F);
@@ -182,7 +199,7 @@ int main(int argc, char** argv)
         b2BodyDef def;
         def.type = b2_kinematicBody;
         def.position.Set(body.x, body.y);
-        b2Body* made = s_Box2D->world.CreateBody(&def);
+        b2Body* made = s_Fresh->world.CreateBody(&def);
         if (body.box)
         {
             b2PolygonShape box;
@@ -197,31 +214,35 @@ int main(int argc, char** argv)
         }
     }
 
-    // Both sides find the same hits, ray by ray.
+    // The scripts' casts and Box2D's on both worlds find the same hits, ray by ray.
     MonoObject* distancesObject = mono_runtime_invoke(ScriptMethod("RayDistances", 0), nullptr, nullptr, &exception);
     auto* distances = reinterpret_cast<MonoArray*>(distancesObject);
-    int hits = 0, differ = 0, apart = 0;
-    float largest = 0.0F;
-    for (size_t i = 0; i < s_Rays.size(); ++i)
+    for (b2World* (*world)() : {GetPhysics2DWorld, FreshWorld})
     {
-        const float managed = mono_array_get(distances, float, i);
-        const float box2d = Box2DRayDistance(s_Rays[i]);
-        hits += managed >= 0.0F ? 1 : 0;
-        if ((managed >= 0.0F) != (box2d >= 0.0F))
-            ++differ;
-        else if (managed >= 0.0F)
+        int hits = 0, differ = 0, apart = 0;
+        float largest = 0.0F;
+        for (size_t i = 0; i < s_Rays.size(); ++i)
         {
-            const float difference = std::fabs(managed - box2d);
-            apart += difference > 1e-4F ? 1 : 0;
-            largest = std::max(largest, difference);
+            const float managed = mono_array_get(distances, float, i);
+            const float box2d = Box2DRayDistance(*world(), s_Rays[i]);
+            hits += managed >= 0.0F ? 1 : 0;
+            if ((managed >= 0.0F) != (box2d >= 0.0F))
+                ++differ;
+            else if (managed >= 0.0F)
+            {
+                const float difference = std::fabs(managed - box2d);
+                apart += difference > 1e-4F ? 1 : 0;
+                largest = std::max(largest, difference);
+            }
         }
+        std::printf("rays against the %s world: %d of %d hit; %d differ in hitting, %d by more than 0.0001 in "
+                    "distance; largest difference %.6f\n",
+                    world == FreshWorld ? "fresh" : "same", hits, kRays, differ, apart, static_cast<double>(largest));
+        // The engine normalises the direction once more, so a ray that grazes a circle may meet it
+        // a little apart; a ray that hits on one side only, or far apart, is a fault.
+        if (differ != 0 || largest > 0.01F)
+            return 1;
     }
-    std::printf("rays: %d of %d hit; %d differ in hitting, %d by more than 0.0001 in distance; largest difference %.6f\n",
-                hits, kRays, differ, apart, static_cast<double>(largest));
-    // The engine normalises the direction once more, so a ray that grazes a circle may meet it a
-    // little apart; a ray that hits on one side only, or far apart, is a fault.
-    if (differ != 0 || largest > 0.01F)
-        return 1;
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
