@@ -229,18 +229,20 @@ void Cloth::FixedUpdate()
 
 void Cloth::Cleanup()
 {
-    if (m_Cloth != nullptr)
+    // Once the module has shut down its scenes are gone, and the kit cloths with them.
+    PhysicsKit::Kit* kit = GetPhysicsSDK();
+    if (m_Cloth != nullptr && kit != nullptr)
     {
         PhysicsKit::ClothMesh* mesh = m_Cloth->GetClothMesh();
         {
             Mutex::AutoLock worldLock(GetPhysicsWorldLock());
             m_ClothScene->ReleaseCloth(*m_Cloth);
         }
-        if (PhysicsKit::Kit* kit = GetPhysicsSDK(); kit != nullptr && mesh != nullptr)
+        if (mesh != nullptr)
             kit->ReleaseClothMesh(*mesh);
-        m_Cloth = nullptr;
-        m_ClothScene = nullptr;
     }
+    m_Cloth = nullptr;
+    m_ClothScene = nullptr;
     m_PausedByCloth = false;
     m_NumSimulatedVertices = 0;
     m_NumKitVertices = 0;

@@ -513,6 +513,14 @@ TEST_F(ClothTest, WithoutAUsableMeshThereIsNoKitCloth)
         EXPECT_EQ(cloth->GetKitCloth(), nullptr);
         EXPECT_TRUE(log.Contains("marked as non-accessible"));
     }
+    {
+        // Points without triangles weld, but the kit cooks no cloth of them.
+        Mesh* mesh = MakeTestMesh({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 1)}, {});
+        ObjectLog log;
+        InteractiveCloth* cloth = MakeCloth(mesh);
+        EXPECT_EQ(cloth->GetKitCloth(), nullptr);
+        EXPECT_TRUE(log.Contains("Failed cooking cloth"));
+    }
     EXPECT_EQ(GetDynamicsScene()->GetClothCount(), 0);
 }
 
