@@ -247,12 +247,18 @@ bool LoadAtlasPixels(DerivedCache& cache, PackedAtlas& atlas)
         false);
 }
 
-void DrawAtlasImage(const PackedAtlas& atlas, size_t image, const AtlasImagePixels& pixels, int bleed, uint8_t* page)
+void AtlasImageRows(const AtlasImageRecord& record, const PackedRect& place, int pageHeight, int bleed, int& first,
+                    int& end)
 {
-    const AtlasImageRecord& record = atlas.images[image];
-    const PackedRect& place = atlas.packing.places[image];
-    const int pageWidth = atlas.pages[size_t(place.page)].width;
-    const int pageHeight = atlas.pages[size_t(place.page)].height;
+    // Page row y from the top is row pageHeight - 1 - y from the bottom.
+    first = std::max(0, pageHeight - (place.y + record.keepHeight + bleed));
+    end = std::min(pageHeight, pageHeight - (place.y - bleed));
+    end = std::max(first, end);
+}
+
+void DrawAtlasImage(const AtlasImageRecord& record, const PackedRect& place, const AtlasImagePixels& pixels,
+                    int pageWidth, int pageHeight, int bleed, uint8_t* rows, int firstRow, int rowCount)
+{
     // The columns the image and its bleed reach on the page, clipped to it.
     const int firstX = std::max(-bleed, -place.x);
     const int endX = std::min(record.keepWidth + bleed, pageWidth - place.x);
@@ -261,19 +267,20 @@ void DrawAtlasImage(const PackedAtlas& atlas, size_t image, const AtlasImagePixe
     for (int y = -bleed; y < record.keepHeight + bleed; ++y)
     {
         const int py = place.y + y;
-        if (py < 0 || py >= pageHeight)
+        const int row = pageHeight - 1 - py - firstRow;
+        if (py < 0 || py >= pageHeight || row < 0 || row >= rowCount)
             continue;
         const int sy = record.keepY + std::clamp(y, 0, record.keepHeight - 1);
         const uint8_t* source = pixels.rgba.data() + (size_t(sy) * record.width + record.keepX) * 4;
-        uint8_t* row = page + (size_t(pageHeight - 1 - py) * pageWidth + place.x) * 4;
+        uint8_t* target = rows + (size_t(row) * pageWidth + place.x) * 4;
         int x = firstX;
         for (; x < 0; ++x)
-            std::memcpy(row + ptrdiff_t(x) * 4, source, 4);
+            std::memcpy(target + ptrdiff_t(x) * 4, source, 4);
         const int keptEnd = std::min(endX, record.keepWidth);
         if (x < keptEnd)
-            std::memcpy(row + ptrdiff_t(x) * 4, source + size_t(x) * 4, size_t(keptEnd - x) * 4);
+            std::memcpy(target + ptrdiff_t(x) * 4, source + size_t(x) * 4, size_t(keptEnd - x) * 4);
         for (x = std::max(x, keptEnd); x < endX; ++x)
-            std::memcpy(row + ptrdiff_t(x) * 4, source + size_t(record.keepWidth - 1) * 4, 4);
+            std::memcpy(target + ptrdiff_t(x) * 4, source + size_t(record.keepWidth - 1) * 4, 4);
     }
 }
 
@@ -537,8 +544,11 @@ bool PackAtlas(const AtlasDescription& description, const std::string& contentFo
             page.rgba.assign(size_t(page.width) * size_t(page.height) * 4, 0);
         }
         for (size_t i = 0; i < count; ++i)
-            DrawAtlasImage(out, i, pixels[i], description.padding / 2,
-                           out.pages[size_t(out.packing.places[i].page)].rgba.data());
+        {
+            AtlasPage& page = out.pages[size_t(out.packing.places[i].page)];
+            DrawAtlasImage(out.images[i], out.packing.places[i], pixels[i], page.width, page.height,
+                           description.padding / 2, page.rgba.data(), 0, page.height);
+        }
     }
 
     MakeDefinitions(description, out);

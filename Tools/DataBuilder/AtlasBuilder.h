@@ -87,10 +87,14 @@ bool PackAtlas(const AtlasDescription& description, const std::string& contentFo
 // The pages' pixels of an atlas taken from the cache with deferred pixels; false when the cache
 // no longer holds them intact.
 bool LoadAtlasPixels(DerivedCache& cache, PackedAtlas& atlas);
-// Draws one image of the atlas, its edge pixels repeated `bleed` pixels round it, into its page's
-// RGBA32 pixels (row 0 the bottom), as a full packing draws it.
-void DrawAtlasImage(const PackedAtlas& atlas, size_t image, const AtlasImagePixels& pixels, int bleed,
-                    uint8_t* page);
+// Draws an image, its edge pixels repeated `bleed` pixels round it, at its place on a page of
+// RGBA32 pixels (row 0 the bottom), as a full packing draws it. `rows` holds the page's rows from
+// `firstRow` on, `rowCount` of them; the image's rows outside them are left out.
+void DrawAtlasImage(const AtlasImageRecord& record, const PackedRect& place, const AtlasImagePixels& pixels,
+                    int pageWidth, int pageHeight, int bleed, uint8_t* rows, int firstRow, int rowCount);
+// The page rows (counted from the bottom) an image and its bleed reach: [first, end).
+void AtlasImageRows(const AtlasImageRecord& record, const PackedRect& place, int pageHeight, int bleed, int& first,
+                    int& end);
 
 // "Fish: 12 sprites on 2 pages (512 x 256, 64 x 64), 81.3% of the page area used; stb_rect_pack: 2 pages, 74.0%".
 std::string DescribePacking(const std::string& atlasName, const PackedAtlas& atlas);

@@ -63,6 +63,33 @@ std::string SharedAssetsFileName(size_t levelIndex)
     return "sharedassets" + std::to_string(levelIndex) + ".assets";
 }
 
+// Writes the pieces as the file: beside it first and renamed over it, so that a reader never sees
+// half a file. False (logged) when it cannot be written.
+bool ReplaceFile(const std::string& path, BytePieces pieces)
+{
+    const std::string temporary = path + ".writing";
+    FILE* out = fopen(temporary.c_str(), "wb");
+    bool written = out != nullptr;
+    for (const auto& [data, size] : pieces)
+        written = written && (size == 0 || fwrite(data, 1, size, out) == size);
+    const bool closed = out != nullptr && fclose(out) == 0;
+    std::error_code error;
+    if (!written || !closed)
+    {
+        std::filesystem::remove(temporary, error);
+        VORTA_ERROR("Cannot write %s", path.c_str());
+        return false;
+    }
+    std::filesystem::rename(temporary, path, error);
+    if (error)
+    {
+        std::filesystem::remove(temporary, error);
+        VORTA_ERROR("Cannot write %s: %s", path.c_str(), error.message().c_str());
+        return false;
+    }
+    return true;
+}
+
 // Everything a page's file is made of: the atlas's inputs and how the page is stored.
 uint64_t PageFileKey(const AtlasDescription& atlas, uint64_t atlasKey, size_t page)
 {
@@ -423,7 +450,8 @@ bool DataBuilder::CreateAtlasAsset(const SceneDescription& scene, const AtlasDes
     m_Reports.push_back(scene.path + ": atlas " + DescribePacking(atlas.name, packed));
     DescribedFields fields;
     fields["definitions"].kind = DescribedValue::kList;
-    fields["definitions"].elements = packed.definitions;
+    // The definitions are not needed again: the pages need only the packing.
+    fields["definitions"].elements = std::move(packed.definitions);
     for (const char* list : {"materials", "textures"})
     {
         DescribedValue& assets = fields[list];
@@ -513,9 +541,10 @@ bool DataBuilder::FillPageTexture(Texture2D& texture, const std::string& where, 
     return true;
 }
 
-Texture2D* DataBuilder::CreateStandInPage(const SceneDescription& scene, const AtlasDescription& atlas,
-                                           const std::string& name)
+Texture2D* DataBuilder::CreateStandInPage(const SceneDescription& scene, const AtlasDescription& atlas, size_t page,
+                                           BuiltFile& file)
 {
+    const std::string name = AtlasPageName(atlas.name, page);
     auto* texture =
         ObjectCast<Texture2D>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
     if (texture == nullptr)
@@ -527,26 +556,20 @@ Texture2D* DataBuilder::CreateStandInPage(const SceneDescription& scene, const A
     texture->Reset();
     texture->SetName(name.c_str());
     NoteNamedAsset(scene.path, name, *texture);
+    const int textureID = texture->GetInstanceID();
+    file.fillStandIn = [this, where = scene.path + ": " + atlas.where, atlas, page, textureID]() {
+        PackedAtlas repacked;
+        std::string error;
+        auto* standIn = ObjectCast<Texture2D>(Object::FindLoaded(textureID));
+        if (standIn == nullptr || !PackAtlas(atlas, m_ContentFolder, nullptr, repacked, error) ||
+            page >= repacked.pages.size())
+        {
+            VORTA_ERROR("%s: %s", where.c_str(), error.empty() ? "the atlas cannot be packed again" : error.c_str());
+            return false;
+        }
+        return FillPageTexture(*standIn, where, atlas, repacked.pages[page]);
+    };
     return texture;
-}
-
-bool DataBuilder::RedrawPageFile(const AtlasDescription& atlas, const PackedAtlas& packed, size_t page,
-                                 std::vector<uint8_t>& bytes)
-{
-    // The file ends in the texture's image data, which for RGBA32 without mipmaps is the page's
-    // pixels as drawn.
-    if (packed.redraw.baseKey == 0 || TextureFormatFromName(atlas.format) != kTexFormatRGBA32 || atlas.mipMap ||
-        !m_Cache.LoadHashed("page-file", PageFileKey(atlas, packed.redraw.baseKey, page), bytes, false))
-        return false;
-    const AtlasPage& size = packed.pages[page];
-    const size_t pixels = size_t(size.width) * size_t(size.height) * 4;
-    if (bytes.size() < pixels)
-        return false;
-    for (size_t i = 0; i < packed.redraw.images.size(); ++i)
-        if (size_t(packed.packing.places[packed.redraw.images[i]].page) == page)
-            DrawAtlasImage(packed, packed.redraw.images[i], packed.redraw.pixels[i], atlas.padding / 2,
-                           bytes.data() + bytes.size() - pixels);
-    return true;
 }
 
 Texture2D* DataBuilder::CreateAtlasPage(const SceneDescription& scene, const AtlasDescription& atlas,
@@ -562,36 +585,57 @@ Texture2D* DataBuilder::CreateAtlasPage(const SceneDescription& scene, const Atl
     if (file.cachedBytesKey != 0 && m_Cache.Has("page-file", file.cachedBytesKey))
     {
         // Nothing reads the texture but references to it: no pixels are needed.
-        texture = CreateStandInPage(scene, atlas, name);
+        texture = CreateStandInPage(scene, atlas, page, file);
         if (texture == nullptr)
             return nullptr;
         file.bytesFromCache = true;
-        const int textureID = texture->GetInstanceID();
-        file.fillStandIn = [this, where = scene.path + ": " + atlas.where, atlas, page, textureID]() {
-            PackedAtlas repacked;
-            std::string error;
-            auto* standIn = ObjectCast<Texture2D>(Object::FindLoaded(textureID));
-            if (standIn == nullptr || !PackAtlas(atlas, m_ContentFolder, nullptr, repacked, error) ||
-                page >= repacked.pages.size())
-            {
-                VORTA_ERROR("%s: %s", where.c_str(), error.empty() ? "the atlas cannot be packed again" : error.c_str());
-                return false;
-            }
-            return FillPageTexture(*standIn, where, atlas, repacked.pages[page]);
-        };
     }
-    else if (file.cachedBytesKey != 0 && RedrawPageFile(atlas, packed, page, file.readyBytes))
+    else if (file.cachedBytesKey != 0 && packed.redraw.baseKey != 0 &&
+             TextureFormatFromName(atlas.format) == kTexFormatRGBA32 && !atlas.mipMap)
     {
-        texture = CreateStandInPage(scene, atlas, name);
+        // The file ends in the texture's image data, which for RGBA32 without mipmaps is the
+        // page's pixels as drawn: the rows the changed images reach are drawn again over it.
+        texture = CreateStandInPage(scene, atlas, page, file);
         if (texture == nullptr)
             return nullptr;
+        const AtlasPage& size = packed.pages[page];
+        const int bleed = atlas.padding / 2;
+        struct Change
+        {
+            AtlasImageRecord record;
+            PackedRect place;
+            AtlasImagePixels pixels;
+        };
+        std::vector<Change> changes;
+        int first = size.height, end = 0;
+        for (size_t i = 0; i < packed.redraw.images.size(); ++i)
+        {
+            const size_t image = packed.redraw.images[i];
+            if (size_t(packed.packing.places[image].page) != page)
+                continue;
+            changes.push_back({packed.images[image], packed.packing.places[image], std::move(packed.redraw.pixels[i])});
+            int imageFirst = 0, imageEnd = 0;
+            AtlasImageRows(changes.back().record, changes.back().place, size.height, bleed, imageFirst, imageEnd);
+            first = std::min(first, imageFirst);
+            end = std::max(end, imageEnd);
+        }
+        file.redrawBaseKey = PageFileKey(atlas, packed.redraw.baseKey, page);
+        file.redrawWidth = size.width;
+        file.redrawHeight = size.height;
+        file.redrawFirstRow = first < end ? first : 0;
+        file.redrawRowCount = first < end ? end - first : 0;
+        file.drawRows = [changes = std::move(changes), size, bleed, first = file.redrawFirstRow,
+                         count = file.redrawRowCount](uint8_t* rows) {
+            for (const Change& change : changes)
+                DrawAtlasImage(change.record, change.place, change.pixels, size.width, size.height, bleed, rows, first,
+                               count);
+        };
     }
     else
     {
-        file.readyBytes.clear();
         if (packed.pages[page].rgba.empty() && !LoadAtlasPixels(m_Cache, packed))
         {
-            // The cache lost the pixels (or the last build's page a redraw needs): pack again.
+            // The cache lost the pixels: pack again.
             std::string error;
             const uint64_t atlasKey = packed.key;
             if (!PackAtlas(atlas, m_ContentFolder, nullptr, packed, error))
@@ -607,6 +651,46 @@ Texture2D* DataBuilder::CreateAtlasPage(const SceneDescription& scene, const Atl
     }
     PlaceNext(fileIndex, *texture);
     return texture;
+}
+
+bool DataBuilder::WriteRedrawnPage(const BuiltFile& file, const std::string& path)
+{
+    uint64_t stamped = 0;
+    const bool asMade = ReadStamp(path, stamped) && stamped == file.redrawBaseKey;
+    const MappedInputFile base(asMade ? path : m_Cache.ArtefactPath("page-file", file.redrawBaseKey));
+    const size_t rowBytes = size_t(file.redrawWidth) * 4;
+    const size_t pixels = rowBytes * size_t(file.redrawHeight);
+    if (!base.IsOpen() || base.Size() < pixels ||
+        (!asMade && !m_Cache.HashHolds("page-file", file.redrawBaseKey, base.Data(), base.Size())))
+        return false;
+    const size_t rowsAt = base.Size() - pixels + size_t(file.redrawFirstRow) * rowBytes;
+    std::vector<uint8_t> rows(base.Data() + rowsAt, base.Data() + rowsAt + rowBytes * size_t(file.redrawRowCount));
+    file.drawRows(rows.data());
+    const size_t restAt = rowsAt + rows.size();
+    const BytePieces pieces = {
+        {base.Data(), rowsAt}, {rows.data(), rows.size()}, {base.Data() + restAt, base.Size() - restAt}};
+    // A page the change did not reach keeps its file, its time included.
+    bool same = asMade && std::memcmp(rows.data(), base.Data() + rowsAt, rows.size()) == 0;
+    if (!asMade)
+    {
+        const MappedInputFile current(path);
+        same = current.Size() == base.Size();
+        size_t at = 0;
+        for (const auto& [data, size] : pieces)
+        {
+            same = same && std::memcmp(current.Data() + at, data, size) == 0;
+            at += size;
+        }
+    }
+    if (!same)
+    {
+        if (!ReplaceFile(path, pieces))
+            return false;
+        ++m_FilesWritten;
+    }
+    StampFile(file, path);
+    m_Cache.StoreHashedFile("page-file", file.cachedBytesKey, path, HashOfPieces(pieces));
+    return true;
 }
 
 bool DataBuilder::IsStampCurrent(const BuiltFile& file, const std::string& path)
@@ -1728,24 +1812,11 @@ bool DataBuilder::WriteStreamedResource(const BuiltFile& file, const std::string
         return true;
     }
     // Left as it is (its time included) while it holds these bytes already.
-    std::vector<uint8_t> existing;
-    if (ReadInputFile(resourcePath, existing) && existing == file.streamedResource)
+    const MappedInputFile existing(resourcePath);
+    if (existing.Size() == file.streamedResource.size() &&
+        std::memcmp(existing.Data(), file.streamedResource.data(), existing.Size()) == 0)
         return true;
-    const std::string temporary = resourcePath + ".writing";
-    FILE* out = fopen(temporary.c_str(), "wb");
-    const bool written = out != nullptr &&
-                         fwrite(file.streamedResource.data(), 1, file.streamedResource.size(), out) ==
-                             file.streamedResource.size();
-    const bool closed = out != nullptr && fclose(out) == 0;
-    if (written && closed)
-        std::filesystem::rename(temporary, resourcePath, error);
-    if (!written || !closed || error)
-    {
-        std::filesystem::remove(temporary, error);
-        VORTA_ERROR("Cannot write %s", resourcePath.c_str());
-        return false;
-    }
-    return true;
+    return ReplaceFile(resourcePath, {{file.streamedResource.data(), file.streamedResource.size()}});
 }
 
 bool DataBuilder::WriteFile(size_t fileIndex, const std::string& outputFolder)
@@ -1753,14 +1824,15 @@ bool DataBuilder::WriteFile(size_t fileIndex, const std::string& outputFolder)
     const BuiltFile& file = m_Files[fileIndex];
     const std::string path = outputFolder + "/" + file.fileName;
     std::vector<uint8_t> contents;
-    if (!file.readyBytes.empty())
+    if (file.redrawBaseKey != 0)
     {
-        if (!WriteFileContents(file, path, file.readyBytes))
+        // Without the earlier page at hand, the page is made in full.
+        if (WriteRedrawnPage(file, path))
+            return true;
+        if (!file.fillStandIn || !file.fillStandIn())
             return false;
-        m_Cache.StoreHashed("page-file", file.cachedBytesKey, file.readyBytes, path);
-        return true;
     }
-    if (file.bytesFromCache)
+    else if (file.bytesFromCache)
     {
         // The cache made this file and the Data folder still holds it as made: nothing to read.
         if (IsStampCurrent(file, path))
@@ -1826,39 +1898,18 @@ bool DataBuilder::WriteFileContents(const BuiltFile& file, const std::string& pa
     std::error_code error;
     uint64_t stamped = 0;
     const bool otherInputs = file.cachedBytesKey != 0 && ReadStamp(path, stamped) && stamped != file.cachedBytesKey;
-    if (!otherInputs && std::filesystem::file_size(path, error) == contents.size() && !error)
+    if (!otherInputs)
     {
-        std::vector<uint8_t> existing(contents.size());
-        FILE* current = fopen(path.c_str(), "rb");
-        const bool same = current != nullptr && fread(existing.data(), 1, existing.size(), current) == existing.size() &&
-                          existing == contents;
-        if (current != nullptr)
-            fclose(current);
-        if (same)
+        const MappedInputFile current(path);
+        if (current.Size() == contents.size() && std::memcmp(current.Data(), contents.data(), contents.size()) == 0)
         {
             if (file.cachedBytesKey != 0)
                 StampFile(file, path);
             return true;
         }
     }
-    // Written beside the file and renamed over it: a reader never sees half a file.
-    const std::string temporary = path + ".writing";
-    FILE* out = fopen(temporary.c_str(), "wb");
-    const bool written = out != nullptr && fwrite(contents.data(), 1, contents.size(), out) == contents.size();
-    const bool closed = out != nullptr && fclose(out) == 0;
-    if (!written || !closed)
-    {
-        std::filesystem::remove(temporary, error);
-        VORTA_ERROR("Cannot write %s", path.c_str());
+    if (!ReplaceFile(path, {{contents.data(), contents.size()}}))
         return false;
-    }
-    std::filesystem::rename(temporary, path, error);
-    if (error)
-    {
-        std::filesystem::remove(temporary, error);
-        VORTA_ERROR("Cannot write %s: %s", path.c_str(), error.message().c_str());
-        return false;
-    }
     ++m_FilesWritten;
     if (file.cachedBytesKey != 0)
         StampFile(file, path);

@@ -46,9 +46,12 @@ struct BuiltFile
     bool bytesFromCache = false;
     // Gives the stand-in its pixels, for when the cached bytes turn out damaged.
     std::function<bool()> fillStandIn;
-    // The bytes of a page redrawn over an earlier build's, made before writing (its object is a
-    // stand-in as well); kept in the cache under cachedBytesKey when written.
-    std::vector<uint8_t> readyBytes;
+    // A page drawn again over an earlier build's file of it, kept under redrawBaseKey (0: not
+    // redrawn): that file with its rows from redrawFirstRow on (counted from the bottom,
+    // redrawRowCount of them, given to drawRows) drawn again. Its object is a stand-in as well.
+    uint64_t redrawBaseKey = 0;
+    int redrawWidth = 0, redrawHeight = 0, redrawFirstRow = 0, redrawRowCount = 0;
+    std::function<void(uint8_t* rows)> drawRows;
 };
 
 // Turns a project description into live engine objects and writes them as the player's Data
@@ -128,13 +131,13 @@ private:
                                  const AtlasPage& page, const std::string& name);
     bool FillPageTexture(Texture2D& texture, const std::string& where, const AtlasDescription& atlas,
                          const AtlasPage& page);
-    // A page texture without pixels, which only references to it read.
-    Texture2D* CreateStandInPage(const SceneDescription& scene, const AtlasDescription& atlas, const std::string& name);
-    // The bytes of the page's file: the file of the atlas's last build with the changed images
-    // drawn again; false when the cache no longer holds that file intact or the page's format is
-    // not the pixels' own.
-    bool RedrawPageFile(const AtlasDescription& atlas, const PackedAtlas& packed, size_t page,
-                        std::vector<uint8_t>& bytes);
+    // A page texture without pixels, which only references to it read, with what gives it its
+    // pixels should they be needed after all.
+    Texture2D* CreateStandInPage(const SceneDescription& scene, const AtlasDescription& atlas, size_t page,
+                                 BuiltFile& file);
+    // Writes a redrawn page from the earlier file: the Data folder's while the cache's stamp says
+    // it is as made, else the cache's copy while its hash holds; false when neither is at hand.
+    bool WriteRedrawnPage(const BuiltFile& file, const std::string& path);
     // The texture of an atlas page in a file of its own, made from the pixels or, when the cache
     // holds the file's bytes or the page is redrawn over its last build, as a stand-in for references.
     Texture2D* CreateAtlasPage(const SceneDescription& scene, const AtlasDescription& atlas, size_t atlasIndex,

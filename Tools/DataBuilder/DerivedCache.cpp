@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +28,65 @@ void InputHash::Add(const void* data, size_t size)
     for (; i < size; ++i)
         value = (value ^ bytes[i]) * 1099511628211ULL;
     value = (value ^ uint64_t(size)) * 1099511628211ULL;
+}
+
+uint64_t HashOfPieces(BytePieces pieces)
+{
+    // As InputHash::Add: whole words of the joined bytes, then its last bytes one by one, then
+    // its length. A word may straddle two pieces.
+    InputHash hash;
+    uint64_t value = hash.value;
+    uint8_t word[8];
+    size_t held = 0, total = 0;
+    const auto take = [&value](const uint8_t* bytes) {
+        uint64_t number = 0;
+        std::memcpy(&number, bytes, 8);
+        value = (value ^ number) * 1099511628211ULL;
+        value ^= value >> 29;
+    };
+    for (const auto& [data, size] : pieces)
+    {
+        total += size;
+        size_t i = 0;
+        while (held != 0 && held < 8 && i < size)
+            word[held++] = data[i++];
+        if (held == 8)
+        {
+            take(word);
+            held = 0;
+        }
+        for (; i + 8 <= size; i += 8)
+            take(data + i);
+        for (; i < size; ++i)
+            word[held++] = data[i];
+    }
+    for (size_t i = 0; i < held; ++i)
+        value = (value ^ word[i]) * 1099511628211ULL;
+    return (value ^ uint64_t(total)) * 1099511628211ULL;
+}
+
+MappedInputFile::MappedInputFile(const std::string& path)
+{
+    const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return;
+    struct stat status = {};
+    if (::fstat(in, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+    {
+        void* mapped = ::mmap(nullptr, size_t(status.st_size), PROT_READ, MAP_PRIVATE, in, 0);
+        if (mapped != MAP_FAILED)
+        {
+            m_Data = static_cast<const uint8_t*>(mapped);
+            m_Size = size_t(status.st_size);
+        }
+    }
+    ::close(in);
+}
+
+MappedInputFile::~MappedInputFile()
+{
+    if (m_Data != nullptr)
+        ::munmap(const_cast<uint8_t*>(m_Data), m_Size);
 }
 
 void InputHash::Add(const std::string& text)
@@ -107,45 +167,60 @@ void DerivedCache::StoreHashed(const std::string& kind, uint64_t key, const std:
         return;
     InputHash hash;
     hash.Add(bytes.data(), bytes.size());
-    std::error_code error;
-    bool linked = false;
     if (!fileOfTheBytes.empty())
     {
-        std::filesystem::create_directories(m_Folder, error);
-        const std::string path = PathOf(kind, key);
-        const std::string temporary = path + ".linking";
-        std::filesystem::remove(temporary, error);
-        std::filesystem::create_hard_link(fileOfTheBytes, temporary, error);
-        if (!error)
-            std::filesystem::rename(temporary, path, error);
-        linked = !error;
-        if (!linked)
-            std::filesystem::remove(temporary, error);
+        StoreHashedFile(kind, key, fileOfTheBytes, hash.value);
+        return;
     }
-    if (!linked)
-        Store(kind, key, bytes);
-    // The hash goes last: an artefact without it counts as absent.
+    Store(kind, key, bytes);
     Store(kind + ".hash", key, std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&hash.value),
                                                     reinterpret_cast<const uint8_t*>(&hash.value) + sizeof hash.value));
 }
 
+void DerivedCache::StoreHashedFile(const std::string& kind, uint64_t key, const std::string& file, uint64_t hash)
+{
+    if (m_Folder.empty())
+        return;
+    std::error_code error;
+    std::filesystem::create_directories(m_Folder, error);
+    const std::string path = PathOf(kind, key);
+    const std::string temporary = path + ".linking";
+    std::filesystem::remove(temporary, error);
+    std::filesystem::create_hard_link(file, temporary, error);
+    if (!error)
+        std::filesystem::rename(temporary, path, error);
+    if (error)
+    {
+        // Another file system: a copy.
+        std::filesystem::remove(temporary, error);
+        std::vector<uint8_t> bytes;
+        if (!ReadInputFile(file, bytes))
+            return;
+        Store(kind, key, bytes);
+    }
+    // The hash goes last: an artefact without it counts as absent.
+    Store(kind + ".hash", key,
+          std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&hash), reinterpret_cast<const uint8_t*>(&hash) + sizeof hash));
+}
+
+bool DerivedCache::HashHolds(const std::string& kind, uint64_t key, const uint8_t* bytes, size_t size) const
+{
+    std::vector<uint8_t> stored;
+    if (m_Folder.empty() || !ReadInputFile(PathOf(kind + ".hash", key), stored) || stored.size() != sizeof(uint64_t))
+        return false;
+    InputHash hash;
+    hash.Add(bytes, size);
+    return std::memcmp(stored.data(), &hash.value, sizeof hash.value) == 0;
+}
+
 bool DerivedCache::LoadHashed(const std::string& kind, uint64_t key, std::vector<uint8_t>& bytes, bool counted)
 {
-    bool intact = false;
-    if (!m_Folder.empty())
-    {
-        std::vector<uint8_t> stored;
-        intact = ReadInputFile(PathOf(kind + ".hash", key), stored) && stored.size() == sizeof(uint64_t) &&
-                 ReadInputFile(PathOf(kind, key), bytes);
-        if (intact)
-        {
-            InputHash hash;
-            hash.Add(bytes.data(), bytes.size());
-            intact = std::memcmp(stored.data(), &hash.value, sizeof hash.value) == 0;
-        }
-        if (counted)
-            ++(intact ? m_Hits : m_Misses);
-    }
+    if (m_Folder.empty())
+        return false;
+    const bool intact =
+        ReadInputFile(PathOf(kind, key), bytes) && HashHolds(kind, key, bytes.data(), bytes.size());
+    if (counted)
+        ++(intact ? m_Hits : m_Misses);
     if (!intact)
         bytes.clear();
     return intact;

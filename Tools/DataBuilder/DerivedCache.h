@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,13 @@ struct InputHash
     // The kind, numbers, texts, elements and fields of a described value.
     void Add(const DescribedValue& value);
 };
+
+// Bytes given in pieces, one after another.
+using BytePieces = std::initializer_list<std::pair<const uint8_t*, size_t>>;
+
+// The value a fresh InputHash takes from adding the pieces joined into one block, without
+// joining them.
+uint64_t HashOfPieces(BytePieces pieces);
 
 // Artefacts made from the content (packed atlases, baked fonts), kept in a folder under the hash
 // of their inputs and the builder's version, so that a build remakes only what changed. An
@@ -45,6 +54,12 @@ public:
     void StoreHashed(const std::string& kind, uint64_t key, const std::vector<uint8_t>& bytes,
                      const std::string& fileOfTheBytes = "");
     bool LoadHashed(const std::string& kind, uint64_t key, std::vector<uint8_t>& bytes, bool counted = true);
+    // The same for a file and the hash of its bytes (HashOfPieces, or InputHash over them).
+    void StoreHashedFile(const std::string& kind, uint64_t key, const std::string& file, uint64_t hash);
+    // Whether the bytes are those kept under the key as StoreHashed kept them.
+    bool HashHolds(const std::string& kind, uint64_t key, const uint8_t* bytes, size_t size) const;
+    // Where the artefact of the key is kept.
+    std::string ArtefactPath(const std::string& kind, uint64_t key) const { return PathOf(kind, key); }
     // Whether an artefact of the key is kept (not whether it is intact: Load says that).
     bool Has(const std::string& kind, uint64_t key) const;
     bool IsEnabled() const { return !m_Folder.empty(); }
@@ -60,6 +75,24 @@ private:
 
 // A whole input file in one read; false when it cannot be read.
 bool ReadInputFile(const std::string& path, std::vector<uint8_t>& bytes);
+
+// A file's bytes mapped for reading (a large file read without copying it); not open when the
+// path names no regular file that can be mapped.
+class MappedInputFile
+{
+public:
+    explicit MappedInputFile(const std::string& path);
+    ~MappedInputFile();
+    MappedInputFile(const MappedInputFile&) = delete;
+    MappedInputFile& operator=(const MappedInputFile&) = delete;
+    bool IsOpen() const { return m_Data != nullptr; }
+    const uint8_t* Data() const { return m_Data; }
+    size_t Size() const { return m_Size; }
+
+private:
+    const uint8_t* m_Data = nullptr;
+    size_t m_Size = 0;
+};
 
 // The bytes of artefacts as the cache keeps them.
 class ArtefactWriter

@@ -1,6 +1,7 @@
 // VORTA_OWN_UNIT: its helpers share names with other builder tests'.
 #include "Tools/DataBuilder/AtlasPacker.h"
 #include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/DerivedCache.h"
 
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/Object.h"
@@ -484,6 +485,28 @@ TEST_F(AtlasTest, APageInAnotherFormatIsMadeAgainInFullAfterAChange)
     build(out.Path(), cache.Path());
     build(fresh.Path(), "");
     EXPECT_EQ(DifferingFiles(out.Path(), fresh.Path()), std::vector<std::string>());
+}
+
+// A redrawn page's hash is taken over the earlier page's bytes and the new rows without joining
+// them; it must be the hash a full build takes of the same bytes, or the cache would see the
+// page as damaged at its next use.
+TEST(DerivedCacheTest, TheHashOfPiecesIsTheHashOfTheirBytesJoined)
+{
+    std::vector<uint8_t> bytes(61);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 37 + 11);
+    InputHash joined;
+    joined.Add(bytes.data(), bytes.size());
+    // Where the bytes are cut into three pieces: inside and across words, empty pieces, all in one.
+    const std::pair<size_t, size_t> cuts[] = {{0, 0}, {0, 61}, {61, 61}, {1, 2}, {3, 11}, {8, 16}, {7, 9}, {13, 60}, {5, 5}};
+    for (const auto& [first, second] : cuts)
+    {
+        SCOPED_TRACE(std::to_string(first) + ", " + std::to_string(second));
+        EXPECT_EQ(HashOfPieces({{bytes.data(), first},
+                                {bytes.data() + first, second - first},
+                                {bytes.data() + second, bytes.size() - second}}),
+                  joined.value);
+    }
 }
 
 TEST(AtlasPackerTest, RectanglesKeepTheirPaddingInsideTheirPagesAndNeedNoMorePagesThanTheReferencePacker)
