@@ -122,25 +122,79 @@ void KitShape::RebuildCollisionShape()
 {
     // The library's shapes keep the sizes they were made with: a new one, the old one kept until
     // the actor no longer uses it.
-    std::unique_ptr<btCollisionShape> old = std::move(m_Collision);
-    if (!BuildCollisionShape())
+    std::shared_ptr<btCollisionShape> old = std::move(m_Collision);
+    bool wasShared = m_SharesCollision;
+    if (!BuildCollisionShape(m_SharesCollision))
+    {
         m_Collision = std::move(old);
+        m_SharesCollision = wasShared;
+    }
     m_Actor.Rebuild();
 }
 
-bool KitShape::BuildCollisionShape()
+void KitShape::UsePrivateCollision()
 {
+    if (!m_SharesCollision)
+        return;
+    // Nothing but the caller uses the shared one now: it is about to put this shape together again.
+    BuildCollisionShape(false);
+}
+
+namespace
+{
+std::unique_ptr<btCollisionShape> MakeSharedBox(const KitScene::SharedShapeKey& key)
+{
+    return MakeBoxShape(btVector3(key[1], key[2], key[3]));
+}
+std::unique_ptr<btCollisionShape> MakeSharedSphere(const KitScene::SharedShapeKey& key)
+{
+    return std::make_unique<btSphereShape>(key[1]);
+}
+std::unique_ptr<btCollisionShape> MakeSharedCapsule(const KitScene::SharedShapeKey& key)
+{
+    return std::make_unique<btCapsuleShape>(key[1], key[2]);
+}
+} // namespace
+
+bool KitShape::BuildCollisionShape(bool shared)
+{
+    KitScene& scene = m_Actor.m_Scene;
+    using Key = KitScene::SharedShapeKey;
+    const float type = static_cast<float>(m_Type);
+    std::unique_ptr<btCollisionShape> (*make)(const Key&) = nullptr;
+    Key key{};
     switch (m_Type)
     {
     case kShapeBox:
-        m_Collision = MakeBoxShape(ToBt(m_HalfExtents));
+        key = Key{type, m_HalfExtents.x, m_HalfExtents.y, m_HalfExtents.z};
+        make = MakeSharedBox;
         break;
     case kShapeSphere:
-        m_Collision = std::make_unique<btSphereShape>(m_Radius);
+        key = Key{type, m_Radius, 0.0F, 0.0F};
+        make = MakeSharedSphere;
         break;
     case kShapeCapsule:
-        m_Collision = std::make_unique<btCapsuleShape>(m_Radius, m_Height);
+        key = Key{type, m_Radius, m_Height, 0.0F};
+        make = MakeSharedCapsule;
         break;
+    default:
+        break;
+    }
+    if (make != nullptr)
+    {
+        m_SharesCollision = shared;
+        if (shared)
+        {
+            m_Collision = scene.SharedShape(key, make);
+            return true;
+        }
+        m_Collision = make(key);
+        m_Collision->setUserPointer(this);
+        return true;
+    }
+    m_SharesCollision = false;
+    switch (m_Type)
+    {
     case kShapeConvex:
     {
         auto hull = std::make_unique<btConvexHullShape>(&m_ConvexMesh->m_ShrunkPoints[0].x(),
@@ -413,6 +467,8 @@ KitActor::~KitActor()
     }
     if (m_Body && m_BodyInWorld)
         m_Scene.m_World->removeRigidBody(m_Body.get());
+    if (m_Body && m_HasShapeObjects)
+        --m_Scene.m_BodiesWithShapeObjects;
 }
 
 Scene& KitActor::GetScene() const
@@ -458,6 +514,8 @@ void KitActor::Rebuild()
     // library has no per-child trigger), which follow the body.
     btTransform actorTransform = ActorTransform();
     m_HasWheels = false;
+    if (m_Body && m_HasShapeObjects)
+        --m_Scene.m_BodiesWithShapeObjects;
     m_HasShapeObjects = false;
     for (auto& shape : m_Shapes)
     {
@@ -496,6 +554,8 @@ void KitActor::Rebuild()
     }
     if (!m_Body)
         return;
+    if (m_HasShapeObjects)
+        ++m_Scene.m_BodiesWithShapeObjects;
 
     // A body's solid shapes sit in one library shape in the centre-of-mass frame: the shape
     // itself when it is alone there, else a compound.
@@ -514,7 +574,10 @@ void KitActor::Rebuild()
     {
         m_Compound = std::make_unique<btCompoundShape>(m_BodyRecord.shapes.size() > 4);
         for (KitShape* shape : m_BodyRecord.shapes)
+        {
+            shape->UsePrivateCollision();
             m_Compound->addChildShape(toMassFrame * shape->LocalTransform(), shape->m_Collision.get());
+        }
         bodyShape = m_Compound.get();
     }
     m_Body->setCollisionShape(bodyShape);

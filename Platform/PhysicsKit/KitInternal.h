@@ -12,7 +12,9 @@
 
 class btSoftBody;
 
+#include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -240,7 +242,7 @@ public:
     bool IsStatic() const;
 
     // The library shape for the current dimensions; false when they are out of range.
-    bool BuildCollisionShape();
+    bool BuildCollisionShape(bool shared = true);
     // After a size change.
     void RebuildCollisionShape();
     bool IsTrigger() const { return (m_Flags & kShapeTrigger) != 0; }
@@ -286,7 +288,13 @@ public:
     float m_AxleSpeed = 0.0F;
     float m_Compression = 0.0F;
     WheelContact m_Contact;
-    std::unique_ptr<btCollisionShape> m_Collision;
+    // The library shape. Boxes, spheres and capsules of one size share theirs within a scene,
+    // without a pointer back to a kit shape, unless they sit in a body's compound (whose children
+    // name their kit shapes to the callbacks): see UsePrivateCollision.
+    std::shared_ptr<btCollisionShape> m_Collision;
+    bool m_SharesCollision = false;
+    // Gives the shape a library shape of its own if it shares one.
+    void UsePrivateCollision();
     // A trigger's, or a static actor's shape's, own collision object; null inside a body.
     std::unique_ptr<btCollisionObject> m_Object;
     ObjectRecord m_Record;
@@ -696,10 +704,19 @@ public:
     uint32_t m_GroupCollision[32];
     uint32_t m_ActorGroupFlags[32][32];
     std::unordered_map<uint64_t, uint32_t> m_ShapePairFlags;
+    // The library shapes boxes, spheres and capsules share, by kind and size; an entry goes with
+    // the last kit shape that uses it.
+    using SharedShapeKey = std::array<float, 4>;
+    std::map<SharedShapeKey, std::weak_ptr<btCollisionShape>> m_SharedShapes;
+    // The library shape of a kind and size, shared with the scene's other kit shapes of that size.
+    std::shared_ptr<btCollisionShape> SharedShape(const SharedShapeKey& key,
+                                                  std::unique_ptr<btCollisionShape> (*make)(const SharedShapeKey&));
     std::vector<MaterialDesc> m_Materials;
     std::vector<bool> m_MaterialUsed;
     // Trigger objects in the world; without any, the step skips what only triggers need.
     int m_TriggerObjects = 0;
+    // Bodies with shapes of their own objects, which follow the body after each step.
+    int m_BodiesWithShapeObjects = 0;
     // Actor group pairs whose flags ask for contact reports (each pair once); without any, and
     // without triggers, the step follows no pairs.
     int m_ReportedGroupPairs = 0;

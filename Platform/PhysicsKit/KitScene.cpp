@@ -155,10 +155,28 @@ bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap
     return true;
 }
 
+// The pair of objects the step looks at on this thread (scenes step on threads of their own).
+thread_local const btCollisionObject* tPairObjects[2] = {nullptr, nullptr};
+
+// The kit shape of a library shape met in a pair: a compound's child names its own; a shared
+// shape is the only shape of the pair's object made of it.
+const KitShape* KitShapeOf(const btCollisionShape* shape)
+{
+    if (shape->getUserPointer() != nullptr)
+        return static_cast<const KitShape*>(shape->getUserPointer());
+    for (const btCollisionObject* object : tPairObjects)
+    {
+        const ObjectRecord* record = RecordOf(object);
+        if (record != nullptr && object->getCollisionShape() == shape && record->shapes.size() == 1)
+            return record->shapes[0];
+    }
+    return nullptr;
+}
+
 bool CompoundChildrenInteract(const btCollisionShape* shape0, const btCollisionShape* shape1)
 {
-    const auto* a = static_cast<const KitShape*>(shape0->getUserPointer());
-    const auto* b = static_cast<const KitShape*>(shape1->getUserPointer());
+    const KitShape* a = KitShapeOf(shape0);
+    const KitShape* b = KitShapeOf(shape1);
     if (a == nullptr || b == nullptr)
         return true;
     return a->m_Actor.m_Scene.ShapesInteract(*a, *b);
@@ -329,7 +347,11 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
 {
     auto& kitDispatcher = static_cast<KitDispatcher&>(dispatcher);
     kitDispatcher.m_PairAlreadyAllowed = pair.m_algorithm != nullptr;
+    tPairObjects[0] = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    tPairObjects[1] = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    tPairObjects[0] = nullptr;
+    tPairObjects[1] = nullptr;
     kitDispatcher.m_PairAlreadyAllowed = false;
 }
 } // namespace
@@ -682,6 +704,22 @@ bool KitScene::GetMaterial(int index, MaterialDesc& outDesc) const
     return true;
 }
 
+std::shared_ptr<btCollisionShape>
+KitScene::SharedShape(const SharedShapeKey& key, std::unique_ptr<btCollisionShape> (*make)(const SharedShapeKey&))
+{
+    std::weak_ptr<btCollisionShape>& entry = m_SharedShapes[key];
+    std::shared_ptr<btCollisionShape> shape = entry.lock();
+    if (shape)
+        return shape;
+    auto* shapes = &m_SharedShapes;
+    shape = std::shared_ptr<btCollisionShape>(make(key).release(), [shapes, key](btCollisionShape* released) {
+        shapes->erase(key);
+        delete released;
+    });
+    entry = shape;
+    return shape;
+}
+
 const MaterialDesc& KitScene::MaterialAt(int index) const
 {
     // A released material's shapes fall back on the default.
@@ -711,6 +749,9 @@ void KitScene::Simulate(float dt)
             if (continuous && actor->UsesCCD())
                 m_CCDStarts.emplace_back(actor, actor->m_Body->getWorldTransform());
         }
+        // Wheels push their bodies before the step.
+        if (actor->m_HasWheels && dt > 0.0F)
+            actor->UpdateWheels(dt);
     }
     // Nothing pushes a trigger's overlaps apart, and the library's kept points only follow the
     // normal they were found with: a trigger's pairs start each step with the points found then.
@@ -727,11 +768,6 @@ void KitScene::Simulate(float dt)
     {
         for (KitJoint* joint : m_Joints)
             joint->ApplySpringForces();
-        for (KitActor* actor : m_Actors)
-        {
-            if (actor->m_HasWheels)
-                actor->UpdateWheels(dt);
-        }
         for (KitCloth* cloth : m_Cloths)
             cloth->ApplyAccelerations();
         m_World->stepSimulation(dt, 0, dt);
@@ -749,8 +785,11 @@ void KitScene::Simulate(float dt)
         // The library finds no contacts in a step of no time: look for them alone.
         m_World->performDiscreteCollisionDetection();
     }
-    for (KitActor* actor : m_Actors)
-        actor->SyncShapeObjects();
+    if (m_BodiesWithShapeObjects > 0)
+    {
+        for (KitActor* actor : m_Actors)
+            actor->SyncShapeObjects();
+    }
     BuildReports();
     DeliverTriggers();
     DeliverContacts();

@@ -212,6 +212,45 @@ TEST_F(PhysicsKitReportTest, NoReportNamesAReleasedShape)
     EXPECT_TRUE(m_Sink.pairs[0].shapePairs[0].deleted[1]);
 }
 
+TEST_F(PhysicsKitReportTest, AShapeOfACompoundBodyMeetsOthersByItsOwnGroupAndIgnoredPairs)
+{
+    // A body of a wide box with a small sphere on top, dropped on the ground: it rests on the box,
+    // unless the box does not meet the ground and the body sinks until the sphere rests on it.
+    struct Case
+    {
+        const char* name;
+        bool boxMeetsGround;
+        void (*change)(Scene&, Shape& ground, Shape& box);
+    };
+    const Case cases[] = {
+        {"both meet", true, [](Scene&, Shape&, Shape&) {}},
+        {"the box in a group that does not meet the ground's", false,
+         [](Scene& scene, Shape&, Shape& box) {
+             scene.SetGroupCollisionFlag(0, 7, false);
+             box.SetGroup(7);
+         }},
+        {"the box and the ground an ignored pair", false,
+         [](Scene& scene, Shape& ground, Shape& box) { scene.SetShapePairFlags(ground, box, kIgnorePair); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Actor* ground = MakeGround();
+        // A lone box of the same size beside it, in the ground's group.
+        Actor* single = MakeBody({Box(Vector3f(1, 0.5F, 1))}, Vector3f(-20, 0.5F, 0), 10.0F);
+        Actor* body = MakeBody({Box(Vector3f(1, 0.5F, 1)), Sphere(0.25F, Vector3f(0, 1, 0))}, Vector3f(0, 1, 0), 10.0F);
+        ASSERT_NE(body, nullptr);
+        c.change(*m_Scene, *ground->GetShape(0), *body->GetShape(0));
+        Step(100);
+        const float rest = c.boxMeetsGround ? 0.5F : 0.25F - 1.0F;
+        EXPECT_NEAR(body->GetGlobalPose().position.y, rest, 0.05F);
+        EXPECT_NEAR(single->GetGlobalPose().position.y, 0.5F, 0.05F) << "the lone box rests on the ground";
+        for (Actor* actor : {body, single, ground})
+            m_Scene->ReleaseActor(*actor);
+        m_Scene->SetGroupCollisionFlag(0, 7, true);
+    }
+}
+
 TEST_F(PhysicsKitReportTest, RuleChangesOnATouchingPairApplyFromTheNextStep)
 {
     // Each change is made while the ball rests on the ground, the pair long since found and kept.
