@@ -497,24 +497,29 @@ bool DataBuilder::CreateBehaviourAsset(const SceneDescription& scene, const std:
     return true;
 }
 
-Texture2D* DataBuilder::CreatePageTexture(const SceneDescription& scene, const AtlasDescription& atlas,
-                                          const AtlasPage& page, const std::string& name)
+Texture2D* DataBuilder::CreateNamedTexture(const SceneDescription& scene, const AtlasDescription& atlas,
+                                           const std::string& name)
 {
-    const std::string where = scene.path + ": " + atlas.where;
     auto* texture =
         ObjectCast<Texture2D>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
     if (texture == nullptr)
     {
-        VORTA_ERROR("%s: the textures module is not registered", where.c_str());
+        VORTA_ERROR("%s: %s: the textures module is not registered", scene.path.c_str(), atlas.where.c_str());
         return nullptr;
     }
     m_Created.push_back(texture->GetInstanceID());
     texture->Reset();
     texture->SetName(name.c_str());
-    if (!FillPageTexture(*texture, where, atlas, page))
-        return nullptr;
     NoteNamedAsset(scene.path, name, *texture);
     return texture;
+}
+
+Texture2D* DataBuilder::CreatePageTexture(const SceneDescription& scene, const AtlasDescription& atlas,
+                                          const AtlasPage& page, const std::string& name)
+{
+    Texture2D* texture = CreateNamedTexture(scene, atlas, name);
+    return texture != nullptr && FillPageTexture(*texture, scene.path + ": " + atlas.where, atlas, page) ? texture
+                                                                                                          : nullptr;
 }
 
 bool DataBuilder::FillPageTexture(Texture2D& texture, const std::string& where, const AtlasDescription& atlas,
@@ -544,18 +549,9 @@ bool DataBuilder::FillPageTexture(Texture2D& texture, const std::string& where, 
 Texture2D* DataBuilder::CreateStandInPage(const SceneDescription& scene, const AtlasDescription& atlas, size_t page,
                                            BuiltFile& file)
 {
-    const std::string name = AtlasPageName(atlas.name, page);
-    auto* texture =
-        ObjectCast<Texture2D>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
+    Texture2D* texture = CreateNamedTexture(scene, atlas, AtlasPageName(atlas.name, page));
     if (texture == nullptr)
-    {
-        VORTA_ERROR("%s: %s: the textures module is not registered", scene.path.c_str(), atlas.where.c_str());
         return nullptr;
-    }
-    m_Created.push_back(texture->GetInstanceID());
-    texture->Reset();
-    texture->SetName(name.c_str());
-    NoteNamedAsset(scene.path, name, *texture);
     const int textureID = texture->GetInstanceID();
     file.fillStandIn = [this, where = scene.path + ": " + atlas.where, atlas, page, textureID]() {
         PackedAtlas repacked;

@@ -127,6 +127,8 @@ private:
     bool CreateBehaviourAsset(const SceneDescription& scene, const std::string& name, const std::string& resourcePath,
                               const std::string& className, const std::string& where, DescribedFields fields,
                               size_t fileIndex, ResourceManager* resources, std::vector<int>& preloadAssets);
+    // An empty texture of the name, noted among the scene's assets.
+    Texture2D* CreateNamedTexture(const SceneDescription& scene, const AtlasDescription& atlas, const std::string& name);
     Texture2D* CreatePageTexture(const SceneDescription& scene, const AtlasDescription& atlas,
                                  const AtlasPage& page, const std::string& name);
     bool FillPageTexture(Texture2D& texture, const std::string& where, const AtlasDescription& atlas,
