@@ -48,12 +48,16 @@ TEST_F(AudioManagerTest, SetUpBuildsTheFourOutputGroupsUnderTheMaster)
 
 TEST_F(AudioManagerTest, SpeakerModeSevenFallsBackToStereoWithItsMessage)
 {
+    // From mono, so that the mix's channel count shows the fallback.
+    m_Manager->SetSpeakerMode(1);
     ObjectLog log;
     m_Manager->SetSpeakerMode(7);
     EXPECT_TRUE(m_Manager->HasSystem());
     EXPECT_TRUE(log.Contains("could not set speaker mode to the one specified in the project settings. Falling back "
                              "to stereo."));
     EXPECT_EQ(m_Manager->GetActiveSpeakerMode(), 7);
+    Step(256);
+    EXPECT_EQ(Finish().channels, 2) << "the system mixes in stereo";
 }
 
 TEST_F(AudioManagerTest, NoDriverSelectsTheNoSoundOutputAndStillMixes)

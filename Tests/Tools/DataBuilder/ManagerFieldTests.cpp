@@ -240,6 +240,9 @@ TEST(ManagerFieldTest, FieldsAManagerDoesNotTakeAreRefused)
         {R"({"class": "AudioManager", "fields": {"dspBufferSize": 10}})",
          "globalManagers[5].fields.dspBufferSize: expects 0 (the kit's default) or a buffer length from 64 to 4096 "
          "samples"},
+        {R"({"class": "AudioManager", "fields": {"dspBufferSize": 4097}})",
+         "globalManagers[5].fields.dspBufferSize: expects 0 (the kit's default) or a buffer length from 64 to 4096 "
+         "samples"},
         {R"({"class": "AudioManager", "fields": {"disableAudio": 2}})",
          "globalManagers[5].fields.disableAudio: expects true or false"},
 
