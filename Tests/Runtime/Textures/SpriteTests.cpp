@@ -146,6 +146,14 @@ TEST(SpriteTest, ATightMeshFollowsTheOpaquePixelsWithMatchingTextureCoordinates)
     ASSERT_EQ(rd.indices.size() % 3, 0u);
     for (uint16_t index : rd.indices)
         ASSERT_LT(index, rd.vertices.size());
+    // Every triangle winds as the quad's do (clockwise with y up), so culling treats both alike.
+    for (size_t i = 0; i < rd.indices.size(); i += 3)
+    {
+        const Vector3f& a = rd.vertices[rd.indices[i]].pos;
+        const Vector3f& b = rd.vertices[rd.indices[i + 1]].pos;
+        const Vector3f& c = rd.vertices[rd.indices[i + 2]].pos;
+        EXPECT_LT((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x), 0.0f) << "triangle " << i / 3;
+    }
     // The texture pixel under a vertex is its position scaled back to pixels from the pivot.
     const float pivotX = 64 * 0.25f, pivotY = 64 * 0.5f;
     for (const SpriteVertex& v : rd.vertices)
