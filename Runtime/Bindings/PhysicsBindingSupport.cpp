@@ -90,12 +90,8 @@ const std::deque<std::string>& GetPhysicsBindingNames()
     return BindingNames();
 }
 
-void RegisterClothAndTerrainColliderBindings()
+void RegisterTerrainColliderBindings()
 {
-    static const char* const kClothRenderer[] = {
-        "get_pauseWhenNotVisible", "set_pauseWhenNotVisible",
-    };
-    RegisterAbsentClassMembers<161>("ClothRenderer", kClothRenderer);
     static const char* const kTerrainCollider[] = {
         "get_terrainData", "set_terrainData",
     };

@@ -34,4 +34,4 @@ const std::deque<std::string>& GetPhysicsBindingNames();
 
 // Members of classes whose native component is not in this player yet: each converts its
 // receiver with its class's raising helper, which can only find none.
-void RegisterClothAndTerrainColliderBindings();
+void RegisterTerrainColliderBindings();

@@ -13,6 +13,7 @@
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/CharacterJoint.h"
 #include "Runtime/Physics/Cloth.h"
+#include "Runtime/Physics/ClothRenderer.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/ConfigurableJoint.h"
 #include "Runtime/Physics/ConstantForce.h"
@@ -1047,5 +1048,9 @@ void RegisterPhysicsBindings()
     Add("VortaEngine.SkinnedCloth::set_worldAccelerationScale",
         Fn(&SetValue<SC, float, &SC::SetWorldAccelerationScale>));
     Add("VortaEngine.SkinnedCloth::SetEnabledFading", Fn(&SkinnedCloth_SetEnabledFading));
-    RegisterClothAndTerrainColliderBindings();
+
+    using CR = ClothRenderer;
+    Add("VortaEngine.ClothRenderer::get_pauseWhenNotVisible", Fn(&GetFlag<CR, &CR::GetPauseWhenNotVisible>));
+    Add("VortaEngine.ClothRenderer::set_pauseWhenNotVisible", Fn(&SetFlag<CR, &CR::SetPauseWhenNotVisible>));
+    RegisterTerrainColliderBindings();
 }

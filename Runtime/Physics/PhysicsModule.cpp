@@ -7,6 +7,7 @@
 #include "Runtime/Physics/ConfigurableJoint.h"
 #include "Runtime/Physics/ConstantForce.h"
 #include "Runtime/Physics/Cloth.h"
+#include "Runtime/Physics/ClothRenderer.h"
 #include "Runtime/Physics/InteractiveCloth.h"
 #include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/MemoryStream.h"
@@ -47,6 +48,7 @@ void RegisterPhysicsClasses()
     Vorta::ConfigurableJoint::EnrolClass();
     Cloth::EnrolClass();
     InteractiveCloth::EnrolClass();
+    ClothRenderer::EnrolClass();
     SkinnedCloth::EnrolClass();
 }
 

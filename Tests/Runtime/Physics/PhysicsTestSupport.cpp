@@ -6,6 +6,13 @@
 #include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Rendering/Mesh.h"
+#include "Runtime/Scene/Camera.h"
+#include "Runtime/Scene/GraphicsSettings.h"
+#include "Runtime/Scene/RenderSettings.h"
+#include "Runtime/Scene/Renderer.h"
+#include "Runtime/Shading/Material.h"
+#include "Runtime/Shading/Shader.h"
+#include "Runtime/Textures/Texture2D.h"
 
 #include <memory>
 
@@ -29,6 +36,20 @@ std::string OtherName(int messageID, MessageData& data)
     }
     return "";
 }
+
+// The skinned mesh renderer is a renderer; this program has no skinned-mesh module, so a plain
+// renderer of that class stands in for it (the core's stand-in is no Renderer object, and the
+// renderer's message handlers would read one past its end).
+class TestSkinnedMeshRenderer final : public Renderer
+{
+public:
+    static constexpr int kClassID = 137;
+    TestSkinnedMeshRenderer(MemLabelId label, int mode) : Renderer(kRendererSkinnedMesh, label, mode) {}
+    int GetClassID() const override { return kClassID; }
+
+protected:
+    ~TestSkinnedMeshRenderer() override = default;
+};
 
 void OnPhysicsMessage(Object* receiver, int messageID, MessageData& data)
 {
@@ -68,6 +89,23 @@ void EnrolTestProgramClasses()
     RegisterPhysicsClasses();
     Mesh::EnrolClass();
     TimeManager::EnrolClass();
+    // What the cloth renderer's drawing tests draw with.
+    Renderer::EnrolClass();
+    Camera::EnrolClass();
+    GraphicsSettings::EnrolClass();
+    RenderSettings::EnrolClass();
+    Texture2D::EnrolClass();
+    Shader::EnrolClass();
+    Material::EnrolClass();
+    Object::ReplaceClassCallbacks(
+        TestSkinnedMeshRenderer::kClassID,
+        [] {
+            if (Object::FindClassInfo(Renderer::kClassID) == nullptr)
+                Renderer::RegisterClass();
+            Object::RegisterClassType(TestSkinnedMeshRenderer::kClassID, Renderer::kClassID, "SkinnedMeshRenderer",
+                                      sizeof(TestSkinnedMeshRenderer), ProduceObject<TestSkinnedMeshRenderer>, false);
+        },
+        nullptr, nullptr, nullptr);
     PhysicsMessageRecorder::Enrol();
 }
 

@@ -118,6 +118,9 @@ protected:
         PhysicsTest::SetUp();
         SetISkinnedMeshModule(&module);
         SetGfxDevice(&device);
+        // The player loop's cloth stage runs while the frame device is valid (a drawing test may
+        // have left the loop without a device source).
+        SetFrameDeviceSource([]() -> FrameDevice* { return GetGfxDevicePtr(); });
         // The pooled scenes step on the player's job workers.
         CreateJobScheduler();
         m_Mesh = MakeSeamedStrip();
