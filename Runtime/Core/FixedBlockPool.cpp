@@ -45,6 +45,10 @@ void* FixedBlockPool::Allocate(size_t size)
 
     void* block = m_FreeList;
     m_FreeList = ReadLink(block);
+    // The next block was freed long ago and is out of the cache by now: reading its link at the
+    // next allocation would wait on memory, so the line is asked for while this block is used.
+    if (m_FreeList != nullptr)
+        __builtin_prefetch(m_FreeList, 1);
     return block;
 }
 

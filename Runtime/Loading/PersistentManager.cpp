@@ -3,6 +3,7 @@
 #include "Runtime/Core/AwakeQueue.h"
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/HostServices.h"
+#include "Runtime/Core/InstanceIDMap.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/MainThread.h"
@@ -509,6 +510,10 @@ Object* PersistentManager::ReadObject(int instanceID)
     // Activation needs only the integration lock, so a dereference of an object that waits for
     // integration does not wait for a loading-thread read that holds the main lock.
     Object* object = nullptr;
+    const bool mainThread = CurrentThreadIsMainThread();
+    // The map lookup below mostly misses the cache; its line comes in while the lock is taken.
+    if (mainThread)
+        PrefetchLoadedInstanceID(instanceID);
     if (TryActivateThreadLoadedObject(instanceID, object))
         return object;
 
@@ -517,7 +522,7 @@ Object* PersistentManager::ReadObject(int instanceID)
         return object;
     // Integration may have registered it since the caller looked. The main thread reads the
     // instance-ID map without the creation lock, as everywhere else.
-    object = CurrentThreadIsMainThread() ? Object::FindLoaded(instanceID) : Object::FindLoadedLocked(instanceID);
+    object = mainThread ? Object::FindLoaded(instanceID) : Object::FindLoadedLocked(instanceID);
     if (object != nullptr)
         return object;
     FileObjectIdentifier identifier;
