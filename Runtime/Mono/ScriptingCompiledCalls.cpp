@@ -60,10 +60,42 @@ struct Argument<kFloatArgument>
     static Type Read(void* slot) { return ReadValue<Type>(slot); }
 };
 
-template <bool Instance, bool ReturnsReference, int... Kinds>
+// What a method gives back, as its thunk returns it.
+enum ReturnKind
+{
+    kReturnsNothing,
+    kReturnsReference,
+    kReturnsBoolean,
+};
+
+template <int Kind>
+struct ReturnOf;
+
+template <>
+struct ReturnOf<kReturnsNothing>
+{
+    using Type = void;
+};
+
+template <>
+struct ReturnOf<kReturnsReference>
+{
+    using Type = MonoObject*;
+    static MonoObject* Give(MonoObject* value) { return value; }
+};
+
+template <>
+struct ReturnOf<kReturnsBoolean>
+{
+    using Type = MonoBoolean;
+    // Any non-null pointer stands for true; it is never dereferenced.
+    static MonoObject* Give(MonoBoolean value) { return value != 0 ? reinterpret_cast<MonoObject*>(uintptr_t{1}) : nullptr; }
+};
+
+template <bool Instance, int Returns, int... Kinds>
 struct ThunkCall
 {
-    using Return = std::conditional_t<ReturnsReference, MonoObject*, void>;
+    using Return = typename ReturnOf<Returns>::Type;
 
     template <size_t... Index>
     static MonoObject* CallWith(void* entry, MonoObject* object, void* const* arguments, MonoObject** exception,
@@ -72,16 +104,18 @@ struct ThunkCall
         if constexpr (Instance)
         {
             using Thunk = Return (*)(MonoObject*, typename Argument<Kinds>::Type..., MonoObject**);
-            if constexpr (ReturnsReference)
-                return reinterpret_cast<Thunk>(entry)(object, Argument<Kinds>::Read(arguments[Index])..., exception);
+            if constexpr (Returns != kReturnsNothing)
+                return ReturnOf<Returns>::Give(
+                    reinterpret_cast<Thunk>(entry)(object, Argument<Kinds>::Read(arguments[Index])..., exception));
             else
                 reinterpret_cast<Thunk>(entry)(object, Argument<Kinds>::Read(arguments[Index])..., exception);
         }
         else
         {
             using Thunk = Return (*)(typename Argument<Kinds>::Type..., MonoObject**);
-            if constexpr (ReturnsReference)
-                return reinterpret_cast<Thunk>(entry)(Argument<Kinds>::Read(arguments[Index])..., exception);
+            if constexpr (Returns != kReturnsNothing)
+                return ReturnOf<Returns>::Give(
+                    reinterpret_cast<Thunk>(entry)(Argument<Kinds>::Read(arguments[Index])..., exception));
             else
                 reinterpret_cast<Thunk>(entry)(Argument<Kinds>::Read(arguments[Index])..., exception);
         }
@@ -94,24 +128,37 @@ struct ThunkCall
     }
 };
 
+template <bool Instance, int Returns, int... Chosen>
+constexpr ScriptingMethod::CompiledCall CallFor()
+{
+    if constexpr (Instance && Returns == kReturnsNothing && std::is_same_v<std::integer_sequence<int, Chosen...>,
+                                                                          std::integer_sequence<int, kReferenceArgument>>)
+        return &CompiledInstanceCallWithReference;
+    else if constexpr (Instance && Returns == kReturnsNothing &&
+                       std::is_same_v<std::integer_sequence<int, Chosen...>, std::integer_sequence<int, kFloatArgument>>)
+        return &CompiledInstanceCallWithFloat;
+    else
+        return &ThunkCall<Instance, Returns, Chosen...>::Call;
+}
+
 // The call for the kinds chosen so far followed by the remaining ones.
-template <bool Instance, bool ReturnsReference, int... Chosen>
+template <bool Instance, int Returns, int... Chosen>
 ScriptingMethod::CompiledCall SelectCall(const int* kinds, int remaining)
 {
     if (remaining == 0)
-        return &ThunkCall<Instance, ReturnsReference, Chosen...>::Call;
+        return CallFor<Instance, Returns, Chosen...>();
     if constexpr (sizeof...(Chosen) < kMaxCompiledArguments)
     {
         switch (kinds[0])
         {
         case kReferenceArgument:
-            return SelectCall<Instance, ReturnsReference, Chosen..., kReferenceArgument>(kinds + 1, remaining - 1);
+            return SelectCall<Instance, Returns, Chosen..., kReferenceArgument>(kinds + 1, remaining - 1);
         case kIntArgument:
-            return SelectCall<Instance, ReturnsReference, Chosen..., kIntArgument>(kinds + 1, remaining - 1);
+            return SelectCall<Instance, Returns, Chosen..., kIntArgument>(kinds + 1, remaining - 1);
         case kBooleanArgument:
-            return SelectCall<Instance, ReturnsReference, Chosen..., kBooleanArgument>(kinds + 1, remaining - 1);
+            return SelectCall<Instance, Returns, Chosen..., kBooleanArgument>(kinds + 1, remaining - 1);
         case kFloatArgument:
-            return SelectCall<Instance, ReturnsReference, Chosen..., kFloatArgument>(kinds + 1, remaining - 1);
+            return SelectCall<Instance, Returns, Chosen..., kFloatArgument>(kinds + 1, remaining - 1);
         default:
             break;
         }
@@ -159,9 +206,23 @@ int KindOfParameter(MonoType* type)
 }
 } // namespace
 
-ScriptingMethod::CompiledCall FindCompiledCall(MonoMethodSignature* signature, bool isInstance, int& argumentCount)
+MonoObject* CompiledInstanceCallWithReference(void* entry, MonoObject* object, void* const* arguments,
+                                              MonoObject** exception)
+{
+    return ThunkCall<true, kReturnsNothing, kReferenceArgument>::Call(entry, object, arguments, exception);
+}
+
+MonoObject* CompiledInstanceCallWithFloat(void* entry, MonoObject* object, void* const* arguments,
+                                          MonoObject** exception)
+{
+    return ThunkCall<true, kReturnsNothing, kFloatArgument>::Call(entry, object, arguments, exception);
+}
+
+ScriptingMethod::CompiledCall FindCompiledCall(MonoMethodSignature* signature, bool isInstance, int& argumentCount,
+                                               bool& returnsBoolean)
 {
     argumentCount = 0;
+    returnsBoolean = false;
     if (signature == nullptr)
         return nullptr;
     const int count = static_cast<int>(mono_signature_get_param_count(signature));
@@ -179,20 +240,35 @@ ScriptingMethod::CompiledCall FindCompiledCall(MonoMethodSignature* signature, b
     MonoType* returnType = mono_signature_get_return_type(signature);
     if (returnType == nullptr || mono_type_is_byref(returnType))
         return nullptr;
-    const bool returnsNothing = mono_type_get_type(returnType) == MONO_TYPE_VOID;
-    if (!returnsNothing && !IsReferenceType(returnType))
+    ReturnKind returns = kReturnsReference;
+    if (mono_type_get_type(returnType) == MONO_TYPE_VOID)
+        returns = kReturnsNothing;
+    else if (mono_type_get_type(returnType) == MONO_TYPE_BOOLEAN)
+        returns = kReturnsBoolean;
+    else if (!IsReferenceType(returnType))
         return nullptr;
     argumentCount = count;
-    if (isInstance)
-        return returnsNothing ? SelectCall<true, false>(kinds, count) : SelectCall<true, true>(kinds, count);
-    return returnsNothing ? SelectCall<false, false>(kinds, count) : SelectCall<false, true>(kinds, count);
+    returnsBoolean = returns == kReturnsBoolean;
+    switch (returns)
+    {
+    case kReturnsNothing:
+        return isInstance ? SelectCall<true, kReturnsNothing>(kinds, count) : SelectCall<false, kReturnsNothing>(kinds, count);
+    case kReturnsBoolean:
+        return isInstance ? SelectCall<true, kReturnsBoolean>(kinds, count) : SelectCall<false, kReturnsBoolean>(kinds, count);
+    default:
+        return isInstance ? SelectCall<true, kReturnsReference>(kinds, count)
+                          : SelectCall<false, kReturnsReference>(kinds, count);
+    }
 }
 
 bool PrepareCompiledCall(const ScriptingMethod& method)
 {
     method.compiledEntry = mono_method_get_unmanaged_thunk(method.monoMethod);
     if (method.compiledEntry == nullptr)
+    {
         method.compiledCall = nullptr;
+        method.compiledBooleanCall = nullptr;
+    }
     return method.compiledEntry != nullptr;
 }
 

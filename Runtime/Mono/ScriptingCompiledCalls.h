@@ -2,14 +2,26 @@
 
 #include "Runtime/Mono/ScriptingTypes.h"
 
+#include <cstring>
+
 // The call through a method's unmanaged thunk for its signature, when the thunk can take every
 // argument straight from the slots of an invocation: at most two parameters, each a reference, an
-// int, a bool or a float, and a return of nothing or a reference. Null for every other
-// signature. argumentCount receives the number of parameters.
-ScriptingMethod::CompiledCall FindCompiledCall(MonoMethodSignature* signature, bool isInstance, int& argumentCount);
+// int, a bool or a float, and a return of nothing, a reference or a boolean. Null for every other
+// signature. argumentCount receives the number of parameters, returnsBoolean whether the call is
+// one for a boolean return (its result is null for false, non-null for true).
+ScriptingMethod::CompiledCall FindCompiledCall(MonoMethodSignature* signature, bool isInstance, int& argumentCount,
+                                               bool& returnsBoolean);
 
-// Makes the method's thunk, on its first call; false, and no compiled call from then on, when the
-// runtime gives none.
+// The compiled calls of the two commonest message signatures, an instance method returning nothing
+// that takes one reference or one float. RunScriptingMethod makes these calls itself, without the
+// call between.
+MonoObject* CompiledInstanceCallWithReference(void* entry, MonoObject* object, void* const* arguments,
+                                              MonoObject** exception);
+MonoObject* CompiledInstanceCallWithFloat(void* entry, MonoObject* object, void* const* arguments,
+                                          MonoObject** exception);
+
+// Makes the method's thunk, on its first call; false, and no compiled call of either kind from
+// then on, when the runtime gives none.
 bool PrepareCompiledCall(const ScriptingMethod& method);
 
 // The lookup behind ReceiverRunsTheMethodNamed for a class not seen last: remembers the object's
@@ -46,6 +58,36 @@ inline MonoObject* RunScriptingMethod(const ScriptingMethod& method, MonoObject*
     }
     if (method.compiledCall != nullptr && argumentCount == method.compiledArgumentCount &&
         ReceiverRunsTheMethodNamed(method, object) && (method.compiledEntry != nullptr || PrepareCompiledCall(method)))
+    {
+        // The thunks in their native signatures, as the compiled calls make them.
+        if (method.compiledCall == &CompiledInstanceCallWithReference)
+        {
+            using Thunk = void (*)(MonoObject*, void*, MonoObject**);
+            reinterpret_cast<Thunk>(method.compiledEntry)(object, arguments[0], exception);
+            return nullptr;
+        }
+        if (method.compiledCall == &CompiledInstanceCallWithFloat)
+        {
+            float value;
+            std::memcpy(&value, arguments[0], sizeof(value));
+            using Thunk = void (*)(MonoObject*, float, MonoObject**);
+            reinterpret_cast<Thunk>(method.compiledEntry)(object, value, exception);
+            return nullptr;
+        }
         return method.compiledCall(method.compiledEntry, object, arguments, exception);
+    }
     return mono_runtime_invoke(method.monoMethod, object, arguments, exception);
+}
+
+// For a method with a compiled boolean call: runs it when it serves these arguments and the
+// object, as RunScriptingMethod runs a compiled call, and gives true with the value; false when
+// the caller must take the runtime's invoke instead.
+inline bool RunCompiledBooleanCall(const ScriptingMethod& method, MonoObject* object, int argumentCount,
+                                   void** arguments, MonoObject** exception, bool& value)
+{
+    if (method.compiledBooleanCall == nullptr || argumentCount != method.compiledArgumentCount ||
+        !ReceiverRunsTheMethodNamed(method, object) || (method.compiledEntry == nullptr && !PrepareCompiledCall(method)))
+        return false;
+    value = method.compiledBooleanCall(method.compiledEntry, object, arguments, exception) != nullptr;
+    return true;
 }

@@ -87,12 +87,6 @@ void InvocationArguments::AddArray(MonoArray* array)
 
 namespace
 {
-InvocationArguments& EmptyArguments()
-{
-    static InvocationArguments empty;
-    return empty;
-}
-
 bool InvocationArgumentsMatchMethod(const InvocationArguments& arguments, const ScriptingMethod* method)
 {
     MonoMethodSignature* signature = mono_method_signature(method->monoMethod);
@@ -111,11 +105,6 @@ bool InvocationArgumentsMatchMethod(const InvocationArguments& arguments, const 
     }
     return true;
 }
-}
-
-MonoObject* ScriptingInvocationNoArgs::InvokeWithException(MonoObject** slot)
-{
-    return InvokeWithArguments(EmptyArguments(), slot);
 }
 
 MonoObject* ScriptingInvocationNoArgs::StoreException(MonoObject* thrown)
@@ -184,6 +173,14 @@ void ScriptingInvocation::AdjustArgumentCount()
 bool ScriptingInvocation::InvokeAndGetBool()
 {
     MonoObject* slot = nullptr;
+    bool value = false;
+    if (RunCompiledBooleanCall(*method, object, arguments.count, arguments.arguments, &slot, value))
+    {
+        if (slot == nullptr)
+            return value;
+        StoreException(slot);
+        return false;
+    }
     MonoObject* result = InvokeWithException(&slot);
     if (slot != nullptr)
         return false;

@@ -50,8 +50,14 @@ public:
     virtual ~ScriptingInvocationNoArgs() = default;
 
     // Runs the call without checks; a thrown exception is stored and, with logException set,
-    // logged with the context instance ID. The result is null when the call threw.
-    virtual MonoObject* InvokeWithException(MonoObject** exception);
+    // logged with the context instance ID. The result is null when the call threw. Inline, so that
+    // a caller holding the invocation itself calls the method's entry without a call between.
+    virtual MonoObject* InvokeWithException(MonoObject** exception)
+    {
+        *exception = nullptr;
+        MonoObject* result = RunScriptingMethod(*method, object, 0, NoArgumentSlots(), exception);
+        return *exception == nullptr ? result : StoreException(*exception);
+    }
     virtual bool Check();
     MonoObject* Invoke()
     {
@@ -77,6 +83,15 @@ protected:
     }
     // Keeps the exception, logs it when asked to, and gives null.
     MonoObject* StoreException(MonoObject* thrown);
+
+private:
+    // The slots the runtime's invoke reads when the method has parameters after all: all null,
+    // as in an empty argument list.
+    static void** NoArgumentSlots()
+    {
+        static void* slots[InvocationArguments::kMaxArguments] = {};
+        return slots;
+    }
 };
 
 // A prepared call with up to ten arguments.

@@ -115,10 +115,11 @@ ScriptingMethod* ScriptingMethodFactory_Mono::CreateMethod(MonoMethod* method)
     if (record->directEntry == nullptr &&
         (!record->isInstance || !mono_class_is_valuetype(mono_method_get_class(method))))
     {
-        ScriptingMethod::CompiledCall call = FindCompiledCall(signature, record->isInstance, argumentCount);
+        bool returnsBoolean = false;
+        ScriptingMethod::CompiledCall call = FindCompiledCall(signature, record->isInstance, argumentCount, returnsBoolean);
         if (call != nullptr && MethodMayRunThroughThunk(method))
         {
-            record->compiledCall = call;
+            (returnsBoolean ? record->compiledBooleanCall : record->compiledCall) = call;
             record->compiledArgumentCount = static_cast<uint8_t>(argumentCount);
         }
     }

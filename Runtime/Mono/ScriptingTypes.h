@@ -28,6 +28,10 @@ struct ScriptingMethod
     // first call. Null for every other method, and from the first call on for a method the
     // runtime gives no thunk.
     mutable CompiledCall compiledCall = nullptr;
+    // The same for a method returning a boolean, which the runtime's invoke would box: the call
+    // gives the value itself as a null or non-null result, so only a caller that reads a boolean
+    // (ScriptingInvocation::InvokeAndGetBool) takes it. Set only where compiledCall is null.
+    mutable CompiledCall compiledBooleanCall = nullptr;
     mutable void* compiledEntry = nullptr;
     uint8_t compiledArgumentCount = 0;
     // A virtual method that a subclass may override. Its thunk, direct or compiled, dispatches on

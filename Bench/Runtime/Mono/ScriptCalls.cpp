@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <type_traits>
+
 namespace
 {
 constexpr int kLoopCalls = 1000;
@@ -40,6 +42,8 @@ struct BenchTarget
     ScriptingMethod* takeFloat;
     // Virtual, on an object whose class does not override it.
     ScriptingMethod* takeObjectVirtual;
+    // Returns a boolean, read through InvokeAndGetBool.
+    ScriptingMethod* step;
 };
 
 BenchTarget& Target()
@@ -54,6 +58,7 @@ BenchTarget& Target()
         made.takeObject = registry.GetMethod(klass, "TakeObject", kScriptingMethodInstanceOnly);
         made.takeFloat = registry.GetMethod(klass, "TakeFloat", kScriptingMethodInstanceOnly);
         made.takeObjectVirtual = registry.GetMethod(klass, "TakeObjectVirtual", kScriptingMethodInstanceOnly);
+        made.step = registry.GetMethod(klass, "Step", kScriptingMethodInstanceOnly);
         return made;
     }();
     return target;
@@ -101,16 +106,29 @@ void PreparedInvocationVirtual(benchmark::State& state)
 }
 BENCHMARK(PreparedInvocationVirtual)->Name("PreparedInvocation/Virtual");
 
-template <class... Arguments>
+void PreparedInvocationBool(benchmark::State& state)
+{
+    BenchTarget& target = Target();
+    ScriptingInvocation invocation(target.step);
+    invocation.object = target.object;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(invocation.InvokeAndGetBool());
+}
+BENCHMARK(PreparedInvocationBool)->Name("PreparedInvocation/Bool");
+
+template <class Return = void, class... Arguments>
 void RunThunk(benchmark::State& state, const ScriptingMethod* method, Arguments... arguments)
 {
-    using Thunk = void (*)(MonoObject*, Arguments..., MonoException**);
+    using Thunk = Return (*)(MonoObject*, Arguments..., MonoException**);
     Thunk thunk = reinterpret_cast<Thunk>(mono_method_get_unmanaged_thunk(method->monoMethod));
     MonoObject* object = Target().object;
     for (auto _ : state)
     {
         MonoException* exception = nullptr;
-        thunk(object, arguments..., &exception);
+        if constexpr (std::is_void_v<Return>)
+            thunk(object, arguments..., &exception);
+        else
+            benchmark::DoNotOptimize(thunk(object, arguments..., &exception));
         benchmark::DoNotOptimize(exception);
     }
 }
@@ -129,6 +147,9 @@ void RawUnmanagedThunkVirtual(benchmark::State& state)
     RunThunk(state, Target().takeObjectVirtual, Target().object);
 }
 BENCHMARK(RawUnmanagedThunkVirtual)->Name("RawUnmanagedThunk/Virtual");
+
+void RawUnmanagedThunkBool(benchmark::State& state) { RunThunk<MonoBoolean>(state, Target().step); }
+BENCHMARK(RawUnmanagedThunkBool)->Name("RawUnmanagedThunk/Bool");
 
 void RawRuntimeInvoke(benchmark::State& state)
 {
@@ -171,5 +192,6 @@ int main(int argc, char** argv)
                                           {{"PreparedInvocation", "RawUnmanagedThunk", 1.2},
                                            {"PreparedInvocation/Object", "RawUnmanagedThunk/Object", 1.2},
                                            {"PreparedInvocation/Float", "RawUnmanagedThunk/Float", 1.2},
-                                           {"PreparedInvocation/Virtual", "RawUnmanagedThunk/Virtual", 1.2}});
+                                           {"PreparedInvocation/Virtual", "RawUnmanagedThunk/Virtual", 1.2},
+                                           {"PreparedInvocation/Bool", "RawUnmanagedThunk/Bool", 1.2}});
 }

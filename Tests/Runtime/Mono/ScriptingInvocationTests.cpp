@@ -163,6 +163,10 @@ TEST_F(ScriptingInvocationTest, CompiledCallsPassArgumentsAndResultsAsTheRuntime
          true},
         {"RecordFlag", nullptr, [](InvocationArguments& a) { a.AddBoolean(true); }, "flag set", true},
         {"RecordFlag", nullptr, [](InvocationArguments& a) { a.AddBoolean(false); }, "flag clear", true},
+        {"RecordOther", target, [&](InvocationArguments& a) { a.AddObject(other); }, "other 7 on 4", true},
+        {"RecordOther", derived, [](InvocationArguments& a) { a.AddObject(nullptr); }, "null on 9", true},
+        {"RecordAmount", target, [](InvocationArguments& a) { a.AddFloat(0.5f); }, "0.5 on 4", true},
+        {"RecordAmount", derived, [](InvocationArguments& a) { a.AddFloat(2.5f); }, "2.5 on 9", true},
     };
     RuntimeInvokeRecords runtimeInvoke;
     for (const Case& c : cases)
@@ -228,6 +232,67 @@ TEST_F(ScriptingInvocationTest, OverridableMethodsRunTheMethodNamedWhateverTheRe
     }
 }
 
+// A method returning a boolean gets a call that gives the value itself to InvokeAndGetBool, while
+// Invoke still hands back the boxed boolean the runtime's invoke makes; both agree with the record
+// that runs through the runtime, a thrown exception included, and a virtual method still runs the
+// method named on an object whose class overrides it.
+TEST_F(ScriptingInvocationTest, BooleanReturnsReadAsTheRuntimeInvokeGivesThem)
+{
+    MonoObject* target = TargetWithValue("InvocationTarget", 4);
+    MonoObject* derived = TargetWithValue("DerivedInvocationTarget", 1);
+    struct Case
+    {
+        const char* method;
+        MonoObject* object;
+        std::function<void(InvocationArguments&)> add;
+        bool expected;
+        const char* thrown; // the exception's message in the log, or null
+    };
+    const Case cases[] = {
+        {"SumExceeds", target, [](InvocationArguments& a) { a.AddInt(3); a.AddFloat(14.5f); }, true, nullptr},
+        {"SumExceeds", target, [](InvocationArguments& a) { a.AddInt(3); a.AddFloat(15.0f); }, false, nullptr},
+        {"SumExceeds", target, [](InvocationArguments& a) { a.AddInt(60); a.AddFloat(0.0f); }, false, "sum 2010"},
+        {"Differ", nullptr, [&](InvocationArguments& a) { a.AddObject(target); a.AddBoolean(false); }, false, nullptr},
+        {"Differ", nullptr, [&](InvocationArguments& a) { a.AddObject(target); a.AddBoolean(true); }, true, nullptr},
+        {"Differ", nullptr, [](InvocationArguments& a) { a.AddObject(nullptr); a.AddBoolean(false); }, true, nullptr},
+        {"IsBase", target, [](InvocationArguments& a) { a.AddInt(2); }, true, nullptr},
+        {"IsBase", derived, [](InvocationArguments& a) { a.AddInt(2); }, true, nullptr},
+    };
+    RuntimeInvokeRecords runtimeInvoke;
+    for (const Case& c : cases)
+    {
+        const ScriptingMethod* registered = Method("InvocationTarget", c.method);
+        ASSERT_NE(nullptr, registered);
+        EXPECT_NE(nullptr, registered->compiledBooleanCall) << c.method;
+        EXPECT_EQ(nullptr, registered->compiledCall) << c.method;
+        const ScriptingMethod* invoked = runtimeInvoke.Make("InvocationTarget", c.method);
+        EXPECT_EQ(nullptr, invoked->compiledBooleanCall) << c.method;
+        for (const ScriptingMethod* method : {registered, invoked})
+        {
+            const char* path = method == registered ? " registered" : " through the runtime";
+            LogCapture log;
+            ScriptingInvocation read(method);
+            read.object = c.object;
+            read.objectInstanceIDContextForException = 3;
+            c.add(read.arguments);
+            ASSERT_TRUE(read.Check()) << c.method;
+            EXPECT_EQ(c.expected, read.InvokeAndGetBool()) << c.method << path;
+            EXPECT_EQ(c.thrown != nullptr, read.exception != nullptr) << c.method << path;
+            if (c.thrown != nullptr)
+                EXPECT_NE(std::string::npos, log.Text().find(c.thrown)) << log.Text();
+
+            ScriptingInvocation boxed(method);
+            boxed.object = c.object;
+            boxed.logException = false;
+            c.add(boxed.arguments);
+            MonoObject* result = boxed.Invoke();
+            ASSERT_EQ(c.thrown == nullptr, result != nullptr) << c.method << path;
+            if (result != nullptr)
+                EXPECT_EQ(c.expected, *static_cast<MonoBoolean*>(mono_object_unbox(result)) != 0) << c.method << path;
+        }
+    }
+}
+
 TEST_F(ScriptingInvocationTest, CompiledCallsAreOnlyMadeForSignaturesTheyPass)
 {
     struct Case
@@ -246,19 +311,37 @@ TEST_F(ScriptingInvocationTest, CompiledCallsAreOnlyMadeForSignaturesTheyPass)
         EXPECT_EQ(c.compiled, Method("InvocationTarget", c.method)->compiledCall != nullptr) << c.method;
 }
 
+// The general compiled call and the two signatures the dispatch calls without it.
 TEST_F(ScriptingInvocationTest, CompiledCallExceptionIsStoredAndLoggedWithItsSourcePosition)
 {
-    LogCapture log;
-    ScriptingInvocation call(Method("InvocationTarget", "ThrowsWith"));
-    call.object = NewTarget();
-    call.objectInstanceIDContextForException = 5;
-    call.arguments.AddString("bad input");
-    call.arguments.AddInt(4);
-    EXPECT_EQ(nullptr, call.Invoke());
-    ASSERT_NE(nullptr, call.exception);
-    std::string text = log.Text();
-    EXPECT_NE(std::string::npos, text.find("InvalidOperationException: bad input 6")) << text;
-    EXPECT_NE(std::string::npos, text.find("InvocationScripts.cs Line: 90)")) << text;
+    struct Case
+    {
+        const char* method;
+        std::function<void(InvocationArguments&)> add;
+        const char* message;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"ThrowsWith", [](InvocationArguments& a) { a.AddString("bad input"); a.AddInt(4); },
+         "InvalidOperationException: bad input 6", "InvocationScripts.cs Line: 90)"},
+        {"RecordAmount", [](InvocationArguments& a) { a.AddFloat(-2.0f); }, "ArgumentException: negative amount 3",
+         "InvocationScripts.cs Line: 136)"},
+    };
+    for (const Case& c : cases)
+    {
+        const ScriptingMethod* method = Method("InvocationTarget", c.method);
+        ASSERT_NE(nullptr, method->compiledCall) << c.method;
+        LogCapture log;
+        ScriptingInvocation call(method);
+        call.object = TargetWithValue("InvocationTarget", 3);
+        call.objectInstanceIDContextForException = 5;
+        c.add(call.arguments);
+        EXPECT_EQ(nullptr, call.Invoke());
+        ASSERT_NE(nullptr, call.exception) << c.method;
+        std::string text = log.Text();
+        EXPECT_NE(std::string::npos, text.find(c.message)) << text;
+        EXPECT_NE(std::string::npos, text.find(c.line)) << text;
+    }
 }
 
 TEST_F(ScriptingInvocationTest, ArgumentCountMustMatchUntilAdjusted)

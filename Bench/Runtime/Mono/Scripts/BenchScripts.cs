@@ -8,6 +8,17 @@ namespace MonoBench
         public void TakeObject(object value) { }
         public void TakeFloat(float value) { }
         public virtual void TakeObjectVirtual(object value) { }
+
+        // A step that says whether there is more, as a coroutine's MoveNext does; long enough to
+        // run through a compiled call.
+        private int steps;
+        public bool Step()
+        {
+            steps = steps + 1;
+            if (steps > 1000000)
+                steps = 0;
+            return steps != 0;
+        }
     }
 
     public static class InternalCallLoop

@@ -97,6 +97,45 @@ namespace MonoTests
                 total += i;
             lastRecorded = "base " + total;
         }
+
+        // Boolean returns, long enough for compiled calls; the throwing one throws past the limit.
+        public bool SumExceeds(int count, float limit)
+        {
+            float total = 0;
+            for (int i = 0; i < count; i++)
+                total += i + value;
+            if (total > 1000)
+                throw new InvalidOperationException("sum " + total);
+            return total > limit;
+        }
+
+        public static bool Differ(object first, bool invert)
+        {
+            bool differ = first == null || !(first is InvocationTarget);
+            for (int i = 0; i < 3; i++)
+                lastRecorded = differ ? "differ" : "same";
+            return differ != invert;
+        }
+
+        public virtual bool IsBase(int count)
+        {
+            int total = 0;
+            for (int i = 0; i < count; i++)
+                total += i;
+            return total >= 0;
+        }
+
+        public void RecordOther(InvocationTarget other)
+        {
+            lastRecorded = (other == null ? "null" : "other " + other.value) + " on " + value;
+        }
+
+        public void RecordAmount(float amount)
+        {
+            if (amount < 0)
+                throw new ArgumentException("negative amount " + value);
+            lastRecorded = amount.ToString("0.0", System.Globalization.CultureInfo.InvariantCulture) + " on " + value;
+        }
     }
 
     public class PlainDerivedInvocationTarget : InvocationTarget
@@ -116,6 +155,14 @@ namespace MonoTests
             for (int i = 0; i < count; i++)
                 kind += "derived";
             return kind;
+        }
+
+        public override bool IsBase(int count)
+        {
+            int total = 0;
+            for (int i = 0; i < count; i++)
+                total += i;
+            return total < 0;
         }
     }
 
