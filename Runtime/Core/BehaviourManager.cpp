@@ -143,11 +143,6 @@ void BaseBehaviourManager::MergePendingAdds()
     }
 }
 
-namespace
-{
-constexpr size_t kPrefetchDistance = 8;
-}
-
 template <void (Behaviour::*Method)()>
 void BaseBehaviourManager::RunQueuesOf(BehaviourCall call)
 {
@@ -161,11 +156,8 @@ void BaseBehaviourManager::RunQueuesOf(BehaviourCall call)
         const size_t count = slots.size();
         for (size_t i = 0; i < count; ++i)
         {
-            // The behaviours lie apart in memory: the one a few calls ahead is asked for now, so
-            // that its virtual call does not wait for it. (A prefetch of a behaviour destroyed
-            // meanwhile reads nothing.)
-            if (i + kPrefetchDistance < count)
-                __builtin_prefetch(slots[i + kPrefetchDistance].owner);
+            // No behaviour ahead is asked for: a frame's slots and behaviours mostly stay in the
+            // cache from the frame before, and the prefetch's own loads made the pass slower.
             const BehaviourCallSlot& slot = slots[i];
             if (slot.entry != nullptr)
             {
@@ -178,8 +170,9 @@ void BaseBehaviourManager::RunQueuesOf(BehaviourCall call)
             if (slot.node == nullptr)
                 continue;
             (slot.owner->*Method)();
+            // Asked already is the common case; it needs no look at the node.
             BehaviourCallSlot& after = slots[i];
-            if (after.node == nullptr || after.askedForDirectCall != 0)
+            if (after.askedForDirectCall != 0 || after.node == nullptr)
                 continue;
             after.askedForDirectCall = 1;
             BehaviourDirectCall direct;
