@@ -575,9 +575,10 @@ bool PersistentManager::IsObjectLoadable(int instanceID)
     if (!m_Remapper->InstanceIDToIdentifier(instanceID, identifier))
         return false;
     SerializedFile* file = OpenSerializedStream(identifier.serializedFileIndex).stream;
-    if (file == nullptr || !file->HasLiveObject(identifier.pathID))
+    const SerializedObjectInfo* object = file != nullptr ? file->FindObject(identifier.pathID) : nullptr;
+    if (object == nullptr || object->isDestroyed != 0)
         return false;
-    const ClassInfo* info = Object::FindClassInfo(file->ClassIDOfObject(identifier.pathID));
+    const ClassInfo* info = Object::FindClassInfo(object->classID);
     return info != nullptr && !info->isAbstract;
 }
 

@@ -150,13 +150,16 @@ bool SerializedFile::BeginReading(uint32_t options)
 
 const SerializedObjectInfo* SerializedFile::FindObject(int32_t pathID) const
 {
-    // Objects are mostly read in table order: the entry after the last one found comes first.
+    // Objects are mostly read in table order: the entry after the last one found comes first,
+    // then the last one itself (an object is often asked about again right before it is read).
     const size_t next = m_NextLookup;
     if (next < m_Objects.size() && m_Objects[next].pathID == pathID)
     {
         m_NextLookup = next + 1;
         return &m_Objects[next];
     }
+    if (next != 0 && next <= m_Objects.size() && m_Objects[next - 1].pathID == pathID)
+        return &m_Objects[next - 1];
     const SerializedObjectInfo* found =
         std::lower_bound(m_Objects.begin(), m_Objects.end(), pathID,
                          [](const SerializedObjectInfo& info, int32_t id) { return info.pathID < id; });

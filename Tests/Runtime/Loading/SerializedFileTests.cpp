@@ -375,7 +375,7 @@ TEST_F(SerializedFileTest, MarkingAnObjectDestroyedKeepsTheTableSorted)
     EXPECT_FALSE(file->HasLiveObject(6));
 }
 
-// Lookups try the entry after the last one found first; any order of lookups, and entries
+// Lookups try the entry after the last one found first, then that one; any order of lookups, and entries
 // inserted in between, must still find exactly the entry asked for.
 TEST_F(SerializedFileTest, LookupsInAnyOrderFindTheirEntry)
 {
