@@ -137,6 +137,8 @@ constexpr ScriptingMethod::CompiledCall CallFor()
     else if constexpr (Instance && Returns == kReturnsNothing &&
                        std::is_same_v<std::integer_sequence<int, Chosen...>, std::integer_sequence<int, kFloatArgument>>)
         return &CompiledInstanceCallWithFloat;
+    else if constexpr (Instance && Returns == kReturnsBoolean && sizeof...(Chosen) == 0)
+        return &CompiledInstanceBooleanCall;
     else
         return &ThunkCall<Instance, Returns, Chosen...>::Call;
 }
@@ -216,6 +218,12 @@ MonoObject* CompiledInstanceCallWithFloat(void* entry, MonoObject* object, void*
                                           MonoObject** exception)
 {
     return ThunkCall<true, kReturnsNothing, kFloatArgument>::Call(entry, object, arguments, exception);
+}
+
+MonoObject* CompiledInstanceBooleanCall(void* entry, MonoObject* object, void* const* arguments,
+                                        MonoObject** exception)
+{
+    return ThunkCall<true, kReturnsBoolean>::Call(entry, object, arguments, exception);
 }
 
 ScriptingMethod::CompiledCall FindCompiledCall(MonoMethodSignature* signature, bool isInstance, int& argumentCount,

@@ -19,6 +19,9 @@ MonoObject* CompiledInstanceCallWithReference(void* entry, MonoObject* object, v
                                               MonoObject** exception);
 MonoObject* CompiledInstanceCallWithFloat(void* entry, MonoObject* object, void* const* arguments,
                                           MonoObject** exception);
+// Likewise the boolean call of an instance method without parameters (a coroutine's MoveNext).
+MonoObject* CompiledInstanceBooleanCall(void* entry, MonoObject* object, void* const* arguments,
+                                        MonoObject** exception);
 
 // Makes the method's thunk, on its first call; false, and no compiled call of either kind from
 // then on, when the runtime gives none.
@@ -88,6 +91,12 @@ inline bool RunCompiledBooleanCall(const ScriptingMethod& method, MonoObject* ob
     if (method.compiledBooleanCall == nullptr || argumentCount != method.compiledArgumentCount ||
         !ReceiverRunsTheMethodNamed(method, object) || (method.compiledEntry == nullptr && !PrepareCompiledCall(method)))
         return false;
+    if (method.compiledBooleanCall == &CompiledInstanceBooleanCall)
+    {
+        using Thunk = MonoBoolean (*)(MonoObject*, MonoObject**);
+        value = reinterpret_cast<Thunk>(method.compiledEntry)(object, exception) != 0;
+        return true;
+    }
     value = method.compiledBooleanCall(method.compiledEntry, object, arguments, exception) != nullptr;
     return true;
 }

@@ -170,17 +170,9 @@ void ScriptingInvocation::AdjustArgumentCount()
         arguments.count = parameters;
 }
 
-bool ScriptingInvocation::InvokeAndGetBool()
+bool ScriptingInvocation::InvokeAndReadBoxedBool()
 {
     MonoObject* slot = nullptr;
-    bool value = false;
-    if (RunCompiledBooleanCall(*method, object, arguments.count, arguments.arguments, &slot, value))
-    {
-        if (slot == nullptr)
-            return value;
-        StoreException(slot);
-        return false;
-    }
     MonoObject* result = InvokeWithException(&slot);
     if (slot != nullptr)
         return false;

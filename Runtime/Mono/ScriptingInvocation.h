@@ -113,10 +113,26 @@ public:
     }
 
     void AdjustArgumentCount();
-    bool InvokeAndGetBool();
+    // Inline where the method has a compiled boolean call, so that a coroutine step calls the
+    // method's thunk itself.
+    bool InvokeAndGetBool()
+    {
+        MonoObject* slot = nullptr;
+        bool value = false;
+        if (!RunCompiledBooleanCall(*method, object, arguments.count, arguments.arguments, &slot, value))
+            return InvokeAndReadBoxedBool();
+        if (slot == nullptr)
+            return value;
+        StoreException(slot);
+        return false;
+    }
     MonoObject* CheckAndInvoke();
 
     InvocationArguments arguments;
+
+private:
+    // InvokeAndGetBool through the invocation's call, reading the boxed result.
+    bool InvokeAndReadBoxedBool();
 };
 
 // Calls of static managed methods by name; a thrown exception is logged and gives null.

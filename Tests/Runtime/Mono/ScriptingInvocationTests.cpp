@@ -240,6 +240,8 @@ TEST_F(ScriptingInvocationTest, BooleanReturnsReadAsTheRuntimeInvokeGivesThem)
 {
     MonoObject* target = TargetWithValue("InvocationTarget", 4);
     MonoObject* derived = TargetWithValue("DerivedInvocationTarget", 1);
+    MonoObject* odd = TargetWithValue("InvocationTarget", 3);
+    MonoObject* negative = TargetWithValue("InvocationTarget", -1);
     struct Case
     {
         const char* method;
@@ -257,6 +259,10 @@ TEST_F(ScriptingInvocationTest, BooleanReturnsReadAsTheRuntimeInvokeGivesThem)
         {"Differ", nullptr, [](InvocationArguments& a) { a.AddObject(nullptr); a.AddBoolean(false); }, true, nullptr},
         {"IsBase", target, [](InvocationArguments& a) { a.AddInt(2); }, true, nullptr},
         {"IsBase", derived, [](InvocationArguments& a) { a.AddInt(2); }, true, nullptr},
+        {"HasMore", target, [](InvocationArguments&) {}, true, nullptr},
+        {"HasMore", derived, [](InvocationArguments&) {}, false, nullptr},
+        {"HasMore", odd, [](InvocationArguments&) {}, false, nullptr},
+        {"HasMore", negative, [](InvocationArguments&) {}, false, "no steps -1"},
     };
     RuntimeInvokeRecords runtimeInvoke;
     for (const Case& c : cases)

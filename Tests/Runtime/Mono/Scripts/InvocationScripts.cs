@@ -136,6 +136,15 @@ namespace MonoTests
                 throw new ArgumentException("negative amount " + value);
             lastRecorded = amount.ToString("0.0", System.Globalization.CultureInfo.InvariantCulture) + " on " + value;
         }
+
+        // A step without parameters, as a coroutine's MoveNext is; a negative value throws.
+        public virtual bool HasMore()
+        {
+            if (value < 0)
+                throw new InvalidOperationException("no steps " + value);
+            lastRecorded = "base step " + value;
+            return value % 2 == 0;
+        }
     }
 
     public class PlainDerivedInvocationTarget : InvocationTarget
@@ -155,6 +164,12 @@ namespace MonoTests
             for (int i = 0; i < count; i++)
                 kind += "derived";
             return kind;
+        }
+
+        public override bool HasMore()
+        {
+            lastRecorded = "derived step";
+            return value % 2 != 0;
         }
 
         public override bool IsBase(int count)
