@@ -1,15 +1,17 @@
 # Sourced by the player tests that need a display: start_xvfb WORK starts an Xvfb of the
 # caller's own (it picks a free display number), sets xvfb_pid and x_display (":N") and returns
-# once a client can ask the server about itself. Other programs start and stop servers on the
-# same machine: a server that never answers is stopped and another started, three times at the
-# most; false, with the last server's log, when none answers. The caller stops the server
-# (kill "$xvfb_pid").
+# once a client can ask the server about itself. The server listens on the abstract socket only
+# (no /tmp/.X11-unix file a server of another network namespace sharing /tmp could replace or
+# remove), and it is stopped when the calling shell dies, even by a signal no trap sees. Other
+# programs start and stop servers on the same machine: a server that never answers is stopped
+# and another started, three times at the most; false, with the last server's log, when none
+# answers. The caller stops the server (kill "$xvfb_pid").
 start_xvfb() {
     local work=$1 number attempt
     for attempt in 1 2 3; do
         rm -f "$work/displayfd"
         mkfifo "$work/displayfd"
-        Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/displayfd" 2>"$work/xvfb.log" &
+        setpriv --pdeathsig TERM Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -nolisten unix 3>"$work/displayfd" 2>"$work/xvfb.log" &
         xvfb_pid=$!
         if read -r -t 10 number < "$work/displayfd"; then
             x_display=":$number"

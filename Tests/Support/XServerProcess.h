@@ -11,7 +11,9 @@
 #include <vector>
 
 // An X server started for a test: it picks a free display number itself and reports it through
-// "-displayfd"; DISPLAY points at it while the server lives. The server is stopped (and DISPLAY
+// "-displayfd"; DISPLAY points at it while the server lives. It listens on the abstract socket
+// only, so no /tmp/.X11-unix file of it can be replaced or removed by a server of another network
+// namespace that shares /tmp (there, the same number is free). The server is stopped (and DISPLAY
 // put back) when this goes out of scope; a test program that dies takes its server along.
 class XServerProcess
 {
@@ -35,8 +37,8 @@ public:
     XServerProcess(const XServerProcess&) = delete;
     XServerProcess& operator=(const XServerProcess&) = delete;
 
-    // Runs the server with "-displayfd N" and then the arguments, its output thrown away, and
-    // waits up to the timeout for it to accept connections.
+    // Runs the server with "-displayfd N -nolisten unix" and then the arguments, its output
+    // thrown away, and waits up to the timeout for it to accept connections.
     void Start(const char* server, const std::vector<std::string>& arguments, int timeoutMs)
     {
         int pipeFds[2];
@@ -48,7 +50,7 @@ public:
             prctl(PR_SET_PDEATHSIG, SIGTERM);
             close(pipeFds[0]);
             const std::string fd = std::to_string(pipeFds[1]);
-            std::vector<const char*> argv = {server, "-displayfd", fd.c_str()};
+            std::vector<const char*> argv = {server, "-displayfd", fd.c_str(), "-nolisten", "unix"};
             for (const std::string& argument : arguments)
                 argv.push_back(argument.c_str());
             argv.push_back(nullptr);
