@@ -1,6 +1,7 @@
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Scene/PerlinNoise.h"
+#include "Runtime/Shading/VortaPropertySheet.h"
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/Math/AABB.h"
@@ -263,23 +264,12 @@ MonoBoolean Mathf_IsPowerOfTwo(int value)
 
 float Mathf_GammaToLinearSpace(float value)
 {
-    if (value <= 0.04045F)
-        return value / 12.92F;
-    if (value < 1.0F)
-        return std::pow((value + 0.055F) / 1.055F, 2.4F);
-    return std::pow(value, 2.4F);
+    return GammaToLinearSpace(value);
 }
 
 float Mathf_LinearToGammaSpace(float value)
 {
-    if (value <= 0.0F)
-        return 0.0F;
-    if (value <= 0.0031308F)
-        return value * 12.92F;
-    float p = std::pow(value, 0.41666F);
-    if (value <= 1.0F)
-        return p * 1.055F - 0.055F;
-    return p;
+    return LinearToGammaSpace(value);
 }
 
 // Moved into 0..1 for scripts (roughly: the noise's extremes reach a little past both ends).
