@@ -10,6 +10,9 @@
 
 namespace
 {
+constexpr int kBoxCollider = 2;
+constexpr int kMeshCollider = 3;
+
 // Decodes an image into its pixels (row 0 the top) and its record's size.
 bool DecodeImage(const std::vector<uint8_t>& bytes, const std::string& path, AtlasImagePixels& out,
                  AtlasImageRecord& record, std::string& error)
@@ -95,6 +98,7 @@ std::vector<uint8_t> SaveAtlas(const PackedAtlas& atlas)
         for (int value : {image.width, image.height, image.keepX, image.keepY, image.keepWidth, image.keepHeight})
             out.Put(uint64_t(value));
         out.Put(image.pixelHash);
+        PutSpriteColliderShape(out, image.collider);
     }
     PutPacking(out, atlas.packing);
     PutPacking(out, atlas.peer);
@@ -142,7 +146,8 @@ bool LoadAtlas(const std::vector<uint8_t>& bytes, PackedAtlas& atlas, bool withD
             *value = int(number);
         }
         if (!in.Get(image.pixelHash) || image.keepWidth <= 0 || image.keepHeight <= 0 ||
-            image.keepX + image.keepWidth > image.width || image.keepY + image.keepHeight > image.height)
+            image.keepX + image.keepWidth > image.width || image.keepY + image.keepHeight > image.height ||
+            !GetSpriteColliderShape(in, image.collider))
             return false;
     }
     if (!GetPacking(in, atlas.packing) || !GetPacking(in, atlas.peer) ||
@@ -286,6 +291,74 @@ void DrawAtlasImage(const AtlasImageRecord& record, const PackedRect& place, con
 
 namespace
 {
+DescribedValue IndexList(const std::vector<uint32_t>& indices)
+{
+    std::vector<DescribedValue> elements;
+    elements.reserve(indices.size());
+    for (uint32_t index : indices)
+        elements.push_back(DescribedNumber(index));
+    return List(std::move(elements));
+}
+
+// A traced shape in both forms the toolkit reads, so that 3-D and 2-D users (sprites, batches,
+// tile maps) all find theirs: for 3-D physics a mesh (the shape extruded to the depth, its front
+// facing -z at -depth/2, or the flat shape at z 0 without depth) with its triangles wound both
+// ways; for 2-D physics one closed polygon path per solid piece. (left, bottom) is the kept
+// rectangle's lower left corner and s the local units per pixel.
+void AddMeshCollider(const SpriteColliderShape& shape, double left, double bottom, double s, double depth,
+                     const std::string& where, DescribedFields& f)
+{
+    const size_t n = shape.points.size() / 2;
+    const auto x = [&](uint32_t i) { return left + double(shape.points[2 * size_t(i)]) * s; };
+    const auto y = [&](uint32_t i) { return bottom + double(shape.points[2 * size_t(i) + 1]) * s; };
+    std::vector<DescribedValue> points;
+    std::vector<uint32_t> front = shape.triangles;
+    if (depth > 0.0)
+    {
+        points.reserve(2 * n);
+        for (double z : {-depth / 2.0, depth / 2.0})
+            for (uint32_t i = 0; i < n; ++i)
+                points.push_back(DescribedVector({x(i), y(i), z}));
+        // The back cap faces +z; each rim edge a -> b (the shape on its left) gets a wall facing
+        // away from the shape.
+        for (size_t t = 0; t < shape.triangles.size(); t += 3)
+            front.insert(front.end(), {uint32_t(shape.triangles[t] + n), uint32_t(shape.triangles[t + 2] + n),
+                                       uint32_t(shape.triangles[t + 1] + n)});
+        for (size_t e = 0; e < shape.rims.size(); e += 2)
+        {
+            const uint32_t a = shape.rims[e], b = shape.rims[e + 1];
+            front.insert(front.end(), {a, b, uint32_t(b + n), a, uint32_t(b + n), uint32_t(a + n)});
+        }
+    }
+    else
+    {
+        points.reserve(n);
+        for (uint32_t i = 0; i < n; ++i)
+            points.push_back(DescribedVector({x(i), y(i), 0}));
+    }
+    std::vector<uint32_t> back = front;
+    for (size_t t = 0; t < back.size(); t += 3)
+        std::swap(back[t + 1], back[t + 2]);
+    f["colliderPoints"] = List(std::move(points));
+    f["colliderTrianglesFront"] = IndexList(front);
+    f["colliderTrianglesBack"] = IndexList(back);
+
+    std::vector<DescribedValue> paths;
+    for (const std::vector<uint32_t>& solid : shape.solids)
+    {
+        std::vector<DescribedValue> outline;
+        outline.reserve(solid.size());
+        for (uint32_t i : solid)
+            outline.push_back(DescribedVector({x(i), y(i)}));
+        DescribedValue path;
+        path.kind = DescribedValue::kObject;
+        path.where = where;
+        path.fields["points"] = List(std::move(outline));
+        paths.push_back(std::move(path));
+    }
+    f["polygonPaths"] = List(std::move(paths));
+}
+
 // Geometry in local units: s local units per pixel, x to the right and y up from the anchor.
 void MakeDefinitions(const AtlasDescription& description, PackedAtlas& out)
 {
@@ -343,10 +416,12 @@ void MakeDefinitions(const AtlasDescription& description, PackedAtlas& out)
         f["rotation"] = DescribedNumber(0);
         f["physicsMode"] = DescribedNumber(source.physicsMode);
         f["colliderKind"] = DescribedNumber(source.colliderKind);
-        if (source.colliderKind == 2)
+        const double depth = source.physicsMode == 1 ? 0.0 : source.colliderDepth;
+        if (source.colliderKind == kBoxCollider)
             f["colliderPoints"] = List({DescribedVector({(left + right) / 2, (bottom + top) / 2, 0}),
-                                        DescribedVector({(right - left) / 2, (top - bottom) / 2,
-                                                source.physicsMode == 1 ? 0.0 : source.colliderDepth / 2.0})});
+                                        DescribedVector({(right - left) / 2, (top - bottom) / 2, depth / 2.0})});
+        else if (source.colliderKind == kMeshCollider)
+            AddMeshCollider(image.collider, left, bottom, s, depth, source.where, f);
         out.definitions.push_back(std::move(definition));
     }
 }
@@ -413,10 +488,11 @@ bool PackAtlas(const AtlasDescription& description, const std::string& contentFo
             error = image.where + ".image: cannot read " + path;
             return false;
         }
-        // What the image's pixels and kept part follow from.
+        // What the image's pixels, kept part and traced collider follow from.
         InputHash source;
         source.Add(files[i].data(), files[i].size());
         source.Add(uint64_t(image.trim));
+        source.Add(uint64_t(image.colliderKind == kMeshCollider));
         sourceHashes[i] = source.value;
         key.Add(image.name);
         key.Add(uint64_t(image.anchorPoint));
@@ -460,6 +536,14 @@ bool PackAtlas(const AtlasDescription& description, const std::string& contentFo
         for (int y = record.keepY; y < record.keepY + record.keepHeight; ++y)
             kept.Add(pixels[i].rgba.data() + (size_t(y) * record.width + record.keepX) * 4, size_t(record.keepWidth) * 4);
         record.pixelHash = kept.value;
+        if (image.colliderKind == kMeshCollider &&
+            !TraceSpriteColliderShape(pixels[i].rgba.data(), record.width, record.keepX, record.keepY, record.keepWidth,
+                                      record.keepHeight, record.collider))
+        {
+            error = image.where + ".collider: a mesh collider follows the image's opaque pixels, and " + path +
+                    " has none (give the sprite the collider None or Box)";
+            return false;
+        }
         decoded[i] = true;
         return true;
     };

@@ -2,6 +2,7 @@
 
 #include "Tools/DataBuilder/AtlasPacker.h"
 #include "Tools/DataBuilder/SceneDescription.h"
+#include "Tools/DataBuilder/SpriteColliderShape.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -18,14 +19,16 @@ struct AtlasPage
     std::vector<uint8_t> rgba;
 };
 
-// What a build keeps of one image of an atlas without its pixels: a hash of its file and trim
-// setting, its size, the part the sprite keeps (y from the top) and a hash of those pixels.
+// What a build keeps of one image of an atlas without its pixels: a hash of its file, trim
+// setting and whether it has a mesh collider, its size, the part the sprite keeps (y from the
+// top), a hash of those pixels and, for a mesh collider, the shape traced from them.
 struct AtlasImageRecord
 {
     uint64_t sourceHash = 0;
     int width = 0, height = 0;
     int keepX = 0, keepY = 0, keepWidth = 0, keepHeight = 0;
     uint64_t pixelHash = 0;
+    SpriteColliderShape collider;
 };
 
 // An image's pixels as read, RGBA32, row 0 the top.

@@ -290,6 +290,8 @@ bool ArtefactReader::Get(void* data, size_t size)
 {
     if (size > m_Bytes.size() - m_At)
         return false;
+    if (size == 0)
+        return true;
     std::memcpy(data, m_Bytes.data() + m_At, size);
     m_At += size;
     return true;

@@ -11,7 +11,7 @@
 
 // The builder's version as the cache keys it: a build by another version never takes an
 // artefact made by this one. Raise it whenever what an artefact holds or how it is made changes.
-constexpr const char* kDataBuilderVersion = "vorta-data-builder 3";
+constexpr const char* kDataBuilderVersion = "vorta-data-builder 4";
 
 // A 64-bit FNV-1a-style hash over everything an artefact is made from, eight bytes a step.
 struct InputHash
@@ -122,6 +122,7 @@ public:
     bool Get(std::vector<uint8_t>& bytes);
     bool Get(DescribedValue& value, int depth = 0);
     bool AtEnd() const { return m_At == m_Bytes.size(); }
+    size_t Remaining() const { return m_Bytes.size() - m_At; }
 
 private:
     const std::vector<uint8_t>& m_Bytes;

@@ -426,9 +426,9 @@ public:
                                             "LowerLeft, LowerCenter, LowerRight, MiddleLeft, MiddleCenter, MiddleRight, "
                                             "UpperLeft, UpperCenter, UpperRight");
         }
-        static const char* const kColliders[] = {"Unset", "None", "Box"};
-        if (value.contains("collider") && !Choice(value["collider"], at + ".collider", kColliders, 3, image.colliderKind))
-            return Fail(at + ".collider", "expected Unset, None or Box (the packer makes no mesh colliders)");
+        static const char* const kColliders[] = {"Unset", "None", "Box", "Mesh"};
+        if (value.contains("collider") && !Choice(value["collider"], at + ".collider", kColliders, 4, image.colliderKind))
+            return Fail(at + ".collider", "expected Unset, None, Box or Mesh");
         static const char* const kPhysics[] = {"Physics3D", "Physics2D"};
         if (value.contains("physics") && !Choice(value["physics"], at + ".physics", kPhysics, 2, image.physicsMode))
             return Fail(at + ".physics", "expected Physics3D or Physics2D");

@@ -186,10 +186,11 @@ struct AtlasImageDescription
     int anchorPoint = 4;
     bool anchorInPixels = false;
     float anchor[2] = {0, 0};
-    // The sprite definition's collider kind (0 unset, 1 none, 2 box) and physics (0 3-D, 1 2-D).
+    // The sprite definition's collider kind (0 unset, 1 none, 2 box, 3 a mesh traced from the
+    // opaque pixels) and physics (0 3-D, 1 2-D).
     int colliderKind = 0;
     int physicsMode = 0;
-    // Depth of a 3-D box collider, local units.
+    // Depth of a 3-D box or mesh collider, local units.
     float colliderDepth = 1.0F;
     std::string where;
 };

@@ -3,6 +3,7 @@
 // picks the reader; each either fails with a reason or gives a result that keeps its promises.
 #include "Tools/DataBuilder/DerivedCache.h"
 #include "Tools/DataBuilder/SoundConversion.h"
+#include "Tools/DataBuilder/SpriteColliderShape.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const std::vector<uint8_t> bytes(data + 1, data + size);
     std::string error;
-    switch (data[0] % 3)
+    switch (data[0] % 4)
     {
     case 0:
     {
@@ -58,6 +59,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return 0;
         }
         if (sound.channels > 0 && sound.samples.size() % size_t(sound.channels) != 0)
+            abort();
+        return 0;
+    }
+    case 3:
+    {
+        // A traced collider shape as an atlas artefact keeps it: every index names a vertex, and
+        // what is read writes back to the same bytes.
+        ArtefactReader reader(bytes);
+        SpriteColliderShape shape;
+        if (!GetSpriteColliderShape(reader, shape))
+            return 0;
+        const size_t vertices = shape.points.size() / 2;
+        const auto valid = [vertices](const std::vector<uint32_t>& list) {
+            return std::all_of(list.begin(), list.end(), [vertices](uint32_t i) { return i < vertices; });
+        };
+        if (shape.points.size() % 2 != 0 || shape.triangles.size() % 3 != 0 || shape.rims.size() % 2 != 0 ||
+            !valid(shape.triangles) || !valid(shape.rims) || !std::all_of(shape.solids.begin(), shape.solids.end(), valid))
+            abort();
+        ArtefactWriter writer;
+        PutSpriteColliderShape(writer, shape);
+        if (!std::equal(writer.Bytes().begin(), writer.Bytes().end(), bytes.begin(), bytes.end() - ptrdiff_t(reader.Remaining())))
             abort();
         return 0;
     }

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             abort();
         for (const AtlasImageDescription& image : atlas.images)
             if (image.name.empty() || !names.insert(image.name).second || image.anchorPoint < 0 ||
-                image.anchorPoint > 8 || image.colliderKind > 2 || image.physicsMode > 1)
+                image.anchorPoint > 8 || image.colliderKind > 3 || image.physicsMode > 1)
                 abort();
     }
     for (const BitmapFontDescription& font : scene.bitmapFonts)

@@ -11,6 +11,7 @@
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Textures/PNGEncoding.h"
 #include "Runtime/Textures/PixelImage.h"
+#include "Runtime/Textures/PolygonTessellator.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Core/FileTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -27,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,12 +92,7 @@ protected:
             "atlases": [{"name": "Fish", "shader": "Sprites/Plain",
             "maxPageSize": 128, "padding": 2, "orthoSize": 2, "targetHeight": 200, "resourcePath": "atlases/fish")" +
                                              extraAtlasKeys + R"(,
-            "images": [
-              {"name": "big_a", "image": "a.png"},
-              {"name": "big_b", "image": "b.png", "anchor": "LowerLeft", "collider": "Box", "physics": "Physics2D"},
-              {"name": "small", "image": "c.png", "anchor": [10, 5], "trim": false},
-              {"name": "dot", "image": "d.png", "anchor": "UpperRight"},
-              {"name": "thin", "image": "e.png", "collider": "Box", "colliderDepth": 3}]}]})");
+            "images": )" + m_Images + "}]}");
     }
 
     // Builds the folder's content into itself, or into `output`.
@@ -110,6 +107,12 @@ protected:
                !log.AnyMessageContains("error");
     }
 
+    std::string m_Images = R"([
+              {"name": "big_a", "image": "a.png", "collider": "Mesh", "colliderDepth": 2},
+              {"name": "big_b", "image": "b.png", "anchor": "LowerLeft", "collider": "Box", "physics": "Physics2D"},
+              {"name": "small", "image": "c.png", "anchor": [10, 5], "trim": false},
+              {"name": "dot", "image": "d.png", "anchor": "UpperRight"},
+              {"name": "thin", "image": "e.png", "collider": "Box", "colliderDepth": 3}])";
     // 100 x 90 with a border of 3; 90 x 100; 20 x 12 with a border of 2 kept (not trimmed);
     // 1 x 1; 3 x 40 with a border of 1.
     std::vector<Picture> m_Pictures{MakePicture(100, 90, 3, 1), MakePicture(90, 100, 0, 2), MakePicture(20, 12, 2, 3),
@@ -245,7 +248,8 @@ TEST_F(AtlasTest, EverySpriteSamplesItsOwnPixelsFromItsPageWithTheGeometryAndFac
     const Vec3 boxHalf3D = ManagedArrayValue<Vec3>(ManagedObjectField(ManagedArrayObject(definitions, 4), "colliderPoints"), 1);
     EXPECT_NEAR(boxHalf3D.y, 19 * s, 1e-5);
     EXPECT_FLOAT_EQ(boxHalf3D.z, 1.5F);
-    EXPECT_EQ(ManagedValueField<int>(ManagedArrayObject(definitions, 0), "colliderKind"), 0);
+    EXPECT_EQ(ManagedValueField<int>(ManagedArrayObject(definitions, 0), "colliderKind"), 3);
+    EXPECT_EQ(ManagedValueField<int>(ManagedArrayObject(definitions, 2), "colliderKind"), 0);
     DestroyObjectNowLocked(copy);
 
     // The resource manager lists the atlas; the report compares the packing with the reference packer.
@@ -258,6 +262,219 @@ TEST_F(AtlasTest, EverySpriteSamplesItsOwnPixelsFromItsPageWithTheGeometryAndFac
     ASSERT_EQ(builder.GetReports().size(), 1u);
     EXPECT_NE(builder.GetReports()[0].find("Fish: 5 sprites on 2 pages"), std::string::npos) << builder.GetReports()[0];
     EXPECT_NE(builder.GetReports()[0].find("stb_rect_pack: 2 pages"), std::string::npos) << builder.GetReports()[0];
+}
+
+// A picture whose opaque pixels the function picks (x, y from the top left).
+Picture ShapePicture(int width, int height, const std::function<bool(int, int)>& opaque)
+{
+    Picture picture{width, height, std::vector<uint8_t>(size_t(width) * height * 4, 0)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (opaque(x, y))
+                std::fill_n(picture.rgba.data() + (size_t(y) * width + x) * 4, 4, uint8_t(200));
+    return picture;
+}
+
+double Cross(const Vec3& a, const Vec3& b, const Vec3& c)
+{
+    return (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
+}
+
+// Whether a point lies inside a closed path by the odd rule.
+bool InsideByOddRule(const std::vector<Vec2>& path, double x, double y)
+{
+    bool inside = false;
+    for (size_t i = 0, j = path.size() - 1; i < path.size(); j = i++)
+        if ((path[i].y > y) != (path[j].y > y) &&
+            x < (double(path[j].x) - path[i].x) * (y - path[i].y) / (double(path[j].y) - path[i].y) + path[i].x)
+            inside = !inside;
+    return inside;
+}
+
+// Mesh colliders read back as the toolkit sees them: for 3-D a closed mesh whose faces point out
+// of the shape, its front cap covering exactly the opaque pixels (holes and islands in holes
+// kept apart), with the mirrored list wound the other way; for 2-D one path per solid piece that
+// the polygon collider's own tessellation fills exactly where the pixels are opaque.
+TEST_F(AtlasTest, MeshCollidersFollowTheOpaquePixelsWithTheirHolesInBothPhysicsForms)
+{
+    struct Shape
+    {
+        const char* name;
+        const char* keys;
+        Picture picture;
+        int physics;       // 0 3-D, 1 2-D
+        double depth;      // of the 3-D form (0 for 2-D physics)
+        size_t pieces;     // solid pieces, one 2-D path each
+        bool rectilinear; // every outline runs along pixel edges, so coverage is exact
+    };
+    const Shape shapes[] = {
+        // A frame with a hole, and in the hole an island.
+        {"ring", R"("collider": "Mesh", "colliderDepth": 2)",
+         ShapePicture(20, 16,
+                      [](int x, int y) {
+                          const bool frame = x >= 2 && x < 18 && y >= 2 && y < 14 && !(x >= 6 && x < 14 && y >= 5 && y < 11);
+                          return frame || (x >= 9 && x < 11 && y >= 7 && y < 9);
+                      }),
+         0, 2.0, 2, true},
+        // Two blocks apart.
+        {"pair", R"("collider": "Mesh", "physics": "Physics2D")",
+         ShapePicture(24, 10, [](int x, int y) { return x < 8 || (x >= 14 && y >= 2 && y < 8); }), 1, 0.0, 2, true},
+        {"disc", R"("collider": "Mesh", "colliderDepth": 0)",
+         ShapePicture(21, 21, [](int x, int y) { return (x - 10) * (x - 10) + (y - 10) * (y - 10) <= 81; }), 0, 0.0, 1,
+         false},
+    };
+    TemporaryFolder folder;
+    std::string images;
+    for (const Shape& shape : shapes)
+    {
+        WritePicture(folder / (std::string(shape.name) + ".png"), shape.picture);
+        images += std::string(images.empty() ? "" : ", ") + R"({"name": ")" + shape.name + R"(", "image": ")" +
+                  shape.name + R"(.png", )" + shape.keys + "}";
+    }
+    WriteTextFile(folder / "Plain.shader", "Shader \"Sprites/Plain\" { SubShader { Pass { } } }");
+    WriteTextFile(folder / "S.json", R"({"shaders": [{"file": "Plain.shader"}], "atlases": [{"name": "Fish",
+        "shader": "Sprites/Plain", "orthoSize": 2, "targetHeight": 200, "images": [)" + images + "]}]}");
+    DataBuilder builder;
+    LogCapture log;
+    ASSERT_TRUE(Build(folder, builder, log)) << log.Text();
+    SerializedFile file;
+    size_t fileIndex = 0;
+    MonoBehaviour* copy = ReadAtlasBack(builder, folder, file, fileIndex);
+    ASSERT_NE(copy, nullptr);
+    MonoObject* definitions = ManagedObjectField(copy->GetInstance(), "definitions");
+    const double s = 0.02;
+    for (size_t i = 0; i < std::size(shapes); ++i)
+    {
+        const Shape& shape = shapes[i];
+        SCOPED_TRACE(shape.name);
+        MonoObject* definition = ManagedArrayObject(definitions, i);
+        EXPECT_EQ(ManagedValueField<int>(definition, "colliderKind"), 3);
+        EXPECT_EQ(ManagedValueField<int>(definition, "physicsMode"), shape.physics);
+        std::vector<Vec3> points;
+        MonoObject* pointArray = ManagedObjectField(definition, "colliderPoints");
+        for (size_t k = 0; k < ManagedArrayLength(pointArray); ++k)
+            points.push_back(ManagedArrayValue<Vec3>(pointArray, k));
+        const auto triangles = [&](const char* field) {
+            std::vector<int> list;
+            MonoObject* array = ManagedObjectField(definition, field);
+            for (size_t k = 0; k < ManagedArrayLength(array); ++k)
+                list.push_back(ManagedArrayValue<int>(array, k));
+            return list;
+        };
+        const std::vector<int> front = triangles("colliderTrianglesFront"), back = triangles("colliderTrianglesBack");
+        ASSERT_FALSE(front.empty());
+        ASSERT_EQ(front.size() % 3, 0u);
+        ASSERT_EQ(back.size(), front.size());
+        for (int index : front)
+            ASSERT_TRUE(index >= 0 && size_t(index) < points.size()) << index;
+        for (size_t t = 0; t < front.size(); t += 3)
+        {
+            EXPECT_EQ(std::multiset<int>(front.begin() + t, front.begin() + t + 3),
+                      std::multiset<int>(back.begin() + t, back.begin() + t + 3));
+            const Vec3 &a = points[size_t(front[t])], &b = points[size_t(front[t + 1])], &c = points[size_t(front[t + 2])];
+            if (a.z == b.z && b.z == c.z)
+            {
+                const double mirrored =
+                    Cross(points[size_t(back[t])], points[size_t(back[t + 1])], points[size_t(back[t + 2])]);
+                EXPECT_LT(Cross(a, b, c) * mirrored, 0.0) << "the mirrored triangle " << t / 3 << " is wound the other way";
+            }
+        }
+
+        // Opaque area in local units.
+        double opaque = 0;
+        for (int y = 0; y < shape.picture.height; ++y)
+            for (int x = 0; x < shape.picture.width; ++x)
+                opaque += shape.picture.At(x, y)[3] != 0 ? s * s : 0;
+        const double nearZ = -shape.depth / 2;
+        for (const Vec3& p : points)
+            EXPECT_TRUE(std::fabs(p.z - nearZ) < 1e-6 || std::fabs(p.z + nearZ) < 1e-6) << p.z;
+        if (shape.depth > 0)
+        {
+            // Closed: each edge is walked once each way. The volume by the divergence theorem is
+            // positive when the faces point outwards.
+            std::map<std::pair<int, int>, int> edges;
+            double volume = 0;
+            for (size_t t = 0; t < front.size(); t += 3)
+            {
+                for (size_t e = 0; e < 3; ++e)
+                    ++edges[{front[t + e], front[t + (e + 1) % 3]}];
+                const Vec3 &a = points[size_t(front[t])], &b = points[size_t(front[t + 1])], &c = points[size_t(front[t + 2])];
+                volume += (double(a.x) * (double(b.y) * c.z - double(b.z) * c.y) -
+                           double(a.y) * (double(b.x) * c.z - double(b.z) * c.x) +
+                           double(a.z) * (double(b.x) * c.y - double(b.y) * c.x)) / 6.0;
+            }
+            for (const auto& [edge, count] : edges)
+                ASSERT_EQ(count, 1) << edge.first << " -> " << edge.second;
+            for (const auto& [edge, count] : edges)
+                ASSERT_EQ(edges.count({edge.second, edge.first}), 1u) << edge.first << " -> " << edge.second;
+            EXPECT_NEAR(volume, opaque * shape.depth, 1e-6);
+        }
+
+        // The front cap (faces at the near z looking at -z) over each pixel; the 2-D paths there by
+        // the odd rule.
+        std::vector<std::vector<Vec2>> paths;
+        MonoObject* pathArray = ManagedObjectField(definition, "polygonPaths");
+        for (size_t k = 0; k < ManagedArrayLength(pathArray); ++k)
+        {
+            MonoObject* outline = ManagedObjectField(ManagedArrayObject(pathArray, k), "points");
+            paths.emplace_back();
+            for (size_t m = 0; m < ManagedArrayLength(outline); ++m)
+                paths.back().push_back(ManagedArrayValue<Vec2>(outline, m));
+        }
+        EXPECT_EQ(paths.size(), shape.pieces);
+        const double ax = shape.picture.width / 2, ay = shape.picture.height / 2;
+        int wrongCap = 0, wrongPaths = 0;
+        for (int y = 0; y < shape.picture.height; ++y)
+            for (int x = 0; x < shape.picture.width; ++x)
+            {
+                // Just off the centre, so that no sample lies on a triangle's edge.
+                const double px = (x + 0.51 - ax) * s, py = (ay - y - 0.497) * s;
+                int covered = 0;
+                for (size_t t = 0; t < front.size(); t += 3)
+                {
+                    const Vec3 &a = points[size_t(front[t])], &b = points[size_t(front[t + 1])], &c = points[size_t(front[t + 2])];
+                    if (std::fabs(a.z - nearZ) > 1e-6 || std::fabs(b.z - nearZ) > 1e-6 || std::fabs(c.z - nearZ) > 1e-6)
+                        continue;
+                    EXPECT_LT(Cross(a, b, c), 0.0) << "front cap triangles are clockwise, facing -z";
+                    const Vec3 p{float(px), float(py), a.z};
+                    covered += Cross(a, b, p) <= 0 && Cross(b, c, p) <= 0 && Cross(c, a, p) <= 0;
+                }
+                bool inPath = false;
+                for (const std::vector<Vec2>& path : paths)
+                    inPath = inPath || InsideByOddRule(path, px, py);
+                const bool solid = shape.picture.At(x, y)[3] != 0;
+                wrongCap += shape.rectilinear ? covered != (solid ? 1 : 0) : solid && covered == 0;
+                wrongPaths += shape.rectilinear ? inPath != solid : solid && !inPath;
+            }
+        EXPECT_EQ(wrongCap, 0);
+        EXPECT_EQ(wrongPaths, 0);
+
+        // The polygon collider splits each path into convex pieces by the odd rule; their area is
+        // the opaque area, slits and holes left out.
+        double tessellated = 0;
+        for (const std::vector<Vec2>& path : paths)
+        {
+            std::vector<float> xy;
+            for (const Vec2& p : path)
+                xy.insert(xy.end(), {p.x, p.y});
+            PolygonTessellator tessellator;
+            tessellator.AddContour(xy.data(), int(path.size()));
+            std::vector<PolygonTessellator::Polygon> pieces;
+            ASSERT_TRUE(tessellator.Tessellate(PolygonTessellator::kWindingOdd, 8, pieces));
+            for (const PolygonTessellator::Polygon& piece : pieces)
+                for (int k = 0; k < piece.VertexCount(); ++k)
+                {
+                    const int m = (k + 1) % piece.VertexCount();
+                    tessellated += (double(piece.vertices[2 * k]) * piece.vertices[2 * m + 1] -
+                                    double(piece.vertices[2 * m]) * piece.vertices[2 * k + 1]) / 2.0;
+                }
+        }
+        if (shape.rectilinear)
+            EXPECT_NEAR(tessellated, opaque, 1e-6);
+        else
+            EXPECT_GE(tessellated, opaque * 0.95);
+    }
+    DestroyObjectNowLocked(copy);
 }
 
 TEST_F(AtlasTest, TheBuildStampFollowsTheContentAndNothingElse)
@@ -454,6 +671,18 @@ TEST_F(AtlasTest, PagesAreFilesOfTheirOwnThatTheCacheGivesBackAndAChangeRewrites
                      std::filesystem::remove(entry.path());
              m_Pictures[3].rgba[0] ^= 0x20;
          }},
+        {"a hole made in the image with the mesh collider, its size kept",
+         [&] {
+             for (int y = 40; y < 50; ++y)
+                 for (int x = 30; x < 45; ++x)
+                     m_Pictures[0].rgba[(size_t(y) * 100 + x) * 4 + 3] = 0;
+         }},
+        {"an unchanged image given a mesh collider",
+         [&] {
+             const std::string box = R"("collider": "Box", "colliderDepth": 3)";
+             m_Images.replace(m_Images.find(box), box.size(), R"("collider": "Mesh", "colliderDepth": 3)");
+             WriteContent(content);
+         }},
     };
     for (const Case& c : changes)
     {
@@ -572,7 +801,7 @@ TEST_F(AtlasTest, DescriptionsTheToolkitWouldMisreadAndImagesThatCannotBePackedA
         {R"([{"image": "a.png"}])", "atlases[0].images[0]: an image needs the \"name\" of its sprite"},
         {R"([{"name": "", "image": "a.png"}])", "atlases[0].images[0].name: an image needs the name of its sprite"},
         {R"([{"name": "a", "image": "a.png", "anchor": "Centre"}])", "images[0].anchor: expected [x, y] pixels"},
-        {R"([{"name": "a", "image": "a.png", "collider": "Mesh"}])", "the packer makes no mesh colliders"},
+        {R"([{"name": "a", "image": "a.png", "collider": "Capsule"}])", "images[0].collider: expected Unset, None, Box or Mesh"},
         {R"([{"name": "a", "image": "../a.png"}])", "images[0].image: expected a path inside the content folder"},
         {R"([])", "atlases[0].images: expected a non-empty array of images"},
     };
@@ -587,26 +816,29 @@ TEST_F(AtlasTest, DescriptionsTheToolkitWouldMisreadAndImagesThatCannotBePackedA
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.expected << "\n" << error;
     }
 
-    // Found when the atlas is packed: a missing or unreadable image, one too large for a page and
-    // a page format the builder cannot write.
+    // Found when the atlas is packed: a missing or unreadable image, one too large for a page, a
+    // page format the builder cannot write and a mesh collider of an image without opaque pixels.
     const struct
     {
         const char* keys;
         const char* image;
         const char* expected;
     } packing[] = {
-        {"", "missing.png", "S.json: atlases[0].images[0].image: cannot read "},
-        {"", "S.json", "S.json: atlases[0].images[0].image: "},
-        {R"(, "maxPageSize": 64)", "a.png", "S.json: atlases[0].images[0]: the image (94 x 84 pixels after trimming, "
-                                            "with 2 pixels of padding) does not fit a page of 64 pixels"},
-        {R"(, "format": "PVRTC_RGBA4")", "a.png", "S.json: atlases[0].format: the builder cannot encode PVRTC_RGBA4"},
+        {"", "missing.png\"", "S.json: atlases[0].images[0].image: cannot read "},
+        {"", "S.json\"", "S.json: atlases[0].images[0].image: "},
+        {R"(, "maxPageSize": 64)", "a.png\"", "S.json: atlases[0].images[0]: the image (94 x 84 pixels after trimming, "
+                                              "with 2 pixels of padding) does not fit a page of 64 pixels"},
+        {R"(, "format": "PVRTC_RGBA4")", "a.png\"", "S.json: atlases[0].format: the builder cannot encode PVRTC_RGBA4"},
+        {"", R"(clear.png", "collider": "Mesh")",
+         "S.json: atlases[0].images[0].collider: a mesh collider follows the image's opaque pixels, and "},
     };
     for (const auto& c : packing)
     {
         TemporaryFolder folder;
         WritePicture(folder / "a.png", m_Pictures[0]);
+        WritePicture(folder / "clear.png", MakePicture(6, 4, 2, 0));
         WriteTextFile(folder / "S.json", std::string(R"({"atlases": [{"name": "F", "shader": "X")") + c.keys +
-                                             R"(, "images": [{"name": "a", "image": ")" + c.image + R"("}]}]})");
+                                             R"(, "images": [{"name": "a", "image": ")" + c.image + R"(}]}]})");
         ProjectDescription project;
         ASSERT_TRUE(ParseBuilderTestProject(folder.Path(), R"(["S.json"])", project, R"(["Assembly-CSharp.dll"])"));
         DataBuilder builder;
