@@ -21,6 +21,7 @@
 #include "Runtime/Core/TagManager.h"
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Shading/Shader.h"
+#include "Tests/Support/BuildPaths.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <algorithm>
@@ -335,7 +336,7 @@ void MakeHostBuiltinResources()
     const BuiltinShader shaders[] = {{9002, "Shaders/GUI.shader"}}; // "Internal-GUITexture.shader"
     for (const BuiltinShader& builtin : shaders)
     {
-        std::string path = VORTA_CONTENT_DIR;
+        std::string path = ContentFolder();
         path += '/';
         path += builtin.file;
         std::ifstream in(path);

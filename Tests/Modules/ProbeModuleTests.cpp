@@ -10,6 +10,7 @@
 #include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Tests/Modules/ProbeModule/ProbeModule.h"
+#include "Tests/Support/BuildPaths.h"
 
 #include <mono/jit/jit.h>
 #include <mono/metadata/assembly.h>
@@ -20,7 +21,7 @@
 
 namespace
 {
-const std::string kManagedFolder = JoinPathComponents(VORTA_TEST_DATA_DIR, "Managed");
+const std::string kManagedFolder = JoinPathComponents(TestDataFolder(), "Managed");
 
 class Environment : public ::testing::Environment
 {

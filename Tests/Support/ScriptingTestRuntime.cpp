@@ -1,3 +1,4 @@
+#include "Tests/Support/BuildPaths.h"
 #include "Tests/Support/ScriptingTestRuntime.h"
 
 #include "Runtime/Core/Log.h"
@@ -30,7 +31,7 @@
 
 std::string GetTestDataFolder()
 {
-    return VORTA_TEST_DATA_DIR;
+    return TestDataFolder();
 }
 
 MonoManager& StartScriptingTestRuntime(const std::vector<std::string>& assemblyNames)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Tests/Support/BuildPaths.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -10,19 +12,15 @@
 // before a run's tests start.
 inline void UseTestHome(const char* programPath)
 {
-#ifdef VORTA_TEST_HOMES
     std::string program = programPath != nullptr ? programPath : "tests";
     const size_t slash = program.rfind('/');
     if (slash != std::string::npos)
         program.erase(0, slash + 1);
-    std::string home = VORTA_TEST_HOMES;
+    std::string home = TestHomesFolder();
     home += '/';
     home += program;
     setenv("HOME", (home + "/home").c_str(), 1);
     setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
     setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-#else
-    (void)programPath;
-#endif
 }

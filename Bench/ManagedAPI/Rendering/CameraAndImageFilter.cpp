@@ -37,6 +37,7 @@
 #include "Runtime/Textures/TempRenderTexturePool.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/GraphicsDevice/HeadlessDisplaySurface.h"
+#include "Tests/Support/BuildPaths.h"
 #include "Tests/Support/ScriptingTestRuntime.h"
 
 #include <GLES2/gl2.h>
@@ -104,7 +105,7 @@ bool BuildScene()
 {
     Shader* shader = CreateObjectFromCode<Shader>(kMemShader);
     shader->Reset();
-    const std::string text = ReadTextFile(std::string(VORTA_SOURCE_DIR) + "/Content/Shaders/Sprite.shader");
+    const std::string text = ReadTextFile(std::string(SourceFolder()) + "/Content/Shaders/Sprite.shader");
     if (text.empty() || !shader->SetScript(LabeledString(text.c_str(), text.size())))
     {
         std::fprintf(stderr, "cannot load Content/Shaders/Sprite.shader\n");

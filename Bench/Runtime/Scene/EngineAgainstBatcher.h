@@ -3,7 +3,7 @@
 // The engine's side of a benchmark against the hand-written sprite batcher: the engine started
 // on a headless display of the batcher's virtual space, a camera that sees that space as the
 // batcher draws it, the content's sprite shader, and the read-back of a frame. Included by one
-// source file of a benchmark program that defines VORTA_SOURCE_DIR.
+// source file of a benchmark program that is given SourceFolder() (vorta_add_build_paths).
 #include "Bench/Runtime/Scene/BatcherPairing.h"
 
 #include "Platform/Host/EngineHostServices.h"
@@ -22,6 +22,7 @@
 #include "Runtime/Shading/Shader.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/GraphicsDevice/HeadlessDisplaySurface.h"
+#include "Tests/Support/BuildPaths.h"
 
 #include <fstream>
 #include <memory>
@@ -81,7 +82,7 @@ inline Vorta::GameObject* MakeVirtualSpaceCamera()
 // The content's "Sprites/Default" shader; null, with a message, when it cannot be loaded.
 inline Shader* LoadContentSpriteShader()
 {
-    std::ifstream file(std::string(VORTA_SOURCE_DIR) + "/Content/Shaders/Sprite.shader", std::ios::binary);
+    std::ifstream file(std::string(SourceFolder()) + "/Content/Shaders/Sprite.shader", std::ios::binary);
     std::stringstream contents;
     contents << file.rdbuf();
     const std::string text = contents.str();

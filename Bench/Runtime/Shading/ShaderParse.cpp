@@ -5,6 +5,7 @@
 #include "Runtime/Shading/Glyphon/RuntimeShader.h"
 #include "Runtime/Shading/Glyphon/ShaderBuilder.h"
 #include "Runtime/Shading/Glyphon/ShaderErrors.h"
+#include "Tests/Support/BuildPaths.h"
 #include "Tools/ShaderTool/ShaderCheck.h"
 #include "Tools/ShaderTool/ShaderFileSet.h"
 
@@ -20,7 +21,7 @@ const std::vector<std::string>& CorpusTexts()
 {
     static const std::vector<std::string> texts = [] {
         std::vector<std::string> paths, result;
-        for (const auto& item : std::filesystem::directory_iterator(VORTA_SHADER_CORPUS))
+        for (const auto& item : std::filesystem::directory_iterator(ShaderCorpusFolder()))
             if (item.path().extension() == ".shader")
                 paths.push_back(item.path().string());
         std::sort(paths.begin(), paths.end());

@@ -3,6 +3,7 @@
 // three music loops held as Ogg Vorbis) against incremental builds after one sprite image, one
 // sound or one prefab field changed, each the data builder's own command
 // line run as a process, as CMake and ./run.sh run it.
+#include "Tests/Support/BuildPaths.h"
 #include "Tools/ContentGenerator/ContentGenerator.h"
 #include "Tools/DataBuilder/SoundConversion.h"
 
@@ -65,7 +66,7 @@ struct Project
         root = keep ? fs::path(kept) : fs::temp_directory_path() / ("VortaBenchDataBuild." + std::to_string(getpid()));
         const fs::path content = root / "Content";
         fs::create_directories(content / "Shaders");
-        fs::copy_file(fs::path(VORTA_CONTENT_SHADERS) / "Sprite.shader", content / "Shaders/Sprite.shader");
+        fs::copy_file(fs::path(ShaderCorpusFolder()) / "Sprite.shader", content / "Shaders/Sprite.shader");
         // Eight atlases, each of two seeds' fish at four times their size (96 images of 256 x 160).
         std::string atlases;
         for (int atlas = 0; atlas < 8; ++atlas)
@@ -147,9 +148,9 @@ struct Project
 
     double Build()
     {
-        const std::string command = std::string("'") + VORTA_DATA_BUILDER + "' --cache '" + (root / "Cache").string() +
+        const std::string command = std::string("'") + DataBuilderProgram() + "' --cache '" + (root / "Cache").string() +
                                     "' '" + (root / "Content/Project.json").string() + "' '" + (root / "Data").string() +
-                                    "' '" + VORTA_MANAGED_PARENT + "' > '" + (root / "build.log").string() + "' 2>&1";
+                                    "' '" + TestDataFolder() + "' > '" + (root / "build.log").string() + "' 2>&1";
         const auto start = std::chrono::steady_clock::now();
         const int status = std::system(command.c_str());
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -1,4 +1,5 @@
 #include "Platform/Host/HostFolders.h"
+#include "Tests/Support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +97,7 @@ TEST(GameFolderNameTest, TheFoldersFollowTheGameIdentity)
 // from it (preferences, documents, caches, the device identifier) are never the user's.
 TEST(TestHomeTest, TestsRunWithAHomeOfTheirOwn)
 {
-    const std::string homes = std::string(VORTA_TEST_HOMES) + "/";
+    const std::string homes = std::string(TestHomesFolder()) + "/";
     for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"})
     {
         const char* value = getenv(variable);

@@ -12,6 +12,7 @@
 #include "Runtime/Rendering/TextMeshGenerator.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
+#include "Tests/Support/BuildPaths.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@
 
 namespace TextMeshOutput
 {
-constexpr const char* kFixture = VORTA_TEXT_MESH_FIXTURE;
+const char* const kFixture = TextMeshFixtureFile();
 constexpr const char* kLiberationSans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 
 int s_Frame = 1;

@@ -22,6 +22,7 @@
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 #include "Tests/Runtime/GraphicsDevice/HeadlessDisplaySurface.h"
 #include "Tests/Runtime/Scene/PlayerLoopDrawing.h"
+#include "Tests/Support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -284,7 +285,7 @@ protected:
         };
 
         // The built-in sprite shader: the texture the renderer's block names, times the colour.
-        std::ifstream file(VORTA_CONTENT_DIR "/Shaders/Sprite.shader");
+        std::ifstream file(std::string(ContentFolder()) + "/Shaders/Sprite.shader");
         std::stringstream text;
         text << file.rdbuf();
         m_Shader = CreateObjectFromCode<Shader>(kMemShader);

@@ -11,6 +11,7 @@
 #include "Runtime/Shading/Glyphon/ShaderBuilder.h"
 #include "Runtime/Shading/ShaderKeywords.h"
 #include "Tests/Runtime/GraphicsDevice/DrawTest.h"
+#include "Tests/Support/BuildPaths.h"
 #include "Tools/ShaderTool/ShaderFileSet.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ protected:
     void BuildCorpusShader(const std::string& file)
     {
         std::string text;
-        ASSERT_TRUE(ShaderFileSet::ReadFile(std::string(VORTA_SHADER_CORPUS) + "/" + file + ".shader", text));
+        ASSERT_TRUE(ShaderFileSet::ReadFile(std::string(ShaderCorpusFolder()) + "/" + file + ".shader", text));
         RuntimeShader* shader = Build(text, file);
         ASSERT_NE(shader, nullptr) << file;
         m_Names[file] = m_LastName;
@@ -470,7 +471,7 @@ TEST_F(ShaderDrawTest, WhileStencilIsNotAllowedPassesLeaveItAlone)
 TEST_F(ShaderDrawTest, AProgramPassDrawsFoggedThroughTheFogVariantOfItsProgram)
 {
     std::string colored;
-    ASSERT_TRUE(ShaderFileSet::ReadFile(std::string(VORTA_SHADER_CORPUS) + "/Internal-Colored.shader", colored));
+    ASSERT_TRUE(ShaderFileSet::ReadFile(std::string(ShaderCorpusFolder()) + "/Internal-Colored.shader", colored));
     const size_t begin = colored.find("Program \"vp\"");
     const size_t end = colored.find("    }\n}\n", begin);
     ASSERT_NE(end, std::string::npos);

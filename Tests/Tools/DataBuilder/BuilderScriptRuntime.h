@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/PathNameUtility.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Tests/Support/BuildPaths.h"
 
 #include <string>
 
@@ -11,7 +12,7 @@
 inline bool StartBuilderScriptRuntime()
 {
     static const bool s_Started = [] {
-        const std::string bundle = VORTA_TEST_DATA_DIR;
+        const std::string bundle = TestDataFolder();
         SetBaseFolder(bundle);
         const std::string managed = JoinPathComponents(bundle, "Managed");
         return InitializeScriptingRuntime({managed}, managed);

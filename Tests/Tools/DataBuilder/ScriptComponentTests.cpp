@@ -1,4 +1,5 @@
 // VORTA_OWN_UNIT: its ReadProject() overloads another test's of that name.
+#include "Tests/Support/BuildPaths.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
 #include "Runtime/Core/GameObject.h"
@@ -297,7 +298,7 @@ TEST_F(ScriptComponentTest, ScriptAssembliesMustBeListedAndBuilt)
         {"[]", "S.json: gameObjects[0].scripts[0]: script class \"BuilderTests.EveryKind\" cannot be used: the project "
                "lists no scriptAssemblies"},
         {R"(["NotBuilt.dll"])", "scriptAssemblies[0]: the script assembly \"NotBuilt.dll\" could not be loaded from " +
-                                    JoinPathComponents(VORTA_TEST_DATA_DIR, "Managed/NotBuilt.dll")},
+                                    JoinPathComponents(TestDataFolder(), "Managed/NotBuilt.dll")},
     };
     for (const Case& testCase : cases)
     {

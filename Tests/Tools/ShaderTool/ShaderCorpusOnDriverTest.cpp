@@ -5,6 +5,7 @@
 #include "Tests/Runtime/Shading/ShadingTestSupport.h"
 
 #include "Platform/Host/HeadlessGLSurface.h"
+#include "Tests/Support/BuildPaths.h"
 #include "Tools/ShaderTool/ShaderFileSet.h"
 
 #include <GLES2/gl2.h>
@@ -128,7 +129,7 @@ TEST_F(ShaderCorpusOnDriverTest, TheTestRecordMatchesWhatTheDriverOffers)
 TEST_F(ShaderCorpusOnDriverTest, GlesProgramsCompileAndLinkOnTheDriver)
 {
     int linked = 0;
-    for (const auto& item : std::filesystem::directory_iterator(VORTA_SHADER_CORPUS))
+    for (const auto& item : std::filesystem::directory_iterator(ShaderCorpusFolder()))
     {
         if (item.path().extension() != ".shader")
             continue;
@@ -146,7 +147,7 @@ TEST_F(ShaderCorpusOnDriverTest, GlesProgramsCompileAndLinkOnTheDriver)
 
 TEST_F(ShaderCorpusOnDriverTest, TheColoredInternalShaderDrawsItsVertexColours)
 {
-    const auto texts = VertexProgramTexts(std::string(VORTA_SHADER_CORPUS) + "/Internal-Colored.shader");
+    const auto texts = VertexProgramTexts(std::string(ShaderCorpusFolder()) + "/Internal-Colored.shader");
     ASSERT_EQ(texts.size(), 1u);
     std::string log;
     GLuint program = BuildProgram(texts[0], log);

@@ -4,6 +4,7 @@
 #include "Runtime/Shading/Glyphon/Program.h"
 #include "Runtime/Shading/Glyphon/RuntimeShader.h"
 #include "Runtime/Shading/Glyphon/ShaderBuilder.h"
+#include "Tests/Support/BuildPaths.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/ShaderTool/ShaderCheck.h"
 #include "Tools/ShaderTool/ShaderFileSet.h"
@@ -23,7 +24,7 @@ namespace
 std::vector<std::string> CorpusFiles()
 {
     std::vector<std::string> files;
-    for (const auto& item : std::filesystem::directory_iterator(VORTA_SHADER_CORPUS))
+    for (const auto& item : std::filesystem::directory_iterator(ShaderCorpusFolder()))
         if (item.path().extension() == ".shader")
             files.push_back(item.path().string());
     std::sort(files.begin(), files.end());
@@ -62,7 +63,7 @@ TEST(ShaderCorpusTest, EveryShaderParsesAndBuildsOnThisDevice)
     const auto files = CorpusFiles();
     ASSERT_GE(files.size(), 5u);
     ShaderFileSet set;
-    set.AddFolder(VORTA_SHADER_CORPUS);
+    set.AddFolder(ShaderCorpusFolder());
     for (const std::string& path : files)
     {
         std::string text;
@@ -130,7 +131,7 @@ TEST(ShaderCorpusTest, TheToolReportsTheCorpusAndFailsOnErrors)
     std::string files;
     for (const std::string& path : CorpusFiles())
         files += " " + path;
-    const RunResult good = RunCommand(std::string(VORTA_SHADER_TOOL) + " check" + files);
+    const RunResult good = RunCommand(std::string(ShaderToolProgram()) + " check" + files);
     EXPECT_EQ(good.status, 0) << good.output;
     EXPECT_NE(good.output.find("shader \"Sprites/Default\""), std::string::npos) << good.output;
     EXPECT_NE(good.output.find("queue 3000"), std::string::npos);
@@ -144,16 +145,16 @@ TEST(ShaderCorpusTest, TheToolReportsTheCorpusAndFailsOnErrors)
                         "SubProgram \"gles \" { Keywords { \"POINT\" } \"!!GLES\" } "
                         "SubProgram \"gles \" { Keywords { \"SPOT\" \"SHADOWS_SCREEN\" } \"!!GLES\" } } "
                         "Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } }");
-    const RunResult mixed = RunCommand(std::string(VORTA_SHADER_TOOL) + " check " + bad + " " + variants);
+    const RunResult mixed = RunCommand(std::string(ShaderToolProgram()) + " check " + bad + " " + variants);
     EXPECT_EQ(mixed.status, 1);
     EXPECT_NE(mixed.output.find(bad + ":3: error: Parse error: syntax error"), std::string::npos) << mixed.output;
     EXPECT_NE(mixed.output.find("vp variants: {POINT} {SPOT SHADOWS_SCREEN}"), std::string::npos) << mixed.output;
 
     // On a record without fixed-function passes the fixed-function-only shaders have nothing left.
-    const RunResult reduced = RunCommand(std::string(VORTA_SHADER_TOOL) + " check --caps reduced " +
-                                  std::string(VORTA_SHADER_CORPUS) + "/Internal-Error.shader");
+    const RunResult reduced = RunCommand(std::string(ShaderToolProgram()) + " check --caps reduced " +
+                                  std::string(ShaderCorpusFolder()) + "/Internal-Error.shader");
     EXPECT_EQ(reduced.status, 1) << reduced.output;
-    EXPECT_EQ(RunCommand(std::string(VORTA_SHADER_TOOL) + " check --caps nonsense x").status, 2);
+    EXPECT_EQ(RunCommand(std::string(ShaderToolProgram()) + " check --caps nonsense x").status, 2);
 }
 
 TEST(ShaderCorpusTest, TheToolFailsEveryFileThatPrintsAnError)
@@ -188,7 +189,7 @@ TEST(ShaderCorpusTest, TheToolFailsEveryFileThatPrintsAnError)
     {
         const std::string path = folder / (std::string(c.name) + ".shader");
         WriteFile(path, c.text);
-        const RunResult run = RunCommand(std::string(VORTA_SHADER_TOOL) + " check " + path);
+        const RunResult run = RunCommand(std::string(ShaderToolProgram()) + " check " + path);
         EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.output;
         // Messages with a line follow the file's path; the tag line stands on its own.
         const std::string expected = c.printed[0] == ':' ? path + c.printed : c.printed;
@@ -198,7 +199,7 @@ TEST(ShaderCorpusTest, TheToolFailsEveryFileThatPrintsAnError)
     // A folder given as a file cannot be read; it is not a shader with a syntax error.
     const std::string sub = folder / "Folder.shader";
     std::filesystem::create_directory(sub);
-    const RunResult dir = RunCommand(std::string(VORTA_SHADER_TOOL) + " check " + sub);
+    const RunResult dir = RunCommand(std::string(ShaderToolProgram()) + " check " + sub);
     EXPECT_EQ(dir.status, 1);
     EXPECT_EQ(dir.output, sub + ": error: cannot read the file\n");
 }
