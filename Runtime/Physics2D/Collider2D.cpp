@@ -93,9 +93,12 @@ bool Collider2D::IsActiveAndEnabled()
 void Collider2D::AwakeAfterLoad(int awakeMode)
 {
     Behaviour::AwakeAfterLoad(awakeMode);
+    // The behaviour's awake has just built the fixtures when it enabled the collider, and a
+    // component added from code is awoken twice: fixtures built from the same data stay, so a
+    // new collider's are made once.
     Vorta::GameObject* gameObject = GetGameObject();
     if (gameObject != nullptr && gameObject->IsActive())
-        Create(nullptr);
+        Build(nullptr, true);
 }
 
 void Collider2D::AddToManager()
@@ -202,23 +205,31 @@ bool Collider2D::FindBody(const Rigidbody2D* excluded, ColliderShapeSpace2D& spa
 
 void Collider2D::Create(const Rigidbody2D* excluded)
 {
-    Cleanup();
+    Build(excluded, false);
+}
+
+void Collider2D::Build(const Rigidbody2D* excluded, bool keepCurrent)
+{
     b2World* world = GetPhysics2DWorld();
-    if (world == nullptr || world->IsLocked() || !IsActiveAndEnabled())
-        return;
     ColliderShapeSpace2D space;
-    if (!FindBody(excluded, space))
-        return;
     std::vector<std::unique_ptr<b2Shape>> shapes;
-    MakeShapes(space, shapes);
+    const bool buildable = world != nullptr && !world->IsLocked() && IsActiveAndEnabled() && FindBody(excluded, space);
+    if (buildable)
+        MakeShapes(space, shapes);
+    if (keepCurrent && buildable && FixturesMatch(space, shapes))
+    {
+        CacheLocalPose();
+        return;
+    }
+    Cleanup();
     if (!shapes.empty())
         CreateFixtures(space, shapes);
 }
 
-void Collider2D::CreateFixtures(const ColliderShapeSpace2D& space, std::vector<std::unique_ptr<b2Shape>>& shapes)
+void Collider2D::GetFixtureMaterial(float& friction, float& restitution) const
 {
-    float friction = 0.4F;
-    float restitution = 0.0F;
+    friction = 0.4F;
+    restitution = 0.0F;
     PhysicsMaterial2D* material = m_Material;
     if (material == nullptr)
         if (Physics2DSettings* settings = GetPhysics2DSettings())
@@ -228,9 +239,37 @@ void Collider2D::CreateFixtures(const ColliderShapeSpace2D& space, std::vector<s
         friction = material->GetFriction();
         restitution = material->GetBounciness();
     }
+}
+
+float Collider2D::FixtureDensity(const ColliderShapeSpace2D& space, const b2Shape& shape) const
+{
+    // A shape so far from the body's origin, for its size, that Box2D could not centre its
+    // inertia carries no mass.
+    return space.rigidbody != nullptr && !ShapeMassIsSafe(shape) ? 0.0F : 1.0F;
+}
+
+bool Collider2D::FixturesMatch(const ColliderShapeSpace2D& space, const std::vector<std::unique_ptr<b2Shape>>& shapes)
+{
+    if (m_Fixtures.size() != shapes.size() || m_Fixtures.empty() || m_OnGround != space.onGround ||
+        m_Fixtures.front()->GetBody() != space.body)
+        return false;
+    float friction, restitution;
+    GetFixtureMaterial(friction, restitution);
+    for (size_t i = 0; i < shapes.size(); ++i)
+    {
+        const b2Fixture* fixture = m_Fixtures[i];
+        if (fixture->GetFriction() != friction || fixture->GetRestitution() != restitution ||
+            fixture->IsSensor() != m_IsTrigger || fixture->GetDensity() != FixtureDensity(space, *shapes[i]) ||
+            !SameShape(*fixture->GetShape(), *shapes[i]))
+            return false;
+    }
+    return true;
+}
+
+void Collider2D::CreateFixtures(const ColliderShapeSpace2D& space, std::vector<std::unique_ptr<b2Shape>>& shapes)
+{
     b2FixtureDef def;
-    def.friction = friction;
-    def.restitution = restitution;
+    GetFixtureMaterial(def.friction, def.restitution);
     def.isSensor = m_IsTrigger;
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     def.filter.categoryBits = 1;
@@ -240,14 +279,17 @@ void Collider2D::CreateFixtures(const ColliderShapeSpace2D& space, std::vector<s
     for (std::unique_ptr<b2Shape>& shape : shapes)
     {
         def.shape = shape.get();
-        // A shape so far from the body's origin, for its size, that Box2D could not centre its
-        // inertia carries no mass.
-        def.density = space.rigidbody != nullptr && !ShapeMassIsSafe(*shape) ? 0.0F : 1.0F;
+        def.density = FixtureDensity(space, *shape);
         m_Fixtures.push_back(space.body->CreateFixture(&def));
     }
     m_OnGround = space.onGround;
     if (space.rigidbody != nullptr)
         space.rigidbody->UpdateMass();
+    CacheLocalPose();
+}
+
+void Collider2D::CacheLocalPose()
+{
     if (Transform* transform = TransformOf(*this))
     {
         m_CachedLocalPosition = transform->GetLocalPosition();

@@ -92,7 +92,15 @@ protected:
 
 private:
     bool FindBody(const Rigidbody2D* excluded, ColliderShapeSpace2D& space);
+    // Removes the fixtures and builds them anew; with keepCurrent, fixtures that already are what
+    // this build would make (same body, shapes and settings) stay as they are.
+    void Build(const Rigidbody2D* excluded, bool keepCurrent);
+    bool FixturesMatch(const ColliderShapeSpace2D& space, const std::vector<std::unique_ptr<b2Shape>>& shapes);
     void CreateFixtures(const ColliderShapeSpace2D& space, std::vector<std::unique_ptr<b2Shape>>& shapes);
+    // Friction and restitution from the material, the settings' default material or the defaults.
+    void GetFixtureMaterial(float& friction, float& restitution) const;
+    float FixtureDensity(const ColliderShapeSpace2D& space, const b2Shape& shape) const;
+    void CacheLocalPose();
 
     PPtr<PhysicsMaterial2D> m_Material;
     bool m_IsTrigger = false;

@@ -165,14 +165,14 @@ void CollisionListener2D::BeginContact(b2Contact* contact)
             *pair = ContactPair2D();
             Begin(*pair, contact, a, b);
             pair->touchingCount = touching;
-            ++m_Uncaptured;
+            m_AwaitingCapture = contact;
         }
         else if (pair->state == ContactPair2D::kEntered)
             pair->exitAfterEnter = false;
         return;
     }
     Begin(Insert(a, b).pair, contact, a, b);
-    ++m_Uncaptured;
+    m_AwaitingCapture = contact;
 }
 
 void CollisionListener2D::Begin(ContactPair2D& pair, b2Contact* contact, Collider2D* a, Collider2D* b)
@@ -190,8 +190,9 @@ void CollisionListener2D::Begin(ContactPair2D& pair, b2Contact* contact, Collide
 
 void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
 {
-    if (m_Uncaptured == 0)
+    if (contact != m_AwaitingCapture)
         return;
+    m_AwaitingCapture = nullptr;
     b2Fixture* fixtureA = contact->GetFixtureA();
     b2Fixture* fixtureB = contact->GetFixtureB();
     Collider2D* a = ColliderOf(fixtureA);
@@ -205,7 +206,6 @@ void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
     if (pair == nullptr || pair->state != ContactPair2D::kEntered || pair->captured)
         return;
     pair->captured = true;
-    --m_Uncaptured;
     const b2Manifold* manifold = contact->GetManifold();
     b2WorldManifold world;
     world.Initialize(manifold, fixtureA->GetBody()->GetTransform(), fixtureA->GetShape()->m_radius,
@@ -367,8 +367,7 @@ void CollisionListener2D::ReportCollisions()
         }
     }
     m_Reporting = false;
-    // Every pair that was entered now stays, exited or is gone.
-    m_Uncaptured = 0;
+    m_AwaitingCapture = nullptr;
     if (m_Count == 0 && m_Erased > 0)
     {
         for (Slot& slot : m_Slots)

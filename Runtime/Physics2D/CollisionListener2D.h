@@ -98,8 +98,9 @@ private:
     std::vector<uint64_t> m_Changed;
     size_t m_Count = 0;
     size_t m_Erased = 0;
-    // Pairs begun since the last report whose contact may still be uncaptured (never fewer):
-    // while there are none, PreSolve has nothing to look up.
-    size_t m_Uncaptured = 0;
+    // The contact that has just begun a pair. Box2D calls PreSolve for a contact right after
+    // its BeginContact (never for a sensor's), so that call is the pair's first sight and
+    // every other PreSolve has nothing to capture.
+    const b2Contact* m_AwaitingCapture = nullptr;
     bool m_Reporting = false;
 };

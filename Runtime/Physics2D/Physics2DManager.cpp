@@ -196,7 +196,7 @@ void Physics2DManager::FixedUpdate()
     world->Step(delta, settings != nullptr ? settings->GetVelocityIterations() : 8,
                 settings != nullptr ? settings->GetPositionIterations() : 3);
 
-    WritePosesBack(*world);
+    WritePosesBack();
 
     const bool guarded = IsImmediateDestructionGuarded();
     SetImmediateDestructionGuard(true);
@@ -205,61 +205,87 @@ void Physics2DManager::FixedUpdate()
     SetImmediateDestructionGuard(guarded);
 }
 
+void Physics2DManager::AddWriteBack(Rigidbody2D& rigidbody, b2Body& body, Transform& transform,
+                                    Vorta::GameObject& gameObject)
+{
+    if (m_WriteBackRemoved * 2 > m_WriteBack.size())
+    {
+        // Packed in order, so that the walk keeps Box2D's.
+        size_t kept = 0;
+        for (const PoseWriteBack2D& entry : m_WriteBack)
+            if (entry.body != nullptr)
+            {
+                entry.rigidbody->SetWriteBackSlot(kept);
+                m_WriteBack[kept++] = entry;
+            }
+        m_WriteBack.resize(kept);
+        m_WriteBackRemoved = 0;
+    }
+    rigidbody.SetWriteBackSlot(m_WriteBack.size());
+    m_WriteBack.push_back({&body, &transform, &gameObject, &rigidbody});
+}
+
+void Physics2DManager::RemoveWriteBack(Rigidbody2D& rigidbody)
+{
+    const size_t slot = rigidbody.GetWriteBackSlot();
+    rigidbody.SetWriteBackSlot(Rigidbody2D::kNoWriteBackSlot);
+    if (slot >= m_WriteBack.size() || m_WriteBack[slot].rigidbody != &rigidbody)
+        return;
+    // Emptied, not erased: a change message of the walk may destroy a body.
+    m_WriteBack[slot] = PoseWriteBack2D{};
+    ++m_WriteBackRemoved;
+    while (!m_WriteBack.empty() && m_WriteBack.back().body == nullptr)
+    {
+        m_WriteBack.pop_back();
+        --m_WriteBackRemoved;
+    }
+}
+
 namespace
 {
-// Asks for every cache line of the object.
-template <typename T>
-void PrefetchObject(const T* object)
+constexpr uintptr_t kCacheLine = 64;
+
+// Asks for the cache lines of the first bytes of an object.
+void Prefetch(const void* object, size_t bytes)
 {
-    constexpr uintptr_t kLine = 64;
-    const uintptr_t begin = reinterpret_cast<uintptr_t>(object) & ~(kLine - 1);
-    const uintptr_t end = reinterpret_cast<uintptr_t>(object) + sizeof(T);
-    for (uintptr_t line = begin; line < end; line += kLine)
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(object) & ~(kCacheLine - 1);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(object) + bytes;
+    for (uintptr_t line = begin; line < end; line += kCacheLine)
         __builtin_prefetch(reinterpret_cast<const void*>(line));
 }
 } // namespace
 
-void Physics2DManager::WritePosesBack(b2World& world)
+void Physics2DManager::WritePosesBack()
 {
-    // A body's Rigidbody2D, game object and Transform lie apart in memory, and one long loop
-    // waits for each in turn. Two short passes over the awake bodies first find the Transforms,
-    // fetching ahead so that the loads overlap; the writes then find them in the cache. Nothing
-    // the change messages run destroys a component or changes the hierarchy, so the Transforms
-    // found stay valid for the writes.
-    constexpr size_t kAhead = 8;
-    m_WriteBack.clear();
-    for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext())
-    {
-        auto* rigidbody = reinterpret_cast<Rigidbody2D*>(body->GetUserData().pointer);
-        if (rigidbody == nullptr || body->GetType() == b2_staticBody || !body->IsAwake())
-            continue;
-        PrefetchObject(rigidbody);
-        m_WriteBack.push_back({body, rigidbody, nullptr});
-    }
-    const size_t count = m_WriteBack.size();
-    for (size_t i = 0; i < count; ++i)
-    {
-        if (i + kAhead < count)
-            if (Vorta::GameObject* gameObject = m_WriteBack[i + kAhead].rigidbody->GetGameObject())
-                PrefetchObject(gameObject);
-        m_WriteBack[i].transform = TransformOf(*m_WriteBack[i].rigidbody);
-        if (m_WriteBack[i].transform != nullptr)
-            PrefetchObject(m_WriteBack[i].transform);
-    }
-
+    // The bodies, just stepped, are in the cache; each Transform and game object (its change
+    // message reads the component list) is not, so both are asked for a few bodies ahead.
+    // Transforms keep what a change reads in their first two lines.
+    constexpr size_t kAhead = 6;
     SetTransformMessageEnabled(false);
-    for (const PoseWriteBack2D& entry : m_WriteBack)
+    const size_t count = m_WriteBack.size();
+    for (size_t i = count; i-- > 0;)
     {
-        Transform* transform = entry.transform;
-        if (transform == nullptr)
+        if (i >= kAhead)
+        {
+            const PoseWriteBack2D& ahead = m_WriteBack[i - kAhead];
+            if (ahead.body != nullptr && ahead.body->IsAwake())
+            {
+                Prefetch(ahead.transform, 2 * kCacheLine);
+                Prefetch(ahead.gameObject, sizeof(Vorta::GameObject));
+            }
+        }
+        const PoseWriteBack2D& entry = m_WriteBack[i];
+        b2Body* body = entry.body;
+        if (body == nullptr || body->GetType() == b2_staticBody || !body->IsAwake())
             continue;
+        Transform* transform = entry.transform;
         Vector3f position;
         Quaternionf rotation;
         transform->GetPositionAndRotation(position, rotation);
-        const b2Vec2& p = entry.body->GetPosition();
+        const b2Vec2& p = body->GetPosition();
         position.x = p.x;
         position.y = p.y;
-        transform->SetPositionAndRotation(position, ReplaceZAngle(rotation, entry.body->GetAngle()));
+        transform->SetPositionAndRotation(position, ReplaceZAngle(rotation, body->GetAngle()));
     }
     SetTransformMessageEnabled(true);
 }

@@ -15,6 +15,10 @@ class Collider2D;
 class CollisionListener2D;
 class Rigidbody2D;
 class Transform;
+namespace Vorta
+{
+class GameObject;
+}
 
 // The pose of an interpolated or extrapolated body before the last fixed step. Owned by its
 // Rigidbody2D; the manager only links it.
@@ -56,6 +60,10 @@ public:
     bool IsRigidbodyTransformMessageEnabled() const { return m_TransformSync && m_RigidbodyTransformSync; }
     void LinkInterpolation(RigidbodyInterpolationInfo2D& info) { m_Interpolations.PushBack(info.link); }
     const std::vector<int>& GetColliderClassIDs() const { return m_ColliderClassIDs; }
+    // The bodies the write-back visits: each Rigidbody2D enters when it makes its body and
+    // leaves before destroying it.
+    void AddWriteBack(Rigidbody2D& rigidbody, b2Body& body, Transform& transform, Vorta::GameObject& gameObject);
+    void RemoveWriteBack(Rigidbody2D& rigidbody);
 
     // Queries. The buffer forms copy at most capacity results and return how many; the
     // collecting forms (All) replace the array's contents and return its size. Depth ranges are
@@ -89,16 +97,19 @@ private:
     struct PoseWriteBack2D
     {
         b2Body* body;
-        Rigidbody2D* rigidbody;
         Transform* transform;
+        Vorta::GameObject* gameObject;
+        Rigidbody2D* rigidbody;
     };
 
     // Writes each awake body's position and angle to its Transform, in the world's body order.
-    void WritePosesBack(b2World& world);
+    void WritePosesBack();
 
     List<RigidbodyInterpolationInfo2D> m_Interpolations;
-    // The write-back's gathered bodies, kept to avoid an allocation per step.
+    // In creation order, the reverse of Box2D's body list (which puts each new body first); a
+    // removed body leaves an empty entry until the table is packed as bodies are added.
     std::vector<PoseWriteBack2D> m_WriteBack;
+    size_t m_WriteBackRemoved = 0;
     std::vector<int> m_ColliderClassIDs;
     bool m_TransformSync = true;
     bool m_RigidbodyTransformSync = true;

@@ -217,6 +217,11 @@ void Rigidbody2D::Create()
     ReadTransformPose(position, def.angle);
     def.position.Set(position.x, position.y);
     m_Body = world->CreateBody(&def);
+    Vorta::GameObject* gameObject = GetGameObject();
+    Transform* transform = TransformOf(*this);
+    Physics2DManager* manager = GetPhysics2DManager();
+    if (manager != nullptr && gameObject != nullptr && transform != nullptr)
+        manager->AddWriteBack(*this, *m_Body, *transform, *gameObject);
     UpdateMass();
     if (m_Body != nullptr)
         UpdateInterpolationInfo();
@@ -240,6 +245,8 @@ void Rigidbody2D::Cleanup()
             joints.push_back(joint);
     for (Joint2D* joint : joints)
         joint->DestroyJoint();
+    if (Physics2DManager* manager = GetPhysics2DManager())
+        manager->RemoveWriteBack(*this);
     if (world != nullptr)
         world->DestroyBody(m_Body);
     m_Body = nullptr;

@@ -99,6 +99,10 @@ public:
     void UpdateMass();
     void UpdateInterpolationInfo();
     RigidbodyInterpolationInfo2D* GetInterpolationInfo() const { return m_InterpolationInfo; }
+    // The body's entry in the manager's write-back table.
+    static constexpr size_t kNoWriteBackSlot = static_cast<size_t>(-1);
+    size_t GetWriteBackSlot() const { return m_WriteBackSlot; }
+    void SetWriteBackSlot(size_t slot) { m_WriteBackSlot = slot; }
     void TransformChanged(int changeMask);
     // An animator's root motion: a kinematic body moves by the delta, a dynamic one takes it as
     // velocity (keeping the gravity weight's share of its own vertical velocity); both take the
@@ -114,6 +118,7 @@ private:
 
     b2Body* m_Body = nullptr;
     RigidbodyInterpolationInfo2D* m_InterpolationInfo = nullptr;
+    size_t m_WriteBackSlot = kNoWriteBackSlot;
     float m_Mass = 1.0F;
     float m_LinearDrag = 0.0F;
     float m_AngularDrag = 0.05F;

@@ -1,6 +1,9 @@
 #include "Runtime/Physics2D/ShapeChecks2D.h"
 
+#include <box2d/b2_circle_shape.h>
 #include <box2d/b2_common.h>
+#include <box2d/b2_edge_shape.h>
+#include <box2d/b2_polygon_shape.h>
 
 #include <cmath>
 
@@ -114,4 +117,36 @@ bool ShapeMassIsSafe(const b2Shape& shape)
         return true;
     const float centred = data.I - data.mass * b2Dot(data.center, data.center);
     return std::isfinite(data.I) && centred > 1e-5F * data.I;
+}
+
+bool SameShape(const b2Shape& a, const b2Shape& b)
+{
+    if (a.GetType() != b.GetType() || a.m_radius != b.m_radius)
+        return false;
+    switch (a.GetType())
+    {
+    case b2Shape::e_circle:
+        return static_cast<const b2CircleShape&>(a).m_p == static_cast<const b2CircleShape&>(b).m_p;
+    case b2Shape::e_edge:
+    {
+        const auto& x = static_cast<const b2EdgeShape&>(a);
+        const auto& y = static_cast<const b2EdgeShape&>(b);
+        return x.m_vertex0 == y.m_vertex0 && x.m_vertex1 == y.m_vertex1 && x.m_vertex2 == y.m_vertex2 &&
+               x.m_vertex3 == y.m_vertex3 && x.m_oneSided == y.m_oneSided;
+    }
+    case b2Shape::e_polygon:
+    {
+        const auto& x = static_cast<const b2PolygonShape&>(a);
+        const auto& y = static_cast<const b2PolygonShape&>(b);
+        if (x.m_count != y.m_count || !(x.m_centroid == y.m_centroid))
+            return false;
+        for (int i = 0; i < x.m_count; ++i)
+            if (!(x.m_vertices[i] == y.m_vertices[i]) || !(x.m_normals[i] == y.m_normals[i]))
+                return false;
+        return true;
+    }
+    default:
+        // The colliders make no chains; one is never taken for another.
+        return false;
+    }
 }

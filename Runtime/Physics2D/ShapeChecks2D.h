@@ -21,3 +21,5 @@ bool ConvexHullForPolygon(const b2Vec2* points, int count, std::vector<b2Vec2>& 
 // False for a massive shape whose inertia about its own centre is lost in rounding next to its
 // inertia about the body origin (Box2D asserts that the centred inertia stays positive).
 bool ShapeMassIsSafe(const b2Shape& shape);
+// Whether two shapes are of one type with the same geometry, value for value.
+bool SameShape(const b2Shape& a, const b2Shape& b);

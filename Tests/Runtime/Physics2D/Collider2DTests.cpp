@@ -280,6 +280,42 @@ TEST_F(Collider2DTest, FixturesTakeTheMaterialWhenTheyAreBuiltAndTriggersRebuild
     DestroyObjectNow(fallback);
 }
 
+TEST_F(Collider2DTest, AnAwakeRebuildsOnlyFixturesWhoseDataChanged)
+{
+    Vorta::GameObject* gameObject = MakeObject("Box", Vector3f(0, 0, 0), true);
+    auto* box = Add<BoxCollider2D>(*gameObject, "BoxCollider2D");
+    PhysicsMaterial2D* material = CreateObjectFromCode<PhysicsMaterial2D>();
+    box->SetMaterial(material);
+    box->SetIsTrigger(true);
+    // A material changed after the build reaches the fixtures at the next build, an awake's too.
+    material->SetFriction(0.25F);
+    box->AwakeAfterLoad(kAwakeDefault);
+    ASSERT_EQ(box->GetShapeCount(), 1);
+    EXPECT_FLOAT_EQ(box->GetFixtures()[0]->GetFriction(), 0.25F);
+    EXPECT_TRUE(box->GetFixtures()[0]->IsSensor());
+    // So does a shape that changed unseen.
+    GetPhysics2DManager()->SetTransformMessageEnabled(false);
+    gameObject->GetTransform()->SetLocalScale(Vector3f(2.0F, 3.0F, 1.0F));
+    GetPhysics2DManager()->SetTransformMessageEnabled(true);
+    EXPECT_FALSE(box->OverlapPoint(Vector2f(0.9F, 1.4F)));
+    box->AwakeAfterLoad(kAwakeDefault);
+    EXPECT_TRUE(box->OverlapPoint(Vector2f(0.9F, 1.4F)));
+    // So does a body the fixtures do not sit on: here the child's own, back after the shapes
+    // went onto its parent's body at the same place.
+    Vorta::GameObject* parent = MakeObject("Parent", Vector3f(0, 0, 0), true);
+    Vorta::GameObject* child = MakeObject("Child", Vector3f(0, 0, 0), true);
+    child->GetTransform()->SetParent(parent->GetTransform());
+    auto* circle = Add<CircleCollider2D>(*child, "CircleCollider2D");
+    Rigidbody2D* own = BodyOf(*child);
+    own->Cleanup();
+    circle->AwakeAfterLoad(kAwakeDefault);
+    ASSERT_EQ(circle->GetAttachedRigidbody(), BodyOf(*parent));
+    own->AwakeAfterLoad(kAwakeDefault);
+    circle->AwakeAfterLoad(kAwakeDefault);
+    EXPECT_EQ(circle->GetAttachedRigidbody(), own);
+    DestroyObjectNow(material);
+}
+
 TEST_F(Collider2DTest, DisablingRemovesTheFixturesAndEnablingBuildsThem)
 {
     Vorta::GameObject* gameObject = MakeObject("Box", Vector3f(0, 0, 0), true);

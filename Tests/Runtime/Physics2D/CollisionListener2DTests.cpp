@@ -139,6 +139,18 @@ TEST_F(CollisionListener2DTest, ATouchAgainBeforeTheReportStaysWithoutExitOrNewE
     EXPECT_EQ(Take(*m_Mover), Due(Messages{"OnCollisionStay2D Wall"}));
 }
 
+TEST_F(CollisionListener2DTest, AnAwakeThatChangesNothingLeavesTheContactsAlone)
+{
+    MakePair();
+    Step(2);
+    m_MoverBox->AwakeAfterLoad(kAwakeDefault);
+    m_WallBox->AwakeAfterLoad(kAwakeDefault);
+    Step();
+    EXPECT_EQ(Take(*m_Mover), Due(Messages{"OnCollisionEnter2D Wall", "OnCollisionStay2D Wall", "OnCollisionStay2D Wall"}));
+    EXPECT_EQ(m_Counter->begins, 1);
+    EXPECT_EQ(m_Counter->ends, 0);
+}
+
 TEST_F(CollisionListener2DTest, TriggerPairsGetTheTriggerMessagesWithTheOtherCollider)
 {
     MakePair(true);

@@ -3,9 +3,8 @@
 #include <box2d/box2d.h>
 
 // A second world built directly on Box2D with the definitions, mass data and creation order the
-// engine's components produce. A component added from code builds its fixtures three times (on
-// attach, on its awake and again on its awake as created from code) and once more when its size
-// is set; Box2D's broad phase depends on that history, so the reference repeats it.
+// engine's components produce. Box2D's broad phase depends on the order in which fixtures come
+// and go, so the reference repeats the engine's.
 class ReferenceWorld
 {
 public:
@@ -44,6 +43,8 @@ public:
         body->SetMassData(&data);
     }
 
+    // A collider added from code builds its fixtures once as it is set up (from its reset values:
+    // initial, friction 0.4) and again when its size is set (final, its own material).
     void AddShape(b2Body* body, const b2Shape& initial, const b2Shape& final, float friction, float restitution,
                   float mass)
     {
@@ -51,17 +52,8 @@ public:
         def.density = 1.0F;
         def.friction = 0.4F;
         def.shape = &initial;
-        b2Fixture* fixture = nullptr;
-        for (int build = 0; build < 3; ++build)
-        {
-            if (fixture != nullptr)
-            {
-                body->DestroyFixture(fixture);
-                ApplyMass(body, mass);
-            }
-            fixture = body->CreateFixture(&def);
-            ApplyMass(body, mass);
-        }
+        b2Fixture* fixture = body->CreateFixture(&def);
+        ApplyMass(body, mass);
         body->DestroyFixture(fixture);
         ApplyMass(body, mass);
         def.shape = &final;
