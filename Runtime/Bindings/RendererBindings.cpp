@@ -23,8 +23,8 @@ namespace
 {
 using InternalCalls::Add;
 
-// Renderer classes whose module is not in the player are stand-in components registered under
-// the renderer's class; they are no renderers and count as missing.
+// An object registered under the renderer's class that is no renderer (a program that lacks the
+// renderer's own code keeps the core's stand-in components) counts as missing.
 Renderer* RendererOf(MonoObject* self)
 {
     Renderer* renderer = dynamic_cast<Renderer*>(ScriptingObjectToNative<Object>(&self));

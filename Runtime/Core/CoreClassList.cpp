@@ -1,6 +1,7 @@
 #include "Runtime/Core/CoreClassList.h"
 
 #include "Runtime/Core/Behaviour.h"
+#include "Runtime/Core/ClassStandIns.h"
 #include "Runtime/Core/DelayedCallManager.h"
 #include "Runtime/Core/EditorExtension.h"
 #include "Runtime/Core/GameManager.h"
@@ -14,7 +15,9 @@ namespace
 {
 // A core class whose own code lives outside this library: the registry knows its name, base
 // and size, and its factory makes a bare instance of the nearest base built here that answers
-// the class's ID. The owning subsystem replaces the stand-in with the class itself.
+// the class's ID. The owning subsystem replaces the stand-in with the class itself, and the
+// layer owning a base larger than the core's stand-in of it replaces the stand-ins of the
+// classes under it with ones of that base's size (ClassStandIns.h).
 template <int ClassID, typename Base>
 class StandIn final : public Base
 {
@@ -120,6 +123,7 @@ struct CoreClass
     ClassCallback initialize;
     ClassCallback postInitialize;
     ClassCallback cleanup;
+    bool standIn = false;
 };
 
 // In enrolment order; the registry runs the callbacks in class-ID order regardless.
@@ -128,89 +132,92 @@ const CoreClass kCoreClasses[] = {
     {2, Vorta::Component::RegisterClass, nullptr, nullptr, nullptr},
     {3, LevelGameManager::RegisterClass, nullptr, nullptr, nullptr},
     {4, Transform::RegisterClass, nullptr, nullptr, nullptr},
-    {5, RegisterStandIn_5, nullptr, nullptr, nullptr},
+    {5, RegisterStandIn_5, nullptr, nullptr, nullptr, true},
     {6, GlobalGameManager::RegisterClass, nullptr, nullptr, nullptr},
     {8, Behaviour::RegisterClass, Behaviour::InitializeClass, nullptr, Behaviour::CleanupClass},
     {9, GameManager::RegisterClass, nullptr, nullptr, nullptr},
-    {12, RegisterStandIn_12, nullptr, nullptr, nullptr},
-    {13, RegisterStandIn_13, nullptr, nullptr, nullptr},
-    {15, RegisterStandIn_15, nullptr, nullptr, nullptr},
-    {17, RegisterStandIn_17, nullptr, nullptr, nullptr},
+    {12, RegisterStandIn_12, nullptr, nullptr, nullptr, true},
+    {13, RegisterStandIn_13, nullptr, nullptr, nullptr, true},
+    {15, RegisterStandIn_15, nullptr, nullptr, nullptr, true},
+    {17, RegisterStandIn_17, nullptr, nullptr, nullptr, true},
     {18, EditorExtension::RegisterClass, nullptr, nullptr, nullptr},
-    {20, RegisterStandIn_20, nullptr, nullptr, nullptr},
-    {21, RegisterStandIn_21, nullptr, nullptr, nullptr},
-    {43, RegisterStandIn_43, nullptr, nullptr, nullptr},
-    {23, RegisterStandIn_23, nullptr, nullptr, nullptr},
-    {33, RegisterStandIn_33, nullptr, nullptr, nullptr},
-    {25, RegisterStandIn_25, nullptr, nullptr, nullptr},
-    {26, RegisterStandIn_26, nullptr, nullptr, nullptr},
-    {27, RegisterStandIn_27, nullptr, nullptr, nullptr},
-    {28, RegisterStandIn_28, nullptr, nullptr, nullptr},
-    {29, RegisterStandIn_29, nullptr, nullptr, nullptr},
-    {41, RegisterStandIn_41, nullptr, nullptr, nullptr},
-    {45, RegisterStandIn_45, nullptr, nullptr, nullptr},
-    {47, RegisterStandIn_47, nullptr, nullptr, nullptr},
-    {48, RegisterStandIn_48, nullptr, nullptr, nullptr},
-    {49, RegisterStandIn_49, nullptr, nullptr, nullptr},
-    {72, RegisterStandIn_72, nullptr, nullptr, nullptr},
-    {76, RegisterStandIn_76, nullptr, nullptr, nullptr},
+    {20, RegisterStandIn_20, nullptr, nullptr, nullptr, true},
+    {21, RegisterStandIn_21, nullptr, nullptr, nullptr, true},
+    {43, RegisterStandIn_43, nullptr, nullptr, nullptr, true},
+    {23, RegisterStandIn_23, nullptr, nullptr, nullptr, true},
+    {33, RegisterStandIn_33, nullptr, nullptr, nullptr, true},
+    {25, RegisterStandIn_25, nullptr, nullptr, nullptr, true},
+    {26, RegisterStandIn_26, nullptr, nullptr, nullptr, true},
+    {27, RegisterStandIn_27, nullptr, nullptr, nullptr, true},
+    {28, RegisterStandIn_28, nullptr, nullptr, nullptr, true},
+    {29, RegisterStandIn_29, nullptr, nullptr, nullptr, true},
+    {41, RegisterStandIn_41, nullptr, nullptr, nullptr, true},
+    {45, RegisterStandIn_45, nullptr, nullptr, nullptr, true},
+    {47, RegisterStandIn_47, nullptr, nullptr, nullptr, true},
+    {48, RegisterStandIn_48, nullptr, nullptr, nullptr, true},
+    {49, RegisterStandIn_49, nullptr, nullptr, nullptr, true},
+    {72, RegisterStandIn_72, nullptr, nullptr, nullptr, true},
+    {76, RegisterStandIn_76, nullptr, nullptr, nullptr, true},
     {78, TagManager::RegisterClass, nullptr, nullptr, nullptr},
-    {84, RegisterStandIn_84, nullptr, nullptr, nullptr},
-    {87, RegisterStandIn_87, nullptr, nullptr, nullptr},
-    {88, RegisterStandIn_88, nullptr, nullptr, nullptr},
-    {89, RegisterStandIn_89, nullptr, nullptr, nullptr},
-    {92, RegisterStandIn_92, nullptr, nullptr, nullptr},
-    {94, RegisterStandIn_94, nullptr, nullptr, nullptr},
-    {96, RegisterStandIn_96, nullptr, nullptr, nullptr},
+    {84, RegisterStandIn_84, nullptr, nullptr, nullptr, true},
+    {87, RegisterStandIn_87, nullptr, nullptr, nullptr, true},
+    {88, RegisterStandIn_88, nullptr, nullptr, nullptr, true},
+    {89, RegisterStandIn_89, nullptr, nullptr, nullptr, true},
+    {92, RegisterStandIn_92, nullptr, nullptr, nullptr, true},
+    {94, RegisterStandIn_94, nullptr, nullptr, nullptr, true},
+    {96, RegisterStandIn_96, nullptr, nullptr, nullptr, true},
     {98, DelayedCallManager::RegisterClass, nullptr, nullptr, nullptr},
-    {102, RegisterStandIn_102, nullptr, nullptr, nullptr},
-    {108, RegisterStandIn_108, nullptr, nullptr, nullptr},
-    {109, RegisterStandIn_109, nullptr, nullptr, nullptr},
-    {197, RegisterStandIn_197, nullptr, nullptr, nullptr},
-    {147, RegisterStandIn_147, nullptr, nullptr, nullptr},
-    {117, RegisterStandIn_117, nullptr, nullptr, nullptr},
-    {119, RegisterStandIn_119, nullptr, nullptr, nullptr},
-    {120, RegisterStandIn_120, nullptr, nullptr, nullptr},
-    {121, RegisterStandIn_121, nullptr, nullptr, nullptr},
-    {122, RegisterStandIn_122, nullptr, nullptr, nullptr},
-    {123, RegisterStandIn_123, nullptr, nullptr, nullptr},
-    {124, RegisterStandIn_124, nullptr, nullptr, nullptr},
-    {125, RegisterStandIn_125, nullptr, nullptr, nullptr},
-    {127, RegisterStandIn_127, nullptr, nullptr, nullptr},
-    {150, RegisterStandIn_150, nullptr, nullptr, nullptr},
-    {157, RegisterStandIn_157, nullptr, nullptr, nullptr},
-    {104, RegisterStandIn_104, nullptr, nullptr, nullptr},
+    {102, RegisterStandIn_102, nullptr, nullptr, nullptr, true},
+    {108, RegisterStandIn_108, nullptr, nullptr, nullptr, true},
+    {109, RegisterStandIn_109, nullptr, nullptr, nullptr, true},
+    {197, RegisterStandIn_197, nullptr, nullptr, nullptr, true},
+    {147, RegisterStandIn_147, nullptr, nullptr, nullptr, true},
+    {117, RegisterStandIn_117, nullptr, nullptr, nullptr, true},
+    {119, RegisterStandIn_119, nullptr, nullptr, nullptr, true},
+    {120, RegisterStandIn_120, nullptr, nullptr, nullptr, true},
+    {121, RegisterStandIn_121, nullptr, nullptr, nullptr, true},
+    {122, RegisterStandIn_122, nullptr, nullptr, nullptr, true},
+    {123, RegisterStandIn_123, nullptr, nullptr, nullptr, true},
+    {124, RegisterStandIn_124, nullptr, nullptr, nullptr, true},
+    {125, RegisterStandIn_125, nullptr, nullptr, nullptr, true},
+    {127, RegisterStandIn_127, nullptr, nullptr, nullptr, true},
+    {150, RegisterStandIn_150, nullptr, nullptr, nullptr, true},
+    {157, RegisterStandIn_157, nullptr, nullptr, nullptr, true},
+    {104, RegisterStandIn_104, nullptr, nullptr, nullptr, true},
     {130, NamedObject::RegisterClass, nullptr, nullptr, nullptr},
-    {132, RegisterStandIn_132, nullptr, nullptr, nullptr},
-    {131, RegisterStandIn_131, nullptr, nullptr, nullptr},
-    {128, RegisterStandIn_128, nullptr, nullptr, nullptr},
-    {133, RegisterStandIn_133, nullptr, nullptr, nullptr},
-    {137, RegisterStandIn_137, nullptr, nullptr, nullptr},
-    {141, RegisterStandIn_141, nullptr, nullptr, nullptr},
-    {142, RegisterStandIn_142, nullptr, nullptr, nullptr},
-    {192, RegisterStandIn_192, nullptr, nullptr, nullptr},
-    {198, RegisterStandIn_198, nullptr, nullptr, nullptr},
-    {199, RegisterStandIn_199, nullptr, nullptr, nullptr},
-    {30, RegisterStandIn_30, nullptr, nullptr, nullptr},
-    {129, RegisterStandIn_129, nullptr, nullptr, nullptr},
-    {184, RegisterStandIn_184, nullptr, nullptr, nullptr},
-    {185, RegisterStandIn_185, nullptr, nullptr, nullptr},
-    {186, RegisterStandIn_186, nullptr, nullptr, nullptr},
-    {205, RegisterStandIn_205, nullptr, nullptr, nullptr},
-    {220, RegisterStandIn_220, nullptr, nullptr, nullptr},
-    {182, RegisterStandIn_182, nullptr, nullptr, nullptr},
-    {115, RegisterStandIn_115, nullptr, nullptr, nullptr},
-    {116, RegisterStandIn_116, nullptr, nullptr, nullptr},
-    {114, RegisterStandIn_114, nullptr, nullptr, nullptr},
-    {148, RegisterStandIn_148, nullptr, nullptr, nullptr},
-    {149, RegisterStandIn_149, nullptr, nullptr, nullptr},
-    {155, RegisterStandIn_155, nullptr, nullptr, nullptr},
-    {212, RegisterStandIn_212, nullptr, nullptr, nullptr},
-    {213, RegisterStandIn_213, nullptr, nullptr, nullptr},
+    {132, RegisterStandIn_132, nullptr, nullptr, nullptr, true},
+    {131, RegisterStandIn_131, nullptr, nullptr, nullptr, true},
+    {128, RegisterStandIn_128, nullptr, nullptr, nullptr, true},
+    {133, RegisterStandIn_133, nullptr, nullptr, nullptr, true},
+    {137, RegisterStandIn_137, nullptr, nullptr, nullptr, true},
+    {141, RegisterStandIn_141, nullptr, nullptr, nullptr, true},
+    {142, RegisterStandIn_142, nullptr, nullptr, nullptr, true},
+    {192, RegisterStandIn_192, nullptr, nullptr, nullptr, true},
+    {198, RegisterStandIn_198, nullptr, nullptr, nullptr, true},
+    {199, RegisterStandIn_199, nullptr, nullptr, nullptr, true},
+    {30, RegisterStandIn_30, nullptr, nullptr, nullptr, true},
+    {129, RegisterStandIn_129, nullptr, nullptr, nullptr, true},
+    {184, RegisterStandIn_184, nullptr, nullptr, nullptr, true},
+    {185, RegisterStandIn_185, nullptr, nullptr, nullptr, true},
+    {186, RegisterStandIn_186, nullptr, nullptr, nullptr, true},
+    {205, RegisterStandIn_205, nullptr, nullptr, nullptr, true},
+    {220, RegisterStandIn_220, nullptr, nullptr, nullptr, true},
+    {182, RegisterStandIn_182, nullptr, nullptr, nullptr, true},
+    {115, RegisterStandIn_115, nullptr, nullptr, nullptr, true},
+    {116, RegisterStandIn_116, nullptr, nullptr, nullptr, true},
+    {114, RegisterStandIn_114, nullptr, nullptr, nullptr, true},
+    {148, RegisterStandIn_148, nullptr, nullptr, nullptr, true},
+    {149, RegisterStandIn_149, nullptr, nullptr, nullptr, true},
+    {155, RegisterStandIn_155, nullptr, nullptr, nullptr, true},
+    {212, RegisterStandIn_212, nullptr, nullptr, nullptr, true},
+    {213, RegisterStandIn_213, nullptr, nullptr, nullptr, true},
 };
 
+// A base is registered through what is enrolled for it now: a module's own class, or a
+// module's stand-in, takes the place of the core's.
 void EnsureRegistered(int classID)
 {
+    EnsureClassTypeRegistered(classID);
     if (Object::FindClassInfo(classID) != nullptr)
         return;
     if (classID == Object::kClassID)
@@ -232,6 +239,11 @@ void EnsureRegistered(int classID)
 void RegisterAllCoreClasses()
 {
     for (const CoreClass& coreClass : kCoreClasses)
-        Object::RegisterClassCallbacks(coreClass.classID, coreClass.registerType, coreClass.initialize,
-                                       coreClass.postInitialize, coreClass.cleanup);
+    {
+        if (coreClass.standIn)
+            RegisterStandInClassCallbacks(coreClass.classID, coreClass.registerType);
+        else
+            Object::RegisterClassCallbacks(coreClass.classID, coreClass.registerType, coreClass.initialize,
+                                           coreClass.postInitialize, coreClass.cleanup);
+    }
 }

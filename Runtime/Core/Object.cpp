@@ -1,6 +1,7 @@
 #include "Runtime/Core/Object.h"
 
 #include "Runtime/Core/BaseAllocator.h"
+#include "Runtime/Core/ClassStandIns.h"
 #include "Runtime/Core/DynamicBitSet.h"
 #include "Runtime/Core/FixedBlockPool.h"
 #include "Runtime/Core/InstanceIDMap.h"
@@ -25,6 +26,9 @@ struct ClassCallbacks
     ClassCallback initialize;
     ClassCallback postInitialize;
     ClassCallback cleanup;
+    // The core's placeholder, or a placeholder put in its place: the class's own module may
+    // still take the entry.
+    bool standIn = false;
 };
 
 struct CStringLess
@@ -272,6 +276,40 @@ void Object::ReplaceClassCallbacks(int classID, ClassCallback registerType, Clas
     (*s_ClassCallbacks)[static_cast<size_t>(classID)] = {registerType, initialize, postInitialize, cleanup};
 }
 
+void RegisterStandInClassCallbacks(int classID, ClassCallback registerType)
+{
+    Object::RegisterClassCallbacks(classID, registerType, nullptr, nullptr, nullptr);
+    if (s_ClassCallbacks != nullptr && IsValidClassID(classID))
+        (*s_ClassCallbacks)[static_cast<size_t>(classID)].standIn = true;
+}
+
+bool ReplaceStandInClassCallbacks(int classID, ClassCallback registerType, ClassCallback initialize,
+                                  ClassCallback postInitialize, ClassCallback cleanup)
+{
+    VORTA_FAIL_COND_V(!IsValidClassID(classID), false, "ClassID: %d is outside the range of class IDs [0...%d]",
+                      classID, kMaxClassIDCount - 1);
+    if (s_ClassCallbacks != nullptr && s_ClassCallbacks->size() > static_cast<size_t>(classID))
+    {
+        const ClassCallbacks& entry = (*s_ClassCallbacks)[static_cast<size_t>(classID)];
+        const bool enrolled = entry.registerType != nullptr || entry.initialize != nullptr ||
+                              entry.postInitialize != nullptr || entry.cleanup != nullptr;
+        if (enrolled && !entry.standIn)
+            return false;
+    }
+    Object::ReplaceClassCallbacks(classID, registerType, initialize, postInitialize, cleanup);
+    (*s_ClassCallbacks)[static_cast<size_t>(classID)].standIn = true;
+    return true;
+}
+
+void EnsureClassTypeRegistered(int classID)
+{
+    if (Object::FindClassInfo(classID) != nullptr || s_ClassCallbacks == nullptr || !IsValidClassID(classID) ||
+        s_ClassCallbacks->size() <= static_cast<size_t>(classID))
+        return;
+    if (ClassCallback registerType = (*s_ClassCallbacks)[static_cast<size_t>(classID)].registerType)
+        registerType();
+}
+
 void Object::RegisterClassType(int classID, int baseClassID, const char* name, size_t size,
                                ObjectFactory factory, bool isAbstract)
 {
@@ -471,6 +509,11 @@ Object* Object::CreateByClassID(int classID, int instanceID, MemLabelId label, i
     const ClassInfo* info = FindClassInfo(classID);
     if (info == nullptr || info->factory == nullptr)
         return nullptr;
+    // The base's code would reach past the end of such an object (a stand-in left under a base
+    // whose own, larger class is registered).
+    VORTA_FAIL_COND_V(info->base != nullptr && info->size < info->base->size, nullptr,
+                      "No %s is made: its class (%zu bytes) is smaller than its base %s (%zu bytes)", info->name,
+                      info->size, info->base->name, info->base->size);
     Object* object = info->factory(label, mode);
     if (instanceID != 0)
     {

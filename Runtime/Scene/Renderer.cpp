@@ -11,6 +11,7 @@
 #include "Runtime/Scene/CullingScene.h"
 #include "Runtime/Scene/FrustumGeometry.h"
 #include "Runtime/Scene/ObjectRenderSetup.h"
+#include "Runtime/Scene/RendererStandIn.h"
 #include "Runtime/Shading/Glyphon/ChannelBindings.h"
 #include "Runtime/Shading/Glyphon/Program.h"
 
@@ -94,9 +95,12 @@ void Renderer::CleanupClass()
     s_IdentityTransformID = 0;
 }
 
+// Also gives the renderer classes whose own module has not enrolled a stand-in of this class's
+// size (RendererStandIn.h).
 void Renderer::EnrolClass()
 {
     Object::ReplaceClassCallbacks(kClassID, RegisterClass, InitializeClass, nullptr, CleanupClass);
+    EnrolRendererStandIns();
 }
 
 Transform* GetStaticBatchIdentityTransform()

@@ -1,5 +1,6 @@
 #include "Runtime/Shading/Material.h"
 
+#include "Runtime/Core/ClassStandIns.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
@@ -28,6 +29,27 @@ constexpr int kHideAndDontSave = 13;
 int s_DefaultMaterialID = 0;
 int s_BlankMaterialID = 0;
 
+// A procedural material while no procedural module provides the class: a real material, so that
+// the material's code (its stored form among it) acts on an object of a material's size.
+class ProceduralMaterialStandIn final : public Material
+{
+public:
+    static constexpr int kClassID = 185;
+    ProceduralMaterialStandIn(MemLabelId label, int mode) : Material(label, mode) {}
+    int GetClassID() const override { return kClassID; }
+
+protected:
+    ~ProceduralMaterialStandIn() override = default;
+};
+
+void RegisterProceduralMaterialStandIn()
+{
+    if (Object::FindClassInfo(Material::kClassID) == nullptr)
+        Material::RegisterClass();
+    Object::RegisterClassType(ProceduralMaterialStandIn::kClassID, Material::kClassID, "ProceduralMaterial",
+                              sizeof(ProceduralMaterialStandIn), ProduceObject<ProceduralMaterialStandIn>, false);
+}
+
 Material* NewBlankMaterial()
 {
     Material* material = CreateObjectFromCode<Material>(kMemBaseObject);
@@ -51,6 +73,8 @@ void Material::RegisterClass()
 void Material::EnrolClass()
 {
     Object::ReplaceClassCallbacks(kClassID, RegisterClass, nullptr, nullptr, nullptr);
+    ReplaceStandInClassCallbacks(ProceduralMaterialStandIn::kClassID, RegisterProceduralMaterialStandIn,
+                                         nullptr, nullptr, nullptr);
 }
 
 Material::Material(MemLabelId label, int mode) : NamedObject(label, mode) {}

@@ -1,5 +1,6 @@
 #include "Runtime/Textures/Texture.h"
 
+#include "Runtime/Core/ClassStandIns.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Loading/ModuleInterfaces.h"
@@ -118,6 +119,35 @@ void GLTextureSettings::CheckConsistency()
     m_WrapMode = std::clamp(m_WrapMode, int(kTexWrapRepeat), int(kTexWrapClamp));
 }
 
+namespace
+{
+// A procedural texture while no procedural module provides the class: a real texture of no
+// pixels, so that the texture's code acts on an object of a texture's size.
+class ProceduralTextureStandIn final : public Texture
+{
+public:
+    static constexpr int kClassID = 186;
+    ProceduralTextureStandIn(MemLabelId label, int mode) : Texture(label, mode) {}
+    int GetClassID() const override { return kClassID; }
+    int GetDimension() const override { return kTexDim2D; }
+    int GetDataWidth() const override { return 0; }
+    int GetDataHeight() const override { return 0; }
+    bool HasMipMap() const override { return false; }
+    int CountMipmaps() const override { return 1; }
+
+protected:
+    ~ProceduralTextureStandIn() override = default;
+};
+
+void RegisterProceduralTextureStandIn()
+{
+    if (Object::FindClassInfo(Texture::kClassID) == nullptr)
+        Texture::RegisterClass();
+    Object::RegisterClassType(ProceduralTextureStandIn::kClassID, Texture::kClassID, "ProceduralTexture",
+                              sizeof(ProceduralTextureStandIn), ProduceObject<ProceduralTextureStandIn>, false);
+}
+} // namespace
+
 void Texture::RegisterClass()
 {
     if (Object::FindClassInfo(NamedObject::kClassID) == nullptr)
@@ -128,6 +158,8 @@ void Texture::RegisterClass()
 void Texture::EnrolClass()
 {
     Object::ReplaceClassCallbacks(kClassID, RegisterClass, nullptr, nullptr, nullptr);
+    ReplaceStandInClassCallbacks(ProceduralTextureStandIn::kClassID, RegisterProceduralTextureStandIn, nullptr,
+                                         nullptr, nullptr);
 }
 
 void Texture::Reset()

@@ -69,8 +69,8 @@ namespace VortaEngineTests
             }
         }
 
-        // Without the module the members say so, reads give a new renderer's values, and the
-        // renderer members, which need the module's renderer, treat the component as missing.
+        // Without the module the members say so and reads give a new renderer's values; the
+        // component is still a renderer, which draws nothing.
         public static void WithoutTheModuleEveryMemberSaysSo()
         {
             SkinnedMeshRenderer renderer = NewRenderer("Alone");
@@ -85,9 +85,12 @@ namespace VortaEngineTests
                             "\nError:SkinnedMeshRenderer.SetBlendShapeWeight" + kMissing, string.Join("\n", seen.ToArray()),
                             "the absence, member by member");
             Assert.AreEqual(0, bones.Length, "no bones");
-            Assert.AreEqual("", Assert.Throws<NullReferenceException>(() => renderer.enabled = false, "enabled").Message,
-                            "no renderer behind the stand-in");
-            Assert.Throws<NullReferenceException>(() => { Material m = renderer.sharedMaterial; }, "sharedMaterial");
+            renderer.enabled = false;
+            Assert.IsFalse(renderer.enabled, "a renderer behind the component");
+            Assert.IsNull(renderer.sharedMaterial, "no material");
+            renderer.enabled = true;
+            renderer.transform.position = new Vector3(3, -2, 1);
+            Assert.AreEqual(new Vector3(3, -2, 1), renderer.bounds.center, "its bounds follow its transform");
             VortaEngine.Object.DestroyImmediate(renderer.gameObject, false);
         }
     }

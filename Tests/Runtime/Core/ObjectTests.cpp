@@ -1,5 +1,6 @@
 #include "Runtime/Core/Object.h"
 
+#include "Runtime/Core/ClassStandIns.h"
 #include "Runtime/Core/CoreClassList.h"
 #include "Runtime/Core/NamedObject.h"
 #include "Runtime/Core/PPtr.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -171,6 +173,50 @@ TEST_F(ObjectRegistryTest, RegisteringCallbacksTwiceLogsAndKeepsTheNewerOnes)
     Object::CallClassInitializers();
     EXPECT_EQ(calls, 10);
     Object::RegisterClassCallbacks(7, nullptr, nullptr, nullptr, nullptr);
+}
+
+TEST_F(ObjectRegistryTest, AStandInFromTheBasesLayerTakesACoreStandInsPlaceButNeverTheClassesOwn)
+{
+    // Each registration callback names itself; class 7 never gets registered, so every look
+    // runs the callback enrolled at that moment.
+    static std::string enrolled;
+    const auto look = [] {
+        enrolled.clear();
+        EnsureClassTypeRegistered(7);
+        return enrolled;
+    };
+    ObjectLog log;
+    RegisterStandInClassCallbacks(7, [] { enrolled = "core"; });
+    EXPECT_EQ(look(), "core");
+    EXPECT_TRUE(ReplaceStandInClassCallbacks(7, [] { enrolled = "base"; }, nullptr, nullptr, nullptr));
+    EXPECT_EQ(look(), "base");
+    Object::ReplaceClassCallbacks(7, [] { enrolled = "own"; }, nullptr, nullptr, nullptr);
+    EXPECT_EQ(look(), "own") << "the class's own module takes the base layer's stand-in's place";
+    EXPECT_FALSE(ReplaceStandInClassCallbacks(7, [] { enrolled = "base"; }, nullptr, nullptr, nullptr));
+    EXPECT_EQ(look(), "own") << "and keeps it when the base layer enrols after it";
+    EXPECT_FALSE(log.Contains("already registered"));
+    Object::ReplaceClassCallbacks(7, nullptr, nullptr, nullptr, nullptr);
+}
+
+TEST_F(ObjectRegistryTest, AClassSmallerThanItsBaseMakesNoObject)
+{
+    // Under the derived handler test class but of a plain component's size: the handler's code
+    // would reach past the end of its objects. Registered once per process; nothing else looks
+    // for class 218.
+    constexpr int kTooSmall = 218;
+    if (Object::FindClassInfo(kTooSmall) == nullptr)
+        Object::RegisterClassType(
+            kTooSmall, TestClassIDs::kHandlerDerived, "TooSmallHandler", sizeof(Vorta::Component),
+            [](MemLabelId, int) -> Object* {
+                ADD_FAILURE() << "the factory was called";
+                return nullptr;
+            },
+            false);
+    ASSERT_GT(Object::FindClassInfo(TestClassIDs::kHandlerDerived)->size, sizeof(Vorta::Component));
+    ObjectLog log;
+    EXPECT_EQ(Object::CreateByClassID(kTooSmall, 0, kMemBaseObject, kCreateObjectDefault), nullptr);
+    EXPECT_TRUE(log.Contains("No TooSmallHandler is made: its class (" + std::to_string(sizeof(Vorta::Component)) +
+                             " bytes) is smaller than its base DerivedHandlerComponent ("));
 }
 
 TEST_F(ObjectRegistryTest, FindObjectsOfTypeSortsByInstanceIDOrOnlyCounts)

@@ -2,13 +2,20 @@
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/MessageDispatchTable.h"
 #include "Runtime/Core/Object.h"
+#include "Runtime/Core/ObjectDefines.h"
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Loading/SerializationRenames.h"
+#include "Runtime/Scene/Renderer.h"
+#include "Runtime/Shading/Material.h"
+#include "Runtime/Textures/Texture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Runtime/LoadingEngine/EngineEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -37,6 +44,48 @@ TEST(EngineInitializationTest, StartupRegistersEveryLibrarysClassesAndTheManager
     EXPECT_TRUE(GetMessageDispatchTable().IsFinalized());
     EXPECT_TRUE(IsEngineGraphicsInitialized());
     EXPECT_GE(GetJobScheduler().GetWorkerCount(), 0);
+}
+
+// The code of a base class (its message handlers, its stored form, its virtual calls) acts on
+// every object registered under it: no class may be smaller than its base, and an object made
+// for a class under a renderer, texture or material is one of those in C++.
+TEST(EngineInitializationTest, EveryClassIsAtLeastTheSizeOfItsBaseAndProducesAnObjectOfIt)
+{
+    std::vector<std::string> smaller, notOfTheirBase;
+    for (int classID = 0; classID < kMaxClassIDCount; ++classID)
+    {
+        const ClassInfo* info = Object::FindClassInfo(classID);
+        if (info == nullptr || info->base == nullptr)
+            continue;
+        if (info->size < info->base->size)
+            smaller.push_back(std::string(info->name) + " (" + std::to_string(info->size) + " bytes) under " +
+                              info->base->name + " (" + std::to_string(info->base->size) + ")");
+        if (info->isAbstract)
+            continue;
+        const bool renderer = Object::IsDerivedFrom(classID, Renderer::kClassID);
+        const bool texture = Object::IsDerivedFrom(classID, Texture::kClassID);
+        const bool material = Object::IsDerivedFrom(classID, Material::kClassID);
+        if (!renderer && !texture && !material)
+            continue;
+        LogCapture quiet;
+        Object* object = Object::CreateByClassID(classID, 0, kMemBaseObject, kCreateObjectDefault);
+        if (object == nullptr)
+        {
+            notOfTheirBase.push_back(std::string(info->name) + " (none made)");
+            continue;
+        }
+        EXPECT_EQ(object->GetClassID(), classID);
+        if ((renderer && dynamic_cast<Renderer*>(object) == nullptr) ||
+            (texture && dynamic_cast<Texture*>(object) == nullptr) ||
+            (material && dynamic_cast<Material*>(object) == nullptr))
+            notOfTheirBase.push_back(info->name);
+        DestroyObjectNow(object);
+    }
+    EXPECT_EQ(smaller, std::vector<std::string>{});
+    EXPECT_EQ(notOfTheirBase, std::vector<std::string>{});
+    // The classes this player has no module for are among them.
+    for (const char* name : {"SkinnedMeshRenderer", "ParticleRenderer", "ProceduralMaterial", "ProceduralTexture"})
+        EXPECT_NE(Object::ClassIDOfCString(name), -1) << name;
 }
 
 TEST(EngineInitializationTest, StartupRegistersTheFieldRenamesOfTheClassesItEnrols)

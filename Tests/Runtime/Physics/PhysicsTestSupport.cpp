@@ -37,20 +37,6 @@ std::string OtherName(int messageID, MessageData& data)
     return "";
 }
 
-// The skinned mesh renderer is a renderer; this program has no skinned-mesh module, so a plain
-// renderer of that class stands in for it (the core's stand-in is no Renderer object, and the
-// renderer's message handlers would read one past its end).
-class TestSkinnedMeshRenderer final : public Renderer
-{
-public:
-    static constexpr int kClassID = 137;
-    TestSkinnedMeshRenderer(MemLabelId label, int mode) : Renderer(kRendererSkinnedMesh, label, mode) {}
-    int GetClassID() const override { return kClassID; }
-
-protected:
-    ~TestSkinnedMeshRenderer() override = default;
-};
-
 void OnPhysicsMessage(Object* receiver, int messageID, MessageData& data)
 {
     auto* recorder = static_cast<PhysicsMessageRecorder*>(receiver);
@@ -97,15 +83,6 @@ void EnrolTestProgramClasses()
     Texture2D::EnrolClass();
     Shader::EnrolClass();
     Material::EnrolClass();
-    Object::ReplaceClassCallbacks(
-        TestSkinnedMeshRenderer::kClassID,
-        [] {
-            if (Object::FindClassInfo(Renderer::kClassID) == nullptr)
-                Renderer::RegisterClass();
-            Object::RegisterClassType(TestSkinnedMeshRenderer::kClassID, Renderer::kClassID, "SkinnedMeshRenderer",
-                                      sizeof(TestSkinnedMeshRenderer), ProduceObject<TestSkinnedMeshRenderer>, false);
-        },
-        nullptr, nullptr, nullptr);
     PhysicsMessageRecorder::Enrol();
 }
 

@@ -141,6 +141,32 @@ TEST_F(RendererTest, EntersTheSceneThroughTheQueueAndLeavesAtOnce)
     EXPECT_TRUE(InScene(*renderer));
 }
 
+// Renderer classes whose own module this program lacks: the renderer's handlers act on them
+// (their scene bounds follow their transform), and they draw nothing.
+TEST_F(RendererTest, RendererClassesWithoutTheirModuleAreRenderersThatFollowTheirTransform)
+{
+    for (const char* name : {"SkinnedMeshRenderer", "ParticleRenderer"})
+    {
+        SCOPED_TRACE(name);
+        GameObject* gameObject = MakeGameObject(name);
+        Vorta::Component* component = AddComponentByClassName(*gameObject, name, nullptr);
+        ASSERT_NE(component, nullptr);
+        EXPECT_TRUE(component->IsDerivedFromClass(Renderer::kClassID));
+        auto* renderer = dynamic_cast<Renderer*>(component);
+        ASSERT_NE(renderer, nullptr) << "a renderer in C++ too";
+        for (int slot = 0; slot < renderer->GetMaterialCount(); ++slot)
+            EXPECT_EQ(renderer->GetMaterialInstanceID(slot), 0) << "no material to draw with";
+        UpdateQueuedRenderers();
+        ASSERT_TRUE(InScene(*renderer));
+        gameObject->GetTransform()->SetPosition(Vector3f(4, -3, 2));
+        EXPECT_EQ(Frame().size(), 1U);
+        EXPECT_NEAR(GetCullingScene().GetBounds()[renderer->GetSceneHandle()].m_Center.x, 4.0F, 1e-5F);
+        gameObject->GetTransform()->SetPosition(Vector3f(50, 0, 0));
+        EXPECT_TRUE(Frame().empty());
+        EXPECT_NEAR(renderer->GetWorldBounds().m_Center.x, 50.0F, 1e-5F);
+    }
+}
+
 TEST_F(RendererTest, ARendererOnAnInactiveGameObjectJoinsOnlyOnceActivated)
 {
     MeshRenderer* renderer = MakeRenderer(Vector3f::zero, false);
