@@ -850,11 +850,15 @@ void GenerateSpriteMesh(const PPtr<Texture2D>& texturePtr, float pixelsToUnits, 
     if (deviceWidth <= 0 || deviceHeight <= 0 || dataWidth <= 0 || dataHeight <= 0)
         return;
 
-    // The pixel region: the rectangle rounded outwards, kept inside the texture's pixels.
-    const int x0 = std::max(0, int(std::floor(rect.x))), y0 = std::max(0, int(std::floor(rect.y)));
-    const int x1 = std::min({int(std::ceil(rect.x + rect.width)), deviceWidth, dataWidth});
-    const int y1 = std::min({int(std::ceil(rect.y + rect.height)), deviceHeight, dataHeight});
+    // The rectangle rounded outwards, and the pixel region read: that part of it inside the
+    // texture's pixels. Region point (x, y) is point (x + dx, y + dy) of the rounded rectangle,
+    // so a texture pixel lands where the whole rectangle puts it however much was cut off.
+    const int rectX0 = int(std::floor(rect.x)), rectY0 = int(std::floor(rect.y));
+    const int rectX1 = int(std::ceil(rect.x + rect.width)), rectY1 = int(std::ceil(rect.y + rect.height));
+    const int x0 = std::max(0, rectX0), y0 = std::max(0, rectY0);
+    const int x1 = std::min({rectX1, deviceWidth, dataWidth}), y1 = std::min({rectY1, deviceHeight, dataHeight});
     const int w = std::max(0, x1 - x0), h = std::max(0, y1 - y0);
+    const float dx = float(x0 - rectX0), dy = float(y0 - rectY0);
 
     AlphaOutlineBuilder builder;
     if (w > 0 && h > 0)
@@ -870,9 +874,10 @@ void GenerateSpriteMesh(const PPtr<Texture2D>& texturePtr, float pixelsToUnits, 
                       holeDetection, extrude, 1.0f);
     }
 
+    // Placement over the rounded rectangle, then moved to the region's origin.
     const float s = 1.0f / pixelsToUnits;
-    const float ox = float(w) / 2.0f + offset.x - (rect.x - float(x0));
-    const float oy = float(h) / 2.0f + offset.y - (rect.y - float(y0));
+    const float ox = float(rectX1 - rectX0) / 2.0f + offset.x - (rect.x - float(rectX0)) - dx;
+    const float oy = float(rectY1 - rectY0) / 2.0f + offset.y - (rect.y - float(rectY0)) - dy;
     const std::vector<AlphaOutlineBuilder::Path>& paths = builder.GetPaths();
     if (outlines != nullptr)
     {
@@ -906,9 +911,16 @@ void GenerateSpriteMesh(const PPtr<Texture2D>& texturePtr, float pixelsToUnits, 
             vertices->reserve(points.size());
             for (const Vector2f& p : points)
                 vertices->push_back({Vector3f((p.x - ox) * s, (p.y - oy) * s, 0.0f),
-                                     Vector2f((p.x + rect.x) * invWidth, (p.y + rect.y) * invHeight)});
+                                     Vector2f((p.x + dx + rect.x) * invWidth, (p.y + dy + rect.y) * invHeight)});
         }
     }
-    if (textureRect != nullptr && !builder.GetBounds(*textureRect))
-        *textureRect = Rectf{0.0f, 0.0f, float(w), float(h)};
+    if (textureRect == nullptr)
+        return;
+    if (builder.GetBounds(*textureRect))
+    {
+        textureRect->x += dx;
+        textureRect->y += dy;
+    }
+    else
+        *textureRect = Rectf{dx, dy, float(w), float(h)};
 }

@@ -18,8 +18,10 @@ class Texture2D;
 //   pivot relative to the rectangle's centre, in pixels);
 // - vertices and indices: a triangle mesh over the outlines with texture coordinates; left as
 //   they are when there is nothing to triangulate;
-// - textureRect: the covered rectangle relative to the origin of the pixel region (the
-//   rectangle's corner rounded down), the whole region without outlines.
+// - textureRect: the covered rectangle relative to the rectangle's corner rounded down; without
+//   outlines, the whole part of the rectangle inside the texture.
+// Only the part of the rectangle inside the texture is read; outlines, positions and texture
+// coordinates put each pixel of it where the whole rectangle puts it.
 // detail below 0 picks the reduction from the outlines; 0..1 keeps that fraction of the
 // outline's points. A pixel is opaque when its alpha is above alphaTolerance; holes are traced
 // only when holeDetection is 1; the extrusion is capped at 32 pixels. Nothing is touched when

@@ -31,6 +31,7 @@
 #include <fstream>
 #include <sstream>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -353,6 +354,58 @@ TEST_F(SpriteDrawingTest, SpritesDrawTheirTextureTintedWhereTheirTransformPutsTh
     EXPECT_EQ(Pixel(frame, 16, 20), ColorRGBA32(0, 0, 255, 255));
     EXPECT_EQ(Pixel(frame, 48, 16), ColorRGBA32(0, 255, 0, 255));
     EXPECT_EQ(Pixel(frame, 32, 16), ColorRGBA32(0, 0, 255, 255));
+}
+
+// A sprite rectangle reaching 8 pixels past every side of its 32 x 16 texture, drawn a texel a
+// screen pixel: each texel lands where the whole rectangle puts it (texel (u, v) at pixel
+// (u + 16, v + 8)), with the full quad and with the tight mesh alike.
+TEST_F(SpriteDrawingTest, ARectanglePastTheTextureDrawsEachTexelWhereTheRectanglePutsIt)
+{
+    constexpr int kTexWidth = 32, kTexHeight = 16;
+    // The colour tells the texel; the top-right 8 x 4 texels are transparent, so the tight mesh
+    // is no plain quad.
+    const auto transparent = [](int u, int v) { return u >= 24 && v >= 12; };
+    const auto texel = [&](int u, int v) {
+        return ColorRGBA32(uint8_t(20 + 7 * u), uint8_t(20 + 14 * v), 0, transparent(u, v) ? 0 : 255);
+    };
+    Texture2D* texture = CreateObjectFromCode<Texture2D>(kMemTexture);
+    texture->Reset();
+    ASSERT_TRUE(texture->InitTexture(kTexWidth, kTexHeight, kTexFormatRGBA32));
+    std::vector<ColorRGBA32> pixels;
+    for (int v = 0; v < kTexHeight; ++v)
+        for (int u = 0; u < kTexWidth; ++u)
+            pixels.push_back(texel(u, v));
+    texture->SetPixels32(0, pixels.data(), int(pixels.size()));
+    texture->AwakeAfterLoad(4);
+    m_Assets.push_back(texture);
+
+    const ColorRGBA32 background(0, 0, 255, 255);
+    for (int meshType : {kSpriteMeshTypeFullRect, kSpriteMeshTypeTight})
+    {
+        SCOPED_TRACE(meshType == kSpriteMeshTypeTight ? "tight mesh" : "full quad");
+        Sprite* sprite = CreateObjectFromCode<Sprite>(kMemSprites);
+        m_Assets.push_back(sprite);
+        sprite->Initialize(texture, Rectf{-8, -8, 48, 32}, Vector2f(0.5f, 0.5f), 4.0f, 0, meshType);
+        if (meshType == kSpriteMeshTypeTight)
+            ASSERT_GT(sprite->GetRenderData().vertices.size(), 4u) << "the tight mesh follows the transparent corner";
+        SpriteRenderer* renderer = MakeDrawn(sprite, Vector3f(0, 0, 0));
+        const std::vector<uint8_t>& frame = RunFrame();
+        ASSERT_EQ(frame.size(), size_t(kWidth) * kHeight * 4);
+        for (int u : {0, 1, 5, 15, 16, 23, 24, 30, 31})
+            for (int v : {0, 1, 6, 11, 12, 15})
+            {
+                const ColorRGBA32 seen = Pixel(frame, u + 16, v + 8);
+                const ColorRGBA32 expected = transparent(u, v) ? background : texel(u, v);
+                EXPECT_NEAR(seen.r, expected.r, 2) << "texel " << u << ", " << v;
+                EXPECT_NEAR(seen.g, expected.g, 2) << "texel " << u << ", " << v;
+                EXPECT_NEAR(seen.b, expected.b, 2) << "texel " << u << ", " << v;
+            }
+        // The tight mesh covers only the texture's pixels; the quad repeats the texture there.
+        if (meshType == kSpriteMeshTypeTight)
+            for (const auto& [px, py] : {std::pair{15, 12}, std::pair{48, 12}, std::pair{30, 7}, std::pair{20, 24}})
+                EXPECT_EQ(Pixel(frame, px, py), background) << px << ", " << py;
+        DestroyGameObjectHierarchy(*renderer->GetGameObject());
+    }
 }
 
 TEST_F(SpriteDrawingTest, RunsOfSpritesAreCutAtTwoThousandFortyEightIndices)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -170,6 +171,70 @@ TEST(SpriteTest, ATightMeshFollowsTheOpaquePixelsWithMatchingTextureCoordinates)
     EXPECT_EQ(rd.textureRectOffset, Vector2f(rd.textureRect.x, rd.textureRect.y));
     // Bounds stay those of the rectangle.
     EXPECT_NEAR(s->CalculateBounds(0, 0).GetMin().x, -pivotX / 50.0f, 1e-6f);
+}
+
+// A rectangle reaching past the texture is traced only where it covers the texture, and every
+// vertex still shows the texture pixel that the whole rectangle puts there.
+TEST(SpriteTest, ATightMeshOfARectanglePartlyOutsideTheTextureKeepsItsPixelsWhereTheRectanglePutsThem)
+{
+    AlphaTexture t(64, 64, OpaqueAll);
+    struct Case
+    {
+        const char* what;
+        Rectf rect;
+        Vector2f pivot;
+        Rectf inside; // the part of the rectangle inside the texture
+    } cases[] = {
+        {"inside", {8, 8, 40, 40}, {0.5f, 0.5f}, {8, 8, 40, 40}},
+        {"past the left and bottom", {-8, -4, 48, 40}, {0.5f, 0.5f}, {0, 0, 40, 36}},
+        {"past the right and top", {40, 30, 32, 40}, {0, 0}, {40, 30, 24, 34}},
+        {"past every side", {-10, -6, 84, 76}, {0.25f, 0.75f}, {0, 0, 64, 64}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ScopedSprite s;
+        s->Initialize(t.texture, c.rect, c.pivot, 10.0f, 0, kSpriteMeshTypeTight);
+        const SpriteRenderData& rd = s->GetRenderData();
+        ASSERT_FALSE(rd.vertices.empty());
+        // The pivot in texture pixels, and the texture pixels the mesh reaches.
+        const float pivotX = c.rect.x + c.rect.width * c.pivot.x, pivotY = c.rect.y + c.rect.height * c.pivot.y;
+        float minU = 64, maxU = 0, minV = 64, maxV = 0;
+        for (const SpriteVertex& v : rd.vertices)
+        {
+            EXPECT_NEAR(v.uv.x * 64.0f, v.pos.x * 10.0f + pivotX, 1e-3f);
+            EXPECT_NEAR(v.uv.y * 64.0f, v.pos.y * 10.0f + pivotY, 1e-3f);
+            minU = std::min(minU, v.uv.x * 64.0f);
+            maxU = std::max(maxU, v.uv.x * 64.0f);
+            minV = std::min(minV, v.uv.y * 64.0f);
+            maxV = std::max(maxV, v.uv.y * 64.0f);
+        }
+        EXPECT_NEAR(minU, c.inside.x, 1e-3f);
+        EXPECT_NEAR(maxU, c.inside.x + c.inside.width, 1e-3f);
+        EXPECT_NEAR(minV, c.inside.y, 1e-3f);
+        EXPECT_NEAR(maxV, c.inside.y + c.inside.height, 1e-3f);
+        EXPECT_EQ(rd.textureRect, c.inside);
+        EXPECT_EQ(rd.textureRectOffset, Vector2f(c.inside.x - c.rect.x, c.inside.y - c.rect.y));
+
+        // The collider's outline lies where the mesh does.
+        std::vector<std::vector<Vector2f>> paths;
+        s->GenerateOutline(0.0f, 0, 1, paths, 0);
+        ASSERT_EQ(paths.size(), 1u);
+        for (const Vector2f& p : paths[0])
+        {
+            EXPECT_GE(p.x * 10.0f + pivotX, c.inside.x - 1e-3f);
+            EXPECT_LE(p.x * 10.0f + pivotX, c.inside.x + c.inside.width + 1e-3f);
+            EXPECT_GE(p.y * 10.0f + pivotY, c.inside.y - 1e-3f);
+            EXPECT_LE(p.y * 10.0f + pivotY, c.inside.y + c.inside.height + 1e-3f);
+        }
+    }
+
+    // With nothing to trace the covered rectangle is still the part inside the texture.
+    AlphaTexture clear(64, 64, Transparent);
+    ScopedSprite empty;
+    empty->Initialize(clear.texture, Rectf{-8, -4, 48, 40}, Vector2f(0.5f, 0.5f), 100.0f, 0, kSpriteMeshTypeTight);
+    EXPECT_TRUE(empty->GetRenderData().vertices.empty());
+    EXPECT_EQ(empty->GetRenderData().textureRect, (Rectf{0, 0, 40, 36}));
 }
 
 TEST(SpriteTest, TightMeshesFallBackOrStayEmptyWhenThereIsNothingToTrace)
