@@ -74,7 +74,7 @@ void Material::EnrolClass()
 {
     Object::ReplaceClassCallbacks(kClassID, RegisterClass, nullptr, nullptr, nullptr);
     ReplaceStandInClassCallbacks(ProceduralMaterialStandIn::kClassID, RegisterProceduralMaterialStandIn,
-                                         nullptr, nullptr, nullptr);
+                                 nullptr, nullptr, nullptr);
 }
 
 Material::Material(MemLabelId label, int mode) : NamedObject(label, mode) {}

@@ -158,8 +158,8 @@ void Texture::RegisterClass()
 void Texture::EnrolClass()
 {
     Object::ReplaceClassCallbacks(kClassID, RegisterClass, nullptr, nullptr, nullptr);
-    ReplaceStandInClassCallbacks(ProceduralTextureStandIn::kClassID, RegisterProceduralTextureStandIn, nullptr,
-                                         nullptr, nullptr);
+    ReplaceStandInClassCallbacks(ProceduralTextureStandIn::kClassID, RegisterProceduralTextureStandIn, nullptr, nullptr,
+                                 nullptr);
 }
 
 void Texture::Reset()
