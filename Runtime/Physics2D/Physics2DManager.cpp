@@ -255,6 +255,37 @@ void Prefetch(const void* object, size_t bytes)
 }
 } // namespace
 
+namespace
+{
+// The rotation by a body's angle about z, (0, 0, sin(a / 2), cos(a / 2)), from the sine and
+// cosine of the angle that Box2D keeps with the body: no second sine and cosine, whose range
+// reduction is slow for the large angles of bodies that have turned many times. The sign is the
+// half angle's own: negated over every other whole turn.
+Quaternionf ZRotationOfBody(const b2Body& body)
+{
+    const float angle = body.GetAngle();
+    const b2Rot& q = body.GetTransform().q;
+    float z, w;
+    if (q.c >= 0.0F)
+    {
+        w = std::sqrt((1.0F + q.c) * 0.5F);
+        z = q.s / (2.0F * w);
+    }
+    else
+    {
+        z = std::copysign(std::sqrt((1.0F - q.c) * 0.5F), q.s);
+        w = q.s / (2.0F * z);
+    }
+    const float turns = std::nearbyint(angle * 0.15915494F);
+    if (std::fmod(turns, 2.0F) != 0.0F)
+    {
+        z = -z;
+        w = -w;
+    }
+    return Quaternionf(0.0F, 0.0F, z, w);
+}
+} // namespace
+
 void Physics2DManager::WritePosesBack()
 {
     // The bodies, just stepped, are in the cache; each Transform and game object (its change
@@ -285,7 +316,9 @@ void Physics2DManager::WritePosesBack()
         const b2Vec2& p = body->GetPosition();
         position.x = p.x;
         position.y = p.y;
-        transform->SetPositionAndRotation(position, ReplaceZAngle(rotation, body->GetAngle()));
+        transform->SetPositionAndRotation(position, rotation.x == 0.0F && rotation.y == 0.0F
+                                                        ? ZRotationOfBody(*body)
+                                                        : ReplaceZAngle(rotation, body->GetAngle()));
     }
     SetTransformMessageEnabled(true);
 }

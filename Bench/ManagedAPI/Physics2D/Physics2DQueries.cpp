@@ -5,9 +5,9 @@
 // hit distances are compared ray by ray: the same rays must hit, within 0.01.
 //
 // A third row asks a world built directly on Box2D with the same shapes at the same places, each
-// fixture made once. Its broad-phase tree is not the engine's (the engine's components build each
-// fixture several times as they are set up, and the tree depends on that history), so it is not
-// the same world; it shows what that history costs the ray casts.
+// fixture made once. Its broad-phase tree is not the engine's (the scripts' colliders are built as
+// they are added and again when their size is set, and the tree depends on that history), so it is
+// not the same world; it shows what that history costs the ray casts.
 //
 //   BenchPhysics2DQueries --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
 //       --benchmark_report_aggregates_only=true

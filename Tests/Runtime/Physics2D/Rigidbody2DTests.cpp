@@ -245,6 +245,28 @@ TEST_F(Rigidbody2DTest, UnderARotatedParentTheWriteBackUsesWorldAngles)
     EXPECT_NEAR(transform->GetPosition().x, body->GetBody()->GetPosition().x, 1e-5F);
 }
 
+TEST_F(Rigidbody2DTest, TheWrittenRotationIsTheHalfAngleOfTheBodyHoweverFarItTurned)
+{
+    // Bodies turn without bound; the rotation written back is (0, 0, sin(a / 2), cos(a / 2)), its
+    // sign following the half angle through every turn.
+    Rigidbody2D* body = MakeBody();
+    body->SetIsKinematic(true);
+    Transform* transform = body->GetGameObject()->GetTransform();
+    for (float angle : {0.0F, 0.5F, -0.5F, 2.0F, -2.0F, 3.1415925F, -3.1415925F, 3.2F, 4.0F, -4.0F, 6.2F, 7.0F,
+                        -7.0F, 9.5F, 12.6F, -12.6F, 100.0F, -100.0F, 1000.3F})
+    {
+        body->GetBody()->SetTransform(b2Vec2(0.0F, 0.0F), angle);
+        body->GetBody()->SetAwake(true);
+        Step();
+        const Quaternionf rotation = transform->GetRotation();
+        const double half = static_cast<double>(angle) * 0.5;
+        EXPECT_EQ(rotation.x, 0.0F) << angle;
+        EXPECT_EQ(rotation.y, 0.0F) << angle;
+        EXPECT_NEAR(rotation.z, std::sin(half), 2e-5) << angle;
+        EXPECT_NEAR(rotation.w, std::cos(half), 2e-5) << angle;
+    }
+}
+
 TEST_F(Rigidbody2DTest, ASleepingBodyIsNotWrittenBack)
 {
     Rigidbody2D* body = MakeBody();
