@@ -277,9 +277,15 @@ void KitShape::SetFlags(uint32_t flags)
     if (SmoothsInnerEdges())
         m_TriangleMesh->PrepareEdgeInfo();
     if (wasTrigger != IsTrigger())
+    {
         m_Actor.Rebuild();
-    else if (m_Object)
+        return;
+    }
+    if (m_Object)
         m_Actor.m_Scene.RefreshPairs(m_Object.get());
+    // Smoothing may have been turned on or off.
+    if (const btCollisionObject* owner = GetOwnerObject())
+        UpdatePlainContactMaterial(*const_cast<btCollisionObject*>(owner));
 }
 
 void KitShape::SetCCDSkeleton(CCDSkeleton* skeleton)
@@ -317,6 +323,8 @@ void KitShape::SetMaterial(int materialIndex)
         return;
     }
     m_Material = materialIndex;
+    if (const btCollisionObject* owner = GetOwnerObject())
+        UpdatePlainContactMaterial(*const_cast<btCollisionObject*>(owner));
 }
 
 void KitShape::GetWorldBounds(Vector3f& outMinimum, Vector3f& outMaximum) const
@@ -436,13 +444,12 @@ KitActor::KitActor(KitScene& scene, const ActorDesc& desc, uint32_t id)
     m_SleepAngularVelocity = body.sleepAngularVelocity;
     m_SolverIterations = std::min(body.solverIterationCount, 255);
     m_CCDMotionThreshold = body.ccdMotionThreshold;
-    m_EmptyShape = std::make_unique<btEmptyShape>();
-    btRigidBody::btRigidBodyConstructionInfo info(m_Mass, nullptr, m_EmptyShape.get(), ToBt(m_Inertia));
+    btRigidBody::btRigidBodyConstructionInfo info(m_Mass, nullptr, &scene.m_EmptyShape, ToBt(m_Inertia));
     info.m_startWorldTransform = ToBt(desc.globalPose) * ToBt(m_MassLocalPose);
     // Our own friction and restitution come from the materials per contact point.
     info.m_friction = 0.5F;
     info.m_restitution = 0.0F;
-    m_Body = std::make_unique<btRigidBody>(info);
+    m_Body = PooledBody(scene.m_BodyPool.Create(info), BodyRelease{&scene.m_BodyPool});
     m_Body->setUserPointer(&m_BodyRecord);
     m_Body->setLinearVelocity(ToBt(body.linearVelocity));
     m_Body->setAngularVelocity(ToBt(body.angularVelocity));
@@ -469,6 +476,8 @@ KitActor::~KitActor()
         m_Scene.m_World->removeRigidBody(m_Body.get());
     if (m_Body && m_HasShapeObjects)
         --m_Scene.m_BodiesWithShapeObjects;
+    if (m_Compound)
+        --m_Scene.m_CompoundBodies;
 }
 
 Scene& KitActor::GetScene() const
@@ -508,6 +517,8 @@ void KitActor::Rebuild()
     }
     m_BodyRecord.shapes.clear();
     m_BodyRecord.groupBits = 0;
+    if (m_Compound)
+        --m_Scene.m_CompoundBodies;
     m_Compound.reset();
 
     // Shapes of their own: every shape of a static actor, and the triggers of a body (the
@@ -544,9 +555,13 @@ void KitActor::Rebuild()
             flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         object->setCollisionFlags(flags);
         object->setUserPointer(&shape->m_Record);
+        UpdatePlainContactMaterial(*object);
         // Triggers are looked at every step, whatever sleeps; static solids wait for a body.
         object->setActivationState(shape->IsTrigger() || m_Body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-        world.addCollisionObject(object.get(), -1, -1);
+        if (m_Body)
+            world.addCollisionObject(object.get(), kMovingObjectGroup | kOwnObjectsGroup, kMovingObjectMask);
+        else
+            world.addCollisionObject(object.get(), kStaticObjectGroup, kStaticObjectMask);
         shape->m_Object = std::move(object);
         m_HasShapeObjects = true;
         if (shape->m_Record.trigger)
@@ -560,7 +575,7 @@ void KitActor::Rebuild()
     // A body's solid shapes sit in one library shape in the centre-of-mass frame: the shape
     // itself when it is alone there, else a compound.
     btTransform toMassFrame = ToBt(m_MassLocalPose).inverse();
-    btCollisionShape* bodyShape = m_EmptyShape.get();
+    btCollisionShape* bodyShape = &m_Scene.m_EmptyShape;
     if (m_BodyRecord.shapes.size() == 1)
     {
         KitShape* only = m_BodyRecord.shapes[0];
@@ -570,7 +585,7 @@ void KitActor::Rebuild()
         if (identity)
             bodyShape = only->m_Collision.get();
     }
-    if (bodyShape == m_EmptyShape.get() && !m_BodyRecord.shapes.empty())
+    if (bodyShape == &m_Scene.m_EmptyShape && !m_BodyRecord.shapes.empty())
     {
         m_Compound = std::make_unique<btCompoundShape>(m_BodyRecord.shapes.size() > 4);
         for (KitShape* shape : m_BodyRecord.shapes)
@@ -579,10 +594,13 @@ void KitActor::Rebuild()
             m_Compound->addChildShape(toMassFrame * shape->LocalTransform(), shape->m_Collision.get());
         }
         bodyShape = m_Compound.get();
+        ++m_Scene.m_CompoundBodies;
     }
     m_Body->setCollisionShape(bodyShape);
+    UpdatePlainContactMaterial(*m_Body);
     int activation = m_Body->getActivationState();
-    world.addRigidBody(m_Body.get(), -1, -1);
+    world.addRigidBody(m_Body.get(), kMovingObjectGroup | (m_HasShapeObjects ? kOwnObjectsGroup : 0),
+                       kMovingObjectMask);
     m_BodyInWorld = true;
     ApplyBodyFlags();
     if (IsKinematic())
@@ -1131,15 +1149,6 @@ void KitActor::SetMaxAngularVelocity(float velocity)
 float KitActor::GetMaxAngularVelocity() const
 {
     return m_Body ? BodyValueOrDefault(m_MaxAngularVelocity, m_Scene.m_Kit.m_MaxAngularVelocity) : 0.0F;
-}
-
-void KitActor::ClampAngularVelocity()
-{
-    float limit = GetMaxAngularVelocity();
-    btVector3 w = m_Body->getAngularVelocity();
-    float speed = w.length();
-    if (speed > limit && speed > 0.0F)
-        m_Body->setAngularVelocity(w * (limit / speed));
 }
 
 void KitActor::SetSleepLinearVelocity(float velocity)

@@ -197,6 +197,45 @@ inline ObjectRecord* RecordOf(const btCollisionObject* object)
     return object != nullptr ? static_cast<ObjectRecord*>(object->getUserPointer()) : nullptr;
 }
 
+// An object of one plain shape (no probe, no inner-edge smoothing, no height field) carries its
+// shape's material index + 1 in its second user index, where the contact callback finds it beside
+// the fields the library has just read; 0 makes the callback look through the object's record.
+void UpdatePlainContactMaterial(btCollisionObject& object);
+inline int PlainContactMaterial(const btCollisionObject* object)
+{
+    return object->getUserIndex2() - 1;
+}
+
+// A scene's rigid bodies side by side in blocks, so that the step's walks over them read memory
+// in order, as a program that made its bodies one after the other would; a released body's slot
+// is taken by the next one.
+class BodyPool
+{
+public:
+    BodyPool() = default;
+    ~BodyPool();
+    BodyPool(const BodyPool&) = delete;
+    BodyPool& operator=(const BodyPool&) = delete;
+
+    btRigidBody* Create(const btRigidBody::btRigidBodyConstructionInfo& info);
+    void Release(btRigidBody* body);
+
+private:
+    static constexpr size_t kSlotSize = (sizeof(btRigidBody) + 63) & ~size_t(63);
+    static constexpr size_t kBlockSlots = 32;
+    std::vector<void*> m_Blocks;
+    std::vector<void*> m_FreeSlots;
+    // Slots of the last block not yet handed out.
+    size_t m_Unused = 0;
+};
+
+struct BodyRelease
+{
+    BodyPool* pool = nullptr;
+    void operator()(btRigidBody* body) const { pool->Release(body); }
+};
+using PooledBody = std::unique_ptr<btRigidBody, BodyRelease>;
+
 class KitShape final : public Shape
 {
 public:
@@ -253,6 +292,8 @@ public:
     {
         return m_Type == kShapeTriangleMesh && (m_Flags & kShapeSmoothSphereCollisions) != 0;
     }
+    // Whether the contact callback may take the shape's points as found, with its one material.
+    bool HasPlainContacts() const { return !IsProbe() && !SmoothsInnerEdges() && m_Type != kShapeHeightField; }
     // Solid shapes of a body sit in its collision shape; the rest have an object of their own.
     bool IsInBody() const;
     btTransform GetWorldTransform() const;
@@ -383,11 +424,16 @@ public:
     void SetDamping(float& field, float damping);
     void ApplyMassProperties();
     void ApplyBodyFlags();
-    void ClampAngularVelocity();
+    // Holds the body to its maximum angular velocity (the kit's, unless it has one of its own).
+    void ClampAngularVelocity(float kitLimit)
+    {
+        const float limit = m_MaxAngularVelocity < 0.0F ? kitLimit : m_MaxAngularVelocity;
+        const btVector3 w = m_Body->getAngularVelocity();
+        const float speed = w.length();
+        if (speed > limit && speed > 0.0F)
+            m_Body->setAngularVelocity(w * (limit / speed));
+    }
     void UpdateWheels(float dt);
-    bool m_HasWheels = false;
-    // Whether a shape has a collision object of its own (a body's trigger, or any static shape).
-    bool m_HasShapeObjects = false;
     // A simulated body with a solid shape that carries a continuous-collision skeleton.
     bool UsesCCD() const;
     // After a step that moved the body from where its centre of mass was (start): sweeps the
@@ -398,6 +444,14 @@ public:
     btTransform BodyTransformFor(const btTransform& actorTransform) const;
     btTransform ActorTransform() const;
 
+    // What the step looks at in every actor before it, side by side: the body (none for a static
+    // actor), its angular velocity limit (below 0 for the kit's), and whether it has wheels and
+    // shapes with collision objects of their own (a body's triggers, or any static shape).
+    PooledBody m_Body;
+    float m_MaxAngularVelocity = -1.0F;
+    bool m_HasWheels = false;
+    bool m_HasShapeObjects = false;
+
     KitScene& m_Scene;
     uint32_t m_ID;
     void* m_UserData;
@@ -407,10 +461,8 @@ public:
     btTransform m_StaticPose;
     std::vector<std::unique_ptr<KitShape>> m_Shapes;
 
-    std::unique_ptr<btRigidBody> m_Body;
     ObjectRecord m_BodyRecord;
     std::unique_ptr<btCompoundShape> m_Compound;
-    std::unique_ptr<btEmptyShape> m_EmptyShape;
     bool m_BodyInWorld = false;
     float m_Mass = 1.0F;
     Pose m_MassLocalPose;
@@ -418,14 +470,14 @@ public:
     uint32_t m_BodyFlags = 0;
     float m_LinearDamping = 0.0F;
     float m_AngularDamping = 0.0F;
-    float m_MaxAngularVelocity = -1.0F;
     float m_SleepLinearVelocity = -1.0F;
     float m_SleepAngularVelocity = -1.0F;
     int m_SolverIterations = 4;
 };
 
-// Each collision object pair the library keeps is looked at by the scene's rules every step, so
-// that changed groups and flags apply at once.
+// The scene's rules decide whether a pair of objects the library keeps gets a collision algorithm.
+// A pair keeps its algorithm until a rule changes (every change drops the algorithms of the pairs
+// it concerns), so the rules are looked at again only for pairs without one, each step.
 class KitDispatcher final : public btCollisionDispatcher
 {
 public:
@@ -433,15 +485,25 @@ public:
         : btCollisionDispatcher(configuration), m_Scene(scene)
     {
     }
-    bool needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) override;
-
-    // Set while the step looks at a pair that the scene's rules already let through: it has its
-    // algorithm, and every change of a rule drops the algorithms of the pairs it concerns.
-    bool m_PairAlreadyAllowed = false;
+    btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* body0Wrap,
+                                        const btCollisionObjectWrapper* body1Wrap,
+                                        btPersistentManifold* sharedManifold,
+                                        ebtDispatcherQueryType queryType) override;
 
 private:
+    bool PairAllowed(const btCollisionObject* body0, const btCollisionObject* body1) const;
+
     KitScene& m_Scene;
 };
+
+// What the broadphase knows of our objects, in their proxies' filter group and mask, so that it
+// keeps a pair without reading the objects: static objects never pair with each other, and only
+// a body and its shapes' own objects (which carry the third group) may be of one actor.
+constexpr int kMovingObjectGroup = btBroadphaseProxy::DefaultFilter;
+constexpr int kStaticObjectGroup = btBroadphaseProxy::StaticFilter;
+constexpr int kOwnObjectsGroup = 64;
+constexpr int kMovingObjectMask = btBroadphaseProxy::AllFilter;
+constexpr int kStaticObjectMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
 
 struct KitBroadphaseFilter final : public btOverlapFilterCallback
 {
@@ -689,6 +751,10 @@ public:
 
     BulletKit& m_Kit;
     Vector3f m_Gravity;
+    // Declared before the world, so that it outlives the bodies in it.
+    BodyPool m_BodyPool;
+    // The shape of bodies without solid shapes.
+    btEmptyShape m_EmptyShape;
     std::unique_ptr<btCollisionConfiguration> m_Configuration;
     std::unique_ptr<KitDispatcher> m_Dispatcher;
     std::unique_ptr<btBroadphaseInterface> m_Broadphase;
@@ -717,6 +783,9 @@ public:
     int m_TriggerObjects = 0;
     // Bodies with shapes of their own objects, which follow the body after each step.
     int m_BodiesWithShapeObjects = 0;
+    // Bodies whose solid shapes sit in a compound: only then does the step tell the compound
+    // callbacks which pair of objects it looks at.
+    int m_CompoundBodies = 0;
     // Actor group pairs whose flags ask for contact reports (each pair once); without any, and
     // without triggers, the step follows no pairs.
     int m_ReportedGroupPairs = 0;

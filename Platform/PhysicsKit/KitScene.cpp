@@ -121,11 +121,34 @@ void AlongProbe(btManifoldPoint& point, const KitShape& probe, const btCollision
     point.m_localPointB = b->getCollisionObject()->getWorldTransform().invXform(point.m_positionWorldOnB);
 }
 
+// The scene whose world steps on this thread (scenes step on threads of their own).
+thread_local const KitScene* tSteppingScene = nullptr;
+
+void CombineMaterials(btManifoldPoint& point, const MaterialDesc& a, const MaterialDesc& b)
+{
+    // Of two combine modes the higher one wins: max, then multiply, then min, then average.
+    int frictionMode = std::max(a.frictionCombineMode, b.frictionCombineMode);
+    int restitutionMode = std::max(a.restitutionCombineMode, b.restitutionCombineMode);
+    bool noFriction = ((a.flags | b.flags) & kMaterialDisableFriction) != 0;
+    point.m_combinedFriction = noFriction ? 0.0F : Combine(a.dynamicFriction, b.dynamicFriction, frictionMode);
+    point.m_combinedRestitution = Combine(a.restitution, b.restitution, restitutionMode);
+}
+
 // Every point of our objects passes here when it is found: it learns which kit shape of each
 // object it belongs to, and the materials' combined friction and restitution.
 bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int, int index0,
                     const btCollisionObjectWrapper* wrapper1, int partId1, int index1)
 {
+    // Two objects of one plain shape each, in the scene stepping here: nothing to search.
+    const int material0 = PlainContactMaterial(wrapper0->getCollisionObject());
+    const int material1 = PlainContactMaterial(wrapper1->getCollisionObject());
+    if (material0 >= 0 && material1 >= 0 && tSteppingScene != nullptr)
+    {
+        point.m_index0 = 0;
+        point.m_index1 = 0;
+        CombineMaterials(point, tSteppingScene->MaterialAt(material0), tSteppingScene->MaterialAt(material1));
+        return true;
+    }
     const ObjectRecord* record0 = RecordOf(wrapper0->getCollisionObject());
     const ObjectRecord* record1 = RecordOf(wrapper1->getCollisionObject());
     if (record0 == nullptr || record1 == nullptr)
@@ -146,12 +169,7 @@ bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap
     const KitScene& scene = record0->actor->m_Scene;
     const MaterialDesc& a = scene.MaterialAt(shape0->MaterialOfTriangle(wrapper0, index0));
     const MaterialDesc& b = scene.MaterialAt(shape1->MaterialOfTriangle(wrapper1, index1));
-    // Of two combine modes the higher one wins: max, then multiply, then min, then average.
-    int frictionMode = std::max(a.frictionCombineMode, b.frictionCombineMode);
-    int restitutionMode = std::max(a.restitutionCombineMode, b.restitutionCombineMode);
-    bool noFriction = ((a.flags | b.flags) & kMaterialDisableFriction) != 0;
-    point.m_combinedFriction = noFriction ? 0.0F : Combine(a.dynamicFriction, b.dynamicFriction, frictionMode);
-    point.m_combinedRestitution = Combine(a.restitution, b.restitution, restitutionMode);
+    CombineMaterials(point, a, b);
     return true;
 }
 
@@ -261,21 +279,41 @@ std::unique_ptr<btBoxShape> MakeBoxShape(const btVector3& halfExtents)
 
 bool KitBroadphaseFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const
 {
+    // Static actors never move against each other; the rest is decided each step.
+    if ((proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) == 0 ||
+        (proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask) == 0)
+        return false;
+    if ((proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterGroup & kOwnObjectsGroup) == 0)
+        return true;
     const ObjectRecord* a = RecordOf(static_cast<btCollisionObject*>(proxy0->m_clientObject));
     const ObjectRecord* b = RecordOf(static_cast<btCollisionObject*>(proxy1->m_clientObject));
-    if (a == nullptr || b == nullptr)
-        return (proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) != 0 &&
-               (proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask) != 0;
-    // Static actors never move against each other; the rest is decided each step.
-    return a->actor != b->actor && (a->actor->IsDynamic() || b->actor->IsDynamic());
+    return a == nullptr || b == nullptr || a->actor != b->actor;
 }
 
-bool KitDispatcher::needsCollision(const btCollisionObject* body0, const btCollisionObject* body1)
+void UpdatePlainContactMaterial(btCollisionObject& object)
 {
-    if (!btCollisionDispatcher::needsCollision(body0, body1))
-        return false;
-    if (m_PairAlreadyAllowed)
-        return true;
+    const ObjectRecord* record = RecordOf(&object);
+    int material = -1;
+    if (record != nullptr && record->shapes.size() == 1 && record->shapes[0]->HasPlainContacts())
+        material = record->shapes[0]->m_Material;
+    object.setUserIndex2(material + 1);
+}
+
+btCollisionAlgorithm* KitDispatcher::findAlgorithm(const btCollisionObjectWrapper* body0Wrap,
+                                                   const btCollisionObjectWrapper* body1Wrap,
+                                                   btPersistentManifold* sharedManifold,
+                                                   ebtDispatcherQueryType queryType)
+{
+    // The step's pairs come as whole objects; the parts of a compound or a mesh met within an
+    // allowed pair, and the queries' closest points, are not the rules' business.
+    if (queryType == BT_CONTACT_POINT_ALGORITHMS && body0Wrap->m_parent == nullptr && body1Wrap->m_parent == nullptr &&
+        !PairAllowed(body0Wrap->getCollisionObject(), body1Wrap->getCollisionObject()))
+        return nullptr;
+    return btCollisionDispatcher::findAlgorithm(body0Wrap, body1Wrap, sharedManifold, queryType);
+}
+
+bool KitDispatcher::PairAllowed(const btCollisionObject* body0, const btCollisionObject* body1) const
+{
     const ObjectRecord* a = RecordOf(body0);
     const ObjectRecord* b = RecordOf(body1);
     if (a == nullptr || b == nullptr)
@@ -342,18 +380,29 @@ bool KitScene::ShapesInteract(const KitShape& a, const KitShape& b) const
 
 namespace
 {
-// The step's look at one pair of objects the broadphase keeps.
-void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
+// The step's look at one pair of objects the broadphase keeps, while a body has a compound: its
+// children's callbacks learn the pair's objects.
+void CompoundNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
 {
-    auto& kitDispatcher = static_cast<KitDispatcher&>(dispatcher);
-    kitDispatcher.m_PairAlreadyAllowed = pair.m_algorithm != nullptr;
     tPairObjects[0] = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     tPairObjects[1] = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
     tPairObjects[0] = nullptr;
     tPairObjects[1] = nullptr;
-    kitDispatcher.m_PairAlreadyAllowed = false;
 }
+
+// Marks the scene whose world steps on this thread for the contact callback.
+class SteppingScope
+{
+public:
+    explicit SteppingScope(const KitScene& scene) : m_Previous(tSteppingScene) { tSteppingScene = &scene; }
+    ~SteppingScope() { tSteppingScene = m_Previous; }
+    SteppingScope(const SteppingScope&) = delete;
+    SteppingScope& operator=(const SteppingScope&) = delete;
+
+private:
+    const KitScene* m_Previous;
+};
 } // namespace
 
 void KitScene::RefreshPairs(const btCollisionObject* object)
@@ -374,6 +423,44 @@ void KitScene::RefreshPairs(const btCollisionObject* object)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Bodies
+
+BodyPool::~BodyPool()
+{
+    for (void* block : m_Blocks)
+        btAlignedFree(block);
+}
+
+btRigidBody* BodyPool::Create(const btRigidBody::btRigidBodyConstructionInfo& info)
+{
+    void* slot = nullptr;
+    if (!m_FreeSlots.empty())
+    {
+        slot = m_FreeSlots.back();
+        m_FreeSlots.pop_back();
+    }
+    else
+    {
+        if (m_Unused == 0)
+        {
+            m_Blocks.push_back(btAlignedAlloc(kSlotSize * kBlockSlots, 64));
+            m_Unused = kBlockSlots;
+        }
+        slot = static_cast<char*>(m_Blocks.back()) + kSlotSize * (kBlockSlots - m_Unused);
+        --m_Unused;
+    }
+    return new (slot) btRigidBody(info);
+}
+
+void BodyPool::Release(btRigidBody* body)
+{
+    if (body == nullptr)
+        return;
+    body->~btRigidBody();
+    m_FreeSlots.push_back(body);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Scene
 
 KitScene::KitScene(BulletKit& kit, const SceneDesc& desc)
@@ -384,7 +471,6 @@ KitScene::KitScene(BulletKit& kit, const SceneDesc& desc)
     else
         m_Configuration = std::make_unique<btDefaultCollisionConfiguration>();
     m_Dispatcher = std::make_unique<KitDispatcher>(m_Configuration.get(), *this);
-    m_Dispatcher->setNearCallback(NearCallback);
     m_Broadphase = std::make_unique<btDbvtBroadphase>();
     m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     if (m_ClothScene)
@@ -740,14 +826,21 @@ void KitScene::Simulate(float dt)
     }
     m_CCDStarts.clear();
     const bool continuous = m_Kit.m_ContinuousCollisionDetection != 0.0F && dt > 0.0F;
+    const bool syncShapeObjects = m_BodiesWithShapeObjects > 0;
+    const float maxAngularVelocity = m_Kit.m_MaxAngularVelocity;
     for (KitActor* actor : m_Actors)
     {
-        actor->SyncShapeObjects();
-        if (actor->m_Body && actor->m_Body->isActive())
+        // Static actors need nothing before the step.
+        btRigidBody* body = actor->m_Body.get();
+        if (body == nullptr)
+            continue;
+        if (syncShapeObjects)
+            actor->SyncShapeObjects();
+        if (body->isActive())
         {
-            actor->ClampAngularVelocity();
+            actor->ClampAngularVelocity(maxAngularVelocity);
             if (continuous && actor->UsesCCD())
-                m_CCDStarts.emplace_back(actor, actor->m_Body->getWorldTransform());
+                m_CCDStarts.emplace_back(actor, body->getWorldTransform());
         }
         // Wheels push their bodies before the step.
         if (actor->m_HasWheels && dt > 0.0F)
@@ -764,13 +857,18 @@ void KitScene::Simulate(float dt)
         if ((a != nullptr && a->trigger) || (b != nullptr && b->trigger))
             manifold->clearManifold();
     }
+    m_Dispatcher->setNearCallback(m_CompoundBodies > 0 ? CompoundNearCallback
+                                                       : btCollisionDispatcher::defaultNearCallback);
     if (dt > 0.0F)
     {
         for (KitJoint* joint : m_Joints)
             joint->ApplySpringForces();
         for (KitCloth* cloth : m_Cloths)
             cloth->ApplyAccelerations();
-        m_World->stepSimulation(dt, 0, dt);
+        {
+            SteppingScope stepping(*this);
+            m_World->stepSimulation(dt, 0, dt);
+        }
         for (const auto& [actor, start] : m_CCDStarts)
             actor->ApplyCCD(start);
         for (KitCloth* cloth : m_Cloths)
@@ -783,6 +881,7 @@ void KitScene::Simulate(float dt)
     else
     {
         // The library finds no contacts in a step of no time: look for them alone.
+        SteppingScope stepping(*this);
         m_World->performDiscreteCollisionDetection();
     }
     if (m_BodiesWithShapeObjects > 0)

@@ -86,28 +86,41 @@ TEST_F(PhysicsKitMechanicsTest, ABounceReachesTheRestitutionSquaredOfItsDropHeig
     bouncy.dynamicFriction = 0.0F;
     int material = m_Scene->CreateMaterial(bouncy);
     ASSERT_GT(material, 0);
-    MakeGround(material);
-    ShapeDesc ballShape = Sphere(0.25F);
-    ballShape.materialIndex = material;
-    const float dropHeight = 5.0F;
-    Actor* ball = MakeBody({ballShape}, Vector3f(0, dropHeight + 0.25F, 0));
-    float apex = 0.0F;
-    bool bounced = false;
-    for (int i = 0; i < 400; ++i)
+    // The materials given with the shapes, or set on the live shapes after a first step (the
+    // default material does not bounce).
+    for (bool setLater : {false, true})
     {
-        m_Scene->Simulate(0.005F);
-        float vy = ball->GetLinearVelocity().y;
-        if (vy > 0.0F)
-            bounced = true;
-        if (bounced)
+        Actor* ground = MakeGround(setLater ? 0 : material);
+        ShapeDesc ballShape = Sphere(0.25F);
+        ballShape.materialIndex = setLater ? 0 : material;
+        const float dropHeight = 5.0F;
+        Actor* ball = MakeBody({ballShape}, Vector3f(0, dropHeight + 0.25F, 0));
+        if (setLater)
         {
-            apex = std::max(apex, ball->GetGlobalPose().position.y - 0.25F);
-            if (vy < 0.0F)
-                break;
+            m_Scene->Simulate(0.005F);
+            ground->GetShape(0)->SetMaterial(material);
+            ball->GetShape(0)->SetMaterial(material);
         }
+        float apex = 0.0F;
+        bool bounced = false;
+        for (int i = 0; i < 400; ++i)
+        {
+            m_Scene->Simulate(0.005F);
+            float vy = ball->GetLinearVelocity().y;
+            if (vy > 0.0F)
+                bounced = true;
+            if (bounced)
+            {
+                apex = std::max(apex, ball->GetGlobalPose().position.y - 0.25F);
+                if (vy < 0.0F)
+                    break;
+            }
+        }
+        ASSERT_TRUE(bounced) << (setLater ? "set later" : "given");
+        EXPECT_NEAR(apex / dropHeight, 0.8F * 0.8F, 0.04F) << (setLater ? "set later" : "given");
+        m_Scene->ReleaseActor(*ball);
+        m_Scene->ReleaseActor(*ground);
     }
-    ASSERT_TRUE(bounced);
-    EXPECT_NEAR(apex / dropHeight, 0.8F * 0.8F, 0.04F);
 }
 
 TEST_F(PhysicsKitMechanicsTest, ABlockRestsOnAnInclineBelowItsFrictionAngleAndSlidesAbove)
