@@ -449,7 +449,7 @@ KitActor::KitActor(KitScene& scene, const ActorDesc& desc, uint32_t id)
     // Our own friction and restitution come from the materials per contact point.
     info.m_friction = 0.5F;
     info.m_restitution = 0.0F;
-    m_Body = PooledBody(scene.m_BodyPool.Create(info), BodyRelease{&scene.m_BodyPool});
+    m_Body = CreatePooled(scene.m_BodyPool, info);
     m_Body->setUserPointer(&m_BodyRecord);
     m_Body->setLinearVelocity(ToBt(body.linearVelocity));
     m_Body->setAngularVelocity(ToBt(body.angularVelocity));
@@ -635,7 +635,7 @@ Shape* KitActor::CreateShape(const ShapeDesc& desc)
         VORTA_ERROR("Physics kit: a wheel needs a body.");
         return nullptr;
     }
-    auto shape = std::make_unique<KitShape>(*this, desc, m_Scene.NewShapeID());
+    Pooled<KitShape> shape = CreatePooled(m_Scene.m_ShapePool, *this, desc, m_Scene.NewShapeID());
     if (!shape->BuildCollisionShape())
         return nullptr;
     KitShape* result = shape.get();
@@ -649,7 +649,7 @@ Shape* KitActor::CreateShape(const ShapeDesc& desc)
 void KitActor::ReleaseShape(Shape& shape)
 {
     auto found = std::find_if(m_Shapes.begin(), m_Shapes.end(),
-                              [&](const std::unique_ptr<KitShape>& owned) { return owned.get() == &shape; });
+                              [&](const Pooled<KitShape>& owned) { return owned.get() == &shape; });
     if (found == m_Shapes.end())
     {
         VORTA_ERROR("Physics kit: the shape to release is not this actor's.");
@@ -663,7 +663,7 @@ void KitActor::ReleaseShape(Shape& shape)
         m_Scene.m_World->removeCollisionObject((*found)->m_Object.get());
     }
     (*found)->m_Object.reset();
-    std::unique_ptr<KitShape> released = std::move(*found);
+    Pooled<KitShape> released = std::move(*found);
     m_Shapes.erase(found);
     Rebuild();
 }

@@ -17,7 +17,9 @@ class btSoftBody;
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 static_assert(sizeof(btScalar) == sizeof(float), "the kit is built against the single-precision library");
@@ -206,35 +208,74 @@ inline int PlainContactMaterial(const btCollisionObject* object)
     return object->getUserIndex2() - 1;
 }
 
-// A scene's rigid bodies side by side in blocks, so that the step's walks over them read memory
-// in order, as a program that made its bodies one after the other would; a released body's slot
-// is taken by the next one.
-class BodyPool
+// A scene's objects of one kind side by side in blocks, so that the step's walks over its bodies
+// and actors read memory in order, as a program that made its bodies one after the other would;
+// a released object's slot is taken by the next one.
+template <typename T>
+class ObjectPool
 {
 public:
-    BodyPool() = default;
-    ~BodyPool();
-    BodyPool(const BodyPool&) = delete;
-    BodyPool& operator=(const BodyPool&) = delete;
+    ObjectPool() = default;
+    ~ObjectPool()
+    {
+        for (void* block : m_Blocks)
+            btAlignedFree(block);
+    }
+    ObjectPool(const ObjectPool&) = delete;
+    ObjectPool& operator=(const ObjectPool&) = delete;
 
-    btRigidBody* Create(const btRigidBody::btRigidBodyConstructionInfo& info);
-    void Release(btRigidBody* body);
+    template <typename... Args>
+    T* Create(Args&&... args)
+    {
+        return ::new (TakeSlot()) T(std::forward<Args>(args)...);
+    }
+    void Destroy(T* object)
+    {
+        if (object == nullptr)
+            return;
+        object->~T();
+        m_FreeSlots.push_back(object);
+    }
 
 private:
-    static constexpr size_t kSlotSize = (sizeof(btRigidBody) + 63) & ~size_t(63);
+    static constexpr size_t kSlotSize = (sizeof(T) + 63) & ~size_t(63);
     static constexpr size_t kBlockSlots = 32;
+
+    void* TakeSlot()
+    {
+        if (!m_FreeSlots.empty())
+        {
+            void* slot = m_FreeSlots.back();
+            m_FreeSlots.pop_back();
+            return slot;
+        }
+        if (m_Unused == 0)
+        {
+            m_Blocks.push_back(btAlignedAlloc(kSlotSize * kBlockSlots, 64));
+            m_Unused = kBlockSlots;
+        }
+        return static_cast<char*>(m_Blocks.back()) + kSlotSize * (kBlockSlots - m_Unused--);
+    }
+
     std::vector<void*> m_Blocks;
     std::vector<void*> m_FreeSlots;
     // Slots of the last block not yet handed out.
     size_t m_Unused = 0;
 };
 
-struct BodyRelease
+template <typename T>
+struct PoolRelease
 {
-    BodyPool* pool = nullptr;
-    void operator()(btRigidBody* body) const { pool->Release(body); }
+    ObjectPool<T>* pool = nullptr;
+    void operator()(T* object) const { pool->Destroy(object); }
 };
-using PooledBody = std::unique_ptr<btRigidBody, BodyRelease>;
+template <typename T>
+using Pooled = std::unique_ptr<T, PoolRelease<T>>;
+template <typename T, typename... Args>
+Pooled<T> CreatePooled(ObjectPool<T>& pool, Args&&... args)
+{
+    return Pooled<T>(pool.Create(std::forward<Args>(args)...), PoolRelease<T>{&pool});
+}
 
 class KitShape final : public Shape
 {
@@ -447,7 +488,7 @@ public:
     // What the step looks at in every actor before it, side by side: the body (none for a static
     // actor), its angular velocity limit (below 0 for the kit's), and whether it has wheels and
     // shapes with collision objects of their own (a body's triggers, or any static shape).
-    PooledBody m_Body;
+    Pooled<btRigidBody> m_Body;
     float m_MaxAngularVelocity = -1.0F;
     bool m_HasWheels = false;
     bool m_HasShapeObjects = false;
@@ -459,7 +500,7 @@ public:
     uint32_t m_Flags;
     // Static actors keep their pose here; a body's pose is its library transform.
     btTransform m_StaticPose;
-    std::vector<std::unique_ptr<KitShape>> m_Shapes;
+    std::vector<Pooled<KitShape>> m_Shapes;
 
     ObjectRecord m_BodyRecord;
     std::unique_ptr<btCompoundShape> m_Compound;
@@ -751,8 +792,10 @@ public:
 
     BulletKit& m_Kit;
     Vector3f m_Gravity;
-    // Declared before the world, so that it outlives the bodies in it.
-    BodyPool m_BodyPool;
+    // Declared before the world, so that they outlive what is in it.
+    ObjectPool<btRigidBody> m_BodyPool;
+    ObjectPool<KitActor> m_ActorPool;
+    ObjectPool<KitShape> m_ShapePool;
     // The shape of bodies without solid shapes.
     btEmptyShape m_EmptyShape;
     std::unique_ptr<btCollisionConfiguration> m_Configuration;

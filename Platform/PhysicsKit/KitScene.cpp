@@ -423,44 +423,6 @@ void KitScene::RefreshPairs(const btCollisionObject* object)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Bodies
-
-BodyPool::~BodyPool()
-{
-    for (void* block : m_Blocks)
-        btAlignedFree(block);
-}
-
-btRigidBody* BodyPool::Create(const btRigidBody::btRigidBodyConstructionInfo& info)
-{
-    void* slot = nullptr;
-    if (!m_FreeSlots.empty())
-    {
-        slot = m_FreeSlots.back();
-        m_FreeSlots.pop_back();
-    }
-    else
-    {
-        if (m_Unused == 0)
-        {
-            m_Blocks.push_back(btAlignedAlloc(kSlotSize * kBlockSlots, 64));
-            m_Unused = kBlockSlots;
-        }
-        slot = static_cast<char*>(m_Blocks.back()) + kSlotSize * (kBlockSlots - m_Unused);
-        --m_Unused;
-    }
-    return new (slot) btRigidBody(info);
-}
-
-void BodyPool::Release(btRigidBody* body)
-{
-    if (body == nullptr)
-        return;
-    body->~btRigidBody();
-    m_FreeSlots.push_back(body);
-}
-
-// ---------------------------------------------------------------------------------------------
 // Scene
 
 KitScene::KitScene(BulletKit& kit, const SceneDesc& desc)
@@ -567,12 +529,12 @@ Actor* KitScene::CreateActor(const ActorDesc& desc)
             return nullptr;
         }
     }
-    auto* actor = new KitActor(*this, desc, m_NextActorID++);
+    KitActor* actor = m_ActorPool.Create(*this, desc, m_NextActorID++);
     for (const ShapeDesc& shapeDesc : desc.shapes)
     {
         if (actor->CreateShape(shapeDesc) == nullptr)
         {
-            delete actor;
+            m_ActorPool.Destroy(actor);
             return nullptr;
         }
     }
@@ -616,7 +578,7 @@ void KitScene::ReleaseActor(Actor& actor)
             joint->Detach();
     }
     m_Actors.erase(found);
-    delete kitActor;
+    m_ActorPool.Destroy(kitActor);
     UpdateSolverIterations();
 }
 
