@@ -235,8 +235,8 @@ DescribedValue DescribedVector(std::initializer_list<double> components)
 {
     DescribedValue out;
     out.kind = DescribedValue::kList;
-    for (double component : components)
-        out.elements.push_back(DescribedNumber(component));
+    out.isComponents = true;
+    out.components.assign(components.begin(), components.end());
     return out;
 }
 

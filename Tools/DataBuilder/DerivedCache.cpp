@@ -12,6 +12,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace
+{
+// Stands for a value's kind in an artefact (and a hash) where the value is a vector's numbers.
+constexpr uint64_t kComponentsTag = 0x100;
+} // namespace
+
 void InputHash::Add(const void* data, size_t size)
 {
     // Eight bytes a step (pages run to tens of megabytes), then the rest one by one; the length
@@ -97,6 +103,13 @@ void InputHash::Add(const std::string& text)
 
 void InputHash::Add(const DescribedValue& described)
 {
+    if (described.isComponents)
+    {
+        Add(kComponentsTag);
+        Add(uint64_t(described.components.size()));
+        Add(described.components.data(), described.components.size() * sizeof(double));
+        return;
+    }
     Add(uint64_t(described.kind));
     Add(described.number);
     Add(described.text);
@@ -269,6 +282,15 @@ void ArtefactWriter::Put(const std::vector<uint8_t>& bytes)
 
 void ArtefactWriter::Put(const DescribedValue& value)
 {
+    // A vector's numbers go as they are, without the fields of a value each.
+    if (value.isComponents)
+    {
+        Put(kComponentsTag);
+        Put(value.where);
+        Put(uint64_t(value.components.size()));
+        Put(value.components.data(), value.components.size() * sizeof(double));
+        return;
+    }
     Put(uint64_t(value.kind));
     Put(value.number);
     Put(value.text);
@@ -320,7 +342,18 @@ bool ArtefactReader::Get(std::vector<uint8_t>& bytes)
 bool ArtefactReader::Get(DescribedValue& value, int depth)
 {
     uint64_t kind = 0, count = 0;
-    if (depth > 64 || !Get(kind) || kind > DescribedValue::kAsset || !Get(value.number) || !Get(value.text) ||
+    if (depth > 64 || !Get(kind))
+        return false;
+    if (kind == kComponentsTag)
+    {
+        if (!Get(value.where) || !Get(count) || count > (m_Bytes.size() - m_At) / sizeof(double))
+            return false;
+        value.kind = DescribedValue::kList;
+        value.isComponents = true;
+        value.components.resize(size_t(count));
+        return Get(value.components.data(), value.components.size() * sizeof(double));
+    }
+    if (kind > DescribedValue::kAsset || !Get(value.number) || !Get(value.text) ||
         !Get(value.referenceID) || !Get(value.referenceComponent) || !Get(value.where) || !Get(count) ||
         count > m_Bytes.size() - m_At)
         return false;

@@ -11,7 +11,7 @@
 
 // The builder's version as the cache keys it: a build by another version never takes an
 // artefact made by this one. Raise it whenever what an artefact holds or how it is made changes.
-constexpr const char* kDataBuilderVersion = "vorta-data-builder 4";
+constexpr const char* kDataBuilderVersion = "vorta-data-builder 5";
 
 // A 64-bit FNV-1a-style hash over everything an artefact is made from, eight bytes a step.
 struct InputHash

@@ -54,6 +54,10 @@ struct DescribedValue
     std::string referenceComponent;
     // Where the value stands in its file, for messages.
     std::string where;
+    // A vector the builder made for a vector field (Vector2, Vector3, ...): a list whose numbers
+    // are held in `components` instead of as elements, and go to the field as its components.
+    bool isComponents = false;
+    std::vector<double> components;
 };
 using DescribedFields = std::map<std::string, DescribedValue>;
 

@@ -54,6 +54,11 @@ bool ToFieldValue(const DescribedValue& value, const ScriptComponentWriter::Refe
     }
     case DescribedValue::kList:
     {
+        if (value.isComponents)
+        {
+            out = ScriptFieldValue::Components(std::vector<float>(value.components.begin(), value.components.end()));
+            return true;
+        }
         std::vector<ScriptFieldValue> elements(value.elements.size());
         bool ok = true;
         for (size_t i = 0; i < elements.size(); ++i)

@@ -148,7 +148,10 @@ struct Project
 
     double Build()
     {
-        const std::string command = std::string("'") + DataBuilderProgram() + "' --cache '" + (root / "Cache").string() +
+        // VORTA_BENCH_BUILDER names another builder to time (an earlier build of it, to compare).
+        const char* other = std::getenv("VORTA_BENCH_BUILDER");
+        const std::string builder = other != nullptr && *other != '\0' ? other : DataBuilderProgram();
+        const std::string command = std::string("'") + builder + "' --cache '" + (root / "Cache").string() +
                                     "' '" + (root / "Content/Project.json").string() + "' '" + (root / "Data").string() +
                                     "' '" + TestDataFolder() + "' > '" + (root / "build.log").string() + "' 2>&1";
         const auto start = std::chrono::steady_clock::now();
