@@ -1,6 +1,7 @@
 // libFuzzer target over the data builder's readers of binary files from outside: WAVE files of the
-// content, Ogg Vorbis streams it checks, and the artefacts of its cache folder. The first byte
-// picks the reader; each either fails with a reason or gives a result that keeps its promises.
+// content, Ogg Vorbis streams it checks, and the artefacts of its cache folder (values, and the
+// collider shapes traced from atlas images). The first byte picks the reader; each either fails
+// with a reason or gives a result that keeps its promises.
 #include "Tools/DataBuilder/DerivedCache.h"
 #include "Tools/DataBuilder/SoundConversion.h"
 #include "Tools/DataBuilder/SpriteColliderShape.h"
