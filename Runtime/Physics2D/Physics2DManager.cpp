@@ -334,6 +334,8 @@ void Physics2DManager::ResetInterpolatedTransforms()
         if (body == nullptr || !body->IsAwake() || transform == nullptr)
             continue;
         transform->SetPositionAndRotationWithoutNotification(rigidbody.GetPosition(), rigidbody.GetRotation());
+        // The setter keeps the world matrices cached for the shown pose; they must not outlive it.
+        transform->MarkHierarchyChanged();
     }
 }
 

@@ -362,6 +362,15 @@ TEST_F(Rigidbody2DTimeTest, BetweenFixedStepsTransformsAreInterpolatedOrExtrapol
             EXPECT_NEAR(shown, after + 1.0F * elapsed, 1e-5F);
         EXPECT_EQ(transform->GetPosition().z, 3.0F);
         EXPECT_FLOAT_EQ(body->GetBody()->GetPosition().x, after) << "showing moves no body";
+        // What drew the shown pose (its world matrix) does not outlive the reset to the simulated one.
+        Matrix4x4f shownMatrix;
+        transform->GetLocalToWorldMatrix(shownMatrix);
+        ASSERT_FLOAT_EQ(shownMatrix.Get(0, 3), shown);
+        GetPhysics2DManager()->ResetInterpolatedTransforms();
+        Matrix4x4f simulatedMatrix;
+        transform->GetLocalToWorldMatrix(simulatedMatrix);
+        EXPECT_FLOAT_EQ(transform->GetPosition().x, after);
+        EXPECT_FLOAT_EQ(simulatedMatrix.Get(0, 3), after);
 
         // The next frame's steps start from the simulated pose, not the shown one.
         const float simulatedBefore = after;
