@@ -22,6 +22,10 @@ class btSoftBody;
 #include <utility>
 #include <vector>
 
+#if VORTA_SANITIZE
+#include <sanitizer/asan_interface.h>
+#endif
+
 static_assert(sizeof(btScalar) == sizeof(float), "the kit is built against the single-precision library");
 
 namespace PhysicsKit
@@ -210,7 +214,8 @@ inline int PlainContactMaterial(const btCollisionObject* object)
 
 // A scene's objects of one kind side by side in blocks, so that the step's walks over its bodies
 // and actors read memory in order, as a program that made its bodies one after the other would;
-// a released object's slot is taken by the next one.
+// a released object's slot is taken by the next one. Under the sanitizers a free slot is poisoned,
+// so that a use of a released object is caught as it would be in a heap block.
 template <typename T>
 class ObjectPool
 {
@@ -219,7 +224,10 @@ public:
     ~ObjectPool()
     {
         for (void* block : m_Blocks)
+        {
+            Poison(block, kSlotSize * kBlockSlots, false);
             btAlignedFree(block);
+        }
     }
     ObjectPool(const ObjectPool&) = delete;
     ObjectPool& operator=(const ObjectPool&) = delete;
@@ -234,6 +242,7 @@ public:
         if (object == nullptr)
             return;
         object->~T();
+        Poison(object, kSlotSize, true);
         m_FreeSlots.push_back(object);
     }
 
@@ -247,6 +256,7 @@ private:
         {
             void* slot = m_FreeSlots.back();
             m_FreeSlots.pop_back();
+            Poison(slot, kSlotSize, false);
             return slot;
         }
         if (m_Unused == 0)
@@ -255,6 +265,19 @@ private:
             m_Unused = kBlockSlots;
         }
         return static_cast<char*>(m_Blocks.back()) + kSlotSize * (kBlockSlots - m_Unused--);
+    }
+    static void Poison(void* memory, size_t size, bool poison)
+    {
+#if VORTA_SANITIZE
+        if (poison)
+            __asan_poison_memory_region(memory, size);
+        else
+            __asan_unpoison_memory_region(memory, size);
+#else
+        (void)memory;
+        (void)size;
+        (void)poison;
+#endif
     }
 
     std::vector<void*> m_Blocks;
