@@ -301,6 +301,9 @@ bool DataBuilder::CreateScriptComponents(const GameObjectDescription& descriptio
         MonoBehaviour* behaviour = m_ScriptWriter.CreateBehaviour(*script, where);
         if (behaviour == nullptr)
             return false;
+        // Not yet on its game object: the flag is only stored, no script method runs.
+        if (!scriptDescription.enabled)
+            behaviour->SetEnabled(false);
         m_Created.push_back(behaviour->GetInstanceID());
         PlaceNext(fileIndex, *behaviour);
         behaviours.push_back(behaviour->GetInstanceID());

@@ -789,10 +789,11 @@ public:
 
     // A script component or a manager: {"class": name, "fields": {...}}.
     template <typename Description>
-    bool ClassWithFields(const Json& value, const std::string& where, const char* what, Description& out)
+    bool ClassWithFields(const Json& value, const std::string& where, const char* what, Description& out,
+                         std::initializer_list<const char*> keys = {"class", "fields"})
     {
         out.where = where;
-        if (!OnlyKeys(value, where, {"class", "fields"}))
+        if (!OnlyKeys(value, where, keys))
             return false;
         if (!value.contains("class"))
             return Fail(where, std::string(what) + " needs a \"class\"");
@@ -998,8 +999,14 @@ public:
             return Fail(where, "expected an array of script components");
         out.resize(value.size());
         for (size_t i = 0; i < value.size(); ++i)
-            if (!ClassWithFields(value[i], where + "[" + std::to_string(i) + "]", "a script component", out[i]))
+        {
+            // "m_Enabled" is the behaviour's own flag, beside the managed instance's fields.
+            const std::string at = where + "[" + std::to_string(i) + "]";
+            if (!ClassWithFields(value[i], at, "a script component", out[i], {"class", "fields", "m_Enabled"}))
                 return false;
+            if (value[i].contains("m_Enabled") && !Bool(value[i]["m_Enabled"], at + ".m_Enabled", out[i].enabled))
+                return false;
+        }
         return true;
     }
 
@@ -1424,7 +1431,16 @@ private:
             if (script.className == component)
             {
                 for (auto& [name, field] : fields)
+                {
+                    // The behaviour's own flag, not a field of its managed instance.
+                    if (name == "m_Enabled")
+                    {
+                        if (!Bool(value["fields"]["m_Enabled"], where + ".fields.m_Enabled", script.enabled))
+                            return false;
+                        continue;
+                    }
                     script.fields[name] = std::move(field);
+                }
                 return true;
             }
         return Fail(where + ".component", "the prefab's game object \"" + target->name + "\" has no " + component +

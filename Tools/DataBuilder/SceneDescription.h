@@ -67,6 +67,8 @@ struct ScriptComponentDescription
 {
     std::string className;
     DescribedFields fields;
+    // The behaviour's own "m_Enabled": a disabled behaviour is written with its flag off.
+    bool enabled = true;
     std::string where;
 };
 

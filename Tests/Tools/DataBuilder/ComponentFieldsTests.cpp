@@ -3,6 +3,7 @@
 #include "Runtime/Loading/SerializedFile.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Physics/PrimitiveColliders.h"
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/Light.h"
 #include "Runtime/Scene/MeshRenderer.h"
@@ -330,6 +331,7 @@ TEST(DataBuilderComponentsTest, FieldsGivenBySerializedNameAreSetThroughTheClass
         {"name": "Eye", "components": [{"class": "Camera", "fields": {"m_TargetTexture": "Mini", "orthographic": true}}]},
         {"name": "Shown", "components": [{"class": "MeshFilter", "fields": {"m_Mesh": "Quad"}},
             {"class": "MeshRenderer", "fields": {"m_Enabled": false, "materials": ["Other"]}}]},
+        {"name": "Wall", "components": [{"class": "BoxCollider", "fields": {"m_Enabled": false, "m_Size": [2, 3, 4]}}]},
         {"name": "Sparks", "components": [{"class": "ParticleSystem", "fields":
             {"ColorModule": {"gradient": {"maxGradient": {"m_NumColorKeys": 3}}}}}]}]})",
                              project));
@@ -381,6 +383,13 @@ TEST(DataBuilderComponentsTest, FieldsGivenBySerializedNameAreSetThroughTheClass
     EXPECT_EQ(filter->GetMeshID(), meshQuad);
     EXPECT_FALSE(renderer->GetEnabled());
     EXPECT_EQ(renderer->GetMaterialCount(), 1);
+
+    // Colliders keep their own flag, not a behaviour's.
+    auto* wall = ReadBuilt<BoxCollider>(builder, folder, "Wall");
+    ASSERT_NE(wall, nullptr);
+    made.push_back(wall);
+    EXPECT_FALSE(wall->GetEnabled());
+    EXPECT_EQ(wall->GetSize(), Vector3f(2, 3, 4));
 
     // A record deep inside a module: the rest of the system's stream is kept as it was.
     auto* sparks = ReadBuilt<ParticleSystem>(builder, folder, "Sparks");

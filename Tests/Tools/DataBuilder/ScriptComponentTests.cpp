@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,60 @@ TEST_F(ScriptComponentTest, ScriptsAndTheScriptManagerListsAreWrittenForTheBehav
     EXPECT_FALSE(ScriptComponentOf(builder, "Subject")->DidAwake());
     auto* subjectObject = ScriptComponentOf(builder, "Subject")->GetGameObject();
     EXPECT_EQ(subjectObject->GetComponentClassIDAt(subjectObject->GetComponentCount() - 1), MonoBehaviour::kClassID);
+}
+
+TEST_F(ScriptComponentTest, ABehaviourDescribedDisabledIsWrittenWithItsFlagOffAndAnInstanceCanChangeIt)
+{
+    TemporaryFolder folder;
+    std::filesystem::create_directories(folder / "Prefabs");
+    WriteTextFile(folder / "Prefabs/Sleeper.json",
+                  R"({"name": "Sleeper", "scripts": [{"class": "BuilderTests.EveryKind", "m_Enabled": false}]})");
+    ProjectDescription project;
+    ASSERT_TRUE(ReadProject(folder, R"({"gameObjects": [
+        {"name": "On", "scripts": [{"class": "BuilderTests.EveryKind", "m_Enabled": true}]},
+        {"name": "Off", "scripts": [{"class": "BuilderTests.EveryKind", "m_Enabled": false, "fields": {"title": "off"}}]},
+        {"prefab": "Sleeper", "name": "Asleep"},
+        {"prefab": "Sleeper", "name": "Woken",
+         "overrides": [{"component": "BuilderTests.EveryKind", "fields": {"m_Enabled": true, "speed": 3}}]},
+        {"name": "Default", "scripts": [{"class": "BuilderTests.EveryKind"}]}]})",
+                            project));
+    DataBuilder builder;
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(builder.CreateObjects(project)) << quiet.Text();
+        ASSERT_TRUE(builder.WriteFiles(folder.Path())) << quiet.Text();
+    }
+    struct Expected
+    {
+        const char* gameObject;
+        bool enabled;
+        const char* fields;
+    };
+    const Expected rows[] = {
+        {"On", true, "speed=0 precise=0 title= "},
+        {"Off", false, "speed=0 precise=0 title=off "},
+        {"Asleep", false, "speed=0 precise=0 title= "},
+        {"Woken", true, "speed=3 precise=0 title= "},
+        {"Default", true, "speed=0 precise=0 title= "},
+    };
+    for (const Expected& row : rows)
+    {
+        MonoBehaviour* built = ScriptComponentOf(builder, row.gameObject);
+        ASSERT_NE(built, nullptr) << row.gameObject;
+        size_t fileIndex = 0;
+        int32_t pathID = 0;
+        ASSERT_TRUE(builder.LocationOf(built->GetInstanceID(), fileIndex, pathID));
+        SerializedFile file;
+        ASSERT_TRUE(file.OpenFromPath(folder / builder.GetFiles()[fileIndex].fileName, nullptr,
+                                      kSerializedFileCacheBlockSize, 2, 0, 0));
+        BuiltReferences references(builder, file, fileIndex);
+        MonoBehaviour* copy = ReadBack<MonoBehaviour>(file, *file.FindObject(pathID));
+        ASSERT_NE(copy, nullptr) << row.gameObject;
+        // The flag is the behaviour's own: the managed fields are the instance's as described.
+        EXPECT_EQ(copy->GetEnabled(), row.enabled) << row.gameObject;
+        EXPECT_NE(Describe(*copy).find(row.fields), std::string::npos) << row.gameObject << ": " << Describe(*copy);
+        DestroyObjectNowLocked(copy);
+    }
 }
 
 std::string TakeEagerCalls(MonoClass* eager)
