@@ -88,26 +88,33 @@ endfunction()
 # differs in every other, and the compiler cache, which sees the paths below its base folder as
 # relative ones, could then not share the programs' objects between checkouts (a fresh clone in
 # CI, a new worktree). Each NAME VALUE pair defines `const char* NAME()` returning VALUE, which
-# may hold generator expressions ($<TARGET_FILE:...>). Calls for the same program add to its
-# source; a function it calls but was not given fails its link.
+# may hold generator expressions ($<TARGET_FILE:...>). Calls for the same program, all in the
+# folder that creates it, add to its source; a function it calls but was not given fails its link.
 function(vorta_add_build_paths name)
   math(EXPR last "${ARGC} - 1")
   math(EXPR odd "${ARGC} % 2")
   if(ARGC LESS 3 OR odd EQUAL 0)
     message(FATAL_ERROR "vorta_add_build_paths(${name} ...) takes pairs of a function name and a path")
   endif()
+  get_target_property(written ${name} VORTA_BUILD_PATHS_WRITTEN)
+  if(written)
+    message(FATAL_ERROR "vorta_add_build_paths(${name} ...) after the folder that creates ${name} was read: "
+                        "call it in that folder")
+  endif()
   get_target_property(entries ${name} VORTA_BUILD_PATHS)
   if(NOT entries)
     set(entries)
-    get_target_property(folder ${name} BINARY_DIR)
-    set(source ${folder}/${name}BuildPaths.cpp)
+    get_target_property(binary_folder ${name} BINARY_DIR)
+    set(source ${binary_folder}/${name}BuildPaths.cpp)
     set_property(TARGET ${name} PROPERTY VORTA_BUILD_PATHS_SOURCE ${source})
     target_sources(${name} PRIVATE ${source})
     # The unit reads no shared header: it needs neither the precompiled headers nor a jumbo unit.
-    set_source_files_properties(${source} TARGET_DIRECTORY ${name} PROPERTIES
-      GENERATED ON SKIP_PRECOMPILE_HEADERS ON)
+    set_source_files_properties(${source} TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    # Written from the program's own folder: a source generated from another folder would be
+    # taken for a product of the build, which a clean deletes and no step writes again.
+    get_target_property(folder ${name} SOURCE_DIR)
     cmake_language(EVAL CODE
-      "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL vorta_write_build_paths [[${name}]])")
+      "cmake_language(DEFER DIRECTORY [[${folder}]] CALL vorta_write_build_paths [[${name}]])")
   endif()
   foreach(index RANGE 1 ${last} 2)
     math(EXPR value_index "${index} + 1")
@@ -128,9 +135,10 @@ function(vorta_add_build_paths name)
   set_property(TARGET ${name} PROPERTY VORTA_BUILD_PATHS ${entries})
 endfunction()
 
-# Writes a program's build-paths source once every folder has been read (so that later calls for
-# it are in), at generation, where its generator expressions are evaluated.
+# Writes a program's build-paths source once its folder has been read (so that later calls for it
+# are in), at generation, where its generator expressions are evaluated.
 function(vorta_write_build_paths name)
+  set_property(TARGET ${name} PROPERTY VORTA_BUILD_PATHS_WRITTEN TRUE)
   get_target_property(functions ${name} VORTA_BUILD_PATHS)
   get_target_property(values ${name} VORTA_BUILD_PATH_VALUES)
   get_target_property(source ${name} VORTA_BUILD_PATHS_SOURCE)
