@@ -2,12 +2,10 @@
 // a fresh object of every core class that stores fields, in memory form and in file form, and
 // with and without the copy-through-memory flag. Reads must stay inside the input and every
 // count must be refused before it allocates more than the input could hold.
-#include "Runtime/Core/CoreClassList.h"
+#include "Fuzz/Support/FuzzObjectSystem.h"
 #include "Runtime/Core/Log.h"
-#include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/MemoryManager.h"
-#include "Runtime/Core/MessageDispatchTable.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Core/TagManager.h"
 #include "Runtime/Loading/CopySerializedObject.h"
@@ -19,33 +17,18 @@
 #include "Runtime/Shading/ScriptMapper.h"
 #include "Runtime/Shading/Shader.h"
 
-#include <cstdarg>
-
 namespace
 {
-int Quiet(int, const char*, va_list)
-{
-    return 0;
-}
-
 bool StartObjectSystem()
 {
-    SetConsolePrintHook(Quiet);
-    RecordMainThread();
-    GetMemoryManager().SetupThreadTempAllocatorDefault();
-    Object::StaticInitialize();
-    InitializeTagTables();
-    RegisterAllCoreClasses();
-    Mesh::EnrolClass();
-    Shader::EnrolClass();
-    Material::EnrolClass();
-    ScriptMapper::EnrolClass();
-    CGProgram::EnrolClass();
-    ComputeShader::EnrolClass();
-    Object::RegisterAllClassTypes();
-    InitializeManagerTableClassIDs();
-    MessageDispatchTable::Create();
-    Object::CallClassInitializers();
+    StartFuzzObjectSystem([] {
+        Mesh::EnrolClass();
+        Shader::EnrolClass();
+        Material::EnrolClass();
+        ScriptMapper::EnrolClass();
+        CGProgram::EnrolClass();
+        ComputeShader::EnrolClass();
+    });
     return true;
 }
 

@@ -4,14 +4,12 @@
 // bounds and render data and has its quads generated in every quad mode; it is written back and
 // read again. Its capacity is kept at most 2,000 here, so that an input asking for millions of
 // particles does not turn into a test of the machine's memory.
-#include "Runtime/Core/CoreClassList.h"
+#include "Fuzz/Support/FuzzObjectSystem.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/Log.h"
-#include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/MemoryManager.h"
-#include "Runtime/Core/MessageDispatchTable.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Core/TagManager.h"
 #include "Runtime/Loading/CopySerializedObject.h"
@@ -22,33 +20,19 @@
 #include "Runtime/Scene/Renderer.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstring>
 #include <vector>
 
 namespace
 {
-int Quiet(int, const char*, va_list)
-{
-    return 0;
-}
-
 bool StartObjectSystem()
 {
-    SetConsolePrintHook(Quiet);
-    RecordMainThread();
-    GetMemoryManager().SetupThreadTempAllocatorDefault();
-    Object::StaticInitialize();
-    InitializeTagTables();
-    RegisterAllCoreClasses();
-    Mesh::EnrolClass();
-    Renderer::EnrolClass();
-    ParticleSystem::EnrolClass();
-    ParticleSystemRenderer::EnrolClass();
-    Object::RegisterAllClassTypes();
-    InitializeManagerTableClassIDs();
-    MessageDispatchTable::Create();
-    Object::CallClassInitializers();
+    StartFuzzObjectSystem([] {
+        Mesh::EnrolClass();
+        Renderer::EnrolClass();
+        ParticleSystem::EnrolClass();
+        ParticleSystemRenderer::EnrolClass();
+    });
     ParticleSystem::SetUseJobs(false);
     return true;
 }

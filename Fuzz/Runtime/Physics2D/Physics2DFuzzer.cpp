@@ -9,15 +9,13 @@
 // between further steps. Box2D keeps its assertions in this build: one that fires aborts the run,
 // so every value the engine passes on must be one Box2D accepts. Stored iteration counts above 128
 // are lowered to 128 (scripts' rounds set at most 127).
+#include "Fuzz/Support/FuzzObjectSystem.h"
 #include "Runtime/Core/AwakeQueue.h"
-#include "Runtime/Core/CoreClassList.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/Log.h"
-#include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/MemoryManager.h"
-#include "Runtime/Core/MessageDispatchTable.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Core/TagManager.h"
 #include "Runtime/Core/Transform.h"
@@ -32,31 +30,17 @@
 #include "Runtime/Physics2D/Rigidbody2D.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 namespace
 {
-int Quiet(int, const char*, va_list)
-{
-    return 0;
-}
-
 bool StartObjectSystem()
 {
-    SetConsolePrintHook(Quiet);
-    RecordMainThread();
-    GetMemoryManager().SetupThreadTempAllocatorDefault();
-    Object::StaticInitialize();
-    InitializeTagTables();
-    RegisterAllCoreClasses();
-    EnrolPhysics2DClasses();
-    Object::RegisterAllClassTypes();
-    InitializeManagerTableClassIDs();
-    MessageDispatchTable::Create();
-    Object::CallClassInitializers();
+    StartFuzzObjectSystem([] {
+        EnrolPhysics2DClasses();
+    });
     auto* settings = CreateObjectFromCode<Physics2DSettings>();
     ManagerTable::SetManager(kPhysics2DSettingsSlot, settings);
     return true;

@@ -2,12 +2,10 @@
 // embedded font file (no system fonts, no built-in font), then text is requested and laid out at
 // several sizes and styles, with and without markup. Data FreeType refuses must leave the font
 // serving nothing, and the atlas must hold every glyph inside its texture.
-#include "Runtime/Core/CoreClassList.h"
+#include "Fuzz/Support/FuzzObjectSystem.h"
 #include "Runtime/Core/Log.h"
-#include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/MemoryManager.h"
-#include "Runtime/Core/MessageDispatchTable.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Core/TagManager.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
@@ -16,7 +14,6 @@
 #include "Runtime/Rendering/TextMeshCache.h"
 #include "Runtime/Textures/Texture2D.h"
 
-#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -24,26 +21,13 @@
 
 namespace
 {
-int Quiet(int, const char*, va_list)
-{
-    return 0;
-}
-
 bool StartObjectSystem()
 {
-    SetConsolePrintHook(Quiet);
-    RecordMainThread();
-    GetMemoryManager().SetupThreadTempAllocatorDefault();
-    Object::StaticInitialize();
-    InitializeTagTables();
-    RegisterAllCoreClasses();
-    Texture2D::EnrolClass();
-    Mesh::EnrolClass();
-    Font::EnrolClass();
-    Object::RegisterAllClassTypes();
-    InitializeManagerTableClassIDs();
-    MessageDispatchTable::Create();
-    Object::CallClassInitializers();
+    StartFuzzObjectSystem([] {
+        Texture2D::EnrolClass();
+        Mesh::EnrolClass();
+        Font::EnrolClass();
+    });
     SetSystemFontFolders({});
     GetGraphicsCaps().maxTextureSize = 1024;
     return true;

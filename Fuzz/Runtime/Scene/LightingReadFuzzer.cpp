@@ -3,12 +3,10 @@
 // (its occlusion block kept by a kit that stores bytes and names objects and portals from them),
 // occlusion area and portal, and lightmap settings; then each object's consistency check runs and
 // the scene settings resolve their kit IDs against their arrays.
-#include "Runtime/Core/CoreClassList.h"
+#include "Fuzz/Support/FuzzObjectSystem.h"
 #include "Runtime/Core/Log.h"
-#include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/MemoryManager.h"
-#include "Runtime/Core/MessageDispatchTable.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Core/TagManager.h"
 #include "Runtime/Loading/CopySerializedObject.h"
@@ -19,16 +17,10 @@
 #include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Textures/Texture2D.h"
 
-#include <cstdarg>
 #include <cstring>
 
 namespace
 {
-int Quiet(int, const char*, va_list)
-{
-    return 0;
-}
-
 // Keeps the bytes; every fourth byte from the start names an object, the others' count portals.
 class ByteKit : public IOcclusionKit
 {
@@ -72,24 +64,16 @@ ByteKit s_Kit;
 
 bool StartObjectSystem()
 {
-    SetConsolePrintHook(Quiet);
-    RecordMainThread();
-    GetMemoryManager().SetupThreadTempAllocatorDefault();
-    Object::StaticInitialize();
-    InitializeTagTables();
-    RegisterAllCoreClasses();
-    Texture2D::EnrolClass();
-    RenderSettings::EnrolClass();
-    Skybox::EnrolClass();
-    Light::EnrolClass();
-    SceneSettings::EnrolClass();
-    OcclusionArea::EnrolClass();
-    OcclusionPortal::EnrolClass();
-    LightmapSettings::EnrolClass();
-    Object::RegisterAllClassTypes();
-    InitializeManagerTableClassIDs();
-    MessageDispatchTable::Create();
-    Object::CallClassInitializers();
+    StartFuzzObjectSystem([] {
+        Texture2D::EnrolClass();
+        RenderSettings::EnrolClass();
+        Skybox::EnrolClass();
+        Light::EnrolClass();
+        SceneSettings::EnrolClass();
+        OcclusionArea::EnrolClass();
+        OcclusionPortal::EnrolClass();
+        LightmapSettings::EnrolClass();
+    });
     SetOcclusionKit(&s_Kit);
     return true;
 }

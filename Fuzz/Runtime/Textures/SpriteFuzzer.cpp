@@ -4,36 +4,22 @@
 // mesh: width and height (1 to 64 each), detail, alpha tolerance, hole detection and extrusion,
 // then the alpha bytes, repeated over the picture. Tracing must end, stay inside the picture
 // and give indices inside the vertices.
-#include "Runtime/Core/CoreClassList.h"
+#include "Fuzz/Support/FuzzObjectSystem.h"
 #include "Runtime/Core/Log.h"
-#include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Loading/CopySerializedObject.h"
 #include "Runtime/Textures/Sprite.h"
 #include "Runtime/Textures/SpriteMeshGenerator.h"
 
-#include <cstdarg>
 #include <cstdlib>
 #include <vector>
 
 namespace
 {
-int Quiet(int, const char*, va_list)
-{
-    return 0;
-}
-
 bool StartObjectSystem()
 {
-    SetConsolePrintHook(Quiet);
-    RecordMainThread();
-    GetMemoryManager().SetupThreadTempAllocatorDefault();
-    Object::StaticInitialize();
-    RegisterAllCoreClasses();
-    Sprite::EnrolClass();
-    Object::RegisterAllClassTypes();
-    Object::CallClassInitializers();
+    StartFuzzObjectSystem([] { Sprite::EnrolClass(); }, FuzzObjectSystemParts::kClassesOnly);
     return true;
 }
 
