@@ -643,7 +643,10 @@ void PhysicsManager::ResetInterpolations()
         if (actor == nullptr || actor->IsSleeping() || gameObject == nullptr || gameObject->GetTransform() == nullptr)
             continue;
         const PhysicsKit::Pose pose = actor->GetGlobalPose();
-        gameObject->GetTransform()->SetPositionAndRotationWithoutNotification(pose.position, pose.rotation);
+        Transform* transform = gameObject->GetTransform();
+        transform->SetPositionAndRotationWithoutNotification(pose.position, pose.rotation);
+        // The setter keeps the world matrices cached for the shown pose; they must not outlive it.
+        transform->MarkHierarchyChanged();
     }
 }
 

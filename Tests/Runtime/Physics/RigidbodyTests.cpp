@@ -366,6 +366,15 @@ TEST_F(RigidbodyTimeTest, BetweenFixedStepsTransformsAreInterpolatedOrExtrapolat
         }
         EXPECT_NEAR(shown.z, 3.0F, 1e-5F);
         EXPECT_EQ(body->GetPosition(), after) << "showing moves no body";
+        // What drew the shown pose (its world matrix) does not outlive the reset to the simulated one.
+        Matrix4x4f shownMatrix;
+        transform->GetLocalToWorldMatrix(shownMatrix);
+        ASSERT_NEAR(shownMatrix.Get(0, 3), shown.x, 1e-5F);
+        GetPhysicsManagerPtr()->ResetInterpolations();
+        Matrix4x4f simulatedMatrix;
+        transform->GetLocalToWorldMatrix(simulatedMatrix);
+        EXPECT_NEAR(transform->GetPosition().x, after.x, 1e-5F);
+        EXPECT_NEAR(simulatedMatrix.Get(0, 3), after.x, 1e-5F);
 
         // The next frame's steps start from the simulated pose, not the shown one.
         Frame(0.02);
