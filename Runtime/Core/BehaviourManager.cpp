@@ -29,37 +29,56 @@ void DestroyManager(T*& manager)
 }
 } // namespace
 
-// What one call needs, in call order. A removed behaviour leaves its slot with no node and no
-// entry (its instance ID and handler stay, for an exception its own call reports after removing
-// it); the next tick closes the hole. The owner is kept beside the node so that a call of the
-// behaviour's method reads the behaviour only through its own virtual call.
+// What a pass reads for one call, in call order, two words so that a frame over many behaviours
+// reads as little as it can:
+// - no entry, a target: the behaviour (the target) has not been asked for a direct call yet; its
+//   method is called, then it is asked;
+// - the entry CallMethodOf<Method> of the manager's pass, a target: asked, it gave no direct call;
+//   the pass calls the behaviour's method itself;
+// - any other entry: the behaviour's direct call, called with its object (the target);
+// - neither: removed; the next tick closes the hole.
 struct BehaviourCallSlot
 {
-    void* object;
-    BehaviourDirectCall::Entry entry; // null: call the behaviour's method
-    BehaviourDirectCall::ExceptionHandler onException;
+    BehaviourDirectCall::Entry entry;
+    void* target;
+};
+
+// The rest of a slot, read only when a direct call reports an exception or when slots move. A
+// removed behaviour's record keeps its instance ID and handler, for an exception its own call
+// reports after removing it.
+struct BehaviourSlotRecord
+{
     BehaviourManagerNode* node;
-    Behaviour* owner;
+    BehaviourDirectCall::ExceptionHandler onException;
     int instanceID;
-    uint32_t askedForDirectCall;
 };
 
 struct BehaviourQueue
 {
     dynamic_array<BehaviourCallSlot> slots{kMemBaseObject};
+    dynamic_array<BehaviourSlotRecord> records{kMemBaseObject}; // same size as slots
     List<BehaviourManagerNode> pending;
     size_t holes = 0;
 };
+
+namespace
+{
+// The mark of a behaviour asked already that gave no direct call (called as an entry, it does
+// what the pass does for such a behaviour).
+template <void (Behaviour::*Method)()>
+void CallMethodOf(void* behaviour, void**)
+{
+    (static_cast<Behaviour*>(behaviour)->*Method)();
+}
+} // namespace
 
 void BehaviourManagerNode::RemoveFromManager()
 {
     m_PendingLink.RemoveFromList();
     if (m_Queue == nullptr)
         return;
-    BehaviourCallSlot& slot = m_Queue->slots[m_Slot];
-    slot.node = nullptr;
-    slot.entry = nullptr;
-    slot.object = nullptr;
+    m_Queue->slots[m_Slot] = BehaviourCallSlot{nullptr, nullptr};
+    m_Queue->records[m_Slot].node = nullptr;
     ++m_Queue->holes;
     m_Queue = nullptr;
 }
@@ -68,19 +87,16 @@ void BehaviourManagerNode::ResetDirectCall()
 {
     if (m_Queue == nullptr)
         return;
-    BehaviourCallSlot& slot = m_Queue->slots[m_Slot];
-    slot.entry = nullptr;
-    slot.object = nullptr;
-    slot.askedForDirectCall = 0;
+    m_Queue->slots[m_Slot] = BehaviourCallSlot{nullptr, m_Owner};
 }
 
 BaseBehaviourManager::~BaseBehaviourManager()
 {
     for (auto& [order, queue] : m_Queues)
     {
-        for (BehaviourCallSlot& slot : queue->slots)
-            if (slot.node != nullptr)
-                slot.node->m_Queue = nullptr;
+        for (BehaviourSlotRecord& record : queue->records)
+            if (record.node != nullptr)
+                record.node->m_Queue = nullptr;
         queue->~BehaviourQueue();
         VORTA_FREE(kMemBaseObject, queue);
     }
@@ -111,25 +127,29 @@ void BaseBehaviourManager::MergePendingAdds()
     for (auto& [order, queue] : m_Queues)
     {
         dynamic_array<BehaviourCallSlot>& slots = queue->slots;
+        dynamic_array<BehaviourSlotRecord>& records = queue->records;
         // Slots move only while no pass is walking them.
         if (queue->holes != 0 && m_PassDepth == 0)
         {
             size_t kept = 0;
-            for (size_t i = 0; i < slots.size(); ++i)
+            for (size_t i = 0; i < records.size(); ++i)
             {
-                if (slots[i].node == nullptr)
+                if (records[i].node == nullptr)
                     continue;
                 slots[kept] = slots[i];
-                slots[kept].node->m_Slot = static_cast<uint32_t>(kept);
+                records[kept] = records[i];
+                records[kept].node->m_Slot = static_cast<uint32_t>(kept);
                 ++kept;
             }
             slots.resize_uninitialized(kept);
+            records.resize_uninitialized(kept);
             queue->holes = 0;
         }
         if (queue->pending.IsEmpty())
             continue;
         // On failure (logged) the behaviours stay pending and join at a later tick.
-        if (!slots.reserve(slots.size() + queue->pending.Count()))
+        const size_t joined = slots.size() + queue->pending.Count();
+        if (!slots.reserve(joined) || !records.reserve(joined))
             continue;
         while (ListNode<BehaviourManagerNode>* link = queue->pending.First())
         {
@@ -138,7 +158,8 @@ void BaseBehaviourManager::MergePendingAdds()
             node->m_Queue = queue;
             node->m_Slot = static_cast<uint32_t>(slots.size());
             Behaviour* owner = node->GetOwner();
-            slots.push_back(BehaviourCallSlot{nullptr, nullptr, nullptr, node, owner, owner->GetInstanceID(), 0});
+            slots.push_back(BehaviourCallSlot{nullptr, owner});
+            records.push_back(BehaviourSlotRecord{node, nullptr, owner->GetInstanceID()});
         }
     }
 }
@@ -146,42 +167,52 @@ void BaseBehaviourManager::MergePendingAdds()
 template <void (Behaviour::*Method)()>
 void BaseBehaviourManager::RunQueuesOf(BehaviourCall call)
 {
+    constexpr BehaviourDirectCall::Entry kCallMethod = &CallMethodOf<Method>;
     MergePendingAdds();
     ++m_PassDepth;
-    for (auto& [order, queue] : m_Queues)
+    for (auto& [order, entry] : m_Queues)
     {
-        // Behaviours joining during the pass wait in the pending list: the count is this pass's.
-        // The array is indexed afresh after every call, which may have run a nested tick.
-        dynamic_array<BehaviourCallSlot>& slots = queue->slots;
-        const size_t count = slots.size();
+        // A queue stays where it is while the manager lives; its arrays may move during a call,
+        // which can run a nested tick, so they are indexed afresh after every call. Behaviours
+        // joining during the pass wait in the pending list: the count is this pass's.
+        BehaviourQueue* const queue = entry;
+        const size_t count = queue->slots.size();
         for (size_t i = 0; i < count; ++i)
         {
-            // No behaviour ahead is asked for: a frame's slots and behaviours mostly stay in the
-            // cache from the frame before, and the prefetch's own loads made the pass slower.
-            const BehaviourCallSlot& slot = slots[i];
+            const BehaviourCallSlot slot = queue->slots[i];
+            if (slot.entry == kCallMethod) [[likely]]
+            {
+                (static_cast<Behaviour*>(slot.target)->*Method)();
+                continue;
+            }
             if (slot.entry != nullptr)
             {
                 void* exception = nullptr;
-                slot.entry(slot.object, &exception);
+                slot.entry(slot.target, &exception);
                 if (exception != nullptr)
-                    slots[i].onException(exception, slots[i].instanceID);
+                {
+                    const BehaviourSlotRecord& record = queue->records[i];
+                    record.onException(exception, record.instanceID);
+                }
                 continue;
             }
-            if (slot.node == nullptr)
+            if (slot.target == nullptr)
                 continue;
-            (slot.owner->*Method)();
-            // Asked already is the common case; it needs no look at the node.
-            BehaviourCallSlot& after = slots[i];
-            if (after.askedForDirectCall != 0 || after.node == nullptr)
+            Behaviour* owner = static_cast<Behaviour*>(slot.target);
+            (owner->*Method)();
+            // Asked already (by a nested pass) or removed by the call: nothing to ask.
+            if (queue->slots[i].entry != nullptr || queue->slots[i].target == nullptr)
                 continue;
-            after.askedForDirectCall = 1;
+            queue->slots[i].entry = kCallMethod;
             BehaviourDirectCall direct;
-            if (after.owner->GetDirectCall(call, direct) && direct.entry != nullptr && direct.onException != nullptr)
-            {
-                after.entry = direct.entry;
-                after.object = direct.object;
-                after.onException = direct.onException;
-            }
+            if (!owner->GetDirectCall(call, direct) || direct.entry == nullptr || direct.onException == nullptr)
+                continue;
+            // Unless the question removed the behaviour or reset its call.
+            BehaviourCallSlot& asked = queue->slots[i];
+            if (asked.entry != kCallMethod)
+                continue;
+            asked = BehaviourCallSlot{direct.entry, direct.object};
+            queue->records[i].onException = direct.onException;
         }
     }
     --m_PassDepth;

@@ -116,3 +116,46 @@ TEST_F(BehaviourManagerTest, BehavioursDestroyedDuringATickAreNotCalledAgain)
     EXPECT_EQ(Tick(), Calls{"update a"});
     EXPECT_EQ(gameObject->GetComponentCount(), 2u);
 }
+
+TEST_F(BehaviourManagerTest, ABehaviourIsAskedForItsDirectCallOnceAfterItsFirstCallAndAgainAfterAReset)
+{
+    GameObject* gameObject = MakeGameObject("g", true);
+    TestBehaviour* offering = Add(*gameObject, "offering");
+    offering->offersDirectCall = true;
+    TestBehaviour* declining = Add(*gameObject, "declining");
+    EXPECT_EQ(Tick(), (Calls{"update offering", "update declining"}));
+    for (int tick = 0; tick < 2; ++tick)
+        EXPECT_EQ(Tick(), (Calls{"direct offering", "update declining"}));
+    EXPECT_EQ(offering->askCount, 1);
+    EXPECT_EQ(declining->askCount, 1);
+
+    offering->ResetDirectCall();
+    EXPECT_EQ(Tick(), (Calls{"update offering", "update declining"}));
+    EXPECT_EQ(Tick(), (Calls{"direct offering", "update declining"}));
+    EXPECT_EQ(offering->askCount, 2);
+    EXPECT_EQ(declining->askCount, 1);
+
+    // Leaving and joining again starts over: called, then asked.
+    offering->SetEnabled(false);
+    offering->SetEnabled(true);
+    EXPECT_EQ(Tick(), (Calls{"update declining", "update offering"}));
+    EXPECT_EQ(Tick(), (Calls{"update declining", "direct offering"}));
+    EXPECT_EQ(offering->askCount, 3);
+}
+
+TEST_F(BehaviourManagerTest, ADirectCallThatDestroysItsBehaviourHasItsExceptionReportedAgainstIt)
+{
+    static int s_Exception;
+    GameObject* gameObject = MakeGameObject("g", true);
+    TestBehaviour* a = Add(*gameObject, "a");
+    TestBehaviour* b = Add(*gameObject, "b");
+    a->offersDirectCall = true;
+    a->onDirect = [a]() -> void* {
+        DestroyObjectImmediateChecked(a, false);
+        return &s_Exception;
+    };
+    const int id = a->GetInstanceID();
+    EXPECT_EQ(Tick(), (Calls{"update a", "update b"}));
+    EXPECT_EQ(Tick(), (Calls{"direct a", "exception " + std::to_string(id), "update b"}));
+    EXPECT_EQ(Tick(), Calls{"update b"});
+}

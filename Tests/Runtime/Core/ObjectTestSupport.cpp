@@ -270,6 +270,25 @@ void TestBehaviour::Update()
         onUpdate();
 }
 
+bool TestBehaviour::GetDirectCall(BehaviourCall, BehaviourDirectCall& direct)
+{
+    ++askCount;
+    if (!offersDirectCall)
+        return false;
+    direct.entry = [](void* object, void** exception) {
+        auto* behaviour = static_cast<TestBehaviour*>(object);
+        TestEvents().push_back("direct " + behaviour->label);
+        // A copy: the function may destroy the behaviour that holds it.
+        if (std::function<void*()> run = behaviour->onDirect)
+            *exception = run();
+    };
+    direct.object = this;
+    direct.onException = [](void*, int instanceID) {
+        TestEvents().push_back("exception " + std::to_string(instanceID));
+    };
+    return true;
+}
+
 void TestBehaviour::AddToManager()
 {
     ++addCount;

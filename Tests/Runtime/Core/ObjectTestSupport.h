@@ -127,12 +127,20 @@ public:
     void Update() override;
     void AddToManager() override;
     void RemoveFromManager() override;
+    // Counts the question; with offersDirectCall, hands over a direct call that logs
+    // "direct <label>", runs onDirect and reports its non-null result as the call's exception
+    // (the handler logs "exception <instance ID>").
+    bool GetDirectCall(BehaviourCall call, BehaviourDirectCall& direct) override;
+    void ResetDirectCall() { m_UpdateNode.ResetDirectCall(); }
 
     std::string label;
     int executionOrder = 0;
     int addCount = 0;
     int removeCount = 0;
     std::function<void()> onUpdate;
+    int askCount = 0;
+    bool offersDirectCall = false;
+    std::function<void*()> onDirect;
 
 protected:
     ~TestBehaviour() override = default;
