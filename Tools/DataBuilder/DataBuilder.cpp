@@ -373,13 +373,13 @@ bool DataBuilder::ApplyScriptFields()
         int32_t pathID = 0;
         LocationOf(pending.behaviourID, fromFile, pathID);
         const std::string& source = pending.source;
-        const ScriptComponentWriter::ReferenceResolver resolve = [this, fromFile, &source](
-                                                                     const DescribedValue& value, int& instanceID,
-                                                                     std::string& reason) {
-            if (value.kind == DescribedValue::kAsset)
-                return ResolveNamedAsset(value, source, instanceID, reason);
-            return ResolveReference(value, fromFile, instanceID, reason);
-        };
+        const ScriptComponentWriter::ReferenceResolver resolve =
+            [this, fromFile, &source](const DescribedValue& value, MonoClass* fieldClass, int& instanceID,
+                                      std::string& reason) {
+                if (value.kind == DescribedValue::kAsset)
+                    return ResolveScriptFieldAsset(value, fieldClass, source, instanceID, reason);
+                return ResolveReference(value, fromFile, instanceID, reason);
+            };
         auto* behaviour = ObjectCastToMonoBehaviour(Object::FindLoaded(pending.behaviourID));
         ok = behaviour != nullptr && m_ScriptWriter.ApplyFields(*behaviour, *pending.description, pending.source, resolve) && ok;
     }
@@ -785,6 +785,75 @@ bool DataBuilder::ResolveNamedAsset(const DescribedValue& value, const std::stri
             names.push_back(key.second);
     const std::string nearest = NearestNames(value.text, names);
     reason = "the scene has no asset \"" + value.text + "\"" + (nearest.empty() ? "" : "; nearest: " + nearest);
+    return false;
+}
+
+namespace
+{
+// Whether a script field declared of the managed class can hold the object: a script class
+// takes behaviours of it or of a class derived from it, an engine class objects of its engine
+// class. An engine class the engine does not know by name is left to the field walk.
+bool FitsManagedClass(const Object& object, MonoClass* declared)
+{
+    const auto* behaviour = ObjectCastToMonoBehaviour(const_cast<Object*>(&object));
+    if (behaviour != nullptr && behaviour->GetClass() != nullptr &&
+        mono_class_is_subclass_of(behaviour->GetClass(), declared, false))
+        return true;
+    if (std::strcmp(mono_class_get_namespace(declared), "VortaEngine") != 0)
+        return false;
+    const int classID = Object::ClassIDOfCString(mono_class_get_name(declared));
+    return classID < 0 || object.IsDerivedFromClass(classID);
+}
+} // namespace
+
+bool DataBuilder::ResolveScriptFieldAsset(const DescribedValue& value, MonoClass* fieldClass,
+                                          const std::string& source, int& instanceID, std::string& reason) const
+{
+    if (fieldClass == nullptr)
+        return ResolveNamedAsset(value, source, instanceID, reason);
+    const char* const fieldClassName = mono_class_get_name(fieldClass);
+    std::vector<int> fitting;
+    std::string classes, others;
+    auto found = m_AssetsByName.find({source, value.text});
+    if (found != m_AssetsByName.end())
+        for (int id : found->second)
+        {
+            const Object* asset = Object::FindLoaded(id);
+            if (asset == nullptr || (!value.referenceComponent.empty() && !IsOfClass(*asset, value.referenceComponent)))
+                continue;
+            std::string& list = FitsManagedClass(*asset, fieldClass) ? classes : others;
+            list += (list.empty() ? "" : ", ") + ClassOf(*asset);
+            if (FitsManagedClass(*asset, fieldClass))
+                fitting.push_back(id);
+        }
+    if (fitting.size() == 1)
+    {
+        instanceID = fitting[0];
+        return true;
+    }
+    if (fitting.size() > 1)
+    {
+        reason = "\"" + value.text + "\" names assets of several classes the field can hold (" + classes +
+                 "); give its \"class\"";
+        return false;
+    }
+    if (!others.empty())
+    {
+        reason = "\"" + value.text + "\" is a " + others + ", but the field holds a " + fieldClassName;
+        return false;
+    }
+    if (found != m_AssetsByName.end() || !value.referenceComponent.empty())
+        return ResolveNamedAsset(value, source, instanceID, reason);
+    std::vector<std::string> names;
+    for (const auto& [key, ids] : m_AssetsByName)
+        if (key.first == source)
+            for (int id : ids)
+                if (Object::FindLoaded(id) != nullptr && FitsManagedClass(*Object::FindLoaded(id), fieldClass) &&
+                    std::find(names.begin(), names.end(), key.second) == names.end())
+                    names.push_back(key.second);
+    const std::string nearest = NearestNames(value.text, names);
+    reason = std::string("the scene has no ") + fieldClassName + " \"" + value.text + "\"" +
+             (nearest.empty() ? "" : "; nearest: " + nearest);
     return false;
 }
 

@@ -182,6 +182,10 @@ private:
     // An asset of a scene by name, of the class when given; false with the reason.
     bool ResolveNamedAsset(const DescribedValue& value, const std::string& source, int& instanceID,
                            std::string& reason) const;
+    // The same for a script field declared of fieldClass: of assets sharing the name, the one
+    // the field can hold; one of another class is refused with both classes.
+    bool ResolveScriptFieldAsset(const DescribedValue& value, MonoClass* fieldClass, const std::string& source,
+                                 int& instanceID, std::string& reason) const;
 
     std::vector<std::string> m_ScriptAssemblies;
     ScriptComponentWriter m_ScriptWriter;

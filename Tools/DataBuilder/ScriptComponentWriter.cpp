@@ -4,9 +4,11 @@
 
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Object.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptFieldKinds.h"
 #include "Runtime/Mono/ScriptFieldWriter.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 
@@ -24,8 +26,38 @@ std::string JoinNames(const std::vector<std::string>& names)
     return text;
 }
 
+// The classes a field of the owner declares: what a reference in it (or in its elements) must
+// be, and the class of the nested objects it holds. Null for a name the owner does not have.
+struct DeclaredClasses
+{
+    MonoClass* reference = nullptr;
+    MonoClass* nested = nullptr;
+};
+
+DeclaredClasses ClassesOfField(MonoClass* owner, const std::string& name, const CommonScriptingClasses& common)
+{
+    DeclaredClasses classes;
+    MonoClassField* field = owner != nullptr ? mono_class_get_field_from_name(owner, name.c_str()) : nullptr;
+    if (field == nullptr)
+        return classes;
+    ScriptFieldContext context;
+    context.klass = mono_field_get_parent(field);
+    context.common = &common;
+    context.serializePrivate = ClassSerializesPrivateFields(context.klass, common);
+    const ScriptFieldInfo info = ClassifyScriptField(context, field);
+    const bool array = info.kind == kScriptFieldArray;
+    const ScriptFieldKind kind = array ? info.elementKind : info.kind;
+    MonoClass* const klass = array ? info.elementClass : info.fieldClass;
+    if (kind == kScriptFieldObjectReference)
+        classes.reference = klass;
+    if (kind == kScriptFieldNestedObject)
+        classes.nested = klass;
+    return classes;
+}
+
 bool ToFieldValue(const DescribedValue& value, const ScriptComponentWriter::ReferenceResolver& resolve,
-                  ScriptFieldValue& out, std::string& errors)
+                  const DeclaredClasses& declared, const CommonScriptingClasses& common, ScriptFieldValue& out,
+                  std::string& errors)
 {
     switch (value.kind)
     {
@@ -44,7 +76,7 @@ bool ToFieldValue(const DescribedValue& value, const ScriptComponentWriter::Refe
     {
         int instanceID = 0;
         std::string reason;
-        if (!resolve(value, instanceID, reason))
+        if (!resolve(value, declared.reference, instanceID, reason))
         {
             errors += value.where + ": " + reason + "\n";
             return false;
@@ -62,7 +94,7 @@ bool ToFieldValue(const DescribedValue& value, const ScriptComponentWriter::Refe
         std::vector<ScriptFieldValue> elements(value.elements.size());
         bool ok = true;
         for (size_t i = 0; i < elements.size(); ++i)
-            ok = ToFieldValue(value.elements[i], resolve, elements[i], errors) && ok;
+            ok = ToFieldValue(value.elements[i], resolve, declared, common, elements[i], errors) && ok;
         out = ScriptFieldValue::Elements(std::move(elements));
         return ok;
     }
@@ -71,7 +103,9 @@ bool ToFieldValue(const DescribedValue& value, const ScriptComponentWriter::Refe
         ScriptFieldValues fields;
         bool ok = true;
         for (const auto& [name, field] : value.fields)
-            ok = ToFieldValue(field, resolve, fields[name], errors) && ok;
+            ok = ToFieldValue(field, resolve, ClassesOfField(declared.nested, name, common), common, fields[name],
+                              errors) &&
+                 ok;
         out = ScriptFieldValue::Object(std::move(fields));
         return ok;
     }
@@ -181,13 +215,15 @@ bool ScriptComponentWriter::ApplyFields(MonoBehaviour& behaviour, const ScriptCo
     std::string errors;
     ScriptFieldValues values;
     bool ok = true;
+    const CommonScriptingClasses& common = m_Manager->GetCommonClasses();
     for (const auto& [name, value] : description.fields)
-        ok = ToFieldValue(value, resolve, values[name], errors) && ok;
+        ok = ToFieldValue(value, resolve, ClassesOfField(behaviour.GetClass(), name, common), common, values[name],
+                          errors) &&
+             ok;
     if (ok)
     {
         std::string refused;
-        ok = ApplyScriptFieldValues(behaviour.GetInstance(), behaviour.GetClass(), values,
-                                    m_Manager->GetCommonClasses(), refused);
+        ok = ApplyScriptFieldValues(behaviour.GetInstance(), behaviour.GetClass(), values, common, refused);
         // The engine names the field by its path in the class; the description's place leads.
         size_t from = 0;
         while (from < refused.size())

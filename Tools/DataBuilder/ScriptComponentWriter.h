@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Mono/ScriptingTypes.h"
 #include "Tools/DataBuilder/SceneDescription.h"
 
 #include <functional>
@@ -41,8 +42,11 @@ public:
     // A behaviour with its script and a fresh instance, not attached to any game object yet.
     MonoBehaviour* CreateBehaviour(MonoScript& script, const std::string& where);
 
-    // Finds the instance ID a reference names; false with the reason when it names nothing.
-    using ReferenceResolver = std::function<bool(const DescribedValue& value, int& instanceID, std::string& reason)>;
+    // Finds the instance ID a reference names; false with the reason when it names nothing or
+    // nothing the field can hold. fieldClass is the managed class the field (or its elements)
+    // is declared of, null when the script class has no such field (the field walk refuses it).
+    using ReferenceResolver = std::function<bool(const DescribedValue& value, MonoClass* fieldClass, int& instanceID,
+                                                 std::string& reason)>;
 
     // Sets the described fields on the behaviour's instance; false, with one message per refused
     // value naming the file (source) and the field, for an unknown field, a value of the wrong

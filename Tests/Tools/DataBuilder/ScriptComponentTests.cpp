@@ -10,6 +10,10 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/GraphicsDevice/TextureFormat.h"
+#include "Runtime/Textures/PNGEncoding.h"
+#include "Runtime/Textures/PixelImage.h"
+#include "Tools/DataBuilder/SoundConversion.h"
 #include "Tests/Runtime/Core/FileTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Tools/DataBuilder/BuilderScriptRuntime.h"
@@ -211,6 +215,81 @@ TEST_F(ScriptComponentTest, ABehaviourDescribedDisabledIsWrittenWithItsFlagOffAn
         EXPECT_EQ(copy->GetEnabled(), row.enabled) << row.gameObject;
         EXPECT_NE(Describe(*copy).find(row.fields), std::string::npos) << row.gameObject << ": " << Describe(*copy);
         DestroyObjectNowLocked(copy);
+    }
+}
+
+// A scene with a texture and a material both named "Shared", another material, a sound and a
+// font, and a holder whose AssetHolder fields are the given ones.
+bool ReadAssetProject(TemporaryFolder& folder, const std::string& fields, ProjectDescription& project)
+{
+    WriteTextFile(folder / "Plain.shader", "Shader \"Test/Plain\" { SubShader { Pass { } } }");
+    std::vector<uint8_t> pixels(4 * 4 * 4, 200);
+    EncodeImageToPNGFile(PixelImage(4, 4, 16, kTexFormatRGBA32, pixels.data()), folder / "Shared.png");
+    PcmSound tone{1, 22050, std::vector<int16_t>(2205, 1000)};
+    const std::vector<uint8_t> wav = WriteWav16(tone);
+    WriteTextFile(folder / "Tone.wav", std::string(wav.begin(), wav.end()));
+    WriteTextFile(folder / "S.json", R"({"shaders": [{"file": "Plain.shader"}],
+        "textures": [{"name": "Shared", "image": "Shared.png", "format": "RGBA32"}],
+        "materials": [{"name": "Shared", "shader": "Test/Plain"}, {"name": "Other", "shader": "Test/Plain"}],
+        "audioClips": [{"name": "Tone", "file": "Tone.wav"}],
+        "fonts": [{"name": "Face", "system": "truetype/dejavu/DejaVuSans.ttf"}],
+        "gameObjects": [{"name": "Holder", "scripts": [{"class": "BuilderTests.AssetHolder", "fields": )" +
+                                   fields + "}]}]}");
+    return ParseBuilderTestProject(folder.Path(), R"(["S.json"])", project, R"(["BuilderTestScripts.dll"])",
+                                   R"(, {"class": "ScriptMapper"})");
+}
+
+TEST_F(ScriptComponentTest, NamedAssetsAreTakenByTheClassTheirFieldDeclares)
+{
+    TemporaryFolder folder;
+    ProjectDescription project;
+    ASSERT_TRUE(ReadAssetProject(folder, R"({"picture": {"asset": "Shared"}, "look": {"asset": "Shared"},
+        "sound": {"asset": "Tone"}, "face": {"asset": "Face"},
+        "looks": [{"asset": "Other"}, {"asset": "Shared"}, null], "skin": {"picture": {"asset": "Shared"}}})",
+                                 project));
+    DataBuilder builder;
+    LogCapture log;
+    ASSERT_TRUE(builder.CreateObjects(project)) << log.Text();
+    MonoBehaviour* holder = ScriptComponentOf(builder, "Holder");
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(Describe(*holder), "picture=Shared:Texture2D look=Shared:Material sound=Tone:AudioClip face=Face:Font "
+                                 "looks=[ Other:Material Shared:Material none ] skin=Shared:Texture2D");
+}
+
+TEST_F(ScriptComponentTest, NamedAssetsTheFieldCannotHoldAreRefusedWithBothClassesOrTheNearestNames)
+{
+    struct Case
+    {
+        const char* fields;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"sound": {"asset": "Shared"}})",
+         "S.json: gameObjects[0].scripts[0].fields.sound: \"Shared\" is a Texture2D, Material, but the field holds a "
+         "AudioClip"},
+        {R"({"looks": [{"asset": "Other"}, {"asset": "Tone"}]})",
+         "S.json: gameObjects[0].scripts[0].fields.looks[1]: \"Tone\" is a AudioClip, but the field holds a Material"},
+        {R"({"skin": {"picture": {"asset": "Tone"}}})",
+         "S.json: gameObjects[0].scripts[0].fields.skin.picture: \"Tone\" is a AudioClip, but the field holds a "
+         "Texture2D"},
+        {R"({"face": {"asset": "Shared", "class": "Material"}})",
+         "S.json: gameObjects[0].scripts[0].fields.face: \"Shared\" is a Material, but the field holds a Font"},
+        {R"({"picture": {"asset": "Tone", "class": "Texture2D"}})",
+         "S.json: gameObjects[0].scripts[0].fields.picture: \"Tone\" is a AudioClip, not a Texture2D"},
+        {R"({"look": {"asset": "Othr"}})",
+         "S.json: gameObjects[0].scripts[0].fields.look: the scene has no Material \"Othr\"; nearest: \"Other\""},
+    };
+    for (const Case& testCase : cases)
+    {
+        TemporaryFolder folder;
+        ProjectDescription project;
+        ASSERT_TRUE(ReadAssetProject(folder, testCase.fields, project)) << testCase.fields;
+        LogCapture log;
+        {
+            DataBuilder builder;
+            EXPECT_FALSE(builder.CreateObjects(project)) << testCase.expected;
+        }
+        EXPECT_TRUE(log.Contains(testCase.expected)) << testCase.expected << "\n" << log.Text();
     }
 }
 

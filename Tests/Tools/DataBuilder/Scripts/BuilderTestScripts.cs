@@ -182,6 +182,37 @@ namespace BuilderTests
         }
     }
 
+    [Serializable]
+    public class Skin
+    {
+        public Texture2D picture;
+    }
+
+    // Fields of asset classes: Describe gives each asset's name and class.
+    public class AssetHolder : MonoBehaviour
+    {
+        public Texture2D picture;
+        public Material look;
+        public AudioClip sound;
+        public Font face;
+        public List<Material> looks = new List<Material>();
+        public Skin skin = new Skin();
+
+        static string N(VortaEngine.Object asset)
+        {
+            return asset == null ? "none" : asset.name + ":" + asset.GetType().Name;
+        }
+
+        public string Describe()
+        {
+            StringBuilder text = new StringBuilder("picture=" + N(picture) + " look=" + N(look) + " sound=" + N(sound) +
+                                                   " face=" + N(face) + " looks=[");
+            foreach (Material each in looks)
+                text.Append(" " + N(each));
+            return text.Append(" ] skin=" + N(skin.picture)).ToString();
+        }
+    }
+
     // Not a script component.
     public class NotABehaviour
     {
