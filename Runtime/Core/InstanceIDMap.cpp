@@ -131,7 +131,9 @@ void InstanceIDMap::Rebuild(size_t bucketCount)
 bool InstanceIDMap::Insert(int key, Object* object)
 {
     VORTA_FAIL_COND_V(!IsValidKey(key), false, "InstanceIDMap: %d is not a valid instance ID", key);
-    ResizeForOneMore();
+    // Most inserts fit without a shrink or a growth: the call is made only when one may be due.
+    if (m_ShrinkPending || m_Elements + 1 > m_GrowThreshold)
+        ResizeForOneMore();
     size_t mask = m_BucketCount - 1;
     size_t index = Hash(static_cast<uint32_t>(key)) & mask;
     Bucket* firstDeleted = nullptr;

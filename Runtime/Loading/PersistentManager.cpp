@@ -518,6 +518,9 @@ Object* PersistentManager::ReadObject(int instanceID)
         return object;
 
     PersistentManagerLock lock(*this);
+    // An object not loaded yet is looked up in the remapper next: both lookups wait on memory
+    // together rather than one after the other.
+    m_Remapper->PrefetchInstanceID(instanceID);
     if (TryActivateThreadLoadedObject(instanceID, object))
         return object;
     // Integration may have registered it since the caller looked. The main thread reads the
@@ -528,6 +531,9 @@ Object* PersistentManager::ReadObject(int instanceID)
     FileObjectIdentifier identifier;
     if (!m_Remapper->InstanceIDToIdentifier(instanceID, identifier))
         return nullptr;
+    // The object's references mostly name objects next to it in the file, whose identifiers
+    // share its remapper group; they are looked up once its fields are read.
+    m_Remapper->PrefetchIdentifier(identifier);
     SerializedFile* file = OpenSerializedStream(identifier.serializedFileIndex).stream;
     if (file == nullptr)
         return nullptr;
@@ -938,6 +944,10 @@ Object* PersistentManager::FindThreadLoadedObject(int instanceID)
 
 bool PersistentManager::IsLoadingInstanceID(int instanceID)
 {
+    // Entries are made and the loading set is changed only under the main lock: its holder
+    // that sees no entry can read the set without the integration lock.
+    if (m_Mutex.GetHoldCount() != 0 && m_ThreadLoadedCount.load(std::memory_order_acquire) == 0)
+        return m_CurrentlyLoading.count(instanceID) != 0;
     Mutex::AutoLock integration(m_IntegrationMutex);
     return m_ThreadLoadedMap.count(instanceID) != 0 || m_CurrentlyLoading.count(instanceID) != 0;
 }

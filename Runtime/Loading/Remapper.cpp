@@ -8,25 +8,9 @@
 
 namespace
 {
-// The file index is stored plus one: only file -1, which is never entered, would give the empty
-// key's upper half.
-uint64_t ForwardKey(const FileObjectIdentifier& identifier)
-{
-    return (uint64_t(uint32_t(identifier.serializedFileIndex) + 1u) << 32) | uint32_t(identifier.pathID);
-}
-
 FileObjectIdentifier IdentifierOfKey(uint64_t key)
 {
     return {static_cast<int>(uint32_t(key >> 32) - 1u), static_cast<int32_t>(uint32_t(key))};
-}
-
-// File objects' IDs are even and handed out 2 apart: moving the low bit above the others makes
-// consecutive IDs consecutive keys. Instance ID 0 is never entered, so its key (0) stays free as
-// the empty one.
-uint64_t ReverseKey(int instanceID)
-{
-    const uint32_t id = uint32_t(instanceID);
-    return (id >> 1) | (uint64_t(id & 1u) << 32);
 }
 } // namespace
 

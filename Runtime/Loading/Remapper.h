@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/MemoryLabels.h"
+#include "Runtime/Core/Prefetch.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -47,6 +48,13 @@ public:
 
     // Null when the key is absent.
     const uint64_t* Find(uint64_t key) const;
+    // Starts bringing the group a lookup of the key begins at into the cache, for a lookup soon
+    // after; changes nothing.
+    VORTA_PREFETCH_INLINE void Prefetch(uint64_t key) const
+    {
+        if (m_GroupCount != 0)
+            PrefetchAroundFixed<0, sizeof(Group)>(&m_Groups[Hash(TagOf(key)) & (m_GroupCount - 1)]);
+    }
     // False when the group array could not grow (nothing entered then); the key is absent.
     bool Insert(uint64_t key, uint64_t value);
     bool Erase(uint64_t key);
@@ -135,12 +143,35 @@ public:
     int GetPreallocatedFirst() const { return m_RangeFirst; }
     int GetPreallocatedFile() const { return m_RangeFile; }
 
+    // Start bringing into the cache what a lookup of the ID, or of the identifier, reads first;
+    // they change nothing.
+    VORTA_PREFETCH_INLINE void PrefetchInstanceID(int instanceID) const { m_Reverse.Prefetch(ReverseKey(instanceID)); }
+    VORTA_PREFETCH_INLINE void PrefetchIdentifier(const FileObjectIdentifier& identifier) const
+    {
+        m_Forward.Prefetch(ForwardKey(identifier));
+    }
+
     int GetFileInstanceIDCounter() const { return m_Counter; }
     // The counter never goes down.
     void RaiseFileInstanceIDCounter(int minimum);
     size_t MappedCount() const { return m_Forward.Size(); }
 
 private:
+    // The file index is stored plus one: only file -1, which is never entered, would give the
+    // empty key's upper half.
+    static uint64_t ForwardKey(const FileObjectIdentifier& identifier)
+    {
+        return (uint64_t(uint32_t(identifier.serializedFileIndex) + 1u) << 32) | uint32_t(identifier.pathID);
+    }
+    // File objects' IDs are even and handed out 2 apart: moving the low bit above the others
+    // makes consecutive IDs consecutive keys. Instance ID 0 is never entered, so its key (0)
+    // stays free as the empty one.
+    static uint64_t ReverseKey(int instanceID)
+    {
+        const uint32_t id = uint32_t(instanceID);
+        return (id >> 1) | (uint64_t(id & 1u) << 32);
+    }
+
     // The (instance ID, path ID) pairs of the file, in path-ID order.
     void CollectFile(int serializedFileIndex, std::vector<std::pair<int, int32_t>>& pairs) const;
 
