@@ -234,6 +234,8 @@ private:
         return TryActivateEntry(instanceID, object);
     }
     bool TryActivateEntry(int instanceID, Object*& object);
+    // Main thread only, as the instance-ID map's prefetch is.
+    void PrefetchNextObjectOfFile(const SerializedFile& file, const FileObjectIdentifier& identifier);
     void DestroyThreadLoadedEntries();
 
     std::deque<StreamSlot> m_Streams;

@@ -145,19 +145,38 @@ bool RemapperTable::Erase(uint64_t key)
 
 Remapper::Remapper() = default;
 
-int Remapper::IdentifierToInstanceID(const FileObjectIdentifier& identifier)
+bool Remapper::LookUp(const FileObjectIdentifier& identifier, int& instanceID) const
 {
+    instanceID = 0;
     if (identifier.serializedFileIndex == -1)
-        return 0;
+        return true;
     if (m_RangeFile != -1 && identifier.serializedFileIndex == m_RangeFile)
     {
         // Outside the range the ID would belong to some other object: such a reference is null.
-        const int64_t instanceID = int64_t(m_RangeFirst) + 2 * int64_t(identifier.pathID);
-        return identifier.pathID >= 0 && instanceID <= m_RangeLast ? static_cast<int>(instanceID) : 0;
+        const int64_t inRange = int64_t(m_RangeFirst) + 2 * int64_t(identifier.pathID);
+        instanceID = identifier.pathID >= 0 && inRange <= m_RangeLast ? static_cast<int>(inRange) : 0;
+        return true;
     }
+    const uint64_t* found = m_Forward.Find(ForwardKey(identifier));
+    if (found == nullptr)
+        return false;
+    instanceID = static_cast<int>(*found);
+    return true;
+}
+
+int Remapper::FindInstanceID(const FileObjectIdentifier& identifier) const
+{
+    int instanceID;
+    LookUp(identifier, instanceID);
+    return instanceID;
+}
+
+int Remapper::IdentifierToInstanceID(const FileObjectIdentifier& identifier)
+{
+    int found;
+    if (LookUp(identifier, found))
+        return found;
     const uint64_t key = ForwardKey(identifier);
-    if (const uint64_t* found = m_Forward.Find(key))
-        return static_cast<int>(*found);
     VORTA_FAIL_COND_V(m_Counter > INT_MAX - 2, 0, "No instance IDs are left for objects of serialized files");
     const int instanceID = m_Counter + 2;
     if (!m_Forward.Insert(key, uint32_t(instanceID)))

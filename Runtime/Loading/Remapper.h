@@ -126,6 +126,8 @@ public:
     // once the counter would leave the positive 32-bit range. While a range exists its file's
     // path IDs 0 to the largest map into it, any other path ID of that file gives 0.
     int IdentifierToInstanceID(const FileObjectIdentifier& identifier);
+    // The ID the pair has, without handing one out: 0 when it has none.
+    int FindInstanceID(const FileObjectIdentifier& identifier) const;
     // False, with (-1, 0), for an ID that no file object has.
     bool InstanceIDToIdentifier(int instanceID, FileObjectIdentifier& identifier) const;
 
@@ -171,6 +173,10 @@ private:
         const uint32_t id = uint32_t(instanceID);
         return (id >> 1) | (uint64_t(id & 1u) << 32);
     }
+
+    // True when the pair's ID is known without handing one out (0 for file -1 and for a path ID
+    // outside the preallocated range); instanceID receives it.
+    bool LookUp(const FileObjectIdentifier& identifier, int& instanceID) const;
 
     // The (instance ID, path ID) pairs of the file, in path-ID order.
     void CollectFile(int serializedFileIndex, std::vector<std::pair<int, int32_t>>& pairs) const;

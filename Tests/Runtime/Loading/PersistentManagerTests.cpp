@@ -486,14 +486,22 @@ TEST(RemapperRange, AWholeFileRangeMapsPathIDsArithmeticallyAndLeavesNoTrace)
     ASSERT_TRUE(remapper.PreallocateRange(7, 5));
     EXPECT_EQ(remapper.GetFileInstanceIDCounter(), 112);
     for (int32_t pathID = 0; pathID <= 5; ++pathID)
+    {
+        EXPECT_EQ(remapper.FindInstanceID({7, pathID}), 102 + 2 * pathID);
         EXPECT_EQ(remapper.IdentifierToInstanceID({7, pathID}), 102 + 2 * pathID);
-    EXPECT_EQ(remapper.IdentifierToInstanceID({7, 6}), 0) << "beyond the range would hit another object's ID";
-    EXPECT_EQ(remapper.IdentifierToInstanceID({7, -1}), 0);
+    }
+    for (int32_t outside : {6, -1})
+    {
+        EXPECT_EQ(remapper.IdentifierToInstanceID({7, outside}), 0) << "beyond the range would hit another object's ID";
+        EXPECT_EQ(remapper.FindInstanceID({7, outside}), 0);
+    }
     FileObjectIdentifier identifier;
     ASSERT_TRUE(remapper.InstanceIDToIdentifier(106, identifier));
     EXPECT_EQ(identifier.serializedFileIndex, 7);
     EXPECT_EQ(identifier.pathID, 2);
+    EXPECT_EQ(remapper.FindInstanceID({3, 1}), 0) << "a pair without an ID is not given one by a look";
     EXPECT_EQ(remapper.IdentifierToInstanceID({3, 1}), 114) << "other files map past the range";
+    EXPECT_EQ(remapper.FindInstanceID({3, 1}), 114);
     EXPECT_EQ(remapper.MappedCount(), 1u) << "the range enters nothing in the maps";
     EXPECT_FALSE(remapper.PreallocateRange(8, 1)) << "one range at a time";
     remapper.ClearPreallocatedRange();

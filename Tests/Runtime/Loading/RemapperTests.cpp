@@ -24,6 +24,8 @@ TEST(RemapperTable, RandomMappingAndForgettingAgreesWithAnOrderedMap)
     {
         const std::pair<int, int32_t> key{file(random), pathID(random)};
         auto found = expected.find(key);
+        ASSERT_EQ(remapper.FindInstanceID({key.first, key.second}), found != expected.end() ? found->second : 0)
+            << "a look finds exactly the mapped pairs: a forgotten one gives 0";
         if (step % 3 == 2 && found != expected.end())
         {
             remapper.RemoveInstanceID(found->second);
