@@ -537,11 +537,12 @@ Object* PersistentManager::ReadObject(int instanceID)
     SerializedFile* file = OpenSerializedStream(identifier.serializedFileIndex).stream;
     if (file == nullptr)
         return nullptr;
-    if (mainThread)
-        PrefetchNextObjectOfFile(*file, identifier);
     m_FileStack.push_back(identifier.serializedFileIndex);
     ReadSerializedObject(*file, identifier.pathID, instanceID, kCreateObjectDefault, true, object);
     m_FileStack.pop_back();
+    // After the read, whose references have brought the neighbours' remapper group in.
+    if (mainThread)
+        PrefetchNextObjectOfFile(*file, identifier);
     if (object != nullptr)
         CallAwakeAfterLoad(*object, kAwakeReadFromFile);
     return object;
@@ -550,7 +551,7 @@ Object* PersistentManager::ReadObject(int instanceID)
 void PersistentManager::PrefetchNextObjectOfFile(const SerializedFile& file, const FileObjectIdentifier& identifier)
 {
     // A file's objects are mostly read in its table's order (a level's, a prefab's): the map
-    // entry of the object after this one comes in while this one is read, and its own read then
+    // entry of the object after this one comes in while this one wakes, and its own read then
     // finds out at once whether it is loaded.
     const SerializedObjectInfo* info = file.FindObject(identifier.pathID);
     const dynamic_array<SerializedObjectInfo>& table = file.GetObjectTable();
