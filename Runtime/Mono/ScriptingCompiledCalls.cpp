@@ -220,6 +220,15 @@ MonoObject* CompiledInstanceCallWithFloat(void* entry, MonoObject* object, void*
     return ThunkCall<true, kReturnsNothing, kFloatArgument>::Call(entry, object, arguments, exception);
 }
 
+ScriptingCompiledShape CompiledShapeOf(ScriptingMethod::CompiledCall call)
+{
+    if (call == &CompiledInstanceCallWithReference)
+        return kCompiledShapeInstanceWithReference;
+    if (call == &CompiledInstanceCallWithFloat)
+        return kCompiledShapeInstanceWithFloat;
+    return kCompiledShapeOther;
+}
+
 MonoObject* CompiledInstanceBooleanCall(void* entry, MonoObject* object, void* const* arguments,
                                         MonoObject** exception)
 {
@@ -278,6 +287,12 @@ bool PrepareCompiledCall(const ScriptingMethod& method)
         method.compiledBooleanCall = nullptr;
     }
     return method.compiledEntry != nullptr;
+}
+
+MonoObject* InvokeThroughRuntime(const ScriptingMethod& method, MonoObject* object, void** arguments,
+                                 MonoObject** exception)
+{
+    return mono_runtime_invoke(method.monoMethod, object, arguments, exception);
 }
 
 bool RememberReceiverClass(const ScriptingMethod& method, MonoObject* object)

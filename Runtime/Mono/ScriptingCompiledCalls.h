@@ -19,6 +19,14 @@ MonoObject* CompiledInstanceCallWithReference(void* entry, MonoObject* object, v
                                               MonoObject** exception);
 MonoObject* CompiledInstanceCallWithFloat(void* entry, MonoObject* object, void* const* arguments,
                                           MonoObject** exception);
+// The shape of a compiled call: one of the two above, or any other.
+enum ScriptingCompiledShape : uint8_t
+{
+    kCompiledShapeOther = 0,
+    kCompiledShapeInstanceWithReference,
+    kCompiledShapeInstanceWithFloat,
+};
+ScriptingCompiledShape CompiledShapeOf(ScriptingMethod::CompiledCall call);
 // Likewise the boolean call of an instance method without parameters (a coroutine's MoveNext).
 MonoObject* CompiledInstanceBooleanCall(void* entry, MonoObject* object, void* const* arguments,
                                         MonoObject** exception);
@@ -26,6 +34,11 @@ MonoObject* CompiledInstanceBooleanCall(void* entry, MonoObject* object, void* c
 // Makes the method's thunk, on its first call; false, and no compiled call of either kind from
 // then on, when the runtime gives none.
 bool PrepareCompiledCall(const ScriptingMethod& method);
+
+// The runtime's invoke of the method, out of line and marked rarely taken, so that the calls
+// through thunks above it run straight through.
+__attribute__((cold)) MonoObject* InvokeThroughRuntime(const ScriptingMethod& method, MonoObject* object,
+                                                       void** arguments, MonoObject** exception);
 
 // The lookup behind ReceiverRunsTheMethodNamed for a class not seen last: remembers the object's
 // vtable when the objects of its class run the method itself.
@@ -47,29 +60,25 @@ inline bool ReceiverRunsTheMethodNamed(const ScriptingMethod& method, MonoObject
 
 // Runs the method with argumentCount argument slots: through its direct entry or its compiled
 // call when it has one for that many arguments and the object's class does not override it,
-// through the runtime's invoke otherwise. The
-// exception slot receives a thrown exception; the result is null for a method returning nothing.
+// through the runtime's invoke otherwise. The exception slot receives a thrown exception; the
+// result is null for a method returning nothing. A method has at most one of the direct entry and
+// the compiled call.
 inline MonoObject* RunScriptingMethod(const ScriptingMethod& method, MonoObject* object, int argumentCount,
                                       void** arguments, MonoObject** exception)
 {
-    if (method.directEntry != nullptr && ReceiverRunsTheMethodNamed(method, object))
-    {
-        // Direct entries exist only for parameterless instance methods returning nothing.
-        using DirectEntry = void (*)(MonoObject*, MonoObject**);
-        reinterpret_cast<DirectEntry>(method.directEntry)(object, exception);
-        return nullptr;
-    }
     if (method.compiledCall != nullptr && argumentCount == method.compiledArgumentCount &&
         ReceiverRunsTheMethodNamed(method, object) && (method.compiledEntry != nullptr || PrepareCompiledCall(method)))
     {
         // The thunks in their native signatures, as the compiled calls make them.
-        if (method.compiledCall == &CompiledInstanceCallWithReference)
+        switch (method.compiledShape)
+        {
+        case kCompiledShapeInstanceWithReference:
         {
             using Thunk = void (*)(MonoObject*, void*, MonoObject**);
             reinterpret_cast<Thunk>(method.compiledEntry)(object, arguments[0], exception);
             return nullptr;
         }
-        if (method.compiledCall == &CompiledInstanceCallWithFloat)
+        case kCompiledShapeInstanceWithFloat:
         {
             float value;
             std::memcpy(&value, arguments[0], sizeof(value));
@@ -77,9 +86,18 @@ inline MonoObject* RunScriptingMethod(const ScriptingMethod& method, MonoObject*
             reinterpret_cast<Thunk>(method.compiledEntry)(object, value, exception);
             return nullptr;
         }
-        return method.compiledCall(method.compiledEntry, object, arguments, exception);
+        default:
+            return method.compiledCall(method.compiledEntry, object, arguments, exception);
+        }
     }
-    return mono_runtime_invoke(method.monoMethod, object, arguments, exception);
+    if (method.directEntry != nullptr && ReceiverRunsTheMethodNamed(method, object))
+    {
+        // Direct entries exist only for parameterless instance methods returning nothing.
+        using DirectEntry = void (*)(MonoObject*, MonoObject**);
+        reinterpret_cast<DirectEntry>(method.directEntry)(object, exception);
+        return nullptr;
+    }
+    return InvokeThroughRuntime(method, object, arguments, exception);
 }
 
 // For a method with a compiled boolean call: runs it when it serves these arguments and the

@@ -82,7 +82,7 @@ protected:
         return *thrown == nullptr ? result : StoreException(*thrown);
     }
     // Keeps the exception, logs it when asked to, and gives null.
-    MonoObject* StoreException(MonoObject* thrown);
+    __attribute__((cold)) MonoObject* StoreException(MonoObject* thrown);
 
 private:
     // The slots the runtime's invoke reads when the method has parameters after all: all null,
