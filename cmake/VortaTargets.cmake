@@ -429,7 +429,10 @@ endfunction()
 # One managed assembly compiled by mcs (4.x profile) from every C# source below the given
 # folders. Other managed assemblies named in REFERENCES are depended on and referenced by path;
 # plain names (System.Core) come from the system profile.
+# Source paths in the debug files are written relative to the source root (-pathmap), so two
+# checkouts of one tree give the same bytes.
 find_program(VORTA_MCS mcs REQUIRED)
+set(VORTA_MCS_OPTIONS -nologo -target:library -sdk:4.5 -debug -optimize+ -warnaserror+)
 function(vorta_add_managed_assembly target)
   cmake_parse_arguments(ARG "" "OUTPUT" "SOURCE_DIRS;REFERENCES;DEPENDS" ${ARGN})
   set(sources)
@@ -445,7 +448,7 @@ function(vorta_add_managed_assembly target)
   get_filename_component(outputDir ${ARG_OUTPUT} DIRECTORY)
   add_custom_command(OUTPUT ${ARG_OUTPUT}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${outputDir}
-    COMMAND ${VORTA_MCS} -nologo -target:library -sdk:4.5 -debug -optimize+ -warnaserror+
+    COMMAND ${VORTA_MCS} ${VORTA_MCS_OPTIONS} -pathmap:${PROJECT_SOURCE_DIR}=.
             -out:${ARG_OUTPUT} ${references} ${sources}
     DEPENDS ${sources} ${ARG_DEPENDS}
     COMMENT "Compiling managed assembly ${ARG_OUTPUT}"
