@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <limits>
@@ -1651,6 +1652,69 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
     return ok;
 }
 
+namespace
+{
+// Prefabs with a resource path that no level's fields name: a script loads them by that path, so
+// they are written all the same, with level 0 (whose atlases their fields can name), in the order
+// of their names; the prefabs their own fields name come with them.
+bool AddPrefabsOnlyLoadedByPath(const std::string& sourceName, ProjectDescription& out, std::string& errorText)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(out.contentFolder) / "Prefabs";
+    std::error_code error;
+    if (out.contentFolder.empty() || out.levels.empty() || !fs::is_directory(folder, error))
+        return true;
+    std::vector<std::string> files;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (it->path().extension() == ".json" && it->is_regular_file(error))
+            files.push_back(it->path().lexically_relative(folder).replace_extension().generic_string());
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> named;
+    for (const SceneDescription& scene : out.levels)
+        for (const auto& [name, prefab] : scene.prefabs)
+            named.push_back(name);
+    const auto isNamed = [&named](const std::string& name) {
+        return std::find(named.begin(), named.end(), name) != named.end();
+    };
+    SceneDescription& first = out.levels[0];
+    PrefabLibrary prefabs{out.contentFolder, {}, {}, {}};
+    prefabs.atlases = &first.atlases;
+    Reader reader(sourceName, &prefabs);
+    const auto add = [&](const std::string& name) {
+        const GameObjectDescription* prefab = reader.LoadPrefab(name, "prefabs loaded by path");
+        if (prefab == nullptr)
+        {
+            errorText = reader.Error();
+            return false;
+        }
+        first.prefabs.emplace_back(name, *prefab);
+        named.push_back(name);
+        return true;
+    };
+    for (const std::string& name : files)
+    {
+        if (isNamed(name))
+            continue;
+        // Only a prefab with a resource path of its own is wanted; the key is looked at first.
+        std::string text;
+        Json json;
+        if (!ReadTextFile((folder / (name + ".json")).string(), text))
+        {
+            errorText = sourceName + ": prefabs loaded by path: cannot read the prefab " + PrefabFile(name);
+            return false;
+        }
+        if (!ParseJson(text, PrefabFile(name), json, errorText))
+            return false;
+        if (json.is_object() && json.contains("resourcePath") && !add(name))
+            return false;
+    }
+    for (size_t i = 0; i < prefabs.referenced.size(); ++i)
+        if (!isNamed(prefabs.referenced[i].first) && !add(prefabs.referenced[i].first))
+            return false;
+    return true;
+}
+} // namespace
+
 bool ParseProjectDescription(const std::string& text, const std::string& sourceName, const std::string& contentFolder,
                              ProjectDescription& out, std::string& errorText)
 {
@@ -1713,7 +1777,7 @@ bool ParseProjectDescription(const std::string& text, const std::string& sourceN
         if (!ParseSceneDescription(sceneText, scene.path, scene, errorText, contentFolder))
             return false;
     }
-    return true;
+    return AddPrefabsOnlyLoadedByPath(sourceName, out, errorText);
 }
 
 bool ReadProjectDescription(const std::string& projectPath, ProjectDescription& out, std::string& errorText)

@@ -306,7 +306,8 @@ struct SceneDescription
     // Prefabs that fields of this scene name ({"prefab": "Fish/Clown"}), with their game objects
     // as read from "Prefabs/<name>.json", in the order first named. A prefab is written once, into
     // the shared assets of the first level naming it (with its resource path, listed by the
-    // resource manager); later levels refer to that copy.
+    // resource manager); later levels refer to that copy. Level 0 also lists, after its own, the
+    // prefabs with a resource path that no level names, by name, and the prefabs they name.
     std::vector<std::pair<std::string, GameObjectDescription>> prefabs;
 };
 

@@ -151,6 +151,60 @@ TEST_F(PrefabTest, InstancesCopyThePrefabWithTheirOverridesAndReferencedPrefabsA
     EXPECT_EQ(later[0].second, "level0");
 }
 
+// The path the resource manager lists the asset under, or "" when it lists it under none.
+std::string ResourcePathOf(const DataBuilder& builder, const GameObject& asset)
+{
+    for (const BuiltFile& file : builder.GetFiles())
+        for (const BuiltFile::Entry& entry : file.objects)
+            if (auto* resources = dynamic_cast<ResourceManager*>(Object::FindLoaded(entry.instanceID)))
+                for (const auto& [path, listed] : resources->GetContainer())
+                    if (listed.GetInstanceID() == asset.GetInstanceID())
+                        return path;
+    return "";
+}
+
+TEST_F(PrefabTest, APrefabWithAResourcePathIsWrittenWhenNoLevelNamesIt)
+{
+    ProjectDescription project;
+    ASSERT_TRUE(ReadProject(
+        {{"Loose/Coin", R"({"name": "Coin", "resourcePath": "bonus/coin",
+            "scripts": [{"class": "BuilderTests.EveryKind", "fields": {"asset": {"prefab": "Parts/Eye"}}}]})"},
+         {"Parts/Eye", kEye},
+         {"Unused", R"({"name": "Unused"})"},
+         {"Later", R"({"name": "Later", "resourcePath": "later"})"}},
+        {R"({"gameObjects": [{"name": "Empty"}]})",
+         R"({"gameObjects": [{"name": "Holder", "scripts": [{"class": "BuilderTests.EveryKind",
+             "fields": {"asset": {"prefab": "Later"}}}]}]})"},
+        project));
+    DataBuilder builder;
+    {
+        LogCapture log;
+        ASSERT_TRUE(builder.CreateObjects(project)) << log.Text();
+    }
+    // Named by no level: written with level 0, listed by its path, with the prefab its field names.
+    const auto coin = BuiltGameObjects(builder, "Coin");
+    ASSERT_EQ(coin.size(), 1u);
+    EXPECT_EQ(coin[0].second, "sharedassets0.assets");
+    EXPECT_EQ(ResourcePathOf(builder, *coin[0].first), "bonus/coin");
+    EXPECT_NE(DescribeScript(*coin[0].first).find("asset=Eye"), std::string::npos) << DescribeScript(*coin[0].first);
+    const auto eye = BuiltGameObjects(builder, "Eye");
+    ASSERT_EQ(eye.size(), 1u);
+    EXPECT_EQ(eye[0].second, "sharedassets0.assets");
+    // Without a resource path nothing could load it; a level naming it still writes it first.
+    EXPECT_TRUE(BuiltGameObjects(builder, "Unused").empty());
+    const auto later = BuiltGameObjects(builder, "Later");
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_EQ(later[0].second, "sharedassets1.assets");
+    EXPECT_EQ(ResourcePathOf(builder, *later[0].first), "later");
+
+    // One that cannot be read is refused with its file, as a named one is.
+    WritePrefabs(m_Folder, {{"Loose/Bad", R"({"name": "Bad", "resourcePath": "bad", "colour": 1})"}});
+    ProjectDescription refused;
+    std::string error;
+    EXPECT_FALSE(ParseProjectDescription(R"({"levels": ["L0.json"]})", "Project.json", m_Folder.Path(), refused, error));
+    EXPECT_NE(error.find("Prefabs/Loose/Bad.json: top level: unknown key \"colour\""), std::string::npos) << error;
+}
+
 TEST_F(PrefabTest, CyclesMissingFilesAndOverridesOfNothingAreRefusedWithTheirFiles)
 {
     struct Case
