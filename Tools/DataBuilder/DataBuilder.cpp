@@ -806,6 +806,19 @@ bool FitsManagedClass(const Object& object, MonoClass* declared)
 }
 } // namespace
 
+std::vector<std::string> DataBuilder::AssetNamesWhere(const std::string& source,
+                                                      const std::function<bool(const Object&)>& fits) const
+{
+    std::vector<std::string> names;
+    for (const auto& [key, ids] : m_AssetsByName)
+        if (key.first == source)
+            for (int id : ids)
+                if (Object::FindLoaded(id) != nullptr && fits(*Object::FindLoaded(id)) &&
+                    std::find(names.begin(), names.end(), key.second) == names.end())
+                    names.push_back(key.second);
+    return names;
+}
+
 bool DataBuilder::ResolveScriptFieldAsset(const DescribedValue& value, MonoClass* fieldClass,
                                           const std::string& source, int& instanceID, std::string& reason) const
 {
@@ -844,14 +857,8 @@ bool DataBuilder::ResolveScriptFieldAsset(const DescribedValue& value, MonoClass
     }
     if (found != m_AssetsByName.end() || !value.referenceComponent.empty())
         return ResolveNamedAsset(value, source, instanceID, reason);
-    std::vector<std::string> names;
-    for (const auto& [key, ids] : m_AssetsByName)
-        if (key.first == source)
-            for (int id : ids)
-                if (Object::FindLoaded(id) != nullptr && FitsManagedClass(*Object::FindLoaded(id), fieldClass) &&
-                    std::find(names.begin(), names.end(), key.second) == names.end())
-                    names.push_back(key.second);
-    const std::string nearest = NearestNames(value.text, names);
+    const std::string nearest = NearestNames(
+        value.text, AssetNamesWhere(source, [fieldClass](const Object& asset) { return FitsManagedClass(asset, fieldClass); }));
     reason = std::string("the scene has no ") + fieldClassName + " \"" + value.text + "\"" +
              (nearest.empty() ? "" : "; nearest: " + nearest);
     return false;
@@ -889,14 +896,9 @@ bool DataBuilder::ResolveTypedReference(const DescribedValue& value, int fieldCl
     auto found = m_AssetsByName.find({source, value.text});
     if (found == m_AssetsByName.end())
     {
-        std::vector<std::string> names;
-        for (const auto& [key, ids] : m_AssetsByName)
-            for (int id : ids)
-                if (key.first == source && Object::FindLoaded(id) != nullptr &&
-                    Object::FindLoaded(id)->IsDerivedFromClass(fieldClassID) &&
-                    std::find(names.begin(), names.end(), key.second) == names.end())
-                    names.push_back(key.second);
-        const std::string nearest = NearestNames(value.text, names);
+        const std::string nearest = NearestNames(value.text, AssetNamesWhere(source, [fieldClassID](const Object& asset) {
+                                                     return asset.IsDerivedFromClass(fieldClassID);
+                                                 }));
         reason = std::string("names no ") + fieldClass + " of this scene (\"" + value.text + "\")" +
                  (nearest.empty() ? "" : "; nearest: " + nearest);
         return false;

@@ -186,6 +186,9 @@ private:
     // the field can hold; one of another class is refused with both classes.
     bool ResolveScriptFieldAsset(const DescribedValue& value, MonoClass* fieldClass, const std::string& source,
                                  int& instanceID, std::string& reason) const;
+    // The names of the source's assets that fit, each once, for the nearest names of a message.
+    std::vector<std::string> AssetNamesWhere(const std::string& source,
+                                             const std::function<bool(const Object&)>& fits) const;
 
     std::vector<std::string> m_ScriptAssemblies;
     ScriptComponentWriter m_ScriptWriter;

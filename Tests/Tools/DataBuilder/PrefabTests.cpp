@@ -91,6 +91,18 @@ const char* const kClown = R"({"name": "Clown", "resourcePath": "fish/clown",
     "children": [{"name": "Fin", "scripts": [{"class": "BuilderTests.EveryKind", "fields": {"title": "fin"}}],
                   "children": [{"prefab": "Parts/Eye"}]}]})";
 
+// The path the resource manager lists the asset under, or "" when it lists it under none.
+std::string ResourcePathOf(const DataBuilder& builder, const GameObject& asset)
+{
+    for (const BuiltFile& file : builder.GetFiles())
+        for (const BuiltFile::Entry& entry : file.objects)
+            if (auto* resources = dynamic_cast<ResourceManager*>(Object::FindLoaded(entry.instanceID)))
+                for (const auto& [path, listed] : resources->GetContainer())
+                    if (listed.GetInstanceID() == asset.GetInstanceID())
+                        return path;
+    return "";
+}
+
 TEST_F(PrefabTest, InstancesCopyThePrefabWithTheirOverridesAndReferencedPrefabsAreWrittenOnce)
 {
     ProjectDescription project;
@@ -132,13 +144,7 @@ TEST_F(PrefabTest, InstancesCopyThePrefabWithTheirOverridesAndReferencedPrefabsA
     ASSERT_EQ(clown.size(), 1u);
     EXPECT_EQ(clown[0].second, "sharedassets0.assets");
     EXPECT_EQ(BuiltGameObjects(builder, "Eye").size(), 2u);
-    bool listed = false;
-    for (const BuiltFile& file : builder.GetFiles())
-        for (const BuiltFile::Entry& entry : file.objects)
-            if (auto* resources = dynamic_cast<ResourceManager*>(Object::FindLoaded(entry.instanceID)))
-                for (const auto& [path, asset] : resources->GetContainer())
-                    listed = listed || (path == "fish/clown" && asset.GetInstanceID() == clown[0].first->GetInstanceID());
-    EXPECT_TRUE(listed);
+    EXPECT_EQ(ResourcePathOf(builder, *clown[0].first), "fish/clown");
 
     const auto spawner = BuiltGameObjects(builder, "Spawner");
     const auto later = BuiltGameObjects(builder, "Later");
@@ -149,18 +155,6 @@ TEST_F(PrefabTest, InstancesCopyThePrefabWithTheirOverridesAndReferencedPrefabsA
     EXPECT_NE(DescribeScript(*later[0].first).find("asset=Clown"), std::string::npos);
     // Level 1 is the file "level0".
     EXPECT_EQ(later[0].second, "level0");
-}
-
-// The path the resource manager lists the asset under, or "" when it lists it under none.
-std::string ResourcePathOf(const DataBuilder& builder, const GameObject& asset)
-{
-    for (const BuiltFile& file : builder.GetFiles())
-        for (const BuiltFile::Entry& entry : file.objects)
-            if (auto* resources = dynamic_cast<ResourceManager*>(Object::FindLoaded(entry.instanceID)))
-                for (const auto& [path, listed] : resources->GetContainer())
-                    if (listed.GetInstanceID() == asset.GetInstanceID())
-                        return path;
-    return "";
 }
 
 TEST_F(PrefabTest, APrefabWithAResourcePathIsWrittenWhenNoLevelNamesIt)
