@@ -56,4 +56,29 @@ output=$("$builder" "$work/content/Project.json" "$first" "$managed" 2>&1) || fa
 grep -q -E '\(1 written, [0-9]+ unchanged\)' <<< "$output" || fail "the incremental build should rewrite one file: $output"
 "$builder" "$work/content/Project.json" "$work/full" "$managed" > "$work/full.log" 2>&1 || fail "full build failed"
 same_files "$first" "$work/full"
+
+# Changed samples in a sound (its size kept): the incremental build over the last output equals a
+# full one, and it rewrites something.
+sound=$(cd "$work/content" && find Sounds -name '*.wav' | sort | head -n 1)
+python3 - "$work/content/$sound" <<'PY' || fail "could not change $sound"
+import struct, sys
+path = sys.argv[1]
+data = bytearray(open(path, "rb").read())
+at = 12
+while at + 8 <= len(data):
+    size = struct.unpack_from("<I", data, at + 4)[0]
+    if data[at:at + 4] == b"data":
+        body = data[at + 8:at + 8 + size]
+        data[at + 8:at + 8 + size] = bytes(reversed(body[:len(body) // 2])) + body[len(body) // 2:]
+        break
+    at += 8 + size + (size & 1)
+else:
+    sys.exit("no data chunk")
+open(path, "wb").write(data)
+PY
+output=$("$builder" "$work/content/Project.json" "$first" "$managed" 2>&1) || fail "incremental build after the sound failed: $output"
+grep -q -E '\([1-9][0-9]* written, [0-9]+ unchanged\)' <<< "$output" || fail "the changed sound rewrote nothing: $output"
+"$builder" "$work/content/Project.json" "$work/full after the sound" "$managed" > "$work/full2.log" 2>&1 ||
+    fail "full build after the sound failed"
+same_files "$first" "$work/full after the sound"
 exit $failed
