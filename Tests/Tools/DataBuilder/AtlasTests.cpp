@@ -714,6 +714,23 @@ TEST_F(AtlasTest, APageInAnotherFormatIsMadeAgainInFullAfterAChange)
     build(out.Path(), cache.Path());
     build(fresh.Path(), "");
     EXPECT_EQ(DifferingFiles(out.Path(), fresh.Path()), std::vector<std::string>());
+
+    // The pages are stored in the format asked for.
+    DataBuilder builder;
+    LogCapture log;
+    ASSERT_TRUE(Build(content, builder, log)) << log.Text();
+    SerializedFile file;
+    size_t fileIndex = 0;
+    MonoBehaviour* copy = ReadAtlasBack(builder, content, file, fileIndex);
+    ASSERT_NE(copy, nullptr);
+    MonoObject* textures = ManagedObjectField(copy->GetInstance(), "textures");
+    ASSERT_EQ(ManagedArrayLength(textures), 2u);
+    for (size_t p = 0; p < 2; ++p)
+    {
+        auto* page = dynamic_cast<Texture2D*>(Object::FindLoaded(ManagedInstanceID(ManagedArrayObject(textures, p))));
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->GetTextureFormat(), kTexFormatARGB32) << "page " << p;
+    }
 }
 
 // A redrawn page's hash is taken over the earlier page's bytes and the new rows without joining
