@@ -724,13 +724,14 @@ TEST_F(AtlasTest, APageInAnotherFormatIsMadeAgainInFullAfterAChange)
     MonoBehaviour* copy = ReadAtlasBack(builder, content, file, fileIndex);
     ASSERT_NE(copy, nullptr);
     MonoObject* textures = ManagedObjectField(copy->GetInstance(), "textures");
-    ASSERT_EQ(ManagedArrayLength(textures), 2u);
-    for (size_t p = 0; p < 2; ++p)
+    std::vector<int> formats;
+    for (size_t p = 0; p < ManagedArrayLength(textures); ++p)
     {
         auto* page = dynamic_cast<Texture2D*>(Object::FindLoaded(ManagedInstanceID(ManagedArrayObject(textures, p))));
-        ASSERT_NE(page, nullptr);
-        EXPECT_EQ(page->GetTextureFormat(), kTexFormatARGB32) << "page " << p;
+        formats.push_back(page != nullptr ? int(page->GetTextureFormat()) : -1);
     }
+    DestroyObjectNowLocked(copy);
+    EXPECT_EQ(formats, std::vector<int>(2, int(kTexFormatARGB32)));
 }
 
 // A redrawn page's hash is taken over the earlier page's bytes and the new rows without joining
