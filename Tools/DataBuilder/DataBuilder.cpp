@@ -613,6 +613,8 @@ Texture2D* DataBuilder::CreateAtlasPage(const SceneDescription& scene, const Atl
             if (size_t(packed.packing.places[image].page) != page)
                 continue;
             changes.push_back({packed.images[image], packed.packing.places[image], std::move(packed.redraw.pixels[i])});
+            // Drawing reads the record's size and kept rectangle, not its traced collider.
+            changes.back().record.collider = {};
             int imageFirst = 0, imageEnd = 0;
             AtlasImageRows(changes.back().record, changes.back().place, size.height, bleed, imageFirst, imageEnd);
             first = std::min(first, imageFirst);
@@ -834,9 +836,10 @@ bool DataBuilder::ResolveScriptFieldAsset(const DescribedValue& value, MonoClass
             const Object* asset = Object::FindLoaded(id);
             if (asset == nullptr || (!value.referenceComponent.empty() && !IsOfClass(*asset, value.referenceComponent)))
                 continue;
-            std::string& list = FitsManagedClass(*asset, fieldClass) ? classes : others;
+            const bool fits = FitsManagedClass(*asset, fieldClass);
+            std::string& list = fits ? classes : others;
             list += (list.empty() ? "" : ", ") + ClassOf(*asset);
-            if (FitsManagedClass(*asset, fieldClass))
+            if (fits)
                 fitting.push_back(id);
         }
     if (fitting.size() == 1)

@@ -362,6 +362,7 @@ TEST_F(AtlasTest, MeshCollidersFollowTheOpaquePixelsWithTheirHolesInBothPhysicsF
             return list;
         };
         const std::vector<int> front = triangles("colliderTrianglesFront"), back = triangles("colliderTrianglesBack");
+        const double nearZ = -shape.depth / 2;
         ASSERT_FALSE(front.empty());
         ASSERT_EQ(front.size() % 3, 0u);
         ASSERT_EQ(back.size(), front.size());
@@ -372,6 +373,8 @@ TEST_F(AtlasTest, MeshCollidersFollowTheOpaquePixelsWithTheirHolesInBothPhysicsF
             EXPECT_EQ(std::multiset<int>(front.begin() + t, front.begin() + t + 3),
                       std::multiset<int>(back.begin() + t, back.begin() + t + 3));
             const Vec3 &a = points[size_t(front[t])], &b = points[size_t(front[t + 1])], &c = points[size_t(front[t + 2])];
+            if (std::fabs(a.z - nearZ) <= 1e-6 && std::fabs(b.z - nearZ) <= 1e-6 && std::fabs(c.z - nearZ) <= 1e-6)
+                EXPECT_LT(Cross(a, b, c), 0.0) << "front cap triangle " << t / 3 << " is clockwise, facing -z";
             if (a.z == b.z && b.z == c.z)
             {
                 const double mirrored =
@@ -385,7 +388,6 @@ TEST_F(AtlasTest, MeshCollidersFollowTheOpaquePixelsWithTheirHolesInBothPhysicsF
         for (int y = 0; y < shape.picture.height; ++y)
             for (int x = 0; x < shape.picture.width; ++x)
                 opaque += shape.picture.At(x, y)[3] != 0 ? s * s : 0;
-        const double nearZ = -shape.depth / 2;
         for (const Vec3& p : points)
             EXPECT_TRUE(std::fabs(p.z - nearZ) < 1e-6 || std::fabs(p.z + nearZ) < 1e-6) << p.z;
         if (shape.depth > 0)
@@ -435,7 +437,6 @@ TEST_F(AtlasTest, MeshCollidersFollowTheOpaquePixelsWithTheirHolesInBothPhysicsF
                     const Vec3 &a = points[size_t(front[t])], &b = points[size_t(front[t + 1])], &c = points[size_t(front[t + 2])];
                     if (std::fabs(a.z - nearZ) > 1e-6 || std::fabs(b.z - nearZ) > 1e-6 || std::fabs(c.z - nearZ) > 1e-6)
                         continue;
-                    EXPECT_LT(Cross(a, b, c), 0.0) << "front cap triangles are clockwise, facing -z";
                     const Vec3 p{float(px), float(py), a.z};
                     covered += Cross(a, b, p) <= 0 && Cross(b, c, p) <= 0 && Cross(c, a, p) <= 0;
                 }
