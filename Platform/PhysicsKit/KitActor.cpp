@@ -1134,10 +1134,6 @@ bool StoreBodyValue(float& field, float value, const char* what)
     return true;
 }
 
-float BodyValueOrDefault(float field, float sdkDefault)
-{
-    return field < 0.0F ? sdkDefault : field;
-}
 } // namespace
 
 void KitActor::SetMaxAngularVelocity(float velocity)

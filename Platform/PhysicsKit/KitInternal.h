@@ -42,6 +42,12 @@ constexpr float kDefaultMargin = 0.04F;
 // Seconds a still body stays awake after a wake-up.
 constexpr float kDefaultWakeCounter = 0.4F;
 
+// A body's own setting, or the kit's when the body never set one (stored negative).
+inline float BodyValueOrDefault(float field, float sdkDefault)
+{
+    return field < 0.0F ? sdkDefault : field;
+}
+
 inline bool IsFinite(float value)
 {
     return std::isfinite(value);
@@ -491,7 +497,7 @@ public:
     // Holds the body to its maximum angular velocity (the kit's, unless it has one of its own).
     void ClampAngularVelocity(float kitLimit)
     {
-        const float limit = m_MaxAngularVelocity < 0.0F ? kitLimit : m_MaxAngularVelocity;
+        const float limit = BodyValueOrDefault(m_MaxAngularVelocity, kitLimit);
         const btVector3 w = m_Body->getAngularVelocity();
         const float speed = w.length();
         if (speed > limit && speed > 0.0F)

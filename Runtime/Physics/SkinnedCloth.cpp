@@ -152,10 +152,6 @@ void SkinnedCloth::Create()
     if (m_Cloth != nullptr)
         manager->AddSkinnedCloth(*this);
     ApplyCoefficients();
-    m_SkinnedPositions = nullptr;
-    m_SkinnedNormals = nullptr;
-    m_SkinnedTangents = nullptr;
-    m_SkinnedStride = 0;
 }
 
 void SkinnedCloth::Cleanup()
@@ -167,6 +163,7 @@ void SkinnedCloth::Cleanup()
     m_SkinnedPositions = nullptr;
     m_SkinnedNormals = nullptr;
     m_SkinnedTangents = nullptr;
+    m_SkinnedStride = 0;
     if (GetGameObject() != nullptr)
         LinkRenderer(nullptr);
 }
