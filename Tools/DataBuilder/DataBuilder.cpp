@@ -491,7 +491,7 @@ bool DataBuilder::CreateBehaviourAsset(const SceneDescription& scene, const std:
     behaviour.className = className;
     behaviour.where = where;
     behaviour.fields = std::move(fields);
-    GameObject* made = CreateSharedAsset(holder, scene.path + ": " + where, fileIndex, resources, preloadAssets);
+    GameObject* made = CreateSharedAsset(holder, scene.path, scene.path + ": " + where, fileIndex, resources, preloadAssets);
     if (made == nullptr)
         return false;
     for (size_t i = 0; i < made->GetComponentCount(); ++i)
@@ -924,12 +924,12 @@ bool DataBuilder::ResolveTypedReference(const DescribedValue& value, int fieldCl
     return false;
 }
 
-GameObject* DataBuilder::CreateSharedAsset(const GameObjectDescription& description, const std::string& where,
-                                           size_t fileIndex, ResourceManager* resources,
+GameObject* DataBuilder::CreateSharedAsset(const GameObjectDescription& description, const std::string& file,
+                                           const std::string& where, size_t fileIndex, ResourceManager* resources,
                                            std::vector<int>& preloadAssets)
 {
     std::vector<int> parts;
-    GameObject* asset = CreateGameObject(description, nullptr, fileIndex, where, &parts);
+    GameObject* asset = CreateGameObject(description, nullptr, fileIndex, file, where, &parts);
     if (asset == nullptr)
         return nullptr;
     preloadAssets.push_back(asset->GetInstanceID());
@@ -974,6 +974,21 @@ bool DataBuilder::ApplyManagerFields()
     return true;
 }
 
+namespace
+{
+// The place of the entry that gave a component's field, from the value's own place in its file
+// ("gameObjects[0].overrides[1]" for "gameObjects[0].overrides[1].fields.m_Range"); empty when the
+// value carries none.
+std::string DescribedEntry(const std::string& name, const DescribedValue& value)
+{
+    const std::string tail = ".fields." + name;
+    if (value.where.size() <= tail.size() || !value.where.ends_with(tail))
+        return {};
+    const size_t from = value.where.front() == '.' ? 1 : 0;
+    return value.where.substr(from, value.where.size() - tail.size() - from);
+}
+} // namespace
+
 bool DataBuilder::ApplyComponentFields()
 {
     for (const PendingComponentFields& pending : m_PendingComponentFields)
@@ -987,8 +1002,29 @@ bool DataBuilder::ApplyComponentFields()
             auto found = byName.find({pending.source, name});
             return found != byName.end() ? found->second : 0;
         };
-        if (component == nullptr || !SetComponentFields(*component, *pending.fields, pending.where, findAsset,
-                                                        ReferencesFrom(pending.componentID, pending.source)))
+        if (component == nullptr)
+            return false;
+        // A prefab's copy takes fields from the prefab's file and from the instance's overrides:
+        // each set goes in with the place of the entry that gave it, so that a message names that
+        // entry ("Scenes/Start.json: gameObjects[2].overrides[0].fields.m_Colour: ...").
+        const std::string first = pending.fields->empty() ? std::string()
+                                                          : DescribedEntry(pending.fields->begin()->first,
+                                                                           pending.fields->begin()->second);
+        bool oneEntry = true;
+        for (const auto& [name, value] : *pending.fields)
+            oneEntry = oneEntry && DescribedEntry(name, value) == first;
+        std::map<std::string, DescribedFields> byEntry;
+        if (!oneEntry)
+            for (const auto& [name, value] : *pending.fields)
+                byEntry[DescribedEntry(name, value)].emplace(name, value);
+        const auto apply = [&](const std::string& entry, const DescribedFields& fields) {
+            const std::string at = entry.empty() ? pending.where : pending.file + ": " + entry;
+            return SetComponentFields(*component, fields, at, findAsset,
+                                      ReferencesFrom(pending.componentID, pending.source));
+        };
+        if (oneEntry ? !apply(first, *pending.fields)
+                     : !std::all_of(byEntry.begin(), byEntry.end(),
+                                    [&](const auto& entry) { return apply(entry.first, entry.second); }))
             return false;
         const Camera* camera = ObjectCast<Camera>(component);
         if (camera != nullptr && !CheckCameraCanRender(*camera, pending.where))
@@ -998,7 +1034,8 @@ bool DataBuilder::ApplyComponentFields()
 }
 
 GameObject* DataBuilder::CreateGameObject(const GameObjectDescription& description, GameObject* parent,
-                                          size_t fileIndex, const std::string& where, std::vector<int>* hierarchy)
+                                          size_t fileIndex, const std::string& file, const std::string& where,
+                                          std::vector<int>* hierarchy)
 {
     GameObject* gameObject = CreateGameObjectWithFlags(description.name.c_str(), 0, 0, {"Transform"});
     if (gameObject == nullptr)
@@ -1061,7 +1098,7 @@ GameObject* DataBuilder::CreateGameObject(const GameObjectDescription& descripti
         auto fields = description.componentFields.find(i);
         if (fields != description.componentFields.end())
             m_PendingComponentFields.push_back({component->GetInstanceID(), &fields->second,
-                                                where + ".components[" + std::to_string(i) + "]", m_Source});
+                                                where + ".components[" + std::to_string(i) + "]", m_Source, file});
     }
 
     // The game object and its components take consecutive path IDs, the script components last.
@@ -1079,7 +1116,7 @@ GameObject* DataBuilder::CreateGameObject(const GameObjectDescription& descripti
 
     for (size_t i = 0; i < description.children.size(); ++i)
     {
-        GameObject* child = CreateGameObject(description.children[i], gameObject, fileIndex,
+        GameObject* child = CreateGameObject(description.children[i], gameObject, fileIndex, file,
                                              where + ".children[" + std::to_string(i) + "]", hierarchy);
         if (child == nullptr)
             return nullptr;
@@ -1444,7 +1481,7 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
             return false;
         for (size_t i = 0; i < scene.gameObjects.size(); ++i)
         {
-            GameObject* root = CreateGameObject(scene.gameObjects[i], nullptr, levelFiles[level],
+            GameObject* root = CreateGameObject(scene.gameObjects[i], nullptr, levelFiles[level], scene.path,
                                                 scene.path + ": gameObjects[" + std::to_string(i) + "]", nullptr);
             if (root == nullptr)
                 return false;
@@ -1464,7 +1501,7 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
         Place(sharedFiles[level], *preload, 1);
         std::vector<int> preloadAssets;
         for (size_t i = 0; i < scene.sharedAssets.size(); ++i)
-            if (CreateSharedAsset(scene.sharedAssets[i], scene.path + ": sharedAssets[" + std::to_string(i) + "]",
+            if (CreateSharedAsset(scene.sharedAssets[i], scene.path, scene.path + ": sharedAssets[" + std::to_string(i) + "]",
                                   sharedFiles[level], resources, preloadAssets) == nullptr)
                 return false;
         // Each prefab once, in the first level that names it; later levels refer to that copy.
@@ -1472,8 +1509,8 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
         {
             if (m_PrefabAssets.count(name) != 0)
                 continue;
-            GameObject* prefab = CreateSharedAsset(description, "Prefabs/" + name + ".json", sharedFiles[level],
-                                                   resources, preloadAssets);
+            const std::string file = "Prefabs/" + name + ".json";
+            GameObject* prefab = CreateSharedAsset(description, file, file, sharedFiles[level], resources, preloadAssets);
             if (prefab == nullptr)
                 return false;
             m_PrefabAssets.emplace(name, prefab->GetInstanceID());

@@ -104,8 +104,10 @@ private:
     void PlaceNext(size_t fileIndex, Object& object);
     bool CreateManagers(const std::vector<ManagerDescription>& managers, bool global, size_t fileIndex,
                         const std::string& source);
+    // `file` is the description's file (a scene's, or a prefab's for a prefab asset), `where` the
+    // game object's place for messages.
     Vorta::GameObject* CreateGameObject(const GameObjectDescription& description, Vorta::GameObject* parent,
-                                        size_t fileIndex, const std::string& where,
+                                        size_t fileIndex, const std::string& file, const std::string& where,
                                         std::vector<int>* hierarchy);
     bool CreateBuiltinResources(size_t fileIndex);
     bool CreateBuiltinFont(const std::map<int32_t, Object*>& builtins);
@@ -210,6 +212,8 @@ private:
         const DescribedFields* fields;
         std::string where;
         std::string source;
+        // The file the fields were described in, which their own places are relative to.
+        std::string file;
     };
     std::vector<PendingComponentFields> m_PendingComponentFields;
     // Mesh assets by scene path and name.
@@ -235,8 +239,9 @@ private:
     std::map<std::string, int> m_PrefabAssets;
     // A game object asset of the level's shared-assets file, listed in its preload data (and, with
     // a resource path, by the resource manager with its hierarchy as dependencies).
-    Vorta::GameObject* CreateSharedAsset(const GameObjectDescription& description, const std::string& where,
-                                         size_t fileIndex, ResourceManager* resources, std::vector<int>& preloadAssets);
+    Vorta::GameObject* CreateSharedAsset(const GameObjectDescription& description, const std::string& file,
+                                         const std::string& where, size_t fileIndex, ResourceManager* resources,
+                                         std::vector<int>& preloadAssets);
     void NoteNamedAsset(const std::string& source, const std::string& name, Object& asset);
     bool ResolveTypedReference(const DescribedValue& value, int fieldClassID, const std::string& source,
                                size_t fromFile, int& instanceID, std::string& reason) const;

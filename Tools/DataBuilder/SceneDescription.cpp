@@ -1392,9 +1392,33 @@ private:
         return true;
     }
 
+    static void Relocate(DescribedValue& value, const std::string& prefix)
+    {
+        value.where = prefix + At(value.where);
+        for (DescribedValue& element : value.elements)
+            Relocate(element, prefix);
+        for (auto& [name, field] : value.fields)
+            Relocate(field, prefix);
+    }
+
+    static void Relocate(GameObjectDescription& object, const std::string& prefix)
+    {
+        for (auto& [index, fields] : object.componentFields)
+            for (auto& [name, field] : fields)
+                Relocate(field, prefix);
+        for (ScriptComponentDescription& script : object.scripts)
+        {
+            script.where = prefix + At(script.where);
+            for (auto& [name, field] : script.fields)
+                Relocate(field, prefix);
+        }
+        for (GameObjectDescription& child : object.children)
+            Relocate(child, prefix);
+    }
+
     // Overrides of one component of the instance's hierarchy: {"path": "Fin/Left", "component":
     // class, "fields": {...}}; the fields replace or add to the prefab's.
-    bool Override(const Json& value, const std::string& where, GameObjectDescription& root)
+    bool Override(const Json& value, const std::string& where, const std::string& prefab, GameObjectDescription& root)
     {
         if (!OnlyKeys(value, where, {"path", "component", "fields"}))
             return false;
@@ -1414,7 +1438,7 @@ private:
                 if (candidate.name == part && child == nullptr)
                     child = &candidate;
             if (child == nullptr)
-                return Fail(where + ".path", "the prefab has no game object \"" + path.substr(0, end) + "\"");
+                return Fail(where + ".path", PrefabFile(prefab) + " has no game object \"" + path.substr(0, end) + "\"");
             target = child;
             start = end + 1;
         }
@@ -1444,8 +1468,8 @@ private:
                 }
                 return true;
             }
-        return Fail(where + ".component", "the prefab's game object \"" + target->name + "\" has no " + component +
-                                              " component");
+        return Fail(where + ".component", "the game object \"" + target->name + "\" of " + PrefabFile(prefab) +
+                                              " has no " + component + " component");
     }
 
     // The id, layer, tag, active flag and transform a game object or a placed prefab gives; a
@@ -1496,6 +1520,9 @@ private:
         if (prefab == nullptr)
             return false;
         out = *prefab;
+        // The copy's values were written in the prefab's file: messages name it after the
+        // instance's place ("gameObjects[2].prefab: Prefabs/Fish/Clown.json: scripts[0]...").
+        Relocate(out, At(where) + ".prefab: " + PrefabFile(name) + ": ");
         // The prefab's resource path belongs to the prefab asset, not to its copies.
         out.resourcePath.clear();
         if (value.contains("name") && !String(value["name"], where + ".name", out.name, false))
@@ -1508,7 +1535,7 @@ private:
             if (!overrides.is_array())
                 return Fail(where + ".overrides", "expected an array of overrides");
             for (size_t i = 0; i < overrides.size(); ++i)
-                if (!Override(overrides[i], where + ".overrides[" + std::to_string(i) + "]", out))
+                if (!Override(overrides[i], where + ".overrides[" + std::to_string(i) + "]", name, out))
                     return false;
         }
         return true;

@@ -231,7 +231,14 @@ bool ScriptComponentWriter::ApplyFields(MonoBehaviour& behaviour, const ScriptCo
             size_t end = refused.find('\n', from);
             if (end == std::string::npos)
                 end = refused.size();
-            errors += description.where + ".fields." + refused.substr(from, end - from) + "\n";
+            // Named where the value was given: an instance's override gives fields of the prefab's component.
+            const std::string line = refused.substr(from, end - from);
+            const auto given = description.fields.find(line.substr(0, line.find_first_of(".[:")));
+            const std::string tail = given != description.fields.end() ? ".fields." + given->first : std::string();
+            const bool placed = !tail.empty() && given->second.where.ends_with(tail);
+            errors += (placed ? given->second.where.substr(0, given->second.where.size() - tail.size())
+                              : description.where) +
+                      ".fields." + line + "\n";
             from = end + 1;
         }
     }

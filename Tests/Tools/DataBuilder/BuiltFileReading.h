@@ -123,6 +123,8 @@ inline ReferenceToFile ReferencesOfFile(const DataBuilder& builder, const Serial
 // What the behaviour's script says of itself through its Describe method.
 inline std::string Describe(MonoBehaviour& behaviour)
 {
+    if (behaviour.GetClass() == nullptr)
+        return "(no class)";
     MonoMethod* method = mono_class_get_method_from_name(behaviour.GetClass(), "Describe", 0);
     if (method == nullptr || behaviour.GetInstance() == nullptr)
         return "(no instance)";

@@ -3,9 +3,17 @@
 
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/Object.h"
+#include "Runtime/Core/GameObjectUtility.h"
+#include "Runtime/Core/Thread.h"
 #include "Runtime/Core/Transform.h"
+#include "Runtime/Loading/LevelLoading.h"
+#include "Runtime/Loading/PathNamePersistentManager.h"
+#include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Physics/PrimitiveColliders.h"
+#include "Runtime/Scene/Light.h"
+#include "Tests/Support/BuildPaths.h"
 #include "Tests/Runtime/Core/FileTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Tools/DataBuilder/BuilderScriptRuntime.h"
@@ -13,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -201,6 +211,15 @@ TEST_F(PrefabTest, APrefabWithAResourcePathIsWrittenWhenNoLevelNamesIt)
 
 TEST_F(PrefabTest, CyclesMissingFilesAndOverridesOfNothingAreRefusedWithTheirFiles)
 {
+    // A lamp with a light, a script and the nested prefab Glow under Bulb; Dim's light is given a
+    // name Light does not transfer, and Holder holds Dim two levels down.
+    const std::vector<std::pair<std::string, std::string>> kLamp = {
+        {"Lamp", R"({"name": "Lamp", "components": [{"class": "Light"}],
+            "scripts": [{"class": "BuilderTests.EveryKind"}], "children": [{"name": "Bulb", "children": [{"prefab": "Glow"}]}]})"},
+        {"Glow", R"({"name": "Glow", "components": [{"class": "Light"}]})"},
+        {"Dim", R"({"name": "Dim", "components": [{"class": "Light", "fields": {"m_Rnage": 1}}]})"},
+        {"Holder", R"({"name": "Holder", "children": [{"name": "Arm", "children": [{"name": "Hand"}, {"prefab": "Dim"}]}]})"},
+    };
     struct Case
     {
         std::vector<std::pair<std::string, std::string>> prefabs;
@@ -220,10 +239,30 @@ TEST_F(PrefabTest, CyclesMissingFilesAndOverridesOfNothingAreRefusedWithTheirFil
         {{}, R"({"gameObjects": [{"prefab": "../Secret"}]})", "gameObjects[0].prefab: expected a prefab name inside"},
         {{{"P", R"({"name": "P", "children": [{"name": "Fin"}]})"}},
          R"({"gameObjects": [{"prefab": "P", "overrides": [{"path": "Tail", "component": "Light"}]}]})",
-         "gameObjects[0].overrides[0].path: the prefab has no game object \"Tail\""},
+         "gameObjects[0].overrides[0].path: Prefabs/P.json has no game object \"Tail\""},
         {{{"P", R"({"name": "P", "children": [{"name": "Fin"}]})"}},
          R"({"gameObjects": [{"prefab": "P", "overrides": [{"path": "Fin", "component": "Light"}]}]})",
-         "gameObjects[0].overrides[0].component: the prefab's game object \"Fin\" has no Light component"},
+         "gameObjects[0].overrides[0].component: the game object \"Fin\" of Prefabs/P.json has no Light component"},
+        {kLamp, R"({"gameObjects": [{"prefab": "Lamp", "overrides": [{"component": "Camera"}]}]})",
+         "L0.json: gameObjects[0].overrides[0].component: the game object \"Lamp\" of Prefabs/Lamp.json has no Camera "
+         "component"},
+        // Fields: each named where it was written, the override's entry or the prefab's file.
+        {kLamp, R"({"gameObjects": [{"name": "Before"},
+            {"prefab": "Lamp", "overrides": [{"component": "Light", "fields": {"m_Colour": [1, 1, 1, 1]}}]}]})",
+         "L0.json: gameObjects[1].overrides[0].fields.m_Colour: Light has no field \"m_Colour\" (nearest: \"m_Color\""},
+        {kLamp, R"({"gameObjects": [{"prefab": "Lamp", "overrides": [{"path": "Bulb/Glow", "component": "Light",
+            "fields": {"m_Range": 2, "m_Rnage": 1}}]}]})",
+         "L0.json: gameObjects[0].overrides[0].fields.m_Rnage: Light has no field \"m_Rnage\" (nearest: \"m_Range\""},
+        {kLamp, R"({"gameObjects": [{"prefab": "Lamp", "overrides": [{"component": "BuilderTests.EveryKind",
+            "fields": {"speeed": 1}}]}]})",
+         "L0.json: gameObjects[0].overrides[0].fields.speeed: EveryKind has no serialized field of that name"},
+        {kLamp, R"({"gameObjects": [{"name": "Before"}, {"prefab": "Dim"}]})",
+         "L0.json: gameObjects[1].prefab: Prefabs/Dim.json: components[0].fields.m_Rnage: Light has no field"},
+        {kLamp, R"({"gameObjects": [{"prefab": "Holder"}]})",
+         "L0.json: gameObjects[0].prefab: Prefabs/Holder.json: children[0].children[1].prefab: Prefabs/Dim.json: "
+         "components[0].fields.m_Rnage: Light has no field"},
+        {kLamp, R"({"gameObjects": [{"name": "H", "scripts": [{"class": "BuilderTests.EveryKind", "fields": {"asset": {"prefab": "Dim"}}}]}]})",
+         "Prefabs/Dim.json: components[0].fields.m_Rnage: Light has no field"},
         {{{"P", R"({"name": "P", "id": "p"})"}}, R"({"gameObjects": [{"prefab": "P"}]})",
          "Prefabs/P.json: id: a prefab's game objects take no id"},
         {{{"P", R"({"name": "P"})"}},
@@ -267,5 +306,138 @@ TEST_F(PrefabTest, APrefabWhoseFieldNamesItselfIsNotACycle)
     ASSERT_EQ(first.size(), 1u);
     EXPECT_NE(DescribeScript(*first[0].first).find("asset=Shot"), std::string::npos);
     EXPECT_EQ(BuiltGameObjects(builder, "Shot").size(), 1u);
+}
+
+// The fixture content: the prefab Lamps/Lantern (a light, a box collider, a script and the nested
+// prefab Parts/Glow under its child Bulb) placed twice in the first level, once with overrides of
+// both engine components and of the nested prefab's light; the first two levels name the asset.
+std::string PrefabContentFolder()
+{
+    return std::string(SourceFolder()) + "/Tests/Tools/DataBuilder/PrefabContent";
+}
+
+GameObject* Descendant(GameObject& root, const std::string& path)
+{
+    GameObject* at = &root;
+    for (size_t start = 0; at != nullptr && start < path.size();)
+    {
+        const size_t end = std::min(path.find('/', start), path.size());
+        at = Child(*at, path.substr(start, end - start).c_str());
+        start = end + 1;
+    }
+    return at;
+}
+
+TEST_F(PrefabTest, EngineComponentsOfAPrefabKeepItsFieldsAndEachInstanceItsOwnOverrides)
+{
+    std::string projectText, error;
+    ASSERT_TRUE(ReadTextFile(PrefabContentFolder() + "/Project.json", projectText));
+    ProjectDescription project;
+    ASSERT_TRUE(ParseProjectDescription(projectText, "Project.json", PrefabContentFolder(), project, error)) << error;
+    // The builder's script manager stays while the level loads: the loaded scripts find their classes through it.
+    DataBuilder builder;
+    {
+        LogCapture log;
+        ASSERT_TRUE(builder.CreateObjects(project)) << log.Text();
+        ASSERT_TRUE(builder.WriteFiles(m_Folder.Path())) << log.Text();
+    }
+
+    // The first level and its shared assets (the prefab asset) as the player loads them.
+    std::set<int> before;
+    {
+        std::vector<Object*> objects;
+        Object::FindObjectsOfTypeArray(Object::kClassID, &objects, 0);
+        for (Object* object : objects)
+            before.insert(object->GetInstanceID());
+    }
+    const auto loadedOfClass = [&before](int classID) {
+        std::vector<Object*> objects;
+        Object::FindObjectsOfTypeArray(classID, &objects, 0);
+        objects.erase(std::remove_if(objects.begin(), objects.end(),
+                                     [&before](Object* object) { return before.count(object->GetInstanceID()) != 0; }),
+                      objects.end());
+        return objects;
+    };
+    PersistentManagerInterface* previous = GetPersistentManagerPtr();
+    {
+        BaseFolderScope base(m_Folder.Path());
+        auto* files = new PathNamePersistentManager(2);
+        LogCapture log;
+        ASSERT_TRUE(LoadBuiltLevelAdditively()) << log.Text();
+        const auto root = [&](const char* name) -> GameObject* {
+            for (Object* object : loadedOfClass(GameObject::kClassID))
+            {
+                auto* gameObject = static_cast<GameObject*>(object);
+                if (std::string(gameObject->GetName()) == name && gameObject->GetTransform()->GetParent() == nullptr)
+                    return gameObject;
+            }
+            return nullptr;
+        };
+
+        struct Case
+        {
+            const char* root;
+            const char* path;
+            float intensity;
+            ColorRGBAf color;
+            float range;
+        };
+        const ColorRGBAf orange{1, 0.5F, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1};
+        const Case lights[] = {
+            {"Bright", "", 7, orange, 5},
+            {"Bright", "Bulb/Glow", 0.5F, blue, 2},
+            {"Plain", "", 2, orange, 5},
+            {"Plain", "Bulb/Glow", 0.5F, green, 2},
+            {"Lantern", "", 2, orange, 5},
+            {"Lantern", "Bulb/Glow", 0.5F, green, 2},
+        };
+        for (const Case& c : lights)
+        {
+            SCOPED_TRACE(std::string(c.root) + "/" + c.path);
+            GameObject* top = root(c.root);
+            ASSERT_NE(top, nullptr);
+            GameObject* holder = Descendant(*top, c.path);
+            ASSERT_NE(holder, nullptr);
+            const Light* light = holder->GetComponent<Light>();
+            ASSERT_NE(light, nullptr);
+            EXPECT_FLOAT_EQ(light->GetIntensity(), c.intensity);
+            EXPECT_EQ(light->GetColor(), c.color);
+            EXPECT_FLOAT_EQ(light->GetRange(), c.range);
+        }
+        // The override turned the collider off; its other fields, and the other copies, are the prefab's.
+        for (const auto& [name, enabled] : {std::pair<const char*, bool>{"Bright", false}, {"Plain", true}, {"Lantern", true}})
+        {
+            SCOPED_TRACE(name);
+            GameObject* top = root(name);
+            ASSERT_NE(top, nullptr);
+            const BoxCollider* collider = top->GetComponent<BoxCollider>();
+            ASSERT_NE(collider, nullptr);
+            EXPECT_EQ(collider->GetEnabled(), enabled);
+            EXPECT_TRUE(collider->GetIsTrigger());
+            EXPECT_EQ(collider->GetSize(), Vector3f(1, 2, 3));
+        }
+        GameObject* bright = root("Bright");
+        GameObject* plain = root("Plain");
+        ASSERT_NE(bright, nullptr);
+        ASSERT_NE(plain, nullptr);
+        EXPECT_FALSE(bright->IsActive());
+        EXPECT_EQ(bright->GetTransform()->GetLocalPosition(), (Vector3f{1, 2, 3}));
+        EXPECT_TRUE(plain->IsActive());
+        EXPECT_EQ(plain->GetTransform()->GetLocalPosition(), (Vector3f{0, 0, 0}));
+        EXPECT_EQ(Descendant(*plain, "Bulb")->GetTransform()->GetLocalPosition(), (Vector3f{0, 1, 0}));
+        EXPECT_NE(DescribeScript(*plain).find("title=lantern"), std::string::npos) << DescribeScript(*plain);
+
+        std::vector<int> gameObjects;
+        for (Object* gameObject : loadedOfClass(GameObject::kClassID))
+            gameObjects.push_back(gameObject->GetInstanceID());
+        for (int id : gameObjects)
+            if (Object* object = Object::FindLoaded(id))
+                DestroyObjectImmediateChecked(object, true);
+        for (Object* object : loadedOfClass(Object::kClassID))
+            DestroyObjectNow(object);
+        EXPECT_FALSE(log.AnyMessageContains("error")) << log.Text();
+        delete files;
+    }
+    SetPersistentManager(previous);
 }
 } // namespace
