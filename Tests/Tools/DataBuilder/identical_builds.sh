@@ -3,11 +3,15 @@
 # the locale and the time zone; a rebuild of unchanged content touches no file; after one change,
 # rebuilding over the old output gives the bytes a build into an empty folder gives, and rewrites
 # only the files the change reached.
-# Usage: identical_builds.sh BUILDER CONTENT_FOLDER MANAGED_FOLDER
+# Usage: identical_builds.sh BUILDER CONTENT_FOLDER MANAGED_FOLDER [PREFAB_CONTENT PREFAB_MANAGED]
+# PREFAB_CONTENT: a content folder whose first level places copies of the prefab Lamps/Lantern
+# and whose second level only names it; PREFAB_MANAGED holds its scripts.
 set -uo pipefail
 builder=$1
 content=$2
 managed=$3
+prefab_content=${4:-}
+prefab_managed=${5:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -81,4 +85,30 @@ grep -q -E '\([1-9][0-9]* written, [0-9]+ unchanged\)' <<< "$output" || fail "th
 "$builder" "$work/content/Project.json" "$work/full after the sound" "$managed" > "$work/full2.log" 2>&1 ||
     fail "full build after the sound failed"
 same_files "$first" "$work/full after the sound"
+
+# A changed field of a prefab's engine component: the incremental build equals a full one, and
+# rewrites only the first level (its copies) and its shared assets (the prefab asset); the level
+# that names the asset from another file and the level without it keep their bytes and times.
+if [[ -n "$prefab_content" ]]; then
+    cp -r "$prefab_content" "$work/prefabs"
+    "$builder" "$work/prefabs/Project.json" "$work/prefab out" "$prefab_managed" > "$work/prefab.log" 2>&1 ||
+        { cat "$work/prefab.log"; exit 1; }
+    before=$(stamps "$work/prefab out")
+    python3 - "$work/prefabs/Prefabs/Lamps/Lantern.json" <<'PY' || fail "could not change the prefab"
+import json, sys
+path = sys.argv[1]
+prefab = json.load(open(path))
+light = next(c for c in prefab["components"] if c["class"] == "Light")
+light["fields"]["m_Range"] = light["fields"]["m_Range"] + 1.5
+json.dump(prefab, open(path, "w"), indent=1)
+PY
+    output=$("$builder" "$work/prefabs/Project.json" "$work/prefab out" "$prefab_managed" 2>&1) ||
+        fail "incremental build after the prefab failed: $output"
+    "$builder" "$work/prefabs/Project.json" "$work/prefab full" "$prefab_managed" > "$work/prefab-full.log" 2>&1 ||
+        fail "full build after the prefab failed"
+    same_files "$work/prefab out" "$work/prefab full"
+    rewritten=$(diff <(echo "$before") <(stamps "$work/prefab out") | sed -n -E 's/^> (.*) [0-9.]+ [0-9]+$/\1/p' | sort | xargs)
+    [[ "$rewritten" == "./mainData ./sharedassets0.assets" ]] ||
+        fail "the changed prefab should rewrite mainData and sharedassets0.assets, it rewrote: ${rewritten:-nothing}"
+fi
 exit $failed
