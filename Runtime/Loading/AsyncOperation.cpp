@@ -5,6 +5,7 @@
 #include "Runtime/Core/Mutex.h"
 #include "Runtime/Core/Object.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -53,9 +54,13 @@ void ProcessQueuedAsyncOperationReleases()
         operation->Release();
 }
 
-size_t GetQueuedAsyncOperationReleaseCount()
+bool IsAsyncOperationReleaseQueued(const AsyncOperation* operation)
 {
-    return s_QueuedReleaseCount.load(std::memory_order_acquire);
+    QueuedReleasesMutex().Lock();
+    const std::vector<AsyncOperation*>& releases = QueuedReleases();
+    const bool queued = std::find(releases.begin(), releases.end(), operation) != releases.end();
+    QueuedReleasesMutex().Unlock();
+    return queued;
 }
 
 void AsyncOperation::Release()

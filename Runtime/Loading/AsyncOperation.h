@@ -50,7 +50,8 @@ private:
 void ReleaseOnMainThread(AsyncOperation* operation);
 // Main thread: drops the queued references. The preload manager calls it every frame.
 void ProcessQueuedAsyncOperationReleases();
-size_t GetQueuedAsyncOperationReleaseCount();
+// Whether a reference to the operation waits in that queue for the main thread's next frame.
+bool IsAsyncOperationReleaseQueued(const AsyncOperation* operation);
 
 // An operation of the preload queue: performed on the loading thread, then integrated on the
 // main thread.

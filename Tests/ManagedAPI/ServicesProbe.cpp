@@ -1,5 +1,6 @@
 // Internal calls through which the managed tests give layers their names, read the cursor the
-// engine recorded, fill a resource table of their own and make test classes known as scripts.
+// engine recorded, fill a resource table of their own, make test classes known as scripts and
+// follow an operation's references after its handle is gone.
 
 #include "Runtime/Core/CursorState.h"
 #include "Runtime/Core/ManagerTable.h"
@@ -7,6 +8,7 @@
 #include "Runtime/Core/TagManager.h"
 #include "Runtime/Loading/AsyncOperation.h"
 #include "Runtime/Loading/ResourceManager.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Tests/Support/ScriptingTestRuntime.h"
@@ -80,16 +82,45 @@ MonoBoolean ServicesProbe_MakeScript(MonoString* className)
     script->SetHideFlags(script->GetHideFlags() | 4);
     return 1;
 }
-int ServicesProbe_QueuedOperationReleases()
+
+// The test holds one more reference on a handle's operation, so that the operation outlives the
+// handle and the references the engine drops can be counted; the answer names the operation in
+// the calls below until LetGoOfOperation.
+void* ServicesProbe_HoldOperation(MonoObject* handle)
 {
-    return static_cast<int>(GetQueuedAsyncOperationReleaseCount());
+    AsyncOperation* operation =
+        handle != nullptr ? static_cast<PreloadManagerOperation*>(GetAsyncOperationNativePointer(handle)) : nullptr;
+    if (operation != nullptr)
+        operation->Retain();
+    return operation;
+}
+
+int ServicesProbe_OperationReferences(void* held)
+{
+    return held != nullptr ? static_cast<AsyncOperation*>(held)->GetRetainCount() : 0;
+}
+
+MonoBoolean ServicesProbe_OperationReleaseIsQueued(void* held)
+{
+    return IsAsyncOperationReleaseQueued(static_cast<AsyncOperation*>(held)) ? 1 : 0;
+}
+
+void ServicesProbe_LetGoOfOperation(void* held)
+{
+    if (held != nullptr)
+        static_cast<AsyncOperation*>(held)->Release();
 }
 } // namespace
 
 void RegisterServicesProbeInternalCalls()
 {
-    mono_add_internal_call("VortaEngineTests.ServicesProbe::QueuedOperationReleases",
-                           reinterpret_cast<const void*>(&ServicesProbe_QueuedOperationReleases));
+    mono_add_internal_call("VortaEngineTests.ServicesProbe::HoldOperation", reinterpret_cast<const void*>(&ServicesProbe_HoldOperation));
+    mono_add_internal_call("VortaEngineTests.ServicesProbe::OperationReferences",
+                           reinterpret_cast<const void*>(&ServicesProbe_OperationReferences));
+    mono_add_internal_call("VortaEngineTests.ServicesProbe::OperationReleaseIsQueued",
+                           reinterpret_cast<const void*>(&ServicesProbe_OperationReleaseIsQueued));
+    mono_add_internal_call("VortaEngineTests.ServicesProbe::LetGoOfOperation",
+                           reinterpret_cast<const void*>(&ServicesProbe_LetGoOfOperation));
     mono_add_internal_call("VortaEngineTests.ServicesProbe::InstallResources",
                            reinterpret_cast<const void*>(&ServicesProbe_InstallResources));
     mono_add_internal_call("VortaEngineTests.ServicesProbe::AddResource", reinterpret_cast<const void*>(&ServicesProbe_AddResource));

@@ -93,31 +93,48 @@ namespace VortaEngineTests
             Assert.IsTrue(reach == NetworkReachability.NotReachable || reach == NetworkReachability.ReachableViaLocalAreaNetwork, "no carrier network here");
         }
 
+        // Two finished operations whose handles are dropped. The test holds one more reference on
+        // each, so that the operations outlive their handles and the references dropped can be counted.
         [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.NoInlining)]
-        private static void DropAFinishedOperation()
+        private static IntPtr[] DropFinishedOperations()
         {
-            AsyncOperation operation = Resources.UnloadUnusedAssets();
-            LevelProbe.RunFramesUntil(() => operation.isDone);
+            AsyncOperation first = Resources.UnloadUnusedAssets();
+            AsyncOperation second = Resources.UnloadUnusedAssets();
+            IntPtr[] held = { ServicesProbe.HoldOperation(first), ServicesProbe.HoldOperation(second) };
+            // Finished: done, and the preload queue has dropped its reference; the handle's and the test's remain.
+            Assert.IsTrue(LevelProbe.RunFramesUntil(() => first.isDone && second.isDone &&
+                                                          ServicesProbe.OperationReferences(held[0]) == 2 &&
+                                                          ServicesProbe.OperationReferences(held[1]) == 2),
+                          "both operations finished");
+            return held;
         }
 
+        // Only the test's own operations are followed: the engine's unused-asset collection runs a
+        // full collection too, after which other operations' finalisers hand references over at any
+        // moment, before or after the test's frame.
         public static void AFinalisedOperationIsReleasedOnTheMainThreadAtItsNextFrame()
         {
             NativeProbe.StartConsoleCapture();
+            IntPtr[] held = null;
             try
             {
-                DropAFinishedOperation();
-                for (int i = 0; i < 4 && ServicesProbe.QueuedOperationReleases() == 0; i++)
+                held = DropFinishedOperations();
+                Assert.IsTrue(Finalisers.CollectUntil(() => Array.TrueForAll(held, ServicesProbe.OperationReleaseIsQueued)),
+                              "the finalisers handed their references over");
+                foreach (IntPtr operation in held)
+                    Assert.AreEqual(2, ServicesProbe.OperationReferences(operation), "nothing dropped beside the main thread");
+                BehaviourProbe.RunFrames(1);
+                foreach (IntPtr operation in held)
                 {
-                    GC.Collect();
-                    GC.WaitForPendingFinalizers();
+                    Assert.IsFalse(ServicesProbe.OperationReleaseIsQueued(operation), "dropped by the main thread's frame");
+                    Assert.AreEqual(1, ServicesProbe.OperationReferences(operation), "dropped once");
                 }
-                Assert.IsTrue(ServicesProbe.QueuedOperationReleases() > 0, "the finaliser handed its reference over");
-                int frames = 0;
-                LevelProbe.RunFramesUntil(() => ++frames >= 2);
-                Assert.AreEqual(0, ServicesProbe.QueuedOperationReleases(), "dropped by the main thread's frame");
             }
             finally
             {
+                if (held != null)
+                    foreach (IntPtr operation in held)
+                        ServicesProbe.LetGoOfOperation(operation);
                 NativeProbe.StopConsoleCapture();
                 LevelProbe.Uninstall();
             }

@@ -160,9 +160,9 @@ namespace VortaEngineTests
             ScheduledTarget target = BehaviourProbe.Add<ScheduledTarget>();
             BehaviourProbe.ProcessQueuedCoroutineReleases();
             StartAndDropHandles(target);
-            GC.Collect();
-            GC.WaitForPendingFinalizers();
-            Assert.IsTrue(BehaviourProbe.ProcessQueuedCoroutineReleases() >= 1, "the finaliser thread queued its releases");
+            int released = 0;
+            Assert.IsTrue(Finalisers.CollectUntil(() => (released += BehaviourProbe.ProcessQueuedCoroutineReleases()) >= 1),
+                          "the finaliser thread queued its releases");
             BehaviourProbe.RunFrames(3);
             Assert.AreEqual("001122", target.steps, "the coroutines ran on without their handles");
             BehaviourProbe.DestroyGameObject(target);

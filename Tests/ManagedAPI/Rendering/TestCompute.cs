@@ -111,13 +111,11 @@ namespace VortaEngineTests
             int live = ShadingProbe.ComputeBufferLiveCount();
             MakeAndDrop(20);
             Assert.AreEqual(live + 20, ShadingProbe.ComputeBufferLiveCount(), "twenty records");
-            for (int round = 0; round < 3; ++round)
-            {
-                GC.Collect();
-                GC.WaitForPendingFinalizers();
-            }
+            // Every record must be handed over before the count is taken: one still on its way
+            // would be freed by the processing below without being counted.
+            Assert.IsTrue(Finalisers.CollectUntil(() => ShadingProbe.QueuedComputeBufferReleases() >= 20),
+                          "the finaliser thread handed every record over: " + ShadingProbe.QueuedComputeBufferReleases());
             int queued = ShadingProbe.QueuedComputeBufferReleases();
-            Assert.IsTrue(queued > 0, "the finaliser thread handed records over");
             Assert.AreEqual(live + 20, ShadingProbe.ComputeBufferLiveCount(), "nothing freed off the main thread");
             ShadingProbe.ProcessQueuedComputeBufferReleases();
             Assert.AreEqual(live + 20 - queued, ShadingProbe.ComputeBufferLiveCount(), "freed on the main thread");

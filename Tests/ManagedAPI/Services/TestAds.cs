@@ -159,9 +159,9 @@ namespace VortaEngineTests
             WithAds(() => {
                 int before = DeviceServicesProbe.BannerCount();
                 MakeBanner();
-                GC.Collect();
-                GC.WaitForPendingFinalizers();
-                Assert.AreEqual(before, DeviceServicesProbe.BannerCount(), "the finalizer released the banner");
+                Assert.AreEqual(before + 1, DeviceServicesProbe.BannerCount(), "made");
+                Assert.IsTrue(Finalisers.CollectUntil(() => DeviceServicesProbe.BannerCount() == before),
+                              "the finalizer released the banner: " + DeviceServicesProbe.BannerCount() + " banners");
             });
         }
 

@@ -13,7 +13,12 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void RemoveResources();
         // Makes the test class (namespace VortaEngineTests) known to the scripting host as a script.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool MakeScript(string className);
-        // Operation references the collector's thread handed to the main thread, not yet dropped.
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int QueuedOperationReleases();
+        // One more reference on the handle's operation, held by the test until LetGoOfOperation;
+        // the answer names the operation after its handle is gone.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern System.IntPtr HoldOperation(VortaEngine.AsyncOperation operation);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int OperationReferences(System.IntPtr held);
+        // Whether a reference the collector's thread handed over waits for the main thread's next frame.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool OperationReleaseIsQueued(System.IntPtr held);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void LetGoOfOperation(System.IntPtr held);
     }
 }
