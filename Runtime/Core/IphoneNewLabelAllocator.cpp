@@ -2,8 +2,8 @@
 
 #include "Runtime/Core/AllocationHeader.h"
 #include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/SystemHeap.h"
 
-#include <cstdlib>
 
 IphoneNewLabelAllocator::IphoneNewLabelAllocator(const char* name) : BaseAllocator(name) {}
 
@@ -13,13 +13,13 @@ void* IphoneNewLabelAllocator::Allocate(size_t size, size_t alignment)
     size_t request;
     if (!AllocationHeader::RequestBytes(size, alignment, request) || TakeInjectedFailure())
         return nullptr;
-    void* system = malloc(request);
+    void* system = SystemMalloc(request);
     if (system == nullptr)
         return nullptr;
     void* block = AllocationHeader::Place(system, size, alignment);
     if (!Record(block))
     {
-        free(system);
+        SystemFree(system);
         return nullptr;
     }
     return block;
@@ -35,7 +35,7 @@ void* IphoneNewLabelAllocator::Reallocate(void* block, size_t size, size_t align
         return nullptr;
 
     void* moved = AllocationHeader::Resize(block, size, alignment, request,
-                                           [](void* system, size_t bytes) { return realloc(system, bytes); });
+                                           [](void* system, size_t bytes) { return SystemRealloc(system, bytes); });
     if (moved == nullptr)
         return nullptr;
     Forget(block);
@@ -49,7 +49,7 @@ void IphoneNewLabelAllocator::Deallocate(void* block)
     if (block == nullptr)
         return;
     Forget(block);
-    free(AllocationHeader::SystemBlock(block));
+    SystemFree(AllocationHeader::SystemBlock(block));
 }
 
 bool IphoneNewLabelAllocator::Contains(const void* block)

@@ -1,7 +1,8 @@
 #include "Runtime/Core/LowLevelAllocator.h"
 
+#include "Runtime/Core/SystemHeap.h"
+
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -24,14 +25,14 @@ void* LowLevelAllocator::Malloc(size_t size)
 {
     if (size > SIZE_MAX - kPrefixBytes)
         return nullptr;
-    return FromSystem(malloc(size + kPrefixBytes), size);
+    return FromSystem(SystemMalloc(size + kPrefixBytes), size);
 }
 
 void* LowLevelAllocator::Calloc(size_t count, size_t size)
 {
     if (size != 0 && count > (SIZE_MAX - kPrefixBytes) / size)
         return nullptr;
-    return FromSystem(calloc(1, count * size + kPrefixBytes), count * size);
+    return FromSystem(SystemCalloc(1, count * size + kPrefixBytes), count * size);
 }
 
 void* LowLevelAllocator::Realloc(void* block, size_t size)
@@ -40,13 +41,13 @@ void* LowLevelAllocator::Realloc(void* block, size_t size)
         return Malloc(size);
     if (size > SIZE_MAX - kPrefixBytes)
         return nullptr;
-    return FromSystem(realloc(ToSystem(block), size + kPrefixBytes), size);
+    return FromSystem(SystemRealloc(ToSystem(block), size + kPrefixBytes), size);
 }
 
 void LowLevelAllocator::Free(void* block)
 {
     if (block != nullptr)
-        free(ToSystem(block));
+        SystemFree(ToSystem(block));
 }
 
 size_t LowLevelAllocator::GetSize(const void* block)
