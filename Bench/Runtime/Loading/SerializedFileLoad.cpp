@@ -15,6 +15,7 @@
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <chrono>
@@ -201,6 +202,34 @@ void BM_LoadSerializedFile(benchmark::State& state)
 }
 BENCHMARK(BM_LoadSerializedFile)->Unit(benchmark::kMillisecond)->MinTime(kMinTime);
 
+// The reference's buffers are mapped pages of their own, touched once before timing. Where they
+// lie (and so how fast the copy runs) then depends on neither the engine's heap, which serves
+// operator new here, nor the C library's choice between its heap and a mapping.
+class MappedBuffer
+{
+public:
+    explicit MappedBuffer(size_t size) : m_Size(size)
+    {
+        void* pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages == MAP_FAILED)
+            return;
+        m_Data = static_cast<uint8_t*>(pages);
+        memset(m_Data, 0, size);
+    }
+    ~MappedBuffer()
+    {
+        if (m_Data != nullptr)
+            munmap(m_Data, m_Size);
+    }
+    MappedBuffer(const MappedBuffer&) = delete;
+    MappedBuffer& operator=(const MappedBuffer&) = delete;
+    uint8_t* data() const { return m_Data; }
+
+private:
+    uint8_t* m_Data = nullptr;
+    size_t m_Size;
+};
+
 void BM_ReadAndCopyFile(benchmark::State& state)
 {
     if (!StartEngine())
@@ -208,15 +237,20 @@ void BM_ReadAndCopyFile(benchmark::State& state)
         state.SkipWithError("the engine did not start or the file was not written");
         return;
     }
-    std::vector<uint8_t> buffer(s_FileSize);
-    std::vector<uint8_t> copy(s_FileSize);
+    MappedBuffer buffer(s_FileSize);
+    MappedBuffer copy(s_FileSize);
+    if (buffer.data() == nullptr || copy.data() == nullptr)
+    {
+        state.SkipWithError("no memory for the reference's buffers");
+        return;
+    }
     Clock::duration timed{};
     size_t iterations = 0;
     for (auto _ : state)
     {
         const Clock::time_point start = Clock::now();
         FILE* file = fopen(s_FilePath.c_str(), "rb");
-        const size_t read = file != nullptr ? fread(buffer.data(), 1, buffer.size(), file) : 0;
+        const size_t read = file != nullptr ? fread(buffer.data(), 1, s_FileSize, file) : 0;
         if (file != nullptr)
             fclose(file);
         memcpy(copy.data(), buffer.data(), read);
