@@ -68,6 +68,7 @@ void SetLogCallback(LogCallback callback, bool threaded)
 void SetLogPreprocessHook(LogPreprocessHook hook) { s_PreprocessHook = hook; }
 
 void SetConsolePrintHook(ConsolePrintHook hook) { s_ConsolePrintHook = hook; }
+ConsolePrintHook GetConsolePrintHook() { return s_ConsolePrintHook; }
 
 namespace
 {

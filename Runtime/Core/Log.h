@@ -51,6 +51,7 @@ void LogMessageCore(const char* message, const char* strippedStackTrace, const c
 void SetLogCallback(LogCallback callback, bool threaded);
 void SetLogPreprocessHook(LogPreprocessHook hook);
 void SetConsolePrintHook(ConsolePrintHook hook);
+ConsolePrintHook GetConsolePrintHook();
 
 // Whoever keeps logged messages (a console window, an editor) may install a callback that drops
 // the earlier messages logged with a given identifier. Without one, removal has no effect.

@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/AtlasBuilder.h"
 
+#include "Tools/DataBuilder/BuildJobs.h"
 #include "Tools/DataBuilder/DerivedCache.h"
 #include "Tools/TextureTool/TextureConversion.h"
 
@@ -462,7 +463,7 @@ uint64_t LastBuildKey(const AtlasDescription& description)
 } // namespace
 
 bool PackAtlas(const AtlasDescription& description, const std::string& contentFolder, DerivedCache* cache,
-               PackedAtlas& out, std::string& error, bool deferPixels)
+               PackedAtlas& out, std::string& error, bool deferPixels, const BuildJobs* jobs)
 {
     out = PackedAtlas();
     out.maxPageSize = description.maxPageSize;
@@ -479,13 +480,13 @@ bool PackAtlas(const AtlasDescription& description, const std::string& contentFo
     const size_t count = description.images.size();
     std::vector<std::vector<uint8_t>> files(count);
     std::vector<uint64_t> sourceHashes(count);
-    for (size_t i = 0; i < count; ++i)
-    {
+    std::vector<std::string> failures(count);
+    const size_t unread = ForEachBuildPiece(jobs, count, [&](size_t i) {
         const AtlasImageDescription& image = description.images[i];
         const std::string path = contentFolder.empty() ? image.image : contentFolder + "/" + image.image;
         if (!ReadInputFile(path, files[i]) || files[i].empty())
         {
-            error = image.where + ".image: cannot read " + path;
+            failures[i] = image.where + ".image: cannot read " + path;
             return false;
         }
         // What the image's pixels, kept part and traced collider follow from.
@@ -494,6 +495,16 @@ bool PackAtlas(const AtlasDescription& description, const std::string& contentFo
         source.Add(uint64_t(image.trim));
         source.Add(uint64_t(image.colliderKind == kMeshCollider));
         sourceHashes[i] = source.value;
+        return true;
+    });
+    if (unread < count)
+    {
+        error = failures[unread];
+        return false;
+    }
+    for (size_t i = 0; i < count; ++i)
+    {
+        const AtlasImageDescription& image = description.images[i];
         key.Add(image.name);
         key.Add(uint64_t(image.anchorPoint));
         key.Add(uint64_t(image.anchorInPixels));
@@ -503,8 +514,10 @@ bool PackAtlas(const AtlasDescription& description, const std::string& contentFo
         key.Add(uint64_t(image.physicsMode));
         key.Add(double(image.colliderDepth));
         key.Add(std::string(image.where));
-        key.Add(source.value);
+        key.Add(sourceHashes[i]);
     }
+    // Another job packing an atlas of the same inputs finishes first, and this one takes its atlas.
+    const DerivedCache::Making making(cache, "atlas", key.value);
     if (cache != nullptr &&
         cache->Load("atlas", key.value, [&out](const std::vector<uint8_t>& saved) { return LoadAtlas(saved, out); }))
     {
@@ -518,16 +531,15 @@ bool PackAtlas(const AtlasDescription& description, const std::string& contentFo
     out.images.resize(count);
 
     std::vector<AtlasImagePixels> pixels(count);
-    std::vector<bool> decoded(count, false);
-    const auto decode = [&](size_t i) {
-        if (decoded[i])
-            return true;
+    // Not a vector<bool>: jobs set flags of different images at once.
+    std::vector<char> decoded(count, 0);
+    const auto decode = [&](size_t i, std::string& failure) {
         const AtlasImageDescription& image = description.images[i];
         const std::string path = contentFolder.empty() ? image.image : contentFolder + "/" + image.image;
         AtlasImageRecord& record = out.images[i];
-        if (!DecodeImage(files[i], path, pixels[i], record, error))
+        if (!DecodeImage(files[i], path, pixels[i], record, failure))
         {
-            error = image.where + ".image: " + error;
+            failure = image.where + ".image: " + failure;
             return false;
         }
         record.sourceHash = sourceHashes[i];
@@ -540,11 +552,28 @@ bool PackAtlas(const AtlasDescription& description, const std::string& contentFo
             !TraceSpriteColliderShape(pixels[i].rgba.data(), record.width, record.keepX, record.keepY, record.keepWidth,
                                       record.keepHeight, record.collider))
         {
-            error = image.where + ".collider: a mesh collider follows the image's opaque pixels, and " + path +
-                    " has none (give the sprite the collider None or Box)";
+            failure = image.where + ".collider: a mesh collider follows the image's opaque pixels, and " + path +
+                      " has none (give the sprite the collider None or Box)";
             return false;
         }
-        decoded[i] = true;
+        decoded[i] = 1;
+        return true;
+    };
+    // The images of the list not decoded yet, in the list's order (side by side with jobs); the
+    // first that fails gives the error.
+    const auto decodeAll = [&](const std::vector<size_t>& images) {
+        std::vector<size_t> left;
+        for (size_t i : images)
+            if (!decoded[i])
+                left.push_back(i);
+        std::vector<std::string> decodeFailures(left.size());
+        const size_t failed =
+            ForEachBuildPiece(jobs, left.size(), [&](size_t n) { return decode(left[n], decodeFailures[n]); });
+        if (failed < left.size())
+        {
+            error = decodeFailures[failed];
+            return false;
+        }
         return true;
     };
 
@@ -567,6 +596,15 @@ bool PackAtlas(const AtlasDescription& description, const std::string& contentFo
             false) &&
         last.maxPageSize == description.maxPageSize && last.padding == description.padding && last.images.size() == count;
     bool sameSizes = redraw;
+    if (redraw)
+    {
+        std::vector<size_t> changed;
+        for (size_t i = 0; i < count; ++i)
+            if (last.images[i].sourceHash != sourceHashes[i])
+                changed.push_back(i);
+        if (!decodeAll(changed))
+            return false;
+    }
     for (size_t i = 0; i < count && sameSizes; ++i)
     {
         if (last.images[i].sourceHash == sourceHashes[i])
@@ -574,8 +612,6 @@ bool PackAtlas(const AtlasDescription& description, const std::string& contentFo
             out.images[i] = last.images[i];
             continue;
         }
-        if (!decode(i))
-            return false;
         sameSizes = out.images[i].keepWidth == last.images[i].keepWidth &&
                     out.images[i].keepHeight == last.images[i].keepHeight;
         out.redraw.images.push_back(i);
@@ -597,13 +633,14 @@ bool PackAtlas(const AtlasDescription& description, const std::string& contentFo
     else
     {
         out.redraw = AtlasRedraw();
+        std::vector<size_t> all(count);
+        for (size_t i = 0; i < count; ++i)
+            all[i] = i;
+        if (!decodeAll(all))
+            return false;
         std::vector<std::pair<int, int>> sizes(count);
         for (size_t i = 0; i < count; ++i)
-        {
-            if (!decode(i))
-                return false;
             sizes[i] = {out.images[i].keepWidth, out.images[i].keepHeight};
-        }
         if (!PackRectangles(sizes, description.maxPageSize, description.padding, out.packing, error))
         {
             for (size_t i = 0; i < sizes.size(); ++i)
@@ -618,21 +655,19 @@ bool PackAtlas(const AtlasDescription& description, const std::string& contentFo
         out.peer = PackRectanglesWithPeer(sizes, description.maxPageSize, description.padding);
 
         // Each sprite's edge pixels fill half the padding around it, so filtering at its border
-        // does not reach its neighbours.
+        // does not reach its neighbours. Pages are drawn side by side, each image in its order.
         out.pages.resize(out.packing.pages.size());
-        for (size_t p = 0; p < out.pages.size(); ++p)
-        {
+        ForEachBuildPiece(jobs, out.pages.size(), [&](size_t p) {
             AtlasPage& page = out.pages[p];
             page.width = out.packing.pages[p].width;
             page.height = out.packing.pages[p].height;
             page.rgba.assign(size_t(page.width) * size_t(page.height) * 4, 0);
-        }
-        for (size_t i = 0; i < count; ++i)
-        {
-            AtlasPage& page = out.pages[size_t(out.packing.places[i].page)];
-            DrawAtlasImage(out.images[i], out.packing.places[i], pixels[i], page.width, page.height,
-                           description.padding / 2, page.rgba.data(), 0, page.height);
-        }
+            for (size_t i = 0; i < count; ++i)
+                if (size_t(out.packing.places[i].page) == p)
+                    DrawAtlasImage(out.images[i], out.packing.places[i], pixels[i], page.width, page.height,
+                                   description.padding / 2, page.rgba.data(), 0, page.height);
+            return true;
+        });
     }
 
     MakeDefinitions(description, out);

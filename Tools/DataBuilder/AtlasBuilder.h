@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class BuildJobs;
 class DerivedCache;
 
 // One page of a packed atlas: RGBA32 pixels, row 0 the bottom of the page.
@@ -84,9 +85,10 @@ std::string AtlasPageName(const std::string& atlas, size_t page);
 // With deferPixels, the pages' pixels may be left out: an atlas taken from the cache comes
 // without them (a build whose page files are current needs none), and one whose images kept
 // their trimmed sizes since the atlas's last build is a redraw of that build's pages: only the
-// changed images are decoded.
+// changed images are decoded. With jobs, the images are read, hashed and decoded and the pages
+// drawn side by side; the atlas and the error are those of a packing without them.
 bool PackAtlas(const AtlasDescription& description, const std::string& contentFolder, DerivedCache* cache,
-               PackedAtlas& out, std::string& error, bool deferPixels = false);
+               PackedAtlas& out, std::string& error, bool deferPixels = false, const BuildJobs* jobs = nullptr);
 // The pages' pixels of an atlas taken from the cache with deferred pixels; false when the cache
 // no longer holds them intact.
 bool LoadAtlasPixels(DerivedCache& cache, PackedAtlas& atlas);

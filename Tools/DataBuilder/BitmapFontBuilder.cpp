@@ -103,6 +103,8 @@ bool BakeBitmapFont(const BitmapFontDescription& description, const std::string&
     key.Add(uint64_t(description.characters.size()));
     key.Add(description.characters.data(), description.characters.size() * sizeof(uint32_t));
     key.Add(data.data(), data.size());
+    // Another job baking a font of the same inputs finishes first, and this one takes its font.
+    const DerivedCache::Making making(cache, "font", key.value);
     if (cache != nullptr &&
         cache->Load("font", key.value, [&out](const std::vector<uint8_t>& saved) { return LoadFont(saved, out); }))
         return true;

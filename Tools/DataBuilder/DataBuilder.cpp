@@ -16,6 +16,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataBuilder/AtlasBuilder.h"
 #include "Tools/DataBuilder/BitmapFontBuilder.h"
+#include "Tools/DataBuilder/BuildJobs.h"
 #include "Tools/DataBuilder/BuiltinTextureBuilder.h"
 #include "Tools/DataBuilder/TextureAssetBuilder.h"
 #include "Tools/TextureTool/TextureConversion.h"
@@ -155,6 +156,8 @@ void CollectHierarchy(GameObject& gameObject, std::vector<Object*>& out)
                 CollectHierarchy(*childObject, out);
 }
 } // namespace
+
+DataBuilder::DataBuilder() = default;
 
 DataBuilder::~DataBuilder()
 {
@@ -442,10 +445,11 @@ void DataBuilder::NoteNamedAsset(const std::string& source, const std::string& n
 }
 
 bool DataBuilder::CreateAtlasAsset(const SceneDescription& scene, const AtlasDescription& atlas, PackedAtlas& packed,
-                                   size_t fileIndex, ResourceManager* resources, std::vector<int>& preloadAssets)
+                                   const std::string* preparedError, size_t fileIndex, ResourceManager* resources,
+                                   std::vector<int>& preloadAssets)
 {
-    std::string error;
-    if (!PackAtlas(atlas, m_ContentFolder, &m_Cache, packed, error, true))
+    std::string error = preparedError != nullptr ? *preparedError : std::string();
+    if (preparedError != nullptr ? !error.empty() : !PackAtlas(atlas, m_ContentFolder, &m_Cache, packed, error, true, m_Jobs))
     {
         VORTA_ERROR("%s: %s", scene.path.c_str(), error.c_str());
         return false;
@@ -560,7 +564,7 @@ Texture2D* DataBuilder::CreateStandInPage(const SceneDescription& scene, const A
         PackedAtlas repacked;
         std::string error;
         auto* standIn = ObjectCast<Texture2D>(Object::FindLoaded(textureID));
-        if (standIn == nullptr || !PackAtlas(atlas, m_ContentFolder, nullptr, repacked, error) ||
+        if (standIn == nullptr || !PackAtlas(atlas, m_ContentFolder, nullptr, repacked, error, false, m_Jobs) ||
             page >= repacked.pages.size())
         {
             VORTA_ERROR("%s: %s", where.c_str(), error.empty() ? "the atlas cannot be packed again" : error.c_str());
@@ -639,7 +643,7 @@ Texture2D* DataBuilder::CreateAtlasPage(const SceneDescription& scene, const Atl
             // The cache lost the pixels: pack again.
             std::string error;
             const uint64_t atlasKey = packed.key;
-            if (!PackAtlas(atlas, m_ContentFolder, nullptr, packed, error))
+            if (!PackAtlas(atlas, m_ContentFolder, nullptr, packed, error, false, m_Jobs))
             {
                 VORTA_ERROR("%s: %s", scene.path.c_str(), error.c_str());
                 return nullptr;
@@ -1398,6 +1402,77 @@ bool DataBuilder::CreateShadersAndMaterials(const SceneDescription& scene, Scrip
     return true;
 }
 
+void DataBuilder::PrepareDerivedArtefacts(const ProjectDescription& project)
+{
+    // One list of pieces over every level, the atlases (the slowest) first. A piece that fails
+    // keeps its error; the level reports it where a build without jobs would have stopped.
+    struct Piece
+    {
+        size_t level;
+        int kind; // 0 atlas, 1 bitmap font, 2 clip
+        size_t index;
+    };
+    m_Prepared.assign(project.levels.size(), PreparedLevel());
+    for (size_t level = 0; level < project.levels.size(); ++level)
+    {
+        const SceneDescription& scene = project.levels[level];
+        PreparedLevel& prepared = m_Prepared[level];
+        prepared.atlases.resize(scene.atlases.size());
+        prepared.atlasErrors.resize(scene.atlases.size());
+        prepared.fonts.resize(scene.bitmapFonts.size());
+        prepared.fontErrors.resize(scene.bitmapFonts.size());
+        prepared.clips.resize(scene.audioClips.size());
+        prepared.atlasOutput.resize(scene.atlases.size());
+        prepared.fontOutput.resize(scene.bitmapFonts.size());
+        prepared.clipOutput.resize(scene.audioClips.size());
+    }
+    std::vector<Piece> pieces;
+    for (int kind = 0; kind < 3; ++kind)
+        for (size_t level = 0; level < project.levels.size(); ++level)
+        {
+            const PreparedLevel& prepared = m_Prepared[level];
+            const size_t count = kind == 0 ? prepared.atlases.size() : kind == 1 ? prepared.fonts.size()
+                                                                                 : prepared.clips.size();
+            for (size_t i = 0; i < count; ++i)
+                pieces.push_back({level, kind, i});
+        }
+    std::vector<std::string> output;
+    m_Jobs->ForEachHeld(pieces.size(), [&](size_t n) {
+        const Piece& piece = pieces[n];
+        const SceneDescription& scene = project.levels[piece.level];
+        PreparedLevel& prepared = m_Prepared[piece.level];
+        if (piece.kind == 0)
+        {
+            std::string& error = prepared.atlasErrors[piece.index];
+            if (!PackAtlas(scene.atlases[piece.index], m_ContentFolder, &m_Cache, prepared.atlases[piece.index], error,
+                           true, m_Jobs) &&
+                error.empty())
+                error = scene.atlases[piece.index].where + ": the atlas cannot be packed";
+        }
+        else if (piece.kind == 1)
+        {
+            std::string& error = prepared.fontErrors[piece.index];
+            if (!BakeBitmapFont(scene.bitmapFonts[piece.index], m_ContentFolder, &m_Cache, prepared.fonts[piece.index],
+                                error) &&
+                error.empty())
+                error = scene.bitmapFonts[piece.index].where + ": the font cannot be baked";
+        }
+        else
+        {
+            const AudioClipDescription& clip = scene.audioClips[piece.index];
+            PrepareAudioClipBytes(clip, scene.path + ": " + clip.where, m_ContentFolder, &m_Cache,
+                                  prepared.clips[piece.index]);
+        }
+    }, output);
+    for (size_t n = 0; n < pieces.size(); ++n)
+    {
+        PreparedLevel& prepared = m_Prepared[pieces[n].level];
+        (pieces[n].kind == 0   ? prepared.atlasOutput
+         : pieces[n].kind == 1 ? prepared.fontOutput
+                               : prepared.clipOutput)[pieces[n].index] = std::move(output[n]);
+    }
+}
+
 bool DataBuilder::CreateObjects(const ProjectDescription& project)
 {
     VORTA_FAIL_COND_V(!m_Files.empty(), false, "The data builder has created its objects already");
@@ -1472,6 +1547,8 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
     if (shaderNames != nullptr)
         ManagerTable::SetManager(kScriptMapperSlot, shaderNames);
 
+    if (m_Jobs != nullptr && m_Jobs->GetJobCount() > 1)
+        PrepareDerivedArtefacts(project);
     m_LevelRoots.resize(project.levels.size());
     for (size_t level = 0; level < project.levels.size(); ++level)
     {
@@ -1517,11 +1594,24 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
         }
         // Atlases: pages and definitions packed here; the atlas behaviour is a shared asset whose
         // fields name the pages and their materials, made with the scene's textures and materials.
+        PreparedLevel* prepared = m_Prepared.empty() ? nullptr : &m_Prepared[level];
         std::vector<PackedAtlas> packedAtlases(scene.atlases.size());
+        if (prepared != nullptr)
+            packedAtlases = std::move(prepared->atlases);
+        // What a prepared piece printed goes where making it here would have printed it.
+        const auto printOutput = [](const std::string& text) {
+            if (!text.empty())
+                PrintConsole("%s", text.c_str());
+        };
         for (size_t i = 0; i < scene.atlases.size(); ++i)
-            if (!CreateAtlasAsset(scene, scene.atlases[i], packedAtlases[i], sharedFiles[level], resources,
-                                  preloadAssets))
+        {
+            if (prepared != nullptr)
+                printOutput(prepared->atlasOutput[i]);
+            if (!CreateAtlasAsset(scene, scene.atlases[i], packedAtlases[i],
+                                  prepared != nullptr ? &prepared->atlasErrors[i] : nullptr, sharedFiles[level],
+                                  resources, preloadAssets))
                 return false;
+        }
         std::map<std::string, std::string> meshNames;
         for (size_t i = 0; i < scene.meshes.size(); ++i)
         {
@@ -1622,11 +1712,18 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
             preloadAssets.push_back(sprite->GetInstanceID());
         }
         std::vector<MaterialDescription> pageMaterials;
-        for (const BitmapFontDescription& font : scene.bitmapFonts)
+        for (size_t f = 0; f < scene.bitmapFonts.size(); ++f)
         {
+            const BitmapFontDescription& font = scene.bitmapFonts[f];
             BakedFont baked;
             std::string error;
-            if (!BakeBitmapFont(font, m_ContentFolder, &m_Cache, baked, error))
+            if (prepared != nullptr)
+            {
+                printOutput(prepared->fontOutput[f]);
+                baked = std::move(prepared->fonts[f]);
+                error = prepared->fontErrors[f];
+            }
+            if (prepared != nullptr ? !error.empty() : !BakeBitmapFont(font, m_ContentFolder, &m_Cache, baked, error))
             {
                 VORTA_ERROR("%s: %s", scene.path.c_str(), error.c_str());
                 return false;
@@ -1686,8 +1783,9 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
                 material.where = scene.path + ": " + atlas.where;
                 pageMaterials.push_back(std::move(material));
             }
-        for (const AudioClipDescription& description : scene.audioClips)
+        for (size_t c = 0; c < scene.audioClips.size(); ++c)
         {
+            const AudioClipDescription& description = scene.audioClips[c];
             const std::string where = scene.path + ": " + description.where;
             auto* clip = ObjectCast<AudioClip>(
                 Object::CreateByClassID(AudioClip::kClassID, 0, kMemAudio, kCreateObjectDefault));
@@ -1697,7 +1795,11 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
                 return false;
             }
             m_Created.push_back(clip->GetInstanceID());
-            if (!BuildAudioClip(description, where, sharedFiles[level], *clip))
+            if (prepared != nullptr)
+                printOutput(prepared->clipOutput[c]);
+            if (prepared != nullptr ? !BuildAudioClip(description, where, sharedFiles[level],
+                                                      std::move(prepared->clips[c]), *clip)
+                                    : !BuildAudioClip(description, where, sharedFiles[level], *clip))
                 return false;
             NoteNamedAsset(scene.path, description.name, *clip);
             m_AudioClipsByName[{scene.path, description.name}] = clip->GetInstanceID();
@@ -1821,43 +1923,91 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
     return CreateBuiltinResources(resourcesFile);
 }
 
-bool DataBuilder::BuildAudioClip(const AudioClipDescription& description, const std::string& where, size_t fileIndex,
-                                 AudioClip& clip)
+bool PrepareAudioClipBytes(const AudioClipDescription& description, const std::string& where,
+                           const std::string& contentFolder, DerivedCache* cache, PreparedAudioClip& out)
 {
-    const std::string path = m_ContentFolder + "/" + description.file;
-    std::vector<uint8_t> bytes;
-    if (!ReadInputFile(path, bytes) && std::filesystem::exists(path))
+    out = PreparedAudioClip();
+    const std::string path = contentFolder + "/" + description.file;
+    if (!ReadInputFile(path, out.bytes) && std::filesystem::exists(path))
     {
-        VORTA_ERROR("%s.file: cannot read %s", where.c_str(), path.c_str());
+        out.error = where + ".file: cannot read " + path;
         return false;
     }
-    if (bytes.empty())
+    if (out.bytes.empty())
     {
-        VORTA_ERROR("%s.file: %s is missing or empty", where.c_str(), path.c_str());
+        out.error = where + ".file: " + path + " is missing or empty";
         return false;
     }
     std::string extension = std::filesystem::path(description.file).extension().string();
     for (char& c : extension)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    int type = extension == ".wav" ? 20 : extension == ".ogg" ? 14 : extension == ".mp3" ? 13 : 0;
-    if (type == 0)
+    out.type = extension == ".wav" ? 20 : extension == ".ogg" ? 14 : extension == ".mp3" ? 13 : 0;
+    if (out.type == 0)
     {
-        VORTA_ERROR("%s.file: %s is not a WAV, Ogg Vorbis or MP3 file (by its extension)", where.c_str(),
-                    description.file.c_str());
+        out.error = where + ".file: " + description.file + " is not a WAV, Ogg Vorbis or MP3 file (by its extension)";
         return false;
     }
-    if (!std::isnan(description.vorbisQuality))
+    if (std::isnan(description.vorbisQuality))
+        return true;
+    if (out.type != 20)
     {
-        if (type != 20)
-        {
-            VORTA_ERROR("%s.vorbisQuality: only a WAV source is encoded as Ogg Vorbis; %s is not one", where.c_str(),
-                        description.file.c_str());
-            return false;
-        }
-        if (!EncodeVorbisClip(description, where, bytes))
-            return false;
-        type = 14;
+        out.error = where + ".vorbisQuality: only a WAV source is encoded as Ogg Vorbis; " + description.file +
+                    " is not one";
+        return false;
     }
+    // Encoding is the slow part of a sound: kept in the cache under the source and the quality.
+    InputHash key;
+    key.Add(std::string(kDataBuilderVersion));
+    key.Add(std::string("vorbis"));
+    key.Add(double(description.vorbisQuality));
+    key.Add(out.bytes.data(), out.bytes.size());
+    // Another job encoding the same source at the same quality finishes first; this one takes its encoding.
+    const DerivedCache::Making making(cache, "sound", key.value);
+    std::vector<uint8_t> encoded;
+    // A damaged artefact counts as absent: its hash tells, without decoding it.
+    if (cache != nullptr && cache->LoadHashed("sound", key.value, encoded))
+    {
+        out.bytes = std::move(encoded);
+        out.type = 14;
+        return true;
+    }
+    PcmSound sound;
+    std::string error;
+    if (!ReadWav16(out.bytes, sound, error))
+    {
+        out.error = where + ".file: " + description.file + ": " + error;
+        return false;
+    }
+    if (!EncodeOggVorbis(sound, description.vorbisQuality, DataBuilder::kVorbisStreamSerial, encoded, error))
+    {
+        out.error = where + ".vorbisQuality: " + error;
+        return false;
+    }
+    if (cache != nullptr)
+        cache->StoreHashed("sound", key.value, encoded);
+    out.bytes = std::move(encoded);
+    out.type = 14;
+    return true;
+}
+
+bool DataBuilder::BuildAudioClip(const AudioClipDescription& description, const std::string& where, size_t fileIndex,
+                                 AudioClip& clip)
+{
+    PreparedAudioClip prepared;
+    PrepareAudioClipBytes(description, where, m_ContentFolder, &m_Cache, prepared);
+    return BuildAudioClip(description, where, fileIndex, std::move(prepared), clip);
+}
+
+bool DataBuilder::BuildAudioClip(const AudioClipDescription& description, const std::string& where, size_t fileIndex,
+                                 PreparedAudioClip prepared, AudioClip& clip)
+{
+    if (!prepared.error.empty())
+    {
+        VORTA_ERROR("%s", prepared.error.c_str());
+        return false;
+    }
+    const std::vector<uint8_t>& bytes = prepared.bytes;
+    const int type = prepared.type;
     clip.Reset();
     clip.SetName(description.name.c_str());
     clip.Set3D(description.is3D);
@@ -1876,39 +2026,6 @@ bool DataBuilder::BuildAudioClip(const AudioClipDescription& description, const 
         return true;
     }
     clip.SetStoredData(bytes.data(), bytes.size(), type, 0, description.loadType);
-    return true;
-}
-
-bool DataBuilder::EncodeVorbisClip(const AudioClipDescription& description, const std::string& where,
-                                   std::vector<uint8_t>& bytes)
-{
-    // Encoding is the slow part of a sound: kept in the cache under the source and the quality.
-    InputHash key;
-    key.Add(std::string(kDataBuilderVersion));
-    key.Add(std::string("vorbis"));
-    key.Add(double(description.vorbisQuality));
-    key.Add(bytes.data(), bytes.size());
-    std::vector<uint8_t> encoded;
-    // A damaged artefact counts as absent: its hash tells, without decoding it.
-    if (m_Cache.LoadHashed("sound", key.value, encoded))
-    {
-        bytes = std::move(encoded);
-        return true;
-    }
-    PcmSound sound;
-    std::string error;
-    if (!ReadWav16(bytes, sound, error))
-    {
-        VORTA_ERROR("%s.file: %s: %s", where.c_str(), description.file.c_str(), error.c_str());
-        return false;
-    }
-    if (!EncodeOggVorbis(sound, description.vorbisQuality, kVorbisStreamSerial, encoded, error))
-    {
-        VORTA_ERROR("%s.vorbisQuality: %s", where.c_str(), error.c_str());
-        return false;
-    }
-    m_Cache.StoreHashed("sound", key.value, encoded);
-    bytes = std::move(encoded);
     return true;
 }
 

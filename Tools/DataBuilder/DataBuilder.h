@@ -13,7 +13,9 @@
 #include <vector>
 
 struct AtlasPage;
+struct BakedFont;
 struct PackedAtlas;
+class BuildJobs;
 class Object;
 class ResourceManager;
 class ScriptMapper;
@@ -54,6 +56,21 @@ struct BuiltFile
     std::function<void(uint8_t* rows)> drawRows;
 };
 
+// A clip's stored bytes and their type (20 WAV, 14 Ogg Vorbis, 13 MP3), or the error that
+// stopped them.
+struct PreparedAudioClip
+{
+    std::vector<uint8_t> bytes;
+    int type = 0;
+    std::string error;
+};
+
+// The clip's bytes from its file (below the content folder), a WAV source with a Vorbis quality
+// encoded as Ogg Vorbis (taken from the cache when kept there, and kept when made). Touches no
+// engine object, so jobs run it side by side. False with out.error naming the clip's place.
+bool PrepareAudioClipBytes(const AudioClipDescription& description, const std::string& where,
+                           const std::string& contentFolder, DerivedCache* cache, PreparedAudioClip& out);
+
 // Turns a project description into live engine objects and writes them as the player's Data
 // folder: "mainData" (the global managers and level 0), "level%d" for level 1 on (level i in
 // file i - 1), "sharedassets%d.assets" for every level with its preload data at path ID 1,
@@ -66,7 +83,7 @@ struct BuiltFile
 class DataBuilder
 {
 public:
-    DataBuilder() = default;
+    DataBuilder();
     ~DataBuilder();
     DataBuilder(const DataBuilder&) = delete;
     DataBuilder& operator=(const DataBuilder&) = delete;
@@ -89,6 +106,8 @@ public:
     // The clip's bytes from its file, in the clip or (load type 2) in the file's resource companion.
     bool BuildAudioClip(const AudioClipDescription& description, const std::string& where, size_t fileIndex,
                         class AudioClip& clip);
+    bool BuildAudioClip(const AudioClipDescription& description, const std::string& where, size_t fileIndex,
+                        PreparedAudioClip prepared, class AudioClip& clip);
     static bool WriteStreamedResource(const BuiltFile& file, const std::string& path);
     // Files WriteFiles changed or made (the others held their bytes already).
     size_t GetFilesWritten() const { return m_FilesWritten; }
@@ -97,6 +116,12 @@ public:
     // Where packed atlases and baked fonts are kept between builds (none: every build makes them).
     void SetCacheFolder(const std::string& folder) { m_Cache.SetFolder(folder); }
     const DerivedCache& GetCache() const { return m_Cache; }
+    // The jobs that make the derived artefacts (atlases, bitmap fonts, encoded sounds) side by
+    // side before the objects that hold them; none (the default) makes each where it is used.
+    // Owned by the caller, which keeps them until CreateObjects returns.
+    void SetJobs(const BuildJobs* jobs) { m_Jobs = jobs; }
+    // Every encoded clip is one logical stream of this serial: the same sound, the same bytes.
+    static constexpr int kVorbisStreamSerial = 1;
 
 private:
     size_t AddFile(const std::string& fileName, const std::string& externalName);
@@ -123,8 +148,11 @@ private:
     bool ResolveReference(const DescribedValue& value, size_t fromFile, int& instanceID, std::string& reason) const;
     void DestroyCreatedObjects();
     // An atlas packed into `packed`, its behaviour made as a shared asset of the file.
+    // With preparedError, the atlas was packed into `packed` already, failing with that error
+    // when it is not empty.
     bool CreateAtlasAsset(const SceneDescription& scene, const AtlasDescription& atlas, PackedAtlas& packed,
-                          size_t fileIndex, ResourceManager* resources, std::vector<int>& preloadAssets);
+                          const std::string* preparedError, size_t fileIndex, ResourceManager* resources,
+                          std::vector<int>& preloadAssets);
     // A shared asset holding one behaviour of the class with the fields, noted under its name.
     bool CreateBehaviourAsset(const SceneDescription& scene, const std::string& name, const std::string& resourcePath,
                               const std::string& className, const std::string& where, DescribedFields fields,
@@ -150,11 +178,9 @@ private:
     bool IsStampCurrent(const BuiltFile& file, const std::string& path);
     // True when the cache stamped the file as it is now, with the key it was made from.
     bool ReadStamp(const std::string& path, uint64_t& stampedKey);
-    // The WAV source's bytes replaced by their Ogg Vorbis encoding (from the cache when kept).
-    bool EncodeVorbisClip(const AudioClipDescription& description, const std::string& where,
-                          std::vector<uint8_t>& bytes);
-    // Every encoded clip is one logical stream of this serial: the same sound, the same bytes.
-    static constexpr int kVorbisStreamSerial = 1;
+    // Packs the atlases, bakes the bitmap fonts and prepares the clips of every level with the
+    // jobs, into m_Prepared; each is taken, error included, where the level makes it.
+    void PrepareDerivedArtefacts(const ProjectDescription& project);
     // Writes the bytes as the file unless it already holds them (then untouched).
     bool WriteFileContents(const BuiltFile& file, const std::string& path, const std::vector<uint8_t>& contents);
     void StampFile(const BuiltFile& file, const std::string& path);
@@ -179,6 +205,19 @@ private:
     size_t m_FilesWritten = 0;
     std::vector<std::string> m_Reports;
     DerivedCache m_Cache;
+    const BuildJobs* m_Jobs = nullptr;
+    // Per level, what PrepareDerivedArtefacts made, in description order (empty without jobs).
+    struct PreparedLevel
+    {
+        std::vector<PackedAtlas> atlases;
+        std::vector<std::string> atlasErrors;
+        std::vector<BakedFont> fonts;
+        std::vector<std::string> fontErrors;
+        std::vector<PreparedAudioClip> clips;
+        // What each printed on the console, printed when the level takes it.
+        std::vector<std::string> atlasOutput, fontOutput, clipOutput;
+    };
+    std::vector<PreparedLevel> m_Prepared;
     // Descriptions the builder makes itself (atlas assets); pending fields point into them.
     std::list<GameObjectDescription> m_MadeDescriptions;
     // An asset of a scene by name, of the class when given; false with the reason.

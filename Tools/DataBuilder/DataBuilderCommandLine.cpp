@@ -7,8 +7,11 @@
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Modules/RegisterModules.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Tools/DataBuilder/BuildJobs.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -47,10 +50,13 @@ std::string AbsoluteFolder(const char* folder)
     return error ? std::string(folder) : absolute.lexically_normal().string();
 }
 
-bool Build(const ProjectDescription& project, const std::string& outputFolder, const std::string& cacheFolder)
+bool Build(const ProjectDescription& project, const std::string& outputFolder, const std::string& cacheFolder,
+           int jobCount)
 {
+    const BuildJobs jobs(jobCount);
     DataBuilder builder;
     builder.SetCacheFolder(cacheFolder);
+    builder.SetJobs(&jobs);
     if (!builder.CreateObjects(project) || !builder.WriteFiles(outputFolder))
         return false;
     size_t objects = 0;
@@ -72,29 +78,51 @@ bool Build(const ProjectDescription& project, const std::string& outputFolder, c
 
 int RunDataBuilder(int argc, char** argv)
 {
-    // "--cache <folder>" may stand anywhere; the rest are the positional arguments.
+    // "--cache <folder>" and "--jobs <count>" may stand anywhere; the rest are the positional
+    // arguments.
     std::vector<const char*> arguments;
     std::string cacheFolder;
+    int jobCount = DefaultBuildJobCount();
     bool usage = false;
     for (int i = 1; i < argc; ++i)
     {
-        if (std::string(argv[i]) == "--cache")
+        const std::string option = argv[i];
+        if (option == "--cache" || option == "--jobs")
         {
             usage = usage || i + 1 == argc;
-            if (i + 1 < argc)
-                cacheFolder = AbsoluteFolder(argv[++i]);
+            if (i + 1 == argc)
+                continue;
+            const char* value = argv[++i];
+            if (option == "--cache")
+                cacheFolder = AbsoluteFolder(value);
+            else
+            {
+                char* end = nullptr;
+                errno = 0;
+                const long count = std::strtol(value, &end, 10);
+                if (end == value || *end != '\0' || errno != 0 || count < 1 || count > BuildJobs::kMaxJobCount)
+                {
+                    fprintf(stderr, "vorta-data-builder: --jobs takes a count from 1 to %d, not \"%s\"\n",
+                            BuildJobs::kMaxJobCount, value);
+                    return 2;
+                }
+                jobCount = int(count);
+            }
         }
         else
             arguments.push_back(argv[i]);
     }
     if (usage || (arguments.size() != 2 && arguments.size() != 3))
     {
-        fprintf(stderr, "usage: vorta-data-builder [--cache <folder>] <project file> <output folder> [<folder holding "
-                        "Managed>]\n"
+        fprintf(stderr, "usage: vorta-data-builder [--cache <folder>] [--jobs <count>] <project file> <output folder> "
+                        "[<folder holding Managed>]\n"
                         "Builds the player's Data folder from a project description (JSON). The game's script\n"
                         "assemblies are read from <output folder>/Managed unless another folder is given. Packed\n"
                         "atlases and baked fonts are kept in the cache folder and taken from it while their inputs\n"
-                        "are unchanged.\n");
+                        "are unchanged. Atlases, bitmap fonts and encoded sounds are made by <count> jobs side by\n"
+                        "side (by default one for each processor the builder may run on, here %d); the Data folder\n"
+                        "is the same whatever the count.\n",
+                 DefaultBuildJobCount());
         return 2;
     }
     RecordMainThread();
@@ -116,7 +144,7 @@ int RunDataBuilder(int argc, char** argv)
                                                : arguments.size() == 3       ? AbsoluteFolder(arguments[2])
                                                                              : outputFolder;
             if (StartDataBuilderEngine(assemblyFolder))
-                built = Build(project, outputFolder, cacheFolder);
+                built = Build(project, outputFolder, cacheFolder, jobCount);
             StopDataBuilderEngine();
         }
     }

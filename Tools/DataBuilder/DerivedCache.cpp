@@ -16,7 +16,37 @@ namespace
 {
 // Stands for a value's kind in an artefact (and a hash) where the value is a vector's numbers.
 constexpr uint64_t kComponentsTag = 0x100;
+
+// A name beside the path that no other writer, in this process or another, uses at the same time.
+std::string TemporaryBeside(const std::string& path, const char* what)
+{
+    static std::atomic<uint64_t> s_Next{0};
+    return path + "." + what + "." + std::to_string(uint64_t(::getpid())) + "." +
+           std::to_string(s_Next.fetch_add(1, std::memory_order_relaxed));
+}
 } // namespace
+
+DerivedCache::Making::Making(DerivedCache* cache, const std::string& kind, uint64_t key)
+{
+    if (cache == nullptr || !cache->IsEnabled())
+        return;
+    m_Cache = cache;
+    m_Artefact = {kind, key};
+    std::unique_lock<std::mutex> lock(cache->m_MakingLock);
+    cache->m_MakingDone.wait(lock, [&] { return cache->m_BeingMade.count(m_Artefact) == 0; });
+    cache->m_BeingMade.insert(m_Artefact);
+}
+
+DerivedCache::Making::~Making()
+{
+    if (m_Cache == nullptr)
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(m_Cache->m_MakingLock);
+        m_Cache->m_BeingMade.erase(m_Artefact);
+    }
+    m_Cache->m_MakingDone.notify_all();
+}
 
 void InputHash::Add(const void* data, size_t size)
 {
@@ -197,7 +227,7 @@ void DerivedCache::StoreHashedFile(const std::string& kind, uint64_t key, const 
     std::error_code error;
     std::filesystem::create_directories(m_Folder, error);
     const std::string path = PathOf(kind, key);
-    const std::string temporary = path + ".linking";
+    const std::string temporary = TemporaryBeside(path, "linking");
     std::filesystem::remove(temporary, error);
     std::filesystem::create_hard_link(file, temporary, error);
     if (!error)
@@ -252,7 +282,7 @@ void DerivedCache::Store(const std::string& kind, uint64_t key, const std::vecto
     std::error_code error;
     std::filesystem::create_directories(m_Folder, error);
     const std::string path = PathOf(kind, key);
-    const std::string temporary = path + ".writing";
+    const std::string temporary = TemporaryBeside(path, "writing");
     FILE* out = std::fopen(temporary.c_str(), "wb");
     const bool written = out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     const bool closed = out != nullptr && std::fclose(out) == 0;

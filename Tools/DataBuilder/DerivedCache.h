@@ -2,11 +2,15 @@
 
 #include "Tools/DataBuilder/SceneDescription.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
-#include <utility>
+#include <mutex>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The builder's version as the cache keys it: a build by another version never takes an
@@ -34,11 +38,29 @@ uint64_t HashOfPieces(BytePieces pieces);
 
 // Artefacts made from the content (packed atlases, baked fonts), kept in a folder under the hash
 // of their inputs and the builder's version, so that a build remakes only what changed. An
-// empty folder keeps nothing. Files are written beside their place and renamed over it; one
-// that cannot be read counts as absent.
+// empty folder keeps nothing. Files are written beside their place (under a name no other
+// writer uses) and renamed over it; one that cannot be read counts as absent. Its calls may come
+// from several threads at once.
 class DerivedCache
 {
 public:
+    // Held by a job while it takes an artefact from the cache or makes and keeps it: a second job
+    // after the same artefact waits for the first and then takes what it kept, so two jobs never
+    // make one artefact twice and the counts of made and taken artefacts are those of one job.
+    // Does nothing without a folder (nothing is shared then).
+    class Making
+    {
+    public:
+        Making(DerivedCache* cache, const std::string& kind, uint64_t key);
+        ~Making();
+        Making(const Making&) = delete;
+        Making& operator=(const Making&) = delete;
+
+    private:
+        DerivedCache* m_Cache = nullptr;
+        std::pair<std::string, uint64_t> m_Artefact;
+    };
+
     void SetFolder(const std::string& folder) { m_Folder = folder; }
     // True when an artefact of the key is kept and `take` accepts its bytes.
     // Counted: whether the hit or miss counts among the artefacts made and taken (the builder's
@@ -69,8 +91,11 @@ public:
 private:
     std::string PathOf(const std::string& kind, uint64_t key) const;
     std::string m_Folder;
-    size_t m_Hits = 0;
-    size_t m_Misses = 0;
+    std::atomic<size_t> m_Hits{0};
+    std::atomic<size_t> m_Misses{0};
+    std::mutex m_MakingLock;
+    std::condition_variable m_MakingDone;
+    std::set<std::pair<std::string, uint64_t>> m_BeingMade;
 };
 
 // A whole input file in one read; false when it cannot be read.

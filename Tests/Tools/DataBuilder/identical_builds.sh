@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds of one content folder are the same bytes whatever the output folder, the working folder,
-# the locale and the time zone; a rebuild of unchanged content touches no file; after one change,
-# rebuilding over the old output gives the bytes a build into an empty folder gives, and rewrites
-# only the files the change reached.
+# the locale, the time zone and the job count; a rebuild of unchanged content touches no file;
+# after one change, rebuilding over the old output gives the bytes a build into an empty folder
+# gives, and rewrites only the files the change reached; a broken source stops one job and
+# several with the same report.
 # Usage: identical_builds.sh BUILDER CONTENT_FOLDER MANAGED_FOLDER [PREFAB_CONTENT PREFAB_MANAGED]
 # PREFAB_CONTENT: a content folder whose first level places copies of the prefab Lamps/Lantern
 # and whose second level only names it; PREFAB_MANAGED holds its scripts.
@@ -18,10 +19,10 @@ failed=0
 fail() { echo "$*"; failed=1; }
 
 mkdir -p "$work/one" "$work/an other/deeper folder"
-(cd "$work/one" && TZ=UTC LC_ALL=C "$builder" "$content/Project.json" out "$managed") > "$work/first.log" 2>&1 ||
+(cd "$work/one" && TZ=UTC LC_ALL=C "$builder" --jobs 1 "$content/Project.json" out "$managed") > "$work/first.log" 2>&1 ||
     { cat "$work/first.log"; exit 1; }
 (cd / && TZ=Pacific/Kiritimati LC_ALL=C.utf8 LANG=C.utf8 \
-    "$builder" "$content/Project.json" "$work/an other/deeper folder/Data" "$managed") > "$work/second.log" 2>&1 ||
+    "$builder" --jobs 6 "$content/Project.json" "$work/an other/deeper folder/Data" "$managed") > "$work/second.log" 2>&1 ||
     { cat "$work/second.log"; exit 1; }
 first=$work/one/out
 second="$work/an other/deeper folder/Data"
@@ -111,4 +112,92 @@ PY
     [[ "$rewritten" == "./mainData ./sharedassets0.assets" ]] ||
         fail "the changed prefab should rewrite mainData and sharedassets0.assets, it rewrote: ${rewritten:-nothing}"
 fi
+
+# Job counts. The content gains work that jobs share: the atlas in the first level as well (the
+# same inputs, so the same artefact), the sound encoded, and encoded a second time from the same
+# source and quality. One job and several give the same Data folder, make and take the same
+# artefacts, and leave the cache as they found it apart from what they kept.
+jobs_content="$work/jobs content"
+cp -r "$content" "$jobs_content"
+python3 - "$jobs_content" <<'PY' || fail "could not extend the content"
+import json, sys
+folder = sys.argv[1]
+start = json.load(open(folder + "/Scenes/Start.json"))
+second = json.load(open(folder + "/Scenes/Second.json"))
+atlas = dict(second["atlases"][0])
+atlas.pop("resourcePath", None)
+start["atlases"] = [atlas]
+start["audioClips"][0]["vorbisQuality"] = 0.3
+start["audioClips"].append(dict(start["audioClips"][0], name="ToneAgain"))
+start["audioClips"].append(dict(start["audioClips"][0], name="ToneStreamed", loadType=2, vorbisQuality=0.6))
+json.dump(start, open(folder + "/Scenes/Start.json", "w"), indent=1)
+PY
+# Builds the extended content with a job count into one Data folder and cache (each emptied
+# first); prints the build's report (without the times it gives) and its exit status.
+run_jobs() {
+    rm -rf "$work/jobs data" "$work/jobs cache"
+    "$builder" --jobs "$1" --cache "$work/jobs cache" "$jobs_content/Project.json" "$work/jobs data" "$managed" 2>&1 |
+        grep -v -E '^- Completed reload, in'
+    echo "status ${PIPESTATUS[0]}"
+}
+# The cache's artefacts and their bytes (stamps hold the times of the Data folder's files).
+cache_files() { (cd "$work/jobs cache" && find . -type f ! -name 'stamp-*' | sort | xargs -r md5sum); }
+one=$(run_jobs 1)
+one_cache=$(cache_files)
+mv "$work/jobs data" "$work/jobs one"
+several=$(run_jobs 5)
+[[ "$one" == "$several" ]] || fail "one job and five report differently:
+$(diff <(echo "$one") <(echo "$several"))"
+[[ "$one_cache" == "$(cache_files)" ]] || fail "one job and five keep different artefacts:
+$(diff <(echo "$one_cache") <(cache_files))"
+grep -q "status 0" <<< "$one" || fail "the build with jobs failed: $one"
+grep -q -E ' 4 atlases, fonts and sounds made, 2 taken' <<< "$one" ||
+    fail "the shared atlas and encoding should each be made once and taken once: $one"
+same_files "$work/jobs one" "$work/jobs data"
+
+# A broken source: one job and several stop with the same report, at the first failure in the
+# build's order (not at whichever job failed first), and leave no file in the Data folder and no
+# half-written artefact in the cache.
+broken_case() {
+    local name=$1 expected=$2
+    local one several
+    one=$(run_jobs 1)
+    several=$(run_jobs 5)
+    grep -q "status 1" <<< "$one" || fail "$name: the build did not fail: $one"
+    grep -q -F "$expected" <<< "$one" || fail "$name: expected \"$expected\" in: $one"
+    [[ "$one" == "$several" ]] || fail "$name: one job and five report differently:
+$(diff <(echo "$one") <(echo "$several"))"
+    [[ -z "$(find "$work/jobs data" -type f 2>/dev/null)" ]] || fail "$name: the failed build wrote files"
+    [[ -z "$(find "$work/jobs cache" -name '*.writing.*' -o -name '*.linking.*')" ]] ||
+        fail "$name: the failed build left temporary files in the cache"
+}
+set_font_file() {
+    python3 - "$jobs_content/Scenes/Second.json" "$1" <<'PY' || fail "could not change the font"
+import json, sys
+scene = json.load(open(sys.argv[1]))
+scene["bitmapFonts"][0]["system"] = sys.argv[2]
+json.dump(scene, open(sys.argv[1], "w"), indent=1)
+PY
+}
+font=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["bitmapFonts"][0]["system"])' \
+    "$jobs_content/Scenes/Second.json")
+last_image=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["atlases"][0]["images"][-1]["image"])' \
+    "$jobs_content/Scenes/Second.json")
+cp "$jobs_content/Art/Fish/clown_03.png" "$work/clown_03.png"
+cp "$jobs_content/$last_image" "$work/last.png"
+cp "$jobs_content/Sounds/Tone.wav" "$work/Tone.wav"
+# The fourth and the last image of the atlas (in both levels): the fourth is named, and the
+# decoder's complaint about it is printed once, as one job prints it.
+head -c 40 "$work/clown_03.png" > "$jobs_content/Art/Fish/clown_03.png"
+printf 'not a picture' > "$jobs_content/$last_image"
+broken_case "two broken images" "Scenes/Start.json: atlases[0].images[3].image: "
+cp "$work/clown_03.png" "$jobs_content/Art/Fish/clown_03.png"
+cp "$work/last.png" "$jobs_content/$last_image"
+# A sound of the first level and the font of the second: the first level's error comes first.
+printf 'RIFF' > "$jobs_content/Sounds/Tone.wav"
+set_font_file truetype/dejavu/Missing.ttf
+broken_case "a broken sound and a missing font" "Scenes/Start.json: audioClips[0].file: Sounds/Tone.wav: "
+cp "$work/Tone.wav" "$jobs_content/Sounds/Tone.wav"
+broken_case "a missing font" "Scenes/Second.json: bitmapFonts[0]: cannot read the font file"
+set_font_file "$font"
 exit $failed
