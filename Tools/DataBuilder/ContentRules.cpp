@@ -2,7 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <functional>
 #include <set>
 
@@ -12,6 +15,24 @@ using Json = nlohmann::json;
 
 const char* const kKinds[] = {"requiredComponents", "integerRange", "stringSet", "arrayCoversRange", "spriteName",
                               "clipName"};
+
+// Field values are checked as doubles, which hold every whole number up to 2^53 exactly.
+constexpr int64_t kLargestBound = int64_t(1) << 53;
+
+bool Bound(const Json& value, int64_t& out)
+{
+    if (value.is_number_unsigned())
+    {
+        if (value.get<uint64_t>() > uint64_t(kLargestBound))
+            return false;
+        out = int64_t(value.get<uint64_t>());
+        return true;
+    }
+    if (!value.is_number_integer())
+        return false;
+    out = value.get<int64_t>();
+    return out >= -kLargestBound && out <= kLargestBound;
+}
 
 bool Strings(const Json& value, std::vector<std::string>& out)
 {
@@ -100,6 +121,8 @@ bool ParseContentRules(const std::string& text, const std::string& sourceName, s
         return false;
     }
     const Json& rules = json["rules"];
+    // What is read goes to `out` only when the whole file is read.
+    std::vector<ContentRule> read;
     for (size_t i = 0; i < rules.size(); ++i)
     {
         const std::string at = "rules[" + std::to_string(i) + "]";
@@ -154,15 +177,17 @@ bool ParseContentRules(const std::string& text, const std::string& sourceName, s
         for (const auto& [low, high] : {std::pair<const char*, const char*>{"min", "max"}, {"first", "last"}})
             if (entry.contains(low))
             {
-                if (!entry[low].is_number_integer() || !entry[high].is_number_integer() ||
-                    entry[low].get<int64_t>() > entry[high].get<int64_t>())
-                    return fail(std::string("\"") + low + "\" and \"" + high + "\" must be whole numbers, " + low +
+                int64_t lowest = 0, highest = 0;
+                if (!Bound(entry[low], lowest) || !Bound(entry[high], highest) || lowest > highest)
+                    return fail(std::string("\"") + low + "\" and \"" + high + "\" must be whole numbers from -" +
+                                std::to_string(kLargestBound) + " to " + std::to_string(kLargestBound) + ", " + low +
                                 " <= " + high);
-                rule.minimum = double(entry[low].get<int64_t>());
-                rule.maximum = double(entry[high].get<int64_t>());
+                rule.minimum = double(lowest);
+                rule.maximum = double(highest);
             }
-        out.push_back(std::move(rule));
+        read.push_back(std::move(rule));
     }
+    out.insert(out.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
     return true;
 }
 
@@ -246,7 +271,9 @@ std::vector<std::string> CheckContentRules(const ProjectDescription& project, co
                 auto top = script.fields.find(path[0]);
                 if (top == script.fields.end())
                     continue;
-                const std::string at = file + ": " + script.where + ".fields";
+                // A prefab file's root entries are written without a leading dot.
+                const size_t from = script.where.starts_with('.') ? 1 : 0;
+                const std::string at = file + ": " + script.where.substr(from) + ".fields";
                 const auto report = [&](const std::string& where, const std::string& what) {
                     const std::string message = where + ": " + ruleText + what;
                     if (reported.insert(message).second)

@@ -32,7 +32,9 @@ struct ContentRule
     std::string where;
 };
 
-// {"rules": [{"name": ..., "kind": ..., ...}]}; false with the reason naming the file and entry.
+// {"rules": [{"name": ..., "kind": ..., ...}]}, appended to `out`; false with the reason naming the
+// file and entry, and `out` as it was. Bounds ("min"/"max", "first"/"last") are whole numbers of
+// at most 2^53 either side of 0.
 bool ParseContentRules(const std::string& text, const std::string& sourceName, std::vector<ContentRule>& out,
                        std::string& errorText);
 

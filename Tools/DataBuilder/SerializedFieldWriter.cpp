@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -229,6 +230,16 @@ struct BoundedCount
     double most;
     const char* why;
 };
+// A count as the description gives it, a fraction or a number past any integer type included.
+std::string CountText(double number)
+{
+    if (number == std::floor(number) && std::fabs(number) < 1e15)
+        return std::to_string(static_cast<long long>(number));
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", number);
+    return text;
+}
+
 constexpr BoundedCount kBoundedCounts[] = {
     {"Gradient", "m_NumColorKeys", 8, "a gradient holds at most eight colour keys"},
     {"Gradient", "m_NumAlphaKeys", 8, "a gradient holds at most eight alpha keys"},
@@ -253,7 +264,7 @@ public:
             for (const BoundedCount& bound : kBoundedCounts)
                 if (node.m_Father->m_Type == bound.recordType && node.m_Name == bound.fieldName &&
                     value.number > bound.most)
-                    return Fail(path, std::string("is ") + std::to_string(static_cast<long long>(value.number)) +
+                    return Fail(path, std::string("is ") + CountText(value.number) +
                                           ", but " + bound.why);
         if (in != nullptr)
         {

@@ -428,6 +428,13 @@ TEST(DataBuilderComponentsTest, SerializedNamesTheClassDoesNotTransferAndValuesO
          "fields.m_Mesh: names no Mesh of this scene (\"Qaud\"); nearest: \"Quad\""},
         {R"({"class": "ParticleSystem", "fields": {"ColorModule": {"gradient": {"minGradient": {"m_NumAlphaKeys": 9}}}}})",
          "fields.ColorModule.gradient.minGradient.m_NumAlphaKeys: is 9, but a gradient holds at most eight alpha keys"},
+        {R"({"class": "ParticleSystem", "fields": {"ColorModule": {"gradient": {"maxGradient": {"m_NumColorKeys": 9}}}}})",
+         "fields.ColorModule.gradient.maxGradient.m_NumColorKeys: is 9, but a gradient holds at most eight colour keys"},
+        // Counts no integer holds, or fractions, are named as given.
+        {R"({"class": "ParticleSystem", "fields": {"ColorModule": {"gradient": {"maxGradient": {"m_NumColorKeys": 1e30}}}}})",
+         "fields.ColorModule.gradient.maxGradient.m_NumColorKeys: is 1e+30, but a gradient holds at most eight colour keys"},
+        {R"({"class": "ParticleSystem", "fields": {"ColorModule": {"gradient": {"maxGradient": {"m_NumAlphaKeys": 8.5}}}}})",
+         "fields.ColorModule.gradient.maxGradient.m_NumAlphaKeys: is 8.5, but a gradient holds at most eight alpha keys"},
         {R"({"class": "MeshFilter", "fields": {"m_Mesh": {"ref": "A"}}})",
          "fields.m_Mesh: the reference names the GameObject of \"A\", but the field holds a Mesh"},
     };

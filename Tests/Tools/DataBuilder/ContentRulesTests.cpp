@@ -93,16 +93,66 @@ TEST(ContentRulesTest, RulesFilesThatCannotBeAppliedAreRefusedWithTheirEntry)
         {R"({"rules": [{"name": "a", "kind": "stringSet", "class": "F", "field": "k", "values": [], "atlas": "x"}]})",
          "rules[0]: a stringSet rule takes no \"atlas\""},
         {R"({"rules": [{"name": "a", "kind": "integerRange", "class": "F", "field": "k", "min": 5, "max": 1}]})",
-         "rules[0]: \"min\" and \"max\" must be whole numbers, min <= max"},
+         "rules[0]: \"min\" and \"max\" must be whole numbers from -9007199254740992 to 9007199254740992, min <= max"},
+        // Bounds past 2^53 could not be compared exactly with a field's value, nor written in a message.
+        {R"({"rules": [{"name": "a", "kind": "integerRange", "class": "F", "field": "k", "min": -9223372036854775808,
+            "max": 9223372036854775807}]})",
+         "rules[0]: \"min\" and \"max\" must be whole numbers from"},
+        {R"({"rules": [{"name": "a", "kind": "arrayCoversRange", "class": "F", "field": "k", "first": 0,
+            "last": 18446744073709551615}]})",
+         "rules[0]: \"first\" and \"last\" must be whole numbers from"},
+        {R"({"rules": [{"name": "a", "kind": "integerRange", "class": "F", "field": "k", "min": 0, "max": 9007199254740993}]})",
+         "rules[0]: \"min\" and \"max\" must be whole numbers from"},
+        {R"({"rules": [{"name": "a", "kind": "integerRange", "class": "F", "field": "k", "min": 0.5, "max": 2}]})",
+         "rules[0]: \"min\" and \"max\" must be whole numbers from"},
+        // A refusal after a rule that was read: the caller's list is left as it was.
+        {R"({"rules": [{"name": "a", "kind": "stringSet", "class": "F", "field": "k", "values": ["x"]},
+            {"name": "b", "kind": "colour"}]})",
+         "rules[1]: unknown kind \"colour\""},
         {R"({"rules": [{"name": "a", "kind": "requiredComponents", "prefabs": "", "components": ["X"]}]})",
          "rules[0]: \"prefabs\" must be a non-empty string"},
     };
     for (const auto& c : cases)
     {
-        std::vector<ContentRule> rules;
+        std::vector<ContentRule> rules(1);
+        rules[0].name = "read before";
         std::string error;
         EXPECT_FALSE(ParseContentRules(c.text, "Rules.json", rules, error)) << c.text;
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.expected << "\n" << error;
+        ASSERT_EQ(rules.size(), 1u) << c.text;
+        EXPECT_EQ(rules[0].name, "read before");
     }
+}
+
+TEST(ContentRulesTest, BoundsOfTwoToTheFiftyThreeEitherSideAreKeptExactly)
+{
+    TemporaryFolder folder;
+    WriteContent(folder);
+    ProjectDescription project;
+    std::string error;
+    ASSERT_TRUE(ParseProjectDescription(R"({"levels": ["S.json"]})", "Project.json", folder.Path(), project, error))
+        << error;
+    std::vector<ContentRule> rules;
+    ASSERT_TRUE(ParseContentRules(R"({"rules": [
+        {"name": "wide", "kind": "integerRange", "class": "Fish", "field": "kindIndex", "min": -9007199254740992,
+         "max": -1},
+        {"name": "steps", "kind": "arrayCoversRange", "class": "Cannon", "field": "bullets", "first": -9007199254740992,
+         "last": 9007199254740992}]})",
+                                  "Rules.json", rules, error))
+        << error;
+    const std::vector<std::string> failures = CheckContentRules(project, rules);
+    const std::vector<std::string> expected = {
+        "S.json: gameObjects[0].scripts[0].fields.kindIndex: rule \"wide\": expected a whole number from "
+        "-9007199254740992 to -1",
+        "S.json: gameObjects[1].scripts[0].fields.kindIndex: rule \"wide\": expected a whole number from "
+        "-9007199254740992 to -1",
+        "Prefabs/Fish/Clown.json: scripts[0].fields.kindIndex: rule \"wide\": expected a whole number from "
+        "-9007199254740992 to -1",
+        "Prefabs/Fish/Shark.json: scripts[0].fields.kindIndex: rule \"wide\": expected a whole number from "
+        "-9007199254740992 to -1",
+        "S.json: gameObjects[2].scripts[0].fields.bullets: rule \"steps\": expected one entry for each of "
+        "-9007199254740992 to 9007199254740992 (18014398509481985), found 2",
+    };
+    EXPECT_EQ(failures, expected);
 }
 } // namespace
