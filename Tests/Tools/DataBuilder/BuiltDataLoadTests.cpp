@@ -62,21 +62,7 @@ TEST(BuiltDataLoadTest, ScriptReferencesRoundRingsWithinAndAcrossFilesAllResolve
     DataBuilder builder;
     ASSERT_TRUE(BuildRings(folder, builder));
     // Everything that exists now is the builder's or the test program's; the rest is loaded.
-    std::set<int> before;
-    {
-        std::vector<Object*> objects;
-        Object::FindObjectsOfTypeArray(Object::kClassID, &objects, 0);
-        for (Object* object : objects)
-            before.insert(object->GetInstanceID());
-    }
-    const auto loadedOfClass = [&before](int classID) {
-        std::vector<Object*> objects;
-        Object::FindObjectsOfTypeArray(classID, &objects, 0);
-        objects.erase(std::remove_if(objects.begin(), objects.end(),
-                                     [&before](Object* object) { return before.count(object->GetInstanceID()) != 0; }),
-                      objects.end());
-        return objects;
-    };
+    const ObjectsBefore before;
 
     PersistentManagerInterface* previous = GetPersistentManagerPtr();
     std::vector<std::string> links;
@@ -96,16 +82,9 @@ TEST(BuiltDataLoadTest, ScriptReferencesRoundRingsWithinAndAcrossFilesAllResolve
         operation->Release();
         DestroyPreloadManager();
 
-        for (Object* behaviour : loadedOfClass(MonoBehaviour::kClassID))
+        for (Object* behaviour : before.MadeSince(MonoBehaviour::kClassID))
             links.push_back(Describe(*static_cast<MonoBehaviour*>(behaviour)));
-        // By instance ID: a root takes its children with it.
-        std::vector<int> gameObjects;
-        for (Object* gameObject : loadedOfClass(Vorta::GameObject::kClassID))
-            gameObjects.push_back(gameObject->GetInstanceID());
-        for (int id : gameObjects)
-            DestroyObjectImmediateChecked(Object::FindLoaded(id), true);
-        for (Object* object : loadedOfClass(Object::kClassID))
-            DestroyObjectNow(object);
+        before.DestroyMadeSince();
         EXPECT_FALSE(log.AnyMessageContains("error")) << log.Text();
         delete files;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Core/Thread.h"
 #include "Runtime/Loading/LevelLoading.h"
@@ -14,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,6 +70,48 @@ T* ReadBack(const SerializedFile& file, const SerializedObjectInfo& info)
     transfer.GetReader().End();
     return object;
 }
+
+// The objects that exist when it is made (the builder's and the test program's), so that a test
+// can tell the ones a load makes afterwards.
+class ObjectsBefore
+{
+public:
+    ObjectsBefore()
+    {
+        std::vector<Object*> objects;
+        Object::FindObjectsOfTypeArray(Object::kClassID, &objects, 0);
+        for (Object* object : objects)
+            m_Before.insert(object->GetInstanceID());
+    }
+
+    // The objects of the class (or a class derived from it) made since.
+    std::vector<Object*> MadeSince(int classID) const
+    {
+        std::vector<Object*> objects;
+        Object::FindObjectsOfTypeArray(classID, &objects, 0);
+        objects.erase(std::remove_if(objects.begin(), objects.end(),
+                                     [this](Object* object) { return m_Before.count(object->GetInstanceID()) != 0; }),
+                      objects.end());
+        return objects;
+    }
+
+    // Destroys what was made since: the game objects by instance ID (a root takes its children
+    // with it), then the rest.
+    void DestroyMadeSince() const
+    {
+        std::vector<int> gameObjects;
+        for (Object* gameObject : MadeSince(Vorta::GameObject::kClassID))
+            gameObjects.push_back(gameObject->GetInstanceID());
+        for (int id : gameObjects)
+            if (Object* object = Object::FindLoaded(id))
+                DestroyObjectImmediateChecked(object, true);
+        for (Object* object : MadeSince(Object::kClassID))
+            DestroyObjectNow(object);
+    }
+
+private:
+    std::set<int> m_Before;
+};
 
 // The object's bytes as the file stores them.
 // Reads the first level of the base folder's built data (its "mainData" and shared assets) with

@@ -3,7 +3,6 @@
 
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/Object.h"
-#include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/Thread.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Loading/LevelLoading.h"
@@ -23,7 +22,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -343,21 +341,7 @@ TEST_F(PrefabTest, EngineComponentsOfAPrefabKeepItsFieldsAndEachInstanceItsOwnOv
     }
 
     // The first level and its shared assets (the prefab asset) as the player loads them.
-    std::set<int> before;
-    {
-        std::vector<Object*> objects;
-        Object::FindObjectsOfTypeArray(Object::kClassID, &objects, 0);
-        for (Object* object : objects)
-            before.insert(object->GetInstanceID());
-    }
-    const auto loadedOfClass = [&before](int classID) {
-        std::vector<Object*> objects;
-        Object::FindObjectsOfTypeArray(classID, &objects, 0);
-        objects.erase(std::remove_if(objects.begin(), objects.end(),
-                                     [&before](Object* object) { return before.count(object->GetInstanceID()) != 0; }),
-                      objects.end());
-        return objects;
-    };
+    const ObjectsBefore before;
     PersistentManagerInterface* previous = GetPersistentManagerPtr();
     {
         BaseFolderScope base(m_Folder.Path());
@@ -365,7 +349,7 @@ TEST_F(PrefabTest, EngineComponentsOfAPrefabKeepItsFieldsAndEachInstanceItsOwnOv
         LogCapture log;
         ASSERT_TRUE(LoadBuiltLevelAdditively()) << log.Text();
         const auto root = [&](const char* name) -> GameObject* {
-            for (Object* object : loadedOfClass(GameObject::kClassID))
+            for (Object* object : before.MadeSince(GameObject::kClassID))
             {
                 auto* gameObject = static_cast<GameObject*>(object);
                 if (std::string(gameObject->GetName()) == name && gameObject->GetTransform()->GetParent() == nullptr)
@@ -427,14 +411,7 @@ TEST_F(PrefabTest, EngineComponentsOfAPrefabKeepItsFieldsAndEachInstanceItsOwnOv
         EXPECT_EQ(Descendant(*plain, "Bulb")->GetTransform()->GetLocalPosition(), (Vector3f{0, 1, 0}));
         EXPECT_NE(DescribeScript(*plain).find("title=lantern"), std::string::npos) << DescribeScript(*plain);
 
-        std::vector<int> gameObjects;
-        for (Object* gameObject : loadedOfClass(GameObject::kClassID))
-            gameObjects.push_back(gameObject->GetInstanceID());
-        for (int id : gameObjects)
-            if (Object* object = Object::FindLoaded(id))
-                DestroyObjectImmediateChecked(object, true);
-        for (Object* object : loadedOfClass(Object::kClassID))
-            DestroyObjectNow(object);
+        before.DestroyMadeSince();
         EXPECT_FALSE(log.AnyMessageContains("error")) << log.Text();
         delete files;
     }

@@ -62,21 +62,7 @@ TEST(ShaderMaterialAssetTest, BuiltShadersAndMaterialsLoadWithTheirNamesValuesAn
         ASSERT_TRUE(BuildProject(folder, builder, log)) << log.Text();
         EXPECT_TRUE(log.AnyMessageContains("no shader is named \"No/Such Shader\"")) << log.Text();
     }
-    std::set<int> before;
-    {
-        std::vector<Object*> objects;
-        Object::FindObjectsOfTypeArray(Object::kClassID, &objects, 0);
-        for (Object* object : objects)
-            before.insert(object->GetInstanceID());
-    }
-    const auto loadedOfClass = [&before](int classID) {
-        std::vector<Object*> objects;
-        Object::FindObjectsOfTypeArray(classID, &objects, 0);
-        objects.erase(std::remove_if(objects.begin(), objects.end(),
-                                     [&before](Object* object) { return before.count(object->GetInstanceID()) != 0; }),
-                      objects.end());
-        return objects;
-    };
+    const ObjectsBefore before;
 
     // The builder's script mapper lists the shaders under the names their texts give.
     auto* builderMapper = ObjectCast<ScriptMapper>(ManagerTable::GetManager(kScriptMapperSlot));
@@ -99,8 +85,8 @@ TEST(ShaderMaterialAssetTest, BuiltShadersAndMaterialsLoadWithTheirNamesValuesAn
         operation->Release();
         DestroyPreloadManager();
 
-        std::vector<Object*> shaders = loadedOfClass(Shader::kClassID);
-        std::vector<Object*> materials = loadedOfClass(Material::kClassID);
+        std::vector<Object*> shaders = before.MadeSince(Shader::kClassID);
+        std::vector<Object*> materials = before.MadeSince(Material::kClassID);
         ASSERT_EQ(shaders.size(), 2u);
         ASSERT_EQ(materials.size(), 2u);
         Material* good = nullptr;
@@ -137,8 +123,7 @@ TEST(ShaderMaterialAssetTest, BuiltShadersAndMaterialsLoadWithTheirNamesValuesAn
         EXPECT_EQ(lost->GetShader(), GetDefaultShader());
         EXPECT_FALSE(lost->GetShader()->IsSupported());
 
-        for (Object* object : loadedOfClass(Object::kClassID))
-            DestroyObjectNow(object);
+        before.DestroyMadeSince();
         EXPECT_FALSE(log.AnyMessageContains("error")) << log.Text();
         delete files;
     }
