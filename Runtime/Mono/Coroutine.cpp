@@ -15,6 +15,7 @@
 #include "Runtime/Core/Mutex.h"
 #include "Runtime/Loading/AsyncOperation.h"
 
+#include <algorithm>
 #include <atomic>
 #include <new>
 #include <vector>
@@ -503,4 +504,13 @@ void ProcessQueuedCoroutineReleases()
 size_t GetQueuedCoroutineReleaseCount()
 {
     return s_QueuedReleaseCount.load(std::memory_order_acquire);
+}
+
+bool IsCoroutineReleaseQueued(const Coroutine* coroutine)
+{
+    QueuedReleasesMutex().Lock();
+    const std::vector<Coroutine*>& releases = QueuedReleases();
+    const bool queued = std::find(releases.begin(), releases.end(), coroutine) != releases.end();
+    QueuedReleasesMutex().Unlock();
+    return queued;
 }

@@ -72,6 +72,8 @@ void ReleaseCoroutineFromManaged(Coroutine* coroutine);
 void ProcessQueuedCoroutineReleases();
 // The number of releases waiting for the main thread.
 size_t GetQueuedCoroutineReleaseCount();
+// Whether a release of the record waits for the main thread.
+bool IsCoroutineReleaseQueued(const Coroutine* coroutine);
 
 // Field offsets of the managed yield classes, looked up by name when the engine assembly loads.
 void LookUpCoroutineFieldOffsets();

@@ -235,16 +235,18 @@ TEST_F(CoroutineTest, AManagedHandleReleasedOnAnotherThreadIsQueuedForTheMainThr
     EXPECT_EQ(nullptr, StartCoroutineFromEnumerator(*m_Yielder, nullptr)) << "no enumerator, no coroutine";
 
     // The records stand as if a managed handle referred to them; the handles' finalisers are
-    // played by other threads (a real handle would be finalised again by the collector).
+    // played by other threads (a real handle would be finalised again by the collector). Only
+    // these records are looked for in the queue: the finaliser thread may still be handing over
+    // handles the earlier tests dropped.
     Coroutine* running = Start("YieldNull");
     ASSERT_NE(nullptr, running);
     running->m_IsReferencedByMono = 1;
     std::thread finaliser([running] { ReleaseCoroutineFromManaged(running); });
     finaliser.join();
-    EXPECT_EQ(1u, GetQueuedCoroutineReleaseCount());
+    EXPECT_TRUE(IsCoroutineReleaseQueued(running));
     EXPECT_EQ(1, running->m_IsReferencedByMono) << "the other thread never touches the record";
     ProcessQueuedCoroutineReleases();
-    EXPECT_EQ(0u, GetQueuedCoroutineReleaseCount());
+    EXPECT_FALSE(IsCoroutineReleaseQueued(running));
     EXPECT_EQ(0, running->m_IsReferencedByMono) << "a running record only forgets its handle";
 
     // A record that finishes while its handle lives stays until the handle's release.
@@ -255,8 +257,9 @@ TEST_F(CoroutineTest, AManagedHandleReleasedOnAnotherThreadIsQueuedForTheMainThr
     EXPECT_FALSE(finishing->IsInList());
     std::thread second([finishing] { ReleaseCoroutineFromManaged(finishing); });
     second.join();
+    EXPECT_TRUE(IsCoroutineReleaseQueued(finishing));
     ProcessQueuedCoroutineReleases();
-    EXPECT_EQ(0u, GetQueuedCoroutineReleaseCount());
+    EXPECT_FALSE(IsCoroutineReleaseQueued(finishing)) << "released, so no longer waiting";
 }
 
 TEST_F(CoroutineTest, AHandleOfARunningCoroutinePointsAtItsRecord)
