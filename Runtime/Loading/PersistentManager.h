@@ -184,6 +184,8 @@ public:
     }
 
     Remapper& GetRemapper() { return *m_Remapper; }
+    // How many blocks of kCacheBlockSize bytes each file it opens keeps cached.
+    int GetCacheBlockCount() const { return m_CacheBlockCount; }
 
 protected:
     // A new file index's empty stream slot and file-ID tables.

@@ -1,5 +1,6 @@
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
+#include "Runtime/Core/InternedString.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/MemoryManager.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/EngineServices.h"
 #include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Loading/SerializedFile.h"
 #include "Runtime/Modules/RegisterModules.h"
 #include "Tools/DataBuilder/ObjectWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -30,7 +32,9 @@
 
 // Reading a built serialized file of 10,000 objects (5,000 game objects with ~4 KB names, each
 // with its transform; about 20 MB) into live objects through the persistent manager, against
-// reading the same bytes from disk and copying them once.
+// reading the same bytes from disk and copying them once. A third case does only what no loader
+// of the file can skip (its bytes through the block cache, its object table, every name copied
+// into a block of its own): what the load costs beyond it is the per-object work.
 
 namespace
 {
@@ -49,6 +53,7 @@ constexpr double kMinTime = 2.0; // seconds
 using Runs = std::vector<std::pair<size_t, double>>;
 Runs s_LoadRuns;
 Runs s_ReadCopyRuns;
+Runs s_FloorRuns;
 
 using Clock = std::chrono::steady_clock;
 
@@ -202,6 +207,139 @@ void BM_LoadSerializedFile(benchmark::State& state)
 }
 BENCHMARK(BM_LoadSerializedFile)->Unit(benchmark::kMillisecond)->MinTime(kMinTime);
 
+// Reads a file's bytes front to back through its block source, holding one block at a time as
+// the loader's reader does, but locking each block once rather than once per object.
+class BlockCursor
+{
+public:
+    explicit BlockCursor(CacheReaderBase& source) : m_Source(source), m_BlockSize(source.GetBlockSize()) {}
+    ~BlockCursor() { Release(); }
+    BlockCursor(const BlockCursor&) = delete;
+    BlockCursor& operator=(const BlockCursor&) = delete;
+
+    bool Copy(void* destination, size_t position, size_t size)
+    {
+        auto* out = static_cast<uint8_t*>(destination);
+        while (size != 0)
+        {
+            const size_t blockIndex = position / m_BlockSize;
+            if (!m_Locked || blockIndex != m_BlockIndex)
+            {
+                Release();
+                if (!m_Source.LockBlock(blockIndex, m_Begin, m_End))
+                    return false;
+                m_BlockIndex = blockIndex;
+                m_Locked = true;
+            }
+            const size_t offset = position - blockIndex * m_BlockSize;
+            const size_t available = static_cast<size_t>(m_End - m_Begin);
+            if (offset >= available)
+                return false;
+            const size_t piece = std::min(size, available - offset);
+            memcpy(out, m_Begin + offset, piece);
+            out += piece;
+            position += piece;
+            size -= piece;
+        }
+        return true;
+    }
+
+private:
+    void Release()
+    {
+        if (m_Locked)
+            m_Source.UnlockBlock(m_BlockIndex);
+        m_Locked = false;
+    }
+
+    CacheReaderBase& m_Source;
+    size_t m_BlockSize;
+    size_t m_BlockIndex = 0;
+    bool m_Locked = false;
+    const uint8_t* m_Begin = nullptr;
+    const uint8_t* m_End = nullptr;
+};
+
+// The game object's name as the loader finds it: after the component list (a count and a class
+// ID and reference per entry) and the layer, a length and the bytes. Null when it is not there.
+char* CopyGameObjectName(BlockCursor& cursor, const SerializedObjectInfo& info)
+{
+    int32_t componentCount = 0;
+    if (!cursor.Copy(&componentCount, info.byteStart, 4) || componentCount < 0)
+        return nullptr;
+    const size_t lengthAt = info.byteStart + 4 + static_cast<size_t>(componentCount) * 12 + 4;
+    int32_t length = 0;
+    if (!cursor.Copy(&length, lengthAt, 4) || length < 0 ||
+        lengthAt + 4 + static_cast<size_t>(length) > info.byteStart + info.byteSize)
+        return nullptr;
+    // The loader's block: the same size and label as a read game object's name.
+    char* text = InternedString::AllocateText(static_cast<size_t>(length), kMemBaseObject);
+    if (text != nullptr && !cursor.Copy(text, lengthAt + 4, static_cast<size_t>(length)))
+    {
+        InternedString::FreeText(text);
+        return nullptr;
+    }
+    return text;
+}
+
+void BM_ReadNamesFloor(benchmark::State& state)
+{
+    if (!StartEngine())
+    {
+        state.SkipWithError("the engine did not start or the file was not written");
+        return;
+    }
+    const int gameObjectClassID = Vorta::GameObject::kClassID;
+    const size_t cacheBlockCount = static_cast<size_t>(GetPersistentManager().GetCacheBlockCount());
+    std::vector<char*> names;
+    names.reserve(kGameObjectCount);
+    Clock::duration timed{};
+    size_t iterations = 0;
+    for (auto _ : state)
+    {
+        const Clock::time_point start = Clock::now();
+        bool complete = false;
+        {
+            SerializedFile file;
+            if (file.OpenFromPath(s_FilePath, nullptr, PersistentManager::kCacheBlockSize, cacheBlockCount, 0, 0))
+            {
+                BlockCursor cursor(*file.GetBlockSource());
+                complete = true;
+                for (const SerializedObjectInfo& info : file.GetObjectTable())
+                {
+                    if (info.classID != gameObjectClassID)
+                        continue;
+                    char* name = CopyGameObjectName(cursor, info);
+                    complete = complete && name != nullptr;
+                    names.push_back(name);
+                }
+            }
+        }
+        timed += Clock::now() - start;
+        ++iterations;
+
+        state.PauseTiming();
+        complete = complete && names.size() == static_cast<size_t>(kGameObjectCount);
+        if (complete)
+        {
+            const std::string last = "Object" + std::to_string(kGameObjectCount - 1) + "_";
+            complete = strlen(names.back()) == kNameLength && strncmp(names.back(), last.c_str(), last.size()) == 0;
+        }
+        for (char* name : names)
+            InternedString::FreeText(name);
+        names.clear();
+        state.ResumeTiming();
+        if (!complete)
+        {
+            state.SkipWithError("the floor did not find every game object's name");
+            return;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s_FileSize));
+    RecordRun(s_FloorRuns, iterations, timed);
+}
+BENCHMARK(BM_ReadNamesFloor)->Unit(benchmark::kMillisecond)->MinTime(kMinTime);
+
 // The reference's buffers are mapped pages of their own, touched once before timing. Where they
 // lie (and so how fast the copy runs) then depends on neither the engine's heap, which serves
 // operator new here, nor the C library's choice between its heap and a mapping.
@@ -279,11 +417,19 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     size_t loadRuns = 0;
     size_t readCopyRuns = 0;
+    size_t floorRuns = 0;
     const double load = MedianOfMeasuredRuns(s_LoadRuns, loadRuns);
     const double readCopy = MedianOfMeasuredRuns(s_ReadCopyRuns, readCopyRuns);
+    const double floor = MedianOfMeasuredRuns(s_FloorRuns, floorRuns);
     if (load > 0 && readCopy > 0)
-        printf("medians of %zu and %zu runs: load %.1f MB/s, read+copy %.1f MB/s, ratio %.3f (goal 0.6)\n",
-               loadRuns, readCopyRuns, load, readCopy, load / readCopy);
+    {
+        printf("medians of %zu and %zu runs: load %.1f MB/s, read+copy %.1f MB/s, ratio %.3f (goal 0.6)", loadRuns,
+               readCopyRuns, load, readCopy, load / readCopy);
+        // What the load would reach doing nothing per object but copy the name.
+        if (floor > 0)
+            printf("; floor (%zu runs) %.1f MB/s, ratio %.3f", floorRuns, floor, floor / readCopy);
+        printf("\n");
+    }
     if (!s_Folder.empty())
     {
         std::error_code error;
