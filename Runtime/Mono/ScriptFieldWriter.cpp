@@ -68,6 +68,12 @@ struct FieldEntry
     ScriptFieldContext context;
 };
 
+using ClassFields = std::map<std::string, FieldEntry>;
+
+// The classified fields of each class met in one application, by class and depth: the elements
+// of an array of nested objects all share theirs.
+using FieldsByClass = std::map<std::pair<MonoClass*, int>, ClassFields>;
+
 // The serialized fields of the class in walk order, by name.
 void CollectFields(MonoClass* klass, const CommonScriptingClasses& common, int depth, std::map<std::string, FieldEntry>& out)
 {
@@ -219,11 +225,12 @@ bool IsValueKind(ScriptFieldKind kind)
 }
 
 bool ApplyToClass(MonoObject* instance, MonoClass* klass, const ScriptFieldValues& values,
-                  const CommonScriptingClasses& common, int depth, const std::string& path, std::string& errors);
+                  const CommonScriptingClasses& common, int depth, const std::string& path, FieldsByClass& classes,
+                  std::string& errors);
 
 MonoObject* MakeElementObject(ScriptFieldKind kind, MonoClass* elementClass, const ScriptFieldValue& value,
                               const CommonScriptingClasses& common, int depth, const std::string& path,
-                              std::string& errors, std::string& reason)
+                              FieldsByClass& classes, std::string& errors, std::string& reason)
 {
     switch (kind)
     {
@@ -255,7 +262,7 @@ MonoObject* MakeElementObject(ScriptFieldKind kind, MonoClass* elementClass, con
             return nullptr;
         }
         MonoObject* element = NewConstructedObject(elementClass);
-        ApplyToClass(element, elementClass, value.fields, common, depth + 1, path, errors);
+        ApplyToClass(element, elementClass, value.fields, common, depth + 1, path, classes, errors);
         return element;
     }
     default:
@@ -265,8 +272,8 @@ MonoObject* MakeElementObject(ScriptFieldKind kind, MonoClass* elementClass, con
 }
 
 bool ApplyElements(MonoObject* instance, const FieldEntry& entry, const ScriptFieldValue& value,
-                   const CommonScriptingClasses& common, const std::string& path, std::string& errors,
-                   std::string& reason)
+                   const CommonScriptingClasses& common, const std::string& path, FieldsByClass& classes,
+                   std::string& errors, std::string& reason)
 {
     const ScriptFieldInfo& info = entry.info;
     if (value.kind != ScriptFieldValue::kElements)
@@ -278,7 +285,6 @@ bool ApplyElements(MonoObject* instance, const FieldEntry& entry, const ScriptFi
     size_t elementSize = GetArrayElementSize(info.elementClass);
     for (size_t i = 0; i < value.elements.size(); ++i)
     {
-        std::string elementPath = FormatString("%s[%zu]", path.c_str(), i);
         if (IsValueKind(info.elementKind))
         {
             void* storage = mono_array_addr_with_size(array, static_cast<int>(elementSize), i);
@@ -289,8 +295,9 @@ bool ApplyElements(MonoObject* instance, const FieldEntry& entry, const ScriptFi
             }
             continue;
         }
-        MonoObject* element = MakeElementObject(info.elementKind, info.elementClass, value.elements[i], common,
-                                                entry.context.depth, elementPath, errors, reason);
+        MonoObject* element =
+            MakeElementObject(info.elementKind, info.elementClass, value.elements[i], common, entry.context.depth,
+                              FormatString("%s[%zu]", path.c_str(), i), classes, errors, reason);
         if (!reason.empty())
         {
             reason = FormatString("element %zu %s", i, reason.c_str());
@@ -312,7 +319,8 @@ bool ApplyElements(MonoObject* instance, const FieldEntry& entry, const ScriptFi
 }
 
 bool ApplyOne(MonoObject* instance, const FieldEntry& entry, const ScriptFieldValue& value,
-              const CommonScriptingClasses& common, const std::string& path, std::string& errors, std::string& reason)
+              const CommonScriptingClasses& common, const std::string& path, FieldsByClass& classes,
+              std::string& errors, std::string& reason)
 {
     const ScriptFieldInfo& info = entry.info;
     char* storage = reinterpret_cast<char*>(instance) + info.offset;
@@ -358,10 +366,11 @@ bool ApplyOne(MonoObject* instance, const FieldEntry& entry, const ScriptFieldVa
             return false;
         }
         MonoObject* nested = GetOrCreateFieldObject(info.fieldClass, info.field, instance);
-        return ApplyToClass(nested, info.fieldClass, value.fields, common, entry.context.depth + 1, path, errors);
+        return ApplyToClass(nested, info.fieldClass, value.fields, common, entry.context.depth + 1, path, classes,
+                            errors);
     }
     case kScriptFieldArray:
-        return ApplyElements(instance, entry, value, common, path, errors, reason);
+        return ApplyElements(instance, entry, value, common, path, classes, errors, reason);
     default:
         reason = "is of a kind tools cannot set";
         return false;
@@ -369,10 +378,13 @@ bool ApplyOne(MonoObject* instance, const FieldEntry& entry, const ScriptFieldVa
 }
 
 bool ApplyToClass(MonoObject* instance, MonoClass* klass, const ScriptFieldValues& values,
-                  const CommonScriptingClasses& common, int depth, const std::string& path, std::string& errors)
+                  const CommonScriptingClasses& common, int depth, const std::string& path, FieldsByClass& classes,
+                  std::string& errors)
 {
-    std::map<std::string, FieldEntry> fields;
-    CollectFields(klass, common, depth, fields);
+    auto [known, isNew] = classes.try_emplace({klass, depth});
+    if (isNew)
+        CollectFields(klass, common, depth, known->second);
+    const ClassFields& fields = known->second;
     bool accepted = true;
     for (const auto& [name, value] : values)
     {
@@ -385,7 +397,7 @@ bool ApplyToClass(MonoObject* instance, MonoClass* klass, const ScriptFieldValue
             continue;
         }
         std::string reason;
-        if (!ApplyOne(instance, found->second, value, common, fieldPath, errors, reason))
+        if (!ApplyOne(instance, found->second, value, common, fieldPath, classes, errors, reason))
         {
             if (!reason.empty())
                 errors += FormatString("%s: the %s field %s\n", fieldPath.c_str(), ScriptFieldKindName(found->second.info.kind),
@@ -402,7 +414,8 @@ bool ApplyScriptFieldValues(MonoObject* instance, MonoClass* klass, const Script
 {
     if (instance == nullptr || klass == nullptr)
         return false;
-    return ApplyToClass(instance, klass, values, common, 0, std::string(), errors);
+    FieldsByClass classes;
+    return ApplyToClass(instance, klass, values, common, 0, std::string(), classes, errors);
 }
 
 bool WriteScriptFieldsFromValues(MonoClass* klass, const ScriptFieldValues& values, BinaryWriteTransfer& transfer,

@@ -34,7 +34,7 @@ struct DeclaredClasses
     MonoClass* nested = nullptr;
 };
 
-DeclaredClasses ClassesOfField(MonoClass* owner, const std::string& name, const CommonScriptingClasses& common)
+DeclaredClasses ClassifyDeclaredClasses(MonoClass* owner, const std::string& name, const CommonScriptingClasses& common)
 {
     DeclaredClasses classes;
     MonoClassField* field = owner != nullptr ? mono_class_get_field_from_name(owner, name.c_str()) : nullptr;
@@ -55,9 +55,23 @@ DeclaredClasses ClassesOfField(MonoClass* owner, const std::string& name, const 
     return classes;
 }
 
+// What each field of each class declares, found once: the elements of an array of nested
+// objects all ask for the same fields.
+using DeclaredClassesOfFields = std::map<MonoClass*, std::map<std::string, DeclaredClasses, std::less<>>>;
+
+DeclaredClasses ClassesOfField(MonoClass* owner, const std::string& name, const CommonScriptingClasses& common,
+                               DeclaredClassesOfFields& known)
+{
+    auto& ofOwner = known[owner];
+    auto found = ofOwner.find(name);
+    if (found == ofOwner.end())
+        found = ofOwner.emplace(name, ClassifyDeclaredClasses(owner, name, common)).first;
+    return found->second;
+}
+
 bool ToFieldValue(const DescribedValue& value, const ScriptComponentWriter::ReferenceResolver& resolve,
-                  const DeclaredClasses& declared, const CommonScriptingClasses& common, ScriptFieldValue& out,
-                  std::string& errors)
+                  const DeclaredClasses& declared, const CommonScriptingClasses& common, DeclaredClassesOfFields& known,
+                  ScriptFieldValue& out, std::string& errors)
 {
     switch (value.kind)
     {
@@ -94,7 +108,7 @@ bool ToFieldValue(const DescribedValue& value, const ScriptComponentWriter::Refe
         std::vector<ScriptFieldValue> elements(value.elements.size());
         bool ok = true;
         for (size_t i = 0; i < elements.size(); ++i)
-            ok = ToFieldValue(value.elements[i], resolve, declared, common, elements[i], errors) && ok;
+            ok = ToFieldValue(value.elements[i], resolve, declared, common, known, elements[i], errors) && ok;
         out = ScriptFieldValue::Elements(std::move(elements));
         return ok;
     }
@@ -103,8 +117,8 @@ bool ToFieldValue(const DescribedValue& value, const ScriptComponentWriter::Refe
         ScriptFieldValues fields;
         bool ok = true;
         for (const auto& [name, field] : value.fields)
-            ok = ToFieldValue(field, resolve, ClassesOfField(declared.nested, name, common), common, fields[name],
-                              errors) &&
+            ok = ToFieldValue(field, resolve, ClassesOfField(declared.nested, name, common, known), common, known,
+                              fields[name], errors) &&
                  ok;
         out = ScriptFieldValue::Object(std::move(fields));
         return ok;
@@ -216,9 +230,10 @@ bool ScriptComponentWriter::ApplyFields(MonoBehaviour& behaviour, const ScriptCo
     ScriptFieldValues values;
     bool ok = true;
     const CommonScriptingClasses& common = m_Manager->GetCommonClasses();
+    DeclaredClassesOfFields known;
     for (const auto& [name, value] : description.fields)
-        ok = ToFieldValue(value, resolve, ClassesOfField(behaviour.GetClass(), name, common), common, values[name],
-                          errors) &&
+        ok = ToFieldValue(value, resolve, ClassesOfField(behaviour.GetClass(), name, common, known), common, known,
+                          values[name], errors) &&
              ok;
     if (ok)
     {
