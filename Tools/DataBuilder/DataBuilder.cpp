@@ -44,12 +44,17 @@
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using Vorta::GameObject;
 
@@ -86,6 +91,29 @@ bool ReplaceFile(const std::string& path, BytePieces pieces)
     {
         std::filesystem::remove(temporary, error);
         VORTA_ERROR("Cannot write %s: %s", path.c_str(), error.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+// Writes the bytes over part of the file, in place. False (logged) when it cannot be written.
+bool WriteInPlace(const std::string& path, size_t at, const uint8_t* data, size_t size)
+{
+    const int out = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    bool written = out >= 0;
+    size_t done = 0;
+    while (written && done < size)
+    {
+        const ssize_t put = ::pwrite(out, data + done, size - done, off_t(at + done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        written = put > 0;
+        done += written ? size_t(put) : 0;
+    }
+    const bool closed = out >= 0 && ::close(out) == 0;
+    if (!written || !closed)
+    {
+        VORTA_ERROR("Cannot write %s", path.c_str());
         return false;
     }
     return true;
@@ -625,6 +653,7 @@ Texture2D* DataBuilder::CreateAtlasPage(const SceneDescription& scene, const Atl
             end = std::max(end, imageEnd);
         }
         file.redrawBaseKey = PageFileKey(atlas, packed.redraw.baseKey, page);
+        file.redrawBaseAtlasKey = packed.redraw.baseKey;
         file.redrawWidth = size.width;
         file.redrawHeight = size.height;
         file.redrawFirstRow = first < end ? first : 0;
@@ -687,15 +716,38 @@ bool DataBuilder::WriteRedrawnPage(const BuiltFile& file, const std::string& pat
             at += size;
         }
     }
+    const uint64_t hash = HashOfPieces(pieces);
     if (!same)
     {
-        if (!ReplaceFile(path, pieces))
+        // Only the rows change where the file is the earlier page as made.
+        if (!(asMade && RedrawInPlace(file, path, rowsAt, rows)) && !ReplaceFile(path, pieces))
             return false;
         ++m_FilesWritten;
     }
     StampFile(file, path);
-    m_Cache.StoreHashedFile("page-file", file.cachedBytesKey, path, HashOfPieces(pieces));
+    m_Cache.StoreHashedFile("page-file", file.cachedBytesKey, path, hash);
     return true;
+}
+
+bool DataBuilder::RedrawInPlace(const BuiltFile& file, const std::string& path, size_t at,
+                                const std::vector<uint8_t>& rows)
+{
+    // A file of other names (a copy linked elsewhere, the cache's copies of other builds) keeps
+    // its bytes: the page is written beside it instead.
+    struct stat status = {};
+    if (::stat(path.c_str(), &status) != 0)
+        return false;
+    const bool cachedCopy = m_Cache.IsNameOf("page-file", file.redrawBaseKey, path);
+    if (status.st_nlink != (cachedCopy ? 2u : 1u))
+        return false;
+    if (cachedCopy)
+    {
+        // The cache lets go of the earlier page before it changes, and of the earlier atlas, whose
+        // page it no longer holds: a later build of those inputs draws again from this one.
+        m_Cache.Remove("page-file", file.redrawBaseKey);
+        m_Cache.Remove("atlas", file.redrawBaseAtlasKey);
+    }
+    return WriteInPlace(path, at, rows.data(), rows.size());
 }
 
 bool DataBuilder::IsStampCurrent(const BuiltFile& file, const std::string& path)

@@ -52,6 +52,7 @@ struct BuiltFile
     // redrawn): that file with its rows from redrawFirstRow on (counted from the bottom,
     // redrawRowCount of them, given to drawRows) drawn again. Its object is a stand-in as well.
     uint64_t redrawBaseKey = 0;
+    uint64_t redrawBaseAtlasKey = 0; // the earlier build's atlas
     int redrawWidth = 0, redrawHeight = 0, redrawFirstRow = 0, redrawRowCount = 0;
     std::function<void(uint8_t* rows)> drawRows;
 };
@@ -170,6 +171,10 @@ private:
     // Writes a redrawn page from the earlier file: the Data folder's while the cache's stamp says
     // it is as made, else the cache's copy while its hash holds; false when neither is at hand.
     bool WriteRedrawnPage(const BuiltFile& file, const std::string& path);
+    // The redrawn rows written over the Data folder's file as made, when no name but the cache's
+    // copy of the earlier build shares it; false (nothing written) when another name does or
+    // the file cannot be written.
+    bool RedrawInPlace(const BuiltFile& file, const std::string& path, size_t at, const std::vector<uint8_t>& rows);
     // The texture of an atlas page in a file of its own, made from the pixels or, when the cache
     // holds the file's bytes or the page is redrawn over its last build, as a stand-in for references.
     Texture2D* CreateAtlasPage(const SceneDescription& scene, const AtlasDescription& atlas, size_t atlasIndex,

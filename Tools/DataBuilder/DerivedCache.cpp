@@ -256,6 +256,21 @@ bool DerivedCache::HashHolds(const std::string& kind, uint64_t key, const uint8_
     return std::memcmp(stored.data(), &hash.value, sizeof hash.value) == 0;
 }
 
+void DerivedCache::Remove(const std::string& kind, uint64_t key)
+{
+    if (m_Folder.empty())
+        return;
+    std::error_code error;
+    std::filesystem::remove(PathOf(kind + ".hash", key), error);
+    std::filesystem::remove(PathOf(kind, key), error);
+}
+
+bool DerivedCache::IsNameOf(const std::string& kind, uint64_t key, const std::string& file) const
+{
+    std::error_code error;
+    return !m_Folder.empty() && std::filesystem::equivalent(PathOf(kind, key), file, error) && !error;
+}
+
 bool DerivedCache::LoadHashed(const std::string& kind, uint64_t key, std::vector<uint8_t>& bytes, bool counted)
 {
     if (m_Folder.empty())
@@ -396,8 +411,9 @@ bool ArtefactReader::Get(DescribedValue& value, int depth)
         return false;
     for (uint64_t i = 0; i < count; ++i)
     {
+        // Written in the map's order: each name goes in at the end.
         std::string name;
-        if (!Get(name) || !Get(value.fields[name], depth + 1))
+        if (!Get(name) || !Get(value.fields.try_emplace(value.fields.end(), std::move(name))->second, depth + 1))
             return false;
     }
     return true;

@@ -80,6 +80,10 @@ public:
     void StoreHashedFile(const std::string& kind, uint64_t key, const std::string& file, uint64_t hash);
     // Whether the bytes are those kept under the key as StoreHashed kept them.
     bool HashHolds(const std::string& kind, uint64_t key, const uint8_t* bytes, size_t size) const;
+    // Lets go of the artefact of the key (its hash first: an artefact without it counts as absent).
+    void Remove(const std::string& kind, uint64_t key);
+    // Whether the artefact of the key is a second name of the file (StoreHashedFile's link).
+    bool IsNameOf(const std::string& kind, uint64_t key, const std::string& file) const;
     // Where the artefact of the key is kept.
     std::string ArtefactPath(const std::string& kind, uint64_t key) const { return PathOf(kind, key); }
     // Whether an artefact of the key is kept (not whether it is intact: Load says that).

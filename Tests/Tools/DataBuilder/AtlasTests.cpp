@@ -652,6 +652,8 @@ TEST_F(AtlasTest, PagesAreFilesOfTheirOwnThatTheCacheGivesBackAndAChangeRewrites
                     picture.rgba[(size_t(y) * picture.width + x) * 4 + c] =
                         x == 0 ? 0 : picture.rgba[(size_t(y) * picture.width + x - 1) * 4 + c];
     };
+    const std::vector<Picture> firstPictures = m_Pictures;
+    const std::string firstImages = m_Images;
     const Case changes[] = {
         {"edge pixels of an image changed, its size kept",
          [&] {
@@ -695,6 +697,40 @@ TEST_F(AtlasTest, PagesAreFilesOfTheirOwnThatTheCacheGivesBackAndAChangeRewrites
         build(fresh.Path(), "");
         EXPECT_EQ(DifferingFiles(out.Path(), fresh.Path()), std::vector<std::string>());
     }
+
+    // A page's file that has another name as well (here linked from outside the Data folder)
+    // keeps that name's bytes when the page is drawn again.
+    TemporaryFolder elsewhere;
+    std::string linked[2];
+    for (size_t i = 0; i < 2; ++i)
+    {
+        std::filesystem::create_hard_link(pages[i], elsewhere / ("page" + std::to_string(i)));
+        ASSERT_TRUE(ReadTextFile(pages[i], linked[i]));
+    }
+    m_Pictures[1].rgba[(size_t(50) * 90 + 45) * 4] ^= 0x40;
+    m_Pictures[4].rgba[(size_t(20) * 3 + 1) * 4 + 1] ^= 0x40;
+    for (size_t i : {1, 4})
+        WritePicture(content / (std::string(1, char('a' + i)) + ".png"), m_Pictures[i]);
+    build(out.Path(), cache.Path());
+    build(fresh.Path(), "");
+    EXPECT_EQ(DifferingFiles(out.Path(), fresh.Path()), std::vector<std::string>());
+    for (size_t i = 0; i < 2; ++i)
+    {
+        std::string bytes;
+        ASSERT_TRUE(ReadTextFile(elsewhere / ("page" + std::to_string(i)), bytes));
+        EXPECT_TRUE(bytes == linked[i]) << "the other name of page " << i << " changed with the Data folder's";
+    }
+
+    // Back to the content before the changes, whose pages were drawn over since: made again, as
+    // a full build makes them.
+    m_Pictures = firstPictures;
+    m_Images = firstImages;
+    WriteContent(content);
+    for (size_t i = 0; i < m_Pictures.size(); ++i)
+        WritePicture(content / (std::string(1, char('a' + i)) + ".png"), m_Pictures[i]);
+    build(out.Path(), cache.Path());
+    build(fresh.Path(), "");
+    EXPECT_EQ(DifferingFiles(out.Path(), fresh.Path()), std::vector<std::string>());
 }
 
 // A page stored in another format than the pixels' own (here of the same size) is made again in full
