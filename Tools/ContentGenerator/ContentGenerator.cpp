@@ -3,12 +3,14 @@
 #include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Runtime/Textures/PNGEncoding.h"
 #include "Runtime/Textures/PixelImage.h"
+#include "Tools/DataBuilder/BuildJobs.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 
 namespace
 {
@@ -42,35 +44,42 @@ Colour Mix(const Colour& a, const Colour& b, double t)
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-// Coverage of a shape given as a signed distance (negative inside), sampled 4 x 4 per pixel.
-GeneratedImage Draw(const std::string& name, int width, int height,
+// Coverage of a shape given as a signed distance (negative inside), sampled 4 x 4 per pixel. The
+// shade reads nothing it changes, so bands of rows are drawn side by side (in a large image: a
+// small one is over before jobs would have started).
+GeneratedImage Draw(const BuildJobs* jobs, const std::string& name, int width, int height,
                     const std::function<bool(double x, double y, Colour& colour)>& shade)
 {
     GeneratedImage image{name, width, height, std::vector<uint8_t>(size_t(width) * height * 4, 0)};
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
-            double r = 0, g = 0, b = 0, a = 0;
-            for (int sy = 0; sy < 4; ++sy)
-                for (int sx = 0; sx < 4; ++sx)
-                {
-                    Colour colour{0, 0, 0, 0};
-                    if (!shade((x + (sx + 0.5) / 4.0) / width, (y + (sy + 0.5) / 4.0) / height, colour))
-                        continue;
-                    r += colour.r * colour.a;
-                    g += colour.g * colour.a;
-                    b += colour.b * colour.a;
-                    a += colour.a;
-                }
-            uint8_t* pixel = image.rgba.data() + (size_t(y) * width + x) * 4;
-            if (a > 0)
+    constexpr int kBandPixels = 16384;
+    const int bandRows = std::max(1, kBandPixels / std::max(width, 1));
+    ForEachBuildPiece(jobs, size_t((height + bandRows - 1) / bandRows), [&](size_t band) {
+        for (int y = int(band) * bandRows; y < std::min(height, (int(band) + 1) * bandRows); ++y)
+            for (int x = 0; x < width; ++x)
             {
-                pixel[0] = uint8_t(std::lround(std::clamp(r / a, 0.0, 1.0) * 255));
-                pixel[1] = uint8_t(std::lround(std::clamp(g / a, 0.0, 1.0) * 255));
-                pixel[2] = uint8_t(std::lround(std::clamp(b / a, 0.0, 1.0) * 255));
+                double r = 0, g = 0, b = 0, a = 0;
+                for (int sy = 0; sy < 4; ++sy)
+                    for (int sx = 0; sx < 4; ++sx)
+                    {
+                        Colour colour{0, 0, 0, 0};
+                        if (!shade((x + (sx + 0.5) / 4.0) / width, (y + (sy + 0.5) / 4.0) / height, colour))
+                            continue;
+                        r += colour.r * colour.a;
+                        g += colour.g * colour.a;
+                        b += colour.b * colour.a;
+                        a += colour.a;
+                    }
+                uint8_t* pixel = image.rgba.data() + (size_t(y) * width + x) * 4;
+                if (a > 0)
+                {
+                    pixel[0] = uint8_t(std::lround(std::clamp(r / a, 0.0, 1.0) * 255));
+                    pixel[1] = uint8_t(std::lround(std::clamp(g / a, 0.0, 1.0) * 255));
+                    pixel[2] = uint8_t(std::lround(std::clamp(b / a, 0.0, 1.0) * 255));
+                }
+                pixel[3] = uint8_t(std::lround(std::clamp(a / 16.0, 0.0, 1.0) * 255));
             }
-            pixel[3] = uint8_t(std::lround(std::clamp(a / 16.0, 0.0, 1.0) * 255));
-        }
+        return true;
+    });
     return image;
 }
 
@@ -93,15 +102,22 @@ Colour RandomColour(Random& random, double lightness)
     return Mix({0, 0, 0, 1}, c, lightness);
 }
 
-bool InPolygon(double x, double y, const std::vector<std::pair<double, double>>& points)
+// Takes its corners from where they stand: a shade runs for every sample of every pixel, and
+// allocating a list there would serialise drawing jobs on the allocator.
+bool InPolygon(double x, double y, const std::pair<double, double>* points, size_t count)
 {
     bool inside = false;
-    for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++)
+    for (size_t i = 0, j = count - 1; i < count; j = i++)
         if ((points[i].second > y) != (points[j].second > y) &&
             x < (points[j].first - points[i].first) * (y - points[i].second) / (points[j].second - points[i].second) +
                     points[i].first)
             inside = !inside;
     return inside;
+}
+
+bool InPolygon(double x, double y, std::initializer_list<std::pair<double, double>> points)
+{
+    return InPolygon(x, y, points.begin(), points.size());
 }
 
 // Seven segments: a b c d e f g, lit per digit.
@@ -123,18 +139,41 @@ bool Segment(int index, double x, double y)
 }
 
 // A short sound of `seconds` whose sample at time t (seconds) the function gives, from -1 to 1.
-PcmSound Synthesise(double seconds, const std::function<double(double t, size_t i)>& wave)
+// A wave that keeps state between samples (noise, a filter) is sampled in order; a pure one, a
+// function of t alone, in blocks side by side.
+enum class Wave
+{
+    kStateful,
+    kPure,
+};
+PcmSound Synthesise(double seconds, const std::function<double(double t, size_t i)>& wave,
+                    Wave kind = Wave::kStateful, const BuildJobs* jobs = nullptr)
 {
     PcmSound sound{1, 22050, {}};
     const size_t count = size_t(seconds * sound.frequency);
-    for (size_t i = 0; i < count; ++i)
-        sound.samples.push_back(
-            int16_t(std::lround(std::clamp(wave(double(i) / sound.frequency, i), -1.0, 1.0) * 32000.0)));
+    sound.samples.resize(count);
+    const auto sample = [&](size_t i) {
+        sound.samples[i] =
+            int16_t(std::lround(std::clamp(wave(double(i) / sound.frequency, i), -1.0, 1.0) * 32000.0));
+    };
+    if (kind == Wave::kStateful)
+    {
+        for (size_t i = 0; i < count; ++i)
+            sample(i);
+        return sound;
+    }
+    constexpr size_t kBlock = 8192;
+    ForEachBuildPiece(jobs, (count + kBlock - 1) / kBlock, [&](size_t block) {
+        for (size_t i = block * kBlock; i < std::min(count, (block + 1) * kBlock); ++i)
+            sample(i);
+        return true;
+    });
     return sound;
 }
+
 } // namespace
 
-std::vector<GeneratedImage> GenerateArt(uint64_t seed, int scale)
+std::vector<GeneratedImage> GenerateArt(uint64_t seed, int scale, const BuildJobs* jobs)
 {
     Random random(seed);
     std::vector<GeneratedImage> images;
@@ -143,7 +182,7 @@ std::vector<GeneratedImage> GenerateArt(uint64_t seed, int scale)
     for (int s = 0; s < 5; ++s)
     {
         const Colour colour = RandomColour(random, 0.9);
-        images.push_back(Draw(std::string("Shapes/") + shapes[s], 32 * scale, 32 * scale, [&](double x, double y, Colour& out) {
+        images.push_back(Draw(jobs, std::string("Shapes/") + shapes[s], 32 * scale, 32 * scale, [&](double x, double y, Colour& out) {
             const double dx = x - 0.5, dy = y - 0.5;
             bool inside = false;
             if (s == 0)
@@ -156,13 +195,13 @@ std::vector<GeneratedImage> GenerateArt(uint64_t seed, int scale)
                 inside = std::fabs(dx) + std::fabs(dy) < 0.45;
             else
             {
-                std::vector<std::pair<double, double>> star;
+                std::pair<double, double> star[10];
                 for (int k = 0; k < 10; ++k)
                 {
                     const double angle = M_PI * k / 5 - M_PI / 2, radius = k % 2 == 0 ? 0.46 : 0.2;
-                    star.emplace_back(0.5 + radius * std::cos(angle), 0.5 + radius * std::sin(angle));
+                    star[k] = {0.5 + radius * std::cos(angle), 0.5 + radius * std::sin(angle)};
                 }
-                inside = InPolygon(x, y, star);
+                inside = InPolygon(x, y, star, 10);
             }
             out = colour;
             return inside;
@@ -170,7 +209,7 @@ std::vector<GeneratedImage> GenerateArt(uint64_t seed, int scale)
     }
     // Digits 0 to 9 for the score.
     for (int d = 0; d < 10; ++d)
-        images.push_back(Draw("Digits/digit_0" + std::to_string(d), 20 * scale, 32 * scale, [&](double x, double y, Colour& out) {
+        images.push_back(Draw(jobs, "Digits/digit_0" + std::to_string(d), 20 * scale, 32 * scale, [&](double x, double y, Colour& out) {
             out = {1, 0.95, 0.6, 1};
             for (int k = 0; k < 7; ++k)
                 if ((kSegments[d] >> k & 1) != 0 && Segment(k, x, y))
@@ -181,7 +220,7 @@ std::vector<GeneratedImage> GenerateArt(uint64_t seed, int scale)
     for (int f = 0; f < 8; ++f)
     {
         const double squeeze = std::max(0.08, std::fabs(std::cos(M_PI * f / 8)));
-        images.push_back(Draw("Coins/coin_0" + std::to_string(f), 32 * scale, 32 * scale, [&](double x, double y, Colour& out) {
+        images.push_back(Draw(jobs, "Coins/coin_0" + std::to_string(f), 32 * scale, 32 * scale, [&](double x, double y, Colour& out) {
             const double dx = (x - 0.5) / squeeze, dy = y - 0.5;
             const double r = std::sqrt(dx * dx + dy * dy);
             out = r > 0.36 ? Colour{0.75, 0.5, 0.1, 1} : Mix({1, 0.85, 0.2, 1}, {1, 1, 0.7, 1}, std::max(0.0, -dy));
@@ -192,7 +231,7 @@ std::vector<GeneratedImage> GenerateArt(uint64_t seed, int scale)
     for (int b = 0; b < 5; ++b)
     {
         const Colour colour = RandomColour(random, 0.6 + 0.1 * b);
-        images.push_back(Draw("Bullets/bullet_0" + std::to_string(b), 12 * scale, 28 * scale, [&](double x, double y, Colour& out) {
+        images.push_back(Draw(jobs, "Bullets/bullet_0" + std::to_string(b), 12 * scale, 28 * scale, [&](double x, double y, Colour& out) {
             const double dx = (x - 0.5) * 2.4, dy = y < 0.3 ? (y - 0.3) * 3.3 : y > 0.8 ? (y - 0.8) * 5 : 0;
             out = Mix(colour, {1, 1, 1, 1}, std::max(0.0, 0.6 - std::fabs(dx)));
             return dx * dx + dy * dy < 1.0;
@@ -207,7 +246,7 @@ std::vector<GeneratedImage> GenerateArt(uint64_t seed, int scale)
         for (int f = 0; f < 8; ++f)
         {
             const double wag = 0.12 * std::sin(2 * M_PI * f / 8);
-            images.push_back(Draw(std::string("Fish/") + kind + "_0" + std::to_string(f), 64 * scale, 40 * scale,
+            images.push_back(Draw(jobs, std::string("Fish/") + kind + "_0" + std::to_string(f), 64 * scale, 40 * scale,
                                   [&](double x, double y, Colour& out) {
                                       const double cx = 0.55, dx = (x - cx) / (length / 2), dy = (y - 0.5) / depth;
                                       if ((x - 0.78) * (x - 0.78) + (y - 0.44) * (y - 0.44) < 0.0012)
@@ -233,7 +272,7 @@ std::vector<GeneratedImage> GenerateArt(uint64_t seed, int scale)
     for (int p = 0; p < 3; ++p)
     {
         const Colour fill = RandomColour(random, 0.35), border = RandomColour(random, 0.9);
-        images.push_back(Draw("Panels/panel_0" + std::to_string(p), 48 * scale, 48 * scale, [&](double x, double y, Colour& out) {
+        images.push_back(Draw(jobs, "Panels/panel_0" + std::to_string(p), 48 * scale, 48 * scale, [&](double x, double y, Colour& out) {
             const double qx = std::max(std::fabs(x - 0.5) - 0.3, 0.0), qy = std::max(std::fabs(y - 0.5) - 0.3, 0.0);
             const double d = std::sqrt(qx * qx + qy * qy);
             out = d > 0.1 ? border : Colour{fill.r, fill.g, fill.b, 0.85};
@@ -245,7 +284,7 @@ std::vector<GeneratedImage> GenerateArt(uint64_t seed, int scale)
     {
         const Colour top = Mix(RandomColour(random, 0.6), {0.4, 0.8, 1, 1}, 0.6), bottom{0.02, 0.06, 0.2, 1};
         const double rays = random.Range(5, 9), phase = random.Unit() * 6.28;
-        images.push_back(Draw("Backgrounds/sea_0" + std::to_string(g), 128 * scale, 96 * scale, [&](double x, double y, Colour& out) {
+        images.push_back(Draw(jobs, "Backgrounds/sea_0" + std::to_string(g), 128 * scale, 96 * scale, [&](double x, double y, Colour& out) {
             const double ray = std::max(0.0, std::sin((x + y * 0.4) * rays * 6.28 + phase)) * (1 - y) * 0.25;
             out = Mix(Mix(top, bottom, y), {1, 1, 1, 1}, ray);
             return true;
@@ -254,7 +293,7 @@ std::vector<GeneratedImage> GenerateArt(uint64_t seed, int scale)
     return images;
 }
 
-std::vector<GeneratedSound> GenerateSounds(uint64_t seed)
+std::vector<GeneratedSound> GenerateSounds(uint64_t seed, const BuildJobs* jobs)
 {
     Random random(seed ^ 0x5EED5EED5EED5EEDULL);
     std::vector<GeneratedSound> sounds;
@@ -274,7 +313,7 @@ std::vector<GeneratedSound> GenerateSounds(uint64_t seed)
         sounds.push_back({"Sounds/coin_" + std::to_string(k), Synthesise(0.3, [&](double t, size_t) {
                               const double f = t < 0.08 ? base : base * 1.5;
                               return 0.5 * std::sin(2 * M_PI * f * t) * std::exp(-(t < 0.08 ? t : t - 0.08) * 14);
-                          })});
+                          }, Wave::kPure, jobs)});
     }
     for (int k = 0; k < 2; ++k)
     {
@@ -295,7 +334,7 @@ std::vector<GeneratedSound> GenerateSounds(uint64_t seed)
     }
     sounds.push_back({"Sounds/click_0", Synthesise(0.03, [&](double t, size_t) {
                           return 0.7 * std::sin(2 * M_PI * 2500 * t) * std::exp(-t * 200);
-                      })});
+                      }, Wave::kPure, jobs)});
     // Music loops: four bars of arpeggiated chords, whole cycles, so the end meets the start.
     const double chords[][3] = {{261.63, 329.63, 392.0}, {220.0, 261.63, 329.63}, {174.61, 220.0, 261.63},
                                 {196.0, 246.94, 293.66}};
@@ -309,7 +348,7 @@ std::vector<GeneratedSound> GenerateSounds(uint64_t seed)
                               const double f = chord[step % 3] * shift, local = t - step * beat;
                               return 0.35 * std::sin(2 * M_PI * f * local) * std::exp(-local * 5) +
                                      0.1 * std::sin(2 * M_PI * chord[0] * shift / 2 * t);
-                          })});
+                          }, Wave::kPure, jobs)});
     }
     return sounds;
 }
@@ -358,21 +397,28 @@ bool WriteImage(const std::string& path, const GeneratedImage& image)
 }
 } // namespace
 
-bool WriteGeneratedContent(const std::string& folder, uint64_t seed, bool sounds, std::string& error)
+bool WriteGeneratedContent(const std::string& folder, uint64_t seed, bool sounds, std::string& error,
+                           const BuildJobs* jobs)
 {
-    const std::vector<GeneratedImage> images = GenerateArt(seed);
-    std::error_code failure;
-    for (const GeneratedImage& image : images)
-    {
-        const std::string path = folder + "/Art/" + image.name + ".png";
+    const std::vector<GeneratedImage> images = GenerateArt(seed, 1, jobs);
+    // The files are encoded and written side by side; the first that fails, in order, is named.
+    std::vector<std::string> failures(images.size());
+    const size_t unwritten = ForEachBuildPiece(jobs, images.size(), [&](size_t i) {
+        const std::string path = folder + "/Art/" + images[i].name + ".png";
+        std::error_code failure;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), failure);
-        if (!WriteImage(path, image))
-        {
-            error = "cannot write " + path;
-            return false;
-        }
+        if (WriteImage(path, images[i]))
+            return true;
+        failures[i] = "cannot write " + path;
+        return false;
+    });
+    if (unwritten < images.size())
+    {
+        error = failures[unwritten];
+        return false;
     }
-    for (const GeneratedSound& sound : sounds ? GenerateSounds(seed) : std::vector<GeneratedSound>())
+    std::error_code failure;
+    for (const GeneratedSound& sound : sounds ? GenerateSounds(seed, jobs) : std::vector<GeneratedSound>())
     {
         const std::string path = folder + "/" + sound.name + ".wav";
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), failure);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class BuildJobs;
+
 // The project's own art and sounds, drawn and synthesised from a seed: the same seed always gives
 // the same pixels and samples, whatever the machine's locale, time or random state.
 
@@ -25,11 +27,14 @@ struct GeneratedSound
 };
 
 // Shapes, digits, coin frames, bullets, fish silhouettes with their swim frames, panels and
-// backgrounds, each `scale` times its usual size.
-std::vector<GeneratedImage> GenerateArt(uint64_t seed, int scale = 1);
+// backgrounds, each `scale` times its usual size. With jobs, each image's rows are drawn side by
+// side; the pixels are the same.
+std::vector<GeneratedImage> GenerateArt(uint64_t seed, int scale = 1, const BuildJobs* jobs = nullptr);
 
-// Shots, coins, explosions, waves, clicks and music loops, 16-bit mono at 22,050 Hz.
-std::vector<GeneratedSound> GenerateSounds(uint64_t seed);
+// Shots, coins, explosions, waves, clicks and music loops, 16-bit mono at 22,050 Hz. With jobs,
+// the sounds whose samples depend on their time alone are synthesised in blocks side by side; the
+// samples are the same.
+std::vector<GeneratedSound> GenerateSounds(uint64_t seed, const BuildJobs* jobs = nullptr);
 
 // The images side by side in cells of `cell` pixels (each scaled to fit, on a checkerboard that
 // shows transparency), in the order given, `columns` to a row.
@@ -37,5 +42,7 @@ GeneratedImage ContactSheet(const std::vector<GeneratedImage>& images, int cell,
 
 // Writes the images as PNG files below the folder's "Art" (their folders made), with
 // "Art/ContactSheet.png" and "Art/ContactSheet.txt" (one line per cell: row, column, name), and,
-// when asked, the sounds as WAVE files. False with the reason when a file cannot be written.
-bool WriteGeneratedContent(const std::string& folder, uint64_t seed, bool sounds, std::string& error);
+// when asked, the sounds as WAVE files. False with the reason when a file cannot be written (the
+// first in order). With jobs, the art is drawn and its files encoded side by side.
+bool WriteGeneratedContent(const std::string& folder, uint64_t seed, bool sounds, std::string& error,
+                           const BuildJobs* jobs = nullptr);

@@ -1,25 +1,51 @@
+#include "Platform/Host/EngineHostServices.h"
 #include "Tools/ContentGenerator/ContentGenerator.h"
+#include "Tools/DataBuilder/BuildJobs.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
-// vorta-content-generator <seed> <folder> [--art-only]: the project's generated art, sounds and
-// contact sheet.
+// vorta-content-generator [--jobs <count>] <seed> <folder> [--art-only]: the project's generated
+// art, sounds and contact sheet.
 int main(int argc, char** argv)
 {
-    char* end = nullptr;
-    const bool artOnly = argc == 4 && std::string(argv[3]) == "--art-only";
-    const unsigned long long seed = argc == 3 || artOnly ? std::strtoull(argv[1], &end, 10) : 0;
-    if ((argc != 3 && !artOnly) || end == argv[1] || *end != '\0')
+    InstallEngineHostServices();
+    std::vector<std::string> arguments;
+    int jobCount = DefaultBuildJobCount();
+    bool usage = false;
+    for (int i = 1; i < argc; ++i)
     {
-        std::fprintf(stderr, "usage: vorta-content-generator <seed> <folder> [--art-only]\n"
+        if (std::string(argv[i]) != "--jobs")
+        {
+            arguments.push_back(argv[i]);
+            continue;
+        }
+        char* end = nullptr;
+        errno = 0;
+        const long count = i + 1 < argc ? std::strtol(argv[++i], &end, 10) : 0;
+        usage = usage || end == nullptr || end == argv[i] || *end != '\0' || errno != 0 || count < 1 ||
+                count > BuildJobs::kMaxJobCount;
+        jobCount = int(count);
+    }
+    char* end = nullptr;
+    const bool artOnly = arguments.size() == 3 && arguments[2] == "--art-only";
+    const unsigned long long seed =
+        arguments.size() == 2 || artOnly ? std::strtoull(arguments[0].c_str(), &end, 10) : 0;
+    if (usage || (arguments.size() != 2 && !artOnly) || end == arguments[0].c_str() || *end != '\0')
+    {
+        std::fprintf(stderr, "usage: vorta-content-generator [--jobs <count>] <seed> <folder> [--art-only]\n"
                              "Draws the project's art into <folder>/Art (with ContactSheet.png) and synthesises its\n"
-                             "sounds into <folder>/Sounds and <folder>/Music; the same seed gives the same files.\n");
+                             "sounds into <folder>/Sounds and <folder>/Music; the same seed gives the same files,\n"
+                             "whatever the job count (1 to %d; by default one for each processor it may run on).\n",
+                     BuildJobs::kMaxJobCount);
         return 2;
     }
+    const BuildJobs jobs(jobCount);
     std::string error;
-    if (!WriteGeneratedContent(argv[2], seed, !artOnly, error))
+    if (!WriteGeneratedContent(arguments[1], seed, !artOnly, error, &jobs))
     {
         std::fprintf(stderr, "vorta-content-generator: %s\n", error.c_str());
         return 1;

@@ -1,6 +1,7 @@
 #include "Tools/ContentGenerator/ContentGenerator.h"
 
 #include "Tests/Support/TemporaryFolder.h"
+#include "Tools/DataBuilder/BuildJobs.h"
 #include "Tools/TextureTool/TextureConversion.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,22 @@ TEST(ContentGeneratorTest, OneSeedGivesTheSameArtAndSoundsEveryTimeAndAnotherSee
     ASSERT_EQ(sounds.size(), soundsAgain.size());
     for (size_t i = 0; i < sounds.size(); ++i)
         EXPECT_EQ(sounds[i].sound.samples, soundsAgain[i].sound.samples) << sounds[i].name;
+}
+
+// Jobs draw large images in bands and synthesise time-only sounds in blocks: the same pixels and
+// samples as one thread (at four times the size, where the bands split every image but the
+// smallest).
+TEST(ContentGeneratorTest, JobsGiveTheSameArtAndSoundsAsOneThread)
+{
+    const BuildJobs jobs(5);
+    const std::vector<GeneratedImage> art = GenerateArt(7, 4), withJobs = GenerateArt(7, 4, &jobs);
+    ASSERT_EQ(art.size(), withJobs.size());
+    for (size_t i = 0; i < art.size(); ++i)
+        EXPECT_EQ(art[i].rgba, withJobs[i].rgba) << art[i].name;
+    const std::vector<GeneratedSound> sounds = GenerateSounds(7), soundsWithJobs = GenerateSounds(7, &jobs);
+    ASSERT_EQ(sounds.size(), soundsWithJobs.size());
+    for (size_t i = 0; i < sounds.size(); ++i)
+        EXPECT_EQ(sounds[i].sound.samples, soundsWithJobs[i].sound.samples) << sounds[i].name;
 }
 
 TEST(ContentGeneratorTest, EveryKindOfArtAndSoundIsMadeAndHoldsSomething)
