@@ -549,16 +549,46 @@ Texture2D* DataBuilder::CreateNamedTexture(const SceneDescription& scene, const 
     return texture;
 }
 
+// A page's pixels in its texture's format, converted by the job that made the page (or the
+// conversion's error), for the main thread to put into the texture.
+struct PreparedPageTexture
+{
+    bool converted = false;
+    ConvertedTexture texture;
+    std::string error;
+};
+
+namespace
+{
+// Converts a page with pixels; one without (from the cache, or redrawn) or of an unknown format
+// is left to the main thread, which reports that format where it always did.
+void ConvertPreparedPage(AtlasPage& page, const std::string& formatName, bool mipMap, PreparedPageTexture& out)
+{
+    const int format = TextureFormatFromName(formatName);
+    if (page.rgba.empty() || format == 0)
+        return;
+    out.converted = true;
+    if (ConvertRGBA32ToTexture(page.rgba, page.width, page.height, format, mipMap, out.texture, out.error))
+    {
+        // The pixels are not needed again, and the texture holds a copy of them.
+        page.rgba.clear();
+        page.rgba.shrink_to_fit();
+    }
+}
+} // namespace
+
 Texture2D* DataBuilder::CreatePageTexture(const SceneDescription& scene, const AtlasDescription& atlas,
-                                          const AtlasPage& page, const std::string& name)
+                                          const AtlasPage& page, const std::string& name,
+                                          const PreparedPageTexture* converted)
 {
     Texture2D* texture = CreateNamedTexture(scene, atlas, name);
-    return texture != nullptr && FillPageTexture(*texture, scene.path + ": " + atlas.where, atlas, page) ? texture
-                                                                                                          : nullptr;
+    return texture != nullptr && FillPageTexture(*texture, scene.path + ": " + atlas.where, atlas, page, converted)
+               ? texture
+               : nullptr;
 }
 
 bool DataBuilder::FillPageTexture(Texture2D& texture, const std::string& where, const AtlasDescription& atlas,
-                                  const AtlasPage& page)
+                                  const AtlasPage& page, const PreparedPageTexture* prepared)
 {
     const int format = TextureFormatFromName(atlas.format);
     if (format == 0)
@@ -566,13 +596,17 @@ bool DataBuilder::FillPageTexture(Texture2D& texture, const std::string& where, 
         VORTA_ERROR("%s.format: unknown texture format \"%s\"", where.c_str(), atlas.format.c_str());
         return false;
     }
-    ConvertedTexture converted;
+    ConvertedTexture convertedHere;
     std::string error;
-    if (!ConvertRGBA32ToTexture(page.rgba, page.width, page.height, format, atlas.mipMap, converted, error))
+    const bool convertedBefore = prepared != nullptr && prepared->converted;
+    if (convertedBefore ? !prepared->error.empty()
+                        : !ConvertRGBA32ToTexture(page.rgba, page.width, page.height, format, atlas.mipMap,
+                                                  convertedHere, error))
     {
-        VORTA_ERROR("%s.format: %s", where.c_str(), error.c_str());
+        VORTA_ERROR("%s.format: %s", where.c_str(), convertedBefore ? prepared->error.c_str() : error.c_str());
         return false;
     }
+    const ConvertedTexture& converted = convertedBefore ? prepared->texture : convertedHere;
     if (!texture.InitTexture(converted.width, converted.height, format, atlas.mipMap ? kTextureInitMipMap : 0, 1))
         return false;
     std::memcpy(texture.GetRawImageData(), converted.data.data(), converted.data.size());
@@ -667,7 +701,11 @@ Texture2D* DataBuilder::CreateAtlasPage(const SceneDescription& scene, const Atl
     }
     else
     {
-        if (packed.pages[page].rgba.empty() && !LoadAtlasPixels(m_Cache, packed))
+        const PreparedPageTexture* converted =
+            m_Prepared.empty() || !m_Prepared[level].atlasPages[atlasIndex][page].converted
+                ? nullptr
+                : &m_Prepared[level].atlasPages[atlasIndex][page];
+        if (converted == nullptr && packed.pages[page].rgba.empty() && !LoadAtlasPixels(m_Cache, packed))
         {
             // The cache lost the pixels: pack again.
             std::string error;
@@ -679,7 +717,7 @@ Texture2D* DataBuilder::CreateAtlasPage(const SceneDescription& scene, const Atl
             }
             packed.key = atlasKey;
         }
-        texture = CreatePageTexture(scene, atlas, packed.pages[page], name);
+        texture = CreatePageTexture(scene, atlas, packed.pages[page], name, converted);
         if (texture == nullptr)
             return nullptr;
     }
@@ -1477,6 +1515,8 @@ void DataBuilder::PrepareDerivedArtefacts(const ProjectDescription& project)
         prepared.atlasOutput.resize(scene.atlases.size());
         prepared.fontOutput.resize(scene.bitmapFonts.size());
         prepared.clipOutput.resize(scene.audioClips.size());
+        prepared.atlasPages.resize(scene.atlases.size());
+        prepared.fontTextures.resize(scene.bitmapFonts.size());
     }
     std::vector<Piece> pieces;
     for (int kind = 0; kind < 3; ++kind)
@@ -1495,19 +1535,34 @@ void DataBuilder::PrepareDerivedArtefacts(const ProjectDescription& project)
         PreparedLevel& prepared = m_Prepared[piece.level];
         if (piece.kind == 0)
         {
+            const AtlasDescription& atlas = scene.atlases[piece.index];
+            PackedAtlas& packed = prepared.atlases[piece.index];
             std::string& error = prepared.atlasErrors[piece.index];
-            if (!PackAtlas(scene.atlases[piece.index], m_ContentFolder, &m_Cache, prepared.atlases[piece.index], error,
-                           true, m_Jobs) &&
-                error.empty())
-                error = scene.atlases[piece.index].where + ": the atlas cannot be packed";
+            if (!PackAtlas(atlas, m_ContentFolder, &m_Cache, packed, error, true, m_Jobs))
+            {
+                if (error.empty())
+                    error = atlas.where + ": the atlas cannot be packed";
+                return;
+            }
+            std::vector<PreparedPageTexture>& pages = prepared.atlasPages[piece.index];
+            pages.resize(packed.pages.size());
+            ForEachBuildPiece(m_Jobs, pages.size(), [&](size_t p) {
+                ConvertPreparedPage(packed.pages[p], atlas.format, atlas.mipMap, pages[p]);
+                return true;
+            });
         }
         else if (piece.kind == 1)
         {
+            const BitmapFontDescription& font = scene.bitmapFonts[piece.index];
             std::string& error = prepared.fontErrors[piece.index];
-            if (!BakeBitmapFont(scene.bitmapFonts[piece.index], m_ContentFolder, &m_Cache, prepared.fonts[piece.index],
-                                error) &&
-                error.empty())
-                error = scene.bitmapFonts[piece.index].where + ": the font cannot be baked";
+            if (!BakeBitmapFont(font, m_ContentFolder, &m_Cache, prepared.fonts[piece.index], error))
+            {
+                if (error.empty())
+                    error = font.where + ": the font cannot be baked";
+                return;
+            }
+            ConvertPreparedPage(prepared.fonts[piece.index].texture, font.format, false,
+                                prepared.fontTextures[piece.index]);
         }
         else
         {
@@ -1791,7 +1846,8 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
             settings.format = font.format;
             settings.filterMode = 1;
             settings.where = font.where;
-            Texture2D* glyphs = CreatePageTexture(scene, settings, baked.texture, font.name);
+            Texture2D* glyphs = CreatePageTexture(scene, settings, baked.texture, font.name,
+                                                  prepared != nullptr ? &prepared->fontTextures[f] : nullptr);
             if (glyphs == nullptr)
                 return false;
             texturesByName.emplace(font.name, glyphs);

@@ -14,6 +14,7 @@
 
 struct AtlasPage;
 struct BakedFont;
+struct PreparedPageTexture;
 struct PackedAtlas;
 class BuildJobs;
 class Object;
@@ -160,10 +161,12 @@ private:
                               size_t fileIndex, ResourceManager* resources, std::vector<int>& preloadAssets);
     // An empty texture of the name, noted among the scene's assets.
     Texture2D* CreateNamedTexture(const SceneDescription& scene, const AtlasDescription& atlas, const std::string& name);
+    // With `converted`, the page's pixels converted to the texture's format by a job already.
     Texture2D* CreatePageTexture(const SceneDescription& scene, const AtlasDescription& atlas,
-                                 const AtlasPage& page, const std::string& name);
+                                 const AtlasPage& page, const std::string& name,
+                                 const PreparedPageTexture* converted = nullptr);
     bool FillPageTexture(Texture2D& texture, const std::string& where, const AtlasDescription& atlas,
-                         const AtlasPage& page);
+                         const AtlasPage& page, const PreparedPageTexture* converted = nullptr);
     // A page texture without pixels, which only references to it read, with what gives it its
     // pixels should they be needed after all.
     Texture2D* CreateStandInPage(const SceneDescription& scene, const AtlasDescription& atlas, size_t page,
@@ -221,6 +224,9 @@ private:
         std::vector<PreparedAudioClip> clips;
         // What each printed on the console, printed when the level takes it.
         std::vector<std::string> atlasOutput, fontOutput, clipOutput;
+        // Per atlas its pages, and per bitmap font its glyph texture, converted to the format.
+        std::vector<std::vector<PreparedPageTexture>> atlasPages;
+        std::vector<PreparedPageTexture> fontTextures;
     };
     std::vector<PreparedLevel> m_Prepared;
     // Descriptions the builder makes itself (atlas assets); pending fields point into them.
