@@ -742,7 +742,8 @@ bool DataBuilder::WriteRedrawnPage(const BuiltFile& file, const std::string& pat
     const BytePieces pieces = {
         {base.Data(), rowsAt}, {rows.data(), rows.size()}, {base.Data() + restAt, base.Size() - restAt}};
     // A page the change did not reach keeps its file, its time included.
-    bool same = asMade && std::memcmp(rows.data(), base.Data() + rowsAt, rows.size()) == 0;
+    // (No rows redrawn: no bytes to compare, and no pointer to give memcmp.)
+    bool same = asMade && (rows.empty() || std::memcmp(rows.data(), base.Data() + rowsAt, rows.size()) == 0);
     if (!asMade)
     {
         const MappedInputFile current(path);
@@ -750,7 +751,7 @@ bool DataBuilder::WriteRedrawnPage(const BuiltFile& file, const std::string& pat
         size_t at = 0;
         for (const auto& [data, size] : pieces)
         {
-            same = same && std::memcmp(current.Data() + at, data, size) == 0;
+            same = same && (size == 0 || std::memcmp(current.Data() + at, data, size) == 0);
             at += size;
         }
     }
