@@ -220,15 +220,6 @@ MonoObject* CompiledInstanceCallWithFloat(void* entry, MonoObject* object, void*
     return ThunkCall<true, kReturnsNothing, kFloatArgument>::Call(entry, object, arguments, exception);
 }
 
-ScriptingCompiledShape CompiledShapeOf(ScriptingMethod::CompiledCall call)
-{
-    if (call == &CompiledInstanceCallWithReference)
-        return kCompiledShapeInstanceWithReference;
-    if (call == &CompiledInstanceCallWithFloat)
-        return kCompiledShapeInstanceWithFloat;
-    return kCompiledShapeOther;
-}
-
 MonoObject* CompiledInstanceBooleanCall(void* entry, MonoObject* object, void* const* arguments,
                                         MonoObject** exception)
 {

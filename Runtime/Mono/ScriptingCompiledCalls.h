@@ -19,14 +19,6 @@ MonoObject* CompiledInstanceCallWithReference(void* entry, MonoObject* object, v
                                               MonoObject** exception);
 MonoObject* CompiledInstanceCallWithFloat(void* entry, MonoObject* object, void* const* arguments,
                                           MonoObject** exception);
-// The shape of a compiled call: one of the two above, or any other.
-enum ScriptingCompiledShape : uint8_t
-{
-    kCompiledShapeOther = 0,
-    kCompiledShapeInstanceWithReference,
-    kCompiledShapeInstanceWithFloat,
-};
-ScriptingCompiledShape CompiledShapeOf(ScriptingMethod::CompiledCall call);
 // Likewise the boolean call of an instance method without parameters (a coroutine's MoveNext).
 MonoObject* CompiledInstanceBooleanCall(void* entry, MonoObject* object, void* const* arguments,
                                         MonoObject** exception);
@@ -49,7 +41,7 @@ bool RememberReceiverClass(const ScriptingMethod& method, MonoObject* object);
 // it. False for a null object, which the runtime's invoke reports.
 inline bool ReceiverRunsTheMethodNamed(const ScriptingMethod& method, MonoObject* object)
 {
-    if (!method.overridable)
+    if (!method.overridable) [[likely]]
         return true;
     if (object == nullptr)
         return false;
@@ -58,27 +50,47 @@ inline bool ReceiverRunsTheMethodNamed(const ScriptingMethod& method, MonoObject
     return object->vtable == method.receiverVTable || RememberReceiverClass(method, object);
 }
 
+// Calls the method's direct entry when it has one and the object's class does not override it;
+// false otherwise.
+inline bool RunDirectEntry(const ScriptingMethod& method, MonoObject* object, MonoObject** exception)
+{
+    if (method.directEntry == nullptr || !ReceiverRunsTheMethodNamed(method, object))
+        return false;
+    // Direct entries exist only for parameterless instance methods returning nothing.
+    using DirectEntry = void (*)(MonoObject*, MonoObject**);
+    reinterpret_cast<DirectEntry>(method.directEntry)(object, exception);
+    return true;
+}
+
 // Runs the method with argumentCount argument slots: through its direct entry or its compiled
 // call when it has one for that many arguments and the object's class does not override it,
 // through the runtime's invoke otherwise. The exception slot receives a thrown exception; the
 // result is null for a method returning nothing. A method has at most one of the direct entry and
-// the compiled call.
+// the compiled call, so the order of the two tests changes only the code's layout: a caller that
+// never passes arguments (WithoutArguments) tests the direct entry first, the others the compiled
+// call. The likely marks make the thunk calls the straight path through the code: a call without
+// arguments or with one reference takes no branch on its way to the thunk, one with a float one.
+template <bool WithoutArguments = false>
 inline MonoObject* RunScriptingMethod(const ScriptingMethod& method, MonoObject* object, int argumentCount,
                                       void** arguments, MonoObject** exception)
 {
+    if constexpr (WithoutArguments)
+    {
+        if (RunDirectEntry(method, object, exception)) [[likely]]
+            return nullptr;
+    }
     if (method.compiledCall != nullptr && argumentCount == method.compiledArgumentCount &&
         ReceiverRunsTheMethodNamed(method, object) && (method.compiledEntry != nullptr || PrepareCompiledCall(method)))
+        [[likely]]
     {
-        // The thunks in their native signatures, as the compiled calls make them.
-        switch (method.compiledShape)
-        {
-        case kCompiledShapeInstanceWithReference:
+        // The two commonest message signatures are called here, without the compiled call between.
+        if (method.compiledCall == &CompiledInstanceCallWithReference) [[likely]]
         {
             using Thunk = void (*)(MonoObject*, void*, MonoObject**);
             reinterpret_cast<Thunk>(method.compiledEntry)(object, arguments[0], exception);
             return nullptr;
         }
-        case kCompiledShapeInstanceWithFloat:
+        if (method.compiledCall == &CompiledInstanceCallWithFloat) [[likely]]
         {
             float value;
             std::memcpy(&value, arguments[0], sizeof(value));
@@ -86,17 +98,10 @@ inline MonoObject* RunScriptingMethod(const ScriptingMethod& method, MonoObject*
             reinterpret_cast<Thunk>(method.compiledEntry)(object, value, exception);
             return nullptr;
         }
-        default:
-            return method.compiledCall(method.compiledEntry, object, arguments, exception);
-        }
+        return method.compiledCall(method.compiledEntry, object, arguments, exception);
     }
-    if (method.directEntry != nullptr && ReceiverRunsTheMethodNamed(method, object))
-    {
-        // Direct entries exist only for parameterless instance methods returning nothing.
-        using DirectEntry = void (*)(MonoObject*, MonoObject**);
-        reinterpret_cast<DirectEntry>(method.directEntry)(object, exception);
+    if (!WithoutArguments && RunDirectEntry(method, object, exception))
         return nullptr;
-    }
     return InvokeThroughRuntime(method, object, arguments, exception);
 }
 
@@ -108,8 +113,9 @@ inline bool RunCompiledBooleanCall(const ScriptingMethod& method, MonoObject* ob
 {
     if (method.compiledBooleanCall == nullptr || argumentCount != method.compiledArgumentCount ||
         !ReceiverRunsTheMethodNamed(method, object) || (method.compiledEntry == nullptr && !PrepareCompiledCall(method)))
+        [[unlikely]]
         return false;
-    if (method.compiledBooleanCall == &CompiledInstanceBooleanCall)
+    if (method.compiledBooleanCall == &CompiledInstanceBooleanCall) [[likely]]
     {
         using Thunk = MonoBoolean (*)(MonoObject*, MonoObject**);
         value = reinterpret_cast<Thunk>(method.compiledEntry)(object, exception) != 0;

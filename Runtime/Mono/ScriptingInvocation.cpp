@@ -155,7 +155,7 @@ ScriptingInvocation::ScriptingInvocation(MonoClass* klass, const char* methodNam
 
 MonoObject* ScriptingInvocation::InvokeWithException(MonoObject** slot)
 {
-    return InvokeWithArguments(arguments, slot);
+    return InvokeWithArguments(arguments.count, arguments.arguments, slot);
 }
 
 bool ScriptingInvocation::Check()

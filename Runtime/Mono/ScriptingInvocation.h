@@ -54,9 +54,7 @@ public:
     // a caller holding the invocation itself calls the method's entry without a call between.
     virtual MonoObject* InvokeWithException(MonoObject** exception)
     {
-        *exception = nullptr;
-        MonoObject* result = RunScriptingMethod(*method, object, 0, NoArgumentSlots(), exception);
-        return *exception == nullptr ? result : StoreException(*exception);
+        return InvokeWithArguments<true>(0, NoArgumentSlots(), exception);
     }
     virtual bool Check();
     MonoObject* Invoke()
@@ -74,11 +72,12 @@ public:
 protected:
     // The call with the given argument slots, inline so that a caller's call goes straight to
     // the method's entry; a thrown exception goes to the out-of-line StoreException.
-    MonoObject* InvokeWithArguments(InvocationArguments& arguments, MonoObject** thrown)
+    // WithoutArguments: the caller never passes any (RunScriptingMethod tests the direct entry first).
+    template <bool WithoutArguments = false>
+    MonoObject* InvokeWithArguments(int count, void** slots, MonoObject** thrown)
     {
         *thrown = nullptr;
-        MonoObject* result = RunScriptingMethod(*method, object, arguments.count,
-                                                arguments.arguments, thrown);
+        MonoObject* result = RunScriptingMethod<WithoutArguments>(*method, object, count, slots, thrown);
         return *thrown == nullptr ? result : StoreException(*thrown);
     }
     // Keeps the exception, logs it when asked to, and gives null.
@@ -109,7 +108,7 @@ public:
     MonoObject* Invoke()
     {
         MonoObject* slot = nullptr;
-        return InvokeWithArguments(arguments, &slot);
+        return InvokeWithArguments(arguments.count, arguments.arguments, &slot);
     }
 
     void AdjustArgumentCount();
@@ -121,7 +120,7 @@ public:
         bool value = false;
         if (!RunCompiledBooleanCall(*method, object, arguments.count, arguments.arguments, &slot, value))
             return InvokeAndReadBoxedBool();
-        if (slot == nullptr)
+        if (slot == nullptr) [[likely]]
             return value;
         StoreException(slot);
         return false;

@@ -121,7 +121,6 @@ ScriptingMethod* ScriptingMethodFactory_Mono::CreateMethod(MonoMethod* method)
         {
             (returnsBoolean ? record->compiledBooleanCall : record->compiledCall) = call;
             record->compiledArgumentCount = static_cast<uint8_t>(argumentCount);
-            record->compiledShape = CompiledShapeOf(call);
         }
     }
     return record;

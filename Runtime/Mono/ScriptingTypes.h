@@ -34,9 +34,6 @@ struct ScriptingMethod
     mutable CompiledCall compiledBooleanCall = nullptr;
     mutable void* compiledEntry = nullptr;
     uint8_t compiledArgumentCount = 0;
-    // Which compiled call compiledCall is, for the shapes the dispatch calls itself (a
-    // ScriptingCompiledShape); read instead of comparing the call with each of them.
-    uint8_t compiledShape = 0;
     // A virtual method that a subclass may override. Its thunk, direct or compiled, dispatches on
     // the object's class, while the runtime's invoke calls this method: the thunk serves only
     // objects whose class does not override it, the latest such class's vtable being remembered

@@ -232,6 +232,39 @@ TEST_F(ScriptingInvocationTest, OverridableMethodsRunTheMethodNamedWhateverTheRe
     }
 }
 
+// A call without arguments reaches the method through whichever entry it has: its direct entry
+// (tested first on this path), a compiled call, or the runtime's invoke.
+TEST_F(ScriptingInvocationTest, ParameterlessCallsRunThroughWhicheverEntryTheMethodHas)
+{
+    struct Case
+    {
+        const char* method;
+        bool direct;
+        bool compiled;
+        // The returned string, or for a method returning nothing the string it records.
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"RecordKind", true, false, "base 3"},
+        {"Summary", false, true, "summary 33"},
+        {"Label", false, false, "label"},
+    };
+    for (const Case& c : cases)
+    {
+        const ScriptingMethod* method = Method("InvocationTarget", c.method);
+        ASSERT_NE(nullptr, method) << c.method;
+        EXPECT_EQ(c.direct, method->directEntry != nullptr) << c.method;
+        EXPECT_EQ(c.compiled, method->compiledCall != nullptr) << c.method;
+        ScriptingInvocationNoArgs call(method);
+        call.object = TargetWithValue("InvocationTarget", 3);
+        MonoObject* result = call.Invoke();
+        EXPECT_EQ(nullptr, call.exception) << c.method;
+        const std::string got =
+            result != nullptr ? ScriptingStringToUTF8(reinterpret_cast<MonoString*>(result)) : LastRecorded();
+        EXPECT_EQ(c.expected, got) << c.method;
+    }
+}
+
 // A method returning a boolean gets a call that gives the value itself to InvokeAndGetBool, while
 // Invoke still hands back the boxed boolean the runtime's invoke makes; both agree with the record
 // that runs through the runtime, a thrown exception included, and a virtual method still runs the

@@ -145,6 +145,17 @@ namespace MonoTests
             lastRecorded = "base step " + value;
             return value % 2 == 0;
         }
+
+        // Parameterless methods returning a reference: one long enough for a compiled call, one short.
+        public string Summary()
+        {
+            string text = "summary ";
+            for (int i = 0; i < 2; i++)
+                text += value;
+            return text;
+        }
+
+        public string Label() { return "label"; }
     }
 
     public class PlainDerivedInvocationTarget : InvocationTarget
