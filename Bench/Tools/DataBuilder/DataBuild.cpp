@@ -185,8 +185,8 @@ void FullBuild(benchmark::State& state)
     }
 }
 
-// One pixel of one sprite image takes a value it has not had (the cache holds every earlier
-// state), so its atlas is packed again and its page rewritten.
+// One pixel of one sprite image takes a value it has not had (so the cache holds no atlas of
+// it), so its atlas is drawn again over its last page and the page rewritten.
 void AfterOneSpriteImage(benchmark::State& state)
 {
     Project& project = TheProject();
