@@ -4,7 +4,8 @@
 Parses each file with nothing but the standard library and checks it against what the player
 expects of the files the project writes: format 9, engine version "4.3.1f1", target platform 9,
 no type trees, an object table in ascending unique path IDs whose objects lie inside the object
-data, start on absolute 8-byte boundaries and do not overlap, and externals named by path.
+data, start on absolute 8-byte boundaries and do not overlap, zero bytes in every gap between
+the metadata, the objects and the file end, and externals named by path.
 
 A file with a "<file>.manifest.json" beside it (the engine reader's view of the file) must agree
 with it entry for entry. With --pattern, the bytes of every object must be the sample pattern
@@ -148,6 +149,19 @@ def read(data):
         if before["byteStart"] + before["byteSize"] > after["byteStart"]:
             raise Invalid("objects with path IDs %d and %d overlap"
                           % (before["pathID"], after["pathID"]))
+
+    # Whatever no object holds, from the end of the metadata to the end of the file, is zero: a
+    # writer that leaves other bytes there leaks memory or time into the file.
+    held_end = metadata_end
+    for info in by_start + [{"pathID": None, "byteStart": file_size, "byteSize": 0}]:
+        gap = data[held_end:info["byteStart"]]
+        if gap.strip(b"\0"):
+            offset = held_end + next(index for index, byte in enumerate(gap) if byte != 0)
+            raise Invalid("byte %d, in the gap of %d bytes before %s, is %d, not zero"
+                          % (offset, len(gap),
+                             "the file end" if info["pathID"] is None else "path ID %d" % info["pathID"],
+                             data[offset]))
+        held_end = max(held_end, info["byteStart"] + info["byteSize"])
 
     external_count = cursor.u32("the external count")
     if external_count > cursor.end - cursor.position:
@@ -599,6 +613,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("paths", nargs="+")
     parser.add_argument("--expect-invalid", action="store_true")
+    parser.add_argument("--expect-reason", default="",
+                        help="with --expect-invalid: text every refusal must hold")
     parser.add_argument("--pattern", action="store_true")
     parser.add_argument("--require-manifest", action="store_true")
     parser.add_argument("--data-folder", action="store_true")
@@ -642,7 +658,10 @@ def main():
             if arguments.pattern:
                 check_pattern(data, objects)
         except Invalid as problem:
-            if arguments.expect_invalid:
+            if arguments.expect_invalid and arguments.expect_reason not in str(problem):
+                print("REJECTED for another reason than %r: %s: %s" % (arguments.expect_reason, path, problem))
+                failures += 1
+            elif arguments.expect_invalid:
                 print("rejected as expected: %s: %s" % (path, problem))
             else:
                 print("INVALID: %s: %s" % (path, problem))

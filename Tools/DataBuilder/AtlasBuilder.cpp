@@ -455,7 +455,6 @@ int32_t BuildStamp(const PackedAtlas& atlas)
 uint64_t LastBuildKey(const AtlasDescription& description)
 {
     InputHash key;
-    key.Add(std::string(kDataBuilderVersion));
     key.Add(std::string("atlas-last"));
     key.Add(description.name);
     return key.value;
@@ -470,7 +469,6 @@ bool PackAtlas(const AtlasDescription& description, const std::string& contentFo
     out.padding = description.padding;
     // Everything the atlas is made from: the settings, and each image's settings and bytes.
     InputHash key;
-    key.Add(std::string(kDataBuilderVersion));
     key.Add(std::string("atlas"));
     key.Add(description.name);
     key.Add(uint64_t(description.maxPageSize));

@@ -91,7 +91,6 @@ bool BakeBitmapFont(const BitmapFontDescription& description, const std::string&
         return false;
     }
     InputHash key;
-    key.Add(std::string(kDataBuilderVersion));
     key.Add(std::string("bitmap font"));
     for (const std::string& text : {description.name, description.where, path})
         key.Add(text);

@@ -123,7 +123,6 @@ bool WriteInPlace(const std::string& path, size_t at, const uint8_t* data, size_
 uint64_t PageFileKey(const AtlasDescription& atlas, uint64_t atlasKey, size_t page)
 {
     InputHash key;
-    key.Add(std::string(kDataBuilderVersion));
     key.Add(std::string("page-file"));
     key.Add(atlasKey);
     key.Add(uint64_t(page));
@@ -2066,7 +2065,6 @@ bool PrepareAudioClipBytes(const AudioClipDescription& description, const std::s
     }
     // Encoding is the slow part of a sound: kept in the cache under the source and the quality.
     InputHash key;
-    key.Add(std::string(kDataBuilderVersion));
     key.Add(std::string("vorbis"));
     key.Add(double(description.vorbisQuality));
     key.Add(out.bytes.data(), out.bytes.size());

@@ -117,6 +117,9 @@ public:
     const std::vector<std::string>& GetReports() const { return m_Reports; }
     // Where packed atlases and baked fonts are kept between builds (none: every build makes them).
     void SetCacheFolder(const std::string& folder) { m_Cache.SetFolder(folder); }
+    // Builds as another version of the builder would (kDataBuilderVersion unless set): it takes
+    // nothing from the cache that this version kept. For tests of the cache.
+    void SetCacheVersion(const std::string& version) { m_Cache.SetVersion(version); }
     const DerivedCache& GetCache() const { return m_Cache; }
     // The jobs that make the derived artefacts (atlases, bitmap fonts, encoded sounds) side by
     // side before the objects that hold them; none (the default) makes each where it is used.

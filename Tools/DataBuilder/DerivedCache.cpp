@@ -158,8 +158,12 @@ void InputHash::Add(const DescribedValue& described)
 
 std::string DerivedCache::PathOf(const std::string& kind, uint64_t key) const
 {
+    InputHash versioned;
+    versioned.Add(m_Version);
+    versioned.Add(kind);
+    versioned.Add(key);
     char name[32];
-    std::snprintf(name, sizeof name, "%016" PRIx64, key);
+    std::snprintf(name, sizeof name, "%016" PRIx64, versioned.value);
     return m_Folder + "/" + kind + "-" + name;
 }
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-// The builder's version as the cache keys it: a build by another version never takes an
+// The builder's version as the cache keeps it: a build by another version never takes an
 // artefact made by this one. Raise it whenever what an artefact holds or how it is made changes.
 constexpr const char* kDataBuilderVersion = "vorta-data-builder 5";
 
@@ -62,6 +62,9 @@ public:
     };
 
     void SetFolder(const std::string& folder) { m_Folder = folder; }
+    // The builder version every artefact is kept under, with its kind and key (kDataBuilderVersion
+    // unless set): artefacts kept by another version are not seen, whatever their keys.
+    void SetVersion(const std::string& version) { m_Version = version; }
     // True when an artefact of the key is kept and `take` accepts its bytes.
     // Counted: whether the hit or miss counts among the artefacts made and taken (the builder's
     // report of atlases and fonts); its own bookkeeping is not counted.
@@ -95,6 +98,7 @@ public:
 private:
     std::string PathOf(const std::string& kind, uint64_t key) const;
     std::string m_Folder;
+    std::string m_Version = kDataBuilderVersion;
     std::atomic<size_t> m_Hits{0};
     std::atomic<size_t> m_Misses{0};
     std::mutex m_MakingLock;

@@ -1,11 +1,16 @@
 // libFuzzer target over the data builder's scene-description reader: any text either fails with a
 // message naming the file, or gives records whose values stay inside the ranges the reader
-// promises. Mesh and shader files named by the text are looked up in an empty folder.
+// promises. Each text is read twice: as a scene whose prefabs come from a small content folder
+// (nested prefabs, a cycle, overrides), and as a prefab file of that folder placed by a scene.
+// Mesh and shader files are looked up in the same folder, which holds none.
 #include "Tools/DataBuilder/SceneDescription.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -23,19 +28,64 @@ void CheckObjects(const std::vector<GameObjectDescription>& objects, int depth)
         CheckObjects(object.children, depth + 1);
     }
 }
+
+// A copy of the fixed content folder in which each input is also the prefab "Fuzzed"; made once
+// per process and removed at its end.
+struct ScratchContent
+{
+    std::string folder;
+    ScratchContent()
+    {
+        char pattern[] = "/tmp/vorta-scene-fuzz-XXXXXX";
+        if (!::mkdtemp(pattern))
+            abort();
+        folder = pattern;
+        std::filesystem::copy(VORTA_SCENE_FUZZ_CONTENT, folder, std::filesystem::copy_options::recursive);
+    }
+    ~ScratchContent()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+};
+
+bool Parse(const std::string& text, const std::string& contentFolder, SceneDescription& scene)
+{
+    std::string error;
+    if (ParseSceneDescription(text, "fuzz.json", scene, error, contentFolder))
+        return true;
+    if (error.rfind("fuzz.json", 0) != 0)
+        abort();
+    return false;
+}
+
+void Check(const SceneDescription& scene);
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    static ScratchContent scratch;
     const std::string text(reinterpret_cast<const char*>(data), size);
     SceneDescription scene;
-    std::string error;
-    if (!ParseSceneDescription(text, "fuzz.json", scene, error, "/nonexistent-fuzz-content"))
+    if (Parse(text, VORTA_SCENE_FUZZ_CONTENT, scene))
+        Check(scene);
+
     {
-        if (error.rfind("fuzz.json", 0) != 0)
-            abort();
-        return 0;
+        std::ofstream prefab(scratch.folder + "/Prefabs/Fuzzed.json", std::ios::binary | std::ios::trunc);
+        prefab.write(text.data(), std::streamsize(text.size()));
     }
+    SceneDescription placed;
+    if (Parse(R"({"gameObjects": [{"prefab": "Fuzzed", "name": "Placed"},
+                                   {"name": "Holder", "scripts": [{"class": "Holder", "fields": {"p": {"prefab": "Fuzzed"}}}]}]})",
+              scratch.folder, placed))
+        Check(placed);
+    return 0;
+}
+
+namespace
+{
+void Check(const SceneDescription& scene)
+{
     CheckObjects(scene.gameObjects, 0);
     CheckObjects(scene.sharedAssets, 0);
     // Atlases: every sprite named, each name once, a power-of-two page; fonts: no character 0,
@@ -59,5 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 (!font.lookupByMap && code > 0xFFFF))
                 abort();
     }
-    return 0;
+    for (const auto& prefab : scene.prefabs)
+        CheckObjects({prefab.second}, 0);
 }
+} // namespace

@@ -2,6 +2,7 @@
 #include "Tools/DataBuilder/AtlasPacker.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/DerivedCache.h"
+#include "Tools/DataBuilder/SoundConversion.h"
 
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/Object.h"
@@ -566,6 +567,71 @@ std::vector<std::string> DifferingFiles(const std::string& folder, const std::st
         if (a.count(name) == 0)
             names.push_back(name);
     return names;
+}
+
+// The kinds of artefact a cache folder holds ("atlas", "page-file", ...), by the names it keeps
+// them under.
+std::map<std::string, std::set<std::string>> CacheNamesByKind(const std::string& folder)
+{
+    std::map<std::string, std::set<std::string>> kinds;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        const std::string name = entry.path().filename().string();
+        kinds[name.substr(0, name.rfind('-'))].insert(name);
+    }
+    return kinds;
+}
+
+// The builder's version keys every artefact: a build as another version takes nothing kept by this
+// one and keeps each kind of artefact anew (atlas, page file, font, encoded sound and the Data
+// folder's stamps), with the same files; this version then takes everything back.
+TEST_F(AtlasTest, AnotherBuilderVersionTakesNoArtefactThisOneKept)
+{
+    TemporaryFolder content, cache, out;
+    WriteContent(content);
+    std::string scene;
+    ASSERT_TRUE(ReadTextFile(content / "S.json", scene));
+    scene.insert(scene.rfind('}'), R"(, "bitmapFonts": [{"name": "Digits", "system": "truetype/dejavu/DejaVuSans.ttf",
+        "characters": "0123456789", "shader": "Sprites/Plain"}],
+        "audioClips": [{"name": "Beep", "file": "Beep.wav", "vorbisQuality": 0.2}])");
+    WriteTextFile(content / "S.json", scene);
+    PcmSound beep{1, 11025, {}};
+    for (int f = 0; f < 2000; ++f)
+        beep.samples.push_back(int16_t((f % 50) * 400 - 10000));
+    const std::vector<uint8_t> wav = WriteWav16(beep);
+    WriteTextFile(content / "Beep.wav", std::string(wav.begin(), wav.end()));
+
+    size_t made = 0, taken = 0;
+    const auto build = [&](const std::string& version) {
+        DataBuilder builder;
+        builder.SetCacheFolder(cache.Path());
+        if (!version.empty())
+            builder.SetCacheVersion(version);
+        LogCapture log;
+        EXPECT_TRUE(Build(content, builder, log, out.Path())) << log.Text();
+        made = builder.GetCache().GetMisses();
+        taken = builder.GetCache().GetHits();
+        return FolderContents(out.Path());
+    };
+    const std::map<std::string, std::string> files = build("");
+    ASSERT_GT(made, 0u);
+    const auto kept = CacheNamesByKind(cache.Path());
+    for (const char* kind : {"atlas", "atlas-last", "page-file", "font", "sound", "stamp"})
+        EXPECT_EQ(kept.count(kind), 1u) << kind << " is not among the kinds the cache keeps";
+
+    EXPECT_EQ(build("another version"), files);
+    EXPECT_EQ(taken, 0u);
+    const auto both = CacheNamesByKind(cache.Path());
+    for (const auto& [kind, names] : kept)
+    {
+        ASSERT_EQ(both.count(kind), 1u) << kind;
+        EXPECT_EQ(both.at(kind).size(), 2 * names.size()) << kind << ": the other version took this version's";
+    }
+
+    EXPECT_EQ(build(""), files);
+    EXPECT_EQ(made, 0u);
+    EXPECT_GT(taken, 0u);
+    EXPECT_EQ(CacheNamesByKind(cache.Path()), both);
 }
 
 TEST_F(AtlasTest, PagesAreFilesOfTheirOwnThatTheCacheGivesBackAndAChangeRewritesOnlyTheirOwn)

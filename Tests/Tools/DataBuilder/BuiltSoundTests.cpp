@@ -40,6 +40,28 @@ PcmSound Tone()
     return sound;
 }
 
+// The stream serial of every Ogg page of the bytes, in order; empty unless the pages cover the
+// bytes exactly.
+std::vector<uint32_t> OggPageSerials(const std::vector<uint8_t>& bytes)
+{
+    std::vector<uint32_t> serials;
+    size_t at = 0;
+    while (at < bytes.size())
+    {
+        if (bytes.size() - at < 27 || std::string(bytes.begin() + at, bytes.begin() + at + 4) != "OggS" ||
+            bytes.size() - at < 27 + size_t(bytes[at + 26]))
+            return {};
+        serials.push_back(uint32_t(bytes[at + 14]) | uint32_t(bytes[at + 15]) << 8 | uint32_t(bytes[at + 16]) << 16 |
+                          uint32_t(bytes[at + 17]) << 24);
+        const size_t segments = bytes[at + 26];
+        size_t body = 0;
+        for (size_t i = 0; i < segments; ++i)
+            body += bytes[at + 27 + i];
+        at += 27 + segments + body;
+    }
+    return at == bytes.size() ? serials : std::vector<uint32_t>();
+}
+
 class BuiltSoundTest : public ::testing::Test
 {
 protected:
@@ -120,6 +142,16 @@ TEST_F(BuiltSoundTest, AWavSourceIsHeldAsOggVorbisInEveryLoadTypeAndDecodesToIts
         EXPECT_EQ(decoded.frequency, 22050);
         EXPECT_EQ(decoded.FrameCount(), 22050u);
         EXPECT_GT(SignalToNoise(Tone(), decoded), 20.0) << "within the codec's tolerance";
+
+        // One logical stream under the builder's fixed serial, at the described quality: the
+        // bytes are those of encoding the source so, whatever build made them.
+        const std::vector<uint32_t> serials = OggPageSerials(encoded);
+        ASSERT_GE(serials.size(), 3u) << "the pages do not cover the clip's bytes";
+        for (uint32_t serial : serials)
+            EXPECT_EQ(serial, uint32_t(DataBuilder::kVorbisStreamSerial));
+        std::vector<uint8_t> expected;
+        ASSERT_TRUE(EncodeOggVorbis(Tone(), 0.4f, DataBuilder::kVorbisStreamSerial, expected, error)) << error;
+        EXPECT_EQ(encoded, expected);
     }
     EXPECT_EQ(std::vector<uint8_t>(Clip("Decoded")->GetAudioData().begin(), Clip("Decoded")->GetAudioData().end()),
               resource)
