@@ -316,11 +316,11 @@ bool DataBuilder::CreateManagers(const std::vector<ManagerDescription>& managers
 }
 
 bool DataBuilder::CreateScriptComponents(const GameObjectDescription& description, size_t fileIndex,
-                                         std::vector<int>& behaviours)
+                                         const std::string& file, std::vector<int>& behaviours)
 {
     for (const ScriptComponentDescription& scriptDescription : description.scripts)
     {
-        const std::string where = m_Source + ": " + scriptDescription.where;
+        const std::string where = file + ": " + scriptDescription.where;
         // Scripts are global assets: "mainData" holds them, next to the manager that lists them.
         MonoScript* script = m_ScriptWriter.ScriptForClass(scriptDescription.className, where, [this](Object& made) {
             m_Created.push_back(made.GetInstanceID());
@@ -337,7 +337,7 @@ bool DataBuilder::CreateScriptComponents(const GameObjectDescription& descriptio
         m_Created.push_back(behaviour->GetInstanceID());
         PlaceNext(fileIndex, *behaviour);
         behaviours.push_back(behaviour->GetInstanceID());
-        m_PendingScriptFields.push_back({behaviour->GetInstanceID(), &scriptDescription, m_Source});
+        m_PendingScriptFields.push_back({behaviour->GetInstanceID(), &scriptDescription, m_Source, file});
     }
     return true;
 }
@@ -411,7 +411,7 @@ bool DataBuilder::ApplyScriptFields()
                 return ResolveReference(value, fromFile, instanceID, reason);
             };
         auto* behaviour = ObjectCastToMonoBehaviour(Object::FindLoaded(pending.behaviourID));
-        ok = behaviour != nullptr && m_ScriptWriter.ApplyFields(*behaviour, *pending.description, pending.source, resolve) && ok;
+        ok = behaviour != nullptr && m_ScriptWriter.ApplyFields(*behaviour, *pending.description, pending.file, resolve) && ok;
     }
     return ok;
 }
@@ -1203,7 +1203,7 @@ GameObject* DataBuilder::CreateGameObject(const GameObjectDescription& descripti
         for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
             hierarchy->push_back(gameObject->GetComponentAt(i)->GetInstanceID());
     std::vector<int> behaviours;
-    if (!CreateScriptComponents(description, fileIndex, behaviours))
+    if (!CreateScriptComponents(description, fileIndex, file, behaviours))
         return nullptr;
     if (hierarchy != nullptr)
         hierarchy->insert(hierarchy->end(), behaviours.begin(), behaviours.end());

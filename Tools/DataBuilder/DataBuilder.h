@@ -146,7 +146,8 @@ private:
     bool CreateShadersAndMaterials(const SceneDescription& scene, ScriptMapper* shaderNames, ResourceManager* resources,
                                    const std::map<std::string, Texture2D*>& texturesByName, size_t fileIndex,
                                    std::vector<int>& preloadAssets);
-    bool CreateScriptComponents(const GameObjectDescription& description, size_t fileIndex,
+    // `file`: the file that described the game object, which messages name.
+    bool CreateScriptComponents(const GameObjectDescription& description, size_t fileIndex, const std::string& file,
                                 std::vector<int>& behaviours);
     bool ApplyScriptFields();
     // fromFile: the file of the component whose field holds the reference.
@@ -255,7 +256,10 @@ private:
     {
         int behaviourID;
         const ScriptComponentDescription* description;
+        // The scene whose assets its names resolve among, and the file that described it (the
+        // scene or a prefab's), which messages name.
         std::string source;
+        std::string file;
     };
     std::vector<PendingScriptFields> m_PendingScriptFields;
     // Engine component fields, set once every object (meshes included) exists.

@@ -1380,6 +1380,9 @@ public:
                 m_Error = m_Source + ": " + At(where) + ": " + reader.Error();
             return nullptr;
         }
+        // Places in a prefab's file start at its root entries: "children[0].scripts[0]", as
+        // messages about the prefab asset name them.
+        Relocate(description, "");
         return &m_Prefabs->loaded.emplace(name, std::move(description)).first->second;
     }
 

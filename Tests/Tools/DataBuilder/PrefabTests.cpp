@@ -217,6 +217,9 @@ TEST_F(PrefabTest, CyclesMissingFilesAndOverridesOfNothingAreRefusedWithTheirFil
         {"Glow", R"({"name": "Glow", "components": [{"class": "Light"}]})"},
         {"Dim", R"({"name": "Dim", "components": [{"class": "Light", "fields": {"m_Rnage": 1}}]})"},
         {"Holder", R"({"name": "Holder", "children": [{"name": "Arm", "children": [{"name": "Hand"}, {"prefab": "Dim"}]}]})"},
+        {"Slow", R"({"name": "Slow", "children": [{"name": "Tail", "scripts": [{"class": "BuilderTests.EveryKind",
+            "fields": {"speeed": 1}}]}]})"},
+        {"Shoal", R"({"name": "Shoal", "children": [{"name": "Lead"}, {"prefab": "Slow"}]})"},
     };
     struct Case
     {
@@ -261,6 +264,15 @@ TEST_F(PrefabTest, CyclesMissingFilesAndOverridesOfNothingAreRefusedWithTheirFil
          "components[0].fields.m_Rnage: Light has no field"},
         {kLamp, R"({"gameObjects": [{"name": "H", "scripts": [{"class": "BuilderTests.EveryKind", "fields": {"asset": {"prefab": "Dim"}}}]}]})",
          "Prefabs/Dim.json: components[0].fields.m_Rnage: Light has no field"},
+        // Script fields the same: the prefab's file and entry, placed, nested or as the asset.
+        {kLamp, R"({"gameObjects": [{"name": "Before"}, {"prefab": "Slow"}]})",
+         "L0.json: gameObjects[1].prefab: Prefabs/Slow.json: children[0].scripts[0].fields.speeed: EveryKind has no "
+         "serialized field of that name"},
+        {kLamp, R"({"gameObjects": [{"prefab": "Shoal"}]})",
+         "L0.json: gameObjects[0].prefab: Prefabs/Shoal.json: children[1].prefab: Prefabs/Slow.json: "
+         "children[0].scripts[0].fields.speeed: EveryKind has no serialized field of that name"},
+        {kLamp, R"({"gameObjects": [{"name": "H", "scripts": [{"class": "BuilderTests.EveryKind", "fields": {"asset": {"prefab": "Slow"}}}]}]})",
+         "Prefabs/Slow.json: children[0].scripts[0].fields.speeed: EveryKind has no serialized field of that name"},
         {{{"P", R"({"name": "P", "id": "p"})"}}, R"({"gameObjects": [{"prefab": "P"}]})",
          "Prefabs/P.json: id: a prefab's game objects take no id"},
         {{{"P", R"({"name": "P"})"}},
