@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -111,9 +112,64 @@ TEST(ContentGeneratorTest, TheWrittenFilesReadBackAsGeneratedBesideTheirContactS
     ASSERT_TRUE(DecodePNGToRGBA32(ReadBytes(folder / "Art/ContactSheet.png"), width, height, sheet, error)) << error;
     EXPECT_EQ(width, 72 * 12);
     EXPECT_EQ(height, 72 * int((art.size() + 11) / 12));
+
+    // Each cell of the index shows the image written under its name: sampled across the image's
+    // area of the cell, every pixel is one of the file's pixels near that place over the
+    // checkerboard (the sheet shrinks large images), and the cell's rest is the bare checkerboard.
+    // Decoded images are bottom row first.
+    const auto pixel = [](const std::vector<uint8_t>& rgba, int w, int h, int x, int y) {
+        return rgba.data() + (size_t(h - 1 - y) * w + x) * 4;
+    };
+    const auto isChecker = [](const uint8_t* p) {
+        return (p[0] == 150 || p[0] == 200) && p[1] == p[0] && p[2] == p[0];
+    };
     std::ifstream index(folder / "Art/ContactSheet.txt");
-    std::string row, column, name;
-    index >> row >> column >> name;
-    EXPECT_EQ(row + " " + column + " " + name, "0 0 " + art[0].name);
+    std::vector<std::string> names;
+    int row = 0, column = 0;
+    std::string name;
+    while (index >> row >> column >> name)
+    {
+        SCOPED_TRACE(name);
+        names.push_back(name);
+        int w = 0, h = 0;
+        std::vector<uint8_t> image;
+        ASSERT_TRUE(DecodePNGToRGBA32(ReadBytes(folder / ("Art/" + name + ".png")), w, h, image, error)) << error;
+        const double scale = std::min(1.0, 68.0 / std::max(w, h));
+        const int shownWidth = std::max(1, int(w * scale)), shownHeight = std::max(1, int(h * scale));
+        const int left = column * 72 + 2, top = row * 72 + 2;
+        int wrong = 0;
+        for (double fy : {0.1, 0.3, 0.5, 0.7, 0.9})
+            for (double fx : {0.1, 0.3, 0.5, 0.7, 0.9})
+            {
+                const int x = int(fx * shownWidth), y = int(fy * shownHeight);
+                const uint8_t* shown = pixel(sheet, width, height, left + x, top + y);
+                const int sx = std::min(w - 1, int(x / scale)), sy = std::min(h - 1, int(y / scale));
+                bool found = false;
+                for (int dy = -1; dy <= 1 && !found; ++dy)
+                    for (int dx = -1; dx <= 1 && !found; ++dx)
+                    {
+                        const int ix = std::clamp(sx + dx, 0, w - 1), iy = std::clamp(sy + dy, 0, h - 1);
+                        const uint8_t* source = pixel(image, w, h, ix, iy);
+                        for (int grey : {150, 200})
+                        {
+                            bool same = true;
+                            for (int c = 0; c < 3; ++c)
+                                same = same && std::abs(shown[c] - (source[c] * source[3] + grey * (255 - source[3])) / 255) <= 1;
+                            found = found || same;
+                        }
+                    }
+                wrong += found ? 0 : 1;
+            }
+        EXPECT_EQ(wrong, 0) << "of 25 sampled pixels in the cell at row " << row << ", column " << column;
+        if (shownWidth < 68)
+            EXPECT_TRUE(isChecker(pixel(sheet, width, height, left + shownWidth + 1, top + shownHeight / 2)));
+        if (shownHeight < 68)
+            EXPECT_TRUE(isChecker(pixel(sheet, width, height, left + shownWidth / 2, top + shownHeight + 1)));
+        EXPECT_TRUE(isChecker(pixel(sheet, width, height, left - 1, top - 1))) << "the cell's corner";
+    }
+    std::vector<std::string> expected;
+    for (const GeneratedImage& image : art)
+        expected.push_back(image.name);
+    EXPECT_EQ(names, expected) << "one cell per image, in the art's order";
 }
 } // namespace

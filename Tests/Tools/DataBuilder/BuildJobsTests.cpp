@@ -173,5 +173,5 @@ TEST(DerivedCacheTest, ConcurrentStoresOfOneKeyLeaveOneWholeArtefact)
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
         names.push_back(entry.path().filename().string());
-    EXPECT_EQ(std::vector<std::string>{"piece-0000000000000009"}, names);
+    EXPECT_EQ(std::vector<std::string>{std::filesystem::path(cache.ArtefactPath("piece", 9)).filename().string()}, names);
 }
