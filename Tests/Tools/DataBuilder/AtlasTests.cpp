@@ -1,5 +1,6 @@
 // VORTA_OWN_UNIT: its helpers share names with other builder tests'.
 #include "Tools/DataBuilder/AtlasPacker.h"
+#include "Tools/DataBuilder/BuildJobs.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/DerivedCache.h"
 #include "Tools/DataBuilder/SoundConversion.h"
@@ -638,9 +639,13 @@ TEST_F(AtlasTest, PagesAreFilesOfTheirOwnThatTheCacheGivesBackAndAChangeRewrites
 {
     TemporaryFolder content, cache, fresh, out;
     WriteContent(content);
+    // The builds over the cache run with jobs (the atlas packed, its changed images decoded and
+    // its pages converted side by side), the full ones they are compared with on one thread.
+    const BuildJobs jobs(4);
     const auto build = [&](const std::string& output, const std::string& cacheFolder) {
         DataBuilder builder;
         builder.SetCacheFolder(cacheFolder);
+        builder.SetJobs(cacheFolder.empty() ? nullptr : &jobs);
         LogCapture log;
         EXPECT_TRUE(Build(content, builder, log, output)) << log.Text();
         return builder.GetFilesWritten();
