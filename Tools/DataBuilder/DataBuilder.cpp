@@ -476,7 +476,8 @@ bool DataBuilder::CreateAtlasAsset(const SceneDescription& scene, const AtlasDes
                                    std::vector<int>& preloadAssets)
 {
     std::string error = preparedError != nullptr ? *preparedError : std::string();
-    if (preparedError != nullptr ? !error.empty() : !PackAtlas(atlas, m_ContentFolder, &m_Cache, packed, error, true, m_Jobs))
+    if (preparedError != nullptr ? !error.empty()
+                                 : !PackAtlas(atlas, m_ContentFolder, &m_Cache, packed, error, true, m_Jobs))
     {
         VORTA_ERROR("%s: %s", scene.path.c_str(), error.c_str());
         return false;

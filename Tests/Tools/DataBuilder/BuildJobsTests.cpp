@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -162,7 +163,9 @@ TEST(DerivedCacheTest, ConcurrentStoresOfOneKeyLeaveOneWholeArtefact)
         cache.Load(
             "piece", 9,
             [&](const std::vector<uint8_t>& bytes) {
-                if (bytes.size() != size_t(1) << 21 || std::count(bytes.begin(), bytes.end(), bytes[0]) != ptrdiff_t(bytes.size()))
+                const bool whole = bytes.size() == size_t(1) << 21 &&
+                                   std::count(bytes.begin(), bytes.end(), bytes[0]) == ptrdiff_t(bytes.size());
+                if (!whole)
                     damaged.fetch_add(1);
                 return true;
             },
