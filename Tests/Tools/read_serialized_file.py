@@ -18,6 +18,11 @@ every reference they hold resolved to an object of the right class; the script m
 list (the engine's first, the game's from index 2, each present in the folder's Managed folder when
 there is one), its scripts, and the script of every script component, which the manager must list.
 
+A resource companion ("<file>.resS", the bytes of the file's streamed sound clips) is not a
+container: in a Data folder the stream-from-file clips of its file must hold it whole, one after
+another, each where its clip says. With --resource-companions only that is checked of each folder
+(besides each container file); --streamed-clip names a clip that must stream from one.
+
 Arguments are files or folders (every file in a folder except manifests). Exit status 0 when
 every file came out as expected.
 """
@@ -272,6 +277,10 @@ PRELOADED_MANAGERS = {129: "PlayerSettings", 13: "InputManager", 141: "BuildSett
 BUILTIN_RESOURCE_FILE = "vorta default resources"
 BUILTIN_RESOURCE_PATH = "library/vorta default resources"
 SHADER, TEXTURE2D, MATERIAL, FONT, MESH, MONO_BEHAVIOUR, MONO_SCRIPT = 48, 28, 21, 128, 43, 114, 115
+AUDIO_CLIP = 83
+STREAM_FROM_FILE = 2
+# A file's streamed sound bytes, one clip after another, are held in a companion of this suffix.
+RESOURCE_SUFFIX = ".resS"
 # Shaders: only those whose role a project shader fills (depth, depth-normals, blit copy, text,
 # sprites, GUI textures); the others stay out of the file until a path draws with them.
 BUILTIN_RESOURCES = dict(
@@ -291,6 +300,27 @@ def decode_game_object(fields):
     active = fields.u8()
     fields.end()
     return {"components": components, "layer": layer, "name": name, "tag": tag, "active": active}
+
+
+def decode_audio_clip(fields, has_resource):
+    """A sound clip; a stream-from-file clip of a file with a resource companion holds the place of
+    its bytes there (offset, size) in place of the bytes."""
+    name = fields.string()
+    fields.i32()  # format
+    kind = fields.i32()
+    fields.u8()  # 3-D
+    fields.u8()  # hardware
+    fields.align()
+    load_type = fields.i32()
+    resource = None
+    if load_type == STREAM_FROM_FILE and has_resource:
+        size = fields.u32()
+        resource = (fields.u32(), size)
+    else:
+        fields.take(fields.count(1))
+        fields.align()
+    fields.end()
+    return {"name": name, "type": kind, "loadType": load_type, "resource": resource}
 
 
 def decode_transform(fields):
@@ -374,9 +404,15 @@ class DataFolder:
     def __init__(self, folder):
         self.folder = folder
         self.files = {}
+        self.resources = {}
+        self.streamed_clips = 0
+        self.streamed_names = set()
         for name in sorted(os.listdir(folder)):
             path = os.path.join(folder, name)
-            if os.path.isfile(path) and not name.endswith(".manifest.json"):
+            if os.path.isfile(path) and name.endswith(RESOURCE_SUFFIX):
+                with open(path, "rb") as file:
+                    self.resources[name[:-len(RESOURCE_SUFFIX)]] = file.read()
+            elif os.path.isfile(path) and not name.endswith(".manifest.json"):
                 with open(path, "rb") as file:
                     data = file.read()
                 try:
@@ -473,6 +509,8 @@ class DataFolder:
                     raise Invalid("the build settings list %d levels, the folder holds %d" % (len(levels), level_count))
 
         self.check_scripts()
+        for name in sorted(self.resources):
+            self.check_resource(name)
 
         checked = 0
         for name in sorted(names):
@@ -487,6 +525,33 @@ class DataFolder:
                     self.check_resource_manager(name, info)
                     checked += 1
         return level_count, checked
+
+    def check_resource(self, name):
+        """A resource companion holds the bytes of its file's streamed clips, one after another
+        from its start to its end, nothing else."""
+        if name not in self.files:
+            raise Invalid("%s%s has no file %r beside it" % (name, RESOURCE_SUFFIX, name))
+        data = self.resources[name]
+        places = []
+        for info in self.files[name]["objects"].values():
+            if info["classID"] == AUDIO_CLIP:
+                clip = decode_audio_clip(self.fields(name, info), True)
+                if clip["resource"] is not None:
+                    places.append(clip["resource"] + (clip["name"],))
+        end = 0
+        for offset, size, clip in sorted(places):
+            if offset != end:
+                raise Invalid("%s%s: the clip %r starts at byte %d, not where the one before it ends (%d)"
+                              % (name, RESOURCE_SUFFIX, clip, offset, end))
+            if size == 0 or offset + size > len(data):
+                raise Invalid("%s%s: the clip %r holds bytes %d to %d of %d"
+                              % (name, RESOURCE_SUFFIX, clip, offset, offset + size, len(data)))
+            end = offset + size
+        if end != len(data):
+            raise Invalid("%s%s: %d bytes, of which the file's streamed clips hold %d"
+                          % (name, RESOURCE_SUFFIX, len(data), end))
+        self.streamed_clips += len(places)
+        self.streamed_names |= {clip for _, _, clip in places}
 
     def check_scripts(self):
         """The script manager's assemblies and scripts, and the script of every script component."""
@@ -603,7 +668,7 @@ def files_of(arguments):
         if os.path.isdir(argument):
             for name in sorted(os.listdir(argument)):
                 path = os.path.join(argument, name)
-                if os.path.isfile(path) and not name.endswith(".manifest.json"):
+                if os.path.isfile(path) and not name.endswith((".manifest.json", RESOURCE_SUFFIX)):
                     yield path
         else:
             yield argument
@@ -620,7 +685,31 @@ def main():
     parser.add_argument("--data-folder", action="store_true")
     parser.add_argument("--script-class", action="append", default=[],
                         help="with --data-folder: a class some script component must use")
+    parser.add_argument("--streamed-clip", action="append", default=[],
+                        help="with --data-folder: a clip that must stream from a resource companion")
+    parser.add_argument("--resource-companions", action="store_true",
+                        help="every argument is a Data folder whose resource companions alone are checked "
+                             "(a folder built from other content than the project's)")
     arguments = parser.parse_args()
+
+    def check_streamed(data_folder):
+        for clip_name in arguments.streamed_clip:
+            if clip_name not in data_folder.streamed_names:
+                raise Invalid("no clip %r streams from a resource companion (found %s)"
+                              % (clip_name, sorted(data_folder.streamed_names)))
+
+    if arguments.resource_companions:
+        for folder in arguments.paths:
+            try:
+                data_folder = DataFolder(folder)
+                for name in sorted(data_folder.resources):
+                    data_folder.check_resource(name)
+                check_streamed(data_folder)
+            except (Invalid, OSError, UnicodeDecodeError) as problem:
+                print("INVALID: data folder %s: %s" % (folder, problem))
+                return 1
+            print("ok: data folder %s: %d streamed clips in %d resource companions"
+                  % (folder, data_folder.streamed_clips, len(data_folder.resources)))
 
     if arguments.data_folder:
         failures = 0
@@ -628,6 +717,7 @@ def main():
             try:
                 data_folder = DataFolder(folder)
                 levels, decoded = data_folder.check()
+                check_streamed(data_folder)
                 for class_name in arguments.script_class:
                     if class_name not in data_folder.script_classes:
                         raise Invalid("no script component uses the script class %r (found %s)"
@@ -637,7 +727,8 @@ def main():
                 failures += 1
                 continue
             print("ok: data folder %s: %d levels, %d game objects, transforms and resource managers decoded, "
-                  "%d script components" % (folder, levels, decoded, data_folder.script_components))
+                  "%d script components, %d streamed clips"
+                  % (folder, levels, decoded, data_folder.script_components, data_folder.streamed_clips))
 
         if failures:
             return 1

@@ -13,6 +13,7 @@
 #include "Runtime/Core/Object.h"
 #include "Runtime/Loading/PathNamePersistentManager.h"
 #include "Tests/Platform/AudioKit/AudioKitTestSupport.h"
+#include "Tests/Support/BuildPaths.h"
 #include "Tests/Runtime/Audio/WavOutputAudio.h"
 #include "Tests/Runtime/Core/FileTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -281,6 +282,71 @@ TEST_F(BuiltSoundTest, ClipsOfEveryLoadTypeLoadFromTheBuiltFolderAndPlayTheirTon
         const double rms = std::sqrt(sum / (rate / 5.0));
         EXPECT_NEAR(rms, expected, expected * cases[i].tolerance) << cases[i].name;
     }
+}
+
+// The fixture content's streamed clip (Surf, in its first level), built as a project is built and
+// loaded as the player loads the level: the clip streams from the level's resource file, which
+// holds its bytes, and they decode to the fixture's WAV within the codec's tolerance.
+TEST_F(BuiltSoundTest, TheFixtureContentsStreamedClipLoadsFromItsLevelsResourceFileAndDecodesToItsSource)
+{
+    const std::string content = std::string(SourceFolder()) + "/Tests/Tools/DataBuilder/PrefabContent";
+    std::string projectText, error;
+    ASSERT_TRUE(ReadTextFile(content + "/Project.json", projectText));
+    ProjectDescription project;
+    ASSERT_TRUE(ParseProjectDescription(projectText, "Project.json", content, project, error)) << error;
+    TemporaryFolder out;
+    // The builder's script manager stays while the level loads: the loaded scripts find their classes through it.
+    DataBuilder builder;
+    {
+        LogCapture log;
+        ASSERT_TRUE(builder.CreateObjects(project) && builder.WriteFiles(out.Path())) << log.Text();
+    }
+    std::string wav, resource;
+    ASSERT_TRUE(ReadTextFile(content + "/Sounds/Surf.wav", wav));
+    PcmSound source;
+    ASSERT_TRUE(ReadWav16(std::vector<uint8_t>(wav.begin(), wav.end()), source, error)) << error;
+    ASSERT_TRUE(ReadTextFile(out / "sharedassets0.assets.resS", resource));
+
+    // With a sound system, as the player runs: the loaded clip opens its stream from the file.
+    TemporaryFolder mix;
+    AudioManager* manager = StartWavOutputAudioManager(mix / "mix.wav");
+    ASSERT_TRUE(manager->HasSystem());
+    const ObjectsBefore before;
+    PersistentManagerInterface* previous = GetPersistentManagerPtr();
+    {
+        BaseFolderScope base(out.Path());
+        auto* files = new PathNamePersistentManager(2);
+        LogCapture log;
+        EXPECT_TRUE(LoadBuiltLevelAdditively()) << log.Text();
+        AudioClip* surf = nullptr;
+        for (Object* object : before.MadeSince(AudioClip::kClassID))
+            if (std::string(object->GetName()) == "Surf")
+                surf = static_cast<AudioClip*>(object);
+        EXPECT_NE(surf, nullptr) << "the level's clip was loaded";
+        if (surf != nullptr)
+        {
+            EXPECT_EQ(surf->GetLoadType(), AudioClip::kStreamFromFile);
+            EXPECT_TRUE(surf->IsStream());
+            EXPECT_EQ(surf->GetType(), 14);
+            EXPECT_TRUE(surf->GetAudioData().empty()) << "a streamed clip's bytes stay in the resource file";
+            EXPECT_TRUE(surf->GetResourcePath().ends_with("sharedassets0.assets.resS")) << surf->GetResourcePath();
+            EXPECT_EQ(surf->GetSampleCount(), int(source.FrameCount()));
+            EXPECT_EQ(surf->GetFrequency(), source.frequency);
+        }
+        manager->CloseSystem();
+        before.DestroyMadeSince();
+        EXPECT_FALSE(log.AnyMessageContains("error")) << log.Text();
+        delete files;
+    }
+    SetPersistentManager(previous);
+    ManagerTable::SetManager(kAudioManagerSlot, nullptr);
+    DestroyObjectNow(manager);
+    RemoveHostAudioKit();
+
+    PcmSound decoded;
+    ASSERT_TRUE(DecodeOggVorbis(std::vector<uint8_t>(resource.begin(), resource.end()), decoded, error)) << error;
+    EXPECT_EQ(decoded.FrameCount(), source.FrameCount());
+    EXPECT_GT(SignalToNoise(source, decoded), 20.0) << "within the codec's tolerance";
 }
 
 TEST_F(BuiltSoundTest, TheEncodingComesFromTheCacheWhileItsSourceAndQualityAreUnchanged)

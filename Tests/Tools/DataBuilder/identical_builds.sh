@@ -6,7 +6,8 @@
 # several with the same report.
 # Usage: identical_builds.sh BUILDER CONTENT_FOLDER MANAGED_FOLDER [PREFAB_CONTENT PREFAB_MANAGED]
 # PREFAB_CONTENT: a content folder whose first level places copies of the prefab Lamps/Lantern
-# and whose second level only names it; PREFAB_MANAGED holds its scripts.
+# and streams the sound Surf, and whose second level only names the prefab; PREFAB_MANAGED holds
+# its scripts.
 set -uo pipefail
 builder=$1
 content=$2
@@ -64,8 +65,9 @@ same_files "$first" "$work/full"
 
 # Changed samples in a sound (its size kept): the incremental build over the last output equals a
 # full one, and it rewrites something.
-sound=$(cd "$work/content" && find Sounds -name '*.wav' | sort | head -n 1)
-python3 - "$work/content/$sound" <<'PY' || fail "could not change $sound"
+# Reverses the first half of a WAVE file's sample bytes (its size kept).
+change_samples() {
+    python3 - "$1" <<'PY' || fail "could not change $1"
 import struct, sys
 path = sys.argv[1]
 data = bytearray(open(path, "rb").read())
@@ -81,6 +83,9 @@ else:
     sys.exit("no data chunk")
 open(path, "wb").write(data)
 PY
+}
+sound=$(cd "$work/content" && find Sounds -name '*.wav' | sort | head -n 1)
+change_samples "$work/content/$sound"
 output=$("$builder" "$work/content/Project.json" "$first" "$managed" 2>&1) || fail "incremental build after the sound failed: $output"
 grep -q -E '\([1-9][0-9]* written, [0-9]+ unchanged\)' <<< "$output" || fail "the changed sound rewrote nothing: $output"
 "$builder" "$work/content/Project.json" "$work/full after the sound" "$managed" > "$work/full2.log" 2>&1 ||
@@ -111,6 +116,20 @@ PY
     rewritten=$(diff <(echo "$before") <(stamps "$work/prefab out") | sed -n -E 's/^> (.*) [0-9.]+ [0-9]+$/\1/p' | sort | xargs)
     [[ "$rewritten" == "./mainData ./sharedassets0.assets" ]] ||
         fail "the changed prefab should rewrite mainData and sharedassets0.assets, it rewrote: ${rewritten:-nothing}"
+
+    # A changed sound that streams from the first level's resource companion: the incremental
+    # build equals a full one and rewrites the companion (and the shared assets that hold the
+    # clip's place in it), no other file.
+    before=$(stamps "$work/prefab out")
+    change_samples "$work/prefabs/Sounds/Surf.wav"
+    output=$("$builder" "$work/prefabs/Project.json" "$work/prefab out" "$prefab_managed" 2>&1) ||
+        fail "incremental build after the streamed sound failed: $output"
+    "$builder" "$work/prefabs/Project.json" "$work/prefab full 2" "$prefab_managed" > "$work/prefab-full2.log" 2>&1 ||
+        fail "full build after the streamed sound failed"
+    same_files "$work/prefab out" "$work/prefab full 2"
+    rewritten=$(diff <(echo "$before") <(stamps "$work/prefab out") | sed -n -E 's/^> (.*) [0-9.]+ [0-9]+$/\1/p' | sort | xargs)
+    [[ "$rewritten" == "./sharedassets0.assets.resS" || "$rewritten" == "./sharedassets0.assets ./sharedassets0.assets.resS" ]] ||
+        fail "the changed streamed sound should rewrite sharedassets0.assets.resS (and its shared assets), it rewrote: ${rewritten:-nothing}"
 fi
 
 # Job counts. The content gains work that jobs share: the atlas in the first level as well (the
