@@ -2,8 +2,11 @@
 
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/MemoryManager.h"
+#include "Runtime/Core/Prefetch.h"
 #include "Runtime/Core/StartupShutdownCallbacks.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -18,6 +21,18 @@ void* ReadLink(const void* block)
 }
 
 void WriteLink(void* block, void* next) { memcpy(block, &next, sizeof(next)); }
+
+// The most of a free block asked for ahead of its allocation: a game object's or a transform's.
+constexpr size_t kPrefetchedBlockBytes = 256;
+
+// Asks for the cache lines of [address, address + size), to be written soon.
+VORTA_PREFETCH_INLINE void PrefetchAroundForWrite(const void* address, size_t size)
+{
+    constexpr uintptr_t kLine = 64;
+    const uintptr_t end = reinterpret_cast<uintptr_t>(address) + size;
+    for (uintptr_t line = reinterpret_cast<uintptr_t>(address) & ~(kLine - 1); line < end; line += kLine)
+        __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
+}
 }
 
 FixedBlockPool::FixedBlockPool(size_t blockSize, size_t chunkSize, MemLabelId label, const char*)
@@ -46,9 +61,11 @@ void* FixedBlockPool::Allocate(size_t size)
     void* block = m_FreeList;
     m_FreeList = ReadLink(block);
     // The next block was freed long ago and is out of the cache by now: reading its link at the
-    // next allocation would wait on memory, so the line is asked for while this block is used.
+    // next allocation would wait on memory, and so would the stores of whatever is made in it
+    // (an object's constructor writes all of its lines), so its lines are asked for while this
+    // block is used. Only the first few: a large block is mostly written later, piece by piece.
     if (m_FreeList != nullptr)
-        __builtin_prefetch(m_FreeList, 1);
+        PrefetchAroundForWrite(m_FreeList, std::min(m_BlockSize, kPrefetchedBlockBytes));
     return block;
 }
 
