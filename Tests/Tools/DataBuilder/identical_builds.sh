@@ -99,7 +99,19 @@ if [[ -n "$prefab_content" ]]; then
     cp -r "$prefab_content" "$work/prefabs"
     "$builder" "$work/prefabs/Project.json" "$work/prefab out" "$prefab_managed" > "$work/prefab.log" 2>&1 ||
         { cat "$work/prefab.log"; exit 1; }
-    before=$(stamps "$work/prefab out")
+    # Builds the changed fixture over the last output and into an empty folder, which must give
+    # the same bytes; sets `rewritten` to the files the first build rewrote (by their stamps).
+    rebuild_prefabs() {
+        local before
+        before=$(stamps "$work/prefab out")
+        output=$("$builder" "$work/prefabs/Project.json" "$work/prefab out" "$prefab_managed" 2>&1) ||
+            fail "incremental build after $1 failed: $output"
+        rm -rf "$work/prefab full"
+        "$builder" "$work/prefabs/Project.json" "$work/prefab full" "$prefab_managed" > "$work/prefab-full.log" 2>&1 ||
+            fail "full build after $1 failed"
+        same_files "$work/prefab out" "$work/prefab full"
+        rewritten=$(diff <(echo "$before") <(stamps "$work/prefab out") | sed -n -E 's/^> (.*) [0-9.]+ [0-9]+$/\1/p' | sort | xargs)
+    }
     python3 - "$work/prefabs/Prefabs/Lamps/Lantern.json" <<'PY' || fail "could not change the prefab"
 import json, sys
 path = sys.argv[1]
@@ -108,26 +120,15 @@ light = next(c for c in prefab["components"] if c["class"] == "Light")
 light["fields"]["m_Range"] = light["fields"]["m_Range"] + 1.5
 json.dump(prefab, open(path, "w"), indent=1)
 PY
-    output=$("$builder" "$work/prefabs/Project.json" "$work/prefab out" "$prefab_managed" 2>&1) ||
-        fail "incremental build after the prefab failed: $output"
-    "$builder" "$work/prefabs/Project.json" "$work/prefab full" "$prefab_managed" > "$work/prefab-full.log" 2>&1 ||
-        fail "full build after the prefab failed"
-    same_files "$work/prefab out" "$work/prefab full"
-    rewritten=$(diff <(echo "$before") <(stamps "$work/prefab out") | sed -n -E 's/^> (.*) [0-9.]+ [0-9]+$/\1/p' | sort | xargs)
+    rebuild_prefabs "the prefab"
     [[ "$rewritten" == "./mainData ./sharedassets0.assets" ]] ||
         fail "the changed prefab should rewrite mainData and sharedassets0.assets, it rewrote: ${rewritten:-nothing}"
 
     # A changed sound that streams from the first level's resource companion: the incremental
     # build equals a full one and rewrites the companion (and the shared assets that hold the
     # clip's place in it), no other file.
-    before=$(stamps "$work/prefab out")
     change_samples "$work/prefabs/Sounds/Surf.wav"
-    output=$("$builder" "$work/prefabs/Project.json" "$work/prefab out" "$prefab_managed" 2>&1) ||
-        fail "incremental build after the streamed sound failed: $output"
-    "$builder" "$work/prefabs/Project.json" "$work/prefab full 2" "$prefab_managed" > "$work/prefab-full2.log" 2>&1 ||
-        fail "full build after the streamed sound failed"
-    same_files "$work/prefab out" "$work/prefab full 2"
-    rewritten=$(diff <(echo "$before") <(stamps "$work/prefab out") | sed -n -E 's/^> (.*) [0-9.]+ [0-9]+$/\1/p' | sort | xargs)
+    rebuild_prefabs "the streamed sound"
     [[ "$rewritten" == "./sharedassets0.assets.resS" || "$rewritten" == "./sharedassets0.assets ./sharedassets0.assets.resS" ]] ||
         fail "the changed streamed sound should rewrite sharedassets0.assets.resS (and its shared assets), it rewrote: ${rewritten:-nothing}"
 fi
