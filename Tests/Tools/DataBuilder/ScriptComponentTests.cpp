@@ -218,8 +218,8 @@ TEST_F(ScriptComponentTest, ABehaviourDescribedDisabledIsWrittenWithItsFlagOffAn
     }
 }
 
-// A scene with a texture and a material both named "Shared", another material, a sound and a
-// font, and a holder whose AssetHolder fields are the given ones.
+// A scene with a texture and a material both named "Shared", another material, a sound, a
+// font, an atlas "Fish" with its clip library "FishClips", and a holder whose AssetHolder fields are the given ones.
 bool ReadAssetProject(TemporaryFolder& folder, const std::string& fields, ProjectDescription& project)
 {
     WriteTextFile(folder / "Plain.shader", "Shader \"Test/Plain\" { SubShader { Pass { } } }");
@@ -233,10 +233,13 @@ bool ReadAssetProject(TemporaryFolder& folder, const std::string& fields, Projec
         "materials": [{"name": "Shared", "shader": "Test/Plain"}, {"name": "Other", "shader": "Test/Plain"}],
         "audioClips": [{"name": "Tone", "file": "Tone.wav"}],
         "fonts": [{"name": "Face", "system": "truetype/dejavu/DejaVuSans.ttf"}],
+        "atlases": [{"name": "Fish", "shader": "Test/Plain", "images": [{"name": "swim_00", "image": "Shared.png"}]}],
+        "clipLibraries": [{"name": "FishClips", "class": "qirnSpriteAnimationClipLibrary", "atlas": "Fish",
+            "clips": [{"name": "swim", "fps": 8}]}],
         "gameObjects": [{"name": "Holder", "scripts": [{"class": "BuilderTests.AssetHolder", "fields": )" +
                                    fields + "}]}]}");
-    return ParseBuilderTestProject(folder.Path(), R"(["S.json"])", project, R"(["BuilderTestScripts.dll"])",
-                                   R"(, {"class": "ScriptMapper"})");
+    return ParseBuilderTestProject(folder.Path(), R"(["S.json"])", project,
+                                   R"(["Assembly-CSharp.dll", "BuilderTestScripts.dll"])", R"(, {"class": "ScriptMapper"})");
 }
 
 TEST_F(ScriptComponentTest, NamedAssetsAreTakenByTheClassTheirFieldDeclares)
@@ -245,7 +248,8 @@ TEST_F(ScriptComponentTest, NamedAssetsAreTakenByTheClassTheirFieldDeclares)
     ProjectDescription project;
     ASSERT_TRUE(ReadAssetProject(folder, R"({"picture": {"asset": "Shared"}, "look": {"asset": "Shared"},
         "sound": {"asset": "Tone"}, "face": {"asset": "Face"},
-        "looks": [{"asset": "Other"}, {"asset": "Shared"}, null], "skin": {"picture": {"asset": "Shared"}}})",
+        "looks": [{"asset": "Other"}, {"asset": "Shared"}, null], "skin": {"picture": {"asset": "Shared"}},
+        "atlas": {"asset": "Fish"}})",
                                  project));
     DataBuilder builder;
     LogCapture log;
@@ -253,7 +257,8 @@ TEST_F(ScriptComponentTest, NamedAssetsAreTakenByTheClassTheirFieldDeclares)
     MonoBehaviour* holder = ScriptComponentOf(builder, "Holder");
     ASSERT_NE(holder, nullptr);
     EXPECT_EQ(Describe(*holder), "picture=Shared:Texture2D look=Shared:Material sound=Tone:AudioClip face=Face:Font "
-                                 "looks=[ Other:Material Shared:Material none ] skin=Shared:Texture2D");
+                                 "looks=[ Other:Material Shared:Material none ] skin=Shared:Texture2D atlas=Fish:qirnSpriteAtlas "
+                                 "clips=none");
 }
 
 TEST_F(ScriptComponentTest, NamedAssetsTheFieldCannotHoldAreRefusedWithBothClassesOrTheNearestNames)
@@ -278,6 +283,16 @@ TEST_F(ScriptComponentTest, NamedAssetsTheFieldCannotHoldAreRefusedWithBothClass
          "S.json: gameObjects[0].scripts[0].fields.picture: \"Tone\" is a AudioClip, not a Texture2D"},
         {R"({"look": {"asset": "Othr"}})",
          "S.json: gameObjects[0].scripts[0].fields.look: the scene has no Material \"Othr\"; nearest: \"Other\""},
+        // Script classes: the atlas and clip-library fields take only behaviours of their class.
+        {R"({"atlas": {"asset": "Tone"}})",
+         "S.json: gameObjects[0].scripts[0].fields.atlas: \"Tone\" is a AudioClip, but the field holds a "
+         "qirnSpriteAtlas"},
+        {R"({"clips": {"asset": "Tone"}})",
+         "S.json: gameObjects[0].scripts[0].fields.clips: \"Tone\" is a AudioClip, but the field holds a "
+         "qirnSpriteAnimationClipLibrary"},
+        {R"({"atlas": {"asset": "Fsh"}})",
+         "S.json: gameObjects[0].scripts[0].fields.atlas: the scene has no qirnSpriteAtlas \"Fsh\"; nearest: "
+         "\"Fish\""},
     };
     for (const Case& testCase : cases)
     {

@@ -197,6 +197,8 @@ namespace BuilderTests
         public Font face;
         public List<Material> looks = new List<Material>();
         public Skin skin = new Skin();
+        public qirnSpriteAtlas atlas;
+        public qirnSpriteAnimationClipLibrary clips;
 
         static string N(VortaEngine.Object asset)
         {
@@ -209,7 +211,7 @@ namespace BuilderTests
                                                    " face=" + N(face) + " looks=[");
             foreach (Material each in looks)
                 text.Append(" " + N(each));
-            return text.Append(" ] skin=" + N(skin.picture)).ToString();
+            return text.Append(" ] skin=" + N(skin.picture) + " atlas=" + N(atlas) + " clips=" + N(clips)).ToString();
         }
     }
 
