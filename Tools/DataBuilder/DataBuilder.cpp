@@ -526,10 +526,15 @@ bool DataBuilder::CreateBehaviourAsset(const SceneDescription& scene, const std:
     GameObject* made = CreateSharedAsset(holder, scene.path, scene.path + ": " + where, fileIndex, resources, preloadAssets);
     if (made == nullptr)
         return false;
-    for (size_t i = 0; i < made->GetComponentCount(); ++i)
-        if (MonoBehaviour* component = ObjectCastToMonoBehaviour(made->GetComponentAt(i)))
-            NoteNamedAsset(scene.path, name, *component);
+    NoteNamedBehaviours(scene.path, name, *made);
     return true;
+}
+
+void DataBuilder::NoteNamedBehaviours(const std::string& source, const std::string& name, GameObject& holder)
+{
+    for (size_t i = 0; i < holder.GetComponentCount(); ++i)
+        if (MonoBehaviour* component = ObjectCastToMonoBehaviour(holder.GetComponentAt(i)))
+            NoteNamedAsset(source, name, *component);
 }
 
 Texture2D* DataBuilder::CreateNamedTexture(const SceneDescription& scene, const AtlasDescription& atlas,
@@ -1686,9 +1691,16 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
         Place(sharedFiles[level], *preload, 1);
         std::vector<int> preloadAssets;
         for (size_t i = 0; i < scene.sharedAssets.size(); ++i)
-            if (CreateSharedAsset(scene.sharedAssets[i], scene.path, scene.path + ": sharedAssets[" + std::to_string(i) + "]",
-                                  sharedFiles[level], resources, preloadAssets) == nullptr)
+        {
+            const GameObjectDescription& description = scene.sharedAssets[i];
+            GameObject* made = CreateSharedAsset(description, scene.path,
+                                                 scene.path + ": sharedAssets[" + std::to_string(i) + "]",
+                                                 sharedFiles[level], resources, preloadAssets);
+            if (made == nullptr)
                 return false;
+            if (description.namedBehaviours)
+                NoteNamedBehaviours(scene.path, description.name, *made);
+        }
         // Each prefab once, in the first level that names it; later levels refer to that copy.
         for (const auto& [name, description] : scene.prefabs)
         {

@@ -300,6 +300,8 @@ private:
                                          const std::string& where, size_t fileIndex, ResourceManager* resources,
                                          std::vector<int>& preloadAssets);
     void NoteNamedAsset(const std::string& source, const std::string& name, Object& asset);
+    // Each behaviour of a made shared asset, under the asset's name.
+    void NoteNamedBehaviours(const std::string& source, const std::string& name, Vorta::GameObject& holder);
     bool ResolveTypedReference(const DescribedValue& value, int fieldClassID, const std::string& source,
                                size_t fromFile, int& instanceID, std::string& reason) const;
     // Resolves the references of the fields of an object placed in the builder's files, described in `source`.

@@ -1641,6 +1641,7 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
         {
             GameObjectDescription library;
             ok = reader.ClipLibrary(libraries[i], "clipLibraries[" + std::to_string(i) + "]", library);
+            library.namedBehaviours = true;
             if (ok)
                 out.sharedAssets.push_back(std::move(library));
         }

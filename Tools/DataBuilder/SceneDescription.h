@@ -91,6 +91,9 @@ struct GameObjectDescription
     std::vector<GameObjectDescription> children;
     // Shared assets only: the path under which the resource manager lists the asset (lower case).
     std::string resourcePath;
+    // Shared assets only: script fields can name the object's behaviours by the object's name, as
+    // they name an atlas (a clip library).
+    bool namedBehaviours = false;
 };
 
 // A manager by class name, with the defaults its class resets to and the fields given.

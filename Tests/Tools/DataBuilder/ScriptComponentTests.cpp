@@ -249,7 +249,7 @@ TEST_F(ScriptComponentTest, NamedAssetsAreTakenByTheClassTheirFieldDeclares)
     ASSERT_TRUE(ReadAssetProject(folder, R"({"picture": {"asset": "Shared"}, "look": {"asset": "Shared"},
         "sound": {"asset": "Tone"}, "face": {"asset": "Face"},
         "looks": [{"asset": "Other"}, {"asset": "Shared"}, null], "skin": {"picture": {"asset": "Shared"}},
-        "atlas": {"asset": "Fish"}})",
+        "atlas": {"asset": "Fish"}, "clips": {"asset": "FishClips"}})",
                                  project));
     DataBuilder builder;
     LogCapture log;
@@ -258,7 +258,7 @@ TEST_F(ScriptComponentTest, NamedAssetsAreTakenByTheClassTheirFieldDeclares)
     ASSERT_NE(holder, nullptr);
     EXPECT_EQ(Describe(*holder), "picture=Shared:Texture2D look=Shared:Material sound=Tone:AudioClip face=Face:Font "
                                  "looks=[ Other:Material Shared:Material none ] skin=Shared:Texture2D atlas=Fish:qirnSpriteAtlas "
-                                 "clips=none");
+                                 "clips=FishClips:qirnSpriteAnimationClipLibrary");
 }
 
 TEST_F(ScriptComponentTest, NamedAssetsTheFieldCannotHoldAreRefusedWithBothClassesOrTheNearestNames)
@@ -293,6 +293,12 @@ TEST_F(ScriptComponentTest, NamedAssetsTheFieldCannotHoldAreRefusedWithBothClass
         {R"({"atlas": {"asset": "Fsh"}})",
          "S.json: gameObjects[0].scripts[0].fields.atlas: the scene has no qirnSpriteAtlas \"Fsh\"; nearest: "
          "\"Fish\""},
+        {R"({"clips": {"asset": "FishClip"}})",
+         "S.json: gameObjects[0].scripts[0].fields.clips: the scene has no qirnSpriteAnimationClipLibrary "
+         "\"FishClip\"; nearest: \"FishClips\""},
+        {R"({"atlas": {"asset": "FishClips"}})",
+         "S.json: gameObjects[0].scripts[0].fields.atlas: \"FishClips\" is a qirnSpriteAnimationClipLibrary, but the "
+         "field holds a qirnSpriteAtlas"},
     };
     for (const Case& testCase : cases)
     {
