@@ -6,7 +6,6 @@
 #include "Runtime/Core/StartupShutdownCallbacks.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -24,15 +23,6 @@ void WriteLink(void* block, void* next) { memcpy(block, &next, sizeof(next)); }
 
 // The most of a free block asked for ahead of its allocation: a game object's or a transform's.
 constexpr size_t kPrefetchedBlockBytes = 256;
-
-// Asks for the cache lines of [address, address + size), to be written soon.
-VORTA_PREFETCH_INLINE void PrefetchAroundForWrite(const void* address, size_t size)
-{
-    constexpr uintptr_t kLine = 64;
-    const uintptr_t end = reinterpret_cast<uintptr_t>(address) + size;
-    for (uintptr_t line = reinterpret_cast<uintptr_t>(address) & ~(kLine - 1); line < end; line += kLine)
-        __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
-}
 }
 
 FixedBlockPool::FixedBlockPool(size_t blockSize, size_t chunkSize, MemLabelId label, const char*)
@@ -65,7 +55,7 @@ void* FixedBlockPool::Allocate(size_t size)
     // (an object's constructor writes all of its lines), so its lines are asked for while this
     // block is used. Only the first few: a large block is mostly written later, piece by piece.
     if (m_FreeList != nullptr)
-        PrefetchAroundForWrite(m_FreeList, std::min(m_BlockSize, kPrefetchedBlockBytes));
+        PrefetchAroundForWrite(m_FreeList, 0, std::min(m_BlockSize, kPrefetchedBlockBytes));
     return block;
 }
 

@@ -13,6 +13,7 @@
 // reads soon after. Loops over many objects scattered in the heap ask this some entries ahead,
 // so that the memory loads of the next objects overlap with the work on this one. Changes
 // nothing and never faults, whatever the address.
+template <int kForWrite = 0>
 VORTA_PREFETCH_INLINE void PrefetchAround(const void* address, size_t before, size_t after)
 {
     constexpr size_t kLine = 64;
@@ -21,7 +22,14 @@ VORTA_PREFETCH_INLINE void PrefetchAround(const void* address, size_t before, si
     const uintptr_t first = (reinterpret_cast<uintptr_t>(address) - before) & ~uintptr_t{kLine - 1};
     const uintptr_t end = reinterpret_cast<uintptr_t>(address) + after;
     for (uintptr_t line = first; line < end; line += kLine)
-        __builtin_prefetch(reinterpret_cast<const void*>(line));
+        __builtin_prefetch(reinterpret_cast<const void*>(line), kForWrite);
+}
+
+// PrefetchAround for memory about to be written (a block about to be handed out): the lines come
+// in ready to take stores.
+VORTA_PREFETCH_INLINE void PrefetchAroundForWrite(const void* address, size_t before, size_t after)
+{
+    PrefetchAround<1>(address, before, after);
 }
 
 // PrefetchAround for a range whose size is known when compiling: the line count is fixed at the

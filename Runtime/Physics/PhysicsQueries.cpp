@@ -87,11 +87,6 @@ std::vector<Collider*>& OverlapResults()
     return results;
 }
 
-int InstanceIDOf(const Object* object)
-{
-    return object != nullptr ? object->GetInstanceID() : 0;
-}
-
 int RigidbodyOrColliderInstanceID(Collider& collider)
 {
     Rigidbody* body = collider.GetRigidbody();

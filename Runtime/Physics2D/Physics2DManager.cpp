@@ -3,6 +3,7 @@
 
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/Object.h"
+#include "Runtime/Core/Prefetch.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Loading/TimeManager.h"
@@ -244,15 +245,6 @@ void Physics2DManager::RemoveWriteBack(Rigidbody2D& rigidbody)
 namespace
 {
 constexpr uintptr_t kCacheLine = 64;
-
-// Asks for the cache lines of the first bytes of an object.
-void Prefetch(const void* object, size_t bytes)
-{
-    const uintptr_t begin = reinterpret_cast<uintptr_t>(object) & ~(kCacheLine - 1);
-    const uintptr_t end = reinterpret_cast<uintptr_t>(object) + bytes;
-    for (uintptr_t line = begin; line < end; line += kCacheLine)
-        __builtin_prefetch(reinterpret_cast<const void*>(line));
-}
 } // namespace
 
 namespace
@@ -301,8 +293,8 @@ void Physics2DManager::WritePosesBack()
             const PoseWriteBack2D& ahead = m_WriteBack[i - kAhead];
             if (ahead.body != nullptr && ahead.body->IsAwake())
             {
-                Prefetch(ahead.transform, 2 * kCacheLine);
-                Prefetch(ahead.gameObject, sizeof(Vorta::GameObject));
+                PrefetchAround(ahead.transform, 0, 2 * kCacheLine);
+                PrefetchAround(ahead.gameObject, 0, sizeof(Vorta::GameObject));
             }
         }
         const PoseWriteBack2D& entry = m_WriteBack[i];
