@@ -8,6 +8,7 @@
 #include "Runtime/Core/PathNameUtility.h"
 #include "Runtime/Core/StartupShutdownCallbacks.h"
 #include "Runtime/Core/Transform.h"
+#include "Runtime/Loading/CachedBlockReader.h"
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/EngineServices.h"
 #include "Runtime/Loading/PersistentManager.h"
@@ -207,74 +208,29 @@ void BM_LoadSerializedFile(benchmark::State& state)
 }
 BENCHMARK(BM_LoadSerializedFile)->Unit(benchmark::kMillisecond)->MinTime(kMinTime);
 
-// Reads a file's bytes front to back through its block source, holding one block at a time as
-// the loader's reader does, but locking each block once rather than once per object.
-class BlockCursor
-{
-public:
-    explicit BlockCursor(CacheReaderBase& source) : m_Source(source), m_BlockSize(source.GetBlockSize()) {}
-    ~BlockCursor() { Release(); }
-    BlockCursor(const BlockCursor&) = delete;
-    BlockCursor& operator=(const BlockCursor&) = delete;
-
-    bool Copy(void* destination, size_t position, size_t size)
-    {
-        auto* out = static_cast<uint8_t*>(destination);
-        while (size != 0)
-        {
-            const size_t blockIndex = position / m_BlockSize;
-            if (!m_Locked || blockIndex != m_BlockIndex)
-            {
-                Release();
-                if (!m_Source.LockBlock(blockIndex, m_Begin, m_End))
-                    return false;
-                m_BlockIndex = blockIndex;
-                m_Locked = true;
-            }
-            const size_t offset = position - blockIndex * m_BlockSize;
-            const size_t available = static_cast<size_t>(m_End - m_Begin);
-            if (offset >= available)
-                return false;
-            const size_t piece = std::min(size, available - offset);
-            memcpy(out, m_Begin + offset, piece);
-            out += piece;
-            position += piece;
-            size -= piece;
-        }
-        return true;
-    }
-
-private:
-    void Release()
-    {
-        if (m_Locked)
-            m_Source.UnlockBlock(m_BlockIndex);
-        m_Locked = false;
-    }
-
-    CacheReaderBase& m_Source;
-    size_t m_BlockSize;
-    size_t m_BlockIndex = 0;
-    bool m_Locked = false;
-    const uint8_t* m_Begin = nullptr;
-    const uint8_t* m_End = nullptr;
-};
-
 // The game object's name as the loader finds it: after the component list (a count and a class
 // ID and reference per entry) and the layer, a length and the bytes. Null when it is not there.
-char* CopyGameObjectName(BlockCursor& cursor, const SerializedObjectInfo& info)
+// The reader holds one block at a time, as the loader's does, but is opened once over the whole
+// file, so that it locks each block once rather than once per object.
+char* CopyGameObjectName(CachedBlockReader& reader, const SerializedObjectInfo& info)
 {
     int32_t componentCount = 0;
-    if (!cursor.Copy(&componentCount, info.byteStart, 4) || componentCount < 0)
+    reader.Seek(info.byteStart);
+    reader.Read4(&componentCount);
+    if (reader.HasFailed() || componentCount < 0)
         return nullptr;
     const size_t lengthAt = info.byteStart + 4 + static_cast<size_t>(componentCount) * 12 + 4;
     int32_t length = 0;
-    if (!cursor.Copy(&length, lengthAt, 4) || length < 0 ||
-        lengthAt + 4 + static_cast<size_t>(length) > info.byteStart + info.byteSize)
+    reader.Seek(lengthAt);
+    reader.Read4(&length);
+    if (reader.HasFailed() || length < 0 || lengthAt + 4 + static_cast<size_t>(length) > info.byteStart + info.byteSize)
         return nullptr;
     // The loader's block: the same size and label as a read game object's name.
     char* text = InternedString::AllocateText(static_cast<size_t>(length), kMemBaseObject);
-    if (text != nullptr && !cursor.Copy(text, lengthAt + 4, static_cast<size_t>(length)))
+    if (text == nullptr)
+        return nullptr;
+    reader.Read(text, static_cast<size_t>(length));
+    if (reader.HasFailed())
     {
         InternedString::FreeText(text);
         return nullptr;
@@ -303,13 +259,15 @@ void BM_ReadNamesFloor(benchmark::State& state)
             SerializedFile file;
             if (file.OpenFromPath(s_FilePath, nullptr, PersistentManager::kCacheBlockSize, cacheBlockCount, 0, 0))
             {
-                BlockCursor cursor(*file.GetBlockSource());
+                CacheReaderBase& source = *file.GetBlockSource();
+                CachedBlockReader reader;
+                reader.Open(&source, 0, source.GetLength());
                 complete = true;
                 for (const SerializedObjectInfo& info : file.GetObjectTable())
                 {
                     if (info.classID != gameObjectClassID)
                         continue;
-                    char* name = CopyGameObjectName(cursor, info);
+                    char* name = CopyGameObjectName(reader, info);
                     complete = complete && name != nullptr;
                     names.push_back(name);
                 }
