@@ -2,7 +2,6 @@
 #include "Tools/ContentGenerator/ContentGenerator.h"
 #include "Tools/DataBuilder/BuildJobs.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,12 +22,7 @@ int main(int argc, char** argv)
             arguments.push_back(argv[i]);
             continue;
         }
-        char* end = nullptr;
-        errno = 0;
-        const long count = i + 1 < argc ? std::strtol(argv[++i], &end, 10) : 0;
-        usage = usage || end == nullptr || end == argv[i] || *end != '\0' || errno != 0 || count < 1 ||
-                count > BuildJobs::kMaxJobCount;
-        jobCount = int(count);
+        usage = usage || i + 1 == argc || !ParseBuildJobCount(argv[++i], jobCount);
     }
     char* end = nullptr;
     const bool artOnly = arguments.size() == 3 && arguments[2] == "--art-only";

@@ -5,8 +5,10 @@
 #include "Runtime/Core/Log.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 namespace
@@ -188,4 +190,15 @@ size_t ForEachBuildPiece(const BuildJobs* jobs, size_t count, const std::functio
 int DefaultBuildJobCount()
 {
     return std::clamp(HostProcessorCount(), 1, BuildJobs::kMaxJobCount);
+}
+
+bool ParseBuildJobCount(const char* text, int& count)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno != 0 || value < 1 || value > BuildJobs::kMaxJobCount)
+        return false;
+    count = int(value);
+    return true;
 }

@@ -54,3 +54,7 @@ size_t ForEachBuildPiece(const BuildJobs* jobs, size_t count, const std::functio
 
 // The builder's default job count: the processors this process may run on.
 int DefaultBuildJobCount();
+
+// A job count as given on a command line ("--jobs 4"): a whole number from 1 to
+// BuildJobs::kMaxJobCount. False, with count untouched, for anything else.
+bool ParseBuildJobCount(const char* text, int& count);

@@ -271,9 +271,7 @@ std::vector<std::string> CheckContentRules(const ProjectDescription& project, co
                 auto top = script.fields.find(path[0]);
                 if (top == script.fields.end())
                     continue;
-                // A prefab file's root entries are written without a leading dot.
-                const size_t from = script.where.starts_with('.') ? 1 : 0;
-                const std::string at = file + ": " + script.where.substr(from) + ".fields";
+                const std::string at = file + ": " + script.where + ".fields";
                 const auto report = [&](const std::string& where, const std::string& what) {
                     const std::string message = where + ": " + ruleText + what;
                     if (reported.insert(message).second)

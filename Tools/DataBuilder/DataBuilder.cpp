@@ -1084,8 +1084,7 @@ std::string DescribedEntry(const std::string& name, const DescribedValue& value)
     const std::string tail = ".fields." + name;
     if (value.where.size() <= tail.size() || !value.where.ends_with(tail))
         return {};
-    const size_t from = value.where.front() == '.' ? 1 : 0;
-    return value.where.substr(from, value.where.size() - tail.size() - from);
+    return value.where.substr(0, value.where.size() - tail.size());
 }
 } // namespace
 

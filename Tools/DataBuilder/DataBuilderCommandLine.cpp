@@ -10,7 +10,6 @@
 #include "Tools/DataBuilder/BuildJobs.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
@@ -95,18 +94,11 @@ int RunDataBuilder(int argc, char** argv)
             const char* value = argv[++i];
             if (option == "--cache")
                 cacheFolder = AbsoluteFolder(value);
-            else
+            else if (!ParseBuildJobCount(value, jobCount))
             {
-                char* end = nullptr;
-                errno = 0;
-                const long count = std::strtol(value, &end, 10);
-                if (end == value || *end != '\0' || errno != 0 || count < 1 || count > BuildJobs::kMaxJobCount)
-                {
-                    fprintf(stderr, "vorta-data-builder: --jobs takes a count from 1 to %d, not \"%s\"\n",
-                            BuildJobs::kMaxJobCount, value);
-                    return 2;
-                }
-                jobCount = int(count);
+                fprintf(stderr, "vorta-data-builder: --jobs takes a count from 1 to %d, not \"%s\"\n",
+                        BuildJobs::kMaxJobCount, value);
+                return 2;
             }
         }
         else
