@@ -402,21 +402,17 @@ bool WriteGeneratedContent(const std::string& folder, uint64_t seed, bool sounds
 {
     const std::vector<GeneratedImage> images = GenerateArt(seed, 1, jobs);
     // The files are encoded and written side by side; the first that fails, in order, is named.
-    std::vector<std::string> failures(images.size());
-    const size_t unwritten = ForEachBuildPiece(jobs, images.size(), [&](size_t i) {
+    const bool imagesWritten = ForEachBuildPieceOrError(jobs, images.size(), [&](size_t i, std::string& failure) {
         const std::string path = folder + "/Art/" + images[i].name + ".png";
-        std::error_code failure;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), failure);
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
         if (WriteImage(path, images[i]))
             return true;
-        failures[i] = "cannot write " + path;
+        failure = "cannot write " + path;
         return false;
-    });
-    if (unwritten < images.size())
-    {
-        error = failures[unwritten];
+    }, error);
+    if (!imagesWritten)
         return false;
-    }
     std::error_code failure;
     for (const GeneratedSound& sound : sounds ? GenerateSounds(seed, jobs) : std::vector<GeneratedSound>())
     {

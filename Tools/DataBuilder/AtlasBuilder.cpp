@@ -478,13 +478,12 @@ bool PackAtlas(const AtlasDescription& description, const std::string& contentFo
     const size_t count = description.images.size();
     std::vector<std::vector<uint8_t>> files(count);
     std::vector<uint64_t> sourceHashes(count);
-    std::vector<std::string> failures(count);
-    const size_t unread = ForEachBuildPiece(jobs, count, [&](size_t i) {
+    const bool read = ForEachBuildPieceOrError(jobs, count, [&](size_t i, std::string& failure) {
         const AtlasImageDescription& image = description.images[i];
         const std::string path = contentFolder.empty() ? image.image : contentFolder + "/" + image.image;
         if (!ReadInputFile(path, files[i]) || files[i].empty())
         {
-            failures[i] = image.where + ".image: cannot read " + path;
+            failure = image.where + ".image: cannot read " + path;
             return false;
         }
         // What the image's pixels, kept part and traced collider follow from.
@@ -494,12 +493,9 @@ bool PackAtlas(const AtlasDescription& description, const std::string& contentFo
         source.Add(uint64_t(image.colliderKind == kMeshCollider));
         sourceHashes[i] = source.value;
         return true;
-    });
-    if (unread < count)
-    {
-        error = failures[unread];
+    }, error);
+    if (!read)
         return false;
-    }
     for (size_t i = 0; i < count; ++i)
     {
         const AtlasImageDescription& image = description.images[i];
@@ -564,15 +560,8 @@ bool PackAtlas(const AtlasDescription& description, const std::string& contentFo
         for (size_t i : images)
             if (!decoded[i])
                 left.push_back(i);
-        std::vector<std::string> decodeFailures(left.size());
-        const size_t failed =
-            ForEachBuildPiece(jobs, left.size(), [&](size_t n) { return decode(left[n], decodeFailures[n]); });
-        if (failed < left.size())
-        {
-            error = decodeFailures[failed];
-            return false;
-        }
-        return true;
+        return ForEachBuildPieceOrError(
+            jobs, left.size(), [&](size_t n, std::string& failure) { return decode(left[n], failure); }, error);
     };
 
     // A builder that defers the pixels redraws the atlas's last pages when every image kept its

@@ -187,6 +187,17 @@ size_t ForEachBuildPiece(const BuildJobs* jobs, size_t count, const std::functio
     return count;
 }
 
+bool ForEachBuildPieceOrError(const BuildJobs* jobs, size_t count,
+                              const std::function<bool(size_t, std::string&)>& work, std::string& error)
+{
+    std::vector<std::string> failures(count);
+    const size_t failed = ForEachBuildPiece(jobs, count, [&](size_t i) { return work(i, failures[i]); });
+    if (failed >= count)
+        return true;
+    error = std::move(failures[failed]);
+    return false;
+}
+
 int DefaultBuildJobCount()
 {
     return std::clamp(HostProcessorCount(), 1, BuildJobs::kMaxJobCount);

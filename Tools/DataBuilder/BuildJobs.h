@@ -51,6 +51,10 @@ private:
 
 // BuildJobs::ForEach, or the plain loop without jobs.
 size_t ForEachBuildPiece(const BuildJobs* jobs, size_t count, const std::function<bool(size_t)>& work);
+// ForEachBuildPiece over pieces that say why they fail: true when every piece succeeded, else
+// false with the error of the first piece that failed in order, as the plain loop would give it.
+bool ForEachBuildPieceOrError(const BuildJobs* jobs, size_t count,
+                              const std::function<bool(size_t, std::string&)>& work, std::string& error);
 
 // The builder's default job count: the processors this process may run on.
 int DefaultBuildJobCount();
