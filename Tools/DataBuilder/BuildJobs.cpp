@@ -51,17 +51,6 @@ private:
     std::string* m_Earlier;
 };
 
-// Gives text to where this thread's output goes: the piece it runs, or the console.
-void Emit(const std::string& text)
-{
-    if (text.empty())
-        return;
-    if (t_HeldOutput != nullptr)
-        t_HeldOutput->append(text);
-    else
-        PrintConsole("%s", text.c_str());
-}
-
 struct Runner
 {
     const std::function<bool(size_t)>* work;
@@ -97,6 +86,16 @@ uint32_t RunPieces(void* pointer)
     return 0;
 }
 } // namespace
+
+void EmitBuildOutput(const std::string& text)
+{
+    if (text.empty())
+        return;
+    if (t_HeldOutput != nullptr)
+        t_HeldOutput->append(text);
+    else
+        PrintConsole("%s", text.c_str());
+}
 
 BuildJobs::BuildJobs(int jobCount) : m_JobCount(std::clamp(jobCount, 1, kMaxJobCount))
 {
@@ -156,7 +155,7 @@ size_t BuildJobs::ForEach(size_t count, const std::function<bool(size_t)>& work)
         return ForEachBuildPiece(nullptr, count, work);
     const size_t failed = firstFailure.load(std::memory_order_acquire);
     for (size_t i = 0; i < count && i <= failed; ++i)
-        Emit(output[i]);
+        EmitBuildOutput(output[i]);
     return failed;
 }
 

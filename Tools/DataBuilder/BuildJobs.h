@@ -56,6 +56,9 @@ size_t ForEachBuildPiece(const BuildJobs* jobs, size_t count, const std::functio
 bool ForEachBuildPieceOrError(const BuildJobs* jobs, size_t count,
                               const std::function<bool(size_t, std::string&)>& work, std::string& error);
 
+// Gives text to where this thread's output goes: the piece it runs, or the console.
+void EmitBuildOutput(const std::string& text);
+
 // The builder's default job count: the processors this process may run on.
 int DefaultBuildJobCount();
 

@@ -1718,14 +1718,10 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
         if (prepared != nullptr)
             packedAtlases = std::move(prepared->atlases);
         // What a prepared piece printed goes where making it here would have printed it.
-        const auto printOutput = [](const std::string& text) {
-            if (!text.empty())
-                PrintConsole("%s", text.c_str());
-        };
         for (size_t i = 0; i < scene.atlases.size(); ++i)
         {
             if (prepared != nullptr)
-                printOutput(prepared->atlasOutput[i]);
+                EmitBuildOutput(prepared->atlasOutput[i]);
             if (!CreateAtlasAsset(scene, scene.atlases[i], packedAtlases[i],
                                   prepared != nullptr ? &prepared->atlasErrors[i] : nullptr, sharedFiles[level],
                                   resources, preloadAssets))
@@ -1838,7 +1834,7 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
             std::string error;
             if (prepared != nullptr)
             {
-                printOutput(prepared->fontOutput[f]);
+                EmitBuildOutput(prepared->fontOutput[f]);
                 baked = std::move(prepared->fonts[f]);
                 error = prepared->fontErrors[f];
             }
@@ -1916,7 +1912,7 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
             }
             m_Created.push_back(clip->GetInstanceID());
             if (prepared != nullptr)
-                printOutput(prepared->clipOutput[c]);
+                EmitBuildOutput(prepared->clipOutput[c]);
             if (prepared != nullptr ? !BuildAudioClip(description, where, sharedFiles[level],
                                                       std::move(prepared->clips[c]), *clip)
                                     : !BuildAudioClip(description, where, sharedFiles[level], *clip))
