@@ -2,7 +2,10 @@
 
 #include "Runtime/Core/InstanceIDMap.h"
 #include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/Prefetch.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
+
+#include <algorithm>
 
 BinaryReadTransfer::BinaryReadTransfer(uint32_t flags) : m_Flags(flags)
 {
@@ -32,6 +35,13 @@ bool BinaryReadTransfer::CheckCount(int64_t count, size_t minimumElementSize, co
     return false;
 }
 
+namespace
+{
+// How much of a name's block is asked for ahead of its copy: a page. More would only queue
+// behind the misses already asked for.
+constexpr size_t kNamePrefetchBytes = 4096;
+} // namespace
+
 void BinaryReadTransfer::TransferInternedName(InternedString& name, uint32_t metaFlags, MemLabelId label)
 {
     if (m_Reader.HasActiveResourceImage())
@@ -51,7 +61,12 @@ void BinaryReadTransfer::TransferInternedName(InternedString& name, uint32_t met
         if (text == nullptr)
             FailAllocation(count);
         else if (count != 0)
+        {
+            // The block is fresh and mostly out of the cache: its lines are asked for together
+            // before the copy, instead of one store miss after another during it.
+            PrefetchAroundForWrite(text, 0, std::min(static_cast<size_t>(count), kNamePrefetchBytes));
             m_Reader.Read(text, static_cast<size_t>(count));
+        }
     }
     // The string's own padding, then the field's.
     Align();
