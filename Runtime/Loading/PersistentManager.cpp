@@ -403,7 +403,7 @@ bool PersistentManager::ListFileLocalIdentifiers(const std::string& path, std::v
 
 FileIdentifier PersistentManager::GlobalToLocalReference(int serializedFileIndex, int32_t pathID)
 {
-    PersistentManagerLock lock(*this);
+    MainLockScope lock(m_Mutex);
     VORTA_FAIL_COND_V(m_FileStack.empty(), (FileIdentifier{0, 0}),
                       "A reference was translated outside a file read or write");
     const int current = m_FileStack.back();
@@ -427,7 +427,7 @@ int PersistentManager::LocalReferenceToInstanceID(int fileID, int32_t pathID)
 {
     if (pathID == 0)
         return 0;
-    PersistentManagerLock lock(*this);
+    MainLockScope lock(m_Mutex);
     return LocalReferenceToInstanceIDLocked(fileID, pathID);
 }
 
@@ -445,7 +445,7 @@ int PersistentManager::LocalReferenceToInstanceIDLocked(int fileID, int32_t path
 bool PersistentManager::InstanceIDToLocation(int instanceID, FileIdentifier& location)
 {
     location = {0, 0};
-    PersistentManagerLock lock(*this);
+    MainLockScope lock(m_Mutex);
     FileObjectIdentifier identifier;
     if (instanceID == 0 || m_FileStack.empty() || !m_Remapper->InstanceIDToIdentifier(instanceID, identifier))
         return false;
@@ -455,7 +455,7 @@ bool PersistentManager::InstanceIDToLocation(int instanceID, FileIdentifier& loc
 
 bool PersistentManager::LocationToInstanceID(const FileIdentifier& location, int& instanceID)
 {
-    PersistentManagerLock lock(*this);
+    MainLockScope lock(m_Mutex);
     instanceID = 0;
     if (m_FileStack.empty())
         return false;
@@ -517,7 +517,7 @@ Object* PersistentManager::ReadObject(int instanceID)
     if (TryActivateThreadLoadedObject(instanceID, object))
         return object;
 
-    PersistentManagerLock lock(*this);
+    MainLockScope lock(m_Mutex);
     // An object not loaded yet is looked up in the remapper next: both lookups wait on memory
     // together rather than one after the other.
     m_Remapper->PrefetchInstanceID(instanceID);
@@ -591,7 +591,7 @@ bool PersistentManager::ReloadFromDisk(Object& object)
 
 bool PersistentManager::IsObjectLoadable(int instanceID)
 {
-    PersistentManagerLock lock(*this);
+    MainLockScope lock(m_Mutex);
     if (IsLoadingInstanceID(instanceID))
         return true;
     FileObjectIdentifier identifier;
@@ -674,7 +674,7 @@ void PersistentManager::DropLoadingOrLoadedIDs(int* instanceIDs, size_t count)
 
 Object* PersistentManager::ReadObjectThreaded(int instanceID)
 {
-    PersistentManagerLock lock(*this);
+    MainLockScope lock(m_Mutex);
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
         auto found = m_ThreadLoadedMap.find(instanceID);

@@ -192,6 +192,31 @@ protected:
     void AddFileSlot();
 
 private:
+    // The main lock for a scope, taken only when the calling thread does not hold it yet. Inside
+    // a read the lock is held already, and the references it resolves, the objects it reads in
+    // turn and the checks its awake steps make would only count the hold again: they skip it.
+    // Nothing releases a single hold it did not take (the integration wait releases them all and
+    // takes them all back), so a hold left uncounted is never missed.
+    class MainLockScope
+    {
+    public:
+        explicit MainLockScope(Mutex& mutex) : m_Taken(mutex.GetHoldCount() == 0 ? &mutex : nullptr)
+        {
+            if (m_Taken != nullptr)
+                m_Taken->Lock();
+        }
+        ~MainLockScope()
+        {
+            if (m_Taken != nullptr)
+                m_Taken->Unlock();
+        }
+        MainLockScope(const MainLockScope&) = delete;
+        MainLockScope& operator=(const MainLockScope&) = delete;
+
+    private:
+        Mutex* m_Taken;
+    };
+
     using FileIDTable = std::vector<std::pair<int, int>>; // sorted by the first member
     using ThreadLoadedMap = std::map<int, ThreadLoadedEntry*, std::less<int>,
                                      FixedBlockPoolAllocator<std::pair<const int, ThreadLoadedEntry*>>>;
