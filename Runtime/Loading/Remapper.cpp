@@ -22,24 +22,28 @@ RemapperTable::~RemapperTable()
     VORTA_FREE(kMemSerialization, m_Groups);
 }
 
+RemapperTable::Group* RemapperTable::ProbeFor(uint64_t tag) const
+{
+    const size_t mask = m_GroupCount - 1;
+    for (size_t index = Hash(tag) & mask;; index = (index + 1) & mask)
+    {
+        Group& group = m_Groups[index];
+        if (group.tag == tag || group.tag == kNoGroup)
+            return &group;
+    }
+}
+
 RemapperTable::Group* RemapperTable::FindGroup(uint64_t tag) const
 {
     if (m_LastGroup != nullptr && m_LastGroup->tag == tag)
         return m_LastGroup;
     if (m_GroupCount == 0)
         return nullptr;
-    const size_t mask = m_GroupCount - 1;
-    for (size_t index = Hash(tag) & mask;; index = (index + 1) & mask)
-    {
-        Group& group = m_Groups[index];
-        if (group.tag == tag)
-        {
-            m_LastGroup = &group;
-            return &group;
-        }
-        if (group.tag == kNoGroup)
-            return nullptr;
-    }
+    Group* group = ProbeFor(tag);
+    if (group->tag != tag)
+        return nullptr;
+    m_LastGroup = group;
+    return group;
 }
 
 const uint64_t* RemapperTable::Find(uint64_t key) const
@@ -84,28 +88,58 @@ bool RemapperTable::Grow()
     return true;
 }
 
+RemapperTable::Group* RemapperTable::FindOrAddGroup(uint64_t tag)
+{
+    if (m_LastGroup != nullptr && m_LastGroup->tag == tag)
+        return m_LastGroup;
+    // The probe that finds the tag absent stops at the first free group of its sequence, which
+    // is where the new group goes unless the array grows first.
+    Group* group = m_GroupCount != 0 ? ProbeFor(tag) : nullptr;
+    if (group != nullptr && group->tag == tag)
+    {
+        m_LastGroup = group;
+        return group;
+    }
+    if ((m_UsedGroups + 1) * 2 > m_GroupCount)
+    {
+        if (!Grow())
+            return nullptr;
+        group = &FreeGroupFor(m_Groups, m_GroupCount, tag);
+    }
+    group->tag = tag;
+    group->used = 0;
+    ++m_UsedGroups;
+    m_LastGroup = group;
+    return group;
+}
+
 bool RemapperTable::Insert(uint64_t key, uint64_t value)
 {
-    if (key == kEmptyKey)
+    bool inserted = false;
+    uint64_t* entered = FindOrInsert(key, value, inserted);
+    if (entered == nullptr)
         return false;
-    const uint64_t tag = TagOf(key);
-    const size_t lane = LaneOf(key);
-    Group* group = FindGroup(tag);
-    if (group == nullptr)
-    {
-        if ((m_UsedGroups + 1) * 2 > m_GroupCount && !Grow())
-            return false;
-        group = &FreeGroupFor(m_Groups, m_GroupCount, tag);
-        group->tag = tag;
-        group->used = 0;
-        ++m_UsedGroups;
-        m_LastGroup = group;
-    }
-    if ((group->used & (1u << lane)) == 0)
-        ++m_Size;
-    group->used |= 1u << lane;
-    group->values[lane] = value;
+    *entered = value;
     return true;
+}
+
+uint64_t* RemapperTable::FindOrInsert(uint64_t key, uint64_t value, bool& inserted)
+{
+    inserted = false;
+    if (key == kEmptyKey)
+        return nullptr;
+    Group* group = FindOrAddGroup(TagOf(key));
+    if (group == nullptr)
+        return nullptr;
+    const size_t lane = LaneOf(key);
+    if ((group->used & (1u << lane)) == 0)
+    {
+        group->used |= 1u << lane;
+        group->values[lane] = value;
+        ++m_Size;
+        inserted = true;
+    }
+    return &group->values[lane];
 }
 
 bool RemapperTable::Erase(uint64_t key)
@@ -173,14 +207,29 @@ int Remapper::FindInstanceID(const FileObjectIdentifier& identifier) const
 
 int Remapper::IdentifierToInstanceID(const FileObjectIdentifier& identifier)
 {
-    int found;
-    if (LookUp(identifier, found))
+    // File -1 and the preallocated range's file are answered without the maps.
+    if (identifier.serializedFileIndex == -1 || identifier.serializedFileIndex == m_RangeFile)
+    {
+        int found;
+        LookUp(identifier, found);
         return found;
+    }
     const uint64_t key = ForwardKey(identifier);
-    VORTA_FAIL_COND_V(m_Counter > INT_MAX - 2, 0, "No instance IDs are left for objects of serialized files");
+    if (m_Counter > INT_MAX - 2)
+    {
+        // A pair mapped before the counter ran out keeps its ID.
+        const uint64_t* mapped = m_Forward.Find(key);
+        VORTA_FAIL_COND_V(mapped == nullptr, 0, "No instance IDs are left for objects of serialized files");
+        return static_cast<int>(*mapped);
+    }
+    // The pair is looked up and, when new, entered with the next ID in one probe.
     const int instanceID = m_Counter + 2;
-    if (!m_Forward.Insert(key, uint32_t(instanceID)))
+    bool inserted = false;
+    const uint64_t* mapped = m_Forward.FindOrInsert(key, uint32_t(instanceID), inserted);
+    if (mapped == nullptr)
         return 0;
+    if (!inserted)
+        return static_cast<int>(*mapped);
     if (!m_Reverse.Insert(ReverseKey(instanceID), key))
     {
         m_Forward.Erase(key);

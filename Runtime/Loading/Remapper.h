@@ -55,8 +55,12 @@ public:
         if (m_GroupCount != 0)
             PrefetchAroundFixed<0, sizeof(Group)>(&m_Groups[Hash(TagOf(key)) & (m_GroupCount - 1)]);
     }
-    // False when the group array could not grow (nothing entered then); the key is absent.
+    // Enters or replaces the key's value. False when the group array could not grow (nothing
+    // entered then); the key is absent.
     bool Insert(uint64_t key, uint64_t value);
+    // The key's value, entered as value first when the key is absent (inserted tells which).
+    // Null when the key is absent and the group array could not grow. One probe does both.
+    uint64_t* FindOrInsert(uint64_t key, uint64_t value, bool& inserted);
     bool Erase(uint64_t key);
     size_t Size() const { return m_Size; }
 
@@ -96,8 +100,14 @@ private:
         tag ^= tag >> 33;
         return static_cast<size_t>(tag);
     }
+    // The tag's group, or the first free group of its probe sequence when it has none; the
+    // array has groups.
+    Group* ProbeFor(uint64_t tag) const;
     // The group holding the tag, or null.
     Group* FindGroup(uint64_t tag) const;
+    // The group holding the tag, made in the first free group of its probe sequence when there is
+    // none (the array grown first when it would be more than half full); null when it cannot grow.
+    Group* FindOrAddGroup(uint64_t tag);
     // The first free group of the tag's probe sequence in an array with a free group.
     static Group& FreeGroupFor(Group* groups, size_t groupCount, uint64_t tag);
     bool Grow();

@@ -515,12 +515,15 @@ TEST(RemapperRange, ARangeOrIDThatWouldOverflowIsRefused)
 {
     Remapper remapper;
     remapper.RaiseFileInstanceIDCounter(100);
+    const int mapped = remapper.IdentifierToInstanceID({2, 5});
     ObjectLog log;
     EXPECT_FALSE(remapper.PreallocateRange(1, 0x7FFFFFF0));
-    EXPECT_EQ(remapper.GetFileInstanceIDCounter(), 100);
+    EXPECT_EQ(remapper.GetFileInstanceIDCounter(), 102);
     EXPECT_EQ(remapper.GetPreallocatedFile(), -1);
     remapper.RaiseFileInstanceIDCounter(0x7FFFFFFE);
     EXPECT_EQ(remapper.IdentifierToInstanceID({1, 1}), 0);
+    EXPECT_EQ(remapper.FindInstanceID({1, 1}), 0) << "a refused pair is not entered";
+    EXPECT_EQ(remapper.IdentifierToInstanceID({2, 5}), mapped) << "a pair mapped before keeps its ID";
     EXPECT_EQ(log.Entries().size(), 2u);
 }
 
