@@ -47,9 +47,23 @@ void Component::CheckConsistency()
     GameObject* owner = GetGameObject();
     if (owner == nullptr)
         return;
-    for (size_t i = 0; i < owner->GetComponentCount(); ++i)
-        if (owner->GetComponentAt(i) == this)
+    // The check runs on a registered component, so an entry still holding this component's
+    // instance ID resolves to it: the entry takes the pointer without a trip to the
+    // instance-ID map (a loaded game object's entries all hold IDs when its transform wakes).
+    // The entries before it resolve as usual, since resolving may load them.
+    const uintptr_t ownWord = static_cast<uintptr_t>(static_cast<uint32_t>(GetInstanceID())) | 1u;
+    GameObject::Container& entries = owner->GetComponentContainerInternal();
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        LazyPPtr<Component>& entry = entries[i].component;
+        if (entry.GetWord() == ownWord)
+        {
+            entry = this;
             return;
+        }
+        if (entry.Resolve() == this)
+            return;
+    }
     VORTA_ERROR_OBJECT(owner->GetInstanceID(), "CheckConsistency: GameObject does not reference component %s. Fixing.",
                        GetClassName());
     owner->AttachComponent(*this);

@@ -16,6 +16,24 @@ namespace
 {
 ActiveGameObjectLists* s_ActiveLists = nullptr;
 constexpr int kOrphanHideFlags = 13;
+
+// The mask is computed twice for every game object loaded and mostly comes out unchanged: what
+// a change calls is kept out of the computation's way.
+__attribute__((noinline)) void NotifySupportedMessagesChanged(GameObject::Container& components, uint32_t mask)
+{
+    for (size_t i = 0; i < components.size(); ++i)
+        if (Component* component = components[i].component.Resolve())
+            component->OnSupportedMessagesChanged(mask);
+}
+
+// Only for an entry whose class has the message's bit, which the scan before it mostly finds
+// clear.
+__attribute__((noinline)) bool EntryWillHandle(const MessageDispatchTable& table, GameObject::ComponentPair& entry,
+                                               int messageID)
+{
+    Component* component = entry.component.Resolve();
+    return component != nullptr && table.WillHandle(component, entry.classID, messageID);
+}
 } // namespace
 
 ActiveGameObjectLists* GetActiveGameObjectListsPtr()
@@ -382,11 +400,8 @@ void GameObject::UpdateSupportedMessages()
         if (Component* component = m_Components[i].component.Resolve())
             mask |= component->GetSupportedMessagesMask();
     m_SupportedMessages = mask;
-    if (mask == oldMask)
-        return;
-    for (size_t i = 0; i < m_Components.size(); ++i)
-        if (Component* component = m_Components[i].component.Resolve())
-            component->OnSupportedMessagesChanged(mask);
+    if (mask != oldMask)
+        NotifySupportedMessagesChanged(m_Components, mask);
 }
 
 void GameObject::SendMessageToComponents(const MessageDescriptor& message, MessageData& data)
@@ -412,16 +427,21 @@ void GameObject::SendMessageToComponents(const MessageDescriptor& message, Messa
 
 bool GameObject::HandlesMessage(const MessageDescriptor& message)
 {
-    MessageDispatchTable* table = GetMessageDispatchTablePtr();
-    if (table == nullptr || message.messageID < 0)
+    const MessageDispatchTable* table = GetMessageDispatchTablePtr();
+    if (table == nullptr)
         return false;
+    // The message's row has a handler exactly where the message x class matrix has its bit, and
+    // is read once for all entries.
+    const MessageCallback* handlers = table->GetHandlerRow(message.messageID);
+    if (handlers == nullptr)
+        return false;
+    const size_t classCount = static_cast<size_t>(table->GetClassCount());
+    const int messageID = message.messageID;
     for (size_t i = 0; i < m_Components.size(); ++i)
     {
-        int classID = m_Components[i].classID;
-        if (!table->HasMessageCallback(message.messageID, classID))
-            continue;
-        Component* component = m_Components[i].component.Resolve();
-        if (component != nullptr && table->WillHandle(component, classID, message.messageID))
+        const size_t classID = static_cast<size_t>(static_cast<unsigned>(m_Components[i].classID));
+        if (classID < classCount && handlers[classID] != nullptr &&
+            EntryWillHandle(*table, m_Components[i], messageID))
             return true;
     }
     return false;

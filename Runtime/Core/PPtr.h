@@ -74,10 +74,19 @@ public:
         return reinterpret_cast<T*>(m_Word)->GetInstanceID();
     }
 
+    // Most words are resolved already: only the test is inlined into the loops over them, so
+    // that they keep no registers for a lookup they seldom make.
     T* Resolve()
     {
         if ((m_Word & 1u) == 0)
             return reinterpret_cast<T*>(m_Word);
+        return ResolveInstanceID();
+    }
+    T* operator->() { return Resolve(); }
+
+private:
+    __attribute__((noinline)) T* ResolveInstanceID()
+    {
         int instanceID = static_cast<int>(static_cast<uint32_t>(m_Word & ~static_cast<uintptr_t>(1)));
         Object* object = Object::FindLoaded(instanceID);
         if (object == nullptr)
@@ -86,8 +95,6 @@ public:
         m_Word = reinterpret_cast<uintptr_t>(resolved);
         return resolved;
     }
-    T* operator->() { return Resolve(); }
 
-private:
     uintptr_t m_Word = 0;
 };

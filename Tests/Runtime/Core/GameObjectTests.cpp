@@ -327,3 +327,46 @@ TEST_F(GameObjectConsistencyTest, ComponentNotListedByItsOwnerIsAttached)
     EXPECT_EQ(log.Count("CheckConsistency: GameObject does not reference component RecorderComponent. Fixing."), 1);
     EXPECT_EQ(gameObject->IndexOfComponent(recorder), 1);
 }
+
+// A loaded owner lists its components by instance ID until they are resolved; the check finds
+// the component in any of the entry's forms, and resolves what it walks past.
+TEST_F(GameObjectConsistencyTest, ComponentListedByItsOwnerStaysListedOnce)
+{
+    struct Case
+    {
+        const char* name;
+        bool asInstanceID;
+        bool afterAnotherByInstanceID;
+    };
+    const Case cases[] = {
+        {"pointer", false, false},
+        {"instance ID", true, false},
+        {"instance ID after another entry held by ID", true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ObjectLog log;
+        GameObject* gameObject = MakeBare();
+        auto* other = CreateObjectFromCode<RecorderComponent>();
+        auto* recorder = CreateObjectFromCode<RecorderComponent>();
+        other->SetGameObjectInternal(gameObject);
+        recorder->SetGameObjectInternal(gameObject);
+        auto& list = gameObject->GetComponentContainerInternal();
+        if (c.afterAnotherByInstanceID)
+            list.push_back({RecorderComponent::kClassID,
+                            LazyPPtr<Vorta::Component>::FromInstanceID(other->GetInstanceID())});
+        list.push_back({RecorderComponent::kClassID,
+                        c.asInstanceID ? LazyPPtr<Vorta::Component>::FromInstanceID(recorder->GetInstanceID())
+                                       : LazyPPtr<Vorta::Component>(recorder)});
+        recorder->CheckConsistency();
+        EXPECT_EQ(log.Count("CheckConsistency: GameObject does not reference component RecorderComponent. Fixing."), 0);
+        ASSERT_EQ(gameObject->GetComponentCount(), c.afterAnotherByInstanceID ? 2u : 1u);
+        for (auto& entry : list)
+            EXPECT_TRUE(entry.component.IsResolved());
+        EXPECT_EQ(list[list.size() - 1].component.GetWord(), reinterpret_cast<uintptr_t>(recorder));
+        list.clear();
+        other->SetGameObjectInternal(nullptr);
+        recorder->SetGameObjectInternal(nullptr);
+    }
+}
