@@ -12,20 +12,11 @@ BinaryReadTransfer::BinaryReadTransfer(uint32_t flags) : m_Flags(flags)
     EnsureCoreClassTransfersRegistered();
 }
 
-size_t BinaryReadTransfer::GetBytesLeft() const
-{
-    const size_t position = m_Reader.GetPosition();
-    const size_t end = m_Reader.GetWindowEnd();
-    return position < end ? end - position : 0;
-}
-
-bool BinaryReadTransfer::CheckCount(int64_t count, size_t minimumElementSize, const char* what)
+bool BinaryReadTransfer::RefuseCount(int64_t count, size_t minimumElementSize, const char* what)
 {
     if (m_Reader.HasFailed())
         return false;
     const size_t left = GetBytesLeft();
-    if (count >= 0 && static_cast<uint64_t>(count) <= left / minimumElementSize)
-        return true;
     VORTA_ERROR("The file '%s' is corrupted! Remove it and launch vorta again!\n"
                 "[%s of %lld elements of at least %zu bytes at position %zu, but only %zu bytes are left in "
                 "the object]",

@@ -39,6 +39,19 @@ struct MinimumStoredSize<LazyPPtr<T>>
     static constexpr size_t kValue = 8;
 };
 
+// Math value records whose stored form is their memory: their floats in declaration order, 4
+// bytes each, nothing between them.
+template <class T>
+inline constexpr bool kStoredAsItsFloats = false;
+template <>
+inline constexpr bool kStoredAsItsFloats<Vector2f> = sizeof(Vector2f) == 2 * sizeof(float);
+template <>
+inline constexpr bool kStoredAsItsFloats<Vector3f> = sizeof(Vector3f) == 3 * sizeof(float);
+template <>
+inline constexpr bool kStoredAsItsFloats<Vector4f> = sizeof(Vector4f) == 4 * sizeof(float);
+template <>
+inline constexpr bool kStoredAsItsFloats<Quaternionf> = sizeof(Quaternionf) == 4 * sizeof(float);
+
 // Reads an object's fields back in the forms BinaryWriteTransfer writes, through its embedded
 // reader, which the caller opens over the object's window (GetReader().Open(source, start, size))
 // and ends afterwards. Every count and length read is checked against the bytes left in the
@@ -67,7 +80,12 @@ public:
         return image != nullptr && !image->GetPath().empty() ? &image->GetPath() : nullptr;
     }
     // Bytes between the cursor and the end of the object's window.
-    size_t GetBytesLeft() const;
+    size_t GetBytesLeft() const
+    {
+        const size_t position = m_Reader.GetPosition();
+        const size_t end = m_Reader.GetWindowEnd();
+        return position < end ? end - position : 0;
+    }
 
     void SetVersion(int) {}
     void AddMetaFlag(uint32_t) {}
@@ -75,7 +93,15 @@ public:
     template <class T>
     void Transfer(T& data, const char* name, uint32_t metaFlags = kNoMetaFlags)
     {
-        SerializeTraits<T>::Transfer(data, *this);
+        // A record of floats that lies in the current block is one copy instead of a bounds
+        // test per float; elsewhere it is read float by float, each as any other field.
+        if constexpr (kStoredAsItsFloats<T>)
+        {
+            if (!m_Reader.ReadIfInBlock(&data, sizeof(T)))
+                SerializeTraits<T>::Transfer(data, *this);
+        }
+        else
+            SerializeTraits<T>::Transfer(data, *this);
         if ((metaFlags & kAlignBytesMetaFlag) != 0)
             Align();
     }
@@ -167,10 +193,20 @@ public:
     void TransferTypelessData(uint32_t size, void* destination);
 
     // Reports "what" with the count and the bytes left, and fails the reader, when count elements
-    // of at least minimumElementSize bytes cannot come from the rest of the window.
-    bool CheckCount(int64_t count, size_t minimumElementSize, const char* what = "array");
+    // of at least minimumElementSize bytes cannot come from the rest of the window. Asked of every
+    // array and string: a count that fits is answered here, with the element size the caller's
+    // constant.
+    [[gnu::always_inline]] bool CheckCount(int64_t count, size_t minimumElementSize, const char* what = "array")
+    {
+        if (!m_Reader.HasFailed() && count >= 0 &&
+            static_cast<uint64_t>(count) <= GetBytesLeft() / minimumElementSize)
+            return true;
+        return RefuseCount(count, minimumElementSize, what);
+    }
 
 private:
+    // CheckCount's answer for a count that does not fit or a reader that has already failed.
+    __attribute__((noinline, cold)) bool RefuseCount(int64_t count, size_t minimumElementSize, const char* what);
     int ReadReference();
     // Strings and arrays of plain values in resource-image mode: (size, offset) into the active
     // image, which is cleared afterwards.

@@ -138,16 +138,6 @@ void CachedBlockReader::Skip(size_t size)
     Seek(size <= SIZE_MAX - position ? position + size : SIZE_MAX);
 }
 
-void CachedBlockReader::Align4()
-{
-    const size_t offset = static_cast<size_t>(m_Cursor - m_Begin);
-    const size_t aligned = (offset + 3) & ~size_t(3);
-    if (aligned <= static_cast<size_t>(m_End - m_Begin))
-        m_Cursor = m_Begin + aligned;
-    else
-        Seek(GetPosition() + (aligned - offset));
-}
-
 void CachedBlockReader::ReadAcrossBlock(uint8_t* destination, size_t position, size_t size)
 {
     MoveTo(position);

@@ -40,15 +40,11 @@ public:
 
     void Read(void* destination, size_t size)
     {
-        if (size <= static_cast<size_t>(m_End - m_Cursor))
-        {
-            memcpy(destination, m_Cursor, size);
-            m_Cursor += size;
-            return;
-        }
-        ReadSlow(static_cast<uint8_t*>(destination), size);
+        if (!ReadIfInBlock(destination, size))
+            ReadSlow(static_cast<uint8_t*>(destination), size);
     }
-    void Read4(void* destination)
+    // Every count, reference and 32-bit field: kept inline wherever it is read.
+    [[gnu::always_inline]] void Read4(void* destination)
     {
         if (4 <= m_End - m_Cursor)
         {
@@ -58,8 +54,25 @@ public:
         }
         ReadSlow(static_cast<uint8_t*>(destination), 4);
     }
+    // Read for bytes that lie in the current block; false, having read nothing, for any others.
+    bool ReadIfInBlock(void* destination, size_t size)
+    {
+        if (size > static_cast<size_t>(m_End - m_Cursor))
+            return false;
+        memcpy(destination, m_Cursor, size);
+        m_Cursor += size;
+        return true;
+    }
     void Skip(size_t size);
-    void Align4();
+    void Align4()
+    {
+        const size_t offset = static_cast<size_t>(m_Cursor - m_Begin);
+        const size_t aligned = (offset + 3) & ~size_t(3);
+        if (aligned <= static_cast<size_t>(m_End - m_Begin))
+            m_Cursor = m_Begin + aligned;
+        else
+            Seek(GetPosition() + (aligned - offset));
+    }
     void Seek(size_t position);
 
     // The absolute position in the source.

@@ -243,6 +243,27 @@ FileReadRun* FileCacherRead::ReadRunFor(size_t blockIndex)
     return run;
 }
 
+FileCacheBlock* FileCacherRead::CacheBlock(size_t blockIndex)
+{
+    if (m_Blocks.size() >= m_MaximumBlockCount)
+        EvictOldestUnlocked();
+    FileReadRun* run = m_Current;
+    const uint8_t* data = BlockInRun(run, blockIndex);
+    if (data == nullptr)
+    {
+        run = ReadRunFor(blockIndex);
+        if (run == nullptr)
+            return nullptr;
+        data = run->data;
+    }
+    FileCacheBlock* block = m_Blocks.push_back();
+    if (block == nullptr)
+        return nullptr;
+    *block = FileCacheBlock{data, blockIndex, 0, 0, run};
+    ++run->users;
+    return block;
+}
+
 bool FileCacherRead::LockBlock(size_t blockIndex, const uint8_t*& begin, const uint8_t*& end)
 {
     begin = end = nullptr;
@@ -254,22 +275,9 @@ bool FileCacherRead::LockBlock(size_t blockIndex, const uint8_t*& begin, const u
     FileCacheBlock* block = FindBlock(blockIndex);
     if (block == nullptr)
     {
-        if (m_Blocks.size() >= m_MaximumBlockCount)
-            EvictOldestUnlocked();
-        FileReadRun* run = m_Current;
-        const uint8_t* data = BlockInRun(run, blockIndex);
-        if (data == nullptr)
-        {
-            run = ReadRunFor(blockIndex);
-            if (run == nullptr)
-                return false;
-            data = run->data;
-        }
-        block = m_Blocks.push_back();
+        block = CacheBlock(blockIndex);
         if (block == nullptr)
             return false;
-        *block = FileCacheBlock{data, blockIndex, 0, 0, run};
-        ++run->users;
     }
     block->lastUse = ++m_UseCounter;
     ++block->lockCount;

@@ -64,6 +64,10 @@ public:
 
 private:
     FileCacheBlock* FindBlock(size_t blockIndex) const;
+    // Brings a block that is not cached into the cache, unlocked; null (reported) when its bytes
+    // could not be had. Kept out of LockBlock, whose every other call finds its block cached and
+    // would otherwise carry this path's registers.
+    __attribute__((noinline)) FileCacheBlock* CacheBlock(size_t blockIndex);
     void EvictOldestUnlocked();
     void RemoveBlock(size_t slot);
     size_t BytesInBlock(size_t blockIndex) const;

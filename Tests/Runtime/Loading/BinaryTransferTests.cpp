@@ -208,6 +208,69 @@ TEST(BinaryTransfer, ReadingPastTheWindowFailsAndLaterFieldsReadZero)
     EXPECT_TRUE(log.AnyMessageContains("Position out of bounds")) << log.AllMessages();
 }
 
+namespace
+{
+// A vector and a quaternion, seven floats of distinct bits, after `lead` filler bytes.
+std::vector<uint8_t> FloatRecordsAfter(size_t lead)
+{
+    LayoutBytes bytes;
+    for (size_t i = 0; i < lead; ++i)
+        bytes.U8(0xEE);
+    for (int i = 1; i <= 7; ++i)
+        bytes.F32(static_cast<float>(i) + 0.5f);
+    return bytes.Get();
+}
+} // namespace
+
+TEST(BinaryTransfer, FloatRecordsReadWholeAtEveryPlaceAroundABlockEnd)
+{
+    // From wholly in the first 256-byte block, through every split of the two records across its
+    // end (aligned or not), to wholly in the second.
+    for (size_t lead = MemoryCacheReader::kBlockSize - 30; lead <= MemoryCacheReader::kBlockSize + 2; ++lead)
+    {
+        SCOPED_TRACE(lead);
+        Vector3f position;
+        Quaternionf rotation;
+        std::vector<uint8_t> filler(lead);
+        EXPECT_TRUE(ReadWith(FloatRecordsAfter(lead), [&](BinaryReadTransfer& transfer) {
+            transfer.ReadDirect(filler.data(), lead);
+            transfer.Transfer(position, "position");
+            transfer.Transfer(rotation, "rotation");
+        }));
+        EXPECT_TRUE(position.x == 1.5f && position.y == 2.5f && position.z == 3.5f);
+        EXPECT_EQ(rotation, Quaternionf(4.5f, 5.5f, 6.5f, 7.5f));
+    }
+}
+
+TEST(BinaryTransfer, FloatRecordCutByTheWindowKeepsTheFloatsBeforeTheCut)
+{
+    // The window ends `kept` bytes into the records, inside a block and across one.
+    for (size_t lead : {size_t{8}, MemoryCacheReader::kBlockSize - 10})
+    {
+        for (size_t kept : {size_t{0}, size_t{6}, size_t{12}, size_t{21}})
+        {
+            SCOPED_TRACE(testing::Message() << "lead " << lead << ", kept " << kept);
+            LogCapture log;
+            const std::vector<uint8_t> source = FloatRecordsAfter(lead);
+            dynamic_array<uint8_t> bytes;
+            FromVector(source, bytes);
+            MemoryCacheReader reader(bytes);
+            BinaryReadTransfer transfer;
+            transfer.GetReader().Open(&reader, lead, kept);
+            Vector3f position(9, 9, 9);
+            Quaternionf rotation(9, 9, 9, 9);
+            transfer.Transfer(position, "position");
+            transfer.Transfer(rotation, "rotation");
+            EXPECT_TRUE(transfer.HasFailed());
+            transfer.GetReader().End();
+            const float read[7] = {position.x, position.y, position.z, rotation.x, rotation.y, rotation.z, rotation.w};
+            for (size_t i = 0; i < 7; ++i)
+                EXPECT_EQ(read[i], 4 * (i + 1) <= kept ? static_cast<float>(i + 1) + 0.5f : 0.0f) << "float " << i;
+            EXPECT_TRUE(log.AnyMessageContains("Position out of bounds")) << log.AllMessages();
+        }
+    }
+}
+
 TEST(BinaryTransfer, BoolsReadAnyNonZeroByteAsTrue)
 {
     bool value = false;
