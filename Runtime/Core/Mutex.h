@@ -7,7 +7,8 @@
 // times as it locked it. An unlock by a thread that does not hold it does nothing.
 //
 // Taking a free mutex is one compare-exchange and taking it again is a counter increment; only
-// a thread that finds it held by another waits (in the kernel, woken by the last unlock).
+// a thread that finds it held by another waits (in the kernel, woken by the last unlock). Both
+// halves are inline: a level load takes and gives back some mutex about ten times per object.
 class Mutex
 {
 public:
@@ -17,30 +18,30 @@ public:
     Mutex(const Mutex&) = delete;
     Mutex& operator=(const Mutex&) = delete;
 
-    void Lock()
+    __attribute__((always_inline)) void Lock()
     {
         if (TryLock())
             return;
         WaitAndLock();
-        m_Owner.store(pthread_self(), std::memory_order_relaxed);
+        m_Owner.store(CurrentThreadToken(), std::memory_order_relaxed);
         m_Depth = 1;
     }
 
-    void Unlock()
+    __attribute__((always_inline)) void Unlock()
     {
-        if (m_Owner.load(std::memory_order_relaxed) != pthread_self())
+        if (m_Owner.load(std::memory_order_relaxed) != CurrentThreadToken())
             return;
         if (--m_Depth != 0)
             return;
-        m_Owner.store(pthread_t{}, std::memory_order_relaxed);
+        m_Owner.store(nullptr, std::memory_order_relaxed);
         if (m_State.exchange(kFree, std::memory_order_release) == kContended)
             WakeOneWaiter();
     }
 
     // True when the lock was taken (always, for the thread that already holds it).
-    bool TryLock()
+    __attribute__((always_inline)) bool TryLock()
     {
-        const pthread_t self = pthread_self();
+        const void* self = CurrentThreadToken();
         if (m_Owner.load(std::memory_order_relaxed) == self)
         {
             ++m_Depth;
@@ -59,18 +60,21 @@ public:
     bool IsLocked() const
     {
         return m_State.load(std::memory_order_relaxed) != kFree &&
-               m_Owner.load(std::memory_order_relaxed) != pthread_self();
+               m_Owner.load(std::memory_order_relaxed) != CurrentThreadToken();
     }
 
     // How many holds the calling thread has on the mutex: 0 when it does not hold it.
-    int GetHoldCount() const { return m_Owner.load(std::memory_order_relaxed) == pthread_self() ? m_Depth : 0; }
+    int GetHoldCount() const
+    {
+        return m_Owner.load(std::memory_order_relaxed) == CurrentThreadToken() ? m_Depth : 0;
+    }
 
     // Holds the mutex for the scope it lives in.
     class AutoLock
     {
     public:
-        explicit AutoLock(Mutex& mutex) : m_Mutex(mutex) { m_Mutex.Lock(); }
-        ~AutoLock() { m_Mutex.Unlock(); }
+        __attribute__((always_inline)) explicit AutoLock(Mutex& mutex) : m_Mutex(mutex) { m_Mutex.Lock(); }
+        __attribute__((always_inline)) ~AutoLock() { m_Mutex.Unlock(); }
         AutoLock(const AutoLock&) = delete;
         AutoLock& operator=(const AutoLock&) = delete;
 
@@ -86,6 +90,11 @@ private:
         kContended = 2, // held, and a thread may be waiting: the unlock must wake one
     };
 
+    // Who holds the mutex: the address of the calling thread's control block, distinct for every
+    // live thread, read from the thread register in one instruction where pthread_self is a call
+    // into the C library.
+    static const void* CurrentThreadToken() { return __builtin_thread_pointer(); }
+
     void WaitAndLock();
     void WakeOneWaiter();
 
@@ -93,6 +102,6 @@ private:
     // The holder, or no thread while the mutex is free. Any thread reads it without ordering:
     // only the holder can find its own ID there, since it stores the ID after taking the mutex
     // and clears it before giving the mutex back.
-    std::atomic<pthread_t> m_Owner{};
+    std::atomic<const void*> m_Owner{nullptr};
     int m_Depth = 0; // the holder's lock count; touched only by the holder
 };

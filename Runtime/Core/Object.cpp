@@ -77,8 +77,8 @@ Mutex& ObjectCreationMutex()
 class ObjectCreationLock
 {
 public:
-    ObjectCreationLock() { ObjectCreationMutex().Lock(); }
-    ~ObjectCreationLock() { ObjectCreationMutex().Unlock(); }
+    __attribute__((always_inline)) ObjectCreationLock() { ObjectCreationMutex().Lock(); }
+    __attribute__((always_inline)) ~ObjectCreationLock() { ObjectCreationMutex().Unlock(); }
     ObjectCreationLock(const ObjectCreationLock&) = delete;
     ObjectCreationLock& operator=(const ObjectCreationLock&) = delete;
 };
