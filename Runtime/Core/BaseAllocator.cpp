@@ -53,7 +53,7 @@ void BaseAllocator::FailNextSystemRequests(int count)
     m_InjectedFailures.store(count > 0 ? count : 0, std::memory_order_relaxed);
 }
 
-bool BaseAllocator::TakeInjectedFailure()
+bool BaseAllocator::TakePendingInjectedFailure()
 {
     int pending = m_InjectedFailures.load(std::memory_order_relaxed);
     while (pending > 0)
@@ -73,19 +73,4 @@ void* BaseAllocator::ReallocateByCopy(void* block, size_t oldSize, size_t size, 
     memcpy(moved, block, std::min(oldSize, size));
     Deallocate(block);
     return moved;
-}
-
-void BaseAllocator::AddBlockToCounters(size_t size, size_t bookkeeping)
-{
-    m_UsedBytes += size;
-    m_BookkeepingBytes += bookkeeping;
-    m_PeakUsedBytes = std::max(m_PeakUsedBytes, m_UsedBytes);
-    ++m_AllocationCount;
-}
-
-void BaseAllocator::RemoveBlockFromCounters(size_t size, size_t bookkeeping)
-{
-    m_UsedBytes -= size;
-    m_BookkeepingBytes -= bookkeeping;
-    --m_AllocationCount;
 }

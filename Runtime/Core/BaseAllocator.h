@@ -53,15 +53,31 @@ public:
     void FailNextSystemRequests(int count);
 
 protected:
-    // True (and one fewer pending) when an injected failure is due.
-    bool TakeInjectedFailure();
+    // True (and one fewer pending) when an injected failure is due. Asked on every request, so
+    // the common answer, none pending, is one load here.
+    bool TakeInjectedFailure()
+    {
+        return m_InjectedFailures.load(std::memory_order_relaxed) > 0 && TakePendingInjectedFailure();
+    }
 
     // A new block of this allocator, the bytes both sizes share copied over, the old block freed.
     // Null when the new block cannot be had; the old one is then kept.
     void* ReallocateByCopy(void* block, size_t oldSize, size_t size, size_t alignment);
 
-    void AddBlockToCounters(size_t size, size_t bookkeeping);
-    void RemoveBlockFromCounters(size_t size, size_t bookkeeping);
+    // On every block handed out and given back, under the allocator's lock.
+    void AddBlockToCounters(size_t size, size_t bookkeeping)
+    {
+        m_UsedBytes += size;
+        m_BookkeepingBytes += bookkeeping;
+        m_PeakUsedBytes = m_UsedBytes > m_PeakUsedBytes ? m_UsedBytes : m_PeakUsedBytes;
+        ++m_AllocationCount;
+    }
+    void RemoveBlockFromCounters(size_t size, size_t bookkeeping)
+    {
+        m_UsedBytes -= size;
+        m_BookkeepingBytes -= bookkeeping;
+        --m_AllocationCount;
+    }
 
     const char* m_Name;
     int m_Identifier;
@@ -72,5 +88,7 @@ protected:
     size_t m_AllocationCount = 0;
 
 private:
+    bool TakePendingInjectedFailure();
+
     std::atomic<int> m_InjectedFailures{0};
 };

@@ -9,22 +9,6 @@
 #include <cstring>
 #include <new>
 
-namespace
-{
-// Blocks need not be pointer-aligned (a 12-byte block size is common), so links are copied.
-void* ReadLink(const void* block)
-{
-    void* next;
-    memcpy(&next, block, sizeof(next));
-    return next;
-}
-
-void WriteLink(void* block, void* next) { memcpy(block, &next, sizeof(next)); }
-
-// The most of a free block asked for ahead of its allocation: a game object's or a transform's.
-constexpr size_t kPrefetchedBlockBytes = 256;
-}
-
 FixedBlockPool::FixedBlockPool(size_t blockSize, size_t chunkSize, MemLabelId label, const char*)
     : m_BlockSize(blockSize < kMinimumBlockSize ? kMinimumBlockSize : blockSize),
       m_ChunkSize(chunkSize), m_BlocksPerChunk(m_ChunkSize / m_BlockSize), m_Chunks(label),
@@ -47,16 +31,7 @@ void* FixedBlockPool::Allocate(size_t size)
         AddChunk();
     if (m_FreeList == nullptr)
         return nullptr;
-
-    void* block = m_FreeList;
-    m_FreeList = ReadLink(block);
-    // The next block was freed long ago and is out of the cache by now: reading its link at the
-    // next allocation would wait on memory, and so would the stores of whatever is made in it
-    // (an object's constructor writes all of its lines), so its lines are asked for while this
-    // block is used. Only the first few: a large block is mostly written later, piece by piece.
-    if (m_FreeList != nullptr)
-        PrefetchAroundForWrite(m_FreeList, 0, std::min(m_BlockSize, kPrefetchedBlockBytes));
-    return block;
+    return TakeFreeBlock();
 }
 
 void FixedBlockPool::Deallocate(void* block)

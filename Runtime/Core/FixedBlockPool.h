@@ -1,9 +1,12 @@
 #pragma once
 
 #include "Runtime/Core/MemoryLabels.h"
+#include "Runtime/Core/Prefetch.h"
 #include "Runtime/Core/dynamic_array.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 // Hands out blocks of one size from chunks taken from the memory manager. Chunks are kept until
 // the pool is destroyed or FreeAllChunks runs; freed blocks are reused first, last freed first.
@@ -23,7 +26,8 @@ public:
 
     // A block of the pool's block size, or null (logged) when size exceeds it or no memory is left.
     void* Allocate(size_t size);
-    void* Allocate() { return Allocate(m_BlockSize); }
+    // A block of the pool's size: a free one is taken here, without a call.
+    void* Allocate() { return m_FreeList != nullptr ? TakeFreeBlock() : Allocate(m_BlockSize); }
     // Null does nothing.
     void Deallocate(void* block);
     // Frees every chunk at once; every block handed out becomes invalid.
@@ -35,6 +39,33 @@ public:
     size_t GetChunkCount() const { return m_Chunks.size(); }
 
 private:
+    // The most of a free block asked for ahead of its allocation: a game object's or a transform's.
+    static constexpr size_t kPrefetchedBlockBytes = 256;
+
+    // Blocks need not be pointer-aligned (a 12-byte block size is common), so links are copied.
+    static void* ReadLink(const void* block)
+    {
+        void* next;
+        memcpy(&next, block, sizeof(next));
+        return next;
+    }
+    static void WriteLink(void* block, void* next) { memcpy(block, &next, sizeof(next)); }
+
+    // The head of the free list, which is not empty.
+    void* TakeFreeBlock()
+    {
+        void* block = m_FreeList;
+        m_FreeList = ReadLink(block);
+        // The next block was freed long ago and is out of the cache by now: reading its link at
+        // the next allocation would wait on memory, and so would the stores of whatever is made
+        // in it (an object's constructor writes all of its lines), so its lines are asked for
+        // while this block is used. Only the first few: a large block is mostly written later,
+        // piece by piece.
+        if (m_FreeList != nullptr)
+            PrefetchAroundForWrite(m_FreeList, 0, std::min(m_BlockSize, kPrefetchedBlockBytes));
+        return block;
+    }
+
     void AddChunk();
 
     size_t m_BlockSize;

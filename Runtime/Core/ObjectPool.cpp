@@ -7,11 +7,10 @@
 #include <atomic>
 #include <new>
 
+std::atomic<ObjectPool*> ObjectPool::s_Pools[kMaxClassIDCount] = {};
+
 namespace
 {
-// Written once per class under the creation mutex, read without it.
-std::atomic<ObjectPool*> s_Pools[kMaxClassIDCount] = {};
-
 Mutex& CreationMutex()
 {
     static Mutex mutex;
@@ -24,25 +23,17 @@ ObjectPool::ObjectPool(const std::type_info& type, size_t blockSize, MemLabelId 
 {
 }
 
-void* ObjectPool::Allocate()
-{
-    Mutex::AutoLock lock(m_Mutex);
-    return m_Blocks.Allocate();
-}
-
 void ObjectPool::Deallocate(void* block)
 {
     Mutex::AutoLock lock(m_Mutex);
     m_Blocks.Deallocate(block);
 }
 
-ObjectPool* ObjectPool::ForClass(int classID, const std::type_info& type, size_t objectSize)
+ObjectPool* ObjectPool::MakeForClass(int classID, const std::type_info& type, size_t objectSize)
 {
     VORTA_FAIL_COND_V(classID < 0 || classID >= kMaxClassIDCount, nullptr,
                       "Objects of class ID %d cannot have a pool (class IDs end at %d)", classID,
                       kMaxClassIDCount - 1);
-    if (ObjectPool* pool = s_Pools[classID].load(std::memory_order_acquire))
-        return pool;
     Mutex::AutoLock lock(CreationMutex());
     ObjectPool* pool = s_Pools[classID].load(std::memory_order_relaxed);
     if (pool != nullptr)

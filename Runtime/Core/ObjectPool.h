@@ -3,7 +3,9 @@
 #include "Runtime/Core/FixedBlockPool.h"
 #include "Runtime/Core/MemoryLabels.h"
 #include "Runtime/Core/Mutex.h"
+#include "Runtime/Core/ObjectDefines.h"
 
+#include <atomic>
 #include <cstddef>
 #include <typeinfo>
 
@@ -23,8 +25,12 @@ public:
     ObjectPool(const ObjectPool&) = delete;
     ObjectPool& operator=(const ObjectPool&) = delete;
 
-    // Null when no memory could be had.
-    void* Allocate();
+    // Null when no memory could be had. Inline: every pooled object is made through it.
+    void* Allocate()
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        return m_Blocks.Allocate();
+    }
     void Deallocate(void* block);
 
     // The exact class whose objects the pool holds.
@@ -33,13 +39,25 @@ public:
     size_t GetBlockSize() const { return m_Blocks.GetBlockSize(); }
 
     // The pool of the class, made on first use (null, logged, when it cannot be made). Only
-    // NewObject asks, for the classes that opt in.
-    static ObjectPool* ForClass(int classID, const std::type_info& type, size_t objectSize);
+    // NewObject asks, for the classes that opt in, with a constant class ID: once the pool
+    // exists the answer is one load.
+    static ObjectPool* ForClass(int classID, const std::type_info& type, size_t objectSize)
+    {
+        if (classID >= 0 && classID < kMaxClassIDCount)
+            if (ObjectPool* pool = s_Pools[classID].load(std::memory_order_acquire))
+                return pool;
+        return MakeForClass(classID, type, objectSize);
+    }
     // The pool holding the object when its memory came from one, else null. Asked before the
     // object is destroyed: its exact class decides.
     static ObjectPool* Holding(const class Object& object);
 
 private:
+    static ObjectPool* MakeForClass(int classID, const std::type_info& type, size_t objectSize);
+
+    // Written once per class under the pools' creation mutex, read without it.
+    static std::atomic<ObjectPool*> s_Pools[kMaxClassIDCount];
+
     const std::type_info& m_Type;
     MemLabelId m_Label;
     Mutex m_Mutex;
