@@ -19,8 +19,16 @@ InstanceIDMap::Bucket* AllocateBuckets(size_t count)
         VORTA_MALLOC(kMemSTL, count * sizeof(InstanceIDMap::Bucket)));
     if (buckets == nullptr)
         return nullptr;
-    for (size_t i = 0; i < count; ++i)
-        buckets[i] = {InstanceIDMap::kEmptyKey, nullptr};
+    // Bucket counts are powers of two from 32, so they fill four at a time; the whole bucket is
+    // copied, so each is one store.
+    const InstanceIDMap::Bucket empty{InstanceIDMap::kEmptyKey, nullptr};
+    for (size_t i = 0; i < count; i += 4)
+    {
+        buckets[i] = empty;
+        buckets[i + 1] = empty;
+        buckets[i + 2] = empty;
+        buckets[i + 3] = empty;
+    }
     return buckets;
 }
 } // namespace
@@ -109,16 +117,22 @@ void InstanceIDMap::Rebuild(size_t bucketCount)
                     bucketCount);
     size_t mask = bucketCount - 1;
     size_t live = 0;
-    for (size_t i = 0; i < m_BucketCount; ++i)
+    // The old buckets are mostly empty when a shrink or a grow is due: the walk takes them four
+    // at a time (their count is a power of two from 32) so that skipping one costs its test only.
+    for (size_t i = 0; i < m_BucketCount; i += 4)
     {
-        const Bucket& old = m_Buckets[i];
-        if (!IsValidKey(old.key))
-            continue;
-        size_t index = Hash(static_cast<uint32_t>(old.key)) & mask;
-        for (size_t step = 1; buckets[index].key != kEmptyKey; ++step)
-            index = (index + step) & mask;
-        buckets[index] = old;
-        ++live;
+#pragma GCC unroll 4
+        for (size_t j = i; j < i + 4; ++j)
+        {
+            const Bucket& old = m_Buckets[j];
+            if (!IsValidKey(old.key))
+                continue;
+            size_t index = Hash(static_cast<uint32_t>(old.key)) & mask;
+            for (size_t step = 1; buckets[index].key != kEmptyKey; ++step)
+                index = (index + step) & mask;
+            buckets[index] = old;
+            ++live;
+        }
     }
     VORTA_FREE(kMemSTL, m_Buckets);
     m_Buckets = buckets;
