@@ -95,6 +95,46 @@ bool IsExpectedVersion(const std::string& version)
         return version.compare(lineFeed + 1, std::string::npos, "1") == 0;
     return version == kSerializedFileEngineVersion;
 }
+
+// Fills the table from count entries of kPathIDSize-byte path IDs, which the caller has made sure
+// the block holds, and returns how many passed their checks: all of them, or the index of the
+// first that did not, which the caller reports. Apart from the caller, whose reporting and
+// strings would otherwise crowd the loop's registers.
+template <bool kSwapped, size_t kPathIDSize>
+uint32_t DecodeObjectTable(const uint8_t* entry, uint32_t count, uint64_t dataOffset,
+                           uint64_t objectLimit, SerializedObjectInfo* table)
+{
+    using Cursor = MetadataCursor<kSwapped>;
+    constexpr size_t kEntrySize = kPathIDSize + 4 + 4 + 4 + 2 + 2;
+    int32_t previousPathID = 0;
+    for (uint32_t i = 0; i < count; ++i, entry += kEntrySize)
+    {
+        // Of an 8-byte path ID only the low half is kept.
+        const int32_t pathID = static_cast<int32_t>(
+            Cursor::template Load<uint32_t>(kPathIDSize == 8 && kSwapped ? entry + 4 : entry));
+        const uint8_t* fields = entry + kPathIDSize;
+        const uint32_t start = Cursor::template Load<uint32_t>(fields);
+        const uint32_t size = Cursor::template Load<uint32_t>(fields + 4);
+        const uint64_t absoluteStart = dataOffset + start;
+        // Neither value may exceed 2147483647, the object must end inside the object data, and
+        // path IDs must ascend.
+        if (static_cast<int32_t>(start | size) < 0 || absoluteStart + size > objectLimit ||
+            (i != 0 && pathID <= previousPathID))
+            return i;
+        const int32_t typeID = static_cast<int32_t>(Cursor::template Load<uint32_t>(fields + 8));
+        const uint16_t classID = Cursor::template Load<uint16_t>(fields + 12);
+
+        SerializedObjectInfo& info = table[i];
+        info.pathID = pathID;
+        info.byteStart = absoluteStart;
+        info.byteSize = size;
+        info.typeID = typeID == 1012 ? 1011 : typeID;
+        info.classID = classID == 1012 ? 1011 : classID;
+        info.isDestroyed = Cursor::template Load<uint16_t>(fields + 14);
+        previousPathID = pathID;
+    }
+    return count;
+}
 }
 
 SerializedFile::SerializedFile() : m_Objects(kMemSerialization) {}
@@ -331,61 +371,42 @@ bool ReadMetadata(SerializedFile& file, int version, size_t dataOffset, const ui
     SerializedObjectInfo* const table = objects.data();
 
     // The count was checked against the block, so every entry is there to be read.
-    using Cursor = MetadataCursor<kSwapped>;
-    for (uint32_t i = 0; i < objectCount; ++i)
+    const uint8_t* const entries = cursor.TakeChecked(size_t(objectCount) * entrySize);
+    const uint32_t decoded =
+        pathIDSize == 8
+            ? DecodeObjectTable<kSwapped, 8>(entries, objectCount, dataOffset, objectLimit, table)
+            : DecodeObjectTable<kSwapped, 4>(entries, objectCount, dataOffset, objectLimit, table);
+    if (decoded != objectCount)
     {
-        const uint8_t* entry = cursor.TakeChecked(entrySize);
-        // Of an 8-byte path ID only the low half is kept.
+        // A table cut short by a bad entry keeps only the entries before it.
+        using Cursor = MetadataCursor<kSwapped>;
+        const uint32_t i = decoded;
+        const uint8_t* entry = entries + size_t(i) * entrySize;
         const uint8_t* lowHalf = pathIDSize == 8 && kSwapped ? entry + 4 : entry;
         const int32_t pathID = static_cast<int32_t>(Cursor::template Load<uint32_t>(lowHalf));
-        entry += pathIDSize;
-        const uint32_t start = Cursor::template Load<uint32_t>(entry);
-        const uint32_t size = Cursor::template Load<uint32_t>(entry + 4);
-        const uint32_t typeID = Cursor::template Load<uint32_t>(entry + 8);
-        const uint16_t classID = Cursor::template Load<uint16_t>(entry + 12);
-        const uint16_t destroyed = Cursor::template Load<uint16_t>(entry + 14);
-
-        // A table cut short by a bad entry keeps only the entries before it.
+        const uint32_t start = Cursor::template Load<uint32_t>(entry + pathIDSize);
+        const uint32_t size = Cursor::template Load<uint32_t>(entry + pathIDSize + 4);
+        const uint64_t absoluteStart = uint64_t(dataOffset) + start;
+        const uint64_t absoluteEnd = absoluteStart + size;
+        objects.resize_uninitialized(i);
         if (static_cast<int32_t>(start) < 0 || static_cast<int32_t>(size) < 0)
-        {
-            objects.resize_uninitialized(i);
             CORRUPTED(file, "object %u (path ID %d) has a byte start of %u and a size of %u; "
                             "neither may exceed 2147483647",
                       i, pathID, start, size);
-            return false;
-        }
-        const uint64_t absoluteStart = uint64_t(dataOffset) + start;
-        const uint64_t absoluteEnd = absoluteStart + size;
-        if (absoluteEnd > objectLimit)
-        {
-            objects.resize_uninitialized(i);
+        else if (absoluteEnd > objectLimit)
             CORRUPTED(file, "object %u (path ID %d) occupies bytes %llu to %llu, past the end of "
                             "the object data at %zu",
                       i, pathID, static_cast<unsigned long long>(absoluteStart),
                       static_cast<unsigned long long>(absoluteEnd), objectLimit);
-            return false;
-        }
         // Lookups are binary searches: an unsorted or repeating table would find wrong objects.
-        if (i != 0 && pathID <= table[i - 1].pathID)
-        {
-            objects.resize_uninitialized(i);
-            if (pathID == objects.back().pathID)
-                CORRUPTED(file, "path ID %d appears twice in the object table (entries %u and %u)",
-                          pathID, i - 1, i);
-            else
-                CORRUPTED(file, "the object table is not in ascending path-ID order: entry %u has "
-                                "path ID %d after path ID %d",
-                          i, pathID, objects.back().pathID);
-            return false;
-        }
-
-        SerializedObjectInfo& info = table[i];
-        info.pathID = pathID;
-        info.byteStart = absoluteStart;
-        info.byteSize = size;
-        info.typeID = static_cast<int32_t>(typeID) == 1012 ? 1011 : static_cast<int32_t>(typeID);
-        info.classID = classID == 1012 ? 1011 : classID;
-        info.isDestroyed = destroyed;
+        else if (pathID == objects.back().pathID)
+            CORRUPTED(file, "path ID %d appears twice in the object table (entries %u and %u)",
+                      pathID, i - 1, i);
+        else
+            CORRUPTED(file, "the object table is not in ascending path-ID order: entry %u has "
+                            "path ID %d after path ID %d",
+                      i, pathID, objects.back().pathID);
+        return false;
     }
 
     if (!objects.empty() && (file.m_Options & kSerializedFileOptionBuiltinResources) == 0 &&
