@@ -19,8 +19,8 @@ InstanceIDMap::Bucket* AllocateBuckets(size_t count)
         VORTA_MALLOC(kMemSTL, count * sizeof(InstanceIDMap::Bucket)));
     if (buckets == nullptr)
         return nullptr;
-    // Bucket counts are powers of two from 32, so they fill four at a time; the whole bucket is
-    // copied, so each is one store.
+    // Bucket counts are powers of two from 32, so they fill four at a time: the loop's count and
+    // branch are paid once for four buckets.
     const InstanceIDMap::Bucket empty{InstanceIDMap::kEmptyKey, nullptr};
     for (size_t i = 0; i < count; i += 4)
     {
