@@ -100,8 +100,3 @@ private:
     size_t m_ShrinkThreshold = 0;
     bool m_ShrinkPending = false;
 };
-
-// Starts bringing the entry of the process's instance-ID map for the ID into the cache, for a
-// lookup of it soon after (a reference just read is resolved when its holder wakes). Main thread
-// only, as lookups without the lock are.
-void PrefetchLoadedInstanceID(int instanceID);

@@ -48,9 +48,7 @@ ClassInfoMap* s_ClassInfos = nullptr;
 // The map's entries by class ID, for the lookup every object creation makes.
 const ClassInfo* s_ClassInfoByID[kMaxClassIDCount] = {};
 ClassNameMap* s_ClassNames = nullptr;
-DynamicBitSet* s_DerivationMatrix = nullptr;
 DynamicBitSet* s_RegisteredClasses = nullptr;
-InstanceIDMap* s_InstanceIDMap = nullptr;
 
 constexpr int kFirstRuntimeInstanceIDCounter = -10;
 constexpr int kLoweredRuntimeInstanceIDCounter = -10000;
@@ -133,6 +131,10 @@ bool IsValidClassID(int classID)
 
 StartupShutdownRegistration s_ObjectRegistration(Object::StaticInitialize, Object::StaticDestroy, 0);
 } // namespace
+
+// Zero before any static initialiser runs, like the tables above.
+InstanceIDMap* Object::s_InstanceIDMap = nullptr;
+DynamicBitSet* Object::s_DerivationMatrix = nullptr;
 
 // ---------------------------------------------------------------------------------------------
 // Object instance
@@ -375,14 +377,6 @@ bool Object::IsClassAbstract(int classID)
     return info == nullptr || info->isAbstract;
 }
 
-bool Object::IsDerivedFrom(int classID, int baseClassID)
-{
-    if (s_DerivationMatrix == nullptr || !IsValidClassID(classID) || !IsValidClassID(baseClassID))
-        return false;
-    return s_DerivationMatrix->Test(static_cast<size_t>(classID) * kMaxClassIDCount +
-                                    static_cast<size_t>(baseClassID));
-}
-
 void Object::ListDerivedClassIDs(int baseClassID, std::vector<int>& out, int option)
 {
     if (s_ClassInfos == nullptr)
@@ -586,20 +580,6 @@ void Object::ReserveInstanceIDs(size_t count)
     ObjectCreationLock lock;
     if (s_InstanceIDMap != nullptr)
         s_InstanceIDMap->Reserve(count);
-}
-
-Object* Object::FindLoaded(int instanceID)
-{
-    if (s_InstanceIDMap == nullptr || instanceID == InstanceIDMap::kEmptyKey ||
-        instanceID == InstanceIDMap::kDeletedKey)
-        return nullptr;
-    return s_InstanceIDMap->Find(instanceID);
-}
-
-void PrefetchLoadedInstanceID(int instanceID)
-{
-    if (s_InstanceIDMap != nullptr)
-        s_InstanceIDMap->Prefetch(instanceID);
 }
 
 Object* Object::FindLoadedLocked(int instanceID)

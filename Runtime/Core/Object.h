@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Core/DynamicBitSet.h"
+#include "Runtime/Core/InstanceIDMap.h"
 #include "Runtime/Core/MemoryLabels.h"
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Core/ObjectDefines.h"
@@ -16,6 +18,7 @@ struct ScriptingObject;
 using ScriptingObjectPtr = ScriptingObject*;
 
 class Object;
+VORTA_PREFETCH_INLINE void PrefetchLoadedInstanceID(int instanceID);
 class BinaryReadTransfer;
 class BinaryWriteTransfer;
 class PPtrRemapTransfer;
@@ -151,7 +154,16 @@ public:
     static int ClassIDOfCString(const char* name);
     static int BaseClassIDOf(int classID);
     static bool IsClassAbstract(int classID);
-    static bool IsDerivedFrom(int classID, int baseClassID);
+    // Every cast and reference resolve asks this, so it is answered here: an ID outside the
+    // class range, or a pair the registered classes do not derive, answers false.
+    static bool IsDerivedFrom(int classID, int baseClassID)
+    {
+        if (s_DerivationMatrix == nullptr || static_cast<unsigned>(classID) >= static_cast<unsigned>(kMaxClassIDCount) ||
+            static_cast<unsigned>(baseClassID) >= static_cast<unsigned>(kMaxClassIDCount))
+            return false;
+        return s_DerivationMatrix->Test(static_cast<size_t>(classID) * kMaxClassIDCount +
+                                        static_cast<size_t>(baseClassID));
+    }
     static void ListDerivedClassIDs(int baseClassID, std::vector<int>& out, int option);
     static void RegisterAllClassTypes();
     static void CallClassInitializers();
@@ -172,7 +184,15 @@ public:
     static bool InsertIntoInstanceIDMapUnlocked(Object* object);
     static bool CacheClassIDAndRegister(Object* object);
     static void LowerRuntimeInstanceIDCounter();
-    static Object* FindLoaded(int instanceID);
+    // Main thread, or under the creation lock. Each reference resolved makes this lookup, so it
+    // is made here rather than through a call.
+    static Object* FindLoaded(int instanceID)
+    {
+        if (s_InstanceIDMap == nullptr || instanceID == InstanceIDMap::kEmptyKey ||
+            instanceID == InstanceIDMap::kDeletedKey)
+            return nullptr;
+        return s_InstanceIDMap->Find(instanceID);
+    }
     // Room in the instance-ID map for count more objects at once (under the creation lock), for
     // a reader about to register that many.
     static void ReserveInstanceIDs(size_t count);
@@ -209,12 +229,28 @@ protected:
     }
 
 private:
+    friend void PrefetchLoadedInstanceID(int instanceID);
+
+    // Owned by the object model (made in StaticInitialize, freed in StaticDestroy); members so
+    // the inline lookups above read them directly.
+    static InstanceIDMap* s_InstanceIDMap;
+    static DynamicBitSet* s_DerivationMatrix;
+
     int m_InstanceID;
     uint32_t m_Bits;
     EventEntry* m_EventList;
     uint32_t m_ManagedHandle;
     ScriptingObjectPtr m_ManagedObject;
 };
+
+// Starts bringing the entry of the process's instance-ID map for the ID into the cache, for a
+// lookup of it soon after (a reference just read is resolved when its holder wakes). Main thread
+// only, as lookups without the lock are.
+VORTA_PREFETCH_INLINE void PrefetchLoadedInstanceID(int instanceID)
+{
+    if (Object::s_InstanceIDMap != nullptr)
+        Object::s_InstanceIDMap->Prefetch(instanceID);
+}
 
 // Classes made in bulk whose objects, under the object label, come from a pool of the class
 // (ObjectPool) instead of one heap block each. A class opts in by specialising this to true

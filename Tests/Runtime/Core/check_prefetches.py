@@ -14,11 +14,14 @@ import sys
 
 # Functions that ask for lines, and the fewest prefetch instructions each keeps in an optimised
 # build. The batch drawing's run search asks for the renderer, mesh and buffers of entries ahead in
-# two loops, beside the first renderers before them (which alone make one to nine); the loader's
-# reference lookup asks for the bucket its lookup will read.
+# two loops, beside the first renderers before them (which alone make one to nine); the loader asks
+# for the instance-ID map's bucket of an object it is about to read, of the next object of its file
+# and of each reference it reads (PrefetchLoadedInstanceID, inline in each).
 EXPECTED = {
     "MeshRenderer::RenderMultiple(": 12,
-    "PrefetchLoadedInstanceID(": 1,
+    "PersistentManager::ReadObject(": 1,
+    "PersistentManager::PrefetchNextObjectOfFile(": 1,
+    "BinaryReadTransfer::ReadReference(": 1,
     "MeshRenderer::PrefetchDependents(": 1,
     "BuildRenderObjects(": 1,
     "ForwardRenderLoopPrepare(": 1,
