@@ -2,6 +2,6 @@
 
 void RecordMainThread()
 {
-    MainThreadDetail::s_MainThreadToken.store(MainThreadDetail::CurrentThreadToken(),
+    MainThreadDetail::s_MainThreadToken.store(CurrentThreadToken(),
                                                std::memory_order_release);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Core/ThreadToken.h"
+
 #include <atomic>
 #include <pthread.h>
 
@@ -89,11 +91,6 @@ private:
         kHeld = 1,      // held, and no thread waits for it
         kContended = 2, // held, and a thread may be waiting: the unlock must wake one
     };
-
-    // Who holds the mutex: the address of the calling thread's control block, distinct for every
-    // live thread, read from the thread register in one instruction where pthread_self is a call
-    // into the C library.
-    static const void* CurrentThreadToken() { return __builtin_thread_pointer(); }
 
     void WaitAndLock();
     void WakeOneWaiter();
