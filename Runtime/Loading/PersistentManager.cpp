@@ -537,27 +537,30 @@ Object* PersistentManager::ReadObject(int instanceID)
     SerializedFile* file = OpenSerializedStream(identifier.serializedFileIndex).stream;
     if (file == nullptr)
         return nullptr;
+    // The object's table entry is found once, for its read and for the prefetch after it.
+    const SerializedObjectInfo* info = file->FindObject(identifier.pathID);
+    const size_t entry = info != nullptr ? static_cast<size_t>(info - file->GetObjectTable().data()) : 0;
     m_FileStack.push_back(identifier.serializedFileIndex);
-    ReadSerializedObject(*file, identifier.pathID, instanceID, kCreateObjectDefault, true, object);
+    ReadSerializedObject(*file, info, instanceID, kCreateObjectDefault, true, object);
     m_FileStack.pop_back();
     // After the read, whose references have brought the neighbours' remapper group in.
-    if (mainThread)
-        PrefetchNextObjectOfFile(*file, identifier);
+    if (mainThread && info != nullptr)
+        PrefetchNextObjectOfFile(*file, identifier.serializedFileIndex, entry);
     if (object != nullptr)
         CallAwakeAfterLoad(*object, kAwakeReadFromFile);
     return object;
 }
 
-void PersistentManager::PrefetchNextObjectOfFile(const SerializedFile& file, const FileObjectIdentifier& identifier)
+void PersistentManager::PrefetchNextObjectOfFile(const SerializedFile& file, int fileIndex, size_t entry)
 {
     // A file's objects are mostly read in its table's order (a level's, a prefab's): the map
     // entry of the object after this one comes in while this one wakes, and its own read then
-    // finds out at once whether it is loaded.
-    const SerializedObjectInfo* info = file.FindObject(identifier.pathID);
+    // finds out at once whether it is loaded. The entry's position was taken before the read;
+    // only its bound matters here, since the prefetch of another neighbour would be harmless.
     const dynamic_array<SerializedObjectInfo>& table = file.GetObjectTable();
-    if (info == nullptr || info + 1 == table.data() + table.size())
+    if (entry + 1 >= table.size())
         return;
-    const int next = m_Remapper->FindInstanceID({identifier.serializedFileIndex, info[1].pathID});
+    const int next = m_Remapper->FindInstanceID({fileIndex, table[entry + 1].pathID});
     if (next != 0)
         PrefetchLoadedInstanceID(next);
 }

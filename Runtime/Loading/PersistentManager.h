@@ -196,16 +196,18 @@ private:
     // a read the lock is held already, and the references it resolves, the objects it reads in
     // turn and the checks its awake steps make would only count the hold again: they skip it.
     // Nothing releases a single hold it did not take (the integration wait releases them all and
-    // takes them all back), so a hold left uncounted is never missed.
+    // takes them all back), so a hold left uncounted is never missed. Both halves are forced
+    // inline, as the mutex's own are: left to itself the compiler called them, twice per read.
     class MainLockScope
     {
     public:
-        explicit MainLockScope(Mutex& mutex) : m_Taken(mutex.GetHoldCount() == 0 ? &mutex : nullptr)
+        __attribute__((always_inline)) explicit MainLockScope(Mutex& mutex)
+            : m_Taken(mutex.GetHoldCount() == 0 ? &mutex : nullptr)
         {
             if (m_Taken != nullptr)
                 m_Taken->Lock();
         }
-        ~MainLockScope()
+        __attribute__((always_inline)) ~MainLockScope()
         {
             if (m_Taken != nullptr)
                 m_Taken->Unlock();
@@ -262,7 +264,8 @@ private:
     }
     bool TryActivateEntry(int instanceID, Object*& object);
     // Main thread only, as the instance-ID map's prefetch is.
-    void PrefetchNextObjectOfFile(const SerializedFile& file, const FileObjectIdentifier& identifier);
+    // entry is the position in the file's table of the object just read.
+    void PrefetchNextObjectOfFile(const SerializedFile& file, int fileIndex, size_t entry);
     void DestroyThreadLoadedEntries();
 
     std::deque<StreamSlot> m_Streams;

@@ -640,7 +640,12 @@ constexpr uint32_t kBuiltinResourceHideFlags = 0xF;
 bool ReadSerializedObject(SerializedFile& file, int32_t pathID, int instanceID, int creationMode, bool persistent,
                           Object*& object, const ObjectCreatedHook& created)
 {
-    const SerializedObjectInfo* info = file.FindObject(pathID);
+    return ReadSerializedObject(file, file.FindObject(pathID), instanceID, creationMode, persistent, object, created);
+}
+
+bool ReadSerializedObject(SerializedFile& file, const SerializedObjectInfo* info, int instanceID, int creationMode,
+                          bool persistent, Object*& object, const ObjectCreatedHook& created)
+{
     if (info == nullptr || info->isDestroyed != 0)
         return false;
 
@@ -681,7 +686,7 @@ bool ReadSerializedObject(SerializedFile& file, int32_t pathID, int instanceID, 
         {
             VORTA_ERROR("The object with path ID %d (class '%s') of '%s' could not be read: its data is corrupted "
                         "and it was not loaded",
-                        pathID, Object::ClassNameOf(classID), file.GetSourceName());
+                        info->pathID, Object::ClassNameOf(classID), file.GetSourceName());
             if (createdHere)
             {
                 object->SetIsPersistent(false);

@@ -157,3 +157,8 @@ struct ObjectCreatedHook
 };
 bool ReadSerializedObject(SerializedFile& file, int32_t pathID, int instanceID, int creationMode, bool persistent,
                           Object*& object, const ObjectCreatedHook& created = {});
+// The same read for the file's table entry the caller has found already (FindObject): a null
+// entry is a missing one. The entry is used while the object's fields are read.
+bool ReadSerializedObject(SerializedFile& file, const SerializedObjectInfo* info, int instanceID, int creationMode,
+                          bool persistent, Object*& object, const ObjectCreatedHook& created = {});
+
