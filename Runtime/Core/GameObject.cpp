@@ -5,6 +5,7 @@
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/MessageDispatchTable.h"
+#include "Runtime/Core/PersistentManagerInterface.h"
 #include "Runtime/Core/Transform.h"
 
 #include <cstring>
@@ -447,21 +448,55 @@ bool GameObject::HandlesMessage(const MessageDescriptor& message)
     return false;
 }
 
+bool GameObject::CheckAndReadOnlyUnloadedComponent()
+{
+    if (m_Components.empty() || m_Components[0].component.IsResolved())
+        return false;
+    const int instanceID = m_Components[0].component.GetInstanceID();
+    if (instanceID <= 0 || Object::FindLoaded(instanceID) != nullptr)
+        return false;
+    for (size_t i = 1; i < m_Components.size(); ++i)
+        if (Object::FindLoaded(m_Components[i].component.GetInstanceID()) == nullptr)
+            return false;
+    PersistentManagerInterface* manager = GetPersistentManagerPtr();
+    if (manager == nullptr)
+        return false;
+    Object* object = nullptr;
+    if (manager->ReadObjectIfLoadable(instanceID, object))
+    {
+        m_Components[0].component = ObjectCast<Component>(object);
+        return true;
+    }
+    DropUnloadableComponent(0);
+    return false;
+}
+
+void GameObject::DropUnloadableComponent(size_t index)
+{
+    VORTA_ERROR_OBJECT(GetInstanceID(), "Component %s could not be loaded when loading game object. Cleaning up!",
+                       Object::ClassNameOf(m_Components[index].classID));
+    m_Components.erase(m_Components.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
 void GameObject::CheckConsistency()
 {
-    // 1. Entries that can neither be found nor loaded go first.
-    for (size_t i = 0; i < m_Components.size();)
+    // 1. Entries that can neither be found nor loaded go first. The checks only ask, so when
+    // the first entry is the only one not loaded (a game object read just before its
+    // components, with its transform alone or the others loaded), nothing happens between its
+    // check and its resolve in step 2: the persistent manager does both at once. Every other
+    // entry was checked before that read, as the loop would have; after a failed check the
+    // loop checks the remaining entries again, since the error's log output runs in between.
+    if (!CheckAndReadOnlyUnloadedComponent())
     {
-        int instanceID = m_Components[i].component.GetInstanceID();
-        if (!Object::IsInstanceIDPersistentOrLoaded(instanceID))
+        for (size_t i = 0; i < m_Components.size();)
         {
-            VORTA_ERROR_OBJECT(GetInstanceID(),
-                               "Component %s could not be loaded when loading game object. Cleaning up!",
-                               Object::ClassNameOf(m_Components[i].classID));
-            m_Components.erase(m_Components.begin() + static_cast<std::ptrdiff_t>(i));
-            continue;
+            if (!Object::IsInstanceIDPersistentOrLoaded(m_Components[i].component.GetInstanceID()))
+            {
+                DropUnloadableComponent(i);
+                continue;
+            }
+            ++i;
         }
-        ++i;
     }
     for (ComponentPair& pair : m_Components)
         pair.component.Resolve();

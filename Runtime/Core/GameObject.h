@@ -116,6 +116,13 @@ protected:
 
 private:
     bool EvaluateActive();
+    // Step 1 of CheckConsistency for a list whose first entry is its only one not loaded:
+    // checks and reads that entry in one call to the persistent manager, and is true when it
+    // was loadable (the entry then holds what it resolved to). False when it does not apply or
+    // the entry was not loadable (then dropped): the checks are made one by one.
+    bool CheckAndReadOnlyUnloadedComponent();
+    // Logs that the entry could not be loaded and removes it.
+    void DropUnloadableComponent(size_t index);
 
     Container m_Components;
     uint32_t m_Layer = 0;

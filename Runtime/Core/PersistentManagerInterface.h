@@ -27,6 +27,20 @@ public:
     // Raises the file counter to at least 10000, then lowers the run-time counter.
     virtual void RaiseFileIDCounter() = 0;
     virtual bool IsInstanceIDLoadable(int instanceID) = 0;
+    // For a positive ID whose object the caller just found not loaded: false when it is not loadable
+    // (IsInstanceIDLoadable), else true with the object a reference to it resolves to (the
+    // loaded one, or ReadObject's, which may be null). A manager that can check and read under
+    // one hold of its lock does both at once, without finding the object's file entry twice.
+    virtual bool ReadObjectIfLoadable(int instanceID, Object*& object)
+    {
+        object = nullptr;
+        if (!IsInstanceIDLoadable(instanceID))
+            return false;
+        object = Object::FindLoaded(instanceID);
+        if (object == nullptr)
+            object = ReadObject(instanceID);
+        return true;
+    }
     // Both translate relative to the file being read or written; false (and 0) outside one.
     virtual bool InstanceIDToLocation(int instanceID, FileIdentifier& out) = 0;
     virtual bool LocationToInstanceID(const FileIdentifier& location, int& outInstanceID) = 0;

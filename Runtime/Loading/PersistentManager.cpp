@@ -592,20 +592,65 @@ bool PersistentManager::ReloadFromDisk(Object& object)
     return true;
 }
 
+const SerializedObjectInfo* PersistentManager::FindLoadableEntry(int instanceID, FileObjectIdentifier& identifier,
+                                                                 SerializedFile*& file)
+{
+    file = nullptr;
+    if (!m_Remapper->InstanceIDToIdentifier(instanceID, identifier))
+        return nullptr;
+    file = OpenSerializedStream(identifier.serializedFileIndex).stream;
+    const SerializedObjectInfo* object = file != nullptr ? file->FindObject(identifier.pathID) : nullptr;
+    if (object == nullptr || object->isDestroyed != 0)
+        return nullptr;
+    const ClassInfo* info = Object::FindClassInfo(object->classID);
+    return info != nullptr && !info->isAbstract ? object : nullptr;
+}
+
 bool PersistentManager::IsObjectLoadable(int instanceID)
 {
     MainLockScope lock(m_Mutex);
     if (IsLoadingInstanceID(instanceID))
         return true;
     FileObjectIdentifier identifier;
-    if (!m_Remapper->InstanceIDToIdentifier(instanceID, identifier))
-        return false;
-    SerializedFile* file = OpenSerializedStream(identifier.serializedFileIndex).stream;
-    const SerializedObjectInfo* object = file != nullptr ? file->FindObject(identifier.pathID) : nullptr;
-    if (object == nullptr || object->isDestroyed != 0)
-        return false;
-    const ClassInfo* info = Object::FindClassInfo(object->classID);
-    return info != nullptr && !info->isAbstract;
+    SerializedFile* file;
+    return FindLoadableEntry(instanceID, identifier, file) != nullptr;
+}
+
+bool PersistentManager::ReadObjectIfLoadable(int instanceID, Object*& object)
+{
+    object = nullptr;
+    const bool mainThread = CurrentThreadIsMainThread();
+    {
+        MainLockScope lock(m_Mutex);
+        if (!IsLoadingInstanceID(instanceID))
+        {
+            FileObjectIdentifier identifier;
+            SerializedFile* file;
+            const SerializedObjectInfo* info = FindLoadableEntry(instanceID, identifier, file);
+            if (info == nullptr)
+                return false;
+            // No loading-thread entry holds the ID, and none can be made while the lock is held:
+            // there is nothing to activate. It may have been read or integrated since the caller
+            // looked, though, and then it is the one a reference resolves to.
+            object = mainThread ? Object::FindLoaded(instanceID) : Object::FindLoadedLocked(instanceID);
+            if (object != nullptr)
+                return true;
+            // The same read as ReadObject's, of the file and table entry just found.
+            m_Remapper->PrefetchIdentifier(identifier);
+            m_FileStack.push_back(identifier.serializedFileIndex);
+            ReadSerializedObject(*file, info, instanceID, kCreateObjectDefault, true, object);
+            m_FileStack.pop_back();
+            if (mainThread)
+                PrefetchNextObjectOfFile(*file, identifier.serializedFileIndex,
+                                         static_cast<size_t>(info - file->GetObjectTable().data()));
+            if (object != nullptr)
+                CallAwakeAfterLoad(*object, kAwakeReadFromFile);
+            return true;
+        }
+    }
+    // An object a loading thread reads or has read is activated by ReadObject.
+    object = ReadObject(instanceID);
+    return true;
 }
 
 void PersistentManager::DetachObject(int instanceID, bool destroyInFile)

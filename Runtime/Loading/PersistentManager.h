@@ -22,6 +22,7 @@
 class AwakeQueue;
 class Object;
 class SerializedFile;
+struct SerializedObjectInfo;
 struct LoadProgress;
 
 // One file index's open serialized file, owned by the slot; null while the file is not open.
@@ -175,6 +176,7 @@ public:
     void DetachObjectFromFile(int instanceID, int mode) override { DetachObject(instanceID, mode == 1); }
     void RaiseFileIDCounter() override { RaiseFileInstanceIDCounter(); }
     bool IsInstanceIDLoadable(int instanceID) override { return IsObjectLoadable(instanceID); }
+    bool ReadObjectIfLoadable(int instanceID, Object*& object) override;
     bool InstanceIDToLocation(int instanceID, FileIdentifier& location) override;
     bool LocationToInstanceID(const FileIdentifier& location, int& instanceID) override;
     bool ListFileLocalIdentifiers(const std::string& path, std::vector<int64_t>& pathIDs) override;
@@ -230,6 +232,11 @@ private:
         return slot.stream != nullptr ? slot : OpenClosedStream(fileIndex);
     }
     StreamSlot& OpenClosedStream(int fileIndex);
+    // Under the main lock: the file table entry of the ID's object when it can be loaded (its
+    // file opens and holds it, not destroyed, of a registered class that is not abstract), with
+    // its identifier and file; null when it cannot.
+    const SerializedObjectInfo* FindLoadableEntry(int instanceID, FileObjectIdentifier& identifier,
+                                                  SerializedFile*& file);
     void RegisterExternals(int fileIndex);
     void CloseStream(int fileIndex);
     // Installs a newly opened file in the slot, closing the one it replaces.

@@ -1,15 +1,20 @@
 #include "Runtime/Loading/PersistentManager.h"
 
 #include "Runtime/Core/File.h"
+#include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/PPtr.h"
+#include "Runtime/Core/Transform.h"
 #include "Runtime/Loading/SerializationRenames.h"
 #include "Runtime/Loading/SerializedFile.h"
 #include "Tests/Runtime/Loading/LoadingTestSupport.h"
 #include "Tests/Runtime/Loading/PersistentManagerTestSupport.h"
+#include "Tests/Runtime/Loading/TransferTestSupport.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <set>
@@ -252,6 +257,114 @@ TEST_F(PersistentManagerTest, LoadabilityNeedsALiveEntryOfAConcreteRegisteredCla
         EXPECT_EQ(manager->IsInstanceIDLoadable(IDOf(c.path, c.pathID)), c.loadable) << c.why;
     EXPECT_FALSE(manager->IsInstanceIDLoadable(IDOf("level0", 4))) << "destroyed: its mapping is gone";
     EXPECT_FALSE(manager->IsInstanceIDLoadable(12345));
+
+    // Checking and reading at once gives the same answer, and reads only what is loadable.
+    LoadEvents::Take();
+    for (const Case& c : cases)
+    {
+        Object* object = nullptr;
+        EXPECT_EQ(manager->ReadObjectIfLoadable(IDOf(c.path, c.pathID), object), c.loadable) << c.why;
+        EXPECT_EQ(object != nullptr, c.loadable) << c.why;
+    }
+    const int live = IDOf("level0", 1);
+    EXPECT_EQ(LoadEvents::Take(), (std::vector<std::string>{"awake " + std::to_string(live) + " 1"}));
+    Object* again = nullptr;
+    EXPECT_TRUE(manager->ReadObjectIfLoadable(live, again));
+    EXPECT_EQ(again, Object::FindLoaded(live)) << "a loaded object is not read again";
+    EXPECT_TRUE(LoadEvents::Take().empty());
+}
+
+// A game object read from a file checks all its component entries before it resolves any: an
+// entry that cannot be loaded is reported before a component listed ahead of it wakes, and every
+// listed component is read once.
+TEST_F(PersistentManagerTest, GameObjectComponentsAreCheckedBeforeAnyIsReadAndReadOnce)
+{
+    using Vorta::GameObject;
+    constexpr int32_t kGameObjectPath = 1, kTransformPath = 2, kComponentPath = 3, kMissingPath = 9;
+    const std::string unloadable = "Component LoadTestComponent could not be loaded when loading game object. "
+                                   "Cleaning up!";
+    struct Case
+    {
+        const char* why;
+        std::vector<int32_t> listed;
+        std::vector<int32_t> readFirst;
+        std::vector<int32_t> kept;
+        size_t errors;
+        size_t errorsWhenComponentWakes;
+    } cases[] = {
+        {"transform alone", {kTransformPath}, {}, {kTransformPath}, 0, 0},
+        {"unloadable entry first", {kMissingPath, kTransformPath}, {}, {kTransformPath}, 1, 0},
+        {"unloadable entry first, transform read before", {kMissingPath, kTransformPath}, {kTransformPath},
+         {kTransformPath}, 1, 0},
+        {"component, then unloadable, then transform",
+         {kComponentPath, kMissingPath, kTransformPath}, {}, {kComponentPath, kTransformPath}, 1, 1},
+        {"component first, transform read before", {kComponentPath, kTransformPath}, {kTransformPath},
+         {kComponentPath, kTransformPath}, 0, 0},
+        {"component first, transform read before, unloadable last",
+         {kComponentPath, kTransformPath, kMissingPath}, {kTransformPath}, {kComponentPath, kTransformPath}, 1, 1},
+        {"unloadable first, transform read before", {kMissingPath, kComponentPath, kTransformPath}, {kTransformPath},
+         {kComponentPath, kTransformPath}, 1, 1},
+    };
+    int fileNumber = 0;
+    for (const Case& c : cases)
+    {
+        LayoutBytes gameObject;
+        gameObject.U32(static_cast<uint32_t>(c.listed.size()));
+        for (int32_t pathID : c.listed)
+            gameObject.U32(pathID == kTransformPath ? Transform::kClassID : LoadTestClassIDs::kComponent)
+                .U32(0)
+                .U32(static_cast<uint32_t>(pathID));
+        gameObject.U32(0).String("Holder").U16(0).U8(0);
+        LayoutBytes transform;
+        transform.U32(0).U32(kGameObjectPath).F32(0).F32(0).F32(0).F32(1);
+        for (int i = 0; i < 3; ++i)
+            transform.F32(0);
+        for (int i = 0; i < 3; ++i)
+            transform.F32(1);
+        transform.U32(0).U32(0).U32(0);
+        const std::vector<uint8_t> component = LayoutBytes().U32(0).U32(kGameObjectPath).U32(7).U32(0).U32(0).Get();
+        SerializedFileWriter writer;
+        ASSERT_TRUE(writer.AddObject(kGameObjectPath, GameObject::kClassID, gameObject.Get().data(),
+                                     gameObject.Get().size()));
+        ASSERT_TRUE(writer.AddObject(kTransformPath, Transform::kClassID, transform.Get().data(),
+                                     transform.Get().size()));
+        ASSERT_TRUE(writer.AddObject(kComponentPath, LoadTestClassIDs::kComponent, component.data(), component.size()));
+        const std::string path = folder / ("scene" + std::to_string(fileNumber++));
+        ASSERT_TRUE(writer.WriteToFile(path));
+
+        ObjectLog log;
+        auto errorCount = [&] {
+            size_t count = 0;
+            for (const ObjectLog::Entry& entry : log.Entries())
+                count += entry.text == unloadable ? 1 : 0;
+            return count;
+        };
+        std::vector<size_t> errorsAtWake;
+        LoadEvents::onAwake = [&](Object&, int) { errorsAtWake.push_back(errorCount()); };
+        LoadEvents::Take();
+        for (int32_t pathID : c.readFirst)
+            ASSERT_NE(PPtr<Object>(IDOf(path, pathID)).Deref(), nullptr) << c.why;
+        auto* holder = dynamic_cast<GameObject*>(PPtr<Object>(IDOf(path, kGameObjectPath)).Deref());
+        ASSERT_NE(holder, nullptr) << c.why;
+        LoadEvents::onAwake = nullptr;
+
+        EXPECT_EQ(errorCount(), c.errors) << c.why;
+        EXPECT_EQ(log.Entries().size(), c.errors) << c.why << ": " << log.Console();
+        ASSERT_EQ(holder->GetComponentCount(), c.kept.size()) << c.why;
+        for (size_t i = 0; i < c.kept.size(); ++i)
+        {
+            Vorta::Component* kept = holder->GetComponentAt(i);
+            ASSERT_NE(kept, nullptr) << c.why;
+            EXPECT_EQ(kept, Object::FindLoaded(IDOf(path, c.kept[i]))) << c.why;
+            EXPECT_EQ(kept->GetGameObject(), holder) << c.why;
+        }
+        const bool listsComponent =
+            std::find(c.listed.begin(), c.listed.end(), kComponentPath) != c.listed.end();
+        EXPECT_EQ(LoadEvents::Take().size(), listsComponent ? 1u : 0u) << c.why << ": the component wakes once";
+        if (listsComponent)
+            EXPECT_EQ(errorsAtWake, (std::vector<size_t>{c.errorsWhenComponentWakes})) << c.why;
+        DestroyGameObjectHierarchy(*holder);
+    }
 }
 
 TEST_F(PersistentManagerTest, ManagerLoadingReadsTheObjectTableAndClassIDs)
