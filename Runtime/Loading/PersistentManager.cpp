@@ -423,23 +423,30 @@ FileIdentifier PersistentManager::GlobalToLocalReference(int serializedFileIndex
     return {local, pathID};
 }
 
+// Inline in both callers, so that a reference read from a file pays one call for its
+// translation; a reference into another file looks its file ID up out of line.
+inline int PersistentManager::LocalReferenceToInstanceIDLocked(int fileID, int32_t pathID)
+{
+    if (pathID == 0 || m_FileStack.empty())
+        return 0;
+    const int current = m_FileStack.back();
+    int global = current;
+    if (fileID != 0 && !FindExternalFileIndex(current, fileID, global))
+        return 0;
+    return m_Remapper->IdentifierToInstanceID({global, pathID});
+}
+
+bool PersistentManager::FindExternalFileIndex(int current, int fileID, int& global) const
+{
+    return FindTableEntry(m_LocalToGlobal[current], fileID, global);
+}
+
 int PersistentManager::LocalReferenceToInstanceID(int fileID, int32_t pathID)
 {
     if (pathID == 0)
         return 0;
     MainLockScope lock(m_Mutex);
     return LocalReferenceToInstanceIDLocked(fileID, pathID);
-}
-
-int PersistentManager::LocalReferenceToInstanceIDLocked(int fileID, int32_t pathID)
-{
-    if (pathID == 0 || m_FileStack.empty())
-        return 0;
-    const int current = m_FileStack.back();
-    int global = current;
-    if (fileID != 0 && !FindTableEntry(m_LocalToGlobal[current], fileID, global))
-        return 0;
-    return m_Remapper->IdentifierToInstanceID({global, pathID});
 }
 
 bool PersistentManager::InstanceIDToLocation(int instanceID, FileIdentifier& location)

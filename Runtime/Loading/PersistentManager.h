@@ -245,6 +245,8 @@ private:
     static void SetTableEntry(FileIDTable& table, int key, int value);
     // LocalReferenceToInstanceID for a caller that holds the main lock.
     int LocalReferenceToInstanceIDLocked(int fileID, int32_t pathID);
+    // The global index of the file that the current file's local file ID (not 0) names.
+    [[gnu::noinline]] bool FindExternalFileIndex(int current, int fileID, int& global) const;
     static bool FindTableEntry(const FileIDTable& table, int key, int& value);
 
     // The ID's file is on top of the file stack; the main lock is held.

@@ -46,13 +46,12 @@ RemapperTable::Group* RemapperTable::FindGroup(uint64_t tag) const
     return group;
 }
 
-const uint64_t* RemapperTable::Find(uint64_t key) const
+const uint64_t* RemapperTable::FindByProbe(uint64_t key) const
 {
     if (key == kEmptyKey)
         return nullptr;
     const Group* group = FindGroup(TagOf(key));
-    const size_t lane = LaneOf(key);
-    return group != nullptr && (group->used & (1u << lane)) != 0 ? &group->values[lane] : nullptr;
+    return group != nullptr ? ValueIn(*group, LaneOf(key)) : nullptr;
 }
 
 RemapperTable::Group& RemapperTable::FreeGroupFor(Group* groups, size_t groupCount, uint64_t tag)
@@ -88,10 +87,8 @@ bool RemapperTable::Grow()
     return true;
 }
 
-RemapperTable::Group* RemapperTable::FindOrAddGroup(uint64_t tag)
+RemapperTable::Group* RemapperTable::ProbeOrAddGroup(uint64_t tag)
 {
-    if (m_LastGroup != nullptr && m_LastGroup->tag == tag)
-        return m_LastGroup;
     // The probe that finds the tag absent stops at the first free group of its sequence, which
     // is where the new group goes unless the array grows first.
     Group* group = m_GroupCount != 0 ? ProbeFor(tag) : nullptr;
@@ -121,25 +118,6 @@ bool RemapperTable::Insert(uint64_t key, uint64_t value)
         return false;
     *entered = value;
     return true;
-}
-
-uint64_t* RemapperTable::FindOrInsert(uint64_t key, uint64_t value, bool& inserted)
-{
-    inserted = false;
-    if (key == kEmptyKey)
-        return nullptr;
-    Group* group = FindOrAddGroup(TagOf(key));
-    if (group == nullptr)
-        return nullptr;
-    const size_t lane = LaneOf(key);
-    if ((group->used & (1u << lane)) == 0)
-    {
-        group->used |= 1u << lane;
-        group->values[lane] = value;
-        ++m_Size;
-        inserted = true;
-    }
-    return &group->values[lane];
 }
 
 bool RemapperTable::Erase(uint64_t key)
@@ -179,7 +157,8 @@ bool RemapperTable::Erase(uint64_t key)
 
 Remapper::Remapper() = default;
 
-bool Remapper::LookUp(const FileObjectIdentifier& identifier, int& instanceID) const
+// Inline: the object table's walk asks for the next object's ID before each read.
+inline bool Remapper::LookUp(const FileObjectIdentifier& identifier, int& instanceID) const
 {
     instanceID = 0;
     if (identifier.serializedFileIndex == -1)

@@ -46,8 +46,15 @@ public:
     RemapperTable(const RemapperTable&) = delete;
     RemapperTable& operator=(const RemapperTable&) = delete;
 
-    // Null when the key is absent.
-    const uint64_t* Find(uint64_t key) const;
+    // Null when the key is absent. A key of the group the latest lookup found is answered without
+    // a call: a file's objects are looked up in path-ID order.
+    const uint64_t* Find(uint64_t key) const
+    {
+        const Group* latest = m_LastGroup;
+        if (latest != nullptr && latest->tag == TagOf(key) && key != kEmptyKey)
+            return ValueIn(*latest, LaneOf(key));
+        return FindByProbe(key);
+    }
     // Starts bringing the group a lookup of the key begins at into the cache, for a lookup soon
     // after; changes nothing.
     VORTA_PREFETCH_INLINE void Prefetch(uint64_t key) const
@@ -59,8 +66,26 @@ public:
     // entered then); the key is absent.
     bool Insert(uint64_t key, uint64_t value);
     // The key's value, entered as value first when the key is absent (inserted tells which).
-    // Null when the key is absent and the group array could not grow. One probe does both.
-    uint64_t* FindOrInsert(uint64_t key, uint64_t value, bool& inserted);
+    // Null when the key is absent and the group array could not grow. One probe does both, and
+    // none for a key of the latest group.
+    uint64_t* FindOrInsert(uint64_t key, uint64_t value, bool& inserted)
+    {
+        inserted = false;
+        if (key == kEmptyKey)
+            return nullptr;
+        Group* group = FindOrAddGroup(TagOf(key));
+        if (group == nullptr)
+            return nullptr;
+        const size_t lane = LaneOf(key);
+        if ((group->used & (1u << lane)) == 0)
+        {
+            group->used |= 1u << lane;
+            group->values[lane] = value;
+            ++m_Size;
+            inserted = true;
+        }
+        return &group->values[lane];
+    }
     bool Erase(uint64_t key);
     size_t Size() const { return m_Size; }
 
@@ -93,6 +118,10 @@ private:
     static uint64_t TagOf(uint64_t key) { return (key >> kLaneBits) + 1; }
     static size_t LaneOf(uint64_t key) { return static_cast<size_t>(key & (kGroupSize - 1)); }
     static uint64_t KeyOf(uint64_t tag, size_t lane) { return ((tag - 1) << kLaneBits) | lane; }
+    static const uint64_t* ValueIn(const Group& group, size_t lane)
+    {
+        return (group.used & (1u << lane)) != 0 ? &group.values[lane] : nullptr;
+    }
     static size_t Hash(uint64_t tag)
     {
         tag ^= tag >> 33;
@@ -105,9 +134,17 @@ private:
     Group* ProbeFor(uint64_t tag) const;
     // The group holding the tag, or null.
     Group* FindGroup(uint64_t tag) const;
+    // Find for a key outside the latest group.
+    const uint64_t* FindByProbe(uint64_t key) const;
     // The group holding the tag, made in the first free group of its probe sequence when there is
     // none (the array grown first when it would be more than half full); null when it cannot grow.
-    Group* FindOrAddGroup(uint64_t tag);
+    Group* FindOrAddGroup(uint64_t tag)
+    {
+        Group* latest = m_LastGroup;
+        return latest != nullptr && latest->tag == tag ? latest : ProbeOrAddGroup(tag);
+    }
+    // FindOrAddGroup for a tag other than the latest group's.
+    Group* ProbeOrAddGroup(uint64_t tag);
     // The first free group of the tag's probe sequence in an array with a free group.
     static Group& FreeGroupFor(Group* groups, size_t groupCount, uint64_t tag);
     bool Grow();
