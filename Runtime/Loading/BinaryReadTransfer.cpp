@@ -6,6 +6,7 @@
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 
 #include <algorithm>
+#include <cstddef>
 
 BinaryReadTransfer::BinaryReadTransfer(uint32_t flags) : m_Flags(flags)
 {
@@ -82,9 +83,14 @@ void BinaryReadTransfer::FailAllocation(int64_t count)
 
 int BinaryReadTransfer::ReadReference()
 {
+    // The file ID and the path ID are read together when both lie in the current block.
     FileIdentifier identifier = {0, 0};
-    m_Reader.Read4(&identifier.fileID);
-    m_Reader.Read4(&identifier.pathID);
+    static_assert(sizeof(FileIdentifier) == 8 && offsetof(FileIdentifier, pathID) == 4);
+    if (!m_Reader.ReadIfInBlock(&identifier, sizeof(identifier)))
+    {
+        m_Reader.Read4(&identifier.fileID);
+        m_Reader.Read4(&identifier.pathID);
+    }
     if (m_Reader.HasFailed())
         return 0;
     if (!IsReadingFileForm())

@@ -271,6 +271,59 @@ TEST(BinaryTransfer, FloatRecordCutByTheWindowKeepsTheFloatsBeforeTheCut)
     }
 }
 
+TEST(BinaryTransfer, ReferencesReadWholeAtEveryPlaceAroundABlockEnd)
+{
+    // Three references outside a file read (an instance ID, then a path ID) and a marker, from
+    // wholly in the first 256-byte block, through every split across its end, to wholly in the
+    // second; then the window cut inside the second reference's pair.
+    const auto referencesAfter = [](size_t lead) {
+        LayoutBytes bytes;
+        for (size_t i = 0; i < lead; ++i)
+            bytes.U8(0xEE);
+        bytes.U32(12).U32(0x7777).U32(24).U32(0x7777).U32(36).U32(0x7777).U32(0xA5A5A5A5);
+        return bytes.Get();
+    };
+    for (size_t lead = MemoryCacheReader::kBlockSize - 28; lead <= MemoryCacheReader::kBlockSize + 2; ++lead)
+    {
+        SCOPED_TRACE(lead);
+        PPtr<Object> first, second, third;
+        uint32_t marker = 0;
+        std::vector<uint8_t> filler(lead);
+        EXPECT_TRUE(ReadWith(referencesAfter(lead), [&](BinaryReadTransfer& transfer) {
+            transfer.ReadDirect(filler.data(), lead);
+            transfer.Transfer(first, "first");
+            transfer.Transfer(second, "second");
+            transfer.Transfer(third, "third");
+            transfer.Transfer(marker, "marker");
+        }));
+        EXPECT_EQ(first.GetInstanceID(), 12);
+        EXPECT_EQ(second.GetInstanceID(), 24);
+        EXPECT_EQ(third.GetInstanceID(), 36);
+        EXPECT_EQ(marker, 0xA5A5A5A5u);
+    }
+    for (size_t lead : {size_t{8}, MemoryCacheReader::kBlockSize - 10})
+    {
+        for (size_t kept : {size_t{8}, size_t{12}})
+        {
+            SCOPED_TRACE(testing::Message() << "lead " << lead << ", kept " << kept);
+            LogCapture log;
+            const std::vector<uint8_t> source = referencesAfter(lead);
+            dynamic_array<uint8_t> bytes;
+            FromVector(source, bytes);
+            MemoryCacheReader reader(bytes);
+            BinaryReadTransfer transfer;
+            transfer.GetReader().Open(&reader, lead, kept);
+            PPtr<Object> first, second;
+            transfer.Transfer(first, "first");
+            transfer.Transfer(second, "second");
+            EXPECT_TRUE(transfer.HasFailed());
+            transfer.GetReader().End();
+            EXPECT_EQ(first.GetInstanceID(), 12);
+            EXPECT_EQ(second.GetInstanceID(), 0) << "a cut reference reads as null";
+        }
+    }
+}
+
 TEST(BinaryTransfer, BoolsReadAnyNonZeroByteAsTrue)
 {
     bool value = false;
