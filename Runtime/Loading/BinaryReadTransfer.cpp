@@ -3,15 +3,9 @@
 #include "Runtime/Core/InstanceIDMap.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Prefetch.h"
-#include "Runtime/Loading/TransferFunctionRegistry.h"
 
 #include <algorithm>
 #include <cstddef>
-
-BinaryReadTransfer::BinaryReadTransfer(uint32_t flags) : m_Flags(flags)
-{
-    EnsureCoreClassTransfersRegistered();
-}
 
 bool BinaryReadTransfer::RefuseCount(int64_t count, size_t minimumElementSize, const char* what)
 {

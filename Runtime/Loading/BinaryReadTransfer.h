@@ -52,6 +52,11 @@ inline constexpr bool kStoredAsItsFloats<Vector4f> = sizeof(Vector4f) == 4 * siz
 template <>
 inline constexpr bool kStoredAsItsFloats<Quaternionf> = sizeof(Quaternionf) == 4 * sizeof(float);
 
+// Registers the core classes' transfer functions (game objects, components, transforms,
+// behaviours, named objects, game managers, the tag manager). Idempotent and thread-safe; every
+// visitor's constructor runs it.
+void EnsureCoreClassTransfersRegistered();
+
 // Reads an object's fields back in the forms BinaryWriteTransfer writes, through its embedded
 // reader, which the caller opens over the object's window (GetReader().Open(source, start, size))
 // and ends afterwards. Every count and length read is checked against the bytes left in the
@@ -61,7 +66,11 @@ inline constexpr bool kStoredAsItsFloats<Quaternionf> = sizeof(Quaternionf) == 4
 class BinaryReadTransfer
 {
 public:
-    explicit BinaryReadTransfer(uint32_t flags = kNoTransferFlags);
+    // Made for every object read: inline, like its reader's construction.
+    explicit BinaryReadTransfer(uint32_t flags = kNoTransferFlags) : m_Flags(flags)
+    {
+        EnsureCoreClassTransfersRegistered();
+    }
 
     CachedBlockReader& GetReader() { return m_Reader; }
 
@@ -107,7 +116,7 @@ public:
     }
 
     // Skips to the next multiple of 4 of the source position.
-    void Align() { m_Reader.Align4(); }
+    [[gnu::always_inline]] void Align() { m_Reader.Align4(); }
     void ReadDirect(void* destination, size_t size) { m_Reader.Read(destination, size); }
 
     template <class T>

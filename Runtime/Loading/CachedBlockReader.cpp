@@ -5,51 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace
-{
-// Stands for the bytes of an empty or unavailable block, so that the cursor is never null and a
-// zero-sized read on the fast path copies from a valid address.
-const uint8_t kNoBytes[1] = {};
-}
-
-CachedBlockReader::CachedBlockReader() : m_Cursor(kNoBytes), m_Begin(kNoBytes), m_End(kNoBytes) {}
-
-CachedBlockReader::~CachedBlockReader()
-{
-    UnlockCurrentBlock();
-}
-
-void CachedBlockReader::Open(CacheReaderBase* source, size_t position, size_t size)
-{
-    UnlockCurrentBlock();
-    m_Source = source;
-    m_BlockSize = source->GetBlockSize();
-    m_SourceLength = source->GetLength();
-    m_Failed = false;
-    m_ActiveImage = nullptr;
-    m_WindowStart = position;
-    m_WindowEnd = size <= SIZE_MAX - position ? position + size : SIZE_MAX;
-    m_Cursor = m_Begin = m_End = kNoBytes;
-    m_BlockIndex = -1;
-
-    // A window that does not lie inside the source is refused before any block is touched.
-    CheckBounds(position, size);
-    if (m_Failed)
-        return;
-    // The window start lies inside the source, so the cursor goes straight to it.
-    const size_t blockIndex = position / m_BlockSize;
-    LockCurrentBlock(blockIndex);
-    if (!m_Failed)
-        m_Cursor = m_Begin + (position - blockIndex * m_BlockSize);
-}
-
-void CachedBlockReader::SetResourceImages(ResourceImage* const images[kResourceImageCount])
-{
-    for (int i = 0; i < kResourceImageCount; ++i)
-        m_Images[i] = images != nullptr ? images[i] : nullptr;
-}
-
-void CachedBlockReader::LockCurrentBlock(size_t blockIndex)
+// Every object's read locks its first block here: inline in Open, which runs once per object.
+[[gnu::always_inline]] inline void CachedBlockReader::LockCurrentBlock(size_t blockIndex)
 {
     m_BlockIndex = static_cast<int64_t>(blockIndex);
     const uint8_t* begin;
@@ -76,11 +33,30 @@ void CachedBlockReader::LockCurrentBlock(size_t blockIndex)
         m_End = m_Begin + (m_WindowEnd - blockStart);
 }
 
-void CachedBlockReader::UnlockCurrentBlock()
+void CachedBlockReader::Open(CacheReaderBase* source, size_t position, size_t size)
 {
-    if (m_Locked)
-        m_Source->UnlockBlock(static_cast<size_t>(m_BlockIndex));
-    m_Locked = false;
+    UnlockCurrentBlock();
+    m_Source = source;
+    m_BlockSize = source->GetBlockSize();
+    m_SourceLength = source->GetLength();
+    m_Failed = false;
+    m_ActiveImage = nullptr;
+    m_WindowStart = position;
+    m_WindowEnd = size <= SIZE_MAX - position ? position + size : SIZE_MAX;
+
+    // A window that does not lie inside the source is refused before any block is touched.
+    CheckBounds(position, size);
+    if (m_Failed)
+    {
+        m_Cursor = m_Begin = m_End = kNoBytes;
+        m_BlockIndex = -1;
+        return;
+    }
+    // The window start lies inside the source, so the cursor goes straight to it.
+    const size_t blockIndex = position / m_BlockSize;
+    LockCurrentBlock(blockIndex);
+    if (!m_Failed)
+        m_Cursor = m_Begin + (position - blockIndex * m_BlockSize);
 }
 
 const char* CachedBlockReader::SourceName() const
@@ -93,6 +69,13 @@ void CachedBlockReader::ReportOutOfBounds(size_t end, const char* relation, size
     VORTA_ERROR("The file '%s' is corrupted! Remove it and launch vorta again!\n"
                 "[Position out of bounds! %zu %s %zu]",
                 m_Source->GetSourceName(), end, relation, limit);
+    m_Failed = true;
+}
+
+void CachedBlockReader::ReportShortBlock()
+{
+    VORTA_ERROR("Block %lld of '%s' is shorter than the source's length", static_cast<long long>(m_BlockIndex),
+                m_Source->GetSourceName());
     m_Failed = true;
 }
 
@@ -154,11 +137,7 @@ void CachedBlockReader::ReadAcrossBlock(uint8_t* destination, size_t position, s
     MoveTo(position + first);
     const size_t rest = size - first;
     if (!m_Failed && rest > static_cast<size_t>(m_End - m_Cursor))
-    {
-        VORTA_ERROR("Block %lld of '%s' is shorter than the source's length",
-                    static_cast<long long>(m_BlockIndex), m_Source->GetSourceName());
-        m_Failed = true;
-    }
+        ReportShortBlock();
     if (m_Failed)
     {
         memset(destination + first, 0, rest);
@@ -183,6 +162,33 @@ void CachedBlockReader::ReadSlow(uint8_t* destination, size_t size)
         return;
     }
     // The whole range lies inside the window and the source, so its pieces go unchecked.
+
+    // Most reads that leave the locked block (the cursor always lies in it) end in the next one:
+    // the bytes up to the block's end come from the cursor and the rest from the start of the next
+    // block, without finding either block from the position. A block cut short, a range that would
+    // take a whole block from the source and a reader without a block go the general way below.
+    const size_t first = static_cast<size_t>(m_End - m_Cursor);
+    if (m_Locked && static_cast<size_t>(m_End - m_Begin) == m_BlockSize && size - first < m_BlockSize)
+    {
+        memcpy(destination, m_Cursor, first);
+        const size_t rest = size - first;
+        UnlockCurrentBlock();
+        LockCurrentBlock(static_cast<size_t>(m_BlockIndex) + 1);
+        if (m_Failed)
+        {
+            memset(destination + first, 0, rest);
+            return;
+        }
+        const size_t available = std::min(rest, static_cast<size_t>(m_End - m_Begin));
+        memcpy(destination + first, m_Begin, available);
+        m_Cursor = m_Begin + available;
+        if (available != rest)
+        {
+            ReportShortBlock();
+            memset(destination + first + available, 0, rest - available);
+        }
+        return;
+    }
 
     const size_t offset = position % m_BlockSize;
     if (offset != 0)

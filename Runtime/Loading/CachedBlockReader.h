@@ -24,15 +24,20 @@ struct StreamingInfo
 class CachedBlockReader
 {
 public:
-    CachedBlockReader();
-    ~CachedBlockReader();
+    // Made for every object read: nothing of it is out of line.
+    CachedBlockReader() : m_Cursor(kNoBytes), m_Begin(kNoBytes), m_End(kNoBytes) {}
+    ~CachedBlockReader() { UnlockCurrentBlock(); }
     CachedBlockReader(const CachedBlockReader&) = delete;
     CachedBlockReader& operator=(const CachedBlockReader&) = delete;
 
     // Reads [position, position + size) of the source, which the caller keeps alive until End.
     void Open(CacheReaderBase* source, size_t position, size_t size);
     // The images stay the caller's; null entries are images the file does not have.
-    void SetResourceImages(ResourceImage* const images[kResourceImageCount]);
+    void SetResourceImages(ResourceImage* const images[kResourceImageCount])
+    {
+        for (int i = 0; i < kResourceImageCount; ++i)
+            m_Images[i] = images != nullptr ? images[i] : nullptr;
+    }
     void SetActiveResourceImage(ResourceImageKind kind) { m_ActiveImage = m_Images[kind]; }
     void ClearActiveResourceImage() { m_ActiveImage = nullptr; }
     bool HasActiveResourceImage() const { return m_ActiveImage != nullptr; }
@@ -64,7 +69,7 @@ public:
         return true;
     }
     void Skip(size_t size);
-    void Align4()
+    [[gnu::always_inline]] void Align4()
     {
         const size_t offset = static_cast<size_t>(m_Cursor - m_Begin);
         const size_t aligned = (offset + 3) & ~size_t(3);
@@ -114,12 +119,23 @@ private:
     void ReadAcrossBlock(uint8_t* destination, size_t position, size_t size);
     void MoveTo(size_t position);
     void LockCurrentBlock(size_t blockIndex);
-    void UnlockCurrentBlock();
+    void UnlockCurrentBlock()
+    {
+        if (m_Locked)
+            m_Source->UnlockBlock(static_cast<size_t>(m_BlockIndex));
+        m_Locked = false;
+    }
     const char* SourceName() const;
     void ReportOutOfBounds(size_t end, const char* relation, size_t limit);
     // Reports every limit that [position, end) breaks. Kept out of the callers of the bounds
     // test, which would otherwise carry its registers on every call.
     __attribute__((noinline, cold)) void ReportBoundsViolation(size_t position, size_t end);
+    // A block that ends before the source's length says it should: reported, the reader failed.
+    __attribute__((noinline, cold)) void ReportShortBlock();
+
+    // Stands for the bytes of an empty or unavailable block, so that the cursor is never null and
+    // a zero-sized read on the fast path copies from a valid address.
+    static constexpr uint8_t kNoBytes[1] = {};
 
     // Never null (an empty block points at a placeholder).
     const uint8_t* m_Cursor;

@@ -4,7 +4,8 @@
 // with the object model, which calls them through Object::SerializeWrite / SerializeRead /
 // SerializeRemap / SerializeTypeTree. A class of a module calls RegisterTransferFunctions<T>()
 // from its class registration; the core classes are registered by
-// EnsureCoreClassTransfersRegistered, which every visitor's constructor runs once.
+// EnsureCoreClassTransfersRegistered (declared with BinaryReadTransfer), which every visitor's
+// constructor runs.
 
 #include "Runtime/Core/Object.h"
 #include "Runtime/Loading/BinaryReadTransfer.h"
@@ -28,7 +29,3 @@ void RegisterTransferFunctions()
 {
     Object::RegisterTransferFunctions(T::kClassID, MakeTransferFunctions<T>());
 }
-
-// Registers the core classes (game objects, components, transforms, behaviours, named objects,
-// game managers, the tag manager). Idempotent and thread-safe.
-void EnsureCoreClassTransfersRegistered();

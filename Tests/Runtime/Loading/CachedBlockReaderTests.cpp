@@ -259,3 +259,81 @@ TEST_F(CachedBlockReaderTest, ResourceImageDataNeedsAnActiveImageAndARangeInside
     EXPECT_EQ(info.path, m_Folder / "source.bin.resS");
     m_Reader.End();
 }
+
+namespace
+{
+// 64 bytes in blocks of 16 whose block 1 holds only its first 10 bytes, as a source that has
+// lost part of a block would hand it out. Counts the locks it has handed out.
+class ShortBlockSource : public CacheReaderBase
+{
+public:
+    ShortBlockSource()
+    {
+        for (size_t i = 0; i < sizeof(m_Bytes); ++i)
+            m_Bytes[i] = static_cast<uint8_t>(i);
+    }
+    bool CopyBytes(void* destination, size_t position, size_t size) override
+    {
+        memcpy(destination, m_Bytes + position, size);
+        return true;
+    }
+    bool LockBlock(size_t blockIndex, const uint8_t*& begin, const uint8_t*& end) override
+    {
+        begin = m_Bytes + blockIndex * kBlock;
+        end = begin + (blockIndex == 1 ? 10 : kBlock);
+        ++m_Locks;
+        return true;
+    }
+    void UnlockBlock(size_t) override { --m_Locks; }
+    size_t GetBlockSize() const override { return kBlock; }
+    const char* GetSourceName() const override { return "short"; }
+    size_t GetLength() const override { return sizeof(m_Bytes); }
+
+    int m_Locks = 0;
+
+private:
+    uint8_t m_Bytes[64];
+};
+} // namespace
+
+// A read that leaves its block for the next one takes what the next block has and reports the
+// rest as missing, whether it starts inside a block, at a block's end or at the short block.
+TEST(CachedBlockReaderShortBlockTest, AReadIntoAShortBlockDeliversWhatItHoldsAndReportsTheRest)
+{
+    struct Case
+    {
+        size_t start;     // window start; the window runs to the source's end
+        size_t before;    // bytes read first
+        size_t size;      // then this read
+        size_t delivered; // of which the source's bytes, the others zero
+    };
+    const Case cases[] = {
+        {12, 0, 10, 10}, {12, 0, 14, 14}, {12, 0, 15, 14}, {0, 16, 10, 10},
+        {0, 16, 11, 10}, {16, 0, 11, 10}, {4, 4, 20, 18},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("start " + std::to_string(c.start) + " before " + std::to_string(c.before) + " size " +
+                     std::to_string(c.size));
+        ShortBlockSource source;
+        LogCapture log;
+        CachedBlockReader reader;
+        reader.Open(&source, c.start, 64 - c.start);
+        std::vector<uint8_t> out(c.size + c.before, 0xAA);
+        if (c.before != 0)
+            reader.Read(out.data(), c.before);
+        reader.Read(out.data(), c.size);
+        out.resize(c.size);
+
+        std::vector<uint8_t> expected(c.size, 0);
+        for (size_t i = 0; i < c.delivered; ++i)
+            expected[i] = static_cast<uint8_t>(c.start + c.before + i);
+        EXPECT_EQ(out, expected);
+        const bool cut = c.delivered != c.size;
+        EXPECT_EQ(reader.HasFailed(), cut);
+        EXPECT_EQ(log.AnyMessageContains("Block 1 of 'short' is shorter than the source's length"), cut);
+        EXPECT_EQ(log.Messages().size(), cut ? 1u : 0u);
+        reader.End();
+        EXPECT_EQ(source.m_Locks, 0) << "every block locked on the way is unlocked again";
+    }
+}
