@@ -165,6 +165,12 @@ void MemoryManager::RegisterAllocator(BaseAllocator* allocator)
 void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, int options,
                               const char* file, int line)
 {
+    return AllocateInline(size, alignment, label, options, file, line);
+}
+
+__attribute__((always_inline)) inline void* MemoryManager::AllocateInline(size_t size, size_t alignment, MemLabelId label,
+                                           int options, const char* file, int line)
+{
     alignment = RoundedAlignment(alignment);
     if (!IsActive())
         return m_FallbackAllocator->Allocate(size, alignment);
@@ -464,15 +470,15 @@ size_t MemoryManager::GetTotalUnusedReservedMemory() const
 // MemoryManager::Deallocate would, to save the calls on the engine's most frequent requests.
 // Everything else continues in a function of the same signature, so that the fast path is a
 // leaf and the rest a tail call.
-namespace
-{
 __attribute__((noinline)) void* AllocateThroughManager(size_t size, MemLabelId label,
                                                         size_t alignment, const char* file,
                                                         int line, int options)
 {
-    return ManagerInstance().Allocate(size, alignment, label, options, file, line);
+    return ManagerInstance().AllocateInline(size, alignment, label, options, file, line);
 }
 
+namespace
+{
 __attribute__((noinline)) void DeallocateThroughManager(void* pointer, MemLabelId label)
 {
     ManagerInstance().Deallocate(pointer, label);

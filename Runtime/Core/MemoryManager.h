@@ -81,6 +81,12 @@ public:
     bool IsActive() const { return m_Active.load(std::memory_order_acquire); }
 
 private:
+    // The labelled free functions' slow path: Allocate's body in the same frame, instead of a
+    // call that saves the arguments once more for the out-of-memory report.
+    friend void* AllocateThroughManager(size_t size, MemLabelId label, size_t alignment,
+                                        const char* file, int line, int options);
+    inline void* AllocateInline(size_t size, size_t alignment, MemLabelId label, int options,
+                                const char* file, int line);
     void RegisterAllocator(BaseAllocator* allocator);
     void MapAllLabelsTo(BaseAllocator* allocator);
     // A number outside the labels is served as Default rather than read past the table.

@@ -2,43 +2,29 @@
 
 #include "Runtime/Core/LowLevelAllocator.h"
 
-namespace
+bool PointerPresenceTable::InsertOutsideLastLeaf(uintptr_t address)
 {
-struct LeafPosition
-{
-    size_t word;
-    uint64_t mask;
-};
-
-LeafPosition PositionInLeaf(uintptr_t address)
-{
-    const size_t bit = (address >> PointerPresenceTable::kGranuleShift) &
-                       ((size_t(1) << PointerPresenceTable::kLeafBits) - 1);
-    return {bit / 64, uint64_t(1) << (bit % 64)};
-}
-}
-
-void PointerPresenceTable::RecordInLeaf(Leaf& leaf, uintptr_t address)
-{
-    const LeafPosition position = PositionInLeaf(address);
-    if ((leaf.bits[position.word] & position.mask) != 0)
-        return;
-    leaf.bits[position.word] |= position.mask;
-    ++leaf.count;
-}
-
-bool PointerPresenceTable::Insert(const void* address)
-{
-    const uintptr_t key = reinterpret_cast<uintptr_t>(address);
-    if (m_LastLeaf != nullptr && LeafPrefix(key) == m_LastLeafPrefix)
+    if (m_LastBottom == nullptr || BottomPrefix(address) != m_LastBottomPrefix)
+        return InsertFromRoot(address);
+    void** slot = ChildSlot(m_LastBottom, address, kLevelCount - 1);
+    if (*slot == nullptr)
     {
-        RecordInLeaf(*m_LastLeaf, key);
-        return true;
+        void* node = LowLevelAllocator::Calloc(1, sizeof(Leaf));
+        if (node == nullptr)
+            return false;
+        *slot = node;
+        m_BookkeepingBytes += LowLevelAllocator::GetSize(node);
+        ++*static_cast<size_t*>(m_LastBottom);
     }
+    m_LastLeaf = static_cast<Leaf*>(*slot);
+    m_LastLeafPrefix = LeafPrefix(address);
+    RecordInLeaf(*m_LastLeaf, address);
+    return true;
+}
 
-    if (m_LastBottom != nullptr && BottomPrefix(key) == m_LastBottomPrefix)
-        return InsertBelowLastBottom(key);
-
+// Out of line, so that the common cases above do not save the registers the walk needs.
+__attribute__((noinline)) bool PointerPresenceTable::InsertFromRoot(uintptr_t key)
+{
     // Make the missing nodes first, so that a refusal leaves the table as it was.
     void** slots[kLevelCount + 1];
     int firstCreated = kLevelCount + 1;
@@ -81,24 +67,6 @@ bool PointerPresenceTable::Insert(const void* address)
         if (level > 0)
             ++*static_cast<size_t*>(*slots[level - 1]);
     }
-    return true;
-}
-
-bool PointerPresenceTable::InsertBelowLastBottom(uintptr_t address)
-{
-    void** slot = ChildSlot(m_LastBottom, address, kLevelCount - 1);
-    if (*slot == nullptr)
-    {
-        void* node = LowLevelAllocator::Calloc(1, sizeof(Leaf));
-        if (node == nullptr)
-            return false;
-        *slot = node;
-        m_BookkeepingBytes += LowLevelAllocator::GetSize(node);
-        ++*static_cast<size_t*>(m_LastBottom);
-    }
-    m_LastLeaf = static_cast<Leaf*>(*slot);
-    m_LastLeafPrefix = LeafPrefix(address);
-    RecordInLeaf(*m_LastLeaf, address);
     return true;
 }
 

@@ -16,8 +16,19 @@ public:
     PointerPresenceTable(const PointerPresenceTable&) = delete;
     PointerPresenceTable& operator=(const PointerPresenceTable&) = delete;
 
-    // False when a node could not be had; nothing is recorded then.
-    bool Insert(const void* address);
+    // False when a node could not be had; nothing is recorded then. A block in the leaf the
+    // last one was recorded in or forgotten from is set here, without a call; the others take
+    // the walk, whose frame and saved registers that case would otherwise pay for too.
+    bool Insert(const void* address)
+    {
+        const uintptr_t key = reinterpret_cast<uintptr_t>(address);
+        if (m_LastLeaf != nullptr && LeafPrefix(key) == m_LastLeafPrefix)
+        {
+            RecordInLeaf(*m_LastLeaf, key);
+            return true;
+        }
+        return InsertOutsideLastLeaf(key);
+    }
     void Erase(const void* address);
     bool Contains(const void* address) const;
 
@@ -63,9 +74,27 @@ private:
     // Likewise the lowest interior node a leaf was last made or found under: a block in a new
     // leaf nearby then needs one level instead of the walk.
     static uintptr_t BottomPrefix(uintptr_t address) { return address >> kLevelShift[kLevelCount - 2]; }
-    bool InsertBelowLastBottom(uintptr_t address);
+    bool InsertOutsideLastLeaf(uintptr_t address);
+    bool InsertFromRoot(uintptr_t address);
+    struct LeafPosition
+    {
+        size_t word;
+        uint64_t mask;
+    };
+    static LeafPosition PositionInLeaf(uintptr_t address)
+    {
+        const size_t bit = (address >> kGranuleShift) & ((size_t(1) << kLeafBits) - 1);
+        return {bit / 64, uint64_t(1) << (bit % 64)};
+    }
     // Sets the block's bit and counts it, unless it is set already.
-    static void RecordInLeaf(Leaf& leaf, uintptr_t address);
+    static void RecordInLeaf(Leaf& leaf, uintptr_t address)
+    {
+        const LeafPosition position = PositionInLeaf(address);
+        if ((leaf.bits[position.word] & position.mask) != 0)
+            return;
+        leaf.bits[position.word] |= position.mask;
+        ++leaf.count;
+    }
     void* m_Root = nullptr;
     size_t m_BookkeepingBytes = 0;
     Leaf* m_LastLeaf = nullptr;
