@@ -220,6 +220,22 @@ std::vector<uint8_t> FloatRecordsAfter(size_t lead)
         bytes.F32(static_cast<float>(i) + 0.5f);
     return bytes.Get();
 }
+
+// Runs visit on a transfer whose window is the `kept` bytes of source from `lead`; false when
+// the read failed.
+template <class Visit>
+bool ReadWindowWith(const std::vector<uint8_t>& source, size_t lead, size_t kept, Visit visit)
+{
+    dynamic_array<uint8_t> bytes;
+    FromVector(source, bytes);
+    MemoryCacheReader reader(bytes);
+    BinaryReadTransfer transfer;
+    transfer.GetReader().Open(&reader, lead, kept);
+    visit(transfer);
+    const bool failed = transfer.HasFailed();
+    transfer.GetReader().End();
+    return !failed;
+}
 } // namespace
 
 TEST(BinaryTransfer, FloatRecordsReadWholeAtEveryPlaceAroundABlockEnd)
@@ -251,18 +267,12 @@ TEST(BinaryTransfer, FloatRecordCutByTheWindowKeepsTheFloatsBeforeTheCut)
         {
             SCOPED_TRACE(testing::Message() << "lead " << lead << ", kept " << kept);
             LogCapture log;
-            const std::vector<uint8_t> source = FloatRecordsAfter(lead);
-            dynamic_array<uint8_t> bytes;
-            FromVector(source, bytes);
-            MemoryCacheReader reader(bytes);
-            BinaryReadTransfer transfer;
-            transfer.GetReader().Open(&reader, lead, kept);
             Vector3f position(9, 9, 9);
             Quaternionf rotation(9, 9, 9, 9);
-            transfer.Transfer(position, "position");
-            transfer.Transfer(rotation, "rotation");
-            EXPECT_TRUE(transfer.HasFailed());
-            transfer.GetReader().End();
+            EXPECT_FALSE(ReadWindowWith(FloatRecordsAfter(lead), lead, kept, [&](BinaryReadTransfer& transfer) {
+                transfer.Transfer(position, "position");
+                transfer.Transfer(rotation, "rotation");
+            }));
             const float read[7] = {position.x, position.y, position.z, rotation.x, rotation.y, rotation.z, rotation.w};
             for (size_t i = 0; i < 7; ++i)
                 EXPECT_EQ(read[i], 4 * (i + 1) <= kept ? static_cast<float>(i + 1) + 0.5f : 0.0f) << "float " << i;
@@ -307,17 +317,11 @@ TEST(BinaryTransfer, ReferencesReadWholeAtEveryPlaceAroundABlockEnd)
         {
             SCOPED_TRACE(testing::Message() << "lead " << lead << ", kept " << kept);
             LogCapture log;
-            const std::vector<uint8_t> source = referencesAfter(lead);
-            dynamic_array<uint8_t> bytes;
-            FromVector(source, bytes);
-            MemoryCacheReader reader(bytes);
-            BinaryReadTransfer transfer;
-            transfer.GetReader().Open(&reader, lead, kept);
             PPtr<Object> first, second;
-            transfer.Transfer(first, "first");
-            transfer.Transfer(second, "second");
-            EXPECT_TRUE(transfer.HasFailed());
-            transfer.GetReader().End();
+            EXPECT_FALSE(ReadWindowWith(referencesAfter(lead), lead, kept, [&](BinaryReadTransfer& transfer) {
+                transfer.Transfer(first, "first");
+                transfer.Transfer(second, "second");
+            }));
             EXPECT_EQ(first.GetInstanceID(), 12);
             EXPECT_EQ(second.GetInstanceID(), 0) << "a cut reference reads as null";
         }
