@@ -512,6 +512,26 @@ void PersistentManager::RaiseFileInstanceIDCounter()
 // ---------------------------------------------------------------------------------------------
 // Reading on the main thread
 
+// The read of a found file and table entry (null: not in the table) that ReadObject and
+// ReadObjectIfLoadable share, with the main lock held; the object read, woken, or null.
+inline __attribute__((always_inline)) Object* PersistentManager::ReadEntryAndAwake(SerializedFile& file,
+                                                                                 const SerializedObjectInfo* info,
+                                                                                 int fileIndex, int instanceID,
+                                                                                 bool mainThread)
+{
+    Object* object = nullptr;
+    const size_t entry = info != nullptr ? static_cast<size_t>(info - file.GetObjectTable().data()) : 0;
+    m_FileStack.push_back(fileIndex);
+    ReadSerializedObject(file, info, instanceID, kCreateObjectDefault, true, object);
+    m_FileStack.pop_back();
+    // After the read, whose references have brought the neighbours' remapper group in.
+    if (mainThread && info != nullptr)
+        PrefetchNextObjectOfFile(file, fileIndex, entry);
+    if (object != nullptr)
+        CallAwakeAfterLoad(*object, kAwakeReadFromFile);
+    return object;
+}
+
 Object* PersistentManager::ReadObject(int instanceID)
 {
     // Activation needs only the integration lock, so a dereference of an object that waits for
@@ -545,17 +565,8 @@ Object* PersistentManager::ReadObject(int instanceID)
     if (file == nullptr)
         return nullptr;
     // The object's table entry is found once, for its read and for the prefetch after it.
-    const SerializedObjectInfo* info = file->FindObject(identifier.pathID);
-    const size_t entry = info != nullptr ? static_cast<size_t>(info - file->GetObjectTable().data()) : 0;
-    m_FileStack.push_back(identifier.serializedFileIndex);
-    ReadSerializedObject(*file, info, instanceID, kCreateObjectDefault, true, object);
-    m_FileStack.pop_back();
-    // After the read, whose references have brought the neighbours' remapper group in.
-    if (mainThread && info != nullptr)
-        PrefetchNextObjectOfFile(*file, identifier.serializedFileIndex, entry);
-    if (object != nullptr)
-        CallAwakeAfterLoad(*object, kAwakeReadFromFile);
-    return object;
+    return ReadEntryAndAwake(*file, file->FindObject(identifier.pathID), identifier.serializedFileIndex, instanceID,
+                             mainThread);
 }
 
 void PersistentManager::PrefetchNextObjectOfFile(const SerializedFile& file, int fileIndex, size_t entry)
@@ -644,14 +655,7 @@ bool PersistentManager::ReadObjectIfLoadable(int instanceID, Object*& object)
                 return true;
             // The same read as ReadObject's, of the file and table entry just found.
             m_Remapper->PrefetchIdentifier(identifier);
-            m_FileStack.push_back(identifier.serializedFileIndex);
-            ReadSerializedObject(*file, info, instanceID, kCreateObjectDefault, true, object);
-            m_FileStack.pop_back();
-            if (mainThread)
-                PrefetchNextObjectOfFile(*file, identifier.serializedFileIndex,
-                                         static_cast<size_t>(info - file->GetObjectTable().data()));
-            if (object != nullptr)
-                CallAwakeAfterLoad(*object, kAwakeReadFromFile);
+            object = ReadEntryAndAwake(*file, info, identifier.serializedFileIndex, instanceID, mainThread);
             return true;
         }
     }

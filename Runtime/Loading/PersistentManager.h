@@ -237,6 +237,9 @@ private:
     // its identifier and file; null when it cannot.
     const SerializedObjectInfo* FindLoadableEntry(int instanceID, FileObjectIdentifier& identifier,
                                                   SerializedFile*& file);
+    // Reads and wakes the object of a file's table entry that was just found, under the main lock.
+    Object* ReadEntryAndAwake(SerializedFile& file, const SerializedObjectInfo* info, int fileIndex, int instanceID,
+                              bool mainThread);
     void RegisterExternals(int fileIndex);
     void CloseStream(int fileIndex);
     // Installs a newly opened file in the slot, closing the one it replaces.
