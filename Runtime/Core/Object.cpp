@@ -124,11 +124,6 @@ void CallClassCallbacks(ClassCallback ClassCallbacks::*which)
     }
 }
 
-bool IsValidClassID(int classID)
-{
-    return classID >= 0 && classID < kMaxClassIDCount;
-}
-
 StartupShutdownRegistration s_ObjectRegistration(Object::StaticInitialize, Object::StaticDestroy, 0);
 } // namespace
 

@@ -158,8 +158,7 @@ public:
     // class range, or a pair the registered classes do not derive, answers false.
     static bool IsDerivedFrom(int classID, int baseClassID)
     {
-        if (s_DerivationMatrix == nullptr || static_cast<unsigned>(classID) >= static_cast<unsigned>(kMaxClassIDCount) ||
-            static_cast<unsigned>(baseClassID) >= static_cast<unsigned>(kMaxClassIDCount))
+        if (s_DerivationMatrix == nullptr || !IsValidClassID(classID) || !IsValidClassID(baseClassID))
             return false;
         return s_DerivationMatrix->Test(static_cast<size_t>(classID) * kMaxClassIDCount +
                                         static_cast<size_t>(baseClassID));

@@ -39,3 +39,7 @@ enum ObjectEventKind
 
 // The derivation matrix covers class IDs 0..234.
 constexpr int kMaxClassIDCount = 235;
+constexpr bool IsValidClassID(int classID)
+{
+    return classID >= 0 && classID < kMaxClassIDCount;
+}

@@ -43,7 +43,7 @@ public:
     // exists the answer is one load.
     static ObjectPool* ForClass(int classID, const std::type_info& type, size_t objectSize)
     {
-        if (classID >= 0 && classID < kMaxClassIDCount)
+        if (IsValidClassID(classID))
             if (ObjectPool* pool = s_Pools[classID].load(std::memory_order_acquire))
                 return pool;
         return MakeForClass(classID, type, objectSize);
