@@ -1,0 +1,89 @@
+using System;
+using System.Collections;
+using System.Collections.Generic;
+using System.IO;
+using VortaEngine;
+using VortaEngineTests;
+
+// What the tween tests share: the tween component made known to the host as a script, the
+// case tables the reference models write at build time, float comparisons by their bits, and
+// the objects a case made destroyed after it.
+public static class TweenTestKit
+{
+    public static void RegisterScripts()
+    {
+        Assert.IsTrue(ServicesProbe.MakeScript("TweenDriver"), "TweenDriver is a script");
+    }
+
+    // A tween component without a table of its own, for its curve and path members: it reports
+    // the missing table and goes at the end of the frame.
+    public static TweenDriver LooseDriver(GameObject holder)
+    {
+        RegisterScripts();
+        TweenDriver driver = null;
+        LogCapture.During(() => driver = (TweenDriver)holder.AddComponent("TweenDriver"));
+        Assert.IsNotNull(driver, "a tween component");
+        return driver;
+    }
+
+    public static string[] ReferenceLines(string table)
+    {
+        string folder = Path.GetDirectoryName(typeof(TweenTestKit).Assembly.Location);
+        return File.ReadAllLines(Path.Combine(Path.Combine(Path.Combine(folder, ".."), "TweenReference"), table));
+    }
+
+    public static float FromBits(string hex)
+    {
+        uint value = uint.Parse(hex, System.Globalization.NumberStyles.HexNumber);
+        return BitConverter.ToSingle(BitConverter.GetBytes(value), 0);
+    }
+
+    // Distance in units in the last place; 0 for two NaNs.
+    public static long UlpDistance(float a, float b)
+    {
+        if (float.IsNaN(a) || float.IsNaN(b))
+            return float.IsNaN(a) && float.IsNaN(b) ? 0 : long.MaxValue;
+        return Math.Abs(Ordered(a) - Ordered(b));
+    }
+
+    static long Ordered(float value)
+    {
+        int bits = BitConverter.ToInt32(BitConverter.GetBytes(value), 0);
+        return bits < 0 ? -(long)(bits & 0x7fffffff) : bits;
+    }
+
+    public static List<string> Errors(Action action)
+    {
+        return LogCapture.During(action).FindAll(line => line.StartsWith("Error:"));
+    }
+
+    public static List<string> Warnings(Action action)
+    {
+        return LogCapture.During(action).FindAll(line => line.StartsWith("Warning:"));
+    }
+
+    public static void AreNear(Vector3 expected, Vector3 actual, float tolerance, string what)
+    {
+        Assert.IsTrue(Mathf.Abs(expected.x - actual.x) <= tolerance && Mathf.Abs(expected.y - actual.y) <= tolerance &&
+                      Mathf.Abs(expected.z - actual.z) <= tolerance,
+                      what + ": expected " + Show(expected) + ", got " + Show(actual));
+    }
+
+    public static void AreNear(float expected, float actual, float tolerance, string what)
+    {
+        Assert.IsTrue(Mathf.Abs(expected - actual) <= tolerance, what + ": expected " + expected.ToString("R") + ", got " +
+                      actual.ToString("R"));
+    }
+
+    public static string Show(Vector3 v)
+    {
+        return "(" + v.x.ToString("R") + ", " + v.y.ToString("R") + ", " + v.z.ToString("R") + ")";
+    }
+
+    public static void Destroy(params VortaEngine.Object[] objects)
+    {
+        foreach (VortaEngine.Object target in objects)
+            if (target != null)
+                VortaEngine.Object.DestroyImmediate(target, true);
+    }
+}
