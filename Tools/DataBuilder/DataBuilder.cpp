@@ -1,4 +1,5 @@
 #include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/LevelAssets.h"
 #include "Tools/DataBuilder/FontAssetBuilder.h"
 #include "Runtime/Rendering/Font.h"
 
@@ -119,26 +120,6 @@ bool WriteInPlace(const std::string& path, size_t at, const uint8_t* data, size_
     return true;
 }
 
-// Everything a page's file is made of: the atlas's inputs and how the page is stored.
-uint64_t PageFileKey(const AtlasDescription& atlas, uint64_t atlasKey, size_t page)
-{
-    InputHash key;
-    key.Add(std::string("page-file"));
-    key.Add(atlasKey);
-    key.Add(uint64_t(page));
-    key.Add(atlas.format);
-    key.Add(uint64_t(atlas.mipMap));
-    key.Add(uint64_t(atlas.filterMode));
-    key.Add(AtlasPageName(atlas.name, page));
-    return key.value;
-}
-
-std::string AtlasPageFileName(size_t levelIndex, size_t atlasIndex, size_t page)
-{
-    return "sharedassets" + std::to_string(levelIndex) + ".atlas" + std::to_string(atlasIndex) + ".page" +
-           std::to_string(page) + ".assets";
-}
-
 // The cache's record of a file it gave the Data folder: the artefact's key, the file's size and
 // its modification time, each 8 bytes.
 uint64_t StampKeyOf(const std::string& path)
@@ -166,22 +147,6 @@ std::string LevelFileName(size_t levelIndex)
     return levelIndex == 0 ? std::string("mainData") : "level" + std::to_string(levelIndex - 1);
 }
 
-// Every object of a game-object hierarchy: each game object, then its components, then its
-// children's, depth first.
-void CollectHierarchy(GameObject& gameObject, std::vector<Object*>& out)
-{
-    out.push_back(&gameObject);
-    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
-        if (Vorta::Component* component = gameObject.GetComponentAt(i))
-            out.push_back(component);
-    Transform* transform = gameObject.GetTransform();
-    if (transform == nullptr)
-        return;
-    for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
-        if (Transform* child = transform->GetChild(i))
-            if (GameObject* childObject = child->GetGameObject())
-                CollectHierarchy(*childObject, out);
-}
 } // namespace
 
 DataBuilder::DataBuilder() = default;
@@ -471,264 +436,9 @@ void DataBuilder::NoteNamedAsset(const std::string& source, const std::string& n
     m_AssetsByName[{source, name}].push_back(asset.GetInstanceID());
 }
 
-bool DataBuilder::CreateAtlasAsset(const SceneDescription& scene, const AtlasDescription& atlas, PackedAtlas& packed,
-                                   const std::string* preparedError, size_t fileIndex, ResourceManager* resources,
-                                   std::vector<int>& preloadAssets)
-{
-    std::string error = preparedError != nullptr ? *preparedError : std::string();
-    if (preparedError != nullptr ? !error.empty()
-                                 : !PackAtlas(atlas, m_ContentFolder, &m_Cache, packed, error, true, m_Jobs))
-    {
-        VORTA_ERROR("%s: %s", scene.path.c_str(), error.c_str());
-        return false;
-    }
-    m_Reports.push_back(scene.path + ": atlas " + DescribePacking(atlas.name, packed));
-    DescribedFields fields;
-    fields["definitions"].kind = DescribedValue::kList;
-    // The definitions are not needed again: the pages need only the packing.
-    fields["definitions"].elements = std::move(packed.definitions);
-    for (const char* list : {"materials", "textures"})
-    {
-        DescribedValue& assets = fields[list];
-        assets.kind = DescribedValue::kList;
-        assets.where = atlas.where;
-        for (size_t p = 0; p < packed.pages.size(); ++p)
-        {
-            DescribedValue& asset = assets.elements.emplace_back();
-            asset.kind = DescribedValue::kAsset;
-            asset.text = AtlasPageName(atlas.name, p);
-            asset.referenceComponent = std::string(list) == "materials" ? "Material" : "Texture2D";
-            asset.where = atlas.where;
-        }
-    }
-    fields["atlasName"].kind = DescribedValue::kString;
-    fields["atlasName"].text = atlas.name;
-    fields["dataVersion"].number = 3;
-    fields["orthoSizeReciprocal"].number = packed.orthoSizeReciprocal;
-    fields["targetHalfHeight"].number = packed.targetHalfHeight;
-    fields["buildStamp"].number = packed.buildStamp;
-    return CreateBehaviourAsset(scene, atlas.name, atlas.resourcePath, atlas.className, atlas.where, std::move(fields),
-                                fileIndex, resources, preloadAssets);
-}
 
-bool DataBuilder::CreateBehaviourAsset(const SceneDescription& scene, const std::string& name,
-                                       const std::string& resourcePath, const std::string& className,
-                                       const std::string& where, DescribedFields fields, size_t fileIndex,
-                                       ResourceManager* resources, std::vector<int>& preloadAssets)
-{
-    GameObjectDescription& holder = m_MadeDescriptions.emplace_back();
-    holder.name = name;
-    holder.resourcePath = resourcePath;
-    ScriptComponentDescription& behaviour = holder.scripts.emplace_back();
-    behaviour.className = className;
-    behaviour.where = where;
-    behaviour.fields = std::move(fields);
-    GameObject* made = CreateSharedAsset(holder, scene.path, scene.path + ": " + where, fileIndex, resources, preloadAssets);
-    if (made == nullptr)
-        return false;
-    NoteNamedBehaviours(scene.path, name, *made);
-    return true;
-}
 
-void DataBuilder::NoteNamedBehaviours(const std::string& source, const std::string& name, GameObject& holder)
-{
-    for (size_t i = 0; i < holder.GetComponentCount(); ++i)
-        if (MonoBehaviour* component = ObjectCastToMonoBehaviour(holder.GetComponentAt(i)))
-            NoteNamedAsset(source, name, *component);
-}
 
-Texture2D* DataBuilder::CreateNamedTexture(const SceneDescription& scene, const AtlasDescription& atlas,
-                                           const std::string& name)
-{
-    auto* texture =
-        ObjectCast<Texture2D>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
-    if (texture == nullptr)
-    {
-        VORTA_ERROR("%s: %s: the textures module is not registered", scene.path.c_str(), atlas.where.c_str());
-        return nullptr;
-    }
-    m_Created.push_back(texture->GetInstanceID());
-    texture->Reset();
-    texture->SetName(name.c_str());
-    NoteNamedAsset(scene.path, name, *texture);
-    return texture;
-}
-
-// A page's pixels in its texture's format, converted by the job that made the page (or the
-// conversion's error), for the main thread to put into the texture.
-struct PreparedPageTexture
-{
-    bool converted = false;
-    ConvertedTexture texture;
-    std::string error;
-};
-
-namespace
-{
-// Converts a page with pixels; one without (from the cache, or redrawn) or of an unknown format
-// is left to the main thread, which reports that format where it always did.
-void ConvertPreparedPage(AtlasPage& page, const std::string& formatName, bool mipMap, PreparedPageTexture& out)
-{
-    const int format = TextureFormatFromName(formatName);
-    if (page.rgba.empty() || format == 0)
-        return;
-    out.converted = true;
-    if (ConvertRGBA32ToTexture(page.rgba, page.width, page.height, format, mipMap, out.texture, out.error))
-    {
-        // The pixels are not needed again, and the texture holds a copy of them.
-        page.rgba.clear();
-        page.rgba.shrink_to_fit();
-    }
-}
-} // namespace
-
-Texture2D* DataBuilder::CreatePageTexture(const SceneDescription& scene, const AtlasDescription& atlas,
-                                          const AtlasPage& page, const std::string& name,
-                                          const PreparedPageTexture* converted)
-{
-    Texture2D* texture = CreateNamedTexture(scene, atlas, name);
-    return texture != nullptr && FillPageTexture(*texture, scene.path + ": " + atlas.where, atlas, page, converted)
-               ? texture
-               : nullptr;
-}
-
-bool DataBuilder::FillPageTexture(Texture2D& texture, const std::string& where, const AtlasDescription& atlas,
-                                  const AtlasPage& page, const PreparedPageTexture* prepared)
-{
-    const int format = TextureFormatFromName(atlas.format);
-    if (format == 0)
-    {
-        VORTA_ERROR("%s.format: unknown texture format \"%s\"", where.c_str(), atlas.format.c_str());
-        return false;
-    }
-    ConvertedTexture convertedHere;
-    std::string error;
-    const bool convertedBefore = prepared != nullptr && prepared->converted;
-    if (convertedBefore ? !prepared->error.empty()
-                        : !ConvertRGBA32ToTexture(page.rgba, page.width, page.height, format, atlas.mipMap,
-                                                  convertedHere, error))
-    {
-        VORTA_ERROR("%s.format: %s", where.c_str(), convertedBefore ? prepared->error.c_str() : error.c_str());
-        return false;
-    }
-    const ConvertedTexture& converted = convertedBefore ? prepared->texture : convertedHere;
-    if (!texture.InitTexture(converted.width, converted.height, format, atlas.mipMap ? kTextureInitMipMap : 0, 1))
-        return false;
-    std::memcpy(texture.GetRawImageData(), converted.data.data(), converted.data.size());
-    texture.GetSettingsForEdit().m_FilterMode = atlas.filterMode;
-    texture.SetStoredColorSpaceNoApply(1);
-    return true;
-}
-
-Texture2D* DataBuilder::CreateStandInPage(const SceneDescription& scene, const AtlasDescription& atlas, size_t page,
-                                           BuiltFile& file)
-{
-    Texture2D* texture = CreateNamedTexture(scene, atlas, AtlasPageName(atlas.name, page));
-    if (texture == nullptr)
-        return nullptr;
-    const int textureID = texture->GetInstanceID();
-    file.fillStandIn = [this, where = scene.path + ": " + atlas.where, atlas, page, textureID]() {
-        PackedAtlas repacked;
-        std::string error;
-        auto* standIn = ObjectCast<Texture2D>(Object::FindLoaded(textureID));
-        if (standIn == nullptr || !PackAtlas(atlas, m_ContentFolder, nullptr, repacked, error, false, m_Jobs) ||
-            page >= repacked.pages.size())
-        {
-            VORTA_ERROR("%s: %s", where.c_str(), error.empty() ? "the atlas cannot be packed again" : error.c_str());
-            return false;
-        }
-        return FillPageTexture(*standIn, where, atlas, repacked.pages[page]);
-    };
-    return texture;
-}
-
-Texture2D* DataBuilder::CreateAtlasPage(const SceneDescription& scene, const AtlasDescription& atlas,
-                                        size_t atlasIndex, PackedAtlas& packed, size_t page, size_t level)
-{
-    const std::string name = AtlasPageName(atlas.name, page);
-    const std::string fileName = AtlasPageFileName(level, atlasIndex, page);
-    const size_t fileIndex = AddFile(fileName, fileName);
-    m_LevelOfFile.push_back(static_cast<int>(level));
-    BuiltFile& file = m_Files[fileIndex];
-    file.cachedBytesKey = m_Cache.IsEnabled() && packed.key != 0 ? PageFileKey(atlas, packed.key, page) : 0;
-    Texture2D* texture = nullptr;
-    if (file.cachedBytesKey != 0 && m_Cache.Has("page-file", file.cachedBytesKey))
-    {
-        // Nothing reads the texture but references to it: no pixels are needed.
-        texture = CreateStandInPage(scene, atlas, page, file);
-        if (texture == nullptr)
-            return nullptr;
-        file.bytesFromCache = true;
-    }
-    else if (file.cachedBytesKey != 0 && packed.redraw.baseKey != 0 &&
-             TextureFormatFromName(atlas.format) == kTexFormatRGBA32 && !atlas.mipMap)
-    {
-        // The file ends in the texture's image data, which for RGBA32 without mipmaps is the
-        // page's pixels as drawn: the rows the changed images reach are drawn again over it.
-        texture = CreateStandInPage(scene, atlas, page, file);
-        if (texture == nullptr)
-            return nullptr;
-        const AtlasPage& size = packed.pages[page];
-        const int bleed = atlas.padding / 2;
-        struct Change
-        {
-            AtlasImageRecord record;
-            PackedRect place;
-            AtlasImagePixels pixels;
-        };
-        std::vector<Change> changes;
-        int first = size.height, end = 0;
-        for (size_t i = 0; i < packed.redraw.images.size(); ++i)
-        {
-            const size_t image = packed.redraw.images[i];
-            if (size_t(packed.packing.places[image].page) != page)
-                continue;
-            changes.push_back({packed.images[image], packed.packing.places[image], std::move(packed.redraw.pixels[i])});
-            // Drawing reads the record's size and kept rectangle, not its traced collider.
-            changes.back().record.collider = {};
-            int imageFirst = 0, imageEnd = 0;
-            AtlasImageRows(changes.back().record, changes.back().place, size.height, bleed, imageFirst, imageEnd);
-            first = std::min(first, imageFirst);
-            end = std::max(end, imageEnd);
-        }
-        file.redrawBaseKey = PageFileKey(atlas, packed.redraw.baseKey, page);
-        file.redrawBaseAtlasKey = packed.redraw.baseKey;
-        file.redrawWidth = size.width;
-        file.redrawHeight = size.height;
-        file.redrawFirstRow = first < end ? first : 0;
-        file.redrawRowCount = first < end ? end - first : 0;
-        file.drawRows = [changes = std::move(changes), size, bleed, first = file.redrawFirstRow,
-                         count = file.redrawRowCount](uint8_t* rows) {
-            for (const Change& change : changes)
-                DrawAtlasImage(change.record, change.place, change.pixels, size.width, size.height, bleed, rows, first,
-                               count);
-        };
-    }
-    else
-    {
-        const PreparedPageTexture* converted =
-            m_Prepared.empty() || !m_Prepared[level].atlasPages[atlasIndex][page].converted
-                ? nullptr
-                : &m_Prepared[level].atlasPages[atlasIndex][page];
-        if (converted == nullptr && packed.pages[page].rgba.empty() && !LoadAtlasPixels(m_Cache, packed))
-        {
-            // The cache lost the pixels: pack again.
-            std::string error;
-            const uint64_t atlasKey = packed.key;
-            if (!PackAtlas(atlas, m_ContentFolder, nullptr, packed, error, false, m_Jobs))
-            {
-                VORTA_ERROR("%s: %s", scene.path.c_str(), error.c_str());
-                return nullptr;
-            }
-            packed.key = atlasKey;
-        }
-        texture = CreatePageTexture(scene, atlas, packed.pages[page], name, converted);
-        if (texture == nullptr)
-            return nullptr;
-    }
-    PlaceNext(fileIndex, *texture);
-    return texture;
-}
 
 bool DataBuilder::WriteRedrawnPage(const BuiltFile& file, const std::string& path)
 {
@@ -1024,32 +734,6 @@ bool DataBuilder::ResolveTypedReference(const DescribedValue& value, int fieldCl
     return false;
 }
 
-GameObject* DataBuilder::CreateSharedAsset(const GameObjectDescription& description, const std::string& file,
-                                           const std::string& where, size_t fileIndex, ResourceManager* resources,
-                                           std::vector<int>& preloadAssets)
-{
-    std::vector<int> parts;
-    GameObject* asset = CreateGameObject(description, nullptr, fileIndex, file, where, &parts);
-    if (asset == nullptr)
-        return nullptr;
-    preloadAssets.push_back(asset->GetInstanceID());
-    preloadAssets.insert(preloadAssets.end(), parts.begin(), parts.end());
-    if (description.resourcePath.empty())
-        return asset;
-    if (resources == nullptr)
-    {
-        VORTA_ERROR("%s has a resource path but the project has no ResourceManager", where.c_str());
-        return nullptr;
-    }
-    std::vector<Object*> hierarchy;
-    CollectHierarchy(*asset, hierarchy);
-    std::vector<PPtr<Object>> dependencies;
-    for (size_t j = 1; j < hierarchy.size(); ++j)
-        dependencies.emplace_back(hierarchy[j]->GetInstanceID());
-    resources->AddAsset(description.resourcePath, PPtr<Object>(asset->GetInstanceID()));
-    resources->SetDependencies(PPtr<Object>(asset->GetInstanceID()), std::move(dependencies));
-    return asset;
-}
 
 SerializedReferenceResolver DataBuilder::ReferencesFrom(int objectID, const std::string& source) const
 {
@@ -1250,18 +934,6 @@ constexpr BuiltinShaderSource kBuiltinShaderSources[] = {
     {"Sprites-Default.shader", "Shaders/Sprite.shader"},
 };
 
-// Each message with the shader's file and line, as the shader tool prints them.
-void ReportShaderErrors(const ShaderDescription& description, const ShaderErrors& errors)
-{
-    for (const ShaderError& error : errors.GetErrors())
-    {
-        const std::string line = FormatShaderError(description.file, error);
-        if (error.warning)
-            VORTA_WARNING("%s", line.c_str());
-        else
-            VORTA_ERROR("%s", line.c_str());
-    }
-}
 
 const char* FindBuiltinShaderSource(const char* name)
 {
@@ -1357,145 +1029,6 @@ bool DataBuilder::CreateBuiltinResources(size_t fileIndex)
     return true;
 }
 
-bool DataBuilder::CreateShadersAndMaterials(const SceneDescription& scene, ScriptMapper* shaderNames,
-                                            ResourceManager* resources,
-                                            const std::map<std::string, Texture2D*>& texturesByName, size_t fileIndex,
-                                            std::vector<int>& preloadAssets)
-{
-    if (!scene.shaders.empty() && shaderNames == nullptr)
-    {
-        VORTA_ERROR("%s: shaders are listed but the project has no ScriptMapper to find them by name",
-                    scene.path.c_str());
-        return false;
-    }
-    // Every shader is listed under its name before any is built, and is built on first use, so
-    // fallbacks, "UsePass" and dependencies resolve (and are stored with the shader) whatever the
-    // order of the list.
-    std::vector<Shader*> shaders;
-    for (const ShaderDescription& description : scene.shaders)
-    {
-        auto* shader = ObjectCast<Shader>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
-        if (shader == nullptr)
-        {
-            VORTA_ERROR("%s: the shading module is not registered", description.where.c_str());
-            return false;
-        }
-        m_Created.push_back(shader->GetInstanceID());
-        shader->Reset();
-        const LabeledString text(description.text.c_str(), description.text.size());
-        const std::string name = Glyphon::ReadShaderName(text.c_str(), text.size(), GetShaderRendererKind());
-        if (name.empty())
-        {
-            ShaderErrors errors;
-            shader->Parse(text.c_str(), text.size(), &errors);
-            ReportShaderErrors(description, errors);
-            VORTA_ERROR("%s: %s names no shader", description.where.c_str(), description.file.c_str());
-            return false;
-        }
-        shader->SetScriptToParseLater(text);
-        shader->SetName(name.c_str());
-        shaderNames->AddShader(shader, name);
-        shaders.push_back(shader);
-        PlaceNext(fileIndex, *shader);
-        preloadAssets.push_back(shader->GetInstanceID());
-    }
-    bool shadersBuild = true;
-    for (size_t i = 0; i < shaders.size(); ++i)
-    {
-        Shader& shader = *shaders[i];
-        const ShaderDescription& description = scene.shaders[i];
-        ShaderErrors errors;
-        shader.Parse(shader.GetScript().c_str(), shader.GetScript().size(), &errors);
-        shader.PostParse();
-        ReportShaderErrors(description, errors);
-        if (errors.HasErrors() && !description.allowFallback)
-        {
-            VORTA_ERROR("%s: the shader \"%s\" of %s has errors (\"allowFallback\": true builds it as it is)",
-                        description.where.c_str(), shader.GetShaderName().c_str(), description.file.c_str());
-            shadersBuild = false;
-        }
-    }
-    if (!shadersBuild)
-        return false;
-
-    std::map<std::string, std::string> materialNames;
-    for (const MaterialDescription& description : scene.materials)
-    {
-        // A renderer names its materials: a second material of that name could never be reached.
-        if (!materialNames.emplace(description.name, description.where).second)
-        {
-            VORTA_ERROR("%s: a second material is named \"%s\" (the first is %s); material names are unique in a "
-                        "scene",
-                        description.where.c_str(), description.name.c_str(), materialNames[description.name].c_str());
-            return false;
-        }
-        auto* material =
-            ObjectCast<Material>(Object::CreateByClassID(Material::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        if (material == nullptr)
-        {
-            VORTA_ERROR("%s: the shading module is not registered", description.where.c_str());
-            return false;
-        }
-        m_Created.push_back(material->GetInstanceID());
-        material->Reset();
-        material->SetName(description.name.c_str());
-        VortaPropertySheet& saved = material->GetSavedProperties();
-        for (const auto& [name, value] : description.floats)
-            saved.m_Floats[FastPropertyName(name.c_str())] = value;
-        for (const auto& [name, value] : description.colors)
-        {
-            ColorRGBAf color;
-            color.r = value[0];
-            color.g = value[1];
-            color.b = value[2];
-            color.a = value[3];
-            saved.m_Colors[FastPropertyName(name.c_str())] = color;
-        }
-        for (const MaterialDescription::TextureSlot& slot : description.textures)
-        {
-            VortaTexEnv env;
-            if (!slot.texture.empty())
-            {
-                auto found = texturesByName.find(slot.texture);
-                if (found == texturesByName.end())
-                {
-                    VORTA_ERROR("%s: textures.%s: the scene has no texture named \"%s\"", description.where.c_str(),
-                                slot.property.c_str(), slot.texture.c_str());
-                    return false;
-                }
-                env.m_Texture = PPtr<Texture>(found->second);
-            }
-            env.m_Scale = Vector2f(slot.scale[0], slot.scale[1]);
-            env.m_Offset = Vector2f(slot.offset[0], slot.offset[1]);
-            saved.m_TexEnvs[FastPropertyName(slot.property.c_str())] = env;
-        }
-        material->SetShaderKeywords(description.keywords);
-        material->SetCustomRenderQueue(description.renderQueue);
-        Shader* shader = shaderNames != nullptr ? shaderNames->FindShader(description.shader) : nullptr;
-        if (shader != nullptr)
-            material->SetShader(shader);
-        else
-        {
-            VORTA_WARNING("%s: no shader is named \"%s\"; the material draws with the error shader",
-                          description.where.c_str(), description.shader.c_str());
-            material->BuildProperties();
-        }
-        PlaceNext(fileIndex, *material);
-        preloadAssets.push_back(material->GetInstanceID());
-        m_MaterialsByName[{scene.path, description.name}] = material->GetInstanceID();
-        NoteNamedAsset(scene.path, description.name, *material);
-        if (!description.resourcePath.empty())
-        {
-            if (resources == nullptr)
-            {
-                VORTA_ERROR("%s has a resource path but the project has no ResourceManager", description.where.c_str());
-                return false;
-            }
-            resources->AddAsset(description.resourcePath, PPtr<Object>(material->GetInstanceID()));
-        }
-    }
-    return true;
-}
 
 void DataBuilder::PrepareDerivedArtefacts(const ProjectDescription& project)
 {
@@ -1585,36 +1118,34 @@ void DataBuilder::PrepareDerivedArtefacts(const ProjectDescription& project)
     }
 }
 
-bool DataBuilder::CreateObjects(const ProjectDescription& project)
+bool DataBuilder::CheckRulesFile(const ProjectDescription& project)
 {
-    VORTA_FAIL_COND_V(!m_Files.empty(), false, "The data builder has created its objects already");
-    VORTA_FAIL_COND_V(project.levels.empty(), false, "A project needs at least one level");
-    if (!project.rulesFile.empty())
+    if (project.rulesFile.empty())
+        return true;
+    const std::string path =
+        project.contentFolder.empty() ? project.rulesFile : project.contentFolder + "/" + project.rulesFile;
+    std::string text, error;
+    std::vector<ContentRule> rules;
+    if (!ReadTextFile(path, text))
     {
-        const std::string path =
-            project.contentFolder.empty() ? project.rulesFile : project.contentFolder + "/" + project.rulesFile;
-        std::string text, error;
-        std::vector<ContentRule> rules;
-        if (!ReadTextFile(path, text))
-        {
-            VORTA_ERROR("rules: cannot read the rules file %s", path.c_str());
-            return false;
-        }
-        if (!ParseContentRules(text, project.rulesFile, rules, error))
-        {
-            VORTA_ERROR("%s", error.c_str());
-            return false;
-        }
-        const std::vector<std::string> failures = CheckContentRules(project, rules);
-        for (const std::string& failure : failures)
-            VORTA_ERROR("%s", failure.c_str());
-        if (!failures.empty())
-            return false;
+        VORTA_ERROR("rules: cannot read the rules file %s", path.c_str());
+        return false;
     }
+    if (!ParseContentRules(text, project.rulesFile, rules, error))
+    {
+        VORTA_ERROR("%s", error.c_str());
+        return false;
+    }
+    const std::vector<std::string> failures = CheckContentRules(project, rules);
+    for (const std::string& failure : failures)
+        VORTA_ERROR("%s", failure.c_str());
+    return failures.empty();
+}
 
+size_t DataBuilder::LayOutFiles(const ProjectDescription& project, std::vector<size_t>& levelFiles,
+                                std::vector<size_t>& sharedFiles)
+{
     // Files in the order they are written; level i's shared assets follow its level file.
-    std::vector<size_t> levelFiles;
-    std::vector<size_t> sharedFiles;
     for (size_t level = 0; level < project.levels.size(); ++level)
     {
         levelFiles.push_back(AddFile(LevelFileName(level), LevelFileName(level)));
@@ -1625,10 +1156,13 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
     for (size_t level = 0; level < project.levels.size(); ++level)
         m_LevelOfFile[levelFiles[level]] = m_LevelOfFile[sharedFiles[level]] = static_cast<int>(level);
     m_SceneFileOfLevel = levelFiles;
+    return resourcesFile;
+}
 
-    m_ScriptAssemblies = project.scriptAssemblies;
-    m_ContentFolder = project.contentFolder;
-    if (!CreateManagers(project.globalManagers, true, levelFiles[0], "globalManagers"))
+bool DataBuilder::CreateGlobalManagers(const ProjectDescription& project, size_t fileIndex,
+                                       ResourceManager*& resources, ScriptMapper*& shaderNames)
+{
+    if (!CreateManagers(project.globalManagers, true, fileIndex, "globalManagers"))
         return false;
     if (!m_ScriptWriter.Begin(GetMonoManagerPtr(), m_ScriptAssemblies))
         return false;
@@ -1636,7 +1170,7 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
     {
         const int classID = ManagerTable::GetClassID(static_cast<int>(slot));
         bool present = false;
-        for (const BuiltFile::Entry& entry : m_Files[levelFiles[0]].objects)
+        for (const BuiltFile::Entry& entry : m_Files[fileIndex].objects)
             present = present || Object::FindLoaded(entry.instanceID)->GetCachedClassID() == classID;
         if (!present)
         {
@@ -1645,10 +1179,7 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
             return false;
         }
     }
-
-    ResourceManager* resources = nullptr;
-    ScriptMapper* shaderNames = nullptr;
-    for (const BuiltFile::Entry& entry : m_Files[levelFiles[0]].objects)
+    for (const BuiltFile::Entry& entry : m_Files[fileIndex].objects)
     {
         if (auto* found = ObjectCast<ResourceManager>(Object::FindLoaded(entry.instanceID)))
             resources = found;
@@ -1658,491 +1189,106 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
     // Shaders find the shaders their texts name through the manager's slot, as in the player.
     if (shaderNames != nullptr)
         ManagerTable::SetManager(kScriptMapperSlot, shaderNames);
+    return true;
+}
 
-    if (m_Jobs != nullptr && m_Jobs->GetJobCount() > 1)
-        PrepareDerivedArtefacts(project);
-    m_LevelRoots.resize(project.levels.size());
-    for (size_t level = 0; level < project.levels.size(); ++level)
-    {
-        const SceneDescription& scene = project.levels[level];
-        m_Source = scene.path;
-        if (!CreateManagers(scene.managers, false, levelFiles[level], scene.path + ": managers"))
-            return false;
-        for (size_t i = 0; i < scene.gameObjects.size(); ++i)
-        {
-            GameObject* root = CreateGameObject(scene.gameObjects[i], nullptr, levelFiles[level], scene.path,
-                                                scene.path + ": gameObjects[" + std::to_string(i) + "]", nullptr);
-            if (root == nullptr)
-                return false;
-            m_LevelRoots[level].push_back(root->GetInstanceID());
-        }
-
-        // The preload data comes first in the file; it lists every asset of the file.
-        Object* preload = Object::CreateByClassID(kPreloadDataClassID, 0, kMemBaseObject, kCreateObjectDefault);
-        if (preload == nullptr)
-        {
-            VORTA_ERROR("%s: cannot create the preload data of %s", scene.path.c_str(),
-                        SharedAssetsFileName(level).c_str());
-            return false;
-        }
-        m_Created.push_back(preload->GetInstanceID());
-        ResetAndAwakeNewObject(*preload);
-        Place(sharedFiles[level], *preload, 1);
-        std::vector<int> preloadAssets;
-        for (size_t i = 0; i < scene.sharedAssets.size(); ++i)
-        {
-            const GameObjectDescription& description = scene.sharedAssets[i];
-            GameObject* made = CreateSharedAsset(description, scene.path,
-                                                 scene.path + ": sharedAssets[" + std::to_string(i) + "]",
-                                                 sharedFiles[level], resources, preloadAssets);
-            if (made == nullptr)
-                return false;
-            if (description.namedBehaviours)
-                NoteNamedBehaviours(scene.path, description.name, *made);
-        }
-        // Each prefab once, in the first level that names it; later levels refer to that copy.
-        for (const auto& [name, description] : scene.prefabs)
-        {
-            if (m_PrefabAssets.count(name) != 0)
-                continue;
-            const std::string file = "Prefabs/" + name + ".json";
-            GameObject* prefab = CreateSharedAsset(description, file, file, sharedFiles[level], resources, preloadAssets);
-            if (prefab == nullptr)
-                return false;
-            m_PrefabAssets.emplace(name, prefab->GetInstanceID());
-        }
-        // Atlases: pages and definitions packed here; the atlas behaviour is a shared asset whose
-        // fields name the pages and their materials, made with the scene's textures and materials.
-        PreparedLevel* prepared = m_Prepared.empty() ? nullptr : &m_Prepared[level];
-        std::vector<PackedAtlas> packedAtlases(scene.atlases.size());
-        if (prepared != nullptr)
-            packedAtlases = std::move(prepared->atlases);
-        // What a prepared piece printed goes where making it here would have printed it.
-        for (size_t i = 0; i < scene.atlases.size(); ++i)
-        {
-            if (prepared != nullptr)
-                EmitBuildOutput(prepared->atlasOutput[i]);
-            if (!CreateAtlasAsset(scene, scene.atlases[i], packedAtlases[i],
-                                  prepared != nullptr ? &prepared->atlasErrors[i] : nullptr, sharedFiles[level],
-                                  resources, preloadAssets))
-                return false;
-        }
-        std::map<std::string, std::string> meshNames;
-        for (size_t i = 0; i < scene.meshes.size(); ++i)
-        {
-            const MeshDescription& description = scene.meshes[i];
-            auto* mesh = static_cast<Mesh*>(
-                Object::CreateByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-            if (mesh == nullptr)
-            {
-                VORTA_ERROR("%s: cannot create the mesh", description.where.c_str());
-                return false;
-            }
-            m_Created.push_back(mesh->GetInstanceID());
-            ResetAndAwakeNewObject(*mesh);
-            std::string error;
-            if (!BuildMeshAsset(description, *mesh, error))
-            {
-                VORTA_ERROR("%s", error.c_str());
-                return false;
-            }
-            PlaceNext(sharedFiles[level], *mesh);
-            preloadAssets.push_back(mesh->GetInstanceID());
-            // A mesh filter names its mesh: a second mesh of that name could never be reached.
-            if (!meshNames.emplace(description.name, description.where).second)
-            {
-                VORTA_ERROR("%s: a second mesh is named \"%s\" (the first is %s); mesh names are unique in a scene",
-                            description.where.c_str(), description.name.c_str(), meshNames[description.name].c_str());
-                return false;
-            }
-            m_MeshesByName[{scene.path, description.name}] = mesh->GetInstanceID();
-            NoteNamedAsset(scene.path, description.name, *mesh);
-            if (!description.resourcePath.empty())
-            {
-                if (resources == nullptr)
-                {
-                    VORTA_ERROR("%s has a resource path but the project has no ResourceManager",
-                                description.where.c_str());
-                    return false;
-                }
-                resources->AddAsset(description.resourcePath, PPtr<Object>(mesh->GetInstanceID()));
-            }
-        }
-        std::map<std::string, Texture2D*> texturesByName;
-        for (const TextureDescription& description : scene.textures)
-        {
-            auto* texture = ObjectCast<Texture2D>(
-                Object::CreateByClassID(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
-            if (texture == nullptr)
-            {
-                VORTA_ERROR("%s: %s: the textures module is not registered", scene.path.c_str(), description.where.c_str());
-                return false;
-            }
-            m_Created.push_back(texture->GetInstanceID());
-            texture->Reset();
-            TextureDescription placed = description;
-            placed.where = scene.path + ": " + description.where;
-            if (!BuildTextureAsset(placed, m_ContentFolder, *texture))
-                return false;
-            texturesByName.emplace(description.name, texture);
-            NoteNamedAsset(scene.path, description.name, *texture);
-            PlaceNext(sharedFiles[level], *texture);
-            preloadAssets.push_back(texture->GetInstanceID());
-            if (!description.resourcePath.empty())
-            {
-                if (resources == nullptr)
-                {
-                    VORTA_ERROR("%s: a texture has a resource path but the project has no ResourceManager",
-                                placed.where.c_str());
-                    return false;
-                }
-                resources->AddAsset(description.resourcePath, PPtr<Object>(texture->GetInstanceID()));
-            }
-        }
-        for (const SpriteDescription& description : scene.sprites)
-        {
-            const std::string where = scene.path + ": " + description.where;
-            auto found = texturesByName.find(description.texture);
-            if (found == texturesByName.end())
-            {
-                VORTA_ERROR("%s.texture: the scene has no texture named \"%s\"", where.c_str(),
-                            description.texture.c_str());
-                return false;
-            }
-            auto* sprite =
-                ObjectCast<Sprite>(Object::CreateByClassID(Sprite::kClassID, 0, kMemSprites, kCreateObjectDefault));
-            if (sprite == nullptr)
-            {
-                VORTA_ERROR("%s: the textures module is not registered", where.c_str());
-                return false;
-            }
-            m_Created.push_back(sprite->GetInstanceID());
-            sprite->Reset();
-            sprite->SetName(description.name.c_str());
-            const Rectf rect{description.rect[0], description.rect[1], description.rect[2], description.rect[3]};
-            sprite->Initialize(found->second, rect, Vector2f(description.pivot[0], description.pivot[1]),
-                               description.pixelsToUnits, description.extrude, description.meshType);
-            NoteNamedAsset(scene.path, description.name, *sprite);
-            PlaceNext(sharedFiles[level], *sprite);
-            preloadAssets.push_back(sprite->GetInstanceID());
-        }
-        std::vector<MaterialDescription> pageMaterials;
-        for (size_t f = 0; f < scene.bitmapFonts.size(); ++f)
-        {
-            const BitmapFontDescription& font = scene.bitmapFonts[f];
-            BakedFont baked;
-            std::string error;
-            if (prepared != nullptr)
-            {
-                EmitBuildOutput(prepared->fontOutput[f]);
-                baked = std::move(prepared->fonts[f]);
-                error = prepared->fontErrors[f];
-            }
-            if (prepared != nullptr ? !error.empty() : !BakeBitmapFont(font, m_ContentFolder, &m_Cache, baked, error))
-            {
-                VORTA_ERROR("%s: %s", scene.path.c_str(), error.c_str());
-                return false;
-            }
-            if (texturesByName.count(font.name) != 0)
-            {
-                VORTA_ERROR("%s: %s: the bitmap font's glyph texture would have the name of a texture of the scene "
-                            "(\"%s\")",
-                            scene.path.c_str(), font.where.c_str(), font.name.c_str());
-                return false;
-            }
-            AtlasDescription settings;
-            settings.format = font.format;
-            settings.filterMode = 1;
-            settings.where = font.where;
-            Texture2D* glyphs = CreatePageTexture(scene, settings, baked.texture, font.name,
-                                                  prepared != nullptr ? &prepared->fontTextures[f] : nullptr);
-            if (glyphs == nullptr)
-                return false;
-            texturesByName.emplace(font.name, glyphs);
-            PlaceNext(sharedFiles[level], *glyphs);
-            preloadAssets.push_back(glyphs->GetInstanceID());
-            MaterialDescription material;
-            material.name = font.name;
-            material.shader = font.shader;
-            material.textures.push_back({"_MainTex", font.name, {1, 1}, {0, 0}});
-            material.where = scene.path + ": " + font.where;
-            pageMaterials.push_back(std::move(material));
-            if (!CreateBehaviourAsset(scene, font.name, font.resourcePath, font.className, font.where,
-                                      std::move(baked.fields), sharedFiles[level], resources, preloadAssets))
-                return false;
-            m_Reports.push_back(scene.path + ": bitmap font " + font.name + ": " + std::to_string(baked.glyphCount) +
-                                " glyphs and " + std::to_string(baked.kerningPairs) + " kerning pairs on " +
-                                std::to_string(baked.texture.width) + " x " + std::to_string(baked.texture.height) +
-                                " pixels");
-        }
-        for (size_t i = 0; i < scene.atlases.size(); ++i)
-            for (size_t p = 0; p < packedAtlases[i].pages.size(); ++p)
-            {
-                const AtlasDescription& atlas = scene.atlases[i];
-                const std::string name = AtlasPageName(atlas.name, p);
-                if (texturesByName.count(name) != 0)
-                {
-                    VORTA_ERROR("%s: %s: the page \"%s\" of the atlas has the name of a texture of the scene",
-                                scene.path.c_str(), atlas.where.c_str(), name.c_str());
-                    return false;
-                }
-                // The page is no asset of the shared-assets file, whose preload data lists only
-                // its own: the page's material reaches it in its file.
-                Texture2D* page = CreateAtlasPage(scene, atlas, i, packedAtlases[i], p, level);
-                if (page == nullptr)
-                    return false;
-                texturesByName.emplace(name, page);
-                MaterialDescription material;
-                material.name = name;
-                material.shader = atlas.shader;
-                material.textures.push_back({"_MainTex", name, {1, 1}, {0, 0}});
-                material.where = scene.path + ": " + atlas.where;
-                pageMaterials.push_back(std::move(material));
-            }
-        for (size_t c = 0; c < scene.audioClips.size(); ++c)
-        {
-            const AudioClipDescription& description = scene.audioClips[c];
-            const std::string where = scene.path + ": " + description.where;
-            auto* clip = ObjectCast<AudioClip>(
-                Object::CreateByClassID(AudioClip::kClassID, 0, kMemAudio, kCreateObjectDefault));
-            if (clip == nullptr)
-            {
-                VORTA_ERROR("%s: the audio module is not registered", where.c_str());
-                return false;
-            }
-            m_Created.push_back(clip->GetInstanceID());
-            if (prepared != nullptr)
-                EmitBuildOutput(prepared->clipOutput[c]);
-            if (prepared != nullptr ? !BuildAudioClip(description, where, sharedFiles[level],
-                                                      std::move(prepared->clips[c]), *clip)
-                                    : !BuildAudioClip(description, where, sharedFiles[level], *clip))
-                return false;
-            NoteNamedAsset(scene.path, description.name, *clip);
-            m_AudioClipsByName[{scene.path, description.name}] = clip->GetInstanceID();
-            PlaceNext(sharedFiles[level], *clip);
-            preloadAssets.push_back(clip->GetInstanceID());
-        }
-        std::vector<std::pair<Font*, const FontDescription*>> fonts;
-        for (const FontDescription& description : scene.fonts)
-        {
-            const std::string where = scene.path + ": " + description.where;
-            if (texturesByName.count(description.name) != 0)
-            {
-                VORTA_ERROR("%s: a texture or font is named \"%s\" already; the materials name the font's atlas by "
-                            "the font's name",
-                            where.c_str(), description.name.c_str());
-                return false;
-            }
-            const std::string path = !description.file.empty() ? m_ContentFolder + "/" + description.file
-                                                                : "/usr/share/fonts/" + description.system;
-            std::vector<uint8_t> data;
-            if (!ReadFontFile(path, data))
-            {
-                VORTA_ERROR("%s: cannot read the font file %s", where.c_str(), path.c_str());
-                return false;
-            }
-            auto* font = ObjectCast<Font>(Object::CreateByClassID(Font::kClassID, 0, kMemFont, kCreateObjectDefault));
-            auto* atlas = ObjectCast<Texture2D>(
-                Object::CreateByClassID(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
-            if (font == nullptr || atlas == nullptr)
-            {
-                VORTA_ERROR("%s: the rendering module is not registered", where.c_str());
-                return false;
-            }
-            m_Created.push_back(font->GetInstanceID());
-            m_Created.push_back(atlas->GetInstanceID());
-            font->Reset();
-            atlas->Reset();
-            font->SetName(description.name.c_str());
-            atlas->SetName(description.name.c_str());
-            if (!BuildDynamicFontAsset(data, description.size, description.names, *font, *atlas, nullptr, nullptr,
-                                       where))
-                return false;
-            texturesByName.emplace(description.name, atlas);
-            PlaceNext(sharedFiles[level], *atlas);
-            PlaceNext(sharedFiles[level], *font);
-            preloadAssets.push_back(atlas->GetInstanceID());
-            preloadAssets.push_back(font->GetInstanceID());
-            m_FontsByName[{scene.path, description.name}] = font->GetInstanceID();
-            NoteNamedAsset(scene.path, description.name, *font);
-            NoteNamedAsset(scene.path, description.name, *atlas);
-            fonts.emplace_back(font, &description);
-        }
-        for (const RenderTextureDescription& description : scene.renderTextures)
-        {
-            const std::string where = scene.path + ": " + description.where;
-            Object* texture = Object::CreateByClassID(Object::ClassIDOfName("RenderTexture"), 0, kMemTexture,
-                                                      kCreateObjectDefault);
-            if (texture == nullptr)
-            {
-                VORTA_ERROR("%s: the textures module is not registered", where.c_str());
-                return false;
-            }
-            m_Created.push_back(texture->GetInstanceID());
-            ResetAndAwakeNewObject(*texture);
-            texture->SetName(description.name.c_str());
-            const SerializedReferenceResolver noReferences = [](const DescribedValue&, int, int&, std::string& reason) {
-                reason = "a render texture's fields hold no references";
-                return false;
-            };
-            if (!SetSerializedFields(*texture, description.fields, where, noReferences))
-                return false;
-            PlaceNext(sharedFiles[level], *texture);
-            preloadAssets.push_back(texture->GetInstanceID());
-            NoteNamedAsset(scene.path, description.name, *texture);
-        }
-        // The pages' materials follow the scene's own.
-        const SceneDescription* shading = &scene;
-        SceneDescription withPages;
-        if (!pageMaterials.empty())
-        {
-            withPages.path = scene.path;
-            withPages.shaders = scene.shaders;
-            withPages.materials = scene.materials;
-            withPages.materials.insert(withPages.materials.end(), pageMaterials.begin(), pageMaterials.end());
-            shading = &withPages;
-        }
-        if (!CreateShadersAndMaterials(*shading, shaderNames, resources, texturesByName, sharedFiles[level],
-                                       preloadAssets))
-            return false;
-        for (const auto& [font, description] : fonts)
-        {
-            if (description->material.empty())
-                continue;
-            auto found = m_MaterialsByName.find({scene.path, description->material});
-            if (found == m_MaterialsByName.end())
-            {
-                VORTA_ERROR("%s: %s: the scene has no material named \"%s\"", scene.path.c_str(),
-                            description->where.c_str(), description->material.c_str());
-                return false;
-            }
-            font->SetMaterialID(found->second);
-        }
-        if (!SetPreloadAssets(*preload, preloadAssets))
-            return false;
-    }
-
-    // Every object exists now, so references between script components and across files resolve.
-    if (!ApplyScriptFields() || !ApplyManagerFields() || !ApplyComponentFields())
+bool DataBuilder::CreateScene(const SceneDescription& scene, size_t level, size_t fileIndex)
+{
+    m_Source = scene.path;
+    if (!CreateManagers(scene.managers, false, fileIndex, scene.path + ": managers"))
         return false;
+    for (size_t i = 0; i < scene.gameObjects.size(); ++i)
+    {
+        GameObject* root = CreateGameObject(scene.gameObjects[i], nullptr, fileIndex, scene.path,
+                                            scene.path + ": gameObjects[" + std::to_string(i) + "]", nullptr);
+        if (root == nullptr)
+            return false;
+        m_LevelRoots[level].push_back(root->GetInstanceID());
+    }
+    return true;
+}
 
+Object* DataBuilder::CreatePreloadData(const LevelAssets& assets)
+{
+    Object* preload = Object::CreateByClassID(kPreloadDataClassID, 0, kMemBaseObject, kCreateObjectDefault);
+    if (preload == nullptr)
+    {
+        VORTA_ERROR("%s: cannot create the preload data of %s", assets.scene.path.c_str(),
+                    SharedAssetsFileName(assets.level).c_str());
+        return nullptr;
+    }
+    m_Created.push_back(preload->GetInstanceID());
+    ResetAndAwakeNewObject(*preload);
+    Place(assets.sharedFile, *preload, 1);
+    return preload;
+}
+
+bool DataBuilder::ListLevelsInBuildSettings(const ProjectDescription& project, size_t fileIndex)
+{
     std::vector<std::string> levelPaths;
     for (const SceneDescription& scene : project.levels)
         levelPaths.push_back(scene.path);
-    for (const BuiltFile::Entry& entry : m_Files[levelFiles[0]].objects)
+    for (const BuiltFile::Entry& entry : m_Files[fileIndex].objects)
     {
         Object* object = Object::FindLoaded(entry.instanceID);
         if (object->GetCachedClassID() == ManagerTable::GetClassID(kBuildSettingsSlot) &&
             !SetBuildSettingsLevels(*object, levelPaths))
             return false;
     }
-    return CreateBuiltinResources(resourcesFile);
-}
-
-bool PrepareAudioClipBytes(const AudioClipDescription& description, const std::string& where,
-                           const std::string& contentFolder, DerivedCache* cache, PreparedAudioClip& out)
-{
-    out = PreparedAudioClip();
-    const std::string path = contentFolder + "/" + description.file;
-    if (!ReadInputFile(path, out.bytes) && std::filesystem::exists(path))
-    {
-        out.error = where + ".file: cannot read " + path;
-        return false;
-    }
-    if (out.bytes.empty())
-    {
-        out.error = where + ".file: " + path + " is missing or empty";
-        return false;
-    }
-    std::string extension = std::filesystem::path(description.file).extension().string();
-    for (char& c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    out.type = extension == ".wav" ? 20 : extension == ".ogg" ? 14 : extension == ".mp3" ? 13 : 0;
-    if (out.type == 0)
-    {
-        out.error = where + ".file: " + description.file + " is not a WAV, Ogg Vorbis or MP3 file (by its extension)";
-        return false;
-    }
-    if (std::isnan(description.vorbisQuality))
-        return true;
-    if (out.type != 20)
-    {
-        out.error = where + ".vorbisQuality: only a WAV source is encoded as Ogg Vorbis; " + description.file +
-                    " is not one";
-        return false;
-    }
-    // Encoding is the slow part of a sound: kept in the cache under the source and the quality.
-    InputHash key;
-    key.Add(std::string("vorbis"));
-    key.Add(double(description.vorbisQuality));
-    key.Add(out.bytes.data(), out.bytes.size());
-    // Another job encoding the same source at the same quality finishes first; this one takes its encoding.
-    const DerivedCache::Making making(cache, "sound", key.value);
-    std::vector<uint8_t> encoded;
-    // A damaged artefact counts as absent: its hash tells, without decoding it.
-    if (cache != nullptr && cache->LoadHashed("sound", key.value, encoded))
-    {
-        out.bytes = std::move(encoded);
-        out.type = 14;
-        return true;
-    }
-    PcmSound sound;
-    std::string error;
-    if (!ReadWav16(out.bytes, sound, error))
-    {
-        out.error = where + ".file: " + description.file + ": " + error;
-        return false;
-    }
-    if (!EncodeOggVorbis(sound, description.vorbisQuality, DataBuilder::kVorbisStreamSerial, encoded, error))
-    {
-        out.error = where + ".vorbisQuality: " + error;
-        return false;
-    }
-    if (cache != nullptr)
-        cache->StoreHashed("sound", key.value, encoded);
-    out.bytes = std::move(encoded);
-    out.type = 14;
     return true;
 }
 
-bool DataBuilder::BuildAudioClip(const AudioClipDescription& description, const std::string& where, size_t fileIndex,
-                                 AudioClip& clip)
+bool DataBuilder::CreateObjects(const ProjectDescription& project)
 {
-    PreparedAudioClip prepared;
-    PrepareAudioClipBytes(description, where, m_ContentFolder, &m_Cache, prepared);
-    return BuildAudioClip(description, where, fileIndex, std::move(prepared), clip);
-}
-
-bool DataBuilder::BuildAudioClip(const AudioClipDescription& description, const std::string& where, size_t fileIndex,
-                                 PreparedAudioClip prepared, AudioClip& clip)
-{
-    if (!prepared.error.empty())
-    {
-        VORTA_ERROR("%s", prepared.error.c_str());
+    VORTA_FAIL_COND_V(!m_Files.empty(), false, "The data builder has created its objects already");
+    VORTA_FAIL_COND_V(project.levels.empty(), false, "A project needs at least one level");
+    // Step 1: the project's content rules hold, before anything is made.
+    if (!CheckRulesFile(project))
         return false;
-    }
-    const std::vector<uint8_t>& bytes = prepared.bytes;
-    const int type = prepared.type;
-    clip.Reset();
-    clip.SetName(description.name.c_str());
-    clip.Set3D(description.is3D);
-    if (description.loadType == AudioClip::kStreamFromFile)
+    // Step 2: the files; level 0's file holds the global managers.
+    std::vector<size_t> levelFiles;
+    std::vector<size_t> sharedFiles;
+    const size_t resourcesFile = LayOutFiles(project, levelFiles, sharedFiles);
+    m_ScriptAssemblies = project.scriptAssemblies;
+    m_ContentFolder = project.contentFolder;
+    // Step 3: the global managers, then the script classes their scenes' components name.
+    ResourceManager* resources = nullptr;
+    ScriptMapper* shaderNames = nullptr;
+    if (!CreateGlobalManagers(project, levelFiles[0], resources, shaderNames))
+        return false;
+    // Step 4: with jobs, every level's atlases, bitmap fonts and clips side by side.
+    if (m_Jobs != nullptr && m_Jobs->GetJobCount() > 1)
+        PrepareDerivedArtefacts(project);
+    m_LevelRoots.resize(project.levels.size());
+    for (size_t level = 0; level < project.levels.size(); ++level)
     {
-        std::vector<uint8_t>& resource = m_Files[fileIndex].streamedResource;
-        if (resource.size() + bytes.size() > UINT32_MAX)
-        {
-            VORTA_ERROR("%s: the level's resource file would pass 4 GB", where.c_str());
+        // Step 5: the level's scene: its managers and game objects.
+        const SceneDescription& scene = project.levels[level];
+        if (!CreateScene(scene, level, levelFiles[level]))
             return false;
-        }
-        const uint32_t offset = static_cast<uint32_t>(resource.size());
-        resource.insert(resource.end(), bytes.begin(), bytes.end());
-        clip.SetStoredData(nullptr, 0, type, 0, AudioClip::kStreamFromFile);
-        clip.SetStreamedResource("", offset, static_cast<uint32_t>(bytes.size()));
-        return true;
+        // Step 6: the level's shared assets, kind by kind, in the order of their objects in the
+        // file. The preload data comes first and lists every asset after it; the textures come
+        // before the sprites cut from them, every texture (fonts' and pages' included) before the
+        // materials, and the materials before the dynamic fonts take theirs.
+        LevelAssets assets{scene, level, sharedFiles[level], resources, shaderNames,
+                           m_Prepared.empty() ? nullptr : &m_Prepared[level]};
+        Object* preload = CreatePreloadData(assets);
+        if (preload == nullptr || !CreateSharedAssets(assets) || !CreatePrefabAssets(assets) ||
+            !CreateAtlasAssets(assets) || !CreateMeshes(assets) || !CreateTextures(assets) ||
+            !CreateSprites(assets) || !CreateBitmapFonts(assets) || !CreateAtlasPages(assets) ||
+            !CreateAudioClips(assets) || !CreateDynamicFonts(assets) || !CreateRenderTextures(assets) ||
+            !CreateLevelShaders(assets) || !SetFontMaterials(assets) ||
+            !SetPreloadAssets(*preload, assets.preloadAssets))
+            return false;
     }
-    clip.SetStoredData(bytes.data(), bytes.size(), type, 0, description.loadType);
-    return true;
+    // Step 7: every object exists now, so references between script components and across files
+    // resolve.
+    if (!ApplyScriptFields() || !ApplyManagerFields() || !ApplyComponentFields())
+        return false;
+    // Step 8: the build settings list the levels; the built-in resources close the build.
+    return ListLevelsInBuildSettings(project, levelFiles[0]) && CreateBuiltinResources(resourcesFile);
 }
+
 
 bool DataBuilder::WriteStreamedResource(const BuiltFile& file, const std::string& path)
 {

@@ -129,6 +129,36 @@ public:
     static constexpr int kVorbisStreamSerial = 1;
 
 private:
+    // The steps of CreateObjects. A step that fails has logged why.
+    struct LevelAssets;
+    bool CheckRulesFile(const ProjectDescription& project);
+    // Adds every level's file and shared-assets file, then the built-in resource file, whose index
+    // it answers.
+    size_t LayOutFiles(const ProjectDescription& project, std::vector<size_t>& levelFiles,
+                       std::vector<size_t>& sharedFiles);
+    // The global managers into the file; the resource manager and script mapper among them (null
+    // when absent).
+    bool CreateGlobalManagers(const ProjectDescription& project, size_t fileIndex, ResourceManager*& resources,
+                              ScriptMapper*& shaderNames);
+    bool CreateScene(const SceneDescription& scene, size_t level, size_t fileIndex);
+    Object* CreatePreloadData(const LevelAssets& assets);
+    // Each asset kind's step, in its writer's file.
+    bool CreateSharedAssets(LevelAssets& assets);
+    bool CreatePrefabAssets(LevelAssets& assets);
+    bool CreateAtlasAssets(LevelAssets& assets);
+    bool CreateAtlasPages(LevelAssets& assets);
+    bool CreateMeshes(LevelAssets& assets);
+    bool CreateTextures(LevelAssets& assets);
+    bool CreateSprites(LevelAssets& assets);
+    bool CreateRenderTextures(LevelAssets& assets);
+    bool CreateBitmapFonts(LevelAssets& assets);
+    bool CreateDynamicFonts(LevelAssets& assets);
+    bool SetFontMaterials(LevelAssets& assets);
+    bool CreateAudioClips(LevelAssets& assets);
+    // The scene's shaders and materials, the atlas pages' and bitmap fonts' materials after them.
+    bool CreateLevelShaders(LevelAssets& assets);
+    bool ListLevelsInBuildSettings(const ProjectDescription& project, size_t fileIndex);
+
     size_t AddFile(const std::string& fileName, const std::string& externalName);
     void Place(size_t fileIndex, Object& object, int32_t pathID);
     void PlaceNext(size_t fileIndex, Object& object);
