@@ -14,7 +14,10 @@
 // Threads: every call may come from any thread; the system serialises them with the mixer. The
 // kit's mixer thread ("AudioKitMixer") runs DSP read callbacks, its stream thread
 // ("AudioKitStream") runs PCM read and set-position callbacks and file callbacks of streams.
-// The 3-D rolloff and device-list callbacks run in `System::update` on the caller's thread.
+// The device-list callback runs in `System::update` on the caller's thread. The 3-D rolloff
+// callback runs on the caller's thread too, never the mixer's: in `System::update`, and in the
+// calls that start or resume a voice or change its 3-D settings or the listener's, so that the
+// next block mixed already has the voice's 3-D gain, pan and Doppler.
 
 #include <cstddef>
 #include <cstdint>
@@ -411,6 +414,7 @@ enum InitFlags : unsigned
 // after `SetListedDevices`); the callback may select a driver again.
 using DeviceListChangedCallback = Result (*)(System* system, void* userData);
 // Gain 0..1 of a 3-D voice whose mode has kMode3DCustomRolloff, at `distance` from the listener.
+// Also called while the voice is being started, before its user data is set.
 using RolloffCallback = float (*)(Channel channel, float distance);
 
 // The devices the kit lists and opens, output or capture (`capture`), are SDL's unless a list of

@@ -43,6 +43,8 @@ bool Finite(const Vector& v)
 Result Channel::SetPaused(bool paused)
 {
     KIT_VOICE(a);
+    if (voice.m_Paused && !paused)
+        a.system->Recompute3D(voice);
     voice.m_Paused = paused;
     return kResultOk;
 }
@@ -177,6 +179,7 @@ Result Channel::SetMode(uint32_t mode)
         voice.m_Mode |= kMode3DCustomRolloff;
     if (voice.m_Stream != nullptr)
         voice.m_Stream->SetLoop((voice.m_Mode & kModeLoopNormal) != 0);
+    a.system->Recompute3D(voice);
     return kResultOk;
 }
 
@@ -313,6 +316,7 @@ Result Channel::Set3DAttributes(const Vector* position, const Vector* velocity)
         voice.m_Position3D = *position;
     if (velocity != nullptr)
         voice.m_Velocity3D = *velocity;
+    a.system->Recompute3D(voice);
     return kResultOk;
 }
 
@@ -333,6 +337,7 @@ Result Channel::Set3DMinMaxDistance(float minDistance, float maxDistance)
     KIT_VOICE(a);
     voice.m_MinDistance = minDistance;
     voice.m_MaxDistance = maxDistance;
+    a.system->Recompute3D(voice);
     return kResultOk;
 }
 
@@ -354,6 +359,7 @@ Result Channel::Set3DConeSettings(float insideAngle, float outsideAngle, float o
     voice.m_ConeInside = insideAngle;
     voice.m_ConeOutside = outsideAngle;
     voice.m_ConeOutsideVolume = outsideVolume;
+    a.system->Recompute3D(voice);
     return kResultOk;
 }
 
@@ -363,6 +369,7 @@ Result Channel::Set3DConeOrientation(const Vector* orientation)
         return kResultInvalidParameter;
     KIT_VOICE(a);
     voice.m_ConeOrientation = *orientation;
+    a.system->Recompute3D(voice);
     return kResultOk;
 }
 
@@ -372,6 +379,7 @@ Result Channel::Set3DSpread(float degrees)
         return kResultInvalidParameter;
     KIT_VOICE(a);
     voice.m_Spread = degrees;
+    a.system->Recompute3D(voice);
     return kResultOk;
 }
 
@@ -408,6 +416,7 @@ Result Channel::Set3DDopplerLevel(float level)
         return kResultInvalidParameter;
     KIT_VOICE(a);
     voice.m_DopplerLevel = level;
+    a.system->Recompute3D(voice);
     return kResultOk;
 }
 

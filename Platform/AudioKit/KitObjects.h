@@ -149,7 +149,8 @@ struct Voice
     float m_PanLevel = 1.0F;
     float m_DopplerLevel = 1.0F;
     void* m_UserData = nullptr;
-    // From update, for 3-D voices.
+    // For 3-D voices: computed on the caller's thread when the voice starts or resumes, when its
+    // 3-D settings or the listener change, and at every update; the mixer only reads them.
     float m_Gain3D = 1.0F;
     float m_Pan3D = 0;
     float m_Doppler = 1.0F;
@@ -259,6 +260,8 @@ public:
     void StopVoicesOf(SoundImpl* sound);
     void DetachDSP(DSPImpl* dsp);
     void Recompute3D(Voice& voice, uint32_t slot);
+    void Recompute3D(Voice& voice) { Recompute3D(voice, static_cast<uint32_t>(&voice - m_Voices.data())); }
+    void Recompute3DAll();
 };
 
 inline SystemImpl* SoundImpl::Owner() const

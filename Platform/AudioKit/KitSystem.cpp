@@ -158,7 +158,15 @@ Result SystemImpl::StartVoice(SoundImpl* sound, DSPImpl* dsp, GroupImpl* group, 
         m_Streams->Add(stream);
     }
     *channel = Channel(this, HandleOf(slot));
+    Recompute3D(voice, slot);
     return kResultOk;
+}
+
+void SystemImpl::Recompute3DAll()
+{
+    for (uint32_t slot = 0; slot < m_Voices.size(); ++slot)
+        if (m_Voices[slot].m_InUse)
+            Recompute3D(m_Voices[slot], slot);
 }
 
 void SystemImpl::Recompute3D(Voice& voice, uint32_t slot)
@@ -685,9 +693,7 @@ Result System::update()
     std::unique_lock<std::recursive_mutex> lock(s->m_Mutex);
     if (!s->m_Initialized)
         return kResultNotInitialized;
-    for (uint32_t slot = 0; slot < s->m_Voices.size(); ++slot)
-        if (s->m_Voices[slot].m_InUse)
-            s->Recompute3D(s->m_Voices[slot], slot);
+    s->Recompute3DAll();
     s->UpdateZoneReverb();
     // Device changes: about once a second, on the wall clock (an output that failed to open does
     // not mix, and must still see its device come back), and at once after the listed devices
@@ -757,6 +763,7 @@ Result System::Set3DRolloffCallback(RolloffCallback callback)
     SystemImpl* s = Impl(this);
     std::lock_guard<std::recursive_mutex> lock(s->m_Mutex);
     s->m_Rolloff = callback;
+    s->Recompute3DAll();
     return kResultOk;
 }
 
@@ -769,6 +776,7 @@ Result System::Set3DSettings(float dopplerScale, float distanceFactor, float rol
     s->m_DopplerScale = dopplerScale;
     s->m_DistanceFactor = distanceFactor;
     s->m_RolloffScale = rolloffScale;
+    s->Recompute3DAll();
     return kResultOk;
 }
 
@@ -801,6 +809,7 @@ Result System::Set3DListenerAttributes(int listener, const Vector* position, con
         s->m_ListenerForward = *forward;
     if (up != nullptr)
         s->m_ListenerUp = *up;
+    s->Recompute3DAll();
     return kResultOk;
 }
 

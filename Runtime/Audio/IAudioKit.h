@@ -17,7 +17,9 @@
 //
 // Threads: calls come from the main thread. The kit calls the PCM and file callbacks of a sound
 // on its stream thread (or the caller's thread on a manual clock) and the DSP read callback on its
-// mixer thread; the rolloff and device-list callbacks run inside Update, on the caller's thread.
+// mixer thread; the device-list callback runs inside Update, on the caller's thread; the rolloff
+// callback runs on the caller's thread in Update and in the calls that start, resume or move a
+// voice or the listener (a starting voice may have no user data yet).
 
 struct KitSound;
 struct KitChannelGroup;

@@ -1,6 +1,7 @@
 #include "Tests/Platform/AudioKit/AudioKitTestSupport.h"
 
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <thread>
 
@@ -106,22 +107,21 @@ TEST_F(KitSystem, EndedAndTakenChannelsAnswerInvalidHandle)
 }
 
 std::atomic<int> g_RolloffCalls{0};
-std::thread::id g_RolloffThread;
-bool g_InUpdate = false;
-bool g_OutsideUpdate = false;
+std::atomic<bool> g_RolloffOffThread{false};
+std::thread::id g_CallerThread;
 
 float HalfGain(Channel, float distance)
 {
     g_RolloffCalls++;
-    g_RolloffThread = std::this_thread::get_id();
-    if (!g_InUpdate)
-        g_OutsideUpdate = true;
+    if (std::this_thread::get_id() != g_CallerThread)
+        g_RolloffOffThread = true;
     return distance > 5 ? 0.25F : 0.5F;
 }
 
-TEST_F(KitSystem, TheRolloffCallbackRunsInUpdateOnTheCallersThread)
+TEST_F(KitSystem, TheRolloffCallbackRunsOnlyOnTheCallersThread)
 {
     // The real-time output: the mixer thread mixes on its own while the test updates.
+    g_CallerThread = std::this_thread::get_id();
     StartKit(true, kSpeakerModeStereo, 256, 48000, kOutputNoSound, false);
     ASSERT_EQ(m_System->Set3DRolloffCallback(&HalfGain), kResultOk);
     Sound* sound = FloatSound(std::vector<float>(480000, 0.5F), 1, 48000, kModeOpenMemory | kModeOpenRaw | kMode3D | kMode3DCustomRolloff | kModeLoopNormal);
@@ -129,16 +129,91 @@ TEST_F(KitSystem, TheRolloffCallbackRunsInUpdateOnTheCallersThread)
     ASSERT_EQ(m_System->PlaySound(sound, nullptr, false, &channel), kResultOk);
     Vector position{0, 0, 10};
     ASSERT_EQ(channel.Set3DAttributes(&position, nullptr), kResultOk);
+    const int beforeUpdates = g_RolloffCalls;
+    EXPECT_EQ(beforeUpdates, 2) << "at the start and at the move";
     for (int i = 0; i < 5; ++i)
     {
-        g_InUpdate = true;
         ASSERT_EQ(m_System->update(), kResultOk);
-        g_InUpdate = false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    EXPECT_EQ(g_RolloffCalls.load(), 5);
-    EXPECT_EQ(g_RolloffThread, std::this_thread::get_id());
-    EXPECT_FALSE(g_OutsideUpdate);
+    EXPECT_EQ(g_RolloffCalls.load(), beforeUpdates + 5) << "once an update, and never by the mixer";
+    EXPECT_FALSE(g_RolloffOffThread.load());
+}
+
+float QuarterBeyondFive(Channel, float distance)
+{
+    return distance > 5 ? 0.25F : 1.0F;
+}
+
+// A 3-D voice's first block, and the first block after a change of its 3-D settings or of the
+// listener, already has the gain and pan an update would give it: the mixer never mixes values
+// left from before the change, with or without an update in between.
+TEST_F(KitSystem, ThreeDValuesReachTheNextBlockWithoutAnUpdate)
+{
+    using Step = std::function<void(System&, Channel&)>;
+    const Vector right{10, 0, 0}, still{0, 0, 0}, forward{0, 0, 1}, up{0, 1, 0};
+    const Vector leftOfOrigin{-10, 0, 0};
+    struct Case
+    {
+        const char* name;
+        uint32_t mode;
+        bool startPaused;
+        bool listenerLeftOfOrigin; // before the play
+        Step start; // before the first block
+        Step change; // between the first and the second block
+    };
+    auto moveRight = [&](System&, Channel& c) { ASSERT_EQ(c.Set3DAttributes(&right, &still), kResultOk); };
+    auto nothing = [](System&, Channel&) {};
+    const uint32_t sound3D = kModeOpenMemory | kModeOpenRaw | kMode3D | kModeLoopNormal;
+    const Case cases[] = {
+        {"started unpaused right of the listener", sound3D, false, true, nothing, nothing},
+        {"started paused, moved, resumed", sound3D, true, false,
+         [&](System& s, Channel& c) { moveRight(s, c); ASSERT_EQ(c.SetPaused(false), kResultOk); }, nothing},
+        {"moved while playing", sound3D, false, false, nothing, moveRight},
+        {"the listener moved while playing", sound3D, false, false, nothing,
+         [&](System& s, Channel&) { ASSERT_EQ(s.Set3DListenerAttributes(0, &leftOfOrigin, &still, &forward, &up), kResultOk); }},
+        {"its distances changed", sound3D, false, false, moveRight,
+         [](System&, Channel& c) { ASSERT_EQ(c.Set3DMinMaxDistance(4.0F, 100.0F), kResultOk); }},
+        {"the rolloff scale changed", sound3D, false, false, moveRight,
+         [](System& s, Channel&) { ASSERT_EQ(s.Set3DSettings(1.0F, 1.0F, 3.0F), kResultOk); }},
+        {"its spread changed", sound3D, false, false, moveRight, [](System&, Channel& c) { ASSERT_EQ(c.Set3DSpread(90.0F), kResultOk); }},
+        {"made 3-D while playing", kModeOpenMemory | kModeOpenRaw | kMode2D | kModeLoopNormal, false, false, moveRight,
+         [](System&, Channel& c) { ASSERT_EQ(c.SetMode(kMode3D), kResultOk); }},
+        {"a custom rolloff, moved while paused", sound3D | kMode3DCustomRolloff, false, false,
+         [](System& s, Channel&) { ASSERT_EQ(s.Set3DRolloffCallback(&QuarterBeyondFive), kResultOk); },
+         [&](System& s, Channel& c) { ASSERT_EQ(c.SetPaused(true), kResultOk); moveRight(s, c); ASSERT_EQ(c.SetPaused(false), kResultOk); }},
+    };
+    // The left and right output of the first and second block (frames 100 and 300).
+    auto run = [&](const Case& c, bool update) {
+        StartKit();
+        Sound* sound = FloatSound(std::vector<float>(4800, 0.5F), 1, 48000, c.mode);
+        if (c.listenerLeftOfOrigin)
+            EXPECT_EQ(m_System->Set3DListenerAttributes(0, &leftOfOrigin, &still, &forward, &up), kResultOk);
+        Channel channel;
+        EXPECT_EQ(m_System->PlaySound(sound, nullptr, c.startPaused, &channel), kResultOk);
+        c.start(*m_System, channel);
+        if (update)
+            EXPECT_EQ(m_System->update(), kResultOk);
+        EXPECT_EQ(m_System->AdvanceClock(256), kResultOk);
+        c.change(*m_System, channel);
+        if (update)
+            EXPECT_EQ(m_System->update(), kResultOk);
+        EXPECT_EQ(m_System->AdvanceClock(256), kResultOk);
+        WavSamples wav = Finish();
+        EXPECT_EQ(wav.Frames(), 512u);
+        return wav.Frames() < 512 ? std::vector<float>{} : std::vector<float>{wav.At(100, 0), wav.At(100, 1), wav.At(300, 0), wav.At(300, 1)};
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<float> updated = run(c, true);
+        const std::vector<float> direct = run(c, false);
+        ASSERT_EQ(updated.size(), 4u);
+        ASSERT_EQ(direct.size(), 4u);
+        EXPECT_LT(updated[3], 0.5F * 0.7F) << "the reference is attenuated";
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(direct[i], updated[i], 1e-6) << (i < 2 ? "first" : "second") << " block, " << (i % 2 == 0 ? "left" : "right");
+    }
 }
 
 std::atomic<bool> g_InCallback{false};

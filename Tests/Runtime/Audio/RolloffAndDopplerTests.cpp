@@ -2,7 +2,9 @@
 
 #include "Runtime/Core/Transform.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 // Distance attenuation against its closed forms, and the Doppler shift a moving source and
 // listener give in the mix against the kit's documented formula.
@@ -124,6 +126,45 @@ TEST_F(RolloffAndDopplerTest, ADopplerShiftMatchesTheKitsFormulaInTheMix)
                              cases[i].sourceVelocity.z * u.z;
         const double expected = std::clamp((c + listener) / (c + voice), 0.1, 10.0);
         EXPECT_NEAR(slopes[i] / slopes[0], expected, 2e-3) << i;
+    }
+}
+// On a real-time output the mixer thread may mix a new voice before the manager's next update:
+// its first block already has the source's rolloff (through the kit's callback) and its pan.
+TEST_F(RolloffAndDopplerTest, ADistantSourcesFirstBlockOnARealTimeOutputHasItsGainAndPan)
+{
+    HostAudioOutput output;
+    output.kind = HostAudioOutput::kWavFile;
+    output.floatSamples = true;
+    StartAudio(output);
+    const int rate = Rate();
+    Vorta::GameObject* ear = MakeObject("ear");
+    Add<AudioListener>(*ear, "AudioListener");
+    AudioClip* clip = MakeClip(std::vector<float>(static_cast<size_t>(rate) / 4, 0.5F), rate, AudioClip::kDecompressOnLoad, true);
+    AudioSource* source = MakeSource("source", clip);
+    source->GetGameObject()->GetTransform()->SetPosition(Vector3f(10, 0, 0));
+    source->SetRolloffMode(1);
+    source->SetMinDistance(1.0F);
+    source->SetMaxDistance(20.0F);
+    const double gain = source->CalculateRolloff(10.0F);
+    ASSERT_NEAR(gain, 10.0 / 19.0, 1e-5);
+    source->Play();
+    // No update: the mix goes on for a tenth of a second on the mixer thread alone.
+    uint64_t start = 0, clock = 0;
+    m_Kit->GetDSPClock(&start);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        m_Kit->GetDSPClock(&clock);
+    } while (clock < start + static_cast<uint64_t>(rate) / 10 && std::chrono::steady_clock::now() < deadline);
+    const WavSamples wav = Finish();
+    const size_t first = AudioKitTest::FirstNonZero(wav, 1);
+    ASSERT_LT(first + 1024, wav.Frames());
+    const double level = std::round(0.5 * 32767.0) / 32767.0;
+    for (size_t i = first; i < first + 1024; ++i)
+    {
+        ASSERT_NEAR(wav.At(i, 1), level * gain, 1e-4) << "frame " << i - first << " of the voice, right";
+        ASSERT_NEAR(wav.At(i, 0), 0.0, 1e-4) << "frame " << i - first << " of the voice, left";
     }
 }
 } // namespace
