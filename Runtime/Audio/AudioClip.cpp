@@ -510,7 +510,7 @@ void WriteSample(uint8_t* p, int format, float value)
     }
     default:
     {
-        float f = static_cast<float>(value);
+        float f = static_cast<float>(v);
         std::memcpy(p, &f, 4);
         break;
     }
@@ -701,7 +701,8 @@ int AudioClip::ReadPCM(void* data, uint32_t bytes)
         invocation.InvokeWithException(&exception);
         if (exception != nullptr)
             return kKitOk;
-        std::memcpy(out, GetScriptingArrayElementAddress(array, 0, sizeof(float)), part * sizeof(float));
+        CopyScriptSamples(reinterpret_cast<float*>(out),
+                          static_cast<const float*>(GetScriptingArrayElementAddress(array, 0, sizeof(float))), part);
         out += part * sizeof(float);
         remaining -= part;
     }

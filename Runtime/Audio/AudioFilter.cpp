@@ -507,7 +507,7 @@ int AudioCustomFilter::Read(KitDSP* unit, const float* in, float* out, uint32_t 
     MonoObject* exception = nullptr;
     invocation.InvokeWithException(&exception);
     if (exception == nullptr)
-        std::memcpy(out, samples, count * sizeof(float));
+        CopyScriptSamples(out, samples, count);
     if (attached)
         DetachScriptingThread();
     filter->busy = false;

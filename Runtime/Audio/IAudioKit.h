@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Math/Vector3.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -297,3 +298,11 @@ public:
 // Null until the host installs a kit; the kit stays owned by the host.
 IAudioKit* GetAudioKit();
 void SetAudioKit(IAudioKit* kit);
+
+// Copies samples a script made into a buffer the kit mixes: NaN and infinities become 0, which
+// the kit's filters and delay lines would otherwise keep in their state for the rest of the run.
+inline void CopyScriptSamples(float* out, const float* in, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        out[i] = std::isfinite(in[i]) ? in[i] : 0.0F;
+}

@@ -32,6 +32,21 @@ namespace VortaEngineTests
         }
     }
 
+    // Writes NaN and both infinities into the first block it is given.
+    public class PoisoningFilter : MonoBehaviour
+    {
+        public int calls;
+
+        void OnAudioFilterRead(float[] data, int channels)
+        {
+            if (calls++ > 0)
+                return;
+            data[0] = float.NaN;
+            data[1] = float.PositiveInfinity;
+            data[2] = float.NegativeInfinity;
+        }
+    }
+
     public static class TestAudio
     {
         private static float Mean(float[] mix, int from, int to)
@@ -172,6 +187,65 @@ namespace VortaEngineTests
             AudioClip clip = AudioClip.Create("silent", 1000, 1, 22050, false, false);
             Assert.AreEqual(1000, clip.samples, "samples");
             Assert.Throws<NullReferenceException>(() => AudioClip.Create(null, 10, 1, 22050, false, false), "null name");
+        }
+
+        // NaN and infinities a script writes (into a float clip, from a reader, out of a filter)
+        // are silence: a looping tone through a low-pass filter on the listener plays on.
+        public static void NonFiniteScriptSamplesAreSilenceAndTheMixPlaysOn()
+        {
+            int rate = AudioSettings.outputSampleRate;
+            int length = rate / 10;
+            float[] poison = new float[length];
+            poison[10] = float.NaN;
+            poison[20] = float.PositiveInfinity;
+            poison[30] = float.NegativeInfinity;
+            var cases = new[]
+            {
+                new { what = "SetData of a float clip", play = (Func<AudioSource>)(() =>
+                {
+                    AudioSource source = Source("set data");
+                    source.clip = AudioClip.Create("set data", length, 1, rate, false, false);
+                    source.clip.SetData(poison, 0);
+                    return source;
+                }) },
+                new { what = "a reader", play = (Func<AudioSource>)(() =>
+                {
+                    AudioSource source = Source("reader");
+                    source.clip = AudioClip.Create("reader", length, 1, rate, false, false,
+                                                   data => Array.Copy(poison, data, Math.Min(data.Length, length)));
+                    return source;
+                }) },
+                new { what = "a script filter", play = (Func<AudioSource>)(() =>
+                {
+                    AudioSource source = Source("filter");
+                    source.gameObject.AddComponentOfType(typeof(PoisoningFilter));
+                    source.clip = Constant("filter", 0.0f, length, 1);
+                    return source;
+                }) },
+            };
+            foreach (var c in cases)
+            {
+                GameObject ear = new GameObject("ear");
+                ear.AddComponentOfType(typeof(AudioListener));
+                AudioLowPassFilter lowPass = (AudioLowPassFilter)ear.AddComponentOfType(typeof(AudioLowPassFilter));
+                lowPass.cutoffFrequency = 2000;
+                AudioSource tone = Source("tone");
+                tone.clip = Constant("tone", 0.25f, rate / 2, 1);
+                tone.loop = true;
+                tone.Play();
+                AudioSource poisoned = c.play();
+                poisoned.Play();
+                AudioProbe.Mix(rate);
+                float[] mix = AudioProbe.TakeMix();
+                Assert.IsTrue(mix.Length > rate * 3 / 4, c.what + ": mixed " + mix.Length);
+                // A mono tone at the centre reaches the left side at cos(45 degrees); a low-pass
+                // filter passes its constant level unchanged.
+                float level = Mean(mix, rate / 2, mix.Length);
+                Assert.IsTrue(Math.Abs(level - 0.25f * 0.70710678f) < 1e-3f, c.what + ": tone level " + level);
+                VortaEngine.Object.DestroyImmediate(ear, false);
+                VortaEngine.Object.DestroyImmediate(tone.gameObject, false);
+                VortaEngine.Object.DestroyImmediate(poisoned.gameObject, false);
+            }
         }
 
         // A source playing a second of stereo 0.5 through a script filter of the type.
