@@ -645,7 +645,21 @@ void AudioClip::InitPCMReader(const char* name, int lengthFrames, int channels, 
                     channels, frequency);
         return;
     }
+    // A streamed clip holds only its read-ahead; a sample clip all of its frames.
+    if (!stream && !CheckScriptSampleSize("AudioClip.Create", name, static_cast<uint64_t>(m_ReaderLength), channels))
+        return;
     LoadSound();
+}
+
+bool AudioClip::CheckScriptSampleSize(const char* call, const char* name, uint64_t frames, int channels)
+{
+    if (channels <= 0 || frames * static_cast<uint64_t>(channels) * 4u <= kMaxScriptSampleBytes)
+        return true;
+    VORTA_ERROR("An AudioClip holds at most %llu bytes of samples, frames x channels x 4 (%s %s: %llu frames x %d "
+                "channels)",
+                static_cast<unsigned long long>(kMaxScriptSampleBytes), call, name,
+                static_cast<unsigned long long>(frames), channels);
+    return false;
 }
 
 namespace

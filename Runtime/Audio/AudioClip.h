@@ -89,6 +89,11 @@ public:
     bool SetData(const float* data, size_t count, int offsetFrames);
 
     void InitPCMReader(const char* name, int lengthFrames, int channels, int frequency, bool is3D, bool stream);
+    // Sample clips that scripts make or record into hold at most this many bytes of samples,
+    // counted as 4 bytes a sample (frames x channels x 4). False, with the refusal logged for the
+    // call and the clip's name, when `frames` of `channels` would hold more.
+    static constexpr uint64_t kMaxScriptSampleBytes = 0x7FFFFFFF;
+    static bool CheckScriptSampleSize(const char* call, const char* name, uint64_t frames, int channels);
     bool InitFromDownload(AudioDownload* download, int streamMode, int type);
     bool InitFromMemory(const uint8_t* bytes, size_t size, bool is3D, bool useHardware, int loadType, bool fromDownload,
                         int type, int format);

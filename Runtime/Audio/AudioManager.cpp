@@ -859,6 +859,11 @@ int AudioManager::StartRecording(int device, bool loop, int seconds, int frequen
         VORTA_ERROR("Frequency must be greater than zero (0)");
         return 0;
     }
+    // Recording sizes are 64-bit and capped: an hour of samples at most.
+    const uint64_t frames = std::min<uint64_t>(static_cast<uint64_t>(frequency) * static_cast<uint64_t>(seconds),
+                                               static_cast<uint64_t>(frequency) * 3600u);
+    if (!AudioClip::CheckScriptSampleSize("Microphone.Start", "Microphone", frames, 1))
+        return 0;
     unsigned caps = 0;
     int minFrequency = 0, maxFrequency = 0;
     int result = m_Kit->GetRecordDriverCaps(device, &caps, &minFrequency, &maxFrequency);
@@ -874,9 +879,6 @@ int AudioManager::StartRecording(int device, bool loop, int seconds, int frequen
         bytes = 1, format = 1;
     else if ((caps & kKitCapsInputFloat) != 0)
         bytes = 4, format = 5;
-    // Recording sizes are 64-bit and capped: an hour of samples at most.
-    const uint64_t frames = std::min<uint64_t>(static_cast<uint64_t>(frequency) * static_cast<uint64_t>(seconds),
-                                               static_cast<uint64_t>(frequency) * 3600u);
     KitSoundInfo info;
     info.length = frames * static_cast<uint64_t>(bytes);
     info.channels = 1;

@@ -1,5 +1,7 @@
 #include "Tests/Runtime/Audio/AudioTestSupport.h"
+#include "Tests/Support/ScopedAddressSpaceLimit.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -126,6 +128,50 @@ TEST_F(AudioClipTest, SampleAccessRefusesWhatItCannotServeWithAMessage)
     shapeless->InitPCMReader("shapeless", 100, 0, 22050, false, false);
     EXPECT_EQ(shapeless->GetSound(), nullptr);
     EXPECT_TRUE(log.Contains("needs at least one channel"));
+}
+
+// Sample clips made by scripts and recordings are refused above 2^31 - 1 bytes of 4-byte samples
+// before the kit allocates anything; a streamed clip, which holds only its read-ahead, is not.
+// Under an address-space limit, so that an allocation the check misses fails here instead of
+// taking the machine's memory.
+TEST_F(AudioClipTest, ScriptMadeClipsAndRecordingsAboveTheByteLimitAreRefusedBeforeAllocating)
+{
+    auto create = [](const char* name, int frames, int channels, bool stream) {
+        AudioClip* clip = CreateObjectFromCode<AudioClip>();
+        clip->InitPCMReader(name, frames, channels, 48000, false, stream);
+        return clip->GetSound() != nullptr;
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> make;
+        const char* refusal; // what the message says of the call, or null when the clip is made
+    } cases[] = {
+        {"int.MaxValue frames of eight channels", [&] { return create("huge", INT_MAX, 8, false); },
+         "AudioClip.Create huge: 2147483647 frames x 8 channels"},
+        {"one mono frame past the limit", [&] { return create("mono", 536870912, 1, false); },
+         "AudioClip.Create mono: 536870912 frames x 1 channels"},
+        {"one stereo frame past the limit", [&] { return create("stereo", 268435456, 2, false); },
+         "AudioClip.Create stereo: 268435456 frames x 2 channels"},
+        {"a stream of int.MaxValue frames of eight channels", [&] { return create("stream", INT_MAX, 8, true); }, nullptr},
+        {"a recording of an hour at 149131 Hz", [&] { return m_Manager->StartRecording(0, false, 3600, 149131) != 0; },
+         "Microphone.Start Microphone: 536871600 frames x 1 channels"},
+        {"a recording of a second at int.MaxValue Hz", [&] { return m_Manager->StartRecording(0, false, 1, INT_MAX) != 0; },
+         "Microphone.Start Microphone: 2147483647 frames x 1 channels"},
+    };
+    ScopedAddressSpaceLimit limit(1ull << 30);
+    for (const Case& c : cases)
+    {
+        ObjectLog log;
+        EXPECT_EQ(c.make(), c.refusal == nullptr) << c.what;
+        if (c.refusal == nullptr)
+        {
+            EXPECT_FALSE(log.Contains("bytes of samples")) << c.what;
+            continue;
+        }
+        EXPECT_TRUE(log.Contains("An AudioClip holds at most 2147483647 bytes of samples, frames x channels x 4")) << c.what;
+        EXPECT_TRUE(log.Contains(c.refusal)) << c.what << ": " << log.Console();
+    }
 }
 
 TEST_F(AudioClipTest, StreamedClipsUseOneInstancePerSimultaneousPlayAndReuseAFinishedOne)
