@@ -2,6 +2,7 @@
 
 #include "Platform/Host/UrlOpener.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <strings.h>
@@ -72,85 +73,152 @@ bool ParseColor(const std::string& text, float color[3])
         color[i] = parsed[i];
     return true;
 }
+// One entry a flag: the parser and the usage text both read this table.
+struct Flag
+{
+    // Without its "-".
+    const char* name;
+    // What the usage shows for the flag's value; null when the flag takes none.
+    const char* value;
+    const char* help;
+    // The flag's effect (a flag without a value gets ""). False when the value is not one the
+    // flag takes; the message then says what it takes.
+    bool (*apply)(HostOptions& options, const std::string& value);
+    const char* takes = nullptr;
+    // A value from outside that may hold anything is not repeated in the message.
+    bool echoValue = true;
+    const char* otherNames[2] = {nullptr, nullptr};
+};
+
+const Flag kFlags[] = {
+    {"bundle", "PATH", "the folder holding Data (the working directory by default)",
+     [](HostOptions& o, const std::string& v) { return SetPath(o.bundle, v); }, "a folder"},
+    {"frames", "N", "ticks to run, then quit (headless: 300 by default)",
+     [](HostOptions& o, const std::string& v) { return ParseFrames(v, o.frames); }, "a frame count from 0"},
+    {"paced", nullptr, "headless ticks at the display link's pace (else 1/60 s of game time each)",
+     [](HostOptions& o, const std::string&) {
+         o.paced = true;
+         return true;
+     }},
+    {"batchmode", nullptr, "headless even with a display; not an interactive run",
+     [](HostOptions& o, const std::string&) {
+         o.batchMode = true;
+         return true;
+     }},
+    {"automated", nullptr, "not an interactive run", [](HostOptions& o, const std::string&) {
+         o.automated = true;
+         return true;
+     }},
+    {"screenshot", "FILE", "writes the last presented frame to a PNG file",
+     [](HostOptions& o, const std::string& v) { return SetPath(o.screenshot, v); }, "a file name"},
+    {"touches", "FILE", "headless: touches played back from a file",
+     [](HostOptions& o, const std::string& v) { return SetPath(o.touches, v); }, "a file name"},
+    {"keyboard", "FILE", "headless: on-screen keyboard typing played back from a file",
+     [](HostOptions& o, const std::string& v) { return SetPath(o.keyboard, v); }, "a file name"},
+    {"store-login", "succeed|fail|never", "how the simulated account service answers a login",
+     [](HostOptions& o, const std::string& v) {
+         if (v != "succeed" && v != "fail" && v != "never")
+             return false;
+         o.storeLogin = v;
+         return true;
+     },
+     "succeed, fail or never"},
+    {"clear-color", "R,G,B", "the colour the display is cleared to (0 to 255 each)",
+     [](HostOptions& o, const std::string& v) { return ParseColor(v, o.clearColor); }, "R,G,B from 0 to 255"},
+    {"random-seed", "N", "fixes the scripts' random sequence (a 32-bit number)",
+     [](HostOptions& o, const std::string& v) { return ParseSeed(v, o); }, "a 32-bit whole number"},
+    {"audio-wav", "FILE", "the sound mix goes to a WAV file instead of the sound device",
+     [](HostOptions& o, const std::string& v) { return SetPath(o.audioWav, v); }, "a file name"},
+    {"open-url", "ADDRESS", "asks this bundle's player to open a well-formed address",
+     [](HostOptions& o, const std::string& v) {
+         if (!IsWellFormedURL(v))
+             return false;
+         o.openURL = v;
+         return true;
+     },
+     "a well-formed address", false},
+    {"help", nullptr, "prints this list and exits", [](HostOptions& o, const std::string&) {
+         o.help = true;
+         return true;
+     },
+     nullptr, true, {"h", "-help"}},
+};
+
+bool IsFlagNamed(const char* argument, const Flag& flag)
+{
+    if (IsFlag(argument, flag.name))
+        return true;
+    for (const char* other : flag.otherNames)
+    {
+        if (other != nullptr && IsFlag(argument, other))
+            return true;
+    }
+    return false;
+}
+
+std::string FlagSynopsis(const Flag& flag)
+{
+    std::string synopsis = std::string("-") + flag.name;
+    if (flag.value != nullptr)
+        synopsis += std::string(" ") + flag.value;
+    for (const char* other : flag.otherNames)
+    {
+        if (other != nullptr)
+            synopsis += std::string(", -") + other;
+    }
+    return synopsis;
+}
 } // namespace
 
 void ParseHostCommandLine(int argc, const char* const* argv, HostOptions& options, std::vector<std::string>& problems)
 {
-    struct ValueFlag
-    {
-        const char* name;
-        // False when the value is not one the flag takes; the message then says what it takes.
-        bool (*apply)(HostOptions& options, const std::string& value);
-        const char* takes;
-        // A value from outside that may hold anything is not repeated in the message.
-        bool echoValue = true;
-    };
-    static const ValueFlag kValueFlags[] = {
-        {"bundle", [](HostOptions& o, const std::string& v) { return SetPath(o.bundle, v); }, "a folder"},
-        {"frames", [](HostOptions& o, const std::string& v) { return ParseFrames(v, o.frames); }, "a frame count from 0"},
-        {"screenshot", [](HostOptions& o, const std::string& v) { return SetPath(o.screenshot, v); }, "a file name"},
-        {"touches", [](HostOptions& o, const std::string& v) { return SetPath(o.touches, v); }, "a file name"},
-        {"audio-wav", [](HostOptions& o, const std::string& v) { return SetPath(o.audioWav, v); }, "a file name"},
-        {"keyboard", [](HostOptions& o, const std::string& v) { return SetPath(o.keyboard, v); }, "a file name"},
-        {"store-login",
-         [](HostOptions& o, const std::string& v) {
-             if (v != "succeed" && v != "fail" && v != "never")
-                 return false;
-             o.storeLogin = v;
-             return true;
-         },
-         "succeed, fail or never"},
-        {"clear-color", [](HostOptions& o, const std::string& v) { return ParseColor(v, o.clearColor); }, "R,G,B from 0 to 255"},
-        {"random-seed", [](HostOptions& o, const std::string& v) { return ParseSeed(v, o); }, "a 32-bit whole number"},
-        {"open-url",
-         [](HostOptions& o, const std::string& v) {
-             if (!IsWellFormedURL(v))
-                 return false;
-             o.openURL = v;
-             return true;
-         },
-         "a well-formed address", false},
-    };
     for (int i = 1; i < argc; ++i)
     {
         const char* argument = argv[i];
-        if (IsFlag(argument, "paced"))
+        const Flag* flag = nullptr;
+        for (const Flag& candidate : kFlags)
         {
-            options.paced = true;
-            continue;
-        }
-        if (IsFlag(argument, "batchmode"))
-        {
-            options.batchMode = true;
-            continue;
-        }
-        if (IsFlag(argument, "automated"))
-        {
-            options.automated = true;
-            continue;
-        }
-        const ValueFlag* flag = nullptr;
-        for (const ValueFlag& candidate : kValueFlags)
-        {
-            if (IsFlag(argument, candidate.name))
+            if (IsFlagNamed(argument, candidate))
                 flag = &candidate;
         }
-        if (flag != nullptr)
+        if (flag == nullptr)
         {
-            if (i + 1 >= argc)
-            {
-                problems.push_back(std::string(argument) + " needs " + flag->takes);
-                continue;
-            }
-            const std::string value = argv[++i];
-            if (!flag->apply(options, value))
-                problems.push_back(std::string(argument) + (flag->echoValue ? " " + value : std::string()) + ": not " +
-                                   flag->takes + " (ignored)");
+            if (argument[0] == '-')
+                problems.push_back(std::string("Unknown command-line flag ") + argument + " (ignored)");
+            else
+                problems.push_back(std::string("Unexpected command-line argument \"") + argument + "\" (ignored)");
             continue;
         }
-        if (argument[0] == '-')
-            problems.push_back(std::string("Unknown command-line flag ") + argument + " (ignored)");
-        else
-            problems.push_back(std::string("Unexpected command-line argument \"") + argument + "\" (ignored)");
+        if (flag->value == nullptr)
+        {
+            flag->apply(options, std::string());
+            continue;
+        }
+        if (i + 1 >= argc)
+        {
+            problems.push_back(std::string(argument) + " needs " + flag->takes);
+            continue;
+        }
+        const std::string value = argv[++i];
+        if (!flag->apply(options, value))
+            problems.push_back(std::string(argument) + (flag->echoValue ? " " + value : std::string()) + ": not " +
+                               flag->takes + " (ignored)");
     }
+}
+
+std::string HostCommandLineUsage()
+{
+    size_t width = 0;
+    for (const Flag& flag : kFlags)
+        width = std::max(width, FlagSynopsis(flag).size());
+    std::string usage = "usage: vorta-player [flag ...]\n"
+                        "Runs the game in the bundle folder's Data: in a window when there is a display (DISPLAY or\n"
+                        "WAYLAND_DISPLAY) and no -batchmode, else headless.\n"
+                        "Flags (letter case ignored; an unknown flag or a bad value is reported and ignored):\n";
+    for (const Flag& flag : kFlags)
+    {
+        const std::string synopsis = FlagSynopsis(flag);
+        usage += "  " + synopsis + std::string(width - synopsis.size() + 2, ' ') + flag.help + "\n";
+    }
+    return usage;
 }

@@ -25,6 +25,17 @@
 // "-frames N" display-link ticks and quits.
 int main(int argc, char** argv)
 {
+    // Before anything starts: the usage is all a request for it prints.
+    {
+        HostOptions options;
+        std::vector<std::string> problems;
+        ParseHostCommandLine(argc, argv, options, problems);
+        if (options.help)
+        {
+            std::fputs(HostCommandLineUsage().c_str(), stdout);
+            return 0;
+        }
+    }
     // First, so that no library installs handlers of its own for these signals before.
     InstallTerminationSignalHandlers();
     RouteConsoleToSystemLogUnlessFile(stdout);

@@ -103,3 +103,22 @@ TEST(HostCommandLineTest, AnIgnoredValueKeepsWhatAnEarlierFlagGave)
     EXPECT_EQ(parsed.options.frames, 12);
     EXPECT_FLOAT_EQ(parsed.options.clearColor[0], 1.0F);
 }
+
+TEST(HostCommandLineTest, EveryFormOfHelpAsksForTheUsage)
+{
+    for (const char* form : {"-h", "-H", "-help", "-HELP", "--help", "--Help"})
+    {
+        SCOPED_TRACE(form);
+        const Parsed parsed = Parse({form});
+        EXPECT_TRUE(parsed.options.help);
+        EXPECT_TRUE(parsed.problems.empty());
+    }
+    EXPECT_TRUE(Parse({"-bogus", "-frames", "3", "--help"}).options.help) << "wherever it stands";
+    for (const char* near : {"-hel", "---help", "-helpme", "help"})
+    {
+        SCOPED_TRACE(near);
+        const Parsed parsed = Parse({near});
+        EXPECT_FALSE(parsed.options.help);
+        EXPECT_EQ(parsed.problems.size(), 1U);
+    }
+}

@@ -3,6 +3,8 @@
 // Usage: vorta-fuzz-replay TARGET PATH...
 // Exit status 0 after every input ran; 1 when a path cannot be read or holds no input; 2 for an
 // unknown target. A fault of the target stops the program (and, under the sanitizers, reports).
+#include "Tools/ToolUsage.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -70,13 +72,13 @@ int main(int argc, char** argv)
     for (const Target& candidate : kTargets)
         if (argc > 1 && std::strcmp(argv[1], candidate.name) == 0)
             target = &candidate;
-    if (argc < 3 || target == nullptr)
+    const bool asked = AsksForToolHelp(argc, argv);
+    if (asked || argc < 3 || target == nullptr)
     {
-        std::fprintf(stderr, "usage: vorta-fuzz-replay TARGET PATH...\ntargets:");
+        std::string usage = "usage: vorta-fuzz-replay TARGET PATH...\ntargets:";
         for (const Target& candidate : kTargets)
-            std::fprintf(stderr, " %s", candidate.name);
-        std::fprintf(stderr, "\n");
-        return 2;
+            usage += std::string(" ") + candidate.name;
+        return AnswerWithToolUsage(usage + "\n", asked);
     }
     std::vector<std::filesystem::path> inputs;
     for (int i = 2; i < argc; ++i)

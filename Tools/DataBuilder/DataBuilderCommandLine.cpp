@@ -9,6 +9,7 @@
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Tools/DataBuilder/BuildJobs.h"
 #include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/ToolUsage.h"
 
 #include <cstdlib>
 #include <cstdio>
@@ -77,6 +78,19 @@ bool Build(const ProjectDescription& project, const std::string& outputFolder, c
 
 int RunDataBuilder(int argc, char** argv)
 {
+    char usageText[1024];
+    snprintf(usageText, sizeof(usageText),
+             "usage: vorta-data-builder [--cache <folder>] [--jobs <count>] <project file> <output folder> "
+             "[<folder holding Managed>]\n"
+             "Builds the player's Data folder from a project description (JSON). The game's script\n"
+             "assemblies are read from <output folder>/Managed unless another folder is given. Packed\n"
+             "atlases and baked fonts are kept in the cache folder and taken from it while their inputs\n"
+             "are unchanged. Atlases, bitmap fonts and encoded sounds are made by <count> jobs side by\n"
+             "side (by default one for each processor the builder may run on, here %d); the Data folder\n"
+             "is the same whatever the count.\n",
+             DefaultBuildJobCount());
+    if (AsksForToolHelp(argc, argv))
+        return AnswerWithToolUsage(usageText, true);
     // "--cache <folder>" and "--jobs <count>" may stand anywhere; the rest are the positional
     // arguments.
     std::vector<const char*> arguments;
@@ -102,21 +116,13 @@ int RunDataBuilder(int argc, char** argv)
             }
         }
         else
+        {
+            usage = usage || IsToolFlag(option);
             arguments.push_back(argv[i]);
+        }
     }
     if (usage || (arguments.size() != 2 && arguments.size() != 3))
-    {
-        fprintf(stderr, "usage: vorta-data-builder [--cache <folder>] [--jobs <count>] <project file> <output folder> "
-                        "[<folder holding Managed>]\n"
-                        "Builds the player's Data folder from a project description (JSON). The game's script\n"
-                        "assemblies are read from <output folder>/Managed unless another folder is given. Packed\n"
-                        "atlases and baked fonts are kept in the cache folder and taken from it while their inputs\n"
-                        "are unchanged. Atlases, bitmap fonts and encoded sounds are made by <count> jobs side by\n"
-                        "side (by default one for each processor the builder may run on, here %d); the Data folder\n"
-                        "is the same whatever the count.\n",
-                 DefaultBuildJobCount());
-        return 2;
-    }
+        return AnswerWithToolUsage(usageText, false);
     RecordMainThread();
     MemoryManager& memoryManager = GetMemoryManager();
     memoryManager.SetupThreadTempAllocatorDefault();

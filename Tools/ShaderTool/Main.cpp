@@ -1,5 +1,6 @@
 // vorta-shader-tool check [--caps gles20|reduced] FILE...
 #include "Tools/ShaderTool/ShaderCheck.h"
+#include "Tools/ToolUsage.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,11 +10,10 @@
 int main(int argc, char** argv)
 {
     const char* usage = "usage: vorta-shader-tool check [--caps gles20|reduced] FILE...\n";
+    if (AsksForToolHelp(argc, argv))
+        return AnswerWithToolUsage(usage, true);
     if (argc < 2 || std::strcmp(argv[1], "check") != 0)
-    {
-        std::fputs(usage, stderr);
-        return 2;
-    }
+        return AnswerWithToolUsage(usage, false);
     DeviceCapabilities caps;
     ShaderCapsByName("gles20", caps);
     std::vector<std::string> files;
@@ -30,13 +30,12 @@ int main(int argc, char** argv)
             ++i;
             continue;
         }
+        if (IsToolFlag(argv[i]))
+            return AnswerWithToolUsage(usage, false);
         files.push_back(argv[i]);
     }
     if (files.empty())
-    {
-        std::fputs(usage, stderr);
-        return 2;
-    }
+        return AnswerWithToolUsage(usage, false);
     GetGraphicsCaps() = caps;
     std::string report;
     const bool ok = CheckShaderFiles(files, report);

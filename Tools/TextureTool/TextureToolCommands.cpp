@@ -4,6 +4,7 @@
 #include "Runtime/GraphicsDevice/TextureDecompression.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Tools/TextureTool/TextureConversion.h"
+#include "Tools/ToolUsage.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -100,11 +101,8 @@ int Decode(const std::vector<std::string>& arguments)
         else
             paths.push_back(a);
     }
-    if (format == nullptr || width == 0 || paths.size() != 2)
-    {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    if (format == nullptr || width == 0 || paths.size() != 2 || IsToolFlag(paths[0]) || IsToolFlag(paths[1]))
+        return AnswerWithToolUsage(kUsage, false);
     std::vector<uint8_t> source;
     if (!ReadFile(paths[0], source))
         return Fail("cannot read \"" + paths[0] + "\"");
@@ -144,11 +142,8 @@ int Convert(const std::vector<std::string>& arguments)
         else
             paths.push_back(a);
     }
-    if (format == 0 || paths.size() != 2)
-    {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    if (format == 0 || paths.size() != 2 || IsToolFlag(paths[0]) || IsToolFlag(paths[1]))
+        return AnswerWithToolUsage(kUsage, false);
     std::vector<uint8_t> png;
     if (!ReadFile(paths[0], png))
         return Fail("cannot read \"" + paths[0] + "\"");
@@ -164,10 +159,14 @@ int Convert(const std::vector<std::string>& arguments)
 
 int RunTextureTool(const std::vector<std::string>& arguments)
 {
+    for (const std::string& argument : arguments)
+    {
+        if (IsToolHelpFlag(argument))
+            return AnswerWithToolUsage(kUsage, true);
+    }
     if (!arguments.empty() && arguments[0] == "decode")
         return Decode(arguments);
     if (!arguments.empty() && arguments[0] == "convert")
         return Convert(arguments);
-    std::fputs(kUsage, stderr);
-    return 2;
+    return AnswerWithToolUsage(kUsage, false);
 }
