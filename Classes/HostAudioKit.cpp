@@ -4,11 +4,13 @@
 
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/IAudioKit.h"
+#include "Runtime/Core/Log.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -81,7 +83,13 @@ public:
         return m_System != nullptr && m_System->GetOutput(&output) == kResultOk &&
                (output == kOutputAuto || output == kOutputSDL);
     }
-    int GetNumDrivers(int* count) override { return Sys()->GetNumDrivers(count); }
+    int GetNumDrivers(int* count) override
+    {
+        const Result r = Sys()->GetNumDrivers(count);
+        if (r == kResultOk && *count == 0 && IsDeviceOutput())
+            m_WhyNoSound = "no audio device found";
+        return r;
+    }
     int GetDriver(int* driver) override { return Sys()->GetDriver(driver); }
     int SetDriver(int driver) override { return Sys()->SetDriver(driver); }
     int GetDriverCaps(int driver, unsigned* caps, int* speakerMode) override
@@ -113,10 +121,21 @@ public:
         return Sys()->SetDeviceListChangedCallback(callbacks.deviceListChanged != nullptr ? DeviceListChanged : nullptr,
                                                    nullptr);
     }
+    // The front end falls back to the no-sound output when the device cannot be had; the player
+    // then says so, once, with the reason.
     int Init(int maxChannels, unsigned flags, void* platformData) override
     {
         m_ClockRemainder = 0.0;
-        return Sys()->init(maxChannels, flags, platformData);
+        const bool device = IsDeviceOutput();
+        const Result r = Sys()->init(maxChannels, flags, platformData);
+        if (device && r == kResultOutputFailed)
+            m_WhyNoSound = WhyTheDeviceFailed();
+        else if (r == kResultOk && !device && !m_WhyNoSound.empty())
+        {
+            PrintConsole("Vorta player: audio output: no sound (%s)\n", m_WhyNoSound.c_str());
+            m_WhyNoSound.clear();
+        }
+        return r;
     }
     int Close() override { return Sys()->Close(); }
     int Update() override
@@ -505,7 +524,20 @@ private:
         return static_cast<Result>(s_Callbacks.dspRead(reinterpret_cast<KitDSP*>(dsp), in, out, length, channels));
     }
 
+    // The kit calls SDL's default device "Default output" when SDL names no device at all.
+    std::string WhyTheDeviceFailed()
+    {
+        int driver = 0;
+        char name[256] = "";
+        if (m_System->GetDriver(&driver) == kResultOk && m_System->GetDriverInfo(driver, name, sizeof name) == kResultOk &&
+            std::strcmp(name, "Default output") != 0)
+            return std::string("the audio device \"") + name + "\" could not be opened";
+        return "no audio device found";
+    }
+
     HostAudioOutput m_Output;
+    // Set when the device output failed; reported when the no-sound output that replaces it starts.
+    std::string m_WhyNoSound;
     System* m_System = nullptr;
     double m_ClockRemainder = 0.0;
 };

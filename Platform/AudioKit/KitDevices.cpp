@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <dlfcn.h>
+
 #include <optional>
 
 namespace AudioKit
@@ -22,7 +24,70 @@ ListedDevices& Listed()
     static ListedDevices listed;
     return listed;
 }
+
+// ALSA's error handler type and its setter (null restores the library's own handler, which
+// writes to standard error). The library is the one SDL loads; it stays loaded.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int error, const char* format, ...);
+using AlsaSetErrorHandler = int (*)(AlsaErrorHandler handler);
+
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+AlsaSetErrorHandler AlsaErrorHandlerSetter()
+{
+    static const AlsaSetErrorHandler setter = [] {
+        void* library = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+        return library != nullptr ? reinterpret_cast<AlsaSetErrorHandler>(dlsym(library, "snd_lib_error_set_handler"))
+                                  : nullptr;
+    }();
+    return setter;
+}
+
+struct OpenOutputDevices
+{
+    std::mutex mutex;
+    int count = 0;
+    bool quiet = false;
+};
+
+OpenOutputDevices& OpenDevices()
+{
+    static OpenOutputDevices devices;
+    return devices;
+}
+
+void SetAudioLibraryQuiet(OpenOutputDevices& devices, bool quiet)
+{
+    if (devices.quiet == quiet)
+        return;
+    if (const AlsaSetErrorHandler setter = AlsaErrorHandlerSetter())
+        setter(quiet ? IgnoreAlsaError : nullptr);
+    devices.quiet = quiet;
+}
 } // namespace
+
+void QuietAudioLibraryWhileNoDeviceIsOpen()
+{
+    OpenOutputDevices& devices = OpenDevices();
+    std::lock_guard<std::mutex> lock(devices.mutex);
+    if (devices.count == 0)
+        SetAudioLibraryQuiet(devices, true);
+}
+
+void OutputDeviceOpened()
+{
+    OpenOutputDevices& devices = OpenDevices();
+    std::lock_guard<std::mutex> lock(devices.mutex);
+    ++devices.count;
+    SetAudioLibraryQuiet(devices, false);
+}
+
+void OutputDeviceClosed()
+{
+    OpenOutputDevices& devices = OpenDevices();
+    std::lock_guard<std::mutex> lock(devices.mutex);
+    if (devices.count > 0 && --devices.count == 0)
+        SetAudioLibraryQuiet(devices, true);
+}
 
 DeviceNames ListDevices(bool capture)
 {
@@ -37,6 +102,7 @@ DeviceNames ListDevices(bool capture)
             return devices;
         }
     }
+    QuietAudioLibraryWhileNoDeviceIsOpen();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return devices;
     const int count = SDL_GetNumAudioDevices(capture ? 1 : 0);

@@ -54,6 +54,13 @@ struct DeviceNames
 DeviceNames ListDevices(bool capture);
 // Changes with every SetListedDevices or ClearListedDevices.
 uint64_t ListedDevicesGeneration();
+// While no output device is open, the sound library under SDL (ALSA) keeps its diagnostics to
+// itself: probing a machine without a sound card makes it print a dozen lines that say only
+// that there is no device, which the caller learns from the result. Call before starting SDL's
+// audio; once a device is open its library errors are reported again, until the last one closes.
+void QuietAudioLibraryWhileNoDeviceIsOpen();
+void OutputDeviceOpened();
+void OutputDeviceClosed();
 
 int BytesPerSample(SoundFormat format);
 // Converts `count` samples of `format` to floats (the mixer's scale: PCM16 x 2^-15 and so on).

@@ -113,6 +113,7 @@ public:
     ~SDLSink() override { Close(); }
     Result Open(SystemImpl& system) override
     {
+        QuietAudioLibraryWhileNoDeviceIsOpen();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         {
             DebugMessage("SDL audio: %s", SDL_GetError());
@@ -142,6 +143,7 @@ public:
             Close();
             return kResultOutputFailed;
         }
+        OutputDeviceOpened();
         return kResultOk;
     }
     void Close() override
@@ -150,6 +152,7 @@ public:
         {
             SDL_CloseAudioDevice(m_Device);
             m_Device = 0;
+            OutputDeviceClosed();
         }
         if (m_SubsystemOpen)
         {

@@ -489,6 +489,7 @@ Result System::GetDriverCaps(int driver, unsigned* caps, int* minFrequency, int*
         return r;
     std::lock_guard<std::recursive_mutex> lock(s->m_Mutex);
     int channels = 2;
+    QuietAudioLibraryWhileNoDeviceIsOpen();
     if (s->m_Output != kOutputNoSound && s->m_Output != kOutputWavFile && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
     {
         SDL_AudioSpec format{};
