@@ -500,6 +500,8 @@ btTransform KitActor::ActorTransform() const
 void KitActor::Rebuild()
 {
     btDiscreteDynamicsWorld& world = *m_Scene.m_World;
+    if (m_BodyInWorld || m_HasShapeObjects)
+        m_Scene.WakeSleepingPairsOf(*this);
     if (m_Body && m_BodyInWorld)
     {
         world.removeRigidBody(m_Body.get());
@@ -607,6 +609,26 @@ void KitActor::Rebuild()
         m_Body->setActivationState(DISABLE_DEACTIVATION);
     else if (activation != DISABLE_DEACTIVATION)
         m_Body->forceActivationState(activation);
+}
+
+void KitActor::UpdateKinematicActivity()
+{
+    const bool moved =
+        m_KinematicMoved || !(m_Body->getWorldTransform() == m_Body->getInterpolationWorldTransform());
+    m_KinematicMoved = false;
+    if (moved)
+    {
+        if (m_Body->getActivationState() != DISABLE_DEACTIVATION)
+            m_Body->forceActivationState(DISABLE_DEACTIVATION);
+        return;
+    }
+    if (m_Body->getActivationState() == ISLAND_SLEEPING)
+        return;
+    // The library keeps the velocity of the last move of a sleeping kinematic body, which the
+    // contacts of bodies still awake on it would feel.
+    m_Body->setLinearVelocity(btVector3(0, 0, 0));
+    m_Body->setAngularVelocity(btVector3(0, 0, 0));
+    m_Body->forceActivationState(ISLAND_SLEEPING);
 }
 
 void KitActor::SyncShapeObjects()
@@ -725,6 +747,7 @@ void KitActor::SetGlobalPose(const Pose& pose)
     m_Body->setWorldTransform(bodyTransform);
     // A teleport: no motion between the poses.
     m_Body->setInterpolationWorldTransform(bodyTransform);
+    m_KinematicMoved = IsKinematic();
     SyncShapeObjects();
 }
 
@@ -761,6 +784,7 @@ void KitActor::MoveGlobalPose(const Pose& pose)
     }
     // The library derives the kinematic velocity from the last pose to this one during the step.
     m_Body->setWorldTransform(BodyTransformFor(ToBt(pose)));
+    m_KinematicMoved = true;
 }
 
 void KitActor::MoveGlobalPosition(const Vector3f& position)
@@ -1000,10 +1024,14 @@ void KitActor::SetMassLocalPose(const Pose& pose)
         VORTA_ERROR("Physics kit: a centre-of-mass pose must be finite.");
         return;
     }
+    Pose massPose = pose;
+    massPose.rotation = FromBt(ToBt(pose.rotation));
+    // The same frame again changes nothing, and puts nothing together again.
+    if (massPose.position == m_MassLocalPose.position && massPose.rotation == m_MassLocalPose.rotation)
+        return;
     // The actor stays where it is; the body frame moves under it.
     btTransform actorTransform = ActorTransform();
-    m_MassLocalPose = pose;
-    m_MassLocalPose.rotation = FromBt(ToBt(pose.rotation));
+    m_MassLocalPose = massPose;
     btTransform bodyTransform = BodyTransformFor(actorTransform);
     m_Body->setWorldTransform(bodyTransform);
     m_Body->setInterpolationWorldTransform(bodyTransform);
@@ -1211,7 +1239,8 @@ void KitActor::PutToSleep()
 
 bool KitActor::IsSleeping() const
 {
-    return m_Body != nullptr && m_Body->getActivationState() == ISLAND_SLEEPING;
+    // A kinematic body's sleep only tells whether it stood still in the last step.
+    return IsSimulatedBody() && m_Body->getActivationState() == ISLAND_SLEEPING;
 }
 
 bool KitActor::SaveBodyToDesc(BodyDesc& outDesc) const

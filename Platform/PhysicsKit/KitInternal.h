@@ -486,6 +486,9 @@ public:
 
     // Puts the library objects together again after the shapes changed.
     void Rebuild();
+    // Before a step: a kinematic body that moved since the last one is awake, and wakes what
+    // touches it; one that stood still sleeps, so that what rests on it may sleep as well.
+    void UpdateKinematicActivity();
     // Once the shapes are in the world: triggers on a body follow it before each step.
     void SyncShapeObjects();
     void ApplySleepThresholds();
@@ -511,6 +514,9 @@ public:
     // there.
     void ApplyCCD(const btTransform& start);
     float m_CCDMotionThreshold = 0.0F;
+    // A kinematic body was put at a pose since the last step (a move the library cannot see in
+    // its transforms when it was a teleport).
+    bool m_KinematicMoved = false;
     btTransform BodyTransformFor(const btTransform& actorTransform) const;
     btTransform ActorTransform() const;
 
@@ -813,6 +819,9 @@ public:
     // Drops the library's cached contacts of pairs whose rules changed (all pairs, or those of
     // one object).
     void RefreshPairs(const btCollisionObject* object = nullptr);
+    // Wakes the bodies of the actor's touching pairs that sleep on both sides, before their points
+    // are dropped: the library finds a pair's contacts again only while one side is awake.
+    void WakeSleepingPairsOf(const KitActor& actor);
     void OnShapeReleased(KitShape& shape);
     void OnActorReleased(KitActor& actor);
     void UpdateSolverIterations();

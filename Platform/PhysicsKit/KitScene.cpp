@@ -405,10 +405,30 @@ private:
 };
 } // namespace
 
+namespace
+{
+void WakeBodyOf(const btCollisionObject* object)
+{
+    const ObjectRecord* record = RecordOf(object);
+    if (record != nullptr && record->actor != nullptr && record->actor->IsSimulatedBody())
+        record->actor->WakeUp(kDefaultWakeCounter);
+}
+
+// Both sides of a pair asleep, touching: its points would be gone for good once dropped.
+void WakeIfBothSleep(const btCollisionObject* object0, const btCollisionObject* object1, int contacts)
+{
+    if (contacts == 0 || object0->isActive() || object1->isActive())
+        return;
+    WakeBodyOf(object0);
+    WakeBodyOf(object1);
+}
+} // namespace
+
 void KitScene::RefreshPairs(const btCollisionObject* object)
 {
     btOverlappingPairCache* cache = m_World->getPairCache();
     btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+    btManifoldArray manifolds;
     for (int i = 0; i < pairs.size(); ++i)
     {
         btBroadphasePair& pair = pairs[i];
@@ -418,7 +438,29 @@ void KitScene::RefreshPairs(const btCollisionObject* object)
         const auto* object1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
         if (object != nullptr && object0 != object && object1 != object)
             continue;
+        if (!object0->isActive() && !object1->isActive())
+        {
+            manifolds.resize(0);
+            pair.m_algorithm->getAllContactManifolds(manifolds);
+            int contacts = 0;
+            for (int m = 0; m < manifolds.size(); ++m)
+                contacts += manifolds[m]->getNumContacts();
+            WakeIfBothSleep(object0, object1, contacts);
+        }
         cache->cleanOverlappingPair(pair, m_Dispatcher.get());
+    }
+}
+
+void KitScene::WakeSleepingPairsOf(const KitActor& actor)
+{
+    const int count = m_Dispatcher->getNumManifolds();
+    for (int i = 0; i < count; ++i)
+    {
+        const btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(i);
+        const ObjectRecord* a = RecordOf(manifold->getBody0());
+        const ObjectRecord* b = RecordOf(manifold->getBody1());
+        if ((a != nullptr && a->actor == &actor) || (b != nullptr && b->actor == &actor))
+            WakeIfBothSleep(manifold->getBody0(), manifold->getBody1(), manifold->getNumContacts());
     }
 }
 
@@ -798,6 +840,8 @@ void KitScene::Simulate(float dt)
             continue;
         if (syncShapeObjects)
             actor->SyncShapeObjects();
+        if (dt > 0.0F && (actor->m_BodyFlags & kBodyKinematic) != 0)
+            actor->UpdateKinematicActivity();
         if (body->isActive())
         {
             actor->ClampAngularVelocity(maxAngularVelocity);

@@ -78,6 +78,16 @@ T* AddPhysicsComponent(Vorta::GameObject& gameObject, const char* className)
 class ManagerSide
 {
 public:
+    ManagerSide() = default;
+    ManagerSide(const ManagerSide&) = delete;
+    ManagerSide& operator=(const ManagerSide&) = delete;
+    // The engine's world outlives the side: a later repetition starts from an empty one.
+    ~ManagerSide()
+    {
+        if (m_Manager != nullptr)
+            Clear();
+    }
+
     void Build(const std::vector<StartBody>& start)
     {
         m_Manager = StartEngine();

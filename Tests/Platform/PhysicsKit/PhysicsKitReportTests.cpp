@@ -1,5 +1,7 @@
 #include "Tests/Platform/PhysicsKit/PhysicsKitTestScene.h"
 
+#include <algorithm>
+
 namespace
 {
 using namespace PhysicsKit;
@@ -299,5 +301,147 @@ TEST_F(PhysicsKitReportTest, RuleChangesOnATouchingPairApplyFromTheNextStep)
     ball->SetBodyFlags(kBodyKinematic);
     Step(3);
     EXPECT_EQ(m_Sink.Take(), (std::vector<std::string>{"end G B"}));
+}
+// Steps until the body sleeps (at most 400 steps); the steps taken, or -1.
+int StepsUntilAsleep(Scene& scene, Actor& body)
+{
+    for (int step = 1; step <= 400; ++step)
+    {
+        scene.Simulate(0.02F);
+        if (body.IsSleeping())
+            return step;
+    }
+    return -1;
+}
+
+// Each change is made on a box asleep on the ground and leaves the box resting as it was: the
+// pair goes on touching, with no end and no second start, while the box wakes or sleeps.
+TEST_F(PhysicsKitReportTest, ChangesToASleepingBodyThatLeaveItRestingKeepItsContact)
+{
+    struct Case
+    {
+        const char* name;
+        void (*change)(Scene&, Actor& ground, Actor& box);
+    };
+    const Case cases[] = {
+        {"centre of mass set to where it is",
+         [](Scene&, Actor&, Actor& box) { box.SetMassLocalPose(box.GetMassLocalPose()); }},
+        {"mass from the shapes", [](Scene&, Actor&, Actor& box) { EXPECT_TRUE(box.UpdateMassFromShapes(0.0F, 2.0F)); }},
+        {"shape group", [](Scene&, Actor&, Actor& box) { box.GetShape(0)->SetGroup(4); }},
+        {"size set to its own",
+         [](Scene&, Actor&, Actor& box) { box.GetShape(0)->SetDimensions(box.GetShape(0)->GetDimensions()); }},
+        {"a shape added", [](Scene&, Actor&, Actor& box) { box.CreateShape(Sphere(0.2F)); }},
+        {"a trigger shape added",
+         [](Scene&, Actor&, Actor& box) {
+             ShapeDesc trigger = Sphere(0.2F);
+             trigger.flags |= kShapeTrigger;
+             box.CreateShape(trigger);
+         }},
+        {"trigger flag turned on and off",
+         [](Scene&, Actor&, Actor& box) {
+             Shape& shape = *box.GetShape(0);
+             shape.SetFlags(shape.GetFlags() | kShapeTrigger);
+             shape.SetFlags(shape.GetFlags() & ~kShapeTrigger);
+         }},
+        {"actor collision turned off and on",
+         [](Scene&, Actor&, Actor& box) {
+             box.SetFlags(kActorDisableCollision);
+             box.SetFlags(0);
+         }},
+        {"collision of two other groups",
+         [](Scene& scene, Actor&, Actor&) { scene.SetGroupCollisionFlag(8, 9, false); }},
+        {"ground's shape group", [](Scene&, Actor& ground, Actor&) { ground.GetShape(0)->SetGroup(4); }},
+        {"ground's size set to its own",
+         [](Scene&, Actor& ground, Actor&) {
+             ground.GetShape(0)->SetDimensions(ground.GetShape(0)->GetDimensions());
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Actor* ground = Make(kStatic, Box(Vector3f(10, 1, 10)), Vector3f(0, -1, 0), "G");
+        Actor* box = Make(kDynamic, Box(Vector3f(0.5F, 0.5F, 0.5F)), Vector3f(0, 0.5F, 0), "B");
+        ASSERT_GT(StepsUntilAsleep(*m_Scene, *box), 0);
+        m_Sink.Take();
+        c.change(*m_Scene, *ground, *box);
+        Step(60);
+        EXPECT_EQ(m_Sink.Take(), std::vector<std::string>(60, "touch G B"));
+        EXPECT_NEAR(box->GetGlobalPose().position.y, 0.5F, 0.02F);
+        m_Scene->ReleaseActor(*box);
+        m_Scene->ReleaseActor(*ground);
+        m_Scene->SetGroupCollisionFlag(8, 9, true);
+        m_Sink.Take();
+    }
+}
+
+// A change that does take the ground away from a sleeping box lets it fall, and its pair ends.
+TEST_F(PhysicsKitReportTest, ASleepingBodyWhoseGroundNoLongerMeetsItFalls)
+{
+    Actor* ground = Make(kStatic, Box(Vector3f(10, 1, 10)), Vector3f(0, -1, 0), "G");
+    Actor* box = Make(kDynamic, Box(Vector3f(0.5F, 0.5F, 0.5F)), Vector3f(0, 0.5F, 0), "B");
+    ASSERT_GT(StepsUntilAsleep(*m_Scene, *box), 0);
+    m_Sink.Take();
+    m_Scene->SetGroupCollisionFlag(0, 6, false);
+    box->GetShape(0)->SetGroup(6);
+    Step(40);
+    EXPECT_EQ(m_Sink.Take(), (std::vector<std::string>{"end G B"}));
+    EXPECT_LT(box->GetGlobalPose().position.y, 0.0F);
+    (void)ground;
+}
+
+// A box on a kinematic platform that stands still sleeps as soon as one on static ground does;
+// the platform moving wakes it.
+TEST_F(PhysicsKitReportTest, BodiesOnAStillKinematicBodySleepAndWakeWhenItMoves)
+{
+    Actor* ground = Make(kStatic, Box(Vector3f(2, 0.5F, 2)), Vector3f(-10, -0.5F, 0), "G");
+    Actor* platform = Make(kKinematic, Box(Vector3f(2, 0.5F, 2)), Vector3f(10, -0.5F, 0), "P");
+    Actor* onGround = Make(kDynamic, Box(Vector3f(0.5F, 0.5F, 0.5F)), Vector3f(-10, 0.5F, 0), "A");
+    Actor* onPlatform = Make(kDynamic, Box(Vector3f(0.5F, 0.5F, 0.5F)), Vector3f(10, 0.5F, 0), "B");
+    ASSERT_NE(ground, nullptr);
+    int groundSteps = -1;
+    int platformSteps = -1;
+    for (int step = 1; step <= 400 && (groundSteps < 0 || platformSteps < 0); ++step)
+    {
+        m_Scene->Simulate(kStep);
+        if (groundSteps < 0 && onGround->IsSleeping())
+            groundSteps = step;
+        if (platformSteps < 0 && onPlatform->IsSleeping())
+            platformSteps = step;
+    }
+    ASSERT_GT(groundSteps, 0);
+    EXPECT_EQ(platformSteps, groundSteps);
+    Step(50);
+    EXPECT_TRUE(onPlatform->IsSleeping());
+    m_Sink.Take();
+
+    // Raised 0.05 a step for 20 steps, the platform carries the box up with it.
+    for (int step = 1; step <= 20; ++step)
+    {
+        platform->MoveGlobalPosition(Vector3f(10, -0.5F + 0.05F * static_cast<float>(step), 0));
+        m_Scene->Simulate(kStep);
+        EXPECT_FALSE(onPlatform->IsSleeping()) << "step " << step;
+    }
+    EXPECT_NEAR(onPlatform->GetGlobalPose().position.y, 1.5F, 0.05F);
+    std::vector<std::string> events = m_Sink.Take();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "start P B"), 0);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "end P B"), 0);
+    // Still again, the platform lets the box sleep.
+    EXPECT_GT(StepsUntilAsleep(*m_Scene, *onPlatform), 0);
+}
+
+// A body asleep inside a kinematic trigger that does not move is still inside it every step.
+TEST_F(PhysicsKitReportTest, ABodyAsleepInAStillKinematicTriggerStaysReported)
+{
+    Make(kStatic, Box(Vector3f(10, 1, 10)), Vector3f(0, -1, 0), "G");
+    Make(kKinematic, Box(Vector3f(2, 2, 2)), Vector3f(0, 2.1F, 0), "T", true);
+    Actor* box = Make(kDynamic, Box(Vector3f(0.5F, 0.5F, 0.5F)), Vector3f(0, 0.5F, 0), "B");
+    ASSERT_GT(StepsUntilAsleep(*m_Scene, *box), 0);
+    m_Sink.Take();
+    std::vector<std::string> expected;
+    for (int step = 0; step < 400; ++step)
+        expected.insert(expected.end(), {"stay T B", "touch G B"});
+    Step(400);
+    EXPECT_EQ(m_Sink.Take(), expected);
+    EXPECT_TRUE(box->IsSleeping());
 }
 } // namespace

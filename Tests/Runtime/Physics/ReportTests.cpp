@@ -204,4 +204,38 @@ TEST_F(ReportTest, ABrokenJointIsReportedToItsGameObjectAndItsComponentDestroyed
     EXPECT_EQ(GetDynamicsScene()->GetJointCount(), 0);
     ASSERT_EQ(Take(*holder).size(), 1u);
 }
+// A box asleep on a floor, both handling stays: a change that leaves it resting where it is keeps
+// the stays coming on both sides, with no exit and no second enter.
+TEST_F(ReportTest, AChangeToASleepingBodyThatLeavesItRestingKeepsItsStays)
+{
+    struct Case
+    {
+        const char* name;
+        void (*change)(Vorta::GameObject& box);
+    };
+    const Case cases[] = {
+        {"mass", [](Vorta::GameObject& box) { BodyOf(box)->SetMass(2.0F); }},
+        {"layer", [](Vorta::GameObject& box) { box.SetLayer(9); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Vorta::GameObject* floor = MakeObject("Floor", Vector3f(0, -0.5F, 0), kStatic, 3);
+        Add<BoxCollider>(*floor, "BoxCollider")->SetSize(Vector3f(10, 1, 10));
+        Vorta::GameObject* box = MakeObject("Box", Vector3f(0, 0.5F, 0), kDynamic, 3);
+        Add<BoxCollider>(*box, "BoxCollider");
+        BodyOf(*box)->SetUseGravity(true);
+        for (int step = 0; step < 400 && !BodyOf(*box)->IsSleeping(); ++step)
+            Step();
+        ASSERT_TRUE(BodyOf(*box)->IsSleeping());
+        Take(*box);
+        Take(*floor);
+        c.change(*box);
+        Step(60);
+        EXPECT_EQ(Take(*box), std::vector<std::string>(60, "OnCollisionStay Floor"));
+        EXPECT_EQ(Take(*floor), std::vector<std::string>(60, "OnCollisionStay Box"));
+        DestroyGameObjectHierarchy(*floor);
+        DestroyGameObjectHierarchy(*box);
+    }
+}
 } // namespace
