@@ -334,6 +334,9 @@ public:
     float GetHeight() const override { return m_Height; }
     bool Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance,
                  RaycastHit& outHit) const override;
+    // A box's, sphere's or capsule's ray in closed form, at its true surface; dir is of unit length.
+    bool RaycastPrimitive(const btTransform& transform, const btVector3& from, const btVector3& dir, float maxDistance,
+                          RaycastHit& outHit) const;
     bool SetWheel(const WheelDesc& desc) override;
     WheelDesc GetWheel() const override { return m_Wheel; }
     Shape* GetWheelContact(WheelContact& outContact) const override;
@@ -807,6 +810,9 @@ public:
                       std::vector<KitShape*>& outShapes) const;
     // Whether a query shape at a pose overlaps a kit shape (touching counts).
     bool Overlaps(const btCollisionShape& query, const btTransform& pose, const KitShape& shape) const;
+    // The kit shapes of the kinds and groups asked whose bounds the cast meets on its way.
+    void GatherSweptShapes(const btTransform& from, const btVector3& motion, const btConvexShape& cast, int shapesType,
+                           uint32_t groups, std::vector<KitShape*>& outShapes) const;
     // Sweeps a convex shape; excluded: the shapes of one actor (none for null).
     int Sweep(const btConvexShape& cast, const btTransform& from, const btVector3& motion, int shapesType,
               uint32_t groups, const KitActor* excluded, SweepHit* outHits, int maxHits) const;

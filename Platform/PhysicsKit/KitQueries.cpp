@@ -143,6 +143,162 @@ struct CapsuleQuery
     btTransform pose;
 };
 
+// Closed-form ray casts in a shape's own frame, in double precision whatever the ray's length:
+// the distance along the unit direction to the first point of the true surface (the library's
+// rounded margin left out), with the outward normal there; false for a miss or a start inside.
+struct LocalRay
+{
+    double o[3];
+    double d[3];
+};
+
+bool RayEntersBox(const LocalRay& ray, const btVector3& half, double& outT, btVector3& outNormal)
+{
+    double enter = -std::numeric_limits<double>::infinity();
+    double leave = std::numeric_limits<double>::infinity();
+    int enterAxis = 0;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const double h = half[axis];
+        if (ray.d[axis] == 0.0)
+        {
+            if (ray.o[axis] < -h || ray.o[axis] > h)
+                return false;
+            continue;
+        }
+        double t0 = (-h - ray.o[axis]) / ray.d[axis];
+        double t1 = (h - ray.o[axis]) / ray.d[axis];
+        if (t0 > t1)
+            std::swap(t0, t1);
+        if (t0 > enter)
+        {
+            enter = t0;
+            enterAxis = axis;
+        }
+        leave = std::min(leave, t1);
+    }
+    if (!(enter >= 0.0) || enter > leave)
+        return false;
+    outT = enter;
+    outNormal.setZero();
+    outNormal[enterAxis] = ray.d[enterAxis] > 0.0 ? -1.0F : 1.0F;
+    return true;
+}
+
+bool RayEntersSphere(const LocalRay& ray, double centreY, double radius, double& outT)
+{
+    const double m[3] = {ray.o[0], ray.o[1] - centreY, ray.o[2]};
+    const double b = m[0] * ray.d[0] + m[1] * ray.d[1] + m[2] * ray.d[2];
+    const double c = m[0] * m[0] + m[1] * m[1] + m[2] * m[2] - radius * radius;
+    const double discriminant = b * b - c;
+    if (c < 0.0 || b > 0.0 || discriminant < 0.0)
+        return false;
+    outT = -b - std::sqrt(discriminant);
+    return true;
+}
+
+// A capsule along y, its caps' centres at -halfHeight and halfHeight.
+bool RayEntersCapsule(const LocalRay& ray, double radius, double halfHeight, double& outT, btVector3& outNormal)
+{
+    const double beyond = std::max(std::fabs(ray.o[1]) - halfHeight, 0.0);
+    if (ray.o[0] * ray.o[0] + ray.o[2] * ray.o[2] + beyond * beyond < radius * radius)
+        return false;
+    bool hit = false;
+    const double a = ray.d[0] * ray.d[0] + ray.d[2] * ray.d[2];
+    if (a > 0.0)
+    {
+        const double b = ray.o[0] * ray.d[0] + ray.o[2] * ray.d[2];
+        const double c = ray.o[0] * ray.o[0] + ray.o[2] * ray.o[2] - radius * radius;
+        const double discriminant = b * b - a * c;
+        if (discriminant >= 0.0)
+        {
+            const double t = (-b - std::sqrt(discriminant)) / a;
+            if (t >= 0.0 && std::fabs(ray.o[1] + t * ray.d[1]) <= halfHeight)
+            {
+                outT = t;
+                hit = true;
+            }
+        }
+    }
+    for (double end : {-halfHeight, halfHeight})
+    {
+        double t = 0.0;
+        if (RayEntersSphere(ray, end, radius, t) && (!hit || t < outT))
+        {
+            outT = t;
+            hit = true;
+        }
+    }
+    if (!hit)
+        return false;
+    const double y = std::clamp(ray.o[1] + outT * ray.d[1], -halfHeight, halfHeight);
+    outNormal = btVector3(static_cast<float>(ray.o[0] + outT * ray.d[0]),
+                          static_cast<float>(ray.o[1] + outT * ray.d[1] - y),
+                          static_cast<float>(ray.o[2] + outT * ray.d[2]));
+    return true;
+}
+
+// The union of the three slabs and twelve edge capsules a box of half extents h grows into when a
+// sphere of radius r moves against it: a ray from outside it enters at the first of them.
+bool RayEntersRoundedBox(const LocalRay& ray, const double h[3], double r, double& outT)
+{
+    bool hit = false;
+    auto keep = [&](bool found, double t) {
+        if (found && (!hit || t < outT))
+        {
+            outT = t;
+            hit = true;
+        }
+    };
+    // Nothing is met unless the ray ahead meets the box grown by r on every axis.
+    double enter = 0.0;
+    double leave = std::numeric_limits<double>::infinity();
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const double grown = h[axis] + r;
+        if (ray.d[axis] == 0.0)
+        {
+            if (std::fabs(ray.o[axis]) > grown)
+                return false;
+            continue;
+        }
+        const double t0 = (-grown - ray.o[axis]) / ray.d[axis];
+        const double t1 = (grown - ray.o[axis]) / ray.d[axis];
+        enter = std::max(enter, std::min(t0, t1));
+        leave = std::min(leave, std::max(t0, t1));
+    }
+    if (enter > leave)
+        return false;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        btVector3 slab(static_cast<float>(h[0]), static_cast<float>(h[1]), static_cast<float>(h[2]));
+        slab[axis] += static_cast<float>(r);
+        double t = 0.0;
+        btVector3 normal;
+        const bool slabHit = RayEntersBox(ray, slab, t, normal);
+        keep(slabHit, t);
+        // The four edges along this axis, each in a frame that puts the axis on y.
+        const int u = (axis + 1) % 3;
+        const int v = (axis + 2) % 3;
+        for (double su : {-1.0, 1.0})
+        {
+            for (double sv : {-1.0, 1.0})
+            {
+                LocalRay edge;
+                edge.o[0] = ray.o[u] - su * h[u];
+                edge.o[1] = ray.o[axis];
+                edge.o[2] = ray.o[v] - sv * h[v];
+                edge.d[0] = ray.d[u];
+                edge.d[1] = ray.d[axis];
+                edge.d[2] = ray.d[v];
+                const bool edgeHit = RayEntersCapsule(edge, r, h[axis], t, normal);
+                keep(edgeHit, t);
+            }
+        }
+    }
+    return hit;
+}
+
 bool IsUsableQueryRadius(float radius)
 {
     if (!IsFinite(radius) || !(radius > 0.0F))
@@ -176,8 +332,10 @@ bool KitShape::Raycast(const Vector3f& origin, const Vector3f& direction, float 
     if (dir.length2() < 1e-20F || !(maxDistance > 0.0F))
         return false;
     dir.normalize();
-    // Rays end at the shape's bounds, so that a ray of any length keeps its precision.
     btTransform transform = GetWorldTransform();
+    if (m_Type == kShapeBox || m_Type == kShapeSphere || m_Type == kShapeCapsule)
+        return RaycastPrimitive(transform, from, dir, maxDistance, outHit);
+    // Rays end at the shape's bounds, so that a ray of any length keeps its precision.
     btVector3 minimum;
     btVector3 maximum;
     m_Collision->getAabb(transform, minimum, maximum);
@@ -223,6 +381,52 @@ bool KitShape::Raycast(const Vector3f& origin, const Vector3f& direction, float 
             outHit.v = (d11 * e2.dot(d) - d12 * e1.dot(d)) / denominator;
         }
     }
+    return true;
+}
+
+bool KitShape::RaycastPrimitive(const btTransform& transform, const btVector3& from, const btVector3& dir,
+                                float maxDistance, RaycastHit& outHit) const
+{
+    const btMatrix3x3& basis = transform.getBasis();
+    const btVector3 offset = from - transform.getOrigin();
+    LocalRay ray;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        // The transpose of the basis takes the ray into the shape's frame.
+        const btVector3 column = basis.getColumn(axis);
+        ray.o[axis] = static_cast<double>(column.x()) * offset.x() + static_cast<double>(column.y()) * offset.y() +
+                      static_cast<double>(column.z()) * offset.z();
+        ray.d[axis] = static_cast<double>(column.x()) * dir.x() + static_cast<double>(column.y()) * dir.y() +
+                      static_cast<double>(column.z()) * dir.z();
+    }
+    double t = 0.0;
+    btVector3 normal(0, 0, 0);
+    bool hit = false;
+    if (m_Type == kShapeBox)
+    {
+        hit = RayEntersBox(ray, ToBt(m_HalfExtents), t, normal);
+    }
+    else if (m_Type == kShapeSphere)
+    {
+        hit = RayEntersSphere(ray, 0.0, m_Radius, t);
+        if (hit)
+            normal = btVector3(static_cast<float>(ray.o[0] + t * ray.d[0]), static_cast<float>(ray.o[1] + t * ray.d[1]),
+                               static_cast<float>(ray.o[2] + t * ray.d[2]));
+    }
+    else
+    {
+        hit = RayEntersCapsule(ray, m_Radius, 0.5 * m_Height, t, normal);
+    }
+    if (!hit || t > static_cast<double>(maxDistance))
+        return false;
+    normal = basis * normal;
+    outHit.shape = const_cast<KitShape*>(this);
+    outHit.distance = static_cast<float>(t);
+    outHit.point = FromBt(from + dir * outHit.distance);
+    outHit.normal = FromBt(normal.length2() > 0.0F ? normal.normalized() : normal);
+    outHit.faceID = 0;
+    outHit.u = 0.0F;
+    outHit.v = 0.0F;
     return true;
 }
 
@@ -374,6 +578,151 @@ int KitScene::RaycastAllShapes(const Vector3f& origin, const Vector3f& direction
     return static_cast<int>(outHits.size());
 }
 
+namespace
+{
+// The broadphase's objects whose bounds a box moved along a segment meets, each once per tree.
+struct SweptObjects final : public btDbvt::ICollide
+{
+    explicit SweptObjects(std::vector<const btCollisionObject*>& objects) : m_Objects(objects) {}
+    void Process(const btDbvtNode* leaf) override
+    {
+        m_Objects.push_back(static_cast<const btCollisionObject*>(static_cast<btDbvtProxy*>(leaf->data)->m_clientObject));
+    }
+    std::vector<const btCollisionObject*>& m_Objects;
+};
+
+// The scratch of one thread's sweeps: a query keeps nothing between calls, and allocates nothing
+// once these have grown.
+struct SweepScratch
+{
+    std::vector<const btCollisionObject*> objects;
+    std::vector<KitShape*> shapes;
+    std::vector<SweepHit> hits;
+    btAlignedObjectArray<const btDbvtNode*> stack;
+};
+thread_local SweepScratch tSweepScratch;
+
+// A sphere of the radius moved from its centre along a unit direction at most length against a
+// box, sphere or capsule in closed form; false when the shape is not one of those. outHit takes
+// the distance in its t (0 for a sphere that starts touching), the normal and the point on the
+// shape.
+bool SweepSphereClosedForm(const KitShape& shape, const btVector3& centre, const btVector3& direction, double length,
+                           double radius, bool& outHitFound, double& outDistance, btVector3& outNormal,
+                           btVector3& outPoint)
+{
+    const int type = shape.m_Type;
+    if (type != kShapeBox && type != kShapeSphere && type != kShapeCapsule)
+        return false;
+    const btTransform transform = shape.GetWorldTransform();
+    const btMatrix3x3& basis = transform.getBasis();
+    const btVector3 offset = centre - transform.getOrigin();
+    LocalRay ray;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const btVector3 column = basis.getColumn(axis);
+        ray.o[axis] = static_cast<double>(column.x()) * offset.x() + static_cast<double>(column.y()) * offset.y() +
+                      static_cast<double>(column.z()) * offset.z();
+        ray.d[axis] = static_cast<double>(column.x()) * direction.x() +
+                      static_cast<double>(column.y()) * direction.y() + static_cast<double>(column.z()) * direction.z();
+    }
+    // The point of the shape nearest a centre, in the shape's frame, and how far it is.
+    const double halfHeight = 0.5 * shape.m_Height;
+    const double h[3] = {shape.m_HalfExtents.x, shape.m_HalfExtents.y, shape.m_HalfExtents.z};
+    auto nearest = [&](const double p[3], double q[3]) {
+        for (int axis = 0; axis < 3; ++axis)
+            q[axis] = 0.0;
+        if (type == kShapeBox)
+        {
+            for (int axis = 0; axis < 3; ++axis)
+                q[axis] = std::clamp(p[axis], -h[axis], h[axis]);
+        }
+        else if (type == kShapeCapsule)
+        {
+            q[1] = std::clamp(p[1], -halfHeight, halfHeight);
+        }
+        const double e[3] = {p[0] - q[0], p[1] - q[1], p[2] - q[2]};
+        return std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+    };
+    const double shapeRadius = type == kShapeBox ? 0.0 : static_cast<double>(shape.m_Radius);
+    double q[3];
+    if (nearest(ray.o, q) <= radius + shapeRadius)
+    {
+        outHitFound = true;
+        outDistance = 0.0;
+        outNormal = -direction;
+        outPoint = centre;
+        return true;
+    }
+    double t = 0.0;
+    btVector3 unused;
+    bool found = false;
+    if (type == kShapeBox)
+        found = RayEntersRoundedBox(ray, h, radius, t);
+    else if (type == kShapeSphere)
+        found = RayEntersSphere(ray, 0.0, radius + shapeRadius, t);
+    else
+        found = RayEntersCapsule(ray, radius + shapeRadius, halfHeight, t, unused);
+    outHitFound = found && t <= length;
+    if (!outHitFound)
+        return true;
+    const double p[3] = {ray.o[0] + t * ray.d[0], ray.o[1] + t * ray.d[1], ray.o[2] + t * ray.d[2]};
+    const double distance = nearest(p, q);
+    btVector3 normal(static_cast<float>(p[0] - q[0]), static_cast<float>(p[1] - q[1]), static_cast<float>(p[2] - q[2]));
+    if (distance > 0.0)
+        normal /= static_cast<float>(distance);
+    const btVector3 onShape(static_cast<float>(q[0]), static_cast<float>(q[1]), static_cast<float>(q[2]));
+    outDistance = t;
+    outNormal = basis * normal;
+    outPoint = transform * (onShape + normal * static_cast<float>(shapeRadius));
+    return true;
+}
+} // namespace
+
+void KitScene::GatherSweptShapes(const btTransform& from, const btVector3& motion, const btConvexShape& cast,
+                                 int shapesType, uint32_t groups, std::vector<KitShape*>& outShapes) const
+{
+    SweepScratch& scratch = tSweepScratch;
+    // The cast's bounds about its start, as the trees' boxes are grown by them along the segment.
+    btTransform rotation(from.getBasis(), btVector3(0, 0, 0));
+    btVector3 castMinimum;
+    btVector3 castMaximum;
+    cast.getAabb(rotation, castMinimum, castMaximum);
+    const btVector3 start = from.getOrigin();
+    const btVector3 end = start + motion;
+    const float length = motion.length();
+    const btVector3 direction = length > 0.0F ? motion / length : btVector3(0, 0, 0);
+    btVector3 inverse;
+    unsigned int signs[3];
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        inverse[axis] = direction[axis] == 0.0F ? BT_LARGE_FLOAT : 1.0F / direction[axis];
+        signs[axis] = inverse[axis] < 0.0F;
+    }
+    scratch.objects.clear();
+    SweptObjects collector(scratch.objects);
+    const auto& broadphase = static_cast<const btDbvtBroadphase&>(*m_Broadphase);
+    for (const btDbvt& tree : broadphase.m_sets)
+        tree.rayTestInternal(tree.m_root, start, end, inverse, signs, length, castMinimum, castMaximum, scratch.stack,
+                             collector);
+    for (const btCollisionObject* object : scratch.objects)
+    {
+        const ObjectRecord* record = RecordOf(object);
+        if (record == nullptr || record->actor == nullptr || &record->actor->m_Scene != this)
+            continue;
+        for (KitShape* shape : record->shapes)
+        {
+            if (!Wants(*shape, shapesType, groups))
+                continue;
+            btVector3 shapeMinimum;
+            btVector3 shapeMaximum;
+            shape->m_Collision->getAabb(shape->GetWorldTransform(), shapeMinimum, shapeMaximum);
+            float limit = 1.0F;
+            if (ClipToBox(start, motion, shapeMinimum - castMaximum, shapeMaximum - castMinimum, limit))
+                outShapes.push_back(shape);
+        }
+    }
+}
+
 int KitScene::Sweep(const btConvexShape& cast, const btTransform& from, const btVector3& motion, int shapesType,
                     uint32_t groups, const KitActor* excluded, SweepHit* outHits, int maxHits) const
 {
@@ -393,36 +742,74 @@ int KitScene::Sweep(const btConvexShape& cast, const btTransform& from, const bt
         return 0;
     btVector3 clippedMotion = motion * limit;
     btTransform to(from.getBasis(), from.getOrigin() + clippedMotion);
-    btVector3 endMinimum;
-    btVector3 endMaximum;
-    cast.getAabb(to, endMinimum, endMaximum);
-    castMinimum.setMin(endMinimum);
-    castMaximum.setMax(endMaximum);
-    std::vector<KitShape*> shapes;
-    GatherShapes(castMinimum, castMaximum, shapesType, groups, shapes);
+    SweepScratch& scratch = tSweepScratch;
+    scratch.shapes.clear();
+    GatherSweptShapes(from, clippedMotion, cast, shapesType, groups, scratch.shapes);
 
-    std::vector<SweepHit> hits;
+    std::vector<SweepHit>& hits = scratch.hits;
+    hits.clear();
+    const double motionLength = motion.length();
     btVector3 backwards = motion.length2() > 0.0F ? -motion.normalized() : btVector3(0, 1, 0);
-    for (KitShape* shape : shapes)
+    const bool sphere = cast.getShapeType() == SPHERE_SHAPE_PROXYTYPE && motionLength > 0.0;
+    const double sphereRadius = sphere ? static_cast<const btSphereShape&>(cast).getRadius() : 0.0;
+    // With one hit asked for, a shape is swept only up to the nearest hit found so far.
+    float nearest = 1.0F;
+    for (KitShape* shape : scratch.shapes)
     {
         if (excluded != nullptr && &shape->m_Actor == excluded)
             continue;
         SweepHit hit;
         hit.shape = shape;
-        if (Overlaps(cast, from, *shape))
+        if (sphere)
+        {
+            bool found = false;
+            double distance = 0.0;
+            btVector3 normal;
+            btVector3 point;
+            if (SweepSphereClosedForm(*shape, from.getOrigin(), -backwards, motionLength * limit, sphereRadius, found,
+                                      distance, normal, point))
+            {
+                if (!found)
+                    continue;
+                hit.t = static_cast<float>(distance / motionLength);
+                hit.normal = FromBt(normal);
+                hit.point = FromBt(point);
+                hits.push_back(hit);
+                continue;
+            }
+        }
+        btTransform shapeTransform = shape->GetWorldTransform();
+        btVector3 shapeMinimum;
+        btVector3 shapeMaximum;
+        shape->m_Collision->getAabb(shapeTransform, shapeMinimum, shapeMaximum);
+        if (TestAabbAgainstAabb2(castMinimum, castMaximum, shapeMinimum, shapeMaximum) && Overlaps(cast, from, *shape))
         {
             hit.t = 0.0F;
             hit.normal = FromBt(backwards);
             hit.point = FromBt(from.getOrigin());
             hits.push_back(hit);
+            nearest = 0.0F;
             continue;
         }
-        btTransform shapeTransform = shape->GetWorldTransform();
+        if (maxHits == 1 && nearest == 0.0F)
+            continue;
         NearestSweepResult result(shapeTransform.getBasis());
+        if (maxHits == 1)
+            result.m_closestHitFraction = nearest;
+        // A box is met at its true faces, without the library's rounded margin.
+        const btCollisionShape* target = shape->m_Collision.get();
+        btBoxShape sharpBox(btVector3(0, 0, 0));
+        if (shape->m_Type == kShapeBox)
+        {
+            sharpBox = btBoxShape(ToBt(shape->m_HalfExtents));
+            sharpBox.setMargin(0.0F);
+            target = &sharpBox;
+        }
         btCollisionWorld::objectQuerySingle(&cast, from, to, const_cast<btCollisionObject*>(shape->GetOwnerObject()),
-                                            shape->m_Collision.get(), shapeTransform, result, 0.0F);
+                                            target, shapeTransform, result, 0.0F);
         if (!result.m_Hit)
             continue;
+        nearest = std::min(nearest, result.m_closestHitFraction);
         hit.t = result.m_closestHitFraction * limit;
         hit.normal = FromBt(result.m_Normal.length2() > 0.0F ? result.m_Normal.normalized() : result.m_Normal);
         hit.point = FromBt(result.m_Point);

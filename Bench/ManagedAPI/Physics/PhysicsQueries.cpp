@@ -1,13 +1,15 @@
 // What scripts pay for a 3-D physics query. C#: 10,000 Physics.Raycast calls (hit form, mask -5)
 // over the physics kit benchmark's 500 bodies (boxes and spheres, kinematic, not stepped) on a
 // ground box; against the same shapes at the same places in a plain Bullet collision world, asked
-// with btCollisionWorld::rayTest and a closest-hit callback (asking for the convex ray test the
-// kit uses, so that both meet box edges alike). Likewise, over 1,000 points or rays:
+// with btCollisionWorld::rayTest and a closest-hit callback (its boxes without the library's
+// margin, as the kit's rays and sweeps meet boxes at their true faces). Likewise, over 1,000
+// points or rays:
 // OverlapSphere against contactTest with a sphere, SphereCastAll against convexSweepTest with a
 // callback that keeps every hit, and CapsuleCast against convexSweepTest with a closest-hit
 // callback. Kit/ is the physics kit's own closest-hit ray from C++, which splits the managed
 // ray's cost into the kit's and the rest. Before timing, both sides' ray distances are compared
-// ray by ray and the hit counts of the other queries are printed side by side.
+// ray by ray, the hit counts of the other queries are printed side by side, and each sweep's hit
+// distances are compared, nearest first.
 //
 //   BenchPhysicsQueries --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
 //       --benchmark_report_aggregates_only=true
@@ -31,6 +33,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -94,6 +97,17 @@ struct BulletWorld
     btSphereShape overlapSphere{1.0F};
     std::vector<std::unique_ptr<btCollisionObject>> objects;
 
+    // Boxes at their true faces, as the kit's rays and sweeps meet them, or with the library's
+    // rounded margin, as its overlaps do (the library keeps a box's size as its margin changes).
+    explicit BulletWorld(bool trueFaces)
+    {
+        if (trueFaces)
+        {
+            ground.setMargin(0.0F);
+            box.setMargin(0.0F);
+        }
+    }
+
     void Add(btCollisionShape& shape, const btVector3& position, int flags)
     {
         auto object = std::make_unique<btCollisionObject>();
@@ -106,6 +120,7 @@ struct BulletWorld
 };
 
 std::unique_ptr<BulletWorld> s_Bullet;
+std::unique_ptr<BulletWorld> s_BulletRounded;
 
 using IntThunk = int (*)(MonoObject**);
 IntThunk s_Raycasts = nullptr;
@@ -135,8 +150,7 @@ float BulletRayDistance(const BenchRay& ray)
 {
     const btVector3 to = ray.origin + ray.direction * kRayLength;
     btCollisionWorld::ClosestRayResultCallback result(ray.origin, to);
-    // The convex ray test the kit asks for as well.
-    result.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    // The library's default convex ray test, which meets boxes without margin at their faces.
     s_Bullet->world.rayTest(ray.origin, to, result);
     return result.hasHit() ? result.m_closestHitFraction * kRayLength : -1.0F;
 }
@@ -144,9 +158,12 @@ float BulletRayDistance(const BenchRay& ray)
 struct AllHits : btCollisionWorld::ConvexResultCallback
 {
     int hits = 0;
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult&, bool) override
+    std::vector<float>* fractions = nullptr;
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool) override
     {
         ++hits;
+        if (fractions != nullptr)
+            fractions->push_back(result.m_hitFraction);
         return m_closestHitFraction;
     }
 };
@@ -169,26 +186,81 @@ int BulletOverlap(const btVector3& centre)
     probe.setCollisionShape(&s_Bullet->overlapSphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), centre));
     DistinctContacts contacts;
-    s_Bullet->world.contactTest(&probe, contacts);
+    s_BulletRounded->world.contactTest(&probe, contacts);
     return static_cast<int>(contacts.found.size());
 }
 
-int BulletSphereCastAll(const BenchRay& ray)
+int BulletSphereCastAll(const BenchRay& ray, std::vector<float>* fractions = nullptr)
 {
     AllHits hits;
+    hits.fractions = fractions;
     const btTransform from(btQuaternion::getIdentity(), ray.origin);
     const btTransform to(btQuaternion::getIdentity(), ray.origin + ray.direction * kRayLength);
     s_Bullet->world.convexSweepTest(&s_Bullet->castSphere, from, to, hits);
     return hits.hits;
 }
 
-bool BulletCapsuleCast(const BenchRay& ray)
+bool BulletCapsuleCast(const BenchRay& ray, float* outDistance = nullptr)
 {
     const btTransform from(btQuaternion::getIdentity(), ray.origin);
     const btTransform to(btQuaternion::getIdentity(), ray.origin + ray.direction * kRayLength);
     btCollisionWorld::ClosestConvexResultCallback result(from.getOrigin(), to.getOrigin());
     s_Bullet->world.convexSweepTest(&s_Bullet->castCapsule, from, to, result);
+    if (outDistance != nullptr)
+        *outDistance = result.hasHit() ? result.m_closestHitFraction * kRayLength : -1.0F;
     return result.hasHit();
+}
+
+// The sweeps of both sides hit alike: each sphere cast the same number of shapes at the same
+// distances nearest first, each capsule cast its nearest at the same distance.
+void CompareSweeps()
+{
+    MonoObject* exception = nullptr;
+    auto* sphere = reinterpret_cast<MonoArray*>(
+        mono_runtime_invoke(ScriptMethod("SphereCastDistances", 0), nullptr, nullptr, &exception));
+    auto* capsule = reinterpret_cast<MonoArray*>(
+        mono_runtime_invoke(ScriptMethod("CapsuleCastDistances", 0), nullptr, nullptr, &exception));
+    if (exception != nullptr || sphere == nullptr || capsule == nullptr)
+    {
+        std::printf("the managed sweeps could not be read\n");
+        return;
+    }
+    int sphereCounts = 0, sphereApart = 0, capsuleDiffer = 0, capsuleApart = 0;
+    float sphereLargest = 0.0F, capsuleLargest = 0.0F;
+    size_t at = 0;
+    for (int i = 0; i < kPoints; ++i)
+    {
+        std::vector<float> fractions;
+        BulletSphereCastAll(s_Rays[static_cast<size_t>(i)], &fractions);
+        std::sort(fractions.begin(), fractions.end());
+        const int count = static_cast<int>(mono_array_get(sphere, float, at++));
+        if (count != static_cast<int>(fractions.size()))
+            ++sphereCounts;
+        for (int h = 0; h < count; ++h)
+        {
+            const float kit = mono_array_get(sphere, float, at++);
+            if (h < static_cast<int>(fractions.size()))
+            {
+                const float difference = std::fabs(kit - fractions[static_cast<size_t>(h)] * kRayLength);
+                sphereApart += difference > 1e-3F ? 1 : 0;
+                sphereLargest = std::max(sphereLargest, difference);
+            }
+        }
+        float bullet = -1.0F;
+        BulletCapsuleCast(s_Rays[static_cast<size_t>(i)], &bullet);
+        const float kit = mono_array_get(capsule, float, static_cast<size_t>(i));
+        if ((kit >= 0.0F) != (bullet >= 0.0F))
+            ++capsuleDiffer;
+        else if (kit >= 0.0F)
+        {
+            capsuleApart += std::fabs(kit - bullet) > 1e-3F ? 1 : 0;
+            capsuleLargest = std::max(capsuleLargest, std::fabs(kit - bullet));
+        }
+    }
+    std::printf("sphere casts: %d of %d differ in their hit counts, %d hits by more than 0.001 in distance (largest "
+                "%.6f); capsule casts: %d differ in hitting, %d by more than 0.001 (largest %.6f)\n",
+                sphereCounts, kPoints, sphereApart, static_cast<double>(sphereLargest), capsuleDiffer, capsuleApart,
+                static_cast<double>(capsuleLargest));
 }
 
 void Managed(benchmark::State& state, IntThunk thunk, int calls)
@@ -334,12 +406,16 @@ int main(int argc, char** argv)
     s_SphereCastAlls = Thunk("SphereCastAlls");
     s_CapsuleCasts = Thunk("CapsuleCasts");
 
-    s_Bullet = std::make_unique<BulletWorld>();
-    s_Bullet->Add(s_Bullet->ground, btVector3(0, -0.5F, 0), btCollisionObject::CF_STATIC_OBJECT);
-    for (const Body& body : bodies)
-        s_Bullet->Add(body.box ? static_cast<btCollisionShape&>(s_Bullet->box) : s_Bullet->sphere,
-                      btVector3(body.x, body.y, body.z), btCollisionObject::CF_KINEMATIC_OBJECT);
-    s_Bullet->world.updateAabbs();
+    s_Bullet = std::make_unique<BulletWorld>(true);
+    s_BulletRounded = std::make_unique<BulletWorld>(false);
+    for (BulletWorld* world : {s_Bullet.get(), s_BulletRounded.get()})
+    {
+        world->Add(world->ground, btVector3(0, -0.5F, 0), btCollisionObject::CF_STATIC_OBJECT);
+        for (const Body& body : bodies)
+            world->Add(body.box ? static_cast<btCollisionShape&>(world->box) : world->sphere,
+                       btVector3(body.x, body.y, body.z), btCollisionObject::CF_KINEMATIC_OBJECT);
+        world->world.updateAabbs();
+    }
 
     // Both sides find the same hits: each ray's distance, then the other queries' counts.
     MonoObject* distancesObject = mono_runtime_invoke(ScriptMethod("RayDistances", 0), nullptr, nullptr, &exception);
@@ -380,6 +456,7 @@ int main(int argc, char** argv)
     }
     std::printf("overlaps found %d (kit) / %d (Bullet); sphere casts hit %d / %d; capsule casts hit %d / %d\n",
                 overlapKit, overlapBullet, sweepKit, sweepBullet, capsuleKit, capsuleBullet);
+    CompareSweeps();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -77,6 +77,34 @@ namespace PhysicsBench
             return found;
         }
 
+        // Each sphere cast's hit count, then its hits' distances nearest first.
+        public static float[] SphereCastDistances()
+        {
+            var values = new System.Collections.Generic.List<float>();
+            for (int i = 0; i < s_Centres.Length; ++i)
+            {
+                RaycastHit[] hits = Physics.SphereCastAll(s_Origins[i], 0.3f, s_Directions[i], kRayLength, -5);
+                float[] distances = new float[hits.Length];
+                for (int h = 0; h < hits.Length; ++h)
+                    distances[h] = hits[h].distance;
+                System.Array.Sort(distances);
+                values.Add(hits.Length);
+                values.AddRange(distances);
+            }
+            return values.ToArray();
+        }
+
+        // Each capsule cast's distance, -1 for a miss.
+        public static float[] CapsuleCastDistances()
+        {
+            float[] distances = new float[s_Centres.Length];
+            RaycastHit hit;
+            Vector3 half = new Vector3(0.25f, 0, 0);
+            for (int i = 0; i < s_Centres.Length; ++i)
+                distances[i] = Physics.CapsuleCast(s_Origins[i] - half, s_Origins[i] + half, 0.25f, s_Directions[i], out hit, kRayLength, -5) ? hit.distance : -1.0f;
+            return distances;
+        }
+
         public static int CapsuleCasts()
         {
             int hits = 0;
