@@ -12,7 +12,61 @@ public static class TweenTestKit
 {
     public static void RegisterScripts()
     {
-        Assert.IsTrue(ServicesProbe.MakeScript("TweenDriver"), "TweenDriver is a script");
+        foreach (string script in new[] { "TweenDriver", "TweenRecorder", "TweenSampleSlide", "TweenSampleSpin" })
+            Assert.IsTrue(ServicesProbe.MakeScript(script), script + " is a script");
+    }
+
+    // Game time from 0 on frames of 1/60 s, an empty registry and no recorded messages. The
+    // fixed step is a little longer than the frame, so that each frame runs one.
+    public static void StartFrames()
+    {
+        RegisterScripts();
+        BehaviourProbe.ResetFrames();
+        Time.captureFramerate = 60;
+        Time.fixedDeltaTime = 0.0167f;
+        TweenDriver.tweens.Clear();
+        TweenRecorder.heard.Clear();
+    }
+
+    public static void Frames(int count)
+    {
+        BehaviourProbe.RunFrames(count);
+    }
+
+    // Runs the case on fresh frames and removes what it made and left in the registry.
+    public static void InFrames(Action<List<GameObject>> test)
+    {
+        StartFrames();
+        List<GameObject> made = new List<GameObject>();
+        try
+        {
+            test(made);
+        }
+        finally
+        {
+            foreach (GameObject gone in made)
+                if (gone)
+                    VortaEngine.Object.DestroyImmediate(gone, true);
+            TweenDriver.tweens.Clear();
+            TweenRecorder.heard.Clear();
+            Time.timeScale = 1;
+        }
+    }
+
+    public static GameObject Make(List<GameObject> made, string name)
+    {
+        GameObject made1 = new GameObject(name);
+        made.Add(made1);
+        return made1;
+    }
+
+    public static TweenDriver[] TweensOn(GameObject target)
+    {
+        Component[] found = target.GetComponentsOfType(typeof(TweenDriver));
+        TweenDriver[] result = new TweenDriver[found.Length];
+        for (int i = 0; i < found.Length; ++i)
+            result[i] = (TweenDriver)found[i];
+        return result;
     }
 
     // A tween component without a table of its own, for its curve and path members: it reports
@@ -85,5 +139,28 @@ public static class TweenTestKit
         foreach (VortaEngine.Object target in objects)
             if (target != null)
                 VortaEngine.Object.DestroyImmediate(target, true);
+    }
+}
+
+// Hears the tween callbacks it is named for: each message, its object and its argument.
+public class TweenRecorder : MonoBehaviour
+{
+    public static readonly List<string> heard = new List<string>();
+
+    // A callback without an argument is sent without one.
+    void Began() { Hear("Began", null); }
+    void Stepped() { Hear("Stepped", null); }
+    void Finished() { Hear("Finished", null); }
+    void SteppedWith(object argument) { Hear("Stepped", argument); }
+    void FinishedWith(object argument) { Hear("Finished", argument); }
+
+    void Hear(string what, object argument)
+    {
+        heard.Add(what + ":" + gameObject.name + ":" + (argument is float ? ((float)argument).ToString("R") : "" + argument));
+    }
+
+    public static List<string> Of(string what)
+    {
+        return heard.FindAll(line => line.StartsWith(what + ":"));
     }
 }
