@@ -2,6 +2,10 @@
 message ids from a design file."""
 
 import decimal
+import json
+import os
+import subprocess
+import sys
 import unittest
 
 import harness  # noqa: F401  (puts the server's modules on the path)
@@ -157,6 +161,48 @@ class Frames(unittest.TestCase):
         self.assertEqual(wire.build_frame(1, body)[1:3], b"\xff\xff")
         with self.assertRaises(wire.EncodeError):
             wire.build_frame(1, body + b"\x00")
+
+
+def as_json(value):
+    if isinstance(value, decimal.Decimal):
+        return str(value)
+    if isinstance(value, list):
+        return [as_json(v) for v in value]
+    if isinstance(value, dict):
+        return {k: as_json(v) for k, v in value.items()}
+    return value
+
+
+class CodecFilter(unittest.TestCase):
+    """The codec as the filter another codec is checked against."""
+
+    def run_filter(self, requests):
+        result = subprocess.run([sys.executable, "-B", os.path.join(harness.TOOL,
+                                                                   "field_codec.py")],
+                                input="".join(json.dumps(r) + "\n" for r in requests),
+                                capture_output=True, text=True, timeout=harness.WAIT_S)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return [json.loads(line) for line in result.stdout.splitlines()]
+
+    def test_it_answers_every_vector_both_ways_and_refuses_what_the_codec_refuses(self):
+        requests, expected = [], []
+        for descriptor, value, hex_bytes in FIELD_VECTORS:
+            requests += [{"encode": descriptor, "value": as_json(value)},
+                         {"decode": descriptor, "hex": hex_bytes}]
+            expected += [{"hex": hex_bytes}, {"value": as_json(value)}]
+        requests += [{"encode": "float32", "value": "NaN"}, {"decode": "float64",
+                                                             "hex": "000000000000f0ff"}]
+        expected += [{"hex": "0000c07f"}, {"value": "-Infinity"}]
+        answers = self.run_filter(requests)
+        self.assertEqual(answers, expected)
+        faults = [{"decode": t, "hex": h} for t, h, _ in DECODE_FAULTS] + [
+            {"decode": "int32", "hex": "0100000000"}, {"decode": "int32", "hex": "zz"},
+            {"encode": "uint8", "value": 256}, {"encode": "enum", "value": 1}, {"other": 1}]
+        answers = self.run_filter(faults)
+        self.assertEqual(len(answers), len(faults))
+        for request, answer in zip(faults, answers):
+            with self.subTest(request=request):
+                self.assertIn("error", answer)
 
 
 def design(rows=None, separator="x", **section):
