@@ -152,6 +152,14 @@ class Frames(unittest.TestCase):
                          "01000000" "00000000" "00000000" "ffffffff" "fe")
         self.assertEqual(len(frame), 27 + 4)
 
+    def test_a_rank_reply_keeps_its_fields_in_wire_order(self):
+        values = dict(ownRank=57, ownName="me", nameTwoAbove="a", nameOneAbove="b",
+                      nameOneBelow="c", nameTwoBelow="d", scoreTwoAbove=4, scoreOneAbove=3,
+                      scoreOneBelow=2, scoreTwoBelow=1)
+        frame = wire.encode_frame(6, kinds.FIELDS["SC_ResponRank"], values)
+        self.assertEqual(frame[5:-1].hex(), "39000000" "026d65" "0161" "0162" "0163" "0164"
+                         "04000000" "03000000" "02000000" "01000000")
+
     def test_the_logout_is_a_six_byte_frame(self):
         self.assertEqual(wire.encode_frame(4, kinds.FIELDS["CS_GamePlayerLogout"], {}).hex(),
                          "ff020004" "00fe")
