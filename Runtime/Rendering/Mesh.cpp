@@ -980,6 +980,11 @@ void Mesh::SetSubMeshCount(int count)
         VORTA_ERROR("subMeshCount can't be set to negative value");
         return;
     }
+    if (count > kMaxSubMeshCount)
+    {
+        VORTA_ERROR("subMeshCount can't be set to more than %d", kMaxSubMeshCount);
+        return;
+    }
     WaitOnRenderThreadUse();
     const size_t k = static_cast<size_t>(count);
     if (k == 0)

@@ -291,7 +291,10 @@ public:
     void GetTriangles(std::vector<uint32_t>& out, size_t subMesh) const;
     void GetIndices(std::vector<uint32_t>& out, size_t subMesh) const;
     bool GetTriangle(uint32_t triangle, uint32_t out[3]) const;
-    // Negative counts are refused with "subMeshCount can't be set to negative value".
+    // Negative counts are refused with "subMeshCount can't be set to negative value", counts
+    // above kMaxSubMeshCount with "subMeshCount can't be set to more than 65535"; either leaves
+    // the mesh as it was.
+    static constexpr int kMaxSubMeshCount = 65535;
     void SetSubMeshCount(int count);
     // Replaces every sub-mesh by one 16-bit triangle list each, with the sub-mesh bounds and the
     // mesh bounds the caller computed from the geometry it generated (the lists are copied).

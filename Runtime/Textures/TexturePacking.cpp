@@ -20,6 +20,17 @@ void SetBounds(AtlasNode& node, float x, float y, float width, float height)
     node.width = width;
     node.height = height;
 }
+
+// A negative padding grows every split node instead of shrinking it, so placement never ends;
+// a maximum outside the engine's texture sides cannot be an atlas size.
+bool PackingSettingsAreValid(int maximumSize, int padding)
+{
+    VORTA_FAIL_COND_V(padding < 0, false, "Texture2D.PackTextures: the padding is %d; it must be 0 or more", padding);
+    VORTA_FAIL_COND_V(maximumSize < 1 || maximumSize > kMaxTextureSide, false,
+                      "Texture2D.PackTextures: the maximum atlas size is %d; it must be 1 to %d", maximumSize,
+                      kMaxTextureSide);
+    return true;
+}
 } // namespace
 
 AtlasNode* AtlasNode::Insert(int w, int h, int padding, bool align4)
@@ -187,6 +198,8 @@ void CopyBlocks(const uint8_t* source, int sourceFormat, int width, int height, 
 bool PackRectangles(const std::vector<std::pair<int, int>>& sizes, int maximumSize, int padding,
                     std::vector<Rectf>& placed, int& atlasWidth, int& atlasHeight)
 {
+    if (!PackingSettingsAreValid(maximumSize, padding))
+        return false;
     std::vector<Entry> entries(sizes.size());
     std::vector<Entry*> order;
     for (size_t i = 0; i < sizes.size(); ++i)
@@ -210,6 +223,8 @@ bool PackRectangles(const std::vector<std::pair<int, int>>& sizes, int maximumSi
 bool PackTexturesIntoAtlas(Texture2D& atlas, int maximumSize, const std::vector<Texture2D*>& textures,
                            std::vector<Rectf>& rects, int padding, bool apply, bool makeNoLongerReadable)
 {
+    if (!PackingSettingsAreValid(maximumSize, padding))
+        return false;
     const int maximum = std::max(8, std::min(maximumSize, g_DeviceCaps.maxTextureSize));
     std::vector<Texture2D*> distinct;
     std::vector<int> indexOf(textures.size(), -1);

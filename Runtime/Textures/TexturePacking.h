@@ -29,12 +29,14 @@ struct AtlasNode
 // it in powers of two up to the maximum and shrinking the textures when even that is too small.
 // One rectangle per input, in UV units of the atlas; a null input gets (0, 0, 0, 0), a repeated
 // one the rectangle of its first appearance. False, with the atlas and the rectangles untouched,
-// when the textures do not fit after 100 shrinks. With `apply` the atlas's mips are rebuilt;
+// when the textures do not fit after 100 shrinks, or (with an error) for a negative padding or a
+// maximum size outside 1 to the largest texture side. With `apply` the atlas's mips are rebuilt;
 // with `makeNoLongerReadable` it ends neither readable nor kept on the device.
 bool PackTexturesIntoAtlas(Texture2D& atlas, int maximumSize, const std::vector<Texture2D*>& textures,
                            std::vector<Rectf>& rects, int padding, bool apply, bool makeNoLongerReadable);
 
 // The placement only, for a list of distinct sizes: the rectangles in atlas pixels and the
-// atlas size (compression off, as for uncompressed inputs). False when they do not fit.
+// atlas size (compression off, as for uncompressed inputs). False when they do not fit, or for
+// settings PackTexturesIntoAtlas refuses.
 bool PackRectangles(const std::vector<std::pair<int, int>>& sizes, int maximumSize, int padding,
                     std::vector<Rectf>& placed, int& atlasWidth, int& atlasHeight);

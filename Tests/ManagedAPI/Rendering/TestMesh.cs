@@ -110,6 +110,33 @@ namespace VortaEngineTests
             Destroy(mesh);
         }
 
+        // Counts the index buffer cannot address are refused before anything is allocated (1 << 30
+        // once asked for tens of gigabytes); runs under an address-space limit too (see
+        // CMakeLists.txt).
+        public static void SubMeshCountsAboveTheLimitAreRefusedAndChangeNothing()
+        {
+            Mesh mesh = Quad("Limited");
+            object[] cases =
+            {
+                65536, "Error:subMeshCount can't be set to more than 65535",
+                1 << 30, "Error:subMeshCount can't be set to more than 65535",
+                int.MaxValue, "Error:subMeshCount can't be set to more than 65535",
+                int.MinValue, "Error:subMeshCount can't be set to negative value",
+            };
+            for (int i = 0; i < cases.Length; i += 2)
+            {
+                int count = (int)cases[i];
+                List<string> seen = LogCapture.During(() => mesh.subMeshCount = count);
+                Assert.AreEqual((string)cases[i + 1], string.Join("\n", seen.ToArray()), "count " + count);
+                Assert.AreEqual(1, mesh.subMeshCount, count + ": the sub-mesh stayed");
+                Assert.AreEqual(6, mesh.triangles.Length, count + ": and its triangles");
+            }
+            List<string> quiet = LogCapture.During(() => mesh.subMeshCount = 65535);
+            Assert.AreEqual(0, quiet.Count, "65535 is allowed");
+            Assert.AreEqual(65535, mesh.subMeshCount, "and taken");
+            Destroy(mesh);
+        }
+
         public static void AMeshThatIsNoLongerReadableRefusesDataAccessOnly()
         {
             Mesh mesh = Quad("Baked");

@@ -150,6 +150,42 @@ namespace VortaEngineTests
             Assert.AreEqual(rects[0], rects[3], "repeated input");
         }
 
+        // (padding, maximum atlas size): refused before anything is placed, the atlas unchanged.
+        // Runs under an address-space limit too (see CMakeLists.txt): a negative padding once
+        // split nodes without end.
+        public static void PackTexturesRefusesANegativePaddingAndSizesOutsideTheTextureRange()
+        {
+            Texture2D a = new Texture2D(8, 8, TextureFormat.ARGB32, false);
+            Texture2D atlas = new Texture2D(2, 2, TextureFormat.ARGB32, false);
+            Color32 red = new Color32(255, 0, 0, 255);
+            atlas.SetPixels32(new Color32[] { red, red, red, red });
+            atlas.Apply();
+            object[] cases =
+            {
+                -1, 2048, "Error:Texture2D.PackTextures: the padding is -1; it must be 0 or more",
+                int.MinValue, 2048, "Error:Texture2D.PackTextures: the padding is -2147483648; it must be 0 or more",
+                0, 0, "Error:Texture2D.PackTextures: the maximum atlas size is 0; it must be 1 to 10000",
+                0, -8, "Error:Texture2D.PackTextures: the maximum atlas size is -8; it must be 1 to 10000",
+                0, 10001, "Error:Texture2D.PackTextures: the maximum atlas size is 10001; it must be 1 to 10000",
+                0, int.MaxValue, "Error:Texture2D.PackTextures: the maximum atlas size is 2147483647; it must be 1 to 10000",
+            };
+            for (int i = 0; i < cases.Length; i += 3)
+            {
+                int padding = (int)cases[i], maximum = (int)cases[i + 1];
+                string what = "padding " + padding + ", maximum " + maximum;
+                Rect[] rects = new Rect[0];
+                List<string> seen = LogCapture.During(() => rects = atlas.PackTextures(new Texture2D[] { a }, padding, maximum));
+                Assert.IsNull(rects, what + ": no rectangles");
+                Assert.AreEqual((string)cases[i + 2], string.Join("\n", seen.ToArray()), what);
+                Assert.AreEqual(2, atlas.width, what + ": the atlas kept its width");
+                Assert.AreEqual(new Color32(255, 0, 0, 255), atlas.GetPixels32()[3], what + ": and its pixels");
+            }
+            Assert.AreEqual(1, atlas.PackTextures(new Texture2D[] { a }, 0, 1).Length, "a maximum of 1 still packs");
+            Assert.AreEqual(1, atlas.PackTextures(new Texture2D[] { a }, 2, 10000).Length, "and so does 10000");
+            VortaEngine.Object.DestroyImmediate(a, false);
+            VortaEngine.Object.DestroyImmediate(atlas, false);
+        }
+
         public static void CompressLeavesTheTextureAndTellsWhenItIsNotReadable()
         {
             List<string> seen = new List<string>();
