@@ -1,6 +1,7 @@
 #include "Runtime/Scene/TextMesh.h"
 
 #include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/MessageDispatchTable.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
@@ -10,8 +11,29 @@
 #include "Runtime/Scene/FrustumGeometry.h"
 #include "Runtime/Scene/MeshRenderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
+
+namespace
+{
+const char* NonFiniteName(float value)
+{
+    return std::isnan(value) ? "NaN" : value > 0 ? "Infinity" : "-Infinity";
+}
+
+// A stored setting that is not a number, or infinite, reads as its default: it would make the
+// text's geometry and bounds meaningless.
+void KeepStoredValueFinite(float& field, float defaultValue, const char* name, const TextMesh& text)
+{
+    if (std::isfinite(field))
+        return;
+    VORTA_WARNING("TextMesh '%s': the stored %s is %s; it reads as %g", text.GetName(), name, NonFiniteName(field),
+                  static_cast<double>(defaultValue));
+    field = defaultValue;
+}
+} // namespace
 
 TextMesh::TextMesh(MemLabelId label, int mode) : Vorta::Component(label, mode) {}
 
@@ -108,7 +130,7 @@ void TextMesh::UpdateMesh()
     const UTF16String text(m_Text);
     // The entry is used at once: another text mesh's refresh or an atlas rebuild may drop it.
     CachedTextMesh* generated = GetCachedTextMesh(text, font, m_Anchor, m_Alignment, 0.0f, m_TabSize, m_LineSpacing,
-                                                  m_RichText, false, m_Color, m_FontSize, m_FontStyle);
+                                                  m_RichText, false, m_Color, std::max(m_FontSize, 0), m_FontStyle);
     const float w = generated->bounds.width;
     const float h = generated->bounds.height;
     Vector2f origin = generated->GetAlignedOrigin(Rectf{0, 0, -w, 2 * h});
@@ -150,6 +172,10 @@ void TextMesh::OnDidAddComponent()
 void TextMesh::AwakeAfterLoad(int awakeMode)
 {
     Vorta::Component::AwakeAfterLoad(awakeMode);
+    KeepStoredValueFinite(m_OffsetZ, 0.0f, "offsetZ", *this);
+    KeepStoredValueFinite(m_CharacterSize, 1.0f, "characterSize", *this);
+    KeepStoredValueFinite(m_LineSpacing, 1.0f, "lineSpacing", *this);
+    KeepStoredValueFinite(m_TabSize, 4.0f, "tabSize", *this);
     Vorta::GameObject* gameObject = GetGameObject();
     if (gameObject != nullptr && gameObject->IsActive())
     {
@@ -176,15 +202,32 @@ void TextMesh::SetText(const std::string& text)
     }
 VORTA_TEXTMESH_SETTER(SetFontSize, int, m_FontSize)
 VORTA_TEXTMESH_SETTER(SetFontStyle, int, m_FontStyle)
-VORTA_TEXTMESH_SETTER(SetOffsetZ, float, m_OffsetZ)
 VORTA_TEXTMESH_SETTER(SetAlignment, int16_t, m_Alignment)
 VORTA_TEXTMESH_SETTER(SetAnchor, int16_t, m_Anchor)
-VORTA_TEXTMESH_SETTER(SetCharacterSize, float, m_CharacterSize)
-VORTA_TEXTMESH_SETTER(SetLineSpacing, float, m_LineSpacing)
-VORTA_TEXTMESH_SETTER(SetTabSize, float, m_TabSize)
 VORTA_TEXTMESH_SETTER(SetRichText, bool, m_RichText)
 VORTA_TEXTMESH_SETTER(SetColor, ColorRGBA32, m_Color)
 #undef VORTA_TEXTMESH_SETTER
+
+// A value that is not a number, or infinite, is refused with a warning and the setting stays.
+#define VORTA_TEXTMESH_FINITE_SETTER(NAME, FIELD, SCRIPT_NAME)                                            \
+    void TextMesh::NAME(float value)                                                                      \
+    {                                                                                                     \
+        if (!std::isfinite(value))                                                                        \
+        {                                                                                                 \
+            VORTA_WARNING("TextMesh." SCRIPT_NAME " can't be set to %s; it stays %g", NonFiniteName(value), \
+                          static_cast<double>(FIELD));                                                    \
+            return;                                                                                       \
+        }                                                                                                 \
+        if (FIELD == value)                                                                               \
+            return;                                                                                       \
+        FIELD = value;                                                                                    \
+        UpdateMesh();                                                                                     \
+    }
+VORTA_TEXTMESH_FINITE_SETTER(SetOffsetZ, m_OffsetZ, "offsetZ")
+VORTA_TEXTMESH_FINITE_SETTER(SetCharacterSize, m_CharacterSize, "characterSize")
+VORTA_TEXTMESH_FINITE_SETTER(SetLineSpacing, m_LineSpacing, "lineSpacing")
+VORTA_TEXTMESH_FINITE_SETTER(SetTabSize, m_TabSize, "tabSize")
+#undef VORTA_TEXTMESH_FINITE_SETTER
 
 void TextMesh::SetFont(int fontInstanceID)
 {

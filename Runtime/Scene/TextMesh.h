@@ -43,6 +43,9 @@ public:
     void SetFontSize(int size);
     int GetFontStyle() const { return m_FontStyle; }
     void SetFontStyle(int style);
+    // The float settings refuse values that are not finite with a warning, keeping the old
+    // value; stored ones that are not finite read as their defaults when the text mesh loads. A
+    // negative font size lays out as 0, the font's own size.
     float GetOffsetZ() const { return m_OffsetZ; }
     void SetOffsetZ(float offset);
     int16_t GetAlignment() const { return m_Alignment; }

@@ -9,9 +9,16 @@
 #include "Runtime/Scene/TextMesh.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
+#include "Tests/Runtime/Loading/TransferTestSupport.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -184,5 +191,100 @@ TEST_F(TextMeshTest, AnAtlasRebuildDuringGenerationRefreshesEveryTextMeshSafely)
     DestroyObjectNow(atlas);
     SetSystemFontFolders({});
     GetGraphicsCaps().maxTextureSize = savedLimit;
+}
+
+bool IsFinite(const AABB& bounds)
+{
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(bounds.GetCenter()[i]) || !std::isfinite(bounds.GetExtent()[i]) || bounds.GetExtent()[i] < 0)
+            return false;
+    return true;
+}
+
+struct FloatSetting
+{
+    const char* name;
+    void (TextMesh::*set)(float);
+    float (TextMesh::*get)() const;
+    float defaultValue;
+};
+const FloatSetting kFloatSettings[] = {
+    {"offsetZ", &TextMesh::SetOffsetZ, &TextMesh::GetOffsetZ, 0.0f},
+    {"characterSize", &TextMesh::SetCharacterSize, &TextMesh::GetCharacterSize, 1.0f},
+    {"lineSpacing", &TextMesh::SetLineSpacing, &TextMesh::GetLineSpacing, 1.0f},
+    {"tabSize", &TextMesh::SetTabSize, &TextMesh::GetTabSize, 4.0f},
+};
+const float kNonFinite[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()};
+
+// Every float setting against NaN and both infinities: refused with a warning, the old value and
+// the text's bounds kept. A negative font size lays out as the font's own size.
+TEST_F(TextMeshTest, SettingsThatAreNotFiniteAreRefusedAndANegativeFontSizeIsTheFontsOwn)
+{
+    TextMesh* text = Make();
+    text->SetText("ab\tc\nd");
+    for (const FloatSetting& setting : kFloatSettings)
+        (text->*setting.set)(2.5f);
+    const AABB kept = text->GetMesh()->GetBounds();
+    ASSERT_TRUE(IsFinite(kept));
+    for (const FloatSetting& setting : kFloatSettings)
+        for (float value : kNonFinite)
+        {
+            SCOPED_TRACE(std::string(setting.name) + " = " + std::to_string(value));
+            LogCapture log;
+            (text->*setting.set)(value);
+            EXPECT_EQ((text->*setting.get)(), 2.5f);
+            const std::string spelled = std::isnan(value) ? "NaN" : value > 0 ? "Infinity" : "-Infinity";
+            EXPECT_TRUE(log.Contains("TextMesh." + std::string(setting.name) + " can't be set to " + spelled +
+                                     "; it stays 2.5"))
+                << log.Text();
+            EXPECT_TRUE(IsFinite(text->GetMesh()->GetBounds()));
+            EXPECT_EQ(text->GetMesh()->GetBounds().GetExtent(), kept.GetExtent());
+        }
+
+    const AABB ownSize = text->GetMesh()->GetBounds();
+    for (int size : {-1, -12, std::numeric_limits<int>::min()})
+    {
+        SCOPED_TRACE(size);
+        text->SetFontSize(size);
+        EXPECT_TRUE(IsFinite(text->GetMesh()->GetBounds()));
+        EXPECT_EQ(text->GetMesh()->GetBounds().GetCenter(), ownSize.GetCenter());
+        EXPECT_EQ(text->GetMesh()->GetBounds().GetExtent(), ownSize.GetExtent());
+    }
+}
+
+// A stored text mesh whose float settings are not finite loads with their defaults, each named
+// in a warning; the finite ones keep their stored values.
+TEST_F(TextMeshTest, StoredSettingsThatAreNotFiniteLoadAsTheirDefaults)
+{
+    const float stored[] = {0.125f, 3.5f, 2.75f, 6.5f};
+    for (size_t replaced = 0; replaced < std::size(kFloatSettings); ++replaced)
+        for (float value : kNonFinite)
+        {
+            const FloatSetting& setting = kFloatSettings[replaced];
+            SCOPED_TRACE(std::string(setting.name) + " = " + std::to_string(value));
+            TextMesh* original = Make();
+            original->SetText("ab");
+            for (size_t k = 0; k < std::size(kFloatSettings); ++k)
+                (original->*kFloatSettings[k].set)(stored[k]);
+            std::vector<uint8_t> bytes = WriteWith([&](BinaryWriteTransfer& t) { original->Transfer(t); });
+            // The stored value's bytes, found by its pattern, become the value that is not finite.
+            uint8_t pattern[4], bad[4];
+            std::memcpy(pattern, &stored[replaced], 4);
+            std::memcpy(bad, &value, 4);
+            auto at = std::search(bytes.begin(), bytes.end(), std::begin(pattern), std::end(pattern));
+            ASSERT_NE(at, bytes.end());
+            std::copy(std::begin(bad), std::end(bad), at);
+
+            TextMesh* copy = Make();
+            ASSERT_TRUE(ReadWith(bytes, [&](BinaryReadTransfer& t) { copy->Transfer(t); }));
+            LogCapture log;
+            copy->AwakeAfterLoad(kAwakeReadFromFile);
+            for (size_t k = 0; k < std::size(kFloatSettings); ++k)
+                EXPECT_EQ((copy->*kFloatSettings[k].get)(), k == replaced ? kFloatSettings[k].defaultValue : stored[k])
+                    << kFloatSettings[k].name;
+            EXPECT_TRUE(log.Contains("the stored " + std::string(setting.name) + " is ")) << log.Text();
+            EXPECT_TRUE(IsFinite(copy->GetMesh()->GetBounds()));
+        }
 }
 } // namespace
