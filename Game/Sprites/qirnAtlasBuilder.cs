@@ -118,8 +118,9 @@ public static class qirnAtlasBuilder
 
     // Reads a packer's line-based sheet description (a header with "w" and "h", then after "~"
     // one block per sprite with "n", "s", "o" and "r", each ended by "~") and builds the atlas.
-    // A value that is not a whole number ends in the format error, a rectangle with fewer than
-    // four fields in the index error.
+    // A value that is not a whole number, a sheet size ("w", "h") that is missing or not above 0
+    // and a sprite whose region ("s", or the one before it) has a width or height not above 0 end
+    // in the format error, a rectangle with fewer than four fields in the index error.
     public static qirnSpriteAtlas BuildFromSheetDescription(qirnAtlasSizing sizing, string text, Texture texture)
     {
         int width = 0, height = 0;
@@ -164,6 +165,9 @@ public static class qirnAtlasBuilder
                 rotated = WholeNumber(value) == 1;
                 break;
             case '~':
+                if (region.width <= 0 || region.height <= 0)
+                    throw new FormatException("sprite \"" + name + "\" has a region of " + region.width + " x " +
+                                              region.height + " pixels");
                 names.Add(name);
                 turned.Add(rotated);
                 regions.Add(region);
@@ -178,6 +182,8 @@ public static class qirnAtlasBuilder
                 break;
             }
         }
+        if (width <= 0 || height <= 0)
+            throw new FormatException("the sheet's size " + width + " x " + height + " is not above 0");
         return BuildFromTexture(texture, sizing, new Vector2(width, height), names.ToArray(), regions.ToArray(),
                                 trims.ToArray(), anchors.ToArray(), turned.ToArray());
     }

@@ -198,7 +198,9 @@ public class qirnSpriteAnimator : MonoBehaviour
     [NonSerialized] public qirnBaseSprite cachedSprite;
     public int startClipId;
     public bool playOnStart;
-    [NonSerialized] public float clipTime;
+    /// The clip clock, in frames; never below 0. Kept in double precision: a float stops
+    /// advancing (or advances in whole frames) after days of play.
+    [NonSerialized] public double clipTime;
     [NonSerialized] public float clipRate = -1.0f;
     [NonSerialized] public int lastFrame = -1;
     [NonSerialized] public qirnAnimatorStateFlags state;
@@ -331,8 +333,11 @@ public class qirnSpriteAnimator : MonoBehaviour
         }
         else
         {
-            float t = startSeconds * clipRate;
-            if (clip.wrapMode == qirnClipWrapMode.PlayOnce && t >= clipRate * n)
+            // A start before the clip's beginning (or not a number) starts it at its beginning.
+            double t = (double)startSeconds * clipRate;
+            if (!(t > 0))
+                t = 0;
+            if (clip.wrapMode == qirnClipWrapMode.PlayOnce && t >= (double)clipRate * n)
             {
                 JumpToTime(clip, n - 1);
                 state &= ~qirnAnimatorStateFlags.Playing;
@@ -437,7 +442,7 @@ public class qirnSpriteAnimator : MonoBehaviour
 
     public float TimeInClip
     {
-        get { return clipRate > 0 ? clipTime / clipRate : currentClip != null ? clipTime / currentClip.fps : 0; }
+        get { return (float)(clipRate > 0 ? clipTime / clipRate : currentClip != null ? clipTime / currentClip.fps : 0); }
     }
 
     public float ClipRate
@@ -485,7 +490,7 @@ public class qirnSpriteAnimator : MonoBehaviour
             int n = FrameCount;
             if (n == 0)
                 return 0;
-            int i = (int)clipTime;
+            long i = FrameIndex(clipTime);
             int s = currentClip.loopStartFrame;
             switch (currentClip.wrapMode)
             {
@@ -494,10 +499,10 @@ public class qirnSpriteAnimator : MonoBehaviour
                 return Wrap(i, n);
             case qirnClipWrapMode.RepeatFromFrame:
                 if (i < s || s < 0 || s >= n)
-                    return Mathf.ClampInt(i, 0, n - 1);
-                return s + (i - s) % (n - s);
+                    return (int)Math.Min(i, n - 1);
+                return s + Wrap(i - s, n - s);
             case qirnClipWrapMode.PlayOnce:
-                return Math.Min(i, n - 1);
+                return (int)Math.Min(i, n - 1);
             case qirnClipWrapMode.BackAndForth:
                 {
                     if (n == 1)
@@ -518,22 +523,31 @@ public class qirnSpriteAnimator : MonoBehaviour
     }
 
     // A remainder kept in 0 .. period - 1.
-    static int Wrap(int value, int period)
+    static int Wrap(long value, int period)
     {
-        int r = value % period;
-        return r < 0 ? r + period : r;
+        long r = value % period;
+        return (int)(r < 0 ? r + period : r);
+    }
+
+    // The frame a clip time falls on: its whole part, 0 for times below 0 (or not a number), and
+    // held at a bound no clock reaches for times beyond any frame count.
+    static long FrameIndex(double t)
+    {
+        return t > 0 ? (t < 4e18 ? (long)t : 4000000000000000000L) : 0;
     }
 
     public void UpdateAnimation(float seconds)
     {
         if ((state | sharedFlags) != qirnAnimatorStateFlags.Playing)
             return;
-        clipTime += seconds * clipRate;
+        clipTime += (double)seconds * clipRate;
+        if (!(clipTime > 0))
+            clipTime = 0;
         int n = FrameCount;
         if (n == 0 || !HasPeriod(currentClip))
             return;
         int prev = lastFrame;
-        int i = (int)clipTime;
+        long i = FrameIndex(clipTime);
         switch (currentClip.wrapMode)
         {
         case qirnClipWrapMode.Repeat:
@@ -557,11 +571,11 @@ public class qirnSpriteAnimator : MonoBehaviour
                 int s = currentClip.loopStartFrame;
                 if (i < s)
                 {
-                    ShowFrame(i);
-                    RaiseFrameEvents(prev, i, 1);
+                    ShowFrame((int)i);
+                    RaiseFrameEvents(prev, (int)i, 1);
                     break;
                 }
-                int f = s + (i - s) % (n - s);
+                int f = s + Wrap(i - s, n - s);
                 ShowFrame(f);
                 if (prev < s)
                 {
@@ -589,8 +603,8 @@ public class qirnSpriteAnimator : MonoBehaviour
             }
             else
             {
-                ShowFrame(i);
-                RaiseFrameEvents(prev, i, 1);
+                ShowFrame((int)i);
+                RaiseFrameEvents(prev, (int)i, 1);
             }
             break;
         case qirnClipWrapMode.BackAndForth:
@@ -620,13 +634,13 @@ public class qirnSpriteAnimator : MonoBehaviour
         lastFrame = index;
     }
 
-    void JumpToTime(qirnSpriteAnimationClip clip, float t)
+    void JumpToTime(qirnSpriteAnimationClip clip, double t)
     {
         clipTime = t;
         int n = clip.frames == null ? 0 : clip.frames.Length;
         if (n == 0)
             return;
-        int f = Wrap((int)t, n);
+        int f = Wrap(FrameIndex(t), n);
         qirnSpriteAnimationFrame frame = clip.frames[f];
         SetSprite(frame.atlas, frame.spriteId);
         if (frame.raisesEvent && onFrameEvent != null)

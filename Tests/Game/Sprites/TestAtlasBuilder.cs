@@ -175,6 +175,35 @@ public static class TestAtlasBuilder
         SpriteTestKit.Destroy(texture);
     }
 
+    // Sheet sizes and sprite regions without area end in the format error before an atlas is made.
+    public static void SheetsWithoutAreaEndInTheFormatError()
+    {
+        SpriteTestKit.RegisterScripts();
+        Texture2D texture = SpriteTestKit.SolidTexture(4, 4, Color.white);
+        string[] texts = {
+            "w 0\nh 256\n~\nn a\ns 0 0 10 20\n~\n",
+            "w 512\nh -1\n~\nn a\ns 0 0 10 20\n~\n",
+            "h 256\n~\nn a\ns 0 0 10 20\n~\n",
+            "w 512\nh 256\n~\nn a\ns 0 0 -16 -16\n~\n",
+            "w 512\nh 256\n~\nn a\ns 0 0 16 0\n~\n",
+            "w 512\nh 256\n~\nn a\ns 0 0 0 16\n~\n",
+            "w 512\nh 256\n~\nn a\n~\n",
+        };
+        int before = AtlasCount();
+        foreach (string text in texts)
+        {
+            string what = "\"" + text.Replace("\n", "\\n") + "\"";
+            Assert.Throws<FormatException>(() => qirnAtlasBuilder.BuildFromSheetDescription(qirnAtlasSizing.Default, text, texture), what);
+            Assert.AreEqual(before, AtlasCount(), what + ": no atlas left behind");
+        }
+        SpriteTestKit.Destroy(texture);
+    }
+
+    static int AtlasCount()
+    {
+        return VortaEngine.Object.FindObjectsOfType(typeof(qirnSpriteAtlas)).Length;
+    }
+
     public static void SizingFactoriesGiveTheirUnits()
     {
         qirnAtlasSizing ppu = qirnAtlasSizing.ForPixelsPerUnit(50);

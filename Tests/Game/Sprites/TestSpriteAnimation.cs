@@ -174,11 +174,11 @@ public static class TestSpriteAnimation
             // Playing by name every frame does not restart; a start time does.
             rig.library.clips = new[] { repeat };
             rig.animator.Play("repeat");
-            float time = rig.animator.clipTime;
+            double time = rig.animator.clipTime;
             rig.animator.Play("repeat");
             Assert.AreEqual(time, rig.animator.clipTime, "the same clip at time 0 keeps running");
             rig.animator.PlayAtTime("repeat", 0.5f);
-            Assert.AreEqual(5.0f, rig.animator.clipTime, "a start time restarts it");
+            Assert.AreEqual(5.0, rig.animator.clipTime, "a start time restarts it");
 
             // Play once, 3 frames: past the end it stops on frame 2, raises 2, then completes.
             qirnSpriteAnimationClip once = rig.Clip("once", qirnClipWrapMode.PlayOnce, 3, 10, 0x4);
@@ -223,7 +223,7 @@ public static class TestSpriteAnimation
             rig.animator.Resume();
             qirnSpriteAnimator.AllPaused = true;
             rig.animator.UpdateAnimation(1);
-            Assert.AreEqual(0.0f, rig.animator.clipTime, "all paused freezes every animator");
+            Assert.AreEqual(0.0, rig.animator.clipTime, "all paused freezes every animator");
             qirnSpriteAnimator.AllPaused = false;
             rig.animator.ClipRate = 20;
             rig.animator.clipTime = 10;

@@ -141,9 +141,9 @@ public static class TestUIClock
         // Clip seconds played by one more frame.
         public float Step()
         {
-            float before = animator.clipTime;
+            double before = animator.clipTime;
             BehaviourProbe.RunFrames(1);
-            return (animator.clipTime - before) / 10;
+            return (float)((animator.clipTime - before) / 10);
         }
 
         public void Dispose()
@@ -187,7 +187,7 @@ public static class TestUIClock
                     now += 0.05;
                     SpriteTestKit.AreNear(0.05f, rig.Step(), 1e-5f, "paused, frame " + frame + ": the real 0.05 s");
                 }
-                float start = rig.animator.clipTime;
+                double start = rig.animator.clipTime;
                 now += 0.25;
                 float longFrame = rig.Step();
                 now += 0.05;
@@ -211,7 +211,7 @@ public static class TestUIClock
                     steps.Add(rig.Step());
                 }
                 double real = watch.Elapsed.TotalSeconds;
-                float played = (rig.animator.clipTime - start) / 10;
+                float played = (float)((rig.animator.clipTime - start) / 10);
                 Assert.IsTrue(played <= real + 0.001 && played > 0, "paused: " + played + " s of clip in " + real + " s of real time");
                 foreach (float step in steps)
                     Assert.IsTrue(step > 0 && step <= 0.06666667f + 1e-6f, "each step at most 1/15 s: " + step);

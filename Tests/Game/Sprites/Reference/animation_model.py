@@ -4,8 +4,10 @@ pause flags, written from the rules alone with exact rational time. Writes seede
 for the managed test: a clip, a start time and a list of steps, with the state expected after
 the start and after every step.
 
-Times are multiples of 1/32 s and rates whole frames per second, so that single-precision
-arithmetic in the engine stays exact and both sides truncate the same clip time.
+Times are multiples of 1/32 s and rates whole frames per second, so that the engine's
+arithmetic stays exact and both sides truncate the same clip time. Starts include negative
+times (the clip starts at its beginning) and times of days (the clip clock must still advance
+by every step there), and a few steps are negative (the clock stops at 0).
 
 Usage: animation_model.py OUTPUT
 """
@@ -79,7 +81,7 @@ class Model:
                 self.last = -1
                 self.playing = False
         else:
-            t = start_seconds * self.rate
+            t = max(start_seconds * self.rate, Fraction(0))
             if self.mode == ONCE and t >= self.rate * self.n:
                 self.jump(Fraction(self.n - 1))
                 self.playing = False
@@ -89,7 +91,7 @@ class Model:
     def update(self, seconds):
         if not self.playing or self.paused or self.all_paused:
             return
-        self.time += seconds * self.rate
+        self.time = max(self.time + seconds * self.rate, Fraction(0))
         n, prev, i = self.n, self.last, int(self.time)
         if self.mode in (REPEAT, RANDOM_START):
             f = i % n
@@ -177,11 +179,21 @@ def make_case(rng):
     fps = rng.choice([3, 5, 8, 10, 24])
     loop_start = rng.randrange(0, n + 2)
     events = [rng.random() < 0.5 for _ in range(n)]
-    start_k = 0 if rng.random() < 0.5 else rng.randrange(1, 200)
+    roll = rng.random()
+    if roll < 0.4:
+        start_k = 0
+    elif roll < 0.7:
+        start_k = rng.randrange(1, 200)
+    elif roll < 0.85:
+        start_k = -rng.randrange(1, 200)
+    else:
+        start_k = rng.randrange(1 << 23, 1 << 24)  # 73 to 146 hours
     steps = []
     for _ in range(rng.randrange(5, 40)):
         roll = rng.random()
-        if roll < 0.75:
+        if roll < 0.03:
+            steps.append("u-%d" % rng.randrange(1, 48))
+        elif roll < 0.75:
             steps.append("u%d" % rng.randrange(0, 48))
         elif roll < 0.82:
             steps.append(rng.choice(["p", "r"]))
@@ -195,7 +207,7 @@ def make_case(rng):
 def main():
     rng = random.Random(1621)
     lines = []
-    for index in range(600):
+    for index in range(800):
         case = make_case(rng)
         mode, n, fps, loop_start, events, start_k, steps = case
         mask = sum(1 << k for k, on in enumerate(events) if on)
