@@ -369,8 +369,10 @@ int Generator::VisibleRun(int i, int end)
             if (m_Font.GetKerningValues().Find(static_cast<uint16_t>(previous), c, offset))
             {
                 if (m_Entry.fontSize != 0 && m_Font.GetFontSize() != 0)
-                    offset = Snap(offset * m_Entry.fontSize / m_Font.GetFontSize());
-                penX += offset;
+                    offset = offset * m_Entry.fontSize / m_Font.GetFontSize();
+                // Pixel-correct text keeps every pen position on a whole pixel, at the font's own
+                // size as well.
+                penX += Snap(offset);
             }
         }
         const float x0 = penX + glyph.left, x1 = x0 + glyph.width;

@@ -12,6 +12,37 @@
 #include FT_FREETYPE_H
 
 #include <cmath>
+#include <utility>
+#include <vector>
+
+namespace
+{
+// The face's kerning between every two code points up to U+FFFF it maps (the font keys its pairs
+// on 16-bit codes), in pixels at the font's size, unrounded, in ascending order of the pair; pairs
+// with no kerning are left out. Every pair of mapped code points is asked for: the face's own
+// tables are not read here. The character map hands out codes in ascending order, so the pairs
+// come out sorted.
+std::vector<KerningValues::Entry> ReadKerningPairs(FT_Face face, int size)
+{
+    std::vector<KerningValues::Entry> pairs;
+    if (!FT_HAS_KERNING(face) || face->units_per_EM == 0)
+        return pairs;
+    std::vector<std::pair<uint16_t, FT_UInt>> mapped;
+    FT_UInt glyph = 0;
+    for (FT_ULong code = FT_Get_First_Char(face, &glyph); glyph != 0 && code <= 0xFFFF;
+         code = FT_Get_Next_Char(face, code, &glyph))
+        mapped.emplace_back(static_cast<uint16_t>(code), glyph);
+    const double pixelsPerUnit = static_cast<double>(size) / face->units_per_EM;
+    for (const auto& [first, firstGlyph] : mapped)
+        for (const auto& [second, secondGlyph] : mapped)
+        {
+            FT_Vector kerning{};
+            if (FT_Get_Kerning(face, firstGlyph, secondGlyph, FT_KERNING_UNSCALED, &kerning) == 0 && kerning.x != 0)
+                pairs.push_back({{first, second}, static_cast<float>(kerning.x * pixelsPerUnit)});
+        }
+    return pairs;
+}
+} // namespace
 
 bool ReadFontFile(const std::string& path, std::vector<uint8_t>& data)
 {
@@ -42,6 +73,7 @@ bool BuildDynamicFontAsset(const std::vector<uint8_t>& data, int size, const std
     const float unitsPerEm = face->units_per_EM != 0 ? static_cast<float>(face->units_per_EM) : 1.0f;
     const float ascent = std::floor(face->ascender * size / unitsPerEm + 0.5f);
     const float lineSpacing = face->height * size / unitsPerEm;
+    std::vector<KerningValues::Entry> kerningPairs = ReadKerningPairs(face, size);
     FT_Done_Face(face);
     FT_Done_FreeType(library);
 
@@ -49,6 +81,7 @@ bool BuildDynamicFontAsset(const std::vector<uint8_t>& data, int size, const std
     font.SetFontSize(size);
     font.SetAscent(ascent);
     font.SetLineSpacingValue(lineSpacing);
+    font.GetKerningValues().entries = std::move(kerningPairs);
     font.GetFontData() = data;
     font.SetStoredFontNames(names.empty() ? std::vector<std::string>{"Arial"} : names);
     font.SetTextureID(atlas.GetInstanceID());

@@ -14,8 +14,9 @@ class Texture2D;
 constexpr const char* kBuiltinFontFile = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 
 // Makes `font` a dynamic font of the font file's bytes at the size, with the atlas texture and
-// the material (the shader drawing the atlas) it is drawn with, and the ascent and line spacing
-// of the file's first face (a null material: none yet). False, with the reason logged under
+// the material (the shader drawing the atlas) it is drawn with, the ascent and line spacing of
+// the file's first face (its ascender and line height at the size) and the face's kerning pairs
+// of the code points up to U+FFFF it maps, in pixels at the size (a null material: none yet). False, with the reason logged under
 // `where`, when FreeType cannot read the bytes.
 bool BuildDynamicFontAsset(const std::vector<uint8_t>& data, int size, const std::vector<std::string>& names,
                            Font& font, Texture2D& atlas, Material* material, Shader* shader, const std::string& where);

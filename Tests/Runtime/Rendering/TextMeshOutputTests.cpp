@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -347,6 +348,41 @@ TEST_F(TextMeshOutputTest, GenerationMarksTheGlyphsItUsesInTheFrame)
             EXPECT_EQ(info.lastUsedFrame, used ? s_Frame : previous)
                 << static_cast<char>(info.index) << " style " << info.style;
         }
+    }
+}
+
+// A kerning pair moves the glyph after it by its offset, scaled to the entry's size; pixel-correct
+// text rounds the offset to a whole pixel, at the font's own size too, so the glyph stays on one.
+TEST_F(TextMeshOutputTest, AKerningPairMovesTheNextGlyphByItsOffsetRoundedWhenPixelCorrect)
+{
+    // The pair the data builder gives Liberation Sans at 16 pixels: -152 units of 2048.
+    m_Dynamic->GetKerningValues().entries = {{{'A', 'V'}, -1.1875f}};
+    struct Row
+    {
+        bool pixelCorrect;
+        int fontSize;
+        float offset;
+    };
+    const Row rows[] = {{false, 0, -1.1875f}, {true, 0, -1.0f}, {false, 32, -2.375f}, {true, 32, -2.0f}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.pixelCorrect ? "pixel correct" : "free") + " at size " +
+                     std::to_string(row.fontSize));
+        ClearTextMeshCache();
+        Mesh& single = *Generate(Case{"V", true, u"V", 0, 0, 16, row.pixelCorrect, true, row.fontSize})->mesh;
+        std::vector<Vector3f> vertices(single.GetVertexCount());
+        ASSERT_GE(vertices.size(), 4u);
+        single.GetVertices(vertices.data());
+        const Vector3f alone = vertices[0];
+        CachedTextMesh* pair = Generate(Case{"AV", true, u"AV", 0, 0, 16, row.pixelCorrect, true, row.fontSize});
+        vertices.resize(pair->mesh->GetVertexCount());
+        ASSERT_GE(vertices.size(), 8u);
+        pair->mesh->GetVertices(vertices.data());
+        const Vector3f kerned = vertices[4];
+        const float penAfterA = pair->cursorPositions[1].x;
+        EXPECT_NEAR(kerned.x - alone.x, penAfterA + row.offset, 1e-4f);
+        if (row.pixelCorrect)
+            EXPECT_EQ(kerned.x - alone.x, std::round(kerned.x - alone.x)) << "V's pen is on a whole pixel";
     }
 }
 } // namespace TextMeshOutput

@@ -178,6 +178,24 @@ TEST_F(DataBuilderTest, FilesFollowThePlayersLayout)
     EXPECT_EQ(static_cast<Object*>(font->GetMaterial()->GetShader()), builtin(10101));
 }
 
+// The built-in "Arial.ttf" carries its face's kerning pairs, sorted, at its size, unrounded (the
+// values against FreeType's: FontAssetTests.cpp).
+TEST_F(DataBuilderTest, TheBuiltInFontCarriesItsFacesKerningPairs)
+{
+    Font* font = nullptr;
+    for (const BuiltFile::Entry& entry : File("vorta default resources").objects)
+        if (entry.pathID == 10102)
+            font = ObjectCast<Font>(Object::FindLoaded(entry.instanceID));
+    ASSERT_NE(font, nullptr);
+    const std::vector<KerningValues::Entry>& entries = font->GetKerningValues().entries;
+    ASSERT_FALSE(entries.empty());
+    for (size_t i = 1; i < entries.size(); ++i)
+        ASSERT_LT(entries[i - 1].first, entries[i].first) << "pair " << i << " is out of order";
+    float offset = 0;
+    ASSERT_TRUE(font->GetKerningValues().Find('A', 'V', offset));
+    EXPECT_EQ(offset, -1.1875f); // -152 units of 2048 at 16 pixels
+}
+
 // The built-in resource file carries the soft cookie the builder draws; the player's lookup
 // finds it there, and a spot light of a scene without a cookie of its own lights through it.
 TEST_F(DataBuilderTest, SpotLightsOfASceneWithoutACookieLightThroughTheBuiltSoftCookie)
