@@ -1,4 +1,5 @@
 #include "Tools/DataBuilder/ContentRules.h"
+#include "Tools/DataBuilder/DesignValues.h"
 
 #include <nlohmann/json.hpp>
 
@@ -103,7 +104,7 @@ bool ClassMatches(const std::string& className, const std::string& wanted)
 } // namespace
 
 bool ParseContentRules(const std::string& text, const std::string& sourceName, std::vector<ContentRule>& out,
-                       std::string& errorText)
+                       std::string& errorText, const DesignValues* design)
 {
     Json json;
     try
@@ -115,6 +116,8 @@ bool ParseContentRules(const std::string& text, const std::string& sourceName, s
         errorText = sourceName + ": not valid JSON: " + error.what();
         return false;
     }
+    if (design != nullptr && !design->Substitute(json, sourceName, errorText))
+        return false;
     if (!json.is_object() || !json.contains("rules") || !json["rules"].is_array() || json.size() != 1)
     {
         errorText = sourceName + ": top level: expected {\"rules\": [...]}";

@@ -35,8 +35,9 @@ struct ContentRule
 // {"rules": [{"name": ..., "kind": ..., ...}]}, appended to `out`; false with the reason naming the
 // file and entry, and `out` as it was. Bounds ("min"/"max", "first"/"last") are whole numbers of
 // at most 2^53 either side of 0.
+// With design values, the file's {"design": ...} objects are replaced by them first.
 bool ParseContentRules(const std::string& text, const std::string& sourceName, std::vector<ContentRule>& out,
-                       std::string& errorText);
+                       std::string& errorText, const DesignValues* design = nullptr);
 
 // One message per value or prefab that breaks a rule: "<file>: <entry>: rule \"<name>\": <what>".
 std::vector<std::string> CheckContentRules(const ProjectDescription& project, const std::vector<ContentRule>& rules);

@@ -1131,7 +1131,7 @@ bool DataBuilder::CheckRulesFile(const ProjectDescription& project)
         VORTA_ERROR("rules: cannot read the rules file %s", path.c_str());
         return false;
     }
-    if (!ParseContentRules(text, project.rulesFile, rules, error))
+    if (!ParseContentRules(text, project.rulesFile, rules, error, project.design.get()))
     {
         VORTA_ERROR("%s", error.c_str());
         return false;

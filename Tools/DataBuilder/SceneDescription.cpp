@@ -1,6 +1,7 @@
 #include "Tools/DataBuilder/SceneDescription.h"
 
 #include "Runtime/GraphicsDevice/TextureFormat.h"
+#include "Tools/DataBuilder/DesignValues.h"
 
 #include <nlohmann/json.hpp>
 
@@ -30,6 +31,8 @@ struct PrefabLibrary
     std::vector<std::pair<std::string, std::string>> referenced;
     // The scene's atlases, read first: {"sprite": name, "atlas": atlas} stands for the sprite's id.
     const std::vector<AtlasDescription>* atlases = nullptr;
+    // The design values the prefabs take ({"design": ...}); null: none.
+    const DesignValues* design = nullptr;
 };
 
 const AtlasDescription* FindAtlas(const PrefabLibrary* scene, const std::string& name)
@@ -1364,7 +1367,8 @@ public:
         }
         Json json;
         std::string error;
-        if (!ParseJson(text, file, json, error))
+        if (!ParseJson(text, file, json, error) ||
+            (m_Prefabs->design != nullptr && !m_Prefabs->design->Substitute(json, file, error)))
         {
             Fail(where, error);
             return nullptr;
@@ -1609,12 +1613,14 @@ bool ReadTextFile(const std::string& path, std::string& out)
 }
 
 bool ParseSceneDescription(const std::string& text, const std::string& sourceName, SceneDescription& out,
-                           std::string& errorText, const std::string& contentFolder)
+                           std::string& errorText, const std::string& contentFolder, const DesignValues* design)
 {
     Json json;
-    if (!ParseJson(text, sourceName, json, errorText))
+    if (!ParseJson(text, sourceName, json, errorText) ||
+        (design != nullptr && !design->Substitute(json, sourceName, errorText)))
         return false;
     PrefabLibrary prefabs{contentFolder, {}, {}, {}};
+    prefabs.design = design;
     Reader reader(sourceName, contentFolder.empty() ? nullptr : &prefabs);
     prefabs.atlases = &out.atlases;
     bool ok = reader.OnlyKeys(json, "",
@@ -1709,6 +1715,7 @@ bool AddPrefabsOnlyLoadedByPath(const std::string& sourceName, ProjectDescriptio
     };
     SceneDescription& first = out.levels[0];
     PrefabLibrary prefabs{out.contentFolder, {}, {}, {}};
+    prefabs.design = out.design.get();
     prefabs.atlases = &first.atlases;
     Reader reader(sourceName, &prefabs);
     const auto add = [&](const std::string& name) {
@@ -1744,6 +1751,26 @@ bool AddPrefabsOnlyLoadedByPath(const std::string& sourceName, ProjectDescriptio
             return false;
     return true;
 }
+
+// The design file the project names, read before the scenes that take its values.
+bool ReadDesignFile(const std::string& sourceName, ProjectDescription& out, std::string& errorText)
+{
+    const std::string path = out.contentFolder.empty() ? out.designFile : out.contentFolder + "/" + out.designFile;
+    std::string text;
+    if (!ReadTextFile(path, text))
+    {
+        errorText = sourceName + ": design: cannot read the design file " + path;
+        return false;
+    }
+    Json json;
+    if (!ParseJson(text, out.designFile, json, errorText))
+        return false;
+    auto design = std::make_shared<DesignValues>();
+    if (!design->Set(json, out.designFile, errorText))
+        return false;
+    out.design = std::move(design);
+    return true;
+}
 } // namespace
 
 bool ParseProjectDescription(const std::string& text, const std::string& sourceName, const std::string& contentFolder,
@@ -1753,9 +1780,11 @@ bool ParseProjectDescription(const std::string& text, const std::string& sourceN
     if (!ParseJson(text, sourceName, json, errorText))
         return false;
     Reader reader(sourceName);
-    bool ok = reader.OnlyKeys(json, "", {"globalManagers", "scriptAssemblies", "levels", "rules"});
+    bool ok = reader.OnlyKeys(json, "", {"globalManagers", "scriptAssemblies", "levels", "rules", "design"});
     if (ok && json.contains("rules"))
         ok = reader.ContentPath(json["rules"], "rules", out.rulesFile);
+    if (ok && json.contains("design"))
+        ok = reader.ContentPath(json["design"], "design", out.designFile);
     if (ok && json.contains("globalManagers"))
         ok = reader.Managers(json["globalManagers"], "globalManagers", out.globalManagers);
     if (ok && json.contains("scriptAssemblies"))
@@ -1788,6 +1817,11 @@ bool ParseProjectDescription(const std::string& text, const std::string& sourceN
     }
     const Json& levels = json["levels"];
     out.contentFolder = contentFolder;
+    // Without a design file, a {"design": ...} in a description is refused as naming none.
+    if (out.designFile.empty())
+        out.design = std::make_shared<DesignValues>();
+    else if (!ReadDesignFile(sourceName, out, errorText))
+        return false;
     out.levels.resize(levels.size());
     for (size_t i = 0; i < levels.size(); ++i)
     {
@@ -1805,7 +1839,7 @@ bool ParseProjectDescription(const std::string& text, const std::string& sourceN
             errorText = sourceName + ": " + where + ": cannot read the scene file " + scenePath;
             return false;
         }
-        if (!ParseSceneDescription(sceneText, scene.path, scene, errorText, contentFolder))
+        if (!ParseSceneDescription(sceneText, scene.path, scene, errorText, contentFolder, out.design.get()))
             return false;
     }
     return AddPrefabsOnlyLoadedByPath(sourceName, out, errorText);

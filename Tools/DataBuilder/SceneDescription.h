@@ -7,6 +7,7 @@
 #include "Runtime/Core/Math/Vector3.h"
 
 #include <map>
+#include <memory>
 #include <array>
 #include <limits>
 #include <string>
@@ -14,6 +15,8 @@
 
 // The plain records a project description in Content/ is read into. Reading checks the shape
 // and the value ranges; class names are checked against the engine when the objects are made.
+
+class DesignValues;
 
 struct TransformDescription
 {
@@ -325,6 +328,10 @@ struct ProjectDescription
     std::string contentFolder;
     // The game's rules for its own content ("rules": "Rules.json"), checked before the build.
     std::string rulesFile;
+    // The game's design file ("design": "Design/GameDesign.json"), whose values the descriptions
+    // and the rules take with {"design": "section.name"}; null without one.
+    std::string designFile;
+    std::shared_ptr<const DesignValues> design;
 };
 
 // Reads the project file and the scene files it names (paths relative to the project file's
@@ -334,9 +341,11 @@ bool ReadProjectDescription(const std::string& projectPath, ProjectDescription& 
 // contentFolder.
 bool ParseProjectDescription(const std::string& text, const std::string& sourceName, const std::string& contentFolder,
                              ProjectDescription& out, std::string& errorText);
-// A mesh's "obj" file is read relative to contentFolder.
+// A mesh's "obj" file is read relative to contentFolder. With design values, the scene's and its
+// prefabs' {"design": ...} objects are replaced by them first.
 bool ParseSceneDescription(const std::string& text, const std::string& sourceName, SceneDescription& out,
-                           std::string& errorText, const std::string& contentFolder = std::string());
+                           std::string& errorText, const std::string& contentFolder = std::string(),
+                           const DesignValues* design = nullptr);
 
 // A whole file of the content folder; false when it cannot be opened or read (a folder included).
 bool ReadTextFile(const std::string& path, std::string& out);

@@ -65,7 +65,7 @@ def protocol_from_design(document, source="the design file"):
     section = document.get("messages") if isinstance(document, dict) else None
     if section is None:
         raise IdsError(f"{source} has no \"messages\" section")
-    rows = section.get("kinds") if isinstance(section, dict) else None
+    rows = _plain(section.get("kinds")) if isinstance(section, dict) else None
     if not isinstance(rows, list):
         raise IdsError(f"{source}: \"messages\" has no \"kinds\" list")
     ids = {}

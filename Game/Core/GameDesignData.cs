@@ -1,0 +1,273 @@
+// Generated from Content/Design/GameDesign.json by Tools/GameDesign/generate_design_data.py:
+// change the design file and run the script; a test compares this file with its output.
+
+/// The design's values that the game's code reads: every number, table, key and text the game
+/// leaves open, with its unit. No behaviour.
+public static class GameDesignData
+{
+    /// switch: the keyboard back doors and the tuning writes act only when true; committed false
+    public static bool devSettings = false;
+
+    public static class Languages
+    {
+        /// language name: index = the Language value
+        public static readonly string[] names = new string[] { "English", "German" };
+    }
+
+    public static class Persistence
+    {
+        /// file name: the shared database, in the writable folder and in the initial-data subfolder
+        public static readonly string databaseFileName = "vorta_fish.db";
+
+        /// file name: taken when the database file name is empty
+        public static readonly string fallbackDatabaseFileName = "vorta_fish_default.db";
+
+        /// folder name: below the application data folder
+        public static readonly string initialDataFolder = "InitialData";
+
+        /// game object name
+        public static readonly string registryObjectName = "PersistentValueRegistry";
+
+        /// 32-bit mask: 0x5A5A5A5A; a database reads back only with the mask it was written with
+        public static readonly int scrambleMask = 1515870810;
+
+        /// game object name
+        public static readonly string writerObjectName = "PersistentDataWriter";
+    }
+
+    public static class Pool
+    {
+        /// game object name
+        public static readonly string rootObjectName = "PoolRoot";
+
+        /// game object name
+        public static readonly string managerObjectName = "PoolManager";
+
+        /// instances: given
+        public static readonly int capacity = 10;
+
+        /// s: given
+        public static readonly float trimInterval = 1.0F;
+
+        public static class AutoRecycleDelays
+        {
+            /// s
+            public static readonly float fishDeathEffect = 1.5F;
+
+            /// s
+            public static readonly float bulletExplosion = 0.6F;
+
+            /// s
+            public static readonly float coinSparkle = 1.0F;
+        }
+    }
+
+    public static class DataStore
+    {
+        public static class Keys
+        {
+            /// key
+            public static readonly string initialised = "Initialised";
+
+            /// key
+            public static readonly string difficulty = "Difficulty";
+
+            /// key
+            public static readonly string extraSetting1 = "ExtraSettingA";
+
+            /// key
+            public static readonly string extraSetting2 = "ExtraSettingB";
+
+            /// key
+            public static readonly string betStep = "BetStep";
+
+            /// key
+            public static readonly string maxBet = "MaxBet";
+
+            /// key
+            public static readonly string minBet = "MinBet";
+
+            /// key
+            public static readonly string mode = "GameMode";
+
+            /// key
+            public static readonly string layout = "CabinetLayout";
+
+            /// key
+            public static readonly string bulletsCrossScreens = "BulletsCrossScreens";
+
+            /// key
+            public static readonly string coinRatio = "CoinRatio";
+
+            /// key
+            public static readonly string arena = "ArenaType";
+
+            /// key
+            public static readonly string settingsChangedSinceReset = "SettingsChangedSinceReset";
+
+            /// key
+            public static readonly string untouchedSinceReset = "UntouchedSinceReset";
+
+            /// key
+            public static readonly string accountsValue = "AccountsValueA";
+
+            /// key
+            public static readonly string language = "Language";
+
+            /// key
+            public static readonly string totalIn = "TotalIn";
+
+            /// key
+            public static readonly string extraIn = "ExtraIn";
+
+            /// key
+            public static readonly string netIn = "NetIn";
+
+            /// key
+            public static readonly string keyInTotal = "KeyInTotal";
+
+            /// key
+            public static readonly string keyOutTotal = "KeyOutTotal";
+
+            /// key
+            public static readonly string coinInTotal = "CoinInTotal";
+
+            /// key
+            public static readonly string accountsValue2 = "AccountsValueB";
+
+            /// key
+            public static readonly string accountsValue3 = "AccountsValueC";
+
+            /// key
+            public static readonly string balanceProfile = "BalanceProfile";
+
+            /// key
+            public static readonly string volume1 = "VolumeA";
+
+            /// key
+            public static readonly string volume2 = "VolumeB";
+
+            /// key
+            public static readonly string displayFlag = "DisplayFlag";
+
+            /// key: per-seat array: element k is stored under this key followed by k
+            public static readonly string coins = "SeatCoins";
+
+            /// key: per-seat array: element k is stored under this key followed by k
+            public static readonly string bet = "SeatBet";
+
+            /// key: per-seat array: element k is stored under this key followed by k
+            public static readonly string secondCounter = "SeatSecondCounter";
+
+            /// key: per-seat array: element k is stored under this key followed by k
+            public static readonly string inFlightCost = "SeatInFlightCost";
+        }
+
+        /// seats: given
+        public static readonly int seatCapacity = 20;
+
+        /// seats: indexed by CabinetLayout; layouts 8-31 have two screens
+        public static readonly int[] playerCountByLayout = new int[]
+        {
+            1, 2, 3, 4, 6, 8, 10, 4, 2, 4, 6, 8, 8, 10, 12, 6, 4, 6, 8, 10, 12, 14, 16, 18, 20, 6, 8, 10, 12, 16, 20,
+            4,
+        };
+    }
+
+    public static class CoinStacks
+    {
+        public sealed class StepsRow
+        {
+            public readonly int minMultiplier;
+            public readonly int height;
+            public StepsRow(int minMultiplier, int height)
+            {
+                this.minMultiplier = minMultiplier;
+                this.height = height;
+            }
+        }
+
+        public sealed class HeightLevelsRow
+        {
+            public readonly int minOdds;
+            public readonly StepsRow[] steps;
+            public HeightLevelsRow(int minOdds, StepsRow[] steps)
+            {
+                this.minOdds = minOdds;
+                this.steps = steps;
+            }
+        }
+
+        /// height levels (odds; multiplier; coins): searched from the last level down
+        public static readonly HeightLevelsRow[] heightLevels = new HeightLevelsRow[]
+        {
+            new HeightLevelsRow(0, new StepsRow[] { new StepsRow(1, 6), new StepsRow(5, 10) }),
+            new HeightLevelsRow(10, new StepsRow[] { new StepsRow(1, 12), new StepsRow(5, 18) }),
+            new HeightLevelsRow(40, new StepsRow[] { new StepsRow(1, 20), new StepsRow(5, 30) }),
+            new HeightLevelsRow(100, new StepsRow[] { new StepsRow(1, 30), new StepsRow(5, 40) }),
+        };
+
+        /// coins: the first i with value / T[i] > 0 gives a background of 5 - i units
+        public static readonly int[] widthThresholds = new int[] { 10000, 1000, 100, 10 };
+
+        /// sprite name: first, then second when alternate
+        public static readonly string[] labelSprites = new string[] { "coinstack_label_a", "coinstack_label_b" };
+
+        /// stacks: given
+        public static readonly int maximumShown = 3;
+
+        /// s: given
+        public static readonly float slideTime = 0.5F;
+
+        /// world units: given
+        public static readonly float spacing = 31.8336F;
+
+        /// s: given
+        public static readonly float fadeTime = 1.0F;
+
+        /// s: given; per coin while rising
+        public static readonly float stepTime = 0.02F;
+
+        /// s: given
+        public static readonly float holdTime = 0.5F;
+    }
+
+    public static class CoinDrop
+    {
+        /// world units: the row's horizontal step; the default 0.1 misfits a 1366-unit field
+        public static readonly float spacingX = 30.0F;
+
+        /// world units: the row's vertical step
+        public static readonly float spacingY = 3.0F;
+
+        /// world units/s: the default 5.0 misfits a 1366-unit field
+        public static readonly float coinSpeed = 900.0F;
+
+        /// s: given
+        public static readonly float launchInterval = 0.05F;
+
+        /// coins: given: more coins fly as big coins of five
+        public static readonly int bigCoinAbove = 9;
+
+        /// big coins: given
+        public static readonly int bigCoinMost = 11;
+    }
+
+    public static class Messages
+    {
+        /// text: between the width and the height of CS_RequestUserID's resolution
+        public static readonly string resolutionSeparator = "x";
+
+        /// message kinds: in registration order; fields in frame order (type: string, int32 or uint8)
+        public const ushort CS_RequestUserID = 1;
+        public const ushort SC_AllocUserID = 2;
+        public const ushort CS_GamePlayerLogin = 3;
+        public const ushort CS_GamePlayerLogout = 4;
+        public const ushort CS_RequestRank = 5;
+        public const ushort SC_ResponRank = 6;
+        public const ushort CS_CommitScore = 7;
+        public const ushort SC_RewardDaily = 8;
+        public const ushort CS_RequestChangeName = 9;
+        public const ushort SC_RequestChangeNameResp = 10;
+    }
+}

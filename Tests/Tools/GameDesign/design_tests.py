@@ -1,0 +1,221 @@
+#!/usr/bin/env python3
+"""The design file's check and the holder's generator.
+
+The committed design file passes the check and the committed holder is what the generator makes
+of it; each broken copy of the design file (one fault per kind of entry and per content rule) is
+refused with a line naming the entry.
+"""
+
+import copy
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
+TOOLS = os.path.join(ROOT, "Tools", "GameDesign")
+DESIGN = os.path.join(ROOT, "Content", "Design", "GameDesign.json")
+HOLDER = os.path.join(ROOT, "Game", "Core", "GameDesignData.cs")
+sys.path.insert(0, TOOLS)
+import check_design  # noqa: E402
+import design_file  # noqa: E402
+import generate_design_data  # noqa: E402
+
+
+def entry(tree, path):
+    node = design_file.find(tree, path)
+    assert node is not None, path
+    return node
+
+
+def set_value(path, value):
+    def change(tree):
+        entry(tree, path)["value"] = value
+    return change
+
+
+def change_value(path, edit):
+    def change(tree):
+        edit(entry(tree, path)["value"])
+    return change
+
+
+def remove(path):
+    def change(tree):
+        *parents, name = path.split(".")
+        del (design_file.find(tree, ".".join(parents)) if parents else tree)[name]
+    return change
+
+
+def kinds(edit):
+    return change_value("messages.kinds", edit)
+
+
+def on_file(tree, use):
+    """use(path) on a temporary design file holding the tree (or the text)."""
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "GameDesign.json")
+        with open(path, "w") as f:
+            f.write(tree if isinstance(tree, str) else json.dumps(tree))
+        return use(path)
+
+
+# (what is broken, how, the entry the fault line must name, a word the line must hold)
+BROKEN = [
+    ("devSettings committed true", set_value("devSettings", True), "devSettings", "false"),
+    ("a language missing", set_value("languages.names", ["English"]), "languages.names", "2 entries"),
+    ("the languages swapped", set_value("languages.names", ["German", "English"]), "languages.names", "English"),
+    ("an entry without a unit", lambda t: entry(t, "pool.capacity").pop("unit"), "pool.capacity", "unit"),
+    ("an unknown key in an entry", lambda t: entry(t, "pool.capacity").update(units="x"), "pool.capacity", "unknown"),
+    ("a missing entry", remove("persistence.writerObjectName"), "persistence.writerObjectName", "missing"),
+    ("a text that is a number", set_value("pool.rootObjectName", 3), "pool.rootObjectName", "text"),
+    ("an empty name", set_value("persistence.registryObjectName", ""), "persistence.registryObjectName", "text"),
+    ("a database path", set_value("persistence.databaseFileName", "../x.db"), "persistence.databaseFileName",
+     "file name"),
+    ("one name for both databases", set_value("persistence.fallbackDatabaseFileName", "vorta_fish.db"),
+     "persistence.fallbackDatabaseFileName", "database"),
+    ("a mask of 0", set_value("persistence.scrambleMask", 0), "persistence.scrambleMask", "0"),
+    ("a mask past 32 bits", set_value("persistence.scrambleMask", 2**32), "persistence.scrambleMask", "above"),
+    ("a whole number where a float is read", set_value("pool.trimInterval", 1), "pool.trimInterval", "point"),
+    ("a delay of 0", set_value("pool.autoRecycleDelays.coinSparkle", 0.0), "pool.autoRecycleDelays.coinSparkle",
+     "above"),
+    ("a key with a space", set_value("dataStore.keys.netIn", "Net In"), "dataStore.keys.netIn", "match"),
+    ("a key with a quote", set_value("dataStore.keys.netIn", "Net'In"), "dataStore.keys.netIn", "match"),
+    ("two values on one key", set_value("dataStore.keys.extraIn", "NetIn"), "dataStore.keys.", "as well"),
+    ("a key that is a seat's key of an array", set_value("dataStore.keys.netIn", "SeatBet3"), "dataStore.keys.netIn",
+     "seat 3"),
+    ("a store value missing", remove("dataStore.keys.volume2"), "dataStore.keys", "volume2"),
+    ("31 layouts", change_value("dataStore.playerCountByLayout", lambda v: v.pop()), "dataStore.playerCountByLayout",
+     "32"),
+    ("a layout of 21 players", change_value("dataStore.playerCountByLayout", lambda v: v.__setitem__(3, 21)),
+     "dataStore.playerCountByLayout[3]", "above"),
+    ("layout 7 without 4 seats", change_value("dataStore.playerCountByLayout", lambda v: v.__setitem__(7, 6)),
+     "dataStore.playerCountByLayout[7]", "4"),
+    ("a width threshold of 0", set_value("coinStacks.widthThresholds", [1000, 100, 10, 0]),
+     "coinStacks.widthThresholds[3]", "below"),
+    ("three width thresholds", set_value("coinStacks.widthThresholds", [100, 10, 1]), "coinStacks.widthThresholds",
+     "4"),
+    ("a height of 0", change_value("coinStacks.heightLevels", lambda v: v[0]["steps"][0].__setitem__("height", 0)),
+     "coinStacks.heightLevels[0].steps[0].height", "at least 1"),
+    ("a level without steps", change_value("coinStacks.heightLevels", lambda v: v[1].__setitem__("steps", [])),
+     "coinStacks.heightLevels[1].steps", "non-empty"),
+    ("one label sprite twice", set_value("coinStacks.labelSprites", ["a", "a"]), "coinStacks.labelSprites",
+     "distinct"),
+    ("a coin speed of 0", set_value("coinDrop.coinSpeed", 0.0), "coinDrop.coinSpeed", "above"),
+    ("a negative slide time", set_value("coinStacks.slideTime", -0.5), "coinStacks.slideTime", "above"),
+    ("an empty separator", set_value("messages.resolutionSeparator", ""), "messages.resolutionSeparator", "text"),
+    ("a message kind missing", kinds(lambda v: v.pop()), "messages.kinds", "10 message kinds"),
+    ("a row without its direction", kinds(lambda v: v[2].pop("direction")), "messages.kinds[2]", "direction"),
+    ("two kinds on one id", kinds(lambda v: v[4].__setitem__("id", 2)), "messages.kinds[4].id", "as well"),
+    ("an id past 16 bits", kinds(lambda v: v[0].__setitem__("id", 65536)), "messages.kinds[0].id", "16-bit"),
+    ("ids out of order", kinds(lambda v: (v[0].__setitem__("id", 11))), "messages.kinds[0].id", "in order"),
+    ("kinds out of order", kinds(lambda v: v.insert(0, v.pop(1))), "messages.kinds[0]", "CS_RequestUserID"),
+    ("a wrong direction", kinds(lambda v: v[1].__setitem__("direction", "clientToServer")), "messages.kinds[1]",
+     "serverToClient"),
+    ("a field of an unknown type", kinds(lambda v: v[6]["fields"][0].__setitem__("type", "long")),
+     "messages.kinds[6].fields[0].type", "long"),
+    ("a field named twice", kinds(lambda v: v[5]["fields"][2].__setitem__("name", "ownName")),
+     "messages.kinds[5].fields[2].name", "distinct"),
+    ("a deployment key in the design file", lambda t: t["persistence"].update(appKey={"value": "k", "unit": "key"}),
+     "persistence.appKey", "deployment.cfg"),
+    ("a name that is not lowerCamel", lambda t: t["pool"].update(Capacity2={"value": 1, "unit": "x"}),
+     "pool.Capacity2", "lowerCamel"),
+]
+
+
+class DesignCheck(unittest.TestCase):
+    def setUp(self):
+        self.tree = design_file.load(DESIGN)
+
+    def faults_of(self, tree):
+        return on_file(tree, check_design.check_file)
+
+    def test_the_committed_file_passes(self):
+        self.assertEqual(check_design.check_file(DESIGN), [])
+
+    def test_each_broken_copy_is_refused_naming_the_entry(self):
+        for what, change, path, word in BROKEN:
+            with self.subTest(what):
+                tree = copy.deepcopy(self.tree)
+                change(tree)
+                faults = self.faults_of(tree)
+                named = [f for f in faults if f.startswith(f"GameDesign.json: {path}")]
+                self.assertTrue(named, f"no fault names {path}: {faults}")
+                self.assertTrue(any(word in f for f in named), f"no fault of {path} says \"{word}\": {named}")
+
+    def test_a_file_that_is_no_json_is_refused(self):
+        faults = on_file('{"pool": ', check_design.check_file)
+        self.assertEqual(len(faults), 1)
+        self.assertIn("not valid JSON", faults[0])
+
+    def test_the_command_exits_1_on_a_fault(self):
+        tree = copy.deepcopy(self.tree)
+        tree["devSettings"]["value"] = True
+        run = on_file(tree, lambda path: subprocess.run(
+            [sys.executable, os.path.join(TOOLS, "check_design.py"), path], capture_output=True, text=True))
+        self.assertEqual(run.returncode, 1)
+        self.assertIn("devSettings", run.stdout)
+
+
+class Readers(unittest.TestCase):
+    def test_the_test_server_reads_the_message_ids_and_separator(self):
+        sys.path.insert(0, os.path.join(ROOT, "Tools", "TestServer"))
+        import kinds
+        protocol = kinds.load_protocol(DESIGN)
+        self.assertEqual(protocol.separator, "x")
+        self.assertEqual([protocol.ids[name] for name in kinds.KIND_NAMES], list(range(1, 11)))
+        rows = design_file.find(design_file.load(DESIGN), "messages.kinds")["value"]
+        for row in rows:
+            self.assertEqual(kinds.DIRECTION[row["name"]], row["direction"], row["name"])
+            self.assertEqual(kinds.FIELDS[row["name"]], [[f["name"], f["type"]] for f in row["fields"]], row["name"])
+
+
+class Holder(unittest.TestCase):
+    def test_the_committed_holder_is_the_generators_output(self):
+        with open(HOLDER, encoding="utf-8") as f:
+            committed = f.read()
+        self.assertEqual(generate_design_data.generate(DESIGN), committed,
+                         "Game/Core/GameDesignData.cs is stale: run Tools/GameDesign/generate_design_data.py")
+
+    def test_values_become_typed_fields(self):
+        tree = {"devSettings": {"value": False, "unit": "switch", "testsSet": True},
+                "section": {"speed": {"value": 2.5, "unit": "m/s"}, "count": {"value": 3, "unit": "n"},
+                            "big": {"value": 2**40, "unit": "n"}, "name": {"value": "a\"b", "unit": "text"},
+                            "small": {"value": 7, "unit": "n", "type": "byte"},
+                            "list": {"value": [1, 2.5], "unit": "n"},
+                            "rows": {"value": [{"a": 1, "b": "x"}, {"a": 2, "b": "y"}], "unit": "rows"}},
+                "messages": {"kinds": {"value": [{"name": "CS_A", "id": 1}, {"name": "SC_B", "id": 2}],
+                                       "unit": "kinds"}}}
+        text = self.generate(tree)
+        for line in ["public static bool devSettings = false;",
+                     "public static class Section",
+                     "public static readonly float speed = 2.5F;",
+                     "public static readonly int count = 3;",
+                     "public static readonly long big = 1099511627776L;",
+                     'public static readonly string name = "a\\"b";',
+                     "public static readonly byte small = 7;",
+                     "public static readonly float[] list = new float[] { 1.0F, 2.5F };",
+                     'new RowsRow(1, "x"), new RowsRow(2, "y")',
+                     "public const ushort CS_A = 1;",
+                     "public const ushort SC_B = 2;"]:
+            self.assertIn(line, text)
+
+    def test_values_the_holder_cannot_type_are_refused(self):
+        for what, tree in [
+            ("a mixed list", {"s": {"x": {"value": [1, "a"], "unit": "n"}}}),
+            ("rows of other columns", {"s": {"x": {"value": [{"a": 1}, {"b": 1}], "unit": "n"}}}),
+            ("a byte past 255", {"s": {"x": {"value": 256, "unit": "n", "type": "byte"}}}),
+            ("an entry without a unit", {"s": {"x": {"value": 1}}}),
+        ]:
+            with self.subTest(what):
+                with self.assertRaises(design_file.DesignError):
+                    self.generate(tree)
+
+    def generate(self, tree):
+        return on_file(tree, generate_design_data.generate)
+
+
+if __name__ == "__main__":
+    unittest.main()

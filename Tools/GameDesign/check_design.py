@@ -1,0 +1,346 @@
+#!/usr/bin/env python3
+"""Checks the game's design file: every held entry is present, typed and in range.
+
+Usage: check_design.py [DESIGN_FILE]. Prints one line per fault, "<file>: <entry>: <what>", and
+exits 1 when there is any; 0 and a summary line otherwise. Entries the checks do not know are
+held to the file's general form only (a unit, known keys, a value of the supported kinds).
+"""
+
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import design_file  # noqa: E402
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+DEFAULT_DESIGN = os.path.join(ROOT, "Content", "Design", "GameDesign.json")
+
+KEY_PATTERN = re.compile(r"[A-Za-z0-9_]+\Z")
+LOWER_CAMEL = re.compile(r"[a-z][A-Za-z0-9]*\Z")
+# Secrets of the deployment (app keys, channel ids, the configuration file's key and vector) are
+# deployment settings, never design values.
+SECRET_NAME = re.compile(r"(appkey|channelid|secret|password|cipherkey|encryptionkey|initvector|(^|[^a-z])iv$)", re.I)
+
+# The 32 values of the game data store, in the order the store creates them.
+DATA_STORE_KEYS = [
+    "initialised", "difficulty", "extraSetting1", "extraSetting2", "betStep", "maxBet", "minBet", "mode", "layout",
+    "bulletsCrossScreens", "coinRatio", "arena", "settingsChangedSinceReset", "untouchedSinceReset", "accountsValue",
+    "language", "totalIn", "extraIn", "netIn", "keyInTotal", "keyOutTotal", "coinInTotal", "accountsValue2",
+    "accountsValue3", "balanceProfile", "volume1", "volume2", "displayFlag", "coins", "bet", "secondCounter",
+    "inFlightCost"]
+SEAT_ARRAY_KEYS = {"coins", "bet", "secondCounter", "inFlightCost"}
+LAYOUT_COUNT = 32
+# The server's message kinds in registration order, with their directions.
+MESSAGE_KINDS = [
+    ("CS_RequestUserID", "clientToServer"), ("SC_AllocUserID", "serverToClient"),
+    ("CS_GamePlayerLogin", "clientToServer"), ("CS_GamePlayerLogout", "clientToServer"),
+    ("CS_RequestRank", "clientToServer"), ("SC_ResponRank", "serverToClient"),
+    ("CS_CommitScore", "clientToServer"), ("SC_RewardDaily", "serverToClient"),
+    ("CS_RequestChangeName", "clientToServer"), ("SC_RequestChangeNameResp", "serverToClient")]
+FIELD_TYPES = {"string", "int32", "uint8"}
+
+
+class Checker:
+    def __init__(self, file_name, tree):
+        self.file = file_name
+        self.tree = tree
+        self.faults = []
+
+    def fault(self, path, what):
+        self.faults.append(f"{self.file}: {path}: {what}")
+
+    def value(self, path):
+        """The entry's value, or None (a fault) when the entry is missing."""
+        node = design_file.find(self.tree, path)
+        if not design_file.is_entry(node):
+            self.fault(path, "missing" if node is None else "expected an entry with a \"value\", found a section")
+            return None
+        return node["value"]
+
+    def section(self, path):
+        node = design_file.find(self.tree, path)
+        if not isinstance(node, dict) or design_file.is_entry(node):
+            self.fault(path, "missing section")
+            return {}
+        return node
+
+    # Typed getters: each answers the value when it has the type and range, else None (a fault).
+    def number(self, path, low=None, high=None, whole=False, low_open=False, high_open=False):
+        v = self.value(path)
+        if v is None:
+            return None
+        if isinstance(v, bool) or not isinstance(v, (int, float)) or (whole and not isinstance(v, int)):
+            self.fault(path, f"expected a {'whole number' if whole else 'number'}, found {v!r}")
+            return None
+        if not whole and isinstance(v, int):
+            self.fault(path, f"expected a number with a point (the holder reads a float), found {v!r}")
+            return None
+        return v if self.in_range(path, v, low, high, low_open, high_open) else None
+
+    def in_range(self, path, v, low, high, low_open=False, high_open=False):
+        if low is not None and (v <= low if low_open else v < low):
+            self.fault(path, f"{v!r} is {'not above' if low_open else 'below'} {low}")
+            return False
+        if high is not None and (v >= high if high_open else v > high):
+            self.fault(path, f"{v!r} is {'not below' if high_open else 'above'} {high}")
+            return False
+        return True
+
+    def text(self, path, pattern=None):
+        v = self.value(path)
+        if v is None:
+            return None
+        if not isinstance(v, str) or not v:
+            self.fault(path, f"expected a non-empty text, found {v!r}")
+            return None
+        if pattern is not None and not pattern.match(v):
+            self.fault(path, f"\"{v}\" does not match {pattern.pattern}")
+            return None
+        return v
+
+    def flag(self, path):
+        v = self.value(path)
+        if v is not None and not isinstance(v, bool):
+            self.fault(path, f"expected true or false, found {v!r}")
+            return None
+        return v
+
+    def whole_list(self, path, length=None, low=None, high=None, min_length=0):
+        v = self.value(path)
+        if v is None:
+            return None
+        if not isinstance(v, list) or any(isinstance(x, bool) or not isinstance(x, int) for x in v):
+            self.fault(path, "expected a list of whole numbers")
+            return None
+        if length is not None and len(v) != length:
+            self.fault(path, f"expected {length} entries, found {len(v)}")
+            return None
+        if len(v) < min_length:
+            self.fault(path, f"expected at least {min_length} entries, found {len(v)}")
+            return None
+        ok = True
+        for i, x in enumerate(v):
+            ok = self.in_range(f"{path}[{i}]", x, low, high) and ok
+        return v if ok else None
+
+    def text_list(self, path, length=None, distinct=True):
+        v = self.value(path)
+        if v is None:
+            return None
+        if not isinstance(v, list) or any(not isinstance(x, str) or not x for x in v):
+            self.fault(path, "expected a list of non-empty texts")
+            return None
+        if length is not None and len(v) != length:
+            self.fault(path, f"expected {length} entries, found {len(v)}")
+            return None
+        if distinct and len(set(v)) != len(v):
+            self.fault(path, "the texts are not distinct")
+            return None
+        return v
+
+    # The file's general form.
+    def general(self):
+        try:
+            for path, entry in design_file.entries(self.tree):
+                for key in entry:
+                    if key not in design_file.LEAF_KEYS:
+                        self.fault(path, f"unknown key \"{key}\" in an entry")
+                if not isinstance(entry.get("unit"), str) or not entry.get("unit"):
+                    self.fault(path, "an entry needs a \"unit\" (a non-empty text)")
+                name = path.rsplit(".", 1)[-1]
+                if SECRET_NAME.search(name):
+                    self.fault(path, "keys and secrets of the deployment belong in deployment.cfg, not the design file")
+                for part in path.split("."):
+                    if not LOWER_CAMEL.match(part):
+                        self.fault(path, f"\"{part}\" is not a lowerCamel name")
+                        break
+        except design_file.DesignError as error:
+            self.faults.append(f"{self.file}: {error}")
+
+    def check(self):
+        self.general()
+        self.check_switches()
+        self.check_persistence()
+        self.check_pool()
+        self.check_data_store()
+        self.check_coins()
+        self.check_messages()
+        return self.faults
+
+    def check_switches(self):
+        if self.flag("devSettings") is True:
+            self.fault("devSettings", "must be false in the committed design file")
+        names = self.text_list("languages.names", length=2)
+        if names is not None and names != ["English", "German"]:
+            self.fault("languages.names", f"language 0 is English and 1 German, found {names}")
+
+    def check_persistence(self):
+        names = [self.text(f"persistence.{n}") for n in ("databaseFileName", "fallbackDatabaseFileName")]
+        for n, v in zip(("databaseFileName", "fallbackDatabaseFileName"), names):
+            if v is not None and ("/" in v or v in (".", "..")):
+                self.fault(f"persistence.{n}", f"\"{v}\" is no plain file name")
+        if None not in names and names[0] == names[1]:
+            self.fault("persistence.fallbackDatabaseFileName", "is the database file name itself")
+        folder = self.text("persistence.initialDataFolder")
+        if folder is not None and (folder.startswith("/") or ".." in folder.split("/")):
+            self.fault("persistence.initialDataFolder", f"\"{folder}\" is no folder below the data folder")
+        mask = self.number("persistence.scrambleMask", -2**31, 2**31 - 1, whole=True)
+        if mask == 0:
+            self.fault("persistence.scrambleMask", "a mask of 0 stores the values as they are")
+        self.text("persistence.registryObjectName")
+        self.text("persistence.writerObjectName")
+
+    def check_pool(self):
+        self.text("pool.rootObjectName")
+        self.text("pool.managerObjectName")
+        self.number("pool.capacity", 0, None, whole=True)
+        self.number("pool.trimInterval", 0, None, low_open=True)
+        delays = self.section("pool.autoRecycleDelays")
+        for name in delays:
+            self.number(f"pool.autoRecycleDelays.{name}", 0, None, low_open=True)
+
+    def check_data_store(self):
+        keys = self.section("dataStore.keys")
+        seats = self.number("dataStore.seatCapacity", 1, None, whole=True)
+        missing = [n for n in DATA_STORE_KEYS if n not in keys]
+        extra = [n for n in keys if n not in DATA_STORE_KEYS]
+        if keys and (missing or extra):
+            self.fault("dataStore.keys", f"expected the store's 32 values; missing {missing}, unknown {extra}")
+        found = {}
+        for name in keys:
+            v = self.text(f"dataStore.keys.{name}", KEY_PATTERN)
+            if v is None:
+                continue
+            if v in found:
+                self.fault(f"dataStore.keys.{name}", f"\"{v}\" is the key of {found[v]} as well")
+            found[v] = name
+        # An element of a per-seat array is stored under its key and the seat number: no other
+        # key may be one of those names.
+        for name in SEAT_ARRAY_KEYS & set(keys):
+            base = keys[name].get("value") if isinstance(keys[name], dict) else None
+            if not isinstance(base, str) or seats is None:
+                continue
+            for other, other_name in found.items():
+                rest = other[len(base):]
+                if other != base and other.startswith(base) and rest.isdigit() and int(rest) < seats:
+                    self.fault(f"dataStore.keys.{other_name}", f"\"{other}\" is the key of seat {int(rest)} of {name}")
+        counts = self.whole_list("dataStore.playerCountByLayout", LAYOUT_COUNT, 1, seats)
+        if counts is not None and counts[7] != 4:
+            self.fault("dataStore.playerCountByLayout[7]", f"the default layout 7 seats 4 players, found {counts[7]}")
+
+    def check_coins(self):
+        levels = self.value("coinStacks.heightLevels")
+        if levels is not None:
+            self.check_height_levels(levels)
+        thresholds = self.whole_list("coinStacks.widthThresholds", 4, 1)
+        if thresholds is not None and thresholds != sorted(thresholds, reverse=True):
+            self.fault("coinStacks.widthThresholds", "expected descending thresholds (widest label first)")
+        self.text_list("coinStacks.labelSprites", 2)
+        self.number("coinStacks.maximumShown", 1, None, whole=True)
+        for name in ("slideTime", "spacing", "fadeTime", "stepTime"):
+            self.number(f"coinStacks.{name}", 0, None, low_open=True)
+        self.number("coinStacks.holdTime", 0, None)
+        self.number("coinDrop.spacingX", 0, None)
+        self.number("coinDrop.spacingY", 0, None)
+        self.number("coinDrop.coinSpeed", 0, None, low_open=True)
+        self.number("coinDrop.launchInterval", 0, None, low_open=True)
+        self.number("coinDrop.bigCoinAbove", 1, None, whole=True)
+        self.number("coinDrop.bigCoinMost", 1, None, whole=True)
+
+    def check_height_levels(self, levels):
+        path = "coinStacks.heightLevels"
+        if not isinstance(levels, list) or not levels:
+            self.fault(path, "expected a non-empty table of levels")
+            return
+        for i, level in enumerate(levels):
+            at = f"{path}[{i}]"
+            if not isinstance(level, dict) or set(level) != {"minOdds", "steps"}:
+                self.fault(at, "expected a row of \"minOdds\" and \"steps\"")
+                continue
+            if isinstance(level["minOdds"], bool) or not isinstance(level["minOdds"], int) or level["minOdds"] < 0:
+                self.fault(f"{at}.minOdds", "expected a whole number of at least 0")
+            steps = level["steps"]
+            if not isinstance(steps, list) or not steps:
+                self.fault(f"{at}.steps", "expected a non-empty table of steps")
+                continue
+            for j, step in enumerate(steps):
+                if not isinstance(step, dict) or set(step) != {"minMultiplier", "height"}:
+                    self.fault(f"{at}.steps[{j}]", "expected a row of \"minMultiplier\" and \"height\"")
+                    continue
+                for column in ("minMultiplier", "height"):
+                    v = step[column]
+                    if isinstance(v, bool) or not isinstance(v, int) or v < 1:
+                        self.fault(f"{at}.steps[{j}].{column}", f"expected a whole number of at least 1, found {v!r}")
+
+    def check_messages(self):
+        self.text("messages.resolutionSeparator")
+        kinds = self.value("messages.kinds")
+        if kinds is None:
+            return
+        path = "messages.kinds"
+        if not isinstance(kinds, list):
+            self.fault(path, "expected a table of message kinds")
+            return
+        if len(kinds) != len(MESSAGE_KINDS):
+            self.fault(path, f"expected the {len(MESSAGE_KINDS)} message kinds, found {len(kinds)}")
+        ids = {}
+        for i, row in enumerate(kinds):
+            at = f"{path}[{i}]"
+            if not isinstance(row, dict) or set(row) != {"name", "id", "direction", "fields"}:
+                self.fault(at, "expected a row of \"name\", \"id\", \"direction\" and \"fields\"")
+                continue
+            if i < len(MESSAGE_KINDS) and (row["name"], row["direction"]) != MESSAGE_KINDS[i]:
+                self.fault(at, f"expected {MESSAGE_KINDS[i][0]} ({MESSAGE_KINDS[i][1]}), found {row['name']} "
+                               f"({row['direction']})")
+            v = row["id"]
+            if isinstance(v, bool) or not isinstance(v, int) or not 0 <= v <= 65535:
+                self.fault(f"{at}.id", f"expected an unsigned 16-bit id, found {v!r}")
+            elif v in ids:
+                self.fault(f"{at}.id", f"{v} is the id of {ids[v]} as well")
+            else:
+                ids[v] = row["name"]
+                if v != i + 1:
+                    self.fault(f"{at}.id", f"the kinds are numbered 1 to {len(MESSAGE_KINDS)} in order; expected {i + 1}")
+            fields = row["fields"]
+            if not isinstance(fields, list):
+                self.fault(f"{at}.fields", "expected a list of fields")
+                continue
+            names = set()
+            for j, field in enumerate(fields):
+                where = f"{at}.fields[{j}]"
+                if not isinstance(field, dict) or set(field) != {"name", "type"}:
+                    self.fault(where, "expected a field of \"name\" and \"type\"")
+                    continue
+                if not isinstance(field["name"], str) or not LOWER_CAMEL.match(field["name"]) or field["name"] in names:
+                    self.fault(f"{where}.name", f"expected a distinct lowerCamel name, found {field['name']!r}")
+                names.add(field["name"])
+                if field["type"] not in FIELD_TYPES:
+                    self.fault(f"{where}.type", f"expected one of {sorted(FIELD_TYPES)}, found {field['type']!r}")
+
+
+def check_file(path):
+    try:
+        tree = design_file.load(path)
+    except design_file.DesignError as error:
+        return [str(error)]
+    except OSError as error:
+        return [f"{path}: cannot read: {error.strerror}"]
+    if not isinstance(tree, dict):
+        return [f"{path}: expected an object of sections"]
+    return Checker(os.path.basename(path), tree).check()
+
+
+def main(argv):
+    path = argv[0] if argv else DEFAULT_DESIGN
+    faults = check_file(path)
+    for fault in faults:
+        print(fault)
+    if faults:
+        return 1
+    print(f"{os.path.basename(path)}: every held entry is present, typed and in range")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
