@@ -213,7 +213,8 @@ def check_flags(source, player, problems):
 def check(source, build, player):
     problems, anchor_cache = [], {}
     docs = os.path.join(source, "docs")
-    pages = ["README.md"] + sorted(os.path.join("docs", name) for name in os.listdir(docs) if name.endswith(".md"))
+    pages = ["README.md"] + sorted(os.path.relpath(os.path.join(folder, name), source)
+                                   for folder, _, names in os.walk(docs) for name in names if name.endswith(".md"))
     for page in pages:
         check_links(source, page, problems, anchor_cache)
     check_commands(source, build, "README.md", problems)
