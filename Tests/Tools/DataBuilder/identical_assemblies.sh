@@ -31,7 +31,7 @@ compile() {
 mapfile -t engine < <(sources ManagedAPI)
 compile VortaEngine.dll "${engine[@]}"
 mapfile -t game < <(sources Content/Scripts Game)
-compile Assembly-CSharp.dll "-r:$out/VortaEngine.dll" "${game[@]}"
+compile Assembly-CSharp.dll "-r:$out/VortaEngine.dll" -r:Mono.Data.Sqlite.dll -r:System.Data.dll -r:Mono.Posix.dll "${game[@]}"
 
 for file in VortaEngine.dll VortaEngine.dll.mdb Assembly-CSharp.dll Assembly-CSharp.dll.mdb; do
     [[ -f "$managed/$file" ]] || { fail "$managed has no $file"; continue; }

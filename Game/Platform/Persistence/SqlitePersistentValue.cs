@@ -1,0 +1,210 @@
+using System;
+using System.Data;
+using System.Globalization;
+using VortaEngine;
+
+// One value of type T kept under a text key in the game's database: a table named by the key
+// holding one record. Every value goes into a statement as a bound parameter; the key, checked
+// to hold letters, digits and underscores only, goes in as a quoted identifier. A key outside
+// that set is refused at construction: the value is not counted and holds nothing.
+public sealed class SqlitePersistentValue<T> : SqlitePersistentValueBase
+{
+    readonly string key;
+    /// Stores a new value; its one positional parameter takes the value.
+    string updateStatement;
+    readonly DbType parameterType;
+
+    readonly bool refused;
+    bool live;
+    bool registered;
+
+    public SqlitePersistentValue(string key)
+    {
+        this.key = key;
+        parameterType = ParameterTypeOf();
+        if (!IsValidKey(key))
+        {
+            refused = true;
+            Debug.LogErrorMessage("The persistent value key \"" + key +
+                                  "\" is refused: a key holds letters, digits and underscores only.");
+            return;
+        }
+        Attach();
+    }
+
+    // The construction's work after the checks: open the shared database when none is open,
+    // make the key's record exist, count the value as live and register it. A failure leaves
+    // the value unattached; the next read or write tries again.
+    void Attach()
+    {
+        try
+        {
+            EnsureOpen();
+            CreateRecord();
+        }
+        catch (Exception e)
+        {
+            Debug.LogErrorMessage("The persistent value \"" + key + "\" cannot reach the game's database: " + e.Message);
+            return;
+        }
+        updateStatement = "UPDATE " + QuotedKey(key) + " SET value = ?";
+        live = true;
+        AddLive(this);
+        if (!registered)
+        {
+            registered = true;
+            SqlitePersistentValueRegistry.Register(this);
+        }
+    }
+
+    internal override void CreateRecord()
+    {
+        string table = QuotedKey(key);
+        Command.CommandText = string.Format(CultureInfo.InvariantCulture, "CREATE TABLE IF NOT EXISTS {0} (value {1} DEFAULT {2})",
+                                            table, ColumnTypeName(), DefaultValueText());
+        Command.ExecuteNonQuery();
+        Command.CommandText = "SELECT COUNT(*) FROM " + table + ";";
+        object counted = Command.ExecuteScalar();
+        long count = counted == null || counted is DBNull ? 0 : Convert.ToInt64(counted, CultureInfo.InvariantCulture);
+        if (count > 0)
+            return;
+        if (typeof(T) == typeof(int))
+        {
+            // The scrambled form of zero, so that the scrambled reader reads 0 from a new record.
+            Command.CommandText = "INSERT INTO " + table + " (value) VALUES (?)";
+            SetParameter(DbType.Int32, PersistenceDesign.scrambleMask);
+        }
+        else
+        {
+            Command.CommandText = "INSERT INTO " + table + " DEFAULT VALUES";
+        }
+        Command.ExecuteNonQuery();
+    }
+
+    static void SetParameter(DbType type, object value)
+    {
+        IDbDataParameter parameter = Command.Parameters[0];
+        parameter.DbType = type;
+        parameter.Value = value;
+    }
+
+    // A released value reopens the database as a construction does, so that a late write
+    // (one in a destruction notification after the quit) is not lost.
+    bool EnsureLive()
+    {
+        if (!live && !refused)
+            Attach();
+        return live;
+    }
+
+    /// Reads the stored value from the database on every call.
+    public T Read()
+    {
+        if (!EnsureLive())
+            return default(T);
+        Command.CommandText = "SELECT value FROM " + QuotedKey(key) + ";";
+        return FromObject(Command.ExecuteScalar());
+    }
+
+    /// Stores the value at once; throws when the database cannot take it. A refused key
+    /// stores nothing.
+    public void Write(T value)
+    {
+        if (refused)
+            return;
+        if (!EnsureLive())
+            throw new InvalidOperationException("the game's database cannot be reached for \"" + key + "\"");
+        Command.CommandText = updateStatement;
+        SetParameter(parameterType, Kind == typeof(char) ? (object)(int)(char)(object)value : value);
+        Command.ExecuteNonQuery();
+    }
+
+    public override void Release()
+    {
+        if (!live)
+            return;
+        live = false;
+        RemoveLive(this);
+    }
+
+    internal override object ReadStoredObject()
+    {
+        Command.CommandText = "SELECT value FROM " + QuotedKey(key) + ";";
+        return Command.ExecuteScalar();
+    }
+
+    internal override void WriteStoredObject(object stored)
+    {
+        Command.CommandText = updateStatement;
+        SetParameter(parameterType, stored is DBNull ? null : stored);
+        Command.ExecuteNonQuery();
+    }
+
+    internal bool IsLive { get { return live; } }
+
+    static Type Kind { get { return typeof(T); } }
+
+    public static string ColumnTypeName()
+    {
+        Type t = Kind;
+        if (t == typeof(uint) || t == typeof(long) || t == typeof(ulong))
+            return "BIGINT";
+        if (t == typeof(float) || t == typeof(double))
+            return "REAL";
+        if (t == typeof(string))
+            return "TEXT";
+        return "INTEGER";
+    }
+
+    public static string DefaultValueText()
+    {
+        Type t = Kind;
+        if (t == typeof(float) || t == typeof(double))
+            return "0.0";
+        if (t == typeof(string))
+            return "''";
+        return "0";
+    }
+
+    public static DbType ParameterTypeOf()
+    {
+        Type t = Kind;
+        if (t == typeof(bool))
+            return DbType.Boolean;
+        if (t == typeof(short))
+            return DbType.Int16;
+        if (t == typeof(ushort))
+            return DbType.UInt16;
+        if (t == typeof(uint) || t == typeof(long))
+            return DbType.Int64;
+        if (t == typeof(ulong))
+            return DbType.UInt64;
+        if (t == typeof(float))
+            return DbType.Single;
+        if (t == typeof(double))
+            return DbType.Double;
+        if (t == typeof(string))
+            return DbType.String;
+        return DbType.Int32;
+    }
+
+    /// Converts a scalar the database returned to T; a missing scalar gives zero, false or
+    /// the empty text, a type outside the table its default.
+    public static T FromObject(object scalar)
+    {
+        Type t = Kind;
+        bool missing = scalar == null || scalar is DBNull;
+        if (t == typeof(string))
+            return (T)(object)(missing ? "" : Convert.ToString(scalar, CultureInfo.InvariantCulture));
+        if (missing)
+            return default(T);
+        if (t == typeof(char))
+            return (T)(object)(char)Convert.ToInt32(scalar, CultureInfo.InvariantCulture);
+        if (t == typeof(uint))
+            return (T)(object)(uint)Convert.ToInt64(scalar, CultureInfo.InvariantCulture);
+        if (t == typeof(int) || t == typeof(bool) || t == typeof(short) || t == typeof(ushort) || t == typeof(long) ||
+            t == typeof(ulong) || t == typeof(float) || t == typeof(double))
+            return (T)Convert.ChangeType(scalar, t, CultureInfo.InvariantCulture);
+        return default(T);
+    }
+}
