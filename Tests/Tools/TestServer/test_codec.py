@@ -232,6 +232,10 @@ class MessageIds(unittest.TestCase):
         rows = [{"name": "tulServer." + name, "id": {"value": 100 + index, "unit": "id"}}
                 for index, name in enumerate(kinds.KIND_NAMES)]
         self.assertEqual(kinds.protocol_from_design(design(rows)).ids["SC_AllocUserID"], 101)
+        document = design({"value": rows, "unit": "message kinds"},
+                          separator={"value": "*", "unit": "text"})
+        protocol = kinds.protocol_from_design(document)
+        self.assertEqual((protocol.ids["SC_AllocUserID"], protocol.separator), (101, "*"))
 
     def test_a_broken_messages_section_is_refused_with_what_is_wrong(self):
         good = design()["messages"]["kinds"]
