@@ -88,18 +88,8 @@ public static class TestTweenRuntime
                 GameObject host = TweenTestKit.Make(made, "Grower");
                 host.AddComponent("TweenRecorder");
                 TweenDriver.StartScale(host, Grow(3, c.repeat));
-                float lowest = 10, highest = 0;
-                var ends = new List<float>();
-                for (int frame = 0; frame < 70 && ends.Count < 2; ++frame)
-                {
-                    int finished = TweenRecorder.Of("Finished").Count;
-                    TweenTestKit.Frames(1);
-                    float x = host.transform.localScale.x;
-                    lowest = Mathf.Min(lowest, x);
-                    highest = Mathf.Max(highest, x);
-                    if (TweenRecorder.Of("Finished").Count > finished)
-                        ends.Add(x);
-                }
+                float lowest, highest;
+                List<float> ends = TweenTestKit.ScaleAtEachFinish(host, 2, 70, out lowest, out highest);
                 Assert.AreEqual(2, ends.Count, c.repeat + ": two runs in 70 frames of 0.5 s each");
                 Assert.AreEqual(c.afterFirst, ends[0], c.repeat + ": the scale after the first run");
                 Assert.AreEqual(c.afterSecond, ends[1], c.repeat + ": after the second");

@@ -60,6 +60,26 @@ public static class TweenTestKit
         return made1;
     }
 
+    // Runs frames until the object's tweens have finished the given number of runs, at most
+    // maxFrames: the local scale's x at each finish, and the lowest and highest x on the way.
+    public static List<float> ScaleAtEachFinish(GameObject target, int runs, int maxFrames, out float lowest, out float highest)
+    {
+        var ends = new List<float>();
+        lowest = float.MaxValue;
+        highest = float.MinValue;
+        for (int frame = 0; frame < maxFrames && ends.Count < runs; ++frame)
+        {
+            int finished = TweenRecorder.Of("Finished").Count;
+            Frames(1);
+            float x = target.transform.localScale.x;
+            lowest = Mathf.Min(lowest, x);
+            highest = Mathf.Max(highest, x);
+            if (TweenRecorder.Of("Finished").Count > finished)
+                ends.Add(x);
+        }
+        return ends;
+    }
+
     public static TweenDriver[] TweensOn(GameObject target)
     {
         Component[] found = target.GetComponentsOfType(typeof(TweenDriver));

@@ -5,7 +5,7 @@ namespace VortaEngineTests
 {
     // Test-only internal calls: the host's device services driven as a user and the platform
     // would drive them.
-    internal static class DeviceServicesProbe
+    public static class DeviceServicesProbe
     {
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Install();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Uninstall();
