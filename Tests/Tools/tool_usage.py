@@ -41,14 +41,16 @@ def main(arguments):
         if help_run.returncode != 0 or help_run.stderr or not usage.startswith("usage: " + name):
             failures.append("%s --help: status %d, standard output %r, standard error %r" %
                             (name, help_run.returncode, usage[:120], help_run.stderr[:120]))
-        cases = [(["-h"], 0, usage, ""), (["--no-such-flag", "a", "b"], 2, "", usage), (["-x", "a", "b", "c"], 2, "", usage)]
+        # A refusal may add a line of its own after the usage (as argparse does).
+        cases = [(["-h"], 0, usage, None), (["--no-such-flag", "a", "b"], 2, "", usage), (["-x", "a", "b", "c"], 2, "", usage)]
         # A tool of commands ("usage: vorta-texture-tool decode ...") refuses the flag after its command too.
         words = usage.split()
         if len(words) > 2 and words[2].isalpha() and words[2].islower():
             cases.append(([words[2], "--no-such-flag", "a", "b"], 2, "", usage))
         for arguments, status, out, err in cases:
             answer = run(program, *arguments)
-            if (answer.returncode, answer.stdout, answer.stderr) != (status, out, err):
+            error_ok = answer.stderr == "" if err is None else answer.stderr.startswith(err.split("\n")[0])
+            if (answer.returncode, answer.stdout) != (status, out) or not error_ok:
                 failures.append("%s %s: status %d (not %d), standard output %r, standard error %r" %
                                 (name, " ".join(arguments), answer.returncode, status, answer.stdout[:120],
                                  answer.stderr[:120]))

@@ -331,7 +331,19 @@ def check_file(path):
     return Checker(os.path.basename(path), tree).check()
 
 
+USAGE = """usage: check_design.py [DESIGN_FILE]
+Checks the game's design file (Content/Design/GameDesign.json by default): prints one line per
+fault and exits 1 when there is any; 0 and a summary line otherwise.
+"""
+
+
 def main(argv):
+    if "-h" in argv or "--help" in argv:
+        sys.stdout.write(USAGE)
+        return 0
+    if len(argv) > 1 or any(a.startswith("-") and a != "-" for a in argv):
+        sys.stderr.write(USAGE)
+        return 2
     path = argv[0] if argv else DEFAULT_DESIGN
     faults = check_file(path)
     for fault in faults:

@@ -229,9 +229,21 @@ def generate(design_path):
     return "\n".join(writer.lines) + "\n"
 
 
+USAGE = """usage: generate_design_data.py [--stdout] [DESIGN_FILE] [OUTPUT]
+Writes the static holder of the design file's values (Content/Design/GameDesign.json into
+Game/Core/GameDesignData.cs by default), only when its text changes; with --stdout prints it.
+"""
+
+
 def main(argv):
+    if "-h" in argv or "--help" in argv:
+        sys.stdout.write(USAGE)
+        return 0
     to_stdout = "--stdout" in argv
     args = [a for a in argv if a != "--stdout"]
+    if len(args) > 2 or any(a.startswith("-") and a != "-" for a in args):
+        sys.stderr.write(USAGE)
+        return 2
     design_path = args[0] if args else DEFAULT_DESIGN
     output = args[1] if len(args) > 1 else DEFAULT_OUTPUT
     try:
