@@ -60,6 +60,18 @@ public static class GameDesignData
             /// s
             public static readonly float coinSparkle = 1.0F;
         }
+
+        /// type name: the pooled component looked up on an instance: a component class, or this interface for every pooled kind
+        public static readonly string tagTypeName = "IPoolItem";
+
+        /// log text
+        public static readonly string autoRecycleMissingPrefabText = "PoolAutoRecycle has no prefab to return its object to; the object is left alone.";
+    }
+
+    public static class Cabinet
+    {
+        /// composite format: the driver's byte text: each byte in this format, one after another
+        public static readonly string byteTextFormat = "{0:X2}";
     }
 
     public static class DataStore

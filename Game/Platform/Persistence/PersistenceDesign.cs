@@ -1,12 +1,11 @@
-// The persistence values the design leaves open (file names, the scramble mask, object names),
-// read from this one place so that the holder they come from can change without touching the
-// stores.
+// The persistence's design values, taken from the design file's holder into fields that the
+// tests can point at a database of their own.
 internal static class PersistenceDesign
 {
-    internal static string databaseFileName = "";
-    internal static string fallbackDatabaseFileName = "";
-    /// Any fixed 32-bit constant; a database can only be read back with the mask it was written with.
-    internal static int scrambleMask = 0;
-    internal static string registryObjectName = "";
-    internal static string writerObjectName = "";
+    internal static string databaseFileName = GameDesignData.Persistence.databaseFileName;
+    internal static string fallbackDatabaseFileName = GameDesignData.Persistence.fallbackDatabaseFileName;
+    /// A database can only be read back with the mask it was written with.
+    internal static int scrambleMask = GameDesignData.Persistence.scrambleMask;
+    internal static string registryObjectName = GameDesignData.Persistence.registryObjectName;
+    internal static string writerObjectName = GameDesignData.Persistence.writerObjectName;
 }

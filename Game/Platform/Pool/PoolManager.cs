@@ -1,0 +1,34 @@
+using System.Collections;
+using System.Collections.Generic;
+using VortaEngine;
+
+// Shrinks the pools back when demand falls: every trim interval each pool loses one idle
+// instance. The loop runs from EnsureInstance until the manager's object is destroyed.
+public class PoolManager : MonoBehaviour
+{
+    static PoolManager instance;
+    /// Seconds of game time between two trimming passes.
+    public static float trimInterval = GameDesignData.Pool.trimInterval;
+    readonly List<Pool_GameObj> working = new List<Pool_GameObj>();
+
+    public static void EnsureInstance()
+    {
+        if (instance != null)
+            return;
+        GameObject holder = new GameObject(PoolDesign.managerObjectName);
+        instance = (PoolManager)holder.AddComponentOfType(typeof(PoolManager));
+        instance.StartCoroutineFromEnumerator(instance.TrimLoop());
+    }
+
+    public IEnumerator TrimLoop()
+    {
+        while (true)
+        {
+            working.AddRange(Pool_GameObj.Pools);
+            foreach (Pool_GameObj pool in working)
+                pool.TrimOne();
+            working.Clear();
+            yield return new WaitForSeconds(trimInterval);
+        }
+    }
+}
