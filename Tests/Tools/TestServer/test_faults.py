@@ -60,12 +60,13 @@ class BytesOnTheWire(unittest.TestCase):
             client = Client(server)
             started = time.monotonic()
             server.ok("send", conn=client.conn, fault={"name": "splitAt", "at": 3,
-                                                       "delayMs": 200}, **ALLOC)
-            first, reads = read_exactly(client.sock, 3)
-            rest, _ = read_exactly(client.sock, 7)
+                                                       "delayMs": 500}, **ALLOC)
+            client.sock.settimeout(5)
+            first = client.sock.recv(64)
+            rest, _ = read_exactly(client.sock, 10 - len(first))
             self.assertEqual((first + rest).hex(), ALLOC_5)
-            self.assertEqual(reads, [3])
-            self.assertGreaterEqual(time.monotonic() - started, 0.2)
+            self.assertEqual(len(first), 3)
+            self.assertGreaterEqual(time.monotonic() - started, 0.5)
 
     def test_bytewise_writes_one_byte_at_a_time(self):
         with ServerProcess() as server:

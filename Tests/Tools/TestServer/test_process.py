@@ -123,12 +123,12 @@ class Limits(unittest.TestCase):
             time.sleep(0.4)
             self.assertEqual(server.registry()["loggedIn"], {})
             self.assertFalse([e for e in server.seen if e["event"] == "disconnected"])
-            server.ok("set", policy={"idleTimeoutS": 0.3})
+            server.ok("set", policy={"idleTimeoutS": 1})
             busy = Client(server)
-            for _ in range(6):
+            for _ in range(15):
                 busy.send("CS_RequestRank")
                 time.sleep(0.1)
-            self.assertEqual(server.wait("disconnected", conn=kept.conn)["reason"], "idle for 0.3 s")
+            self.assertEqual(server.wait("disconnected", conn=kept.conn)["reason"], "idle for 1 s")
             kept.sock.settimeout(WAIT_S)
             self.assertEqual(kept.sock.recv(1), b"")
             self.assertFalse([e for e in server.seen
