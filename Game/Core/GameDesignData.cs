@@ -14,6 +14,45 @@ public static class GameDesignData
         public static readonly string[] names = new string[] { "English", "German" };
     }
 
+    public static class Project
+    {
+        /// folder name: the player's data folders are named by company and product
+        public static readonly string companyName = "Vorta";
+
+        /// folder name
+        public static readonly string productName = "Vorta Fish";
+    }
+
+    public static class Time
+    {
+        /// s: given
+        public static readonly float fixedDeltaTime = 0.02F;
+
+        /// s: a bullet moves at most speed x this per frame: kept below the narrowest fish collider
+        public static readonly float maximumDeltaTime = 0.05F;
+
+        /// factor: given
+        public static readonly float timeScale = 1.0F;
+    }
+
+    public static class Screen
+    {
+        /// world units: given: one screen's play field
+        public static readonly int fieldWidth = 1366;
+
+        /// world units: given
+        public static readonly int fieldHeight = 768;
+
+        /// world units: the main camera's orthographic size: half the field's height
+        public static readonly float cameraHalfHeight = 384.0F;
+
+        /// pixels: given: the window per screen
+        public static readonly int resolutionWidth = 854;
+
+        /// pixels: given
+        public static readonly int resolutionHeight = 480;
+    }
+
     public static class Persistence
     {
         /// file name: the shared database, in the writable folder and in the initial-data subfolder

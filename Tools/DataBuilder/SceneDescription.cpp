@@ -1785,6 +1785,21 @@ bool ParseProjectDescription(const std::string& text, const std::string& sourceN
         ok = reader.ContentPath(json["rules"], "rules", out.rulesFile);
     if (ok && json.contains("design"))
         ok = reader.ContentPath(json["design"], "design", out.designFile);
+    if (!ok)
+    {
+        errorText = reader.Error();
+        return false;
+    }
+    // The design values come first: the project's own entries may take them too. Without a
+    // design file, a {"design": ...} in a description is refused as naming none.
+    out.contentFolder = contentFolder;
+    if (out.designFile.empty())
+        out.design = std::make_shared<DesignValues>();
+    else if (!ReadDesignFile(sourceName, out, errorText))
+        return false;
+    json.erase("design");
+    if (!out.design->Substitute(json, sourceName, errorText))
+        return false;
     if (ok && json.contains("globalManagers"))
         ok = reader.Managers(json["globalManagers"], "globalManagers", out.globalManagers);
     if (ok && json.contains("scriptAssemblies"))
@@ -1816,12 +1831,6 @@ bool ParseProjectDescription(const std::string& text, const std::string& sourceN
         return false;
     }
     const Json& levels = json["levels"];
-    out.contentFolder = contentFolder;
-    // Without a design file, a {"design": ...} in a description is refused as naming none.
-    if (out.designFile.empty())
-        out.design = std::make_shared<DesignValues>();
-    else if (!ReadDesignFile(sourceName, out, errorText))
-        return false;
     out.levels.resize(levels.size());
     for (size_t i = 0; i < levels.size(); ++i)
     {

@@ -161,6 +161,7 @@ class Checker:
     def check(self):
         self.general()
         self.check_switches()
+        self.check_project_and_time()
         self.check_persistence()
         self.check_pool()
         self.check_data_store()
@@ -174,6 +175,27 @@ class Checker:
         names = self.text_list("languages.names", length=2)
         if names is not None and names != ["English", "German"]:
             self.fault("languages.names", f"language 0 is English and 1 German, found {names}")
+
+    def check_project_and_time(self):
+        for name in ("companyName", "productName"):
+            v = self.text(f"project.{name}")
+            if v is not None and ("/" in v or v in (".", "..")):
+                self.fault(f"project.{name}", f"\"{v}\" cannot name a folder")
+        step = self.number("time.fixedDeltaTime", 0, None, low_open=True)
+        longest = self.number("time.maximumDeltaTime", 0, None, low_open=True)
+        if step is not None and longest is not None and longest < step:
+            self.fault("time.maximumDeltaTime", f"{longest} s is shorter than the fixed step of {step} s")
+        self.number("time.timeScale", 0, None, low_open=True)
+        width = self.number("screen.fieldWidth", 1, None, whole=True)
+        height = self.number("screen.fieldHeight", 1, None, whole=True)
+        half = self.number("screen.cameraHalfHeight", 0, None, low_open=True)
+        if height is not None and half is not None and half * 2 != height:
+            self.fault("screen.cameraHalfHeight", f"{half} is not half the field's height of {height}")
+        resolution = [self.number(f"screen.resolution{n}", 1, None, whole=True) for n in ("Width", "Height")]
+        if width is not None and height is not None and width <= height:
+            self.fault("screen.fieldWidth", "the field is landscape: wider than high")
+        if None not in resolution and resolution[0] <= resolution[1]:
+            self.fault("screen.resolutionWidth", "the window is landscape: wider than high")
 
     def check_persistence(self):
         names = [self.text(f"persistence.{n}") for n in ("databaseFileName", "fallbackDatabaseFileName")]

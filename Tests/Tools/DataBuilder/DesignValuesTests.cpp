@@ -35,7 +35,9 @@ void WriteContent(TemporaryFolder& folder, const std::string& sceneFields)
 }
 
 bool Parse(TemporaryFolder& folder, ProjectDescription& project, std::string& error,
-           const std::string& projectText = R"({"levels": ["S.json"], "design": "Design/GameDesign.json"})")
+           const std::string& projectText = R"({"levels": ["S.json"], "design": "Design/GameDesign.json",
+                                                "globalManagers": [{"class": "TimeManager",
+                                                    "fields": {"timeScale": {"design": "rules.maxKind"}}}]})")
 {
     return ParseProjectDescription(projectText, "Project.json", folder.Path(), project, error);
 }
@@ -48,6 +50,9 @@ TEST(DesignValuesTest, DescriptionsAndRulesTakeTheDesignValuesTheyName)
     ProjectDescription project;
     std::string error;
     ASSERT_TRUE(Parse(folder, project, error)) << error;
+    // The project file's own entries take them as well.
+    ASSERT_EQ(project.globalManagers.size(), 1u);
+    EXPECT_EQ(project.globalManagers[0].fields.at("timeScale").number, 255.0);
     const GameObjectDescription& school = project.levels[0].gameObjects[0];
     EXPECT_EQ(school.transform.position.x, 5.0F);
     const DescribedFields& fields = school.scripts[0].fields;

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The game content built twice gives the same bytes; after one changed design value (a text and a
+# number) the incremental build rewrites only the files whose bytes change and equals a full build
+# of the changed content. Usage: game_content_builds.sh BUILDER CONTENT MANAGED_FOLDER
+set -uo pipefail
+builder=$1
+content=$2
+managed=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+build() { # OUTPUT CONTENT [cache]
+    mkdir -p "$1"
+    [[ -d $1/Managed ]] || cp -r "$managed" "$1/Managed"
+    "$builder" ${3:+--cache "$3"} "$2/Game.json" "$1" "$1" > "$1.log" 2>&1 || { echo "build into $1 failed:"; cat "$1.log"; exit 1; }
+}
+same() { # A B WHAT
+    if ! diff -r -q -x Managed "$1" "$2"; then echo "$3: the builds differ"; failed=1; fi
+}
+cp -r "$content" "$work/content"
+build "$work/one" "$work/content"
+build "$work/two" "$work/content"
+same "$work/one" "$work/two" "two full builds"
+
+build "$work/incremental" "$work/content" "$work/cache"
+before=$(cd "$work/incremental" && find . -path ./Managed -prune -o -type f -printf '%p %T@\n' | sort)
+sleep 1
+/usr/bin/python3 - "$work/content/Design/GameDesign.json" <<'PYTHON'
+import json, sys
+path = sys.argv[1]
+with open(path) as f:
+    design = json.load(f)
+design["project"]["productName"]["value"] = "Vorta Fish Changed"
+design["screen"]["fieldWidth"]["value"] = 1280
+with open(path, "w") as f:
+    json.dump(design, f)
+PYTHON
+build "$work/incremental" "$work/content" "$work/cache"
+build "$work/full" "$work/content"
+same "$work/incremental" "$work/full" "incremental and full builds after the change"
+after=$(cd "$work/incremental" && find . -path ./Managed -prune -o -type f -printf '%p %T@\n' | sort)
+changed=$(comm -13 <(echo "$before") <(echo "$after") | cut -d' ' -f1)
+echo "rewritten after the change:" $changed
+# The product name lives in the global managers (mainData), the screen width in the play field,
+# placed in both levels (mainData, level0); the shared-assets files and the built-in resources keep
+# their bytes and times.
+for file in ./mainData ./level0; do
+    grep -q -x -F "$file" <<< "$changed" || { echo "$file was not rewritten"; failed=1; }
+done
+for file in ./sharedassets0.assets ./sharedassets1.assets "./vorta default resources"; do
+    grep -q -x -F "$file" <<< "$changed" && { echo "$file was rewritten though its bytes are the same"; failed=1; }
+done
+cmp -s "$work/one/mainData" "$work/full/mainData" && { echo "the change did not reach mainData"; failed=1; }
+exit $failed
