@@ -5,6 +5,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -284,7 +285,7 @@ public:
     {
         float* out = static_cast<float*>(target);
         uint32_t done = 0;
-        while (done < frames)
+        while (done < frames && !m_AtChainEnd)
         {
             float** pcm = nullptr;
             int section = 0;
@@ -298,11 +299,12 @@ public:
             }
             if (n == 0)
                 break;
-            vorbis_info* info = ov_info(&m_File, -1);
-            if (info == nullptr || info->channels != m_Channels)
+            // A chained file whose next section has another rate or channel count: the sound is
+            // the sections before it (their frames already given), and ends here.
+            if (section >= m_KeptSections || !SameLayout(ov_info(&m_File, -1)))
             {
-                *got = done;
-                return kResultFileBad; // a chained stream that changes its layout
+                m_AtChainEnd = true;
+                break;
             }
             for (long f = 0; f < n; ++f)
                 for (int c = 0; c < m_Channels; ++c)
@@ -316,12 +318,22 @@ public:
     {
         if (ov_seekable(&m_File) == 0)
             return frame == 0 && m_Fresh ? kResultOk : kResultFileCouldNotSeek;
+        if (frame > m_LengthFrames)
+            return kResultFileCouldNotSeek;
         m_Fresh = false;
-        return ov_pcm_seek(&m_File, static_cast<ogg_int64_t>(frame)) == 0 ? kResultOk : kResultFileCouldNotSeek;
+        if (ov_pcm_seek(&m_File, static_cast<ogg_int64_t>(frame)) != 0)
+            return kResultFileCouldNotSeek;
+        m_AtChainEnd = false;
+        return kResultOk;
     }
+    bool SameLayout(const vorbis_info* info) const { return info != nullptr && info->channels == m_Channels && info->rate == m_Rate; }
     OggVorbis_File m_File{};
     bool m_Open = false;
     bool m_Fresh = true;
+    // Sections of a seekable chain that share the first one's layout; a file read without
+    // seeking finds a change of layout only when it reaches it.
+    int m_KeptSections = INT_MAX;
+    bool m_AtChainEnd = false;
 };
 
 Result OpenVorbis(std::unique_ptr<ByteSource>& source, std::unique_ptr<Decoder>* decoder)
@@ -348,6 +360,21 @@ Result OpenVorbis(std::unique_ptr<ByteSource>& source, std::unique_ptr<Decoder>*
     vorbis->m_Rate = static_cast<int>(info->rate);
     vorbis->m_Bits = 16;
     ogg_int64_t total = ov_pcm_total(&vorbis->m_File, -1);
+    if (ov_seekable(&vorbis->m_File) != 0)
+    {
+        // The length of the leading sections that keep the first one's rate and channels.
+        total = 0;
+        const long sections = ov_streams(&vorbis->m_File);
+        int kept = 0;
+        for (; kept < sections && vorbis->SameLayout(ov_info(&vorbis->m_File, kept)); ++kept)
+        {
+            const ogg_int64_t frames = ov_pcm_total(&vorbis->m_File, kept);
+            if (frames < 0)
+                return kResultFileBad;
+            total += frames;
+        }
+        vorbis->m_KeptSections = kept;
+    }
     vorbis->m_LengthKnown = total >= 0;
     vorbis->m_LengthFrames = total >= 0 ? static_cast<uint64_t>(total) : 0;
     *decoder = std::move(vorbis);

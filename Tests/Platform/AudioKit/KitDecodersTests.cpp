@@ -534,7 +534,7 @@ TEST_F(KitDecoders, ScriptMadeModulesOfEveryTrackerFormatLastTheirPattern)
 }
 
 // The output of one voice of a file played at the mixing rate, through the manual clock.
-class PlayedPCM : public KitFixture
+class PlayedPCM : public KitDecoders
 {
 protected:
     std::vector<float> Play(const std::string& path, uint32_t mode, uint64_t frames, const CreateSoundInfo* info = nullptr, Sound** keep = nullptr)
@@ -589,6 +589,93 @@ TEST_F(PlayedPCM, SampleCompressedSampleAndStreamGiveTheSamePCM)
         for (float v : sample)
             energy += v * v;
         EXPECT_GT(energy, 1000.0);
+    }
+}
+
+// A chained Ogg file (sections one after the other) is one sound while its sections keep the
+// first one's rate and channels; it ends where a section changes either, keeping what came
+// before, in every mode. What is kept decodes as libvorbisfile decodes those sections alone.
+TEST_F(PlayedPCM, AChainedOggEndsWhereASectionChangesRateOrChannels)
+{
+    struct Section
+    {
+        int rate;
+        int channels;
+    };
+    struct ChainCase
+    {
+        const char* name;
+        std::vector<Section> sections;
+        size_t kept;
+    };
+    const ChainCase cases[] = {
+        {"one layout throughout", {{48000, 2}, {48000, 2}}, 2},
+        {"the rate changes", {{48000, 2}, {24000, 2}}, 1},
+        {"the channels change", {{48000, 2}, {48000, 1}}, 1},
+        {"the third section's rate changes", {{48000, 1}, {48000, 1}, {32000, 1}, {48000, 1}}, 2},
+    };
+    for (const ChainCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> chain;
+        std::vector<float> expected;
+        int channels = c.sections[0].channels;
+        for (size_t i = 0; i < c.sections.size(); ++i)
+        {
+            const std::string wav = MakeSourceWav("section.wav", c.sections[i].rate, c.sections[i].channels, 1.0);
+            const std::string ogg = m_Folder / "section.ogg";
+            ASSERT_TRUE(RunCommand("oggenc -Q -q 3 -s " + std::to_string(100 + i) + " -o " + ogg + " " + wav));
+            const std::vector<uint8_t> bytes = ReadFile(ogg);
+            chain.insert(chain.end(), bytes.begin(), bytes.end());
+            if (i < c.kept)
+            {
+                int sectionChannels = 0;
+                const std::vector<float> decoded = DecodeWithVorbisfile(ogg, &sectionChannels);
+                ASSERT_EQ(sectionChannels, channels);
+                expected.insert(expected.end(), decoded.begin(), decoded.end());
+            }
+        }
+        const std::string chainPath = m_Folder / "chain.ogg";
+        WriteFile(chainPath, chain.data(), chain.size());
+        const size_t keptFrames = expected.size() / static_cast<size_t>(channels);
+        ASSERT_GT(keptFrames, 10000u);
+
+        StartKit();
+        for (uint32_t mode : {kModeCreateSample, kModeCreateCompressedSample, kModeCreateStream})
+        {
+            Sound* sound = nullptr;
+            ASSERT_EQ(m_System->CreateSound(chainPath.c_str(), mode, nullptr, &sound), kResultOk) << mode;
+            uint64_t frames = 0;
+            int soundChannels = 0;
+            float rate = 0;
+            sound->GetLength(&frames, kTimeUnitPCM);
+            sound->GetFormat(nullptr, nullptr, &soundChannels, nullptr);
+            sound->GetDefaults(&rate, nullptr);
+            EXPECT_EQ(frames, keptFrames) << mode;
+            EXPECT_EQ(soundChannels, channels) << mode;
+            EXPECT_EQ(rate, 48000.0F) << mode;
+            if (mode == kModeCreateSample)
+            {
+                void *a = nullptr, *b = nullptr;
+                uint64_t la = 0, lb = 0;
+                ASSERT_EQ(sound->lock(0, frames * channels * 4, &a, &b, &la, &lb), kResultOk);
+                ASSERT_EQ(la, expected.size() * 4);
+                EXPECT_EQ(std::memcmp(a, expected.data(), la), 0);
+                sound->unlock(a, b, la, lb);
+            }
+            sound->Release();
+        }
+        Finish();
+        // Played at the mixing rate: the kept sections, then silence, alike in every mode.
+        const uint64_t length = (keptFrames + 4096) / 256 * 256;
+        const std::vector<float> sample = Play(chainPath, kModeCreateSample, length);
+        ASSERT_GE(sample.size(), length);
+        for (size_t i = 0; i < keptFrames; i += 97)
+            ASSERT_NEAR(sample[i], expected[i * channels], 1e-6) << "frame " << i;
+        for (size_t i = keptFrames; i < sample.size(); ++i)
+            ASSERT_EQ(sample[i], 0.0F) << "frame " << i << " after the end";
+        EXPECT_EQ(Play(chainPath, kModeCreateCompressedSample, length), sample);
+        EXPECT_EQ(Play(chainPath, kModeCreateStream, length), sample);
     }
 }
 
