@@ -86,9 +86,14 @@ namespace VortaEngine
         {
             GameObject go = new GameObject("One shot audio");
             go.transform.position = position;
+            // Added while its object is inactive and with play on awake off: an active source
+            // would play on awake before it has its clip, a clip-less play that only warns.
+            go.SetActive(false);
             AudioSource source = (AudioSource)go.AddComponentOfType(typeof(AudioSource));
+            source.playOnAwake = false;
             source.clip = clip;
             source.volume = volume;
+            go.SetActive(true);
             source.Play(0UL);
             Object.Destroy(go, (float)((double)clip.length * (double)Time.timeScale));
         }

@@ -393,7 +393,8 @@ namespace VortaEngineTests
                 Time.timeScale = c.scale;
                 AudioClip clip = Constant("at point", 0.5f, rate / 5, 2);
                 Vector3 where = new Vector3(1.0f, 2.0f, 3.0f);
-                AudioSource.PlayClipAtPoint(clip, where, 0.5f);
+                List<string> logged = LogCapture.During(() => AudioSource.PlayClipAtPoint(clip, where, 0.5f));
+                Assert.AreEqual(0, logged.Count, what + ": nothing logged: " + string.Join("\n", logged));
                 GameObject go = GameObject.Find("One shot audio");
                 Assert.IsNotNull(go, what + ": the object is made");
                 Assert.AreEqual(where, go.transform.position, what + ": at the point");
@@ -423,7 +424,9 @@ namespace VortaEngineTests
                 Assert.IsTrue(source == null, what + ": the source with it");
             }
             Time.timeScale = 1.0f;
-            Assert.Throws<NullReferenceException>(() => AudioSource.PlayClipAtPoint(null, Vector3.zero), "a null clip");
+            List<string> clipless = LogCapture.During(
+                () => Assert.Throws<NullReferenceException>(() => AudioSource.PlayClipAtPoint(null, Vector3.zero), "a null clip"));
+            Assert.Contains("Only custom filters can be played", string.Join("\n", clipless), "a play without a clip warns");
             GameObject stray = GameObject.Find("One shot audio");
             if (stray != null)
                 VortaEngine.Object.DestroyImmediate(stray, false);
