@@ -32,6 +32,11 @@ public:
     KitBuffer& operator=(const KitBuffer&) = delete;
     ~KitBuffer() { Reset(); }
     bool Resize(uint64_t bytes, const char* label);
+    // Like Resize, but the bytes are left for the caller to write.
+    bool Allocate(uint64_t bytes, const char* label);
+    // The first `keptBytes` (at most the size), then `moreBytes` from `more`, in a buffer of
+    // exactly that size. False, with the buffer unchanged, when it cannot be allocated.
+    bool Reshape(uint64_t keptBytes, const uint8_t* more, uint64_t moreBytes, const char* label);
     void Reset();
     uint8_t* Data() { return m_Data; }
     const uint8_t* Data() const { return m_Data; }

@@ -75,6 +75,58 @@ Result ReadAll(ByteSource& source, std::vector<uint8_t>* bytes)
     }
 }
 
+// Decodes all of `decoder` into `data`, `frames` long. A length the decoder announces sizes the
+// buffer up front (up to 256 MiB) and is decoded into directly; it is not trusted: a sound that
+// ends sooner is cut to what decoded, and one that goes on, claims more or cannot be allocated
+// carries on through a growing copy, so that a file's claim never costs an allocation of its size.
+Result DecodeAll(Decoder& decoder, KitBuffer& data, uint64_t* frames)
+{
+    const uint64_t frameBytes = static_cast<uint64_t>(decoder.m_Channels) * BytesPerSample(decoder.m_Format);
+    constexpr uint32_t kChunkFrames = 4096;
+    constexpr uint64_t kMaxUpFrontBytes = 256ull << 20;
+    uint64_t done = 0;
+    *frames = 0;
+    data.Reset();
+    if (decoder.m_LengthKnown && decoder.m_LengthFrames > 0 && decoder.m_LengthFrames * frameBytes <= kMaxUpFrontBytes &&
+        data.Allocate(decoder.m_LengthFrames * frameBytes, "sample"))
+    {
+        while (done < decoder.m_LengthFrames)
+        {
+            const uint32_t want = static_cast<uint32_t>(std::min<uint64_t>(decoder.m_LengthFrames - done, 16 * kChunkFrames));
+            uint32_t got = 0;
+            const Result r = decoder.Read(data.Data() + done * frameBytes, want, &got);
+            done += std::min(got, want);
+            if (r == kResultEndOfFile)
+            {
+                *frames = done;
+                return done == decoder.m_LengthFrames || data.Reshape(done * frameBytes, nullptr, 0, "sample") ? kResultOk : kResultOutOfMemory;
+            }
+            if (r != kResultOk)
+                return r == kResultNotReady ? kResultNotReady : kResultFileBad;
+        }
+    }
+    // Past the announced length, or without one.
+    std::vector<uint8_t> more;
+    std::vector<uint8_t> chunk(static_cast<size_t>(kChunkFrames * frameBytes));
+    while (true)
+    {
+        uint32_t got = 0;
+        const Result r = decoder.Read(chunk.data(), kChunkFrames, &got);
+        got = std::min(got, kChunkFrames);
+        if (done + more.size() / frameBytes + got > kMaxSampleFrames)
+            return kResultOutOfMemory;
+        more.insert(more.end(), chunk.data(), chunk.data() + static_cast<size_t>(got * frameBytes));
+        if (r == kResultEndOfFile)
+            break;
+        if (r != kResultOk)
+            return r == kResultNotReady ? kResultNotReady : kResultFileBad;
+    }
+    if (!more.empty() && !data.Reshape(done * frameBytes, more.data(), more.size(), "sample"))
+        return kResultOutOfMemory;
+    *frames = done + more.size() / frameBytes;
+    return kResultOk;
+}
+
 bool ValidPCMLayout(int channels, int rate, SoundFormat format)
 {
     return channels >= 1 && channels <= kMaxInputChannels && rate >= kMinRate && rate <= kMaxRate && BytesPerSample(format) != 0;
@@ -284,30 +336,9 @@ Result SystemImpl::CreateSoundInternal(const void* nameOrData, uint32_t mode, co
     {
         // Decode everything into a sample.
         sound->m_Kind = SoundKind::Sample;
-        uint32_t frameBytes = static_cast<uint32_t>(decoder->m_Channels * BytesPerSample(decoder->m_Format));
-        std::vector<uint8_t> pcm;
-        if (decoder->m_LengthKnown && decoder->m_LengthFrames <= kMaxSampleFrames)
-            pcm.reserve(static_cast<size_t>(decoder->m_LengthFrames * frameBytes));
-        std::vector<uint8_t> chunk(static_cast<size_t>(4096) * frameBytes);
-        while (true)
-        {
-            uint32_t got = 0;
-            Result d = decoder->Read(chunk.data(), 4096, &got);
-            if (pcm.size() / frameBytes + got > kMaxSampleFrames)
-                return kResultOutOfMemory;
-            pcm.insert(pcm.end(), chunk.data(), chunk.data() + static_cast<size_t>(got) * frameBytes);
-            if (d == kResultEndOfFile)
-                break;
-            if (d == kResultNotReady)
-                return kResultNotReady;
-            if (d != kResultOk)
-                return kResultFileBad;
-        }
-        uint64_t frames = pcm.size() / frameBytes;
-        if (!sound->m_Data.Resize(pcm.size(), "sample"))
-            return kResultOutOfMemory;
-        if (!pcm.empty())
-            std::memcpy(sound->m_Data.Data(), pcm.data(), pcm.size());
+        uint64_t frames = 0;
+        if (Result d = DecodeAll(*decoder, sound->m_Data, &frames); d != kResultOk)
+            return d;
         sound->m_LengthFrames = frames;
         // A sample needs no encoded copy.
         sound->m_Encoded.clear();

@@ -100,7 +100,7 @@ void DebugMessage(const char* format, ...)
     va_end(args);
 }
 
-bool KitBuffer::Resize(uint64_t bytes, const char* label)
+bool KitBuffer::Allocate(uint64_t bytes, const char* label)
 {
     Reset();
     if (bytes == 0)
@@ -110,8 +110,33 @@ bool KitBuffer::Resize(uint64_t bytes, const char* label)
     m_Data = static_cast<uint8_t*>(KitAlloc(static_cast<size_t>(bytes), label));
     if (m_Data == nullptr)
         return false;
-    std::memset(m_Data, 0, static_cast<size_t>(bytes));
     m_Size = bytes;
+    return true;
+}
+
+bool KitBuffer::Resize(uint64_t bytes, const char* label)
+{
+    if (!Allocate(bytes, label))
+        return false;
+    if (bytes != 0)
+        std::memset(m_Data, 0, static_cast<size_t>(bytes));
+    return true;
+}
+
+bool KitBuffer::Reshape(uint64_t keptBytes, const uint8_t* more, uint64_t moreBytes, const char* label)
+{
+    keptBytes = std::min(keptBytes, m_Size);
+    if (moreBytes > static_cast<uint64_t>(SIZE_MAX / 2) - keptBytes)
+        return false;
+    KitBuffer shaped;
+    if (!shaped.Allocate(keptBytes + moreBytes, label))
+        return false;
+    if (keptBytes != 0)
+        std::memcpy(shaped.m_Data, m_Data, static_cast<size_t>(keptBytes));
+    if (moreBytes != 0)
+        std::memcpy(shaped.m_Data + keptBytes, more, static_cast<size_t>(moreBytes));
+    std::swap(m_Data, shaped.m_Data);
+    std::swap(m_Size, shaped.m_Size);
     return true;
 }
 

@@ -375,6 +375,59 @@ TEST_F(KitDecoders, EncodedFilesDecodeExactlyAsTheirLibrariesGiveThem)
     }
 }
 
+// The page checksum of the Ogg container.
+uint32_t OggChecksum(const uint8_t* bytes, size_t size)
+{
+    uint32_t crc = 0;
+    for (size_t i = 0; i < size; ++i)
+    {
+        crc ^= static_cast<uint32_t>(bytes[i]) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+}
+
+// An Ogg file whose last page claims 2^31 - 1 frames (64 GiB of eight channels of floats, more
+// than the machine can back) holds two seconds: a sample of it is what decodes, and the claim
+// costs no allocation of its size (one that fails leaves the process's heap changed for good).
+TEST_F(KitDecoders, ASampleOfAFileThatOverstatesItsLengthHoldsWhatDecodes)
+{
+    StartKit();
+    const std::string source = MakeSourceWav("source.wav", 48000, 8, 2.0);
+    const std::string path = m_Folder / "claims.ogg";
+    ASSERT_TRUE(RunCommand("oggenc -Q -q 3 -o " + path + " " + source));
+    std::vector<uint8_t> bytes = ReadFile(path);
+    size_t last = bytes.size();
+    while (last > 0 && std::memcmp(&bytes[--last], "OggS", 4) != 0)
+    {
+    }
+    ASSERT_GT(last, 0u);
+    const uint64_t claimed = 0x7FFFFFFF;
+    for (int i = 0; i < 8; ++i)
+        bytes[last + 6 + i] = static_cast<uint8_t>(claimed >> (8 * i));
+    std::memset(&bytes[last + 22], 0, 4);
+    const uint32_t crc = OggChecksum(&bytes[last], bytes.size() - last);
+    for (int i = 0; i < 4; ++i)
+        bytes[last + 22 + i] = static_cast<uint8_t>(crc >> (8 * i));
+    WriteFile(path, bytes.data(), bytes.size());
+    int channels = 0;
+    const std::vector<float> expected = DecodeWithVorbisfile(path, &channels);
+    ASSERT_EQ(channels, 8);
+    ASSERT_GE(expected.size(), 8u * 96000);
+
+    Sound* sound = nullptr;
+    ASSERT_EQ(m_System->CreateSound(path.c_str(), kModeCreateSample, nullptr, &sound), kResultOk);
+    uint64_t frames = 0, used = 0;
+    sound->GetLength(&frames, kTimeUnitPCM);
+    sound->GetMemoryUsed(&used);
+    EXPECT_EQ(frames * 8, expected.size());
+    EXPECT_LT(used, expected.size() * 4 + (1u << 20));
+    const std::vector<float> decoded = SampleFloats(sound);
+    ASSERT_EQ(decoded.size(), expected.size());
+    EXPECT_EQ(std::memcmp(decoded.data(), expected.data(), decoded.size() * 4), 0);
+}
+
 TEST_F(KitDecoders, AccurateTimeScansAnMpegStreamForItsLength)
 {
     StartKit();
