@@ -134,6 +134,9 @@ constexpr int kMaxRate = 768000;
 struct StreamState
 {
     std::mutex m_Mutex;
+    // The bytes the decoder reads, when the stream keeps them alive (a compressed sample's voice);
+    // declared first, so that they outlive the decoder.
+    std::shared_ptr<const std::vector<uint8_t>> m_Bytes;
     std::unique_ptr<Decoder> m_Decoder;
     // PCM callback streams have no decoder.
     Sound* m_PCMSound = nullptr;

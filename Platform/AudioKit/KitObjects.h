@@ -44,8 +44,10 @@ public:
     bool m_Locked = false;
     void* m_LockRegion1 = nullptr;
     void* m_LockRegion2 = nullptr;
-    // Compressed samples: the encoded bytes and how to open them again.
-    std::vector<uint8_t> m_Encoded;
+    // Compressed samples: the encoded bytes and how to open them again. Shared with the streams
+    // of the voices that play it, which the stream thread may still be decoding when the voice
+    // ends or the sound is released.
+    std::shared_ptr<std::vector<uint8_t>> m_Encoded = std::make_shared<std::vector<uint8_t>>();
     DecoderRequest m_Request;
     // Streams.
     std::shared_ptr<StreamState> m_Stream;

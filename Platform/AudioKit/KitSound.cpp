@@ -241,8 +241,8 @@ Result SystemImpl::CreateSoundInternal(const void* nameOrData, uint32_t mode, co
         {
             if (ex.length > kMaxEncodedBytes)
                 return kResultOutOfMemory;
-            sound->m_Encoded.assign(bytes, bytes + ex.length);
-            source = OpenMemorySource(sound->m_Encoded.data(), sound->m_Encoded.size());
+            sound->m_Encoded->assign(bytes, bytes + ex.length);
+            source = OpenMemorySource(sound->m_Encoded->data(), sound->m_Encoded->size());
         }
     }
     else
@@ -274,15 +274,15 @@ Result SystemImpl::CreateSoundInternal(const void* nameOrData, uint32_t mode, co
     request.rawFormat = ex.format;
     request.trackerRate = m_Rate;
 
-    if (compressed && sound->m_Encoded.empty())
+    if (compressed && sound->m_Encoded->empty())
     {
         // Keep the encoded bytes; each play decodes them on its own.
-        r = ReadAll(*source, &sound->m_Encoded);
+        r = ReadAll(*source, sound->m_Encoded.get());
         if (r != kResultOk)
             return r;
-        if (sound->m_Encoded.empty())
+        if (sound->m_Encoded->empty())
             return kResultFileBad;
-        source = OpenMemorySource(sound->m_Encoded.data(), sound->m_Encoded.size());
+        source = OpenMemorySource(sound->m_Encoded->data(), sound->m_Encoded->size());
     }
     std::unique_ptr<Decoder> decoder;
     r = OpenDecoder(std::move(source), request, &decoder);
@@ -341,8 +341,7 @@ Result SystemImpl::CreateSoundInternal(const void* nameOrData, uint32_t mode, co
             return d;
         sound->m_LengthFrames = frames;
         // A sample needs no encoded copy.
-        sound->m_Encoded.clear();
-        sound->m_Encoded.shrink_to_fit();
+        sound->m_Encoded = std::make_shared<std::vector<uint8_t>>();
     }
     *out = sound.get();
     m_Sounds.push_back(std::move(sound));
@@ -472,7 +471,7 @@ Result Sound::GetMemoryUsed(uint64_t* bytes) const
         return kResultInvalidParameter;
     const SoundImpl* sound = Impl(this);
     std::lock_guard<std::recursive_mutex> lock(sound->Owner()->m_Mutex);
-    uint64_t total = sizeof(SoundImpl) + sound->m_Data.Size() + sound->m_Encoded.capacity();
+    uint64_t total = sizeof(SoundImpl) + sound->m_Data.Size() + sound->m_Encoded->capacity();
     if (sound->m_Stream != nullptr)
         total += sound->m_Stream->m_Ring.capacity() * sizeof(float);
     *bytes = total;

@@ -101,10 +101,11 @@ Result SystemImpl::StartVoice(SoundImpl* sound, DSPImpl* dsp, GroupImpl* group, 
     else if (sound != nullptr && sound->m_Kind == SoundKind::CompressedSample)
     {
         std::unique_ptr<Decoder> decoder;
-        Result r = OpenDecoder(OpenMemorySource(sound->m_Encoded.data(), sound->m_Encoded.size()), sound->m_Request, &decoder);
+        Result r = OpenDecoder(OpenMemorySource(sound->m_Encoded->data(), sound->m_Encoded->size()), sound->m_Request, &decoder);
         if (r != kResultOk)
             return r;
         stream = std::make_shared<StreamState>();
+        stream->m_Bytes = sound->m_Encoded;
         stream->m_Channels = decoder->m_Channels;
         stream->m_LengthFrames = sound->m_LengthFrames;
         stream->m_Decoder = std::move(decoder);
