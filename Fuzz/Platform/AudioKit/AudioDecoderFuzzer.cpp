@@ -2,8 +2,12 @@
 // is opened as (or probing), the second whether the bytes come from memory or through file
 // callbacks that split reads at random and answer not-ready in bursts; the rest is the file.
 // Each input is decoded to its end and then seeked at random positions and read again; every
-// answer must be a result code and every frame count within what was asked.
+// answer must be a result code and every frame count within what was asked. The same bytes then
+// go through the kit's own front door: a sound made by `System::CreateSound` as a sample (its
+// decoded data read back through `Sound::lock` at random ranges), as a compressed sample and as a
+// stream, each played for a few blocks on the manual clock.
 
+#include "Platform/AudioKit/AudioKit.h"
 #include "Platform/AudioKit/KitInternal.h"
 
 #include <cmath>
@@ -24,6 +28,7 @@ struct Feed
     size_t position = 0;
     uint32_t random = 1;
     int calls = 0;
+    int notReadyEvery = 4;
     uint32_t Next()
     {
         random = random * 1664525u + 1013904223u;
@@ -46,7 +51,7 @@ Result FeedRead(void* handle, void* buffer, uint32_t bytes, uint32_t* read, void
 {
     auto* feed = static_cast<Feed*>(handle);
     *read = 0;
-    if (++feed->calls % 4 == 0)
+    if (++feed->calls % feed->notReadyEvery == 0)
         return kResultNotReady;
     uint32_t n = static_cast<uint32_t>(std::min<size_t>(bytes, feed->size - feed->position));
     if (n > 1)
@@ -89,6 +94,133 @@ void Drain(Decoder& decoder, std::vector<uint8_t>& buffer, uint32_t frames, uint
             break;
     }
 }
+
+// One system for the whole session (the kit allows one at a time): no sound output, mixing only
+// when told.
+System* FuzzSystem()
+{
+    static System* system = [] {
+        System* made = nullptr;
+        if (System::Create(&made) != kResultOk || made->SetOutput(kOutputNoSound) != kResultOk ||
+            made->SetManualClock(true) != kResultOk || made->SetDSPBufferSize(256, 4) != kResultOk ||
+            made->init(8, 0, nullptr) != kResultOk)
+            std::abort();
+        return made;
+    }();
+    return system;
+}
+
+// Every byte of a locked region is read, so that a region outside the sound's data is caught;
+// float samples read from the start of the sound must be numbers.
+void Touch(const void* region, uint64_t length, bool floatSamples)
+{
+    const uint8_t* bytes = static_cast<const uint8_t*>(region);
+    uint32_t sum = 0;
+    for (uint64_t i = 0; i < length; ++i)
+        sum += bytes[i];
+    if (floatSamples)
+        for (uint64_t i = 0; i + 4 <= length; i += 4)
+        {
+            float v;
+            std::memcpy(&v, bytes + i, 4);
+            if (!std::isfinite(v))
+                std::abort();
+        }
+    volatile uint32_t sink = sum;
+    (void)sink;
+}
+
+void LockAtRandom(Sound& sound, Feed& feed)
+{
+    uint64_t bytes = 0;
+    SoundFormat format = kFormatNone;
+    if (sound.GetLength(&bytes, kTimeUnitPCMBytes) != kResultOk || sound.GetFormat(nullptr, &format, nullptr, nullptr) != kResultOk)
+        std::abort();
+    for (int i = 0; i < 4; ++i)
+    {
+        // The whole sound first, then ranges that may wrap past its end or lie outside it.
+        const uint64_t offset = i == 0 ? 0 : feed.Next() % (bytes + 8);
+        const uint64_t length = i == 0 ? bytes : feed.Next() % (bytes + 8);
+        void *first = nullptr, *second = nullptr;
+        uint64_t firstLength = 0, secondLength = 0;
+        if (sound.lock(offset, length, &first, &second, &firstLength, &secondLength) != kResultOk)
+            continue;
+        if (first == nullptr || firstLength + secondLength > length || firstLength + secondLength > bytes || (second == nullptr) != (secondLength == 0))
+            std::abort();
+        Touch(first, firstLength, format == kFormatFloat && offset == 0);
+        if (second != nullptr)
+            Touch(second, secondLength, format == kFormatFloat);
+        if (sound.unlock(first, second, firstLength, secondLength) != kResultOk)
+            std::abort();
+    }
+}
+
+// Makes a sound of the bytes in each of the three modes, from memory or through the feed's
+// callbacks, and plays it for a few blocks.
+void ThroughCreateSound(const DecoderRequest& request, bool callbacks, Feed& feed)
+{
+    System* system = FuzzSystem();
+    const uint32_t modes[] = {kModeCreateSample, kModeCreateCompressedSample, kModeCreateStream};
+    for (uint32_t create : modes)
+    {
+        // The kit waits a millisecond after each not-ready answer, and a decoder that syncs reads
+        // a byte at a time: rarer bursts keep an input quick.
+        Feed fresh = feed;
+        fresh.position = 0;
+        fresh.calls = 0;
+        fresh.notReadyEvery = 64;
+        CreateSoundInfo info;
+        info.suggestedSoundType = request.suggestedType;
+        info.channels = request.rawChannels;
+        info.defaultFrequency = request.rawRate;
+        info.format = request.rawFormat;
+        uint32_t mode = create | request.mode | kModeLoopOff | kMode2D;
+        if (request.suggestedType == kSoundTypeRaw)
+            mode |= kModeOpenRaw;
+        const void* nameOrData = nullptr;
+        if (callbacks)
+        {
+            info.fileOpen = &FeedOpen;
+            info.fileClose = &FeedClose;
+            info.fileRead = &FeedRead;
+            info.fileSeek = &FeedSeek;
+            info.fileUserData = &fresh;
+            mode |= kModeOpenUser;
+            nameOrData = "fuzz";
+        }
+        else
+        {
+            if (fresh.size == 0)
+                continue;
+            info.length = fresh.size;
+            mode |= kModeOpenMemory;
+            nameOrData = fresh.data;
+        }
+        Sound* sound = nullptr;
+        if (system->CreateSound(nameOrData, mode, &info, &sound) != kResultOk)
+        {
+            if (sound != nullptr)
+                std::abort();
+            continue;
+        }
+        if (create == kModeCreateSample)
+            LockAtRandom(*sound, fresh);
+        Channel channel;
+        if (system->PlaySound(sound, nullptr, false, &channel) == kResultOk)
+        {
+            system->AdvanceClock(1024);
+            channel.SetPosition(fresh.Next() % 4096, kTimeUnitPCM);
+            system->AdvanceClock(512);
+            float wave[256];
+            if (system->GetWaveData(wave, 256, 0) == kResultOk)
+                for (float v : wave)
+                    if (!std::isfinite(v))
+                        std::abort();
+        }
+        if (sound->Release() != kResultOk)
+            std::abort();
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -107,6 +239,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     feed.data = data + 3;
     feed.size = size - 3;
     feed.random = data[2] | 0x100u;
+
+    ThroughCreateSound(request, callbacks, feed);
 
     std::unique_ptr<ByteSource> source;
     if (callbacks)
