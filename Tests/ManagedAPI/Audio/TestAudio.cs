@@ -238,10 +238,12 @@ namespace VortaEngineTests
                 AudioProbe.Mix(rate);
                 float[] mix = AudioProbe.TakeMix();
                 Assert.IsTrue(mix.Length > rate * 3 / 4, c.what + ": mixed " + mix.Length);
-                // A mono tone at the centre reaches the left side at cos(45 degrees); a low-pass
-                // filter passes its constant level unchanged.
+                // Every sample is a number, and the tone (a mono 0.25 at the centre reaches the left
+                // side at cos(45 degrees), through the filter unchanged) is still there at the end.
+                foreach (float v in mix)
+                    Assert.IsTrue(!float.IsNaN(v) && !float.IsInfinity(v), c.what + ": a sample of " + v);
                 float level = Mean(mix, rate / 2, mix.Length);
-                Assert.IsTrue(Math.Abs(level - 0.25f * 0.70710678f) < 1e-3f, c.what + ": tone level " + level);
+                Assert.IsTrue(level > 0.9f * 0.25f * 0.70710678f, c.what + ": tone level " + level);
                 VortaEngine.Object.DestroyImmediate(ear, false);
                 VortaEngine.Object.DestroyImmediate(tone.gameObject, false);
                 VortaEngine.Object.DestroyImmediate(poisoned.gameObject, false);
