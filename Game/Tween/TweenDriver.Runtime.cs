@@ -70,7 +70,7 @@ public partial class TweenDriver
 
     // A tween whose object goes by other means takes its own table along: by reference, since
     // callers may give ids that another tween has as well.
-    public void OnDestroy()
+    void OnDestroy()
     {
         if (args != null)
             tweens.Remove(args);

@@ -1,0 +1,131 @@
+// One frame's script phases over 1,000 running scale tweens (Game/Tween: each object's tween
+// component from TweenDriver.StartScale with the game's pulse table, 100 s long so that none
+// completes while timed), against 1,000 plain behaviours that answer the same three messages
+// with what the tween does when nothing else applies, written out: Update advances the clock
+// (the frame time, double arithmetic stored as float, a read of the real-time clock) and the
+// fraction, looks one key up in a table of the same size, calls the same curve formula directly
+// for x, y and z and sets the local scale; FixedUpdate returns without a rigid body; LateUpdate
+// looks the look target up. What remains between the two is the tween's delegate calls (its
+// step routine and three curve calls) and its state checks.
+//
+// Before timing, 120 frames of the real player loop at 1/60 s run both sides; the program stops
+// with status 1 unless every object's scale is bit for bit the same on both sides. Timed, a
+// side at a time (the other side's behaviours disabled), one iteration = the update, fixed-update
+// and late-update script phases; both sides' clocks go back to the start before each run.
+//
+// Rows: Tweens, ByHand (microseconds per frame of 1,000 objects); the ratio report after them.
+//
+//   BenchTweenStep --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
+#include "Bench/Support/RatioReport.h"
+#include "Runtime/Core/BehaviourManager.h"
+#include "Runtime/Core/MainThread.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Tests/Support/ScriptFrameDriver.h"
+#include "Tests/Support/ScriptingTestRuntime.h"
+
+#include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
+#include <mono/metadata/reflection.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+constexpr int kObjects = 1000;
+constexpr float kDuration = 100.0F;
+constexpr int kCheckFrames = 120;
+
+MonoMethod* SceneMethod(const char* name, int arguments)
+{
+    MonoImage* image = FindLoadedImage("TweenBenchScripts.dll");
+    MonoClass* klass = image != nullptr ? mono_class_from_name(image, "TweenBench", "TweenBenchScene") : nullptr;
+    MonoMethod* method = klass != nullptr ? mono_class_get_method_from_name(klass, name, arguments) : nullptr;
+    if (method == nullptr)
+    {
+        std::fprintf(stderr, "TweenBench.TweenBenchScene.%s is missing\n", name);
+        std::exit(1);
+    }
+    return method;
+}
+
+MonoObject* Invoke(const char* name, std::vector<void*> arguments)
+{
+    MonoObject* exception = nullptr;
+    MonoObject* result = mono_runtime_invoke(SceneMethod(name, static_cast<int>(arguments.size())), nullptr,
+                                             arguments.data(), &exception);
+    if (exception != nullptr)
+    {
+        std::fprintf(stderr, "TweenBench.TweenBenchScene.%s threw\n", name);
+        std::exit(1);
+    }
+    return result;
+}
+
+// The scripts the scene adds (the tween launcher adds its component by class name), from the
+// types the managed side names.
+void MakeScripts()
+{
+    for (const char* name : {"DriverType", "HandType"})
+    {
+        auto* type = reinterpret_cast<MonoReflectionType*>(Invoke(name, {}));
+        MonoClass* klass = type != nullptr ? mono_class_from_mono_type(mono_reflection_type_get_type(type)) : nullptr;
+        if (klass == nullptr || CreateMonoScriptForClass(klass) == nullptr)
+        {
+            std::fprintf(stderr, "no script for the class of %s\n", name);
+            std::exit(1);
+        }
+    }
+}
+
+void ScriptPhases()
+{
+    GetBehaviourManager().Update();
+    GetFixedBehaviourManager().Update();
+    GetLateBehaviourManager().Update();
+}
+
+void RunSide(benchmark::State& state, bool tweens)
+{
+    MonoBoolean side = tweens ? 1 : 0;
+    Invoke("Activate", {&side});
+    Invoke("Rewind", {});
+    for (auto _ : state)
+        ScriptPhases();
+    state.counters["objects"] = kObjects;
+}
+
+void BM_Tweens(benchmark::State& state)
+{
+    RunSide(state, true);
+}
+
+void BM_ByHand(benchmark::State& state)
+{
+    RunSide(state, false);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    RecordMainThread();
+    StartScriptingTestRuntime({"VortaEngine.dll", "Assembly-CSharp.dll", "TweenBenchScripts.dll"});
+    MakeScripts();
+    ScriptFrameDriver frames(60, 1.0F / 60.0F + 1e-4F);
+    int count = kObjects;
+    float duration = kDuration;
+    Invoke("Make", {&count, &duration});
+    frames.RunFrames(kCheckFrames);
+    const int mismatches = *static_cast<int*>(mono_object_unbox(Invoke("Mismatches", {})));
+    if (mismatches != 0)
+    {
+        std::fprintf(stderr, "%d of %d objects differ between the tweens and the hand-written side\n", mismatches, kObjects);
+        return 1;
+    }
+    benchmark::RegisterBenchmark("Tweens", BM_Tweens)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("ByHand", BM_ByHand)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    return bench::RunBenchmarksWithRatios(argc, argv, {{"Tweens/real_time", "ByHand/real_time", 1.3}});
+}
