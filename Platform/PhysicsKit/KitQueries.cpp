@@ -111,6 +111,29 @@ bool Wants(const KitShape& shape, int shapesType, uint32_t groups)
     return (shapesType & kind) != 0 && (groups & (1U << shape.m_Group)) != 0;
 }
 
+// The scene's kit shapes of the objects, of the kinds and groups asked, whose bounds pass the test.
+template <typename BoundsTest>
+void AppendWantedShapes(const KitScene& scene, const std::vector<const btCollisionObject*>& objects, int shapesType,
+                        uint32_t groups, std::vector<KitShape*>& outShapes, BoundsTest meets)
+{
+    for (const btCollisionObject* object : objects)
+    {
+        const ObjectRecord* record = RecordOf(object);
+        if (record == nullptr || record->actor == nullptr || &record->actor->m_Scene != &scene)
+            continue;
+        for (KitShape* shape : record->shapes)
+        {
+            if (!Wants(*shape, shapesType, groups))
+                continue;
+            btVector3 shapeMinimum;
+            btVector3 shapeMaximum;
+            shape->m_Collision->getAabb(shape->GetWorldTransform(), shapeMinimum, shapeMaximum);
+            if (meets(shapeMinimum, shapeMaximum))
+                outShapes.push_back(shape);
+        }
+    }
+}
+
 // A capsule along the segment, as the library's y-axis capsule at a pose (a sphere when the
 // points meet).
 struct CapsuleQuery
@@ -151,6 +174,25 @@ struct LocalRay
     double o[3];
     double d[3];
 };
+
+// A ray in a shape's frame: the transpose of the shape's basis turns it there. The offset from the
+// shape is taken in double precision, which a ray that grazes a round surface needs.
+LocalRay ToLocalRay(const btTransform& transform, const btVector3& from, const btVector3& dir)
+{
+    const btMatrix3x3& basis = transform.getBasis();
+    const double offset[3] = {static_cast<double>(from.x()) - transform.getOrigin().x(),
+                              static_cast<double>(from.y()) - transform.getOrigin().y(),
+                              static_cast<double>(from.z()) - transform.getOrigin().z()};
+    LocalRay ray;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const btVector3 column = basis.getColumn(axis);
+        ray.o[axis] = column.x() * offset[0] + column.y() * offset[1] + column.z() * offset[2];
+        ray.d[axis] = static_cast<double>(column.x()) * dir.x() + static_cast<double>(column.y()) * dir.y() +
+                      static_cast<double>(column.z()) * dir.z();
+    }
+    return ray;
+}
 
 bool RayEntersBox(const LocalRay& ray, const btVector3& half, double& outT, btVector3& outNormal)
 {
@@ -388,17 +430,7 @@ bool KitShape::RaycastPrimitive(const btTransform& transform, const btVector3& f
                                 float maxDistance, RaycastHit& outHit) const
 {
     const btMatrix3x3& basis = transform.getBasis();
-    const btVector3 offset = from - transform.getOrigin();
-    LocalRay ray;
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        // The transpose of the basis takes the ray into the shape's frame.
-        const btVector3 column = basis.getColumn(axis);
-        ray.o[axis] = static_cast<double>(column.x()) * offset.x() + static_cast<double>(column.y()) * offset.y() +
-                      static_cast<double>(column.z()) * offset.z();
-        ray.d[axis] = static_cast<double>(column.x()) * dir.x() + static_cast<double>(column.y()) * dir.y() +
-                      static_cast<double>(column.z()) * dir.z();
-    }
+    const LocalRay ray = ToLocalRay(transform, from, dir);
     double t = 0.0;
     btVector3 normal(0, 0, 0);
     bool hit = false;
@@ -436,22 +468,10 @@ void KitScene::GatherShapes(const btVector3& minimum, const btVector3& maximum, 
     std::vector<const btCollisionObject*> objects;
     ObjectCollector collector(objects);
     m_Broadphase->aabbTest(minimum, maximum, collector);
-    for (const btCollisionObject* object : objects)
-    {
-        const ObjectRecord* record = RecordOf(object);
-        if (record == nullptr || record->actor == nullptr || &record->actor->m_Scene != this)
-            continue;
-        for (KitShape* shape : record->shapes)
-        {
-            if (!Wants(*shape, shapesType, groups))
-                continue;
-            btVector3 shapeMinimum;
-            btVector3 shapeMaximum;
-            shape->m_Collision->getAabb(shape->GetWorldTransform(), shapeMinimum, shapeMaximum);
-            if (TestAabbAgainstAabb2(minimum, maximum, shapeMinimum, shapeMaximum))
-                outShapes.push_back(shape);
-        }
-    }
+    AppendWantedShapes(*this, objects, shapesType, groups, outShapes,
+                       [&](const btVector3& shapeMinimum, const btVector3& shapeMaximum) {
+                           return TestAabbAgainstAabb2(minimum, maximum, shapeMinimum, shapeMaximum);
+                       });
 }
 
 bool KitScene::Overlaps(const btCollisionShape& query, const btTransform& pose, const KitShape& shape) const
@@ -615,16 +635,7 @@ bool SweepSphereClosedForm(const KitShape& shape, const btVector3& centre, const
         return false;
     const btTransform transform = shape.GetWorldTransform();
     const btMatrix3x3& basis = transform.getBasis();
-    const btVector3 offset = centre - transform.getOrigin();
-    LocalRay ray;
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        const btVector3 column = basis.getColumn(axis);
-        ray.o[axis] = static_cast<double>(column.x()) * offset.x() + static_cast<double>(column.y()) * offset.y() +
-                      static_cast<double>(column.z()) * offset.z();
-        ray.d[axis] = static_cast<double>(column.x()) * direction.x() +
-                      static_cast<double>(column.y()) * direction.y() + static_cast<double>(column.z()) * direction.z();
-    }
+    const LocalRay ray = ToLocalRay(transform, centre, direction);
     // The point of the shape nearest a centre, in the shape's frame, and how far it is.
     const double halfHeight = 0.5 * shape.m_Height;
     const double h[3] = {shape.m_HalfExtents.x, shape.m_HalfExtents.y, shape.m_HalfExtents.z};
@@ -704,23 +715,12 @@ void KitScene::GatherSweptShapes(const btTransform& from, const btVector3& motio
     for (const btDbvt& tree : broadphase.m_sets)
         tree.rayTestInternal(tree.m_root, start, end, inverse, signs, length, castMinimum, castMaximum, scratch.stack,
                              collector);
-    for (const btCollisionObject* object : scratch.objects)
-    {
-        const ObjectRecord* record = RecordOf(object);
-        if (record == nullptr || record->actor == nullptr || &record->actor->m_Scene != this)
-            continue;
-        for (KitShape* shape : record->shapes)
-        {
-            if (!Wants(*shape, shapesType, groups))
-                continue;
-            btVector3 shapeMinimum;
-            btVector3 shapeMaximum;
-            shape->m_Collision->getAabb(shape->GetWorldTransform(), shapeMinimum, shapeMaximum);
-            float limit = 1.0F;
-            if (ClipToBox(start, motion, shapeMinimum - castMaximum, shapeMaximum - castMinimum, limit))
-                outShapes.push_back(shape);
-        }
-    }
+    AppendWantedShapes(*this, scratch.objects, shapesType, groups, outShapes,
+                       [&](const btVector3& shapeMinimum, const btVector3& shapeMaximum) {
+                           float limit = 1.0F;
+                           return ClipToBox(start, motion, shapeMinimum - castMaximum, shapeMaximum - castMinimum,
+                                            limit);
+                       });
 }
 
 int KitScene::Sweep(const btConvexShape& cast, const btTransform& from, const btVector3& motion, int shapesType,

@@ -1,15 +1,16 @@
 // What scripts pay for a 3-D physics query. C#: 10,000 Physics.Raycast calls (hit form, mask -5)
 // over the physics kit benchmark's 500 bodies (boxes and spheres, kinematic, not stepped) on a
 // ground box; against the same shapes at the same places in a plain Bullet collision world, asked
-// with btCollisionWorld::rayTest and a closest-hit callback (its boxes without the library's
-// margin, as the kit's rays and sweeps meet boxes at their true faces). Likewise, over 1,000
-// points or rays:
-// OverlapSphere against contactTest with a sphere, SphereCastAll against convexSweepTest with a
-// callback that keeps every hit, and CapsuleCast against convexSweepTest with a closest-hit
-// callback. Kit/ is the physics kit's own closest-hit ray from C++, which splits the managed
-// ray's cost into the kit's and the rest. Before timing, both sides' ray distances are compared
-// ray by ray, the hit counts of the other queries are printed side by side, and each sweep's hit
-// distances are compared, nearest first.
+// with btCollisionWorld::rayTest and a closest-hit callback (the convex ray test over the library's
+// rounded boxes, the nearest of its ray tests to the true faces the kit's rays meet). Likewise,
+// over 1,000 points or rays: OverlapSphere against contactTest with a sphere (boxes with the
+// library's margin, as the kit's overlaps), SphereCastAll against convexSweepTest with a callback
+// that keeps every hit, and CapsuleCast against convexSweepTest with a closest-hit callback (boxes
+// without margin, as the kit's sweeps meet them). Kit/ is the physics kit's own closest-hit ray
+// from C++, which splits the managed ray's cost into the kit's and the rest. Before timing, both
+// sides' ray distances are compared ray by ray and with the closed forms of the scene's shapes,
+// the hit counts of the other queries are printed side by side, and each sweep's hit distances are
+// compared, nearest first, with the other side's and (sphere casts) with the closed forms.
 //
 //   BenchPhysicsQueries --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
 //       --benchmark_report_aggregates_only=true
@@ -146,12 +147,104 @@ MonoArray* FloatArray(const std::vector<float>& values)
     return array;
 }
 
+// The distances at which a sphere of the radius (0 for a ray) moved along the ray meets the scene's
+// true surfaces (axis-aligned boxes and spheres, the ground), nearest first, in closed form: a box
+// grown by the radius has its edges rounded by it.
+std::vector<double> ClosedFormHits(const BenchRay& ray, double radius, const std::vector<Body>& bodies)
+{
+    std::vector<double> hits;
+    const double o[3] = {ray.origin.x(), ray.origin.y(), ray.origin.z()};
+    const double d[3] = {ray.direction.x(), ray.direction.y(), ray.direction.z()};
+    auto slab = [&](const double c[3], const double h[3]) {
+        double enter = 0.0, leave = 1e300;
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            if (d[axis] == 0.0)
+            {
+                if (std::fabs(o[axis] - c[axis]) > h[axis])
+                    return -1.0;
+                continue;
+            }
+            const double t0 = (c[axis] - h[axis] - o[axis]) / d[axis], t1 = (c[axis] + h[axis] - o[axis]) / d[axis];
+            enter = std::max(enter, std::min(t0, t1));
+            leave = std::min(leave, std::max(t0, t1));
+        }
+        return enter <= leave ? enter : -1.0;
+    };
+    auto sphere = [&](const double c[3], double r) {
+        const double m[3] = {o[0] - c[0], o[1] - c[1], o[2] - c[2]};
+        const double b = m[0] * d[0] + m[1] * d[1] + m[2] * d[2];
+        const double disc = b * b - (m[0] * m[0] + m[1] * m[1] + m[2] * m[2] - r * r);
+        return disc >= 0.0 ? -b - std::sqrt(disc) : -1.0;
+    };
+    // An edge from c - e to c + e, e along one axis, as a cylinder of the radius between its ends.
+    auto edge = [&](const double c[3], int axis, double e) {
+        const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+        const double ou = o[u] - c[u], ov = o[v] - c[v];
+        const double a = d[u] * d[u] + d[v] * d[v];
+        if (a == 0.0)
+            return -1.0;
+        const double b = ou * d[u] + ov * d[v];
+        const double disc = b * b - a * (ou * ou + ov * ov - radius * radius);
+        if (disc < 0.0)
+            return -1.0;
+        const double t = (-b - std::sqrt(disc)) / a;
+        return std::fabs(o[axis] + t * d[axis] - c[axis]) <= e ? t : -1.0;
+    };
+    auto box = [&](const double c[3], const double h[3]) {
+        double best = -1.0;
+        auto keep = [&best](double t) {
+            if (t >= 0.0 && (best < 0.0 || t < best))
+                best = t;
+        };
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            double grown[3] = {h[0], h[1], h[2]};
+            grown[axis] += radius;
+            keep(slab(c, grown));
+            if (radius == 0.0)
+                continue;
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            for (double su : {-1.0, 1.0})
+                for (double sv : {-1.0, 1.0})
+                {
+                    double at[3] = {c[0], c[1], c[2]};
+                    at[u] += su * h[u];
+                    at[v] += sv * h[v];
+                    keep(edge(at, axis, h[axis]));
+                    for (double sa : {-1.0, 1.0})
+                    {
+                        double corner[3] = {at[0], at[1], at[2]};
+                        corner[axis] += sa * h[axis];
+                        keep(sphere(corner, radius));
+                    }
+                }
+        }
+        return best;
+    };
+    auto keep = [&hits](double t) {
+        if (t >= 0.0 && t <= kRayLength)
+            hits.push_back(t);
+    };
+    const double groundCentre[3] = {0, -0.5, 0}, groundHalf[3] = {20, 0.5, 20}, half[3] = {0.5, 0.5, 0.5};
+    keep(box(groundCentre, groundHalf));
+    for (const Body& body : bodies)
+    {
+        const double c[3] = {body.x, body.y, body.z};
+        keep(body.box ? box(c, half) : sphere(c, 0.5 + radius));
+    }
+    std::sort(hits.begin(), hits.end());
+    return hits;
+}
+
 float BulletRayDistance(const BenchRay& ray)
 {
     const btVector3 to = ray.origin + ray.direction * kRayLength;
     btCollisionWorld::ClosestRayResultCallback result(ray.origin, to);
-    // The library's default convex ray test, which meets boxes without margin at their faces.
-    s_Bullet->world.rayTest(ray.origin, to, result);
+    // The library's convex ray test over its rounded boxes: of its ray tests the nearest to the
+    // true faces (its default test, and either test over boxes without margin, stray further).
+    result.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    s_BulletRounded->world.rayTest(ray.origin, to, result);
     return result.hasHit() ? result.m_closestHitFraction * kRayLength : -1.0F;
 }
 
@@ -213,7 +306,7 @@ bool BulletCapsuleCast(const BenchRay& ray, float* outDistance = nullptr)
 
 // The sweeps of both sides hit alike: each sphere cast the same number of shapes at the same
 // distances nearest first, each capsule cast its nearest at the same distance.
-void CompareSweeps()
+void CompareSweeps(const std::vector<Body>& bodies)
 {
     MonoObject* exception = nullptr;
     auto* sphere = reinterpret_cast<MonoArray*>(
@@ -225,7 +318,7 @@ void CompareSweeps()
         std::printf("the managed sweeps could not be read\n");
         return;
     }
-    int sphereCounts = 0, sphereApart = 0, capsuleDiffer = 0, capsuleApart = 0;
+    int sphereCounts = 0, sphereApart = 0, capsuleDiffer = 0, capsuleApart = 0, kitOff = 0, bulletOff = 0;
     float sphereLargest = 0.0F, capsuleLargest = 0.0F;
     size_t at = 0;
     for (int i = 0; i < kPoints; ++i)
@@ -233,12 +326,17 @@ void CompareSweeps()
         std::vector<float> fractions;
         BulletSphereCastAll(s_Rays[static_cast<size_t>(i)], &fractions);
         std::sort(fractions.begin(), fractions.end());
+        const std::vector<double> exact = ClosedFormHits(s_Rays[static_cast<size_t>(i)], 0.3, bodies);
         const int count = static_cast<int>(mono_array_get(sphere, float, at++));
         if (count != static_cast<int>(fractions.size()))
             ++sphereCounts;
+        bool kitMatches = count == static_cast<int>(exact.size());
+        bool bulletMatches = fractions.size() == exact.size();
         for (int h = 0; h < count; ++h)
         {
             const float kit = mono_array_get(sphere, float, at++);
+            if (h < static_cast<int>(exact.size()))
+                kitMatches = kitMatches && std::fabs(kit - exact[static_cast<size_t>(h)]) <= 1e-3;
             if (h < static_cast<int>(fractions.size()))
             {
                 const float difference = std::fabs(kit - fractions[static_cast<size_t>(h)] * kRayLength);
@@ -246,6 +344,10 @@ void CompareSweeps()
                 sphereLargest = std::max(sphereLargest, difference);
             }
         }
+        for (size_t h = 0; h < fractions.size() && h < exact.size(); ++h)
+            bulletMatches = bulletMatches && std::fabs(fractions[h] * kRayLength - exact[h]) <= 1e-3;
+        kitOff += kitMatches ? 0 : 1;
+        bulletOff += bulletMatches ? 0 : 1;
         float bullet = -1.0F;
         BulletCapsuleCast(s_Rays[static_cast<size_t>(i)], &bullet);
         const float kit = mono_array_get(capsule, float, static_cast<size_t>(i));
@@ -261,6 +363,8 @@ void CompareSweeps()
                 "%.6f); capsule casts: %d differ in hitting, %d by more than 0.001 (largest %.6f)\n",
                 sphereCounts, kPoints, sphereApart, static_cast<double>(sphereLargest), capsuleDiffer, capsuleApart,
                 static_cast<double>(capsuleLargest));
+    std::printf("sphere casts against the closed forms: kit %d, Bullet %d of %d not all hits within 0.001\n", kitOff,
+                bulletOff, kPoints);
 }
 
 void Managed(benchmark::State& state, IntThunk thunk, int calls)
@@ -441,6 +545,19 @@ int main(int argc, char** argv)
             }
         }
     }
+    int kitOff = 0, bulletOff = 0;
+    for (size_t i = 0; i < s_Rays.size(); ++i)
+    {
+        const std::vector<double> hits = ClosedFormHits(s_Rays[i], 0.0, bodies);
+        const double exact = hits.empty() ? -1.0 : hits[0];
+        const float managed = mono_array_get(distances, float, i);
+        const float bullet = BulletRayDistance(s_Rays[i]);
+        kitOff += ((managed >= 0.0F) != (exact >= 0.0) || std::fabs(managed - exact) > 1e-3) ? 1 : 0;
+        bulletOff += ((bullet >= 0.0F) != (exact >= 0.0) || std::fabs(bullet - exact) > 1e-3) ? 1 : 0;
+    }
+    std::printf("rays against the closed forms: kit %d, Bullet %d of %d off by more than 0.001\n", kitOff, bulletOff,
+                kRays);
+    CompareSweeps(bodies);
     std::printf("rays: %d of %d hit; %d differ in hitting, %d by more than 0.001 in distance; largest difference "
                 "%.6f (ray %zu: kit %.4f, Bullet %.4f)\n",
                 hits, kRays, differ, apart, static_cast<double>(largest), worst,
@@ -456,7 +573,6 @@ int main(int argc, char** argv)
     }
     std::printf("overlaps found %d (kit) / %d (Bullet); sphere casts hit %d / %d; capsule casts hit %d / %d\n",
                 overlapKit, overlapBullet, sweepKit, sweepBullet, capsuleKit, capsuleBullet);
-    CompareSweeps();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

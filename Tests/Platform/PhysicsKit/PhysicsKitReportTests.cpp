@@ -1,6 +1,12 @@
 #include "Tests/Platform/PhysicsKit/PhysicsKitTestScene.h"
 
 #include <algorithm>
+#include <iterator>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -443,5 +449,204 @@ TEST_F(PhysicsKitReportTest, ABodyAsleepInAStillKinematicTriggerStaysReported)
     Step(400);
     EXPECT_EQ(m_Sink.Take(), expected);
     EXPECT_TRUE(box->IsSleeping());
+}
+// Checks that a scene's reports pair up: a pair starts only while apart, and stays or ends only
+// after it started; what the caller releases leaves its pairs without a report. A pair that ends
+// and starts again must have moved, or had its rules changed, in between (ruleChanges counts the
+// caller's changes of groups and flags).
+class PairingSink : public ReportSink
+{
+public:
+    void OnTrigger(Shape& trigger, Shape& other, int status) override
+    {
+        const auto key = std::make_pair(&trigger, &other);
+        const bool inside = m_Inside.count(key) != 0;
+        if (status == kTriggerOnEnter)
+        {
+            if (inside)
+                Fault("a trigger entered twice");
+            m_Inside.insert(key);
+        }
+        else if (!inside)
+        {
+            Fault(status == kTriggerOnLeave ? "a trigger left without an enter" : "a trigger stayed without an enter");
+        }
+        else if (status == kTriggerOnLeave)
+        {
+            m_Inside.erase(key);
+        }
+    }
+    void OnContactNotify(const ContactPair& pair, uint32_t reported) override
+    {
+        const auto key = std::make_pair(pair.actors[0], pair.actors[1]);
+        const bool touching = m_Touching.count(key) != 0;
+        if (reported == kNotifyOnStartTouch)
+        {
+            if (touching)
+                Fault("a pair started twice");
+            m_Touching.insert(key);
+            auto ended = m_Ended.find(key);
+            if (ended != m_Ended.end() && ended->second.ruleChanges == ruleChanges &&
+                ended->second.poses[0] == pair.actors[0]->GetGlobalPose().position &&
+                ended->second.poses[1] == pair.actors[1]->GetGlobalPose().position)
+                Fault("a pair ended and started again with nothing moved");
+        }
+        else if (!touching)
+        {
+            Fault(reported == kNotifyOnEndTouch ? "a pair ended without a start" : "a pair touched without a start");
+        }
+        else if (reported == kNotifyOnEndTouch)
+        {
+            m_Touching.erase(key);
+            m_Ended[key] = {ruleChanges,
+                            {pair.actors[0]->GetGlobalPose().position, pair.actors[1]->GetGlobalPose().position}};
+        }
+    }
+    bool OnJointBreak(float, Joint&) override { return false; }
+
+    void Forget(const Actor& actor)
+    {
+        for (auto i = m_Touching.begin(); i != m_Touching.end();)
+            i = i->first == &actor || i->second == &actor ? m_Touching.erase(i) : std::next(i);
+        for (auto i = m_Ended.begin(); i != m_Ended.end();)
+            i = i->first.first == &actor || i->first.second == &actor ? m_Ended.erase(i) : std::next(i);
+        for (int s = 0; s < actor.GetShapeCount(); ++s)
+            Forget(*actor.GetShape(s));
+    }
+    void Forget(const Shape& shape)
+    {
+        for (auto i = m_Inside.begin(); i != m_Inside.end();)
+            i = i->first == &shape || i->second == &shape ? m_Inside.erase(i) : std::next(i);
+    }
+
+    std::vector<std::string> faults;
+    int step = 0;
+    int ruleChanges = 0;
+    std::string lastChange;
+
+private:
+    void Fault(const char* what)
+    {
+        if (faults.size() < 10)
+            faults.push_back("step " + std::to_string(step) + ": " + what + " (after " + lastChange + ")");
+    }
+    std::set<std::pair<const Shape*, const Shape*>> m_Inside;
+    std::set<std::pair<const Actor*, const Actor*>> m_Touching;
+    struct Ended
+    {
+        int ruleChanges;
+        Vector3f poses[2];
+    };
+    std::map<std::pair<const Actor*, const Actor*>, Ended> m_Ended;
+};
+
+// Bodies made, released and changed between steps (rebuilds, groups, flags, kinematic moves),
+// left to fall asleep on the ground and in triggers: every report pairs up.
+TEST_F(PhysicsKitReportTest, ReportsPairUpThroughASeededLifecycle)
+{
+    PairingSink sink;
+    m_Scene->SetReportSink(&sink);
+    Make(kStatic, Box(Vector3f(20, 1, 20)), Vector3f(0, -1, 0), "G");
+    Make(kStatic, Box(Vector3f(2, 1, 2)), Vector3f(3, 1, 3), "T", true);
+    std::mt19937 random(14);
+    std::uniform_real_distribution<float> across(-4.0F, 4.0F);
+    std::uniform_real_distribution<float> unit(0.0F, 1.0F);
+    std::vector<Actor*> bodies;
+    auto pick = [&]() -> Actor* { return bodies.empty() ? nullptr : bodies[random() % bodies.size()]; };
+    for (int step = 0; step < 3000; ++step)
+    {
+        sink.step = step;
+        const int roll = static_cast<int>(random() % 100);
+        Actor* body = pick();
+        if (roll < 6 || bodies.size() < 6)
+        {
+            const int type = static_cast<int>(random() % 3);
+            ShapeDesc shape = type == 0 ? Box(Vector3f(0.3F + 0.3F * unit(random), 0.3F, 0.4F))
+                              : type == 1 ? Sphere(0.3F + 0.3F * unit(random))
+                                          : Capsule(0.25F, 0.5F);
+            const Kind kind = random() % 5 == 0 ? kKinematic : kDynamic;
+            if (Actor* made = Make(kind, shape, Vector3f(across(random), 0.5F + 2.0F * unit(random), across(random)),
+                                   "B", random() % 6 == 0))
+                bodies.push_back(made);
+            sink.lastChange = "a body made";
+        }
+        else if (roll < 9 && body != nullptr)
+        {
+            sink.Forget(*body);
+            bodies.erase(std::find(bodies.begin(), bodies.end(), body));
+            m_Scene->ReleaseActor(*body);
+            sink.lastChange = "a body released";
+        }
+        else if (roll < 30 && body != nullptr)
+        {
+            Shape& shape = *body->GetShape(0);
+            switch (random() % 11)
+            {
+            case 0:
+                body->SetMassLocalPose(body->GetMassLocalPose());
+                sink.lastChange = "centre of mass set";
+                break;
+            case 1:
+                body->UpdateMassFromShapes(0.0F, 1.0F + unit(random));
+                sink.lastChange = "mass from shapes";
+                break;
+            case 2:
+                shape.SetDimensions(shape.GetDimensions());
+                shape.SetRadius(shape.GetRadius());
+                sink.lastChange = "size set to its own";
+                break;
+            case 3:
+                shape.SetGroup(static_cast<int>(random() % 4));
+                sink.lastChange = "shape group";
+                ++sink.ruleChanges;
+                break;
+            case 4:
+                m_Scene->SetGroupCollisionFlag(static_cast<int>(random() % 4), static_cast<int>(random() % 4),
+                                               random() % 3 != 0);
+                sink.lastChange = "group collision flag";
+                ++sink.ruleChanges;
+                break;
+            case 5:
+                body->SetFlags(body->GetFlags() ^ kActorDisableCollision);
+                sink.lastChange = "actor collision flag";
+                ++sink.ruleChanges;
+                break;
+            case 6:
+                if (body->GetShapeCount() < 3)
+                    body->CreateShape(Sphere(0.2F, Vector3f(0, 0.3F, 0)));
+                else
+                {
+                    Shape& last = *body->GetShape(body->GetShapeCount() - 1);
+                    sink.Forget(last);
+                    body->ReleaseShape(last);
+                }
+                sink.lastChange = "a shape added or released";
+                break;
+            case 7:
+                body->SetBodyFlags(body->GetBodyFlags() ^ kBodyKinematic);
+                sink.lastChange = "kinematic flag";
+                ++sink.ruleChanges;
+                break;
+            case 8:
+                if (body->IsKinematic())
+                    body->MoveGlobalPosition(body->GetGlobalPose().position + Vector3f(0.05F, 0, 0));
+                else
+                    body->AddForce(Vector3f(0, 200, 0), kForce, true);
+                sink.lastChange = "moved or pushed";
+                break;
+            case 9:
+                body->PutToSleep();
+                sink.lastChange = "put to sleep";
+                break;
+            default:
+                shape.SetFlags(shape.GetFlags() ^ kShapeTrigger);
+                sink.lastChange = "trigger flag";
+                ++sink.ruleChanges;
+                break;
+            }
+        }
+        m_Scene->Simulate(kStep);
+    }
+    EXPECT_TRUE(sink.faults.empty()) << ::testing::PrintToString(sink.faults);
 }
 } // namespace
