@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 using PhysicsManagerTest = PhysicsTest;
@@ -124,5 +127,44 @@ TEST_F(PhysicsManagerTest, ALevelUnloadThatEmptiesTheSceneMakesItAgainAndOneThat
     // The new scene takes the manager's gravity and layer matrix.
     EXPECT_TRUE(m_Manager->GetIgnoreLayerCollision(3, 4));
     EXPECT_EQ(GetDynamicsScene()->GetGravity(), m_Manager->GetGravity());
+}
+// A pile of boxes dropped, destroyed and made again, as a level loaded twice: the same bodies fall
+// asleep at the same steps both times, whether the world is made anew (nothing else in it) or
+// keeps a collider that outlives the pile.
+TEST_F(PhysicsManagerTest, APileMadeAgainFallsAsleepAtTheSameSteps)
+{
+    auto sleepSteps = [this]() {
+        Vorta::GameObject* ground = MakeObject("Ground", Vector3f(0, -0.5F, 0), kStatic);
+        Add<BoxCollider>(*ground, "BoxCollider")->SetSize(Vector3f(20, 1, 20));
+        std::vector<Vorta::GameObject*> pile;
+        for (int i = 0; i < 12; ++i)
+        {
+            Vorta::GameObject* body =
+                MakeObject("Body", Vector3f(0.3F * static_cast<float>(i % 3), 0.6F + 1.1F * static_cast<float>(i), 0),
+                           kDynamic);
+            Add<BoxCollider>(*body, "BoxCollider");
+            BodyOf(*body)->SetUseGravity(true);
+            pile.push_back(body);
+        }
+        std::vector<int> steps(pile.size(), -1);
+        for (int step = 1; step <= 1500; ++step)
+        {
+            Step();
+            for (size_t i = 0; i < pile.size(); ++i)
+                if (steps[i] < 0 && BodyOf(*pile[i])->IsSleeping())
+                    steps[i] = step;
+        }
+        for (Vorta::GameObject* body : pile)
+            DestroyGameObjectHierarchy(*body);
+        DestroyGameObjectHierarchy(*ground);
+        m_Manager->RecreateSceneIfEmpty();
+        return steps;
+    };
+    const std::vector<int> first = sleepSteps();
+    EXPECT_EQ(std::count(first.begin(), first.end(), -1), 0) << "every body fell asleep";
+    EXPECT_EQ(sleepSteps(), first) << "a world made anew";
+    Vorta::GameObject* kept = MakeObject("Kept", Vector3f(50, 0, 0), kStatic);
+    Add<BoxCollider>(*kept, "BoxCollider");
+    EXPECT_EQ(sleepSteps(), first) << "a world that kept a collider";
 }
 } // namespace
