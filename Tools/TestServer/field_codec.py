@@ -12,6 +12,7 @@ char a one-character text, a list an array, a record an object; a decoded float 
 reads as. A decode must use every byte it is given.
 """
 
+import argparse
 import decimal
 import json
 import math
@@ -83,6 +84,9 @@ def answer(request):
 
 
 def main():
+    argparse.ArgumentParser(description="Answers JSON encode and decode requests on standard "
+                            "input with the test server's field codec, one JSON line each on "
+                            "standard output.").parse_args()
     for line in sys.stdin:
         if not line.strip():
             continue
