@@ -22,8 +22,7 @@ void HostScreenManager::SetNativeScreenSize(int width, int height)
 {
     m_NativeWidth = width;
     m_NativeHeight = height;
-    m_Width = width;
-    m_Height = height;
+    SetSize(width, height);
 }
 
 bool HostScreenManager::SetResolutionImmediate(int width, int height, bool /*fullscreen*/, int /*refreshRate*/)
@@ -35,15 +34,9 @@ bool HostScreenManager::SetResolutionImmediate(int width, int height, bool /*ful
     }
     const int orientation = GetScreenOrientation();
     if (orientation == kLandscapeLeft || orientation == kLandscapeRight)
-    {
-        m_Width = std::max(width, height);
-        m_Height = std::min(width, height);
-    }
+        SetSize(std::max(width, height), std::min(width, height));
     else if (orientation == kPortrait || orientation == kPortraitUpsideDown)
-    {
-        m_Width = std::min(width, height);
-        m_Height = std::max(width, height);
-    }
+        SetSize(std::min(width, height), std::max(width, height));
     if (m_SizeChanged != nullptr)
         m_SizeChanged(m_Width, m_Height);
     return true;

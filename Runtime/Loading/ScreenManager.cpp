@@ -6,11 +6,20 @@ namespace
 {
 std::unique_ptr<ScreenManager> s_ScreenManager;
 ScreenManager::AutorotationChanged s_AutorotationChanged = nullptr;
+ScreenManager::ScreenSizeChanged s_ScreenSizeChanged = nullptr;
 
 void SignalAutorotationChanged()
 {
     if (s_AutorotationChanged != nullptr)
         s_AutorotationChanged();
+}
+
+// Only the one instance speaks for the screen: a manager being set up before it becomes the
+// instance changes nothing yet.
+void SignalScreenSize(const ScreenManager& screen)
+{
+    if (s_ScreenSizeChanged != nullptr && s_ScreenManager.get() == &screen)
+        s_ScreenSizeChanged(screen.GetWidth(), screen.GetHeight());
 }
 } // namespace
 
@@ -36,8 +45,16 @@ void ScreenManager::SetIsFocused(bool focused)
 
 void ScreenManager::SetWidthHeight(float width, float height)
 {
-    m_Width = static_cast<int>(width + 0.5F);
-    m_Height = static_cast<int>(height + 0.5F);
+    SetSize(static_cast<int>(width + 0.5F), static_cast<int>(height + 0.5F));
+}
+
+void ScreenManager::SetSize(int width, int height)
+{
+    if (width == m_Width && height == m_Height)
+        return;
+    m_Width = width;
+    m_Height = height;
+    SignalScreenSize(*this);
 }
 
 void ScreenManager::RequestResolution(int width, int height, bool fullscreen, int refreshRate)
@@ -95,9 +112,16 @@ void ScreenManager::SetAutorotationChangedHook(AutorotationChanged hook)
     s_AutorotationChanged = hook;
 }
 
+void ScreenManager::SetScreenSizeChangedHook(ScreenSizeChanged hook)
+{
+    s_ScreenSizeChanged = hook;
+}
+
 void SetScreenManager(ScreenManager* manager)
 {
     s_ScreenManager.reset(manager);
+    if (manager != nullptr)
+        SignalScreenSize(*manager);
 }
 
 ScreenManager* GetScreenManagerPtr()

@@ -80,8 +80,15 @@ public:
     // Called whenever the set of orientations allowed for automatic rotation changed.
     using AutorotationChanged = void (*)();
     static void SetAutorotationChangedHook(AutorotationChanged hook);
+    // Called with the screen's width and height whenever they change, and when a screen manager
+    // becomes the one instance: the cameras' window rectangle follows it.
+    using ScreenSizeChanged = void (*)(int width, int height);
+    static void SetScreenSizeChangedHook(ScreenSizeChanged hook);
 
 protected:
+    // Every change of the size goes through here, so that the size hook hears of it.
+    void SetSize(int width, int height);
+
     int m_RequestedWidth = -1;
     int m_RequestedHeight = -1;
     int m_RequestedFullscreen = -1;

@@ -4,6 +4,7 @@
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/CullingScene.h"
 #include "Runtime/Scene/SceneCulling.h"
+#include "Runtime/Loading/ScreenManager.h"
 
 #include <algorithm>
 #include <memory>
@@ -215,6 +216,11 @@ void CameraManager::RemoveRenderable(Renderable* renderable)
 void CreateCameraManager()
 {
     s_CameraManager = std::make_unique<CameraManager>();
+    // Cameras made before the first frame already see the screen they will render to.
+    if (const ScreenManager* screen = GetScreenManagerPtr(); screen != nullptr && screen->GetWidth() > 0 &&
+                                                             screen->GetHeight() > 0)
+        s_CameraManager->SetWindowRect(
+            Rectf{0, 0, static_cast<float>(screen->GetWidth()), static_cast<float>(screen->GetHeight())});
 }
 
 void DestroyCameraManager()

@@ -59,16 +59,23 @@ void SendBecameInvisible()
     GetCullingScene().NotifyBecameInvisible();
 }
 
+// The screen's size changed (or a screen manager was set): screen cameras take it at once, so
+// that scripts read the right pixel size and aspect before the first frame renders.
+void FollowScreenSize(int width, int height)
+{
+    CameraManager* cameras = GetCameraManagerPtr();
+    if (cameras == nullptr || width <= 0 || height <= 0)
+        return;
+    const Rectf screenRect{0, 0, static_cast<float>(width), static_cast<float>(height)};
+    if (!(cameras->GetWindowRect() == screenRect))
+        cameras->SetWindowRect(screenRect);
+}
+
 // The player's render step: screen cameras cover the screen at the size it renders at now.
 void RenderPlayerCameras()
 {
-    if (const ScreenManager* screen = GetScreenManagerPtr(); screen != nullptr && screen->GetWidth() > 0 &&
-                                                             screen->GetHeight() > 0)
-    {
-        const Rectf screenRect{0, 0, static_cast<float>(screen->GetWidth()), static_cast<float>(screen->GetHeight())};
-        if (!(GetCameraManager().GetWindowRect() == screenRect))
-            GetCameraManager().SetWindowRect(screenRect);
-    }
+    if (const ScreenManager* screen = GetScreenManagerPtr())
+        FollowScreenSize(screen->GetWidth(), screen->GetHeight());
     RenderAllCameras();
 }
 
@@ -128,6 +135,7 @@ void RegisterSceneModule()
     calls.clearIntermediateRenderers = ClearAllIntermediateRenderers;
     GetEngineSubsystemHooks().flushRendererUpdates = FlushRendererUpdates;
     RenderTexture::SetWindowRectProvider(WindowRect);
+    ScreenManager::SetScreenSizeChangedHook(FollowScreenSize);
     TempRenderTexturePool::SetCurrentCameraSizeProvider(CurrentCameraSize);
     InstallForwardRenderPath();
     InstallGrabPassSupport();

@@ -1,11 +1,14 @@
 #include "Classes/HostScreenManager.h"
 #include "Platform/Host/WindowGLSurface.h"
+#include "Runtime/Scene/CameraManager.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+
+#include <string>
 
 TEST(HostScreenManagerTest, OrientationRequestsSwapWidthAndHeight)
 {
@@ -23,6 +26,34 @@ TEST(HostScreenManagerTest, OrientationRequestsSwapWidthAndHeight)
     screen.SetScreenOrientation(ScreenManager::kPortrait);
     EXPECT_EQ(screen.GetScreenOrientation(), ScreenManager::kPortrait);
     EXPECT_EQ(screen.GetCurrentResolution().refreshRate, 60);
+}
+
+// The cameras' window follows the one screen manager: when it becomes the instance, on every
+// change of its size (native size, orientation, the drawable's size), and a camera manager made
+// later starts with it. A manager that is not the instance yet changes nothing.
+TEST(HostScreenManagerTest, TheCamerasWindowFollowsTheScreensSize)
+{
+    DestroyCameraManager();
+    auto window = [] {
+        const Rectf rect = GetCameraManager().GetWindowRect();
+        return std::to_string(int(rect.width)) + "x" + std::to_string(int(rect.height));
+    };
+    EXPECT_EQ(window(), "128x128");
+    auto* screen = new HostScreenManager();
+    screen->SetNativeScreenSize(480, 320);
+    EXPECT_EQ(window(), "128x128");
+    SetScreenManager(screen);
+    EXPECT_EQ(window(), "480x320");
+    screen->SetScreenOrientation(ScreenManager::kLandscapeLeft);
+    EXPECT_EQ(window(), "480x320");
+    screen->SetScreenOrientation(ScreenManager::kPortrait);
+    EXPECT_EQ(window(), "320x480");
+    screen->SetWidthHeight(1024.4F, 767.6F);
+    EXPECT_EQ(window(), "1024x768");
+    DestroyCameraManager();
+    EXPECT_EQ(window(), "1024x768");
+    SetScreenManager(nullptr);
+    DestroyCameraManager();
 }
 
 TEST(HostScreenManagerTest, ASizeOtherThanTheNativeOneIsRefusedWithoutNonPowerOfTwoTargets)

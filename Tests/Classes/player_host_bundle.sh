@@ -6,7 +6,8 @@
 # none when the service fails or never answers, a script quit (exit status 0 after the frame is
 # shown; the first frame is never shown), mouse button 0 pressed and released by a touch
 # played back from a file, and the on-screen keyboard typed into from a keyboard script (a bad
-# script stops the run with its line). Usage: player_host_bundle.sh PLAYER BUNDLE
+# script stops the run with its line), and a camera that sees the display's size in Awake, Start
+# and the first Update. Usage: player_host_bundle.sh PLAYER BUNDLE
 set -uo pipefail
 player=$1
 bundle=$2
@@ -89,4 +90,9 @@ if [[ -z $first || $first == "$second" ]]; then
     echo "unseeded runs: '$first' and '$second' should be two different draws"
     failed=1
 fi
+# Cameras see the display's size from before the level's objects awake: in Awake, Start and the
+# first Update alike (an orthographic camera of size 5 at z = -10).
+export XDG_DATA_HOME=$work/data-cameras
+camera_line="screen 480x320 camera 480x320 aspect 1.5 corner 7.5,5"
+run cameras "CameraProbe: awake $camera_line|CameraProbe: start $camera_line|CameraProbe: update 1 $camera_line" ""
 exit $failed
