@@ -424,6 +424,21 @@ using RolloffCallback = float (*)(Channel channel, float distance);
 Result SetListedDevices(bool capture, const char* const* names, int count);
 Result ClearListedDevices(bool capture);
 
+// What the decoders sounds are made with make of encoded bytes (WAV, Ogg Vorbis, MPEG, tracker
+// modules), decoded to their end, without a system.
+struct EncodedSoundCheck
+{
+    SoundType type = kSoundTypeUnknown;
+    int channels = 0;
+    int rate = 0;
+    uint64_t frames = 0;
+    char problem[256] = {}; // what is wrong, empty when every byte plays
+};
+// Opens `size` bytes (`suggested` tried first, then what the bytes look like) and decodes them.
+// kResultOk when the whole of them plays; else the result a sound of them would give, or
+// kResultFileBad for data a sound would play only in part, with the problem said.
+Result CheckEncodedSound(const void* data, uint64_t size, SoundType suggested, EncodedSoundCheck* check);
+
 class System
 {
 public:

@@ -107,16 +107,29 @@ Result ReadExact(ByteSource& source, void* buffer, uint32_t bytes)
     return kResultOk;
 }
 
+// Answers `result`, with what is wrong for a caller that asked.
+Result Refuse(const DecoderRequest& request, Result result, const std::string& problem)
+{
+    if (request.problem != nullptr)
+        *request.problem = problem;
+    return result;
+}
+
+std::string Number(uint64_t value)
+{
+    return std::to_string(value);
+}
+
 const uint8_t kSubFormatTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
-Result OpenWav(std::unique_ptr<ByteSource>& source, std::unique_ptr<Decoder>* decoder)
+Result OpenWav(std::unique_ptr<ByteSource>& source, const DecoderRequest& request, std::unique_ptr<Decoder>* decoder)
 {
     uint8_t header[12];
     Result r = ReadExact(*source, header, 12);
     if (r != kResultOk)
-        return r == kResultNotReady ? r : kResultUnsupportedFormat;
+        return r == kResultNotReady ? r : Refuse(request, kResultUnsupportedFormat, "not a RIFF WAVE file: shorter than its header");
     if (std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0)
-        return kResultUnsupportedFormat;
+        return Refuse(request, kResultUnsupportedFormat, "not a RIFF WAVE file");
     uint64_t size = source->Size();
     uint64_t riffEnd = 8 + static_cast<uint64_t>(ReadLE32(header + 4));
     if (size != 0 && riffEnd > size)
@@ -129,16 +142,19 @@ Result OpenWav(std::unique_ptr<ByteSource>& source, std::unique_ptr<Decoder>* de
     {
         uint8_t chunk[8];
         if (size != 0 && position + 8 > size)
-            return haveFormat ? kResultFileBad : kResultFileBad;
+            return Refuse(request, kResultFileBad, haveFormat ? "no data chunk before the end of the file" : "no format chunk before the end of the file");
         r = ReadExact(*source, chunk, 8);
         if (r != kResultOk)
             return r;
         uint64_t chunkSize = ReadLE32(chunk + 4);
         uint64_t body = position + 8;
+        const std::string name(reinterpret_cast<const char*>(chunk), 4);
         if (std::memcmp(chunk, "fmt ", 4) == 0)
         {
-            if (chunkSize < 16 || chunkSize > 4096 || (size != 0 && body + chunkSize > size))
-                return kResultFileBad;
+            if (chunkSize < 16 || chunkSize > 4096)
+                return Refuse(request, kResultFileBad, "a format chunk of " + Number(chunkSize) + " bytes (16 to 4096)");
+            if (size != 0 && body + chunkSize > size)
+                return Refuse(request, kResultFileBad, "the format chunk at byte " + Number(position) + " runs past the end of the file");
             uint8_t fmt[4096];
             r = ReadExact(*source, fmt, static_cast<uint32_t>(chunkSize));
             if (r != kResultOk)
@@ -151,12 +167,12 @@ Result OpenWav(std::unique_ptr<ByteSource>& source, std::unique_ptr<Decoder>* de
             if (formatTag == 0xFFFE)
             {
                 if (chunkSize < 40 || ReadLE16(fmt + 16) < 22)
-                    return kResultFileBad;
+                    return Refuse(request, kResultFileBad, "an extensible format chunk without its extension");
                 uint16_t validBits = ReadLE16(fmt + 18);
                 if (validBits > bits)
-                    return kResultFileBad;
+                    return Refuse(request, kResultFileBad, Number(validBits) + " valid bits in " + Number(bits) + "-bit samples");
                 if (std::memcmp(fmt + 26, kSubFormatTail, 14) != 0)
-                    return kResultUnsupportedFormat;
+                    return Refuse(request, kResultUnsupportedFormat, "an extensible format of an unknown subtype");
                 formatTag = ReadLE16(fmt + 24);
             }
             haveFormat = true;
@@ -164,25 +180,32 @@ Result OpenWav(std::unique_ptr<ByteSource>& source, std::unique_ptr<Decoder>* de
         else if (std::memcmp(chunk, "data", 4) == 0)
         {
             if (!haveFormat)
-                return kResultFileBad;
+                return Refuse(request, kResultFileBad, "the data chunk comes before the format chunk");
             if (formatTag != 1 && formatTag != 3)
-                return kResultUnsupportedFormat;
+                return Refuse(request, kResultUnsupportedFormat, "format " + Number(formatTag) + ", neither PCM (1) nor float (3)");
             if (channels < 1 || channels > kMaxInputChannels)
-                return kResultFileBad;
+                return Refuse(request, kResultFileBad, Number(channels) + " channels (1 to " + Number(kMaxInputChannels) + ")");
             if (rate < static_cast<uint32_t>(kMinRate) || rate > static_cast<uint32_t>(kMaxRate))
-                return kResultFileBad;
+                return Refuse(request, kResultFileBad, "a rate of " + Number(rate) + " Hz (" + Number(kMinRate) + " to " + Number(kMaxRate) + ")");
             SoundFormat format = kFormatNone;
             if (formatTag == 1)
                 format = bits == 8 ? kFormatPCM8 : bits == 16 ? kFormatPCM16 : bits == 24 ? kFormatPCM24 : bits == 32 ? kFormatPCM32 : kFormatNone;
             else
                 format = bits == 32 ? kFormatFloat : kFormatNone;
             if (format == kFormatNone)
-                return kResultUnsupportedFormat;
-            if (blockAlign != static_cast<uint32_t>(BytesPerSample(format)) * channels)
-                return kResultFileBad;
+                return Refuse(request, kResultUnsupportedFormat, Number(bits) + "-bit samples of format " + Number(formatTag));
+            const uint32_t frameBytes = static_cast<uint32_t>(BytesPerSample(format)) * channels;
+            if (blockAlign != frameBytes)
+                return Refuse(request, kResultFileBad, "a block align of " + Number(blockAlign) + " bytes, where " + Number(channels) + " channels of " +
+                                                           Number(bits) + "-bit samples take " + Number(frameBytes));
             uint64_t dataBytes = chunkSize;
             if (size != 0 && body + dataBytes > size)
-                dataBytes = size - body; // truncated: play what is there
+            {
+                // Truncated: the sound plays what is there.
+                Refuse(request, kResultOk, "the data chunk of " + Number(chunkSize) + " bytes at byte " + Number(position) + " runs past the end of the file (" +
+                                               Number(size) + " bytes)");
+                dataBytes = size - body;
+            }
             auto pcm = std::make_unique<PCMDecoder>();
             pcm->m_Type = kSoundTypeWAV;
             pcm->m_Format = format;
@@ -200,10 +223,9 @@ Result OpenWav(std::unique_ptr<ByteSource>& source, std::unique_ptr<Decoder>* de
             return kResultOk;
         }
         uint64_t next = body + chunkSize + (chunkSize & 1);
-        if (size != 0 && next > size)
-            return kResultFileBad;
-        if (next > riffEnd && size == 0)
-            return kResultFileBad;
+        if ((size != 0 && next > size) || (next > riffEnd && size == 0))
+            return Refuse(request, kResultFileBad, "the \"" + name + "\" chunk of " + Number(chunkSize) + " bytes at byte " + Number(position) +
+                                                       " runs past the end of the file");
         r = source->Seek(next);
         if (r != kResultOk)
         {
@@ -336,7 +358,7 @@ public:
     bool m_AtChainEnd = false;
 };
 
-Result OpenVorbis(std::unique_ptr<ByteSource>& source, std::unique_ptr<Decoder>* decoder)
+Result OpenVorbis(std::unique_ptr<ByteSource>& source, const DecoderRequest& request, std::unique_ptr<Decoder>* decoder)
 {
     auto vorbis = std::make_unique<VorbisDecoder>();
     vorbis->m_Source = std::move(source);
@@ -348,12 +370,17 @@ Result OpenVorbis(std::unique_ptr<ByteSource>& source, std::unique_ptr<Decoder>*
     {
         Result answer = vorbis->m_Source->m_SawNotReady ? kResultNotReady : (r == OV_ENOTVORBIS ? kResultUnsupportedFormat : kResultFileBad);
         source = std::move(vorbis->m_Source);
-        return answer;
+        return Refuse(request, answer, r == OV_ENOTVORBIS ? "not an Ogg Vorbis stream, or its headers are cut short" : "damaged Ogg Vorbis headers");
     }
     vorbis->m_Open = true;
     vorbis_info* info = ov_info(&vorbis->m_File, -1);
-    if (info == nullptr || info->channels < 1 || info->channels > kMaxInputChannels || info->rate < kMinRate || info->rate > kMaxRate)
-        return kResultFileBad;
+    if (info == nullptr)
+        return Refuse(request, kResultFileBad, "no Vorbis stream information");
+    if (info->channels < 1 || info->channels > kMaxInputChannels)
+        return Refuse(request, kResultFileBad, Number(static_cast<uint64_t>(std::max(info->channels, 0))) + " channels (1 to " + Number(kMaxInputChannels) + ")");
+    if (info->rate < kMinRate || info->rate > kMaxRate)
+        return Refuse(request, kResultFileBad, "a rate of " + Number(static_cast<uint64_t>(std::max(info->rate, 0L))) + " Hz (" + Number(kMinRate) + " to " +
+                                                   Number(kMaxRate) + ")");
     vorbis->m_Type = kSoundTypeOggVorbis;
     vorbis->m_Format = kFormatFloat;
     vorbis->m_Channels = info->channels;
@@ -374,6 +401,9 @@ Result OpenVorbis(std::unique_ptr<ByteSource>& source, std::unique_ptr<Decoder>*
             total += frames;
         }
         vorbis->m_KeptSections = kept;
+        if (kept < sections)
+            Refuse(request, kResultOk, "section " + Number(static_cast<uint64_t>(kept) + 1) + " of the " + Number(static_cast<uint64_t>(sections)) +
+                                           " chained ones changes the rate or channels: the sound ends before it");
     }
     vorbis->m_LengthKnown = total >= 0;
     vorbis->m_LengthFrames = total >= 0 ? static_cast<uint64_t>(total) : 0;
@@ -459,7 +489,7 @@ public:
     int m_Errors = 0;
 };
 
-Result OpenMpeg(std::unique_ptr<ByteSource>& source, uint32_t mode, std::unique_ptr<Decoder>* decoder)
+Result OpenMpeg(std::unique_ptr<ByteSource>& source, const DecoderRequest& request, std::unique_ptr<Decoder>* decoder)
 {
     static std::once_flag once;
     std::call_once(once, [] { mpg123_init(); });
@@ -480,7 +510,7 @@ Result OpenMpeg(std::unique_ptr<ByteSource>& source, uint32_t mode, std::unique_
     if (mpg123_open_handle(mpeg->m_Handle, mpeg->m_Source.get()) != MPG123_OK)
     {
         source = std::move(mpeg->m_Source);
-        return kResultFileBad;
+        return Refuse(request, kResultFileBad, "cannot be opened as MPEG audio");
     }
     long rate = 0;
     int channels = 0, encoding = 0;
@@ -488,10 +518,11 @@ Result OpenMpeg(std::unique_ptr<ByteSource>& source, uint32_t mode, std::unique_
     {
         Result answer = mpeg->m_Source->m_SawNotReady ? kResultNotReady : kResultUnsupportedFormat;
         source = std::move(mpeg->m_Source);
-        return answer;
+        return Refuse(request, answer, "no MPEG audio frame found");
     }
     if (channels < 1 || channels > 2 || rate < kMinRate || rate > kMaxRate || encoding != MPG123_ENC_FLOAT_32)
-        return kResultFileBad;
+        return Refuse(request, kResultFileBad, "MPEG audio of " + Number(static_cast<uint64_t>(std::max(channels, 0))) + " channels at " +
+                                                   Number(static_cast<uint64_t>(std::max(rate, 0L))) + " Hz, which cannot be decoded to float samples");
     mpg123_frameinfo info{};
     mpg123_info(mpeg->m_Handle, &info);
     mpeg->m_Type = kSoundTypeMPEG;
@@ -499,10 +530,10 @@ Result OpenMpeg(std::unique_ptr<ByteSource>& source, uint32_t mode, std::unique_
     mpeg->m_Channels = channels;
     mpeg->m_Rate = static_cast<int>(rate);
     mpeg->m_Bits = 16;
-    if ((mode & kModeAccurateTime) != 0 && mpeg->m_Source->Size() != 0)
+    if ((request.mode & kModeAccurateTime) != 0 && mpeg->m_Source->Size() != 0)
     {
         if (mpg123_scan(mpeg->m_Handle) != MPG123_OK)
-            return kResultFileBad;
+            return Refuse(request, kResultFileBad, "the MPEG stream cannot be scanned for its length");
     }
     off_t length = mpg123_length(mpeg->m_Handle);
     mpeg->m_LengthKnown = length > 0;
@@ -644,10 +675,10 @@ Result OpenAs(SoundType type, std::unique_ptr<ByteSource>& source, const Decoder
         return kResultFileCouldNotSeek;
     switch (type)
     {
-    case kSoundTypeWAV: return OpenWav(source, decoder);
-    case kSoundTypeOggVorbis: return OpenVorbis(source, decoder);
+    case kSoundTypeWAV: return OpenWav(source, request, decoder);
+    case kSoundTypeOggVorbis: return OpenVorbis(source, request, decoder);
     case kSoundTypeMPEG:
-    case kSoundTypeAudioQueue: return OpenMpeg(source, request.mode, decoder);
+    case kSoundTypeAudioQueue: return OpenMpeg(source, request, decoder);
     case kSoundTypeRaw: return OpenRaw(source, request, decoder);
     default:
         if (IsTrackerType(type))
@@ -678,9 +709,69 @@ Result OpenDecoder(std::unique_ptr<ByteSource> source, const DecoderRequest& req
         return kResultNotReady;
     if (probed == kSoundTypeUnknown || (probed == suggested) || (IsTrackerType(probed) && IsTrackerType(suggested)) ||
         (probed == kSoundTypeMPEG && suggested == kSoundTypeAudioQueue))
-        return suggested != kSoundTypeUnknown ? answer : kResultUnsupportedFormat;
+        return suggested != kSoundTypeUnknown ? answer : Refuse(request, kResultUnsupportedFormat, "not a sound the decoders know");
+    // What the suggested type's decoder found wrong no longer applies.
+    if (request.problem != nullptr)
+        request.problem->clear();
     return OpenAs(probed, source, request, decoder);
 }
 
 } // namespace Detail
+
+using namespace Detail;
+
+Result CheckEncodedSound(const void* data, uint64_t size, SoundType suggested, EncodedSoundCheck* check)
+{
+    if (check == nullptr || data == nullptr)
+        return kResultInvalidParameter;
+    *check = EncodedSoundCheck();
+    std::string problem;
+    auto answer = [&](Result result) {
+        std::snprintf(check->problem, sizeof check->problem, "%s", problem.c_str());
+        return result;
+    };
+    if (size == 0)
+    {
+        problem = "no bytes";
+        return answer(kResultFileBad);
+    }
+    DecoderRequest request;
+    request.suggestedType = suggested;
+    request.problem = &problem;
+    std::unique_ptr<Decoder> decoder;
+    Result r = OpenDecoder(OpenMemorySource(static_cast<const uint8_t*>(data), size), request, &decoder);
+    if (r != kResultOk)
+    {
+        if (problem.empty())
+            problem = ResultText(r);
+        return answer(r);
+    }
+    check->type = decoder->m_Type;
+    check->channels = decoder->m_Channels;
+    check->rate = decoder->m_Rate;
+    // A part of the data the sound plays past, found while opening.
+    const std::string opened = problem;
+    constexpr uint32_t kChunkFrames = 4096;
+    std::vector<uint8_t> buffer(static_cast<size_t>(kChunkFrames) * decoder->m_Channels * BytesPerSample(decoder->m_Format));
+    while (true)
+    {
+        uint32_t got = 0;
+        const Result d = decoder->Read(buffer.data(), kChunkFrames, &got);
+        check->frames += std::min(got, kChunkFrames);
+        if (d == kResultEndOfFile)
+            break;
+        if (d != kResultOk)
+        {
+            problem = "damaged data after frame " + Number(check->frames);
+            return answer(kResultFileBad);
+        }
+        if (check->frames > (1ull << 31))
+        {
+            problem = "more than 2^31 frames";
+            return answer(kResultOutOfMemory);
+        }
+    }
+    problem = opened;
+    return answer(problem.empty() ? kResultOk : kResultFileBad);
+}
 } // namespace AudioKit

@@ -121,6 +121,8 @@ struct DecoderRequest
     int rawRate = 0;
     SoundFormat rawFormat = kFormatNone;
     int trackerRate = 48000;
+    // When set, what is wrong with data a decoder refuses, or plays only in part, is written here.
+    std::string* problem = nullptr;
 };
 // Probes the bytes (the suggested type first) and opens the decoder, or answers why not.
 Result OpenDecoder(std::unique_ptr<ByteSource> source, const DecoderRequest& request, std::unique_ptr<Decoder>* decoder);

@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/LevelAssets.h"
 
+#include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Tools/DataBuilder/BuildJobs.h"
@@ -9,6 +10,31 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+
+namespace
+{
+const char* TypeName(int type)
+{
+    return type == AudioKit::kSoundTypeWAV ? "WAV" : type == AudioKit::kSoundTypeOggVorbis ? "Ogg Vorbis"
+           : type == AudioKit::kSoundTypeMPEG ? "MPEG" : "other";
+}
+
+// The bytes a clip is written with, decoded whole by the decoders the player makes its sounds
+// with: what they refuse, or would play only in part, is refused here with the reason.
+bool CheckPlayerDecodes(const AudioClipDescription& description, const std::string& where, PreparedAudioClip& out)
+{
+    AudioKit::EncodedSoundCheck check;
+    const AudioKit::Result result =
+        AudioKit::CheckEncodedSound(out.bytes.data(), out.bytes.size(), static_cast<AudioKit::SoundType>(out.type), &check);
+    std::string problem = check.problem;
+    if (result == AudioKit::kResultOk && check.type != out.type)
+        problem = std::string("holds ") + TypeName(check.type) + " data, not " + TypeName(out.type);
+    else if (result == AudioKit::kResultOk)
+        return true;
+    out.error = where + ".file: " + description.file + ": the player cannot play it: " + problem;
+    return false;
+}
+} // namespace
 
 bool PrepareAudioClipBytes(const AudioClipDescription& description, const std::string& where,
                            const std::string& contentFolder, DerivedCache* cache, PreparedAudioClip& out)
@@ -35,7 +61,7 @@ bool PrepareAudioClipBytes(const AudioClipDescription& description, const std::s
         return false;
     }
     if (std::isnan(description.vorbisQuality))
-        return true;
+        return CheckPlayerDecodes(description, where, out);
     if (out.type != 20)
     {
         out.error = where + ".vorbisQuality: only a WAV source is encoded as Ogg Vorbis; " + description.file +
@@ -55,7 +81,7 @@ bool PrepareAudioClipBytes(const AudioClipDescription& description, const std::s
     {
         out.bytes = std::move(encoded);
         out.type = 14;
-        return true;
+        return CheckPlayerDecodes(description, where, out);
     }
     PcmSound sound;
     std::string error;
@@ -73,7 +99,7 @@ bool PrepareAudioClipBytes(const AudioClipDescription& description, const std::s
         cache->StoreHashed("sound", key.value, encoded);
     out.bytes = std::move(encoded);
     out.type = 14;
-    return true;
+    return CheckPlayerDecodes(description, where, out);
 }
 
 bool DataBuilder::BuildAudioClip(const AudioClipDescription& description, const std::string& where, size_t fileIndex,

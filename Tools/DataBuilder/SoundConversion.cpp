@@ -98,10 +98,16 @@ bool ReadWav16(const std::vector<uint8_t>& bytes, PcmSound& out, std::string& er
                         "; the builder takes 16-bit PCM";
                 return false;
             }
-            if (channels < 1 || channels > 8 || frequency < 1 || frequency > 384000 || Read16(body + 12) != channels * 2)
+            if (channels < 1 || channels > 8 || frequency < 1 || frequency > 384000)
             {
                 error = "has " + std::to_string(channels) + " channels at " + std::to_string(frequency) +
                         " Hz; the builder takes 1 to 8 channels at 1 to 384000 Hz";
+                return false;
+            }
+            if (Read16(body + 12) != channels * 2)
+            {
+                error = "has a block align of " + std::to_string(Read16(body + 12)) + " bytes, where " +
+                        std::to_string(channels) + " channels of 16-bit samples take " + std::to_string(channels * 2);
                 return false;
             }
             out.channels = channels;

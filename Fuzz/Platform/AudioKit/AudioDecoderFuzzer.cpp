@@ -5,7 +5,7 @@
 // answer must be a result code and every frame count within what was asked. The same bytes then
 // go through the kit's own front door: a sound made by `System::CreateSound` as a sample (its
 // decoded data read back through `Sound::lock` at random ranges), as a compressed sample and as a
-// stream, each played for a few blocks on the manual clock.
+// stream, each played for a few blocks on the manual clock, and the data builder's check of them.
 
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/AudioKit/KitInternal.h"
@@ -241,6 +241,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     feed.random = data[2] | 0x100u;
 
     ThroughCreateSound(request, callbacks, feed);
+    // The data builder's check of a clip's bytes: a problem said exactly when it does not pass.
+    if (!callbacks)
+    {
+        EncodedSoundCheck check;
+        const Result checked = CheckEncodedSound(feed.data, feed.size, request.suggestedType, &check);
+        if ((checked == kResultOk) != (check.problem[0] == 0))
+            std::abort();
+    }
 
     std::unique_ptr<ByteSource> source;
     if (callbacks)

@@ -392,6 +392,75 @@ TEST_F(BuiltSoundTest, TheEncodingComesFromTheCacheWhileItsSourceAndQualityAreUn
     }
 }
 
+// A sound file is opened by the player's own decoders and decoded whole before it is written, in
+// every load type: what they refuse, or would play only in part, stops the build with the file,
+// the entry and what is wrong.
+TEST_F(BuiltSoundTest, SoundFilesThePlayerCannotPlayWholeAreRefusedInEveryLoadType)
+{
+    const std::vector<uint8_t> wav = WriteWav16(Tone());
+    auto variant = [&](const char* name, const std::function<void(std::vector<uint8_t>&)>& change) {
+        std::vector<uint8_t> bytes = wav;
+        change(bytes);
+        WriteTextFile(m_Content / name, std::string(bytes.begin(), bytes.end()));
+    };
+    auto put16 = [](std::vector<uint8_t>& b, size_t at, uint16_t v) { b[at] = uint8_t(v), b[at + 1] = uint8_t(v >> 8); };
+    auto put32 = [](std::vector<uint8_t>& b, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = uint8_t(v >> (8 * i));
+    };
+    WriteTextFile(m_Content / "Text.wav", "a text file, not a sound");
+    WriteTextFile(m_Content / "Text.mp3", "a text file, not a sound");
+    variant("Cut.wav", [&](std::vector<uint8_t>& b) { b.resize(b.size() / 2); });
+    variant("Nine.wav", [&](std::vector<uint8_t>& b) { put16(b, 22, 9), put16(b, 32, 18); });
+    variant("Slow.wav", [&](std::vector<uint8_t>& b) { put32(b, 24, 50); });
+    variant("Unaligned.wav", [&](std::vector<uint8_t>& b) { put16(b, 32, 0); });
+    variant("Overrun.wav", [&](std::vector<uint8_t>& b) {
+        const uint8_t list[] = {'L', 'I', 'S', 'T', 0xFF, 0xFF, 0xFF, 0x7F};
+        b.insert(b.begin() + 12, list, list + 8);
+    });
+    std::vector<uint8_t> ogg;
+    std::string error;
+    ASSERT_TRUE(EncodeOggVorbis(Tone(), 0.3F, 1, ogg, error)) << error;
+    WriteTextFile(m_Content / "Ogg.wav", std::string(ogg.begin(), ogg.end()));
+    WriteTextFile(m_Content / "Headers.ogg", std::string(ogg.begin(), ogg.begin() + 200));
+    struct Case
+    {
+        const char* file;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"Text.wav", "not a RIFF WAVE file"},
+        {"Text.mp3", "no MPEG audio frame found"},
+        {"Cut.wav", "the data chunk of 44100 bytes at byte 36 runs past the end of the file (22072 bytes)"},
+        {"Nine.wav", "9 channels (1 to 8)"},
+        {"Slow.wav", "a rate of 50 Hz (100 to 768000)"},
+        {"Unaligned.wav", "a block align of 0 bytes, where 1 channels of 16-bit samples take 2"},
+        {"Overrun.wav", "the \"LIST\" chunk of 2147483647 bytes at byte 12 runs past the end of the file"},
+        {"Ogg.wav", "holds Ogg Vorbis data, not WAV"},
+        {"Headers.ogg", "not an Ogg Vorbis stream, or its headers are cut short"},
+    };
+    for (const Case& c : cases)
+        for (int loadType : {0, 1, 2})
+        {
+            SCOPED_TRACE(std::string(c.file) + ", load type " + std::to_string(loadType));
+            TemporaryFolder out;
+            LogCapture log;
+            EXPECT_FALSE(Build(std::string(R"({"name": "T", "file": ")") + c.file + R"(", "loadType": )" +
+                                   std::to_string(loadType) + "}",
+                               out.Path(), "", log));
+            EXPECT_TRUE(log.Contains(std::string("S.json: audioClips[0].file: ") + c.file +
+                                     ": the player cannot play it: " + c.problem))
+                << log.Text();
+        }
+    // Encoded by the builder, the source is read by its own reader, which says the same.
+    LogCapture log;
+    TemporaryFolder out;
+    EXPECT_FALSE(Build(R"({"name": "T", "file": "Unaligned.wav", "vorbisQuality": 0.4})", out.Path(), "", log));
+    EXPECT_TRUE(log.Contains(
+        "audioClips[0].file: Unaligned.wav: has a block align of 0 bytes, where 1 channels of 16-bit samples take 2"))
+        << log.Text();
+}
+
 TEST_F(BuiltSoundTest, QualitiesOutsideTheEncodersRangeAndSourcesItCannotReadAreRefused)
 {
     WriteTextFile(m_Content / "Noise.ogg", "not an ogg file");
