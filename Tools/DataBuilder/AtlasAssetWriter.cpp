@@ -294,6 +294,7 @@ bool DataBuilder::CreateAtlasPages(LevelAssets& assets)
             MaterialDescription material;
             material.name = name;
             material.shader = atlas.shader;
+            material.pageMaterial = true;
             material.textures.push_back({"_MainTex", name, {1, 1}, {0, 0}});
             material.where = scene.path + ": " + atlas.where;
             assets.pageMaterials.push_back(std::move(material));

@@ -436,6 +436,25 @@ void DataBuilder::NoteNamedAsset(const std::string& source, const std::string& n
     m_AssetsByName[{source, name}].push_back(asset.GetInstanceID());
 }
 
+bool DataBuilder::AddResource(ResourceManager* resources, const std::string& path, Object& asset, const std::string& where)
+{
+    if (resources == nullptr)
+    {
+        VORTA_ERROR("%s has a resource path but the project has no ResourceManager", where.c_str());
+        return false;
+    }
+    // Resources.Load finds one asset by a path: a second would never be found.
+    const auto [owner, added] = m_ResourcePathOwners.emplace(path, where);
+    if (!added)
+    {
+        VORTA_ERROR("%s: the resource path \"%s\" is already that of %s", where.c_str(), path.c_str(),
+                    owner->second.c_str());
+        return false;
+    }
+    resources->AddAsset(path, PPtr<Object>(asset.GetInstanceID()));
+    return true;
+}
+
 
 
 

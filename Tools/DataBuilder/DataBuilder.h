@@ -330,6 +330,10 @@ private:
                                          const std::string& where, size_t fileIndex, ResourceManager* resources,
                                          std::vector<int>& preloadAssets);
     void NoteNamedAsset(const std::string& source, const std::string& name, Object& asset);
+    // Lists the asset under its resource path; false, with the reason, without a resource manager
+    // or when another asset (at `m_ResourcePathOwners`) already has the path.
+    bool AddResource(ResourceManager* resources, const std::string& path, Object& asset, const std::string& where);
+    std::map<std::string, std::string> m_ResourcePathOwners;
     // Each behaviour of a made shared asset, under the asset's name.
     void NoteNamedBehaviours(const std::string& source, const std::string& name, Vorta::GameObject& holder);
     bool ResolveTypedReference(const DescribedValue& value, int fieldClassID, const std::string& source,

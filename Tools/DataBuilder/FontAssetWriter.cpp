@@ -48,6 +48,7 @@ bool DataBuilder::CreateBitmapFonts(LevelAssets& assets)
         MaterialDescription material;
         material.name = font.name;
         material.shader = font.shader;
+        material.pageMaterial = true;
         material.textures.push_back({"_MainTex", font.name, {1, 1}, {0, 0}});
         material.where = scene.path + ": " + font.where;
         assets.pageMaterials.push_back(std::move(material));

@@ -39,16 +39,8 @@ bool DataBuilder::CreateMeshes(LevelAssets& assets)
         }
         m_MeshesByName[{scene.path, description.name}] = mesh->GetInstanceID();
         NoteNamedAsset(scene.path, description.name, *mesh);
-        if (!description.resourcePath.empty())
-        {
-            if (assets.resources == nullptr)
-            {
-                VORTA_ERROR("%s has a resource path but the project has no ResourceManager",
-                            description.where.c_str());
-                return false;
-            }
-            assets.resources->AddAsset(description.resourcePath, PPtr<Object>(mesh->GetInstanceID()));
-        }
+        if (!description.resourcePath.empty() && !AddResource(assets.resources, description.resourcePath, *mesh, description.where))
+            return false;
     }
     return true;
 }

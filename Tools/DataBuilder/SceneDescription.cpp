@@ -224,9 +224,9 @@ public:
             uint64_t number = 0;
             if (entry.contains("maxPageSize"))
             {
-                if (!Unsigned(entry["maxPageSize"], at + ".maxPageSize", 8192, number))
-                    return false;
-                if (number < 16 || (number & (number - 1)) != 0)
+                const Json& size = entry["maxPageSize"];
+                number = size.is_number_unsigned() ? size.get<uint64_t>() : 0;
+                if (number < 16 || number > 8192 || (number & (number - 1)) != 0)
                     return Fail(at + ".maxPageSize", "expected a power of two from 16 to 8192");
                 atlas.maxPageSize = int(number);
             }
@@ -314,9 +314,8 @@ public:
                   {"maxPageSize", &font.maxPageSize, 16, 8192}})
                 if (entry.contains(key))
                 {
-                    if (!Unsigned(entry[key], at + "." + key, high, number))
-                        return false;
-                    if (number < low)
+                    number = entry[key].is_number_unsigned() ? entry[key].get<uint64_t>() : 0;
+                    if (!entry[key].is_number_unsigned() || number < low || number > high)
                         return Fail(at + "." + key, "expected a whole number from " + std::to_string(low) + " to " +
                                                         std::to_string(high));
                     *field = int(number);
@@ -454,7 +453,7 @@ public:
             return Fail(at, "give either \"file\" (a font file of the content folder) or \"system\" (a font file "
                             "under /usr/share/fonts)");
         return entry.contains("file") ? ContentPath(entry["file"], at + ".file", file)
-                                      : ContentPath(entry["system"], at + ".system", system);
+                                      : RelativePath(entry["system"], at + ".system", "/usr/share/fonts", system);
     }
 
     // "orthoSize" and "targetHeight", the screen an atlas or font is made for: numbers above 0.
@@ -905,6 +904,8 @@ public:
         DescribedValue list;
         list.kind = DescribedValue::kList;
         list.where = where + ".clips";
+        // The animator finds a clip by its name: a second of one name would never play.
+        std::map<std::string, size_t> clipNames;
         for (size_t c = 0; c < clips.size(); ++c)
         {
             const std::string at = where + ".clips[" + std::to_string(c) + "]";
@@ -914,6 +915,9 @@ public:
             std::string name;
             if (!clip.contains("name") || !String(clip["name"], at + ".name", name, false))
                 return Fail(at + ".name", "a clip needs a name");
+            if (const auto [first, added] = clipNames.emplace(name, c); !added)
+                return Fail(at + ".name", "a second clip is named \"" + name + "\" (the first is clips[" +
+                                              std::to_string(first->second) + "])");
             auto frames = framesOf.find(name);
             if (frames == framesOf.end())
                 return Fail(at, "the clip \"" + name + "\" has no frames: no sprite is named \"" + name +
@@ -1119,10 +1123,16 @@ public:
     // content folder) or "vertices" with "triangles" and optional "normals", "uv", "colors".
     bool ContentPath(const Json& value, const std::string& where, std::string& out)
     {
+        return RelativePath(value, where, "the content folder", out);
+    }
+
+    // A path below `folder` (named in the message), which it cannot leave.
+    bool RelativePath(const Json& value, const std::string& where, const char* folder, std::string& out)
+    {
         if (!String(value, where, out, false))
             return false;
         if (out.front() == '/' || out.find("..") != std::string::npos)
-            return Fail(where, "expected a path inside the content folder");
+            return Fail(where, std::string("expected a path inside ") + folder);
         return true;
     }
 

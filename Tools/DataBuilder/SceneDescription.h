@@ -184,6 +184,9 @@ struct MaterialDescription
     int renderQueue = -1;
     std::string resourcePath;
     std::string where;
+    // An atlas's or font's page material: without its shader it draws nothing of the page, so an
+    // unknown shader name is an error rather than the error shader.
+    bool pageMaterial = false;
 };
 
 // One image of a sprite atlas: its sprite's name (ids follow the order of the list), the PNG

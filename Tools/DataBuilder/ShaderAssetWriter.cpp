@@ -140,6 +140,11 @@ bool DataBuilder::CreateShadersAndMaterials(const SceneDescription& scene, Scrip
         Shader* shader = shaderNames != nullptr ? shaderNames->FindShader(description.shader) : nullptr;
         if (shader != nullptr)
             material->SetShader(shader);
+        else if (description.pageMaterial)
+        {
+            VORTA_ERROR("%s: no shader is named \"%s\"", description.where.c_str(), description.shader.c_str());
+            return false;
+        }
         else
         {
             VORTA_WARNING("%s: no shader is named \"%s\"; the material draws with the error shader",
@@ -150,15 +155,8 @@ bool DataBuilder::CreateShadersAndMaterials(const SceneDescription& scene, Scrip
         preloadAssets.push_back(material->GetInstanceID());
         m_MaterialsByName[{scene.path, description.name}] = material->GetInstanceID();
         NoteNamedAsset(scene.path, description.name, *material);
-        if (!description.resourcePath.empty())
-        {
-            if (resources == nullptr)
-            {
-                VORTA_ERROR("%s has a resource path but the project has no ResourceManager", description.where.c_str());
-                return false;
-            }
-            resources->AddAsset(description.resourcePath, PPtr<Object>(material->GetInstanceID()));
-        }
+        if (!description.resourcePath.empty() && !AddResource(resources, description.resourcePath, *material, description.where))
+            return false;
     }
     return true;
 }

@@ -66,17 +66,13 @@ GameObject* DataBuilder::CreateSharedAsset(const GameObjectDescription& descript
     preloadAssets.insert(preloadAssets.end(), parts.begin(), parts.end());
     if (description.resourcePath.empty())
         return asset;
-    if (resources == nullptr)
-    {
-        VORTA_ERROR("%s has a resource path but the project has no ResourceManager", where.c_str());
+    if (!AddResource(resources, description.resourcePath, *asset, where))
         return nullptr;
-    }
     std::vector<Object*> hierarchy;
     CollectHierarchy(*asset, hierarchy);
     std::vector<PPtr<Object>> dependencies;
     for (size_t j = 1; j < hierarchy.size(); ++j)
         dependencies.emplace_back(hierarchy[j]->GetInstanceID());
-    resources->AddAsset(description.resourcePath, PPtr<Object>(asset->GetInstanceID()));
     resources->SetDependencies(PPtr<Object>(asset->GetInstanceID()), std::move(dependencies));
     return asset;
 }

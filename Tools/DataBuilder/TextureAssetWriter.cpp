@@ -29,16 +29,8 @@ bool DataBuilder::CreateTextures(LevelAssets& assets)
         NoteNamedAsset(scene.path, description.name, *texture);
         PlaceNext(assets.sharedFile, *texture);
         assets.preloadAssets.push_back(texture->GetInstanceID());
-        if (!description.resourcePath.empty())
-        {
-            if (assets.resources == nullptr)
-            {
-                VORTA_ERROR("%s: a texture has a resource path but the project has no ResourceManager",
-                            placed.where.c_str());
-                return false;
-            }
-            assets.resources->AddAsset(description.resourcePath, PPtr<Object>(texture->GetInstanceID()));
-        }
+        if (!description.resourcePath.empty() && !AddResource(assets.resources, description.resourcePath, *texture, placed.where))
+            return false;
     }
     return true;
 }

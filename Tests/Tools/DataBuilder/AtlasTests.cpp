@@ -957,6 +957,8 @@ TEST_F(AtlasTest, DescriptionsTheToolkitWouldMisreadAndImagesThatCannotBePackedA
         {R"(, "format": "PVRTC_RGBA4")", "a.png\"", "S.json: atlases[0].format: the builder cannot encode PVRTC_RGBA4"},
         {"", R"(clear.png", "collider": "Mesh")",
          "S.json: atlases[0].images[0].collider: a mesh collider follows the image's opaque pixels, and "},
+        // Its page material would draw nothing of the page.
+        {"", "a.png\"", "S.json: atlases[0]: no shader is named \"X\""},
     };
     for (const auto& c : packing)
     {
@@ -979,7 +981,9 @@ TEST_F(AtlasTest, ClipLibrariesAndFieldsNameThePackedSpritesByAtlasAndName)
     TemporaryFolder folder;
     for (const char* name : {"swim_01", "swim_00", "idle"})
         WritePicture(folder / (std::string(name) + ".png"), m_Pictures[3]);
-    WriteTextFile(folder / "S.json", R"({"atlases": [{"name": "Fish", "shader": "Sprites/Plain", "images": [
+    WriteTextFile(folder / "Plain.shader", "Shader \"Sprites/Plain\" { SubShader { Pass { } } }");
+    WriteTextFile(folder / "S.json", R"({"shaders": [{"file": "Plain.shader"}],
+        "atlases": [{"name": "Fish", "shader": "Sprites/Plain", "images": [
             {"name": "swim_01", "image": "swim_01.png"}, {"name": "swim_00", "image": "swim_00.png"},
             {"name": "idle", "image": "idle.png"}]}],
         "clipLibraries": [{"name": "FishClips", "class": "qirnSpriteAnimationClipLibrary", "atlas": "Fish",
@@ -988,7 +992,7 @@ TEST_F(AtlasTest, ClipLibrariesAndFieldsNameThePackedSpritesByAtlasAndName)
             "fields": {"count": {"sprite": "idle", "atlas": "Fish"}}}]}]})");
     ProjectDescription project;
     ASSERT_TRUE(ParseBuilderTestProject(folder.Path(), R"(["S.json"])", project,
-                                        R"(["Assembly-CSharp.dll", "BuilderTestScripts.dll"])"));
+                                        R"(["Assembly-CSharp.dll", "BuilderTestScripts.dll"])", R"(, {"class": "ScriptMapper"})"));
     DataBuilder builder;
     LogCapture log;
     ASSERT_TRUE(builder.CreateObjects(project)) << log.Text();
@@ -1019,6 +1023,10 @@ TEST_F(AtlasTest, ClipLibrariesAndFieldsNameThePackedSpritesByAtlasAndName)
         {R"({"atlases": [{"name": "Fish", "shader": "X", "images": [{"name": "a_0", "image": "a.png"}]}],
              "clipLibraries": [{"name": "L", "class": "C", "atlas": "Fish", "sprites": ["a_0"], "clips": []}]})",
          "clipLibraries[0].sprites: the sprites of a packed atlas come from its images"},
+        // The animator plays a clip by its name.
+        {R"({"atlases": [{"name": "Fish", "shader": "X", "images": [{"name": "a_0", "image": "a.png"}]}],
+             "clipLibraries": [{"name": "L", "class": "C", "atlas": "Fish", "clips": [{"name": "a"}, {"name": "a", "fps": 4}]}]})",
+         "clipLibraries[0].clips[1].name: a second clip is named \"a\" (the first is clips[0])"},
     };
     for (const auto& c : refused)
     {

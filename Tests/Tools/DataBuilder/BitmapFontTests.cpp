@@ -243,6 +243,8 @@ TEST_F(BitmapFontTest, FontsTheToolkitWouldMisreadOrThatCannotBeBakedAreRefused)
                                       "DejaVuSans.ttf has no glyph for U+4E00"},
         {R"("size": 200, "maxPageSize": 64)", "S.json: bitmapFonts[0]: the glyphs at 200 pixels need more than one page of "
                                               "64 pixels"},
+        // The last "shader" given stands; its page material would draw nothing of the page.
+        {R"("characters": "A", "shader": "Sprites/Missing")", "S.json: bitmapFonts[0]: no shader is named \"Sprites/Missing\""},
     };
     for (const auto& c : cases)
     {

@@ -486,6 +486,8 @@ TEST(DataBuilderFailureTest, DescriptionsTheEngineCannotBuildAreRefused)
     };
     const std::string managers = R"({"class": "PlayerSettings"}, {"class": "InputManager"}, {"class": "BuildSettings"},
                                     {"class": "GraphicsSettings"}, {"class": "QualitySettings"})";
+    const std::string withResources =
+        R"({"globalManagers": [)" + managers + R"(, {"class": "ResourceManager"}], "levels": ["S.json"]})";
     const Case cases[] = {
         {R"({"globalManagers": [{"class": "InputManager"}], "levels": ["S.json"]})", "{}",
          "globalManagers: the player cannot start without a PlayerSettings"},
@@ -511,6 +513,12 @@ TEST(DataBuilderFailureTest, DescriptionsTheEngineCannotBuildAreRefused)
          "names no font of this scene (\"F\")"},
         {nullptr, R"({"gameObjects": [{"name": "A", "components": [{"class": "TextMesh", "fields": {"anchor": 9}}]}]})",
          "expects a whole number from 0 to 8"},
+        // One resource path finds one asset.
+        {withResources.c_str(), R"({"sharedAssets": [{"name": "A", "resourcePath": "a"}, {"name": "B", "resourcePath": "a"}]})",
+         "S.json: sharedAssets[1]: the resource path \"a\" is already that of S.json: sharedAssets[0]"},
+        {withResources.c_str(), R"({"meshes": [{"name": "M", "resourcePath": "a", "vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]],
+                                   "triangles": [0, 1, 2]}], "sharedAssets": [{"name": "A", "resourcePath": "a"}]})",
+         "S.json: meshes[0]: the resource path \"a\" is already that of S.json: sharedAssets[0]"},
     };
     for (const Case& testCase : cases)
     {
