@@ -53,6 +53,24 @@ public static class GameDesignData
         public static readonly int resolutionHeight = 480;
     }
 
+    public static class KillDecision
+    {
+        /// share of every kill chance: the house cut kept back, indexed by the stored Difficulty
+        public static readonly float[] cutTable = new float[] { 0.02F, 0.03F, 0.04F, 0.05F, 0.06F };
+
+        /// text
+        public static readonly string lowMainOddsWarning = "kill decision: the main odds are 1 or less, so nothing is killed";
+
+        /// text
+        public static readonly string lowExtraOddsWarning = "kill decision: an extra entry has odds of 1 or less; they are summed all the same";
+
+        /// text
+        public static readonly string noStakeWarning = "kill decision: the summed odds are 0 or less, so nothing is killed";
+
+        /// text
+        public static readonly string badChanceWarning = "kill decision: the kill chance is not a number, so nothing is killed";
+    }
+
     public static class Persistence
     {
         /// file name: the shared database, in the writable folder and in the initial-data subfolder

@@ -1,0 +1,158 @@
+#!/usr/bin/env python3
+"""Reference model of the kill decision, written from its rules alone: the chance p that the main
+fish dies, the chance q that each extra dies with it, both rounded to single precision as the game
+stores them, and the exact mean and variance of the return per stake (the summed odds of the fish
+won, for a stake of 1). Writes one line per case for the managed test:
+
+  case NAME CUT FACTOR OK P_BITS Q_BITS MEAN VARIANCE SAMPLES MAIN EXTRA...
+
+CUT is the stored cut, FACTOR the high-odds factor, OK 1 when a decision is drawn at all, P_BITS and
+Q_BITS the single-precision bit patterns, SAMPLES the Monte-Carlo size that gives the case's
+standard error (0: no Monte-Carlo), MAIN and EXTRA the odds at stake.
+
+Usage: kill_model.py OUTPUT
+"""
+import math
+import struct
+import sys
+from fractions import Fraction
+
+THRESHOLD = 100
+DESIGN_CUTS = [0.02, 0.03, 0.04, 0.05, 0.06]
+
+
+def f32(x):
+    return struct.unpack("<f", struct.pack("<f", x))[0]
+
+
+def bits(x):
+    return struct.unpack("<i", struct.pack("<f", x))[0]
+
+
+def clamp01(x):
+    if not x > 0:  # NaN counts as 0
+        return 0.0
+    return min(x, 1.0)
+
+
+def chances(cut, factor, main, extras):
+    """(drawn, p, q) as single-precision values."""
+    if main <= 1:
+        return False, 0.0, 0.0
+    s = main + sum(extras)
+    if s <= 0:
+        return False, 0.0, 0.0
+    c = f32(cut)
+    if c > 0 and s >= THRESHOLD:
+        c = f32(c * f32(factor))
+    keep = 1.0 - c
+    try:
+        p = f32(keep * float(main + s) / (2.0 * s * main))
+    except OverflowError:
+        p = math.inf
+    if math.isnan(p) or math.isinf(p):
+        return False, 0.0, 0.0
+    p = clamp01(p)
+    q = 0.0
+    if s - main > 0 and p > 0:
+        q = clamp01(f32((keep - p * main) / (p * (s - main))))
+    return True, p, q
+
+
+def moments(drawn, p, q, main, extras):
+    """Exact mean and variance of the odds won: main with chance p, then each extra with q."""
+    if not drawn:
+        return Fraction(0), Fraction(0)
+    p, q = Fraction(p), Fraction(q)
+    t = sum(extras)
+    inner_mean = main + q * t
+    inner_square = inner_mean * inner_mean + q * (1 - q) * sum(o * o for o in extras)
+    mean = p * inner_mean
+    return mean, p * inner_square - mean * mean
+
+
+def effective_cut(cut, factor, main, extras):
+    c = f32(cut)
+    if c > 0 and main + sum(extras) >= THRESHOLD:
+        c = f32(c * f32(factor))
+    return c
+
+
+def cases():
+    """(name, cut, factor, main, extras, monte_carlo_standard_error or None)."""
+    out = []
+    cuts = [("cut0", 0.0), ("cut0.0005", 0.0005), ("cut-0.01", -0.01)] + \
+           [("design%d" % i, c) for i, c in enumerate(DESIGN_CUTS)]
+    for odds in (2, 10, 99, 100, 300):
+        for cut_name, cut in cuts:
+            for factor in (1.0, 0.5, 0.2):
+                se = None
+                # Every odds and cut once through the Monte-Carlo, at one arena factor (0.5: it
+                # changes the cut from 100 up), and 300 at all three.
+                if factor == 0.5 or (odds == 300 and cut_name == "design2"):
+                    se = 0.02 if odds == 300 else 0.005
+                    if odds >= 99 and cut_name not in ("cut0.0005", "design4", "cut-0.01"):
+                        se = None
+                out.append(("single%d-%s-f%s" % (odds, cut_name, factor), cut, factor, odds, [], se))
+    nets = [(2, [3]), (10, [20, 30]), (20, [25, 30, 20]), (30, [30, 40]), (40, [30, 20, 15]),
+            (50, [60, 70]), (5, [2, 3, 4])]
+    for main, extras in nets:
+        for cut_name, cut in (("cut0.0005", 0.0005), ("design4", 0.06), ("cut-0.01", -0.01), ("cut0", 0.0)):
+            for factor in (1.0, 0.5, 0.2):
+                se = 0.005 if factor == 0.5 and cut_name != "cut0" else None
+                out.append(("net%d+%s-%s-f%s" % (main, "+".join(map(str, extras)), cut_name, factor),
+                            cut, factor, main, extras, se))
+    # Degenerate stakes: nothing drawn, or no extra winnable, or a chance clamped.
+    edges = [
+        ("main-odds-1", 0.0005, 1.0, 1, [50], None),
+        ("main-odds-0", 0.0005, 1.0, 0, [], None),
+        ("main-odds-negative", 0.0005, 1.0, -5, [10], None),
+        ("sum-negative", 0.0005, 1.0, 2, [-5], None),
+        ("sum-zero", 0.0005, 1.0, 3, [-3], None),
+        # (Extras of odds 1 or less warn on every decision: no Monte-Carlo for them.)
+        ("extras-add-nothing", 0.0005, 1.0, 5, [0], None),
+        ("extras-take-away", 0.0005, 1.0, 5, [-2], None),
+        ("extra-of-odds-1", 0.0005, 1.0, 4, [1, 1], None),
+        ("cut-minus-2-clamps-p", -2.0, 1.0, 2, [], 0.005),
+        ("cut-1-no-chance", 1.0, 1.0, 2, [3], None),
+        ("cut-above-1", 1.5, 1.0, 2, [3], None),
+        ("huge-odds", 0.0005, 0.5, 2**31 - 1, [2**31 - 1, 2**31 - 1], None),
+        ("cut-nan", math.nan, 1.0, 2, [3], None),
+        ("cut-minus-infinity", -math.inf, 1.0, 2, [3], None),
+    ]
+    return out + edges
+
+
+def text(x):
+    if math.isnan(x):
+        return "NaN"
+    if math.isinf(x):
+        return "Infinity" if x > 0 else "-Infinity"
+    return repr(x)
+
+
+def main(argv):
+    if len(argv) != 1:
+        sys.stderr.write(__doc__)
+        return 2
+    lines = []
+    for name, cut, factor, main_odds, extras, se in cases():
+        drawn, p, q = chances(cut, factor, main_odds, extras)
+        mean, variance = moments(drawn, p, q, main_odds, extras)
+        samples = 0
+        if se is not None:
+            samples = max(1000, math.ceil(float(variance) / (se * se)))
+            c = effective_cut(cut, factor, main_odds, extras)
+            # Unclamped, with extras adding odds, the decision pays back 1 - cut on average.
+            if 0 < p < 1 and sum(extras) >= 0:
+                assert abs(float(mean) - (1 - c)) < 1e-5, (name, float(mean), 1 - c)
+        fields = ["case", name, text(cut), text(factor), "1" if drawn else "0", str(bits(p)), str(bits(q)),
+                  repr(float(mean)), repr(float(variance)), str(samples), str(main_odds)] + [str(o) for o in extras]
+        lines.append(" ".join(fields))
+    with open(argv[0], "w") as f:
+        f.write("\n".join(lines) + "\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
