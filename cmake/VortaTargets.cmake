@@ -434,8 +434,8 @@ endfunction()
 find_program(VORTA_MCS mcs REQUIRED)
 set(VORTA_MCS_OPTIONS -nologo -target:library -sdk:4.5 -debug -optimize+ -warnaserror+)
 # The runtime's assemblies every compilation of the game's scripts (Game/) references: SQLite through
-# the runtime's data provider, and POSIX descriptors.
-set(VORTA_GAME_SCRIPT_REFERENCES Mono.Data.Sqlite.dll System.Data.dll Mono.Posix.dll)
+# the runtime's data provider, POSIX descriptors, and XML.
+set(VORTA_GAME_SCRIPT_REFERENCES Mono.Data.Sqlite.dll System.Data.dll Mono.Posix.dll System.Xml.dll)
 function(vorta_add_managed_assembly target)
   cmake_parse_arguments(ARG "" "OUTPUT" "SOURCE_DIRS;REFERENCES;DEPENDS" ${ARGN})
   set(sources)

@@ -71,6 +71,73 @@ public static class GameDesignData
         public static readonly string badChanceWarning = "kill decision: the kill chance is not a number, so nothing is killed";
     }
 
+    public static class ConfigFile
+    {
+        /// file name: looked up in the current directory
+        public static readonly string fileName = "vorta_odds.cfg";
+
+        /// XPath: every element it selects is read, in document order
+        public static readonly string nodePath = "/Configuration/Odds";
+
+        /// deployment setting name: the AES key's text
+        public static readonly string keySetting = "configFileKey";
+
+        /// deployment setting name: the AES vector's text
+        public static readonly string vectorSetting = "configFileVector";
+
+        /// bytes: larger files are refused unread
+        public static readonly int maxFileBytes = 65536;
+
+        public sealed class IntegerAttributesRow
+        {
+            public readonly string name;
+            public readonly int min;
+            public readonly int max;
+            public IntegerAttributesRow(string name, int min, int max)
+            {
+                this.name = name;
+                this.min = min;
+                this.max = max;
+            }
+        }
+
+        /// attribute name; inclusive range: in reading order: the manager's two values, the cut factor, the coin limit, the balancer's thresholds 21, 22 and 23, the input mode
+        public static readonly IntegerAttributesRow[] integerAttributes = new IntegerAttributesRow[]
+        {
+            new IntegerAttributesRow("VersionMajor", 0, 9999),
+            new IntegerAttributesRow("VersionMinor", 0, 9999),
+            new IntegerAttributesRow("CutFactor", 1, 10),
+            new IntegerAttributesRow("MaxCoins", 1, 2147483647),
+            new IntegerAttributesRow("PayoutThreshold", 0, 100000000),
+            new IntegerAttributesRow("CollectThreshold", 0, 100000000),
+            new IntegerAttributesRow("ArenaThreshold", 0, 100000000),
+            new IntegerAttributesRow("InputMode", 0, 255),
+        };
+
+        public sealed class CutAttributesRow
+        {
+            public readonly string name;
+            public readonly float min;
+            public readonly float max;
+            public CutAttributesRow(string name, float min, float max)
+            {
+                this.name = name;
+                this.min = min;
+                this.max = max;
+            }
+        }
+
+        /// attribute name; inclusive range (share of every kill chance): the kill decision's five difficulty cuts, read after the integers
+        public static readonly CutAttributesRow[] cutAttributes = new CutAttributesRow[]
+        {
+            new CutAttributesRow("Cut0", -0.5F, 0.5F),
+            new CutAttributesRow("Cut1", -0.5F, 0.5F),
+            new CutAttributesRow("Cut2", -0.5F, 0.5F),
+            new CutAttributesRow("Cut3", -0.5F, 0.5F),
+            new CutAttributesRow("Cut4", -0.5F, 0.5F),
+        };
+    }
+
     public static class Persistence
     {
         /// file name: the shared database, in the writable folder and in the initial-data subfolder
