@@ -406,4 +406,35 @@ public static class GameDesignData
         public const ushort CS_RequestChangeName = 9;
         public const ushort SC_RequestChangeNameResp = 10;
     }
+
+    public static class Hits
+    {
+        /// kind string: in dispatch order: net, bomb, group, single and chain hits; kind 0 is the ordinary fish
+        public static readonly string[] kindStrings = new string[] { "net", "bomb", "group", "single", "chain" };
+
+        /// fraction of a shot's value: the house cut per difficulty 0-4; each in [0, 0.5)
+        public static readonly float[] cutTable = new float[] { 0.02F, 0.04F, 0.06F, 0.08F, 0.1F };
+    }
+
+    public static class Guns
+    {
+        /// coins: the bet a gun's power 0, 1 and 2 reaches; the last covers the highest bet a setting or button gives (1000)
+        public static readonly int[] betSteps = new int[] { 100, 500, 1000 };
+    }
+
+    public static class OddsBalancer
+    {
+        /// credits (times the coin ratio): by profile 0-24: 1-10 payout, 11-20 collection; 21-23 are replaced by the authored thresholds, 24 by a custom payout
+        public static readonly int[] thresholds = new int[]
+        {
+            0, 2000, 4000, 6000, 8000, 10000, 12000, 14000, 16000, 18000, 20000, 2000, 4000, 6000, 8000, 10000, 12000,
+            14000, 16000, 18000, 20000, 15000, 20000, 25000, 0,
+        };
+
+        /// key
+        public static readonly string storedBetsKey = "BalancerBets";
+
+        /// key
+        public static readonly string storedWinsKey = "BalancerWins";
+    }
 }

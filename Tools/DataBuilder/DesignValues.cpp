@@ -1,6 +1,6 @@
 #include "Tools/DataBuilder/DesignValues.h"
 
-#include "Tools/DataBuilder/SerializedFieldWriter.h"
+#include "Tools/DataBuilder/NearestNames.h"
 
 #include <nlohmann/json.hpp>
 

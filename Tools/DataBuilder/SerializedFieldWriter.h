@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Tools/DataBuilder/NearestNames.h"
+
 #include "Tools/DataBuilder/SceneDescription.h"
 
 #include <functional>
@@ -27,7 +29,3 @@ bool SetSerializedFields(Object& object, const DescribedFields& fields, const st
 
 // The names of the fields the object's class transfers at the top level, in transfer order.
 std::vector<std::string> SerializedFieldNames(Object& object);
-
-// Up to three of the candidates closest to the name (by edit distance, ties in candidate order),
-// quoted and joined for a message; empty when none is close.
-std::string NearestNames(const std::string& name, const std::vector<std::string>& candidates);

@@ -30,7 +30,15 @@ DATA_STORE_KEYS = [
     "accountsValue3", "balanceProfile", "volume1", "volume2", "displayFlag", "coins", "bet", "secondCounter",
     "inFlightCost"]
 SEAT_ARRAY_KEYS = {"coins", "bet", "secondCounter", "inFlightCost"}
+# Keys of persistent values outside the data store, held to the same rules.
+OTHER_KEYS = ["oddsBalancer.storedBetsKey", "oddsBalancer.storedWinsKey"]
 LAYOUT_COUNT = 32
+# The highest bet a setting or a bet button reaches (the store's default maximum bet, and the bet
+# cycles of the settings pages): a shot above the last bet step would get no bullet.
+HIGHEST_BET = 1000
+KIND_STRING_COUNT = 5
+DIFFICULTY_COUNT = 5
+BALANCER_PROFILES = 25
 # The server's message kinds in registration order, with their directions.
 MESSAGE_KINDS = [
     ("CS_RequestUserID", "clientToServer"), ("SC_AllocUserID", "serverToClient"),
@@ -166,6 +174,7 @@ class Checker:
         self.check_pool()
         self.check_data_store()
         self.check_coins()
+        self.check_hits_and_guns()
         self.check_messages()
         return self.faults
 
@@ -230,13 +239,13 @@ class Checker:
         if keys and (missing or extra):
             self.fault("dataStore.keys", f"expected the store's 32 values; missing {missing}, unknown {extra}")
         found = {}
-        for name in keys:
-            v = self.text(f"dataStore.keys.{name}", KEY_PATTERN)
+        for path in [f"dataStore.keys.{name}" for name in keys] + OTHER_KEYS:
+            v = self.text(path, KEY_PATTERN)
             if v is None:
                 continue
             if v in found:
-                self.fault(f"dataStore.keys.{name}", f"\"{v}\" is the key of {found[v]} as well")
-            found[v] = name
+                self.fault(path, f"\"{v}\" is the key of {found[v]} as well")
+            found[v] = path
         # An element of a per-seat array is stored under its key and the seat number: no other
         # key may be one of those names.
         for name in SEAT_ARRAY_KEYS & set(keys):
@@ -246,7 +255,7 @@ class Checker:
             for other, other_name in found.items():
                 rest = other[len(base):]
                 if other != base and other.startswith(base) and rest.isdigit() and int(rest) < seats:
-                    self.fault(f"dataStore.keys.{other_name}", f"\"{other}\" is the key of seat {int(rest)} of {name}")
+                    self.fault(other_name, f"\"{other}\" is the key of seat {int(rest)} of {name}")
         counts = self.whole_list("dataStore.playerCountByLayout", LAYOUT_COUNT, 1, seats)
         if counts is not None and counts[7] != 4:
             self.fault("dataStore.playerCountByLayout[7]", f"the default layout 7 seats 4 players, found {counts[7]}")
@@ -269,6 +278,25 @@ class Checker:
         self.number("coinDrop.launchInterval", 0, None, low_open=True)
         self.number("coinDrop.bigCoinAbove", 1, None, whole=True)
         self.number("coinDrop.bigCoinMost", 1, None, whole=True)
+
+    def check_hits_and_guns(self):
+        self.text_list("hits.kindStrings", KIND_STRING_COUNT)
+        cuts = self.value("hits.cutTable")
+        if cuts is not None:
+            if not isinstance(cuts, list) or len(cuts) != DIFFICULTY_COUNT or any(
+                    isinstance(c, bool) or not isinstance(c, float) for c in cuts):
+                self.fault("hits.cutTable", f"expected {DIFFICULTY_COUNT} numbers with a point, one per difficulty")
+            else:
+                for i, cut in enumerate(cuts):
+                    self.in_range(f"hits.cutTable[{i}]", cut, 0, 0.5, high_open=True)
+        steps = self.whole_list("guns.betSteps", 3, 1)
+        if steps is not None:
+            if any(b <= a for a, b in zip(steps, steps[1:])):
+                self.fault("guns.betSteps", f"expected three ascending bets (power 0, 1, 2), found {steps}")
+            if steps[-1] < HIGHEST_BET:
+                self.fault("guns.betSteps", f"the last step {steps[-1]} is below the highest bet {HIGHEST_BET}: a shot "
+                                            "above it gets no bullet")
+        self.whole_list("oddsBalancer.thresholds", BALANCER_PROFILES, 0)
 
     def check_height_levels(self, levels):
         path = "coinStacks.heightLevels"

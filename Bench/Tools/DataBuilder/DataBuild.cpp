@@ -1,8 +1,8 @@
 // A full Data build from an empty cache of generated content the size of the game's (two scenes,
 // 100 prefabs, eight atlases of one 2048 x 2048 page each, three bitmap fonts, forty sounds and
-// three music loops held as Ogg Vorbis) against incremental builds after one sprite image, one
-// sound or one prefab field changed, each the data builder's own command
-// line run as a process, as CMake and ./run.sh run it.
+// three music loops held as Ogg Vorbis, a design file whose values ten prefabs take) against
+// incremental builds after one sprite image, one sound, one prefab field or one design value
+// changed, each the data builder's own command line run as a process, as CMake and ./run.sh run it.
 #include "Tests/Support/BuildPaths.h"
 #include "Tools/ContentGenerator/ContentGenerator.h"
 #include "Tools/DataBuilder/SoundConversion.h"
@@ -118,13 +118,16 @@ struct Project
                          "\", \"file\": \"" + file + "\", \"vorbisQuality\": 0.4" +
                          (loop ? ", \"loadType\": 2" : "") + "}";
             }
-        // 100 prefabs, placed 50 to a scene.
+        // 100 prefabs, placed 50 to a scene; every tenth takes its label from the design file.
+        WriteDesign(content, 0);
         std::string placedA, placedB;
         for (int p = 0; p < 100; ++p)
         {
+            const std::string label =
+                p % 10 == 3 ? "{\"design\": \"fish.label\"}" : "\"fish " + std::to_string(p) + "\"";
             WriteText(content / ("Prefabs/Fish/F" + std::to_string(p) + ".json"),
                       "{\"name\": \"F" + std::to_string(p) + "\", \"components\": [\"BoxCollider\"], \"scripts\": "
-                      "[{\"class\": \"Mover\", \"fields\": {\"label\": \"fish " + std::to_string(p) + "\"}}]}");
+                      "[{\"class\": \"Mover\", \"fields\": {\"label\": " + label + "}}]}");
             std::string& placed = p < 50 ? placedA : placedB;
             placed += std::string(placed.empty() ? "" : ",") + "{\"prefab\": \"Fish/F" + std::to_string(p) + "\"}";
         }
@@ -137,7 +140,15 @@ struct Project
             {"class": "TagManager"}, {"class": "ScriptMapper"}, {"class": "MonoManager"}, {"class": "GraphicsSettings"},
             {"class": "TimeManager"}, {"class": "BuildSettings"}, {"class": "QualitySettings"},
             {"class": "ResourceManager"}], "scriptAssemblies": ["Assembly-CSharp.dll", "BuilderTestScripts.dll"],
-            "levels": ["Scenes/A.json", "Scenes/B.json"]})");
+            "design": "Design/GameDesign.json", "levels": ["Scenes/A.json", "Scenes/B.json"]})");
+    }
+
+    // The design file, its label the change's count.
+    static void WriteDesign(const fs::path& content, int change)
+    {
+        WriteText(content / "Design/GameDesign.json",
+                  "{\"fish\": {\"label\": {\"value\": \"design fish " + std::to_string(change) +
+                      "\", \"unit\": \"text\"}, \"speed\": {\"value\": 120.0, \"unit\": \"world units/s\"}}}");
     }
     ~Project()
     {
@@ -231,10 +242,23 @@ void AfterOnePrefabField(benchmark::State& state)
     }
 }
 
+// One value of the design file changes: the text ten prefabs take.
+void AfterOneDesignValue(benchmark::State& state)
+{
+    Project& project = TheProject();
+    project.Build();
+    for (auto _ : state)
+    {
+        Project::WriteDesign(project.root / "Content", ++project.changes);
+        state.SetIterationTime(project.Build());
+    }
+}
+
 BENCHMARK(FullBuild)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(AfterOneSpriteImage)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(AfterOneSound)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(AfterOnePrefabField)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(AfterOneDesignValue)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

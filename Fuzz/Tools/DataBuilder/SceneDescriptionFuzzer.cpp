@@ -2,8 +2,13 @@
 // message naming the file, or gives records whose values stay inside the ranges the reader
 // promises. Each text is read twice: as a scene whose prefabs come from a small content folder
 // (nested prefabs, a cycle, overrides), and as a prefab file of that folder placed by a scene.
-// Mesh and shader files are looked up in the same folder, which holds none.
+// Mesh and shader files are looked up in the same folder, which holds none. A third reading
+// takes the text's {"design": ...} paths from a small design file: a path that leads nowhere fails
+// like any other mistake.
+#include "Tools/DataBuilder/DesignValues.h"
 #include "Tools/DataBuilder/SceneDescription.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -49,10 +54,26 @@ struct ScratchContent
     }
 };
 
-bool Parse(const std::string& text, const std::string& contentFolder, SceneDescription& scene)
+// Sections, entries, a list and an object value for the paths to walk.
+const DesignValues& Design()
+{
+    static DesignValues design;
+    static const bool set = [] {
+        std::string error;
+        return design.Set(nlohmann::json::parse(R"({"a": {"b": {"value": 1.5, "unit": "u"},
+            "l": {"value": [1, [2, 3], {"x": "y"}], "unit": "u"}, "s": {"t": {"value": "text", "unit": "u"}}}})"),
+                          "design.json", error);
+    }();
+    if (!set)
+        abort();
+    return design;
+}
+
+bool Parse(const std::string& text, const std::string& contentFolder, SceneDescription& scene,
+           const DesignValues* design = nullptr)
 {
     std::string error;
-    if (ParseSceneDescription(text, "fuzz.json", scene, error, contentFolder))
+    if (ParseSceneDescription(text, "fuzz.json", scene, error, contentFolder, design))
         return true;
     if (error.rfind("fuzz.json", 0) != 0)
         abort();
@@ -69,6 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SceneDescription scene;
     if (Parse(text, VORTA_SCENE_FUZZ_CONTENT, scene))
         Check(scene);
+    SceneDescription designed;
+    if (Parse(text, VORTA_SCENE_FUZZ_CONTENT, designed, &Design()))
+        Check(designed);
 
     {
         std::ofstream prefab(scratch.folder + "/Prefabs/Fuzzed.json", std::ios::binary | std::ios::trunc);
