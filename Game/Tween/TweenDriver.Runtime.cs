@@ -1,5 +1,6 @@
 using System;
 using System.Collections;
+using System.Runtime.CompilerServices;
 using VortaEngine;
 
 // The life of one tween: it reads its table when it wakes, waits its start delay, steps once a
@@ -203,6 +204,7 @@ public partial class TweenDriver
         running = true;
     }
 
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     void Tick()
     {
         if (!running || retired)
@@ -214,6 +216,7 @@ public partial class TweenDriver
             FinishRun();
     }
 
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     public void StepRun()
     {
         apply();
@@ -221,6 +224,7 @@ public partial class TweenDriver
         AdvanceClock();
     }
 
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     public void AdvanceClock()
     {
         if (realTime)
@@ -270,10 +274,18 @@ public partial class TweenDriver
         }
     }
 
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     public void FireCallback(string key)
     {
         if ((retired && !completing) || !args.Contains(key) || args.Contains("childcopy"))
             return;
+        SendCallback(key);
+    }
+
+    // The callback under the key, which the table holds: sent, or the tween stops when it is no
+    // method name.
+    void SendCallback(string key)
+    {
         object value = args[key];
         string method = value as string;
         if (method == null)

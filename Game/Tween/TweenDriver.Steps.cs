@@ -1,3 +1,4 @@
+using System.Runtime.CompilerServices;
 using VortaEngine;
 
 // The step routines: called through `apply` once a frame while the tween runs and once more at
@@ -6,6 +7,7 @@ using VortaEngine;
 // the transform keeps its pre-step value and the rigid body is sent where the step went.
 public partial class TweenDriver
 {
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     Vector3 Eased(Vector3 start, Vector3 end)
     {
         Vector3 result;
