@@ -366,6 +366,12 @@ public static class GameDesignData
 
         /// s: given
         public static readonly float holdTime = 0.5F;
+
+        /// world units: given; added to the spacing between two stack slots
+        public static readonly float slotGap = 3.84e-05F;
+
+        /// world units: given; each newer stack lies this much nearer the camera
+        public static readonly float depthStep = 0.1F;
     }
 
     public static class CoinDrop
@@ -387,6 +393,15 @@ public static class GameDesignData
 
         /// big coins: given
         public static readonly int bigCoinMost = 11;
+
+        /// coins: given
+        public static readonly int coinsPerBigCoin = 5;
+
+        /// world units: given; the row starts this much farther from the seat than the fish
+        public static readonly float rowPush = 38.4F;
+
+        /// s: given; added to every flight, so a coin passes the seat by this much of its speed
+        public static readonly float flightOvershoot = 0.1F;
     }
 
     public static class Messages

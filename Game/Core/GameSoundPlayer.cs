@@ -24,6 +24,10 @@ public class GameSoundPlayer : MonoBehaviour
     public AudioClip explodeClip2;
     public AudioClip[] musicClips;
     public AudioSource musicSource;
+    /// A drop of small flying coins; may be none.
+    public AudioClip smallDropClip;
+    /// A drop of big flying coins; may be none.
+    public AudioClip bigDropClip;
     /// Tracks not yet played in the current pass.
     List<AudioClip> playlist;
     AudioSource effectSource;
