@@ -62,6 +62,7 @@ public static class TestConfigFileLoader
     {
         public float cutFactor;
         public float[] cuts;
+        public int maxCoins;
         public List<string> log;
         public bool loaderLeft;
     }
@@ -75,6 +76,7 @@ public static class TestConfigFileLoader
         Directory.CreateDirectory(folder);
         float cutFactor = KillDecision.CutFactor;
         float[] cuts = (float[])KillDecision.CutTable.Clone();
+        int maxCoins = GameConstants.MaxCoins;
         try
         {
             if (settings != null)
@@ -94,6 +96,7 @@ public static class TestConfigFileLoader
             outcome.loaderLeft = holder.GetComponent(typeof(ConfigFileLoader)) != null;
             outcome.cutFactor = KillDecision.CutFactor;
             outcome.cuts = (float[])KillDecision.CutTable.Clone();
+            outcome.maxCoins = GameConstants.MaxCoins;
             VortaEngine.Object.DestroyImmediate(holder, false);
             return outcome;
         }
@@ -101,6 +104,7 @@ public static class TestConfigFileLoader
         {
             KillDecision.CutFactor = cutFactor;
             Array.Copy(cuts, KillDecision.CutTable, cuts.Length);
+            GameConstants.MaxCoins = maxCoins;
             Directory.SetCurrentDirectory(before);
             DeploymentSettings.Reload();
             Directory.Delete(folder, true);
@@ -112,6 +116,7 @@ public static class TestConfigFileLoader
         Assert.AreEqual(KillDecision.CutFactor, outcome.cutFactor, what + ": the cut factor is kept");
         for (int i = 0; i < outcome.cuts.Length; ++i)
             Assert.AreEqual(KillDecision.CutTable[i], outcome.cuts[i], what + ": cut " + i + " is kept");
+        Assert.AreEqual(GameConstants.MaxCoins, outcome.maxCoins, what + ": the coin limit is kept");
     }
 
     static bool Logged(Outcome outcome, string kind, string part)
@@ -122,24 +127,25 @@ public static class TestConfigFileLoader
     public static void AGoodFileAppliesExactlyItsAttributesAndTheLastElementWins()
     {
         float[] design = KillDecision.CutTable;
+        int limit = GameConstants.MaxCoins;
         var cases = new[] {
             new { what = "two cuts and the factor",
                   plain = Document("<Odds Cut0=\"0.01\" Cut4=\"-0.02\" CutFactor=\"2\"/>"),
-                  factor = 2F, cut0 = 0.01F, cut1 = design[1], cut4 = -0.02F },
+                  factor = 2F, cut0 = 0.01F, cut1 = design[1], cut4 = -0.02F, coins = limit },
             new { what = "only the coin limit",
                   plain = Document("<Odds MaxCoins=\"5000\"/>"),
-                  factor = 1F, cut0 = design[0], cut1 = design[1], cut4 = design[4] },
+                  factor = 1F, cut0 = design[0], cut1 = design[1], cut4 = design[4], coins = 5000 },
             new { what = "the last element wins; the factor only while it is 1",
                   plain = Document("<Odds Cut1=\"0.02\" CutFactor=\"2\"/>", "<Other Cut1=\"0.4\"/>",
                                    "<Odds Cut1=\"0.03\" CutFactor=\"3\"/>"),
-                  factor = 2F, cut0 = design[0], cut1 = 0.03F, cut4 = design[4] },
+                  factor = 2F, cut0 = design[0], cut1 = 0.03F, cut4 = design[4], coins = limit },
             new { what = "an attribute that does not parse is left out",
                   plain = Document("<Odds Cut0=\"abc\" Cut1=\"0.02\" VersionMajor=\"x\"/>"),
-                  factor = 1F, cut0 = design[0], cut1 = 0.02F, cut4 = design[4] },
+                  factor = 1F, cut0 = design[0], cut1 = 0.02F, cut4 = design[4], coins = limit },
             new { what = "every integer attribute at an end of its range",
                   plain = Document("<Odds VersionMajor=\"0\" VersionMinor=\"9999\" MaxCoins=\"2147483647\" PayoutThreshold=\"0\"" +
                                    " CollectThreshold=\"100000000\" ArenaThreshold=\"5\" InputMode=\"255\" Cut2=\"0.5\"/>"),
-                  factor = 1F, cut0 = design[0], cut1 = design[1], cut4 = design[4] },
+                  factor = 1F, cut0 = design[0], cut1 = design[1], cut4 = design[4], coins = 2147483647 },
         };
         foreach (var c in cases)
         {
@@ -151,6 +157,8 @@ public static class TestConfigFileLoader
             Assert.AreEqual(c.cut0, outcome.cuts[0], c.what + ": cut 0");
             Assert.AreEqual(c.cut1, outcome.cuts[1], c.what + ": cut 1");
             Assert.AreEqual(c.cut4, outcome.cuts[4], c.what + ": cut 4");
+            Assert.AreEqual(c.coins, outcome.maxCoins, c.what + ": coin limit");
+            Assert.AreEqual(limit, GameConstants.MaxCoins, c.what + ": the test put the coin limit back");
         }
         Outcome ranged = Run(Settings, Encrypt(cases[4].plain));
         Assert.AreEqual(0.5F, ranged.cuts[2], "a cut at its range's end");
