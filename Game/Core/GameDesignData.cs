@@ -55,9 +55,6 @@ public static class GameDesignData
 
     public static class KillDecision
     {
-        /// share of every kill chance: the house cut kept back, indexed by the stored Difficulty
-        public static readonly float[] cutTable = new float[] { 0.02F, 0.03F, 0.04F, 0.05F, 0.06F };
-
         /// text
         public static readonly string lowMainOddsWarning = "kill decision: the main odds are 1 or less, so nothing is killed";
 
@@ -127,14 +124,14 @@ public static class GameDesignData
             }
         }
 
-        /// attribute name; inclusive range (share of every kill chance): the kill decision's five difficulty cuts, read after the integers
+        /// attribute name; inclusive range (fraction of a shot's value): the kill decision's five difficulty cuts, read after the integers
         public static readonly CutAttributesRow[] cutAttributes = new CutAttributesRow[]
         {
-            new CutAttributesRow("Cut0", -0.5F, 0.5F),
-            new CutAttributesRow("Cut1", -0.5F, 0.5F),
-            new CutAttributesRow("Cut2", -0.5F, 0.5F),
-            new CutAttributesRow("Cut3", -0.5F, 0.5F),
-            new CutAttributesRow("Cut4", -0.5F, 0.5F),
+            new CutAttributesRow("Cut0", 0.0F, 0.5F),
+            new CutAttributesRow("Cut1", 0.0F, 0.5F),
+            new CutAttributesRow("Cut2", 0.0F, 0.5F),
+            new CutAttributesRow("Cut3", 0.0F, 0.5F),
+            new CutAttributesRow("Cut4", 0.0F, 0.5F),
         };
     }
 

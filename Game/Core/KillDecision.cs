@@ -24,7 +24,7 @@ public static class KillDecision
     /// Multiplies every positive cut at the moment it is set (the configuration file may set it).
     public static float CutFactor = 1.0F;
     /// The house cut for each stored difficulty.
-    public static float[] CutTable = (float[])GameDesignData.KillDecision.cutTable.Clone();
+    public static float[] CutTable = (float[])GameDesignData.Hits.cutTable.Clone();
     /// The cut's factor on high summed odds, for each stored arena type.
     public static float[] HighOddsFactors = { 1.0F, 0.5F, 0.2F };
     /// The balancer's default profile for each arena type.

@@ -130,8 +130,8 @@ public static class TestConfigFileLoader
         int limit = GameConstants.MaxCoins;
         var cases = new[] {
             new { what = "two cuts and the factor",
-                  plain = Document("<Odds Cut0=\"0.01\" Cut4=\"-0.02\" CutFactor=\"2\"/>"),
-                  factor = 2F, cut0 = 0.01F, cut1 = design[1], cut4 = -0.02F, coins = limit },
+                  plain = Document("<Odds Cut0=\"0.01\" Cut4=\"0.2\" CutFactor=\"2\"/>"),
+                  factor = 2F, cut0 = 0.01F, cut1 = design[1], cut4 = 0.2F, coins = limit },
             new { what = "only the coin limit",
                   plain = Document("<Odds MaxCoins=\"5000\"/>"),
                   factor = 1F, cut0 = design[0], cut1 = design[1], cut4 = design[4], coins = 5000 },
@@ -191,6 +191,7 @@ public static class TestConfigFileLoader
                                 "<Configuration><Odds Cut0=\"&c;\"/></Configuration>";
         var cases = new[] {
             new { what = "a cut above its range", file = Encrypt(Document("<Odds Cut0=\"0.01\" Cut2=\"0.9\"/>")), reason = "Cut2" },
+            new { what = "a negative cut", file = Encrypt(Document("<Odds Cut1=\"0.01\" Cut0=\"-0.01\"/>")), reason = "Cut0" },
             new { what = "a cut that is no number", file = Encrypt(Document("<Odds Cut0=\"0.01\" Cut2=\"NaN\"/>")), reason = "Cut2" },
             new { what = "a bad value in a later element", file = Encrypt(Document("<Odds Cut0=\"0.01\"/>", "<Odds InputMode=\"256\"/>")), reason = "InputMode" },
             new { what = "a cut factor of 0", file = Encrypt(Document("<Odds CutFactor=\"0\" Cut0=\"0.01\"/>")), reason = "CutFactor" },

@@ -186,10 +186,10 @@ public static class TestKillDecision
 
     public static void TheStartValuesAreTheDesignsAndTheGivenOnes()
     {
-        Assert.AreEqual(GameDesignData.KillDecision.cutTable.Length, KillDecision.CutTable.Length, "five cuts");
+        Assert.AreEqual(GameDesignData.Hits.cutTable.Length, KillDecision.CutTable.Length, "five cuts");
         for (int i = 0; i < KillDecision.CutTable.Length; ++i)
-            Assert.AreEqual(GameDesignData.KillDecision.cutTable[i], KillDecision.CutTable[i], "cut " + i);
-        Assert.IsFalse(ReferenceEquals(GameDesignData.KillDecision.cutTable, KillDecision.CutTable),
+            Assert.AreEqual(GameDesignData.Hits.cutTable[i], KillDecision.CutTable[i], "cut " + i);
+        Assert.IsFalse(ReferenceEquals(GameDesignData.Hits.cutTable, KillDecision.CutTable),
                        "the configuration file replaces a copy, never the design's values");
         Assert.AreEqual(0.5F, KillDecision.HighOddsFactors[1], "the second arena's factor");
         Assert.AreEqual(23, KillDecision.ArenaDefaults[2], "the third arena's profile");

@@ -12,13 +12,18 @@ standard error (0: no Monte-Carlo), MAIN and EXTRA the odds at stake.
 
 Usage: kill_model.py OUTPUT
 """
+import json
 import math
+import os
 import struct
 import sys
 from fractions import Fraction
 
 THRESHOLD = 100
-DESIGN_CUTS = [0.02, 0.03, 0.04, 0.05, 0.06]
+DESIGN_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "Content", "Design",
+                           "GameDesign.json")
+with open(DESIGN_FILE, encoding="utf-8") as design:
+    DESIGN_CUTS = json.load(design)["hits"]["cutTable"]["value"]
 
 
 def f32(x):
