@@ -35,6 +35,33 @@ public static class GameDesignData
         public static readonly float timeScale = 1.0F;
     }
 
+    public static class Layers
+    {
+        /// layer: fish roots and their colliders
+        public static readonly int fish = 8;
+
+        /// layer: bullets: meet only fish and the hunter's layer, never bullets
+        public static readonly int bullet = 9;
+
+        /// layer: what the UI camera draws and casts at; layer 2 is never hit
+        public static readonly int ui = 10;
+
+        /// layer: the hunters' guns: meet fish and bullets
+        public static readonly int hunter = 11;
+
+        /// layer name
+        public static readonly string fishName = "Fish";
+
+        /// layer name
+        public static readonly string bulletName = "Bullet";
+
+        /// layer name
+        public static readonly string uiName = "UI";
+
+        /// layer name
+        public static readonly string hunterName = "Hunter";
+    }
+
     public static class Screen
     {
         /// world units: given: one screen's play field

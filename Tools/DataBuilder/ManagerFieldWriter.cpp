@@ -246,6 +246,103 @@ std::string SetAudioDisabled(Object& manager, const DescribedValue& value)
     return "";
 }
 
+// A user layer's name (layers 8 to 31; the built-in ones keep theirs). An empty name clears it;
+// two layers never share a name, so a name finds one layer.
+template <int Layer>
+std::string SetUserLayer(Object& manager, const DescribedValue& value)
+{
+    if (value.kind != DescribedValue::kString)
+        return "expects a layer name (a string; empty clears the layer)";
+    TagManager::StoredData data = As<TagManager>(manager)->CollectStoredData();
+    // Registers the built-in layers' names with the ones set so far, so the check sees them all.
+    As<TagManager>(manager)->ApplyStoredData(data);
+    if (!value.text.empty())
+        for (int i = 0; i < kLayerCount; ++i)
+            if (i != Layer && (data.layers[i] == value.text || LayerToString(i) == value.text))
+                return "names \"" + value.text + "\", the name of layer " + std::to_string(i);
+    data.layers[Layer] = value.text;
+    As<TagManager>(manager)->ApplyStoredData(data);
+    return "";
+}
+
+// The built-in layers 0 to 7 keep the names the engine gives them.
+std::string RefuseBuiltinLayer(Object&, const DescribedValue&)
+{
+    return "is a built-in layer, whose name is fixed: name a user layer (\"User Layer 8\" to \"User Layer 31\")";
+}
+
+bool ReadLayerNumber(const DescribedValue& value, int& layer)
+{
+    if (!IsNumber(value) || value.number != std::floor(value.number) || value.number < 0 || value.number >= kLayerCount)
+        return false;
+    layer = static_cast<int>(value.number);
+    return true;
+}
+
+// Which layers meet which, from every layer meeting every other: a list of
+// {"layer": n, "meets": [...]} (n meets only those) or {"layer": n, "ignores": [...]} (n meets all
+// but those), applied in order; a pair meets both ways or neither.
+std::string SetLayerCollisionMatrix(Object& manager, const DescribedValue& value)
+{
+    const std::string shape = "expects a list of {\"layer\": n, \"meets\": [layers]} or {\"layer\": n, \"ignores\": "
+                              "[layers]} (layers 0 to 31)";
+    if (value.kind != DescribedValue::kList)
+        return shape;
+    bool meets[kLayerCount][kLayerCount];
+    for (auto& row : meets)
+        for (bool& cell : row)
+            cell = true;
+    for (size_t e = 0; e < value.elements.size(); ++e)
+    {
+        const DescribedValue& entry = value.elements[e];
+        const std::string at = "entry " + std::to_string(e) + ": ";
+        if (entry.kind != DescribedValue::kObject)
+            return at + shape;
+        const auto layerField = entry.fields.find("layer");
+        const auto meetsField = entry.fields.find("meets");
+        const auto ignoresField = entry.fields.find("ignores");
+        int layer = 0;
+        if (layerField == entry.fields.end() || !ReadLayerNumber(layerField->second, layer))
+            return at + "\"layer\" expects a layer from 0 to 31";
+        if ((meetsField == entry.fields.end()) == (ignoresField == entry.fields.end()) || entry.fields.size() != 2)
+            return at + "expects \"layer\" and one of \"meets\" or \"ignores\"";
+        const bool only = meetsField != entry.fields.end();
+        const DescribedValue& listed = only ? meetsField->second : ignoresField->second;
+        if (listed.kind != DescribedValue::kList)
+            return at + shape;
+        bool named[kLayerCount] = {};
+        for (const DescribedValue& other : listed.elements)
+        {
+            int otherLayer = 0;
+            if (!ReadLayerNumber(other, otherLayer))
+                return at + "\"" + (only ? "meets" : "ignores") + "\" expects layers from 0 to 31";
+            named[otherLayer] = true;
+        }
+        for (int other = 0; other < kLayerCount; ++other)
+        {
+            const bool meet = only ? named[other] : !named[other];
+            meets[layer][other] = meet;
+            meets[other][layer] = meet;
+        }
+    }
+    auto* physics = As<PhysicsManager>(manager);
+    for (int a = 0; a < kLayerCount; ++a)
+        for (int b = a; b < kLayerCount; ++b)
+            physics->IgnoreLayerCollision(a, b, !meets[a][b]);
+    return "";
+}
+
+std::string SetDefaultScreenOrientation(Object& manager, const DescribedValue& value)
+{
+    if (!IsNumber(value) || value.number != std::floor(value.number) || value.number < 0 || value.number > 4)
+        return "expects 0 (portrait), 1 (portrait upside down), 2 (landscape right), 3 (landscape left) or 4 "
+               "(auto-rotation)";
+    As<PlayerSettings>(manager)->defaultScreenOrientation = static_cast<int>(value.number);
+    return "";
+}
+
+#define VORTA_USER_LAYER(n) {"TagManager", "User Layer " #n, SetUserLayer<n>}
+#define VORTA_BUILTIN_LAYER(n) {"TagManager", "Builtin Layer " #n, RefuseBuiltinLayer}
 const ManagerField kManagerFields[] = {
     {"RenderSettings", "fog", SetFog},
     {"RenderSettings", "fogMode", SetFogMode},
@@ -261,8 +358,11 @@ const ManagerField kManagerFields[] = {
     {"QualitySettings", "currentQuality", SetCurrentQuality},
     {"PlayerSettings", "companyName", SetCompanyName},
     {"PlayerSettings", "productName", SetProductName},
+    {"PlayerSettings", "defaultScreenOrientation", SetDefaultScreenOrientation},
     {"TagManager", "sortingLayers", SetSortingLayers},
+    VORTA_BUILTIN_LAYER(0), VORTA_BUILTIN_LAYER(1), VORTA_BUILTIN_LAYER(2), VORTA_BUILTIN_LAYER(3), VORTA_BUILTIN_LAYER(4), VORTA_BUILTIN_LAYER(5), VORTA_BUILTIN_LAYER(6), VORTA_BUILTIN_LAYER(7), VORTA_USER_LAYER(8), VORTA_USER_LAYER(9), VORTA_USER_LAYER(10), VORTA_USER_LAYER(11), VORTA_USER_LAYER(12), VORTA_USER_LAYER(13), VORTA_USER_LAYER(14), VORTA_USER_LAYER(15), VORTA_USER_LAYER(16), VORTA_USER_LAYER(17), VORTA_USER_LAYER(18), VORTA_USER_LAYER(19), VORTA_USER_LAYER(20), VORTA_USER_LAYER(21), VORTA_USER_LAYER(22), VORTA_USER_LAYER(23), VORTA_USER_LAYER(24), VORTA_USER_LAYER(25), VORTA_USER_LAYER(26), VORTA_USER_LAYER(27), VORTA_USER_LAYER(28), VORTA_USER_LAYER(29), VORTA_USER_LAYER(30), VORTA_USER_LAYER(31),
     {"PhysicsManager", "gravity", SetGravity},
+    {"PhysicsManager", "m_LayerCollisionMatrix", SetLayerCollisionMatrix},
     {"AudioManager", "volume", SetAudioVolume},
     {"AudioManager", "rolloffScale", SetAudioRolloffScale},
     {"AudioManager", "dopplerFactor", SetAudioDopplerFactor},
@@ -270,6 +370,8 @@ const ManagerField kManagerFields[] = {
     {"AudioManager", "dspBufferSize", SetAudioDSPBufferSize},
     {"AudioManager", "disableAudio", SetAudioDisabled},
 };
+#undef VORTA_USER_LAYER
+#undef VORTA_BUILTIN_LAYER
 
 // The manager's C++ class is the one the setters expect (not the core's stand-in).
 bool IsSettable(Object& manager, const char* className)

@@ -7,6 +7,7 @@
 #include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Loading/SerializedFile.h"
 #include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Scene/SceneSettings.h"
 #include "Runtime/Textures/LightmapSettings.h"
@@ -226,7 +227,29 @@ TEST(ManagerFieldTest, FieldsAManagerDoesNotTakeAreRefused)
          "globalManagers[5].fields.fixedDeltaTime: expects a positive number of seconds"},
         {R"({"class": "TagManager", "fields": {"tag": ["a"]}})",
          "globalManagers[5].fields.tag: TagManager has no field of that name the builder can set (settable: "
-         "\"sortingLayers\"), nor does it serialize one (nearest: \"tags\""},
+         "\"sortingLayers\", \"Builtin Layer 0\", "},
+        {R"({"class": "TagManager", "fields": {"tag": ["a"]}})",
+         "\"User Layer 31\"), nor does it serialize one (nearest: \"tags\""},
+        {R"({"class": "TagManager", "fields": {"User Layer 9": "Water"}})",
+         "globalManagers[5].fields.User Layer 9: names \"Water\", the name of layer 4"},
+        {R"({"class": "TagManager", "fields": {"User Layer 8": "Fish", "User Layer 9": "Fish"}})",
+         "globalManagers[5].fields.User Layer 9: names \"Fish\", the name of layer 8"},
+        {R"({"class": "TagManager", "fields": {"User Layer 8": 3}})",
+         "globalManagers[5].fields.User Layer 8: expects a layer name"},
+        {R"({"class": "TagManager", "fields": {"Builtin Layer 3": "Fish"}})",
+         "globalManagers[5].fields.Builtin Layer 3: is a built-in layer, whose name is fixed"},
+        {R"({"class": "PhysicsManager", "fields": {"m_LayerCollisionMatrix": {"layer": 8}}})",
+         "globalManagers[5].fields.m_LayerCollisionMatrix: expects a list of"},
+        {R"({"class": "PhysicsManager", "fields": {"m_LayerCollisionMatrix": [{"layer": 32, "meets": []}]}})",
+         "globalManagers[5].fields.m_LayerCollisionMatrix: entry 0: \"layer\" expects a layer from 0 to 31"},
+        {R"({"class": "PhysicsManager", "fields": {"m_LayerCollisionMatrix": [{"layer": 8, "meets": [9],
+            "ignores": [8]}]}})",
+         "globalManagers[5].fields.m_LayerCollisionMatrix: entry 0: expects \"layer\" and one of"},
+        {R"({"class": "PhysicsManager", "fields": {"m_LayerCollisionMatrix": [{"layer": 8, "ignores": []},
+            {"layer": 9, "meets": [8.5]}]}})",
+         "globalManagers[5].fields.m_LayerCollisionMatrix: entry 1: \"meets\" expects layers from 0 to 31"},
+        {R"({"class": "PhysicsManager", "fields": {"m_LayerCollisionMatrix": [{"layer": 8}]}})",
+         "globalManagers[5].fields.m_LayerCollisionMatrix: entry 0: expects \"layer\" and one of"},
         {R"({"class": "TagManager", "fields": {"sortingLayers": ["Back", "Default", "Back"]}})",
          "globalManagers[5].fields.sortingLayers: names the sorting layer \"Back\" twice"},
         {R"({"class": "TagManager", "fields": {"sortingLayers": ["Back", ""]}})",
@@ -245,6 +268,8 @@ TEST(ManagerFieldTest, FieldsAManagerDoesNotTakeAreRefused)
          "samples"},
         {R"({"class": "AudioManager", "fields": {"disableAudio": 2}})",
          "globalManagers[5].fields.disableAudio: expects true or false"},
+        {R"({"class": "DelayedCallManager", "fields": {"defaultScreenOrientation": 3}})",
+         "globalManagers[5].fields.defaultScreenOrientation: DelayedCallManager has no field of that name"},
 
     };
     for (const Case& testCase : cases)
@@ -277,5 +302,71 @@ TEST(ManagerFieldTest, FieldsAManagerDoesNotTakeAreRefused)
         EXPECT_FALSE(builder.CreateObjects(project));
     }
     EXPECT_TRUE(log.Contains("globalManagers[4].fields.currentQuality: expects a quality level from 0 to")) << log.Text();
+    // An orientation the player does not have.
+    ProjectDescription turned;
+    ASSERT_TRUE(ReadProject(folder, R"({"class": "PlayerSettings", "fields": {"defaultScreenOrientation": 5}})", turned));
+    LogCapture turnedLog;
+    {
+        DataBuilder builder;
+        EXPECT_FALSE(builder.CreateObjects(turned));
+    }
+    EXPECT_TRUE(turnedLog.Contains("globalManagers[0].fields.defaultScreenOrientation: expects 0 (portrait)"))
+        << turnedLog.Text();
+}
+
+// Layer names, which layers meet, and the orientation, as "mainData" stores them for the player.
+TEST(ManagerFieldTest, LayersCollisionMatrixAndOrientationAreStored)
+{
+    TemporaryFolder folder;
+    ProjectDescription project;
+    ASSERT_TRUE(ReadProject(folder, R"(
+        {"class": "PlayerSettings", "fields": {"defaultScreenOrientation": 3}},
+        {"class": "InputManager"}, {"class": "BuildSettings"}, {"class": "GraphicsSettings"},
+        {"class": "QualitySettings"},
+        {"class": "TagManager", "fields": {"User Layer 8": "Fish", "User Layer 9": "Bullet", "User Layer 31": "Last"}},
+        {"class": "PhysicsManager", "fields": {"m_LayerCollisionMatrix": [
+            {"layer": 8, "ignores": [8]}, {"layer": 31, "ignores": [0, 31]}, {"layer": 9, "meets": [8, 11]}]}})",
+                            project));
+    DataBuilder builder;
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(builder.CreateObjects(project)) << quiet.Text();
+        ASSERT_TRUE(builder.WriteFiles(folder.Path())) << quiet.Text();
+    }
+    SerializedFile file;
+    ASSERT_TRUE(file.OpenFromPath(folder / "mainData", nullptr, kSerializedFileCacheBlockSize, 2, 0, 0));
+    size_t fileIndex = 0;
+    int32_t pathID = 0;
+    auto locate = [&](Object* manager) {
+        EXPECT_NE(manager, nullptr);
+        EXPECT_TRUE(manager != nullptr && builder.LocationOf(manager->GetInstanceID(), fileIndex, pathID));
+        return pathID;
+    };
+    BuiltReferences references(builder, file, 0);
+    PlayerSettings* player = ReadBack<PlayerSettings>(file, *file.FindObject(locate(ManagerOf<PlayerSettings>(builder))));
+    EXPECT_EQ(player->defaultScreenOrientation, 3);
+    DestroyObjectNowLocked(player);
+    TagManager* tags = ReadBack<TagManager>(file, *file.FindObject(locate(ManagerOf<TagManager>(builder))));
+    const TagManager::StoredData data = tags->CollectStoredData();
+    EXPECT_EQ(data.layers[8], "Fish");
+    EXPECT_EQ(data.layers[9], "Bullet");
+    EXPECT_EQ(data.layers[31], "Last");
+    EXPECT_EQ(data.layers[10], "");
+    EXPECT_EQ(data.layers[0], "Default");
+    DestroyObjectNowLocked(tags);
+    PhysicsManager* physics = ReadBack<PhysicsManager>(file, *file.FindObject(locate(ManagerOf<PhysicsManager>(builder))));
+    struct Pair
+    {
+        int a, b;
+        bool meet;
+    };
+    // Each pair both ways: fish miss fish, bullets meet fish and 11 only (a later entry wins), 31 misses 0
+    // and itself.
+    const Pair pairs[] = {{8, 8, false}, {8, 9, true}, {9, 11, true}, {9, 9, false}, {9, 0, false}, {9, 31, false},
+                          {8, 0, true}, {11, 11, true}, {31, 0, false}, {31, 31, false}, {31, 8, true}, {0, 0, true}};
+    for (const Pair& pair : pairs)
+        for (auto [a, b] : {std::pair{pair.a, pair.b}, std::pair{pair.b, pair.a}})
+            EXPECT_EQ(((physics->GetLayerCollisionMask(a) >> b) & 1u) != 0, pair.meet) << a << " " << b;
+    DestroyObjectNowLocked(physics);
 }
 } // namespace

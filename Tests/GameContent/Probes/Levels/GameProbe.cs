@@ -20,7 +20,28 @@ public class GameProbe : MonoBehaviour
         if (Application.loadedLevel == 0 && uiCamera != null)
             Debug.LogMessage("GameProbe: ui camera ray mask " + uiCamera.rayMask);
         if (Application.loadedLevel == 0)
+        {
             Debug.LogMessage("GameProbe: devSettings " + GameDesignData.devSettings);
+            ReportLayers();
+        }
+    }
+
+    // The layer names at the design file's numbers, and which pairs physics keeps apart; an axis
+    // the input manager lacks would print an error line.
+    static void ReportLayers()
+    {
+        int fish = GameDesignData.Layers.fish, bullet = GameDesignData.Layers.bullet;
+        int ui = GameDesignData.Layers.ui, hunter = GameDesignData.Layers.hunter;
+        Debug.LogMessage("GameProbe: layers " + LayerMask.LayerToName(fish) + " " + LayerMask.LayerToName(bullet) + " " +
+                         LayerMask.LayerToName(ui) + " " + LayerMask.LayerToName(hunter));
+        int[,] pairs = {{fish, fish}, {fish, bullet}, {bullet, fish}, {bullet, bullet}, {bullet, hunter},
+                        {hunter, bullet}, {hunter, fish}, {hunter, hunter}, {bullet, ui}, {bullet, 0}, {fish, ui}};
+        string ignored = "";
+        for (int i = 0; i < pairs.GetLength(0); ++i)
+            ignored += " " + pairs[i, 0] + "-" + pairs[i, 1] + " " +
+                       Physics.GetIgnoreLayerCollision(pairs[i, 0], pairs[i, 1]);
+        Debug.LogMessage("GameProbe: ignore" + ignored);
+        Debug.LogMessage("GameProbe: scroll wheel " + Input.GetAxis("Mouse ScrollWheel"));
     }
 
     void Update()
