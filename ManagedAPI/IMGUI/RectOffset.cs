@@ -10,7 +10,7 @@ namespace VortaEngine
     public sealed class RectOffset
     {
         [NonSerialized]
-        internal IntPtr m_Ptr;
+        internal IntPtr nativeHandle;
 
         public RectOffset()
         {

@@ -308,5 +308,53 @@ namespace VortaEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern float PerlinNoise(float x, float y);
+
+        // Where the line through p1 and p2 meets the line through p3 and p4. Parallel lines (or a
+        // doubled point) give false and leave result alone. Each named value is rounded to float;
+        // the arithmetic inside it runs in double.
+        public static bool IntersectLines(Vector2 p1, Vector2 p2, Vector2 p3, Vector2 p4, ref Vector2 result)
+        {
+            float t, u;
+            Vector2 b;
+            if (!IntersectionParameters(p1, p2, p3, p4, out t, out u, out b))
+                return false;
+            result = PointOnLine(p1, b, t);
+            return true;
+        }
+
+        // As IntersectLines, for the segments p1-p2 and p3-p4; touching end points intersect.
+        public static bool IntersectSegments(Vector2 p1, Vector2 p2, Vector2 p3, Vector2 p4, ref Vector2 result)
+        {
+            float t, u;
+            Vector2 b;
+            if (!IntersectionParameters(p1, p2, p3, p4, out t, out u, out b))
+                return false;
+            if (t < 0.0f || t > 1.0f || u < 0.0f || u > 1.0f)
+                return false;
+            result = PointOnLine(p1, b, t);
+            return true;
+        }
+
+        // The meeting point is p1 + t (p2 - p1) = p3 + u (p4 - p3); false when the directions'
+        // cross product is 0.
+        private static bool IntersectionParameters(Vector2 p1, Vector2 p2, Vector2 p3, Vector2 p4, out float t, out float u, out Vector2 b)
+        {
+            b = new Vector2((float)((double)p2.x - p1.x), (float)((double)p2.y - p1.y));
+            Vector2 d = new Vector2((float)((double)p4.x - p3.x), (float)((double)p4.y - p3.y));
+            float c = (float)((double)b.x * d.y - (double)b.y * d.x);
+            t = 0.0f;
+            u = 0.0f;
+            if (c == 0.0f)
+                return false;
+            Vector2 e = new Vector2((float)((double)p3.x - p1.x), (float)((double)p3.y - p1.y));
+            t = (float)(((double)e.x * d.y - (double)e.y * d.x) / c);
+            u = (float)(((double)e.x * b.y - (double)e.y * b.x) / c);
+            return true;
+        }
+
+        private static Vector2 PointOnLine(Vector2 p1, Vector2 b, float t)
+        {
+            return new Vector2((float)(p1.x + (double)t * b.x), (float)(p1.y + (double)t * b.y));
+        }
     }
 }

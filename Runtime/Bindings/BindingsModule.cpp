@@ -25,6 +25,8 @@ void RegisterRenderSettingsBindings();
 void RegisterResourcesBindings();
 void RegisterDebugBindings();
 void RegisterGUIStyleBindings();
+void RegisterEventBindings();
+void RegisterGUISettingsBindings();
 void RegisterTimeBindings();
 void RegisterInputBindings();
 void RegisterPlayerPrefsBindings();
@@ -95,6 +97,8 @@ void RegisterBindingInternalCalls()
     RegisterResourcesBindings();
     RegisterDebugBindings();
     RegisterGUIStyleBindings();
+    RegisterEventBindings();
+    RegisterGUISettingsBindings();
     RegisterTimeBindings();
     RegisterInputBindings();
     RegisterPlayerPrefsBindings();

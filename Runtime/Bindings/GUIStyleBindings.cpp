@@ -1,36 +1,24 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 
-#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Bindings/InternalCalls.h"
+#include "Runtime/Bindings/OwnedNativeRecord.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 
 // VortaEngine.RectOffset and VortaEngine.GUIStyle: the managed object owns the native record
 // its first field points to.
 
 namespace
 {
-MonoClassField* NativePointerField(MonoObject* self)
-{
-    return mono_class_get_field_from_name(mono_object_get_class(self), "m_Ptr");
-}
-
 template <class Record>
 void InitRecord(MonoObject* self)
 {
-    Record* record = new Record();
-    mono_field_set_value(self, NativePointerField(self), &record);
+    GUIRecordHandle<Record>::Create(self);
 }
 
 template <class Record>
 void CleanupRecord(MonoObject* self)
 {
-    if (self == nullptr)
-        return;
-    MonoClassField* field = NativePointerField(self);
-    Record* record = nullptr;
-    mono_field_get_value(self, field, &record);
-    delete record;
-    record = nullptr;
-    mono_field_set_value(self, field, &record);
+    GUIRecordHandle<Record>::Destroy(self);
 }
 
 using InternalCalls::Add;

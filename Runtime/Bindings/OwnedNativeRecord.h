@@ -2,10 +2,14 @@
 
 #include "Runtime/Mono/ScriptingAPI.h"
 
-// For managed classes that own one native record through their first field, m_Ptr (an IntPtr):
-// the object creates the record in its constructor and frees it from its finalizer. Each Record
-// type belongs to one managed class, whose field is looked up once.
-template <class Record>
+inline constexpr const char* kOwnedRecordFieldName = "m_Ptr";
+// The GUI's records (styles, style states, offsets, events) name their field so.
+inline constexpr const char* kGUIRecordFieldName = "nativeHandle";
+
+// For managed classes that own one native record through their first field (an IntPtr, named
+// FieldName): the object creates the record in its constructor and frees it from its finalizer.
+// Each Record type belongs to one managed class, whose field is looked up once.
+template <class Record, const char* const& FieldName = kOwnedRecordFieldName>
 class OwnedNativeRecord
 {
 public:
@@ -53,7 +57,10 @@ public:
 private:
     static MonoClassField* Field(MonoObject* self)
     {
-        static MonoClassField* s_Field = mono_class_get_field_from_name(mono_object_get_class(self), "m_Ptr");
+        static MonoClassField* s_Field = mono_class_get_field_from_name(mono_object_get_class(self), FieldName);
         return s_Field;
     }
 };
+
+template <class Record>
+using GUIRecordHandle = OwnedNativeRecord<Record, kGUIRecordFieldName>;

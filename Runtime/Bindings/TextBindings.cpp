@@ -235,7 +235,7 @@ MonoObject* GUITexture_get_border(MonoObject* self)
         return nullptr;
     // Made without its constructor: the new object owns a record of its own with the values.
     MonoObject* offset = mono_object_new(mono_domain_get(), klass);
-    RectOffset* record = OwnedNativeRecord<RectOffset>::Create(offset);
+    RectOffset* record = GUIRecordHandle<RectOffset>::Create(offset);
     record->m_Left = element->GetLeftBorder();
     record->m_Right = element->GetRightBorder();
     record->m_Top = element->GetTopBorder();
@@ -248,7 +248,7 @@ void GUITexture_set_border(MonoObject* self, MonoObject* offset)
     GUITexture* element = NativeOf<GUITexture>(self);
     if (element == nullptr)
         return;
-    RectOffset* record = OwnedNativeRecord<RectOffset>::OrRaise(offset);
+    RectOffset* record = GUIRecordHandle<RectOffset>::OrRaise(offset);
     if (record == nullptr)
         return;
     element->SetBorders(record->m_Left, record->m_Right, record->m_Top, record->m_Bottom);

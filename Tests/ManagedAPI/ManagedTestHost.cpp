@@ -38,6 +38,7 @@ void RegisterGraphicsProbeInternalCalls();
 void RegisterLightProbesProbeInternalCalls();
 void RegisterServicesProbeInternalCalls();
 void RegisterTextProbeInternalCalls();
+void RegisterGUIProbeInternalCalls();
 void RegisterSpriteProbeInternalCalls();
 void RegisterProceduralProbeInternalCalls();
 void MakeHostBuiltinResources();
@@ -132,6 +133,7 @@ int main(int argc, char** argv)
     AddModuleInternalCallRegistration(&RegisterLightProbesProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterServicesProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterTextProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterGUIProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterSpriteProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterProceduralProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterPhysicsProbeInternalCalls);
