@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Kills the player with SIGKILL at 20 moments drawn from a fixed seed while its probe changes
 # persistent values every frame (PersistenceBundle), and checks each restart: the coin value and
-# the setting are those of the last frame the probe logged or the one before, every SetNow and
-# FlushAll that returned is there, and the database passes its integrity check. A last run ended
+# the setting are those of the last frame the probe logged or the one before (for a kill in the
+# run's first frame, what the run's start read), every SetNow and FlushAll that returned is there,
+# and the database passes its integrity check. One more kill lands in a first frame the probe
+# holds before its commit, behind a checking run killed the same way. A last run ended
 # by SIGTERM keeps its last frame exactly, and the write its probe makes while being destroyed
 # after the quit is there at the next start.
 # Usage: persistence_kill.sh PLAYER BUNDLE
@@ -59,6 +61,38 @@ check_database() {
     [[ $check == ok ]] || fail "after run $1: integrity check says $check"
 }
 
+# check_restart RUN NEXT: what NEXT's start read against what the killed RUN logged.
+check_restart() {
+    local run=$1 next=$2
+    local coins setting last_frame before before_setting now flushed last_now last_flushed
+    coins=$(started "$next" coins)
+    setting=$(started "$next" setting)
+    last_frame=$(last "$run" frame)
+    # Before the run's first frame the values are those its start read.
+    if (( $(grep -c "^frame " "$work/$run.log") > 1 )); then
+        before=$(last "$run" frame 2)
+        before_setting=-$before
+    else
+        before=$(started "$run" coins)
+        before_setting=$(started "$run" setting)
+    fi
+    if [[ $coins != "$last_frame" && $coins != "$before" ]]; then
+        fail "run $run: coins $coins after the kill, $last_frame logged for the last frame and $before before it"
+    fi
+    if [[ $setting != "-$last_frame" && $setting != "$before_setting" ]]; then
+        fail "run $run: setting $setting after the kill, -$last_frame logged for the last frame and $before_setting before it"
+    fi
+    now=$(started "$next" now)
+    flushed=$(started "$next" flushed)
+    last_now=$(last "$run" now)
+    last_flushed=$(last "$run" flushed)
+    [[ -z $last_now || $now -ge $last_now ]] || fail "run $run: SetNow value $now, $last_now returned before the kill"
+    [[ -z $last_flushed || $flushed -ge $last_flushed ]] || fail "run $run: FlushAll value $flushed, $last_flushed returned before the kill"
+    echo "run $run: killed after frame $last_frame; the next start read coins $coins, now $now (last $last_now), flushed $flushed (last $last_flushed)"
+    # The checking run's own frames are left behind it; the next kill run starts over from them.
+    rm -f "$work/$next.log"
+}
+
 RANDOM=7103
 runs=20
 for run in $(seq 1 $runs); do
@@ -68,7 +102,7 @@ for run in $(seq 1 $runs); do
         fail "run $run did not start"
         break
     fi
-    # 0.2 to 1.7 seconds of frames.
+    # Up to 1.7 seconds of frames.
     sleep "$(printf '0.%03d' $((RANDOM % 1000)))"
     (( RANDOM % 2 )) && sleep 0.7
     kill -KILL "$player_pid"
@@ -81,26 +115,26 @@ for run in $(seq 1 $runs); do
     kill -KILL "$player_pid"
     wait "$player_pid" 2>/dev/null
     player_pid=
-    coins=$(started "$next" coins)
-    setting=$(started "$next" setting)
-    last_frame=$(last "$run" frame)
-    before=$(last "$run" frame 2)
-    if [[ $coins != "$last_frame" && $coins != "$before" ]]; then
-        fail "run $run: coins $coins after the kill, the last frames logged $before and $last_frame"
-    fi
-    if [[ $setting != "-$last_frame" && $setting != "-$before" ]]; then
-        fail "run $run: setting $setting after the kill, the last frames logged $before and $last_frame"
-    fi
-    now=$(started "$next" now)
-    flushed=$(started "$next" flushed)
-    last_now=$(last "$run" now)
-    last_flushed=$(last "$run" flushed)
-    [[ -z $last_now || $now -ge $last_now ]] || fail "run $run: SetNow value $now, $last_now returned before the kill"
-    [[ -z $last_flushed || $flushed -ge $last_flushed ]] || fail "run $run: FlushAll value $flushed, $last_flushed returned before the kill"
-    echo "run $run: killed after frame $last_frame; the next start read coins $coins, now $now (last $last_now), flushed $flushed (last $last_flushed)"
-    # The checking run's own frames are left behind it; the next kill run starts over from them.
-    rm -f "$work/$next.log"
+    check_restart "$run" "$next"
 done
+
+# A kill inside a run's first frame, before its first commit, behind a checking run killed the
+# same way: the probe holds its first frame, so neither run commits anything.
+export PERSISTENCE_PROBE_HOLD=1
+held=50
+start "$held"
+wait_running "$held" || fail "run $held did not start"
+kill -KILL "$player_pid"
+wait "$player_pid" 2>/dev/null
+player_pid=
+check_database "$held"
+start $((held + 1))
+wait_running $((held + 1)) || fail "run $((held + 1)) did not start"
+kill -KILL "$player_pid"
+wait "$player_pid" 2>/dev/null
+player_pid=
+check_restart "$held" $((held + 1))
+unset PERSISTENCE_PROBE_HOLD
 
 # SIGTERM: the quit flushes everything, and the destruction's write after the release is kept.
 final=100

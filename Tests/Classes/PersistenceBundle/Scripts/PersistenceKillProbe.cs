@@ -7,7 +7,9 @@ using VortaEngine;
 // setting to values made from it; every 7th frame a third value is set with SetNow and a fourth
 // flushed with FlushAll, each logged once it returned. Its start reports what the run before
 // left ("PersistenceKillProbe: start ..."); its destruction sets a fifth value, logged first.
-// Environment: PERSISTENCE_PROBE_LOG the log's path, PERSISTENCE_PROBE_RUN the run's number.
+// Environment: PERSISTENCE_PROBE_LOG the log's path, PERSISTENCE_PROBE_RUN the run's number;
+// PERSISTENCE_PROBE_HOLD set holds the first frame (after its changes, before its commit) for a
+// minute, so that a kill lands before the run has committed anything.
 public class PersistenceKillProbe : MonoBehaviour
 {
     ScrambledPersistentValue<int, int> coins;
@@ -18,11 +20,13 @@ public class PersistenceKillProbe : MonoBehaviour
     FileStream log;
     int run;
     int frame;
+    bool holdFirstFrame;
 
     void Awake()
     {
         SqlitePersistentValueBase.databaseFileName = "PersistenceProbe.db";
         int.TryParse(Environment.GetEnvironmentVariable("PERSISTENCE_PROBE_RUN"), out run);
+        holdFirstFrame = !string.IsNullOrEmpty(Environment.GetEnvironmentVariable("PERSISTENCE_PROBE_HOLD"));
         log = new FileStream(Environment.GetEnvironmentVariable("PERSISTENCE_PROBE_LOG"), FileMode.Append, FileAccess.Write,
                              FileShare.ReadWrite, 1, FileOptions.WriteThrough);
     }
@@ -61,7 +65,11 @@ public class PersistenceKillProbe : MonoBehaviour
             Append("flushed " + n);
         }
         if (frame == 1)
+        {
             Debug.LogMessage("PersistenceKillProbe: running");
+            if (holdFirstFrame)
+                System.Threading.Thread.Sleep(60000);
+        }
     }
 
     void OnDestroy()
