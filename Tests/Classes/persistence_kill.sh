@@ -25,11 +25,14 @@ fail() {
     failed=1
 }
 
-# start RUN: the player headless and paced, its probe logging to $work/RUN.log.
+# start RUN: the player headless and paced, its probe logging to $work/RUN.log. Its output is
+# emptied here, not by the background job's redirection, which may come late: a checking run of
+# the same number left its own start there, which would pass for this run's.
 start() {
     : > "$work/$1.log"
+    : > "$work/$1.txt"
     env -u DISPLAY PERSISTENCE_PROBE_RUN=$1 PERSISTENCE_PROBE_LOG="$work/$1.log" \
-        "$player" -bundle "$bundle" -paced -frames 1000000 > "$work/$1.txt" 2>&1 &
+        "$player" -bundle "$bundle" -paced -frames 1000000 >> "$work/$1.txt" 2>&1 &
     player_pid=$!
 }
 
