@@ -5,13 +5,15 @@
 # remove), and it is stopped when the calling shell dies, even by a signal no trap sees. Other
 # programs start and stop servers on the same machine: a server that never answers is stopped
 # and another started, three times at the most; false, with the last server's log, when none
-# answers. The caller stops the server (kill "$xvfb_pid").
+# answers. The caller stops the server (kill "$xvfb_pid"). The server never resets: one that
+# resets when its last client leaves (this script's own check, the tests' xwininfo and xwd polls)
+# drops every connection still being set up, so a player opening its display then finds none.
 start_xvfb() {
     local work=$1 number attempt
     for attempt in 1 2 3; do
         rm -f "$work/displayfd"
         mkfifo "$work/displayfd"
-        setpriv --pdeathsig TERM Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -nolisten unix 3>"$work/displayfd" 2>"$work/xvfb.log" &
+        setpriv --pdeathsig TERM Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -nolisten unix -noreset 3>"$work/displayfd" 2>"$work/xvfb.log" &
         xvfb_pid=$!
         if read -r -t 10 number < "$work/displayfd"; then
             x_display=":$number"
