@@ -3,22 +3,31 @@
 #include "Tests/Support/BuildPaths.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 // Points HOME, XDG_DATA_HOME, XDG_CACHE_HOME and XDG_CONFIG_HOME of the test program at a home
-// of its own, <build>/Testing/Homes/<program>, so that nothing a test does (or a library it
-// drives: the scripting runtime, the GL driver's shader cache) reads or writes the user's home.
-// The folders are made when something writes there; the TestHomes.Empty fixture empties them
-// before a run's tests start.
+// of its own, a new <build>/Testing/Homes/<program>.XXXXXX for each run of the program, so that
+// nothing a test does (or a library it drives: the scripting runtime, the GL driver's shader
+// cache) reads or writes the user's home, and runs of one program at once (the whole program, its
+// cases one by one, the program under a preloaded library) never share a database or preferences
+// file. The folders below it are made when something writes there; the TestHomes.Empty fixture
+// empties the homes before a run's tests start.
 inline void UseTestHome(const char* programPath)
 {
     std::string program = programPath != nullptr ? programPath : "tests";
     const size_t slash = program.rfind('/');
     if (slash != std::string::npos)
         program.erase(0, slash + 1);
-    std::string home = TestHomesFolder();
-    home += '/';
-    home += program;
+    std::error_code error;
+    std::filesystem::create_directories(TestHomesFolder(), error);
+    std::string pattern = std::string(TestHomesFolder()) + "/" + program + ".XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    // Should the folder not be made, the shared name still keeps the tests out of the user's home.
+    std::string home = mkdtemp(buffer.data()) != nullptr ? std::string(buffer.data()) : pattern.substr(0, pattern.size() - 7);
     setenv("HOME", (home + "/home").c_str(), 1);
     setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
     setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
