@@ -57,7 +57,11 @@ class Ending(unittest.TestCase):
         client = Client(server)
         client.login(3)
         server.process.send_signal(signal.SIGTERM)
-        self.assertEqual(server.stop(), 0)
+        # Waited for, not stopped: a second SIGTERM while the interpreter shuts down, its handlers
+        # already the default ones again, would end the server by the signal.
+        self.assertEqual(server.process.wait(timeout=WAIT_S), 0)
+        for stream in (server.process.stdin, server.process.stderr):
+            stream.close()
         self.assertEqual(server.wait("stopped")["reason"], "SIGTERM")
         client.sock.settimeout(WAIT_S)
         self.assertEqual(client.sock.recv(1), b"")
