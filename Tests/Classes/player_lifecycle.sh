@@ -24,7 +24,7 @@ xvfb_pid=
 player_pid=
 cleanup() {
     [[ -n $player_pid ]] && kill -KILL "$player_pid" 2>/dev/null
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    [[ -n $xvfb_pid ]] && stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT

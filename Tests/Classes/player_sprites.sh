@@ -17,7 +17,7 @@ managed_source=$4
 work=$(mktemp -d)
 xvfb_pid=
 cleanup() {
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    [[ -n $xvfb_pid ]] && stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT

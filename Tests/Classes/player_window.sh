@@ -16,7 +16,7 @@ xvfb_pid=
 player_pid=
 cleanup() {
     [[ -n $player_pid ]] && kill "$player_pid" 2>/dev/null
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    [[ -n $xvfb_pid ]] && stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT

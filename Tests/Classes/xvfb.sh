@@ -5,7 +5,7 @@
 # remove), and it is stopped when the calling shell dies, even by a signal no trap sees. Other
 # programs start and stop servers on the same machine: a server that never answers is stopped
 # and another started, three times at the most; false, with the last server's log, when none
-# answers. The caller stops the server (kill "$xvfb_pid"). The server never resets: one that
+# answers. The caller stops the server (stop_xvfb). The server never resets: one that
 # resets when its last client leaves (this script's own check, the tests' xwininfo and xwd polls)
 # drops every connection still being set up, so a player opening its display then finds none.
 start_xvfb() {
@@ -22,11 +22,23 @@ start_xvfb() {
                 sleep 0.1
             done
         fi
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-        xvfb_pid=
+        stop_xvfb
     done
     echo "no Xvfb answered"
     cat "$work/xvfb.log"
     return 1
+}
+
+# Stops the server start_xvfb started. A server told to end just before it goes back to waiting
+# sees the signal only when it next wakes up (minutes on, when idle): it is told again until it
+# has ended.
+stop_xvfb() {
+    [[ -n $xvfb_pid ]] || return 0
+    local tick=0
+    while [[ -e /proc/$xvfb_pid && $(awk '{ print $3 }' "/proc/$xvfb_pid/stat" 2>/dev/null) != Z ]]; do
+        (( tick++ % 5 == 0 )) && kill "$xvfb_pid" 2>/dev/null
+        sleep 0.1
+    done
+    wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=
 }

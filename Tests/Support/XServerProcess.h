@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -98,9 +99,18 @@ protected:
     {
         if (m_Pid <= 0)
             return;
-        kill(m_Pid, SIGTERM);
+        // A server told to end just before it goes back to waiting sees the signal only when it
+        // next wakes up (ten minutes on, when idle): it is told again until it has ended.
         int status = 0;
-        waitpid(m_Pid, &status, 0);
+        for (int tick = 0;; ++tick)
+        {
+            if (tick % 20 == 0)
+                kill(m_Pid, SIGTERM);
+            const pid_t ended = waitpid(m_Pid, &status, WNOHANG);
+            if (ended == m_Pid || (ended < 0 && errno != EINTR))
+                break;
+            usleep(10000);
+        }
         m_Pid = -1;
     }
 
