@@ -42,14 +42,25 @@ public class GameProbe : MonoBehaviour
                        Physics.GetIgnoreLayerCollision(pairs[i, 0], pairs[i, 1]);
         Debug.LogMessage("GameProbe: ignore" + ignored);
         Debug.LogMessage("GameProbe: scroll wheel " + Input.GetAxis("Mouse ScrollWheel"));
+        // Two bullet triggers and two fish colliders brought together: each bullet enters each fish.
+        ProbeTriggers.Place("bulletA", bullet, true);
+        ProbeTriggers.Place("bulletB", bullet, true);
+        ProbeTriggers.Place("fishA", fish, false);
+        ProbeTriggers.Place("fishB", fish, false);
     }
 
     void Update()
     {
-        if (++frames != 3)
+        if (Application.loadedLevel == 0 && frames == 1)
+            ProbeTriggers.Gather();
+        // Level 0 waits for a few fixed steps to have run for its trigger probes.
+        if (++frames != (Application.loadedLevel == 0 ? 10 : 3))
             return;
         if (Application.loadedLevel == 0)
+        {
+            Debug.LogMessage("GameProbe: triggers " + ProbeTriggers.Report());
             Application.LoadLevel(1);
+        }
         else
         {
             Debug.LogMessage("GameProbe: done");
