@@ -161,6 +161,11 @@ class Server:
     def stop(self, reason):
         if self.stopping is None:
             self.stopping = reason
+        if reason in ("SIGTERM", "SIGINT"):
+            # Once stopping, a further signal must not end the shutdown by the signal: the
+            # interpreter drops its own handlers as it exits, so the server ignores them now.
+            signal.signal(signal.SIGTERM, signal.SIG_IGN)
+            signal.signal(signal.SIGINT, signal.SIG_IGN)
 
     def run(self):
         while self.stopping is None:

@@ -98,8 +98,10 @@ class ServerProcess:
         self.ok("dump")
         return next(e for e in reversed(self.seen) if e["event"] == "registry")
 
-    def stop(self):
-        if self.process.poll() is None:
+    def stop(self, signal_it=True):
+        # A test that has signalled the server itself waits without a second signal: one that
+        # came while the interpreter shuts down, its handlers gone, would end it by the signal.
+        if signal_it and self.process.poll() is None:
             self.process.terminate()
         try:
             return self.process.wait(timeout=WAIT_S)

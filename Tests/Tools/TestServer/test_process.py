@@ -2,6 +2,7 @@
 
 import json
 import os
+import random
 import signal
 import socket
 import subprocess
@@ -57,15 +58,23 @@ class Ending(unittest.TestCase):
         client = Client(server)
         client.login(3)
         server.process.send_signal(signal.SIGTERM)
-        # Waited for, not stopped: a second SIGTERM while the interpreter shuts down, its handlers
-        # already the default ones again, would end the server by the signal.
-        self.assertEqual(server.process.wait(timeout=WAIT_S), 0)
-        for stream in (server.process.stdin, server.process.stderr):
-            stream.close()
+        self.assertEqual(server.stop(signal_it=False), 0)
         self.assertEqual(server.wait("stopped")["reason"], "SIGTERM")
         client.sock.settimeout(WAIT_S)
         self.assertEqual(client.sock.recv(1), b"")
         server.process.stdout.close()
+
+    def test_a_second_signal_while_it_stops_still_ends_it_with_status_zero(self):
+        pace = random.Random(7)
+        for round_number in range(20):
+            with self.subTest(round=round_number):
+                server = ServerProcess()
+                server.process.send_signal(signal.SIGTERM)
+                time.sleep(pace.random() * 0.02)
+                if server.process.poll() is None:
+                    server.process.send_signal(signal.SIGTERM)
+                self.assertEqual(server.stop(signal_it=False), 0)
+                server.process.stdout.close()
 
     def test_no_client_input_or_disconnect_ends_it(self):
         with ServerProcess() as server:
