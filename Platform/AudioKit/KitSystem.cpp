@@ -683,8 +683,27 @@ Result System::Close()
     s->CloseOutput();
     std::unique_lock<std::recursive_mutex> lock(s->m_Mutex);
     s->StopRecorders(-1, nullptr, lock);
+    // The stream thread may be inside a sound's callbacks, which take the system's lock: every
+    // stream is taken from it, and the thread ended, without that lock held.
+    std::vector<std::shared_ptr<StreamState>> streams;
+    for (const Voice& voice : s->m_Voices)
+        if (voice.m_InUse && voice.m_Stream != nullptr)
+            streams.push_back(voice.m_Stream);
+    for (const auto& sound : s->m_Sounds)
+        if (sound->m_Stream != nullptr)
+            streams.push_back(sound->m_Stream);
+    if (s->m_Streams != nullptr)
+    {
+        lock.unlock();
+        for (const auto& stream : streams)
+            s->m_Streams->Remove(stream);
+        lock.lock();
+    }
     s->ReleaseAll();
-    s->m_Streams.reset();
+    std::unique_ptr<StreamThread> streamThread = std::move(s->m_Streams);
+    lock.unlock();
+    streamThread.reset();
+    lock.lock();
     s->m_Initialized = false;
     return kResultOk;
 }

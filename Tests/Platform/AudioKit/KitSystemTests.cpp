@@ -1,6 +1,9 @@
 #include "Tests/Platform/AudioKit/AudioKitTestSupport.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <chrono>
 #include <thread>
@@ -405,6 +408,58 @@ TEST_F(KitSystem, UserSoundsAreSized64BitAndFilledByTheirCallback)
     info.channels = 9;
     EXPECT_EQ(m_System->CreateSound(nullptr, kModeOpenUser, &info, &sound), kResultInvalidParameter);
     EXPECT_EQ(sound, nullptr);
+}
+
+TEST_F(KitSystem, ClosingWhileTheStreamThreadIsInASoundsCallbackEnds)
+{
+    // The stream thread's first read of the user stream waits inside the callback until Close has
+    // begun, then asks the sound for its user data, which takes the system's lock.
+    static std::atomic<int> s_Stage;
+    static std::thread::id s_TestThread;
+    s_Stage = 0;
+    s_TestThread = std::this_thread::get_id();
+    StartKit(true, kSpeakerModeStereo, 256, 48000, kOutputWavFile, false);
+    CreateSoundInfo info;
+    info.channels = 1;
+    info.defaultFrequency = 48000;
+    info.format = kFormatPCM16;
+    info.length = 48000ull * 10 * 2;
+    info.pcmReadCallback = [](Sound* sound, void* data, uint32_t bytes) {
+        std::memset(data, 0, bytes);
+        int expected = 0;
+        if (std::this_thread::get_id() != s_TestThread && s_Stage.compare_exchange_strong(expected, 1))
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            void* user = nullptr;
+            sound->GetUserData(&user);
+            s_Stage = 2;
+        }
+        return kResultOk;
+    };
+    Sound* sound = nullptr;
+    ASSERT_EQ(m_System->CreateSound(nullptr, kModeOpenUser | kModeCreateStream | kMode2D, &info, &sound), kResultOk);
+    Channel channel;
+    ASSERT_EQ(m_System->PlaySound(sound, nullptr, false, &channel), kResultOk);
+    for (int i = 0; i < 500 && s_Stage == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_NE(s_Stage.load(), 0) << "the stream thread never read the user stream";
+
+    static std::atomic<bool> s_Closed;
+    s_Closed = false;
+    System* system = m_System;
+    std::thread([system] {
+        system->Close();
+        s_Closed = true;
+    }).detach();
+    for (int i = 0; i < 1000 && !s_Closed; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!s_Closed)
+    {
+        ADD_FAILURE() << "Close and the stream thread's callback wait for each other";
+        std::fflush(stdout);
+        std::_Exit(1); // the two threads would hold the test program for good
+    }
+    EXPECT_EQ(s_Stage.load(), 2);
 }
 
 } // namespace
