@@ -12,6 +12,7 @@
 //
 // Both sides sync to the disk: run it on a quiet disk, pinned to one core (taskset -c N).
 
+#include "Bench/Support/SceneScripts.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Tests/Support/ScriptingTestRuntime.h"
@@ -42,29 +43,16 @@ sqlite3* s_Reference = nullptr;
 int s_Mask = 0;
 int s_Round = 0;
 
+const bench::SceneScripts kScene{"PersistenceBenchScripts.dll", "PersistenceBench", "FlushScene"};
+
 MonoMethod* SceneMethod(const char* name, int arguments)
 {
-    MonoClass* klass = mono_class_from_name(FindLoadedImage("PersistenceBenchScripts.dll"), "PersistenceBench", "FlushScene");
-    MonoMethod* method = klass != nullptr ? mono_class_get_method_from_name(klass, name, arguments) : nullptr;
-    if (method == nullptr)
-    {
-        std::fprintf(stderr, "PersistenceBench.FlushScene.%s is missing\n", name);
-        std::exit(1);
-    }
-    return method;
+    return kScene.Method(name, arguments);
 }
 
 MonoObject* Invoke(const char* name, std::vector<void*> arguments)
 {
-    MonoObject* exception = nullptr;
-    MonoObject* result = mono_runtime_invoke(SceneMethod(name, static_cast<int>(arguments.size())), nullptr,
-                                             arguments.data(), &exception);
-    if (exception != nullptr)
-    {
-        std::fprintf(stderr, "PersistenceBench.FlushScene.%s threw\n", name);
-        std::exit(1);
-    }
-    return result;
+    return kScene.Invoke(name, std::move(arguments));
 }
 
 int InvokeInt(const char* name)

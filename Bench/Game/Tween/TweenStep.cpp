@@ -17,6 +17,7 @@
 //
 //   BenchTweenStep --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
 #include "Bench/Support/RatioReport.h"
+#include "Bench/Support/SceneScripts.h"
 #include "Runtime/Core/BehaviourManager.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -39,30 +40,11 @@ constexpr int kObjects = 1000;
 constexpr float kDuration = 100.0F;
 constexpr int kCheckFrames = 120;
 
-MonoMethod* SceneMethod(const char* name, int arguments)
-{
-    MonoImage* image = FindLoadedImage("TweenBenchScripts.dll");
-    MonoClass* klass = image != nullptr ? mono_class_from_name(image, "TweenBench", "TweenBenchScene") : nullptr;
-    MonoMethod* method = klass != nullptr ? mono_class_get_method_from_name(klass, name, arguments) : nullptr;
-    if (method == nullptr)
-    {
-        std::fprintf(stderr, "TweenBench.TweenBenchScene.%s is missing\n", name);
-        std::exit(1);
-    }
-    return method;
-}
+const bench::SceneScripts kScene{"TweenBenchScripts.dll", "TweenBench", "TweenBenchScene"};
 
 MonoObject* Invoke(const char* name, std::vector<void*> arguments)
 {
-    MonoObject* exception = nullptr;
-    MonoObject* result = mono_runtime_invoke(SceneMethod(name, static_cast<int>(arguments.size())), nullptr,
-                                             arguments.data(), &exception);
-    if (exception != nullptr)
-    {
-        std::fprintf(stderr, "TweenBench.TweenBenchScene.%s threw\n", name);
-        std::exit(1);
-    }
-    return result;
+    return kScene.Invoke(name, std::move(arguments));
 }
 
 // The scripts the scene adds (the tween launcher adds its component by class name), from the

@@ -15,6 +15,7 @@
 //
 // Run pinned to one core on a loaded machine: taskset -c N.
 
+#include "Bench/Support/SceneScripts.h"
 #include "Classes/HostInput.h"
 #include "Classes/HostPhysicsKit.h"
 #include "Platform/Host/TouchTable.h"
@@ -47,29 +48,16 @@ using VoidThunk = void (*)(MonoObject**);
 VoidThunk s_Frame = nullptr;
 VoidThunk s_Bare = nullptr;
 
+const bench::SceneScripts kScene{"UIBenchScripts.dll", "UIBench", "PointerScene"};
+
 MonoMethod* SceneMethod(const char* name, int arguments)
 {
-    MonoClass* klass = mono_class_from_name(FindLoadedImage("UIBenchScripts.dll"), "UIBench", "PointerScene");
-    MonoMethod* method = klass != nullptr ? mono_class_get_method_from_name(klass, name, arguments) : nullptr;
-    if (method == nullptr)
-    {
-        std::fprintf(stderr, "UIBench.PointerScene.%s is missing\n", name);
-        std::exit(1);
-    }
-    return method;
+    return kScene.Method(name, arguments);
 }
 
 MonoObject* Invoke(const char* name, std::vector<void*> arguments)
 {
-    MonoObject* exception = nullptr;
-    MonoObject* result = mono_runtime_invoke(SceneMethod(name, static_cast<int>(arguments.size())), nullptr,
-                                             arguments.data(), &exception);
-    if (exception != nullptr)
-    {
-        std::fprintf(stderr, "UIBench.PointerScene.%s threw\n", name);
-        std::exit(1);
-    }
-    return result;
+    return kScene.Invoke(name, std::move(arguments));
 }
 
 void Call(VoidThunk thunk)
