@@ -16,17 +16,17 @@ class FaultError(ValueError):
     pass
 
 
-def int_param(spec, key, default, low=0, high=None):
-    value = spec.get(key, default)
+def int_param(fault, key, default, low=0, high=None):
+    value = fault.get(key, default)
     if not isinstance(value, int) or isinstance(value, bool) or value < low \
             or (high is not None and value > high):
         bounds = f"{low} to {high}" if high is not None else f"at least {low}"
-        raise FaultError(f"{spec['name']}.{key} takes an integer {bounds}, not {value!r}")
+        raise FaultError(f"{fault['name']}.{key} takes an integer {bounds}, not {value!r}")
     return value
 
 
-def _delay(spec):
-    return int_param(spec, "delayMs", DEFAULT_DELAY_MS, 0, 60000) / 1000.0
+def _delay(fault):
+    return int_param(fault, "delayMs", DEFAULT_DELAY_MS, 0, 60000) / 1000.0
 
 
 def _first_string(fields, values):
@@ -54,30 +54,30 @@ NAMES = ("splitAt", "splitEvery", "bytewise", "garbage", "badEnd", "unknownId", 
          "longLength", "padBody", "bigPrefix", "longPrefix", "closeMid", "closeAfter")
 
 
-def check(spec):
-    if not isinstance(spec, dict) or spec.get("name") not in NAMES:
+def check(fault):
+    if not isinstance(fault, dict) or fault.get("name") not in NAMES:
         raise FaultError(f"a fault is an object whose name is one of {', '.join(NAMES)}")
-    unknown = set(spec) - {"name", "at", "delayMs", "bytes", "byte", "id", "by", "groups"}
+    unknown = set(fault) - {"name", "at", "delayMs", "bytes", "byte", "id", "by", "groups"}
     if unknown:
         raise FaultError(f"no fault parameter {', '.join(sorted(unknown))}")
 
 
-def plan(spec, message_id, fields, values, unused_id):
-    """The steps and wire bytes for one message sent under the fault spec."""
-    check(spec)
-    name = spec["name"]
+def plan(fault, message_id, fields, values, unused_id):
+    """The steps and wire bytes for one message sent under the fault."""
+    check(fault)
+    name = fault["name"]
     frame = wire.encode_frame(message_id, fields, values)
     body = frame[5:-1]
     if name == "splitAt":
-        at = int_param(spec, "at", 1, 1, len(frame) - 1)
-        return [("data", frame[:at]), ("pause", _delay(spec)), ("data", frame[at:])]
+        at = int_param(fault, "at", 1, 1, len(frame) - 1)
+        return [("data", frame[:at]), ("pause", _delay(fault)), ("data", frame[at:])]
     if name == "splitEvery":
         steps = []
         for at in range(1, len(frame)):
-            steps += [("data", frame[:at]), ("pause", _delay(spec)), ("data", frame[at:])]
+            steps += [("data", frame[:at]), ("pause", _delay(fault)), ("data", frame[at:])]
         return steps
     if name == "bytewise":
-        delay = _delay(spec)
+        delay = _delay(fault)
         steps = []
         for index in range(len(frame)):
             if index:
@@ -86,36 +86,36 @@ def plan(spec, message_id, fields, values, unused_id):
         return steps
     if name == "garbage":
         try:
-            garbage = bytes.fromhex(spec.get("bytes", "001234"))
+            garbage = bytes.fromhex(fault.get("bytes", "001234"))
         except (TypeError, ValueError):
             raise FaultError("garbage.bytes is a hex text") from None
         return [("data", garbage + frame)]
     if name == "badEnd":
-        end = int_param(spec, "byte", 0x00, 0, 0xFD)
+        end = int_param(fault, "byte", 0x00, 0, 0xFD)
         return [("data", frame[:-1] + bytes([end]))]
     if name == "unknownId":
-        other = int_param(spec, "id", unused_id, 0, 0xFFFF)
+        other = int_param(fault, "id", unused_id, 0, 0xFFFF)
         return [("data", _frame_with_body(other, body))]
     if name == "shortLength":
-        cut = int_param(spec, "by", 1, 1, max(1, len(body)))
+        cut = int_param(fault, "by", 1, 1, max(1, len(body)))
         if cut > len(body):
             raise FaultError("shortLength needs a kind with fields to cut")
         return [("data", _frame_with_body(message_id, body[:-cut]))]
     if name == "longLength":
-        by = int_param(spec, "by", 1, 1, wire.MAX_LENGTH - len(body) - 2)
+        by = int_param(fault, "by", 1, 1, wire.MAX_LENGTH - len(body) - 2)
         return [("data", _frame_with_body(message_id, body, len(body) + 2 + by))]
     if name == "padBody":
-        by = int_param(spec, "by", 1, 1, wire.MAX_BODY - len(body))
+        by = int_param(fault, "by", 1, 1, wire.MAX_BODY - len(body))
         return [("data", _frame_with_body(message_id, body + bytes(by)))]
     if name == "bigPrefix":
         before, text, after = _first_string(fields, values)
-        by = int_param(spec, "by", 1, 1, 2**31 - 1)
+        by = int_param(fault, "by", 1, 1, 2**31 - 1)
         claimed = len(text) + len(after) + by
         return [("data", _frame_with_body(message_id,
                                           before + wire.encode_7bit(claimed) + text + after))]
     if name == "longPrefix":
         before, text, after = _first_string(fields, values)
-        groups = int_param(spec, "groups", 6, 1, 64)
+        groups = int_param(fault, "groups", 6, 1, 64)
         prefix = wire.encode_7bit(len(text))
         if len(prefix) > groups:
             raise FaultError(f"a prefix of {len(text)} needs more than {groups} groups")
@@ -125,7 +125,7 @@ def plan(spec, message_id, fields, values, unused_id):
             + b"\x00" if groups > len(prefix) else prefix
         return [("data", _frame_with_body(message_id, before + prefix + text + after))]
     if name == "closeMid":
-        at = int_param(spec, "at", len(frame) // 2, 1, len(frame) - 1)
+        at = int_param(fault, "at", len(frame) // 2, 1, len(frame) - 1)
         return [("data", frame[:at]), ("close",)]
     # closeAfter
     return [("data", frame), ("close",)]

@@ -558,10 +558,10 @@ class Server:
         if mode not in ("normal", "stop", "slow"):
             raise CommandError("reading mode is normal, stop or slow")
         if mode == "slow":
-            spec = {"name": "slow", **{k: command[k] for k in ("bytes", "intervalMs")
-                                       if k in command}}
-            size = faults.int_param(spec, "bytes", 1, 1, READ_CHUNK)
-            interval = faults.int_param(spec, "intervalMs", 50, 0, 60000) / 1000.0
+            fault = {"name": "slow", **{k: command[k] for k in ("bytes", "intervalMs")
+                                        if k in command}}
+            size = faults.int_param(fault, "bytes", 1, 1, READ_CHUNK)
+            interval = faults.int_param(fault, "intervalMs", 50, 0, 60000) / 1000.0
             conn.slow = (size, interval)
         conn.read_mode = mode
         self.update_interest(conn)
