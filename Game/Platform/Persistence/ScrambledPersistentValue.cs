@@ -47,13 +47,17 @@ public sealed class ScrambledPersistentValue<T, S>
     {
         try
         {
-            return store.Read();
+            S stored;
+            if (store.TryRead(out stored))
+                return stored;
         }
         catch (Exception e)
         {
             Debug.LogErrorMessage("The persistent value \"" + key + "\" could not be read: " + e.Message);
-            return default(S);
         }
+        // Nothing could be read: the value starts at zero, in its stored form (a plain 0 would
+        // unscramble to the mask).
+        return ToStored(Scramble(default(T)));
     }
 
     internal bool WritePending { get { return writePending; } }

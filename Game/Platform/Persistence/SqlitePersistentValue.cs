@@ -106,6 +106,16 @@ public sealed class SqlitePersistentValue<T> : SqlitePersistentValueBase
         return FromObject(Command.ExecuteScalar());
     }
 
+    /// Reads the stored value; false, with nothing read, when the database cannot be reached.
+    public bool TryRead(out T value)
+    {
+        value = default(T);
+        if (!EnsureLive())
+            return false;
+        value = Read();
+        return true;
+    }
+
     /// Stores the value at once; throws when the database cannot take it. A refused key
     /// stores nothing.
     public void Write(T value)

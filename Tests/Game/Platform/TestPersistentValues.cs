@@ -171,6 +171,7 @@ public static class TestPersistentValues
                 Assert.AreEqual(1, errors.Count, "one message for the key " + key);
                 Assert.Contains("is refused", errors[0], "the message says why");
                 Assert.AreEqual(live, SqlitePersistentValueBase.LiveValueCount, key + " is not counted");
+                Assert.AreEqual(0, refused.Value, "a refused value starts at zero, not at the mask");
                 refused.SetDeferred(9);
                 Assert.AreEqual(9, refused.Value, "the refused value still answers in memory");
             }
