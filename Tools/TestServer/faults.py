@@ -109,7 +109,7 @@ def plan(fault, message_id, fields, values, unused_id):
         return [("data", _frame_with_body(message_id, body + bytes(by)))]
     if name == "bigPrefix":
         before, text, after = _first_string(fields, values)
-        by = int_param(fault, "by", 1, 1, 2**31 - 1)
+        by = int_param(fault, "by", 1, 1, 2**31 - 1 - len(text) - len(after))
         claimed = len(text) + len(after) + by
         return [("data", _frame_with_body(message_id,
                                           before + wire.encode_7bit(claimed) + text + after))]
