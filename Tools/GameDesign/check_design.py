@@ -364,8 +364,9 @@ class Checker:
                     continue
                 if not isinstance(field["name"], str) or not LOWER_CAMEL.match(field["name"]) or field["name"] in names:
                     self.fault(f"{where}.name", f"expected a distinct lowerCamel name, found {field['name']!r}")
-                names.add(field["name"])
-                if field["type"] not in FIELD_TYPES:
+                else:
+                    names.add(field["name"])
+                if not isinstance(field["type"], str) or field["type"] not in FIELD_TYPES:
                     self.fault(f"{where}.type", f"expected one of {sorted(FIELD_TYPES)}, found {field['type']!r}")
 
 
