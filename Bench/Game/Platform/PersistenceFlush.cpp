@@ -100,9 +100,13 @@ int StoredValue(sqlite3* db, int index)
 {
     const std::string text = "SELECT value FROM \"" + Key(index) + "\"";
     sqlite3_stmt* statement = nullptr;
-    int value = 0;
-    if (sqlite3_prepare_v2(db, text.c_str(), -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
-        value = sqlite3_column_int(statement, 0);
+    if (sqlite3_prepare_v2(db, text.c_str(), -1, &statement, nullptr) != SQLITE_OK || sqlite3_step(statement) != SQLITE_ROW)
+    {
+        // A missing table in both files would otherwise compare equal.
+        std::fprintf(stderr, "the value %s cannot be read: %s\n", Key(index).c_str(), sqlite3_errmsg(db));
+        std::exit(1);
+    }
+    const int value = sqlite3_column_int(statement, 0);
     sqlite3_finalize(statement);
     return value;
 }
