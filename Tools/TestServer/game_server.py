@@ -408,7 +408,11 @@ class Server:
             self.refuse(conn, kind, "a server-to-client kind came from the client")
             return
         if kind == "CS_RequestUserID":
-            user, fresh = reg.allocate(values["deviceId"])
+            try:
+                user, fresh = reg.allocate(values["deviceId"])
+            except registry.PolicyError as error:
+                self.refuse(conn, kind, str(error))
+                return
             parts = values["resolution"].split(self.protocol.separator)
             resolution = None
             if len(parts) == 2 and all(p.isascii() and p.isdigit() for p in parts):

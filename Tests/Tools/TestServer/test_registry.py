@@ -25,6 +25,15 @@ class UserIds(unittest.TestCase):
             self.assertEqual(first.receive("SC_AllocUserID"), {"userId": 500})
             self.assertFalse(server.wait("userAllocated", conn=first.conn)["fresh"])
 
+    def test_a_request_when_no_id_is_left_is_refused_and_the_client_stays(self):
+        with ServerProcess(policy=NO_REWARDS) as server:
+            client = Client(server)
+            self.assertTrue(client.login(2**31 - 1)["new"])
+            client.send("CS_RequestUserID", deviceId="phone-z", resolution="854x480")
+            self.assertEqual(server.wait("refused", conn=client.conn, kind="CS_RequestUserID")["reason"],
+                             "no user id is left")
+            self.assertEqual(client.login(2**31 - 1)["new"], False, "the connection is still served")
+
     def test_a_resolution_without_the_separator_is_answered_and_warned_about(self):
         with ServerProcess(policy=NO_REWARDS) as server:
             client = Client(server)
