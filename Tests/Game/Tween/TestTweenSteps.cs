@@ -216,6 +216,31 @@ public static class TestTweenSteps
         });
     }
 
+    // Without a scale tween beside them (a scale write sends the whole transform pose to a
+    // kinematic body, pre-step position included), the physics steps carry the body to the ends.
+    public static void ThePhysicsStepMovesTheBodyWhereTheStepsSentIt()
+    {
+        foreach (bool kinematic in new[] { true, false })
+            TweenTestKit.InFrames(made =>
+            {
+                GameObject g = TweenTestKit.Make(made, "Body");
+                g.AddComponent("SphereCollider");
+                Rigidbody body = (Rigidbody)g.AddComponent("Rigidbody");
+                body.useGravity = false;
+                body.isKinematic = kinematic;
+                TweenDriver.StartSlide(g, H("position", new Vector3(0, 0, 6), "duration", 0.5f, "easecurve", "Linear"));
+                TweenDriver.StartSpin(g, H("rotation", new Vector3(0, 40, 0), "duration", 0.5f, "easecurve", "Linear"));
+                TweenTestKit.Frames(10);
+                string what = kinematic ? "kinematic" : "dynamic";
+                float z = body.position.z;
+                Assert.IsTrue(z > 1.5f && z < 6, what + ": under way after 10 steps, z " + z);
+                Assert.IsTrue(Mathf.Abs(g.transform.position.z - z) < 0.4f, what + ": the transform follows the body, z " + g.transform.position.z);
+                TweenTestKit.Frames(40);
+                TweenTestKit.AreNear(new Vector3(0, 0, 6), body.position, 1e-3f, what + ": the body ends where the slide ends");
+                TweenTestKit.AreNear(new Vector3(0, 40, 0), body.rotation.eulerAngles, 1e-2f, what + ": and turned as the spin ends");
+            });
+    }
+
     public static void JitterAndKickSteps()
     {
         TweenTestKit.InFrames(made =>
