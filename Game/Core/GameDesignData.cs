@@ -428,6 +428,18 @@ public static class GameDesignData
         public static readonly float flightOvershoot = 0.1F;
     }
 
+    public static class Fish
+    {
+        /// odds: given: a kill of odds up to the first plays coin sound 0, up to the second sound 1, above it sound 2
+        public static readonly int[] coinSoundOddsSteps = new int[] { 10, 24 };
+    }
+
+    public static class Generation
+    {
+        /// kind string: the generator keeps the live fish of this kind string in a map of their own
+        public static readonly string listedKind = "bomb";
+    }
+
     public static class Messages
     {
         /// text: between the width and the height of CS_RequestUserID's resolution

@@ -28,6 +28,8 @@ public class GameSoundPlayer : MonoBehaviour
     public AudioClip smallDropClip;
     /// A drop of big flying coins; may be none.
     public AudioClip bigDropClip;
+    /// A killed fish's coin sound by its odds (low, middle, high); may be none.
+    public AudioClip[] coinSounds;
     /// Tracks not yet played in the current pass.
     List<AudioClip> playlist;
     AudioSource effectSource;
