@@ -120,6 +120,20 @@ public class ConfigFileLoader : MonoBehaviour
         {
             return "cannot be decrypted (" + error.GetType().Name + ")";
         }
+        return ReadDocument(text, staged, path);
+    }
+
+    /// The reason the decrypted text would be refused, or null when it would be taken. Checks the
+    /// document alone and changes nothing (the fuzz target feeds it mutated documents).
+    internal static string CheckDocument(string text, string path)
+    {
+        return ReadDocument(text, new Staged(), path);
+    }
+
+    // Parses the decrypted text and stages every selected element's attributes; the reason when
+    // the document is refused.
+    static string ReadDocument(string text, Staged staged, string path)
+    {
         XmlDocument document;
         try
         {

@@ -465,6 +465,12 @@ public static class GameDesignData
 
         /// fraction of a shot's value: the house cut per difficulty 0-4; each in [0, 0.5)
         public static readonly float[] cutTable = new float[] { 0.02F, 0.04F, 0.06F, 0.08F, 0.1F };
+
+        /// game object name: the object a freeze kill creates for the timer that ends the freeze
+        public static readonly string freezeTimerName = "FreezeTimer";
+
+        /// kind string: the scene odds rule doubles the odds of a hit by a bullet of level factor 2 whose reference fish has this kind
+        public static readonly string oddsRuleFishText = "bomb";
     }
 
     public static class Guns

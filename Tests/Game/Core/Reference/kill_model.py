@@ -107,6 +107,21 @@ def cases():
                 se = 0.005 if factor == 0.5 and cut_name != "cut0" else None
                 out.append(("net%d+%s-%s-f%s" % (main, "+".join(map(str, extras)), cut_name, factor),
                             cut, factor, main, extras, se))
+    # The kinds decided on summed odds alone: a freeze fish by its own odds; a bomb by its victims'
+    # (its own not counted); a group fish with its linked fish; a chain fish with every group fish
+    # and theirs. Without modifiers each reward is the fish's odds, so the return per stake is the
+    # summed odds won, as for a single fish of the summed odds; S lies both sides of 100.
+    kinds = [("freeze", [20]), ("freeze", [60]), ("bomb", [2, 3, 5, 10]), ("bomb", [40, 30, 35]),
+             ("group", [20, 2, 2, 3, 3]), ("group", [40, 10, 10, 20, 30]), ("chain", [30, 20, 2, 3, 20, 4]),
+             ("chain", [50, 40, 10, 10, 40, 20])]
+    for number, (kind, fish) in enumerate(kinds):
+        for cut_name, cut in [("cut0", 0.0), ("design0", DESIGN_CUTS[0]), ("design4", DESIGN_CUTS[4]), ("cut-0.01", -0.01)]:
+            for factor in (1.0, 0.5, 0.2):
+                # One Monte-Carlo a kind, alternately below and above S = 100: the decision itself
+                # is the single fish's, whose odds and cuts the cases above already sample.
+                se = 0.005 if factor == 0.5 and cut_name == "design4" and number in (0, 3, 4, 7) else None
+                out.append(("%s%s-%s-f%s" % (kind, "+".join(map(str, fish)), cut_name, factor), cut, factor, sum(fish),
+                            [], se))
     # Degenerate stakes: nothing drawn, or no extra winnable, or a chance clamped.
     edges = [
         ("main-odds-1", 0.0005, 1.0, 1, [50], None),
