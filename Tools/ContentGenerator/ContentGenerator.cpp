@@ -1,4 +1,5 @@
 #include "Tools/ContentGenerator/ContentGenerator.h"
+#include "Tools/ContentGenerator/Drawing.h"
 
 #include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Runtime/Textures/PNGEncoding.h"
@@ -14,111 +15,7 @@
 
 namespace
 {
-// splitmix64: the generators' own numbers, the same everywhere.
-class Random
-{
-public:
-    explicit Random(uint64_t seed) : m_State(seed) {}
-    uint64_t Next()
-    {
-        uint64_t z = (m_State += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-    // From 0 up to 1.
-    double Unit() { return double(Next() >> 11) * (1.0 / 9007199254740992.0); }
-    double Range(double low, double high) { return low + (high - low) * Unit(); }
-
-private:
-    uint64_t m_State;
-};
-
-struct Colour
-{
-    double r, g, b, a;
-};
-
-Colour Mix(const Colour& a, const Colour& b, double t)
-{
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
-// Coverage of a shape given as a signed distance (negative inside), sampled 4 x 4 per pixel. The
-// shade reads nothing it changes, so bands of rows are drawn side by side (in a large image: a
-// small one is over before jobs would have started).
-GeneratedImage Draw(const BuildJobs* jobs, const std::string& name, int width, int height,
-                    const std::function<bool(double x, double y, Colour& colour)>& shade)
-{
-    GeneratedImage image{name, width, height, std::vector<uint8_t>(size_t(width) * height * 4, 0)};
-    constexpr int kBandPixels = 16384;
-    const int bandRows = std::max(1, kBandPixels / std::max(width, 1));
-    ForEachBuildPiece(jobs, size_t((height + bandRows - 1) / bandRows), [&](size_t band) {
-        for (int y = int(band) * bandRows; y < std::min(height, (int(band) + 1) * bandRows); ++y)
-            for (int x = 0; x < width; ++x)
-            {
-                double r = 0, g = 0, b = 0, a = 0;
-                for (int sy = 0; sy < 4; ++sy)
-                    for (int sx = 0; sx < 4; ++sx)
-                    {
-                        Colour colour{0, 0, 0, 0};
-                        if (!shade((x + (sx + 0.5) / 4.0) / width, (y + (sy + 0.5) / 4.0) / height, colour))
-                            continue;
-                        r += colour.r * colour.a;
-                        g += colour.g * colour.a;
-                        b += colour.b * colour.a;
-                        a += colour.a;
-                    }
-                uint8_t* pixel = image.rgba.data() + (size_t(y) * width + x) * 4;
-                if (a > 0)
-                {
-                    pixel[0] = uint8_t(std::lround(std::clamp(r / a, 0.0, 1.0) * 255));
-                    pixel[1] = uint8_t(std::lround(std::clamp(g / a, 0.0, 1.0) * 255));
-                    pixel[2] = uint8_t(std::lround(std::clamp(b / a, 0.0, 1.0) * 255));
-                }
-                pixel[3] = uint8_t(std::lround(std::clamp(a / 16.0, 0.0, 1.0) * 255));
-            }
-        return true;
-    });
-    return image;
-}
-
-Colour RandomColour(Random& random, double lightness)
-{
-    const double hue = random.Unit() * 6.0;
-    const double f = hue - std::floor(hue);
-    const int sector = int(hue);
-    const double q = 1 - f, low = 0.25;
-    Colour c{};
-    switch (sector)
-    {
-    case 0: c = {1, f, low, 1}; break;
-    case 1: c = {q, 1, low, 1}; break;
-    case 2: c = {low, 1, f, 1}; break;
-    case 3: c = {low, q, 1, 1}; break;
-    case 4: c = {f, low, 1, 1}; break;
-    default: c = {1, low, q, 1}; break;
-    }
-    return Mix({0, 0, 0, 1}, c, lightness);
-}
-
-// Takes its corners from where they stand: a shade runs for every sample of every pixel, and
-// allocating a list there would serialise drawing jobs on the allocator.
-bool InPolygon(double x, double y, const std::pair<double, double>* points, size_t count)
-{
-    bool inside = false;
-    for (size_t i = 0, j = count - 1; i < count; j = i++)
-        if ((points[i].second > y) != (points[j].second > y) &&
-            x < (points[j].first - points[i].first) * (y - points[i].second) / (points[j].second - points[i].second) +
-                    points[i].first)
-            inside = !inside;
-    return inside;
-}
-
-bool InPolygon(double x, double y, std::initializer_list<std::pair<double, double>> points)
-{
-    return InPolygon(x, y, points.begin(), points.size());
-}
+using namespace content_drawing;
 
 // Seven segments: a b c d e f g, lit per digit.
 constexpr uint8_t kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
@@ -136,39 +33,6 @@ bool Segment(int index, double x, double y)
     case 5: return std::fabs(x - 0.2) < t && y > 0.1 && y < 0.5;
     default: return std::fabs(y - 0.5) < t && x > 0.2 && x < 0.8;
     }
-}
-
-// A short sound of `seconds` whose sample at time t (seconds) the function gives, from -1 to 1.
-// A wave that keeps state between samples (noise, a filter) is sampled in order; a pure one, a
-// function of t alone, in blocks side by side.
-enum class Wave
-{
-    kStateful,
-    kPure,
-};
-PcmSound Synthesise(double seconds, const std::function<double(double t, size_t i)>& wave,
-                    Wave kind = Wave::kStateful, const BuildJobs* jobs = nullptr)
-{
-    PcmSound sound{1, 22050, {}};
-    const size_t count = size_t(seconds * sound.frequency);
-    sound.samples.resize(count);
-    const auto sample = [&](size_t i) {
-        sound.samples[i] =
-            int16_t(std::lround(std::clamp(wave(double(i) / sound.frequency, i), -1.0, 1.0) * 32000.0));
-    };
-    if (kind == Wave::kStateful)
-    {
-        for (size_t i = 0; i < count; ++i)
-            sample(i);
-        return sound;
-    }
-    constexpr size_t kBlock = 8192;
-    ForEachBuildPiece(jobs, (count + kBlock - 1) / kBlock, [&](size_t block) {
-        for (size_t i = block * kBlock; i < std::min(count, (block + 1) * kBlock); ++i)
-            sample(i);
-        return true;
-    });
-    return sound;
 }
 
 } // namespace
@@ -400,7 +264,9 @@ bool WriteImage(const std::string& path, const GeneratedImage& image)
 bool WriteGeneratedContent(const std::string& folder, uint64_t seed, bool sounds, std::string& error,
                            const BuildJobs* jobs)
 {
-    const std::vector<GeneratedImage> images = GenerateArt(seed, 1, jobs);
+    std::vector<GeneratedImage> images = GenerateArt(seed, 1, jobs);
+    for (GeneratedImage& image : GenerateGameArt(seed, jobs))
+        images.push_back(std::move(image));
     // The files are encoded and written side by side; the first that fails, in order, is named.
     const bool imagesWritten = ForEachBuildPieceOrError(jobs, images.size(), [&](size_t i, std::string& failure) {
         const std::string path = folder + "/Art/" + images[i].name + ".png";
@@ -414,7 +280,14 @@ bool WriteGeneratedContent(const std::string& folder, uint64_t seed, bool sounds
     if (!imagesWritten)
         return false;
     std::error_code failure;
-    for (const GeneratedSound& sound : sounds ? GenerateSounds(seed, jobs) : std::vector<GeneratedSound>())
+    std::vector<GeneratedSound> allSounds;
+    if (sounds)
+    {
+        allSounds = GenerateSounds(seed, jobs);
+        for (GeneratedSound& sound : GenerateGameSounds(seed, jobs))
+            allSounds.push_back(std::move(sound));
+    }
+    for (const GeneratedSound& sound : allSounds)
     {
         const std::string path = folder + "/" + sound.name + ".wav";
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), failure);

@@ -36,11 +36,21 @@ std::vector<GeneratedImage> GenerateArt(uint64_t seed, int scale = 1, const Buil
 // samples are the same.
 std::vector<GeneratedSound> GenerateSounds(uint64_t seed, const BuildJobs* jobs = nullptr);
 
+// The fish game's own art (below "Game/", and the GUI skin's pictures below "GameSkin/"): its fish
+// kinds with swim and death frames, six guns with bullets, nets and muzzle flashes, seat plates,
+// effects, coins and coin-stack parts, the front end's panels, buttons and icons, and the sea
+// backgrounds. One pixel is one unit of the game's world.
+std::vector<GeneratedImage> GenerateGameArt(uint64_t seed, const BuildJobs* jobs = nullptr);
+
+// The fish game's sounds (below "Sounds/Game/") and music tracks (below "Music/Game/"), 16-bit mono
+// at 22,050 Hz.
+std::vector<GeneratedSound> GenerateGameSounds(uint64_t seed, const BuildJobs* jobs = nullptr);
+
 // The images side by side in cells of `cell` pixels (each scaled to fit, on a checkerboard that
 // shows transparency), in the order given, `columns` to a row.
 GeneratedImage ContactSheet(const std::vector<GeneratedImage>& images, int cell, int columns);
 
-// Writes the images as PNG files below the folder's "Art" (their folders made), with
+// Writes the images (the sample's art, then the game's) as PNG files below the folder's "Art" (their folders made), with
 // "Art/ContactSheet.png" and "Art/ContactSheet.txt" (one line per cell: row, column, name), and,
 // when asked, the sounds as WAVE files. False with the reason when a file cannot be written (the
 // first in order). With jobs, the art is drawn and its files encoded side by side.

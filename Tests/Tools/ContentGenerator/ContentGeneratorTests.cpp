@@ -1,5 +1,7 @@
 #include "Tools/ContentGenerator/ContentGenerator.h"
 
+#include "Runtime/Loading/ResourceManager.h"
+
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/DataBuilder/BuildJobs.h"
 #include "Tools/TextureTool/TextureConversion.h"
@@ -10,6 +12,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 
@@ -89,7 +92,9 @@ TEST(ContentGeneratorTest, TheWrittenFilesReadBackAsGeneratedBesideTheirContactS
     TemporaryFolder folder;
     std::string error;
     ASSERT_TRUE(WriteGeneratedContent(folder.Path(), 3, true, error)) << error;
-    const std::vector<GeneratedImage> art = GenerateArt(3);
+    std::vector<GeneratedImage> art = GenerateArt(3);
+    for (GeneratedImage& image : GenerateGameArt(3))
+        art.push_back(std::move(image));
     for (const GeneratedImage& image : art)
     {
         int width = 0, height = 0;
@@ -106,6 +111,8 @@ TEST(ContentGeneratorTest, TheWrittenFilesReadBackAsGeneratedBesideTheirContactS
     PcmSound sound;
     ASSERT_TRUE(ReadWav16(ReadBytes(folder / "Sounds/shot_0.wav"), sound, error)) << error;
     EXPECT_EQ(sound.samples, GenerateSounds(3)[0].sound.samples);
+    ASSERT_TRUE(ReadWav16(ReadBytes(folder / "Music/Game/track_3.wav"), sound, error)) << error;
+    EXPECT_EQ(sound.samples, GenerateGameSounds(3).back().sound.samples);
 
     int width = 0, height = 0;
     std::vector<uint8_t> sheet;
@@ -127,7 +134,8 @@ TEST(ContentGeneratorTest, TheWrittenFilesReadBackAsGeneratedBesideTheirContactS
     std::vector<std::string> names;
     int row = 0, column = 0;
     std::string name;
-    while (index >> row >> column >> name)
+    // A name runs to the end of its line (the skin's pictures have spaces).
+    while (index >> row >> column && std::getline(index >> std::ws, name))
     {
         SCOPED_TRACE(name);
         names.push_back(name);
@@ -171,5 +179,97 @@ TEST(ContentGeneratorTest, TheWrittenFilesReadBackAsGeneratedBesideTheirContactS
     for (const GeneratedImage& image : art)
         expected.push_back(image.name);
     EXPECT_EQ(names, expected) << "one cell per image, in the art's order";
+}
+
+// The game's art: the same with and without jobs; every fish kind swims in eight
+// frames and dies in four of one size; six guns each have a base, a turret, four flash frames, a
+// bullet and four net frames; the GUI skin's pictures are the built-in resources' 26 skin
+// textures, in their order.
+TEST(ContentGeneratorTest, TheGameArtHoldsEveryPictureItsDescriptionsName)
+{
+    const BuildJobs jobs(5);
+    const std::vector<GeneratedImage> art = GenerateGameArt(7), withJobs = GenerateGameArt(7, &jobs);
+    ASSERT_EQ(art.size(), withJobs.size());
+    std::map<std::string, const GeneratedImage*> byName;
+    for (size_t i = 0; i < art.size(); ++i)
+    {
+        EXPECT_EQ(art[i].rgba, withJobs[i].rgba) << art[i].name;
+        EXPECT_TRUE(byName.emplace(art[i].name, &art[i]).second) << art[i].name << " twice";
+        size_t opaque = 0;
+        for (size_t p = 3; p < art[i].rgba.size(); p += 4)
+            opaque += art[i].rgba[p] != 0 ? 1 : 0;
+        EXPECT_GT(opaque, 0u) << art[i].name;
+    }
+
+    std::set<std::string> kinds;
+    for (const auto& [name, image] : byName)
+    {
+        const size_t swim = name.find("_swim_");
+        if (name.rfind("Game/Fish/", 0) != 0 || swim == std::string::npos)
+            continue;
+        const std::string kind = name.substr(0, swim);
+        kinds.insert(kind);
+        for (const auto& [clip, frames] : {std::pair<std::string, int>{"_swim_", 8}, {"_die_", 4}})
+            for (int f = 0; f < frames; ++f)
+            {
+                const auto frame = byName.find(kind + clip + "0" + std::to_string(f));
+                ASSERT_NE(frame, byName.end()) << kind << clip << f;
+                EXPECT_EQ(frame->second->width, image->width) << frame->first;
+                EXPECT_EQ(frame->second->height, image->height) << frame->first;
+            }
+    }
+    EXPECT_GE(kinds.size(), 25u) << "the catalogue needs 25 kinds or more";
+    for (int g = 0; g < 6; ++g)
+    {
+        const std::string gun = "Game/Guns/gun" + std::to_string(g);
+        std::vector<std::string> names = {gun + "_base", gun + "_turret", "Game/Bullets/bullet" + std::to_string(g)};
+        for (int f = 0; f < 4; ++f)
+        {
+            names.push_back(gun + "_flash_0" + std::to_string(f));
+            names.push_back("Game/Nets/net" + std::to_string(g) + "_0" + std::to_string(f));
+        }
+        for (const std::string& name : names)
+            EXPECT_TRUE(byName.count(name)) << name;
+    }
+    size_t backgrounds = 0;
+    for (const auto& [name, image] : byName)
+        if (name.rfind("Game/Backgrounds/", 0) == 0)
+        {
+            ++backgrounds;
+            for (size_t p = 3; p < image->rgba.size(); p += 4)
+                ASSERT_EQ(image->rgba[p], 255) << name << " fills its picture";
+        }
+    EXPECT_GE(backgrounds, 4u);
+
+    std::vector<std::string> skin, resources;
+    for (const GeneratedImage& image : art)
+        if (image.name.rfind("GameSkin/", 0) == 0)
+            skin.push_back(image.name + ".png");
+    for (const BuiltinResourceDefinition& definition : GetBuiltinResourceDefinitions())
+        if (definition.localFileID >= 11001 && definition.localFileID <= 11026)
+            resources.push_back(definition.name);
+    EXPECT_EQ(skin, resources);
+}
+
+// The game's sounds are the same with and without jobs, each loud enough to hear; there are two
+// music tracks or more, each of whole beats.
+TEST(ContentGeneratorTest, TheGameSoundsHoldEffectsAndMusic)
+{
+    const BuildJobs jobs(5);
+    const std::vector<GeneratedSound> sounds = GenerateGameSounds(7), withJobs = GenerateGameSounds(7, &jobs);
+    ASSERT_EQ(sounds.size(), withJobs.size());
+    size_t music = 0;
+    for (size_t i = 0; i < sounds.size(); ++i)
+    {
+        EXPECT_EQ(sounds[i].sound.samples, withJobs[i].sound.samples) << sounds[i].name;
+        int peak = 0;
+        for (int16_t sample : sounds[i].sound.samples)
+            peak = std::max(peak, std::abs(int(sample)));
+        EXPECT_GT(peak, 3000) << sounds[i].name;
+        const bool track = sounds[i].name.rfind("Music/Game/", 0) == 0;
+        EXPECT_TRUE(track || sounds[i].name.rfind("Sounds/Game/", 0) == 0) << sounds[i].name;
+        music += track ? 1 : 0;
+    }
+    EXPECT_GE(music, 2u);
 }
 } // namespace

@@ -84,7 +84,8 @@ else:
 open(path, "wb").write(data)
 PY
 }
-sound=$(cd "$work/content" && find Sounds -name '*.wav' | sort | head -n 1)
+# The sample's own sound (the game's sounds lie in folders below).
+sound=$(cd "$work/content" && find Sounds -maxdepth 1 -name '*.wav' | sort | head -n 1)
 change_samples "$work/content/$sound"
 output=$("$builder" "$work/content/Project.json" "$first" "$managed" 2>&1) || fail "incremental build after the sound failed: $output"
 grep -q -E '\([1-9][0-9]* written, [0-9]+ unchanged\)' <<< "$output" || fail "the changed sound rewrote nothing: $output"

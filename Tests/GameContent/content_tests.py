@@ -1,0 +1,77 @@
+#!/usr/bin/env python3
+"""The game content's descriptions against its generated art and sounds.
+
+Both levels hold the same atlases, clip libraries, fonts and clips (level 1 without resource
+paths, which name one asset each); every picture of the game's art lies in one atlas, every sound
+and track has a clip, and the GUI skin's description names each of its 26 pictures.
+"""
+
+import json
+import os
+import unittest
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+CONTENT = os.path.join(ROOT, "Content")
+ASSET_LISTS = ["atlases", "clipLibraries", "bitmapFonts", "fonts", "audioClips"]
+
+
+def load(name):
+    with open(os.path.join(CONTENT, name), encoding="utf-8") as f:
+        return json.load(f)
+
+
+def without_resource_paths(node):
+    if isinstance(node, dict):
+        return {k: without_resource_paths(v) for k, v in node.items() if k != "resourcePath"}
+    if isinstance(node, list):
+        return [without_resource_paths(v) for v in node]
+    return node
+
+
+def files_below(folder, extension):
+    found = []
+    for base, _, names in os.walk(os.path.join(CONTENT, folder)):
+        found += [os.path.relpath(os.path.join(base, n), CONTENT) for n in names if n.endswith(extension)]
+    return sorted(found)
+
+
+class GameContent(unittest.TestCase):
+    def setUp(self):
+        self.front = load("Scenes/Game.json")
+        self.play = load("Scenes/Play.json")
+
+    def test_both_levels_hold_the_same_assets(self):
+        for key in ASSET_LISTS:
+            with self.subTest(key):
+                self.assertEqual(without_resource_paths(self.front[key]), self.play.get(key))
+                self.assertNotIn("resourcePath", json.dumps(self.play.get(key)))
+
+    def test_every_game_picture_lies_in_one_atlas(self):
+        named = [image["image"] for atlas in self.front["atlases"] for image in atlas["images"]]
+        self.assertEqual(len(named), len(set(named)), "a picture in two atlases")
+        self.assertEqual(sorted(named), files_below("Art/Game", ".png"))
+
+    def test_every_sound_and_track_has_a_clip(self):
+        clips = self.front["audioClips"]
+        self.assertEqual(sorted(c["file"] for c in clips), sorted(files_below("Sounds/Game", ".wav") + files_below("Music/Game", ".wav")))
+        self.assertGreaterEqual(sum(c["file"].startswith("Music/") for c in clips), 2)
+
+    def test_the_skin_names_each_of_its_pictures(self):
+        skin = load("Skin/GameSkin.json")
+        backgrounds = {state["background"] for style in skin["styles"] for state in style.values()
+                       if isinstance(state, dict) and state.get("background")}
+        pictures = {os.path.relpath(p, "Art") for p in files_below("Art/GameSkin", ".png")}
+        self.assertEqual(len(pictures), 26)
+        self.assertEqual(backgrounds, pictures)
+
+    def test_the_fonts_hold_the_german_letters(self):
+        for font in self.front["bitmapFonts"]:
+            if font["name"] == "Digits":
+                continue
+            with self.subTest(font["name"]):
+                self.assertTrue(set("ÄÖÜßäöü") <= set(font.get("characters", "")))
+        self.assertIn("liberation2/LiberationSans", json.dumps(self.front["fonts"]))
+
+
+if __name__ == "__main__":
+    unittest.main()
