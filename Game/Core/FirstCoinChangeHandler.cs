@@ -18,6 +18,12 @@ public sealed class FirstCoinChangeHandler
         FishGameManager.CoinsChanged += self;
     }
 
+    /// Leaves the event when it has not run yet (the manager goes before the first change).
+    public void Leave()
+    {
+        FishGameManager.CoinsChanged -= self;
+    }
+
     public void Run(Player player, int coins, int change)
     {
         GameDataStore store = manager != null ? manager.GetDataStore() : null;

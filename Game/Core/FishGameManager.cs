@@ -35,13 +35,19 @@ public partial class FishGameManager : MonoBehaviour
     /// A volume was set.
     public static VolumeHandler VolumeChanged;
 
-    /// The scene's manager, found on first use and cached; null while the scene has none.
+    /// The scene's manager, found on first use and cached (only when it is exactly a
+    /// FishGameManager); null while the scene has none. The first use joins the cabinet I/O.
     public static FishGameManager Instance
     {
         get
         {
             if (instance == null)
-                instance = (FishGameManager)Object.FindFirstObjectOfType(typeof(FishGameManager));
+            {
+                Object found = Object.FindFirstObjectOfType(typeof(FishGameManager));
+                instance = found != null && found.GetType() == typeof(FishGameManager) ? (FishGameManager)found : null;
+            }
+            if (instance != null)
+                instance.FindCabinet();
             return instance;
         }
     }

@@ -222,6 +222,60 @@ public static class GameDesignData
         public static readonly string byteTextFormat = "{0:X2}";
     }
 
+    public static class Manager
+    {
+        /// type name: the cabinet I/O component the game manager looks for on its own object
+        public static readonly string cabinetTypeName = "DaskUsbHid_DazuRido";
+
+        /// game object name: the players' parent under the game manager
+        public static readonly string playersParentName = "Players";
+
+        /// cabinet positions: seat panels 0-20 map to seats; 21 is the operator panel
+        public static readonly int positionCount = 21;
+
+        /// world units: z of the accounts panel, in front of the notices
+        public static readonly float accountsPanelDepth = -60.0F;
+
+        /// composite format per language: a cabinet board notice; {0} is its number
+        public static readonly string[] boardNoticeTexts = new string[] { "Board notice {0}", "Platinenmeldung {0}" };
+
+        /// text per language: the scene-change announcement's title
+        public static readonly string[] announcementTitles = new string[] { "Scene change", "Szenenwechsel" };
+
+        /// text per language: the announcement's body
+        public static readonly string[] announcementBodies = new string[]
+        {
+            "A new sea is coming", "Ein neues Meer kommt",
+        };
+
+        /// game object name: the announcement's child whose label gets its own text
+        public static readonly string announcementLabelChild = "Label";
+
+        /// text per language
+        public static readonly string[] announcementLabelTexts = new string[] { "Get ready", "Achtung" };
+
+        /// composite format per language: the seat board of a one-screen table; {0} is the seat's number
+        public static readonly string[] seatNoticeTextsOneScreen = new string[]
+        {
+            "Seat {0} is free", "Platz {0} ist frei",
+        };
+
+        /// composite format per language: the seat board of a two-screen table
+        public static readonly string[] seatNoticeTextsTwoScreens = new string[]
+        {
+            "Seat {0} is free", "Platz {0} ist frei",
+        };
+
+        /// world units: y of the seat boards
+        public static readonly float seatBoardHeight = -300.0F;
+    }
+
+    public static class Background
+    {
+        /// game object name: the object holding a background's pictures, one per screen
+        public static readonly string objectName = "Background";
+    }
+
     public static class DataStore
     {
         public static class Keys

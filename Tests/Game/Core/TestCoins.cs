@@ -193,6 +193,55 @@ public static class TestCoins
         });
     }
 
+    // A stack with a top coin and a label, so that the rise's positions can be read.
+    static CoinStack RisingStack(int height)
+    {
+        CoinStack stack = (CoinStack)VortaEngine.Object.Instantiate(StackPrefab());
+        Made(stack.gameObject);
+        GameObject top = new GameObject("TopCoin");
+        top.transform.parent = stack.transform;
+        stack.topCoin = (qirnSpriteAnimator)top.AddComponentOfType(typeof(qirnSpriteAnimator));
+        GameObject label = new GameObject("Label");
+        label.transform.parent = stack.transform;
+        stack.valueLabel = (qirnLabelMesh)label.AddComponentOfType(typeof(qirnLabelMesh));
+        // A step a little under ten frames, so that ten frames always take it.
+        stack.stepTime = 0.095f;
+        stack.holdTime = 0.5f;
+        return stack;
+    }
+
+    public static void AStackRisesACoinAStepAndOfHeightZeroShowsItsValueAtOnce()
+    {
+        foreach (int height in new[] { 0, 3 })
+        {
+            Run(() => {
+                CoinStack stack = RisingStack(height);
+                int risen = 0;
+                stack.finished = s => ++risen;
+                stack.Setup(70, height, false);
+                string what = "height " + height;
+                for (int n = 0; n <= height; ++n)
+                {
+                    Near(n / 30.0f, stack.column.localScale.y, 0.0001f, what + ": the column at step " + n);
+                    Near(n * 5.973333f + 0.1194667f, stack.topCoin.transform.localPosition.y, 0.001f, what + ": the top coin at step " + n);
+                    if (n < height)
+                    {
+                        Assert.IsFalse(stack.valueLabel.GetComponent(typeof(Renderer)) != null && ((Renderer)stack.valueLabel.GetComponent(typeof(Renderer))).enabled,
+                                       what + ": no label while rising");
+                        BehaviourProbe.RunFrames(Fps / 10);
+                    }
+                }
+                Near(height * 5.973333f + 1.493333f, stack.valueLabel.transform.localPosition.y, 0.001f, what + ": the label on top");
+                Assert.AreEqual("70", stack.valueLabel.text, what + ": showing the value");
+                Assert.IsFalse(stack.done, what + ": held before it is done");
+                BehaviourProbe.RunFrames(Fps / 2 + 2);
+                Assert.IsTrue(stack.done, what + ": done after the hold");
+                Assert.AreEqual(1, risen, what + ": told once");
+                Near(height / 30.0f, stack.column.localScale.y, 0.0001f, what + ": it never grew past its height");
+            });
+        }
+    }
+
     // ---- Flying coins ----
 
     static CoinDropEffect NewDrop(out GameObject small, out GameObject big)
@@ -327,6 +376,28 @@ public static class TestCoins
                 Assert.IsTrue(recycledAt[coin] <= lastLanding + 2, "the coins go back at once after the last landing, at frame " + recycledAt[coin]);
                 Assert.IsFalse(coin.gameObject.activeSelf, "a returned coin is inactive");
             }
+        });
+    }
+
+    public static void FlightsShorterThanTheLaunchIntervalGoBackRightAfterTheLastLaunch()
+    {
+        Run(() => {
+            GameObject small, big;
+            CoinDropEffect drop = NewDrop(out small, out big);
+            // Each flight takes little more than its 0.1 s overshoot: well within a 0.25 s interval.
+            drop.coinSpeed = 100000;
+            drop.interval = 0.25f;
+            drop.Spawn(new Vector3(300, -150, 0), 3, 0);
+            int lastSeen = -1;
+            for (int f = 0; f < 2 * Fps; ++f)
+            {
+                if (Flying(drop).Count > 0)
+                    lastSeen = f;
+                BehaviourProbe.RunFrames(1);
+            }
+            // Three launches 0.25 s apart and nothing after the last launch's wait (each wait may end
+            // a frame late); waiting the final wait's size the other way would take 15 frames more.
+            Assert.IsTrue(lastSeen >= 3 * Fps / 4 - 2 && lastSeen <= 3 * Fps / 4 + 5, "the coins went back at frame " + lastSeen);
         });
     }
 

@@ -150,7 +150,9 @@ public static class TestGameSoundPlayer
             Assert.AreEqual("0.875", string.Join(" ", told.ConvertAll(v => v.ToString()).ToArray()),
                             "after the player is made anew a press acts once");
             VortaEngine.Object.DestroyImmediateNoFlag(again.gameObject);
-            Assert.IsNull(FishGameManager.SeatKey, "a destroyed player leaves the key event");
+            // The game manager's own handler stays joined.
+            foreach (Delegate joined in FishGameManager.SeatKey == null ? new Delegate[0] : FishGameManager.SeatKey.GetInvocationList())
+                Assert.IsFalse(joined.Target is GameSoundPlayer, "a destroyed player leaves the key event");
         }
         finally
         {
