@@ -548,4 +548,321 @@ public static class GameDesignData
         /// key
         public static readonly string storedWinsKey = "BalancerWins";
     }
+
+    public static class Formations
+    {
+        /// class name: the ten formation classes, one prefab each, in the picker's order
+        public static readonly string[] classes = new string[]
+        {
+            "StreamFormation", "FanFormation", "RingBurstFormation", "PairedLaneFormation", "SideWaveFormation",
+            "ChildLayoutFormation", "SplitFormation", "CircleFormation", "RandomCircleFormation", "SequenceFormation",
+        };
+
+        /// prefab name: by class, in the same order; each root carries its class, a Formation
+        public static readonly string[] prefabs = new string[]
+        {
+            "Game/Formations/Stream", "Game/Formations/Fan", "Game/Formations/RingBurst",
+            "Game/Formations/PairedLane", "Game/Formations/SideWave", "Game/Formations/ChildLayout",
+            "Game/Formations/Split", "Game/Formations/Circle", "Game/Formations/RandomCircle",
+            "Game/Formations/Sequence",
+        };
+
+        /// eighths of a turn (x 45 degrees): the fan's eight entries, shuffled at start; the first three turn the lead fish
+        public static readonly int[] fanAngleTable = new int[] { 0, 2, 4, 6, 1, 3, 5, 7 };
+
+        /// choice: shuffledCycle: the next lane of the shuffled order, round and round; random: any lane drawn anew
+        public static readonly string freeLaneChoice = "shuffledCycle";
+
+        /// lanes: given
+        public static readonly int lanesPerField = 10;
+
+        public sealed class BurstRingsRow
+        {
+            public readonly int count;
+            public readonly float speed;
+            public readonly float pause;
+            public BurstRingsRow(int count, float speed, float pause)
+            {
+                this.count = count;
+                this.speed = speed;
+                this.pause = pause;
+            }
+        }
+
+        /// rings (fish; world units/s; s): the ring burst's rings from the centre outwards: fish per ring, their speed, the pause after it
+        public static readonly BurstRingsRow[] burstRings = new BurstRingsRow[]
+        {
+            new BurstRingsRow(5, 110.0F, 0.5F),
+            new BurstRingsRow(8, 120.0F, 0.5F),
+            new BurstRingsRow(12, 135.0F, 0.8F),
+            new BurstRingsRow(16, 150.0F, 1.0F),
+        };
+    }
+
+    public static class SpecialFish
+    {
+        /// fish kind: the kinds a combo fish may gather; at least 3, distinct
+        public static readonly string[] comboCandidates = new string[]
+        {
+            "clown", "tang", "angel", "butterfly", "snapper",
+        };
+
+        /// anchors: anchor places of a combo; at most the candidates' count
+        public static readonly int comboAnchors = 3;
+
+        /// world units/s: a school's leader; the default 0.16 misfits a 1366-unit field
+        public static readonly float leaderSpeed = 120.0F;
+
+        /// world units: between the fish of a school
+        public static readonly float followerSpacing = 48.0F;
+    }
+
+    public static class Presets
+    {
+        /// key: the stored index of the generator preset in force
+        public static readonly string presetKey = "GeneratorPreset";
+
+        /// presets: one per difficulty 0-4
+        public static readonly int presetCount = 5;
+    }
+
+    public static class LocalizedTexts
+    {
+        public sealed class SwitchTextsRow
+        {
+            public readonly string name;
+            public readonly string english;
+            public readonly string german;
+            public SwitchTextsRow(string name, string english, string german)
+            {
+                this.name = name;
+                this.english = english;
+                this.german = german;
+            }
+        }
+
+        /// text per language: the language switches' tables: English (language 0) and German (1) of each text
+        public static readonly SwitchTextsRow[] switchTexts = new SwitchTextsRow[]
+        {
+            new SwitchTextsRow("insertCoin", "INSERT COIN", "M\u00dcNZE EINWERFEN"),
+            new SwitchTextsRow("pressStart", "PRESS START", "START DR\u00dcCKEN"),
+            new SwitchTextsRow("gameOver", "GAME OVER", "SPIEL VORBEI"),
+            new SwitchTextsRow("freeze", "FREEZE", "EINFRIEREN"),
+            new SwitchTextsRow("bonus", "BONUS", "BONUS"),
+            new SwitchTextsRow("bigWin", "BIG WIN", "GROSSER GEWINN"),
+            new SwitchTextsRow("lockOn", "LOCK ON", "ZIEL ERFASST"),
+            new SwitchTextsRow("coins", "COINS", "M\u00dcNZEN"),
+            new SwitchTextsRow("bet", "BET", "EINSATZ"),
+            new SwitchTextsRow("waitForNext", "PLEASE WAIT", "BITTE WARTEN"),
+        };
+    }
+
+    public static class TargetLock
+    {
+        /// sprite name prefix: the seat's digit (seat mod 10) is appended
+        public static readonly string lockedSpritePrefix = "lock_locked_";
+
+        /// sprite name prefix: the seat's digit (seat mod 10) is appended
+        public static readonly string flyingSpritePrefix = "lock_flying_";
+    }
+
+    public static class WinPopups
+    {
+        /// fish kind: kills of these kinds show a popup
+        public static readonly string[] listedKinds = new string[] { "shark", "manta", "whale", "dragon", "king" };
+
+        /// prefab name
+        public static readonly string popupPrefab = "Game/Popups/WinPopup";
+
+        /// prefab name
+        public static readonly string bannerPrefab = "Game/Popups/WinBanner";
+
+        /// prefab name
+        public static readonly string countdownPrefab = "Game/Popups/FreezeCountdown";
+    }
+
+    public static class KillEffects
+    {
+        public sealed class KindEffectsRow
+        {
+            public readonly string kind;
+            public readonly string effect;
+            public KindEffectsRow(string kind, string effect)
+            {
+                this.kind = kind;
+                this.effect = effect;
+            }
+        }
+
+        /// kind and prefab name: each kind at most once (a second marker of one kind would never show)
+        public static readonly KindEffectsRow[] kindEffects = new KindEffectsRow[]
+        {
+            new KindEffectsRow("bomb", "Game/Effects/BombBlast"),
+            new KindEffectsRow("frost", "Game/Effects/FrostBurst"),
+            new KindEffectsRow("thunder", "Game/Effects/ThunderChain"),
+            new KindEffectsRow("king", "Game/Effects/KingBurst"),
+        };
+
+        /// legacy clip name: the name the overlay's legacy animation plays; it differs from the clip asset's own name
+        public static readonly string overlayClipName = "kill_flash";
+
+        /// asset name: the legacy animation clip asset
+        public static readonly string overlayClipAsset = "KillFlashOverlay";
+
+        /// s: the overlay's alpha curve runs from 1 to 0 over this time
+        public static readonly float overlayFadeTime = 0.6F;
+    }
+
+    public static class FishAnimation
+    {
+        /// clip name: clips the fish animation behaviours play
+        public static readonly string[] swimClips = new string[]
+        {
+            "minnow_swim", "shark_swim", "whale_swim", "king_swim",
+        };
+
+        /// clip name
+        public static readonly string[] deathClips = new string[]
+        {
+            "minnow_die", "shark_die", "whale_die", "king_die",
+        };
+    }
+
+    public static class SpreadShot
+    {
+        /// world units: between the bullets of a spread volley; the default misfits a 1366-unit field
+        public static readonly float spacing = 40.0F;
+
+        /// kind string: the kind text of the multiplier fish
+        public static readonly string multiplierKind = "multiplier";
+    }
+
+    public static class Refund
+    {
+        /// composite format per language: prefix{0}: the refunded coins replace {0}; English, then German
+        public static readonly string[] templates = new string[] { "Refund {0}", "Erstattung {0}" };
+    }
+
+    public static class Hunter
+    {
+        /// fish kind
+        public static readonly string hunterKind = "shark";
+
+        /// fish kind
+        public static readonly string[] preyKinds = new string[] { "minnow", "guppy", "clown", "tang" };
+
+        /// key prefix: the seat number is appended
+        public static readonly string multiplierKeyPrefix = "HunterMultiplier";
+    }
+
+    public static class Collection
+    {
+        /// fish kind: distinct, at most 32 (a mask's bits)
+        public static readonly string[] items = new string[]
+        {
+            "clown", "tang", "angel", "puffer", "butterfly", "lion",
+        };
+
+        /// sprite name: by item
+        public static readonly string[] icons = new string[]
+        {
+            "clown_swim_00", "tang_swim_00", "angel_swim_00", "puffer_swim_00", "butterfly_swim_00", "lion_swim_00",
+        };
+
+        /// key prefix: the seat number is appended
+        public static readonly string maskKeyPrefix = "CollectionMask";
+
+        /// key prefix: the seat number is appended
+        public static readonly string potKeyPrefix = "CollectionPot";
+    }
+
+    public static class Payout
+    {
+        /// key prefix: a seat's payout not yet paid out; the seat number is appended
+        public static readonly string pendingKeyPrefix = "PendingPayout";
+    }
+
+    public static class InfoScreen
+    {
+        public sealed class PanelTextsRow
+        {
+            public readonly string name;
+            public readonly string english;
+            public readonly string german;
+            public PanelTextsRow(string name, string english, string german)
+            {
+                this.name = name;
+                this.english = english;
+                this.german = german;
+            }
+        }
+
+        /// text per language
+        public static readonly PanelTextsRow[] panelTexts = new PanelTextsRow[]
+        {
+            new PanelTextsRow("title", "FISH TABLE", "FISCHTABELLE"),
+            new PanelTextsRow("oddsFormat", "x{0}", "x{0}"),
+            new PanelTextsRow("keyLabel", "HOLD TO SHOW THE ODDS", "HALTEN F\u00dcR DIE QUOTEN"),
+        };
+    }
+
+    public static class PathTurn
+    {
+        /// world units: how far a wandering fish swims before it turns
+        public static readonly float distance = 120.0F;
+
+        /// degrees: how far it turns
+        public static readonly float angle = 90.0F;
+    }
+
+    public static class MainMenu
+    {
+        /// log line: written when the help, the achievements and the ranking are opened
+        public static readonly string[] logLines = new string[]
+        {
+            "main menu: help opened", "main menu: achievements opened", "main menu: ranking opened",
+        };
+
+        /// coins: given
+        public static readonly int firstStartBonus = 100;
+    }
+
+    public static class Progression
+    {
+        /// experience: the experience level n + 1 needs; 50 increasing entries
+        public static readonly int[] experienceTable = new int[]
+        {
+            100, 250, 450, 700, 1000, 1350, 1750, 2200, 2700, 3250, 3850, 4500, 5200, 5950, 6750, 7600, 8500, 9450,
+            10450, 11500, 12600, 13750, 14950, 16200, 17500, 18850, 20250, 21700, 23200, 24750, 26350, 28000, 29700,
+            31450, 33250, 35100, 37000, 38950, 40950, 43000, 45100, 47250, 49450, 51700, 54000, 56350, 58750, 61200,
+            63700, 66250,
+        };
+
+        /// coins: by day 1-7 of the cycle
+        public static readonly int[] dailyRewards = new int[] { 100, 200, 300, 400, 600, 800, 1200 };
+
+        /// sprite name: the top bar's badge by band of ten levels
+        public static readonly string[] levelBandSprites = new string[]
+        {
+            "level_band_0", "level_band_1", "level_band_2", "level_band_3", "level_band_4",
+        };
+
+        /// text: before the free gift's minutes
+        public static readonly string minutesPrefix = "min ";
+
+        /// sprite name
+        public static readonly string cursorMark = "cursor_mark";
+    }
+
+    public static class VolumeBars
+    {
+        /// sprite name
+        public static readonly string emptySprite = "volume_bar_empty";
+
+        /// sprite name
+        public static readonly string fullSprite = "volume_bar_full";
+
+        /// bars: one per volume step of 1/16
+        public static readonly int barCount = 16;
+    }
 }

@@ -13,29 +13,7 @@
 #include <functional>
 #include <initializer_list>
 
-namespace
-{
 using namespace content_drawing;
-
-// Seven segments: a b c d e f g, lit per digit.
-constexpr uint8_t kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-
-bool Segment(int index, double x, double y)
-{
-    const double t = 0.12; // half thickness
-    switch (index)
-    {
-    case 0: return std::fabs(y - 0.1) < t && x > 0.2 && x < 0.8;
-    case 1: return std::fabs(x - 0.8) < t && y > 0.1 && y < 0.5;
-    case 2: return std::fabs(x - 0.8) < t && y > 0.5 && y < 0.9;
-    case 3: return std::fabs(y - 0.9) < t && x > 0.2 && x < 0.8;
-    case 4: return std::fabs(x - 0.2) < t && y > 0.5 && y < 0.9;
-    case 5: return std::fabs(x - 0.2) < t && y > 0.1 && y < 0.5;
-    default: return std::fabs(y - 0.5) < t && x > 0.2 && x < 0.8;
-    }
-}
-
-} // namespace
 
 std::vector<GeneratedImage> GenerateArt(uint64_t seed, int scale, const BuildJobs* jobs)
 {

@@ -113,4 +113,19 @@ PcmSound Synthesise(double seconds, const std::function<double(double t, size_t 
     return sound;
 }
 
+bool Segment(int index, double x, double y)
+{
+    const double t = 0.12; // half thickness
+    switch (index)
+    {
+    case 0: return std::fabs(y - 0.1) < t && x > 0.2 && x < 0.8;
+    case 1: return std::fabs(x - 0.8) < t && y > 0.1 && y < 0.5;
+    case 2: return std::fabs(x - 0.8) < t && y > 0.5 && y < 0.9;
+    case 3: return std::fabs(y - 0.9) < t && x > 0.2 && x < 0.8;
+    case 4: return std::fabs(x - 0.2) < t && y > 0.5 && y < 0.9;
+    case 5: return std::fabs(x - 0.2) < t && y > 0.1 && y < 0.5;
+    default: return std::fabs(y - 0.5) < t && x > 0.2 && x < 0.8;
+    }
+}
+
 } // namespace content_drawing

@@ -53,6 +53,12 @@ Colour RandomColour(Random& random, double lightness);
 bool InPolygon(double x, double y, const std::pair<double, double>* points, size_t count);
 bool InPolygon(double x, double y, std::initializer_list<std::pair<double, double>> points);
 
+// Seven segments a b c d e f g, lit per digit.
+constexpr uint8_t kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+
+// Whether the point (fractions of a digit's cell, y down) lies on segment `index` (0-6: a to g).
+bool Segment(int index, double x, double y);
+
 // A short sound of `seconds` whose sample at time t (seconds) the function gives, from -1 to 1.
 // A wave that keeps state between samples (noise, a filter) is sampled in order; a pure one, a
 // function of t alone, in blocks side by side.

@@ -519,6 +519,29 @@ void AddEffects(std::vector<GeneratedImage>& images, Random& random, const Build
         out.a = std::clamp(x * 1.3, 0.0, 0.9);
         return x < front;
     }));
+    // A seat's lock marks, named by the seat's digit: the ring held on a fish and the dart that
+    // flies to it, each with the digit in its middle.
+    for (int flying = 0; flying < 2; ++flying)
+        for (int digit = 0; digit < 10; ++digit)
+        {
+            const Colour colour = flying != 0 ? Colour{1, 0.75, 0.2, 1} : Colour{1, 0.25, 0.2, 1};
+            images.push_back(Draw(jobs, std::string("Game/Effects/lock_") + (flying != 0 ? "flying_" : "locked_") +
+                                            std::to_string(digit),
+                                  64, 64, [&](double x, double y, Colour& out) {
+                                      const double u = 2 * x - 1, v = 2 * y - 1, r = std::hypot(u, v);
+                                      const double dx = (x - 0.36) / 0.28, dy = (y - 0.3) / 0.4;
+                                      out = kWhite;
+                                      if (dx > 0 && dx < 1 && dy > 0 && dy < 1)
+                                          for (int k = 0; k < 7; ++k)
+                                              if ((kSegments[digit] >> k & 1) != 0 && Segment(k, dx, dy))
+                                                  return true;
+                                      out = colour;
+                                      if (flying != 0)
+                                          return std::fabs(r - 0.8) < 0.1 && std::fabs(std::atan2(v, u)) > 0.6;
+                                      return std::fabs(r - 0.85) < 0.09 ||
+                                             ((std::fabs(u) < 0.06 || std::fabs(v) < 0.06) && r > 0.62 && r < 0.99);
+                                  }));
+        }
 }
 
 // Coins: a small and a big one turning in eight frames, the stacks' column and top coin, and the

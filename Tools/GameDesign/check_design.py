@@ -6,6 +6,7 @@ exits 1 when there is any; 0 and a summary line otherwise. Entries the checks do
 held to the file's general form only (a unit, known keys, a value of the supported kinds).
 """
 
+import json
 import os
 import re
 import sys
@@ -15,6 +16,9 @@ import design_file  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 DEFAULT_DESIGN = os.path.join(ROOT, "Content", "Design", "GameDesign.json")
+DEFAULT_CONTENT = os.path.join(ROOT, "Content")
+# The level whose atlases and clip libraries the design's sprite and clip names are looked up in.
+ART_LEVEL = os.path.join("Scenes", "Game.json")
 
 KEY_PATTERN = re.compile(r"[A-Za-z0-9_]+\Z")
 LOWER_CAMEL = re.compile(r"[a-z][A-Za-z0-9]*\Z")
@@ -47,12 +51,41 @@ MESSAGE_KINDS = [
     ("CS_CommitScore", "clientToServer"), ("SC_RewardDaily", "serverToClient"),
     ("CS_RequestChangeName", "clientToServer"), ("SC_RequestChangeNameResp", "serverToClient")]
 FIELD_TYPES = {"string", "int32", "uint8"}
+FORMATION_COUNT = 10
+FAN_ANGLES = 8
+LANE_CHOICES = {"shuffledCycle", "random"}
+COLLECTION_MOST = 32
+EXPERIENCE_LEVELS = 50
+REWARD_DAYS = 7
+LEVEL_BANDS = 5
+MAIN_MENU_LOG_LINES = 3
+
+
+class Art:
+    """The sprite, clip and fish-kind names the game's art level describes."""
+
+    def __init__(self, content):
+        self.sprites, self.clips, self.error = set(), set(), None
+        path = os.path.join(content, ART_LEVEL)
+        try:
+            with open(path, encoding="utf-8") as f:
+                scene = json.load(f)
+        except (OSError, ValueError) as error:
+            self.error = f"cannot read {path}: {error}"
+            return
+        for atlas in scene.get("atlases", []):
+            self.sprites |= {image.get("name") for image in atlas.get("images", [])}
+        for library in scene.get("clipLibraries", []):
+            self.clips |= {clip.get("name") for clip in library.get("clips", [])}
+        self.kinds = {name[:-len("_swim")] for name in self.clips if name.endswith("_swim")}
 
 
 class Checker:
-    def __init__(self, file_name, tree):
+    def __init__(self, file_name, tree, content=DEFAULT_CONTENT):
         self.file = file_name
         self.tree = tree
+        self.content = content
+        self.art = Art(content)
         self.faults = []
 
     def fault(self, path, what):
@@ -176,7 +209,172 @@ class Checker:
         self.check_coins()
         self.check_hits_and_guns()
         self.check_messages()
+        self.check_keys()
+        self.check_names_in_art()
+        self.check_formations_and_special_fish()
+        self.check_texts()
+        self.check_effects_and_bonuses()
+        self.check_front_end()
         return self.faults
+
+    # Every persistent key and key prefix of the file: keys match [A-Za-z0-9_]+ and are distinct,
+    # and none is another's prefix followed by a number (the key of a seat, slot or achievement).
+    def check_keys(self):
+        keys, prefixes = {}, {}
+        for path, entry in design_file.entries(self.tree):
+            unit = entry.get("unit")
+            if unit not in ("key", "key prefix", "preference key"):
+                continue
+            # The store's keys and the balancer's are held to these rules above already.
+            checked = path in OTHER_KEYS or path.startswith("dataStore.keys.")
+            v = entry.get("value") if checked else self.text(path, KEY_PATTERN)
+            if not isinstance(v, str) or not KEY_PATTERN.match(v):
+                continue
+            if v in keys or v in prefixes:
+                if not checked:
+                    self.fault(path, f"\"{v}\" is the key of {keys.get(v) or prefixes.get(v)} as well")
+                continue
+            (prefixes if unit == "key prefix" else keys)[v] = path
+        data_keys = design_file.find(self.tree, "dataStore.keys") or {}
+        for name in SEAT_ARRAY_KEYS & set(data_keys):
+            base = data_keys[name].get("value") if isinstance(data_keys[name], dict) else None
+            if isinstance(base, str):
+                prefixes.setdefault(base, f"dataStore.keys.{name}")
+        for key, path in list(keys.items()) + list(prefixes.items()):
+            for prefix, prefix_path in prefixes.items():
+                rest = key[len(prefix):]
+                if key != prefix and key.startswith(prefix) and rest.isdigit():
+                    if path.startswith("dataStore.keys.") and prefix_path.startswith("dataStore.keys."):
+                        continue  # the store's own rule above names these
+                    self.fault(path, f"\"{key}\" is {prefix_path}'s key of number {int(rest)}")
+
+    # Every sprite, clip and fish kind the file names is one of the art level's.
+    def check_names_in_art(self):
+        if self.art.error:
+            self.faults.append(f"{self.file}: {self.art.error}")
+            return
+        for path, entry in design_file.entries(self.tree):
+            unit, value = entry.get("unit"), entry.get("value")
+            names = value if isinstance(value, list) else [value]
+            if unit == "sprite name prefix":
+                for d in range(10):
+                    if isinstance(value, str) and value + str(d) not in self.art.sprites:
+                        self.fault(path, f"no sprite \"{value}{d}\" in {ART_LEVEL}'s atlases")
+                continue
+            known = {"sprite name": self.art.sprites, "clip name": self.art.clips, "fish kind": self.art.kinds}.get(unit)
+            if known is None:
+                continue
+            for name in names:
+                if not isinstance(name, str) or name not in known:
+                    self.fault(path, f"{name!r} is no {unit} of {ART_LEVEL}")
+
+    def rows(self, path, columns):
+        """The table's rows when each is an object of exactly these columns, else None (a fault)."""
+        v = self.value(path)
+        if v is None:
+            return None
+        if not isinstance(v, list) or not v or any(not isinstance(r, dict) or set(r) != set(columns) for r in v):
+            self.fault(path, f"expected a non-empty table of rows of {', '.join(columns)}")
+            return None
+        return v
+
+    def check_formations_and_special_fish(self):
+        classes = self.text_list("formations.classes", FORMATION_COUNT)
+        prefabs = self.text_list("formations.prefabs", FORMATION_COUNT)
+        for i, (cls, prefab) in enumerate(zip(classes or [], prefabs or [])):
+            path = os.path.join(self.content, "Prefabs", prefab + ".json")
+            if not os.path.exists(path):
+                continue  # not described yet: the formation classes come later
+            try:
+                with open(path, encoding="utf-8") as f:
+                    root = json.load(f)
+            except (OSError, ValueError) as error:
+                self.fault(f"formations.prefabs[{i}]", f"cannot read {path}: {error}")
+                continue
+            if cls not in [s.get("class") for s in root.get("scripts", []) if isinstance(s, dict)]:
+                self.fault(f"formations.prefabs[{i}]", f"the prefab {prefab} carries no {cls} on its root")
+        angles = self.whole_list("formations.fanAngleTable", FAN_ANGLES, 0, FAN_ANGLES - 1)
+        if angles is not None and len(set(angles)) != FAN_ANGLES:
+            self.fault("formations.fanAngleTable", "expected the eight entries 0-7, each once")
+        choice = self.text("formations.freeLaneChoice")
+        if choice is not None and choice not in LANE_CHOICES:
+            self.fault("formations.freeLaneChoice", f"\"{choice}\" is not one of {sorted(LANE_CHOICES)}")
+        self.number("formations.lanesPerField", 1, None, whole=True)
+        for i, ring in enumerate(self.rows("formations.burstRings", ("count", "speed", "pause")) or []):
+            at = f"formations.burstRings[{i}]"
+            if isinstance(ring["count"], bool) or not isinstance(ring["count"], int) or ring["count"] < 1:
+                self.fault(f"{at}.count", f"expected a whole number of at least 1, found {ring['count']!r}")
+            if not isinstance(ring["speed"], float) or ring["speed"] <= 0:
+                self.fault(f"{at}.speed", f"expected a number with a point above 0, found {ring['speed']!r}")
+            if not isinstance(ring["pause"], float) or ring["pause"] < 0:
+                self.fault(f"{at}.pause", f"expected a number with a point of at least 0, found {ring['pause']!r}")
+        candidates = self.text_list("specialFish.comboCandidates")
+        if candidates is not None and len(candidates) < 3:
+            self.fault("specialFish.comboCandidates", f"a combo needs at least 3 candidates, found {len(candidates)}")
+        anchors = self.number("specialFish.comboAnchors", 1, None, whole=True)
+        if anchors is not None and candidates is not None and anchors > len(candidates):
+            self.fault("specialFish.comboAnchors", f"{anchors} anchors for {len(candidates)} candidates")
+        self.number("specialFish.leaderSpeed", 0, None, low_open=True)
+        self.number("specialFish.followerSpacing", 0, None, low_open=True)
+        self.number("presets.presetCount", 1, None, whole=True)
+
+    def language_rows(self, path):
+        rows = self.rows(path, ("name", "english", "german"))
+        names = set()
+        for i, row in enumerate(rows or []):
+            for column in ("english", "german"):
+                if not isinstance(row[column], str) or not row[column]:
+                    self.fault(f"{path}[{i}].{column}", "each text needs both languages, non-empty")
+            if not isinstance(row["name"], str) or not LOWER_CAMEL.match(row["name"]) or row["name"] in names:
+                self.fault(f"{path}[{i}].name", f"expected a distinct lowerCamel name, found {row['name']!r}")
+            names.add(row["name"])
+
+    def check_texts(self):
+        self.language_rows("localizedTexts.switchTexts")
+        self.language_rows("infoScreen.panelTexts")
+        templates = self.text_list("refund.templates", 2, distinct=False)
+        for i, template in enumerate(templates or []):
+            if template.count("{0}") != 1 or template.replace("{0}", "").count("{") or template.count("}") != 1:
+                self.fault(f"refund.templates[{i}]", f"\"{template}\" must hold {{0}} once and no other braces")
+        self.text_list("mainMenu.logLines", MAIN_MENU_LOG_LINES)
+        self.number("mainMenu.firstStartBonus", 0, None, whole=True)
+        self.text("progression.minutesPrefix")
+
+    def check_effects_and_bonuses(self):
+        self.text_list("winPopups.listedKinds")
+        for name in ("popupPrefab", "bannerPrefab", "countdownPrefab"):
+            self.text(f"winPopups.{name}")
+        kinds = set()
+        for i, row in enumerate(self.rows("killEffects.kindEffects", ("kind", "effect")) or []):
+            if row["kind"] in kinds:
+                self.fault(f"killEffects.kindEffects[{i}].kind", f"\"{row['kind']}\" has a death effect already")
+            kinds.add(row["kind"])
+            if not isinstance(row["effect"], str) or not row["effect"]:
+                self.fault(f"killEffects.kindEffects[{i}].effect", "expected a prefab name")
+        clip, asset = self.text("killEffects.overlayClipName"), self.text("killEffects.overlayClipAsset")
+        if clip is not None and clip == asset:
+            self.fault("killEffects.overlayClipName", "the overlay plays its clip under a name of its own, not the asset's")
+        self.number("killEffects.overlayFadeTime", 0, None, low_open=True)
+        self.number("spreadShot.spacing", 0, None, low_open=True)
+        self.text("spreadShot.multiplierKind")
+        self.text("hunter.hunterKind")
+        self.text_list("hunter.preyKinds")
+        items = self.text_list("collection.items")
+        if items is not None and len(items) > COLLECTION_MOST:
+            self.fault("collection.items", f"{len(items)} items: a seat's mask holds at most {COLLECTION_MOST}")
+        icons = self.text_list("collection.icons", distinct=False)
+        if items is not None and icons is not None and len(icons) != len(items):
+            self.fault("collection.icons", f"expected an icon per item ({len(items)}), found {len(icons)}")
+        self.number("pathTurn.distance", 0, None, low_open=True)
+        self.number("pathTurn.angle", 0, 360.0, low_open=True)
+
+    def check_front_end(self):
+        table = self.whole_list("progression.experienceTable", EXPERIENCE_LEVELS, 1)
+        if table is not None and any(b <= a for a, b in zip(table, table[1:])):
+            self.fault("progression.experienceTable", "expected increasing entries")
+        self.whole_list("progression.dailyRewards", REWARD_DAYS, 1)
+        self.text_list("progression.levelBandSprites", LEVEL_BANDS)
+        self.number("volumeBars.barCount", 1, None, whole=True)
 
     def check_switches(self):
         if self.flag("devSettings") is True:
@@ -370,7 +568,7 @@ class Checker:
                     self.fault(f"{where}.type", f"expected one of {sorted(FIELD_TYPES)}, found {field['type']!r}")
 
 
-def check_file(path):
+def check_file(path, content=DEFAULT_CONTENT):
     try:
         tree = design_file.load(path)
     except design_file.DesignError as error:
@@ -379,7 +577,7 @@ def check_file(path):
         return [f"{path}: cannot read: {error.strerror}"]
     if not isinstance(tree, dict):
         return [f"{path}: expected an object of sections"]
-    return Checker(os.path.basename(path), tree).check()
+    return Checker(os.path.basename(path), tree, content).check()
 
 
 USAGE = """usage: check_design.py [DESIGN_FILE]

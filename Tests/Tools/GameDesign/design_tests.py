@@ -9,6 +9,7 @@ refused with a line naming the entry.
 import copy
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -145,6 +146,64 @@ BROKEN = [
      "oddsBalancer.thresholds[5]", "below"),
     ("a balancer key that is a store key", set_value("oddsBalancer.storedWinsKey", "NetIn"),
      "oddsBalancer.storedWinsKey", "as well"),
+    ("nine formation classes", change_value("formations.classes", lambda v: v.pop()), "formations.classes", "10"),
+    ("a fan entry twice", change_value("formations.fanAngleTable", lambda v: v.__setitem__(1, 0)),
+     "formations.fanAngleTable", "each once"),
+    ("a fan entry past a turn", change_value("formations.fanAngleTable", lambda v: v.__setitem__(2, 8)),
+     "formations.fanAngleTable[2]", "above"),
+    ("an unknown lane choice", set_value("formations.freeLaneChoice", "leftmost"), "formations.freeLaneChoice",
+     "not one of"),
+    ("a ring of no fish", change_value("formations.burstRings", lambda v: v[0].__setitem__("count", 0)),
+     "formations.burstRings[0].count", "at least 1"),
+    ("a ring standing still", change_value("formations.burstRings", lambda v: v[1].__setitem__("speed", 0.0)),
+     "formations.burstRings[1].speed", "above 0"),
+    ("a combo of two candidates", set_value("specialFish.comboCandidates", ["clown", "tang"]),
+     "specialFish.comboCandidates", "at least 3"),
+    ("more anchors than candidates", set_value("specialFish.comboAnchors", 6), "specialFish.comboAnchors",
+     "anchors for"),
+    ("a text without German", change_value("localizedTexts.switchTexts", lambda v: v[0].__setitem__("german", "")),
+     "localizedTexts.switchTexts[0].german", "both languages"),
+    ("two texts of one name", change_value("infoScreen.panelTexts", lambda v: v[1].__setitem__("name", "title")),
+     "infoScreen.panelTexts[1].name", "distinct"),
+    ("a refund template without its number", change_value("refund.templates", lambda v: v.__setitem__(1, "Erstattung")),
+     "refund.templates[1]", "once"),
+    ("a refund template with a second placeholder", change_value("refund.templates", lambda v: v.__setitem__(0, "{0} {1}")),
+     "refund.templates[0]", "other braces"),
+    ("one language's refund template", change_value("refund.templates", lambda v: v.pop()), "refund.templates", "2"),
+    ("a second death effect of one kind", change_value("killEffects.kindEffects", lambda v: v[1].__setitem__("kind", "bomb")),
+     "killEffects.kindEffects[1].kind", "already"),
+    ("the overlay playing its clip by the asset's name", set_value("killEffects.overlayClipName", "KillFlashOverlay"),
+     "killEffects.overlayClipName", "own"),
+    ("33 collection items", set_value("collection.items", [f"kind{i}" for i in range(33)]), "collection.items",
+     "at most 32"),
+    ("a collection item twice", change_value("collection.items", lambda v: v.__setitem__(1, "clown")),
+     "collection.items", "distinct"),
+    ("an icon missing", change_value("collection.icons", lambda v: v.pop()), "collection.icons", "icon per item"),
+    ("a sprite no atlas holds", change_value("collection.icons", lambda v: v.__setitem__(0, "clown_swim_99")),
+     "collection.icons", "no sprite name"),
+    ("a clip no library holds", change_value("fishAnimation.swimClips", lambda v: v.append("whale_jump")),
+     "fishAnimation.swimClips", "no clip name"),
+    ("a fish kind the art lacks", set_value("hunter.hunterKind", "kraken"), "hunter.hunterKind", "no fish kind"),
+    ("a lock prefix without its digits", set_value("targetLock.lockedSpritePrefix", "lock_"),
+     "targetLock.lockedSpritePrefix", "no sprite"),
+    ("a preset key that is a store key", set_value("presets.presetKey", "NetIn"), "presets.presetKey", "as well"),
+    ("a key prefix with a dot", set_value("hunter.multiplierKeyPrefix", "Hunter.Multiplier"),
+     "hunter.multiplierKeyPrefix", "match"),
+    ("a key that is a seat's pending payout", set_value("presets.presetKey", "PendingPayout12"), "presets.presetKey",
+     "number 12"),
+    ("two prefixes alike", set_value("collection.potKeyPrefix", "CollectionMask"), "collection.potKeyPrefix",
+     "as well"),
+    ("49 experience levels", change_value("progression.experienceTable", lambda v: v.pop()),
+     "progression.experienceTable", "50"),
+    ("an experience table that falls", change_value("progression.experienceTable", lambda v: v.__setitem__(10, 1)),
+     "progression.experienceTable", "increasing"),
+    ("six daily rewards", change_value("progression.dailyRewards", lambda v: v.pop()), "progression.dailyRewards", "7"),
+    ("a daily reward of nothing", change_value("progression.dailyRewards", lambda v: v.__setitem__(3, 0)),
+     "progression.dailyRewards[3]", "below"),
+    ("four level bands", change_value("progression.levelBandSprites", lambda v: v.pop()),
+     "progression.levelBandSprites", "5"),
+    ("two main-menu log lines", change_value("mainMenu.logLines", lambda v: v.pop()), "mainMenu.logLines", "3"),
+    ("a turn of no angle", set_value("pathTurn.angle", 0.0), "pathTurn.angle", "above"),
     ("a deployment key in the design file", lambda t: t["persistence"].update(appKey={"value": "k", "unit": "key"}),
      "persistence.appKey", "deployment.cfg"),
     ("a name that is not lowerCamel", lambda t: t["pool"].update(Capacity2={"value": 1, "unit": "x"}),
@@ -171,6 +230,21 @@ class DesignCheck(unittest.TestCase):
                 named = [f for f in faults if f.startswith(f"GameDesign.json: {path}")]
                 self.assertTrue(named, f"no fault names {path}: {faults}")
                 self.assertTrue(any(word in f for f in named), f"no fault of {path} says \"{word}\": {named}")
+
+    def test_a_formation_prefab_without_its_class_is_refused(self):
+        # A content folder whose Fan prefab carries another class on its root.
+        with tempfile.TemporaryDirectory() as content:
+            os.makedirs(os.path.join(content, "Scenes"))
+            shutil.copy(os.path.join(ROOT, "Content", "Scenes", "Game.json"), os.path.join(content, "Scenes"))
+            prefab = os.path.join(content, "Prefabs", "Game", "Formations", "Fan.json")
+            os.makedirs(os.path.dirname(prefab))
+            with open(prefab, "w") as f:
+                json.dump({"name": "Fan", "scripts": [{"class": "CircleFormation"}]}, f)
+            faults = check_design.check_file(DESIGN, content)
+            self.assertTrue(any("formations.prefabs[1]" in f and "FanFormation" in f for f in faults), faults)
+            with open(prefab, "w") as f:
+                json.dump({"name": "Fan", "scripts": [{"class": "FanFormation"}]}, f)
+            self.assertEqual(check_design.check_file(DESIGN, content), [])
 
     def test_a_file_that_is_no_json_is_refused(self):
         faults = on_file('{"pool": ', check_design.check_file)
