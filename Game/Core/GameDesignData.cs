@@ -512,6 +512,42 @@ public static class GameDesignData
         public const ushort SC_RequestChangeNameResp = 10;
     }
 
+    public static class Session
+    {
+        /// preference key: the player preference that holds the server's IP address
+        public static readonly string serverHostKey = "ServerHost";
+
+        /// IP address: the address when the preference is not set
+        public static readonly string serverHostDefault = "127.0.0.1";
+
+        /// preference key: the player preference that holds the server's TCP port
+        public static readonly string serverPortKey = "ServerPort";
+
+        /// TCP port: the port when the preference is not set
+        public static readonly int serverPortDefault = 9876;
+
+        /// s: game time from a failed or lost connection to the next attempt
+        public static readonly float reconnectInterval = 5.0F;
+
+        /// s: given: game time between two score commits
+        public static readonly float commitInterval = 10.0F;
+
+        /// ms: a connection attempt that takes longer fails
+        public static readonly int connectTimeout = 3000;
+
+        /// ms: the receive thread waits this long for bytes before it looks at its stop flag again
+        public static readonly int receiveWait = 100;
+
+        /// bytes: unpolled received bytes above this disconnect; far above one poll's burst and one frame's 65,539 bytes
+        public static readonly int receiveCap = 1048576;
+
+        /// ms: a send the peer does not take within this fails
+        public static readonly int sendTimeout = 2000;
+
+        /// ms: after the sending side is shut, how long a disconnect waits for the peer's close
+        public static readonly int closeLinger = 500;
+    }
+
     public static class Hits
     {
         /// kind string: in dispatch order: net, bomb, group, single and chain hits; kind 0 is the ordinary fish

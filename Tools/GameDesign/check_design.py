@@ -6,6 +6,7 @@ exits 1 when there is any; 0 and a summary line otherwise. Entries the checks do
 held to the file's general form only (a unit, known keys, a value of the supported kinds).
 """
 
+import ipaddress
 import json
 import os
 import re
@@ -215,6 +216,7 @@ class Checker:
         self.check_texts()
         self.check_effects_and_bonuses()
         self.check_front_end()
+        self.check_session()
         return self.faults
 
     # Every persistent key and key prefix of the file: keys match [A-Za-z0-9_]+ and are distinct,
@@ -566,6 +568,23 @@ class Checker:
                     names.add(field["name"])
                 if not isinstance(field["type"], str) or field["type"] not in FIELD_TYPES:
                     self.fault(f"{where}.type", f"expected one of {sorted(FIELD_TYPES)}, found {field['type']!r}")
+
+
+    def check_session(self):
+        for name in ("serverHostKey", "serverPortKey"):
+            self.text(f"session.{name}")
+        host = self.text("session.serverHostDefault")
+        if host is not None:
+            try:
+                ipaddress.IPv4Address(host)
+            except ValueError:
+                self.fault("session.serverHostDefault", f"\"{host}\" is no IPv4 address (the game looks no names up)")
+        self.number("session.serverPortDefault", 1, 65535, whole=True)
+        for name in ("reconnectInterval", "commitInterval"):
+            self.number(f"session.{name}", 0, None, low_open=True)
+        for name in ("connectTimeout", "receiveWait", "sendTimeout", "closeLinger"):
+            self.number(f"session.{name}", 1, None, whole=True)
+        self.number("session.receiveCap", 65539, None, whole=True)
 
 
 def check_file(path, content=DEFAULT_CONTENT):

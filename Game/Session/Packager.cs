@@ -1,0 +1,548 @@
+using System;
+using System.Collections;
+using System.Collections.Generic;
+using System.IO;
+using System.Reflection;
+using System.Text;
+using VortaEngine;
+
+namespace tulServer
+{
+    /// Turns message records into frames and received bytes back into message records for the
+    /// game server's connection. A frame is FF, a little-endian u16 length L (the 2 id bytes plus
+    /// the body), the u16 message id, the body (the record's public fields in declaration order)
+    /// and FE. Main thread only: the transport raises its events from its poll.
+    public class Packager
+    {
+        public delegate void MessageHandler(TulSession session, object message);
+        public delegate void RecordHandler(object message);
+
+        /// The largest body the length field can count.
+        public const int MaxBodyBytes = 65533;
+        /// The most elements a list's u16 count can hold.
+        public const int MaxListElements = 65535;
+        /// The largest frame: the start byte, the length, L = 65,535 bytes and the end byte.
+        public const int MaxFrameBytes = 65539;
+        /// Nested records deeper than this are refused, so a record that holds its own type
+        /// cannot run the stack out.
+        const int kMaxNesting = 16;
+
+        public event MessageHandler MessageReceived;
+        Dictionary<ushort, Type> idToType = new Dictionary<ushort, Type>();
+        Dictionary<long, Dictionary<Type, RecordHandler>> connectionHandlers = new Dictionary<long, Dictionary<Type, RecordHandler>>();
+        Dictionary<Type, MessageHandler> typeHandlers = new Dictionary<Type, MessageHandler>();
+        TulTcpSession transport;
+        MemoryStream sendStream;
+        BinaryWriter writer;
+        Dictionary<long, PackRecHelper> receiveBuffers = new Dictionary<long, PackRecHelper>();
+        const byte startByte = 0xFF;
+        const byte endByte = 0xFE;
+
+        // Dropped frames are logged one by one up to this many, then once every kDropLogEvery.
+        const int kDropLogFirst = 10, kDropLogEvery = 1000;
+        int droppedFrames;
+
+        static readonly UTF8Encoding kUtf8 = new UTF8Encoding(false, false);
+        static readonly Dictionary<Type, FieldInfo[]> kFieldsByType = new Dictionary<Type, FieldInfo[]>();
+
+        /// One connection's received bytes that are not consumed yet: after each parse at most one
+        /// incomplete frame, moved to the start of the buffer.
+        public class PackRecHelper
+        {
+            public MemoryStream stream = new MemoryStream(1024);
+            public BinaryReader reader;
+            /// Where the next parse starts in `stream`.
+            public long resumePosition;
+
+            public PackRecHelper()
+            {
+                reader = new BinaryReader(stream, kUtf8);
+            }
+        }
+
+        /// The packer handles the transport's three events for as long as both live.
+        public Packager(TulTcpSession transport)
+        {
+            this.transport = transport;
+            sendStream = new MemoryStream(1024);
+            writer = new BinaryWriter(sendStream, kUtf8);
+            if (transport != null)
+            {
+                transport.DataReceived += OnData;
+                transport.Connected += OnConnected;
+                transport.Disconnected += OnDisconnected;
+            }
+        }
+
+        public bool RegisterType(Type type)
+        {
+            MsgIdAttribute attribute = IdOf(type);
+            return attribute != null && RegisterId(attribute.id, type);
+        }
+
+        public bool RegisterId(ushort id, Type type)
+        {
+            if (type == null || idToType.ContainsKey(id))
+                return false;
+            idToType.Add(id, type);
+            return true;
+        }
+
+        public void AddHandler(Type type, MessageHandler handler)
+        {
+            MessageHandler filed;
+            typeHandlers.TryGetValue(type, out filed);
+            typeHandlers[type] = filed + handler;
+        }
+
+        public bool RemoveHandler(Type type, MessageHandler handler)
+        {
+            MessageHandler filed;
+            if (!typeHandlers.TryGetValue(type, out filed))
+                return false;
+            typeHandlers[type] = filed - handler;
+            return true;
+        }
+
+        public void AddConnectionHandler(TulSession session, Type type, RecordHandler handler)
+        {
+            Dictionary<Type, RecordHandler> byType;
+            if (!connectionHandlers.TryGetValue(session.id, out byType))
+                connectionHandlers[session.id] = byType = new Dictionary<Type, RecordHandler>();
+            RecordHandler filed;
+            byType.TryGetValue(type, out filed);
+            byType[type] = filed + handler;
+        }
+
+        public bool RemoveConnectionHandler(TulSession session, Type type, RecordHandler handler)
+        {
+            Dictionary<Type, RecordHandler> byType;
+            RecordHandler filed;
+            if (!connectionHandlers.TryGetValue(session.id, out byType) || !byType.TryGetValue(type, out filed))
+                return false;
+            byType[type] = filed - handler;
+            return true;
+        }
+
+        /// Frames the message and hands it to the transport. False, with nothing sent, for a type
+        /// without a message id, a value that cannot be encoded (null, an unsupported type), a body
+        /// above 65,533 bytes or a list above 65,535 elements.
+        public bool Send(TulSession session, object message)
+        {
+            byte[] frame = Frame(message);
+            if (frame == null)
+                return false;
+            try
+            {
+                transport.Send(session, frame);
+            }
+            catch (Exception)
+            {
+                return false;
+            }
+            return true;
+        }
+
+        /// The message's whole frame, or null when it cannot be framed.
+        public byte[] Frame(object message)
+        {
+            if (message == null)
+                return null;
+            MsgIdAttribute attribute = IdOf(message.GetType());
+            if (attribute == null)
+                return null;
+            try
+            {
+                sendStream.Position = 0;
+                sendStream.SetLength(0);
+                writer.Write(startByte);
+                long lengthPosition = sendStream.Position;
+                sendStream.Position += 2;
+                writer.Write(attribute.id);
+                WriteFields(writer, message, 0);
+                long endPosition = sendStream.Position;
+                if (endPosition - lengthPosition - 2 > MaxBodyBytes + 2)
+                    return null;
+                writer.Write(endByte);
+                sendStream.Position = lengthPosition;
+                writer.Write((ushort)(endPosition - lengthPosition - 2));
+                return sendStream.ToArray();
+            }
+            catch (Exception)
+            {
+                return null;
+            }
+            finally
+            {
+                sendStream.Position = 0;
+                sendStream.SetLength(0);
+            }
+        }
+
+        public void OnConnected(TulSession session)
+        {
+            receiveBuffers[session.id] = new PackRecHelper();
+        }
+
+        public void OnDisconnected(TulSession session)
+        {
+            receiveBuffers.Remove(session.id);
+        }
+
+        /// Appends the bytes to the connection's buffer and delivers every complete frame. A frame
+        /// whose fields do not use exactly its L - 2 body bytes is dropped alone; garbage, a wrong
+        /// end byte and an unknown id are skipped as the scan resynchronises on the next start
+        /// byte. A handler's exception is logged once its frame is consumed; the other handlers and
+        /// frames still run.
+        public void OnData(TulSession session, byte[] data, int count)
+        {
+            PackRecHelper helper;
+            if (!receiveBuffers.TryGetValue(session.id, out helper) || data == null)
+                return;
+            count = Math.Max(0, Math.Min(count, data.Length));
+            MemoryStream stream = helper.stream;
+            stream.Position = stream.Length;
+            stream.Write(data, 0, count);
+            byte[] bytes = stream.GetBuffer();
+            int length = (int)stream.Length;
+            int position = (int)helper.resumePosition;
+            int incomplete = -1;
+            while (position < length)
+            {
+                int frameStart = position;
+                if (bytes[position] != startByte)
+                {
+                    ++position;
+                    continue;
+                }
+                if (length - (position + 1) < 2)
+                {
+                    incomplete = frameStart;
+                    break;
+                }
+                int frameLength = bytes[position + 1] | (bytes[position + 2] << 8);
+                if (length - (position + 3) < frameLength + 1)
+                {
+                    incomplete = frameStart;
+                    break;
+                }
+                if (frameLength < 2 || bytes[position + 3 + frameLength] != endByte)
+                {
+                    position += 3;
+                    continue;
+                }
+                ushort id = (ushort)(bytes[position + 3] | (bytes[position + 4] << 8));
+                Type type;
+                if (!idToType.TryGetValue(id, out type))
+                {
+                    position += 5;
+                    continue;
+                }
+                position += 4 + frameLength;
+                string fault;
+                object record = Decode(type, bytes, frameStart + 5, frameLength - 2, out fault);
+                if (record == null)
+                {
+                    if (++droppedFrames <= kDropLogFirst || droppedFrames % kDropLogEvery == 0)
+                        Debug.LogWarningMessage("tulServer: a " + type.Name + " frame of " + (frameLength - 2) + " body bytes is dropped (" +
+                                                droppedFrames + " so far): " + fault);
+                    continue;
+                }
+                Deliver(session, record);
+                if (!receiveBuffers.ContainsKey(session.id) || receiveBuffers[session.id] != helper)
+                    return;
+            }
+            Compact(helper, incomplete < 0 ? length : incomplete);
+        }
+
+        // Keeps the bytes from `keepFrom` on at the start of the buffer.
+        static void Compact(PackRecHelper helper, int keepFrom)
+        {
+            MemoryStream stream = helper.stream;
+            int left = (int)stream.Length - keepFrom;
+            if (left > 0 && keepFrom > 0)
+                Buffer.BlockCopy(stream.GetBuffer(), keepFrom, stream.GetBuffer(), 0, left);
+            stream.SetLength(Math.Max(left, 0));
+            stream.Position = 0;
+            helper.resumePosition = 0;
+        }
+
+        // The record of the frame's body, or null when its fields do not use exactly its bytes.
+        static object Decode(Type type, byte[] bytes, int bodyStart, int bodyLength, out string fault)
+        {
+            fault = null;
+            using (var body = new MemoryStream(bytes, bodyStart, bodyLength, false))
+            {
+                var reader = new BinaryReader(body, kUtf8);
+                try
+                {
+                    object record = ReadRecord(reader, type, 0);
+                    if (body.Position != bodyLength)
+                    {
+                        fault = "its fields use " + body.Position + " bytes";
+                        return null;
+                    }
+                    return record;
+                }
+                catch (Exception error)
+                {
+                    fault = error is EndOfStreamException ? "its fields run past its body" : error.Message;
+                    return null;
+                }
+            }
+        }
+
+        void Deliver(TulSession session, object record)
+        {
+            Type type = record.GetType();
+            MessageHandler received = MessageReceived;
+            if (received != null)
+                Invoke(received.GetInvocationList(), type, handler => ((MessageHandler)handler)(session, record));
+            MessageHandler typed;
+            if (typeHandlers.TryGetValue(type, out typed) && typed != null)
+                Invoke(typed.GetInvocationList(), type, handler => ((MessageHandler)handler)(session, record));
+            Dictionary<Type, RecordHandler> byType;
+            RecordHandler forConnection;
+            if (connectionHandlers.TryGetValue(session.id, out byType) && byType.TryGetValue(type, out forConnection) && forConnection != null)
+                Invoke(forConnection.GetInvocationList(), type, handler => ((RecordHandler)handler)(record));
+        }
+
+        static void Invoke(Delegate[] handlers, Type type, Action<Delegate> call)
+        {
+            foreach (Delegate handler in handlers)
+            {
+                try
+                {
+                    call(handler);
+                }
+                catch (Exception error)
+                {
+                    Debug.LogErrorMessage("tulServer: a handler of " + type.Name + " failed: " + error.GetType().Name + ": " + error.Message);
+                }
+            }
+        }
+
+        static MsgIdAttribute IdOf(Type type)
+        {
+            if (type == null)
+                return null;
+            object[] attributes = type.GetCustomAttributes(typeof(MsgIdAttribute), false);
+            return attributes.Length > 0 ? (MsgIdAttribute)attributes[0] : null;
+        }
+
+        // The type's public instance fields in declaration order.
+        static FieldInfo[] FieldsOf(Type type)
+        {
+            FieldInfo[] fields;
+            if (!kFieldsByType.TryGetValue(type, out fields))
+            {
+                fields = type.GetFields(BindingFlags.Public | BindingFlags.Instance);
+                Array.Sort(fields, (a, b) => a.MetadataToken.CompareTo(b.MetadataToken));
+                kFieldsByType[type] = fields;
+            }
+            return fields;
+        }
+
+        static void WriteFields(BinaryWriter writer, object record, int depth)
+        {
+            if (depth > kMaxNesting)
+                throw new InvalidDataException("records are nested more than " + kMaxNesting + " deep");
+            foreach (FieldInfo field in FieldsOf(record.GetType()))
+                WriteValue(writer, field.GetValue(record), depth + 1);
+        }
+
+        public static void WriteValue(BinaryWriter writer, object value)
+        {
+            WriteValue(writer, value, 0);
+        }
+
+        static void WriteValue(BinaryWriter writer, object value, int depth)
+        {
+            if (value == null)
+                throw new ArgumentNullException("value", "a null value cannot be encoded");
+            if (value is int) writer.Write((int)value);
+            else if (value is byte) writer.Write((byte)value);
+            else if (value is string) WriteString(writer, (string)value);
+            else if (value is uint) writer.Write((uint)value);
+            else if (value is ushort) writer.Write((ushort)value);
+            else if (value is float) writer.Write((float)value);
+            else if (value is bool) writer.Write((bool)value ? (byte)1 : (byte)0);
+            else if (value is long) writer.Write((long)value);
+            else if (value is sbyte) writer.Write((sbyte)value);
+            else if (value is short) writer.Write((short)value);
+            else if (value is char) WriteChar(writer, (char)value);
+            else if (value is ulong) writer.Write((ulong)value);
+            else if (value is double) writer.Write((double)value);
+            else if (value is decimal)
+            {
+                foreach (int word in decimal.GetBits((decimal)value))
+                    writer.Write(word);
+            }
+            else if (value is IList)
+            {
+                IList list = (IList)value;
+                if (list.Count > MaxListElements)
+                    throw new InvalidDataException("a list of " + list.Count + " elements is more than a count of 65,535 can hold");
+                writer.Write((ushort)list.Count);
+                foreach (object element in list)
+                    WriteValue(writer, element, depth + 1);
+            }
+            else if (IsPackable(value.GetType()))
+                WriteFields(writer, value, depth);
+            else
+                throw new NotSupportedException("a value of type " + value.GetType().FullName + " cannot be encoded");
+        }
+
+        static void WriteString(BinaryWriter writer, string text)
+        {
+            byte[] utf8 = kUtf8.GetBytes(text);
+            uint prefix = (uint)utf8.Length;
+            while (prefix >= 0x80)
+            {
+                writer.Write((byte)(prefix | 0x80));
+                prefix >>= 7;
+            }
+            writer.Write((byte)prefix);
+            writer.Write(utf8);
+        }
+
+        static void WriteChar(BinaryWriter writer, char c)
+        {
+            if (char.IsSurrogate(c))
+                throw new NotSupportedException("a lone surrogate character cannot be encoded");
+            writer.Write(kUtf8.GetBytes(new[] { c }));
+        }
+
+        static bool IsPackable(Type type)
+        {
+            return type.GetCustomAttributes(typeof(PackableAttribute), false).Length > 0;
+        }
+
+        public static object ReadValue(BinaryReader reader, Type type)
+        {
+            return ReadValue(reader, type, 0);
+        }
+
+        static object ReadValue(BinaryReader reader, Type type, int depth)
+        {
+            if (type == typeof(int)) return reader.ReadInt32();
+            if (type == typeof(byte)) return reader.ReadByte();
+            if (type == typeof(string)) return ReadString(reader);
+            if (type == typeof(uint)) return reader.ReadUInt32();
+            if (type == typeof(ushort)) return reader.ReadUInt16();
+            if (type == typeof(float)) return reader.ReadSingle();
+            if (type == typeof(bool)) return reader.ReadByte() != 0;
+            if (type == typeof(long)) return reader.ReadInt64();
+            if (type == typeof(sbyte)) return reader.ReadSByte();
+            if (type == typeof(short)) return reader.ReadInt16();
+            if (type == typeof(char)) return ReadChar(reader);
+            if (type == typeof(ulong)) return reader.ReadUInt64();
+            if (type == typeof(double)) return reader.ReadDouble();
+            if (type == typeof(decimal))
+                return new decimal(new[] { reader.ReadInt32(), reader.ReadInt32(), reader.ReadInt32(), reader.ReadInt32() });
+            if (typeof(IList).IsAssignableFrom(type))
+                return ReadList(reader, type, depth);
+            if (IsPackable(type))
+                return ReadRecord(reader, type, depth);
+            throw new NotSupportedException("a value of type " + (type == null ? "null" : type.FullName) + " cannot be decoded");
+        }
+
+        static object ReadRecord(BinaryReader reader, Type type, int depth)
+        {
+            if (depth > kMaxNesting)
+                throw new InvalidDataException("records are nested more than " + kMaxNesting + " deep");
+            object record = Activator.CreateInstance(type, true);
+            foreach (FieldInfo field in FieldsOf(type))
+                field.SetValue(record, ReadValue(reader, field.FieldType, depth + 1));
+            return record;
+        }
+
+        static long Remaining(BinaryReader reader)
+        {
+            return reader.BaseStream.Length - reader.BaseStream.Position;
+        }
+
+        static string ReadString(BinaryReader reader)
+        {
+            long byteCount = 0;
+            for (int group = 0; ; ++group)
+            {
+                if (group == 5)
+                    throw new InvalidDataException("a string's length prefix has more than 5 groups");
+                byte b = reader.ReadByte();
+                byteCount |= (long)(b & 0x7F) << (7 * group);
+                if ((b & 0x80) == 0)
+                    break;
+            }
+            if (byteCount > Remaining(reader))
+                throw new InvalidDataException("a string of " + byteCount + " bytes runs past the " + Remaining(reader) + " left");
+            return kUtf8.GetString(reader.ReadBytes((int)byteCount));
+        }
+
+        static char ReadChar(BinaryReader reader)
+        {
+            byte lead = reader.ReadByte();
+            int length = lead < 0x80 ? 1 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            byte[] utf8 = new byte[length];
+            utf8[0] = lead;
+            for (int i = 1; i < length; ++i)
+                utf8[i] = reader.ReadByte();
+            string text = kUtf8.GetString(utf8);
+            return text.Length > 0 ? text[0] : '\uFFFD';
+        }
+
+        static object ReadList(BinaryReader reader, Type type, int depth)
+        {
+            Type elementType = ElementTypeOf(type);
+            if (elementType == null)
+                throw new NotSupportedException("the elements of " + type.FullName + " have no type to decode");
+            int count = reader.ReadUInt16();
+            int least = LeastBytes(elementType, 0);
+            if ((long)count * least > Remaining(reader))
+                throw new InvalidDataException("a list of " + count + " elements cannot fit the " + Remaining(reader) + " bytes left");
+            IList list;
+            if (type.IsArray)
+                list = Array.CreateInstance(elementType, count);
+            else
+                list = (IList)Activator.CreateInstance(type);
+            for (int i = 0; i < count; ++i)
+            {
+                object element = ReadValue(reader, elementType, depth + 1);
+                if (element == null)
+                    throw new InvalidDataException("a list element decoded as null");
+                if (type.IsArray)
+                    list[i] = element;
+                else
+                    list.Add(element);
+            }
+            return list;
+        }
+
+        static Type ElementTypeOf(Type type)
+        {
+            if (type.IsArray)
+                return type.GetElementType();
+            foreach (Type face in type.GetInterfaces())
+                if (face.IsGenericType && face.GetGenericTypeDefinition() == typeof(IList<>))
+                    return face.GetGenericArguments()[0];
+            return null;
+        }
+
+        // The fewest bytes one value of the type takes on the wire.
+        static int LeastBytes(Type type, int depth)
+        {
+            if (type == typeof(int) || type == typeof(uint) || type == typeof(float)) return 4;
+            if (type == typeof(long) || type == typeof(ulong) || type == typeof(double)) return 8;
+            if (type == typeof(short) || type == typeof(ushort) || typeof(IList).IsAssignableFrom(type)) return 2;
+            if (type == typeof(decimal)) return 16;
+            if (depth <= kMaxNesting && IsPackable(type))
+            {
+                int sum = 0;
+                foreach (FieldInfo field in FieldsOf(type))
+                    sum += LeastBytes(field.FieldType, depth + 1);
+                return sum;
+            }
+            return 1;
+        }
+    }
+}
