@@ -546,6 +546,15 @@ public static class GameDesignData
 
         /// ms: after the sending side is shut, how long a disconnect waits for the peer's close
         public static readonly int closeLinger = 500;
+
+        /// store key prefix: a profile value's key is this and the value's name; a kind counter's the prefix, "KindValue" and its slot
+        public static readonly string profileKeyPrefix = "Profile.";
+
+        /// child name: the rename dialog inside the my-rank panel
+        public static readonly string renameDialogChild = "RenameDialog";
+
+        /// log line: the top bar's ranking button
+        public static readonly string rankLogLine = "Rank: commit and ask for the ranking";
     }
 
     public static class Hits

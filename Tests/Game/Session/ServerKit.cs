@@ -35,6 +35,7 @@ public sealed class ServerKit : IDisposable
         start.RedirectStandardOutput = true;
         start.RedirectStandardError = true;
         process = Process.Start(start);
+        // Standard error is read only when the start fails, after the process is killed.
         var reader = new Thread(() => {
             string line;
             while ((line = process.StandardOutput.ReadLine()) != null)
@@ -47,7 +48,11 @@ public sealed class ServerKit : IDisposable
         reader.IsBackground = true;
         reader.Start();
         string first = Next("\"event\":\"listening\"", 10000);
-        Assert.IsTrue(first != null, "the test server starts: " + process.StandardError.ReadToEnd());
+        if (first == null)
+        {
+            process.Kill();
+            Assert.IsTrue(false, "the test server starts: " + process.StandardError.ReadToEnd());
+        }
         int at = first.IndexOf("\"port\":") + 7;
         port = int.Parse(first.Substring(at, first.IndexOf(',', at) - at));
     }

@@ -1,0 +1,319 @@
+using System;
+using System.Collections.Generic;
+using System.Threading;
+using tulServer;
+using VortaEngine;
+using VortaEngineTests;
+
+// The session manager in the player loop against the test game server on an ephemeral loopback
+// port: the id request and login, commits on the game clock, the rank table, daily rewards,
+// renames, the logout, and reconnection after the server restarts.
+public static class TestSessionManager
+{
+    static string prefsFolder;
+
+    // The host's preferences in a folder of the test's, holding the server's port.
+    public static void UsePort(int port)
+    {
+        if (prefsFolder == null)
+        {
+            prefsFolder = System.IO.Path.Combine(System.IO.Path.GetTempPath(), "vorta-session-" + Guid.NewGuid().ToString("N"));
+            System.IO.Directory.CreateDirectory(prefsFolder);
+            PreferencesProbe.Install(prefsFolder);
+        }
+        PlayerPrefs.SetInt(GameDesignData.Session.serverPortKey, port);
+    }
+
+    sealed class Run : IDisposable
+    {
+        public ServerKit server;
+        public SessionManager manager;
+
+        public Run(bool returning = false, int storedId = -1, params string[] policy)
+        {
+            server = new ServerKit();
+            // Daily rewards come only when a test sends one.
+            server.Ok("{\"command\":\"set\",\"policy\":{\"dailyReward\":\"never\"}}");
+            foreach (string p in policy)
+                server.Ok("{\"command\":\"set\",\"policy\":" + p + "}");
+            UsePort(server.port);
+            BehaviourProbe.ResetFrames();
+            new GameObject("Profile").AddComponentOfType(typeof(PlayerProfile));
+            if (returning)
+            {
+                PlayerProfile.NeedUserId.SetNow(false);
+                PlayerProfile.UserId.SetNow(storedId);
+            }
+            manager = (SessionManager)new GameObject("Session").AddComponentOfType(typeof(SessionManager));
+        }
+
+        /// Runs frames until the server writes a line holding all the texts; the line.
+        public string FramesUntil(string texts, int timeoutMs = 10000)
+        {
+            DateTime until = DateTime.UtcNow.AddMilliseconds(timeoutMs);
+            while (DateTime.UtcNow < until)
+            {
+                BehaviourProbe.RunFrames(1);
+                string line = server.Next(texts, 2);
+                if (line != null)
+                    return line;
+            }
+            return null;
+        }
+
+        public void Expect(string texts, string what)
+        {
+            string line = FramesUntil(texts);
+            Assert.IsTrue(line != null, what + ": no server line with " + texts + " in " + string.Join("\n", server.Lines()));
+        }
+
+        /// Frames for a while of real time (the server's answers cross a real socket).
+        public void Settle(int ms = 300)
+        {
+            DateTime until = DateTime.UtcNow.AddMilliseconds(ms);
+            while (DateTime.UtcNow < until)
+            {
+                BehaviourProbe.RunFrames(1);
+                Thread.Sleep(2);
+            }
+        }
+
+        public void Send(string kind, string fields)
+        {
+            server.Ok("{\"command\":\"send\",\"conn\":1,\"kind\":\"" + kind + "\",\"fields\":" + fields + "}");
+        }
+
+        public void Dispose()
+        {
+            manager.Quit();
+            server.Dispose();
+        }
+    }
+
+    public static void AFreshInstallAsksForAnIdAndLogsInWithTheOneGivenOnce()
+    {
+        using (var run = new Run(false, -1, "{\"firstUserId\":1234}"))
+        {
+            Assert.IsTrue(PlayerProfile.NeedUserId.Value, "a fresh install needs an id");
+            run.Expect("\"kind\":\"CS_RequestUserID\"|\"resolution\":\"" + Screen.currentResolution.width + "x" + Screen.currentResolution.height + "\"",
+                       "the id request with the resolution");
+            run.Expect("\"event\":\"received\"|\"kind\":\"CS_GamePlayerLogin\"|\"userId\":1234", "the login with the id given");
+            run.Expect("\"event\":\"login\"|\"user\":1234", "which the server takes");
+            Assert.AreEqual(1234, PlayerProfile.UserId.Value, "the id is stored");
+            Assert.IsFalse(PlayerProfile.NeedUserId.Value, "and the flag cleared");
+            run.Send("SC_AllocUserID", "{\"userId\":99}");
+            run.Settle();
+            Assert.IsTrue(run.server.Next("\"event\":\"received\"|\"kind\":\"CS_GamePlayerLogin\"", 0) == null, "a second id is ignored: no second login");
+            Assert.AreEqual(1234, PlayerProfile.UserId.Value, "and not stored");
+        }
+    }
+
+    public static void AReturningUserLogsInWithTheStoredId()
+    {
+        using (var run = new Run(true, 55))
+        {
+            run.Expect("\"event\":\"login\"|\"user\":55", "the login with the stored id");
+            Assert.IsTrue(run.server.Next("\"kind\":\"CS_RequestUserID\"", 0) == null, "no id request");
+        }
+    }
+
+    public static void CommitsComeEveryTenSecondsOfGameTimeAndTheRankButtonCommitsThenAsks()
+    {
+        using (var run = new Run(true, 8))
+        {
+            run.Expect("\"event\":\"login\"", "logged in");
+            run.Expect("\"kind\":\"CS_CommitScore\"", "a commit once connected");
+            float from = Time.time;
+            int commits = 0;
+            while (Time.time - from < 30F)
+            {
+                BehaviourProbe.RunFrames(1);
+                while (run.server.Next("\"kind\":\"CS_CommitScore\"", 0) != null)
+                    ++commits;
+            }
+            run.Settle();
+            while (run.server.Next("\"kind\":\"CS_CommitScore\"", 0) != null)
+                ++commits;
+            Assert.AreEqual(3, commits, "three commits in 30 s of game time");
+            run.manager.CommitScoreAndRequestRank();
+            run.Expect("\"kind\":\"CS_CommitScore\"", "the button commits");
+            run.Expect("\"kind\":\"CS_RequestRank\"", "then asks for the ranking");
+            run.Expect("\"event\":\"sent\"|\"kind\":\"SC_ResponRank\"", "which the server answers");
+        }
+    }
+
+    public static void NoCommitIsSentWhileDisconnected()
+    {
+        int free;
+        using (var probe = new ServerKit())
+            free = probe.port;
+        UsePort(free);
+        BehaviourProbe.ResetFrames();
+        new GameObject("Profile").AddComponentOfType(typeof(PlayerProfile));
+        var manager = (SessionManager)new GameObject("Session").AddComponentOfType(typeof(SessionManager));
+        List<string> log = LogCapture.During(() => BehaviourProbe.RunFrames(600));
+        Assert.IsFalse(log.Exists(l => l.Contains("send") && l.Contains("dropped")), "no send is tried: " + string.Join(" / ", log));
+        manager.Quit();
+    }
+
+    // Each row: the own rank sent, then the names the five rows hold afterwards (rows not filled
+    // keep "old").
+    public static void RankRepliesFillTheRowsByTheOwnRank()
+    {
+        var cases = new[] {
+            new { rank = 1, names = "me,b1,b2,old,old", scores = "0,31,32,-1,-1" },
+            new { rank = 2, names = "a1,me,b1,b2,old", scores = "21,0,31,32,-1" },
+            new { rank = 7, names = "a2,a1,me,b1,b2", scores = "22,21,0,31,32" },
+            new { rank = 57, names = "a2,a1,me,b1,b2", scores = "22,21,0,31,32" },
+            new { rank = 0, names = "old,old,old,old,old", scores = "-1,-1,-1,-1,-1" },
+            new { rank = -2, names = "old,old,old,old,old", scores = "-1,-1,-1,-1,-1" },
+        };
+        using (var run = new Run(true, 3))
+        {
+            run.Expect("\"event\":\"login\"", "logged in");
+            int arrived = 0;
+            MyRankPanel.RankDataArrived += () => ++arrived;
+            foreach (var c in cases)
+            {
+                for (int i = 0; i < 5; ++i)
+                {
+                    SessionManager.RankNames[i] = "old";
+                    SessionManager.RankScores[i] = -1;
+                }
+                run.Send("SC_ResponRank", "{\"ownRank\":" + c.rank + ",\"ownName\":\"me\",\"nameTwoAbove\":\"a2\",\"nameOneAbove\":\"a1\"," +
+                                          "\"nameOneBelow\":\"b1\",\"nameTwoBelow\":\"b2\",\"scoreTwoAbove\":22,\"scoreOneAbove\":21," +
+                                          "\"scoreOneBelow\":31,\"scoreTwoBelow\":32}");
+                int before = arrived;
+                DateTime until = DateTime.UtcNow.AddSeconds(10);
+                while (arrived == before && DateTime.UtcNow < until)
+                    BehaviourProbe.RunFrames(1);
+                Assert.AreEqual(c.rank, SessionManager.MyRank, "rank " + c.rank);
+                Assert.AreEqual(c.names, string.Join(",", SessionManager.RankNames), "rank " + c.rank + ": names");
+                Assert.AreEqual(c.scores, string.Join(",", SessionManager.RankScores), "rank " + c.rank + ": scores (own: the local coins)");
+            }
+        }
+    }
+
+    public static void DailyRewardsCycleThroughSevenDays()
+    {
+        using (var run = new Run(true, 4))
+        {
+            run.Expect("\"event\":\"login\"", "logged in");
+            PlayerProfile.DailyRewardDay.SetNow(6);
+            SessionManager.DailyRewardPending = false;
+            foreach (int day in new[] { 7, 1 })
+            {
+                run.Send("SC_RewardDaily", "{}");
+                DateTime until = DateTime.UtcNow.AddSeconds(10);
+                while (PlayerProfile.DailyRewardDay.Value != day && DateTime.UtcNow < until)
+                    BehaviourProbe.RunFrames(1);
+                Assert.AreEqual(day, PlayerProfile.DailyRewardDay.Value, "the day");
+                Assert.IsTrue(SessionManager.DailyRewardPending, "and the reward pends");
+            }
+            PlayerProfile.DailyRewardDay.SetNow(40);
+            run.Send("SC_RewardDaily", "{}");
+            DateTime end = DateTime.UtcNow.AddSeconds(10);
+            while (PlayerProfile.DailyRewardDay.Value == 40 && DateTime.UtcNow < end)
+                BehaviourProbe.RunFrames(1);
+            Assert.AreEqual(1, PlayerProfile.DailyRewardDay.Value, "a stored day out of the cycle is held to 7 first");
+        }
+    }
+
+    public static void ARefusedRenameChangesNothingAndAnAcceptedOneCommitsAndAsks()
+    {
+        using (var run = new Run(true, 5))
+        {
+            run.Expect("\"event\":\"login\"", "logged in");
+            run.Expect("\"kind\":\"CS_CommitScore\"", "the first commit");
+            run.Send("SC_RequestChangeNameResp", "{\"result\":0}");
+            run.Settle();
+            Assert.IsTrue(PlayerProfile.NameNotSet.Value, "refused: the name is still not set");
+            Assert.IsTrue(run.server.Next("\"kind\":\"CS_RequestRank\"", 0) == null, "and nothing is asked");
+            run.Send("SC_RequestChangeNameResp", "{\"result\":1}");
+            run.Expect("\"kind\":\"CS_CommitScore\"", "accepted: a commit");
+            run.Expect("\"kind\":\"CS_RequestRank\"", "then the rank request");
+            Assert.IsFalse(PlayerProfile.NameNotSet.Value, "the name is set");
+        }
+    }
+
+    public static void QuitsLogoutReachesTheServer()
+    {
+        using (var run = new Run(true, 6))
+        {
+            run.Expect("\"event\":\"login\"", "logged in");
+            run.manager.Quit();
+            Assert.IsTrue(run.server.Next("\"event\":\"logout\"|\"reason\":\"logout\"", 10000) != null,
+                          "the logout arrives: " + string.Join("\n", run.server.Lines()));
+            Assert.IsTrue(run.server.Next("\"event\":\"disconnected\"|\"reason\":\"peer closed\"", 10000) != null, "then the close");
+        }
+    }
+
+    public static void AfterTheServerRestartsItReconnectsAndLogsInOnce()
+    {
+        using (var run = new Run(true, 9))
+        {
+            run.Expect("\"event\":\"login\"", "logged in");
+            int port = run.server.port;
+            run.server.Dispose();
+            List<string> log = LogCapture.During(() => run.Settle(500));
+            Assert.IsTrue(log.Exists(l => l.StartsWith("Warning:") && l.Contains("lost")), "the loss is logged: " + string.Join(" / ", log));
+            run.server = ServerKitOn(port);
+            run.Expect("\"event\":\"login\"|\"user\":9", "a login on the new server");
+            run.Settle(500);
+            Assert.IsTrue(run.server.Next("\"event\":\"login\"", 0) == null, "only one");
+        }
+    }
+
+    static ServerKit ServerKitOn(int port)
+    {
+        DateTime until = DateTime.UtcNow.AddSeconds(10);
+        while (true)
+        {
+            try
+            {
+                return new ServerKit("--port " + port);
+            }
+            catch (Exception) when (DateTime.UtcNow < until)
+            {
+                Thread.Sleep(100);
+            }
+        }
+    }
+
+    // Faults of the server's frames: each one costs at most its own frame, with a clear log line,
+    // and the session goes on (a rank request still gets its answer).
+    public static void TheServersFaultHooksAreSurvived()
+    {
+        string[] faults = { "{\"name\":\"splitEvery\",\"delayMs\":1}", "{\"name\":\"garbage\"}", "{\"name\":\"badEnd\"}",
+                            "{\"name\":\"unknownId\"}", "{\"name\":\"shortLength\"}", "{\"name\":\"padBody\"}",
+                            "{\"name\":\"bigPrefix\"}", "{\"name\":\"longPrefix\"}", "{\"name\":\"longLength\"}" };
+        using (var run = new Run(true, 10))
+        {
+            run.Expect("\"event\":\"login\"", "logged in");
+            foreach (string fault in faults)
+            {
+                int arrived = 0;
+                Action counter = () => ++arrived;
+                MyRankPanel.RankDataArrived += counter;
+                run.server.Ok("{\"command\":\"fault\",\"fault\":" + fault + "}");
+                List<string> log = LogCapture.During(() => {
+                    run.manager.CommitScoreAndRequestRank();
+                    run.Settle(400);
+                    run.manager.CommitScoreAndRequestRank();
+                    DateTime until = DateTime.UtcNow.AddSeconds(10);
+                    while (arrived == 0 && DateTime.UtcNow < until)
+                        BehaviourProbe.RunFrames(1);
+                });
+                MyRankPanel.RankDataArrived -= counter;
+                Assert.IsTrue(arrived >= 1, fault + ": a later reply still arrives");
+                Assert.IsTrue(transportAlive(), fault + ": the connection lives");
+                Assert.IsFalse(log.Exists(l => l.StartsWith("Exception") || l.StartsWith("Error:")), fault + ": no error: " + string.Join(" / ", log));
+            }
+        }
+    }
+
+    static bool transportAlive()
+    {
+        return SessionManager.transport != null && SessionManager.transport.IsAlive();
+    }
+}
