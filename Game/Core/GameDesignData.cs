@@ -862,6 +862,30 @@ public static class GameDesignData
 
     public static class MainMenu
     {
+        public static class MenuButtons
+        {
+            /// child name: the menu prefab's button 1
+            public static readonly string login = "LoginButton";
+
+            /// child name: button 2
+            public static readonly string help = "HelpButton";
+
+            /// child name: button 3
+            public static readonly string achievements = "AchievementsButton";
+
+            /// child name: button 4
+            public static readonly string ranking = "RankingButton";
+        }
+
+        public static class ExitButtons
+        {
+            /// child name: the exit prefab's button 1
+            public static readonly string quit = "QuitButton";
+
+            /// child name: button 2
+            public static readonly string cancel = "CancelButton";
+        }
+
         /// log line: written when the help, the achievements and the ranking are opened
         public static readonly string[] logLines = new string[]
         {

@@ -377,6 +377,14 @@ class Checker:
         self.whole_list("progression.dailyRewards", REWARD_DAYS, 1)
         self.text_list("progression.levelBandSprites", LEVEL_BANDS)
         self.number("volumeBars.barCount", 1, None, whole=True)
+        # A panel finds its buttons by child name: the names of one prefab are distinct.
+        for group in ("mainMenu.menuButtons", "mainMenu.exitButtons"):
+            seen = {}
+            for name in self.section(group):
+                v = self.text(f"{group}.{name}")
+                if v is not None and v in seen:
+                    self.fault(f"{group}.{name}", f"\"{v}\" names the child of {seen[v]} as well")
+                seen[v] = name
 
     def check_switches(self):
         if self.flag("devSettings") is True:

@@ -208,6 +208,8 @@ BROKEN = [
     ("four level bands", change_value("progression.levelBandSprites", lambda v: v.pop()),
      "progression.levelBandSprites", "5"),
     ("two main-menu log lines", change_value("mainMenu.logLines", lambda v: v.pop()), "mainMenu.logLines", "3"),
+    ("two menu buttons of one name", set_value("mainMenu.menuButtons.help", "LoginButton"), "mainMenu.menuButtons.help",
+     "as well"),
     ("a turn of no angle", set_value("pathTurn.angle", 0.0), "pathTurn.angle", "above"),
     ("a deployment key in the design file", lambda t: t["persistence"].update(appKey={"value": "k", "unit": "key"}),
      "persistence.appKey", "deployment.cfg"),

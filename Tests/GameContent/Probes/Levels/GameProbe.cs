@@ -23,7 +23,46 @@ public class GameProbe : MonoBehaviour
         {
             Debug.LogMessage("GameProbe: devSettings " + GameDesignData.devSettings);
             ReportLayers();
+            ReportFrontEnd();
         }
+    }
+
+    // The two objects the host's messages go to, active with their behaviours, and the buttons
+    // the menu panel finds by name in its two prefabs.
+    static void ReportFrontEnd()
+    {
+        GameObject module = GameObject.Find("Module_MainStart");
+        MainMenuPanel panel = module == null ? null : module.GetComponent(typeof(MainMenuPanel)) as MainMenuPanel;
+        GameObject sdk = GameObject.Find("SDKCallBackGameObject");
+        Debug.LogMessage("GameProbe: front end Module_MainStart " + (module != null && module.activeInHierarchy) + " " +
+                         (panel != null) + " SDKCallBackGameObject " +
+                         (sdk != null && sdk.activeInHierarchy && sdk.GetComponent(typeof(SdkCallbackReceiver)) != null));
+        if (panel == null)
+            return;
+        Debug.LogMessage("GameProbe: menu buttons" +
+                         Buttons(panel.menuPrefab, GameDesignData.MainMenu.MenuButtons.login,
+                                 GameDesignData.MainMenu.MenuButtons.help, GameDesignData.MainMenu.MenuButtons.achievements,
+                                 GameDesignData.MainMenu.MenuButtons.ranking) +
+                         " exit buttons" +
+                         Buttons(panel.exitPrefab, GameDesignData.MainMenu.ExitButtons.quit,
+                                 GameDesignData.MainMenu.ExitButtons.cancel));
+    }
+
+    // The names among these whose child of a copy of the prefab carries a UI item.
+    static string Buttons(GameObject prefab, params string[] names)
+    {
+        if (prefab == null)
+            return " (no prefab)";
+        GameObject copy = (GameObject)Object.Instantiate(prefab);
+        string found = "";
+        foreach (string name in names)
+        {
+            Transform child = copy.transform.Find(name);
+            if (child != null && child.GetComponent(typeof(qirnUIItem)) != null)
+                found += " " + name;
+        }
+        Object.DestroyZeroDelay(copy);
+        return found;
     }
 
     // The layer names at the design file's numbers, and which pairs physics keeps apart; an axis
