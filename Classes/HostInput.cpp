@@ -3,6 +3,7 @@
 #include "Platform/Host/AccelerationQueue.h"
 #include "Platform/Host/TouchTable.h"
 #include "Platform/Sensors/MotionSensors.h"
+#include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/Loading/InputManager.h"
 
 #include <cstring>
@@ -234,8 +235,25 @@ void HostInput::UpdateBeforeFrame(InputManager* input, float screenHeight)
         m_ControllerPoll(input);
 }
 
-HostInput& GetHostInput()
+namespace
+{
+// The emulated mouse's GUI events go to the GUI's queue while a GUI exists.
+void QueueGUIEvent(const GUIInputEvent& event)
+{
+    if (OnGUIManager* manager = GetOnGUIManager())
+        manager->QueueEvent(event);
+}
+
+HostInput& MakeHostInput()
 {
     static HostInput input;
+    input.GetMouseEmulation().SetGUIEventSink(&QueueGUIEvent);
+    return input;
+}
+} // namespace
+
+HostInput& GetHostInput()
+{
+    static HostInput& input = MakeHostInput();
     return input;
 }

@@ -1,10 +1,30 @@
 using System;
+using System.Runtime.CompilerServices;
 
 namespace VortaEngine
 {
-    // Helpers for GUI controls.
+    // How a control takes part in keyboard focus when it asks for an ID.
+    public enum FocusType
+    {
+        NativeControl = 0,
+        KeyboardInput = 1,
+        NoFocus = 2,
+    }
+
+    // Thrown to leave a GUI method at once without an error report.
+    public sealed class GUIPassExitException : Exception
+    {
+        public GUIPassExitException()
+        {
+        }
+    }
+
+    // Brackets every GUI pass and hands out the identities controls need between passes.
     public partial class GUIUtility
     {
+        internal static int currentSkinMode;
+        internal static int ownerInstanceID;
+
         public GUIUtility()
         {
         }
@@ -17,6 +37,204 @@ namespace VortaEngine
         public static object FindStateRecord(Type t, int controlID)
         {
             return GUIControlStateCache.Lookup(t, controlID);
+        }
+
+        // Called by the engine before a behaviour's GUI method.
+        internal static void BeginGUI(int skinMode, int instanceID, int useLayout)
+        {
+            currentSkinMode = skinMode;
+            ownerInstanceID = instanceID;
+            if (useLayout != 0)
+            {
+                GUILayoutUtility.SelectLayoutCache(instanceID, false);
+                GUILayoutUtility.BeginLayout(instanceID);
+            }
+            GUI.changed = false;
+        }
+
+        // Called by the engine after a behaviour's GUI method returned normally.
+        internal static void EndGUI(int layoutType)
+        {
+            try
+            {
+                if (Event.current != null && Event.current.type == EventType.Layout)
+                {
+                    if (layoutType == 1)
+                        GUILayoutUtility.LayoutScreen();
+                    else if (layoutType == 2)
+                        GUILayoutUtility.LayoutFullScreen();
+                }
+                GUILayoutUtility.SelectLayoutCache(ownerInstanceID, false);
+                GUIContent.ClearScratch();
+            }
+            finally
+            {
+                Internal_ExitGUI();
+            }
+        }
+
+        // Called by the engine when the GUI method threw: true when it was the GUI's own way out.
+        internal static bool EndGUIFromException(Exception exception)
+        {
+            if (exception == null)
+                return false;
+            if (!(exception is GUIPassExitException) && !(exception.InnerException is GUIPassExitException))
+                return false;
+            Internal_ExitGUI();
+            return true;
+        }
+
+        internal static void CheckGUIPassActive()
+        {
+            if (Internal_GetGUIDepth() <= 0)
+                throw new ArgumentException("You can only call GUI functions from inside OnGUI.");
+        }
+
+        public static void ExitGUIPass()
+        {
+            throw new GUIPassExitException();
+        }
+
+        public static int GetControlID(FocusType focus)
+        {
+            return GetControlID(0, focus);
+        }
+
+        public static int GetControlID(GUIContent contents, FocusType focus)
+        {
+            return GetControlID(contents.hash, focus);
+        }
+
+        public static int GetControlID(FocusType focus, Rect position)
+        {
+            return Internal_GetNextControlID2(0, focus, position);
+        }
+
+        public static int GetControlID(int hint, FocusType focus, Rect position)
+        {
+            return Internal_GetNextControlID2(hint, focus, position);
+        }
+
+        public static int GetControlID(GUIContent contents, FocusType focus, Rect position)
+        {
+            return Internal_GetNextControlID2(contents.hash, focus, position);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int GetControlID(int hint, FocusType focus);
+
+        private static int Internal_GetNextControlID2(int hint, FocusType focusType, Rect rect)
+        {
+            return INTERNAL_CALL_Internal_GetNextControlID2(hint, focusType, ref rect);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern int INTERNAL_CALL_Internal_GetNextControlID2(int hint, FocusType focusType, ref Rect rect);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int GetPermanentControlID();
+
+        public static int hotControlId
+        {
+            get { return Internal_GetHotControl(); }
+            set { Internal_SetHotControl(value); }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern int Internal_GetHotControl();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void Internal_SetHotControl(int value);
+
+        public static extern int keyboardControl
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public static extern bool mouseUsed
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public static extern bool hasModalWindow
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public static extern bool textFieldInput
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public static extern string systemCopyBuffer
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern void SetDidGUIWindowsEatLastEvent(bool value);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern void UpdateUndoName();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern void Internal_ExitGUI();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern int Internal_GetGUIDepth();
+
+        public static Vector2 GUIPointToScreen(Vector2 guiPoint)
+        {
+            return GUIClip.UnclipPoint(guiPoint);
+        }
+
+        public static Rect GUIRectToScreen(Rect guiRect)
+        {
+            Vector2 corner = GUIPointToScreen(new Vector2(guiRect.x, guiRect.y));
+            return new Rect(corner.x, corner.y, guiRect.width, guiRect.height);
+        }
+
+        public static Vector2 ScreenPointToGUI(Vector2 screenPoint)
+        {
+            return GUIClip.ClipPoint(screenPoint);
+        }
+
+        public static Rect ScreenRectToGUI(Rect screenRect)
+        {
+            Vector2 corner = ScreenPointToGUI(new Vector2(screenRect.x, screenRect.y));
+            return new Rect(corner.x, corner.y, screenRect.width, screenRect.height);
+        }
+
+        public static void RotateGUIAround(float angle, Vector2 pivotPoint)
+        {
+            Matrix4x4 saved = GUI.matrix;
+            GUI.matrix = Matrix4x4.identity;
+            Vector2 p = GUIClip.UnclipPoint(pivotPoint);
+            Matrix4x4 around = Matrix4x4.TRS(new Vector3(p.x, p.y, 0.0f), Quaternion.EulerDegrees(0.0f, 0.0f, angle), Vector3.one)
+                * Matrix4x4.TRS(new Vector3(-p.x, -p.y, 0.0f), Quaternion.identity, Vector3.one);
+            GUI.matrix = around * saved;
+        }
+
+        public static void ScaleGUIAround(Vector2 scale, Vector2 pivotPoint)
+        {
+            Matrix4x4 saved = GUI.matrix;
+            Vector2 p = GUIClip.UnclipPoint(pivotPoint);
+            Matrix4x4 around = Matrix4x4.TRS(new Vector3(p.x, p.y, 0.0f), Quaternion.identity, new Vector3(scale.x, scale.y, 1.0f))
+                * Matrix4x4.TRS(new Vector3(-p.x, -p.y, 0.0f), Quaternion.identity, Vector3.one);
+            GUI.matrix = around * saved;
         }
     }
 }

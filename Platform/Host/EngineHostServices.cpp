@@ -23,5 +23,7 @@ void InstallEngineHostServices()
     services.getProcessorType = GetProcessorType;
     services.getSystemMemoryMB = GetPhysicalMemoryMB;
     services.gameIdentityKnown = SetGameIdentity;
+    services.getCopyBuffer = GetCopyBuffer;
+    services.setCopyBuffer = SetCopyBuffer;
     SetHostServices(services);
 }

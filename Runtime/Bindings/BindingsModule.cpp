@@ -27,6 +27,7 @@ void RegisterDebugBindings();
 void RegisterGUIStyleBindings();
 void RegisterEventBindings();
 void RegisterGUISettingsBindings();
+void RegisterGUIStateBindings();
 void RegisterTimeBindings();
 void RegisterInputBindings();
 void RegisterPlayerPrefsBindings();
@@ -99,6 +100,7 @@ void RegisterBindingInternalCalls()
     RegisterGUIStyleBindings();
     RegisterEventBindings();
     RegisterGUISettingsBindings();
+    RegisterGUIStateBindings();
     RegisterTimeBindings();
     RegisterInputBindings();
     RegisterPlayerPrefsBindings();

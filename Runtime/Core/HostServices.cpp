@@ -107,3 +107,25 @@ int HostSystemMemoryMB()
 {
     return s_Services.getSystemMemoryMB != nullptr ? s_Services.getSystemMemoryMB() : 0;
 }
+
+namespace
+{
+std::string& RunCopyBuffer()
+{
+    static std::string* s_Text = new std::string();
+    return *s_Text;
+}
+} // namespace
+
+std::string HostCopyBuffer()
+{
+    return s_Services.getCopyBuffer != nullptr ? s_Services.getCopyBuffer() : RunCopyBuffer();
+}
+
+void SetHostCopyBuffer(const std::string& text)
+{
+    if (s_Services.setCopyBuffer != nullptr)
+        s_Services.setCopyBuffer(text);
+    else
+        RunCopyBuffer() = text;
+}

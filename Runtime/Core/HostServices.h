@@ -33,6 +33,9 @@ struct HostServices
     // product names, which name the game's own folders. Default: nothing to tell.
     void (*gameIdentityKnown)(const std::string& bundleIdentifier, const std::string& companyName,
                               const std::string& productName) = nullptr;
+    // The host's copy buffer (not the desktop's clipboard). Default: a text kept for the run.
+    std::string (*getCopyBuffer)() = nullptr;
+    void (*setCopyBuffer)(const std::string& text) = nullptr;
 };
 
 // Replaces the whole table.
@@ -53,3 +56,5 @@ int HostSystemLanguage();
 int HostInternetReachability();
 std::string HostProcessorType();
 int HostSystemMemoryMB();
+std::string HostCopyBuffer();
+void SetHostCopyBuffer(const std::string& text);

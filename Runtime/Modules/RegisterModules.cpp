@@ -3,6 +3,7 @@
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Bindings/BindingsModule.h"
 #include "Runtime/GraphicsDevice/GraphicsDeviceModule.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Mono/MonoModule.h"
 #include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
@@ -29,6 +30,7 @@ constexpr ModuleRegistration kModuleRegistrations[] = {
     RegisterPhysics2DModule,
     RegisterAudioModule,
     RegisterParticlesModule,
+    RegisterIMGUIModule,
     RegisterBindingsModule,
 };
 } // namespace

@@ -148,6 +148,12 @@ bool IsScriptInstanceLinked(MonoObject* instance)
     return instance != nullptr && GetManagedObjectCachedPtr(instance) != nullptr;
 }
 
+namespace
+{
+// Filled by the GUI module; null while there is no GUI.
+const MonoBehaviour::GUIHooks* s_GUIHooks = nullptr;
+} // namespace
+
 MonoBehaviour::MonoBehaviour(MemLabelId label, int mode) : Behaviour(label, mode)
 {
 }
@@ -167,6 +173,8 @@ MonoBehaviour::~MonoBehaviour()
     m_LateUpdateNode.RemoveFromManager();
     m_GUINode.RemoveFromList();
     m_OnRenderObjectNode.RemoveFromList();
+    if (m_GUIState != nullptr)
+        s_GUIHooks->destroyState(m_GUIState);
     // Records still listed are owned by their pending waits; only their links go.
     while (ListNode<Coroutine>* node = m_ActiveCoroutines.First())
     {
@@ -663,7 +671,96 @@ namespace
 {
 MonoBehaviour::RenderObjectListProvider s_RenderObjectList = nullptr;
 MonoBehaviour::ImageFilterHook s_ImageFilterHook = nullptr;
+
+// A static GUIUtility method with int arguments; its exception is handed back.
+void InvokeGUIUtility(const ScriptingMethod* method, int* arguments, int count, MonoObject** exception)
+{
+    *exception = nullptr;
+    if (method == nullptr || method->monoMethod == nullptr)
+        return;
+    void* slots[3] = {};
+    for (int i = 0; i < count && i < 3; ++i)
+        slots[i] = &arguments[i];
+    mono_runtime_invoke(method->monoMethod, nullptr, slots, exception);
+}
+
+// Whether GUIUtility.EndGUIFromException takes the exception for the GUI's own way out.
+bool EndGUIFromException(MonoObject* exception)
+{
+    // Looked up again whenever the engine assembly was loaded anew.
+    static MonoMethod* s_Method = nullptr;
+    static MonoImage* s_Image = nullptr;
+    MonoManager* manager = GetMonoManagerPtr();
+    MonoImage* image = manager != nullptr ? manager->GetEngineImage() : nullptr;
+    if (image != s_Image)
+    {
+        s_Image = image;
+        s_Method = nullptr;
+        if (MonoClass* klass = image != nullptr ? mono_class_from_name(image, "VortaEngine", "GUIUtility") : nullptr)
+            s_Method = mono_class_get_method_from_name(klass, "EndGUIFromException", 1);
+    }
+    if (s_Method == nullptr)
+        return false;
+    void* slots[1] = {exception};
+    MonoObject* thrown = nullptr;
+    MonoObject* result = mono_runtime_invoke(s_Method, nullptr, slots, &thrown);
+    if (thrown != nullptr || result == nullptr)
+        return false;
+    return *static_cast<MonoBoolean*>(mono_object_unbox(result)) != 0;
+}
 } // namespace
+
+void MonoBehaviour::SetGUIHooks(const GUIHooks* hooks)
+{
+    s_GUIHooks = hooks;
+}
+
+ObjectGUIState& MonoBehaviour::GetObjectGUIState()
+{
+    if (m_GUIState == nullptr)
+        m_GUIState = s_GUIHooks->createState();
+    return *m_GUIState;
+}
+
+bool MonoBehaviour::DoGUI(int layoutType, int skinMode)
+{
+    MonoObject* instance = GetInstance();
+    ScriptingMethod* method = GetMethod(kGUI);
+    if (instance == nullptr || method == nullptr || s_GUIHooks == nullptr)
+        return false;
+    if (m_DidStart == 0)
+    {
+        CallStartOnce();
+        if (!IsScriptInstanceLinked(instance))
+            return false;
+    }
+    MonoManager* manager = GetMonoManagerPtr();
+    const int instanceID = GetInstanceID();
+    s_GUIHooks->begin(GetObjectGUIState());
+    MonoObject* exception = nullptr;
+    int beginArguments[3] = {skinMode, instanceID, layoutType};
+    InvokeGUIUtility(manager != nullptr ? manager->GetCommonClasses().beginGUI : nullptr, beginArguments, 3, &exception);
+    if (exception == nullptr)
+        mono_runtime_invoke(method->monoMethod, instance, nullptr, &exception);
+    if (exception != nullptr)
+    {
+        const bool swallowed = EndGUIFromException(exception);
+        s_GUIHooks->end(true);
+        if (!swallowed)
+            LogManagedException(exception, instanceID);
+        return false;
+    }
+    int endArguments[1] = {layoutType};
+    InvokeGUIUtility(manager != nullptr ? manager->GetCommonClasses().endGUI : nullptr, endArguments, 1, &exception);
+    if (exception != nullptr)
+    {
+        s_GUIHooks->end(true);
+        LogManagedException(exception, instanceID);
+        return false;
+    }
+    s_GUIHooks->end(false);
+    return s_GUIHooks->eventUsed();
+}
 
 void MonoBehaviour::SetImageFilterHook(ImageFilterHook hook)
 {
@@ -706,6 +803,9 @@ void MonoBehaviour::RegisterBehaviourCallbacks()
             list->PushBack(m_OnRenderObjectNode);
     if (GetMethod(kRenderImageFilter) != nullptr && s_ImageFilterHook != nullptr)
         s_ImageFilterHook(*this, true);
+    if (GetMethod(kGUI) != nullptr && s_GUIHooks != nullptr && !m_GUINode.IsInList())
+        if (List<Behaviour>* list = s_GUIHooks->guiList())
+            list->PushBack(m_GUINode);
 }
 
 void MonoBehaviour::AddToManager()

@@ -11,6 +11,7 @@
 #include <string>
 
 class MonoScript;
+struct ObjectGUIState;
 struct MessageData;
 
 // The component that hosts one instance of a managed script class, on a game object or, for
@@ -109,6 +110,32 @@ public:
     static void SetImageFilterHook(ImageFilterHook hook);
     bool WillUnloadScriptableObject();
 
+    // The GUI reaches scripts through these; the GUI module fills them. Null: no GUI.
+    struct GUIHooks
+    {
+        // The OnGUI dispatch's list, which behaviours with a GUI method join while enabled.
+        List<Behaviour>* (*guiList)();
+        // Around the GUI method: the root clip and the behaviour's GUI record entered...
+        void (*begin)(ObjectGUIState& state);
+        // ...and left again: the record, then the clip stack (ended, or emptied after an
+        // exception, when its balance means nothing).
+        void (*end)(bool afterException);
+        // Whether the current GUI event is used.
+        bool (*eventUsed)();
+        // A behaviour's GUI record, made on first request and destroyed with the behaviour.
+        ObjectGUIState* (*createState)();
+        void (*destroyState)(ObjectGUIState* state);
+    };
+    static void SetGUIHooks(const GUIHooks* hooks);
+    // Runs the script's GUI method for the current GUI event (starting the behaviour first when
+    // it has not started); true when the event is used afterwards. False at once without an
+    // instance or a GUI method, and after an exception.
+    bool DoGUI(int layoutType, int skinMode);
+    // Created on first request; destroyed with the behaviour.
+    ObjectGUIState& GetObjectGUIState();
+    BehaviourListNode& GetGUINode() { return m_GUINode; }
+    bool HasGUIMethod() const { return GetMethod(kGUI) != nullptr; }
+
     // Engine messages (the class's generic message handler).
     bool CanHandleNotifyMessage(int messageID) const;
     void HandleNotifyMessage(int messageID, MessageData& data);
@@ -156,6 +183,7 @@ private:
     BehaviourManagerNode m_LateUpdateNode{this};
     BehaviourListNode m_GUINode{this};
     BehaviourListNode m_OnRenderObjectNode{this};
+    ObjectGUIState* m_GUIState = nullptr;
     uint8_t m_DidAwake = 0;
     uint8_t m_DidStart = 0;
     uint8_t m_UseGUILayout = 1;

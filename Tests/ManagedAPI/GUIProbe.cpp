@@ -1,12 +1,16 @@
 // Internal calls through which the managed tests set the GUI state that event filtering reads
 // and look at the native event records behind managed events.
 
+#include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/Loading/GUIInputEvent.h"
+#include "Runtime/Loading/PlayerLoop.h"
+#include "Runtime/Loading/ScreenManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -52,6 +56,126 @@ MonoBoolean GUIProbe_RecordIntact(intptr_t address, int type, float x)
     return 0;
 }
 
+// The order of a dispatch's parts as the tests see it: the behaviours' marks and the windows'
+// turns, comma-separated.
+std::string s_Log;
+
+// The window list's seam, recording where the windows take their turn.
+void SeamBeginWindows(GUIState& state, bool layoutPass, bool noModalWindow)
+{
+    if (!layoutPass && state.m_CurrentEvent->type != GUIState::kRepaint)
+        s_Log += "windows,";
+}
+
+void SeamEndWindows(GUIState& state)
+{
+    if (state.m_CurrentEvent->type == GUIState::kRepaint)
+        s_Log += "windows,";
+}
+
+const GUIWindowSeam kRecordingSeam = {&SeamBeginWindows, &SeamEndWindows, nullptr, nullptr, nullptr, nullptr};
+
+// A screen that reports a locked cursor.
+class LockedCursorScreen : public ScreenManager
+{
+public:
+    bool GetLockCursor() const override { return true; }
+};
+
+// The screen manager is owned by its holder once set: ours is installed only where none was.
+LockedCursorScreen* s_LockedScreen = nullptr;
+
+void GUIProbe_SetCursorLocked(MonoBoolean locked)
+{
+    if (locked != 0 && s_LockedScreen == nullptr && GetScreenManagerPtr() == nullptr)
+    {
+        s_LockedScreen = new LockedCursorScreen();
+        SetScreenManager(s_LockedScreen);
+    }
+    else if (locked == 0 && s_LockedScreen != nullptr)
+    {
+        if (GetScreenManagerPtr() == s_LockedScreen)
+            SetScreenManager(nullptr);
+        s_LockedScreen = nullptr;
+    }
+}
+
+// A fresh GUI manager (behaviours added from now on join its list), the recording seam, no focus.
+void GUIProbe_Install()
+{
+    CleanupGUI();
+    InitializeGUI();
+    SetGUIWindowSeam(&kRecordingSeam);
+    s_Log.clear();
+    GUIState& state = GetGUIState();
+    state.m_Enabled = true;
+    state.m_KeyboardControl = 0;
+    state.m_IDState->m_HotControl = 0;
+}
+
+void GUIProbe_Uninstall()
+{
+    SetGUIWindowSeam(nullptr);
+    CleanupGUI();
+}
+
+void GUIProbe_QueueEvent(int type, float x, float y, int button, int modifiers, int character)
+{
+    GUIInputEvent event;
+    event.type = type;
+    event.mousePosition.x = x;
+    event.mousePosition.y = y;
+    event.button = button;
+    event.modifiers = modifiers;
+    event.character = static_cast<uint16_t>(character);
+    if (OnGUIManager* manager = GetOnGUIManager())
+        manager->QueueEvent(event);
+}
+
+// The player loop's GUI input step: the queued events dispatched; whether the GUI used the mouse.
+MonoBoolean GUIProbe_ProcessEvents()
+{
+    auto step = GetPlayerLoopSubsystemCalls().processGUIInput;
+    return step != nullptr && step() ? 1 : 0;
+}
+
+// The frame render's GUI step.
+void GUIProbe_Repaint()
+{
+    if (auto step = GetPlayerLoopSubsystemCalls().repaintGUI)
+        step();
+}
+
+int GUIProbe_HeldButtons()
+{
+    OnGUIManager* manager = GetOnGUIManager();
+    return manager != nullptr ? static_cast<int>(manager->GetHeldMouseButtons()) : -1;
+}
+
+int GUIProbe_QueuedEvents()
+{
+    OnGUIManager* manager = GetOnGUIManager();
+    return manager != nullptr ? static_cast<int>(manager->GetQueuedEventCount()) : -1;
+}
+
+int GUIProbe_ProbeKeyboardControl()
+{
+    return GetGUIState().m_KeyboardControl;
+}
+
+void GUIProbe_Mark(MonoString* text)
+{
+    s_Log += ScriptingStringToUTF8(text);
+    s_Log += ",";
+}
+
+MonoString* GUIProbe_TakeLog()
+{
+    MonoString* text = NewScriptingStringFromStdString(s_Log);
+    s_Log.clear();
+    return text;
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call(name, function);
@@ -64,4 +188,15 @@ void RegisterGUIProbeInternalCalls()
     Add("VortaEngineTests.GUIProbe::CurrentEvent", reinterpret_cast<const void*>(&GUIProbe_CurrentEvent));
     Add("VortaEngineTests.GUIProbe::NewRecord", reinterpret_cast<const void*>(&GUIProbe_NewRecord));
     Add("VortaEngineTests.GUIProbe::RecordIntact", reinterpret_cast<const void*>(&GUIProbe_RecordIntact));
+    Add("VortaEngineTests.GUIProbe::Install", reinterpret_cast<const void*>(&GUIProbe_Install));
+    Add("VortaEngineTests.GUIProbe::Uninstall", reinterpret_cast<const void*>(&GUIProbe_Uninstall));
+    Add("VortaEngineTests.GUIProbe::QueueEvent", reinterpret_cast<const void*>(&GUIProbe_QueueEvent));
+    Add("VortaEngineTests.GUIProbe::ProcessEvents", reinterpret_cast<const void*>(&GUIProbe_ProcessEvents));
+    Add("VortaEngineTests.GUIProbe::Repaint", reinterpret_cast<const void*>(&GUIProbe_Repaint));
+    Add("VortaEngineTests.GUIProbe::HeldButtons", reinterpret_cast<const void*>(&GUIProbe_HeldButtons));
+    Add("VortaEngineTests.GUIProbe::QueuedEvents", reinterpret_cast<const void*>(&GUIProbe_QueuedEvents));
+    Add("VortaEngineTests.GUIProbe::ProbeKeyboardControl", reinterpret_cast<const void*>(&GUIProbe_ProbeKeyboardControl));
+    Add("VortaEngineTests.GUIProbe::Mark", reinterpret_cast<const void*>(&GUIProbe_Mark));
+    Add("VortaEngineTests.GUIProbe::TakeLog", reinterpret_cast<const void*>(&GUIProbe_TakeLog));
+    Add("VortaEngineTests.GUIProbe::SetCursorLocked", reinterpret_cast<const void*>(&GUIProbe_SetCursorLocked));
 }

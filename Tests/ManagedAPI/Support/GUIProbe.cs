@@ -1,5 +1,6 @@
 using System;
 using System.Runtime.CompilerServices;
+using VortaEngine;
 
 namespace VortaEngineTests
 {
@@ -10,6 +11,31 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern IntPtr CurrentEvent();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern IntPtr NewRecord(int type, float x);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool RecordIntact(IntPtr record, int type, float x);
+        // A fresh GUI manager with a window seam that logs the windows' turns as "windows".
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Install();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Uninstall();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void QueueEvent(int type, float x, float y, int button, int modifiers, int character);
+        // The player loop's GUI input step; whether the GUI used the mouse.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool ProcessEvents();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Repaint();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int HeldButtons();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int QueuedEvents();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Mark(string text);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern string TakeLog();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetCursorLocked(bool locked);
+
+        // The keyboard control as the dispatch left it.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int ProbeKeyboardControl();
+
+        public static void QueueMouse(EventType type, float x, float y)
+        {
+            QueueEvent((int)type, x, y, 0, 0, 0);
+        }
+
+        public static void QueueKey(char character, EventModifiers modifiers)
+        {
+            QueueEvent((int)EventType.KeyDown, 0, 0, 0, (int)modifiers, character);
+        }
 
         // The state a GUI method starts in: enabled, mouse outside the visible area, no hot or
         // keyboard control.
