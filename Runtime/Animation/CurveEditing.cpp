@@ -87,3 +87,208 @@ void SortCurveKeys(AnimationCurve& curve)
     });
     curve.InvalidateCache();
 }
+
+namespace
+{
+constexpr float kSplitOutsideEpsilon = 0.00001F;
+constexpr float kShortestSplitSegment = 1.7453293e-7F;
+constexpr float kShortSegmentSlope = 5729578.0F;
+constexpr float kComponentKeyEpsilon = 0.000002F;
+
+template <typename T>
+T DifferenceQuotientOrZeroOf(const KeyframeTpl<T>& from, const KeyframeTpl<T>& to)
+{
+    const float dt = to.time - from.time;
+    return std::fabs(dt) > kNeighbourEpsilon ? (to.value - from.value) / dt : CurveValueTraits<T>::Zero();
+}
+
+// The wrap modes as scripts see them: stored codes 0 ping-pong, 1 repeat, 2 clamp.
+int PublicWrapOf(int stored)
+{
+    return stored == kCurveInternalRepeat ? kCurveWrapRepeat
+                                          : (stored == kCurveInternalPingPong ? kCurveWrapPingPong : kCurveWrapClamp);
+}
+int StoredWrapOf(int wrapMode)
+{
+    return wrapMode == kCurveWrapRepeat ? kCurveInternalRepeat
+                                        : (wrapMode == kCurveWrapPingPong ? kCurveInternalPingPong : kCurveInternalClamp);
+}
+
+// (value, in-slope, out-slope) of the float curve at time t, found from the segment hint.
+struct ComponentSample
+{
+    float value = 0.0F;
+    float inSlope = 0.0F;
+    float outSlope = 0.0F;
+};
+
+ComponentSample SampleComponent(const AnimationCurve& source, float t, int& hint)
+{
+    const int count = source.GetKeyCount();
+    if (count == 0)
+        return {};
+    if (count == 1)
+        return {source.GetKey(0).value, 0.0F, 0.0F};
+    int left = 0, right = 0;
+    source.FindSegment(t, hint, left, right);
+    left = std::clamp(left, 0, count - 2);
+    right = left + 1;
+    hint = left;
+    const Keyframe& lhs = source.GetKey(left);
+    const Keyframe& rhs = source.GetKey(right);
+    if (std::fabs(lhs.time - t) < kComponentKeyEpsilon)
+        return {lhs.value, lhs.inSlope, lhs.outSlope};
+    if (std::fabs(rhs.time - t) < kComponentKeyEpsilon)
+        return {rhs.value, rhs.inSlope, rhs.outSlope};
+    const Keyframe split = SplitSegmentKey(lhs, rhs, t);
+    return {split.value, split.inSlope, split.outSlope};
+}
+
+template <typename T>
+void SetCompoundComponent(const AnimationCurve& source, int component, AnimationCurveTpl<T>& destination)
+{
+    using Traits = CurveValueTraits<T>;
+    if (component == 0)
+        destination.SetStoredInfinity(StoredWrapOf(PublicWrapOf(source.GetStoredPreInfinity())),
+                                      StoredWrapOf(PublicWrapOf(source.GetStoredPostInfinity())));
+    auto& keys = destination.GetKeysForEditing();
+    if (keys.empty())
+    {
+        for (const Keyframe& key : source.GetKeys())
+        {
+            KeyframeTpl<T> added;
+            added.time = key.time;
+            Traits::Component(added.value, component) = key.value;
+            Traits::Component(added.inSlope, component) = key.inSlope;
+            Traits::Component(added.outSlope, component) = key.outSlope;
+            if (keys.push_back() == nullptr)
+                break;
+            keys.back() = added;
+        }
+        destination.InvalidateCache();
+        return;
+    }
+    int hint = -1;
+    for (const Keyframe& key : source.GetKeys())
+    {
+        const float t = key.time;
+        if (destination.GetKeyCount() < 2)
+        {
+            KeyframeTpl<T> copy = destination.GetKey(0);
+            copy.time = t;
+            destination.AddKey(copy);
+            hint = -1;
+            continue;
+        }
+        int left = 0, right = 0;
+        destination.FindSegment(t, hint, left, right);
+        left = std::clamp(left, 0, destination.GetKeyCount() - 2);
+        right = left + 1;
+        hint = left;
+        const auto& lhs = destination.GetKey(left);
+        const auto& rhs = destination.GetKey(right);
+        if (std::fabs(lhs.time - t) >= kComponentKeyEpsilon && std::fabs(rhs.time - t) >= kComponentKeyEpsilon)
+        {
+            destination.AddKey(SplitSegmentKey(lhs, rhs, t));
+            hint = -1;
+        }
+    }
+    int sourceHint = -1;
+    for (auto& key : destination.GetKeysForEditing())
+    {
+        const ComponentSample sample = SampleComponent(source, key.time, sourceHint);
+        Traits::Component(key.value, component) = sample.value;
+        Traits::Component(key.inSlope, component) = sample.inSlope;
+        Traits::Component(key.outSlope, component) = sample.outSlope;
+    }
+    destination.InvalidateCache();
+}
+} // namespace
+
+void RecalculateSplineSlope(AnimationCurveQuaternion& curve, int index, float bias)
+{
+    auto& keys = curve.GetKeysForEditing();
+    const int n = static_cast<int>(keys.size());
+    if (n < 2)
+        return;
+    Quaternionf slope;
+    if (index == 0)
+        slope = (keys[1].value - keys[0].value) / (keys[1].time - keys[0].time);
+    else if (index == n - 1)
+        slope = (keys[n - 1].value - keys[n - 2].value) / (keys[n - 1].time - keys[n - 2].time);
+    else
+    {
+        const Quaternionf incoming = DifferenceQuotientOrZeroOf(keys[index - 1], keys[index]);
+        const Quaternionf outgoing = DifferenceQuotientOrZeroOf(keys[index], keys[index + 1]);
+        slope = 0.5F * (1.0F + bias) * incoming + 0.5F * (1.0F - bias) * outgoing;
+    }
+    keys[index].inSlope = slope;
+    keys[index].outSlope = slope;
+    curve.InvalidateCache();
+}
+
+template <typename T>
+KeyframeTpl<T> SplitSegmentKey(const KeyframeTpl<T>& left, const KeyframeTpl<T>& right, float t)
+{
+    using Traits = CurveValueTraits<T>;
+    const float dx = right.time - left.time;
+    const float u = (t - left.time) / dx;
+    KeyframeTpl<T> key;
+    key.time = t;
+    if (u < -kSplitOutsideEpsilon || u > 1.0F + kSplitOutsideEpsilon)
+    {
+        key.value = u < -kSplitOutsideEpsilon ? left.value : right.value;
+        return key;
+    }
+    const float u2 = u * u;
+    const float u3 = u2 * u;
+    const T m0 = left.outSlope * dx;
+    const T m1 = right.inSlope * dx;
+    key.value = (2.0F * u3 - 3.0F * u2 + 1.0F) * left.value + (u3 - 2.0F * u2 + u) * m0 +
+                (3.0F * u2 - 2.0F * u3) * right.value + (u3 - u2) * m1;
+    const T derivative = (6.0F * u2 - 6.0F * u) * left.value + (3.0F * u2 - 4.0F * u + 1.0F) * m0 +
+                         (6.0F * u - 6.0F * u2) * right.value + (3.0F * u2 - 2.0F * u) * m1;
+    T slope = derivative;
+    if (dx > kShortestSplitSegment)
+        slope = derivative / dx;
+    else
+        for (int c = 0; c < Traits::kComponentCount; ++c)
+            Traits::Component(slope, c) = kShortSegmentSlope;
+    HandleSteppedCurve(left, right, key.value);
+    HandleSteppedTangent(left, right, slope);
+    key.inSlope = slope;
+    key.outSlope = slope;
+    return key;
+}
+
+template Keyframe SplitSegmentKey(const Keyframe&, const Keyframe&, float);
+template KeyframeTpl<Vector3f> SplitSegmentKey(const KeyframeTpl<Vector3f>&, const KeyframeTpl<Vector3f>&, float);
+template KeyframeTpl<Quaternionf> SplitSegmentKey(const KeyframeTpl<Quaternionf>&, const KeyframeTpl<Quaternionf>&,
+                                                  float);
+
+void EnsureQuaternionContinuityAndRecalculateSlope(AnimationCurveQuaternion& curve)
+{
+    auto& keys = curve.GetKeysForEditing();
+    const int n = static_cast<int>(keys.size());
+    if (n < 2)
+        return;
+    Quaternionf previous = keys[n - 1].value;
+    for (auto& key : keys)
+    {
+        if (Dot(previous, key.value) < 0.0F)
+            key.value = Quaternionf(-key.value.x, -key.value.y, -key.value.z, -key.value.w);
+        previous = key.value;
+    }
+    for (int i = 0; i < n; ++i)
+        RecalculateSplineSlope(curve, i, 0.0F);
+}
+
+void SetVector3CurveComponent(const AnimationCurve& source, int component, AnimationCurveVector3& destination)
+{
+    SetCompoundComponent(source, component, destination);
+}
+
+void SetQuaternionCurveComponent(const AnimationCurve& source, int component, AnimationCurveQuaternion& destination)
+{
+    SetCompoundComponent(source, component, destination);
+}

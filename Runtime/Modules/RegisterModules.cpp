@@ -1,5 +1,6 @@
 #include "Runtime/Modules/RegisterModules.h"
 
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Bindings/BindingsModule.h"
 #include "Runtime/GraphicsDevice/GraphicsDeviceModule.h"
@@ -31,6 +32,7 @@ constexpr ModuleRegistration kModuleRegistrations[] = {
     RegisterAudioModule,
     RegisterParticlesModule,
     RegisterIMGUIModule,
+    RegisterAnimationModule,
     RegisterBindingsModule,
 };
 } // namespace

@@ -16,7 +16,7 @@ import sys
 
 MODULE_ORDER = [
     "GraphicsDevice", "Textures", "Shading", "Rendering", "Scene", "IMGUI", "Physics", "Physics2D", "Audio",
-    "Particles", "Animation", "Networking", "Animator", "Terrain", "Navigation",
+    "Particles", "Animator/kinetra", "Animation", "Networking", "Animator", "Terrain", "Navigation",
 ]
 
 # Includes that still reach above their layer, each with the reason it stays.
@@ -57,6 +57,10 @@ def layer_of(path):
              "Bindings": RANK_BINDINGS, "Modules": RANK_REGISTRATION}
     if folder in fixed:
         return "Runtime/" + folder, fixed[folder]
+    # A module may keep a library of its own in a sub-folder at an earlier place in the order
+    # (the animator runtime, which legacy animation builds on).
+    if len(parts) > 3 and folder + "/" + parts[2] in MODULE_ORDER:
+        folder = folder + "/" + parts[2]
     if folder in MODULE_ORDER:
         return "Runtime/" + folder, RANK_MODULES + MODULE_ORDER.index(folder)
     raise UnknownFolder("Runtime/" + folder)

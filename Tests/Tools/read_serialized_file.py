@@ -323,6 +323,134 @@ def decode_audio_clip(fields, has_resource):
     return {"name": name, "type": kind, "loadType": load_type, "resource": resource}
 
 
+ANIMATION_CLIP = 74
+# A fixed array of the muscle clip is stored with its capacity as count.
+MUSCLE_CAPACITIES = {"goals": 4, "hand": 20, "body": 52, "indices": 134}
+
+
+def decode_curve_keys(fields, floats_per_key):
+    keys = [fields.floats(floats_per_key) for _ in range(fields.count(4 * floats_per_key))]
+    pre, post = fields.i32(), fields.i32()
+    times = [key[0] for key in keys]
+    if times != sorted(times) or any(value != value for key in keys for value in key):
+        raise Invalid("%s: a curve's keys are out of time order or hold NaN" % fields.what)
+    return {"keys": keys, "pre": pre, "post": post}
+
+
+def decode_packed(fields, with_range, with_bits):
+    count = fields.u32()
+    value_range = start = None
+    if with_range:
+        value_range, start = fields.floats(2)
+    data = fields.take(fields.count(1))
+    fields.align()
+    bits = 32
+    if with_bits:
+        bits = fields.u8()
+        fields.align()
+    if bits > 32 or len(data) < (count * bits + 7) // 8:
+        raise Invalid("%s: a packed vector of %d items of %d bits holds %d bytes" % (fields.what, count, bits, len(data)))
+    return {"count": count, "range": value_range, "start": start, "bits": bits}
+
+
+def decode_fixed(fields, element_floats, capacity, what):
+    count = fields.count(4 * element_floats)
+    if count != capacity:
+        raise Invalid("%s: the muscle clip's %s array is stored with %d entries, not its %d" % (fields.what, what, count, capacity))
+    return [fields.floats(element_floats) for _ in range(count)]
+
+
+def decode_muscle_clip(fields):
+    fields.floats(12 + 4 + 4)  # root transform, look-at position and weight
+    decode_fixed(fields, 14, MUSCLE_CAPACITIES["goals"], "goal")
+    for _ in range(2):
+        fields.floats(12)
+        decode_fixed(fields, 1, MUSCLE_CAPACITIES["hand"], "hand")
+        fields.floats(4)
+    decode_fixed(fields, 1, MUSCLE_CAPACITIES["body"], "degree-of-freedom")
+    fields.floats(5 * 12 + 4)  # start, foot and motion transforms, average speed
+    fields.take(4 * fields.count(4))  # streamed clip
+    fields.u32()
+    fields.i32()
+    fields.u32()
+    fields.floats(2)
+    fields.take(4 * fields.count(4))  # dense samples
+    fields.take(4 * fields.count(4))  # constant clip
+    fields.take(16 * fields.count(16))  # binding values
+    stop = fields.floats(6)[1]
+    decode_fixed(fields, 1, MUSCLE_CAPACITIES["indices"], "index")
+    fields.take(8 * fields.count(8))
+    fields.take(10)
+    fields.align()
+    return {"stopTime": stop}
+
+
+def decode_animation_clip(fields):
+    """A clip by its stored table: curves by kind, the packed rotations, the muscle clip with its
+    fixed arrays at their capacities, the bindings and the events in time order."""
+    name = fields.string()
+    animation_type = fields.i32()
+    compressed = fields.u8()
+    fields.u8()
+    fields.align()
+    rotations = []
+    for _ in range(fields.count(16)):
+        rotations.append(dict(decode_curve_keys(fields, 13), path=fields.string()))
+    packed = []
+    for _ in range(fields.count(24)):
+        path = fields.string()
+        times = decode_packed(fields, False, True)
+        values = decode_packed(fields, False, False)
+        slopes = decode_packed(fields, True, True)
+        fields.i32()
+        fields.i32()
+        if values["count"] != times["count"] or slopes["count"] not in (4 * times["count"], 8 * times["count"]):
+            raise Invalid("%s: compressed curve %r has %d times, %d values and %d slopes"
+                          % (fields.what, path, times["count"], values["count"], slopes["count"]))
+        packed.append({"path": path, "keys": times["count"]})
+    if compressed and rotations:
+        raise Invalid("%s: a compressed clip stores plain rotation curves" % fields.what)
+    if not compressed and packed:
+        raise Invalid("%s: an uncompressed clip stores compressed rotation curves" % fields.what)
+    vectors = {}
+    for kind in ("position", "scale"):
+        vectors[kind] = [dict(decode_curve_keys(fields, 10), path=fields.string()) for _ in range(fields.count(16))]
+    float_curves = []
+    for _ in range(fields.count(28)):
+        curve = decode_curve_keys(fields, 4)
+        curve.update(attribute=fields.string(), path=fields.string(), classID=fields.i32(), script=fields.reference())
+        float_curves.append(curve)
+    pptr_curves = []
+    for _ in range(fields.count(28)):
+        keys = [(fields.floats(1)[0], fields.reference()) for _ in range(fields.count(12))]
+        pptr_curves.append({"keys": keys, "attribute": fields.string(), "path": fields.string(),
+                            "classID": fields.i32(), "script": fields.reference()})
+    sample_rate = fields.floats(1)[0]
+    wrap_mode = fields.i32()
+    fields.floats(6)
+    muscle_size = fields.u32()
+    muscle = decode_muscle_clip(fields)
+    bindings = []
+    for _ in range(fields.count(20)):
+        bindings.append((fields.u32(), fields.u32(), fields.reference(), fields.u16(), fields.u8(), fields.u8()))
+    mapping = [fields.reference() for _ in range(fields.count(8))]
+    events = []
+    for _ in range(fields.count(28)):
+        time = fields.floats(1)[0]
+        function_name = fields.string()
+        data = fields.string()
+        events.append({"time": time, "functionName": function_name, "data": data, "object": fields.reference(),
+                       "float": fields.floats(1)[0], "int": fields.i32(), "options": fields.i32()})
+    fields.end()
+    if [e["time"] for e in events] != sorted(e["time"] for e in events):
+        raise Invalid("%s: the clip's events are out of time order" % fields.what)
+    return {"name": name, "animationType": animation_type, "compressed": bool(compressed),
+            "rotationCurves": rotations, "compressedRotationCurves": packed, "positionCurves": vectors["position"],
+            "scaleCurves": vectors["scale"], "floatCurves": float_curves, "pptrCurves": pptr_curves,
+            "sampleRate": sample_rate, "wrapMode": wrap_mode, "muscleClipSize": muscle_size, "muscle": muscle,
+            "genericBindings": bindings, "pptrCurveMapping": mapping, "events": events}
+
+
 def decode_transform(fields):
     owner = fields.reference()
     rotation = fields.floats(4)
@@ -523,6 +651,9 @@ class DataFolder:
                     checked += 1
                 elif info["classID"] == RESOURCE_MANAGER:
                     self.check_resource_manager(name, info)
+                    checked += 1
+                elif info["classID"] == ANIMATION_CLIP:
+                    decode_animation_clip(self.fields(name, info))
                     checked += 1
         return level_count, checked
 
@@ -726,7 +857,7 @@ def main():
                 print("INVALID: data folder %s: %s" % (folder, problem))
                 failures += 1
                 continue
-            print("ok: data folder %s: %d levels, %d game objects, transforms and resource managers decoded, "
+            print("ok: data folder %s: %d levels, %d game objects, transforms, resource managers and animation clips decoded, "
                   "%d script components, %d streamed clips"
                   % (folder, levels, decoded, data_folder.script_components, data_folder.streamed_clips))
 

@@ -151,6 +151,7 @@ private:
     bool CreateTextures(LevelAssets& assets);
     bool CreateSprites(LevelAssets& assets);
     bool CreateRenderTextures(LevelAssets& assets);
+    bool CreateAnimationClips(LevelAssets& assets);
     bool CreateBitmapFonts(LevelAssets& assets);
     bool CreateDynamicFonts(LevelAssets& assets);
     bool SetFontMaterials(LevelAssets& assets);

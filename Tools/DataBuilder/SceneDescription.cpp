@@ -805,10 +805,12 @@ public:
         return !value.contains("fields") || Fields(value["fields"], where + ".fields", out.fields);
     }
 
-    bool RenderTextures(const Json& value, const std::string& where, std::vector<RenderTextureDescription>& out)
+    // `what` names one asset of the list ("render texture").
+    bool FieldAssets(const Json& value, const std::string& where, const std::string& what,
+                     std::vector<FieldAssetDescription>& out)
     {
         if (!value.is_array())
-            return Fail(where, "expected an array of render textures");
+            return Fail(where, "expected an array of " + what + "s");
         out.resize(value.size());
         for (size_t i = 0; i < value.size(); ++i)
         {
@@ -817,7 +819,7 @@ public:
             if (!OnlyKeys(value[i], at, {"name", "fields"}))
                 return false;
             if (!value[i].contains("name"))
-                return Fail(at, "a render texture needs a \"name\"");
+                return Fail(at, "a " + what + " needs a \"name\"");
             if (!String(value[i]["name"], at + ".name", out[i].name, false))
                 return false;
             if (value[i].contains("fields") && !Fields(value[i]["fields"], at + ".fields", out[i].fields))
@@ -1635,7 +1637,7 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
     prefabs.atlases = &out.atlases;
     bool ok = reader.OnlyKeys(json, "",
                               {"managers", "gameObjects", "sharedAssets", "atlases", "bitmapFonts", "clipLibraries",
-                               "meshes", "textures", "sprites", "audioClips", "fonts", "renderTextures", "shaders",
+                               "meshes", "textures", "sprites", "audioClips", "fonts", "renderTextures", "animationClips", "shaders",
                                "materials"});
     // Atlases first: sprites are named by atlas and name everywhere else.
     if (ok && json.contains("atlases"))
@@ -1680,7 +1682,9 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
     if (ok && json.contains("fonts"))
         ok = reader.Fonts(json["fonts"], "fonts", out.fonts);
     if (ok && json.contains("renderTextures"))
-        ok = reader.RenderTextures(json["renderTextures"], "renderTextures", out.renderTextures);
+        ok = reader.FieldAssets(json["renderTextures"], "renderTextures", "render texture", out.renderTextures);
+    if (ok && json.contains("animationClips"))
+        ok = reader.FieldAssets(json["animationClips"], "animationClips", "animation clip", out.animationClips);
     if (ok && json.contains("shaders"))
         ok = reader.Shaders(json["shaders"], "shaders", contentFolder, out.shaders);
     if (ok && json.contains("materials"))

@@ -144,14 +144,18 @@ struct FontDescription
     std::string where;
 };
 
-// A RenderTexture asset (a camera's "m_TargetTexture" names it): its fields by the names the class
-// serializes ("m_Width", "m_Height", "m_DepthFormat").
-struct RenderTextureDescription
+// An asset given only by its name and its fields by the names the class serializes: a
+// RenderTexture (a camera's "m_TargetTexture" names it; "m_Width", "m_Height", "m_DepthFormat") or
+// an AnimationClip ("m_WrapMode", "m_FloatCurves", "m_Compressed"; components and script fields
+// name it).
+struct FieldAssetDescription
 {
     std::string name;
     DescribedFields fields;
     std::string where;
 };
+using RenderTextureDescription = FieldAssetDescription;
+using AnimationClipDescription = FieldAssetDescription;
 
 struct ShaderDescription
 {
@@ -304,6 +308,7 @@ struct SceneDescription
     std::vector<FontDescription> fonts;
     // Written to the level's shared-assets file after the fonts.
     std::vector<RenderTextureDescription> renderTextures;
+    std::vector<AnimationClipDescription> animationClips;
     // Written to the level's shared-assets file after the textures, shaders first.
     std::vector<ShaderDescription> shaders;
     std::vector<MaterialDescription> materials;

@@ -492,6 +492,30 @@ public:
         return PublicWrapMode(m_PostInfinity);
     }
 
+    // Keys, caches and wrap modes of other; false (nothing changed) when the keys cannot grow.
+    bool Assign(const AnimationCurveTpl& other)
+    {
+        if (this == &other)
+            return true;
+        if (!m_Curve.assign(other.m_Curve.begin(), other.m_Curve.end()))
+            return false;
+        m_Cache = other.m_Cache;
+        m_ClampCache = other.m_ClampCache;
+        m_PreInfinity = other.m_PreInfinity;
+        m_PostInfinity = other.m_PostInfinity;
+        return true;
+    }
+
+    // The wrap modes in their stored codes, for stored forms that copy them as they are.
+    int GetStoredPreInfinity() const { return m_PreInfinity; }
+    int GetStoredPostInfinity() const { return m_PostInfinity; }
+    void SetStoredInfinity(int preInfinity, int postInfinity)
+    {
+        m_PreInfinity = preInfinity;
+        m_PostInfinity = postInfinity;
+        InvalidateCache();
+    }
+
     const Cache& GetEvaluationCache() const { return m_Cache; }
     const Cache& GetClampCache() const { return m_ClampCache; }
 
@@ -503,9 +527,13 @@ public:
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(m_Curve, "m_Curve");
-        transfer.Transfer(m_PreInfinity, "m_PreInfinity");
-        transfer.Transfer(m_PostInfinity, "m_PostInfinity");
+        // Vector and rotation curves are stored only inside clips, whose layout versions them.
+        constexpr uint32_t kFlags = std::same_as<T, float> ? 0 : 1;
+        if constexpr (!std::same_as<T, float>)
+            transfer.SetVersion(2);
+        transfer.Transfer(m_Curve, "m_Curve", kFlags);
+        transfer.Transfer(m_PreInfinity, "m_PreInfinity", kFlags);
+        transfer.Transfer(m_PostInfinity, "m_PostInfinity", kFlags);
         if (transfer.IsReading())
             InvalidateCache();
     }

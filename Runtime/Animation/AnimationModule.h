@@ -1,0 +1,6 @@
+#pragma once
+
+// Registers the legacy animation classes (clips, with the motion base they derive from).
+void RegisterAnimationModule();
+// The module's classes (what the registration enrols).
+void EnrolAnimationClasses();

@@ -1,0 +1,135 @@
+// Clips of a scene's "animationClips": fields by serialized name through the clip's own transfer,
+// compressed rotations, refusals with the path of the bad key.
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Loading/SerializedFile.h"
+#include "Tests/Runtime/Core/FileTestSupport.h"
+#include "Tests/Runtime/Loading/TransferTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Tools/DataBuilder/BuiltFileReading.h"
+#include "Tools/DataBuilder/DataBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace
+{
+bool ParseClipProject(TemporaryFolder& folder, const std::string& clips, ProjectDescription& project)
+{
+    std::ofstream(folder / "S.json") << R"({"animationClips": )" << clips << "}";
+    return ParseBuilderTestProject(folder.Path(), R"(["S.json"])", project, "");
+}
+
+// Builds the project; the clip named `name` read back from its file (destroyed by the caller),
+// or null when the build fails (its log in `log`).
+AnimationClip* BuildAndRead(TemporaryFolder& folder, const std::string& clips, const char* name, std::string& log,
+                            std::vector<uint8_t>* storedBytes = nullptr)
+{
+    ProjectDescription project;
+    if (!ParseClipProject(folder, clips, project))
+        return nullptr;
+    DataBuilder builder;
+    LogCapture capture;
+    if (!builder.CreateObjects(project) || !builder.WriteFiles(folder.Path()))
+    {
+        log = capture.AllMessages();
+        return nullptr;
+    }
+    for (size_t fileIndex = 0; fileIndex < builder.GetFiles().size(); ++fileIndex)
+        for (const BuiltFile::Entry& entry : builder.GetFiles()[fileIndex].objects)
+        {
+            Object* object = Object::FindLoaded(entry.instanceID);
+            if (object->GetCachedClassID() != AnimationClip::kClassID || std::string(object->GetName()) != name)
+                continue;
+            SerializedFile file;
+            EXPECT_TRUE(file.OpenFromPath(folder / builder.GetFiles()[fileIndex].fileName, nullptr,
+                                          kSerializedFileCacheBlockSize, 2, 0, 0));
+            BuiltReferences references(builder, file, fileIndex);
+            const SerializedObjectInfo& info = *file.FindObject(entry.pathID);
+            if (storedBytes != nullptr)
+            {
+                std::ifstream in(folder / builder.GetFiles()[fileIndex].fileName, std::ios::binary);
+                std::vector<uint8_t> all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                const size_t start = info.byteStart;
+                storedBytes->assign(all.begin() + std::ptrdiff_t(start),
+                                    all.begin() + std::ptrdiff_t(start + info.byteSize));
+            }
+            return ReadBack<AnimationClip>(file, info);
+        }
+    ADD_FAILURE() << "no clip " << name << " was built";
+    return nullptr;
+}
+
+TEST(DataBuilderAnimationClipTest, ClipFieldsAreSetByTheirSerializedNames)
+{
+    TemporaryFolder folder;
+    std::string log;
+    std::vector<uint8_t> stored;
+    AnimationClip* clip = BuildAndRead(folder, R"([{"name": "Flash", "fields": {"m_WrapMode": 1,
+        "m_FloatCurves": [{"path": "", "classID": 21, "attribute": "_Color.a",
+            "curve": {"m_Curve": [{"time": 0, "value": 1}, {"time": 1, "value": 0, "inSlope": -1}]}}],
+        "m_Events": [{"time": 0.5, "functionName": "OnHalf"}]}}])",
+                                       "Flash", log, &stored);
+    ASSERT_NE(clip, nullptr) << log;
+    EXPECT_EQ(clip->GetWrapMode(), 1);
+    ASSERT_EQ(clip->GetFloatCurves().size(), 1u);
+    const FloatCurve& curve = clip->GetFloatCurves()[0];
+    EXPECT_EQ(curve.attribute, "_Color.a");
+    EXPECT_EQ(curve.classID, 21);
+    ASSERT_EQ(curve.curve.GetKeyCount(), 2);
+    EXPECT_EQ(curve.curve.GetKey(1).inSlope, -1.0f);
+    EXPECT_EQ(clip->GetEvents()[0].functionName, "OnHalf");
+    clip->AwakeAfterLoad(0);
+    EXPECT_EQ(clip->GetRange(), std::make_pair(0.0f, 1.0f));
+    // An uncompressed built clip read and written again gives the stored bytes.
+    EXPECT_EQ(WriteObject(*clip, kReadWriteFromSerializedFile), stored);
+    DestroyObjectNow(clip);
+}
+
+TEST(DataBuilderAnimationClipTest, CompressedClipsStoreTheirRotationsPacked)
+{
+    TemporaryFolder folder;
+    std::string log;
+    AnimationClip* clip = BuildAndRead(folder, R"([{"name": "Spin", "fields": {"m_Compressed": true,
+        "m_RotationCurves": [{"path": "Arm", "curve": {"m_Curve": [
+            {"time": 0, "value": [0, 0, 0, 1]}, {"time": 0.5, "value": [0, 0, 0.6, 0.8]}]}}]}}])",
+                                       "Spin", log);
+    ASSERT_NE(clip, nullptr) << log;
+    EXPECT_TRUE(clip->IsCompressed());
+    ASSERT_EQ(clip->GetRotationCurves().size(), 1u);
+    const AnimationCurveQuaternion& curve = clip->GetRotationCurves()[0].curve;
+    ASSERT_EQ(curve.GetKeyCount(), 2);
+    EXPECT_EQ(curve.GetKey(1).time, 0.5f);
+    EXPECT_NEAR(curve.GetKey(1).value.z, 0.6f, 2.0f / 511.0f);
+    EXPECT_NEAR(curve.GetKey(1).value.w, 0.8f, 2.0f / 511.0f);
+    DestroyObjectNow(clip);
+}
+
+TEST(DataBuilderAnimationClipTest, BadKeysAreRefusedWithTheirPath)
+{
+    const struct
+    {
+        const char* fields;
+        const char* message;
+    } cases[] = {
+        {R"("m_FloatCurves": [{"classID": 21, "attribute": "a", "curve": {"m_Curve": [
+             {"time": 1, "value": 0}, {"time": 0.5, "value": 0}]}}])",
+         "animationClips[0].fields.m_FloatCurves[0].curve.m_Curve[1]: the key at 0.5 comes after one at 1"},
+        {R"("m_PositionCurves": [{"path": "A", "curve": {"m_Curve": [{"time": 0, "value": [0, 1e39, 0]}]}}])",
+         "animationClips[0].fields.m_PositionCurves[0].curve.m_Curve[0]"},
+        {R"("m_Events": [{"time": 2}, {"time": 1}])",
+         "animationClips[0].fields.m_Events[1]"},
+        {R"("m_Frames": 3)", "m_Frames"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.fields);
+        TemporaryFolder folder;
+        std::string log;
+        EXPECT_EQ(BuildAndRead(folder, std::string(R"([{"name": "Bad", "fields": {)") + c.fields + "}}]", "Bad", log),
+                  nullptr);
+        EXPECT_NE(log.find(c.message), std::string::npos) << log;
+    }
+}
+} // namespace
