@@ -557,6 +557,24 @@ public static class GameDesignData
         public static readonly string rankLogLine = "Rank: commit and ask for the ranking";
     }
 
+    public static class Analytics
+    {
+        /// deployment setting name: the analytics service's app key, a deployment setting (empty by default)
+        public static readonly string applicationSetting = "analyticsApp";
+
+        /// deployment setting name: the store channel's id, a deployment setting (empty by default)
+        public static readonly string channelSetting = "analyticsChannel";
+
+        /// object name: the object the analytics service answers
+        public static readonly string callbackObjectName = "AnalyticsCallback";
+
+        /// attribute key: an event's value goes under this key
+        public static readonly string valueAttributeKey = "__value";
+
+        /// level name: the level the start of analytics and the test buttons report
+        public static readonly string levelName = "Fishing";
+    }
+
     public static class Hits
     {
         /// kind string: in dispatch order: net, bomb, group, single and chain hits; kind 0 is the ordinary fish

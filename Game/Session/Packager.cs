@@ -2,6 +2,7 @@ using System;
 using System.Collections;
 using System.Collections.Generic;
 using System.IO;
+using System.Linq.Expressions;
 using System.Reflection;
 using System.Text;
 using VortaEngine;
@@ -31,6 +32,17 @@ namespace tulServer
         Dictionary<ushort, Type> idToType = new Dictionary<ushort, Type>();
         Dictionary<long, Dictionary<Type, RecordHandler>> connectionHandlers = new Dictionary<long, Dictionary<Type, RecordHandler>>();
         Dictionary<Type, MessageHandler> typeHandlers = new Dictionary<Type, MessageHandler>();
+        // Beside the maps, what a received frame of a registered id needs: its type, the type's
+        // compiled record reader and its type handlers listed (updated when they change).
+        sealed class Kind
+        {
+            public Type type;
+            public Func<BodyReader, object> read;
+            public Delegate[] handlers = new Delegate[0];
+        }
+        Dictionary<ushort, Kind> kinds = new Dictionary<ushort, Kind>();
+        // Counts filings and removals of receive buffers, so a parse sees a handler's change.
+        int bufferChanges;
         TulTcpSession transport;
         MemoryStream sendStream;
         BinaryWriter writer;
@@ -44,6 +56,84 @@ namespace tulServer
 
         static readonly UTF8Encoding kUtf8 = new UTF8Encoding(false, false);
         static readonly Dictionary<Type, FieldInfo[]> kFieldsByType = new Dictionary<Type, FieldInfo[]>();
+        static readonly Dictionary<Type, Func<BodyReader, object>> kRecordReaders = new Dictionary<Type, Func<BodyReader, object>>();
+        readonly BodyReader bodyReader = new BodyReader();
+
+        /// Reads one frame's body straight from the receive buffer: every read stays inside the
+        /// body (past its end is the end of the stream), and one reader serves every frame.
+        public sealed class BodyReader : BinaryReader
+        {
+            byte[] bytes;
+            int position;
+            int end;
+
+            public BodyReader() : base(new MemoryStream(0), kUtf8) {}
+
+            public void Reset(byte[] source, int start, int length)
+            {
+                bytes = source;
+                position = start;
+                end = start + length;
+            }
+
+            /// Body bytes not read yet.
+            public int Left { get { return end - position; } }
+
+            int Take(int count)
+            {
+                if (end - position < count)
+                    throw new EndOfStreamException();
+                int at = position;
+                position += count;
+                return at;
+            }
+
+            public override byte ReadByte() { return bytes[Take(1)]; }
+            public override sbyte ReadSByte() { return (sbyte)bytes[Take(1)]; }
+            public override bool ReadBoolean() { return bytes[Take(1)] != 0; }
+            public override short ReadInt16() { int at = Take(2); return (short)(bytes[at] | (bytes[at + 1] << 8)); }
+            public override ushort ReadUInt16() { int at = Take(2); return (ushort)(bytes[at] | (bytes[at + 1] << 8)); }
+            public override int ReadInt32()
+            {
+                int at = Take(4);
+                return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (bytes[at + 3] << 24);
+            }
+            public override uint ReadUInt32() { return (uint)ReadInt32(); }
+            public override long ReadInt64() { uint low = ReadUInt32(); return (long)((ulong)ReadUInt32() << 32 | low); }
+            public override ulong ReadUInt64() { return (ulong)ReadInt64(); }
+            public override float ReadSingle() { return BitConverter.ToSingle(bytes, Take(4)); }
+            public override double ReadDouble() { return BitConverter.ToDouble(bytes, Take(8)); }
+            public override byte[] ReadBytes(int count)
+            {
+                var taken = new byte[count];
+                Buffer.BlockCopy(bytes, Take(count), taken, 0, count);
+                return taken;
+            }
+
+            public string ReadUtf8(int count)
+            {
+                return kUtf8.GetString(bytes, Take(count), count);
+            }
+
+            /// A string's 7-bit-group byte count (at most five groups, within the body), then its
+            /// UTF-8 bytes.
+            public string ReadPrefixedString()
+            {
+                long count = 0;
+                for (int group = 0; ; ++group)
+                {
+                    if (group == 5)
+                        throw new InvalidDataException("a string's length prefix has more than 5 groups");
+                    byte b = bytes[Take(1)];
+                    count |= (long)(b & 0x7F) << (7 * group);
+                    if ((b & 0x80) == 0)
+                        break;
+                }
+                if (count > end - position)
+                    throw new InvalidDataException("a string of " + count + " bytes runs past the " + (end - position) + " left");
+                return ReadUtf8((int)count);
+            }
+        }
 
         /// One connection's received bytes that are not consumed yet: after each parse at most one
         /// incomplete frame, moved to the start of the buffer.
@@ -85,6 +175,11 @@ namespace tulServer
             if (type == null || idToType.ContainsKey(id))
                 return false;
             idToType.Add(id, type);
+            var kind = new Kind { type = type, read = RecordReaderOf(type) };
+            MessageHandler filed;
+            if (typeHandlers.TryGetValue(type, out filed) && filed != null)
+                kind.handlers = filed.GetInvocationList();
+            kinds[id] = kind;
             return true;
         }
 
@@ -93,6 +188,7 @@ namespace tulServer
             MessageHandler filed;
             typeHandlers.TryGetValue(type, out filed);
             typeHandlers[type] = filed + handler;
+            ListHandlers(type);
         }
 
         public bool RemoveHandler(Type type, MessageHandler handler)
@@ -101,6 +197,7 @@ namespace tulServer
             if (!typeHandlers.TryGetValue(type, out filed))
                 return false;
             typeHandlers[type] = filed - handler;
+            ListHandlers(type);
             return true;
         }
 
@@ -182,11 +279,13 @@ namespace tulServer
         public void OnConnected(TulSession session)
         {
             receiveBuffers[session.id] = new PackRecHelper();
+            ++bufferChanges;
         }
 
         public void OnDisconnected(TulSession session)
         {
-            receiveBuffers.Remove(session.id);
+            if (receiveBuffers.Remove(session.id))
+                ++bufferChanges;
         }
 
         /// Appends the bytes to the connection's buffer and delivers every complete frame. A frame
@@ -232,25 +331,31 @@ namespace tulServer
                     continue;
                 }
                 ushort id = (ushort)(bytes[position + 3] | (bytes[position + 4] << 8));
-                Type type;
-                if (!idToType.TryGetValue(id, out type))
+                Kind kind;
+                if (!kinds.TryGetValue(id, out kind))
                 {
                     position += 5;
                     continue;
                 }
                 position += 4 + frameLength;
                 string fault;
-                object record = Decode(type, bytes, frameStart + 5, frameLength - 2, out fault);
+                object record = Decode(kind.read, bytes, frameStart + 5, frameLength - 2, out fault);
                 if (record == null)
                 {
                     if (++droppedFrames <= kDropLogFirst || droppedFrames % kDropLogEvery == 0)
-                        Debug.LogWarningMessage("tulServer: a " + type.Name + " frame of " + (frameLength - 2) + " body bytes is dropped (" +
+                        Debug.LogWarningMessage("tulServer: a " + kind.type.Name + " frame of " + (frameLength - 2) + " body bytes is dropped (" +
                                                 droppedFrames + " so far): " + fault);
                     continue;
                 }
-                Deliver(session, record);
-                if (!receiveBuffers.ContainsKey(session.id) || receiveBuffers[session.id] != helper)
-                    return;
+                int changes = bufferChanges;
+                Deliver(session, record, kind);
+                if (bufferChanges != changes)
+                {
+                    // A handler disconnected (or connected again): this buffer is no longer filed.
+                    PackRecHelper filed;
+                    if (!receiveBuffers.TryGetValue(session.id, out filed) || filed != helper)
+                        return;
+                }
             }
             Compact(helper, incomplete < 0 ? length : incomplete);
         }
@@ -268,58 +373,140 @@ namespace tulServer
         }
 
         // The record of the frame's body, or null when its fields do not use exactly its bytes.
-        static object Decode(Type type, byte[] bytes, int bodyStart, int bodyLength, out string fault)
+        object Decode(Func<BodyReader, object> read, byte[] bytes, int bodyStart, int bodyLength, out string fault)
         {
             fault = null;
-            using (var body = new MemoryStream(bytes, bodyStart, bodyLength, false))
+            bodyReader.Reset(bytes, bodyStart, bodyLength);
+            try
             {
-                var reader = new BinaryReader(body, kUtf8);
-                try
+                object record = read(bodyReader);
+                if (bodyReader.Left != 0)
                 {
-                    object record = ReadRecord(reader, type, 0);
-                    if (body.Position != bodyLength)
-                    {
-                        fault = "its fields use " + body.Position + " bytes";
-                        return null;
-                    }
-                    return record;
-                }
-                catch (Exception error)
-                {
-                    fault = error is EndOfStreamException ? "its fields run past its body" : error.Message;
+                    fault = "its fields use " + (bodyLength - bodyReader.Left) + " bytes";
                     return null;
                 }
+                return record;
+            }
+            catch (Exception error)
+            {
+                fault = error is EndOfStreamException ? "its fields run past its body" : error.Message;
+                return null;
             }
         }
 
-        void Deliver(TulSession session, object record)
+        // A reader of the type's fields compiled once: each field read by its own type's reader
+        // and stored without reflection. Types the compiler cannot build (no public
+        // parameterless constructor) read field by field by reflection.
+        static Func<BodyReader, object> RecordReaderOf(Type type)
         {
-            Type type = record.GetType();
+            Func<BodyReader, object> compiled;
+            if (kRecordReaders.TryGetValue(type, out compiled))
+                return compiled;
+            try
+            {
+                compiled = CompileRecordReader(type);
+            }
+            catch (Exception)
+            {
+                compiled = null;
+            }
+            if (compiled == null)
+                compiled = reader => ReadRecord(reader, type, 0);
+            kRecordReaders[type] = compiled;
+            return compiled;
+        }
+
+        static Func<BodyReader, object> CompileRecordReader(Type type)
+        {
+            if (!type.IsValueType && type.GetConstructor(Type.EmptyTypes) == null)
+                return null;
+            ParameterExpression reader = Expression.Parameter(typeof(BodyReader), "reader");
+            var bindings = new List<MemberBinding>();
+            foreach (FieldInfo field in FieldsOf(type))
+            {
+                Type t = field.FieldType;
+                Expression read;
+                string direct = t == typeof(int) ? "ReadInt32" : t == typeof(byte) ? "ReadByte" : t == typeof(uint) ? "ReadUInt32" :
+                                t == typeof(ushort) ? "ReadUInt16" : t == typeof(float) ? "ReadSingle" : t == typeof(bool) ? "ReadBoolean" :
+                                t == typeof(long) ? "ReadInt64" : t == typeof(sbyte) ? "ReadSByte" : t == typeof(short) ? "ReadInt16" :
+                                t == typeof(ulong) ? "ReadUInt64" : t == typeof(double) ? "ReadDouble" : null;
+                if (direct != null)
+                    read = Expression.Call(reader, typeof(BodyReader).GetMethod(direct, Type.EmptyTypes));
+                else if (t == typeof(string))
+                    read = Expression.Call(reader, typeof(BodyReader).GetMethod("ReadPrefixedString", Type.EmptyTypes));
+                else
+                    read = Expression.Convert(Expression.Call(typeof(Packager).GetMethod("ReadValue", BindingFlags.NonPublic | BindingFlags.Static,
+                                                                                         null, new[] { typeof(BinaryReader), typeof(Type), typeof(int) }, null),
+                                                              reader, Expression.Constant(t), Expression.Constant(1)), t);
+                bindings.Add(Expression.Bind(field, read));
+            }
+            Expression made = Expression.MemberInit(Expression.New(type), bindings);
+            return Expression.Lambda<Func<BodyReader, object>>(Expression.Convert(made, typeof(object)), reader).Compile();
+        }
+
+        // Each handler is called on its own, so that one that throws is logged and the others run.
+        void Deliver(TulSession session, object record, Kind kind)
+        {
+            Type type = kind.type;
             MessageHandler received = MessageReceived;
             if (received != null)
-                Invoke(received.GetInvocationList(), type, handler => ((MessageHandler)handler)(session, record));
-            MessageHandler typed;
-            if (typeHandlers.TryGetValue(type, out typed) && typed != null)
-                Invoke(typed.GetInvocationList(), type, handler => ((MessageHandler)handler)(session, record));
+                foreach (MessageHandler handler in Handlers(received))
+                    Call(handler, session, record, type);
+            foreach (Delegate handler in kind.handlers)
+                Call(handler, session, record, type);
             Dictionary<Type, RecordHandler> byType;
             RecordHandler forConnection;
-            if (connectionHandlers.TryGetValue(session.id, out byType) && byType.TryGetValue(type, out forConnection) && forConnection != null)
-                Invoke(forConnection.GetInvocationList(), type, handler => ((RecordHandler)handler)(record));
+            if (connectionHandlers.Count > 0 && connectionHandlers.TryGetValue(session.id, out byType) && byType.TryGetValue(type, out forConnection) && forConnection != null)
+                foreach (Delegate handler in forConnection.GetInvocationList())
+                {
+                    try
+                    {
+                        ((RecordHandler)handler)(record);
+                    }
+                    catch (Exception error)
+                    {
+                        LogHandlerFault(type, error);
+                    }
+                }
         }
 
-        static void Invoke(Delegate[] handlers, Type type, Action<Delegate> call)
+        // The handlers of the received event, listed again only when the event changed.
+        Delegate[] Handlers(MessageHandler handlers)
         {
-            foreach (Delegate handler in handlers)
+            if (!ReferenceEquals(handlers, listedReceived))
             {
-                try
-                {
-                    call(handler);
-                }
-                catch (Exception error)
-                {
-                    Debug.LogErrorMessage("tulServer: a handler of " + type.Name + " failed: " + error.GetType().Name + ": " + error.Message);
-                }
+                listedReceived = handlers;
+                receivedList = handlers.GetInvocationList();
             }
+            return receivedList;
+        }
+        MessageHandler listedReceived;
+        Delegate[] receivedList;
+
+        void ListHandlers(Type type)
+        {
+            MessageHandler filed = typeHandlers[type];
+            Delegate[] listed = filed != null ? filed.GetInvocationList() : new Delegate[0];
+            foreach (Kind kind in kinds.Values)
+                if (kind.type == type)
+                    kind.handlers = listed;
+        }
+
+        static void Call(Delegate handler, TulSession session, object record, Type type)
+        {
+            try
+            {
+                ((MessageHandler)handler)(session, record);
+            }
+            catch (Exception error)
+            {
+                LogHandlerFault(type, error);
+            }
+        }
+
+        static void LogHandlerFault(Type type, Exception error)
+        {
+            Debug.LogErrorMessage("tulServer: a handler of " + type.Name + " failed: " + error.GetType().Name + ": " + error.Message);
         }
 
         static MsgIdAttribute IdOf(Type type)
@@ -459,11 +646,15 @@ namespace tulServer
 
         static long Remaining(BinaryReader reader)
         {
-            return reader.BaseStream.Length - reader.BaseStream.Position;
+            var body = reader as BodyReader;
+            return body != null ? body.Left : reader.BaseStream.Length - reader.BaseStream.Position;
         }
 
         static string ReadString(BinaryReader reader)
         {
+            var body = reader as BodyReader;
+            if (body != null)
+                return body.ReadPrefixedString();
             long byteCount = 0;
             for (int group = 0; ; ++group)
             {
