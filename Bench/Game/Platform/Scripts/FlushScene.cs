@@ -38,10 +38,18 @@ namespace PersistenceBench
             return round;
         }
 
+        static PersistentDataCoroWriter writer;
+
+        // Found once, as the game keeps the writer it flushes: a search of every object at each
+        // flush would be timed as the writer's own cost.
         static PersistentDataCoroWriter Writer()
         {
-            PersistentDataCoroWriter.EnsureInstance();
-            return (PersistentDataCoroWriter)Object.FindFirstObjectOfType(typeof(PersistentDataCoroWriter));
+            if (writer == null)
+            {
+                PersistentDataCoroWriter.EnsureInstance();
+                writer = (PersistentDataCoroWriter)Object.FindFirstObjectOfType(typeof(PersistentDataCoroWriter));
+            }
+            return writer;
         }
 
         public static void Flush()
