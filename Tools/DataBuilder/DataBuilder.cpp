@@ -335,9 +335,20 @@ bool DataBuilder::ResolveReference(const DescribedValue& value, size_t fromFile,
         }
     }
     auto* gameObject = ObjectCast<GameObject>(Object::FindLoaded(found->second));
+    if (prefab && !value.text.empty())
+    {
+        Transform* root = gameObject != nullptr ? gameObject->GetTransform() : nullptr;
+        Transform* part = root != nullptr ? root->FindByRelativePath(value.text.c_str()) : nullptr;
+        if (part == nullptr)
+        {
+            reason = "the prefab \"" + value.referenceID + "\" has no object at \"" + value.text + "\"";
+            return false;
+        }
+        gameObject = part->GetGameObject();
+    }
     if (value.referenceComponent.empty())
     {
-        instanceID = found->second;
+        instanceID = gameObject != nullptr ? gameObject->GetInstanceID() : found->second;
         return true;
     }
     const int classID = Object::ClassIDOfName(value.referenceComponent);

@@ -752,7 +752,9 @@ public:
         if (value.contains("prefab"))
         {
             out.kind = DescribedValue::kPrefab;
-            if (!OnlyKeys(value, where, {"prefab", "component"}))
+            if (!OnlyKeys(value, where, {"prefab", "path", "component"}))
+                return false;
+            if (value.contains("path") && !String(value["path"], where + ".path", out.text, false))
                 return false;
             if (!String(value["prefab"], where + ".prefab", out.referenceID, false) ||
                 !PrefabName(out.referenceID, where + ".prefab"))

@@ -42,7 +42,9 @@ struct DescribedValue
         kObject,
         kReference,
         kNullReference,
-        // {"prefab": name, "component": class}: the prefab asset's root or one of its components.
+        // {"prefab": name, "path": "Child/Grandchild", "component": class}: the prefab asset's root,
+        // or the object at the path below it (in `text`), or one of its components. A prefab that
+        // names itself so refers to its own parts, and every copy to the copy's.
         kPrefab,
         // {"asset": name, "class": class}: an asset of the scene by name (text), of the class when
         // several share the name (referenceComponent).

@@ -165,6 +165,58 @@ TEST_F(PrefabTest, InstancesCopyThePrefabWithTheirOverridesAndReferencedPrefabsA
     EXPECT_EQ(later[0].second, "level0");
 }
 
+TEST_F(PrefabTest, AReferenceCanNameAPartBelowAPrefabsRoot)
+{
+    // The clown's root names its own fin and the eye below it; a holder in the scene names the fin.
+    ProjectDescription project;
+    ASSERT_TRUE(ReadProject({{"Fish/Clown", R"({"name": "Clown",
+        "scripts": [{"class": "BuilderTests.EveryKind", "fields": {"title": "clown",
+            "peer": {"prefab": "Fish/Clown", "path": "Fin/Eye", "component": "BuilderTests.EveryKind"},
+            "asset": {"prefab": "Fish/Clown", "path": "Fin"}}}],
+        "children": [{"name": "Fin", "scripts": [{"class": "BuilderTests.EveryKind", "fields": {"title": "fin"}}],
+                      "children": [{"prefab": "Parts/Eye"}]}]})"},
+                             {"Parts/Eye", kEye}},
+                            {R"({"gameObjects": [{"name": "Holder", "scripts": [{"class": "BuilderTests.EveryKind",
+                                 "fields": {"peer": {"prefab": "Fish/Clown", "path": "Fin", "component": "BuilderTests.EveryKind"}}}]}]})"},
+                            project));
+    DataBuilder builder;
+    {
+        LogCapture log;
+        ASSERT_TRUE(builder.CreateObjects(project)) << log.Text();
+    }
+    const auto clown = BuiltGameObjects(builder, "Clown");
+    ASSERT_EQ(clown.size(), 1u);
+    EXPECT_NE(DescribeScript(*clown[0].first).find("peer=eye asset=Fin"), std::string::npos) << DescribeScript(*clown[0].first);
+    const auto holder = BuiltGameObjects(builder, "Holder");
+    ASSERT_EQ(holder.size(), 1u);
+    EXPECT_NE(DescribeScript(*holder[0].first).find("peer=fin"), std::string::npos) << DescribeScript(*holder[0].first);
+
+    // A path to nothing, and an empty one, are refused with the prefab and the path.
+    const std::pair<const char*, const char*> refused[] = {
+        {R"({"prefab": "P", "path": "Tail"})", "the prefab \"P\" has no object at \"Tail\""},
+        {R"({"prefab": "P", "path": ""})", "fields.asset.path: must not be empty"},
+    };
+    for (const auto& [reference, expected] : refused)
+    {
+        TemporaryFolder folder;
+        ProjectDescription other;
+        std::string error;
+        LogCapture log;
+        WritePrefabs(folder, {{"P", R"({"name": "P", "children": [{"name": "Fin"}]})"}});
+        WriteTextFile(folder / "L0.json", std::string(R"({"gameObjects": [{"name": "H", "scripts": [{"class": "BuilderTests.EveryKind", "fields": {"asset": )") +
+                                              reference + "}}]}]}");
+        if (ParseProjectDescription(std::string(R"({"globalManagers": [)") + kBuilderTestManagers +
+                                        R"(], "scriptAssemblies": ["BuilderTestScripts.dll"], "levels": ["L0.json"]})",
+                                    "Project.json", folder.Path(), other, error))
+        {
+            DataBuilder failing;
+            EXPECT_FALSE(failing.CreateObjects(other)) << expected;
+            error = log.Text();
+        }
+        EXPECT_NE(error.find(expected), std::string::npos) << expected << "\n" << error;
+    }
+}
+
 TEST_F(PrefabTest, APrefabWithAResourcePathIsWrittenWhenNoLevelNamesIt)
 {
     ProjectDescription project;
