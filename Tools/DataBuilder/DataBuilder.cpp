@@ -995,7 +995,7 @@ bool DataBuilder::CreateBuiltinFont(const std::map<int32_t, Object*>& builtins)
         return false;
     }
     return BuildDynamicFontAsset(data, 16, {"Arial"}, *font, *atlas, material, ObjectCast<Shader>(find(10101)),
-                                 "vorta default resources: Arial.ttf");
+                                 "vorta default resources: Arial.ttf", &m_Cache);
 }
 
 bool DataBuilder::CreateBuiltinResources(size_t fileIndex)

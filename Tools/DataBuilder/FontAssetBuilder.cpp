@@ -42,6 +42,51 @@ std::vector<KerningValues::Entry> ReadKerningPairs(FT_Face face, int size)
         }
     return pairs;
 }
+
+// The pairs of the font's bytes at the size from the cache, or read from the face and kept there.
+// Each pair is kept as its two codes and its offset's bits, so the pairs taken back are the ones
+// read.
+std::vector<KerningValues::Entry> CachedKerningPairs(FT_Face face, const std::vector<uint8_t>& data, int size,
+                                                     DerivedCache* cache)
+{
+    if (cache == nullptr || !cache->IsEnabled())
+        return ReadKerningPairs(face, size);
+    InputHash hash;
+    hash.Add(data.data(), data.size());
+    hash.Add(uint64_t(size));
+    constexpr const char* kKind = "kerning";
+    const DerivedCache::Making making(cache, kKind, hash.value);
+    std::vector<uint8_t> bytes;
+    if (cache->LoadHashed(kKind, hash.value, bytes, false))
+    {
+        ArtefactReader reader(bytes);
+        uint64_t count = 0;
+        std::vector<KerningValues::Entry> pairs;
+        bool ok = reader.Get(count) && count <= reader.Remaining() / 8;
+        if (ok)
+            pairs.resize(size_t(count));
+        for (size_t i = 0; ok && i < pairs.size(); ++i)
+        {
+            uint32_t codes = 0;
+            float offset = 0;
+            ok = reader.Get(&codes, sizeof codes) && reader.Get(&offset, sizeof offset);
+            pairs[i] = {{uint16_t(codes >> 16), uint16_t(codes & 0xFFFF)}, offset};
+        }
+        if (ok && reader.AtEnd())
+            return pairs;
+    }
+    std::vector<KerningValues::Entry> pairs = ReadKerningPairs(face, size);
+    ArtefactWriter writer;
+    writer.Put(uint64_t(pairs.size()));
+    for (const KerningValues::Entry& pair : pairs)
+    {
+        const uint32_t codes = uint32_t(pair.first.first) << 16 | pair.first.second;
+        writer.Put(&codes, sizeof codes);
+        writer.Put(&pair.second, sizeof pair.second);
+    }
+    cache->StoreHashed(kKind, hash.value, writer.Bytes());
+    return pairs;
+}
 } // namespace
 
 bool ReadFontFile(const std::string& path, std::vector<uint8_t>& data)
@@ -50,7 +95,8 @@ bool ReadFontFile(const std::string& path, std::vector<uint8_t>& data)
 }
 
 bool BuildDynamicFontAsset(const std::vector<uint8_t>& data, int size, const std::vector<std::string>& names,
-                           Font& font, Texture2D& atlas, Material* material, Shader* shader, const std::string& where)
+                           Font& font, Texture2D& atlas, Material* material, Shader* shader, const std::string& where,
+                           DerivedCache* cache)
 {
     if (size <= 0 || size > 4096)
     {
@@ -73,7 +119,7 @@ bool BuildDynamicFontAsset(const std::vector<uint8_t>& data, int size, const std
     const float unitsPerEm = face->units_per_EM != 0 ? static_cast<float>(face->units_per_EM) : 1.0f;
     const float ascent = std::floor(face->ascender * size / unitsPerEm + 0.5f);
     const float lineSpacing = face->height * size / unitsPerEm;
-    std::vector<KerningValues::Entry> kerningPairs = ReadKerningPairs(face, size);
+    std::vector<KerningValues::Entry> kerningPairs = CachedKerningPairs(face, data, size, cache);
     FT_Done_Face(face);
     FT_Done_FreeType(library);
 

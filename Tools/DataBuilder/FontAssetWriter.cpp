@@ -99,7 +99,7 @@ bool DataBuilder::CreateDynamicFonts(LevelAssets& assets)
         font->SetName(description.name.c_str());
         atlas->SetName(description.name.c_str());
         if (!BuildDynamicFontAsset(data, description.size, description.names, *font, *atlas, nullptr, nullptr,
-                                   where))
+                                   where, &m_Cache))
             return false;
         assets.texturesByName.emplace(description.name, atlas);
         PlaceNext(assets.sharedFile, *atlas);

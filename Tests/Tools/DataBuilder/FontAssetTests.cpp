@@ -4,12 +4,16 @@
 #include "Runtime/Core/Object.h"
 #include "Runtime/Rendering/Font.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Tests/Support/TemporaryFolder.h"
+#include "Tools/DataBuilder/DerivedCache.h"
 
 #include <gtest/gtest.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -43,7 +47,7 @@ protected:
             DestroyObjectNow(object);
     }
     // The dynamic font the builder makes of the file at the size (null when it refuses).
-    Font* Build(const std::string& path, int size)
+    Font* Build(const std::string& path, int size, DerivedCache* cache = nullptr)
     {
         std::vector<uint8_t> data;
         EXPECT_TRUE(ReadFontFile(path, data)) << path;
@@ -55,7 +59,7 @@ protected:
         atlas->Reset();
         // What the font held before is replaced.
         font->GetKerningValues().entries = {{{'A', 'V'}, -9.0f}};
-        return BuildDynamicFontAsset(data, size, {}, *font, *atlas, nullptr, nullptr, path) ? font : nullptr;
+        return BuildDynamicFontAsset(data, size, {}, *font, *atlas, nullptr, nullptr, path, cache) ? font : nullptr;
     }
     std::vector<Object*> m_Objects;
 };
@@ -88,6 +92,44 @@ TEST_F(FontAssetTest, KerningPairsEqualFreeTypesAtTheFontsSize)
     float av = 0;
     ASSERT_TRUE(Build(kBuiltinFontFile, 16)->GetKerningValues().Find('A', 'V', av));
     EXPECT_EQ(av, -1.1875f); // -152 units of 2048 at 16 pixels
+}
+
+// With a cache the pairs are kept once per file and size and taken back as read; a kept artefact
+// that was damaged, or cut short, is read from the face again.
+TEST_F(FontAssetTest, KerningPairsKeptInTheCacheAreThePairsRead)
+{
+    TemporaryFolder folder;
+    DerivedCache cache;
+    cache.SetFolder(folder.Path());
+    const auto pairsOf = [&](int size, DerivedCache* from) {
+        Font* font = Build(kBuiltinFontFile, size, from);
+        return font != nullptr ? font->GetKerningValues().entries : std::vector<KerningValues::Entry>();
+    };
+    const std::vector<KerningValues::Entry> read = pairsOf(16, nullptr);
+    ASSERT_FALSE(read.empty());
+    EXPECT_EQ(pairsOf(16, &cache), read) << "made and kept";
+    const auto kept = [&] {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            if (entry.path().filename().string().find("kerning") != std::string::npos)
+                files.push_back(entry.path());
+        return files;
+    };
+    ASSERT_FALSE(kept().empty()) << "the pairs are kept in the cache";
+    const size_t artefacts = kept().size();
+    EXPECT_EQ(pairsOf(16, &cache), read) << "taken from the cache";
+    EXPECT_EQ(kept().size(), artefacts) << "nothing more kept for the same file and size";
+    EXPECT_EQ(pairsOf(23, &cache), pairsOf(23, nullptr)) << "another size, kept apart";
+    for (const std::filesystem::path& file : kept())
+    {
+        std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
+        bytes.seekp(12);
+        bytes.put('\x7f');
+    }
+    EXPECT_EQ(pairsOf(16, &cache), read) << "a damaged artefact is read again";
+    for (const std::filesystem::path& file : kept())
+        std::filesystem::resize_file(file, 10);
+    EXPECT_EQ(pairsOf(16, &cache), read) << "a cut-short artefact is read again";
 }
 
 TEST_F(FontAssetTest, AFaceWithoutKerningGivesNoPairs)
