@@ -20,9 +20,21 @@ const char* TypeName(int type)
 }
 
 // The bytes a clip is written with, decoded whole by the decoders the player makes its sounds
-// with: what they refuse, or would play only in part, is refused here with the reason.
-bool CheckPlayerDecodes(const AudioClipDescription& description, const std::string& where, PreparedAudioClip& out)
+// with: what they refuse, or would play only in part, is refused here with the reason. With a
+// cache, bytes of a type that decoded whole once are kept as decoding (a mark under the hash of
+// the type and the bytes) and not decoded again: the same bytes decode the same way under the
+// builder version the cache keys its artefacts with.
+bool CheckPlayerDecodes(const AudioClipDescription& description, const std::string& where, PreparedAudioClip& out,
+                        DerivedCache* cache)
 {
+    InputHash key;
+    key.Add(std::string("decodes"));
+    key.Add(uint64_t(out.type));
+    key.Add(out.bytes.data(), out.bytes.size());
+    constexpr const char* kKind = "decodes";
+    const auto marked = [](const std::vector<uint8_t>& bytes) { return bytes.size() == 1 && bytes[0] == 1; };
+    if (cache != nullptr && cache->IsEnabled() && cache->Load(kKind, key.value, marked, false))
+        return true;
     AudioKit::EncodedSoundCheck check;
     const AudioKit::Result result =
         AudioKit::CheckEncodedSound(out.bytes.data(), out.bytes.size(), static_cast<AudioKit::SoundType>(out.type), &check);
@@ -30,7 +42,11 @@ bool CheckPlayerDecodes(const AudioClipDescription& description, const std::stri
     if (result == AudioKit::kResultOk && check.type != out.type)
         problem = std::string("holds ") + TypeName(check.type) + " data, not " + TypeName(out.type);
     else if (result == AudioKit::kResultOk)
+    {
+        if (cache != nullptr && cache->IsEnabled())
+            cache->Store(kKind, key.value, {1});
         return true;
+    }
     out.error = where + ".file: " + description.file + ": the player cannot play it: " + problem;
     return false;
 }
@@ -61,7 +77,7 @@ bool PrepareAudioClipBytes(const AudioClipDescription& description, const std::s
         return false;
     }
     if (std::isnan(description.vorbisQuality))
-        return CheckPlayerDecodes(description, where, out);
+        return CheckPlayerDecodes(description, where, out, cache);
     if (out.type != 20)
     {
         out.error = where + ".vorbisQuality: only a WAV source is encoded as Ogg Vorbis; " + description.file +
@@ -81,7 +97,7 @@ bool PrepareAudioClipBytes(const AudioClipDescription& description, const std::s
     {
         out.bytes = std::move(encoded);
         out.type = 14;
-        return CheckPlayerDecodes(description, where, out);
+        return CheckPlayerDecodes(description, where, out, cache);
     }
     PcmSound sound;
     std::string error;
@@ -99,7 +115,7 @@ bool PrepareAudioClipBytes(const AudioClipDescription& description, const std::s
         cache->StoreHashed("sound", key.value, encoded);
     out.bytes = std::move(encoded);
     out.type = 14;
-    return CheckPlayerDecodes(description, where, out);
+    return CheckPlayerDecodes(description, where, out, cache);
 }
 
 bool DataBuilder::BuildAudioClip(const AudioClipDescription& description, const std::string& where, size_t fileIndex,

@@ -461,6 +461,36 @@ TEST_F(BuiltSoundTest, SoundFilesThePlayerCannotPlayWholeAreRefusedInEveryLoadTy
         << log.Text();
 }
 
+// With a cache, bytes that decoded whole are marked and not decoded again; other bytes under the
+// same name are decoded and refused as without a cache, the mark of the good ones kept.
+TEST_F(BuiltSoundTest, ADecodedClipIsMarkedInTheCacheAndOtherBytesAreStillDecoded)
+{
+    TemporaryFolder cache;
+    const auto marks = [&] {
+        size_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(cache.Path()))
+            count += entry.path().filename().string().find("decodes") != std::string::npos ? 1 : 0;
+        return count;
+    };
+    const std::string clip = R"({"name": "Tone", "file": "Tone.wav"})";
+    for (int build = 0; build < 2; ++build)
+    {
+        TemporaryFolder out;
+        LogCapture log;
+        ASSERT_TRUE(Build(clip, out.Path(), cache.Path(), log)) << log.Text();
+        EXPECT_EQ(marks(), 1u) << "build " << build;
+    }
+    std::vector<uint8_t> cut = WriteWav16(Tone());
+    cut.resize(cut.size() / 2);
+    WriteTextFile(m_Content / "Tone.wav", std::string(cut.begin(), cut.end()));
+    TemporaryFolder out;
+    LogCapture log;
+    EXPECT_FALSE(Build(clip, out.Path(), cache.Path(), log));
+    EXPECT_TRUE(log.Contains("S.json: audioClips[0].file: Tone.wav: the player cannot play it: the data chunk"))
+        << log.Text();
+    EXPECT_EQ(marks(), 1u) << "refused bytes are not marked";
+}
+
 TEST_F(BuiltSoundTest, QualitiesOutsideTheEncodersRangeAndSourcesItCannotReadAreRefused)
 {
     WriteTextFile(m_Content / "Noise.ogg", "not an ogg file");
