@@ -48,7 +48,10 @@ public class Fish : MonoBehaviour
 
     // Class-wide: the next id; 0 is never handed out.
     static int s_NextId = 1;
-    // Remove runs once: a formation or a clear may reach a fish that is already dying.
+    // Start announced the fish (and counted it when a manager was there); Remove undoes that,
+    // once: a formation or a clear may reach a fish that is already dying.
+    bool started;
+    bool counted;
     bool removed;
 
     /// The fish's id, taken from the class-wide counter on the first request and kept; never 0.
@@ -86,7 +89,16 @@ public class Fish : MonoBehaviour
         Swimmer own = GetSwimmer();
         if (own != null)
             own.OutOfRange += OnLeftArea;
+        FishGameManager manager = FishGameManager.Instance;
+        if (manager != null)
+        {
+            ++manager.FishCount;
+            counted = true;
+        }
+        started = true;
         ShowBody();
+        if (FishGameManager.FishSpawned != null)
+            FishGameManager.FishSpawned(this);
     }
 
     /// Takes a body from the pool when the fish shows none yet and puts it under the fish.
@@ -119,6 +131,8 @@ public class Fish : MonoBehaviour
             return;
         if (deathEvent != null)
             deathEvent(killer, bullet, this);
+        if (FishGameManager.FishDied != null)
+            FishGameManager.FishDied(killer, bullet, this);
         // A handler may already have taken the fish out of play.
         if (removed)
             return;
@@ -210,6 +224,12 @@ public class Fish : MonoBehaviour
         if (removed)
             return;
         removed = true;
+        FishGameManager manager = FishGameManager.Instance;
+        if (counted && manager != null)
+            --manager.FishCount;
+        counted = false;
+        if (started && FishGameManager.FishRemoved != null)
+            FishGameManager.FishRemoved(this);
         Alive = false;
         if (body != null)
         {

@@ -492,6 +492,12 @@ public static class GameDesignData
     {
         /// kind string: the generator keeps the live fish of this kind string in a map of their own
         public static readonly string listedKind = "bomb";
+
+        /// type name: the motion behaviour a freeze pauses on each fish
+        public static string freeMotionTypeName = "SmoothRandomTurner";
+
+        /// s: given: a freeze ends this long after it began
+        public static readonly float freezeSeconds = 10.0F;
     }
 
     public static class Messages

@@ -128,7 +128,10 @@ public partial class FishGenerator : MonoBehaviour
     /// Each newly placed fish lies a depth step nearer than the one before, from 0 to -100.
     public float NextDepthOffset()
     {
-        depthOffset -= GameConstants.PointZeroFive;
+        // Counted in whole steps: 2000 float subtractions of 0.05 pass -100 one step early.
+        float step = GameConstants.PointZeroFive;
+        int steps = Mathf.RoundToInt(-depthOffset / step) + 1;
+        depthOffset = -(steps * step);
         if (depthOffset < kDepthFloor)
             depthOffset = 0;
         return depthOffset;

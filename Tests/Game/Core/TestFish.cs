@@ -259,18 +259,49 @@ public static class TestFish
         });
     }
 
-    public static void AFishLeavingItsAreaIsRemovedWithoutDying()
+    // Start counts and announces the fish; leaving the area uncounts it and tells its removal,
+    // not a death; a kill tells both, once, however often the fish is removed.
+    public static void TheLiveCountAndTheEventsFollowAFishThroughPlay()
     {
         Run("FishLeaves", () =>
         {
-            Manager();
-            Fish fish = NewFish("Fish", 5);
-            int deaths = 0;
-            fish.deathEvent = (p, b, f) => ++deaths;
-            fish.transform.position = new Vector3(5000, 0, 0);
-            BehaviourProbe.RunFrames(30);
-            Assert.AreEqual(0, deaths, "no death event");
-            Assert.IsTrue(fish == null, "removed");
+            FishGameManager manager = Manager();
+            var spawned = new List<Fish>();
+            var removed = new List<Fish>();
+            int died = 0;
+            FishGameManager.FishHandler onSpawned = f => spawned.Add(f);
+            FishGameManager.FishHandler onRemoved = f => removed.Add(f);
+            FishGameManager.FishDeathHandler onDied = (p, b, f) => ++died;
+            FishGameManager.FishSpawned += onSpawned;
+            FishGameManager.FishRemoved += onRemoved;
+            FishGameManager.FishDied += onDied;
+            try
+            {
+                Fish leaving = NewFish("Leaving", 5), killed = NewFish("Killed", 0);
+                int deaths = 0;
+                leaving.deathEvent = (p, b, f) => ++deaths;
+                BehaviourProbe.RunFrames(1);
+                Assert.AreEqual(2, manager.FishCount, "both counted at start");
+                Assert.AreEqual(2, spawned.Count, "both announced");
+                leaving.transform.position = new Vector3(5000, 0, 0);
+                BehaviourProbe.RunFrames(30);
+                Assert.AreEqual(0, deaths + died, "leaving is no death");
+                Assert.AreEqual(1, removed.Count, "the removal is told");
+                Assert.AreEqual(1, manager.FishCount, "and uncounted");
+                Assert.IsTrue(leaving == null, "the fish is destroyed");
+                killed.Die(null, null, 0);
+                killed.Remove();
+                killed.OnLeftArea();
+                Assert.AreEqual(1, died, "one death");
+                Assert.AreEqual(2, removed.Count, "one more removal");
+                Assert.AreEqual(0, manager.FishCount, "counted down once");
+            }
+            finally
+            {
+                FishGameManager.FishSpawned -= onSpawned;
+                FishGameManager.FishRemoved -= onRemoved;
+                FishGameManager.FishDied -= onDied;
+            }
         });
     }
 
