@@ -498,6 +498,153 @@ public static class GameDesignData
 
         /// s: given: a freeze ends this long after it began
         public static readonly float freezeSeconds = 10.0F;
+
+        /// fish: given: the live-fish cap of one play field
+        public static readonly int fishPerField = 100;
+
+        public static class FishInterval
+        {
+            /// s
+            public static readonly float min = 0.3F;
+
+            /// s: single fish, one field; two fields halve both
+            public static readonly float max = 1.1F;
+        }
+
+        public static class SpecialInterval
+        {
+            /// s
+            public static readonly float min = 6.0F;
+
+            /// s: unique fish
+            public static readonly float max = 12.0F;
+        }
+
+        public static class TrainInterval
+        {
+            /// s
+            public static readonly float min = 20.0F;
+
+            /// s: trains; none listed yet
+            public static readonly float max = 30.0F;
+        }
+
+        public static class SchoolInterval
+        {
+            /// s
+            public static readonly float min = 25.0F;
+
+            /// s: schools; no school prefab yet
+            public static readonly float max = 40.0F;
+        }
+
+        public sealed class CatalogueRow
+        {
+            public readonly string name;
+            public readonly string kind;
+            public readonly int odds;
+            public readonly float radius;
+            public readonly float hitRadius;
+            public readonly float speed;
+            public CatalogueRow(string name, string kind, int odds, float radius, float hitRadius, float speed)
+            {
+                this.name = name;
+                this.kind = kind;
+                this.odds = odds;
+                this.radius = radius;
+                this.hitRadius = hitRadius;
+                this.speed = speed;
+            }
+        }
+
+        /// fish kind row: the kinds in catalogue order (the kind index is the row's place, at most 256 rows): the art's name, the hit resolution's kind string, base odds, the swimmer's radius and the collider's radius (world units), speed (world units/s)
+        public static readonly CatalogueRow[] catalogue = new CatalogueRow[]
+        {
+            new CatalogueRow("minnow", "net", 2, 24.0F, 14.0F, 90.0F),
+            new CatalogueRow("guppy", "net", 3, 26.0F, 16.0F, 85.0F),
+            new CatalogueRow("clown", "net", 4, 30.0F, 18.0F, 80.0F),
+            new CatalogueRow("tang", "net", 5, 32.0F, 22.0F, 80.0F),
+            new CatalogueRow("angel", "net", 6, 30.0F, 30.0F, 75.0F),
+            new CatalogueRow("puffer", "net", 7, 30.0F, 28.0F, 70.0F),
+            new CatalogueRow("butterfly", "net", 8, 32.0F, 26.0F, 70.0F),
+            new CatalogueRow("lion", "net", 9, 36.0F, 30.0F, 65.0F),
+            new CatalogueRow("snapper", "net", 10, 40.0F, 24.0F, 65.0F),
+            new CatalogueRow("grouper", "net", 12, 48.0F, 30.0F, 60.0F),
+            new CatalogueRow("turtle", "net", 15, 52.0F, 40.0F, 50.0F),
+            new CatalogueRow("ray", "net", 18, 56.0F, 48.0F, 55.0F),
+            new CatalogueRow("eel", "net", 20, 70.0F, 20.0F, 60.0F),
+            new CatalogueRow("jelly", "net", 25, 32.0F, 44.0F, 40.0F),
+            new CatalogueRow("octopus", "net", 30, 48.0F, 48.0F, 45.0F),
+            new CatalogueRow("lobster", "net", 35, 52.0F, 32.0F, 45.0F),
+            new CatalogueRow("swordfish", "net", 40, 80.0F, 32.0F, 70.0F),
+            new CatalogueRow("hammerhead", "net", 50, 88.0F, 40.0F, 55.0F),
+            new CatalogueRow("shark", "net", 60, 96.0F, 44.0F, 50.0F),
+            new CatalogueRow("manta", "net", 80, 96.0F, 80.0F, 40.0F),
+            new CatalogueRow("whale", "net", 100, 128.0F, 64.0F, 30.0F),
+            new CatalogueRow("dragon", "net", 150, 112.0F, 48.0F, 35.0F),
+            new CatalogueRow("bomb", "bomb", 50, 36.0F, 36.0F, 45.0F),
+            new CatalogueRow("frost", "single", 20, 36.0F, 36.0F, 45.0F),
+            new CatalogueRow("thunder", "chain", 30, 40.0F, 40.0F, 45.0F),
+            new CatalogueRow("king", "group", 40, 120.0F, 70.0F, 35.0F),
+        };
+
+        public sealed class FishEntriesRow
+        {
+            public readonly int fish;
+            public readonly int weight;
+            public FishEntriesRow(int fish, int weight)
+            {
+                this.fish = fish;
+                this.weight = weight;
+            }
+        }
+
+        /// catalogue row, weight: the single-fish loop's weighted list
+        public static readonly FishEntriesRow[] fishEntries = new FishEntriesRow[]
+        {
+            new FishEntriesRow(0, 400),
+            new FishEntriesRow(1, 380),
+            new FishEntriesRow(2, 360),
+            new FishEntriesRow(3, 340),
+            new FishEntriesRow(4, 300),
+            new FishEntriesRow(5, 280),
+            new FishEntriesRow(6, 260),
+            new FishEntriesRow(7, 240),
+            new FishEntriesRow(8, 220),
+            new FishEntriesRow(9, 180),
+            new FishEntriesRow(10, 150),
+            new FishEntriesRow(11, 130),
+            new FishEntriesRow(12, 120),
+            new FishEntriesRow(13, 100),
+            new FishEntriesRow(14, 80),
+            new FishEntriesRow(15, 70),
+            new FishEntriesRow(16, 60),
+            new FishEntriesRow(17, 45),
+            new FishEntriesRow(18, 35),
+        };
+
+        public sealed class SpecialEntriesRow
+        {
+            public readonly int fish;
+            public readonly int weight;
+            public SpecialEntriesRow(int fish, int weight)
+            {
+                this.fish = fish;
+                this.weight = weight;
+            }
+        }
+
+        /// catalogue row, weight: the unique-fish loop's weighted list: at most one live fish of each
+        public static readonly SpecialEntriesRow[] specialEntries = new SpecialEntriesRow[]
+        {
+            new SpecialEntriesRow(19, 100),
+            new SpecialEntriesRow(20, 60),
+            new SpecialEntriesRow(21, 40),
+            new SpecialEntriesRow(22, 80),
+            new SpecialEntriesRow(23, 80),
+            new SpecialEntriesRow(24, 70),
+            new SpecialEntriesRow(25, 50),
+        };
     }
 
     public static class Messages

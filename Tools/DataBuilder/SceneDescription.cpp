@@ -717,8 +717,9 @@ public:
                     return false;
             return true;
         }
-        // {"asset": name, "class"?: class} and {"sprite": name, "atlas": atlas} stand for what they
-        // name; an object with other keys is a record whose fields happen to be called so.
+        // {"asset": name, "class"?: class}, {"sprite": name, "atlas": atlas} and {"prefab": name,
+        // "path"?: path, "component"?: class} stand for what they name; an object with other keys is a record
+        // whose fields happen to be called so (a weighted list's record holds a prefab).
         const auto onlyStrings = [&value](std::initializer_list<const char*> keys, size_t required) {
             size_t found = 0;
             for (const char* key : keys)
@@ -749,11 +750,9 @@ public:
                 }
             return Fail(where + ".sprite", "the atlas \"" + atlasName + "\" has no sprite \"" + sprite + "\"");
         }
-        if (value.contains("prefab"))
+        if (value.contains("prefab") && onlyStrings({"prefab", "path", "component"}, 1))
         {
             out.kind = DescribedValue::kPrefab;
-            if (!OnlyKeys(value, where, {"prefab", "path", "component"}))
-                return false;
             if (value.contains("path") && !String(value["path"], where + ".path", out.text, false))
                 return false;
             if (!String(value["prefab"], where + ".prefab", out.referenceID, false) ||

@@ -42,6 +42,9 @@ LAYOUT_COUNT = 32
 # cycles of the settings pages): a shot above the last bet step would get no bullet.
 HIGHEST_BET = 1000
 KIND_STRING_COUNT = 5
+# A fish's kind index is its catalogue row, and the generator files kinds in 256 slots.
+FISH_KIND_SLOTS = 256
+CATALOGUE_COLUMNS = ("name", "kind", "odds", "radius", "hitRadius", "speed")
 DIFFICULTY_COUNT = 5
 BALANCER_PROFILES = 25
 # The server's message kinds in registration order, with their directions.
@@ -209,6 +212,7 @@ class Checker:
         self.check_data_store()
         self.check_coins()
         self.check_hits_and_guns()
+        self.check_generation()
         self.check_messages()
         self.check_keys()
         self.check_names_in_art()
@@ -505,6 +509,62 @@ class Checker:
                 self.fault("guns.betSteps", f"the last step {steps[-1]} is below the highest bet {HIGHEST_BET}: a shot "
                                             "above it gets no bullet")
         self.whole_list("oddsBalancer.thresholds", BALANCER_PROFILES, 0)
+
+    def check_generation(self):
+        kinds = self.value("hits.kindStrings") or []
+        steps = self.whole_list("fish.coinSoundOddsSteps", 2, 0)
+        if steps is not None and steps[1] <= steps[0]:
+            self.fault("fish.coinSoundOddsSteps", f"expected two ascending odds, found {steps}")
+        listed = self.text("generation.listedKind")
+        if listed is not None and kinds and listed not in kinds:
+            self.fault("generation.listedKind", f"\"{listed}\" is none of the kind strings {kinds}")
+        self.text("generation.freeMotionTypeName", re.compile(r"[A-Za-z_][A-Za-z0-9_]*\Z"))
+        self.number("generation.freezeSeconds", 0, None, low_open=True)
+        self.number("generation.fishPerField", 1, None, whole=True)
+        for loop in ("fish", "special", "train", "school"):
+            low = self.number(f"generation.{loop}Interval.min", 0, None)
+            high = self.number(f"generation.{loop}Interval.max", 0, None, low_open=True)
+            if low is not None and high is not None and high < low:
+                self.fault(f"generation.{loop}Interval.max", f"{high} s is below the minimum of {low} s")
+        rows = self.value("generation.catalogue")
+        if not isinstance(rows, list) or not rows:
+            self.fault("generation.catalogue", "expected a non-empty table of fish kinds")
+            return
+        if len(rows) > FISH_KIND_SLOTS:
+            self.fault("generation.catalogue", f"{len(rows)} kinds; kind indexes stop at {FISH_KIND_SLOTS - 1}")
+        names = set()
+        for i, row in enumerate(rows):
+            at = f"generation.catalogue[{i}]"
+            if not isinstance(row, dict) or set(row) != set(CATALOGUE_COLUMNS):
+                self.fault(at, f"expected a row of {', '.join(CATALOGUE_COLUMNS)}")
+                continue
+            if not isinstance(row["name"], str) or not LOWER_CAMEL.match(row["name"]) or row["name"] in names:
+                self.fault(f"{at}.name", f"expected a distinct lowerCamel art name, found {row['name']!r}")
+            elif not self.art.error and row["name"] not in self.art.kinds:
+                self.fault(f"{at}.name", f"{row['name']!r} is no fish kind of {ART_LEVEL}")
+            names.add(row["name"])
+            if kinds and row["kind"] not in kinds:
+                self.fault(f"{at}.kind", f"{row['kind']!r} is none of the kind strings {kinds}")
+            if isinstance(row["odds"], bool) or not isinstance(row["odds"], int) or row["odds"] < 0:
+                self.fault(f"{at}.odds", f"expected a whole number of at least 0, found {row['odds']!r}")
+            for column in ("radius", "hitRadius", "speed"):
+                v = row[column]
+                if isinstance(v, bool) or not isinstance(v, float) or not v > 0:
+                    self.fault(f"{at}.{column}", f"expected a number with a point above 0, found {v!r}")
+        for table in ("fishEntries", "specialEntries"):
+            entries = self.value(f"generation.{table}")
+            if not isinstance(entries, list):
+                self.fault(f"generation.{table}", "expected a table of catalogue rows and weights")
+                continue
+            for i, row in enumerate(entries):
+                at = f"generation.{table}[{i}]"
+                if not isinstance(row, dict) or set(row) != {"fish", "weight"}:
+                    self.fault(at, "expected a row of \"fish\" and \"weight\"")
+                    continue
+                if isinstance(row["fish"], bool) or not isinstance(row["fish"], int) or not 0 <= row["fish"] < len(rows):
+                    self.fault(f"{at}.fish", f"{row['fish']!r} is no row of the catalogue's {len(rows)}")
+                if isinstance(row["weight"], bool) or not isinstance(row["weight"], int) or row["weight"] < 0:
+                    self.fault(f"{at}.weight", f"expected a whole number of at least 0, found {row['weight']!r}")
 
     def check_height_levels(self, levels):
         path = "coinStacks.heightLevels"

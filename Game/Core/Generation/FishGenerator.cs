@@ -62,7 +62,7 @@ public partial class FishGenerator : MonoBehaviour
     /// Kind indexes are places in this array of 256 slots.
     public const int KindSlots = 256;
 
-    /// Its order numbers the kinds.
+    /// Its order numbers the kinds; the generator's own object's when none is set.
     public FishCatalogue catalogue;
     public FishGenerateData[] fishEntries;
     public FishGenerateData[] specialEntries;
@@ -111,6 +111,8 @@ public partial class FishGenerator : MonoBehaviour
     {
         if (prefabCache != null)
             return prefabCache;
+        if (catalogue == null)
+            catalogue = (FishCatalogue)GetComponent(typeof(FishCatalogue));
         GameObject[] prefabs = catalogue != null && catalogue.prefabs != null ? catalogue.prefabs : new GameObject[0];
         int count = prefabs.Length;
         if (count > KindSlots)

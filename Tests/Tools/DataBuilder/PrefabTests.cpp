@@ -217,6 +217,25 @@ TEST_F(PrefabTest, AReferenceCanNameAPartBelowAPrefabsRoot)
     }
 }
 
+// A record whose field is called "prefab" beside others is a record, not a prefab reference.
+TEST_F(PrefabTest, ARecordWithAFieldCalledPrefabIsReadAsARecord)
+{
+    ProjectDescription project;
+    ASSERT_TRUE(ReadProject({{"Fish/Clown", kClown}, {"Parts/Eye", kEye}},
+                            {R"({"gameObjects": [{"name": "Generator", "scripts": [{"class": "BuilderTests.Spawner",
+                                 "fields": {"spawns": [{"prefab": {"prefab": "Fish/Clown"}, "weight": 3},
+                                                       {"weight": 5, "prefab": null}]}}]}]})"},
+                            project));
+    DataBuilder builder;
+    {
+        LogCapture log;
+        ASSERT_TRUE(builder.CreateObjects(project)) << log.Text();
+    }
+    const auto generator = BuiltGameObjects(builder, "Generator");
+    ASSERT_EQ(generator.size(), 1u);
+    EXPECT_EQ(DescribeScript(*generator[0].first), "Clown:3 none:5 ");
+}
+
 TEST_F(PrefabTest, APrefabWithAResourcePathIsWrittenWhenNoLevelNamesIt)
 {
     ProjectDescription project;

@@ -215,6 +215,28 @@ namespace BuilderTests
         }
     }
 
+    [Serializable]
+    public class Spawn
+    {
+        public GameObject prefab;
+        public int weight;
+    }
+
+    // A weighted list whose records hold a field called "prefab": Describe gives each record's
+    // prefab name and weight.
+    public class Spawner : MonoBehaviour
+    {
+        public List<Spawn> spawns = new List<Spawn>();
+
+        public string Describe()
+        {
+            var text = new StringBuilder();
+            foreach (Spawn spawn in spawns)
+                text.Append((spawn.prefab == null ? "none" : spawn.prefab.name) + ":" + spawn.weight + " ");
+            return text.ToString();
+        }
+    }
+
     // Not a script component.
     public class NotABehaviour
     {
