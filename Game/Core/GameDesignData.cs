@@ -749,6 +749,39 @@ public static class GameDesignData
         public static readonly int[] betSteps = new int[] { 100, 500, 1000 };
     }
 
+    public static class Seats
+    {
+        /// object name: a seat's player object is named this followed by its seat index
+        public static readonly string playerNamePrefix = "Player";
+
+        /// object name: the player's child that shows the seat colour
+        public static readonly string seatSpriteChildName = "SeatSprite";
+
+        /// object name: the player's child the seat spawner places
+        public static readonly string offsetChildName = "SeatOffset";
+
+        /// text: a seat spawner's name at construction
+        public static readonly string spawnerName = "Seat";
+
+        /// text
+        public static readonly string missingTemplateText = "A fish's template picker drew an empty template; the fish keeps its own odds.";
+    }
+
+    public static class Bullets
+    {
+        /// text: followed by the count
+        public static readonly string negativeInFlightText = "A bullet's return left its gun with a negative count of bullets in flight: ";
+
+        /// world units/s: the bullet prefabs' speed; below 20 x the time cap's reciprocal (a step under the narrowest fish)
+        public static readonly float speed = 600.0F;
+
+        /// world units: the bullet prefabs' trigger sphere
+        public static readonly float colliderRadius = 12.0F;
+
+        /// world units: the bullet's value label below its centre
+        public static readonly float labelOffset = -26.0F;
+    }
+
     public static class OddsBalancer
     {
         /// credits (times the coin ratio): by profile 0-24: 1-10 payout, 11-20 collection; 21-23 are replaced by the authored thresholds, 24 by a custom payout

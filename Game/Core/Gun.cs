@@ -1,3 +1,4 @@
+using System;
 using VortaEngine;
 
 // A seat's gun: every frame it turns the held trigger into a paid shot (trigger, bullet cap,
@@ -84,5 +85,236 @@ public partial class Gun : MonoBehaviour
     public bool IsHighLevel()
     {
         return Level > 2;
+    }
+
+    GameDataStore Store()
+    {
+        FishGameManager manager = FishGameManager.Instance;
+        return manager != null ? manager.GetDataStore() : null;
+    }
+
+    /// The owner's stored bet.
+    int StoredBet(GameDataStore store)
+    {
+        return store.Bet[Owner.seatIndex].Value;
+    }
+
+    void Start()
+    {
+        Transform parent = transform.parent;
+        Owner = parent != null ? (Player)parent.gameObject.GetComponent(typeof(Player)) : null;
+        GameDataStore store = Store();
+        if (Owner != null && store != null)
+            ShowBet(StoredBet(store));
+        if (TurnState != 0)
+            StartCoroutine(kTurnRoutineName, TurnState == 1);
+        if (Rapid)
+            StartCoroutineByName(kRapidTimerName);
+    }
+
+    void Update()
+    {
+        TryFire();
+    }
+
+    /// The fire test: trigger or rapid mode, the bullet cap, the gun's switch and the interval;
+    /// then the shot costs the bet, or the seat's last coins when they are fewer, and is told to
+    /// the fire event. The interval starts before the event, so a failing handler cannot charge
+    /// the seat again on the next frame.
+    public void TryFire()
+    {
+        if (!Rapid && !Held)
+            return;
+        if (InFlight > MaxInFlight || !Enabled)
+            return;
+        float now = Time.time;
+        if (now - LastShotTime < CurrentInterval)
+            return;
+        int cost = ChargeShot();
+        if (cost < 1)
+            return;
+        CurrentInterval = BaseInterval * IntervalFactor;
+        LastShotTime = now;
+        ShowShot();
+        if (FishGameManager.GunFired != null)
+            FishGameManager.GunFired(Owner, this, cost);
+    }
+
+    // Charges a shot to the owner: the bet, or the seat's last coins when they are fewer.
+    // Answers the cost, or 0 when nothing was charged.
+    int ChargeShot()
+    {
+        GameDataStore store = Store();
+        if (Owner == null || store == null)
+            return 0;
+        int coins = store.Coins[Owner.seatIndex].Value;
+        if (coins <= 0)
+            return 0;
+        int cost = Math.Min(coins, StoredBet(store));
+        if (cost < 1)
+        {
+            // A bet below 1 would give free shots, or add coins.
+            if (cost != m_RefusedCost)
+                Debug.LogErrorMessage("Seat " + Owner.seatIndex + ": a shot costing " + cost + " is not fired; the bet must be 1 or more.");
+            m_RefusedCost = cost;
+            return 0;
+        }
+        m_RefusedCost = 1;
+        return Owner.ChangeCoins(-cost) ? cost : 0;
+    }
+
+    // Last refused cost, logged once until a shot goes out again; 1 while none was refused.
+    int m_RefusedCost = 1;
+
+    // The recoil, the fire effect at the barrel and the fire sound of a paid shot.
+    void ShowShot()
+    {
+        if (!Recoiling)
+            StartCoroutineFromEnumerator(RecoilRoutine());
+        if (FireEffectPrefab != null && Barrel != null)
+        {
+            var effect = (GameObject)VortaEngine.Object.Instantiate(FireEffectPrefab);
+            effect.transform.parent = Owner.transform;
+            effect.transform.localScale = Barrel.localScale;
+            effect.transform.position = Barrel.position;
+            effect.transform.rotation = Barrel.rotation;
+        }
+        FishGameManager manager = FishGameManager.Instance;
+        if (FireSound != null && manager != null && manager.Sound != null)
+            manager.Sound.PlayOneShot(FireSound);
+    }
+
+    /// Holds the trigger; with the double press allowed, a second press within the tap window
+    /// switches rapid mode on. A press outside the window is the first of a new count.
+    public void PressTrigger()
+    {
+        Held = true;
+        if (!DoubleTapEnabled)
+            return;
+        float now = Time.time;
+        if (now - LastPressTime < TapWindow)
+        {
+            TapCount += 1;
+            if (TapCount >= TapsForRapid)
+            {
+                Rapid = true;
+                IntervalFactor = 1 / RapidDivisor;
+                StopCoroutine(kRapidTimerName);
+                StartCoroutineByName(kRapidTimerName);
+            }
+        }
+        else
+            TapCount = 1;
+        LastPressTime = now;
+    }
+
+    public void ReleaseTrigger()
+    {
+        Held = false;
+        TapCount = 0;
+        Rapid = false;
+        IntervalFactor = 1.0F;
+        StopCoroutine(kRapidTimerName);
+    }
+
+    /// Clears the held trigger only; rapid mode goes on.
+    public void ClearHeld()
+    {
+        Held = false;
+    }
+
+    /// Raises the seat's bet one step; past the largest bet it starts again at the initial bet.
+    public void BetUp()
+    {
+        GameDataStore store = Store();
+        if (Owner == null || store == null)
+            return;
+        long bet = (long)StoredBet(store) + store.BetStep.Value;
+        if (bet > store.MaxBet.Value)
+            bet = store.GetInitialBet();
+        StoreBet(store, (int)bet);
+    }
+
+    /// Shows the bet, stores it as the seat's bet and plays the bet sound.
+    public void SetLevelDisplay(int bet)
+    {
+        GameDataStore store = Store();
+        if (Owner == null || store == null)
+            return;
+        StoreBet(store, bet);
+    }
+
+    void StoreBet(GameDataStore store, int bet)
+    {
+        ShowBet(bet);
+        store.Bet[Owner.seatIndex].SetDeferred(bet);
+        FishGameManager manager = FishGameManager.Instance;
+        if (manager != null && manager.Sound != null && manager.Sound.betClip != null)
+            manager.Sound.PlayOneShot(manager.Sound.betClip);
+    }
+
+    void ShowBet(int bet)
+    {
+        if (BetLabel == null)
+            return;
+        BetLabel.text = bet.ToString();
+        BetLabel.DoCommit();
+    }
+
+    public void StartTurning(bool direction)
+    {
+        if (TurnState == 1 || TurnState == 2)
+            return;
+        TurnState = direction ? 1 : 2;
+        StartCoroutine(kTurnRoutineName, direction);
+    }
+
+    public void StopTurning()
+    {
+        StopCoroutine(kTurnRoutineName);
+        TurnState = 0;
+    }
+
+    /// Carries the gun's state over to the gun that replaces it; the level, the authored int,
+    /// the last press time and the recoil stay the other gun's own.
+    public void CopySettingsTo(Gun other)
+    {
+        other.turnSpeed = turnSpeed;
+        other.turnRange = turnRange;
+        other.BaseInterval = BaseInterval;
+        other.MaxInFlight = MaxInFlight;
+        other.InFlight = InFlight;
+        other.Enabled = Enabled;
+        other.canTurn = canTurn;
+        other.TurnState = TurnState;
+        other.CurrentInterval = CurrentInterval;
+        other.LastShotTime = LastShotTime;
+        other.Held = Held;
+        other.Owner = Owner;
+        other.DoubleTapEnabled = DoubleTapEnabled;
+        other.TapCount = TapCount;
+        other.Rapid = Rapid;
+        other.IntervalFactor = IntervalFactor;
+        other.RapidDivisor = RapidDivisor;
+    }
+
+    /// The index of the seat's stored bet among the bet steps.
+    public int BetLevelIndex()
+    {
+        GameDataStore store = Store();
+        return Owner != null && store != null ? StepIndexOf(StoredBet(store)) : 0;
+    }
+
+    /// The index of the first bet step not below the bet; the steps' count when every step is.
+    public static int StepIndexOf(int bet)
+    {
+        FishGameManager manager = FishGameManager.Instance;
+        int[] steps = manager != null ? manager.BetSteps : null;
+        if (steps == null)
+            return 0;
+        for (int i = 0; i < steps.Length; ++i)
+            if (steps[i] >= bet)
+                return i;
+        return steps.Length;
     }
 }

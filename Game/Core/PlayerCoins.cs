@@ -76,6 +76,8 @@ public partial class Player : MonoBehaviour
             return;
         }
         value.SetDeferred((int)sum);
+        if (FishGameManager.SecondValueChanged != null)
+            FishGameManager.SecondValueChanged(this, (int)sum);
         StartSecondValuePayout();
     }
 

@@ -119,9 +119,14 @@ public static class TestPlayer
         try
         {
             Player player = NewSeat(0);
+            var told = new List<int>();
+            FishGameManager.PlayerValueHandler listener = (p, value) => told.Add(value);
+            FishGameManager.SecondValueChanged += listener;
             store.SecondCounter[0].SetNow(5);
             player.ChangeSecondValue(-8);
+            FishGameManager.SecondValueChanged -= listener;
             Assert.AreEqual(-3, store.SecondCounter[0].Value, "below 0 is allowed");
+            Assert.AreEqual("-3", string.Join(" ", told.ConvertAll(v => v.ToString()).ToArray()), "told with the new value");
             store.SecondCounter[0].SetNow(int.MaxValue);
             List<string> lines = LogCapture.During(() => player.ChangeSecondValue(1));
             Assert.AreEqual(int.MaxValue, store.SecondCounter[0].Value, "a wrap is refused");
@@ -130,6 +135,174 @@ public static class TestPlayer
         finally
         {
             End();
+        }
+    }
+}
+
+// The seat's gun and keys on the real player loop: the turn keys, a bet change that keeps or
+// replaces the gun, the bet-up repeat's wrap and the seat rectangle found at start-up.
+public static class TestPlayerSeat
+{
+    static Gun[] Templates()
+    {
+        var templates = new Gun[6];
+        for (int i = 0; i < templates.Length; ++i)
+            templates[i] = GunTestKit.Template("Gun" + i, i);
+        return templates;
+    }
+
+    public static void TheTurnKeysTurnOneWayOnlyWhileOneIsHeld()
+    {
+        GunTestKit.Begin("SeatTurnKeys");
+        try
+        {
+            Gun gun = GunTestKit.SeatGun(0, 0, 10);
+            Player player = gun.Owner;
+            // key, down, turn state afterwards
+            int[,] steps = { { 2, 1, 1 }, { 3, 1, 0 }, { 2, 0, 2 }, { 3, 0, 0 }, { 3, 1, 2 }, { 3, 0, 0 } };
+            for (int i = 0; i < steps.GetLength(0); ++i)
+            {
+                player.OnInputKey(steps[i, 0], steps[i, 1] == 1);
+                BehaviourProbe.RunFrames(2);
+                Assert.AreEqual(steps[i, 2], gun.TurnState, "step " + i + ": key " + steps[i, 0] + (steps[i, 1] == 1 ? " down" : " up"));
+            }
+            // The fire key's release clears only the held trigger.
+            gun.Rapid = true;
+            player.OnInputKey(4, true);
+            Assert.IsTrue(gun.Held, "fire key down holds the trigger");
+            player.OnInputKey(4, false);
+            Assert.IsFalse(gun.Held, "fire key up releases it");
+            Assert.IsTrue(gun.Rapid, "and leaves rapid mode on");
+            gun.ReleaseTrigger();
+        }
+        finally
+        {
+            GunTestKit.End();
+        }
+    }
+
+    public static void ABetChangeKeepsTheGunWithinALevelAndReplacesItKeepingTheVariant()
+    {
+        GameDataStore store = GunTestKit.Begin("SeatChangeGun");
+        var told = new List<string>();
+        FishGameManager.PlayerGunHandler listener = (p, g) => told.Add(g.Level.ToString());
+        FishGameManager.PlayerNotice += listener;
+        try
+        {
+            Player player = GunTestKit.Seat(0, Vector3.zero, 0, 10, Templates());
+            Gun first = GunTestKit.Ready(player);
+            Assert.AreEqual(0, first.Level, "the stored bet's level");
+            first.InFlight = 3;
+            first.turret.localRotation = Quaternion.AngleAxis(40, new Vector3(0, 0, 1));
+            // bet, level afterwards, replaced
+            var cases = new[] {
+                new { bet = 50, level = 0, replaced = false },
+                new { bet = 200, level = 1, replaced = true },
+                new { bet = 300, level = 1, replaced = false },
+                new { bet = 1000, level = 2, replaced = true },
+            };
+            foreach (var c in cases)
+            {
+                Gun before = player.gun;
+                told.Clear();
+                player.ChangeGun(c.bet);
+                BehaviourProbe.RunFrames(1);
+                string what = "bet " + c.bet;
+                Assert.AreEqual(c.bet, store.Bet[0].Value, what + ": stored");
+                Assert.AreEqual(c.level, player.gun.Level, what + ": level");
+                Assert.AreEqual(c.replaced, player.gun != before, what + ": replaced");
+                Assert.AreEqual(c.replaced ? c.level.ToString() : "", string.Join(" ", told.ToArray()), what + ": told");
+                if (c.replaced)
+                {
+                    Assert.IsTrue(before == null, what + ": the old gun is gone");
+                    Assert.AreEqual(3, player.gun.InFlight, what + ": the count carried over");
+                    GunTestKit.Near(40, player.gun.turret.localEulerAngles.z, 0.01F, what + ": the aim carried over");
+                    Assert.IsTrue(player.gun.transform.parent == player.transform, what + ": under the seat");
+                }
+            }
+            // The power variant stays through a level change.
+            player.SwitchGun(Gun.LevelOf(0, 1));
+            player.ChangeGun(200);
+            Assert.AreEqual(4, player.gun.Level, "power variant, level 1");
+        }
+        finally
+        {
+            FishGameManager.PlayerNotice -= listener;
+            GunTestKit.End();
+        }
+    }
+
+    public static void TheHeldBetKeyRepeatsAndWrapsToTheMinimum()
+    {
+        GameDataStore store = GunTestKit.Begin("SeatBetRepeat");
+        try
+        {
+            Player player = GunTestKit.SeatGun(0, 0, 10).Owner;
+            store.BetStep.SetNow(10);
+            store.MinBet.SetNow(10);
+            store.MaxBet.SetNow(30);
+            store.Bet[0].SetNow(20);
+            var bets = new List<string>();
+            player.OnInputKey(5, true);
+            bets.Add(store.Bet[0].Value.ToString());
+            for (int i = 0; i < 45; ++i)
+            {
+                BehaviourProbe.RunFrames(1);
+                string bet = store.Bet[0].Value.ToString();
+                if (bet != bets[bets.Count - 1])
+                    bets.Add(bet);
+            }
+            player.OnInputKey(5, false);
+            BehaviourProbe.RunFrames(30);
+            // At once, 0.2 s later, then every 0.1 s: 30, 10 (wrapped), 20, 30.
+            Assert.AreEqual("30 10 20 30", string.Join(" ", bets.ToArray()), "bets");
+            Assert.AreEqual(30, store.Bet[0].Value, "the release stops the repeat");
+        }
+        finally
+        {
+            GunTestKit.End();
+        }
+    }
+
+    public static void TheSeatRectangleIsTheScreenHoldingTheSeat()
+    {
+        GunTestKit.Begin("SeatRect");
+        try
+        {
+            FishGameManager manager = FishGameManager.Instance;
+            var kept = new Rect(1, 2, 3, 4);
+            // fields, seat x, y, rectangle x (or none: kept)
+            var cases = new[] {
+                new { fields = 1, x = 0F, y = 0F, rect = -683F },
+                new { fields = 1, x = -683F, y = -384F, rect = -683F },
+                new { fields = 1, x = 683F, y = 0F, rect = float.NaN },
+                new { fields = 1, x = 0F, y = 384F, rect = float.NaN },
+                new { fields = 2, x = -1366F, y = 0F, rect = -1366F },
+                new { fields = 2, x = 0F, y = 0F, rect = 0F },
+                new { fields = 2, x = 1365F, y = 383F, rect = 0F },
+                new { fields = 2, x = 1366F, y = 0F, rect = float.NaN },
+            };
+            foreach (var c in cases)
+            {
+                manager.FieldCount = c.fields;
+                manager.FishArea = new Rect(-683 * c.fields, -384, 1366 * c.fields, 768);
+                GameObject seat = GunTestKit.Made(new GameObject("Seat"));
+                seat.SetActive(false);
+                seat.transform.position = new Vector3(c.x, c.y, 0);
+                var player = (Player)seat.AddComponentOfType(typeof(Player));
+                player.seatRect = kept;
+                player.gunPrefabs = new Gun[0];
+                LogCapture.During(() => seat.SetActive(true));
+                string what = c.fields + " fields, seat at " + c.x + ", " + c.y;
+                Rect expected = float.IsNaN(c.rect) ? kept : new Rect(c.rect, -384, 1366, 768);
+                Assert.AreEqual(expected.x + " " + expected.y + " " + expected.width + " " + expected.height,
+                                player.seatRect.x + " " + player.seatRect.y + " " + player.seatRect.width + " " + player.seatRect.height, what);
+                VortaEngine.Object.DestroyImmediateNoFlag(seat);
+            }
+        }
+        finally
+        {
+            GunTestKit.End();
         }
     }
 }
