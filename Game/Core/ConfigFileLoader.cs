@@ -13,6 +13,8 @@ using VortaEngine;
 /// an attribute outside its range, changes nothing and is logged with its path and the reason.
 public class ConfigFileLoader : MonoBehaviour
 {
+    /// The scene's odds balancer, whose thresholds a file may set; may be none.
+    public OddsBalancer balancer;
     /// The AES key's and vector's texts, read from the deployment settings at `Start` (never
     /// logged). With either missing every file is refused.
     public string keyText = "";
@@ -30,8 +32,14 @@ public class ConfigFileLoader : MonoBehaviour
     }
 
     // Reading order of the integer attributes (the design file's table).
+    const int kVersionMajor = 0;
+    const int kVersionMinor = 1;
     const int kCutFactor = 2;
     const int kMaxCoins = 3;
+    const int kThreshold21 = 4;
+    const int kThreshold22 = 5;
+    const int kThreshold23 = 6;
+    const int kInputMode = 7;
 
     void Start()
     {
@@ -216,14 +224,29 @@ public class ConfigFileLoader : MonoBehaviour
         return null;
     }
 
-    static void Apply(Staged staged)
+    void Apply(Staged staged)
     {
+        int?[] integers = staged.integers;
+        if (integers[kVersionMajor].HasValue)
+            FishGameManager.VersionMajor = integers[kVersionMajor].Value;
+        if (integers[kVersionMinor].HasValue)
+            FishGameManager.VersionMinor = integers[kVersionMinor].Value;
         KillDecision.CutFactor = staged.cutFactor;
+        if (integers[kMaxCoins].HasValue)
+            GameConstants.MaxCoins = integers[kMaxCoins].Value;
+        // Without a balancer the thresholds are read and checked, and left alone.
+        if (balancer != null)
+        {
+            if (integers[kThreshold21].HasValue)
+                balancer.SetThresholds(integers[kThreshold21].Value, -1, -1);
+            if (integers[kThreshold22].HasValue)
+                balancer.SetThresholds(-1, integers[kThreshold22].Value, -1);
+            if (integers[kThreshold23].HasValue)
+                balancer.SetThresholds(-1, -1, integers[kThreshold23].Value);
+        }
+        if (integers[kInputMode].HasValue)
+            FishGameManager.SetBoardMode(integers[kInputMode].Value);
         for (int i = 0; i < staged.cuts.Length && i < KillDecision.CutTable.Length; ++i)
             KillDecision.CutTable[i] = staged.cuts[i];
-        if (staged.integers[kMaxCoins].HasValue)
-            GameConstants.MaxCoins = staged.integers[kMaxCoins].Value;
-        // The manager's two values, the balancer's thresholds and the input mode are range-checked
-        // and staged like the rest; their owners' setters are not part of the game yet.
     }
 }

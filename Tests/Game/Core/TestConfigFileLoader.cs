@@ -63,6 +63,9 @@ public static class TestConfigFileLoader
         public float cutFactor;
         public float[] cuts;
         public int maxCoins;
+        public int versionMajor, versionMinor;
+        // The balancer's thresholds 21, 22 and 23, when the loader had one.
+        public int[] thresholds;
         public List<string> log;
         public bool loaderLeft;
     }
@@ -71,12 +74,19 @@ public static class TestConfigFileLoader
     // runs two frames and answers what the kill decision then holds; every value is restored after.
     static Outcome Run(string settings, byte[] file)
     {
+        return Run(settings, file, false);
+    }
+
+    static Outcome Run(string settings, byte[] file, bool withBalancer)
+    {
         string before = Directory.GetCurrentDirectory();
         string folder = Path.Combine(Path.GetTempPath(), "config-" + Guid.NewGuid().ToString("N"));
         Directory.CreateDirectory(folder);
         float cutFactor = KillDecision.CutFactor;
         float[] cuts = (float[])KillDecision.CutTable.Clone();
         int maxCoins = GameConstants.MaxCoins;
+        int versionMajor = FishGameManager.VersionMajor, versionMinor = FishGameManager.VersionMinor;
+        int[] table = (int[])OddsBalancer.Thresholds.Clone();
         try
         {
             if (settings != null)
@@ -88,15 +98,25 @@ public static class TestConfigFileLoader
             BehaviourProbe.ResetFrames();
             var outcome = new Outcome();
             GameObject holder = new GameObject("ConfigFileLoader");
+            // The balancer's own object stays inactive: only its thresholds matter here.
+            GameObject balancerHolder = new GameObject("OddsBalancer");
+            balancerHolder.SetActive(false);
+            OddsBalancer balancer = withBalancer ? (OddsBalancer)balancerHolder.AddComponentOfType(typeof(OddsBalancer)) : null;
             outcome.log = LogCapture.During(() =>
             {
-                holder.AddComponentOfType(typeof(ConfigFileLoader));
+                var loader = (ConfigFileLoader)holder.AddComponentOfType(typeof(ConfigFileLoader));
+                loader.balancer = balancer;
                 BehaviourProbe.RunFrames(2);
             });
+            if (balancer != null)
+                outcome.thresholds = new[] { balancer.threshold21, balancer.threshold22, balancer.threshold23 };
+            VortaEngine.Object.DestroyImmediate(balancerHolder, false);
             outcome.loaderLeft = holder.GetComponent(typeof(ConfigFileLoader)) != null;
             outcome.cutFactor = KillDecision.CutFactor;
             outcome.cuts = (float[])KillDecision.CutTable.Clone();
             outcome.maxCoins = GameConstants.MaxCoins;
+            outcome.versionMajor = FishGameManager.VersionMajor;
+            outcome.versionMinor = FishGameManager.VersionMinor;
             VortaEngine.Object.DestroyImmediate(holder, false);
             return outcome;
         }
@@ -105,6 +125,9 @@ public static class TestConfigFileLoader
             KillDecision.CutFactor = cutFactor;
             Array.Copy(cuts, KillDecision.CutTable, cuts.Length);
             GameConstants.MaxCoins = maxCoins;
+            FishGameManager.VersionMajor = versionMajor;
+            FishGameManager.VersionMinor = versionMinor;
+            Array.Copy(table, OddsBalancer.Thresholds, table.Length);
             Directory.SetCurrentDirectory(before);
             DeploymentSettings.Reload();
             Directory.Delete(folder, true);
@@ -117,6 +140,8 @@ public static class TestConfigFileLoader
         for (int i = 0; i < outcome.cuts.Length; ++i)
             Assert.AreEqual(KillDecision.CutTable[i], outcome.cuts[i], what + ": cut " + i + " is kept");
         Assert.AreEqual(GameConstants.MaxCoins, outcome.maxCoins, what + ": the coin limit is kept");
+        Assert.AreEqual(FishGameManager.VersionMajor, outcome.versionMajor, what + ": the manager's first value is kept");
+        Assert.AreEqual(FishGameManager.VersionMinor, outcome.versionMinor, what + ": the manager's second value is kept");
     }
 
     static bool Logged(Outcome outcome, string kind, string part)
@@ -128,24 +153,25 @@ public static class TestConfigFileLoader
     {
         float[] design = KillDecision.CutTable;
         int limit = GameConstants.MaxCoins;
+        int major = FishGameManager.VersionMajor, minor = FishGameManager.VersionMinor;
         var cases = new[] {
             new { what = "two cuts and the factor",
                   plain = Document("<Odds Cut0=\"0.01\" Cut4=\"0.2\" CutFactor=\"2\"/>"),
-                  factor = 2F, cut0 = 0.01F, cut1 = design[1], cut4 = 0.2F, coins = limit },
+                  factor = 2F, cut0 = 0.01F, cut1 = design[1], cut4 = 0.2F, coins = limit, major = major, minor = minor },
             new { what = "only the coin limit",
                   plain = Document("<Odds MaxCoins=\"5000\"/>"),
-                  factor = 1F, cut0 = design[0], cut1 = design[1], cut4 = design[4], coins = 5000 },
+                  factor = 1F, cut0 = design[0], cut1 = design[1], cut4 = design[4], coins = 5000, major = major, minor = minor },
             new { what = "the last element wins; the factor only while it is 1",
-                  plain = Document("<Odds Cut1=\"0.02\" CutFactor=\"2\"/>", "<Other Cut1=\"0.4\"/>",
-                                   "<Odds Cut1=\"0.03\" CutFactor=\"3\"/>"),
-                  factor = 2F, cut0 = design[0], cut1 = 0.03F, cut4 = design[4], coins = limit },
+                  plain = Document("<Odds Cut1=\"0.02\" CutFactor=\"2\" VersionMinor=\"5\"/>", "<Other Cut1=\"0.4\"/>",
+                                   "<Odds Cut1=\"0.03\" CutFactor=\"3\" VersionMinor=\"6\"/>"),
+                  factor = 2F, cut0 = design[0], cut1 = 0.03F, cut4 = design[4], coins = limit, major = major, minor = 6 },
             new { what = "an attribute that does not parse is left out",
                   plain = Document("<Odds Cut0=\"abc\" Cut1=\"0.02\" VersionMajor=\"x\"/>"),
-                  factor = 1F, cut0 = design[0], cut1 = 0.02F, cut4 = design[4], coins = limit },
+                  factor = 1F, cut0 = design[0], cut1 = 0.02F, cut4 = design[4], coins = limit, major = major, minor = minor },
             new { what = "every integer attribute at an end of its range",
                   plain = Document("<Odds VersionMajor=\"0\" VersionMinor=\"9999\" MaxCoins=\"2147483647\" PayoutThreshold=\"0\"" +
                                    " CollectThreshold=\"100000000\" ArenaThreshold=\"5\" InputMode=\"255\" Cut2=\"0.5\"/>"),
-                  factor = 1F, cut0 = design[0], cut1 = design[1], cut4 = design[4], coins = 2147483647 },
+                  factor = 1F, cut0 = design[0], cut1 = design[1], cut4 = design[4], coins = 2147483647, major = 0, minor = 9999 },
         };
         foreach (var c in cases)
         {
@@ -158,6 +184,8 @@ public static class TestConfigFileLoader
             Assert.AreEqual(c.cut1, outcome.cuts[1], c.what + ": cut 1");
             Assert.AreEqual(c.cut4, outcome.cuts[4], c.what + ": cut 4");
             Assert.AreEqual(c.coins, outcome.maxCoins, c.what + ": coin limit");
+            Assert.AreEqual(c.major, outcome.versionMajor, c.what + ": the manager's first value");
+            Assert.AreEqual(c.minor, outcome.versionMinor, c.what + ": the manager's second value");
             Assert.AreEqual(limit, GameConstants.MaxCoins, c.what + ": the test put the coin limit back");
         }
         Outcome ranged = Run(Settings, Encrypt(cases[4].plain));
@@ -165,6 +193,23 @@ public static class TestConfigFileLoader
         Outcome skipped = Run(Settings, Encrypt(cases[3].plain));
         Assert.IsTrue(Logged(skipped, "Warning", "Cut0") && Logged(skipped, "Warning", "VersionMajor"),
                       "the attributes left out are named");
+    }
+
+    // The three thresholds reach the balancer, each alone; without a balancer they are read,
+    // checked and left alone.
+    public static void TheThresholdsReachTheBalancerWhenThereIsOne()
+    {
+        int[] table = OddsBalancer.Thresholds;
+        byte[] file = Encrypt(Document("<Odds PayoutThreshold=\"100\" ArenaThreshold=\"300\"/>",
+                                       "<Odds CollectThreshold=\"200\"/>"));
+        Outcome with = Run(Settings, file, true);
+        Assert.AreEqual("100 200 300", string.Join(" ", Array.ConvertAll(with.thresholds, t => t.ToString())), "the balancer's thresholds");
+        Outcome without = Run(Settings, file, false);
+        Assert.IsFalse(without.log.Exists(line => line.StartsWith("Error")), "no error without a balancer");
+        Assert.AreEqual(GameDesignData.OddsBalancer.thresholds[21], table[21], "the table is untouched without a balancer");
+        Outcome refused = Run(Settings, Encrypt(Document("<Odds PayoutThreshold=\"100\" CollectThreshold=\"-1\"/>")), true);
+        Assert.AreEqual("15000 20000 25000", string.Join(" ", Array.ConvertAll(refused.thresholds, t => t.ToString())),
+                        "a refused file sets no threshold");
     }
 
     public static void AnAes256FileWithA32ByteKeyIsRead()

@@ -1,0 +1,223 @@
+using System.Collections;
+using VortaEngine;
+
+/// Runs a balancing period on top of the kill odds: while one runs it sums the cost of every shot
+/// and the winnings of every paying kill, and every second sets the kill decision's cut to -0.01
+/// (a payout period) or +0.01 (a collection period) until the chosen side leads by more than the
+/// period's threshold; then the difficulty's cut is back and the period is off. The data store's
+/// `BalanceProfile` says which period runs (0: none); the sums survive restarts in two stored values.
+public class OddsBalancer : MonoBehaviour
+{
+    public ScrambledPersistentValue<int, int> storedBets;
+    public ScrambledPersistentValue<int, int> storedWins;
+    public GameDataStore dataStore;
+    public int threshold21 = 15000;
+    public int threshold22 = 20000;
+    public int threshold23 = 25000;
+    public int betsSum;
+    public int winsSum;
+    public bool payoutMode = true;
+    public int threshold;
+
+    public const float PayoutCut = -0.01F;
+    public const float CollectionCut = 0.01F;
+    /// Threshold by profile 0..24: 0..20 and 24 from the design, 21..23 from the authored fields.
+    public static int[] Thresholds = (int[])GameDesignData.OddsBalancer.thresholds.Clone();
+
+    bool joinedAccounts;
+    bool joinedPlay;
+
+    void Awake()
+    {
+        FishGameManager manager = FishGameManager.Instance;
+        dataStore = manager != null ? manager.GetDataStore() : null;
+    }
+
+    void Start()
+    {
+        Thresholds[21] = threshold21;
+        Thresholds[22] = threshold22;
+        Thresholds[23] = threshold23;
+        if (!joinedAccounts)
+        {
+            FishGameManager.AccountsCleared += OnAccountsCleared;
+            joinedAccounts = true;
+        }
+        if (dataStore == null)
+        {
+            Debug.LogErrorMessage("odds balancer: the game manager has no data store; no balancing period runs");
+            return;
+        }
+        int profile = dataStore.BalanceProfile.Value;
+        if (profile == 0)
+            return;
+        if (profile >= 1 && profile <= 10)
+            payoutMode = true;
+        else if (profile >= 11 && profile <= 20)
+            payoutMode = false;
+        else if (profile >= 21 && profile <= 24)
+            payoutMode = true;
+        else
+        {
+            Debug.LogErrorMessage("odds balancer: balance profile " + profile + " is none of 0 to 24; no balancing period runs");
+            return;
+        }
+        JoinPlay();
+        CreateStoredSums();
+        betsSum = storedBets.Value;
+        winsSum = storedWins.Value;
+        threshold = Scaled(Thresholds[profile]);
+        StartCoroutineByName("BalanceLoop");
+        StartCoroutineByName("SaveLoop");
+    }
+
+    void OnDestroy()
+    {
+        if (joinedAccounts)
+            FishGameManager.AccountsCleared -= OnAccountsCleared;
+        joinedAccounts = false;
+        LeavePlay();
+    }
+
+    /// Replaces threshold 21, 22 or 23 by each argument that is 0 or more; then the running
+    /// threshold follows the current profile.
+    public void SetThresholds(int a, int b, int c)
+    {
+        if (a >= 0)
+            Thresholds[21] = threshold21 = a;
+        if (b >= 0)
+            Thresholds[22] = threshold22 = b;
+        if (c >= 0)
+            Thresholds[23] = threshold23 = c;
+        if (dataStore == null)
+            return;
+        int profile = dataStore.BalanceProfile.Value;
+        if (profile >= 0 && profile < Thresholds.Length)
+            threshold = Scaled(Thresholds[profile]);
+    }
+
+    /// Starts a payout period of the amount (times the coin ratio) when none runs; otherwise warns.
+    public void StartCustomPayout(int amount)
+    {
+        if (dataStore == null)
+            return;
+        if (dataStore.BalanceProfile.Value != 0)
+        {
+            Debug.LogWarningMessage("odds balancer: a balancing period runs; the custom payout of " + amount + " is not started");
+            return;
+        }
+        dataStore.BalanceProfile.SetDeferred(24);
+        Thresholds[24] = amount;
+        payoutMode = true;
+        JoinPlay();
+        CreateStoredSums();
+        storedBets.SetDeferred(0);
+        storedWins.SetDeferred(0);
+        betsSum = 0;
+        winsSum = 0;
+        threshold = Scaled(amount);
+        StopCoroutine("BalanceLoop");
+        StopCoroutine("SaveLoop");
+        StartCoroutineByName("BalanceLoop");
+        StartCoroutineByName("SaveLoop");
+    }
+
+    public void OnGunFired(Player player, Gun gun, int cost)
+    {
+        betsSum += cost;
+    }
+
+    public void OnFishKilled(Player player, int total, Fish fish, Bullet bullet)
+    {
+        winsSum += total;
+    }
+
+    /// Clears the sums at once and makes the current arena's payout period the next one; the loops
+    /// start again with the next start of the play scene.
+    public void OnAccountsCleared()
+    {
+        CreateStoredSums();
+        StopCoroutine("BalanceLoop");
+        StopCoroutine("SaveLoop");
+        betsSum = 0;
+        winsSum = 0;
+        storedBets.SetNow(0);
+        storedWins.SetNow(0);
+        if (dataStore != null)
+        {
+            int arena = (int)dataStore.Arena.Value;
+            if (arena >= 0 && arena < KillDecision.ArenaDefaults.Length)
+                dataStore.BalanceProfile.SetNow(KillDecision.ArenaDefaults[arena]);
+        }
+    }
+
+    IEnumerator BalanceLoop()
+    {
+        while (true)
+        {
+            yield return new WaitForSeconds(1.0F);
+            KillDecision.Cut = payoutMode ? PayoutCut : CollectionCut;
+            // Summed in 64 bits: the two sums may lie far apart.
+            long lead = payoutMode ? (long)winsSum - betsSum : (long)betsSum - winsSum;
+            if (lead > threshold)
+            {
+                EndPeriod();
+                yield break;
+            }
+        }
+    }
+
+    IEnumerator SaveLoop()
+    {
+        while (true)
+        {
+            yield return new WaitForSeconds(5.0F);
+            storedBets.SetDeferred(betsSum);
+            storedWins.SetDeferred(winsSum);
+        }
+    }
+
+    void EndPeriod()
+    {
+        LeavePlay();
+        dataStore.BalanceProfile.SetDeferred(0);
+        int difficulty = (int)dataStore.Difficulty.Value;
+        if (difficulty >= 0 && difficulty < KillDecision.CutTable.Length)
+            KillDecision.Cut = KillDecision.CutTable[difficulty];
+        storedBets.SetDeferred(0);
+        storedWins.SetDeferred(0);
+    }
+
+    void JoinPlay()
+    {
+        if (joinedPlay)
+            return;
+        FishGameManager.GunFired += OnGunFired;
+        FishGameManager.FishKilled += OnFishKilled;
+        joinedPlay = true;
+    }
+
+    void LeavePlay()
+    {
+        if (!joinedPlay)
+            return;
+        FishGameManager.GunFired -= OnGunFired;
+        FishGameManager.FishKilled -= OnFishKilled;
+        joinedPlay = false;
+    }
+
+    void CreateStoredSums()
+    {
+        if (storedBets == null)
+            storedBets = new ScrambledPersistentValue<int, int>(GameDesignData.OddsBalancer.storedBetsKey);
+        if (storedWins == null)
+            storedWins = new ScrambledPersistentValue<int, int>(GameDesignData.OddsBalancer.storedWinsKey);
+    }
+
+    // The table's credits in coins, saturated at the int range.
+    int Scaled(int credits)
+    {
+        long coins = (long)credits * (dataStore != null ? dataStore.CoinRatio.Value : 1);
+        return coins > int.MaxValue ? int.MaxValue : coins < int.MinValue ? int.MinValue : (int)coins;
+    }
+}
