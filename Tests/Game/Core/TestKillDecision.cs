@@ -9,7 +9,7 @@ using VortaEngineTests;
 // bit, the draws it makes for a scripted sequence, and a seeded Monte-Carlo of the return per stake.
 public static class TestKillDecision
 {
-    sealed class Case
+    internal sealed class Case
     {
         public string name;
         public float cut, factor;
@@ -26,12 +26,17 @@ public static class TestKillDecision
         return float.Parse(text, NumberStyles.Float, CultureInfo.InvariantCulture);
     }
 
-    static List<Case> Cases()
+    // A table the kill model wrote into the test bundle.
+    internal static string ReferenceFile(string name)
     {
         string folder = Path.GetDirectoryName(typeof(TestKillDecision).Assembly.Location);
-        string path = Path.Combine(Path.Combine(folder, ".."), Path.Combine("KillDecisionReference", "KillCases.txt"));
+        return Path.Combine(Path.Combine(folder, ".."), Path.Combine("KillDecisionReference", name));
+    }
+
+    internal static List<Case> Cases()
+    {
         var cases = new List<Case>();
-        foreach (string line in File.ReadAllLines(path))
+        foreach (string line in File.ReadAllLines(ReferenceFile("KillCases.txt")))
         {
             string[] f = line.Split(' ');
             var c = new Case {
@@ -52,7 +57,7 @@ public static class TestKillDecision
     }
 
     // Runs body with the case's cut and factor in place, and every setting restored after.
-    static void With(Case c, Action body)
+    internal static void With(Case c, Action body)
     {
         float cut = KillDecision.Cut, factor = KillDecision.HighOddsFactor, cutFactor = KillDecision.CutFactor;
         int seed = VortaEngine.Random.seed;

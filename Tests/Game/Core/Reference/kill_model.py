@@ -10,7 +10,17 @@ CUT is the stored cut, FACTOR the high-odds factor, OK 1 when a decision is draw
 Q_BITS the single-precision bit patterns, SAMPLES the Monte-Carlo size that gives the case's
 standard error (0: no Monte-Carlo), MAIN and EXTRA the odds at stake.
 
-Usage: kill_model.py OUTPUT
+With a second output, also writes the end-to-end hit cases, one line per case, for resolutions
+through the hit processor on real fish (each reward its fish's odds, a stake of 1):
+
+  hit NAME KIND CUT FACTOR MEAN VARIANCE SAMPLES MAIN EXTRA...
+
+KIND is the hit processor's kind index; MAIN the hit fish's odds, EXTRA the odds of the fish at
+stake with it (a net's neighbours, a bomb's victims, a group fish's linked fish, a chain fish's
+group fish and then that one's linked fish); SAMPLES gives the
+return per stake a standard error of at most 0.02.
+
+Usage: kill_model.py OUTPUT [HIT_OUTPUT]
 """
 import json
 import math
@@ -143,6 +153,31 @@ def cases():
     return out + edges
 
 
+def hit_cases():
+    """(name, kind, cut, factor, main, extras) of the end-to-end resolutions, odds up to 20."""
+    out = []
+    shapes = [("net2", 0, 2, []), ("net10", 0, 10, []), ("net20", 0, 20, []), ("net5+3+4", 0, 5, [3, 4]),
+              ("net10+5+5+5", 0, 10, [5, 5, 5]), ("bomb5+5+10", 1, 20, [5, 5, 10]), ("group10+3+3", 2, 10, [3, 3]),
+              ("freeze20", 3, 20, []), ("chain5+5+5+5", 4, 5, [5, 5, 5])]
+    for name, kind, main, extras in shapes:
+        for cut_name, cut in (("design1", DESIGN_CUTS[1]), ("cut-0.01", -0.01)):
+            out.append(("%s-%s" % (name, cut_name), kind, cut, 1.0, main, extras))
+    return out
+
+
+def hit_moments(kind, cut, factor, main, extras):
+    """The decision's stake and the return's exact moments: a net decides main and extras apart;
+    a bomb decides on its victims' summed odds alone (its own odds do not count), a group fish on
+    its own and its linked fish's, a chain fish on its own, its group fish's (the first extra)
+    and theirs, a freeze fish on its own."""
+    if kind == 0:
+        drawn, p, q = chances(cut, factor, main, extras)
+        return moments(drawn, p, q, main, extras), effective_cut(cut, factor, main, extras)
+    summed = sum(extras) if kind == 1 else main + sum(extras)
+    drawn, p, q = chances(cut, factor, summed, [])
+    return moments(drawn, p, q, summed, []), effective_cut(cut, factor, summed, [])
+
+
 def text(x):
     if math.isnan(x):
         return "NaN"
@@ -152,7 +187,7 @@ def text(x):
 
 
 def main(argv):
-    if len(argv) != 1:
+    if len(argv) not in (1, 2):
         sys.stderr.write(__doc__)
         return 2
     lines = []
@@ -171,6 +206,16 @@ def main(argv):
         lines.append(" ".join(fields))
     with open(argv[0], "w") as f:
         f.write("\n".join(lines) + "\n")
+    if len(argv) == 2:
+        hits = []
+        for name, kind, cut, factor, main_odds, extras in hit_cases():
+            (mean, variance), c = hit_moments(kind, cut, factor, main_odds, extras)
+            assert abs(float(mean) - (1 - c)) < 1e-5, (name, float(mean), 1 - c)
+            samples = max(1000, math.ceil(float(variance) / (0.02 * 0.02)))
+            hits.append(" ".join(["hit", name, str(kind), text(cut), text(factor), repr(float(mean)), repr(float(variance)),
+                                  str(samples), str(main_odds)] + [str(o) for o in extras]))
+        with open(argv[1], "w") as f:
+            f.write("\n".join(hits) + "\n")
     return 0
 
 
