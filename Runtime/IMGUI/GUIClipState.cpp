@@ -6,6 +6,7 @@
 #include "Runtime/Loading/GUIInputEvent.h"
 #include "Runtime/Loading/ScreenManager.h"
 #include "Runtime/Scene/ViewportMatrices.h"
+#include "Runtime/Shading/Glyphon/PropertySheet.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 #include <algorithm>
@@ -290,4 +291,7 @@ void SetGUIClipRect(const Rectf& rect)
     matrix.Get(2, 3) = 1.0F;
     matrix.Get(3, 3) = 1.0F;
     device->GetBuiltinParamValues().matrices[kGUIClipTextureMatrix] = matrix;
+    // The fixed-function stages read their texture matrix from the shader properties.
+    static const FastPropertyName s_MatrixName("_GUIClipTextureMatrix");
+    Glyphon::GetGlobalPropertySheet().SetFloatArray(s_MatrixName, 16, matrix.GetPtr());
 }

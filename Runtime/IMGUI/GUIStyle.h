@@ -6,11 +6,18 @@
 
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/MathSerializeTraits.h"
+#include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/SerializeTraits.h"
+#include "Runtime/Rendering/UTF16String.h"
 
 #include <cstdint>
 #include <string>
+
+class CachedTextMesh;
+class Font;
+class Material;
+class Texture;
 
 // A reference stored as "PPtr<Texture2D>" or "PPtr<Font>".
 template <const char* const& TypeName>
@@ -56,6 +63,17 @@ struct RectOffset
     int32_t m_Top = 0;
     int32_t m_Bottom = 0;
 
+    int GetHorizontal() const { return m_Left + m_Right; }
+    int GetVertical() const { return m_Top + m_Bottom; }
+    Rectf Add(const Rectf& r) const
+    {
+        return Rectf{r.x - m_Left, r.y - m_Top, r.width + m_Left + m_Right, r.height + m_Top + m_Bottom};
+    }
+    Rectf Remove(const Rectf& r) const
+    {
+        return Rectf{r.x + m_Left, r.y + m_Top, r.width - m_Left - m_Right, r.height - m_Top - m_Bottom};
+    }
+
     static const char* GetTypeString() { return "RectOffset"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -65,6 +83,15 @@ struct RectOffset
         transfer.Transfer(m_Top, "m_Top");
         transfer.Transfer(m_Bottom, "m_Bottom");
     }
+};
+
+// The native mirror of a managed GUIContent: text and tooltip (borrowed from the managed
+// strings while a call runs), and the instance ID of a texture (0 = none).
+struct GUIContent
+{
+    UTF16String text;
+    UTF16String tooltip;
+    int image = 0;
 };
 
 // The look of a GUI control. The default record: empty name, states with no background and
@@ -100,7 +127,32 @@ struct GUIStyle
     bool m_StretchWidth = true;
     bool m_StretchHeight = false;
 
+    enum ImagePosition
+    {
+        kImageLeft = 0,
+        kImageAbove = 1,
+        kImageOnly = 2,
+        kTextOnly = 3,
+    };
+
     static const char* GetTypeString() { return "GUIStyle"; }
+
+    // The style's font, else the default font, else the built-in "Arial.ttf"; null when none.
+    Font* GetFont() const;
+    // The content's text laid out in the rect's padded part; null for image-only styles that
+    // wrap, and without a font.
+    CachedTextMesh* GetTextMesh(const Rectf& rect, const GUIContent& content, ColorRGBA32 color) const;
+    Vector2f CalcSize(const GUIContent& content) const;
+    float CalcHeight(const GUIContent& content, float width) const;
+    void CalcMinMaxWidth(const GUIContent& content, float& minWidth, float& maxWidth) const;
+    float GetLineHeight() const;
+    int GetNumCharactersThatFitWithinWidth(const UTF16String& text, float width) const;
+    Vector2f GetCursorPixelPosition(const Rectf& rect, const GUIContent& content, int index) const;
+    int GetCursorStringIndex(const Rectf& rect, const GUIContent& content, Vector2f point) const;
+    // Drawing on a repaint: the state's background, then the image and text.
+    void Draw(const Rectf& rect, const GUIContent& content, bool hover, bool active, bool on, bool keyboardFocus) const;
+    void DrawWithControlID(const Rectf& rect, const GUIContent& content, int controlID, bool on) const;
+    const GUIStyleState* ChooseState(bool hover, bool active, bool on, bool keyboardFocus) const;
 
     // The stored order differs from the memory order. Remapping visits the eight backgrounds,
     // then the font.
@@ -138,3 +190,19 @@ struct GUIStyle
         transfer.Align();
     }
 };
+
+// The font styles fall back to when they have none and no built-in font is asked for; null: none.
+void SetDefaultGUIStyleFont(Font* font);
+// The colour text is measured in: GUI colour x content colour x the normal text colour.
+ColorRGBA32 GetGUIMeasuringColor(const GUIStyle& style);
+// The three GUI materials (created on first request with the clip texture) and the clip texture.
+Material* GetGUIBlendMaterial();
+Material* GetGUIBlitMaterial();
+Material* GetGUITextMaterial();
+void InitializeGUIClipTexture();
+Texture* GetGUIClipTexture();
+
+// The built-in controls: draw on repaint, claim the mouse on a press inside, report a click.
+void DoLabel(const Rectf& rect, const GUIContent& content, const GUIStyle& style);
+bool DoButton(const Rectf& rect, const GUIContent& content, const GUIStyle& style);
+bool DoToggle(const Rectf& rect, int controlID, bool value, const GUIContent& content, const GUIStyle& style);

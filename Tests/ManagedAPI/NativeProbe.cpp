@@ -333,7 +333,11 @@ void MakeHostBuiltinResources()
         int localFileID;
         const char* file;
     };
-    const BuiltinShader shaders[] = {{9002, "Shaders/GUI.shader"}}; // "Internal-GUITexture.shader"
+    // "Internal-GUITextureClip.shader", "-ClipText", "-GUITexture" and "-Blit".
+    const BuiltinShader shaders[] = {{9000, "Shaders/Internal-GUITextureClip.shader"},
+                                     {9001, "Shaders/Internal-GUITextureClipText.shader"},
+                                     {9002, "Shaders/GUI.shader"},
+                                     {9003, "Shaders/Internal-GUITextureBlit.shader"}};
     for (const BuiltinShader& builtin : shaders)
     {
         std::string path = ContentFolder();

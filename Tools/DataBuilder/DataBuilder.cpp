@@ -962,6 +962,9 @@ constexpr BuiltinShaderSource kBuiltinShaderSources[] = {
     {"Font.shader", "Shaders/Text.shader"},
     {"Internal-GUITexture.shader", "Shaders/GUI.shader"},
     {"Sprites-Default.shader", "Shaders/Sprite.shader"},
+    {"Internal-GUITextureClip.shader", "Shaders/Internal-GUITextureClip.shader"},
+    {"Internal-GUITextureClipText.shader", "Shaders/Internal-GUITextureClipText.shader"},
+    {"Internal-GUITextureBlit.shader", "Shaders/Internal-GUITextureBlit.shader"},
 };
 
 

@@ -125,6 +125,9 @@ TEST_F(DataBuilderTest, FilesFollowThePlayersLayout)
         {"Font.shader", "GUI/Text Shader"},
         {"Sprites-Default.shader", "Sprites/Default"},
         {"Internal-GUITexture.shader", "Vorta/GUI"},
+        {"Internal-GUITextureClip.shader", "Hidden/Internal-GUITextureClip"},
+        {"Internal-GUITextureClipText.shader", "Hidden/Internal-GUITextureClipText"},
+        {"Internal-GUITextureBlit.shader", "Hidden/Internal-GUITextureBlit"},
     };
     const BuiltFile& resources = File("vorta default resources");
     size_t expected = 0;

@@ -1,0 +1,276 @@
+using System;
+using System.Collections.Generic;
+using VortaEngine;
+
+namespace VortaEngineTests
+{
+    // GUI drawing on the headless device into a 32 x 16 render texture, read back and compared
+    // with the picture the rectangles give (GUI y runs down from the top row).
+    public static class TestGUIDrawing
+    {
+        const int W = 32;
+        const int H = 16;
+        static readonly Color32 kClear = new Color32(0, 0, 0, 255);
+
+        static Texture2D Solid(Color color)
+        {
+            Texture2D texture = new Texture2D(4, 4, TextureFormat.ARGB32, false);
+            Color[] pixels = new Color[16];
+            for (int i = 0; i < pixels.Length; i++)
+                pixels[i] = color;
+            texture.SetPixels(pixels);
+            texture.filterMode = FilterMode.Point;
+            texture.Apply();
+            return texture;
+        }
+
+        // The style whose states draw red (normal), green (hover), blue (active) and white (on normal).
+        static GUIStyle StateStyle(List<VortaEngine.Object> made)
+        {
+            GUIStyle style = new GUIStyle();
+            Texture2D red = Solid(new Color(1, 0, 0, 1));
+            Texture2D green = Solid(new Color(0, 1, 0, 1));
+            Texture2D blue = Solid(new Color(0, 0, 1, 1));
+            Texture2D white = Solid(new Color(1, 1, 1, 1));
+            made.AddRange(new VortaEngine.Object[] { red, green, blue, white });
+            style.normal.background = red;
+            style.hover.background = green;
+            style.active.background = blue;
+            style.onNormal.background = white;
+            return style;
+        }
+
+        // Runs the GUI method once for a repaint into the target, with the mouse at (mx, my).
+        static Color32[] Draw(float mx, float my, Action<Event> gui)
+        {
+            RenderTexture target = new RenderTexture(W, H, 0);
+            Texture2D picture = new Texture2D(W, H, TextureFormat.ARGB32, false);
+            try
+            {
+                RenderTexture.active = target;
+                GL.Viewport(new Rect(0, 0, W, H));
+                GL.Clear(true, true, new Color(0, 0, 0, 1));
+                GUIProbe.Install();
+                GUIRunner runner = BehaviourProbe.Add<GUIRunner>();
+                GUIRunner.action = gui;
+                GUIRunner.when = EventType.Repaint;
+                GUIRunner.failure = null;
+                try
+                {
+                    GUIProbe.QueueMouse(EventType.MouseMove, mx, my);
+                    GUIProbe.Repaint();
+                }
+                finally
+                {
+                    GUIRunner.action = null;
+                    BehaviourProbe.DestroyGameObject(runner);
+                    GUIProbe.Uninstall();
+                }
+                if (GUIRunner.failure != null)
+                    throw new Exception("inside OnGUI: " + GUIRunner.failure.Message, GUIRunner.failure);
+                RenderTexture.active = target;
+                picture.ReadPixels(new Rect(0, 0, W, H), 0, 0);
+                return picture.GetPixels32();
+            }
+            finally
+            {
+                RenderTexture.active = null;
+                VortaEngine.Object.DestroyImmediate(picture, false);
+                VortaEngine.Object.DestroyImmediate(target, false);
+            }
+        }
+
+        static Color32 At(Color32[] pixels, int x, int yFromTop)
+        {
+            return pixels[(H - 1 - yFromTop) * W + x];
+        }
+
+        // Every pixel inside the rectangle has the colour, every other one the background.
+        static void ExpectPicture(Color32[] pixels, Rect rect, Color32 inside, Color32 outside, string what)
+        {
+            for (int y = 0; y < H; y++)
+                for (int x = 0; x < W; x++)
+                {
+                    bool inRect = x >= rect.x && x < rect.xMax && y >= rect.y && y < rect.yMax;
+                    Color32 expected = inRect ? inside : outside;
+                    Color32 got = At(pixels, x, y);
+                    if (Math.Abs(got.r - expected.r) > 2 || Math.Abs(got.g - expected.g) > 2 || Math.Abs(got.b - expected.b) > 2)
+                        throw new AssertionException(what + ": pixel (" + x + ", " + y + ") is " + got + ", expected " + expected +
+                                                     "; drawn:\n" + Map(pixels));
+                }
+        }
+
+        // The picture as rows of letters, top row first (r, g, b, w, '.' black, '?' other).
+        static string Map(Color32[] pixels)
+        {
+            System.Text.StringBuilder rows = new System.Text.StringBuilder();
+            for (int y = 0; y < H; y++)
+            {
+                for (int x = 0; x < W; x++)
+                {
+                    Color32 c = At(pixels, x, y);
+                    bool r = c.r > 200, g = c.g > 200, b = c.b > 200, none = c.r < 50 && c.g < 50 && c.b < 50;
+                    rows.Append(r && g && b ? 'w' : r && !g && !b ? 'r' : g && !r && !b ? 'g' : b && !r && !g ? 'b' : none ? '.' : '?');
+                }
+                rows.Append('\n');
+            }
+            return rows.ToString();
+        }
+
+        static void WithDevice(Action<List<VortaEngine.Object>> body)
+        {
+            Assert.AreEqual("", GraphicsProbe.OpenDevice(1000), "the headless device opens");
+            List<VortaEngine.Object> made = new List<VortaEngine.Object>();
+            try
+            {
+                body(made);
+            }
+            finally
+            {
+                foreach (VortaEngine.Object o in made)
+                    VortaEngine.Object.DestroyImmediate(o, false);
+                RenderTexture.active = null;
+                GraphicsProbe.CloseDevice();
+            }
+        }
+
+        public static void ABoxFillsItsRectangleWithTheNormalBackground()
+        {
+            WithDevice(made =>
+            {
+                GUIStyle style = StateStyle(made);
+                Color32[] drawn = Draw(-100, -100, e => GUI.BoxContentStyled(new Rect(4, 2, 10, 6), GUIContent.empty, style));
+                ExpectPicture(drawn, new Rect(4, 2, 10, 6), new Color32(255, 0, 0, 255), kClear, "box");
+            });
+        }
+
+        public static void AButtonShowsNormalHoverAndOnStates()
+        {
+            WithDevice(made =>
+            {
+                GUIStyle style = StateStyle(made);
+                Rect r = new Rect(8, 4, 12, 8);
+                var cases = new[]
+                {
+                    new { name = "normal", x = -100f, y = -100f, on = false, color = new Color32(255, 0, 0, 255) },
+                    new { name = "hover", x = 10f, y = 6f, on = false, color = new Color32(0, 255, 0, 255) },
+                    new { name = "on", x = -100f, y = -100f, on = true, color = new Color32(255, 255, 255, 255) },
+                };
+                foreach (var c in cases)
+                {
+                    bool on = c.on;
+                    Color32[] drawn = Draw(c.x, c.y, e =>
+                    {
+                        if (on)
+                            GUI.ToggleContentStyled(r, true, GUIContent.empty, style);
+                        else
+                            GUI.ButtonContentStyled(r, GUIContent.empty, style);
+                    });
+                    ExpectPicture(drawn, r, c.color, kClear, c.name);
+                }
+            });
+        }
+
+        public static void AnActiveButtonIsDrawnInItsActiveState()
+        {
+            WithDevice(made =>
+            {
+                GUIStyle style = StateStyle(made);
+                Rect r = new Rect(8, 4, 12, 8);
+                Color32[] drawn = Draw(10, 6, e =>
+                {
+                    int id = GUIUtility.GetControlID(2001146706, FocusType.NativeControl, r);
+                    GUIUtility.hotControlId = id;
+                    style.Draw(r, GUIContent.empty, id);
+                    GUIUtility.hotControlId = 0;
+                });
+                ExpectPicture(drawn, r, new Color32(0, 0, 255, 255), kClear, "active");
+            });
+        }
+
+        public static void AGroupMovesWhatIsDrawnInsideItToItsCorner()
+        {
+            WithDevice(made =>
+            {
+                GUIStyle style = StateStyle(made);
+                Color32[] drawn = Draw(-100, -100, e =>
+                {
+                    GUI.OpenGroup(new Rect(6, 3, 10, 8));
+                    GUI.BoxContentStyled(new Rect(2, 1, 4, 3), GUIContent.empty, style);
+                    GUI.CloseGroup();
+                });
+                ExpectPicture(drawn, new Rect(8, 4, 4, 3), new Color32(255, 0, 0, 255), kClear, "inside the group");
+            });
+        }
+
+        public static void DisabledGUIDrawsTheNormalStateAtHalfAlpha()
+        {
+            WithDevice(made =>
+            {
+                GUIStyle style = StateStyle(made);
+                Rect r = new Rect(8, 4, 12, 8);
+                Color32[] drawn = Draw(10, 6, e =>
+                {
+                    GUI.enabled = false;
+                    GUI.ButtonContentStyled(r, GUIContent.empty, style);
+                });
+                ExpectPicture(drawn, r, new Color32(128, 0, 0, 255), kClear, "disabled, under the mouse");
+            });
+        }
+
+        public static void ALabelWhollyBelowTheVisibleAreaIssuesNoDraw()
+        {
+            WithDevice(made =>
+            {
+                GUIStyle style = StateStyle(made);
+                int inside = -1;
+                int below = -1;
+                Draw(-100, -100, e =>
+                {
+                    GUI.OpenGroup(new Rect(0, 0, 20, 10));
+                    GraphicsProbe.ClearDrawCalls();
+                    GUI.LabelContentStyled(new Rect(0, 11, 10, 5), GUIContent.empty, style);
+                    below = GraphicsProbe.DrawCalls();
+                    GUI.LabelContentStyled(new Rect(0, 8, 10, 5), GUIContent.empty, style);
+                    inside = GraphicsProbe.DrawCalls();
+                    GUI.CloseGroup();
+                });
+                Assert.AreEqual(0, below, "no draw for a label below the group");
+                Assert.IsTrue(inside > 0, "a label reaching into the group draws");
+            });
+        }
+
+        public static void PaintTextureScalesByItsMode()
+        {
+            WithDevice(made =>
+            {
+                // 8 x 4: red left quarter, green middle half, blue right quarter.
+                Texture2D wide = new Texture2D(8, 4, TextureFormat.ARGB32, false);
+                Color[] pixels = new Color[32];
+                for (int i = 0; i < 32; i++)
+                {
+                    int x = i % 8;
+                    pixels[i] = x < 2 ? new Color(1, 0, 0, 1) : x < 6 ? new Color(0, 1, 0, 1) : new Color(0, 0, 1, 1);
+                }
+                wide.SetPixels(pixels);
+                wide.filterMode = FilterMode.Point;
+                wide.Apply();
+                made.Add(wide);
+                Rect square = new Rect(8, 0, 16, 16);
+                // Stretch: the red quarter at the left edge.
+                Color32[] stretched = Draw(-100, -100, e => GUI.PaintTextureFull(square, wide, ScaleMode.StretchToFill, true, 0));
+                Assert.AreEqual(new Color32(255, 0, 0, 255), At(stretched, 9, 8), "stretched: red at the left");
+                // Crop: only the middle half (green) is shown over the whole square.
+                Color32[] cropped = Draw(-100, -100, e => GUI.PaintTextureFull(square, wide, ScaleMode.ScaleAndCrop, true, 0));
+                ExpectPicture(cropped, square, new Color32(0, 255, 0, 255), kClear, "cropped to the centre");
+                // Fit: aspect 2 in a square: 16 x 8, centred vertically.
+                Color32[] fitted = Draw(-100, -100, e => GUI.PaintTextureFull(square, wide, ScaleMode.ScaleToFit, true, 0));
+                Assert.AreEqual(kClear, At(fitted, 16, 2), "fitted: nothing above");
+                Assert.AreEqual(new Color32(0, 255, 0, 255), At(fitted, 16, 8), "fitted: the middle");
+                Assert.AreEqual(new Color32(255, 0, 0, 255), At(fitted, 8, 8), "fitted: red at the left edge");
+                Rect screen, source;
+                Assert.IsFalse(GUI.CalcScaledTextureRects(square, (ScaleMode)3, 2, out screen, out source), "mode 3");
+            });
+        }
+    }
+}
