@@ -708,6 +708,15 @@ public static class GameDesignData
 
         /// log line: the top bar's ranking button
         public static readonly string rankLogLine = "Rank: commit and ask for the ranking";
+
+        /// child name: the level-up effect's label that shows the new level
+        public static readonly string levelEffectLabelChild = "LevelText";
+
+        /// s: a pop-in grows 1.5 a second for this long: to about full size
+        public static readonly float popInTime = 0.6667F;
+
+        /// degrees: the pop-in's final turn about z
+        public static readonly float popInAngle = 0.0F;
     }
 
     public static class Analytics
