@@ -717,6 +717,54 @@ public static class GameDesignData
 
         /// degrees: the pop-in's final turn about z
         public static readonly float popInAngle = 0.0F;
+
+        public static class TopBarButtons
+        {
+            /// child name: the top bar's button that opens the help
+            public static readonly string help = "HelpButton";
+
+            /// child name
+            public static readonly string info = "InfoButton";
+
+            /// child name
+            public static readonly string achievements = "AchievementsButton";
+
+            /// child name: commits the score and opens the ranking
+            public static readonly string ranking = "RankingButton";
+        }
+
+        /// log line: the help, info and achievements buttons
+        public static readonly string[] topBarLogLines = new string[]
+        {
+            "top bar: help opened", "top bar: info opened", "top bar: achievements opened",
+        };
+
+        /// child name: the top bar's sprite that shows the level band
+        public static readonly string levelBadgeChild = "LevelBadge";
+
+        /// child name: the gift button's label of the countdown's hours
+        public static readonly string giftHoursChild = "GiftHours";
+
+        /// child name: the gift button's label of the countdown's minutes
+        public static readonly string giftMinutesChild = "GiftMinutes";
+
+        /// child name: the gift button's children shown when the gift can be claimed
+        public static readonly string[] giftShownChildren = new string[] { "GiftGlow", "GiftReady" };
+
+        /// child name: the top bar's children hidden when the gift can be claimed
+        public static readonly string[] topBarGiftHiddenChildren = new string[] { "GiftClock", "GiftWait" };
+
+        /// child name: the gift button's sprite that blinks while the gift waits
+        public static readonly string giftBlinkChild = "GiftBlink";
+
+        /// minutes: given: the free-coins countdown's start
+        public static readonly int freeCoinsMinutes = 6;
+
+        /// coins: given: above this the free-coins countdown holds
+        public static readonly int freeCoinsLimit = 200;
+
+        /// coins: given: what the free-coins countdown pays
+        public static readonly int freeCoins = 10;
     }
 
     public static class Analytics

@@ -29,12 +29,16 @@ public partial class SessionManager : MonoBehaviour
     partial void StartProgression();
     partial void UpdateProgression();
     partial void StopProgression();
+    partial void StartTopBar();
+    partial void UpdateTopBar();
+    partial void StopTopBar();
 
     void Start()
     {
         RankScores = new int[5];
         RankNames = new string[5];
         StartProgression();
+        StartTopBar();
         NewTransport();
         StartCoroutineFromEnumerator(CommitScoreLoop());
         StartCoroutineFromEnumerator(ConnectLoop());
@@ -225,6 +229,7 @@ public partial class SessionManager : MonoBehaviour
     void Update()
     {
         UpdateProgression();
+        UpdateTopBar();
         if (transport != null)
             transport.Poll();
     }
@@ -232,6 +237,7 @@ public partial class SessionManager : MonoBehaviour
     void OnDestroy()
     {
         StopProgression();
+        StopTopBar();
         if (quitting || transport == null)
             return;
         quitting = true;
