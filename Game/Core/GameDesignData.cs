@@ -765,6 +765,9 @@ public static class GameDesignData
 
         /// coins: given: what the free-coins countdown pays
         public static readonly int freeCoins = 10;
+
+        /// world units: the volume bars' z: in front of the play field
+        public static readonly float volumeBarDepth = 5.0F;
     }
 
     public static class Analytics
