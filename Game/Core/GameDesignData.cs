@@ -701,7 +701,7 @@ public static class GameDesignData
         public static readonly int closeLinger = 500;
 
         /// store key prefix: a profile value's key is this and the value's name; a kind counter's the prefix, "KindValue" and its slot
-        public static readonly string profileKeyPrefix = "Profile.";
+        public static readonly string profileKeyPrefix = "Profile_";
 
         /// child name: the rename dialog inside the my-rank panel
         public static readonly string renameDialogChild = "RenameDialog";

@@ -653,6 +653,7 @@ class Checker:
         for name in ("connectTimeout", "receiveWait", "sendTimeout", "closeLinger"):
             self.number(f"session.{name}", 1, None, whole=True)
         self.number("session.receiveCap", 65539, None, whole=True)
+        self.text("session.profileKeyPrefix", re.compile(r"[A-Za-z0-9_]+$"))
 
 
 def check_file(path, content=DEFAULT_CONTENT):

@@ -27,10 +27,7 @@ public static class TestFrontEndMotion
         try
         {
             BehaviourProbe.ResetFrames();
-            GameObject holder = new GameObject("Manager");
-            holder.AddComponentOfType(typeof(GameDataStore));
-            var manager = (FishGameManager)holder.AddComponentOfType(typeof(FishGameManager));
-            manager.Players = new[] { (Player)new GameObject("Seat0").AddComponentOfType(typeof(Player)) };
+            var manager = SessionTestKit.SeatedGame();
             var button = (BetUpButton)new GameObject("BetUp").AddComponentOfType(typeof(BetUpButton));
             var cases = new[] { new { from = 1, to = 2 }, new { from = 9, to = 10 }, new { from = 95, to = 105 },
                                 new { from = 100, to = 200 }, new { from = 1000, to = 1 }, new { from = 1001, to = 1 } };
@@ -115,10 +112,7 @@ public static class TestFrontEndMotion
         try
         {
             BehaviourProbe.ResetFrames();
-            GameObject holder = new GameObject("Manager");
-            holder.AddComponentOfType(typeof(GameDataStore));
-            var manager = (FishGameManager)holder.AddComponentOfType(typeof(FishGameManager));
-            manager.Players = new[] { (Player)new GameObject("Seat0").AddComponentOfType(typeof(Player)) };
+            SessionTestKit.SeatedGame();
             GameObject bonus = new GameObject("Bonus");
             bonus.AddComponentOfType(typeof(StartBonus));
             int before = GameFacade.GetCoins();

@@ -33,14 +33,10 @@ public static class TestGameFacade
     {
         Kit.Begin(caseName);
         BehaviourProbe.ResetFrames();
-        GameObject holder = new GameObject("Manager");
-        holder.AddComponentOfType(typeof(GameDataStore));
-        var manager = (FishGameManager)holder.AddComponentOfType(typeof(FishGameManager));
-        var player = (Player)new GameObject("Seat0").AddComponentOfType(typeof(Player));
+        Player player = SessionTestKit.SeatedGame().Players[0];
         player.gun = (Gun)new GameObject("Gun").AddComponentOfType(typeof(Gun));
         player.gun.turret = new GameObject("Turret").transform;
         player.gun.turret.position = new Vector3(100, -300, 5);
-        manager.Players = new[] { player };
         return player;
     }
 

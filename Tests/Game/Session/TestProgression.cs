@@ -20,10 +20,7 @@ public static class TestProgression
             Kit.Begin(caseName);
             TestSessionManager.UsePort(FreePort());
             BehaviourProbe.ResetFrames();
-            GameObject holder = new GameObject("Manager");
-            holder.AddComponentOfType(typeof(GameDataStore));
-            var game = (FishGameManager)holder.AddComponentOfType(typeof(FishGameManager));
-            game.Players = new[] { (Player)new GameObject("Seat0").AddComponentOfType(typeof(Player)) };
+            var game = SessionTestKit.SeatedGame();
             store = game.GetDataStore();
             GameObject profileHolder = new GameObject("Profile");
             profileHolder.SetActive(false);

@@ -20,10 +20,7 @@ public static class TestTopBar
                 server = new ServerKit();
             TestSessionManager.UsePort(online ? server.port : 1);
             BehaviourProbe.ResetFrames();
-            GameObject holder = new GameObject("Manager");
-            holder.AddComponentOfType(typeof(GameDataStore));
-            var game = (FishGameManager)holder.AddComponentOfType(typeof(FishGameManager));
-            game.Players = new[] { (Player)new GameObject("Seat0").AddComponentOfType(typeof(Player)) };
+            var game = SessionTestKit.SeatedGame();
             store = game.GetDataStore();
             new GameObject("Profile").AddComponentOfType(typeof(PlayerProfile));
             GameObject sessionHolder = new GameObject("Session");

@@ -134,6 +134,7 @@ BROKEN = [
     ("a server host that is a name", set_value("session.serverHostDefault", "localhost"), "session.serverHostDefault",
      "IPv4"),
     ("port 0", set_value("session.serverPortDefault", 0), "session.serverPortDefault", "1"),
+    ("a profile key prefix with a dot", set_value("session.profileKeyPrefix", "Profile."), "session.profileKeyPrefix", "match"),
     ("a reconnect interval of 0", set_value("session.reconnectInterval", 0.0), "session.reconnectInterval", "above"),
     ("four kind strings", set_value("hits.kindStrings", ["net", "bomb", "group", "single"]), "hits.kindStrings", "5"),
     ("a kind string twice", set_value("hits.kindStrings", ["net", "bomb", "net", "single", "chain"]),
