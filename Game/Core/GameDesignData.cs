@@ -768,6 +768,57 @@ public static class GameDesignData
 
         /// world units: the volume bars' z: in front of the play field
         public static readonly float volumeBarDepth = 5.0F;
+
+        public static class MyRank
+        {
+            /// child name: the my-rank panel's rows, top first
+            public static readonly string[] rows = new string[] { "Row1", "Row2", "Row3", "Row4", "Row5" };
+
+            /// child name: a row's rank label (a sprite-toolkit label)
+            public static readonly string rankChild = "Rank";
+
+            /// child name: a row's score label
+            public static readonly string scoreChild = "Score";
+
+            /// child name: a row's name (a text mesh: any name can be shown)
+            public static readonly string nameChild = "Name";
+
+            /// child name: the mark on the player's row
+            public static readonly string markerChild = "Marker";
+
+            /// child name: in the panel: offered while the player has no name
+            public static readonly string renameButtonChild = "RenameButton";
+
+            /// child name: the player's name in the player's row
+            public static readonly string ownNameChild = "OwnName";
+
+            /// child name
+            public static readonly string closeButtonChild = "CloseButton";
+
+            /// child name: in the rename dialog
+            public static readonly string okButtonChild = "OkButton";
+
+            /// child name: in the rename dialog
+            public static readonly string cancelButtonChild = "CancelButton";
+
+            /// child name: the rename dialog's text mesh
+            public static readonly string nameTextChild = "NameText";
+
+            /// text: blinks after the typed name
+            public static readonly string cursor = "_";
+
+            /// characters: given: the dialog shows this many of the typed name
+            public static readonly int shownCharacters = 6;
+
+            /// local x: given: the marker's x
+            public static readonly float markerX = -26.0F;
+
+            /// local z: given: the marker's z
+            public static readonly float markerZ = -103.0F;
+
+            /// local y: given: the marker on row 1, row 2 and row 3
+            public static readonly float[] markerRowY = new float[] { -31.0F, -103.0F, -167.0F };
+        }
     }
 
     public static class Analytics
