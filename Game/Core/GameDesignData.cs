@@ -819,6 +819,36 @@ public static class GameDesignData
             /// local y: given: the marker on row 1, row 2 and row 3
             public static readonly float[] markerRowY = new float[] { -31.0F, -103.0F, -167.0F };
         }
+
+        public static class RewardPanels
+        {
+            /// child name: the achievements panel's
+            public static readonly string closeButtonChild = "CloseButton";
+
+            /// child name prefix: the achievements panel's mark n is this, n and the suffix
+            public static readonly string markPrefix = "Mark";
+
+            /// child name suffix
+            public static readonly string markSuffix = "Won";
+
+            /// child name: the daily-reward panel's
+            public static readonly string claimButtonChild = "ClaimButton";
+
+            /// child name: the daily-reward panel's marker of the day
+            public static readonly string dayMarkerChild = "DayMarker";
+
+            /// coins: given
+            public static readonly int freeGiftCoins = 5000;
+
+            /// coins: given: the coins the gift's coin drop shows
+            public static readonly int freeGiftDropCoins = 100;
+
+            /// hours: given: the countdown after a claim
+            public static readonly int freeGiftHours = 4;
+
+            /// s: given: between hiding the gift's first and second notice
+            public static readonly float noticeHideDelay = 6.0F;
+        }
     }
 
     public static class Analytics

@@ -1,0 +1,66 @@
+using System;
+using VortaEngine;
+
+/// Pays the coins of the current day of the seven-day daily-reward cycle, once per reward the
+/// server grants.
+public class DailyRewardPanel : MonoBehaviour
+{
+    public GameObject panelPrefab;
+    /// Made at the first opening, then shown and hidden.
+    public GameObject panel;
+    /// Coins paid on days 1-7.
+    public int[] rewards = (int[])GameDesignData.Progression.dailyRewards.Clone();
+
+    Action showHandler;
+
+    void Start()
+    {
+        showHandler = Show;
+        RankPanel.OpenDailyReward += showHandler;
+    }
+
+    void OnDestroy()
+    {
+        RankPanel.OpenDailyReward -= showHandler;
+    }
+
+    // The stored day held to the cycle's 1-7.
+    static int Day()
+    {
+        int day = PlayerProfile.DailyRewardDay != null ? PlayerProfile.DailyRewardDay.Value : 1;
+        return day < 1 ? 1 : day > 7 ? 7 : day;
+    }
+
+    public void Show()
+    {
+        if (panel != null)
+        {
+            panel.SetActive(true);
+            return;
+        }
+        panel = panelPrefab != null ? Instantiate(panelPrefab) as GameObject : null;
+        if (panel == null)
+        {
+            Debug.LogErrorMessage("DailyRewardPanel: no panel prefab; the daily reward cannot be shown");
+            return;
+        }
+        Transform claim = panel.transform.Find(GameDesignData.Session.RewardPanels.claimButtonChild);
+        var item = claim != null ? claim.GetComponent(typeof(qirnUIItem)) as qirnUIItem : null;
+        if (item != null)
+            item.OnClick += Claim;
+        Transform marker = panel.transform.Find(GameDesignData.Session.RewardPanels.dayMarkerChild);
+        if (marker != null)
+            marker.localPosition = new Vector3(Day() * 121 - 486, -18, -1);
+    }
+
+    /// Pays the day's coins once: the panel goes and the pending flag is cleared.
+    public void Claim()
+    {
+        if (panel != null)
+            panel.SetActive(false);
+        if (SessionManager.DailyRewardPending)
+            GameFacade.AddCoins(rewards[Day() - 1]);
+        RankPanel.ShowBackdrop(false);
+        SessionManager.DailyRewardPending = false;
+    }
+}
