@@ -849,6 +849,51 @@ public static class GameDesignData
             /// s: given: between hiding the gift's first and second notice
             public static readonly float noticeHideDelay = 6.0F;
         }
+
+        public static class Arenas
+        {
+            /// child name: the arena selection's buttons, arena 1 first
+            public static readonly string[] buttons = new string[] { "Arena1", "Arena2", "Arena3", "Arena4" };
+
+            /// child name: the first sprite tinted while arena 2, 3 or 4 is locked
+            public static readonly string[] pictures = new string[]
+            {
+                "Arena2Picture", "Arena3Picture", "Arena4Picture",
+            };
+
+            /// child name: the second sprite tinted while locked
+            public static readonly string[] frames = new string[] { "Arena2Frame", "Arena3Frame", "Arena4Frame" };
+
+            /// level: given: arenas 2 and 3 open above these levels
+            public static readonly int[] unlockLevels = new int[] { 9, 14 };
+
+            /// kills: given: arena 4 opens above this many fish killed
+            public static readonly int unlockKills = 2999;
+
+            /// colour channel: given: the red, green and blue of a locked arena's sprites
+            public static readonly float lockedTint = 0.2F;
+        }
+
+        public static class Help
+        {
+            /// child name: the help menu's buttons 1-3
+            public static readonly string[] menuButtons = new string[] { "CloseButton", "PageButton", "TourButton" };
+
+            /// child name: the single help page's
+            public static readonly string backButton = "BackButton";
+
+            /// child name: tour pages 1-3
+            public static readonly string nextButton = "NextButton";
+
+            /// child name: tour page 4
+            public static readonly string finishButton = "FinishButton";
+
+            /// log line
+            public static readonly string[] logLines = new string[] { "help: page opened", "help: tour started" };
+
+            /// child name: the info panel's
+            public static readonly string infoCloseButton = "CloseButton";
+        }
     }
 
     public static class Analytics

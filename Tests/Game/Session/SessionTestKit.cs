@@ -1,7 +1,7 @@
 using VortaEngine;
 
 // What the front-end tests stand on: a game manager with its data store and one seated player,
-// the local player of the facade.
+// the local player of the facade, set up already (a game start sets up nothing more).
 public static class SessionTestKit
 {
     public static FishGameManager SeatedGame()
@@ -10,6 +10,7 @@ public static class SessionTestKit
         holder.AddComponentOfType(typeof(GameDataStore));
         var game = (FishGameManager)holder.AddComponentOfType(typeof(FishGameManager));
         game.Players = new[] { (Player)new GameObject("Seat0").AddComponentOfType(typeof(Player)) };
+        FishGameManager.GameState = FishGameManager.StatePlaying;
         return game;
     }
 }

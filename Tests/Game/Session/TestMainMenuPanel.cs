@@ -34,7 +34,6 @@ public static class TestMainMenuPanel
             Kit.Begin(caseName);
             BehaviourProbe.ResetFrames();
             game = SessionTestKit.SeatedGame();
-            FishGameManager.GameState = FishGameManager.StatePlaying;
             new GameObject("Profile").AddComponentOfType(typeof(PlayerProfile));
             new GameObject("RankPanel").AddComponentOfType(typeof(RankPanel));
             GameObject menuHolder = new GameObject("Module_MainStart");
