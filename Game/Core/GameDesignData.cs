@@ -766,6 +766,9 @@ public static class GameDesignData
         /// coins: given: what the free-coins countdown pays
         public static readonly int freeCoins = 10;
 
+        /// world y: given: a touch below this is on the guns' band and does not aim
+        public static readonly float aimBandTop = -340.0F;
+
         /// world units: the volume bars' z: in front of the play field
         public static readonly float volumeBarDepth = 5.0F;
 
