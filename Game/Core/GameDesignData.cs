@@ -766,6 +766,30 @@ public static class GameDesignData
         /// coins: given: what the free-coins countdown pays
         public static readonly int freeCoins = 10;
 
+        public static class Motion
+        {
+            /// s: the slide-in's two phases, at 215 and 20 units a second
+            public static readonly float[] slideInTimes = new float[] { 0.5F, 0.5F };
+
+            /// s: the spin-pop's growth, its two turns and its fade-in
+            public static readonly float[] spinPopTimes = new float[] { 0.6667F, 0.5F, 0.5F, 1.0F };
+
+            /// s: the bounce-pop's growth at 1.2 and its settling at 0.2 a second to 1
+            public static readonly float[] bouncePopTimes = new float[] { 1.0F, 1.0F };
+
+            /// s: the spin-fade's fade-in, turn and fade-out
+            public static readonly float[] spinFadeTimes = new float[] { 1.0F, 1.0F, 1.0F };
+
+            /// local x: given: a volume switch's knob when on
+            public static readonly float toggleOnX = 125.0F;
+
+            /// local x: given: when off
+            public static readonly float toggleOffX = 35.0F;
+
+            /// local units/s: given
+            public static readonly float toggleSpeed = 90.0F;
+        }
+
         /// world y: given: a touch below this is on the guns' band and does not aim
         public static readonly float aimBandTop = -340.0F;
 
