@@ -73,16 +73,24 @@ public static class TestAnalyticsWrappers
 
     public static void EachStartMakesACallbackObjectAndRemembersTheKeyAndChannel()
     {
-        BehaviourProbe.ResetFrames();
-        List<string> lines = Lines(() => {
-            Analytics.StartWithAppKeyAndChannelId("key1", "chan1");
-            Analytics.StartWithAppKeyAndChannelId("key2", "chan2");
-        });
-        Assert.AreEqual("key2", Analytics.AppKey, "the key");
-        Assert.AreEqual("chan2", Analytics.ChannelId, "the channel");
-        Assert.AreEqual(2, CallbackObjects(), "two callback objects");
-        Assert.IsTrue(lines.Contains("_StartWithAppKeyAndReportPolicyAndChannelId \"key1\" 1 \"chan1\""), "policy 1: " + string.Join(" / ", lines));
-        Assert.IsTrue(lines.Exists(l => l.StartsWith("_SetWrapperTypeAndVersion")), "the wrapper is registered");
+        SessionTestKit.Begin("EachStartMakesACallbackObjectAndRemembersTheKeyAndChannel");
+        try
+        {
+            BehaviourProbe.ResetFrames();
+            List<string> lines = Lines(() => {
+                Analytics.StartWithAppKeyAndChannelId("key1", "chan1");
+                Analytics.StartWithAppKeyAndChannelId("key2", "chan2");
+            });
+            Assert.AreEqual("key2", Analytics.AppKey, "the key");
+            Assert.AreEqual("chan2", Analytics.ChannelId, "the channel");
+            Assert.AreEqual(2, CallbackObjects(), "two callback objects");
+            Assert.IsTrue(lines.Contains("_StartWithAppKeyAndReportPolicyAndChannelId \"key1\" 1 \"chan1\""), "policy 1: " + string.Join(" / ", lines));
+            Assert.IsTrue(lines.Exists(l => l.StartsWith("_SetWrapperTypeAndVersion")), "the wrapper is registered");
+        }
+        finally
+        {
+            SessionTestKit.End();
+        }
     }
 
     static int CallbackObjects()
@@ -97,23 +105,31 @@ public static class TestAnalyticsWrappers
 
     public static void TheStarterActsOnlyWithTheDevSetting()
     {
-        foreach (bool dev in new[] { false, true })
+        SessionTestKit.Begin("TheStarterActsOnlyWithTheDevSetting");
+        try
         {
-            GameDesignData.devSettings = dev;
-            try
+            foreach (bool dev in new[] { false, true })
             {
-                List<string> lines = Lines(() => {
-                    BehaviourProbe.ResetFrames();
-                    new GameObject("Starter").AddComponentOfType(typeof(AnalyticsStarter));
-                    BehaviourProbe.RunFrames(2);
-                });
-                Assert.AreEqual(dev, lines.Exists(l => l.StartsWith("_StartWithAppKeyAndReportPolicyAndChannelId")), "dev " + dev + ": start");
-                Assert.AreEqual(dev, lines.Contains("_SetLogEnabled 1"), "dev " + dev + ": logging on");
+                GameDesignData.devSettings = dev;
+                try
+                {
+                    List<string> lines = Lines(() => {
+                        BehaviourProbe.ResetFrames();
+                        new GameObject("Starter").AddComponentOfType(typeof(AnalyticsStarter));
+                        BehaviourProbe.RunFrames(2);
+                    });
+                    Assert.AreEqual(dev, lines.Exists(l => l.StartsWith("_StartWithAppKeyAndReportPolicyAndChannelId")), "dev " + dev + ": start");
+                    Assert.AreEqual(dev, lines.Contains("_SetLogEnabled 1"), "dev " + dev + ": logging on");
+                }
+                finally
+                {
+                    GameDesignData.devSettings = false;
+                }
             }
-            finally
-            {
-                GameDesignData.devSettings = false;
-            }
+        }
+        finally
+        {
+            SessionTestKit.End();
         }
     }
 }

@@ -41,7 +41,7 @@ public static class TestArenaAndHelpPanels
 
     public static void ArenasUnlockByLevelAndKillsAndAChoiceStartsTheGame()
     {
-        Kit.Begin("Arenas");
+        SessionTestKit.Begin("Arenas");
         try
         {
             BehaviourProbe.ResetFrames();
@@ -70,7 +70,7 @@ public static class TestArenaAndHelpPanels
         }
         finally
         {
-            Kit.End();
+            SessionTestKit.End();
         }
     }
 
@@ -101,65 +101,89 @@ public static class TestArenaAndHelpPanels
 
     public static void AfterThreeOpeningsEachHelpButtonActsOnceAndTheTourStartsAtPageOne()
     {
-        HelpPanel help = NewHelp();
-        RankPanel.Mode = 0;
-        int back = 0;
-        Action counter = () => ++back;
-        RankPanel.BackToMenu += counter;
-        for (int i = 0; i < 3; ++i)
+        SessionTestKit.Begin("AfterThreeOpeningsEachHelpButtonActsOnceAndTheTourStartsAtPageOne");
+        try
         {
+            HelpPanel help = NewHelp();
+            RankPanel.Mode = 0;
+            int back = 0;
+            Action counter = () => ++back;
+            RankPanel.BackToMenu += counter;
+            for (int i = 0; i < 3; ++i)
+            {
+                RankPanel.Raise(RankPanel.OpenHelp);
+                Click(HelpPanel.Menu, Help.menuButtons[0]);
+            }
+            Assert.AreEqual(3, back, "each close goes back to the menu once");
             RankPanel.Raise(RankPanel.OpenHelp);
-            Click(HelpPanel.Menu, Help.menuButtons[0]);
+            List<string> log = LogCapture.During(() => Click(HelpPanel.Menu, Help.menuButtons[1]));
+            Assert.AreEqual(1, log.FindAll(l => l.Contains(Help.logLines[0])).Count, "one click opens the page once");
+            Assert.IsTrue(help.pages[0].activeSelf && !HelpPanel.Menu.activeSelf, "the page, not the menu");
+            Click(help.pages[0], Help.backButton);
+            Click(HelpPanel.Menu, Help.menuButtons[2]);
+            Click(help.pages[1], Help.nextButton);
+            Click(help.pages[2], Help.nextButton);
+            Assert.IsTrue(help.pages[3].activeSelf, "on tour page 3");
+            Click(help.pages[3], Help.nextButton);
+            back = 0;
+            Click(help.pages[4], Help.finishButton);
+            Assert.AreEqual(1, back, "the finish goes back to the menu");
+            RankPanel.Raise(RankPanel.OpenHelp);
+            Click(HelpPanel.Menu, Help.menuButtons[2]);
+            Assert.IsTrue(help.pages[1].activeSelf && !help.pages[2].activeSelf && !help.pages[4].activeSelf, "the tour starts at page 1");
+            RankPanel.BackToMenu -= counter;
         }
-        Assert.AreEqual(3, back, "each close goes back to the menu once");
-        RankPanel.Raise(RankPanel.OpenHelp);
-        List<string> log = LogCapture.During(() => Click(HelpPanel.Menu, Help.menuButtons[1]));
-        Assert.AreEqual(1, log.FindAll(l => l.Contains(Help.logLines[0])).Count, "one click opens the page once");
-        Assert.IsTrue(help.pages[0].activeSelf && !HelpPanel.Menu.activeSelf, "the page, not the menu");
-        Click(help.pages[0], Help.backButton);
-        Click(HelpPanel.Menu, Help.menuButtons[2]);
-        Click(help.pages[1], Help.nextButton);
-        Click(help.pages[2], Help.nextButton);
-        Assert.IsTrue(help.pages[3].activeSelf, "on tour page 3");
-        Click(help.pages[3], Help.nextButton);
-        back = 0;
-        Click(help.pages[4], Help.finishButton);
-        Assert.AreEqual(1, back, "the finish goes back to the menu");
-        RankPanel.Raise(RankPanel.OpenHelp);
-        Click(HelpPanel.Menu, Help.menuButtons[2]);
-        Assert.IsTrue(help.pages[1].activeSelf && !help.pages[2].activeSelf && !help.pages[4].activeSelf, "the tour starts at page 1");
-        RankPanel.BackToMenu -= counter;
+        finally
+        {
+            SessionTestKit.End();
+        }
     }
 
     public static void ClosingTheHelpDuringAGameDoesNotBringTheMenuBack()
     {
-        NewHelp();
-        RankPanel.Mode = 1;
-        int back = 0;
-        Action counter = () => ++back;
-        RankPanel.BackToMenu += counter;
-        RankPanel.Raise(RankPanel.OpenHelp);
-        Click(HelpPanel.Menu, Help.menuButtons[0]);
-        RankPanel.BackToMenu -= counter;
-        Assert.AreEqual(0, back, "no back-to-menu while a game runs");
-        Assert.IsFalse(HelpPanel.Menu.activeSelf, "the help menu is hidden");
-        RankPanel.Mode = 0;
+        SessionTestKit.Begin("ClosingTheHelpDuringAGameDoesNotBringTheMenuBack");
+        try
+        {
+            NewHelp();
+            RankPanel.Mode = 1;
+            int back = 0;
+            Action counter = () => ++back;
+            RankPanel.BackToMenu += counter;
+            RankPanel.Raise(RankPanel.OpenHelp);
+            Click(HelpPanel.Menu, Help.menuButtons[0]);
+            RankPanel.BackToMenu -= counter;
+            Assert.AreEqual(0, back, "no back-to-menu while a game runs");
+            Assert.IsFalse(HelpPanel.Menu.activeSelf, "the help menu is hidden");
+            RankPanel.Mode = 0;
+        }
+        finally
+        {
+            SessionTestKit.End();
+        }
     }
 
     public static void TheInfoPanelOpensAndClosesOncePerClick()
     {
-        BehaviourProbe.ResetFrames();
-        GameObject prefab = new GameObject("InfoPrefab");
-        Button(prefab.transform, Help.infoCloseButton);
-        var info = (InfoPanel)new GameObject("Info").AddComponentOfType(typeof(InfoPanel));
-        info.panelPrefab = prefab;
-        BehaviourProbe.RunFrames(1);
-        RankPanel.Raise(RankPanel.OpenInfo);
-        RankPanel.Raise(RankPanel.OpenInfo);
-        Assert.IsTrue(info.panel.activeSelf, "open");
-        Click(info.panel, Help.infoCloseButton);
-        Assert.IsFalse(info.panel.activeSelf, "closed");
-        RankPanel.Raise(RankPanel.OpenInfo);
-        Assert.IsTrue(info.panel.activeSelf, "opens again, the same panel");
+        SessionTestKit.Begin("TheInfoPanelOpensAndClosesOncePerClick");
+        try
+        {
+            BehaviourProbe.ResetFrames();
+            GameObject prefab = new GameObject("InfoPrefab");
+            Button(prefab.transform, Help.infoCloseButton);
+            var info = (InfoPanel)new GameObject("Info").AddComponentOfType(typeof(InfoPanel));
+            info.panelPrefab = prefab;
+            BehaviourProbe.RunFrames(1);
+            RankPanel.Raise(RankPanel.OpenInfo);
+            RankPanel.Raise(RankPanel.OpenInfo);
+            Assert.IsTrue(info.panel.activeSelf, "open");
+            Click(info.panel, Help.infoCloseButton);
+            Assert.IsFalse(info.panel.activeSelf, "closed");
+            RankPanel.Raise(RankPanel.OpenInfo);
+            Assert.IsTrue(info.panel.activeSelf, "opens again, the same panel");
+        }
+        finally
+        {
+            SessionTestKit.End();
+        }
     }
 }

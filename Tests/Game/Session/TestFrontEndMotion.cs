@@ -23,7 +23,7 @@ public static class TestFrontEndMotion
 {
     public static void TheBetUpButtonStepsByOnesTensAndHundredsAndWrapsToOne()
     {
-        Kit.Begin("BetUp");
+        SessionTestKit.Begin("BetUp");
         try
         {
             BehaviourProbe.ResetFrames();
@@ -40,75 +40,99 @@ public static class TestFrontEndMotion
         }
         finally
         {
-            Kit.End();
+            SessionTestKit.End();
         }
     }
 
     public static void AFrameRateDisplayWithoutAScreenTextLogsOnceAndStaysOff()
     {
-        BehaviourProbe.ResetFrames();
-        FrameRateDisplay display = null;
-        List<string> log = LogCapture.During(() => {
-            display = (FrameRateDisplay)new GameObject("Rate").AddComponentOfType(typeof(FrameRateDisplay));
-            BehaviourProbe.RunFrames(60);
-        });
-        Assert.AreEqual(1, log.FindAll(l => l.Contains("needs a screen text")).Count, "one line: " + string.Join(" / ", log.ToArray()));
-        Assert.IsFalse(display.enabled, "off");
-        Assert.AreEqual(0, display.frames, "never counts");
+        SessionTestKit.Begin("AFrameRateDisplayWithoutAScreenTextLogsOnceAndStaysOff");
+        try
+        {
+            BehaviourProbe.ResetFrames();
+            FrameRateDisplay display = null;
+            List<string> log = LogCapture.During(() => {
+                display = (FrameRateDisplay)new GameObject("Rate").AddComponentOfType(typeof(FrameRateDisplay));
+                BehaviourProbe.RunFrames(60);
+            });
+            Assert.AreEqual(1, log.FindAll(l => l.Contains("needs a screen text")).Count, "one line: " + string.Join(" / ", log.ToArray()));
+            Assert.IsFalse(display.enabled, "off");
+            Assert.AreEqual(0, display.frames, "never counts");
+        }
+        finally
+        {
+            SessionTestKit.End();
+        }
     }
 
     // T1 = 0.2 s and A = 0.3: the y scale is sy - 0.3 when phase 1 ends and sy - 0.3 + B at the
     // end, at 50, 7 and 3 frames a second; no frame overshoots.
     public static void TheBounceEndsEachPhaseOnItsValueAtAnyFrameRate()
     {
-        foreach (int rate in new[] { 50, 7, 3 })
+        SessionTestKit.Begin("TheBounceEndsEachPhaseOnItsValueAtAnyFrameRate");
+        try
         {
-            BehaviourProbe.ResetFrames();
-            Time.captureFramerate = rate;
-            GameObject holder = new GameObject("Bouncer");
-            holder.transform.localScale = new Vector3(1, 2, 1);
-            var bounce = (ScaleBounce)holder.AddComponentOfType(typeof(ScaleBounce));
-            bounce.delay = 0.1F;
-            bounce.durationB = 0.2F;
-            bounce.amountB = 0.3F;
-            bounce.durationA = 0.4F;
-            bounce.amountA = 0.1F;
-            var recorder = (BounceRecorder)new GameObject("Recorder").AddComponentOfType(typeof(BounceRecorder));
-            recorder.watched = holder.transform;
-            float start = Time.time;
-            bounce.PlayDown();
-            BehaviourProbe.RunFrames(rate * 2);
-            for (int i = 0; i < recorder.ys.Count; ++i)
+            foreach (int rate in new[] { 50, 7, 3 })
             {
-                Assert.IsTrue(recorder.ys[i] <= 2F + 1e-5F && recorder.ys[i] >= 1.7F - 1e-5F, rate + " fps: frame " + i + " y " + recorder.ys[i]);
-                if (recorder.times[i] < start + 0.1F)
-                    Assert.AreEqual(2F, recorder.ys[i], rate + " fps: unchanged during the delay");
+                BehaviourProbe.ResetFrames();
+                Time.captureFramerate = rate;
+                GameObject holder = new GameObject("Bouncer");
+                holder.transform.localScale = new Vector3(1, 2, 1);
+                var bounce = (ScaleBounce)holder.AddComponentOfType(typeof(ScaleBounce));
+                bounce.delay = 0.1F;
+                bounce.durationB = 0.2F;
+                bounce.amountB = 0.3F;
+                bounce.durationA = 0.4F;
+                bounce.amountA = 0.1F;
+                var recorder = (BounceRecorder)new GameObject("Recorder").AddComponentOfType(typeof(BounceRecorder));
+                recorder.watched = holder.transform;
+                float start = Time.time;
+                bounce.PlayDown();
+                BehaviourProbe.RunFrames(rate * 2);
+                for (int i = 0; i < recorder.ys.Count; ++i)
+                {
+                    Assert.IsTrue(recorder.ys[i] <= 2F + 1e-5F && recorder.ys[i] >= 1.7F - 1e-5F, rate + " fps: frame " + i + " y " + recorder.ys[i]);
+                    if (recorder.times[i] < start + 0.1F)
+                        Assert.AreEqual(2F, recorder.ys[i], rate + " fps: unchanged during the delay");
+                }
+                int firstAfterPhase1 = recorder.times.FindIndex(t => t >= start + 0.1F + 0.2F);
+                Assert.IsTrue(System.Math.Abs(recorder.ys[firstAfterPhase1] - 1.7F) < 0.1F * 1.01F, rate + " fps: phase 1 ends at sy - 0.3");
+                Assert.IsTrue(System.Math.Abs(recorder.ys[recorder.ys.Count - 1] - 1.8F) < 1e-5F, rate + " fps: the end is sy - 0.3 + 0.1: " +
+                              recorder.ys[recorder.ys.Count - 1]);
+                Assert.AreEqual(0F, bounce.offset, "the offset is back to 0");
             }
-            int firstAfterPhase1 = recorder.times.FindIndex(t => t >= start + 0.1F + 0.2F);
-            Assert.IsTrue(System.Math.Abs(recorder.ys[firstAfterPhase1] - 1.7F) < 0.1F * 1.01F, rate + " fps: phase 1 ends at sy - 0.3");
-            Assert.IsTrue(System.Math.Abs(recorder.ys[recorder.ys.Count - 1] - 1.8F) < 1e-5F, rate + " fps: the end is sy - 0.3 + 0.1: " +
-                          recorder.ys[recorder.ys.Count - 1]);
-            Assert.AreEqual(0F, bounce.offset, "the offset is back to 0");
+            Time.captureFramerate = 50;
         }
-        Time.captureFramerate = 50;
+        finally
+        {
+            SessionTestKit.End();
+        }
     }
 
     public static void APopInGrowsFromNothingAtOneAndAHalfASecond()
     {
-        BehaviourProbe.ResetFrames();
-        GameObject holder = new GameObject("Pop");
-        holder.AddComponentOfType(typeof(PopIn));
-        BehaviourProbe.RunFrames(1);
-        Assert.IsTrue(holder.transform.localScale.x < 0.1F, "starts from nothing: " + holder.transform.localScale.x);
-        BehaviourProbe.RunFrames(60);
-        float expected = 1.5F * GameDesignData.Session.popInTime;
-        Assert.IsTrue(System.Math.Abs(holder.transform.localScale.x - expected) < 0.05F, "grown to " + holder.transform.localScale.x);
-        Assert.AreEqual(holder.transform.localScale.x, holder.transform.localScale.y, "x and y alike");
+        SessionTestKit.Begin("APopInGrowsFromNothingAtOneAndAHalfASecond");
+        try
+        {
+            BehaviourProbe.ResetFrames();
+            GameObject holder = new GameObject("Pop");
+            holder.AddComponentOfType(typeof(PopIn));
+            BehaviourProbe.RunFrames(1);
+            Assert.IsTrue(holder.transform.localScale.x < 0.1F, "starts from nothing: " + holder.transform.localScale.x);
+            BehaviourProbe.RunFrames(60);
+            float expected = 1.5F * GameDesignData.Session.popInTime;
+            Assert.IsTrue(System.Math.Abs(holder.transform.localScale.x - expected) < 0.05F, "grown to " + holder.transform.localScale.x);
+            Assert.AreEqual(holder.transform.localScale.x, holder.transform.localScale.y, "x and y alike");
+        }
+        finally
+        {
+            SessionTestKit.End();
+        }
     }
 
     public static void TheStartBonusPaysAThousandAtEachSetUp()
     {
-        Kit.Begin("StartBonus");
+        SessionTestKit.Begin("StartBonus");
         try
         {
             BehaviourProbe.ResetFrames();
@@ -125,7 +149,7 @@ public static class TestFrontEndMotion
         }
         finally
         {
-            Kit.End();
+            SessionTestKit.End();
         }
     }
 }

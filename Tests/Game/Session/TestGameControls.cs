@@ -9,7 +9,7 @@ public static class TestGameControls
 {
     public static void TheBetDownButtonStepsByHundredsTensAndOnesAndWrapsToAThousand()
     {
-        Kit.Begin("BetDown");
+        SessionTestKit.Begin("BetDown");
         try
         {
             BehaviourProbe.ResetFrames();
@@ -26,13 +26,13 @@ public static class TestGameControls
         }
         finally
         {
-            Kit.End();
+            SessionTestKit.End();
         }
     }
 
     public static void APointerOnTheGunsBandDoesNotAim()
     {
-        Kit.Begin("AimBand");
+        SessionTestKit.Begin("AimBand");
         try
         {
             BehaviourProbe.ResetFrames();
@@ -47,7 +47,7 @@ public static class TestGameControls
         }
         finally
         {
-            Kit.End();
+            SessionTestKit.End();
         }
     }
 
@@ -63,71 +63,87 @@ public static class TestGameControls
 
     public static void ThePadReleasesTheHeldKeyBeforePressingTheNextAndAtHalfTheRadius()
     {
-        BehaviourProbe.ResetFrames();
-        var stick = (VirtualJoystick)new GameObject("Stick").AddComponentOfType(typeof(VirtualJoystick));
-        var pad = (DirectionPad)new GameObject("Pad").AddComponentOfType(typeof(DirectionPad));
-        pad.joystick = stick;
-        var keys = new List<string>();
-        FishGameManager.SeatKeyHandler record = (seat, key, down) => keys.Add(seat + ":" + key + (down ? "v" : "^"));
-        FishGameManager.SeatKey += record;
+        SessionTestKit.Begin("ThePadReleasesTheHeldKeyBeforePressingTheNextAndAtHalfTheRadius");
         try
         {
-            BehaviourProbe.RunFrames(1);
-            pad.active = true;
-            stick.direction = new Vector3(8, 0, 0);
-            stick.amount = 0.8F;
-            BehaviourProbe.RunFrames(1);
-            stick.direction = new Vector3(0, 8, 0);
-            BehaviourProbe.RunFrames(1);
-            Assert.AreEqual("0:3v 0:3^ 0:0v", string.Join(" ", keys.ToArray()), "right, then up: 3 released before 0 pressed");
-            keys.Clear();
-            stick.amount = 0.5F;
-            BehaviourProbe.RunFrames(1);
-            Assert.AreEqual("0:0^", string.Join(" ", keys.ToArray()), "half the radius releases");
-            keys.Clear();
-            stick.amount = float.NaN;
-            BehaviourProbe.RunFrames(1);
-            Assert.AreEqual(0, keys.Count, "nothing held, nothing to release");
+            BehaviourProbe.ResetFrames();
+            var stick = (VirtualJoystick)new GameObject("Stick").AddComponentOfType(typeof(VirtualJoystick));
+            var pad = (DirectionPad)new GameObject("Pad").AddComponentOfType(typeof(DirectionPad));
+            pad.joystick = stick;
+            var keys = new List<string>();
+            FishGameManager.SeatKeyHandler record = (seat, key, down) => keys.Add(seat + ":" + key + (down ? "v" : "^"));
+            FishGameManager.SeatKey += record;
+            try
+            {
+                BehaviourProbe.RunFrames(1);
+                pad.active = true;
+                stick.direction = new Vector3(8, 0, 0);
+                stick.amount = 0.8F;
+                BehaviourProbe.RunFrames(1);
+                stick.direction = new Vector3(0, 8, 0);
+                BehaviourProbe.RunFrames(1);
+                Assert.AreEqual("0:3v 0:3^ 0:0v", string.Join(" ", keys.ToArray()), "right, then up: 3 released before 0 pressed");
+                keys.Clear();
+                stick.amount = 0.5F;
+                BehaviourProbe.RunFrames(1);
+                Assert.AreEqual("0:0^", string.Join(" ", keys.ToArray()), "half the radius releases");
+                keys.Clear();
+                stick.amount = float.NaN;
+                BehaviourProbe.RunFrames(1);
+                Assert.AreEqual(0, keys.Count, "nothing held, nothing to release");
+            }
+            finally
+            {
+                FishGameManager.SeatKey -= record;
+            }
         }
         finally
         {
-            FishGameManager.SeatKey -= record;
+            SessionTestKit.End();
         }
     }
 
     public static void TheKnobStaysInItsCircleAndReturnsHomeOnRelease()
     {
-        BehaviourProbe.ResetFrames();
-        GameObject cameraHolder = new GameObject("UICamera");
-        var camera = (Camera)cameraHolder.AddComponentOfType(typeof(Camera));
-        camera.orthographic = true;
-        camera.orthographicSize = 100;
-        cameraHolder.transform.position = new Vector3(0, 0, -50);
-        GameObject itemHolder = new GameObject("StickItem");
-        itemHolder.AddComponentOfType(typeof(BoxCollider));
-        var item = (qirnUIItem)itemHolder.AddComponentOfType(typeof(qirnUIItem));
-        GameObject holder = new GameObject("Stick");
-        holder.SetActive(false);
-        var stick = (VirtualJoystick)holder.AddComponentOfType(typeof(VirtualJoystick));
-        stick.button = item;
-        stick.uiCamera = camera;
-        holder.SetActive(true);
-        BehaviourProbe.RunFrames(1);
-        Vector3 home = stick.home;
-        item.RecordTouch(new qirnUITouch(TouchPhase.Began, 0, camera.WorldToScreenPoint(home), Vector2.zero, 0));
-        stick.OnDown();
-        Assert.IsTrue(stick.dragging, "dragging");
-        foreach (Vector3 world in new[] { new Vector3(5, 0, 0), new Vector3(80, 60, 0), new Vector3(-3, -4, 0) })
+        SessionTestKit.Begin("TheKnobStaysInItsCircleAndReturnsHomeOnRelease");
+        try
         {
-            item.RecordTouch(new qirnUITouch(TouchPhase.Moved, 0, camera.WorldToScreenPoint(home + world), Vector2.zero, 0));
-            stick.OnInputUpdate();
-            Assert.IsTrue((stick.thumb.position - home).magnitude <= stick.radius + 1e-3F, "within the circle at " + world);
-            Assert.IsTrue(stick.amount <= 1.0001F, "amount at most 1");
+            BehaviourProbe.ResetFrames();
+            GameObject cameraHolder = new GameObject("UICamera");
+            var camera = (Camera)cameraHolder.AddComponentOfType(typeof(Camera));
+            camera.orthographic = true;
+            camera.orthographicSize = 100;
+            cameraHolder.transform.position = new Vector3(0, 0, -50);
+            GameObject itemHolder = new GameObject("StickItem");
+            itemHolder.AddComponentOfType(typeof(BoxCollider));
+            var item = (qirnUIItem)itemHolder.AddComponentOfType(typeof(qirnUIItem));
+            GameObject holder = new GameObject("Stick");
+            holder.SetActive(false);
+            var stick = (VirtualJoystick)holder.AddComponentOfType(typeof(VirtualJoystick));
+            stick.button = item;
+            stick.uiCamera = camera;
+            holder.SetActive(true);
+            BehaviourProbe.RunFrames(1);
+            Vector3 home = stick.home;
+            item.RecordTouch(new qirnUITouch(TouchPhase.Began, 0, camera.WorldToScreenPoint(home), Vector2.zero, 0));
+            stick.OnDown();
+            Assert.IsTrue(stick.dragging, "dragging");
+            foreach (Vector3 world in new[] { new Vector3(5, 0, 0), new Vector3(80, 60, 0), new Vector3(-3, -4, 0) })
+            {
+                item.RecordTouch(new qirnUITouch(TouchPhase.Moved, 0, camera.WorldToScreenPoint(home + world), Vector2.zero, 0));
+                stick.OnInputUpdate();
+                Assert.IsTrue((stick.thumb.position - home).magnitude <= stick.radius + 1e-3F, "within the circle at " + world);
+                Assert.IsTrue(stick.amount <= 1.0001F, "amount at most 1");
+            }
+            Assert.IsTrue(System.Math.Abs(stick.amount - 0.5F) < 1e-3F, "a travel of 5 is half the radius: " + stick.amount);
+            stick.OnRelease();
+            Assert.AreEqual(home, stick.thumb.position, "home again");
+            Assert.AreEqual(0F, stick.amount, "no amount");
+            Assert.IsFalse(stick.dragging, "released");
         }
-        Assert.IsTrue(System.Math.Abs(stick.amount - 0.5F) < 1e-3F, "a travel of 5 is half the radius: " + stick.amount);
-        stick.OnRelease();
-        Assert.AreEqual(home, stick.thumb.position, "home again");
-        Assert.AreEqual(0F, stick.amount, "no amount");
-        Assert.IsFalse(stick.dragging, "released");
+        finally
+        {
+            SessionTestKit.End();
+        }
     }
 }

@@ -10,28 +10,36 @@ public static class TestGameFacade
 {
     public static void BeforeTheSceneIsSetUpEveryOperationIsNeutral()
     {
-        BehaviourProbe.ResetFrames();
-        var cases = new[] {
-            new { name = "AddCoins", act = (Action)(() => GameFacade.AddCoins(100)) },
-            new { name = "AimAt", act = (Action)(() => GameFacade.AimAt(new Vector3(1, 2, 3))) },
-            new { name = "SetVolumes", act = (Action)(() => GameFacade.SetVolumes(true)) },
-            new { name = "SetVolumeOnOff", act = (Action)(() => GameFacade.SetVolumeOnOff(true, true)) },
-            new { name = "StartGame", act = (Action)(() => GameFacade.StartGame(-1)) },
-            new { name = "RestartFishGeneration", act = (Action)(() => GameFacade.RestartFishGeneration()) },
-        };
-        foreach (var c in cases)
+        SessionTestKit.Begin("BeforeTheSceneIsSetUpEveryOperationIsNeutral");
+        try
         {
-            List<string> log = LogCapture.During(c.act);
-            Assert.AreEqual(0, log.Count, c.name + " does nothing: " + string.Join(" / ", log));
+            BehaviourProbe.ResetFrames();
+            var cases = new[] {
+                new { name = "AddCoins", act = (Action)(() => GameFacade.AddCoins(100)) },
+                new { name = "AimAt", act = (Action)(() => GameFacade.AimAt(new Vector3(1, 2, 3))) },
+                new { name = "SetVolumes", act = (Action)(() => GameFacade.SetVolumes(true)) },
+                new { name = "SetVolumeOnOff", act = (Action)(() => GameFacade.SetVolumeOnOff(true, true)) },
+                new { name = "StartGame", act = (Action)(() => GameFacade.StartGame(-1)) },
+                new { name = "RestartFishGeneration", act = (Action)(() => GameFacade.RestartFishGeneration()) },
+            };
+            foreach (var c in cases)
+            {
+                List<string> log = LogCapture.During(c.act);
+                Assert.AreEqual(0, log.Count, c.name + " does nothing: " + string.Join(" / ", log));
+            }
+            Assert.IsTrue(GameFacade.GetLocalPlayer() == null, "no local player");
+            Assert.AreEqual(0, GameFacade.GetBet(), "bet");
+            Assert.AreEqual(0, GameFacade.GetCoins(), "coins");
         }
-        Assert.IsTrue(GameFacade.GetLocalPlayer() == null, "no local player");
-        Assert.AreEqual(0, GameFacade.GetBet(), "bet");
-        Assert.AreEqual(0, GameFacade.GetCoins(), "coins");
+        finally
+        {
+            SessionTestKit.End();
+        }
     }
 
     static Player Seated(string caseName)
     {
-        Kit.Begin(caseName);
+        SessionTestKit.Begin(caseName);
         BehaviourProbe.ResetFrames();
         Player player = SessionTestKit.SeatedGame().Players[0];
         player.gun = (Gun)new GameObject("Gun").AddComponentOfType(typeof(Gun));
@@ -57,7 +65,7 @@ public static class TestGameFacade
         }
         finally
         {
-            Kit.End();
+            SessionTestKit.End();
         }
     }
 
@@ -83,7 +91,7 @@ public static class TestGameFacade
         }
         finally
         {
-            Kit.End();
+            SessionTestKit.End();
         }
     }
 
@@ -112,7 +120,7 @@ public static class TestGameFacade
         }
         finally
         {
-            Kit.End();
+            SessionTestKit.End();
         }
     }
 }

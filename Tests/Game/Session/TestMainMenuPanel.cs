@@ -31,7 +31,7 @@ public static class TestMainMenuPanel
 
         public Scene(string caseName)
         {
-            Kit.Begin(caseName);
+            SessionTestKit.Begin(caseName);
             BehaviourProbe.ResetFrames();
             game = SessionTestKit.SeatedGame();
             new GameObject("Profile").AddComponentOfType(typeof(PlayerProfile));
@@ -51,7 +51,7 @@ public static class TestMainMenuPanel
         public void Dispose()
         {
             RankPanel.GameStarted -= counter;
-            Kit.End();
+            SessionTestKit.End();
         }
     }
 

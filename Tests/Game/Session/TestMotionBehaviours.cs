@@ -22,41 +22,49 @@ public static class TestMotionBehaviours
 {
     public static void ThePulseGoesUpInTheFirstFrameThenDownAndUpEverySevenTenths()
     {
-        BehaviourProbe.ResetFrames();
-        GameObject holder = new GameObject("Bouncer");
-        var bounce = (PositionBounce)holder.AddComponentOfType(typeof(PositionBounce));
-        bounce.durationA = 0.2F;
-        bounce.amountA = 10F;
-        bounce.durationB = 0.2F;
-        bounce.amountB = 4F;
-        var driver = (PulseDriver)new GameObject("Pulse").AddComponentOfType(typeof(PulseDriver));
-        driver.bounces = new[] { bounce };
-        driver.scaleBounces = new ScaleBounce[0];
-        var recorder = (PulseRecorder)new GameObject("Recorder").AddComponentOfType(typeof(PulseRecorder));
-        recorder.driver = driver;
-        float start = Time.time;
-        BehaviourProbe.RunFrames(100);
-        var changes = new List<float>();
-        bool last = true;
-        for (int i = 0; i < recorder.upNext.Count; ++i)
+        SessionTestKit.Begin("ThePulseGoesUpInTheFirstFrameThenDownAndUpEverySevenTenths");
+        try
         {
-            if (recorder.upNext[i] != last)
-                changes.Add(recorder.times[i] - recorder.times[0]);
-            last = recorder.upNext[i];
+            BehaviourProbe.ResetFrames();
+            GameObject holder = new GameObject("Bouncer");
+            var bounce = (PositionBounce)holder.AddComponentOfType(typeof(PositionBounce));
+            bounce.durationA = 0.2F;
+            bounce.amountA = 10F;
+            bounce.durationB = 0.2F;
+            bounce.amountB = 4F;
+            var driver = (PulseDriver)new GameObject("Pulse").AddComponentOfType(typeof(PulseDriver));
+            driver.bounces = new[] { bounce };
+            driver.scaleBounces = new ScaleBounce[0];
+            var recorder = (PulseRecorder)new GameObject("Recorder").AddComponentOfType(typeof(PulseRecorder));
+            recorder.driver = driver;
+            float start = Time.time;
+            BehaviourProbe.RunFrames(100);
+            var changes = new List<float>();
+            bool last = true;
+            for (int i = 0; i < recorder.upNext.Count; ++i)
+            {
+                if (recorder.upNext[i] != last)
+                    changes.Add(recorder.times[i] - recorder.times[0]);
+                last = recorder.upNext[i];
+            }
+            Assert.IsTrue(changes.Count >= 3, "three pulses in 1.6 s: " + changes.Count);
+            Assert.AreEqual(0F, changes[0], "up in the first frame");
+            // A pulse comes on the first frame at or past 0.7 s after the last (a frame late when the
+            // frame times' sum falls just short of it).
+            Assert.IsTrue(changes[1] >= 0.7F - 1e-4F && changes[1] <= 0.7F + 0.021F, "then 0.7 s later: " + changes[1]);
+            Assert.IsTrue(changes[2] - changes[1] >= 0.7F - 1e-4F && changes[2] - changes[1] <= 0.7F + 0.021F, "and again: " + changes[2]);
+            Assert.IsTrue(System.Math.Abs(holder.transform.localPosition.y - 6F) < 1e-4F,
+                          "up 10 then down 4, the down pulse up 4 then down 10, up again: " + holder.transform.localPosition.y);
         }
-        Assert.IsTrue(changes.Count >= 3, "three pulses in 1.6 s: " + changes.Count);
-        Assert.AreEqual(0F, changes[0], "up in the first frame");
-        // A pulse comes on the first frame at or past 0.7 s after the last (a frame late when the
-        // frame times' sum falls just short of it).
-        Assert.IsTrue(changes[1] >= 0.7F - 1e-4F && changes[1] <= 0.7F + 0.021F, "then 0.7 s later: " + changes[1]);
-        Assert.IsTrue(changes[2] - changes[1] >= 0.7F - 1e-4F && changes[2] - changes[1] <= 0.7F + 0.021F, "and again: " + changes[2]);
-        Assert.IsTrue(System.Math.Abs(holder.transform.localPosition.y - 6F) < 1e-4F,
-                      "up 10 then down 4, the down pulse up 4 then down 10, up again: " + holder.transform.localPosition.y);
+        finally
+        {
+            SessionTestKit.End();
+        }
     }
 
     public static void AMusicSwitchStandsOffFromTheFirstFrameWhileTheMusicIsSilent()
     {
-        Kit.Begin("VolumeToggle");
+        SessionTestKit.Begin("VolumeToggle");
         try
         {
             BehaviourProbe.ResetFrames();
@@ -81,7 +89,7 @@ public static class TestMotionBehaviours
         }
         finally
         {
-            Kit.End();
+            SessionTestKit.End();
         }
     }
 }

@@ -66,7 +66,7 @@ public static class TestMyRankPanel
     // Each row: the rank, the ranks the shown rows hold, the marker's row.
     public static void RowsAndMarkerFollowThePlayersRank()
     {
-        Kit.Begin("MyRankRows");
+        SessionTestKit.Begin("MyRankRows");
         try
         {
             MyRankPanel panel = NewPanel();
@@ -102,14 +102,14 @@ public static class TestMyRankPanel
         }
         finally
         {
-            Kit.End();
+            SessionTestKit.End();
         }
     }
 
     // The requests the OK button sends, as the peer of a real loopback connection reads them.
     public static void TheDialogShowsSixCharactersAndOkSendsTheWholeNameOnceAndNothingWhenEmpty()
     {
-        Kit.Begin("MyRankRename");
+        SessionTestKit.Begin("MyRankRename");
         DeviceServicesProbe.Install();
         var listener = new TcpListener(IPAddress.Loopback, 0);
         listener.Start();
@@ -143,7 +143,7 @@ public static class TestMyRankPanel
         {
             listener.Stop();
             DeviceServicesProbe.Uninstall();
-            Kit.End();
+            SessionTestKit.End();
         }
     }
 

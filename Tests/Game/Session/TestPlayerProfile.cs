@@ -26,7 +26,7 @@ public static class TestPlayerProfile
 
     public static void TheFirstRunWritesTheDefaultsAndARestartKeepsEveryValue()
     {
-        Kit.Begin("ProfileRestart");
+        SessionTestKit.Begin("ProfileRestart");
         try
         {
             BehaviourProbe.ResetFrames();
@@ -47,13 +47,13 @@ public static class TestPlayerProfile
         }
         finally
         {
-            Kit.End();
+            SessionTestKit.End();
         }
     }
 
     public static void AFirstRunWithAThousandCoinsGetsTheFirstTwoCoinAchievements()
     {
-        Kit.Begin("ProfileCoins");
+        SessionTestKit.Begin("ProfileCoins");
         try
         {
             BehaviourProbe.ResetFrames();
@@ -64,13 +64,13 @@ public static class TestPlayerProfile
         }
         finally
         {
-            Kit.End();
+            SessionTestKit.End();
         }
     }
 
     public static void AchievementsAreSetAtTheirThresholdsAndNeverCleared()
     {
-        Kit.Begin("ProfileThresholds");
+        SessionTestKit.Begin("ProfileThresholds");
         try
         {
             BehaviourProbe.ResetFrames();
@@ -91,7 +91,7 @@ public static class TestPlayerProfile
         }
         finally
         {
-            Kit.End();
+            SessionTestKit.End();
         }
     }
 }

@@ -17,7 +17,7 @@ public static class TestProgression
 
         public Scene(string caseName, params int[] kindIds)
         {
-            Kit.Begin(caseName);
+            SessionTestKit.Begin(caseName);
             TestSessionManager.UsePort(FreePort());
             BehaviourProbe.ResetFrames();
             var game = SessionTestKit.SeatedGame();
@@ -36,7 +36,7 @@ public static class TestProgression
         public void Dispose()
         {
             manager.Quit();
-            Kit.End();
+            SessionTestKit.End();
         }
     }
 

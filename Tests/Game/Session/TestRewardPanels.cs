@@ -18,7 +18,7 @@ public static class TestRewardPanels
 
     public static void TheAchievementsPanelShowsTheWonMarksAndClosesOncePerClick()
     {
-        Kit.Begin("AchievementsPanel");
+        SessionTestKit.Begin("AchievementsPanel");
         try
         {
             BehaviourProbe.ResetFrames();
@@ -50,7 +50,7 @@ public static class TestRewardPanels
         }
         finally
         {
-            Kit.End();
+            SessionTestKit.End();
         }
     }
 
@@ -66,7 +66,7 @@ public static class TestRewardPanels
 
     public static void TheDayMarkerStandsAtItsDayAndTheRewardIsPaidOnce()
     {
-        Kit.Begin("DailyReward");
+        SessionTestKit.Begin("DailyReward");
         try
         {
             BehaviourProbe.ResetFrames();
@@ -95,13 +95,13 @@ public static class TestRewardPanels
         }
         finally
         {
-            Kit.End();
+            SessionTestKit.End();
         }
     }
 
     public static void TheFreeGiftPaysStartsFourHoursAndCannotBeTouchedAgain()
     {
-        Kit.Begin("FreeGift");
+        SessionTestKit.Begin("FreeGift");
         try
         {
             BehaviourProbe.ResetFrames();
@@ -121,7 +121,7 @@ public static class TestRewardPanels
         }
         finally
         {
-            Kit.End();
+            SessionTestKit.End();
         }
     }
 }

@@ -31,6 +31,7 @@ public static class TestSessionManager
 
         public Run(bool returning = false, int storedId = -1, params string[] policy)
         {
+            SessionTestKit.Begin("Session");
             server = new ServerKit();
             // Daily rewards come only when a test sends one.
             server.Ok("{\"command\":\"set\",\"policy\":{\"dailyReward\":\"never\"}}");
@@ -87,6 +88,7 @@ public static class TestSessionManager
         {
             manager.Quit();
             server.Dispose();
+            SessionTestKit.End();
         }
     }
 
@@ -144,16 +146,24 @@ public static class TestSessionManager
 
     public static void NoCommitIsSentWhileDisconnected()
     {
-        int free;
-        using (var probe = new ServerKit())
-            free = probe.port;
-        UsePort(free);
-        BehaviourProbe.ResetFrames();
-        new GameObject("Profile").AddComponentOfType(typeof(PlayerProfile));
-        var manager = (SessionManager)new GameObject("Session").AddComponentOfType(typeof(SessionManager));
-        List<string> log = LogCapture.During(() => BehaviourProbe.RunFrames(600));
-        Assert.IsFalse(log.Exists(l => l.Contains("send") && l.Contains("dropped")), "no send is tried: " + string.Join(" / ", log));
-        manager.Quit();
+        SessionTestKit.Begin("NoCommitIsSentWhileDisconnected");
+        try
+        {
+            int free;
+            using (var probe = new ServerKit())
+                free = probe.port;
+            UsePort(free);
+            BehaviourProbe.ResetFrames();
+            new GameObject("Profile").AddComponentOfType(typeof(PlayerProfile));
+            var manager = (SessionManager)new GameObject("Session").AddComponentOfType(typeof(SessionManager));
+            List<string> log = LogCapture.During(() => BehaviourProbe.RunFrames(600));
+            Assert.IsFalse(log.Exists(l => l.Contains("send") && l.Contains("dropped")), "no send is tried: " + string.Join(" / ", log));
+            manager.Quit();
+        }
+        finally
+        {
+            SessionTestKit.End();
+        }
     }
 
     // Each row: the own rank sent, then the names the five rows hold afterwards (rows not filled

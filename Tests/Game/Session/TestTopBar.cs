@@ -15,7 +15,7 @@ public static class TestTopBar
 
         public Scene(string caseName, bool online, Action<SessionManager> configure = null)
         {
-            Kit.Begin(caseName);
+            SessionTestKit.Begin(caseName);
             if (online)
                 server = new ServerKit();
             TestSessionManager.UsePort(online ? server.port : 1);
@@ -43,7 +43,7 @@ public static class TestTopBar
             if (server != null)
                 server.Dispose();
             SessionManager.TopBar = null;
-            Kit.End();
+            SessionTestKit.End();
         }
     }
 
@@ -78,8 +78,7 @@ public static class TestTopBar
 
     public static void TwoGameStartsMakeOneTopBar()
     {
-        GameObject prefab = new GameObject("TopBarPrefab");
-        using (var scene = new Scene("OneTopBar", false, m => m.topBarPrefab = prefab))
+        using (var scene = new Scene("OneTopBar", false, m => m.topBarPrefab = new GameObject("TopBarPrefab")))
         {
             scene.manager.OnGameStarted();
             GameObject first = SessionManager.TopBar;
@@ -108,8 +107,7 @@ public static class TestTopBar
 
     public static void WhileOfflineTheGiftCountdownHoldsButItsLabelsAreRefreshed()
     {
-        GameObject prefab = GiftButtonPrefab();
-        using (var scene = new Scene("GiftOffline", false, m => m.giftButtonPrefab = prefab))
+        using (var scene = new Scene("GiftOffline", false, m => m.giftButtonPrefab = GiftButtonPrefab()))
         {
             PlayerProfile.GiftHours.SetNow(2);
             PlayerProfile.GiftMinutes.SetNow(5);
@@ -124,8 +122,7 @@ public static class TestTopBar
 
     public static void FromZeroOneTickEndsTheGiftCountdownAndTheGiftCanBeClaimed()
     {
-        GameObject prefab = GiftButtonPrefab();
-        using (var scene = new Scene("GiftOnline", true, m => m.giftButtonPrefab = prefab))
+        using (var scene = new Scene("GiftOnline", true, m => m.giftButtonPrefab = GiftButtonPrefab()))
         {
             Assert.IsTrue(scene.server.Next("\"event\":\"connected\"") != null, "connected");
             DateTime until = DateTime.UtcNow.AddSeconds(10);
