@@ -5,6 +5,7 @@
 
 #include <string>
 
+class Animation;
 class AnimationState;
 
 // One point of a clip's time at which a script method is called on the animated object.
@@ -35,3 +36,8 @@ struct AnimationEvent
         transfer.Transfer(messageOptions, "messageOptions");
     }
 };
+
+// Calls the event's method on every script of the component's game object that has it, in
+// component order, with the argument its one parameter asks for. False, and nothing called, when
+// the game object is not active.
+bool FireAnimationEvent(AnimationEvent& event, AnimationState* state, Animation& component);

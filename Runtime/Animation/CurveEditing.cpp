@@ -1,7 +1,10 @@
 #include "Runtime/Animation/CurveEditing.h"
 
+#include "Runtime/Animation/AnimationClip.h"
+
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -291,4 +294,167 @@ void SetVector3CurveComponent(const AnimationCurve& source, int component, Anima
 void SetQuaternionCurveComponent(const AnimationCurve& source, int component, AnimationCurveQuaternion& destination)
 {
     SetCompoundComponent(source, component, destination);
+}
+
+namespace
+{
+constexpr float kCutSnap = 0.001F;
+} // namespace
+
+template <typename T>
+void RecalculateSplineSlopeLoop(AnimationCurveTpl<T>& curve, int index, float bias)
+{
+    auto& keys = curve.GetKeysForEditing();
+    const int n = static_cast<int>(keys.size());
+    if (n < 2)
+        return;
+    const int previous = index == 0 ? n - 2 : index - 1;
+    const int next = index == n - 1 ? 1 : index + 1;
+    const T incoming = DifferenceQuotientOrZeroOf(keys[previous], keys[index]);
+    const T outgoing = DifferenceQuotientOrZeroOf(keys[index], keys[next]);
+    const T slope = 0.5F * (1.0F + bias) * incoming + 0.5F * (1.0F - bias) * outgoing;
+    keys[index].inSlope = slope;
+    keys[index].outSlope = slope;
+    curve.InvalidateCache();
+}
+
+template <typename T>
+int FindClosestKeyIndex(const AnimationCurveTpl<T>& curve, float time)
+{
+    const auto& keys = curve.GetKeys();
+    auto at = std::lower_bound(keys.begin(), keys.end(), time,
+                               [](const KeyframeTpl<T>& k, float t) { return k.time < t; });
+    if (at == keys.end())
+        return static_cast<int>(keys.size()) - 1;
+    const int p = static_cast<int>(at - keys.begin());
+    if (p > 0 && !(std::fabs(keys[p].time - time) < std::fabs(keys[p - 1].time - time)))
+        return p - 1;
+    return p;
+}
+
+template <typename T>
+bool ExtractCurveRange(const AnimationCurveTpl<T>& source, AnimationCurveTpl<T>& destination, float start, float end)
+{
+    const auto& keys = source.GetKeys();
+    if (keys.size() < 2)
+        return false;
+    const float first = keys[0].time;
+    const float last = keys[keys.size() - 1].time;
+    const float a = std::clamp(start, first, last);
+    const float b = std::clamp(end, first, last);
+    if (std::fabs(a - b) < kCutSnap)
+        return false;
+    int i = FindClosestKeyIndex(source, a);
+    int j = FindClosestKeyIndex(source, b);
+    std::vector<KeyframeTpl<T>> cut;
+    cut.reserve(static_cast<size_t>(std::max(j - i + 3, 3)));
+    auto split = [&](float t) {
+        int left = 0, right = 0;
+        source.FindSegment(t, -1, left, right);
+        left = std::clamp(left, 0, static_cast<int>(keys.size()) - 2);
+        return SplitSegmentKey(keys[left], keys[left + 1], t);
+    };
+    KeyframeTpl<T> head;
+    if (std::fabs(a - keys[i].time) < kCutSnap)
+        head = keys[i++];
+    else
+    {
+        head = split(a);
+        if (a > keys[i].time)
+            ++i;
+    }
+    KeyframeTpl<T> tail;
+    if (std::fabs(b - keys[j].time) < kCutSnap)
+        tail = keys[j];
+    else
+    {
+        tail = split(b);
+        if (b > keys[j].time)
+            ++j;
+    }
+    cut.push_back(head);
+    for (int k = i; k < j; ++k)
+        cut.push_back(keys[k]);
+    cut.push_back(tail);
+    for (auto& key : cut)
+        key.time -= start;
+    auto& out = destination.GetKeysForEditing();
+    if (!out.assign(cut.data(), cut.data() + cut.size()))
+        return false;
+    destination.InvalidateCache();
+    return true;
+}
+
+template <typename T>
+void AddLoopingFrame(AnimationCurveTpl<T>& curve, float time)
+{
+    if (curve.GetKeyCount() < 2)
+        return;
+    const KeyframeTpl<T> first = curve.GetKey(0);
+    curve.AddKey(KeyframeTpl<T>(time, first.value, first.outSlope, first.outSlope));
+    RecalculateSplineSlopeLoop(curve, 0, 0.0F);
+    RecalculateSplineSlopeLoop(curve, curve.GetKeyCount() - 1, 0.0F);
+}
+
+void FixLoopFrameContinuity(AnimationCurveQuaternion& curve)
+{
+    auto& keys = curve.GetKeysForEditing();
+    const int n = static_cast<int>(keys.size());
+    if (n < 2)
+        return;
+    if (Dot(keys[n - 2].value, keys[n - 1].value) < 0.0F)
+        keys[n - 1].value = -keys[n - 1].value;
+    RecalculateSplineSlopeLoop(curve, n - 1, 0.0F);
+}
+
+#define VORTA_CURVE_SEGMENT_INSTANCES(T)                                                                         \
+    template void RecalculateSplineSlopeLoop(AnimationCurveTpl<T>&, int, float);                                 \
+    template int FindClosestKeyIndex(const AnimationCurveTpl<T>&, float);                                        \
+    template bool ExtractCurveRange(const AnimationCurveTpl<T>&, AnimationCurveTpl<T>&, float, float);           \
+    template void AddLoopingFrame(AnimationCurveTpl<T>&, float);
+VORTA_CURVE_SEGMENT_INSTANCES(float)
+VORTA_CURVE_SEGMENT_INSTANCES(Vector3f)
+VORTA_CURVE_SEGMENT_INSTANCES(Quaternionf)
+#undef VORTA_CURVE_SEGMENT_INSTANCES
+
+namespace
+{
+template <class Records, class Close>
+void CopySegments(Records& from, Records& to, float start, float end, float loopTime, bool addLoopFrame, Close close)
+{
+    for (auto& record : from)
+    {
+        typename Records::value_type copy;
+        if (!ExtractCurveRange(record.curve, copy.curve, start, end))
+            continue;
+        copy.path = record.path;
+        copy.hash = record.hash;
+        if constexpr (requires { copy.attribute; })
+        {
+            copy.attribute = record.attribute;
+            copy.classID = record.classID;
+            copy.script = record.script;
+        }
+        copy.curve.SetStoredInfinity(kCurveInternalClamp, kCurveInternalClamp);
+        if (addLoopFrame)
+        {
+            AddLoopingFrame(copy.curve, loopTime);
+            close(copy.curve);
+        }
+        to.push_back(std::move(copy));
+    }
+}
+} // namespace
+
+void CopyClipSegment(AnimationClip& source, AnimationClip& destination, float time1, float time2, bool addLoopFrame)
+{
+    const float from = std::min(time1, time2);
+    const float to = std::max(time1, time2);
+    const float loopTime = (to - from) + 1.0F / source.GetSampleRate();
+    auto none = [](auto&) {};
+    CopySegments(source.GetRotationCurves(), destination.GetRotationCurves(), from, to, loopTime, addLoopFrame,
+                 [](AnimationCurveQuaternion& curve) { FixLoopFrameContinuity(curve); });
+    CopySegments(source.GetPositionCurves(), destination.GetPositionCurves(), from, to, loopTime, addLoopFrame, none);
+    CopySegments(source.GetScaleCurves(), destination.GetScaleCurves(), from, to, loopTime, addLoopFrame, none);
+    CopySegments(source.GetFloatCurves(), destination.GetFloatCurves(), from, to, loopTime, addLoopFrame, none);
 }

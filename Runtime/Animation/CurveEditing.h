@@ -44,3 +44,30 @@ void EnsureQuaternionContinuityAndRecalculateSlope(AnimationCurveQuaternion& cur
 // the float curve's value and slopes at its time. Component 0 also copies the wrap modes.
 void SetVector3CurveComponent(const AnimationCurve& source, int component, AnimationCurveVector3& destination);
 void SetQuaternionCurveComponent(const AnimationCurve& source, int component, AnimationCurveQuaternion& destination);
+
+class AnimationClip;
+
+// The same rule for a curve whose last key repeats its first at the end of a loop: the
+// neighbours wrap around (first key's previous is key n - 2, last key's next is key 1).
+template <typename T>
+void RecalculateSplineSlopeLoop(AnimationCurveTpl<T>& curve, int index, float bias);
+
+// The key nearest the time; on a tie the earlier one.
+template <typename T>
+int FindClosestKeyIndex(const AnimationCurveTpl<T>& curve, float time);
+
+// Replaces the destination's keys by the source's between start and end (clamped to its keys),
+// the ends split off the segments or taken from keys within 0.001 s, times shifted by -start.
+// False, with the destination untouched, for fewer than 2 keys or a cut shorter than 0.001 s.
+template <typename T>
+bool ExtractCurveRange(const AnimationCurveTpl<T>& source, AnimationCurveTpl<T>& destination, float start, float end);
+
+// Closes the curve with a copy of its first key at the time.
+template <typename T>
+void AddLoopingFrame(AnimationCurveTpl<T>& curve, float time);
+void FixLoopFrameContinuity(AnimationCurveQuaternion& curve);
+
+// Appends to the destination one record for each transform and float curve of the source that
+// can be cut between the two times (in either order), clamped at both ends and, with
+// addLoopFrame, closed one source frame after the cut's length.
+void CopyClipSegment(AnimationClip& source, AnimationClip& destination, float time1, float time2, bool addLoopFrame);

@@ -65,6 +65,15 @@ public:
     void SetLocalEulerAngles(const Vector3f& degrees);
     void SetLocalScale(const Vector3f& scale);
     void SetLocalTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale);
+    // For writers of many values that notify once afterwards (the animation sampler): the value is
+    // stored as given (the rotation already normalised).
+    void SetLocalPositionWithoutNotification(const Vector3f& position) { m_LocalPosition = position; }
+    void SetLocalRotationWithoutNotification(const Quaternionf& rotation) { m_LocalRotation = rotation; }
+    void SetLocalScaleWithoutNotification(const Vector3f& scale)
+    {
+        m_LocalScale = scale;
+        m_LocalScaleKind = static_cast<uint8_t>(ComputeLocalScaleKind(scale));
+    }
 
     // World values, by walking the parents.
     Vector3f GetPosition() const;

@@ -23,6 +23,10 @@ class Rigidbody;
 struct ContactPair2D;
 struct ContactRecord;
 typedef struct _MonoObject MonoObject;
+namespace Vorta
+{
+class Component;
+}
 namespace PhysicsKit
 {
 class HeightField;
@@ -186,10 +190,25 @@ public:
     virtual ~IAnimation() = default;
 };
 
+// One animation state as networking synchronises it.
+struct AnimationStateNetworkRecord
+{
+    bool enabled;
+    float weight;
+    float time;
+};
+
+// Reads and writes the states of an Animation component (the component as its base class).
 class IAnimationStateNetworkProvider
 {
 public:
     virtual ~IAnimationStateNetworkProvider() = default;
+    // Builds the component's states and gives their number.
+    virtual int GetStateCount(Vorta::Component& animation) = 0;
+    virtual void GetStates(Vorta::Component& animation, AnimationStateNetworkRecord* records, int count) = 0;
+    // False, with an error and nothing applied, when count exceeds the component's states or a
+    // record holds a weight or time that is no finite number.
+    virtual bool SetStates(Vorta::Component& animation, const AnimationStateNetworkRecord* records, int count) = 0;
 };
 
 // Null until the module's initialiser runs and after its cleanup.

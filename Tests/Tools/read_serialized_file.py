@@ -451,6 +451,31 @@ def decode_animation_clip(fields):
             "genericBindings": bindings, "pptrCurveMapping": mapping, "events": events}
 
 
+ANIMATION = 111
+# Stored culling types: 0 always animate, 1 only while a renderer of the hierarchy is visible.
+ANIMATION_CULLING_TYPES = (0, 1)
+
+
+def decode_animation(fields):
+    """The legacy animation component: its default clip, its clips, wrap mode, play and physics
+    flags and culling type."""
+    owner = fields.reference()
+    enabled = fields.u8()
+    fields.align()
+    clip = fields.reference()
+    clips = [fields.reference() for _ in range(fields.count(8))]
+    wrap_mode = fields.i32()
+    play_automatically = fields.u8()
+    animate_physics = fields.u8()
+    fields.align()
+    culling_type = fields.i32()
+    fields.end()
+    if culling_type not in ANIMATION_CULLING_TYPES:
+        raise Invalid("%s: culling type %d is stored" % (fields.what, culling_type))
+    return {"gameObject": owner, "enabled": enabled, "clip": clip, "clips": clips, "wrapMode": wrap_mode,
+            "playAutomatically": play_automatically, "animatePhysics": animate_physics, "cullingType": culling_type}
+
+
 def decode_transform(fields):
     owner = fields.reference()
     rotation = fields.floats(4)
@@ -654,6 +679,12 @@ class DataFolder:
                     checked += 1
                 elif info["classID"] == ANIMATION_CLIP:
                     decode_animation_clip(self.fields(name, info))
+                    checked += 1
+                elif info["classID"] == ANIMATION:
+                    animation = decode_animation(self.fields(name, info))
+                    for reference in [animation["clip"]] + animation["clips"]:
+                        if reference != (0, 0):
+                            self.resolve(name, reference, {ANIMATION_CLIP}, "a clip of an animation")
                     checked += 1
         return level_count, checked
 

@@ -15,7 +15,12 @@ struct TestTerrain : ITerrainManager {};
 struct TestAudio : IAudio {};
 struct TestPhysics2D : IPhysics2D {};
 struct TestAnimation : IAnimation {};
-struct TestProvider : IAnimationStateNetworkProvider {};
+struct TestProvider : IAnimationStateNetworkProvider
+{
+    int GetStateCount(Vorta::Component&) override { return 0; }
+    void GetStates(Vorta::Component&, AnimationStateNetworkRecord*, int) override {}
+    bool SetStates(Vorta::Component&, const AnimationStateNetworkRecord*, int) override { return false; }
+};
 
 bool AllHoldersEmpty()
 {

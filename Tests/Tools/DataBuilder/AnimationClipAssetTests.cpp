@@ -1,5 +1,6 @@
 // Clips of a scene's "animationClips": fields by serialized name through the clip's own transfer,
 // compressed rotations, refusals with the path of the bad key.
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Loading/SerializedFile.h"
 #include "Tests/Runtime/Core/FileTestSupport.h"
@@ -104,6 +105,32 @@ TEST(DataBuilderAnimationClipTest, CompressedClipsStoreTheirRotationsPacked)
     EXPECT_NEAR(curve.GetKey(1).value.z, 0.6f, 2.0f / 511.0f);
     EXPECT_NEAR(curve.GetKey(1).value.w, 0.8f, 2.0f / 511.0f);
     DestroyObjectNow(clip);
+}
+
+TEST(DataBuilderAnimationClipTest, AnimationComponentsNameTheirClipsByName)
+{
+    TemporaryFolder folder;
+    std::ofstream(folder / "S.json") << R"({"animationClips": [{"name": "Flash"}, {"name": "Other"}],
+        "gameObjects": [{"name": "Overlay", "components": [{"class": "Animation", "fields": {"m_Animation": "Flash",
+            "m_Animations": ["Flash", "Other"], "m_PlayAutomatically": false, "m_CullingType": 3}}]}]})";
+    ProjectDescription project;
+    ASSERT_TRUE(ParseBuilderTestProject(folder.Path(), R"(["S.json"])", project, ""));
+    DataBuilder builder;
+    LogCapture log;
+    ASSERT_TRUE(builder.CreateObjects(project)) << log.AllMessages();
+    Animation* animation = nullptr;
+    for (const BuiltFile& built : builder.GetFiles())
+        for (const BuiltFile::Entry& entry : built.objects)
+            if (auto* found = ObjectCast<Animation>(Object::FindLoaded(entry.instanceID)))
+                animation = found;
+    ASSERT_NE(animation, nullptr);
+    ASSERT_NE(animation->GetClip(), nullptr);
+    EXPECT_STREQ(animation->GetClip()->GetName(), "Flash");
+    ASSERT_EQ(animation->GetClipCount(), 2);
+    EXPECT_STREQ(animation->GetClips()[1].Deref()->GetName(), "Other");
+    EXPECT_FALSE(animation->GetPlayAutomatically());
+    // A culling type of 3 is kept as "only while visible".
+    EXPECT_EQ(animation->GetCullingType(), Animation::kAnimateOnlyIfVisible);
 }
 
 TEST(DataBuilderAnimationClipTest, BadKeysAreRefusedWithTheirPath)

@@ -1,0 +1,63 @@
+#include "Runtime/Animation/AnimationManager.h"
+
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationStateNetworkProvider.h"
+#include "Runtime/Loading/PlayerLoop.h"
+#include "Runtime/Loading/TimeManager.h"
+
+namespace
+{
+AnimationManager* s_Manager = nullptr;
+} // namespace
+
+void AnimationManager::Create()
+{
+    if (s_Manager != nullptr)
+        return;
+    s_Manager = new AnimationManager();
+    GetPlayerLoopHooks().legacyAnimationUpdate = UpdateHook;
+    AnimationStateNetworkProvider::Install();
+}
+
+void AnimationManager::Destroy()
+{
+    if (s_Manager == nullptr)
+        return;
+    for (List<Animation>& list : s_Manager->m_Lists)
+        list.Clear();
+    delete s_Manager;
+    s_Manager = nullptr;
+    if (GetPlayerLoopHooks().legacyAnimationUpdate == UpdateHook)
+        GetPlayerLoopHooks().legacyAnimationUpdate = nullptr;
+    AnimationStateNetworkProvider::Uninstall();
+}
+
+AnimationManager* AnimationManager::Get()
+{
+    return s_Manager;
+}
+
+void AnimationManager::Add(Animation& animation, bool animatePhysics)
+{
+    m_Lists[animatePhysics ? 1 : 0].PushBack(animation.GetManagerNode());
+}
+
+void AnimationManager::UpdateHook()
+{
+    if (s_Manager != nullptr)
+        s_Manager->Update();
+}
+
+void AnimationManager::Update()
+{
+    TimeManager* timeManager = GetTimeManagerPtr();
+    const double time = timeManager != nullptr ? timeManager->GetCurTime() : 0.0;
+    List<Animation>& list = m_Lists[timeManager != nullptr && timeManager->IsUsingFixedTimeStep() ? 1 : 0];
+    List<Animation> pending;
+    pending.AppendAllFrom(list);
+    while (ListNode<Animation>* node = pending.First())
+    {
+        list.PushBack(*node);
+        node->GetOwner()->UpdateAnimation(time);
+    }
+}
