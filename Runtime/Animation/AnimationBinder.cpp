@@ -10,6 +10,7 @@
 #include "Runtime/Scene/Renderer.h"
 #include "Runtime/Shading/Material.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -392,4 +393,39 @@ void Animation::RebuildBindings()
     }
     m_ActiveStateCacheCount = 0;
     m_DirtyMask &= ~kRebindDirty;
+}
+
+void AnimationBinder::SampleAnimationClip(Vorta::GameObject& gameObject, AnimationClip& clip, float time, int wrapMode)
+{
+    Transform* root = gameObject.GetTransform();
+    if (root == nullptr)
+        return;
+    const float t = WrapTime(time, clip.GetRange(), wrapMode);
+    ForEachCurveKey(clip, [&](const CurveKey& key, void* curve, int keyCount) {
+        BoundCurve record;
+        if (keyCount == 0 || !BindCurve(key, *root, record))
+            return;
+        auto* transform = static_cast<Transform*>(record.targetObject);
+        switch (record.boundType & 0xF)
+        {
+        case kBoundLocalPosition:
+            transform->SetLocalPosition(static_cast<AnimationCurveVector3*>(curve)->SampleClamped(t));
+            break;
+        case kBoundLocalScale:
+            transform->SetLocalScale(static_cast<AnimationCurveVector3*>(curve)->SampleClamped(t));
+            break;
+        case kBoundLocalRotation:
+        {
+            const Quaternionf q = static_cast<AnimationCurveQuaternion*>(curve)->SampleClamped(t);
+            const float length = std::sqrt(Dot(q, q));
+            transform->SetLocalRotation(length < 0.00001f ? Quaternionf(0, 0, 0, 1)
+                                                           : Quaternionf(q.x / length, q.y / length, q.z / length, q.w / length));
+            break;
+        }
+        default:
+            if (SetFloatValue(record, static_cast<AnimationCurve*>(curve)->SampleClamped(t)))
+                SetValueAwakeGeneric(record);
+            break;
+        }
+    });
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+class AnimationClip;
 class Transform;
 
 // Value kinds of a bound curve (bits 0-3 of its bound type).
@@ -57,6 +58,9 @@ bool BindCurve(const CurveKey& key, Transform& root, BoundCurve& record);
 bool SetFloatValue(const BoundCurve& record, float value);
 // Float and bool fields: the target re-reads its fields (awake with mode 0).
 void SetValueAwakeGeneric(const BoundCurve& record);
+// The clip's transform and float curves at the time wrapped by the wrap mode, written onto the
+// game object's hierarchy (rotations normalised, a rotation shorter than 0.00001 the identity).
+void SampleAnimationClip(Vorta::GameObject& gameObject, AnimationClip& clip, float time, int wrapMode);
 // The descendant named by a '/'-separated path of names; the root for an empty path.
 Transform* FindRelativeTransform(Transform& root, const std::string& path);
 } // namespace AnimationBinder

@@ -6,6 +6,9 @@
 #include "Runtime/Core/Object.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+
+#include <mono/metadata/object.h>
 
 #include <algorithm>
 #include <cmath>
@@ -73,10 +76,26 @@ float WrapTime(float time, const std::pair<float, float>& range, int wrapMode)
 
 AnimationState::~AnimationState()
 {
+    ReleaseWrapper();
     m_Clip = nullptr;
     m_MixingTransforms.clear();
     FreeCurves();
     m_ClipNode.RemoveFromList();
+}
+
+void AnimationState::ReleaseWrapper()
+{
+    if (m_WrapperHandle == 0)
+        return;
+    // Scripts that still hold the wrapper find no state behind it.
+    if (MonoObject* wrapper = GetScriptingGCHandleTarget(m_WrapperHandle))
+        if (MonoClassField* pointer = mono_class_get_field_from_name(mono_object_get_class(wrapper), "m_Ptr"))
+        {
+            void* none = nullptr;
+            mono_field_set_value(wrapper, pointer, &none);
+        }
+    FreeScriptingGCHandle(m_WrapperHandle);
+    m_WrapperHandle = 0;
 }
 
 void AnimationState::Init(const std::string& name, AnimationClip* clip, double globalTime, int wrapMode, bool isClone)

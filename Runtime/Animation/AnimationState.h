@@ -146,10 +146,12 @@ public:
 
 private:
     void RecomputeStopTime();
+    void ReleaseWrapper();
     void RefreshFromClip();
     void ForgetClip();
     bool FireEvents(float to, bool forward, Animation& owner, float passStart, double passStartTime, bool reversed);
 
+    // First: the managed wrapper cache reads the handle here (CachedManagedWrapper).
     uint32_t m_WrapperHandle = 0;
     void** m_Curves = nullptr;
     float m_Weight = 0.0f;

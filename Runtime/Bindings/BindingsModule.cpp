@@ -16,6 +16,8 @@ void RegisterGameObjectBindings();
 void RegisterTransformBindings();
 void RegisterMathBindings();
 void RegisterAnimationCurveBindings();
+void RegisterAnimationBindings();
+void RegisterAnimationBindings();
 void RegisterLODGroupBindings();
 void RegisterGradientBindings();
 void RegisterGizmoBindings();
@@ -89,6 +91,8 @@ void RegisterBindingInternalCalls()
     RegisterApplicationBindings();
     RegisterMathBindings();
     RegisterAnimationCurveBindings();
+    RegisterAnimationBindings();
+    RegisterAnimationBindings();
     RegisterLODGroupBindings();
     RegisterGradientBindings();
     RegisterGizmoBindings();
