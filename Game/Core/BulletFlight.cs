@@ -13,6 +13,8 @@ public partial class Bullet : MonoBehaviour
     public string[] attachmentAnimations;
     /// The player who fired; set by Launch.
     public Player owner;
+    /// Fish the bullet is locked on; none for a free shot.
+    public Fish lockTarget;
     /// The bullet's transform, cached by Awake.
     public Transform cachedTransform;
     /// The attachment instance while attached; it goes back to its pool with the bullet.
@@ -35,6 +37,8 @@ public partial class Bullet : MonoBehaviour
     public bool exploded;
     /// Homing turns gradually (set) or snaps (clear); not copied from the prefab.
     public bool smoothSteering = true;
+
+    GameObject poolKey;
 
     /// Far along the view axis: where the hit processor's casts start.
     public static readonly Vector3 FarOffset = new Vector3(0, 0, 1) * 3000;
