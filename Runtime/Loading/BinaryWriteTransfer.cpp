@@ -1,5 +1,7 @@
 #include "Runtime/Loading/BinaryWriteTransfer.h"
 
+#include "Runtime/Loading/PPtrRemapTransfer.h"
+
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 
 BinaryWriteTransfer::BinaryWriteTransfer(uint32_t flags) : m_Flags(flags)
@@ -9,6 +11,8 @@ BinaryWriteTransfer::BinaryWriteTransfer(uint32_t flags) : m_Flags(flags)
 
 void BinaryWriteTransfer::WriteReference(int instanceID)
 {
+    if (m_ReferenceObserver != nullptr)
+        m_ReferenceObserver->GenerateID(instanceID, 0);
     FileIdentifier identifier = {instanceID, 0};
     if (IsWritingFileForm())
     {

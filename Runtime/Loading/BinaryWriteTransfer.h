@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class GenerateIDFunctor;
+
 // Writes an object's fields in visiting order through its embedded writer: 1-, 2-, 4- and 8-byte
 // values in the machine's byte order, arrays and strings as a 32-bit count then the elements,
 // references as two 32-bit integers. Open the writer (GetWriter().Open(sink)) before the first
@@ -89,6 +91,10 @@ public:
     void TransferTypelessSize(uint32_t size) { m_Writer.Write4(&size); }
     void TransferTypelessData(uint32_t size, const void* source);
 
+    // Sees the instance ID of every reference written, before it is put in file form; null: none.
+    // The functor stays the caller's and must outlive the transfer.
+    void SetReferenceObserver(GenerateIDFunctor* observer) { m_ReferenceObserver = observer; }
+
 private:
     void WriteReference(int instanceID);
 
@@ -96,4 +102,5 @@ private:
     CachedBlockWriter m_Writer;
     int m_TargetPlatform = kNoTargetPlatform;
     int m_Reserved = 0;
+    GenerateIDFunctor* m_ReferenceObserver = nullptr;
 };

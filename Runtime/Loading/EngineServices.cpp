@@ -16,6 +16,8 @@
 #include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/LoadProgress.h"
 #include "Runtime/Loading/PPtrRemapTransfer.h"
+#include "Runtime/Loading/BinaryWriteTransfer.h"
+#include "Runtime/Loading/BlockMemoryCacheWriter.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Core/DelayedCallManager.h"
 #include "Runtime/Loading/InputManager.h"
@@ -377,24 +379,42 @@ void TreatNextFrameAsFirst()
 
 namespace EngineServices
 {
+namespace
+{
+// Hands each visited reference to the visitor and leaves it as it is.
+class VisitReferences final : public GenerateIDFunctor
+{
+public:
+    explicit VisitReferences(const ReferenceVisitor& visitor) : m_Visitor(visitor) {}
+    int GenerateID(int instanceID, uint32_t) override
+    {
+        m_Visitor(instanceID);
+        return instanceID;
+    }
+
+private:
+    const ReferenceVisitor& m_Visitor;
+};
+} // namespace
+
 void VisitObjectReferences(Object& object, const ReferenceVisitor& visitor)
 {
-    class Visit final : public GenerateIDFunctor
-    {
-    public:
-        explicit Visit(const ReferenceVisitor& visitor) : m_Visitor(visitor) {}
-        int GenerateID(int instanceID, uint32_t) override
-        {
-            m_Visitor(instanceID);
-            return instanceID;
-        }
-
-    private:
-        const ReferenceVisitor& m_Visitor;
-    };
-    Visit visit(visitor);
+    VisitReferences visit(visitor);
     PPtrRemapTransfer transfer(kNoTransferFlags, false, &visit);
     object.SerializeRemap(transfer);
+}
+
+void VisitSerializedReferences(Object& object, const ReferenceVisitor& visitor)
+{
+    VisitReferences observe(visitor);
+    // The remapping transfer would store every script reference back, making managed objects;
+    // writing only reads the fields. The bytes are not needed.
+    BlockMemoryCacheWriter bytes(kMemTempAlloc);
+    BinaryWriteTransfer transfer(kNoTransferFlags);
+    transfer.SetReferenceObserver(&observe);
+    transfer.GetWriter().Open(&bytes);
+    object.SerializeWrite(transfer);
+    transfer.GetWriter().Finish();
 }
 
 namespace

@@ -124,6 +124,9 @@ void CollectReferencedInstanceIDs(Object& object, std::set<int>& out);
 using ReferenceVisitor = std::function<void(int instanceID)>;
 // What the object's reference-remapping transfer visits.
 void VisitObjectReferences(Object& object, const ReferenceVisitor& visitor);
+// What the object's serialized form references, read without changing the object, loading an
+// object or making a managed one: a script behaviour's reference fields as they stand.
+void VisitSerializedReferences(Object& object, const ReferenceVisitor& visitor);
 // The pass over the managed heap, through the scripting host: null when there is none. Found
 // objects reach the visitor, which must outlive the pass and must not run managed code.
 void* BeginManagedLiveness(size_t candidateCountHint, const ReferenceVisitor* visitor);

@@ -244,8 +244,12 @@ void GenericSlowGarbageCollector::CollectObjectReferences(int index)
     {
         auto* behaviour = static_cast<Vorta::Component*>(object);
         MarkObject(behaviour->GetGameObject());
-        EngineServices::VisitBehaviourManagedReferences(*behaviour, m_Liveness,
-                                                        [this](int instanceID) { MarkInstanceID(instanceID); });
+        const EngineServices::ReferenceVisitor mark = [this](int instanceID) { MarkInstanceID(instanceID); };
+        EngineServices::VisitBehaviourManagedReferences(*behaviour, m_Liveness, mark);
+        // The managed pass finds only what it watches, and it does not watch script components
+        // of game objects: an atlas or a prefab's component that a script field references is
+        // kept by the field itself.
+        EngineServices::VisitSerializedReferences(*behaviour, mark);
         return;
     }
     EngineServices::VisitObjectReferences(*object, [this](int instanceID) { GenerateInstanceID(instanceID, 0); });

@@ -323,6 +323,48 @@ TEST_F(LivenessTest, TheUnusedAssetCollectionKeepsWhatScriptsReferenceOnlyWhenAs
     CollectUnusedAssets(false);
     EXPECT_EQ(nullptr, Object::FindLoaded(held)) << "without managed references nothing keeps it";
 }
+// A game object of a file with its script component, as a prefab or an atlas is.
+static Vorta::GameObject* NewFileGameObjectWithKeeper(const char* name)
+{
+    Vorta::GameObject* gameObject = NewTestGameObject(name);
+    AddTestScript(*gameObject, "AssetKeeper");
+    gameObject->SetIsPersistent(true);
+    for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+        gameObject->GetComponentAt(i)->SetIsPersistent(true);
+    return gameObject;
+}
+
+// A scene's script field referencing an asset's script component (a prefab's part, an atlas)
+// keeps the component, its game object and what the component's own fields reference; an asset
+// nothing references goes.
+TEST_F(LivenessTest, AScriptFieldKeepsTheScriptComponentOfAnAssetAndWhatItsFieldsReference)
+{
+    int inner = Asset("inner");
+    Vorta::GameObject* held = NewFileGameObjectWithKeeper("held");
+    Vorta::GameObject* loose = NewFileGameObjectWithKeeper("loose");
+    const int heldID = held->GetInstanceID(), looseID = loose->GetInstanceID();
+    auto* heldKeeper = static_cast<MonoBehaviour*>(held->GetComponentAt(1));
+    const int heldKeeperID = heldKeeper->GetInstanceID();
+    const int looseKeeperID = loose->GetComponentAt(1)->GetInstanceID();
+    KeepInField(*heldKeeper, inner);
+    m_Host = NewTestGameObject();
+    KeepInField(*AddTestScript(*m_Host, "AssetKeeper"), heldKeeperID);
+
+    CollectUnusedAssets(true);
+    EXPECT_NE(nullptr, Object::FindLoaded(heldKeeperID)) << "the scene's script field references it";
+    EXPECT_NE(nullptr, Object::FindLoaded(heldID)) << "its component is kept";
+    EXPECT_NE(nullptr, Object::FindLoaded(inner)) << "the kept component's field references it";
+    EXPECT_EQ(nullptr, Object::FindLoaded(looseKeeperID));
+    EXPECT_EQ(nullptr, Object::FindLoaded(looseID));
+
+    if (Object* survivor = Object::FindLoaded(heldID))
+    {
+        held->SetIsPersistent(false);
+        for (size_t i = 0; i < held->GetComponentCount(); ++i)
+            held->GetComponentAt(i)->SetIsPersistent(false);
+        DestroyObjectImmediateChecked(survivor, true);
+    }
+}
 TEST_F(LivenessTest, AnUnreferencedScriptObjectIsDisabledBeforeTheCollectionDestroysIt)
 {
     TestScript("ScriptObjectRecorder");

@@ -67,9 +67,9 @@ public class GameProbe : MonoBehaviour
         Debug.LogMessage("GameProbe: " + (fish.Count >= 8 ? "fish swim in" : "only " + fish.Count + " fish"));
         Debug.LogMessage("GameProbe: " + (matching == fish.Count ? "every fish is of its catalogue row" : matching + " of " + fish.Count + " fish match their row"));
         Debug.LogMessage("GameProbe: " + (bodies == fish.Count ? "every fish swims with its pooled body" : bodies + " of " + fish.Count + " fish have a body"));
-        // Not expected yet: in the play level the atlases and clip libraries are not loaded, so a
-        // body has no clip to play.
-        Debug.LogMessage("GameProbe: " + shown + " of " + fish.Count + " bodies play their swim clip");
+        // The bodies' atlas and clip library are assets that only the prefabs' script fields keep
+        // through the play level's load.
+        Debug.LogMessage("GameProbe: " + (shown == fish.Count ? "every body plays its swim clip" : shown + " of " + fish.Count + " bodies play their swim clip"));
         if (fish.Count > 0)
             fish[0].Die(null, null, 0);
         Debug.LogMessage("GameProbe: done");
