@@ -1,4 +1,3 @@
-using System;
 using System.Collections.Generic;
 using VortaEngine;
 
@@ -261,18 +260,12 @@ public class HitProcessor : MonoBehaviour
         RaiseHitDone(player, bullet, hit);
     }
 
-    // The timer that ends the freeze is the freeze controller's class, found by its name.
+    // A new object whose timer ends the freeze.
     static void StartFreezeTimer()
     {
         GameObject timer = new GameObject(GameDesignData.Hits.freezeTimerName);
-        Type type = Type.GetType(kFreezeTimerClass);
-        if (type != null)
-            timer.AddComponentOfType(type);
-        else
-            Debug.LogWarningMessage("hit processor: there is no " + kFreezeTimerClass + " class; the freeze has no end");
+        timer.AddComponentOfType(typeof(FreezeTimer));
     }
-
-    const string kFreezeTimerClass = "FreezeTimer";
 
     /// The ordinary fish: the shot may take live ordinary neighbours under its net with it; the
     /// fish won die half a second apart and are paid once, together.

@@ -307,9 +307,7 @@ public static class TestHitProcessor
             Assert.IsTrue(FishGameManager.Frozen && began, "the freeze began");
             List<GameObject> timers = FindTimers();
             Assert.AreEqual(1, timers.Count, "one freeze timer");
-            Type timerType = typeof(HitProcessor).Assembly.GetType("FreezeTimer");
-            if (timerType != null)
-                Assert.IsTrue(timers[0].GetComponent(timerType) != null, "the timer runs on it");
+            Assert.IsTrue(timers[0].GetComponent(typeof(FreezeTimer)) != null, "the timer runs on it");
             Assert.AreEqual("result False,done True", string.Join(",", r.events.ToArray()), "no payment of 0");
         });
     }
