@@ -179,7 +179,11 @@ void QuantizedRotationVector::Pack(const Quaternionf* rotations, size_t count)
     BitWriter writer(m_Data);
     for (size_t r = 0; r < count; ++r)
     {
-        const float q[4] = {rotations[r].x, rotations[r].y, rotations[r].z, rotations[r].w};
+        // A component that is not a number packs as 0: its quantized value would be undefined.
+        float q[4] = {rotations[r].x, rotations[r].y, rotations[r].z, rotations[r].w};
+        for (float& component : q)
+            if (std::isnan(component))
+                component = 0.0F;
         int dropped = 0;
         for (int i = 1; i < 4; ++i)
             if (std::fabs(q[i]) > std::fabs(q[dropped]))

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 namespace
@@ -82,6 +83,26 @@ TEST(PackedBitVectorTest, RotationsDropTheEarliestLargestComponent)
         EXPECT_NEAR(out[r].y, rotations[r].y, 4e-3F);
         EXPECT_NEAR(out[r].z, rotations[r].z, 4e-3F);
         EXPECT_NEAR(out[r].w, rotations[r].w, 4e-3F);
+    }
+}
+
+TEST(PackedBitVectorTest, RotationComponentsThatAreNotANumberPackAsZero)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Quaternionf rotations[3] = {{0, nan, 0, 1}, {nan, 0, 0, 1}, {0, 0, nan, nan}};
+    // With every component 0 the first is the one dropped, and rebuilt as 1.
+    const Quaternionf expected[3] = {{0, 0, 0, 1}, {0, 0, 0, 1}, {1, 0, 0, 0}};
+    QuantizedRotationVector packed;
+    packed.Pack(rotations, 3);
+    Quaternionf out[3];
+    packed.Unpack(out);
+    for (int r = 0; r < 3; ++r)
+    {
+        SCOPED_TRACE(r);
+        EXPECT_NEAR(out[r].x, expected[r].x, 4e-3F);
+        EXPECT_NEAR(out[r].y, expected[r].y, 4e-3F);
+        EXPECT_NEAR(out[r].z, expected[r].z, 4e-3F);
+        EXPECT_NEAR(out[r].w, expected[r].w, 4e-3F);
     }
 }
 
