@@ -7,7 +7,7 @@ using M = TestFishGameManager;
 // The manager's play cycle on the driven clock: the states and events of a scene and its change,
 // a freeze that holds the scene, the drain that waits for every seat's last bullet (a destroyed
 // player and a count below 0 count as drained), a missing formation finished at once, and the
-// game over that runs once.
+// game over that runs once; the delayed seat highlight and the seat boards over the screens.
 public static class TestPlayCycle
 {
     const int Fps = 100;
@@ -210,6 +210,80 @@ public static class TestPlayCycle
                         VortaEngine.Object.DestroyImmediateNoFlag(left);
             }
         });
+    }
+
+    public static void TheSeatHighlightFollowsTheFocusedSeatASecondLater()
+    {
+        var cases = new[] {
+            new { focused = -1, seat = 2, on = true, expected = true },
+            new { focused = -1, seat = 2, on = false, expected = false },
+            new { focused = 2, seat = 2, on = true, expected = true },
+            new { focused = 1, seat = 2, on = true, expected = false },
+            new { focused = 2, seat = 2, on = false, expected = false },
+        };
+        foreach (var c in cases)
+        {
+            Run(() => {
+                Player[] seats;
+                FishGameManager manager = Playing("CycleHighlight", 100, out seats);
+                manager.focusedSeat = c.focused;
+                manager.seatHighlight = !c.expected;
+                manager.seatNotice = M.Made(new GameObject("SeatNotice"));
+                manager.StartSeatHighlight(c.seat, c.on);
+                BehaviourProbe.RunFrames(Fps - 5);
+                string what = "focused " + c.focused + ", seat " + c.seat + (c.on ? " on" : " off");
+                Assert.AreEqual(!c.expected, manager.seatHighlight, what + ": nothing within the second");
+                BehaviourProbe.RunFrames(10);
+                Assert.AreEqual(c.expected, manager.seatHighlight, what);
+                Assert.IsTrue(manager.seatNotice == null, what + ": the seat notice is cleared");
+            });
+        }
+    }
+
+    static int BoardCount(FishGameManager manager)
+    {
+        if (manager.seatBoards == null)
+            return 0;
+        int boards = 1;
+        Transform first = manager.seatBoards.transform;
+        for (int i = 0; i < first.childCount; ++i)
+            if (first.GetChild(i).name == manager.NoticePrefab.name + "(Clone)")
+                ++boards;
+        return boards;
+    }
+
+    public static void SeatBoardsStandOverTheScreensOfSeatsNotTaken()
+    {
+        foreach (int layout in new[] { 7, 8 })
+        {
+            Run(() => {
+                FishGameManager manager = M.NewManager("CycleBoards" + layout, layout, true);
+                GameObject board = M.Made(new GameObject("Board"));
+                new GameObject("Text").transform.parent = board.transform;
+                manager.NoticePrefab = board;
+                manager.SceneDuration = 100;
+                manager.SeatRoots = new[] { M.Made(new GameObject("Seats")) };
+                BehaviourProbe.RunFrames(1);
+                manager.SetupOnce();
+                int screens = manager.FieldCount;
+                string what = "layout " + layout;
+                // Layout 7 shares its seats' boards: only seat 0 counts.
+                manager.StartSeatBoards(1, false);
+                BehaviourProbe.RunFrames(Fps + 5);
+                // The other layouts show a board over each screen whose seat is not taken, none at first.
+                Assert.AreEqual(layout == 7 ? 0 : 2, BoardCount(manager), what + ": seat 1 leaving");
+                manager.StartSeatBoards(0, false);
+                BehaviourProbe.RunFrames(Fps + 5);
+                Assert.AreEqual(screens, BoardCount(manager), what + ": seat 0 leaving shows a board a screen");
+                Transform first = manager.seatBoards.transform;
+                Rect w = manager.FishArea;
+                Assert.IsTrue(Math.Abs(first.localPosition.x - (w.x + 0.5F * GameConstants.ScreenRect.width)) < 0.01F,
+                              what + ": over the first screen's middle, at " + first.localPosition);
+                manager.StartSeatBoards(0, true);
+                BehaviourProbe.RunFrames(Fps + 5);
+                Assert.AreEqual(layout == 7 ? 0 : 1, BoardCount(manager), what + ": seat 0 taken again");
+            });
+        }
     }
 
     static int CountNamed(string name)

@@ -1,0 +1,345 @@
+using System;
+using System.Collections.Generic;
+using System.IO;
+using System.Text;
+using VortaEngine;
+
+// The money soak on the play level: random seat keys and coin-ins through the inert cabinet's
+// coin-in handler, frame after frame, while every frame the probe checks the books. Each seat's
+// coins (or, in the payout modes, second value) are its start plus every change told by the
+// coins-changed (second-value) event; none is below 0; every charge is a shot told by GunFired and
+// every credit a coin-in, a kill told by FishKilled or a logged refund, less the logged refused
+// credits; a fish dies at most once, and a kill's total is its bullet's multiplier times the
+// reward multiples of the fish that died with it; the live fish count is the fish alive, and the
+// guns' in-flight counts are their live bullets. Each frame's values go to a file, line by line, so
+// that a run killed at any frame can be checked against what it stored.
+public class GameProbe : MonoBehaviour
+{
+    const string LogName = "soak-log.txt";
+    const int FirstCheckedFrame = 3;
+    static int frame;
+    System.Random draws;
+    bool started;
+    bool failed;
+    int mode;
+    long[] start, changes, charges, fired, coinIns, killed, refunds, refused, startSecond, lastSecond;
+    readonly HashSet<int> died = new HashSet<int>();
+    readonly Dictionary<Bullet, long> dyingRewards = new Dictionary<Bullet, long>();
+    bool[] held;
+    int checks;
+    StreamWriter log;
+
+    FishGameManager.CoinsChangedHandler onCoins;
+    FishGameManager.PlayerValueHandler onSecond;
+    FishGameManager.GunFiredHandler onFired;
+    FishGameManager.FishKilledHandler onKilled;
+    FishGameManager.FishDeathHandler onDied;
+
+    static string Option(string name)
+    {
+        string value = Environment.GetEnvironmentVariable(name);
+        return string.IsNullOrEmpty(value) ? null : value;
+    }
+
+    void Awake()
+    {
+        Application.RegisterLogCallback(OnLog);
+    }
+
+    void Fail(string what)
+    {
+        if (!failed)
+            Debug.LogMessage("GameProbe: books broken at frame " + frame + ": " + what);
+        failed = true;
+    }
+
+    // Refunds and refused credits are logged by their seats: "Seat N" and the amount.
+    void OnLog(string message, string stackTrace, LogType type)
+    {
+        if (start == null || message.StartsWith("GameProbe:"))
+            return;
+        bool refund = message.IndexOf("refund", StringComparison.OrdinalIgnoreCase) >= 0;
+        bool refusedCredit = message.IndexOf("refused", StringComparison.OrdinalIgnoreCase) >= 0 &&
+                             message.IndexOf("credit", StringComparison.OrdinalIgnoreCase) >= 0;
+        if (!refund && !refusedCredit)
+            return;
+        int seat;
+        long amount;
+        if (!SeatAndAmount(message, out seat, out amount))
+        {
+            Fail("a money line names no seat and amount: " + message);
+            return;
+        }
+        if (refund)
+            refunds[seat] += amount;
+        else
+            refused[seat] += amount;
+    }
+
+    static bool SeatAndAmount(string message, out int seat, out long amount)
+    {
+        seat = -1;
+        amount = 0;
+        string[] words = message.Replace(":", " ").Replace(",", " ").Replace("(", " ").Replace(")", " ").Split(' ');
+        for (int i = 0; i + 1 < words.Length; ++i)
+            if (words[i] == "Seat" && int.TryParse(words[i + 1], out seat))
+                break;
+        for (int i = 0; i + 1 < words.Length; ++i)
+        {
+            long n;
+            if ((words[i] == "of" || words[i] == "+") && long.TryParse(words[i + 1], out n))
+            {
+                amount = n;
+                return seat >= 0;
+            }
+        }
+        return false;
+    }
+
+    void Update()
+    {
+        if (Application.loadedLevel == 0)
+        {
+            if (++frame == 2)
+                Application.LoadLevel(1);
+            return;
+        }
+        ++frame;
+        FishGameManager manager = FishGameManager.Instance;
+        if (manager == null)
+            return;
+        if (!started)
+        {
+            if (frame == FirstCheckedFrame)
+                ReportStored(manager);
+            if (FishGameManager.GameState == 0 || manager.Players == null)
+                return;
+            Begin(manager);
+        }
+        PlaySeats(manager);
+    }
+
+    // What the store holds before this run changes it: the values a killed run left.
+    void ReportStored(FishGameManager manager)
+    {
+        GameDataStore store = manager.GetDataStore();
+        var line = new StringBuilder("GameProbe: stored");
+        for (int s = 0; s < GameConstants.PlayerCount; ++s)
+            line.Append(' ').Append(store.Coins[s].Value).Append('/').Append(store.SecondCounter[s].Value);
+        Debug.LogMessage(line.ToString());
+    }
+
+    void Begin(FishGameManager manager)
+    {
+        started = true;
+        GameDataStore store = manager.GetDataStore();
+        string modeOption = Option("VORTA_SOAK_MODE");
+        if (modeOption != null)
+            store.Mode.SetNow((GameMode)int.Parse(modeOption));
+        mode = (int)store.Mode.Value;
+        int seats = manager.Players.Length;
+        start = new long[seats];
+        changes = new long[seats];
+        charges = new long[seats];
+        fired = new long[seats];
+        coinIns = new long[seats];
+        killed = new long[seats];
+        refunds = new long[seats];
+        refused = new long[seats];
+        held = new bool[seats];
+        startSecond = new long[seats];
+        lastSecond = new long[seats];
+        for (int s = 0; s < seats; ++s)
+        {
+            start[s] = store.Coins[s].Value;
+            startSecond[s] = lastSecond[s] = store.SecondCounter[s].Value;
+        }
+        draws = new System.Random(int.Parse(Option("VORTA_SOAK_SEED") ?? "1"));
+        log = new StreamWriter(LogName, false);
+        onCoins = (p, coins, change) => Count(p, change);
+        onSecond = (p, value) => { if (Seat(p) >= 0 && Seat(p) < lastSecond.Length) lastSecond[Seat(p)] = value; };
+        onFired = (p, gun, cost) => { if (Seat(p) >= 0) fired[Seat(p)] += cost; };
+        onKilled = OnKilled;
+        onDied = OnDied;
+        FishGameManager.CoinsChanged += onCoins;
+        FishGameManager.SecondValueChanged += onSecond;
+        FishGameManager.GunFired += onFired;
+        FishGameManager.FishKilled += onKilled;
+        FishGameManager.FishDied += onDied;
+        Debug.LogMessage("GameProbe: soak of " + seats + " seats in mode " + mode);
+    }
+
+    void OnDestroy()
+    {
+        FishGameManager.CoinsChanged -= onCoins;
+        FishGameManager.SecondValueChanged -= onSecond;
+        FishGameManager.GunFired -= onFired;
+        FishGameManager.FishKilled -= onKilled;
+        FishGameManager.FishDied -= onDied;
+        Application.RegisterLogCallback(null);
+    }
+
+    bool PaysCoins()
+    {
+        return mode == 0 || mode == 1;
+    }
+
+    static int Seat(Player player)
+    {
+        return player != null ? player.seatIndex : -1;
+    }
+
+    void Count(Player player, int change)
+    {
+        int s = Seat(player);
+        if (s < 0 || s >= changes.Length)
+            return;
+        changes[s] += change;
+        if (change < 0)
+            charges[s] -= change;
+    }
+
+    void OnDied(Player player, Bullet bullet, Fish fish)
+    {
+        if (fish == null)
+            return;
+        if (!died.Add(fish.Id))
+            Fail("the fish " + fish.name + " died twice");
+        long sum;
+        dyingRewards.TryGetValue(bullet, out sum);
+        dyingRewards[bullet] = sum + fish.rewardMultiple;
+    }
+
+    void OnKilled(Player player, int total, Fish fish, Bullet bullet)
+    {
+        int s = Seat(player);
+        if (s < 0 || s >= killed.Length)
+            return;
+        killed[s] += total;
+        long rewards;
+        if (bullet != null && dyingRewards.TryGetValue(bullet, out rewards))
+        {
+            if (total != bullet.multiplier * rewards)
+                Fail("a kill paid " + total + " for a multiplier of " + bullet.multiplier + " and reward multiples " + rewards);
+            dyingRewards.Remove(bullet);
+        }
+    }
+
+    void PlaySeats(FishGameManager manager)
+    {
+        Player[] players = manager.Players;
+        for (int s = 0; s < players.Length; ++s)
+        {
+            if (players[s] == null)
+                continue;
+            if (draws.NextDouble() < 0.04)
+            {
+                held[s] = !held[s];
+                FishGameManager.SeatKey(s, 4, held[s]);
+            }
+            if (draws.NextDouble() < 0.005)
+            {
+                FishGameManager.SeatKey(s, 5, true);
+                FishGameManager.SeatKey(s, 5, false);
+            }
+            if (draws.NextDouble() < 0.004)
+                CoinIn(manager, players[s], 1 + draws.Next(5));
+        }
+    }
+
+    void CoinIn(FishGameManager manager, Player player, int count)
+    {
+        var driver = manager.GetComponent(typeof(DaskUsbHid_DazuRido)) as DaskUsbHid_DazuRido;
+        if (driver == null || driver.CoinInHandler == null)
+            return;
+        GameDataStore store = manager.GetDataStore();
+        long before = store.Coins[player.seatIndex].Value;
+        driver.CoinInHandler(count, player.cabinetSeat);
+        long credit = (long)count * store.CoinRatio.Value;
+        if (store.Coins[player.seatIndex].Value - before == credit)
+            coinIns[player.seatIndex] += credit;
+    }
+
+    void LateUpdate()
+    {
+        if (!started || failed)
+            return;
+        FishGameManager manager = FishGameManager.Instance;
+        GameDataStore store = manager.GetDataStore();
+        Player[] players = manager.Players;
+        var line = new StringBuilder().Append(frame);
+        for (int s = 0; s < players.Length; ++s)
+        {
+            long coins = store.Coins[s].Value;
+            line.Append(' ').Append(coins).Append('/').Append(store.SecondCounter[s].Value);
+            long second = store.SecondCounter[s].Value;
+            // Kills pay the coins in modes 0 and 1, the second value in modes 2 and 3.
+            long paidToCoins = PaysCoins() ? killed[s] - refused[s] : 0;
+            long paidToSecond = PaysCoins() ? 0 : killed[s] - refused[s];
+            if (coins < 0)
+                Fail("seat " + s + " holds " + coins + " coins");
+            if (coins != start[s] + changes[s])
+                Fail("seat " + s + " holds " + coins + ", its start and told changes " + (start[s] + changes[s]));
+            if (charges[s] != fired[s])
+                Fail("seat " + s + " was charged " + charges[s] + " for shots told at " + fired[s]);
+            if (coins != start[s] + coinIns[s] - fired[s] + refunds[s] + paidToCoins)
+                Fail("seat " + s + ": " + coins + " against start " + start[s] + " + coin-ins " + coinIns[s] + " - shots " + fired[s] +
+                     " + refunds " + refunds[s] + " + kills " + killed[s] + " - refused " + refused[s]);
+            if (second != lastSecond[s] || second != startSecond[s] + paidToSecond)
+                Fail("seat " + s + " holds the second value " + second + ", told " + lastSecond[s] + ", from " + startSecond[s] +
+                     " and kills " + paidToSecond);
+        }
+        CheckFishAndBullets(manager);
+        log.WriteLine(line.ToString());
+        log.Flush();
+        ++checks;
+    }
+
+    void CheckFishAndBullets(FishGameManager manager)
+    {
+        int alive = 0;
+        foreach (VortaEngine.Object o in VortaEngine.Object.FindObjectsOfType(typeof(Fish)))
+            if (((Fish)o).Alive)
+                ++alive;
+        if (alive != manager.FishCount)
+            Fail(alive + " fish are alive but the count says " + manager.FishCount);
+        var live = new Dictionary<Player, int>();
+        foreach (VortaEngine.Object o in VortaEngine.Object.FindObjectsOfType(typeof(Bullet)))
+        {
+            var bullet = (Bullet)o;
+            if (!bullet.gameObject.activeInHierarchy || bullet.exploded || bullet.owner == null)
+                continue;
+            int n;
+            live.TryGetValue(bullet.owner, out n);
+            live[bullet.owner] = n + 1;
+        }
+        foreach (Player player in manager.Players)
+        {
+            if (player == null || player.gun == null)
+                continue;
+            int n;
+            live.TryGetValue(player, out n);
+            if (n != player.gun.InFlight)
+                Fail("seat " + player.seatIndex + " counts " + player.gun.InFlight + " bullets in flight, " + n + " fly");
+        }
+    }
+
+    void OnApplicationQuit()
+    {
+        if (log != null)
+            log.Close();
+        if (started && !failed)
+        {
+            long shots = 0, kills = 0, ins = 0;
+            for (int s = 0; s < fired.Length; ++s)
+            {
+                shots += fired[s];
+                kills += killed[s];
+                ins += coinIns[s];
+            }
+            Debug.LogMessage("GameProbe: books kept for " + checks + " frames");
+            Debug.LogMessage("GameProbe: figures: coin-ins " + ins + ", shots " + shots + ", kills " + kills + ", fish died " + died.Count);
+        }
+        Debug.LogMessage("GameProbe: done");
+    }
+}
