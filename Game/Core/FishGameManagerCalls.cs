@@ -4,9 +4,8 @@ using System.Reflection;
 using VortaEngine;
 
 // Calls of the manager into operations of other game classes that not every build carries yet
-// (the seat spawner, the player's keys and key-in, the generator's restart and stop): each is
-// found by its name on the receiver's class and invoked; one that is missing is told once and
-// the call does nothing.
+// (the player's key-in, part of the seat's cabinet money handling): each is found by its name on
+// the receiver's class and invoked; one that is missing is told once and the call does nothing.
 static class FishGameManagerCalls
 {
     static readonly Dictionary<string, MethodInfo> s_Found = new Dictionary<string, MethodInfo>();
@@ -40,32 +39,22 @@ static class FishGameManagerCalls
         }
     }
 
-    static readonly Type[] kNone = new Type[0];
-
-    /// The seat's player, made by its spawner.
-    public static Player Spawn(Component spawner)
-    {
-        return Call(spawner, "Spawn", kNone, null) as Player;
-    }
-
-    public static void OnInputKey(Player player, int key, bool down)
-    {
-        Call(player, "OnInputKey", new[] { typeof(int), typeof(bool) }, new object[] { key, down });
-    }
-
     /// The player's key-in of the large step.
     public static void InsertCoins(Player player)
     {
         Call(player, "InsertCoins", new[] { typeof(bool) }, new object[] { true });
     }
 
+    // Kept for the callers that reached the generator through here while it lacked these.
     public static void RestartGeneration(FishGenerator generator)
     {
-        Call(generator, "RestartGeneration", kNone, null);
+        if (generator != null)
+            generator.RestartGeneration();
     }
 
     public static void StopGeneration(FishGenerator generator)
     {
-        Call(generator, "StopGeneration", kNone, null);
+        if (generator != null)
+            generator.StopGeneration();
     }
 }

@@ -44,7 +44,7 @@ public partial class FishGameManager
             GameState = StatePlaying;
             RestartMusic();
             if (Generator != null)
-                FishGameManagerCalls.RestartGeneration(Generator);
+                Generator.RestartGeneration();
             float start = Time.time;
             while (Frozen || Time.time - start < SceneDuration)
                 yield return null;
@@ -57,7 +57,7 @@ public partial class FishGameManager
 
             GameState = StateChanging;
             if (Generator != null)
-                FishGameManagerCalls.StopGeneration(Generator);
+                Generator.StopGeneration();
             StopMusic();
             SceneBackground changer = SceneChanger != null ? SceneChanger : background;
             float changeTime = 0;
@@ -199,7 +199,7 @@ public partial class FishGameManager
         yield return StartCoroutineFromEnumerator(DrainBullets());
         StopCoroutine(nameof(PlayCycle));
         if (Generator != null)
-            FishGameManagerCalls.StopGeneration(Generator);
+            Generator.StopGeneration();
         if (gameOverPrefab != null)
             VortaEngine.Object.Instantiate(gameOverPrefab);
         foreach (GameObject shown in perScreen)

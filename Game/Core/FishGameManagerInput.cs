@@ -175,7 +175,7 @@ public partial class FishGameManager
     public void OnSeatKey(int seat, int key, bool down)
     {
         if (Players != null && seat >= 0 && seat < Players.Length && Players[seat] != null)
-            FishGameManagerCalls.OnInputKey(Players[seat], key, down);
+            Players[seat].OnInputKey(key, down);
         if (down && (key == 9 || key == 10))
             ToggleAccountsPanel(key == 10);
     }

@@ -357,8 +357,6 @@ public partial class FishGameManager
             SetupDone();
     }
 
-    const string kSeatSpawner = "SeatSpawner";
-
     void BuildPlayers(Transform root)
     {
         var parent = new GameObject(GameDesignData.Manager.playersParentName);
@@ -368,8 +366,8 @@ public partial class FishGameManager
         for (int i = 0; i < root.childCount; ++i)
         {
             Transform child = root.GetChild(i);
-            Component spawner = child.GetComponentByTypeName(kSeatSpawner);
-            Player player = spawner != null ? FishGameManagerCalls.Spawn(spawner) : null;
+            var spawner = child.GetComponent(typeof(SeatSpawner)) as SeatSpawner;
+            Player player = spawner != null ? spawner.Spawn() : null;
             if (player == null)
             {
                 Debug.LogErrorMessage("The seat " + child.name + " gives no player; it is left out.");

@@ -24,6 +24,7 @@ public class GameProbe : MonoBehaviour
     int mode;
     long[] start, changes, charges, fired, coinIns, killed, refunds, refused, startSecond, lastSecond;
     readonly HashSet<int> died = new HashSet<int>();
+    readonly HashSet<Fish> entered = new HashSet<Fish>();
     readonly Dictionary<Bullet, long> dyingRewards = new Dictionary<Bullet, long>();
     bool[] held;
     int checks;
@@ -34,6 +35,7 @@ public class GameProbe : MonoBehaviour
     FishGameManager.GunFiredHandler onFired;
     FishGameManager.FishKilledHandler onKilled;
     FishGameManager.FishDeathHandler onDied;
+    FishGameManager.FishHandler onSpawned;
 
     static string Option(string name)
     {
@@ -44,6 +46,9 @@ public class GameProbe : MonoBehaviour
     void Awake()
     {
         Application.RegisterLogCallback(OnLog);
+        // Joined before any fish of the level starts.
+        onSpawned = fish => entered.Add(fish);
+        FishGameManager.FishSpawned += onSpawned;
     }
 
     void Fail(string what)
@@ -176,6 +181,7 @@ public class GameProbe : MonoBehaviour
         FishGameManager.GunFired -= onFired;
         FishGameManager.FishKilled -= onKilled;
         FishGameManager.FishDied -= onDied;
+        FishGameManager.FishSpawned -= onSpawned;
         Application.RegisterLogCallback(null);
     }
 
@@ -297,9 +303,10 @@ public class GameProbe : MonoBehaviour
 
     void CheckFishAndBullets(FishGameManager manager)
     {
+        // The started fish are those that told their entry; one made this frame starts later.
         int alive = 0;
         foreach (VortaEngine.Object o in VortaEngine.Object.FindObjectsOfType(typeof(Fish)))
-            if (((Fish)o).Alive)
+            if (((Fish)o).Alive && entered.Contains((Fish)o))
                 ++alive;
         if (alive != manager.FishCount)
             Fail(alive + " fish are alive but the count says " + manager.FishCount);
