@@ -1,0 +1,435 @@
+using System;
+using System.Collections.Generic;
+using VortaEngine;
+using VortaEngineTests;
+using M = TestFishGameManager;
+
+// Formations on the driven clock (60 frames a second, Random seeded): the picker's turn order and
+// its empty and component-less prefabs, the once-only finish, the stream's one or two fish and
+// its lifetime, the ring burst's angles and per-field copies, the paired lanes' stop and
+// release, the circle ring's filling, orbit and release, a dying centre fish, and the lanes
+// each used once before any repeats.
+public static class TestFormations
+{
+    const int Fps = 60;
+    const float Dt = 1.0F / Fps;
+
+    static FishGameManager Manager(string caseName, int layout)
+    {
+        FishGameManager manager = M.NewManager(caseName, layout, false);
+        Time.captureFramerate = Fps;
+        return manager;
+    }
+
+    static void Run(Action body)
+    {
+        try
+        {
+            body();
+        }
+        finally
+        {
+            M.End();
+        }
+    }
+
+    // An inactive fish prefab with its swimmer and a motion behaviour formations strip.
+    static Fish FishPrefab(string name, float speed)
+    {
+        GameObject holder = M.Made(new GameObject(name));
+        holder.SetActive(false);
+        var fish = (Fish)holder.AddComponentOfType(typeof(Fish));
+        var swimmer = (Swimmer)holder.AddComponentOfType(typeof(Swimmer));
+        swimmer.speed = speed;
+        swimmer.radius = 10;
+        holder.AddComponentOfType(typeof(PausableProbe));
+        return fish;
+    }
+
+    static T NewFormation<T>(string name) where T : Formation
+    {
+        GameObject holder = M.Made(new GameObject(name));
+        return (T)holder.AddComponentOfType(typeof(T));
+    }
+
+    static List<Fish> FishUnder(Transform root)
+    {
+        var found = new List<Fish>();
+        foreach (Component c in root.GetComponentsInChildren(typeof(Fish), true))
+            found.Add((Fish)c);
+        return found;
+    }
+
+    static float ZDegrees(Transform t)
+    {
+        float z = t.eulerAngles.z % 360;
+        return z < 0 ? z + 360 : z;
+    }
+
+    static bool SameAngle(float a, float b, float tolerance)
+    {
+        float d = Math.Abs(((a - b) % 360 + 540) % 360 - 180);
+        return d <= tolerance;
+    }
+
+    public static void ThePickerTakesTurnsAndAnswersNoneWithoutAFormation()
+    {
+        Run(() => {
+            Manager("PickerTurns", 7);
+            var picker = (FormationPicker)M.Made(new GameObject("Picker")).AddComponentOfType(typeof(FormationPicker));
+            picker.random = false;
+            var prefabs = new GameObject[3];
+            for (int i = 0; i < 3; ++i)
+            {
+                prefabs[i] = M.Made(new GameObject("Show" + i));
+                prefabs[i].SetActive(false);
+                prefabs[i].AddComponentOfType(typeof(StreamFormation));
+            }
+            picker.formationPrefabs = prefabs;
+            var order = new List<string>();
+            for (int k = 0; k < 4; ++k)
+            {
+                Formation played = picker.PlayNext();
+                Assert.IsNotNull(played, "a formation is played");
+                Assert.IsTrue(played.transform.parent == picker.transform, "under the picker");
+                Assert.AreEqual(0.0F, played.transform.localPosition.z, "at local depth 0");
+                order.Add(played.name.Replace("(Clone)", ""));
+                played.gameObject.SetActive(false);
+            }
+            Assert.AreEqual("Show0,Show1,Show2,Show0", string.Join(",", order.ToArray()), "turn mode cycles");
+
+            // Without prefabs no number is drawn and none is answered.
+            picker.random = true;
+            var cases = new[] { new { prefabs = (GameObject[])null, what = "no list" }, new { prefabs = new GameObject[0], what = "an empty list" } };
+            foreach (var c in cases)
+            {
+                picker.formationPrefabs = c.prefabs;
+                int seed = VortaEngine.Random.seed;
+                Assert.IsNull(picker.PlayNext(), c.what + ": none");
+                Assert.AreEqual(seed, VortaEngine.Random.seed, c.what + ": nothing drawn");
+            }
+
+            GameObject bare = M.Made(new GameObject("Bare"));
+            picker.formationPrefabs = new[] { bare };
+            List<string> log = LogCapture.During(() => Assert.IsNull(picker.PlayNext(), "a prefab without a formation plays none"));
+            Assert.AreEqual(1, log.Count, "told once: " + string.Join(" | ", log.ToArray()));
+        });
+    }
+
+    public static void FinishRunsOnceAndClearsTheSea()
+    {
+        Run(() => {
+            FishGameManager manager = Manager("FinishOnce", 7);
+            var generator = (FishGenerator)M.Made(new GameObject("Generator")).AddComponentOfType(typeof(FishGenerator));
+            manager.Generator = generator;
+            BehaviourProbe.RunFrames(1);
+            var show = NewFormation<StreamFormation>("Stream");
+            show.prefabs = new[] { FishPrefab("Fish", 0.2F) };
+            show.timeout = 0.5F;
+            int told = 0;
+            show.Finished += () => ++told;
+            show.Play();
+            BehaviourProbe.RunFrames(3);
+            List<Fish> made = FishUnder(show.transform);
+            Assert.AreEqual(1, made.Count, "the stream released its first fish");
+            generator.OnFishSpawned(made[0]);
+            // The end watch and the timer reach the finish together.
+            show.Finish();
+            show.Finish();
+            BehaviourProbe.RunFrames(Fps);
+            Assert.AreEqual(1, told, "one callback");
+            Assert.IsTrue(made[0] == null, "the sea was cleared");
+            Assert.IsTrue(show == null, "the formation is gone");
+        });
+    }
+
+    public static void TheStreamReleasesOneOrTwoFishAndEndsByItsLifetime()
+    {
+        var seenCounts = new HashSet<int>();
+        for (int seed = 1; seed <= 12; ++seed)
+        {
+            Run(() => {
+                FishGameManager manager = Manager("Stream" + seed, 7);
+                VortaEngine.Random.seed = seed;
+                var show = NewFormation<StreamFormation>("Stream");
+                show.prefabs = new[] { FishPrefab("A", 0.2F), FishPrefab("B", 0.2F) };
+                int told = 0;
+                show.Finished += () => ++told;
+                show.Play();
+                var times = new List<float>();
+                var names = new List<string>();
+                int frame = 0;
+                for (; frame < 60 * Fps && told == 0; ++frame)
+                {
+                    // The sea never empties: only the lifetime ends the show.
+                    manager.FishCount = 5;
+                    BehaviourProbe.RunFrames(1);
+                    if (show != null)
+                        foreach (Fish f in FishUnder(show.transform))
+                            if (!names.Contains(f.name + f.instanceIdentifier))
+                            {
+                                names.Add(f.name + f.instanceIdentifier);
+                                times.Add(frame * Dt);
+                            }
+                }
+                string what = "seed " + seed;
+                Assert.IsTrue(times.Count == 1 || times.Count == 2, what + ": one or two fish, " + times.Count);
+                if (times.Count == 2)
+                    Assert.IsTrue(times[1] - times[0] < 10 + 2 * Dt && times[1] - times[0] >= 5 - 2 * Dt, what + ": a second only after a gap under 10 s");
+                Assert.AreEqual(1, told, what + ": finished once");
+                Assert.IsTrue(Math.Abs(frame * Dt - 54) <= 3 * Dt, what + ": ended by its 54 s, at " + frame * Dt);
+                seenCounts.Add(times.Count);
+            });
+        }
+        Assert.AreEqual(2, seenCounts.Count, "both one and two fish are seen over the seeds");
+    }
+
+    public static void AShowWithoutPrefabsLogsAndFinishes()
+    {
+        Type[] kinds = { typeof(StreamFormation), typeof(SideWaveFormation) };
+        foreach (Type kind in kinds)
+        {
+            Run(() => {
+                Manager("NoPrefabs" + kind.Name, 7);
+                var show = (Formation)M.Made(new GameObject(kind.Name)).AddComponentOfType(kind);
+                int told = 0;
+                show.Finished += () => ++told;
+                List<string> log = LogCapture.During(() => { show.Play(); BehaviourProbe.RunFrames(3); });
+                Assert.AreEqual(1, told, kind.Name + ": finished");
+                Assert.IsTrue(log.Exists(l => l.StartsWith("Error")), kind.Name + ": an error told: " + string.Join(" | ", log.ToArray()));
+            });
+        }
+    }
+
+    public static void RingBurstsPlaceRingsEvery72DegreesAndCopyPerField()
+    {
+        var cases = new[] { new { layout = 7, centres = new[] { 0.0F } }, new { layout = 8, centres = new[] { -683.0F, 683.0F } } };
+        foreach (var c in cases)
+        {
+            Run(() => {
+                Manager("RingBurst" + c.layout, c.layout);
+                GameObject parent = M.Made(new GameObject("Parent"));
+                var show = NewFormation<RingBurstFormation>("Rings");
+                show.transform.parent = parent.transform;
+                Fish prefab = FishPrefab("Ringer", 0);
+                show.rings = new[] {
+                    new RingBurstFormation.Ring { prefab = prefab, count = 5, pause = 0.5F },
+                    new RingBurstFormation.Ring { prefab = prefab, count = 5, pause = 0.5F },
+                };
+                show.ringOffset = 0;
+                show.Play();
+                BehaviourProbe.RunFrames(1);
+                var copies = new List<Formation>();
+                foreach (Component f in parent.transform.GetComponentsInChildren(typeof(RingBurstFormation), true))
+                    copies.Add((Formation)f);
+                string what = "layout " + c.layout;
+                Assert.AreEqual(c.centres.Length, copies.Count, what + ": one show a field");
+                copies.Sort((a, b) => a.transform.localPosition.x.CompareTo(b.transform.localPosition.x));
+                for (int i = 0; i < copies.Count; ++i)
+                {
+                    Assert.AreEqual(c.centres[i], copies[i].transform.localPosition.x, what + ": centre of field " + i);
+                    Assert.AreEqual(850.0F, copies[i].transform.localPosition.z, what + ": at the fish depth");
+                    List<Fish> first = FishUnder(copies[i].transform);
+                    Assert.AreEqual(5, first.Count, what + ": the first ring at once");
+                    for (int k = 0; k < 5; ++k)
+                        Assert.IsTrue(SameAngle(ZDegrees(first[k].transform), 90 + 72 * k, 0.1F), what + ": fish " + k + " at " + ZDegrees(first[k].transform));
+                    Assert.AreEqual(0, first[0].GetComponents(typeof(PausableProbe)).Length, what + ": motion stripped");
+                }
+                // The next ring after the pause and a second, 45 degrees on.
+                BehaviourProbe.RunFrames((int)(1.6F * Fps));
+                foreach (Formation copy in copies)
+                {
+                    List<Fish> all = FishUnder(copy.transform);
+                    Assert.AreEqual(10, all.Count, what + ": the second ring");
+                    for (int k = 0; k < 5; ++k)
+                        Assert.IsTrue(SameAngle(ZDegrees(all[5 + k].transform), 135 + 72 * k, 0.1F), what + ": second ring fish " + k);
+                }
+            });
+        }
+    }
+
+    public static void PairedLanesStopShortAndGoOnOnceBothWallsAreOut()
+    {
+        Run(() => {
+            FishGameManager manager = Manager("PairedLanes", 7);
+            var show = NewFormation<PairedLaneFormation>("Lanes");
+            show.pairPrefab = FishPrefab("Pair", 0.6F);
+            var walls = new Transform[2];
+            for (int k = 0; k < 2; ++k)
+            {
+                walls[k] = M.Made(new GameObject("Wall" + k)).transform;
+                walls[k].parent = show.transform;
+                walls[k].localPosition = Vector3.zero;
+                // Gate 0 starts half a sea to the left and sweeps right, gate 1 the other way.
+                walls[k].localRotation = Quaternion.AngleAxis(k == 0 ? 0 : 180, new Vector3(0, 0, 1));
+            }
+            show.walls = walls;
+            show.wallSpeed = 200;
+            manager.FishCount = 5;
+            show.Play();
+            BehaviourProbe.RunFrames(2);
+            List<Fish> early = FishUnder(show.transform);
+            Assert.IsTrue(early.Count >= 2, "a pair is out");
+            var startY = new Dictionary<Fish, float>();
+            foreach (Fish f in early)
+                startY[f] = f.transform.position.y;
+            // Each stops after 1.0-1.02 units at 0.6 a second: under two seconds.
+            BehaviourProbe.RunFrames(2 * Fps);
+            Assert.IsTrue(walls[0] != null || walls[1] != null, "the walls are still in the sea");
+            foreach (Fish f in early)
+            {
+                float run = Math.Abs(f.transform.position.y - startY[f]);
+                Assert.IsTrue(run >= 1.0F - 1e-3F && run <= 1.02F + 0.6F * Dt + 1e-3F, "stopped after " + run);
+                Assert.AreEqual(0, f.GetSwimmer().State, "waiting");
+            }
+            // The walls cross the sea's 1366 at 200 a second: both are out after about 7 s.
+            BehaviourProbe.RunFrames(8 * Fps);
+            Assert.IsTrue(walls[0] == null && walls[1] == null, "both walls left and were destroyed");
+            foreach (Fish f in early)
+            {
+                Swimmer s = f.GetSwimmer();
+                Assert.AreEqual(1, s.State, "swimming on");
+                Assert.IsTrue(s.speed >= 0.9F * 0.6F - 1e-4F && s.speed <= 1.5F * 0.6F + 1e-4F, "0.9-1.5 times its speed: " + s.speed);
+            }
+            manager.FishCount = 0;
+        });
+    }
+
+    public static void ACircleRingFillsAtOnePointOrbitsTheEllipseAndLeavesAfter31s()
+    {
+        Run(() => {
+            FishGameManager manager = Manager("Circle", 7);
+            var show = NewFormation<CircleFormation>("Circle");
+            show.centrePrefabs = new[] { FishPrefab("Centre", 0) };
+            var ring = new CircleFormation.Ring { prefab = FishPrefab("Orbiter", 0), count = 12, radius = 100 };
+            var empty = new CircleFormation.Ring { prefab = FishPrefab("None", 0), count = 0, radius = 50 };
+            show.streams = new[] { new CircleFormation.RingSet { rings = new[] { ring, empty } } };
+            show.centreExtra = new[] { 0.0F };
+            show.Play();
+            int told = 0;
+            show.Finished += () => ++told;
+            manager.FishCount = 5;
+            BehaviourProbe.RunFrames(2);
+            Assert.AreEqual(0, show.orbiters[0][1].Count, "a ring of count 0 makes nothing");
+            List<Swimmer> orbit = show.orbiters[0][0];
+            Assert.AreEqual(1, orbit.Count, "the first fish at once");
+            // The orbit model: place from a, then a -= w dt; a starts at 2 pi in the fish's first frame.
+            Swimmer first = orbit[0];
+            // Its first frame (2 pi) and the next have run.
+            double w = 2 * Math.PI / 12, a = 2 * Math.PI - 2 * w * Dt;
+            double worst = 0, worstAngle = 0;
+            for (int f = 0; f < 10 * Fps; ++f)
+            {
+                BehaviourProbe.RunFrames(1);
+                Vector3 p = first.transform.localPosition;
+                double ex = 100 * Math.Cos(a), ey = 0.75 * 100 * Math.Sin(a);
+                worst = Math.Max(worst, Math.Max(Math.Abs(p.x - ex), Math.Abs(p.y - ey)));
+                double heading = ((a * 180 / Math.PI - 90) % 360 + 360) % 360;
+                worstAngle = Math.Max(worstAngle, Math.Abs(((ZDegrees(first.transform) - heading) % 360 + 540) % 360 - 180));
+                a -= w * Dt;
+            }
+            Assert.IsTrue(worst < 1e-3 * 100, "on the ellipse, off by " + worst);
+            Assert.IsTrue(worstAngle < 0.1, "along the ring, off by " + worstAngle + " degrees");
+            Assert.AreEqual(11, orbit.Count, "one fish a second");
+            // Released at 31 s after the start; the lifetime ends it at 40 s.
+            BehaviourProbe.RunFrames(21 * Fps + 10);
+            foreach (Swimmer s in orbit)
+            {
+                Assert.AreEqual(1, s.State, "released");
+                Assert.AreEqual(0.6F, s.speed, "at the release speed");
+            }
+            Assert.AreEqual(12, orbit.Count, "the ring is full");
+            Assert.AreEqual(0, told, "not yet at 31 s");
+            BehaviourProbe.RunFrames(9 * Fps);
+            Assert.AreEqual(1, told, "ended by its 40 s");
+        });
+    }
+
+    public static void ARandomCircleWhoseCentreDiesStopsItsSpinWhileTheRingsOrbitOn()
+    {
+        Run(() => {
+            FishGameManager manager = Manager("RandomCircle", 7);
+            VortaEngine.Random.seed = 3;
+            var show = NewFormation<RandomCircleFormation>("Wheel");
+            show.centrePrefabs = new[] { FishPrefab("Centre", 0) };
+            show.centres = new[] { new Vector3(0, 0, 850) };
+            show.startDelays = new[] { 0.0F };
+            show.wheels = new[] { new CircleFormation.RingSet { rings = new[] { new CircleFormation.Ring { prefab = FishPrefab("Spoke", 0), count = 6, radius = 100 } } } };
+            show.Play();
+            manager.FishCount = 5;
+            BehaviourProbe.RunFrames(2);
+            List<Swimmer> spokes = show.ringSwimmers[0][0];
+            Assert.AreEqual(6, spokes.Count, "the ring is placed whole");
+            for (int k = 0; k < 6; ++k)
+                Assert.IsTrue(Math.Abs(spokes[k].turnSpeed - (2 * Math.PI - k * Math.PI / 3 - 2 * 2 * Math.PI / 12 * Dt)) < 1e-4,
+                              "spoke " + k + " from 2 pi - k 2 pi / count, " + spokes[k].turnSpeed);
+            Fish centre = null;
+            foreach (Fish f in FishUnder(show.transform))
+                if (f.name.StartsWith("Centre"))
+                    centre = f;
+            Assert.IsNotNull(centre, "the centre fish");
+            BehaviourProbe.RunFrames(30);
+            centre.Alive = false;
+            BehaviourProbe.RunFrames(1);
+            float stopped = ZDegrees(centre.transform);
+            float spoke = spokes[0].turnSpeed;
+            BehaviourProbe.RunFrames(30);
+            Assert.AreEqual(stopped, ZDegrees(centre.transform), "the spin stops at once");
+            Assert.IsTrue(spokes[0].turnSpeed < spoke - 0.1F, "the ring orbits on");
+            Assert.IsTrue(Math.Abs(spokes[0].transform.localPosition.y - 100 * Math.Sin(spokes[0].turnSpeed + 2 * Math.PI / 12 * Dt)) < 0.05, "round");
+        });
+    }
+
+    public static void LanesAreEachUsedOnceBeforeAnyRepeatsInEveryShow()
+    {
+        for (int showNumber = 0; showNumber < 2; ++showNumber)
+        {
+            Run(() => {
+                Manager("Lanes" + showNumber, 8);
+                VortaEngine.Random.seed = 11 + showNumber;
+                var show = NewFormation<SequenceFormation>("Sequence");
+                show.streams = new SequenceFormation.Step[0];
+                BehaviourProbe.RunFrames(1);
+                string what = "show " + showNumber;
+                Assert.AreEqual(20, SequenceFormation.Lanes.Count, what + ": ten lanes a screen on two screens");
+                float half = SequenceFormation.Jitter;
+                for (int round = 0; round < 2; ++round)
+                {
+                    var used = new HashSet<int>();
+                    for (int i = 0; i < 20; ++i)
+                    {
+                        float x = show.NextLane();
+                        int lane = SequenceFormation.Lanes.FindIndex(l => Math.Abs(l - x) <= half + 1e-3F);
+                        Assert.IsTrue(lane >= 0, what + ": on a lane");
+                        Assert.IsTrue(used.Add((int)Math.Round(SequenceFormation.Lanes[lane])), what + " round " + round + ": lane used twice");
+                    }
+                }
+            });
+        }
+    }
+
+    public static void FisherYatesShufflesGiveEveryPositionEvenly()
+    {
+        VortaEngine.Random.seed = 5;
+        const int n = 8, runs = 8000;
+        var counts = new int[n, n];
+        for (int r = 0; r < runs; ++r)
+        {
+            var items = new List<int> { 0, 1, 2, 3, 4, 5, 6, 7 };
+            Formation.Shuffle(items);
+            var seen = new HashSet<int>(items);
+            Assert.AreEqual(n, seen.Count, "a permutation");
+            for (int p = 0; p < n; ++p)
+                ++counts[items[p], p];
+        }
+        double expected = runs / (double)n;
+        for (int v = 0; v < n; ++v)
+        {
+            double chi = 0;
+            for (int p = 0; p < n; ++p)
+                chi += (counts[v, p] - expected) * (counts[v, p] - expected) / expected;
+            // 7 degrees of freedom: 24.3 is the 0.999 quantile.
+            Assert.IsTrue(chi < 24.3, "value " + v + " spread evenly, chi-square " + chi);
+        }
+    }
+}
