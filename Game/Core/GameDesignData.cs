@@ -988,8 +988,11 @@ public static class GameDesignData
         /// world units/s: the bullet prefabs' speed; below 20 x the time cap's reciprocal (a step under the narrowest fish)
         public static readonly float speed = 600.0F;
 
-        /// world units: the bullet prefabs' trigger sphere
+        /// world units: the radius of the bullet prefabs' trigger capsule
         public static readonly float colliderRadius = 12.0F;
+
+        /// world units: the length of the bullet prefabs' trigger capsule along z: it reaches fish at every depth in front of and behind the bullet
+        public static readonly float colliderDepth = 4000.0F;
 
         /// world units: the bullet's value label below its centre
         public static readonly float labelOffset = -26.0F;
