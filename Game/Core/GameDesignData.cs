@@ -1200,6 +1200,9 @@ public static class GameDesignData
 
         /// kind string: the kind text of the multiplier fish
         public static readonly string multiplierKind = "multiplier";
+
+        /// text: followed by the count
+        public static readonly string volleyCountText = "a volley marker's count must be 1 or more, found ";
     }
 
     public static class Refund
