@@ -27,6 +27,11 @@ public partial class Bullet : MonoBehaviour, IPoolItem
         if (source != null)
             source.CopySettings(this);
         m_Launched = false;
+        share = 0;
+        // A single shot until a volley launcher says otherwise.
+        var marker = (VolleyMarker)GetComponent(typeof(VolleyMarker));
+        if (marker != null)
+            marker.count = 1;
     }
 
     /// Copies the prefab's settings to a spawned instance; smooth steering stays the instance's.

@@ -1,7 +1,8 @@
 using VortaEngine;
 
 // Turns every paid shot into a flying bullet from the pool, and ends a bullet once its hit is
-// resolved. A shot that gets no bullet (no prefab for the gun's level and bet) is paid back.
+// resolved. A shot that gets no bullet (no prefab for the gun's level and bet) is paid back, and
+// its cost leaves the escrow with the refund.
 public class BulletLauncher : MonoBehaviour
 {
     /// One per seat, all set at start; a cleared seat gets no bullet from this launcher (its shot
@@ -63,6 +64,7 @@ public class BulletLauncher : MonoBehaviour
                 Transform muzzle = gun.Muzzle != null ? gun.Muzzle : gun.transform;
                 bullet.transform.position = muzzle.position;
                 bullet.multiplier = cost;
+                bullet.share = cost;
                 Transform aim = gun.body != null ? gun.body.transform : gun.transform;
                 bullet.Launch(player, null, aim.rotation);
                 launched = true;
@@ -82,7 +84,7 @@ public class BulletLauncher : MonoBehaviour
 
     static void Refund(Player player, Gun gun, int cost, string reason)
     {
-        bool paid = player.ChangeCoins(cost);
+        bool paid = BulletCostEscrow.RefundShot(player, cost);
         Debug.LogErrorMessage("Seat " + player.seatIndex + ": a shot of gun level " + gun.Level + " at bet index " + gun.BetLevelIndex() +
                               " made no bullet (" + reason + "); its cost of " + cost + (paid ? " is paid back." : " could not be paid back."));
     }

@@ -1209,6 +1209,27 @@ public static class GameDesignData
     {
         /// composite format per language: prefix{0}: the refunded coins replace {0}; English, then German
         public static readonly string[] templates = new string[] { "Refund {0}", "Erstattung {0}" };
+
+        /// text: after the seat; followed by the coins
+        public static readonly string refundedText = "the cost of shots still in flight at the last stop is paid back: ";
+
+        /// text: after the seat; followed by the coins
+        public static readonly string refusedText = "the coins refused the refund of shots still in flight; it stays pending: ";
+
+        /// text: after the seat; followed by the stored value
+        public static readonly string negativeText = "the escrow of shots in flight was negative and is reset to 0; it was ";
+
+        /// text: after the seat; followed by the value and the change
+        public static readonly string rangeText = "an escrow change would leave the stored range and is refused: ";
+
+        /// text: followed by the seat index
+        public static readonly string noSeatText = "the escrow has no seat ";
+
+        /// text
+        public static readonly string noStoreText = "the bullet-cost escrow found no game data store; it counts nothing";
+
+        /// text: followed by the share
+        public static readonly string ownerlessShareText = "a bullet without an owner ended holding an escrow share of ";
     }
 
     public static class Hunter
