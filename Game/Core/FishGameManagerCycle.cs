@@ -222,17 +222,9 @@ public partial class FishGameManager
     public IEnumerator SetSeatHighlight(int seat, bool on)
     {
         yield return new WaitForSeconds(1);
-        ClearNotice();
+        CloseNotice();
         int focused = FocusedSeat;
         seatHighlight = focused == -1 ? on : on && focused == seat;
-    }
-
-    /// Destroys the seat notice.
-    public void ClearNotice()
-    {
-        if (seatNotice != null)
-            VortaEngine.Object.DestroyZeroDelay(seatNotice);
-        seatNotice = null;
     }
 
     public void StartSeatBoards(int seat, bool active)
@@ -273,7 +265,8 @@ public partial class FishGameManager
 
     string SeatBoardFormat()
     {
-        return LocalizedText(FieldCount > 1 ? GameDesignData.Manager.seatNoticeTextsTwoScreens : GameDesignData.Manager.seatNoticeTextsOneScreen);
+        int index = System.Math.Max(0, System.Math.Min(FieldCount - 1, seatNoticeTexts.Length - 1));
+        return LocalizedText(seatNoticeTexts[index]);
     }
 
     void AddSeatBoard(int screen, string text)

@@ -76,8 +76,11 @@ public partial class FishGameManager
     public SceneBackground background;
     /// A board of the seat notices; the game-over sequence destroys its object.
     public Component noticeBoard;
-    /// The seat notice ClearNotice destroys.
-    public GameObject seatNotice;
+    /// The seat-board texts, indexed by the field count less one: each a localized list whose text
+    /// is a format with one number, the seat's screen.
+    [System.NonSerialized] public string[][] seatNoticeTexts = {
+        GameDesignData.Manager.seatNoticeTextsOneScreen, GameDesignData.Manager.seatNoticeTextsTwoScreens
+    };
     /// The seat the highlight refers to; -1 means any.
     public int focusedSeat = -1;
     public bool seatHighlight;

@@ -228,14 +228,14 @@ public static class TestPlayCycle
                 FishGameManager manager = Playing("CycleHighlight", 100, out seats);
                 manager.focusedSeat = c.focused;
                 manager.seatHighlight = !c.expected;
-                manager.seatNotice = M.Made(new GameObject("SeatNotice"));
+                manager.Notice = M.Made(new GameObject("SeatNotice"));
                 manager.StartSeatHighlight(c.seat, c.on);
                 BehaviourProbe.RunFrames(Fps - 5);
                 string what = "focused " + c.focused + ", seat " + c.seat + (c.on ? " on" : " off");
                 Assert.AreEqual(!c.expected, manager.seatHighlight, what + ": nothing within the second");
                 BehaviourProbe.RunFrames(10);
                 Assert.AreEqual(c.expected, manager.seatHighlight, what);
-                Assert.IsTrue(manager.seatNotice == null, what + ": the seat notice is cleared");
+                Assert.IsTrue(manager.Notice == null, what + ": the notice is closed");
             });
         }
     }
