@@ -1,3 +1,4 @@
+using System.Collections;
 using VortaEngine;
 
 /// Slides its object's sprite in along x: fast, then slowly.
@@ -8,7 +9,12 @@ public class SlideIn : MonoBehaviour
     void Start()
     {
         startTime = Time.time;
-        StartCoroutineFromEnumerator(TimedPhases.Run(startTime, GameDesignData.Session.Motion.slideInTimes, (phase, dt) =>
-            transform.position += new Vector3((phase == 0 ? 215F : 20F) * dt, 0, 0)));
+        StartCoroutineFromEnumerator(Run());
+    }
+
+    public IEnumerator Run()
+    {
+        return TimedPhases.Run(startTime, GameDesignData.Session.Motion.slideInTimes, (phase, dt) =>
+            transform.position += new Vector3((phase == 0 ? 215F : 20F) * dt, 0, 0));
     }
 }

@@ -1,3 +1,4 @@
+using System.Collections;
 using VortaEngine;
 
 /// Fades its object's sprite in, turns it, and fades it out again.
@@ -9,12 +10,17 @@ public class SpinFade : MonoBehaviour
     void Start()
     {
         startTime = Time.time + delay;
+        StartCoroutineFromEnumerator(Run());
+    }
+
+    public IEnumerator Run()
+    {
         qirnBaseSprite sprite = TimedPhases.Sprite(this);
-        StartCoroutineFromEnumerator(TimedPhases.Run(startTime, GameDesignData.Session.Motion.spinFadeTimes, (phase, dt) => {
+        return TimedPhases.Run(startTime, GameDesignData.Session.Motion.spinFadeTimes, (phase, dt) => {
             if (phase == 1)
                 TimedPhases.Turn(transform, 25F * dt);
             else
                 TimedPhases.AddAlpha(sprite, phase == 0 ? dt : -dt);
-        }));
+        });
     }
 }

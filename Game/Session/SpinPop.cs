@@ -1,3 +1,4 @@
+using System.Collections;
 using VortaEngine;
 
 /// Grows its object from nothing, turns it twice, then fades its sprite in.
@@ -10,10 +11,15 @@ public class SpinPop : MonoBehaviour
     void Start()
     {
         startTime = Time.time + delay;
-        qirnBaseSprite sprite = TimedPhases.Sprite(this);
         transform.localScale = new Vector3(0, 0, transform.localScale.z);
         scale = 0F;
-        StartCoroutineFromEnumerator(TimedPhases.Run(startTime, GameDesignData.Session.Motion.spinPopTimes, (phase, dt) => {
+        StartCoroutineFromEnumerator(Run());
+    }
+
+    public IEnumerator Run()
+    {
+        qirnBaseSprite sprite = TimedPhases.Sprite(this);
+        return TimedPhases.Run(startTime, GameDesignData.Session.Motion.spinPopTimes, (phase, dt) => {
             if (phase == 0)
             {
                 scale += 1.5F * dt;
@@ -23,6 +29,6 @@ public class SpinPop : MonoBehaviour
                 TimedPhases.Turn(transform, (phase == 1 ? 80F : 40F) * dt);
             else
                 TimedPhases.AddAlpha(sprite, dt);
-        }));
+        });
     }
 }

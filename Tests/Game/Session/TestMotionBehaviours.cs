@@ -62,6 +62,40 @@ public static class TestMotionBehaviours
         }
     }
 
+    // Each effect run past its last phase: the moves its phases add, each phase's rate times its
+    // length (within a frame of the fastest rate, as a phase steps whole frames).
+    public static void TheEntranceEffectsEndOnTheSumOfTheirPhases()
+    {
+        var cases = new[] {
+            new { kind = typeof(SlideIn), x = 215F * 0.5F + 20F * 0.5F, scale = 1F, turn = 0F, slack = 215F / 60 },
+            new { kind = typeof(SpinPop), x = 0F, scale = 1.5F * 0.6667F, turn = 80F * 0.5F + 40F * 0.5F, slack = 80F / 60 },
+            new { kind = typeof(BouncePop), x = 0F, scale = 1F, turn = 0F, slack = 1.2F / 60 },
+            new { kind = typeof(BouncePopB), x = 0F, scale = 1F, turn = 0F, slack = 1.2F / 60 },
+            new { kind = typeof(SpinFade), x = 0F, scale = 1F, turn = 25F, slack = 25F / 60 },
+        };
+        foreach (var c in cases)
+        {
+            SessionTestKit.Begin("Entrance" + c.kind.Name);
+            try
+            {
+                BehaviourProbe.ResetFrames();
+                GameObject holder = new GameObject(c.kind.Name);
+                holder.AddComponentOfType(c.kind);
+                BehaviourProbe.RunFrames(5 * 60);
+                Transform t = holder.transform;
+                Assert.IsTrue(System.Math.Abs(t.position.x - c.x) <= c.slack, c.kind.Name + " moves x " + c.x + ": " + t.position.x);
+                Assert.IsTrue(System.Math.Abs(t.localScale.x - c.scale) <= 0.03F && t.localScale.x == t.localScale.y,
+                              c.kind.Name + " ends at scale " + c.scale + ": " + t.localScale.x + " " + t.localScale.y);
+                float turned = t.eulerAngles.z;
+                Assert.IsTrue(System.Math.Abs(turned - c.turn) <= c.slack, c.kind.Name + " turns " + c.turn + ": " + turned);
+            }
+            finally
+            {
+                SessionTestKit.End();
+            }
+        }
+    }
+
     public static void AMusicSwitchStandsOffFromTheFirstFrameWhileTheMusicIsSilent()
     {
         SessionTestKit.Begin("VolumeToggle");
