@@ -44,6 +44,7 @@ namespace VortaEngine
         {
             currentSkinMode = skinMode;
             ownerInstanceID = instanceID;
+            GUI.SelectSkin(null);
             if (useLayout != 0)
             {
                 GUILayoutUtility.SelectLayoutCache(instanceID, false);
@@ -83,6 +84,24 @@ namespace VortaEngine
             Internal_ExitGUI();
             return true;
         }
+
+        // The built-in skin of the running GUI method's skin mode.
+        internal static GUISkin DefaultSkinForMode()
+        {
+            return Internal_GetDefaultSkin(currentSkinMode) as GUISkin;
+        }
+
+        // Null when the slot holds no skin.
+        internal static GUISkin BuiltinSkin(int index)
+        {
+            return Internal_GetBuiltinSkin(index) as GUISkin;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern object Internal_GetDefaultSkin(int skinMode);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern object Internal_GetBuiltinSkin(int index);
 
         internal static void CheckGUIPassActive()
         {

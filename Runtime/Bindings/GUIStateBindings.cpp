@@ -4,7 +4,9 @@
 #include "Runtime/Core/HostServices.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Loading/InputManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 
 #include <mono/metadata/object.h>
 
@@ -150,6 +152,18 @@ int GUIUtility_Internal_GetGUIDepth() { return GUIStateRef().m_OnGUIDepth; }
 MonoBoolean GUIUtility_get_mouseUsed() { return GUIStateRef().m_MouseUsed ? 1 : 0; }
 void GUIUtility_set_mouseUsed(MonoBoolean value) { GUIStateRef().m_MouseUsed = value != 0; }
 
+// The managed object of a built-in skin slot; every skin mode uses slot 0.
+MonoObject* GUIUtility_Internal_GetBuiltinSkin(int index)
+{
+    MonoBehaviour* skin = ObjectCast<MonoBehaviour>(GetBuiltinGUISkin(index));
+    return skin != nullptr ? skin->GetInstance() : nullptr;
+}
+
+MonoObject* GUIUtility_Internal_GetDefaultSkin(int)
+{
+    return GUIUtility_Internal_GetBuiltinSkin(0);
+}
+
 // No window list exists without windows, and then no modal window either.
 MonoBoolean GUIUtility_get_hasModalWindow()
 {
@@ -263,6 +277,8 @@ void RegisterGUIStateBindings()
     Add("VortaEngine.GUIUtility::set_systemCopyBuffer", GUICall(&GUIUtility_set_systemCopyBuffer));
     Add("VortaEngine.GUIUtility::Internal_ExitGUI", GUICall(&GUIUtility_Nothing));
     Add("VortaEngine.GUIUtility::Internal_GetGUIDepth", GUICall(&GUIUtility_Internal_GetGUIDepth));
+    Add("VortaEngine.GUIUtility::Internal_GetDefaultSkin", GUICall(&GUIUtility_Internal_GetDefaultSkin));
+    Add("VortaEngine.GUIUtility::Internal_GetBuiltinSkin", GUICall(&GUIUtility_Internal_GetBuiltinSkin));
     Add("VortaEngine.GUIUtility::get_mouseUsed", GUICall(&GUIUtility_get_mouseUsed));
     Add("VortaEngine.GUIUtility::set_mouseUsed", GUICall(&GUIUtility_set_mouseUsed));
     Add("VortaEngine.GUIUtility::get_hasModalWindow", GUICall(&GUIUtility_get_hasModalWindow));

@@ -6,6 +6,7 @@
 #include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/Loading/ResourceManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Rendering/Font.h"
 #include "Runtime/Rendering/TextMeshCache.h"
 #include "Runtime/Scene/GUITexture.h"
@@ -296,6 +297,23 @@ Font* GUIStyle::GetFont() const
 void SetDefaultGUIStyleFont(Font* font)
 {
     s_DefaultFont = font != nullptr ? font->GetInstanceID() : 0;
+}
+
+Object* GetBuiltinGUISkin(int index)
+{
+    constexpr int kSlotCount = 3;
+    static int s_SkinSlots[kSlotCount] = {};
+    static bool s_LookedUp = false;
+    if (index < 0 || index >= kSlotCount)
+        return nullptr;
+    if (!s_LookedUp)
+    {
+        s_LookedUp = true;
+        if (Object* skin = ResourceManager::GetBuiltinResource(MonoBehaviour::kClassID,
+                                                               "GameSkin/GameSkin.guiskin"))
+            s_SkinSlots[0] = skin->GetInstanceID();
+    }
+    return s_SkinSlots[index] != 0 ? static_cast<Object*>(PPtr<Object>(s_SkinSlots[index])) : nullptr;
 }
 
 ColorRGBA32 GetGUIMeasuringColor(const GUIStyle& style)

@@ -193,6 +193,9 @@ struct GUIStyle
 
 // The font styles fall back to when they have none and no built-in font is asked for; null: none.
 void SetDefaultGUIStyleFont(Font* font);
+// Built-in skin slots 0-2: slot 0 is the built-in resource "GameSkin/GameSkin.guiskin", looked up
+// on first use; the others stay empty. Null for an empty slot, another index or a missing resource.
+Object* GetBuiltinGUISkin(int index);
 // The colour text is measured in: GUI colour x content colour x the normal text colour.
 ColorRGBA32 GetGUIMeasuringColor(const GUIStyle& style);
 // The three GUI materials (created on first request with the clip texture) and the clip texture.

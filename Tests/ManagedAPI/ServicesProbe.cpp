@@ -58,8 +58,8 @@ void ServicesProbe_RemoveResources()
     s_ResourceManager = 0;
 }
 
-// The scripting host knows a test class (or a class of the game scripts or of the game's tests,
-// which have no namespace) as a script once a script asset names it; kept for the whole process, so that
+// The scripting host knows a test class (or an engine class, or a class of the game scripts or of
+// the game's tests, which have no namespace) as a script once a script asset names it; kept for the whole process, so that
 // unused-asset collections leave it.
 MonoBoolean ServicesProbe_MakeScript(MonoString* className)
 {
@@ -69,6 +69,9 @@ MonoBoolean ServicesProbe_MakeScript(MonoString* className)
     MonoClass* klass = nullptr;
     if (script == nullptr)
         klass = mono_class_from_name(FindLoadedImage("VortaEngineTests.dll"), "VortaEngineTests", name.c_str());
+    if (script == nullptr && klass == nullptr)
+        if (MonoImage* engine = FindLoadedImage("VortaEngine.dll"))
+            klass = mono_class_from_name(engine, "VortaEngine", name.c_str());
     if (script == nullptr && klass == nullptr)
         if (MonoImage* gameScripts = FindLoadedImage("Assembly-CSharp.dll"))
             klass = mono_class_from_name(gameScripts, "", name.c_str());
