@@ -91,7 +91,7 @@ void CollectFields(MonoClass* klass, const CommonScriptingClasses& common, int d
         if (!ShouldSerializeScriptField(context, field))
             continue;
         ScriptFieldInfo info = ClassifyScriptField(context, field);
-        if (info.kind != kScriptFieldSkipped && info.kind != kScriptFieldGUIStyle)
+        if (info.kind != kScriptFieldSkipped)
             out[info.name] = FieldEntry{info, context};
     }
 }
@@ -219,6 +219,180 @@ bool StoreValue(ScriptFieldKind kind, const ScriptFieldValue& value, void* stora
     }
 }
 
+// A style's record from an object of its properties: "name", the eight states ("normal", "hover",
+// "active", "focused" and their "on" forms, each with a "background" reference and a
+// "textColor"), the offsets "border", "margin", "padding" and "overflow" as [left, right, top,
+// bottom], a "font" reference, "contentOffset" and the numbers and flags.
+bool StoreGUIStyle(GUIStyle& style, const ScriptFieldValue& value, std::string& reason)
+{
+    if (value.kind != ScriptFieldValue::kObject)
+    {
+        reason = "expects an object of style properties";
+        return false;
+    }
+    struct StateField
+    {
+        const char* name;
+        GUIStyleState GUIStyle::*state;
+    };
+    static const StateField kStates[] = {
+        {"normal", &GUIStyle::m_Normal},     {"hover", &GUIStyle::m_Hover},       {"active", &GUIStyle::m_Active},
+        {"focused", &GUIStyle::m_Focused},   {"onNormal", &GUIStyle::m_OnNormal}, {"onHover", &GUIStyle::m_OnHover},
+        {"onActive", &GUIStyle::m_OnActive}, {"onFocused", &GUIStyle::m_OnFocused},
+    };
+    struct OffsetField
+    {
+        const char* name;
+        RectOffset GUIStyle::*offset;
+    };
+    static const OffsetField kOffsets[] = {
+        {"border", &GUIStyle::m_Border},
+        {"margin", &GUIStyle::m_Margin},
+        {"padding", &GUIStyle::m_Padding},
+        {"overflow", &GUIStyle::m_Overflow},
+    };
+    struct IntField
+    {
+        const char* name;
+        int32_t GUIStyle::*number;
+    };
+    static const IntField kInts[] = {
+        {"alignment", &GUIStyle::m_Alignment}, {"clipping", &GUIStyle::m_TextClipping},
+        {"imagePosition", &GUIStyle::m_ImagePosition}, {"fontSize", &GUIStyle::m_FontSize},
+        {"fontStyle", &GUIStyle::m_FontStyle},
+    };
+    struct FlagField
+    {
+        const char* name;
+        bool GUIStyle::*flag;
+    };
+    static const FlagField kFlags[] = {
+        {"wordWrap", &GUIStyle::m_WordWrap},
+        {"richText", &GUIStyle::m_RichText},
+        {"stretchWidth", &GUIStyle::m_StretchWidth},
+        {"stretchHeight", &GUIStyle::m_StretchHeight},
+    };
+    auto refuse = [&reason](const std::string& name, const std::string& why) {
+        reason = FormatString("property %s %s", name.c_str(), why.c_str());
+        return false;
+    };
+    auto store = [](ScriptFieldKind kind, const ScriptFieldValue& given, void* storage, std::string& why) {
+        return StoreValue(kind, given, storage, why);
+    };
+    for (const auto& [name, given] : value.fields)
+    {
+        std::string why;
+        bool known = false;
+        if (name == "name")
+        {
+            if (given.kind != ScriptFieldValue::kString)
+                return refuse(name, "expects a string");
+            style.m_Name = given.text;
+            continue;
+        }
+        if (name == "font")
+        {
+            if (given.kind != ScriptFieldValue::kReference)
+                return refuse(name, "expects a reference");
+            style.m_Font.SetInstanceID(given.instanceID);
+            continue;
+        }
+        if (name == "contentOffset")
+        {
+            if (!store(kScriptFieldVector2, given, &style.m_ContentOffset, why))
+                return refuse(name, why);
+            continue;
+        }
+        if (name == "fixedWidth" || name == "fixedHeight")
+        {
+            if (!store(kScriptFieldFloat, given, name == "fixedWidth" ? &style.m_FixedWidth : &style.m_FixedHeight, why))
+                return refuse(name, why);
+            continue;
+        }
+        for (const StateField& field : kStates)
+        {
+            if (name != field.name)
+                continue;
+            known = true;
+            if (given.kind != ScriptFieldValue::kObject)
+                return refuse(name, "expects an object with a background and a text colour");
+            GUIStyleState& state = style.*field.state;
+            for (const auto& [part, partValue] : given.fields)
+            {
+                if (part == "background")
+                {
+                    if (partValue.kind != ScriptFieldValue::kReference)
+                        return refuse(name + "." + part, "expects a reference");
+                    state.m_Background.SetInstanceID(partValue.instanceID);
+                }
+                else if (part == "textColor")
+                {
+                    if (!store(kScriptFieldColor, partValue, &state.m_TextColor, why))
+                        return refuse(name + "." + part, why);
+                }
+                else
+                {
+                    return refuse(name + "." + part, "is no part of a style state");
+                }
+            }
+        }
+        for (const OffsetField& field : kOffsets)
+        {
+            if (name != field.name)
+                continue;
+            known = true;
+            float sides[4] = {};
+            if (!store(kScriptFieldVector4, given, sides, why))
+                return refuse(name, why + " (left, right, top, bottom)");
+            RectOffset& offset = style.*field.offset;
+            int32_t* targets[4] = {&offset.m_Left, &offset.m_Right, &offset.m_Top, &offset.m_Bottom};
+            for (int i = 0; i < 4; ++i)
+            {
+                if (!IsWhole(sides[i], INT32_MIN, INT32_MAX))
+                    return refuse(name, "expects whole pixels");
+                *targets[i] = static_cast<int32_t>(sides[i]);
+            }
+        }
+        for (const IntField& field : kInts)
+        {
+            if (name != field.name)
+                continue;
+            known = true;
+            if (!store(kScriptFieldInt, given, &(style.*field.number), why))
+                return refuse(name, why);
+        }
+        for (const FlagField& field : kFlags)
+        {
+            if (name != field.name)
+                continue;
+            known = true;
+            uint8_t flag = 0;
+            if (!store(kScriptFieldBool, given, &flag, why))
+                return refuse(name, why);
+            style.*field.flag = flag != 0;
+        }
+        if (!known)
+            return refuse(name, "is no style property");
+    }
+    return true;
+}
+
+// The wrapper the field (or array element) holds, with its record set from the value.
+MonoObject* MakeStyleObject(MonoClass* styleClass, const ScriptFieldValue& value, std::string& reason)
+{
+    if (value.kind == ScriptFieldValue::kReference && value.instanceID == 0)
+        return nullptr;
+    MonoObject* wrapper = NewConstructedObject(styleClass);
+    void* record = wrapper != nullptr ? GetWrappedNativeRecord(wrapper) : nullptr;
+    if (record == nullptr)
+    {
+        reason = "cannot make a style";
+        return nullptr;
+    }
+    StoreGUIStyle(*static_cast<GUIStyle*>(record), value, reason);
+    return wrapper;
+}
+
 bool IsValueKind(ScriptFieldKind kind)
 {
     return kind >= kScriptFieldBool && kind <= kScriptFieldLayerMask && kind != kScriptFieldString;
@@ -254,6 +428,8 @@ MonoObject* MakeElementObject(ScriptFieldKind kind, MonoClass* elementClass, con
                             value.instanceID);
         return target;
     }
+    case kScriptFieldGUIStyle:
+        return MakeStyleObject(elementClass, value, reason);
     case kScriptFieldNestedObject:
     {
         if (value.kind != ScriptFieldValue::kObject)
@@ -368,6 +544,17 @@ bool ApplyOne(MonoObject* instance, const FieldEntry& entry, const ScriptFieldVa
         MonoObject* nested = GetOrCreateFieldObject(info.fieldClass, info.field, instance);
         return ApplyToClass(nested, info.fieldClass, value.fields, common, entry.context.depth + 1, path, classes,
                             errors);
+    }
+    case kScriptFieldGUIStyle:
+    {
+        MonoObject* wrapper = GetOrCreateFieldObject(info.fieldClass, info.field, instance);
+        void* record = wrapper != nullptr ? GetWrappedNativeRecord(wrapper) : nullptr;
+        if (record == nullptr)
+        {
+            reason = "cannot make a style";
+            return false;
+        }
+        return StoreGUIStyle(*static_cast<GUIStyle*>(record), value, reason);
     }
     case kScriptFieldArray:
         return ApplyElements(instance, entry, value, common, path, classes, errors, reason);

@@ -740,7 +740,9 @@ class DataFolder:
             script = decode_mono_script(self.fields(target, script_info))
             if not script["className"]:
                 raise Invalid("%s: script %d names no class" % (target, script_info["pathID"]))
-            if assembly_file_of(script["assembly"]) not in self.assemblies[2:]:
+            # The built-in resources' scripts (the GUI skin's) are classes of the engine assembly.
+            allowed = self.assemblies[2:] + (self.assemblies[:1] if target == BUILTIN_RESOURCE_FILE else [])
+            if assembly_file_of(script["assembly"]) not in allowed:
                 raise Invalid("%s: script %r is in assembly %r, which the script manager does not list"
                               % (target, script["className"], script["assembly"]))
         self.script_components = 0

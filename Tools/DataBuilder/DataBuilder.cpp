@@ -19,6 +19,7 @@
 #include "Tools/DataBuilder/BitmapFontBuilder.h"
 #include "Tools/DataBuilder/BuildJobs.h"
 #include "Tools/DataBuilder/BuiltinTextureBuilder.h"
+#include "Tools/DataBuilder/SkinAssetWriter.h"
 #include "Tools/DataBuilder/TextureAssetBuilder.h"
 #include "Tools/TextureTool/TextureConversion.h"
 #include "Runtime/Loading/ResourceManager.h"
@@ -979,13 +980,21 @@ const char* FindBuiltinShaderSource(const char* name)
 
 // The built-in "Arial.ttf": a dynamic font of Liberation Sans at 16 pixels with its atlas
 // texture and its material of "Font.shader", under the local IDs the resource table gives them.
+namespace
+{
+// Built-in resources the builder fills: the font, the GUI skin and the skin's script asset.
+constexpr int32_t kBuiltinFontFileID = 10102;
+constexpr int32_t kBuiltinSkinFileID = 11000;
+constexpr int32_t kBuiltinSkinScriptFileID = 12001;
+} // namespace
+
 bool DataBuilder::CreateBuiltinFont(const std::map<int32_t, Object*>& builtins)
 {
     auto find = [&](int32_t localFileID) {
         auto it = builtins.find(localFileID);
         return it != builtins.end() ? it->second : nullptr;
     };
-    Font* font = ObjectCast<Font>(find(10102));
+    Font* font = ObjectCast<Font>(find(kBuiltinFontFileID));
     Texture2D* atlas = ObjectCast<Texture2D>(find(10103));
     Material* material = ObjectCast<Material>(find(10100));
     if (font == nullptr || atlas == nullptr || material == nullptr)
@@ -1004,8 +1013,43 @@ bool DataBuilder::CreateBuiltinFont(const std::map<int32_t, Object*>& builtins)
 bool DataBuilder::CreateBuiltinResources(size_t fileIndex)
 {
     std::map<int32_t, Object*> builtins;
+    std::map<std::string, int> skinPictures;
+    // With a skin description, the built-in skin is a behaviour of the engine's skin class, and
+    // its script asset is made with it.
+    const bool describedSkin = SkinAssetWriter::HasSkinDescription(m_ContentFolder);
+    MonoScript* skinScript = nullptr;
     for (const BuiltinResourceDefinition& definition : GetBuiltinResourceDefinitions())
     {
+        const bool isSkin = describedSkin && definition.localFileID == kBuiltinSkinFileID;
+        const bool isSkinScript = describedSkin && definition.localFileID == kBuiltinSkinScriptFileID;
+        if (isSkinScript && skinScript != nullptr)
+            continue;
+        if (isSkin || isSkinScript)
+        {
+            skinScript = SkinAssetWriter::CreateSkinScript();
+            if (skinScript == nullptr)
+                return false;
+            m_Created.push_back(skinScript->GetInstanceID());
+            Place(fileIndex, *skinScript, kBuiltinSkinScriptFileID);
+            builtins[kBuiltinSkinScriptFileID] = skinScript;
+            if (isSkinScript)
+                continue;
+            auto* skin = static_cast<MonoBehaviour*>(
+                Object::CreateByClassID(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            if (skin == nullptr)
+                return false;
+            m_Created.push_back(skin->GetInstanceID());
+            skin->Reset();
+            skin->SetScript(PPtr<MonoScript>(skinScript->GetInstanceID()));
+            skin->SetName(definition.name);
+            const auto font = builtins.find(kBuiltinFontFileID);
+            if (!SkinAssetWriter::ApplySkinDescription(*skin, m_ContentFolder, skinPictures,
+                                                       font != builtins.end() ? font->second->GetInstanceID() : 0))
+                return false;
+            Place(fileIndex, *skin, definition.localFileID);
+            builtins[definition.localFileID] = skin;
+            continue;
+        }
         ShaderDescription shaderSource;
         if (std::strcmp(definition.className, "Shader") == 0)
         {
@@ -1036,7 +1080,15 @@ bool DataBuilder::CreateBuiltinResources(size_t fileIndex)
         if (Mesh* mesh = ObjectCast<Mesh>(object))
             BuildPrimitiveMesh(*mesh, definition.name);
         if (Texture2D* texture = ObjectCast<Texture2D>(object))
-            BuildBuiltinTexture(*texture, definition.name);
+        {
+            bool picture = false;
+            if (!SkinAssetWriter::FillSkinPicture(*texture, definition.name, m_ContentFolder, picture))
+                return false;
+            if (picture)
+                skinPictures[definition.name] = texture->GetInstanceID();
+            else
+                BuildBuiltinTexture(*texture, definition.name);
+        }
         if (Shader* shader = ObjectCast<Shader>(object))
         {
             // The asset's own name stays the lookup name; the shader's name is its text's.
