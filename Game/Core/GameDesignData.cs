@@ -939,6 +939,12 @@ public static class GameDesignData
 
         /// level name: the level the start of analytics and the test buttons report
         public static readonly string levelName = "Fishing";
+
+        /// text: the caption of the test button that reports the level's start
+        public static readonly string startLevelButtonText = "Start level";
+
+        /// text: the caption of the test button that reports the level's end
+        public static readonly string finishLevelButtonText = "Finish level";
     }
 
     public static class Hits
