@@ -42,6 +42,8 @@ public class Fish : MonoBehaviour
     public int bombRewardCap = 300;
     /// The generator lists the fish by id.
     public bool idListing = true;
+    /// A seat's target lock may lock onto fish of this kind (set on the catalogue's prefabs).
+    public bool lockable;
     /// True while the fish is in play.
     public bool Alive = true;
     int id;

@@ -1135,6 +1135,30 @@ public static class GameDesignData
 
         /// sprite name prefix: the seat's digit (seat mod 10) is appended
         public static readonly string flyingSpritePrefix = "lock_flying_";
+
+        public static class Lockable
+        {
+            /// switch: the fish prefabs of these kinds set their lockable flag from here; the others are not lockable
+            public static readonly bool swordfish = true;
+
+            /// switch
+            public static readonly bool hammerhead = true;
+
+            /// switch
+            public static readonly bool shark = true;
+
+            /// switch
+            public static readonly bool manta = true;
+
+            /// switch
+            public static readonly bool whale = true;
+
+            /// switch
+            public static readonly bool dragon = true;
+
+            /// switch
+            public static readonly bool king = true;
+        }
     }
 
     public static class WinPopups
