@@ -1,3 +1,5 @@
+#include "Runtime/Textures/Texture.h"
+#include "Runtime/Shading/Shader.h"
 // Internal calls through which the managed tests open the real GL ES 2.0 device on a small
 // headless display and close it again; the capability record is put back as it was, so that
 // the tests that run without a device see its defaults. With the device comes the temporary
@@ -52,6 +54,11 @@ MonoString* GraphicsProbe_OpenDevice(int physicalMemoryMB)
         s_Surface.reset();
         return NewScriptingString("the device did not start");
     }
+    // The host made its built-in shaders before any device, and textures of earlier tests (the
+    // GUI clip texture among them) outlive the device they were uploaded to; as the player loads
+    // its shaders and textures after its device starts, they are built and uploaded again here.
+    Shader::ReloadAllShaders();
+    Texture::ReloadAllTextures(false, true, false);
     s_OwnPool = GetTempRenderTexturePool() == nullptr;
     if (s_OwnPool)
         CreateTempRenderTexturePool();

@@ -203,6 +203,78 @@ namespace VortaEngineTests
             });
         }
 
+        public static void AGroupCutsWhatReachesOutsideIt()
+        {
+            WithDevice(made =>
+            {
+                GUIStyle style = StateStyle(made);
+                var cases = new[]
+                {
+                    new { name = "a box wider than the group", box = new Rect(-2, 2, 20, 3), shown = new Rect(6, 5, 10, 3) },
+                    new { name = "a box over the group's bottom right corner", box = new Rect(7, 5, 9, 9), shown = new Rect(13, 8, 3, 3) },
+                    new { name = "a box wholly left of the group", box = new Rect(-8, 1, 5, 3), shown = new Rect(0, 0, 0, 0) },
+                };
+                foreach (var c in cases)
+                {
+                    Color32[] drawn = Draw(-100, -100, e =>
+                    {
+                        GUI.OpenGroup(new Rect(6, 3, 10, 8));
+                        GUI.BoxContentStyled(c.box, GUIContent.empty, style);
+                        GUI.CloseGroup();
+                    });
+                    ExpectPicture(drawn, c.shown, new Color32(255, 0, 0, 255), kClear, c.name);
+                }
+                // A texture copied without blending is cut as well.
+                Texture2D red = Solid(new Color(1, 0, 0, 1));
+                made.Add(red);
+                Color32[] copied = Draw(-100, -100, e =>
+                {
+                    GUI.OpenGroup(new Rect(6, 3, 10, 8));
+                    GUI.PaintTextureRegionBlend(new Rect(-2, 2, 20, 3), red, new Rect(0, 0, 1, 1), false);
+                    GUI.CloseGroup();
+                });
+                ExpectPicture(copied, new Rect(6, 5, 10, 3), new Color32(255, 0, 0, 255), kClear, "a copied texture");
+                // Outside every group the whole rectangle shows.
+                Color32[] whole = Draw(-100, -100, e => GUI.BoxContentStyled(new Rect(1, 1, 20, 3), GUIContent.empty, style));
+                ExpectPicture(whole, new Rect(1, 1, 20, 3), new Color32(255, 0, 0, 255), kClear, "no group");
+            });
+        }
+
+        public static void AGroupCutsALabelsText()
+        {
+            WithDevice(made =>
+            {
+                Font font = TextProbe.MakeDynamicFont(TextProbe.LiberationSans, 12);
+                made.Add(font);
+                GUIStyle style = new GUIStyle();
+                style.font = font;
+                style.normal.textColor = Color.white;
+                Rect label = new Rect(0, 0, W, H);
+                Func<Color32[], int, int, int> litColumns = (pixels, from, to) =>
+                {
+                    int lit = 0;
+                    for (int x = from; x < to; x++)
+                        for (int y = 0; y < H; y++)
+                            if (At(pixels, x, y).r > 40)
+                            {
+                                ++lit;
+                                break;
+                            }
+                    return lit;
+                };
+                Color32[] whole = Draw(-100, -100, e => GUI.LabelTextStyled(label, "MMMMMM", style));
+                Assert.IsTrue(litColumns(whole, 14, W) > 0, "without a group the text reaches past x 14");
+                Color32[] cut = Draw(-100, -100, e =>
+                {
+                    GUI.OpenGroup(new Rect(0, 0, 14, H));
+                    GUI.LabelTextStyled(label, "MMMMMM", style);
+                    GUI.CloseGroup();
+                });
+                Assert.IsTrue(litColumns(cut, 0, 14) > 0, "the text shows inside the group");
+                Assert.AreEqual(0, litColumns(cut, 14, W), "nothing of the text shows right of the group");
+            });
+        }
+
         public static void DisabledGUIDrawsTheNormalStateAtHalfAlpha()
         {
             WithDevice(made =>
