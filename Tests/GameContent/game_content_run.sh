@@ -23,7 +23,9 @@ if [[ $status -ne 0 ]]; then
     failed=1
 fi
 expect_lines_in_order game-content "$output" "$expected"
-if grep -E '(^|[ :])([Ee]rror|ERROR|[Ff]ailed)([ :.,!]|$)|Exception' <<< "$output" | grep -v '^GameProbe:'; then
+# VORTA_EXPECTED_FAILURE_LINE: one whole line that reports a failure the run provokes on purpose.
+if grep -E '(^|[ :])([Ee]rror|ERROR|[Ff]ailed)([ :.,!]|$)|Exception' <<< "$output" | grep -v '^GameProbe:' |
+        grep -v -x -F -- "${VORTA_EXPECTED_FAILURE_LINE:-}"; then
     echo "error lines above"
     failed=1
 fi
