@@ -66,6 +66,8 @@ public class GameDataStore : MonoBehaviour
     public ScrambledPersistentValue<float, float> Volume2;
     public ScrambledPersistentValue<bool, bool> DisplayFlag;
     public ScrambledPersistentValue<bool, bool> Initialised;
+    /// The generator preset in force, an index into the preset applier's presets.
+    public ScrambledPersistentValue<int, int> PresetIndex;
     /// Per seat, GameConstants.SeatCapacity values each.
     public ScrambledPersistentValue<int, int>[] Coins;
     public ScrambledPersistentValue<int, int>[] Bet;
@@ -107,6 +109,7 @@ public class GameDataStore : MonoBehaviour
         Create(ref Volume1, GameDesignData.DataStore.Keys.volume1);
         Create(ref Volume2, GameDesignData.DataStore.Keys.volume2);
         Create(ref DisplayFlag, GameDesignData.DataStore.Keys.displayFlag);
+        Create(ref PresetIndex, GameDesignData.Presets.presetKey);
         CreateSeats(ref Coins, GameDesignData.DataStore.Keys.coins);
         CreateSeats(ref Bet, GameDesignData.DataStore.Keys.bet);
         CreateSeats(ref SecondCounter, GameDesignData.DataStore.Keys.secondCounter);

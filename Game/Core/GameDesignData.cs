@@ -1097,6 +1097,33 @@ public static class GameDesignData
         public static readonly int presetCount = 5;
     }
 
+    public static class Tuning
+    {
+        /// type name: the developer's tuning sets the first float field (the trigger chance) of the first such component in the scene
+        public static readonly string componentTypeName = "LuckyBonus";
+    }
+
+    public static class BulletEffects
+    {
+        /// world units: z of a bullet's explosion: in front of the fish, behind the lock markers' layer
+        public static readonly float effectDepth = 560.0F;
+    }
+
+    public static class CatchPopups
+    {
+        /// kind string: its catches show no popup: the bomb's own win shows the sum
+        public static readonly string excludedKind = "bomb";
+
+        /// s: a catch popup's life
+        public static readonly float duration = 1.2F;
+
+        /// world units: how far it rises over its life
+        public static readonly float rise = 60.0F;
+
+        /// share of the life: it stays opaque until then, then fades out
+        public static readonly float fadeFrom = 0.6F;
+    }
+
     public static class LocalizedTexts
     {
         public sealed class SwitchTextsRow

@@ -72,7 +72,8 @@ public static class TestFishGameManager
         Kit.End();
     }
 
-    static void Run(Action body)
+    // Runs a case and always ends it (the objects it made, the clock, the store).
+    internal static void Run(Action body)
     {
         try
         {
