@@ -127,21 +127,9 @@ public static class TestTargetLock
         SpriteTestKit.AreNear(expected, actual, tolerance, what);
     }
 
-    static void Run(Action body)
-    {
-        try
-        {
-            body();
-        }
-        finally
-        {
-            M.End();
-        }
-    }
-
     public static void TheSearchCyclesTheLockableKindsAndAnswersNoneWhenNothingIsInReach()
     {
-        Run(() => {
+        M.Run(() => {
             // Kinds 0, 2 and 3 are lockable; kind 1 is not.
             Sea sea = NewSea("LockSearch", 7, true, false, true, true);
             TargetLock targetLock = NewLock(sea, 0, 0);
@@ -171,7 +159,7 @@ public static class TestTargetLock
 
     public static void WithoutLockableKindsTheSearchAnswersNone()
     {
-        Run(() => {
+        M.Run(() => {
             Sea sea = NewSea("LockNoKinds", 7, false, false);
             TargetLock targetLock = NewLock(sea, 0, 0);
             LiveFish(sea, 0, 0, 0);
@@ -183,7 +171,7 @@ public static class TestTargetLock
 
     public static void TheMarkerFliesHalfASecondOntoItsFishThenWobblesWithATwoSecondPeriod()
     {
-        Run(() => {
+        M.Run(() => {
             Sea sea = NewSea("LockFlight", 7, true);
             TargetLock targetLock = NewLock(sea, 100, 4);
             List<string> calls = Record(targetLock);
@@ -245,7 +233,7 @@ public static class TestTargetLock
 
     public static void ASeatsSpritesCarryItsLastDigit()
     {
-        Run(() => {
+        M.Run(() => {
             Sea sea = NewSea("LockDigits", 7, true);
             foreach (int seat in new[] { 0, 5, 12 })
             {
@@ -273,7 +261,7 @@ public static class TestTargetLock
         foreach (var c in cases)
         {
             string what = "a target that " + c.lose + (c.whileHeld ? " while held" : " in flight") + (c.other ? ", another in reach" : ", none");
-            Run(() => {
+            M.Run(() => {
                 Sea sea = NewSea("LockLost", 7, true);
                 TargetLock targetLock = NewLock(sea, 0, 1);
                 List<string> calls = Record(targetLock);
@@ -337,7 +325,7 @@ public static class TestTargetLock
         foreach (var c in cases)
         {
             string what = "layout " + c.layout + (c.cross ? ", bullets cross screens" : ", bullets stay");
-            Run(() => {
+            M.Run(() => {
                 Sea sea = NewSea("LockKeep" + c.layout, c.layout, true);
                 sea.manager.GetDataStore().BulletsCrossScreens.SetNow(c.cross);
                 Assert.AreEqual(2, sea.manager.FieldCount, what + ": two fields");
@@ -359,7 +347,7 @@ public static class TestTargetLock
 
     public static void AFormationWarningReleasesTheLockAndBlocksLockingUntilTheFormationStarts()
     {
-        Run(() => {
+        M.Run(() => {
             Sea sea = NewSea("LockWarning", 7, true);
             TargetLock targetLock = NewLock(sea, 0, 2);
             List<string> calls = Record(targetLock);
@@ -381,7 +369,7 @@ public static class TestTargetLock
 
     public static void ADestroyedLockLeavesTheSceneEventsAndTheLastEmptiesTheKinds()
     {
-        Run(() => {
+        M.Run(() => {
             Sea sea = NewSea("LockEvents", 7, true);
             int shown = Count(FishGameManager.SceneChangeShown);
             int began = Count(FishGameManager.SceneChangeBegan);
