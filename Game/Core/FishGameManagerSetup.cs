@@ -99,6 +99,8 @@ public partial class FishGameManager
     public static bool Frozen;
     /// Set when the application quits.
     public static bool Quitting;
+    /// While set, the idle clip cyclers ignore their reset.
+    public static bool SuppressIdleReset;
     /// Two settings the configuration file may replace, shown as the version text.
     public static int VersionMajor = 211;
     public static int VersionMinor = 200;
