@@ -1255,8 +1255,23 @@ public static class GameDesignData
         /// world units: between the bullets of a spread volley; the default misfits a 1366-unit field
         public static readonly float spacing = 40.0F;
 
-        /// kind string: the kind text of the multiplier fish
-        public static readonly string multiplierKind = "multiplier";
+        /// kind string: the kind text of the multiplier fish: one the hit processor dispatches on (hits.kindStrings); only fish of it carrying a multiplier are multiplier fish
+        public static readonly string multiplierKind = "net";
+
+        /// text: followed by the multiplier
+        public static readonly string multiplierText = "a fish multiplier below 1 is ignored; it is ";
+
+        /// text
+        public static readonly string missingText = "the spread-shot launcher lacks its standard launcher, a clip table or its bullet visual; the standard launcher keeps firing";
+
+        /// text
+        public static readonly string noPrefabText = "there is no bullet prefab";
+
+        /// text
+        public static readonly string noSpacingText = "there is no spacing for the bet level";
+
+        /// text
+        public static readonly string noBulletText = "the pool gave no bullet";
 
         /// text: followed by the count
         public static readonly string volleyCountText = "a volley marker's count must be 1 or more, found ";

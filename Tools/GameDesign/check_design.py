@@ -362,7 +362,10 @@ class Checker:
             self.fault("killEffects.overlayClipName", "the overlay plays its clip under a name of its own, not the asset's")
         self.number("killEffects.overlayFadeTime", 0, None, low_open=True)
         self.number("spreadShot.spacing", 0, None, low_open=True)
-        self.text("spreadShot.multiplierKind")
+        multiplier_kind = self.text("spreadShot.multiplierKind")
+        kinds = self.value("hits.kindStrings")
+        if multiplier_kind is not None and isinstance(kinds, list) and multiplier_kind not in kinds:
+            self.fault("spreadShot.multiplierKind", f"\"{multiplier_kind}\" is none of the kind strings the hit processor dispatches on")
         self.text("hunter.hunterKind")
         self.text_list("hunter.preyKinds")
         items = self.text_list("collection.items")
