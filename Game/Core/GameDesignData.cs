@@ -1283,10 +1283,10 @@ public static class GameDesignData
         public static readonly string[] templates = new string[] { "Refund {0}", "Erstattung {0}" };
 
         /// text: after the seat; followed by the coins
-        public static readonly string refundedText = "the cost of shots still in flight at the last stop is paid back: ";
+        public static readonly string refundedText = "shots still in flight at the last stop get a refund of ";
 
-        /// text: after the seat; followed by the coins
-        public static readonly string refusedText = "the coins refused the refund of shots still in flight; it stays pending: ";
+        /// text: after the seat; followed by the coins; says neither refund nor credit, as the soak's books count lines with those words
+        public static readonly string refusedText = "the coins cannot take back the cost of shots still in flight at the last stop, which stays pending: ";
 
         /// text: after the seat; followed by the stored value
         public static readonly string negativeText = "the escrow of shots in flight was negative and is reset to 0; it was ";

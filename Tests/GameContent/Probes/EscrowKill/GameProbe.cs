@@ -1,0 +1,115 @@
+using System;
+using System.IO;
+using System.Text;
+using VortaEngine;
+
+// The escrow under kill -9: the play level with every fish at odds 0 (no bullet ever explodes),
+// the spread-shot launcher (and the lock-on launcher, when the scene has one) taking the shots,
+// and random seat keys, no coin-in. The first run gives every seat the same coins; each run,
+// once play has started and the escrow has paid its refunds, appends "ready <seats>" to the
+// steps file and holds its fire until the script, having read the store with sqlite3, creates the
+// go file; the script then kills it at a random moment.
+public class GameProbe : MonoBehaviour
+{
+    const string StepsName = "escrow-steps.txt";
+    const string GoName = "escrow-go";
+    static int frame;
+    bool armed;
+    System.Random draws;
+    bool[] held;
+    FishGameManager.FishHandler onSpawned;
+
+    static string Option(string name)
+    {
+        string value = Environment.GetEnvironmentVariable(name);
+        return string.IsNullOrEmpty(value) ? null : value;
+    }
+
+    void Awake()
+    {
+        // Before any fish of the level starts: a hit always sums to odds 0 and lets the bullet fly.
+        onSpawned = fish => fish.odds = 0;
+        FishGameManager.FishSpawned += onSpawned;
+    }
+
+    void OnDestroy()
+    {
+        FishGameManager.FishSpawned -= onSpawned;
+    }
+
+    void OnApplicationQuit()
+    {
+        Debug.LogMessage("GameProbe: done");
+    }
+
+    void Update()
+    {
+        if (Application.loadedLevel == 0)
+        {
+            if (++frame == 2)
+                Application.LoadLevel(1);
+            return;
+        }
+        FishGameManager manager = FishGameManager.Instance;
+        if (manager == null || FishGameManager.GameState == 0 || manager.Players == null)
+            return;
+        if (!armed)
+            Arm(manager);
+        if (File.Exists(GoName))
+            PlaySeats(manager);
+    }
+
+    void Arm(FishGameManager manager)
+    {
+        armed = true;
+        GameDataStore store = manager.GetDataStore();
+        string coins = Option("VORTA_ESCROW_COINS");
+        if (coins != null)
+        {
+            for (int s = 0; s < manager.Players.Length; ++s)
+                store.Coins[s].SetNow(int.Parse(coins));
+            BulletCostEscrow.FlushMoney();
+        }
+        GameObject visual = new GameObject("Volley Visual");
+        visual.SetActive(false);
+        GameObject holder = new GameObject("Spread Shot");
+        holder.SetActive(false);
+        var spread = (SpreadShotLauncher)holder.AddComponentOfType(typeof(SpreadShotLauncher));
+        spread.launcher = (BulletLauncher)VortaEngine.Object.FindFirstObjectOfType(typeof(BulletLauncher));
+        float spacing = GameDesignData.SpreadShot.spacing;
+        spread.spacingByBetLevel = new[] { spacing, spacing, spacing, spacing, spacing, spacing };
+        spread.normalClipTable = new string[0];
+        spread.powerClipTable = new string[0];
+        spread.bulletVisual = visual;
+        holder.SetActive(true);
+        draws = new System.Random(int.Parse(Option("VORTA_ESCROW_SEED") ?? "1"));
+        held = new bool[manager.Players.Length];
+        var line = new StringBuilder("ready ").Append(manager.Players.Length);
+        for (int s = 0; s < manager.Players.Length; ++s)
+            line.Append(' ').Append(store.Coins[s].Value).Append('/').Append(store.InFlightCost[s].Value);
+        File.AppendAllText(StepsName, line.ToString() + "\n");
+        Debug.LogMessage("GameProbe: " + line);
+    }
+
+    void PlaySeats(FishGameManager manager)
+    {
+        Player[] players = manager.Players;
+        for (int s = 0; s < players.Length; ++s)
+        {
+            if (players[s] == null)
+                continue;
+            if (draws.NextDouble() < 0.05)
+            {
+                held[s] = !held[s];
+                FishGameManager.SeatKey(s, 4, held[s]);
+            }
+            if (draws.NextDouble() < 0.02)
+            {
+                FishGameManager.SeatKey(s, 5, true);
+                FishGameManager.SeatKey(s, 5, false);
+            }
+            if (draws.NextDouble() < 0.03)
+                FishGameManager.SeatKey(s, 2 + draws.Next(2), draws.NextDouble() < 0.5);
+        }
+    }
+}

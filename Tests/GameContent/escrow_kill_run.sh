@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The escrow under kill -9: the play level with fish at odds 0 (bullets never explode), the spread
+# launcher on and random seat keys, killed with SIGKILL KILLS times at random moments of its play.
+# After each kill, every seat's stored coins plus its stored escrow (read with sqlite3, unscrambled
+# with the design file's mask) equal the coins the first run gave it; after each restart's refund
+# the coins alone do, and the escrow is 0.
+# Usage: escrow_kill_run.sh PLAYER BUNDLE KILLS SEED DESIGN_FILE
+set -uo pipefail
+player=$1
+bundle=$2
+kills=$3
+seed=$4
+design=$5
+coins=100000
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+RANDOM=$seed
+read -r mask database < <(python3 -c '
+import json, sys
+p = json.load(open(sys.argv[1]))["persistence"]
+print(p["scrambleMask"]["value"], p["databaseFileName"]["value"])' "$design")
+
+start() {
+    local extra=$1
+    rm -f "$work/escrow-go"
+    (cd "$work" && exec env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$work/data" VORTA_ESCROW_SEED="$RANDOM" $extra \
+        "$player" -bundle "$bundle" -frames 100000000 -random-seed "$RANDOM" >> "$work/runs.out" 2>&1) &
+    pid=$!
+}
+
+# Waits for the run's "ready" line (its refunds paid); answers the line, or nothing after 120 s.
+ready() {
+    local before=$1 until=$((SECONDS + 120))
+    while (( SECONDS < until )); do
+        if [[ $(wc -l < "$work/escrow-steps.txt" 2>/dev/null || echo 0) -gt $before ]]; then
+            tail -n 1 "$work/escrow-steps.txt"
+            return
+        fi
+        sleep 0.1
+    done
+}
+
+# Each seat's "coins escrow", unscrambled, one seat a line; one statement reads both values.
+stored() {
+    local seats=$1 db
+    db=$(find "$work/data" -name "$database" | head -n 1)
+    for ((s = 0; s < seats; ++s)); do
+        local row c e
+        row=$(sqlite3 -batch -separator ' ' "$db" ".timeout 2000" \
+            "SELECT (SELECT value FROM \"SeatCoins$s\"), (SELECT value FROM \"SeatInFlightCost$s\");")
+        read -r c e <<< "$row"
+        echo "$(( ${c:-$mask} ^ mask )) $(( ${e:-$mask} ^ mask ))"
+    done
+}
+
+failed=0
+steps=0
+caught=0
+start "VORTA_ESCROW_COINS=$coins"
+for ((k = 1; k <= kills; ++k)); do
+    line=$(ready "$steps")
+    if [[ -z "$line" ]]; then
+        echo "escrow kill: run $k never got ready"
+        tail -40 "$work/runs.out"
+        kill -9 "$pid" 2>/dev/null
+        exit 1
+    fi
+    steps=$((steps + 1))
+    seats=$(cut -d' ' -f2 <<< "$line")
+    if (( k > 1 )); then
+        # The refund of what was in flight at the kill has been paid.
+        while read -r c e; do
+            if [[ "$c" != "$coins" || "$e" != "0" ]]; then
+                echo "escrow kill: after restart $((k - 1))'s refund a seat holds $c coins and $e in escrow, not $coins and 0"
+                failed=1
+            fi
+        done < <(stored "$seats")
+    fi
+    touch "$work/escrow-go"
+    sleep "$((RANDOM % 3)).$((RANDOM % 10))$((RANDOM % 10))"
+    kill -9 "$pid"
+    wait "$pid" 2>/dev/null
+    inflight=0
+    while read -r c e; do
+        inflight=$((inflight + e))
+        if (( c + e != coins )); then
+            echo "escrow kill: kill $k left a seat with $c coins and $e in escrow, not $coins together"
+            failed=1
+        fi
+    done < <(stored "$seats")
+    echo "escrow kill: kill $k with $inflight coins in flight"
+    (( inflight > 0 )) && caught=$((caught + 1))
+    start ""
+done
+if (( caught == 0 )); then
+    echo "escrow kill: no kill caught a shot in flight"
+    failed=1
+fi
+line=$(ready "$steps")
+while read -r c e; do
+    if [[ "$c" != "$coins" || "$e" != "0" ]]; then
+        echo "escrow kill: after the last restart's refund a seat holds $c coins and $e in escrow"
+        failed=1
+    fi
+done < <(stored "$(cut -d' ' -f2 <<< "${line:-ready 0}")")
+kill -9 "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+if grep -E '(^|[ :])([Ee]rror|ERROR)([ :.,!]|$)|Exception' "$work/runs.out"; then
+    echo "escrow kill: error lines above"
+    failed=1
+fi
+exit $failed
