@@ -1155,6 +1155,30 @@ public static class GameDesignData
         };
     }
 
+    public static class LuckyBonus
+    {
+        /// probability: given: per ordinary kill by a gun of levels 0-2
+        public static readonly float chance = 0.0033F;
+
+        /// s: given: how long the high-level gun is lent
+        public static readonly float duration = 20.0F;
+
+        /// s: given: the bonus object's bounce at the fish
+        public static readonly float bounceTime = 0.5F;
+
+        /// s: given: between the bounce and the flight home
+        public static readonly float pause = 0.5F;
+
+        /// world units/s: given: the flight home to the seat
+        public static readonly float flySpeed = 652.8F;
+
+        /// text
+        public static readonly string noPrefabText = "the lucky-bonus show has no bonus prefab; the bonus is given without its flight";
+
+        /// text: followed by the seat index
+        public static readonly string noSeatText = "the lucky bonus has no show for seat ";
+    }
+
     public static class TargetLock
     {
         /// sprite name prefix: the seat's digit (seat mod 10) is appended

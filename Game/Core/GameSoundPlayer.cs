@@ -16,6 +16,8 @@ public class GameSoundPlayer : MonoBehaviour
     public AudioClip menuClip;
     /// Played by the collection bonus.
     public AudioClip bonusClip;
+    /// Played as the lucky bonus appears; may be none.
+    public AudioClip luckyBonusClip;
     /// Background transition; may be none.
     public AudioClip waveClip;
     /// Bullet explosion, ordinary bullets.
