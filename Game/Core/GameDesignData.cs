@@ -1068,6 +1068,105 @@ public static class GameDesignData
             new BurstRingsRow(12, 135.0F, 0.8F),
             new BurstRingsRow(16, 150.0F, 1.0F),
         };
+
+        public static class Stream
+        {
+            /// world units: the lowest height a stream fish enters at; the default -1 misfits a 768-unit field
+            public static readonly float yMin = -288.0F;
+
+            /// world units: the highest
+            public static readonly float yMax = 288.0F;
+
+            /// world units/s: the stream's fish; the default 0.2 misfits a 1366-unit field
+            public static readonly float speed = 76.8F;
+        }
+
+        public static class Fan
+        {
+            /// world units/s: the fish of every step, six at a time from the centre
+            public static readonly float stepSpeed = 61.44F;
+
+            /// world units/s: the three lead fish
+            public static readonly float leadSpeed = 153.6F;
+        }
+
+        public static class RingBurst
+        {
+            /// world units: along each ring fish's up axis from the centre
+            public static readonly float ringOffset = -38.4F;
+        }
+
+        public static class PairedLane
+        {
+            /// world units/s: the two gates sweeping across
+            public static readonly float wallSpeed = 120.0F;
+
+            /// world units: kept free at each side of the lanes
+            public static readonly float xMargin = 38.4F;
+
+            /// world units: beyond the top and bottom edges where the pairs start
+            public static readonly float yOffset = 76.8F;
+
+            /// world units: the shortest run of a pair fish before it waits
+            public static readonly float travelMin = 384.0F;
+
+            /// world units: the longest
+            public static readonly float travelMax = 391.68F;
+        }
+
+        public static class SideWave
+        {
+            /// world units/s: the stream from the side
+            public static readonly float speed = 76.8F;
+
+            /// world units: kept free at each side where the pairs enter
+            public static readonly float xMargin = 38.4F;
+
+            /// world units/s: the pairs from the top and bottom
+            public static readonly float pairSpeed = 115.2F;
+        }
+
+        public static class ChildLayout
+        {
+            /// world units/s: the laid-out groups marching through
+            public static readonly float speed = 96.0F;
+        }
+
+        public static class Split
+        {
+            /// world units/s: the prepared groups drifting
+            public static readonly float speed = 96.0F;
+        }
+
+        public static class Circle
+        {
+            /// world units: the four rings' widths from the centre; their height is three quarters
+            public static readonly float[] radii = new float[] { 120.0F, 170.0F, 220.0F, 270.0F };
+
+            /// world units/s: the ring fish once released; the centre fish swims at 0.7 of it
+            public static readonly float releaseSpeed = 150.0F;
+        }
+
+        public static class RandomCircle
+        {
+            /// world units: the two circles' centres, at height 0
+            public static readonly float[] centreX = new float[] { -340.0F, 340.0F };
+
+            /// world units: each circle's rings
+            public static readonly float[] radii = new float[] { 80.0F, 130.0F, 180.0F };
+
+            /// world units/s: as the circle's
+            public static readonly float releaseSpeed = 150.0F;
+        }
+
+        public static class Sequence
+        {
+            /// world units/s: the lane fish
+            public static readonly float speed = 153.6F;
+
+            /// world units: kept free at each side of the lanes
+            public static readonly float margin = 192.0F;
+        }
     }
 
     public static class SpecialFish

@@ -1,5 +1,7 @@
 using System;
 using System.Collections.Generic;
+using System.Globalization;
+using System.IO;
 using VortaEngine;
 using VortaEngineTests;
 using M = TestFishGameManager;
@@ -8,7 +10,7 @@ using M = TestFishGameManager;
 // its empty and component-less prefabs, the once-only finish, the stream's one or two fish and
 // its lifetime, the ring burst's angles and per-field copies, the paired lanes' stop and
 // release, the circle ring's filling, orbit and release, a dying centre fish, and the lanes
-// each used once before any repeats.
+// each used once before any repeats; the circling rings frame by frame against an independent model.
 public static class TestFormations
 {
     const int Fps = 60;
@@ -378,6 +380,113 @@ public static class TestFormations
             Assert.IsTrue(spokes[0].turnSpeed < spoke - 0.1F, "the ring orbits on");
             Assert.IsTrue(Math.Abs(spokes[0].transform.localPosition.y - 100 * Math.Sin(spokes[0].turnSpeed + 2 * Math.PI / 12 * Dt)) < 0.05, "round");
         });
+    }
+
+    static float F(string text)
+    {
+        return float.Parse(text, CultureInfo.InvariantCulture);
+    }
+
+    // The ring fish of the first circle of either circling formation; null before its first run.
+    static List<Swimmer> FirstRing(CircleFormation show)
+    {
+        var wheel = show as RandomCircleFormation;
+        List<Swimmer>[][] rings = wheel != null ? wheel.ringSwimmers : show.orbiters;
+        return rings != null && rings.Length > 0 && rings[0] != null ? rings[0][0] : null;
+    }
+
+    public static void OrbitsFollowTheSteppedModelFrameByFrame()
+    {
+        string folder = Path.GetDirectoryName(typeof(TestFormations).Assembly.Location);
+        string[] lines = File.ReadAllLines(Path.Combine(Path.Combine(folder, ".."), Path.Combine("OrbitReference", "OrbitCases.txt")));
+        int at = 0, cases = 0;
+        while (at < lines.Length && lines[at].StartsWith("case "))
+        {
+            string[] c = lines[at++].Split(' ');
+            string kind = c[1];
+            float radius = F(c[2]), height = F(c[3]), count = F(c[4]), period = F(c[5]);
+            var centre = new Vector3(F(c[6]), F(c[7]), 850);
+            int followed = int.Parse(c[8]), frames = int.Parse(c[9]);
+            var expected = new List<float[]>[followed];
+            for (int k = 0; k < followed; ++k)
+            {
+                ++at;
+                expected[k] = new List<float[]>();
+                for (int f = 0; f < frames; ++f)
+                {
+                    string[] v = lines[at++].Split(' ');
+                    expected[k].Add(new[] { F(v[0]), F(v[1]), F(v[2]) });
+                }
+            }
+            string what = "case " + cases++ + " (" + kind + ", radius " + radius + ", " + count + " fish)";
+            Assert.AreEqual(kind == "random" ? 1.0F : 0.75F, height, what + ": the model's ring height is the kind's");
+            Run(() => {
+                Manager("Orbit" + cases, 7);
+                CircleFormation show;
+                var ring = new CircleFormation.Ring { prefab = FishPrefab("Orbiter", 0), count = count, radius = radius };
+                var set = new[] { new CircleFormation.RingSet { rings = new[] { ring } } };
+                if (kind == "random")
+                {
+                    var wheel = NewFormation<RandomCircleFormation>("Wheel");
+                    wheel.centres = new[] { centre };
+                    wheel.wheels = set;
+                    wheel.startDelays = new[] { 0.0F };
+                    show = wheel;
+                }
+                else
+                {
+                    show = NewFormation<CircleFormation>("Circle");
+                    show.streams = set;
+                    show.centreExtra = new[] { 0.0F };
+                }
+                show.centrePrefabs = new[] { FishPrefab("Centre", 0) };
+                show.period = period;
+                show.Play();
+                var first = new int[followed];
+                var worst = new double[followed];
+                var worstAngle = new double[followed];
+                for (int k = 0; k < followed; ++k)
+                    first[k] = -1;
+                int done = 0;
+                for (int frame = 0; done < followed && frame < 60 * Fps; ++frame)
+                {
+                    BehaviourProbe.RunFrames(1);
+                    List<Swimmer> orbit = FirstRing(show);
+                    done = 0;
+                    for (int k = 0; k < followed; ++k)
+                    {
+                        if (orbit == null || k >= orbit.Count)
+                            continue;
+                        Swimmer s = orbit[k];
+                        if (first[k] < 0)
+                        {
+                            // Its start angle still held: made this frame and not placed yet.
+                            double start = kind == "random" ? 2 * Math.PI - k * 2 * Math.PI / count : 2 * Math.PI;
+                            first[k] = Math.Abs(s.turnSpeed - start) < 1e-4 ? frame + 1 : frame;
+                        }
+                        int n = frame - first[k];
+                        if (n >= frames)
+                        {
+                            ++done;
+                            continue;
+                        }
+                        if (n < 0)
+                            continue;
+                        float[] e = expected[k][n];
+                        Vector3 p = s.transform.localPosition;
+                        worst[k] = Math.Max(worst[k], Math.Max(Math.Abs(p.x - e[0]), Math.Abs(p.y - e[1])));
+                        worstAngle[k] = Math.Max(worstAngle[k], Math.Abs(((ZDegrees(s.transform) - e[2]) % 360 + 540) % 360 - 180));
+                    }
+                }
+                Assert.AreEqual(followed, done, what + ": every fish followed for " + frames + " frames");
+                for (int k = 0; k < followed; ++k)
+                {
+                    Assert.IsTrue(worst[k] <= 1e-3, what + ": fish " + k + " off the model by " + worst[k] + " units");
+                    Assert.IsTrue(worstAngle[k] <= 0.1, what + ": fish " + k + " turned off the model by " + worstAngle[k] + " degrees");
+                }
+            });
+        }
+        Assert.AreEqual(4, cases, "the model's cases were read");
     }
 
     public static void LanesAreEachUsedOnceBeforeAnyRepeatsInEveryShow()
