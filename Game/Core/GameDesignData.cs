@@ -1437,6 +1437,9 @@ public static class GameDesignData
 
         /// key prefix: the seat number is appended
         public static readonly string multiplierKeyPrefix = "HunterMultiplier";
+
+        /// child name: the hunter's and the seat banner's seat-number label
+        public static readonly string labelChildName = "SeatLabel";
     }
 
     public static class Collection
@@ -1458,6 +1461,21 @@ public static class GameDesignData
 
         /// key prefix: the seat number is appended
         public static readonly string potKeyPrefix = "CollectionPot";
+
+        /// key prefix: a seat's completed sets not yet credited; the seat number is appended
+        public static readonly string pendingKeyPrefix = "CollectionPayout";
+
+        /// child name: the player's child the icon anchor is parented to
+        public static readonly string mountChildName = "CollectionMount";
+
+        /// child name: the field banner's seat-number label
+        public static readonly string seatLabelChildName = "SeatLabel";
+
+        /// child name: the field banner's amount label
+        public static readonly string amountLabelChildName = "AmountLabel";
+
+        /// object name: holds a completed set's icons while they flash
+        public static readonly string flashObjectName = "CollectionFlash";
     }
 
     public static class Payout

@@ -45,40 +45,45 @@ public partial class Player : MonoBehaviour
     }
 
     /// Credits a kill: to the coins in modes 0 and 1, to the second value in modes 2 and 3.
-    /// A credit the coins refuse is logged with the seat and the amount, since it is lost.
-    public void AddWinnings(int amount)
+    /// A credit the coins refuse is logged with the seat and the amount; false when the credit
+    /// was refused (or the mode takes none), so that a caller holding it pending keeps it.
+    public bool AddWinnings(int amount)
     {
         GameDataStore store = Store();
         GameMode mode = store != null ? store.Mode.Value : GameMode.Mode0;
         if (mode == GameMode.Mode0 || mode == GameMode.Mode1)
         {
-            if (!ChangeCoins(amount))
-                Debug.LogErrorMessage("Seat " + seatIndex + ": a credit of " + amount + " coins was refused (coins " + Coins +
-                                      ", floor " + minimumCoins + ").");
+            if (ChangeCoins(amount))
+                return true;
+            Debug.LogErrorMessage("Seat " + seatIndex + ": a credit of " + amount + " coins was refused (coins " + Coins +
+                                  ", floor " + minimumCoins + ").");
+            return false;
         }
-        else if (mode == GameMode.Mode2 || mode == GameMode.Mode3)
-            ChangeSecondValue(amount);
+        if (mode == GameMode.Mode2 || mode == GameMode.Mode3)
+            return ChangeSecondValue(amount);
+        return false;
     }
 
     /// Adds the change to the seat's second value (no floor), tells the second-value event and
-    /// starts paying it out. A sum outside the stored 32-bit range is refused and logged.
-    public void ChangeSecondValue(int change)
+    /// starts paying it out. A sum outside the stored 32-bit range is refused and logged (false).
+    public bool ChangeSecondValue(int change)
     {
         GameDataStore store = Store();
         if (store == null)
-            return;
+            return false;
         ScrambledPersistentValue<int, int> value = store.SecondCounter[seatIndex];
         long sum = (long)value.Value + change;
         if (sum < int.MinValue || sum > int.MaxValue)
         {
             Debug.LogErrorMessage("Seat " + seatIndex + ": a second-value change of " + change + " is refused; the value " +
                                   value.Value + " would leave the stored range.");
-            return;
+            return false;
         }
         value.SetDeferred((int)sum);
         if (FishGameManager.SecondValueChanged != null)
             FishGameManager.SecondValueChanged(this, (int)sum);
         StartSecondValuePayout();
+        return true;
     }
 
     // The second value is paid out by the seat's payout routine; a build without it keeps the
