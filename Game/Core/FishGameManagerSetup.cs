@@ -394,8 +394,9 @@ public partial class FishGameManager
         }
     }
 
-    // The catalogue's kinds are numbered by their place in the generator's list.
-    void NumberFishKinds()
+    // The catalogue's kinds are numbered by their place in the generator's list. Behaviours
+    // that read kind indexes while they wake call it too: the order of Awake is not given.
+    internal void NumberFishKinds()
     {
         if (Generator == null)
             return;

@@ -71,6 +71,10 @@ public class FishCollectionBonus : MonoBehaviour
     {
         if (joined)
             return;
+        // The items' kind indexes are the manager's numbering, which may not have run yet.
+        FishGameManager manager = FishGameManager.Instance;
+        if (manager != null)
+            manager.NumberFishKinds();
         string fault = ItemFault();
         if (fault != null)
         {

@@ -29,10 +29,11 @@ public static class TestFishCollectionBonus
 
     // The bonus of `count` items (kinds 10, 11, ...; the kinds given instead when there are),
     // with a display when asked, woken before the seats are set up, as in the play scene.
-    static Scene Build(string caseName, int seats, int count, bool display = false, int[] kinds = null, bool restart = false)
+    static Scene Build(string caseName, int seats, int count, bool display = false, int[] kinds = null, bool restart = false,
+                       int layout = 7)
     {
         var scene = new Scene();
-        scene.manager = restart ? K.Restart(7) : K.Begin(caseName, 7);
+        scene.manager = restart ? K.Restart(layout) : K.Begin(caseName, layout);
         K.QuietGenerator(scene.manager);
         GameObject holder = K.Made(new GameObject("Collection"));
         holder.SetActive(false);
@@ -80,6 +81,22 @@ public static class TestFishCollectionBonus
         display.iconNames = names;
         display.iconPositions = positions;
         display.anchorPrefab = K.Template("Anchor");
+        // The message: a sprite and a label; the banner: the seat and amount labels.
+        GameObject message = K.Made(new GameObject("Message"));
+        qirnBaseSprite.AddComponent<qirnQuadSprite>(message, atlas, 0);
+        message.transform.parent = K.Template("Messages").transform.parent;
+        var text = new GameObject("Text");
+        text.transform.parent = message.transform;
+        text.AddComponentOfType(typeof(qirnLabelMesh));
+        display.messagePrefab = message;
+        GameObject banner = K.Template("Banner");
+        foreach (string child in new[] { GameDesignData.Collection.seatLabelChildName, GameDesignData.Collection.amountLabelChildName })
+        {
+            var label = new GameObject(child);
+            label.transform.parent = banner.transform;
+            label.AddComponentOfType(typeof(qirnLabelMesh));
+        }
+        display.bannerPrefab = banner;
         return display;
     }
 
@@ -439,6 +456,72 @@ public static class TestFishCollectionBonus
             Assert.IsNotNull(GameObject.Find(GameDesignData.Collection.flashObjectName), "still flashing at 3.8 s");
             K.RunSeconds(0.4F);
             Assert.IsNull(GameObject.Find(GameDesignData.Collection.flashObjectName), "gone after 4 s");
+        });
+    }
+
+    static GameObject Shown(string name)
+    {
+        foreach (VortaEngine.Object o in VortaEngine.Object.FindObjectsOfType(typeof(GameObject)))
+            if (((GameObject)o).name == name && ((GameObject)o).activeInHierarchy)
+                return (GameObject)o;
+        return null;
+    }
+
+    static List<GameObject> AllShown(string name)
+    {
+        var found = new List<GameObject>();
+        foreach (VortaEngine.Object o in VortaEngine.Object.FindObjectsOfType(typeof(GameObject)))
+            if (((GameObject)o).name == name && ((GameObject)o).activeInHierarchy)
+                found.Add((GameObject)o);
+        return found;
+    }
+
+    static string Text(GameObject holder, string child)
+    {
+        return ((qirnLabelMesh)holder.transform.Find(child).GetComponent(typeof(qirnLabelMesh))).text;
+    }
+
+    // A paid bonus of 20 on two fields: the seat's message slides in linearly over 0.2 s under its
+    // player, holds 5 s and fades over 0.2 s; a banner at each field's centre names seat 1 and 20.
+    public static void APaidBonusShowsTheSeatsMessageAndABannerOnEachField()
+    {
+        Run(() => {
+            Scene scene = Build("CollectionMessage", 1, 1, true, null, false, 8);
+            Collect(scene, 0, 2, 0, true, "the one item");
+            K.RunSeconds(3.99F);
+            Assert.IsNull(Shown("Message(Clone)"), "no message before the payout");
+            var ys = new List<float>();
+            GameObject message = null;
+            for (int frame = 0; frame < 40 && ys.Count < 25; ++frame)
+            {
+                BehaviourProbe.RunFrames(1);
+                message = message ?? Shown("Message(Clone)");
+                if (message != null)
+                    ys.Add(message.transform.localPosition.y);
+            }
+            Assert.AreEqual("0:20", string.Join(",", scene.paid.ToArray()), "paid 2 x 10");
+            Assert.IsTrue(message.transform.parent == scene.players[0].transform, "under the seat's player");
+            Assert.AreEqual("20", Text(message, "Text"), "the amount");
+            // From -0.5 to 0.5 in 0.2 s: 0.05 a frame at 100 frames a second, then at the end.
+            for (int i = 0; i + 1 < ys.Count && ys[i + 1] < 0.5F; ++i)
+                SpriteTestKit.AreNear(0.05F, ys[i + 1] - ys[i], 1e-3F, "slide step " + i);
+            SpriteTestKit.AreNear(new Vector3(0.385F, 0.5F, -0.19F), message.transform.localPosition, 1e-6F, "at the end");
+            List<GameObject> banners = AllShown("Banner(Clone)");
+            Assert.AreEqual(2, banners.Count, "a banner per field");
+            var xs = banners.ConvertAll(b => b.transform.position.x);
+            xs.Sort();
+            Assert.AreEqual("-683 683", xs[0] + " " + xs[1], "at the fields' centres");
+            Assert.AreEqual("1 20", Text(banners[0], GameDesignData.Collection.seatLabelChildName) + " " +
+                            Text(banners[0], GameDesignData.Collection.amountLabelChildName), "seat number and amount");
+            var sprite = (qirnQuadSprite)message.GetComponent(typeof(qirnQuadSprite));
+            K.RunSeconds(4.9F);
+            Assert.AreEqual(1F, sprite.color.a, "opaque while held");
+            K.RunSeconds(0.2F);
+            Assert.IsTrue(sprite.color.a < 1F, "fading after 5 s: " + sprite.color.a);
+            K.RunSeconds(0.3F);
+            Assert.IsNull(Shown("Message(Clone)"), "gone after the fade");
+            K.RunSeconds(1.0F);
+            Assert.AreEqual(0, AllShown("Banner(Clone)").Count, "the banners are gone after 6.3 s");
         });
     }
 }
