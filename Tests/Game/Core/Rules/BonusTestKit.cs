@@ -145,7 +145,10 @@ public static class BonusTestKit
         }
         manager.SeatRoots = new[] { root };
         BehaviourProbe.RunFrames(1);
+        // The set-up takes the stored difficulty's cut; the shots here are decided at the kit's.
+        float cut = KillDecision.Cut;
         manager.SetupOnce();
+        KillDecision.Cut = cut;
         var players = new Player[count];
         for (int s = 0; s < count; ++s)
         {
