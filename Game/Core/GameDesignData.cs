@@ -1462,9 +1462,6 @@ public static class GameDesignData
         /// key prefix: the seat number is appended
         public static readonly string potKeyPrefix = "CollectionPot";
 
-        /// key prefix: a seat's completed sets not yet credited; the seat number is appended
-        public static readonly string pendingKeyPrefix = "CollectionPayout";
-
         /// child name: the player's child the icon anchor is parented to
         public static readonly string mountChildName = "CollectionMount";
 

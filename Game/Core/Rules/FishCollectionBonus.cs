@@ -106,7 +106,7 @@ public class FishCollectionBonus : MonoBehaviour
             {
                 storedMasks[s] = new ScrambledPersistentValue<int, int>(GameDesignData.Collection.maskKeyPrefix + s);
                 pots[s] = new ScrambledPersistentValue<int, int>(GameDesignData.Collection.potKeyPrefix + s);
-                pendingPayouts[s] = new ScrambledPersistentValue<int, int>(GameDesignData.Collection.pendingKeyPrefix + s);
+                pendingPayouts[s] = new ScrambledPersistentValue<int, int>(GameDesignData.Payout.pendingKeyPrefix + s);
             }
         }
         collected = new HashSet<int>[seats];

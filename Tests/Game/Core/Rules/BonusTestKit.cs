@@ -70,6 +70,14 @@ public static class BonusTestKit
         foreach (Fish fish in VortaEngine.Object.FindObjectsOfTypeGeneric<Fish>())
             if (fish != null)
                 VortaEngine.Object.DestroyImmediateNoFlag(fish.gameObject);
+        // What the rules made from their prefabs (banners, messages, icons, anchors, effects) and
+        // the set flash's holder: the next case, in this process, must not find them.
+        foreach (VortaEngine.Object found in VortaEngine.Object.FindObjectsOfType(typeof(GameObject)))
+        {
+            var made = (GameObject)found;
+            if (made != null && (made.name.EndsWith("(Clone)") || made.name == GameDesignData.Collection.flashObjectName))
+                VortaEngine.Object.DestroyImmediateNoFlag(made);
+        }
         FishGameManager.Frozen = false;
         FishGameManager.GameState = 0;
     }

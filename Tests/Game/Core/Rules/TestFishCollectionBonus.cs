@@ -147,14 +147,14 @@ public static class TestFishCollectionBonus
             BehaviourProbe.RunFrames(1);
             Assert.AreEqual((int?)0, Stored(GameDesignData.Collection.potKeyPrefix, 0), "the pot is cleared");
             Assert.AreEqual((int?)0, Stored(GameDesignData.Collection.maskKeyPrefix, 0), "the set is cleared");
-            Assert.AreEqual((int?)110, Stored(GameDesignData.Collection.pendingKeyPrefix, 0), "110 is pending, in the same commit");
+            Assert.AreEqual((int?)110, Stored(GameDesignData.Payout.pendingKeyPrefix, 0), "110 is pending, in the same commit");
             K.RunSeconds(3.9F);
             Assert.AreEqual(afterKill, K.Coins(0), "nothing paid before 4 s");
             Assert.AreEqual(0, scene.paid.Count, "no bonus event yet");
             K.RunSeconds(0.2F);
             Assert.AreEqual(afterKill + 110, K.Coins(0), "80 + 3 x 10 paid after 4 s");
             Assert.AreEqual("0:110", string.Join(",", scene.paid.ToArray()), "one bonus event");
-            Assert.AreEqual((int?)0, Stored(GameDesignData.Collection.pendingKeyPrefix, 0), "nothing pending");
+            Assert.AreEqual((int?)0, Stored(GameDesignData.Payout.pendingKeyPrefix, 0), "nothing pending");
         });
     }
 
@@ -254,14 +254,14 @@ public static class TestFishCollectionBonus
             });
             int netPaid = K.Coins(0) - coins;
             BehaviourProbe.RunFrames(1);
-            Assert.AreEqual((int?)(50 + 100), Stored(GameDesignData.Collection.pendingKeyPrefix, 0), "both sets pending");
+            Assert.AreEqual((int?)(50 + 100), Stored(GameDesignData.Payout.pendingKeyPrefix, 0), "both sets pending");
             K.RunSeconds(2.6F);
             Assert.AreEqual("0:50", string.Join(",", scene.paid.ToArray()), "the first at 4 s");
-            Assert.AreEqual((int?)100, Stored(GameDesignData.Collection.pendingKeyPrefix, 0), "the second still pending");
+            Assert.AreEqual((int?)100, Stored(GameDesignData.Payout.pendingKeyPrefix, 0), "the second still pending");
             K.RunSeconds(1.6F);
             Assert.AreEqual("0:50,0:100", string.Join(",", scene.paid.ToArray()), "the second at its own 4 s");
             Assert.AreEqual(coins + netPaid + 150, K.Coins(0), "each paid once");
-            Assert.AreEqual((int?)0, Stored(GameDesignData.Collection.pendingKeyPrefix, 0), "nothing pending");
+            Assert.AreEqual((int?)0, Stored(GameDesignData.Payout.pendingKeyPrefix, 0), "nothing pending");
         });
     }
 
@@ -300,7 +300,7 @@ public static class TestFishCollectionBonus
             Assert.AreEqual("0:60", string.Join(",", scene.paid.ToArray()), "with the bonus event");
             K.RunSeconds(5);
             Assert.AreEqual(coins + 60, K.Coins(0), "and only then");
-            Assert.AreEqual((int?)0, Stored(GameDesignData.Collection.pendingKeyPrefix, 0), "nothing pending");
+            Assert.AreEqual((int?)0, Stored(GameDesignData.Payout.pendingKeyPrefix, 0), "nothing pending");
             Assert.AreEqual("0 2", string.Join(" ", FishCollectionBonus.SortedIndexes(scene.bonus.collected[0]).ConvertAll(i => i.ToString()).ToArray()),
                             "items 0 and 2 restored");
             Assert.AreEqual(ItemOdds + 10, HitProcessor.ApplyKillOddsModifiers(scene.players[0], null, scene.bonus.items[1], scene.bonus.items[1]),
@@ -320,7 +320,7 @@ public static class TestFishCollectionBonus
             BehaviourProbe.RunFrames(1);
             Assert.AreEqual((int?)0, Stored(GameDesignData.Collection.maskKeyPrefix, 1), "seat 1's set is empty");
             Assert.AreEqual((int?)0, Stored(GameDesignData.Collection.potKeyPrefix, 1), "seat 1's pot is empty");
-            Assert.AreEqual((int?)30, Stored(GameDesignData.Collection.pendingKeyPrefix, 0), "seat 0's won set stays");
+            Assert.AreEqual((int?)30, Stored(GameDesignData.Payout.pendingKeyPrefix, 0), "seat 0's won set stays");
             K.RunSeconds(3);
             Assert.AreEqual("0:30", string.Join(",", scene.paid.ToArray()), "and is paid");
         });
@@ -337,11 +337,11 @@ public static class TestFishCollectionBonus
             List<string> errors = Kit.Errors(() => K.RunSeconds(4.1F));
             Assert.AreEqual(0, scene.paid.Count, "not paid");
             Assert.IsTrue(errors.Exists(l => l.Contains("stays pending")), "logged: " + string.Join(" | ", errors.ToArray()));
-            Assert.AreEqual((int?)20, Stored(GameDesignData.Collection.pendingKeyPrefix, 0), "still pending");
+            Assert.AreEqual((int?)20, Stored(GameDesignData.Payout.pendingKeyPrefix, 0), "still pending");
             scene.manager.GetDataStore().Coins[0].SetNow(100);
             scene = Build("CollectionRefused", 1, 2, false, null, true);
             Assert.AreEqual(120, K.Coins(0), "paid at the next start");
-            Assert.AreEqual((int?)0, Stored(GameDesignData.Collection.pendingKeyPrefix, 0), "nothing pending");
+            Assert.AreEqual((int?)0, Stored(GameDesignData.Payout.pendingKeyPrefix, 0), "nothing pending");
         });
     }
 
@@ -356,7 +356,7 @@ public static class TestFishCollectionBonus
             List<string> errors = Kit.Errors(() => K.RunSeconds(4.1F));
             Assert.AreEqual(coins, K.Coins(0), "nothing paid");
             Assert.AreEqual(1, errors.FindAll(l => l.Contains("seat 0") && l.Contains("seat 3")).Count, "one error");
-            Assert.AreEqual((int?)10, Stored(GameDesignData.Collection.pendingKeyPrefix, 0), "kept pending");
+            Assert.AreEqual((int?)10, Stored(GameDesignData.Payout.pendingKeyPrefix, 0), "kept pending");
             scene.players[0].seatIndex = 0;
         });
     }
