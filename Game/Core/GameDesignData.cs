@@ -1440,6 +1440,9 @@ public static class GameDesignData
 
         /// child name: the hunter's and the seat banner's seat-number label
         public static readonly string labelChildName = "SeatLabel";
+
+        /// object name: the temporary bullet a hunter's catch kills its prey with
+        public static readonly string catchBulletName = "HunterCatch";
     }
 
     public static class Collection

@@ -280,7 +280,7 @@ public class HunterFishReward : MonoBehaviour
             return;
         mouth.caught = true;
         long reward = (long)prey.odds * m;
-        var holder = new GameObject(GameDesignData.Hunter.multiplierKeyPrefix);
+        var holder = new GameObject(GameDesignData.Hunter.catchBulletName);
         holder.SetActive(false);
         var bullet = (Bullet)holder.AddComponentOfType(typeof(Bullet));
         bullet.multiplier = m;

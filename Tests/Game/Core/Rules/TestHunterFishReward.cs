@@ -362,6 +362,38 @@ public static class TestHunterFishReward
         });
     }
 
+    // The catch's bullet carries the hunter's multiplier, so a prey that is a collection item is
+    // collected by the seat and feeds its pot as a kill of that multiplier would.
+    public static void ACatchOfACollectionItemFeedsTheSeatsPot()
+    {
+        Run(() => {
+            FishGameManager manager = K.Begin("HunterFeedsPot", 7);
+            K.QuietGenerator(manager);
+            GameObject collectionHolder = K.Made(new GameObject("Collection"));
+            collectionHolder.SetActive(false);
+            var collection = (FishCollectionBonus)collectionHolder.AddComponentOfType(typeof(FishCollectionBonus));
+            collection.items = new[] { K.FishTemplate(PreyA, 25), K.FishTemplate(Other, 50) };
+            collectionHolder.SetActive(true);
+            Player[] players = K.Seat(manager, 1);
+            GameObject holder = K.Made(new GameObject("HunterReward"));
+            holder.SetActive(false);
+            var reward = (HunterFishReward)holder.AddComponentOfType(typeof(HunterFishReward));
+            reward.keyFish = K.FishTemplate(KeyKind, 40);
+            reward.prey = new[] { K.FishTemplate(PreyA, 25) };
+            reward.hunterPrefab = HunterTemplate(true, true);
+            holder.SetActive(true);
+            BehaviourProbe.RunFrames(1);
+            K.Kill(K.NewBullet(players[0], 6), K.NewFish(KeyKind, 40, new Vector3(0, 100, 0)), 40 + 25, "no hunter");
+            BehaviourProbe.RunFrames(1);
+            int coins = K.Coins(0);
+            K.NewFish(PreyA, 25, Hunters()[0].transform.position);
+            BehaviourProbe.RunFrames(2);
+            Assert.AreEqual(coins + 150, K.Coins(0), "the catch pays 25 x 6");
+            Assert.AreEqual((int?)60, K.Stored(GameDesignData.Collection.potKeyPrefix + "0"), "the pot gains 6 x 10");
+            Assert.AreEqual((int?)1, K.Stored(GameDesignData.Collection.maskKeyPrefix + "0"), "the prey's item is collected");
+        });
+    }
+
     // Five rewards woken and destroyed, as five reloads would, then a live one: its key fish is
     // raised once, and a key-fish kill spawns one hunter.
     public static void ADestroyedRewardLeavesItsModifierAndEvents()

@@ -46,6 +46,9 @@ public class GameProbe : MonoBehaviour
                 counts.Add("cabinet." + field.Name + "=" + (handlers == null ? 0 : handlers.GetInvocationList().Length));
             }
         }
+        // The hit processor's registries are class-wide too: each rule registers per load.
+        counts.Add("killOddsModifiers=" + (HitProcessor.KillOddsModifiers != null ? HitProcessor.KillOddsModifiers.Count : 0));
+        counts.Add("rewardModifiers=" + (HitProcessor.RewardModifiers != null ? HitProcessor.RewardModifiers.Count : 0));
         counts.Sort(StringComparer.Ordinal);
         return string.Join(" ", counts.ToArray());
     }

@@ -8,8 +8,10 @@ using VortaEngine;
 // coin-in handler, frame after frame, while every frame the probe checks the books. Each seat's
 // coins (or, in the payout modes, second value) are its start plus every change told by the
 // coins-changed (second-value) event; none is below 0; every charge is a shot told by GunFired and
-// every credit a coin-in, a kill told by FishKilled or a logged refund, less the logged refused
-// credits; a fish dies at most once, and a kill's total is its bullet's multiplier times the
+// every credit a coin-in, a kill told by FishKilled, a hunter's catch (its prey's odds times the
+// catch's bullet's multiplier, told by the prey's FishDied: a catch raises no FishKilled), a
+// collection bonus told by BonusPaid or logged as kept pending, or a logged refund, less the logged
+// refused credits; a fish dies at most once, and a kill's total is its bullet's multiplier times the
 // reward multiples of the fish that died with it; the live fish count is the fish alive, and the
 // guns' in-flight counts are their live bullets. Each frame's values go to a file, line by line, so
 // that a run killed at any frame can be checked against what it stored.
@@ -22,7 +24,9 @@ public class GameProbe : MonoBehaviour
     bool started;
     bool failed;
     int mode;
-    long[] start, changes, charges, fired, coinIns, killed, refunds, refused, startSecond, lastSecond;
+    long[] start, changes, charges, fired, coinIns, killed, refunds, refused, startSecond, lastSecond, catches, bonuses;
+    FishCollectionBonus collection;
+    FishCollectionBonus.AmountHandler onBonus;
     readonly HashSet<int> died = new HashSet<int>();
     readonly HashSet<Fish> entered = new HashSet<Fish>();
     readonly Dictionary<Bullet, long> dyingRewards = new Dictionary<Bullet, long>();
@@ -63,6 +67,18 @@ public class GameProbe : MonoBehaviour
     {
         if (start == null || message.StartsWith("GameProbe:"))
             return;
+        // A collection bonus the coins refused stays pending; the refusal line takes it off again.
+        if (message.IndexOf("collection bonus of", StringComparison.Ordinal) >= 0 &&
+            message.IndexOf("stays pending", StringComparison.Ordinal) >= 0)
+        {
+            int bonusSeat;
+            long bonus;
+            if (SeatAndAmount(message, out bonusSeat, out bonus) && bonusSeat < bonuses.Length)
+                bonuses[bonusSeat] += bonus;
+            else
+                Fail("a pending bonus line names no seat and amount: " + message);
+            return;
+        }
         bool refund = message.IndexOf("refund", StringComparison.OrdinalIgnoreCase) >= 0;
         bool refusedCredit = message.IndexOf("refused", StringComparison.OrdinalIgnoreCase) >= 0 &&
                              message.IndexOf("credit", StringComparison.OrdinalIgnoreCase) >= 0;
@@ -152,6 +168,8 @@ public class GameProbe : MonoBehaviour
         refunds = new long[seats];
         refused = new long[seats];
         held = new bool[seats];
+        catches = new long[seats];
+        bonuses = new long[seats];
         startSecond = new long[seats];
         lastSecond = new long[seats];
         for (int s = 0; s < seats; ++s)
@@ -171,6 +189,12 @@ public class GameProbe : MonoBehaviour
         FishGameManager.GunFired += onFired;
         FishGameManager.FishKilled += onKilled;
         FishGameManager.FishDied += onDied;
+        collection = (FishCollectionBonus)VortaEngine.Object.FindFirstObjectOfType(typeof(FishCollectionBonus));
+        if (collection != null)
+        {
+            onBonus = (p, amount) => { if (Seat(p) >= 0 && Seat(p) < bonuses.Length) bonuses[Seat(p)] += amount; };
+            collection.BonusPaid += onBonus;
+        }
         Debug.LogMessage("GameProbe: soak of " + seats + " seats in mode " + mode);
     }
 
@@ -182,6 +206,8 @@ public class GameProbe : MonoBehaviour
         FishGameManager.FishKilled -= onKilled;
         FishGameManager.FishDied -= onDied;
         FishGameManager.FishSpawned -= onSpawned;
+        if (collection != null)
+            collection.BonusPaid -= onBonus;
         Application.RegisterLogCallback(null);
     }
 
@@ -211,6 +237,13 @@ public class GameProbe : MonoBehaviour
             return;
         if (!died.Add(fish.Id))
             Fail("the fish " + fish.name + " died twice");
+        if (bullet != null && bullet.gameObject.name == GameDesignData.Hunter.catchBulletName)
+        {
+            int s = Seat(player);
+            if (s >= 0 && s < catches.Length)
+                catches[s] += (long)fish.odds * bullet.multiplier;
+            return;
+        }
         long sum;
         dyingRewards.TryGetValue(bullet, out sum);
         dyingRewards[bullet] = sum + fish.rewardMultiple;
@@ -280,8 +313,9 @@ public class GameProbe : MonoBehaviour
             line.Append(' ').Append(coins).Append('/').Append(store.SecondCounter[s].Value);
             long second = store.SecondCounter[s].Value;
             // Kills pay the coins in modes 0 and 1, the second value in modes 2 and 3.
-            long paidToCoins = PaysCoins() ? killed[s] - refused[s] : 0;
-            long paidToSecond = PaysCoins() ? 0 : killed[s] - refused[s];
+            long credited = killed[s] + catches[s] + bonuses[s] - refused[s];
+            long paidToCoins = PaysCoins() ? credited : 0;
+            long paidToSecond = PaysCoins() ? 0 : credited;
             if (coins < 0)
                 Fail("seat " + s + " holds " + coins + " coins");
             if (coins != start[s] + changes[s])
@@ -290,7 +324,8 @@ public class GameProbe : MonoBehaviour
                 Fail("seat " + s + " was charged " + charges[s] + " for shots told at " + fired[s]);
             if (coins != start[s] + coinIns[s] - fired[s] + refunds[s] + paidToCoins)
                 Fail("seat " + s + ": " + coins + " against start " + start[s] + " + coin-ins " + coinIns[s] + " - shots " + fired[s] +
-                     " + refunds " + refunds[s] + " + kills " + killed[s] + " - refused " + refused[s]);
+                     " + refunds " + refunds[s] + " + kills " + killed[s] + " + catches " + catches[s] + " + bonuses " + bonuses[s] +
+                     " - refused " + refused[s]);
             if (second != lastSecond[s] || second != startSecond[s] + paidToSecond)
                 Fail("seat " + s + " holds the second value " + second + ", told " + lastSecond[s] + ", from " + startSecond[s] +
                      " and kills " + paidToSecond);
@@ -337,15 +372,18 @@ public class GameProbe : MonoBehaviour
             log.Close();
         if (started && !failed)
         {
-            long shots = 0, kills = 0, ins = 0;
+            long shots = 0, kills = 0, ins = 0, caught = 0, paid = 0;
             for (int s = 0; s < fired.Length; ++s)
             {
                 shots += fired[s];
                 kills += killed[s];
                 ins += coinIns[s];
+                caught += catches[s];
+                paid += bonuses[s];
             }
             Debug.LogMessage("GameProbe: books kept for " + checks + " frames");
-            Debug.LogMessage("GameProbe: figures: coin-ins " + ins + ", shots " + shots + ", kills " + kills + ", fish died " + died.Count);
+            Debug.LogMessage("GameProbe: figures: coin-ins " + ins + ", shots " + shots + ", kills " + kills + ", hunter catches " + caught +
+                             ", collection bonuses " + paid + ", fish died " + died.Count);
         }
         Debug.LogMessage("GameProbe: done");
     }
