@@ -8,19 +8,19 @@ using VortaEngine;
 /// `BalanceProfile` says which period runs (0: none); the sums survive restarts in two stored values.
 public class OddsBalancer : MonoBehaviour
 {
-    public ScrambledPersistentValue<int, int> storedBets;
-    public ScrambledPersistentValue<int, int> storedWins;
+    public ScrambledPersistentValue<int, int> savedFirst;
+    public ScrambledPersistentValue<int, int> savedSecond;
     public GameDataStore dataStore;
     public int threshold21 = 15000;
     public int threshold22 = 20000;
     public int threshold23 = 25000;
     public int betsSum;
     public int winsSum;
-    public bool payoutMode = true;
+    public bool giving = true;
     public int threshold;
 
-    public const float PayoutCut = -0.01F;
-    public const float CollectionCut = 0.01F;
+    public const float GivingCut = -0.01F;
+    public const float TakingCut = 0.01F;
     /// Threshold by profile 0..24: 0..20 and 24 from the design, 21..23 from the authored fields.
     public static int[] Thresholds = (int[])GameDesignData.OddsBalancer.thresholds.Clone();
 
@@ -52,11 +52,11 @@ public class OddsBalancer : MonoBehaviour
         if (profile == 0)
             return;
         if (profile >= 1 && profile <= 10)
-            payoutMode = true;
+            giving = true;
         else if (profile >= 11 && profile <= 20)
-            payoutMode = false;
+            giving = false;
         else if (profile >= 21 && profile <= 24)
-            payoutMode = true;
+            giving = true;
         else
         {
             Debug.LogErrorMessage("odds balancer: balance profile " + profile + " is none of 0 to 24; no balancing period runs");
@@ -64,11 +64,11 @@ public class OddsBalancer : MonoBehaviour
         }
         JoinPlay();
         CreateStoredSums();
-        betsSum = storedBets.Value;
-        winsSum = storedWins.Value;
+        betsSum = savedFirst.Value;
+        winsSum = savedSecond.Value;
         threshold = Scaled(Thresholds[profile]);
-        StartCoroutineByName("BalanceLoop");
-        StartCoroutineByName("SaveLoop");
+        StartCoroutineByName("Regulate");
+        StartCoroutineByName("SaveTotals");
     }
 
     void OnDestroy()
@@ -76,7 +76,7 @@ public class OddsBalancer : MonoBehaviour
         if (joinedAccounts)
             FishGameManager.AccountsCleared -= OnAccountsCleared;
         joinedAccounts = false;
-        LeavePlay();
+        StopTracking();
     }
 
     /// Replaces threshold 21, 22 or 23 by each argument that is 0 or more; then the running
@@ -108,18 +108,18 @@ public class OddsBalancer : MonoBehaviour
         }
         dataStore.BalanceProfile.SetDeferred(24);
         Thresholds[24] = amount;
-        payoutMode = true;
+        giving = true;
         JoinPlay();
         CreateStoredSums();
-        storedBets.SetDeferred(0);
-        storedWins.SetDeferred(0);
+        savedFirst.SetDeferred(0);
+        savedSecond.SetDeferred(0);
         betsSum = 0;
         winsSum = 0;
         threshold = Scaled(amount);
-        StopCoroutine("BalanceLoop");
-        StopCoroutine("SaveLoop");
-        StartCoroutineByName("BalanceLoop");
-        StartCoroutineByName("SaveLoop");
+        StopCoroutine("Regulate");
+        StopCoroutine("SaveTotals");
+        StartCoroutineByName("Regulate");
+        StartCoroutineByName("SaveTotals");
     }
 
     public void OnGunFired(Player player, Gun gun, int cost)
@@ -137,12 +137,12 @@ public class OddsBalancer : MonoBehaviour
     public void OnAccountsCleared()
     {
         CreateStoredSums();
-        StopCoroutine("BalanceLoop");
-        StopCoroutine("SaveLoop");
+        StopCoroutine("Regulate");
+        StopCoroutine("SaveTotals");
         betsSum = 0;
         winsSum = 0;
-        storedBets.SetNow(0);
-        storedWins.SetNow(0);
+        savedFirst.SetNow(0);
+        savedSecond.SetNow(0);
         if (dataStore != null)
         {
             int arena = (int)dataStore.Arena.Value;
@@ -151,14 +151,14 @@ public class OddsBalancer : MonoBehaviour
         }
     }
 
-    IEnumerator BalanceLoop()
+    IEnumerator Regulate()
     {
         while (true)
         {
             yield return new WaitForSeconds(1.0F);
-            KillDecision.Cut = payoutMode ? PayoutCut : CollectionCut;
+            KillDecision.Cut = giving ? GivingCut : TakingCut;
             // Summed in 64 bits: the two sums may lie far apart.
-            long lead = payoutMode ? (long)winsSum - betsSum : (long)betsSum - winsSum;
+            long lead = giving ? (long)winsSum - betsSum : (long)betsSum - winsSum;
             if (lead > threshold)
             {
                 EndPeriod();
@@ -167,25 +167,25 @@ public class OddsBalancer : MonoBehaviour
         }
     }
 
-    IEnumerator SaveLoop()
+    IEnumerator SaveTotals()
     {
         while (true)
         {
             yield return new WaitForSeconds(5.0F);
-            storedBets.SetDeferred(betsSum);
-            storedWins.SetDeferred(winsSum);
+            savedFirst.SetDeferred(betsSum);
+            savedSecond.SetDeferred(winsSum);
         }
     }
 
     void EndPeriod()
     {
-        LeavePlay();
+        StopTracking();
         dataStore.BalanceProfile.SetDeferred(0);
         int difficulty = (int)dataStore.Difficulty.Value;
         if (difficulty >= 0 && difficulty < KillDecision.CutTable.Length)
             KillDecision.Cut = KillDecision.CutTable[difficulty];
-        storedBets.SetDeferred(0);
-        storedWins.SetDeferred(0);
+        savedFirst.SetDeferred(0);
+        savedSecond.SetDeferred(0);
     }
 
     void JoinPlay()
@@ -197,7 +197,7 @@ public class OddsBalancer : MonoBehaviour
         joinedPlay = true;
     }
 
-    void LeavePlay()
+    public void StopTracking()
     {
         if (!joinedPlay)
             return;
@@ -208,10 +208,10 @@ public class OddsBalancer : MonoBehaviour
 
     void CreateStoredSums()
     {
-        if (storedBets == null)
-            storedBets = new ScrambledPersistentValue<int, int>(GameDesignData.OddsBalancer.storedBetsKey);
-        if (storedWins == null)
-            storedWins = new ScrambledPersistentValue<int, int>(GameDesignData.OddsBalancer.storedWinsKey);
+        if (savedFirst == null)
+            savedFirst = new ScrambledPersistentValue<int, int>(GameDesignData.OddsBalancer.storedBetsKey);
+        if (savedSecond == null)
+            savedSecond = new ScrambledPersistentValue<int, int>(GameDesignData.OddsBalancer.storedWinsKey);
     }
 
     // The table's credits in coins, saturated at the int range.

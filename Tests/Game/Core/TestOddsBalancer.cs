@@ -97,7 +97,7 @@ public static class TestOddsBalancer
         {
             int threshold = 100 * s.store.CoinRatio.Value;
             Assert.AreEqual(threshold, s.balancer.threshold, "the threshold in coins");
-            Assert.IsFalse(s.balancer.payoutMode, "profile 15 collects");
+            Assert.IsFalse(s.balancer.giving, "profile 15 collects");
             Fired(threshold + 300);
             Killed(300);
             Seconds(1.05F);
@@ -114,7 +114,7 @@ public static class TestOddsBalancer
             Fired(50);
             Assert.AreEqual(bets, s.balancer.betsSum, "shots no longer count");
             Seconds(5.0F);
-            Assert.AreEqual(bets, s.balancer.storedBets.Value, "the save loop goes on");
+            Assert.AreEqual(bets, s.balancer.savedFirst.Value, "the save loop goes on");
         });
     }
 
@@ -124,7 +124,7 @@ public static class TestOddsBalancer
     {
         Run("balancer-payout", KillDecision.ArenaDefaults[0], s =>
         {
-            Assert.IsTrue(s.balancer.payoutMode, "profile 21 pays out");
+            Assert.IsTrue(s.balancer.giving, "profile 21 pays out");
             Assert.AreEqual(s.balancer.threshold21 * s.store.CoinRatio.Value, s.balancer.threshold, "the authored threshold in coins");
             List<string> log = LogCapture.During(() => s.balancer.StartCustomPayout(5));
             Assert.IsTrue(log.Exists(line => line.StartsWith("Warning")), "a custom payout during a period only warns");
@@ -150,9 +150,9 @@ public static class TestOddsBalancer
         {
             Fired(400);
             Seconds(5.05F);
-            Assert.AreEqual(400, s.balancer.storedBets.Value, "the sums are saved");
+            Assert.AreEqual(400, s.balancer.savedFirst.Value, "the sums are saved");
             FishGameManager.AccountsCleared();
-            Assert.AreEqual(0, s.balancer.betsSum + s.balancer.storedBets.Value + s.balancer.storedWins.Value, "the sums are cleared");
+            Assert.AreEqual(0, s.balancer.betsSum + s.balancer.savedFirst.Value + s.balancer.savedSecond.Value, "the sums are cleared");
             Assert.AreEqual(KillDecision.ArenaDefaults[(int)s.store.Arena.Value], s.store.BalanceProfile.Value, "the arena's payout is next");
             float cut = KillDecision.Cut;
             Seconds(2.0F);
@@ -165,5 +165,39 @@ public static class TestOddsBalancer
                 FishGameManager.AccountsCleared();
             Assert.AreEqual(15, s.store.BalanceProfile.Value, "nor hears the cleared accounts");
         });
+    }
+
+    // Each second the cut is set to the period's value, not stepped by it: a cut changed in
+    // between is put back only at the next second; the totals are stored every 5 s, not sooner.
+    public static void TheCutIsSetEverySecondAndTheTotalsSavedEveryFiveSeconds()
+    {
+        var cases = new[] { new { profile = 15, cut = OddsBalancer.TakingCut }, new { profile = 5, cut = OddsBalancer.GivingCut } };
+        foreach (var c in cases)
+            Run("balancer-ticks-" + c.profile, c.profile, s =>
+            {
+                string what = "profile " + c.profile;
+                Assert.AreEqual(c.cut, c.profile == 15 ? 0.01F : -0.01F, what + ": the period's cut");
+                Fired(100);
+                Killed(40);
+                float now = 0;
+                Action<float> until = t => { Seconds(t - now); now = t; };
+                for (int second = 1; second <= 3; ++second)
+                {
+                    until(second - 0.15F);
+                    Assert.AreEqual(second == 1 ? 0.0005F : 0.3F, KillDecision.Cut, what + ": before second " + second + " the cut is left as it is");
+                    until(second + 0.15F);
+                    Assert.AreEqual(c.cut, KillDecision.Cut, what + ": at second " + second + " the cut is the period's, not a sum");
+                    KillDecision.Cut = 0.3F;
+                }
+                until(4.85F);
+                Assert.AreEqual(0, s.balancer.savedFirst.Value + s.balancer.savedSecond.Value, what + ": nothing stored before 5 s");
+                until(5.15F);
+                Assert.AreEqual("100 40", s.balancer.savedFirst.Value + " " + s.balancer.savedSecond.Value, what + ": stored at 5 s");
+                Fired(50);
+                until(9.85F);
+                Assert.AreEqual(100, s.balancer.savedFirst.Value, what + ": not again before 10 s");
+                until(10.15F);
+                Assert.AreEqual(150, s.balancer.savedFirst.Value, what + ": stored again at 10 s");
+            });
     }
 }
