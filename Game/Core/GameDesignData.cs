@@ -1185,6 +1185,21 @@ public static class GameDesignData
 
         /// world units: between the fish of a school
         public static readonly float followerSpacing = 48.0F;
+
+        /// object name: before the fish prefab's name, on a school's or a train's leader
+        public static readonly string leaderNamePrefix = "Leader ";
+
+        /// type name: the component every school member gets: it hands the member to the standard margin once it is inside
+        public static readonly string schoolMotionTypeName = "AreaEntryWatcher";
+
+        /// type name: taken off a fish a placeholder makes: it would cut the fish's never-culled margin back
+        public static readonly string placeholderRemovedComponent = "AreaEntryWatcher";
+
+        /// message name: sent to a placeholder's parent with the fish made
+        public static readonly string placeholderNotice = "OnFishPlaced";
+
+        /// object name: holds a dying combo fish's part visuals
+        public static readonly string comboDeathName = "Combo death";
     }
 
     public static class Presets

@@ -23,6 +23,7 @@ ART_LEVEL = os.path.join("Scenes", "Game.json")
 
 KEY_PATTERN = re.compile(r"[A-Za-z0-9_]+\Z")
 LOWER_CAMEL = re.compile(r"[a-z][A-Za-z0-9]*\Z")
+IDENTIFIER = re.compile(r"[A-Za-z_][A-Za-z0-9_]*\Z")
 # Secrets of the deployment (app keys, channel ids, the configuration file's key and vector) are
 # deployment settings, never design values.
 SECRET_NAME = re.compile(r"(appkey|channelid|secret|password|cipherkey|encryptionkey|initvector|(^|[^a-z])iv$)", re.I)
@@ -322,6 +323,10 @@ class Checker:
             self.fault("specialFish.comboAnchors", f"{anchors} anchors for {len(candidates)} candidates")
         self.number("specialFish.leaderSpeed", 0, None, low_open=True)
         self.number("specialFish.followerSpacing", 0, None, low_open=True)
+        for path in ("specialFish.schoolMotionTypeName", "specialFish.placeholderRemovedComponent", "specialFish.placeholderNotice"):
+            self.text(path, IDENTIFIER)
+        for path in ("specialFish.leaderNamePrefix", "specialFish.comboDeathName"):
+            self.text(path)
         self.number("presets.presetCount", 1, None, whole=True)
 
     def language_rows(self, path):
