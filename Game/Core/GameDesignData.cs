@@ -1293,6 +1293,24 @@ public static class GameDesignData
         public static readonly string noSeatText = "the lucky bonus has no show for seat ";
     }
 
+    public static class LockOn
+    {
+        /// seat key: the game key the cabinet and touch input map to the lock action
+        public static readonly int lockKey = 1;
+
+        /// text: followed by the seat index
+        public static readonly string noSeatText = "the lock-on launcher has no seat ";
+
+        /// text: after the seat; followed by the cost
+        public static readonly string noBulletText = "a locked shot made no bullet; its cost of ";
+
+        /// text
+        public static readonly string paidBackText = " is paid back";
+
+        /// text
+        public static readonly string notPaidBackText = " could not be paid back";
+    }
+
     public static class TargetLock
     {
         /// sprite name prefix: the seat's digit (seat mod 10) is appended

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The escrow under kill -9: the play level with fish at odds 0 (bullets never explode), the spread
-# launcher on and random seat keys, killed with SIGKILL KILLS times at random moments of its play.
+# and lock-on launchers on and random seat keys, killed with SIGKILL KILLS times at random moments.
 # After each kill, every seat's stored coins plus its stored escrow (read with sqlite3, unscrambled
 # with the design file's mask) equal the coins the first run gave it; after each restart's refund
 # the coins alone do, and the escrow is 0.

@@ -4,7 +4,8 @@ using VortaEngine;
 // of bullets side by side, two at the lowest bet step and one more per step above it. Every
 // bullet carries the shot's whole cost as its multiplier and its share of the cost in the
 // escrow; the volley's kill-odds modifier multiplies a hit's kill odds by the volley size, so a
-// shot's return stays that of one bullet.
+// shot's return stays that of one bullet. A seat locked on a live fish is left to the lock-on
+// launcher.
 public class SpreadShotLauncher : MonoBehaviour
 {
     /// The scene's standard launcher: its prefab choice is used and its seats are switched off.
@@ -21,6 +22,14 @@ public class SpreadShotLauncher : MonoBehaviour
     FishGameManager.GunFiredHandler m_OnGunFired;
     HitProcessor.OddsModifier m_VolleyOdds;
     bool m_TookOver;
+    // The scene's launcher once it has taken the shots over.
+    static SpreadShotLauncher s_Live;
+
+    /// Whether a spread-shot launcher fires the scene's unlocked shots.
+    public static bool TakesShots()
+    {
+        return s_Live != null;
+    }
 
     void Start()
     {
@@ -46,6 +55,7 @@ public class SpreadShotLauncher : MonoBehaviour
         FishGameManager.GunFired += m_OnGunFired;
         HitProcessor.AddOddsModifiers(m_VolleyOdds, null);
         m_TookOver = true;
+        s_Live = this;
     }
 
     // A scene's reload makes another launcher: this one's handler and modifier go with it, and the
@@ -62,11 +72,13 @@ public class SpreadShotLauncher : MonoBehaviour
             for (int i = 0; i < launcher.SeatEnabled.Length; ++i)
                 launcher.SeatEnabled[i] = true;
         m_TookOver = false;
+        if (s_Live == this)
+            s_Live = null;
     }
 
     public void OnGunFired(Player player, Gun gun, int cost)
     {
-        if (player == null || gun == null)
+        if (player == null || gun == null || LockOnLauncher.IsSeatLocked(player.seatIndex))
             return;
         Bullet prefab = launcher != null ? launcher.SelectBulletPrefab(gun) : null;
         int level = gun.BetLevelIndex();

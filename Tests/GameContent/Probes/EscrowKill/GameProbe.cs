@@ -4,8 +4,8 @@ using System.Text;
 using VortaEngine;
 
 // The escrow under kill -9: the play level with every fish at odds 0 (no bullet ever explodes),
-// the spread-shot launcher (and the lock-on launcher, when the scene has one) taking the shots,
-// and random seat keys, no coin-in. The first run gives every seat the same coins; each run,
+// the spread-shot and the lock-on launchers taking the shots (a target lock on every seat), and
+// random seat keys, the lock key among them, no coin-in. The first run gives every seat the same coins; each run,
 // once play has started and the escrow has paid its refunds, appends "ready <seats>" to the
 // steps file and holds its fire until the script, having read the store with sqlite3, creates the
 // go file; the script then kills it at a random moment.
@@ -15,6 +15,8 @@ public class GameProbe : MonoBehaviour
     const string GoName = "escrow-go";
     static int frame;
     bool armed;
+    int armedFrame;
+    LockOnLauncher lockOn;
     System.Random draws;
     bool[] held;
     FishGameManager.FishHandler onSpawned;
@@ -53,9 +55,14 @@ public class GameProbe : MonoBehaviour
         FishGameManager manager = FishGameManager.Instance;
         if (manager == null || FishGameManager.GameState == 0 || manager.Players == null)
             return;
+        ++frame;
         if (!armed)
             Arm(manager);
-        if (File.Exists(GoName))
+        // The seats' target locks and the launcher have started by now: the launcher takes them
+        // as it would at the setup's end.
+        if (frame == armedFrame + 2)
+            lockOn.OnSetupDone();
+        if (File.Exists(GoName) && frame > armedFrame + 2)
             PlaySeats(manager);
     }
 
@@ -82,6 +89,11 @@ public class GameProbe : MonoBehaviour
         spread.powerClipTable = new string[0];
         spread.bulletVisual = visual;
         holder.SetActive(true);
+        foreach (Player player in manager.Players)
+            if (player != null && player.GetComponent(typeof(TargetLock)) == null)
+                player.gameObject.AddComponentOfType(typeof(TargetLock));
+        lockOn = (LockOnLauncher)new GameObject("Lock On").AddComponentOfType(typeof(LockOnLauncher));
+        armedFrame = frame;
         draws = new System.Random(int.Parse(Option("VORTA_ESCROW_SEED") ?? "1"));
         held = new bool[manager.Players.Length];
         var line = new StringBuilder("ready ").Append(manager.Players.Length);
@@ -110,6 +122,8 @@ public class GameProbe : MonoBehaviour
             }
             if (draws.NextDouble() < 0.03)
                 FishGameManager.SeatKey(s, 2 + draws.Next(2), draws.NextDouble() < 0.5);
+            if (draws.NextDouble() < 0.03)
+                FishGameManager.SeatKey(s, GameDesignData.LockOn.lockKey, draws.NextDouble() < 0.6);
         }
     }
 }
