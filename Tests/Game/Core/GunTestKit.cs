@@ -119,6 +119,19 @@ public static class GunTestKit
         return Ready(Seat(seatIndex, Vector3.zero, coins, bet, Template("Gun", 0)));
     }
 
+    /// The launched bullets still flying: active, owned and not exploded (prefabs have no owner).
+    public static List<Bullet> LiveBullets()
+    {
+        var found = new List<Bullet>();
+        foreach (VortaEngine.Object o in VortaEngine.Object.FindObjectsOfType(typeof(Bullet)))
+        {
+            var b = (Bullet)o;
+            if (b.gameObject.activeSelf && b.owner != null && !b.exploded)
+                found.Add(b);
+        }
+        return found;
+    }
+
     public static void Near(float expected, float actual, float tolerance, string what)
     {
         Assert.IsTrue(Math.Abs(expected - actual) <= tolerance, what + ": expected " + expected + " but was " + actual);

@@ -36,17 +36,6 @@ public static class TestBulletCostEscrow
         return escrow;
     }
 
-    static List<Bullet> Flying()
-    {
-        var found = new List<Bullet>();
-        foreach (VortaEngine.Object o in VortaEngine.Object.FindObjectsOfType(typeof(Bullet)))
-        {
-            var b = (Bullet)o;
-            if (b.gameObject.activeSelf && b.owner != null)
-                found.Add(b);
-        }
-        return found;
-    }
 
     static void Fire(Gun gun)
     {
@@ -77,7 +66,7 @@ public static class TestBulletCostEscrow
             Escrow();
             Gun gun = K.SeatGun(0, 1000, 10);
             Fire(gun);
-            List<Bullet> flying = Flying();
+            List<Bullet> flying = K.LiveBullets();
             Assert.AreEqual(1, flying.Count, "one bullet");
             Assert.AreEqual(10, flying[0].share, "a single bullet holds the whole cost");
             Assert.AreEqual("990 10", Stored(), "the charge and the escrow are committed in the shot's frame");
@@ -108,7 +97,7 @@ public static class TestBulletCostEscrow
             Gun gun = K.SeatGun(0, 1000, 10);
             List<string> errors = Kit.Errors(() => Fire(gun));
             Assert.AreEqual(1, errors.FindAll(l => l.Contains("paid back")).Count, "the refund is logged");
-            Assert.AreEqual(0, Flying().Count, "no bullet");
+            Assert.AreEqual(0, K.LiveBullets().Count, "no bullet");
             Assert.AreEqual(1000, store.Coins[0].Value, "paid back");
             Assert.AreEqual(0, store.InFlightCost[0].Value, "the cost left the escrow with the refund");
             Assert.AreEqual("1000 0", Stored(), "both stored");
@@ -216,7 +205,7 @@ public static class TestBulletCostEscrow
             Assert.AreEqual(30, store.InFlightCost[0].Value, "three shots, each counted once");
             Fire(gun);
             Assert.AreEqual(30, store.InFlightCost[0].Value, "no escrow left in the scene: nothing counted");
-            foreach (Bullet b in Flying())
+            foreach (Bullet b in K.LiveBullets())
                 b.Explode();
             Assert.AreEqual(30, store.InFlightCost[0].Value, "nor taken out");
         }

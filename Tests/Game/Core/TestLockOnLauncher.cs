@@ -75,17 +75,6 @@ public static class TestLockOnLauncher
         return (Fish)made.AddComponentOfType(typeof(Fish));
     }
 
-    static List<Bullet> Flying()
-    {
-        var found = new List<Bullet>();
-        foreach (VortaEngine.Object o in VortaEngine.Object.FindObjectsOfType(typeof(Bullet)))
-        {
-            var b = (Bullet)o;
-            if (b.gameObject.activeSelf && b.owner != null && !b.exploded)
-                found.Add(b);
-        }
-        return found;
-    }
 
     // The shares the last shot's bullets held before they ended.
     static readonly List<int> s_Shares = new List<int>();
@@ -97,7 +86,7 @@ public static class TestLockOnLauncher
         scene.gun.PressTrigger();
         BehaviourProbe.RunFrames(1);
         scene.gun.ClearHeld();
-        List<Bullet> made = Flying();
+        List<Bullet> made = K.LiveBullets();
         s_Shares.Clear();
         foreach (Bullet b in made)
         {
@@ -243,7 +232,7 @@ public static class TestLockOnLauncher
             scene.gun.PressTrigger();
             BehaviourProbe.RunFrames(1);
             scene.gun.ClearHeld();
-            Bullet bullet = Flying()[0];
+            Bullet bullet = K.LiveBullets()[0];
             HitProcessor.HitResult(true, scene.player, bullet, fish);
             Assert.IsFalse(bullet.locked, "a zero-odds hit frees the bullet");
             Assert.IsFalse(bullet.exploded, "and it flies on");

@@ -51,15 +51,10 @@ public static class TestSpreadShotLauncher
         return visual;
     }
 
+    // The live bullets from left to right.
     static List<Bullet> Flying()
     {
-        var found = new List<Bullet>();
-        foreach (VortaEngine.Object o in VortaEngine.Object.FindObjectsOfType(typeof(Bullet)))
-        {
-            var b = (Bullet)o;
-            if (b.gameObject.activeSelf && b.owner != null && !b.exploded)
-                found.Add(b);
-        }
+        List<Bullet> found = K.LiveBullets();
         found.Sort((a, b) => a.transform.localPosition.x.CompareTo(b.transform.localPosition.x));
         return found;
     }
