@@ -32,7 +32,7 @@ start() {
 ready() {
     local before=$1 until=$((SECONDS + 120))
     while (( SECONDS < until )); do
-        if [[ $(wc -l < "$work/escrow-steps.txt" 2>/dev/null || echo 0) -gt $before ]]; then
+        if [[ -f "$work/escrow-steps.txt" && $(wc -l < "$work/escrow-steps.txt") -gt $before ]]; then
             tail -n 1 "$work/escrow-steps.txt"
             return
         fi

@@ -69,6 +69,11 @@ public class GameProbe : MonoBehaviour
     void Arm(FishGameManager manager)
     {
         armed = true;
+        // The hunter and collection rules raise the odds of fish they count, so that they could be
+        // killed: they leave, and no bullet here ever explodes.
+        foreach (Type rule in new[] { typeof(HunterFishReward), typeof(FishCollectionBonus) })
+            foreach (VortaEngine.Object found in VortaEngine.Object.FindObjectsOfType(rule))
+                VortaEngine.Object.DestroyZeroDelay(found);
         GameDataStore store = manager.GetDataStore();
         string coins = Option("VORTA_ESCROW_COINS");
         if (coins != null)
