@@ -50,6 +50,17 @@ public class CoinStack : MonoBehaviour, IPoolItem
 
     void Awake()
     {
+        TakeOwnMaterial();
+    }
+
+    // A stack made from a prefab cannot name its column's renderer, which the column's sprite
+    // makes when it wakes: the stack then takes it when it is set up.
+    void TakeOwnMaterial()
+    {
+        if (ownMaterial != null)
+            return;
+        if (plateRenderer == null && column != null)
+            plateRenderer = column.GetComponent(typeof(Renderer)) as Renderer;
         ownMaterial = GiveOwnMaterial(plateRenderer);
     }
 
@@ -106,6 +117,7 @@ public class CoinStack : MonoBehaviour, IPoolItem
     {
         this.value = value;
         this.height = height;
+        TakeOwnMaterial();
         if (plate != null && labelSprites != null && labelSprites.Length >= 2)
         {
             if (plate.spriteAtlas != null)

@@ -14,7 +14,14 @@ public class SideCoinColumn : MonoBehaviour
 
     void Awake()
     {
-        if (column == null)
+        TakeOwnMaterial();
+    }
+
+    // A column made from a prefab may wake before its column's sprite has made the renderer: it
+    // then takes it at its first value.
+    void TakeOwnMaterial()
+    {
+        if (column == null || ownMaterial != null)
             return;
         plateRenderer = column.GetComponent(typeof(Renderer)) as Renderer;
         if (plateRenderer == null)
@@ -39,6 +46,7 @@ public class SideCoinColumn : MonoBehaviour
 
     public void SetValue(int v)
     {
+        TakeOwnMaterial();
         if (v < 1)
         {
             ShowParts(false);

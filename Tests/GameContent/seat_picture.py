@@ -1,0 +1,181 @@
+#!/usr/bin/python3
+"""The play level's seats and coin displays, read back from the player's frames.
+
+Usage: seat_picture.py PLAYER BUNDLE. Runs the player headless on the bundle four times with one
+seed (its probe, Probes/SeatPicture, stops the fish and reports where the camera looks and the
+world boxes of what each seat draws):
+  1. prepare: stores a second value of 150 at seat 1 and 10,000,000 coins at seat 2;
+  2. stored: a restart on that data folder;
+  3. fresh: a fresh data folder;
+  4. noseats: a fresh data folder, the seats' players destroyed.
+Then, through the probe's orthographic camera (at the screen size it reports, stretched over the
+frame):
+  - the seats: the pixels in which the fresh frame differs from the one without seats all lie in
+    the seats' boxes, and each seat's box holds some of them;
+  - the seat colours: in each seat's colour-sprite box, the strongly coloured seat pixels nearest
+    the colour its spawner picks (seat_colour_<seat>.png of the content, by its median opaque
+    texel) outnumber those nearest any other seat's colour;
+  - the restart: the pixels in which the stored frame differs from the fresh one all lie in seat
+    1's side column and seat 2's badge, each holds some of them, and no other seat has either.
+Two pixels differ when a channel differs by more than 8; a box is widened by 2 pixels.
+"""
+
+import os
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+
+import png
+
+CHANNEL = 8
+MARGIN = 2
+MIN_PIXELS = 20
+SATURATED = 100
+FRAMES = 2000
+SEED = 4
+SCREEN = re.compile(r"GameProbe: screen (\d+) (\d+) camera (\S+) (\S+) half height (\S+)$")
+BOX = re.compile(r"GameProbe: seat (\d+)( colour| badge| side)? (none|\S+ \S+ \S+ \S+)$")
+CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Content")
+
+
+def run(player, bundle, work, name, mode, data):
+    shot = os.path.join(work, name + ".png")
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    env["XDG_DATA_HOME"] = os.path.join(work, data)
+    env["VORTA_SEAT_PICTURE"] = mode
+    result = subprocess.run([player, "-bundle", bundle, "-frames", str(FRAMES), "-random-seed", str(SEED),
+                             "-screenshot", shot], cwd=work, env=env, capture_output=True, text=True)
+    lines = (result.stdout + result.stderr).splitlines()
+    probe = [line for line in lines if line.startswith("GameProbe:")]
+    errors = [line for line in lines if re.search(r"(^|[ :])([Ee]rror|ERROR|[Ff]ailed)([ :.,!]|$)|Exception", line)
+              and not line.startswith("GameProbe:")]
+    if result.returncode != 0 or "GameProbe: done" not in probe or errors or not os.path.exists(shot):
+        print(f"run {name}: status {result.returncode}, probe done {'GameProbe: done' in probe}")
+        print("\n".join(lines[-60:]))
+        return None
+    width, height, rows, _ = png.Reader(filename=shot).asRGBA8()
+    return {"lines": probe, "width": width, "height": height, "rows": [bytes(r) for r in rows]}
+
+
+def layout(frame):
+    """The probe's boxes in the frame's pixels. The camera renders at the screen size the probe
+    reports, which the headless display stretches over the frame the screenshot holds."""
+    screen = [SCREEN.match(line) for line in frame["lines"] if SCREEN.match(line)]
+    w, h, cx, cy, half = (float(v) for v in screen[0].groups())
+    scale = h / 2 / half
+    sx, sy = frame["width"] / w, frame["height"] / h
+    boxes = {}
+    for line in frame["lines"]:
+        m = BOX.match(line)
+        if not m:
+            continue
+        key = (int(m.group(1)), (m.group(2) or " seat").strip())
+        if m.group(3) == "none":
+            boxes[key] = None
+            continue
+        x0, y0, x1, y1 = (float(v) for v in m.group(3).split())
+        # Pixel edges from the top left: columns x0..x1, rows y0..y1.
+        boxes[key] = ((w / 2 + (x0 - cx) * scale) * sx - MARGIN, (h / 2 - (y1 - cy) * scale) * sy - MARGIN,
+                      (w / 2 + (x1 - cx) * scale) * sx + MARGIN, (h / 2 - (y0 - cy) * scale) * sy + MARGIN)
+    return boxes
+
+
+def inside(box, x, y):
+    return box is not None and box[0] <= x + 0.5 <= box[2] and box[1] <= y + 0.5 <= box[3]
+
+
+def pixel(frame, x, y):
+    return tuple(frame["rows"][y][4 * x:4 * x + 3])
+
+
+def differing(a, b):
+    out = []
+    for y in range(a["height"]):
+        ra, rb = a["rows"][y], b["rows"][y]
+        if ra == rb:
+            continue
+        for x in range(a["width"]):
+            if any(abs(ra[4 * x + k] - rb[4 * x + k]) > CHANNEL for k in range(3)):
+                out.append((x, y))
+    return out
+
+
+def check_within(label, points, boxes):
+    """Every point in one of the boxes (name -> box), each box holding MIN_PIXELS of them."""
+    failed = False
+    stray = [p for p in points if not any(inside(b, *p) for b in boxes.values())]
+    if stray:
+        print(f"{label}: {len(stray)} of {len(points)} differing pixels lie outside {sorted(boxes)}, first {stray[0]}")
+        failed = True
+    for name, box in sorted(boxes.items()):
+        count = sum(1 for p in points if inside(box, *p))
+        print(f"{label}: {name} holds {count} differing pixels")
+        if box is None or count < MIN_PIXELS:
+            print(f"{label}: {name} shows too little ({count} pixels)")
+            failed = True
+    return failed
+
+
+def seat_colour(index):
+    w, _, rows, _ = png.Reader(filename=os.path.join(CONTENT, "Art", "Game", "Seats", f"seat_colour_{index}.png")).asRGBA8()
+    texels = [tuple(row[4 * x:4 * x + 3]) for row in rows for x in range(w) if row[4 * x + 3] > 200]
+    return tuple(statistics.median(t[k] for t in texels) for k in range(3))
+
+
+def main(player, bundle):
+    with tempfile.TemporaryDirectory() as work:
+        frames = {}
+        for name, mode, data in (("prepare", "prepare", "kept"), ("stored", "shown", "kept"),
+                                 ("fresh", "shown", "fresh"), ("noseats", "noseats", "bare")):
+            frames[name] = run(player, bundle, work, name, mode, data)
+            if frames[name] is None:
+                return 1
+    for name in ("stored", "fresh", "noseats"):
+        print("\n".join(line for line in frames[name]["lines"] if "GameProbe: shown" in line or "GameProbe: noseats" in line))
+    boxes = layout(frames["fresh"])
+    stored_boxes = layout(frames["stored"])
+    seats = sorted(s for s, what in boxes if what == "seat")
+    failed = False
+
+    seat_points = differing(frames["fresh"], frames["noseats"])
+    failed |= check_within("seats", seat_points, {f"seat {s}": boxes[(s, "seat")] for s in seats})
+
+    colours = {s: seat_colour(s) for s in seats}
+    for s in seats:
+        box = boxes[(s, "colour")]
+        nearest = {t: 0 for t in seats}
+        for x, y in seat_points:
+            p = pixel(frames["fresh"], x, y)
+            # The seat colours are strong; the gun and panel over the sprite are greys.
+            if inside(box, x, y) and max(p) - min(p) >= SATURATED:
+                t = min(seats, key=lambda u: sum((a - b) ** 2 for a, b in zip(p, colours[u])))
+                nearest[t] += 1
+        best = max(nearest, key=nearest.get)
+        print(f"seat {s}: colour sprite pixels nearest each seat's colour {nearest}")
+        if best != s:
+            print(f"seat {s} shows seat {best}'s colour")
+            failed = True
+
+    for s in seats:
+        for what in ("badge", "side"):
+            if boxes[(s, what)] is not None:
+                print(f"the fresh run shows a {what} at seat {s}")
+                failed = True
+            wanted = (s, what) in ((1, "side"), (2, "badge"))
+            if (stored_boxes.get((s, what)) is not None) != wanted:
+                print(f"the restart {'lacks' if wanted else 'shows'} a {what} at seat {s}")
+                failed = True
+    if not failed:
+        restart_points = differing(frames["stored"], frames["fresh"])
+        failed |= check_within("restart", restart_points,
+                               {"seat 1 side": stored_boxes[(1, "side")], "seat 2 badge": stored_boxes[(2, "badge")]})
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        sys.stderr.write("usage: seat_picture.py PLAYER BUNDLE\n")
+        sys.exit(2)
+    sys.exit(main(sys.argv[1], sys.argv[2]))
