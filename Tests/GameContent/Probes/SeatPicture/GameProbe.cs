@@ -10,8 +10,9 @@ using VortaEngine;
 //   shown    once the manager is set up, stops the fish generator and clears its fish each
 //            frame, so the frame holds the background, the seats and what they display
 //   noseats  as shown, and destroys the seats' players
-// At frame 120 after the set-up it reports the camera and, world boxes (x0 y0 x1 y1) of the
-// renderers below each object, each seat, its colour sprite, its badge and its side column.
+// At frame 120 after the set-up it reports the camera, the background's index and the world boxes
+// (x0 y0 x1 y1) of the renderers below each object: the background, each seat, its colour sprite,
+// its badge and its side column. Then it quits, so that the last frame is the one reported on.
 public class GameProbe : MonoBehaviour
 {
     const int ReportFrame = 120;
@@ -35,7 +36,14 @@ public class GameProbe : MonoBehaviour
         ++frame;
         if (mode != "prepare" && manager.Generator != null)
             manager.Generator.ClearAllFish();
-        if (frame == ReportFrame)
+    }
+
+    // After every behaviour's Update (the badge's animator turns its coin there), so that the
+    // boxes are those of the frame drawn next.
+    void LateUpdate()
+    {
+        FishGameManager manager = FishGameManager.Instance;
+        if (frame == ReportFrame && manager != null)
             Report(manager);
     }
 
@@ -65,6 +73,12 @@ public class GameProbe : MonoBehaviour
         Vector3 at = camera.transform.position;
         Debug.LogMessage("GameProbe: screen " + Screen.width + " " + Screen.height + " camera " + F(at.x) + " " + F(at.y) +
                          " half height " + F(camera.orthographicSize));
+        SceneBackground background = manager.background;
+        if (background != null && background.current != null)
+        {
+            Debug.LogMessage("GameProbe: background " + background.index);
+            Box("background", background.current);
+        }
         var badge = (HighCoinsBadge)VortaEngine.Object.FindFirstObjectOfType(typeof(HighCoinsBadge));
         foreach (Player player in manager.Players)
         {
