@@ -1541,6 +1541,24 @@ public static class GameDesignData
         };
     }
 
+    public static class Intro
+    {
+        /// text: the intro panel's version label: the first text, the manager's major number, the second, its minor number
+        public static readonly string[] versionTexts = new string[] { "Version ", "." };
+
+        /// composite format: the panel's two setting labels; {0} is the store's first or second displayed setting
+        public static readonly string[] settingFormats = new string[] { "Setting A: {0}", "Setting B: {0}" };
+
+        /// composite format: the date label while the store's display flag is off: year, month, day, hour, minute, then the weekday
+        public static readonly string dateFormat = "{0:D4}-{1:D2}-{2:D2} {3:D2}:{4:D2} ";
+
+        /// text: by (days since 1 January 1970 + 1) mod 7
+        public static readonly string[] weekdayTexts = new string[] { "Wed", "Thu", "Fri", "Sat", "Sun", "Mon", "Tue" };
+
+        /// date and time format: the date label while the store's display flag is on
+        public static readonly string timeFormat = "HH:mm:ss";
+    }
+
     public static class PathTurn
     {
         /// world units: how far a wandering fish swims before it turns

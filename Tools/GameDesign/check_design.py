@@ -218,6 +218,7 @@ class Checker:
         self.check_keys()
         self.check_names_in_art()
         self.check_formations_and_special_fish()
+        self.check_intro()
         self.check_texts()
         self.check_effects_and_bonuses()
         self.check_front_end()
@@ -284,6 +285,14 @@ class Checker:
             self.fault(path, f"expected a non-empty table of rows of {', '.join(columns)}")
             return None
         return v
+
+    # The intro panel's labels read two version texts, two setting formats and a weekday a day.
+    def check_intro(self):
+        self.text_list("intro.versionTexts", 2, distinct=False)
+        self.text_list("intro.settingFormats", 2, distinct=False)
+        self.text_list("intro.weekdayTexts", 7, distinct=False)
+        self.text("intro.dateFormat")
+        self.text("intro.timeFormat")
 
     def check_formations_and_special_fish(self):
         classes = self.text_list("formations.classes", FORMATION_COUNT)
