@@ -1389,6 +1389,12 @@ public static class GameDesignData
 
         /// s: the overlay's alpha curve runs from 1 to 0 over this time
         public static readonly float overlayFadeTime = 0.6F;
+
+        /// object name: the empty object that holds one overlay while it plays
+        public static readonly string overlayObjectName = "KillOverlay";
+
+        /// object name: the empty object that holds one death's chain links for 2 s
+        public static readonly string linkContainerName = "ChainLinks";
     }
 
     public static class FishAnimation

@@ -375,6 +375,8 @@ class Checker:
         if clip is not None and clip == asset:
             self.fault("killEffects.overlayClipName", "the overlay plays its clip under a name of its own, not the asset's")
         self.number("killEffects.overlayFadeTime", 0, None, low_open=True)
+        self.text("killEffects.overlayObjectName")
+        self.text("killEffects.linkContainerName")
         self.number("spreadShot.spacing", 0, None, low_open=True)
         multiplier_kind = self.text("spreadShot.multiplierKind")
         kinds = self.value("hits.kindStrings")
