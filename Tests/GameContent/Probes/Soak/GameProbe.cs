@@ -13,7 +13,9 @@ using VortaEngine;
 // collection bonus told by BonusPaid or logged as kept pending, or a logged refund, less the logged
 // refused credits; a fish dies at most once, and a kill's total is its bullet's multiplier times the
 // reward multiples of the fish that died with it; the live fish count is the fish alive, and the
-// guns' in-flight counts are their live bullets. Each frame's values go to a file, line by line, so
+// guns' in-flight counts are their live bullets; with the escrow in the scene, no seat's escrow is
+// below 0 and each equals the shares of its bullets in flight plus those that left play unexploded
+// this run, and its refunds are counted as its Refunded event tells them. Each frame's values go to a file, line by line, so
 // that a run killed at any frame can be checked against what it stored.
 public class GameProbe : MonoBehaviour
 {
@@ -27,6 +29,10 @@ public class GameProbe : MonoBehaviour
     long[] start, changes, charges, fired, coinIns, killed, refunds, refused, startSecond, lastSecond, catches, bonuses;
     FishCollectionBonus collection;
     FishCollectionBonus.AmountHandler onBonus;
+    BulletCostEscrow escrow;
+    BulletCostEscrow.RefundHandler onRefunded;
+    long[] lostShares;
+    Dictionary<Bullet, KeyValuePair<int, int>> flyingShares = new Dictionary<Bullet, KeyValuePair<int, int>>();
     readonly HashSet<int> died = new HashSet<int>();
     readonly HashSet<Fish> entered = new HashSet<Fish>();
     readonly Dictionary<Bullet, long> dyingRewards = new Dictionary<Bullet, long>();
@@ -66,6 +72,9 @@ public class GameProbe : MonoBehaviour
     void OnLog(string message, string stackTrace, LogType type)
     {
         if (start == null || message.StartsWith("GameProbe:"))
+            return;
+        // The escrow's refunds are counted from its event.
+        if (escrow != null && message.IndexOf(GameDesignData.Refund.refundedText, StringComparison.Ordinal) >= 0)
             return;
         // A collection bonus the coins refused stays pending; the refusal line takes it off again.
         if (message.IndexOf("collection bonus of", StringComparison.Ordinal) >= 0 &&
@@ -169,6 +178,7 @@ public class GameProbe : MonoBehaviour
         refused = new long[seats];
         held = new bool[seats];
         catches = new long[seats];
+        lostShares = new long[seats];
         bonuses = new long[seats];
         startSecond = new long[seats];
         lastSecond = new long[seats];
@@ -195,6 +205,12 @@ public class GameProbe : MonoBehaviour
             onBonus = (p, amount) => { if (Seat(p) >= 0 && Seat(p) < bonuses.Length) bonuses[Seat(p)] += amount; };
             collection.BonusPaid += onBonus;
         }
+        escrow = (BulletCostEscrow)VortaEngine.Object.FindFirstObjectOfType(typeof(BulletCostEscrow));
+        if (escrow != null)
+        {
+            onRefunded = (seat, amount) => { if (seat >= 0 && seat < refunds.Length) refunds[seat] += amount; };
+            BulletCostEscrow.Refunded += onRefunded;
+        }
         Debug.LogMessage("GameProbe: soak of " + seats + " seats in mode " + mode);
     }
 
@@ -208,6 +224,8 @@ public class GameProbe : MonoBehaviour
         FishGameManager.FishSpawned -= onSpawned;
         if (collection != null)
             collection.BonusPaid -= onBonus;
+        if (onRefunded != null)
+            BulletCostEscrow.Refunded -= onRefunded;
         Application.RegisterLogCallback(null);
     }
 
@@ -331,6 +349,8 @@ public class GameProbe : MonoBehaviour
                      " and kills " + paidToSecond);
         }
         CheckFishAndBullets(manager);
+        if (escrow != null)
+            CheckEscrow(manager);
         log.WriteLine(line.ToString());
         log.Flush();
         ++checks;
@@ -363,6 +383,44 @@ public class GameProbe : MonoBehaviour
             live.TryGetValue(player, out n);
             if (n != player.gun.InFlight)
                 Fail("seat " + player.seatIndex + " counts " + player.gun.InFlight + " bullets in flight, " + n + " fly");
+        }
+    }
+
+    // A bullet's share leaves the escrow when it explodes, which clears the share; one that left
+    // play with its share still set (unexploded) keeps it in the escrow until the next start.
+    void CheckEscrow(FishGameManager manager)
+    {
+        GameDataStore store = manager.GetDataStore();
+        var flying = new long[lostShares.Length];
+        var now = new Dictionary<Bullet, KeyValuePair<int, int>>();
+        foreach (VortaEngine.Object o in VortaEngine.Object.FindObjectsOfType(typeof(Bullet)))
+        {
+            var bullet = (Bullet)o;
+            int s = Seat(bullet.owner);
+            if (!bullet.gameObject.activeInHierarchy || bullet.exploded || s < 0 || s >= flying.Length || bullet.share == 0)
+                continue;
+            flying[s] += bullet.share;
+            now[bullet] = new KeyValuePair<int, int>(s, bullet.share);
+        }
+        foreach (KeyValuePair<Bullet, KeyValuePair<int, int>> was in flyingShares)
+        {
+            if (now.ContainsKey(was.Key))
+                continue;
+            Bullet left = was.Key;
+            if (left == null)
+                lostShares[was.Value.Key] += was.Value.Value;
+            else if (left.share != 0)
+                lostShares[was.Value.Key] += left.share;
+        }
+        flyingShares = now;
+        for (int s = 0; s < flying.Length && s < store.InFlightCost.Length; ++s)
+        {
+            long held = store.InFlightCost[s].Value;
+            if (held < 0)
+                Fail("seat " + s + " holds an escrow of " + held);
+            else if (held != flying[s] + lostShares[s])
+                Fail("seat " + s + " holds an escrow of " + held + " for shares of " + flying[s] + " in flight and " + lostShares[s] +
+                     " left unexploded");
         }
     }
 
