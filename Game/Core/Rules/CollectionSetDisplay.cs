@@ -201,14 +201,6 @@ public class CollectionSetDisplay : MonoBehaviour
             VortaEngine.Object.DestroyZeroDelay(holder);
     }
 
-    static void SetLabel(qirnLabelMesh label, string text)
-    {
-        if (label == null)
-            return;
-        label.text = text;
-        label.DoCommit();
-    }
-
     /// The seat's bonus message: slides in, bobs, stays for the hold time and fades.
     public IEnumerator ShowBonusMessage(int amount, Player player)
     {
@@ -222,7 +214,7 @@ public class CollectionSetDisplay : MonoBehaviour
             yield break;
         var label = (qirnLabelMesh)message.transform.GetComponentInChildren(typeof(qirnLabelMesh));
         var sprite = (qirnBaseSprite)message.transform.GetComponentInChildren(typeof(qirnBaseSprite));
-        SetLabel(label, amount.ToString());
+        FieldBanner.SetLabel(label, amount.ToString());
         Transform t = message.transform;
         t.parent = player.transform;
         var start = new Vector3(0.385F, -0.5F, -0.19F);
@@ -261,29 +253,11 @@ public class CollectionSetDisplay : MonoBehaviour
     /// A field's banner of the seat and its bonus: unfolds, holds 5 s and folds away.
     public IEnumerator ShowFieldBanner(int seat, int amount, Vector2 position)
     {
-        if (bannerPrefab == null)
-            yield break;
-        var banner = VortaEngine.Object.InstantiateAt(bannerPrefab, new Vector3(position.x, position.y, GameConstants.Depth90),
-                                                      Quaternion.identity) as GameObject;
+        GameObject banner = FieldBanner.Make(bannerPrefab, position);
         if (banner == null)
             yield break;
-        banner.transform.localScale = new Vector3(0, 1, 1);
-        SetLabel(LabelOf(banner, GameDesignData.Collection.seatLabelChildName), (seat + 1).ToString());
-        SetLabel(LabelOf(banner, GameDesignData.Collection.amountLabelChildName), amount.ToString());
-        TweenDriver.StartScale(banner, TweenDriver.Hash("scale", new Vector3(1, 1, 1), "easecurve", (TweenDriver.EaseCurve)22,
-                                                        "duration", 0.2F));
-        yield return new WaitForSeconds(5);
-        if (banner != null)
-            TweenDriver.StartScale(banner, TweenDriver.Hash("scale", new Vector3(0, 1, 1), "easecurve", (TweenDriver.EaseCurve)0,
-                                                            "repeatmode", (TweenDriver.RepeatMode)0, "duration", 0.2F));
-        yield return new WaitForSeconds(1.1F);
-        if (banner != null)
-            VortaEngine.Object.DestroyZeroDelay(banner);
-    }
-
-    static qirnLabelMesh LabelOf(GameObject holder, string childName)
-    {
-        Transform child = holder.transform.Find(childName);
-        return child != null ? (qirnLabelMesh)child.GetComponent(typeof(qirnLabelMesh)) : null;
+        FieldBanner.SetLabel(banner, GameDesignData.Collection.seatLabelChildName, (seat + 1).ToString());
+        FieldBanner.SetLabel(banner, GameDesignData.Collection.amountLabelChildName, amount.ToString());
+        yield return StartCoroutineFromEnumerator(FieldBanner.Show(banner));
     }
 }

@@ -255,16 +255,7 @@ public class HunterFishReward : MonoBehaviour
             Debug.LogErrorMessage(hunterPrefab.name + " has no child \"" + GameDesignData.Hunter.labelChildName + "\" for the seat number.");
             return;
         }
-        SetLabel(label, (seat + 1).ToString());
-    }
-
-    static void SetLabel(Transform holder, string text)
-    {
-        var label = (qirnLabelMesh)holder.GetComponent(typeof(qirnLabelMesh));
-        if (label == null)
-            return;
-        label.text = text;
-        label.DoCommit();
+        FieldBanner.SetLabel((qirnLabelMesh)label.GetComponent(typeof(qirnLabelMesh)), (seat + 1).ToString());
     }
 
     /// A hunter touched a fish: a live prey is caught for its odds times the seat's multiplier.
@@ -308,24 +299,10 @@ public class HunterFishReward : MonoBehaviour
     /// Unfolds the seat's banner at the position, holds it 5 s and folds it away.
     public IEnumerator ShowSeatBanner(int seat, Vector2 position)
     {
-        if (seatBanner == null)
-            yield break;
-        var banner = VortaEngine.Object.InstantiateAt(seatBanner, new Vector3(position.x, position.y, GameConstants.Depth90),
-                                                      Quaternion.identity) as GameObject;
+        GameObject banner = FieldBanner.Make(seatBanner, position);
         if (banner == null)
             yield break;
-        banner.transform.localScale = new Vector3(0, 1, 1);
-        Transform label = banner.transform.Find(GameDesignData.Hunter.labelChildName);
-        if (label != null)
-            SetLabel(label, (seat + 1).ToString());
-        TweenDriver.StartScale(banner, TweenDriver.Hash("scale", new Vector3(1, 1, 1), "easecurve", (TweenDriver.EaseCurve)22,
-                                                        "duration", 0.2F));
-        yield return new WaitForSeconds(5);
-        if (banner != null)
-            TweenDriver.StartScale(banner, TweenDriver.Hash("scale", new Vector3(0, 1, 1), "easecurve", (TweenDriver.EaseCurve)0,
-                                                            "repeatmode", (TweenDriver.RepeatMode)0, "duration", 0.2F));
-        yield return new WaitForSeconds(1.1F);
-        if (banner != null)
-            VortaEngine.Object.DestroyZeroDelay(banner);
+        FieldBanner.SetLabel(banner, GameDesignData.Hunter.labelChildName, (seat + 1).ToString());
+        yield return StartCoroutineFromEnumerator(FieldBanner.Show(banner));
     }
 }
