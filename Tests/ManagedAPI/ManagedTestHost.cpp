@@ -11,6 +11,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingExceptionInfo.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Tests/Support/ScriptingTestRuntime.h"
 #include "Tests/Support/TestHome.h"
 
@@ -146,6 +147,8 @@ int main(int argc, char** argv)
     MakeHostBuiltinResources();
     StartPhysicsForManagedTests();
     StartAudioForManagedTests();
+    // The host makes no job scheduler: playing particle systems step on the main thread.
+    ParticleSystem::SetUseJobs(false);
     for (const char* assembly : testAssemblies)
     {
         MonoImage* image = FindLoadedImage(assembly);
