@@ -1,0 +1,97 @@
+#pragma once
+
+#include "Runtime/Navigation/NavStatus.h"
+
+#include <cstdint>
+
+// One polygon reached by a search of the path query. The position also carries an edge index in
+// the nearest-wall search.
+struct NavSearchNode
+{
+    static constexpr uint32_t kParentMask = 0x3FFFFFFFu;
+    static constexpr uint32_t kOpen = 0x40000000u;
+    static constexpr uint32_t kClosed = 0x80000000u;
+
+    float position[3];
+    float cost;
+    // cost + heuristic
+    float total;
+    // Low 30 bits: the parent's node index (0 = none); top two bits: open, closed, or neither.
+    uint32_t parentAndState;
+    // 0 is a valid key (the nearest-wall search uses it).
+    NavPolyRef reference;
+
+    uint32_t GetParentIndex() const { return parentAndState & kParentMask; }
+    void SetParentIndex(uint32_t index) { parentAndState = (parentAndState & ~kParentMask) | (index & kParentMask); }
+    bool IsOpen() const { return (parentAndState & kOpen) != 0; }
+    bool IsClosed() const { return (parentAndState & kClosed) != 0; }
+};
+
+// A fixed pool of search nodes found again by reference through a small hash table. It never
+// grows after construction; node indices are 16-bit with 0xFFFF reserved, so at most 65535 nodes.
+class NavNodePool
+{
+public:
+    static constexpr uint16_t kNullIndex = 0xFFFF;
+    static constexpr int kMaxCapacity = 65535;
+
+    // Allocates the three arrays; false (with nothing held) when the capacity is not 1 to 65535,
+    // the bucket count is not a power of two, or an array cannot be had.
+    bool Construct(int capacity, int bucketCount);
+    void Release();
+
+    // Every bucket empty, no node in use; the nodes themselves are not wiped.
+    void Clear();
+    NavSearchNode* Find(NavPolyRef reference) const;
+    // The node of the reference, created when absent; null when absent and the pool is full.
+    NavSearchNode* Acquire(NavPolyRef reference);
+
+    // (node - first node) + 1; 0 for null.
+    uint32_t GetNodeIndex(const NavSearchNode* node) const;
+    // Null for 0 or an index past the pool.
+    NavSearchNode* GetNodeAtIndex(uint32_t index) const;
+
+    int GetCapacity() const { return m_Capacity; }
+    int GetBucketCount() const { return m_BucketCount; }
+    int GetNodeCount() const { return m_NodeCount; }
+
+    static uint32_t HashReference(NavPolyRef reference);
+
+private:
+    NavSearchNode* m_Nodes = nullptr;
+    uint16_t* m_Buckets = nullptr;
+    uint16_t* m_Next = nullptr;
+    int m_Capacity = 0;
+    int m_BucketCount = 0;
+    int m_NodeCount = 0;
+};
+
+// The open list: a min-heap of node pointers ordered by total cost. A node does not pass a parent
+// of equal total, and the left child wins equal totals, so ties keep the older entry above.
+class NavNodeQueue
+{
+public:
+    bool Construct(int capacity);
+    void Release();
+
+    void Clear() { m_Size = 0; }
+    bool IsEmpty() const { return m_Size == 0; }
+    NavSearchNode* Top() const { return m_Heap[0]; }
+    // The caller keeps the size within the capacity (a query's queue is as large as its pool).
+    void Push(NavSearchNode* node);
+    // Null when empty.
+    NavSearchNode* Pop();
+    // Only decreases of the node's total are supported.
+    void Modify(NavSearchNode* node);
+
+    int GetCapacity() const { return m_Capacity; }
+    int GetSize() const { return m_Size; }
+
+private:
+    void BubbleUp(int index, NavSearchNode* node);
+    void TrickleDown(int index, NavSearchNode* node);
+
+    NavSearchNode** m_Heap = nullptr;
+    int m_Capacity = 0;
+    int m_Size = 0;
+};
