@@ -1,5 +1,7 @@
 #include "Runtime/Navigation/NavGeometry.h"
 
+#include "Runtime/Navigation/NavVector.h"
+
 #include <cmath>
 
 namespace
@@ -8,89 +10,63 @@ constexpr float kParallelEpsilon = 1e-8f;
 constexpr float kBarycentricSlack = 1e-4f;
 constexpr float kOverlapTolerance = 1e-4f;
 
-float Dot3(const float* a, const float* b)
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-
-void Sub3(float* out, const float* a, const float* b)
-{
-    out[0] = a[0] - b[0];
-    out[1] = a[1] - b[1];
-    out[2] = a[2] - b[2];
-}
-
-// out = a + d * s
-void Mad3(float* out, const float* a, const float* d, float s)
-{
-    out[0] = a[0] + d[0] * s;
-    out[1] = a[1] + d[1] * s;
-    out[2] = a[2] + d[2] * s;
-}
-
-void Copy3(float* out, const float* a)
-{
-    out[0] = a[0];
-    out[1] = a[1];
-    out[2] = a[2];
-}
 } // namespace
 
 void NavClosestPointOnTriangle(float* closest, const float* p, const float* a, const float* b, const float* c)
 {
     float ab[3], ac[3], ap[3];
-    Sub3(ab, b, a);
-    Sub3(ac, c, a);
-    Sub3(ap, p, a);
-    const float d1 = Dot3(ab, ap);
-    const float d2 = Dot3(ac, ap);
+    NavSub3(ab, b, a);
+    NavSub3(ac, c, a);
+    NavSub3(ap, p, a);
+    const float d1 = NavDot3(ab, ap);
+    const float d2 = NavDot3(ac, ap);
     if (d1 <= 0.0f && d2 <= 0.0f)
     {
-        Copy3(closest, a);
+        NavCopy3(closest, a);
         return;
     }
     float bp[3];
-    Sub3(bp, p, b);
-    const float d3 = Dot3(ab, bp);
-    const float d4 = Dot3(ac, bp);
+    NavSub3(bp, p, b);
+    const float d3 = NavDot3(ab, bp);
+    const float d4 = NavDot3(ac, bp);
     if (d3 >= 0.0f && d4 <= d3)
     {
-        Copy3(closest, b);
+        NavCopy3(closest, b);
         return;
     }
     const float vc = d1 * d4 - d3 * d2;
     if (vc <= 0.0f && d1 >= 0.0f && d3 <= 0.0f)
     {
-        Mad3(closest, a, ab, d1 / (d1 - d3));
+        NavMad3(closest, a, ab, d1 / (d1 - d3));
         return;
     }
     float cp[3];
-    Sub3(cp, p, c);
-    const float d5 = Dot3(ab, cp);
-    const float d6 = Dot3(ac, cp);
+    NavSub3(cp, p, c);
+    const float d5 = NavDot3(ab, cp);
+    const float d6 = NavDot3(ac, cp);
     if (d6 >= 0.0f && d5 <= d6)
     {
-        Copy3(closest, c);
+        NavCopy3(closest, c);
         return;
     }
     const float vb = d5 * d2 - d1 * d6;
     if (vb <= 0.0f && d2 >= 0.0f && d6 <= 0.0f)
     {
-        Mad3(closest, a, ac, d2 / (d2 - d6));
+        NavMad3(closest, a, ac, d2 / (d2 - d6));
         return;
     }
     const float va = d3 * d6 - d5 * d4;
     if (va <= 0.0f && (d4 - d3) >= 0.0f && (d5 - d6) >= 0.0f)
     {
         float bc[3];
-        Sub3(bc, c, b);
-        Mad3(closest, b, bc, (d4 - d3) / ((d4 - d3) + (d5 - d6)));
+        NavSub3(bc, c, b);
+        NavMad3(closest, b, bc, (d4 - d3) / ((d4 - d3) + (d5 - d6)));
         return;
     }
     const float s = 1.0f / (va + vb + vc);
     float onAb[3];
-    Mad3(onAb, a, ab, vb * s);
-    Mad3(closest, onAb, ac, vc * s);
+    NavMad3(onAb, a, ab, vb * s);
+    NavMad3(closest, onAb, ac, vc * s);
 }
 
 bool NavClipSegmentByPolygon2D(const float* p0, const float* p1, const float* vertices, int count, float& tmin,
