@@ -308,7 +308,6 @@ public partial class FishGenerator : MonoBehaviour
             return;
         int key = swimmer.instanceIdentifier;
         schoolLeaders[key] = swimmer;
-        Dictionary<int, Swimmer> leaders = schoolLeaders;
-        swimmer.OutOfRange += () => leaders.Remove(key);
+        new LiveFishRemover(this, key).Join(swimmer);
     }
 }

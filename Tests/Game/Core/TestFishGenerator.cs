@@ -431,6 +431,42 @@ public static class TestFishGenerator
         });
     }
 
+    // Each filed leader carries a remover for its own entry: the first check that finds it outside
+    // unfiles it and only it, later checks while it stays outside change nothing, and a leader
+    // that outlived its generator is unfiled from the generator that filed it again.
+    public static void ALeaderLeavingTheAreaTakesOnlyItsOwnEntryOut()
+    {
+        Run(() =>
+        {
+            FishGameManager manager = Manager(1);
+            FishGenerator first = Generator(manager, Template("A", 1));
+            BehaviourProbe.RunFrames(1);
+            var leaving = (Swimmer)Made(new GameObject("Leaving")).AddComponentOfType(typeof(Swimmer));
+            var staying = (Swimmer)Made(new GameObject("Staying")).AddComponentOfType(typeof(Swimmer));
+            FishGameManager.SchoolLeaderSpawned(leaving);
+            FishGameManager.SchoolLeaderSpawned(staying);
+            Assert.IsTrue(leaving.OutOfRange != null && leaving.OutOfRange.Target is LiveFishRemover,
+                          "the leader's out-of-range callback is its remover");
+            leaving.transform.position = new Vector3(5000, 0, 0);
+            BehaviourProbe.RunFrames(Fps / 2);
+            Assert.IsFalse(first.schoolLeaders.ContainsKey(leaving.instanceIdentifier), "the leader outside is unfiled");
+            Assert.IsTrue(first.schoolLeaders.ContainsKey(staying.instanceIdentifier), "the one inside stays filed");
+            first.schoolLeaders[leaving.instanceIdentifier] = leaving;
+            Assert.AreEqual(2, first.schoolLeaders.Count, "filed by hand");
+            BehaviourProbe.RunFrames(Fps / 2);
+            Assert.AreEqual(1, first.schoolLeaders.Count, "each later check outside removes the entry again");
+
+            VortaEngine.Object.DestroyImmediateNoFlag(first.gameObject);
+            FishGenerator second = Generator(manager, Template("B", 2));
+            BehaviourProbe.RunFrames(1);
+            FishGameManager.SchoolLeaderSpawned(staying);
+            Assert.AreEqual(2, staying.OutOfRange.GetInvocationList().Length, "the old generator's remover and the new one's");
+            staying.transform.position = new Vector3(-5000, 0, 0);
+            BehaviourProbe.RunFrames(Fps / 2);
+            Assert.AreEqual(0, second.schoolLeaders.Count, "the new generator unfiles it; the gone one's remover does nothing");
+        });
+    }
+
     // A destroyed generator leaves the class-wide events: a reloaded scene's generator is the
     // only one filing fish.
     public static void ADestroyedGeneratorLeavesTheEvents()
