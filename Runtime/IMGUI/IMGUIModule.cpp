@@ -2,6 +2,7 @@
 
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -68,12 +69,19 @@ void RepaintGUI()
     if (OnGUIManager* manager = GetOnGUIManager())
         manager->Repaint();
 }
+
+// With no font given, styles without a font of their own fall back to the built-in font.
+void ResetDefaultGUIFont()
+{
+    SetDefaultGUIStyleFont(nullptr);
+}
 } // namespace
 
 void RegisterIMGUIModule()
 {
     GetEngineSubsystemHooks().createGUIManager = &InitializeGUI;
     GetEngineSubsystemHooks().destroyGUIManager = &CleanupGUI;
+    GetEngineSubsystemHooks().setDefaultGUIFont = &ResetDefaultGUIFont;
     GetPlayerLoopSubsystemCalls().processGUIInput = &ProcessGUIInput;
     GetPlayerLoopSubsystemCalls().repaintGUI = &RepaintGUI;
     MonoBehaviour::SetGUIHooks(&kBehaviourGUIHooks);

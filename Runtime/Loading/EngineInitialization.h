@@ -25,6 +25,8 @@ struct EngineSubsystemHooks
     using GPUCheck = std::string (*)();
     GPUCheck getGPUUnsupportedReason = nullptr;
     Step createDefaultShader = nullptr;
+    // After the global managers load: the GUI's default font goes back to the built-in one.
+    Step setDefaultGUIFont = nullptr;
     // Level completion and clean-up.
     Step clearTextMeshCache = nullptr;
     Step releaseUnusedTemporaryRenderTextures = nullptr;

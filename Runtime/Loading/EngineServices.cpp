@@ -14,6 +14,7 @@
 #include "Runtime/Core/Component.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Loading/BuildSettings.h"
+#include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/LoadProgress.h"
 #include "Runtime/Loading/PPtrRemapTransfer.h"
 #include "Runtime/Loading/BinaryWriteTransfer.h"
@@ -360,6 +361,8 @@ void ResetTouches()
 
 void SetDefaultGUIFont()
 {
+    if (EngineSubsystemHooks::Step step = GetEngineSubsystemHooks().setDefaultGUIFont)
+        step();
 }
 
 void SendHardwareStatistics()

@@ -139,8 +139,8 @@ void EndManagedLiveness(void* liveness);
 void CallDisableForUnload(Object& behaviour);
 void UnloadUnusedSerializedFiles();
 
-// Host, audio and time. The audio, video, cursor, touch, GUI-font and hardware-statistics
-// subsystems do not exist yet: their calls do nothing.
+// Host, audio and time. The audio, video, cursor, touch and hardware-statistics subsystems do not
+// exist yet: their calls do nothing.
 void HideKeyboard();
 void PauseVideoTextures();
 void SetAudioPaused(bool paused);
@@ -151,6 +151,7 @@ void StopVideoTextures();
 // disallowed, which unlocks it.
 void ReleaseCursor();
 void ResetTouches();
+// The GUI's default font becomes the built-in font again (nothing without the GUI module).
 void SetDefaultGUIFont();
 // The host's one-time report after graphics start-up; the release drops its pending request.
 void SendHardwareStatistics();

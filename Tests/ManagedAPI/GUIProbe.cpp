@@ -3,6 +3,7 @@
 
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/Loading/EngineServices.h"
 #include "Runtime/Loading/GUIInputEvent.h"
 #include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Loading/ScreenManager.h"
@@ -176,6 +177,12 @@ MonoString* GUIProbe_TakeLog()
     return text;
 }
 
+// What the player does for the GUI once its graphics and global managers are up.
+void GUIProbe_GraphicsStarted()
+{
+    EngineServices::SetDefaultGUIFont();
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call(name, function);
@@ -199,4 +206,5 @@ void RegisterGUIProbeInternalCalls()
     Add("VortaEngineTests.GUIProbe::Mark", reinterpret_cast<const void*>(&GUIProbe_Mark));
     Add("VortaEngineTests.GUIProbe::TakeLog", reinterpret_cast<const void*>(&GUIProbe_TakeLog));
     Add("VortaEngineTests.GUIProbe::SetCursorLocked", reinterpret_cast<const void*>(&GUIProbe_SetCursorLocked));
+    Add("VortaEngineTests.GUIProbe::GraphicsStarted", reinterpret_cast<const void*>(&GUIProbe_GraphicsStarted));
 }

@@ -10,7 +10,11 @@
 #include "Runtime/Rendering/TextMeshCache.h"
 #include "Runtime/Textures/Texture2D.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -76,6 +80,35 @@ int TextProbe_FontAtlasHeight(MonoObject* font)
     return native != nullptr ? static_cast<int>(native->GetAtlasHeight()) : 0;
 }
 
+// The width of a line of text read from the font file with FreeType itself, without the engine:
+// each glyph's advance at the pixel size, loaded unhinted, rounded to whole pixels. -1 when the
+// file or a character cannot be read.
+float TextProbe_FreeTypeAdvanceSum(MonoString* path, int pixelSize, MonoString* text)
+{
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return -1.0F;
+    FT_Face face = nullptr;
+    float sum = -1.0F;
+    if (FT_New_Face(library, ScriptingStringToUTF8(path).c_str(), 0, &face) == 0 &&
+        FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(pixelSize) * 64, 0, 72, 72) == 0)
+    {
+        sum = 0.0F;
+        const mono_unichar2* chars = mono_string_chars(text);
+        for (int i = 0; i < mono_string_length(text) && sum >= 0.0F; ++i)
+        {
+            if (FT_Load_Char(face, chars[i], FT_LOAD_NO_HINTING) != 0)
+                sum = -1.0F;
+            else
+                sum += std::floor(static_cast<float>(face->glyph->advance.x) / 64.0F + 0.5F);
+        }
+    }
+    if (face != nullptr)
+        FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return sum;
+}
+
 } // namespace
 
 void RegisterTextProbeInternalCalls()
@@ -85,4 +118,5 @@ void RegisterTextProbeInternalCalls()
     mono_add_internal_call("VortaEngineTests.TextProbe::SetBuiltinFont", reinterpret_cast<const void*>(&TextProbe_SetBuiltinFont));
     mono_add_internal_call("VortaEngineTests.TextProbe::SetMaxTextureSize", reinterpret_cast<const void*>(&TextProbe_SetMaxTextureSize));
     mono_add_internal_call("VortaEngineTests.TextProbe::FontAtlasHeight", reinterpret_cast<const void*>(&TextProbe_FontAtlasHeight));
+    mono_add_internal_call("VortaEngineTests.TextProbe::FreeTypeAdvanceSum", reinterpret_cast<const void*>(&TextProbe_FreeTypeAdvanceSum));
 }

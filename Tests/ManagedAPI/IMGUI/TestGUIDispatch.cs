@@ -15,6 +15,8 @@ namespace VortaEngineTests
         public bool throwInGroup;
         public int throwKind;
         public MonoBehaviour destroyOnInput;
+        public EventType destroyOn = EventType.MouseDown;
+        public bool markLayout;
         public bool takeFocusableIDs;
         public Vector2 lastMouse;
 
@@ -28,15 +30,17 @@ namespace VortaEngineTests
                 GUIUtility.GetControlID(1, FocusType.KeyboardInput);
                 GUIUtility.GetControlID(2, FocusType.KeyboardInput);
             }
-            if (e.type == EventType.Layout)
-                return;
-            GUIProbe.Mark(label + ":" + e.type);
-            lastMouse = e.mousePosition;
-            if (destroyOnInput != null && e.type == EventType.MouseDown)
+            if (e.type == EventType.Layout && markLayout)
+                GUIProbe.Mark(label + ":Layout");
+            if (destroyOnInput != null && e.type == destroyOn)
             {
                 BehaviourProbe.DestroyGameObject(destroyOnInput);
                 destroyOnInput = null;
             }
+            if (e.type == EventType.Layout)
+                return;
+            GUIProbe.Mark(label + ":" + e.type);
+            lastMouse = e.mousePosition;
             if (throwInGroup)
             {
                 GUIClip.PushClip(new Rect(10, 10, 50, 50), Vector2.zero, Vector2.zero, false);
@@ -325,23 +329,45 @@ namespace VortaEngineTests
 
         public static void ABehaviourDestroyedByAnotherDuringTheWalkIsSkipped()
         {
-            Run(() =>
+            // Behaviours are listed in the order added; the killer destroys the victim at once when
+            // it gets the given event, before the victim's turn in that walk.
+            var cases = new[]
             {
-                GUIMarker victim = AddMarker("victim", true);
-                GUIMarker killer = AddMarker("killer", false);
-                killer.destroyOnInput = victim;
-                GUIMarker survivor = AddMarker("survivor", true);
-                try
+                new { walk = EventType.MouseDown, killerLayout = false, victimFirst = true,
+                      log = "killer:MouseDown,windows,survivor:MouseDown," },
+                new { walk = EventType.Layout, killerLayout = true, victimFirst = false,
+                      log = "killer:Layout,survivor:Layout,windows,killer:MouseDown,survivor:MouseDown," },
+                new { walk = EventType.Repaint, killerLayout = true, victimFirst = true,
+                      log = "victim:Layout,killer:Layout,survivor:Layout,survivor:Repaint,killer:Repaint,windows," },
+            };
+            foreach (var c in cases)
+                Run(() =>
                 {
-                    GUIProbe.QueueMouse(EventType.MouseDown, 1, 1);
-                    GUIProbe.ProcessEvents();
-                    Assert.AreEqual("killer:MouseDown,windows,survivor:MouseDown,", GUIProbe.TakeLog(), "victim skipped");
-                }
-                finally
-                {
-                    Cleanup(killer, survivor);
-                }
-            });
+                    GUIMarker victim = c.victimFirst ? AddMarker("victim", true) : null;
+                    GUIMarker killer = AddMarker("killer", c.killerLayout);
+                    if (victim == null)
+                        victim = AddMarker("victim", true);
+                    GUIMarker survivor = AddMarker("survivor", true);
+                    killer.destroyOnInput = victim;
+                    killer.destroyOn = c.walk;
+                    foreach (GUIMarker m in new[] { victim, killer, survivor })
+                        m.markLayout = c.walk != EventType.MouseDown;
+                    try
+                    {
+                        if (c.walk == EventType.Repaint)
+                            GUIProbe.Repaint();
+                        else
+                        {
+                            GUIProbe.QueueMouse(EventType.MouseDown, 1, 1);
+                            GUIProbe.ProcessEvents();
+                        }
+                        Assert.AreEqual(c.log, GUIProbe.TakeLog(), "destroyed in the " + c.walk + " walk: skipped");
+                    }
+                    finally
+                    {
+                        Cleanup(victim, killer, survivor);
+                    }
+                });
         }
     }
 

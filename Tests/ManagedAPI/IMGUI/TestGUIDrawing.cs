@@ -240,6 +240,31 @@ namespace VortaEngineTests
             });
         }
 
+        // A group with no width or height leaves nothing visible, wherever it stands: the box
+        // inside still draws, and the clip texture cuts all of it.
+        public static void AGroupWithNoAreaCutsEverythingWhereverItStands()
+        {
+            WithDevice(made =>
+            {
+                GUIStyle style = StateStyle(made);
+                Rect[] groups = { new Rect(0, 0, 0, H), new Rect(10, 0, 0, H), new Rect(10, 2, -4, H), new Rect(10, 0, 12, 0) };
+                foreach (Rect group in groups)
+                {
+                    int draws = -1;
+                    Color32[] drawn = Draw(-100, -100, e =>
+                    {
+                        GUI.OpenGroup(group);
+                        GraphicsProbe.ClearDrawCalls();
+                        GUI.BoxContentStyled(new Rect(-20, 0, 64, H), GUIContent.empty, style);
+                        draws = GraphicsProbe.DrawCalls();
+                        GUI.CloseGroup();
+                    });
+                    Assert.IsTrue(draws > 0, "the box is drawn inside " + group);
+                    ExpectPicture(drawn, new Rect(0, 0, 0, 0), kClear, kClear, "nothing shows through " + group);
+                }
+            });
+        }
+
         public static void AGroupCutsALabelsText()
         {
             WithDevice(made =>
@@ -272,6 +297,57 @@ namespace VortaEngineTests
                 });
                 Assert.IsTrue(litColumns(cut, 0, 14) > 0, "the text shows inside the group");
                 Assert.AreEqual(0, litColumns(cut, 14, W), "nothing of the text shows right of the group");
+            });
+        }
+
+        static bool SamePicture(Color32[] a, Color32[] b)
+        {
+            for (int i = 0; i < a.Length; i++)
+                if (a[i].r != b[i].r || a[i].g != b[i].g || a[i].b != b[i].b)
+                    return false;
+            return true;
+        }
+
+        // A font set as the default earlier (by a skin) no longer counts once graphics start:
+        // labels without a font of their own measure and draw with the built-in font.
+        public static void GraphicsStartUpMakesTheBuiltInFontWhatFontlessLabelsUse()
+        {
+            WithDevice(made =>
+            {
+                Font builtin = TextProbe.MakeDynamicFont(TextProbe.LiberationSans, 8);
+                Font other = TextProbe.MakeDynamicFont(TextProbe.LiberationSans, 14);
+                made.Add(builtin);
+                made.Add(other);
+                TextProbe.SetBuiltinFont(builtin);
+                try
+                {
+                    GUIStyle fontless = new GUIStyle();
+                    fontless.normal.textColor = Color.white;
+                    GUIStyle ownBuiltin = new GUIStyle(fontless);
+                    ownBuiltin.font = builtin;
+                    GUIStyle ownOther = new GUIStyle(fontless);
+                    ownOther.font = other;
+                    GUIContent text = new GUIContent("HiH");
+                    Rect label = new Rect(0, 0, W, H);
+
+                    GUIStyle.SetDefaultFont(other);
+                    Assert.AreEqual(ownOther.lineHeight, fontless.lineHeight, "before: the set default measures");
+                    Color32[] before = Draw(-100, -100, e => GUI.LabelContentStyled(label, text, fontless));
+
+                    GUIProbe.GraphicsStarted();
+                    Assert.AreEqual(ownBuiltin.lineHeight, fontless.lineHeight, "after: the built-in font's line height");
+                    Assert.IsTrue(fontless.lineHeight < ownOther.lineHeight, "which is not the other font's");
+                    Assert.AreEqual(ownBuiltin.CalcSize(text), fontless.CalcSize(text), "and its text size");
+                    Color32[] after = Draw(-100, -100, e => GUI.LabelContentStyled(label, text, fontless));
+                    Color32[] withBuiltin = Draw(-100, -100, e => GUI.LabelContentStyled(label, text, ownBuiltin));
+                    Assert.IsTrue(SamePicture(withBuiltin, after), "drawn as with the built-in font:\n" + Map(after) + "against\n" + Map(withBuiltin));
+                    Assert.IsFalse(SamePicture(before, after), "and not as before:\n" + Map(before));
+                }
+                finally
+                {
+                    TextProbe.SetBuiltinFont(null);
+                    GUIStyle.SetDefaultFont(null);
+                }
             });
         }
 

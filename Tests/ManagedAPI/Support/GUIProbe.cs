@@ -23,6 +23,8 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Mark(string text);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern string TakeLog();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetCursorLocked(bool locked);
+        // The player's GUI step after graphics start-up (the default GUI font is set).
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void GraphicsStarted();
 
         // The keyboard control as the dispatch left it.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int ProbeKeyboardControl();

@@ -13,5 +13,7 @@ namespace VortaEngineTests
         // The largest texture the atlas may use; answers the previous value.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int SetMaxTextureSize(int size);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int FontAtlasHeight(VortaEngine.Font font);
+        // A line's width read with FreeType directly: unhinted advances rounded to whole pixels.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern float FreeTypeAdvanceSum(string path, int pixelSize, string text);
     }
 }
