@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""Writes the navigation tile fixtures from the tile format's byte tables with Python's struct
+module, never with the code under test.
+
+Each tile is a 10 x 10 square of the x-z plane at (10 tx, 10 ty), cut in two quads: along x for
+tiles whose tx + ty is even, along z for the others, so that neighbouring tiles meet edge pieces of
+different lengths and their portals cover part of an edge. Quads are wound with the inside on the
+right of each edge (x to the right, z up); every edge on the tile border carries its side code.
+
+    grid_2x2.bin       a tile set of the four tiles of a 2 x 2 grid; tile (0, 0) has no bounds
+                       tree, the others have one; tile (1, 0) holds a baked bidirectional off-mesh
+                       connection inside it
+    empty_set.bin      a tile set with no tiles
+"""
+
+import struct
+import sys
+from pathlib import Path
+
+TILE_MAGIC = 0x444E4156
+TILE_VERSION = 13
+SET_MAGIC = 0x4D534554
+SET_VERSION = 1
+BORDER = 0x8000
+LINK_CAPACITY = 24
+QUANTIZATION = 10.0
+WALKABLE = (2.0, 0.5, 0.9)  # height, radius, climb
+
+
+def rectangle(x0, z0, x1, z1):
+    """The four corners, inside on the right of each edge: up the low-x side, along high z, down
+    the high-x side, back along low z."""
+    return [(x0, z0), (x0, z1), (x1, z1), (x1, z0)]
+
+
+def tile_polygons(tx, ty):
+    x0, z0 = 10.0 * tx, 10.0 * ty
+    x1, z1 = x0 + 10.0, z0 + 10.0
+    if (tx + ty) % 2 == 0:
+        xm = x0 + 5.0
+        # Edge order of each quad: low x (side 4), high z (2), high x (0), low z (6).
+        return [
+            (rectangle(x0, z0, xm, z1), [BORDER + 4, BORDER + 2, 2, BORDER + 6]),
+            (rectangle(xm, z0, x1, z1), [1, BORDER + 2, BORDER + 0, BORDER + 6]),
+        ]
+    zm = z0 + 5.0
+    return [
+        (rectangle(x0, z0, x1, zm), [BORDER + 4, 2, BORDER + 0, BORDER + 6]),
+        (rectangle(x0, zm, x1, z1), [BORDER + 4, BORDER + 2, BORDER + 0, 1]),
+    ]
+
+
+def tile_bytes(tx, ty, layer=0, height=0.0, tree=True, off_mesh=None):
+    """One tile's data. off_mesh: (start, end, radius, bidirectional, side) of one baked
+    connection, added as a third polygon after the two quads."""
+    quads = tile_polygons(tx, ty)
+    vertices = []
+    polygons = []
+    for corners, codes in quads:
+        indices = []
+        for x, z in corners:
+            key = (x, height, z)
+            if key not in vertices:
+                vertices.append(key)
+            indices.append(vertices.index(key))
+        polygons.append((indices, codes, 1 << 0, 4, 0))  # flags 1 << area 0, 4 vertices, ground
+    connections = []
+    if off_mesh is not None:
+        start, end, radius, bidirectional, side = off_mesh
+        vertices.append(tuple(start))
+        vertices.append(tuple(end))
+        polygons.append(([len(vertices) - 2, len(vertices) - 1], [0, 0], 1 << 0, 2, 1))
+        connections.append((start, end, radius, -1.0, len(polygons) - 1, 1 if bidirectional else 0, side, 77))
+
+    x0, z0 = 10.0 * tx, 10.0 * ty
+    bounds_min = (x0, height - 1.0, z0)
+    bounds_max = (x0 + 10.0, height + 1.0, z0 + 10.0)
+
+    # Detail: each quad as two triangles of its own corners, no extra vertices.
+    detail_meshes = [(0, 2 * i, 0, 2) for i in range(len(quads))]
+    detail_triangles = [(0, 1, 2, 0), (0, 2, 3, 0)] * len(quads)
+
+    nodes = []
+    if tree:
+        def quantized(corners_min, corners_max):
+            low = [int((corners_min[k] - bounds_min[k]) * QUANTIZATION) for k in range(3)]
+            high = [int((corners_max[k] - bounds_min[k]) * QUANTIZATION + 0.999) for k in range(3)]
+            return low, high
+        leaves = []
+        for i, (corners, _) in enumerate(quads):
+            xs = [x for x, _ in corners]
+            zs = [z for _, z in corners]
+            leaves.append((quantized((min(xs), height, min(zs)), (max(xs), height, max(zs))), i))
+        root = quantized(bounds_min, bounds_max)
+        nodes.append((root[0], root[1], -(1 + len(leaves))))
+        for (low, high), index in leaves:
+            nodes.append((low, high, index))
+
+    polygon_count = len(polygons)
+    header = struct.pack(
+        "<IiiiiIiiiiiiiiiB3xfff3f3ff",
+        TILE_MAGIC, TILE_VERSION, tx, ty, layer, 0,
+        polygon_count, len(vertices), LINK_CAPACITY, len(detail_meshes), 0, len(detail_triangles),
+        len(nodes), len(connections), 2 if connections else polygon_count,
+        0,
+        *WALKABLE, *bounds_min, *bounds_max, QUANTIZATION)
+    assert len(header) == 104
+    body = b"".join(struct.pack("<3f", *v) for v in vertices)
+    for indices, codes, flags, count, kind in polygons:
+        indices = indices + [0] * (6 - len(indices))
+        codes = codes + [0] * (6 - len(codes))
+        body += struct.pack("<I6H6HIBBxx", 0xFFFFFFFF, *indices, *codes, flags, count, (kind << 6) | 0)
+    body += struct.pack("<IIBBBB", 0, 0, 0, 0, 0, 0) * LINK_CAPACITY
+    body += b"".join(struct.pack("<IIHH", *m) for m in detail_meshes)
+    body += b"".join(struct.pack("<4H", *t) for t in detail_triangles)
+    body += b"".join(struct.pack("<3H3Hi", *low, *high, index) for low, high, index in nodes)
+    for start, end, radius, cost, polygon, flags, side, user in connections:
+        body += struct.pack("<3f3fffHBBI", *start, *end, radius, cost, polygon, flags, side, user)
+    return header + body
+
+
+def tile_set(tiles, max_tiles, max_polygons, poly_bits, tile_bits):
+    data = struct.pack("<Iii3fffii", SET_MAGIC, SET_VERSION, len(tiles), 0.0, 0.0, 0.0, 10.0, 10.0, max_tiles,
+                       max_polygons)
+    for slot, tile in enumerate(tiles):
+        reference = (1 << (poly_bits + tile_bits)) | (slot << poly_bits)
+        data += struct.pack("<Ii", reference, len(tile)) + tile
+    return data
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: tile_fixtures.py OUTPUT_FOLDER")
+    folder = Path(sys.argv[1])
+    folder.mkdir(parents=True, exist_ok=True)
+    grid = [
+        tile_bytes(0, 0, tree=False),
+        tile_bytes(1, 0, off_mesh=((12.0, 0.0, 2.0), (17.0, 0.0, 8.0), 1.0, True, 255)),
+        tile_bytes(0, 1),
+        tile_bytes(1, 1),
+    ]
+    # 4 tiles: 2 tile bits; up to 8 polygons a tile: 3 polygon bits.
+    (folder / "grid_2x2.bin").write_bytes(tile_set(grid, 4, 8, 3, 2))
+    (folder / "empty_set.bin").write_bytes(tile_set([], 4, 8, 3, 2))
+
+
+if __name__ == "__main__":
+    main()
