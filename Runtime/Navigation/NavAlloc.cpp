@@ -5,16 +5,36 @@
 namespace
 {
 constexpr size_t kNavAlignment = 16;
+int s_AllocationsBeforeFailure = -1;
+
+bool ShouldFail()
+{
+    if (s_AllocationsBeforeFailure < 0)
+        return false;
+    if (s_AllocationsBeforeFailure == 0)
+        return true;
+    --s_AllocationsBeforeFailure;
+    return false;
+}
+} // namespace
+
+void NavFailAllocationsAfter(int count)
+{
+    s_AllocationsBeforeFailure = count;
 }
 
 void* NavAlloc(size_t size)
 {
+    if (ShouldFail())
+        return nullptr;
     return MallocWithLabelAndOptions(size, kNavAlignment, kMemNavigation, kAllocateOptionReturnNullIfOutOfMemory,
                                      __FILE__, __LINE__);
 }
 
 void* NavRealloc(void* pointer, size_t size)
 {
+    if (ShouldFail())
+        return nullptr;
     return ReallocWithLabel(pointer, size, kNavAlignment, kMemNavigation, kAllocateOptionReturnNullIfOutOfMemory,
                             __FILE__, __LINE__);
 }

@@ -8,3 +8,7 @@ void* NavAlloc(size_t size);
 // Null with the old block untouched when the new size cannot be had.
 void* NavRealloc(void* pointer, size_t size);
 void NavFree(void* pointer);
+
+// For tests of what happens when memory runs out: after `count` more successful requests every
+// request fails, until called again with -1 (the default: never fail). Not for concurrent use.
+void NavFailAllocationsAfter(int count);

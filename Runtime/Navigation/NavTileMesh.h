@@ -93,6 +93,33 @@ public:
     // codes and bounds. kNavSuccess or 0x80000008.
     NavStatus ValidateTileData(const uint8_t* data, size_t size) const;
 
+    // Off-mesh connections made at run time, and the accessors of both kinds.
+    // The connection's reference, or 0 (nothing changed) when it cannot be made.
+    NavPolyRef AddRuntimeConnection(const float* start, const float* end, uint32_t userValue, uint8_t bidirectional,
+                                    uint8_t area);
+    // Nothing happens for a reference that names no live run-time connection.
+    void RemoveRuntimeConnection(NavPolyRef ref);
+    void ResetRuntimeConnections();
+    // The run-time chain of a polygon (ref below its tile's polygon count) or the own chain of a
+    // run-time connection; null at the end.
+    const NavLink* FirstRuntimeLink(const NavTile* tile, NavPolyRef ref) const;
+    const NavLink* NextRuntimeLink(const NavTile* tile, const NavLink* link) const;
+    bool IsRuntimeConnectionReachable(NavPolyRef from, NavPolyRef connection) const;
+    NavStatus OffMeshEndPoints(NavPolyRef previous, NavPolyRef ref, float* outStart, float* outEnd) const;
+    NavStatus ConnectionOwner(NavPolyRef ref, uint32_t* outValue) const;
+    bool ConnectionInfo(NavPolyRef ref, uint32_t* outValue, uint16_t* outLinkType, bool* outOpen) const;
+    NavStatus SetConnectionOwner(NavPolyRef ref, uint32_t value);
+    NavStatus SetConnectionActive(NavPolyRef ref, int active);
+    NavStatus SetConnectionCostOverride(NavPolyRef ref, float cost);
+    // (slot, record index) of a run-time connection's reference; the salt is not compared.
+    bool DecodeRuntimeConnectionRef(NavPolyRef ref, int& slot, int& index) const;
+    NavRuntimeOffMeshConnection* RuntimeConnectionOf(NavPolyRef ref) const;
+    NavOffMeshConnection* StaticConnectionOf(NavPolyRef ref) const;
+
+    // Advances whenever off-mesh connections change; never 0. Path results keep it to notice
+    // later changes.
+    uint32_t changeStamp = 1;
+
 private:
     void ConnectInternalLinks(NavTile& tile);
     void ConnectInternalOffMeshLinks(NavTile& tile);
@@ -103,6 +130,8 @@ private:
                                float* intervals, int max) const;
     void UnlinkRuntimeLinksTowards(int slot);
     void RemoveRuntimeLinksOnSide(NavTile& tile, uint8_t side);
+    void RemoveRuntimeLinksTo(NavPolyRef polygon, NavPolyRef connection);
+    void AdvanceChangeStamp();
     // A link slot of the tile, put at the head of the polygon's chain; silently none when full.
     void AddLink(NavTile& tile, uint32_t polygonIndex, NavPolyRef target, uint8_t edge, uint8_t side, uint8_t portalMin,
                  uint8_t portalMax);
@@ -123,6 +152,4 @@ private:
     uint32_t m_SaltBits = 0;
     uint32_t m_TileBits = 0;
     uint32_t m_PolyBits = 0;
-    // Advances whenever off-mesh connections change; never 0.
-    uint32_t changeStamp = 1;
 };

@@ -1,5 +1,6 @@
 #include "Runtime/Navigation/NavAlloc.h"
 #include "Runtime/Navigation/NavTileMesh.h"
+#include "Tests/Runtime/Navigation/NavTestFixtures.h"
 
 #include "Tests/Support/BuildPaths.h"
 
@@ -19,50 +20,7 @@
 
 namespace
 {
-struct MeshDeleter
-{
-    void operator()(NavTileMesh* mesh) const { NavTileMesh::Destroy(mesh); }
-};
-using MeshPtr = std::unique_ptr<NavTileMesh, MeshDeleter>;
-
-// The fixtures' meshes: 2 tile bits and 3 polygon bits, so a tile's reference is
-// salt << 5 | slot << 3.
-constexpr uint32_t kPolyBits = 3;
-constexpr uint32_t kTileBits = 2;
-
-NavPolyRef Ref(uint32_t salt, uint32_t slot, uint32_t polygon)
-{
-    return (salt << (kPolyBits + kTileBits)) | (slot << kPolyBits) | polygon;
-}
-
-std::vector<uint8_t> Fixture(const char* name)
-{
-    std::ifstream file(std::string(TestDataFolder()) + "/NavigationReference/" + name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-// Entry `index` of a tile set: its data bytes.
-std::vector<uint8_t> TileOfSet(const std::vector<uint8_t>& set, int index)
-{
-    size_t offset = sizeof(NavTileSetHeader);
-    for (int i = 0;; ++i)
-    {
-        int32_t size = 0;
-        memcpy(&size, set.data() + offset + 4, 4);
-        if (i == index)
-            return std::vector<uint8_t>(set.begin() + offset + 8, set.begin() + offset + 8 + size);
-        offset += 8 + static_cast<size_t>(size);
-    }
-}
-
-MeshPtr LoadGrid()
-{
-    MeshPtr mesh(NavTileMesh::Create());
-    const std::vector<uint8_t> set = Fixture("grid_2x2.bin");
-    if (mesh == nullptr || set.empty() || mesh->InitializeFromTileSet(set.data(), set.size()) != kNavSuccess)
-        return nullptr;
-    return mesh;
-}
+using namespace NavTest;
 
 // A link as the tests compare it: target slot and polygon, edge, side, portal bytes.
 using LinkKey = std::tuple<uint32_t, uint32_t, int, int, int, int>;
