@@ -62,12 +62,6 @@ int Quantize(float value)
     return static_cast<int>(value);
 }
 
-bool OverlapQuantBounds(const uint16_t* amin, const uint16_t* amax, const uint16_t* bmin, const uint16_t* bmax)
-{
-    return !(amin[0] > bmax[0] || amax[0] < bmin[0] || amin[1] > bmax[1] || amax[1] < bmin[1] || amin[2] > bmax[2] ||
-             amax[2] < bmin[2]);
-}
-
 bool OverlapBounds(const float* amin, const float* amax, const float* bmin, const float* bmax)
 {
     return !(amin[0] > bmax[0] || amax[0] < bmin[0] || amin[1] > bmax[1] || amax[1] < bmin[1] || amin[2] > bmax[2] ||
@@ -669,10 +663,25 @@ int NavTileMesh::NeighbourTilesAt(int x, int y, int direction, NavTile** out, in
     return TilesAt(static_cast<int>(nx), static_cast<int>(ny), out, max);
 }
 
+namespace
+{
+// floor(value) as an integer, held to the integer range (a position far outside it, or not a
+// number, names no cell a tile could have).
+int FloorToCell(float value)
+{
+    const double cell = std::floor(static_cast<double>(value));
+    if (!(cell > INT32_MIN))
+        return INT32_MIN;
+    if (cell > INT32_MAX)
+        return INT32_MAX;
+    return static_cast<int>(cell);
+}
+} // namespace
+
 void NavTileMesh::TileCoordsOf(const float* position, int& outX, int& outY) const
 {
-    outX = static_cast<int>(std::floor((position[0] - m_Origin[0]) / m_TileWidth));
-    outY = static_cast<int>(std::floor((position[2] - m_Origin[2]) / m_TileDepth));
+    outX = FloorToCell((position[0] - m_Origin[0]) / m_TileWidth);
+    outY = FloorToCell((position[2] - m_Origin[2]) / m_TileDepth);
 }
 
 NavPolyRef NavTileMesh::EncodeRef(uint32_t salt, uint32_t slot, uint32_t polygon) const
@@ -1043,6 +1052,24 @@ void NavTileMesh::UnlinkRuntimeLinksTowards(int slot)
 // ---------------------------------------------------------------------------------------------
 // In-tile queries
 
+void NavTileMesh::QuantizeQueryBox(const NavTileHeader& header, const float* queryMin, const float* queryMax,
+                                   uint16_t* outMin, uint16_t* outMax)
+{
+    for (int k = 0; k < 3; ++k)
+    {
+        const float low = std::fmin(std::fmax(queryMin[k], header.boundsMin[k]), header.boundsMax[k]) - header.boundsMin[k];
+        const float high = std::fmin(std::fmax(queryMax[k], header.boundsMin[k]), header.boundsMax[k]) - header.boundsMin[k];
+        outMin[k] = static_cast<uint16_t>(Quantize(header.boundsQuantization * low) & 0xFFFE);
+        outMax[k] = static_cast<uint16_t>(Quantize(header.boundsQuantization * high + 1.0f) | 1);
+    }
+}
+
+bool NavTileMesh::BoundsNodeOverlaps(const NavBoundsNode& node, const uint16_t* boxMin, const uint16_t* boxMax)
+{
+    return !(boxMin[0] > node.max[0] || boxMax[0] < node.min[0] || boxMin[1] > node.max[1] || boxMax[1] < node.min[1] ||
+             boxMin[2] > node.max[2] || boxMax[2] < node.min[2]);
+}
+
 int NavTileMesh::QueryPolygonsInTile(const NavTile* tile, const float* queryMin, const float* queryMax,
                                      NavPolyRef* out, int max) const
 {
@@ -1051,22 +1078,13 @@ int NavTileMesh::QueryPolygonsInTile(const NavTile* tile, const float* queryMin,
     int count = 0;
     if (tile->boundsNodes != nullptr)
     {
-        const float* tbmin = header.boundsMin;
-        const float* tbmax = header.boundsMax;
-        const float factor = header.boundsQuantization;
         uint16_t bmin[3], bmax[3];
-        for (int k = 0; k < 3; ++k)
-        {
-            const float low = std::fmin(std::fmax(queryMin[k], tbmin[k]), tbmax[k]) - tbmin[k];
-            const float high = std::fmin(std::fmax(queryMax[k], tbmin[k]), tbmax[k]) - tbmin[k];
-            bmin[k] = static_cast<uint16_t>(Quantize(factor * low) & 0xFFFE);
-            bmax[k] = static_cast<uint16_t>(Quantize(factor * high + 1.0f) | 1);
-        }
+        QuantizeQueryBox(header, queryMin, queryMax, bmin, bmax);
         int32_t i = 0;
         while (i < header.boundsNodeCount)
         {
             const NavBoundsNode& node = tile->boundsNodes[i];
-            const bool overlap = OverlapQuantBounds(bmin, bmax, node.min, node.max);
+            const bool overlap = BoundsNodeOverlaps(node, bmin, bmax);
             const bool leaf = node.index >= 0;
             if (leaf && overlap && count < max)
                 out[count++] = base | static_cast<uint32_t>(node.index);

@@ -75,6 +75,11 @@ public:
     uint32_t PolygonOfRef(NavPolyRef ref) const { return ref & ((1u << m_PolyBits) - 1); }
     uint32_t SaltOfRef(NavPolyRef ref) const;
 
+    // A query box clamped to the tile's bounds and quantised to its bounds-node units: the minimum
+    // rounded down to even, the maximum up to odd.
+    static void QuantizeQueryBox(const NavTileHeader& header, const float* queryMin, const float* queryMax,
+                                 uint16_t* outMin, uint16_t* outMax);
+    static bool BoundsNodeOverlaps(const NavBoundsNode& node, const uint16_t* boxMin, const uint16_t* boxMax);
     int QueryPolygonsInTile(const NavTile* tile, const float* queryMin, const float* queryMax, NavPolyRef* out,
                             int max) const;
     void ClosestPointOnPolygonInTile(const NavTile* tile, uint32_t polygonIndex, const float* p, float* out) const;

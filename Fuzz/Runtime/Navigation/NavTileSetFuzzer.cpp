@@ -1,12 +1,38 @@
-// libFuzzer target over the navigation tile set: each input is loaded as a whole tile set, then
+// libFuzzer target over the navigation tile set: each input is loaded as a whole tile set; then
 // every attached tile is queried (its polygons in its bounds, the nearest polygon at its centre),
-// detached and brought back from the set. Reads must stay inside the input and every count must
-// be refused before it allocates more than the input could hold.
+// gets a run-time connection across it, and a path is searched and straightened from the first
+// attached tile to it; finally each tile is detached and brought back from the set. Reads must
+// stay inside the input and every count must be refused before it allocates more than the input
+// could hold.
+#include "Runtime/Navigation/NavPathQuery.h"
 #include "Runtime/Navigation/NavTileMesh.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+namespace
+{
+void SearchBetween(NavPathQuery& query, NavPolyRef from, NavPolyRef to, const float* a, const float* b)
+{
+    NavQueryFilter filter;
+    for (float& cost : filter.areaCost)
+        cost = 1.0f;
+    filter.includeMask = 0xFFFFFFFFu;
+    if (NavStatusFailed(query.BeginPathSearch(from, to, a, b, filter)))
+        return;
+    int done = 0;
+    query.StepPathSearch(256, &done);
+    NavPolyRef path[32];
+    int count = 0;
+    if (NavStatusFailed(query.EndPathSearch(path, &count, 32)) || count == 0)
+        return;
+    float points[16 * 3];
+    uint8_t flags[16];
+    NavPolyRef refs[16];
+    query.StraightenPath(a, b, path, count, points, flags, refs, &count, 16);
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -21,6 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (NavStatusSucceeded(mesh->InitializeFromTileSet(set, size)))
     {
+        NavPathQuery* query = NavPathQuery::Create(mesh, 64);
+        NavPolyRef first = 0;
+        float firstPoint[3] = {0, 0, 0};
         for (int slot = 0; slot < mesh->GetSlotCount(); ++slot)
         {
             const NavTile* tile = mesh->TileAtIndex(slot);
@@ -28,15 +57,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 continue;
             NavPolyRef refs[16];
             mesh->QueryPolygonsInTile(tile, tile->header->boundsMin, tile->header->boundsMax, refs, 16);
-            float centre[3], extents[3], nearest[3];
+            float centre[3], extents[3], nearest[3], corner[3];
             for (int k = 0; k < 3; ++k)
             {
                 centre[k] = 0.5f * (tile->header->boundsMin[k] + tile->header->boundsMax[k]);
                 extents[k] = 0.5f * (tile->header->boundsMax[k] - tile->header->boundsMin[k]) + 1.0f;
+                corner[k] = tile->header->boundsMin[k];
             }
-            mesh->NearestPolygonInTile(tile, centre, extents, nearest);
-            mesh->RestoreTileFromSet(set, size, slot);
+            const NavPolyRef ref = mesh->NearestPolygonInTile(tile, centre, extents, nearest);
+            const NavPolyRef connection = mesh->AddRuntimeConnection(corner, centre, 1, 1, 0);
+            if (query != nullptr && ref != 0)
+            {
+                if (first == 0)
+                {
+                    first = ref;
+                    for (int k = 0; k < 3; ++k)
+                        firstPoint[k] = nearest[k];
+                }
+                SearchBetween(*query, first, ref, firstPoint, nearest);
+            }
+            mesh->RemoveRuntimeConnection(connection);
         }
+        NavPathQuery::Destroy(query);
+        for (int slot = 0; slot < mesh->GetSlotCount(); ++slot)
+            mesh->RestoreTileFromSet(set, size, slot);
     }
     NavTileMesh::Destroy(mesh);
     return 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Navigation/NavAlloc.h"
+#include "Runtime/Navigation/NavPathQuery.h"
 #include "Runtime/Navigation/NavTileMesh.h"
 
 #include "Tests/Support/BuildPaths.h"
@@ -59,5 +61,14 @@ inline MeshPtr LoadGrid()
     if (mesh == nullptr || set.empty() || mesh->InitializeFromTileSet(set.data(), set.size()) != kNavSuccess)
         return nullptr;
     return mesh;
+}
+// Every area costs 1 and may be entered.
+inline NavQueryFilter OpenFilter()
+{
+    NavQueryFilter filter;
+    for (float& cost : filter.areaCost)
+        cost = 1.0f;
+    filter.includeMask = 0xFFFFFFFFu;
+    return filter;
 }
 } // namespace NavTest
