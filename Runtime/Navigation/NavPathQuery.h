@@ -75,6 +75,31 @@ public:
     bool CanEnter(NavPolyRef ref, const NavQueryFilter& filter) const;
     float AreaCost(NavPolyRef ref, const NavQueryFilter& filter) const;
 
+    // Queries of the surface near a polygon; none follows off-mesh connections.
+    NavStatus SlideAlongSurface(NavPolyRef startRef, const float* startPosition, const float* endPosition,
+                                const NavQueryFilter& filter, float* outPosition, NavPolyRef* outVisited,
+                                int* outVisitedCount, int maxVisited);
+    // outPathCount may be null.
+    NavStatus CastRay(NavPolyRef startRef, const float* startPosition, const float* endPosition,
+                      const NavQueryFilter& filter, float* outT, float* outHitPosition, float* outHitNormal,
+                      NavPolyRef* outPath, int* outPathCount, int maxPath) const;
+    // outHitNormal, outCost and outHeight may be null.
+    NavStatus CastCostedRay(NavPolyRef startRef, const float* startPosition, const float* endPosition,
+                            const NavQueryFilter& filter, float* outT, float* outHitNormal, uint32_t* outBlockingMask,
+                            float* outCost, float* outHeight) const;
+    // outParents may be null.
+    NavStatus CollectLocalPolygons(NavPolyRef startRef, const float* centre, float radius, const NavQueryFilter& filter,
+                                   NavPolyRef* outRefs, NavPolyRef* outParents, int* outCount, int max);
+    // Six floats per segment; without segment references, portals are not reported.
+    NavStatus PolygonWallSegments(NavPolyRef ref, const NavQueryFilter& filter, float* outSegments,
+                                  NavPolyRef* outSegmentRefs, int* outCount, int max) const;
+    // The start polygon must pass the filter. Uses the main pool.
+    NavStatus NearestWall(NavPolyRef startRef, const float* centre, const NavQueryFilter& filter, uint32_t* outMask,
+                          float* outNormal, float* outHitPosition);
+    bool EdgeVertices(NavPolyRef ref, int edge, float* outA, float* outB) const;
+    // 0xFFFF when the reference does not resolve.
+    uint32_t PolygonFlags(NavPolyRef ref) const;
+
     const NavTileMesh* GetMesh() const { return m_Mesh; }
     const NavNodePool& GetMainPool() const { return m_MainPool; }
 
@@ -101,6 +126,7 @@ private:
     // Writes the chain from the start to `last` (its parents reversed first).
     NavStatus WritePath(NavSearchNode* last, NavStatus details, NavPolyRef* outPath, int* outCount, int max);
     void ClearSearch();
+    void PushOrRelaxNode(NavPolyRef ref, float cost, NavSearchNode* parent, int edge);
 
     const NavTileMesh* m_Mesh = nullptr;
     const dtHeightQuery* m_HeightQuery = nullptr;
