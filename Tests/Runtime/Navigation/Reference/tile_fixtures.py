@@ -11,6 +11,10 @@ right of each edge (x to the right, z up); every edge on the tile border carries
                        tree, the others have one; tile (1, 0) holds a baked bidirectional off-mesh
                        connection inside it
     empty_set.bin      a tile set with no tiles
+    maze.bin           a row of four tiles, each cut into 8 x 8 square cells, whose walls make one
+                       serpentine corridor through all 256 cells: row r runs the whole width and
+                       opens into row r + 1 only at its far end (the right end for even r, the left
+                       for odd r)
 """
 
 import struct
@@ -96,11 +100,19 @@ def tile_bytes(tx, ty, layer=0, height=0.0, tree=True, off_mesh=None):
         for (low, high), index in leaves:
             nodes.append((low, high, index))
 
+    return pack_tile(tx, ty, layer, vertices, polygons, detail_meshes, detail_triangles, nodes, connections,
+                     bounds_min, bounds_max)
+
+
+def pack_tile(tx, ty, layer, vertices, polygons, detail_meshes, detail_triangles, nodes, connections, bounds_min,
+              bounds_max, link_capacity=LINK_CAPACITY):
+    """The tile's bytes, section by section as the format lays them out. polygons: (vertex indices,
+    neighbour codes, flags, vertex count, type) each."""
     polygon_count = len(polygons)
     header = struct.pack(
         "<IiiiiIiiiiiiiiiB3xfff3f3ff",
         TILE_MAGIC, TILE_VERSION, tx, ty, layer, 0,
-        polygon_count, len(vertices), LINK_CAPACITY, len(detail_meshes), 0, len(detail_triangles),
+        polygon_count, len(vertices), link_capacity, len(detail_meshes), 0, len(detail_triangles),
         len(nodes), len(connections), 2 if connections else polygon_count,
         0,
         *WALKABLE, *bounds_min, *bounds_max, QUANTIZATION)
@@ -110,7 +122,7 @@ def tile_bytes(tx, ty, layer=0, height=0.0, tree=True, off_mesh=None):
         indices = indices + [0] * (6 - len(indices))
         codes = codes + [0] * (6 - len(codes))
         body += struct.pack("<I6H6HIBBxx", 0xFFFFFFFF, *indices, *codes, flags, count, (kind << 6) | 0)
-    body += struct.pack("<IIBBBB", 0, 0, 0, 0, 0, 0) * LINK_CAPACITY
+    body += struct.pack("<IIBBBB", 0, 0, 0, 0, 0, 0) * link_capacity
     body += b"".join(struct.pack("<IIHH", *m) for m in detail_meshes)
     body += b"".join(struct.pack("<4H", *t) for t in detail_triangles)
     body += b"".join(struct.pack("<3H3Hi", *low, *high, index) for low, high, index in nodes)
@@ -128,6 +140,41 @@ def tile_set(tiles, max_tiles, max_polygons, poly_bits, tile_bits):
     return data
 
 
+MAZE_CELLS = 8
+MAZE_TILES = 4
+
+
+def maze_tile(tx):
+    size = 10.0 / MAZE_CELLS
+    x0 = 10.0 * tx
+    vertices = [(x0 + size * i, 0.0, size * k) for k in range(MAZE_CELLS + 1) for i in range(MAZE_CELLS + 1)]
+
+    def vertex(i, k):
+        return k * (MAZE_CELLS + 1) + i
+
+    def cell(i, k):
+        return k * MAZE_CELLS + i
+
+    last_column = MAZE_CELLS * MAZE_TILES - 1
+    polygons = []
+    for k in range(MAZE_CELLS):
+        for i in range(MAZE_CELLS):
+            column = tx * MAZE_CELLS + i
+            # Low x, high z, high x, low z, inside on the right of each edge.
+            corners = [vertex(i, k), vertex(i, k + 1), vertex(i + 1, k + 1), vertex(i + 1, k)]
+            low_x = BORDER + 4 if i == 0 else 1 + cell(i - 1, k)
+            high_x = BORDER + 0 if i == MAZE_CELLS - 1 else 1 + cell(i + 1, k)
+            opens_up = (k % 2 == 0 and column == last_column) or (k % 2 == 1 and column == 0)
+            opens_down = k > 0 and (((k - 1) % 2 == 0 and column == last_column) or ((k - 1) % 2 == 1 and column == 0))
+            high_z = (1 + cell(i, k + 1)) if opens_up and k + 1 < MAZE_CELLS else 0
+            low_z = (1 + cell(i, k - 1)) if opens_down else 0
+            polygons.append((corners, [low_x, high_z, high_x, low_z], 1, 4, 0))
+    detail_meshes = [(0, 2 * i, 0, 2) for i in range(len(polygons))]
+    detail_triangles = [(0, 1, 2, 0), (0, 2, 3, 0)] * len(polygons)
+    return pack_tile(tx, 0, 0, vertices, polygons, detail_meshes, detail_triangles, [], [], (x0, -1.0, 0.0),
+                     (x0 + 10.0, 1.0, 10.0), link_capacity=4 * len(polygons) + 16)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: tile_fixtures.py OUTPUT_FOLDER")
@@ -142,6 +189,8 @@ def main():
     # 4 tiles: 2 tile bits; up to 8 polygons a tile: 3 polygon bits.
     (folder / "grid_2x2.bin").write_bytes(tile_set(grid, 4, 8, 3, 2))
     (folder / "empty_set.bin").write_bytes(tile_set([], 4, 8, 3, 2))
+    # 4 tiles: 2 tile bits; 64 cells a tile: 6 polygon bits.
+    (folder / "maze.bin").write_bytes(tile_set([maze_tile(tx) for tx in range(MAZE_TILES)], 4, 64, 6, 2))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,104 @@
+#include "Runtime/Navigation/NavPathQueue.h"
+#include "Tests/Runtime/Navigation/NavTestFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+using namespace NavTest;
+
+// The maze's references: 2 tile bits, 6 polygon bits; cell (column, row) of tile t is polygon
+// row * 8 + column.
+NavPolyRef MazeRef(uint32_t slot, uint32_t polygon)
+{
+    return (1u << 8) | (slot << 6) | polygon;
+}
+
+MeshPtr LoadMaze()
+{
+    MeshPtr mesh(NavTileMesh::Create());
+    const std::vector<uint8_t> set = Fixture("maze.bin");
+    if (mesh == nullptr || set.empty() || mesh->InitializeFromTileSet(set.data(), set.size()) != kNavSuccess)
+        return nullptr;
+    return mesh;
+}
+
+TEST(NavPathQueue, ANinthSubmissionFindsNoSlot)
+{
+    MeshPtr mesh = LoadGrid();
+    ASSERT_NE(mesh, nullptr);
+    NavPathQueue queue;
+    ASSERT_TRUE(queue.Init(16, 64, mesh.get()));
+    const float a[3] = {2, 0, 3}, b[3] = {18, 0, 4};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(queue.Submit(Ref(1, 0, 0), Ref(1, 1, 0), a, b, OpenFilter()), i + 1);
+    EXPECT_EQ(queue.Submit(Ref(1, 0, 0), Ref(1, 1, 0), a, b, OpenFilter()), 0);
+    EXPECT_EQ(queue.Status(1), 0u) << "submitted, not started";
+    EXPECT_EQ(queue.Status(0), kNavFailure);
+    EXPECT_EQ(queue.Status(99), kNavFailure);
+}
+
+TEST(NavPathQueue, AResultIsTakenOnceOrDroppedAfterThreeUpdates)
+{
+    MeshPtr mesh = LoadGrid();
+    ASSERT_NE(mesh, nullptr);
+    NavPathQueue queue;
+    ASSERT_TRUE(queue.Init(16, 64, mesh.get()));
+    const float a[3] = {2, 0, 3}, b[3] = {18, 0, 4};
+    const int32_t taken = queue.Submit(Ref(1, 0, 0), Ref(1, 1, 0), a, b, OpenFilter());
+    const int32_t dropped = queue.Submit(Ref(1, 0, 0), Ref(1, 1, 0), a, b, OpenFilter());
+    queue.Advance(100);
+    EXPECT_EQ(queue.Status(taken), kNavSuccess);
+    EXPECT_EQ(queue.Status(dropped), kNavSuccess);
+    NavPolyRef path[8];
+    int count = 0;
+    uint32_t stamp = 0;
+    EXPECT_EQ(queue.TakeResult(taken, path, &count, &stamp, 8), kNavSuccess);
+    EXPECT_EQ(std::vector<NavPolyRef>(path, path + count),
+              (std::vector<NavPolyRef>{Ref(1, 0, 0), Ref(1, 0, 1), Ref(1, 1, 0)}));
+    EXPECT_EQ(stamp, mesh->changeStamp);
+    EXPECT_EQ(queue.TakeResult(taken, path, &count, &stamp, 8), kNavFailure) << "taken once";
+    for (int update = 0; update < 2; ++update)
+    {
+        queue.Advance(100);
+        EXPECT_EQ(queue.Status(dropped), kNavSuccess) << update;
+    }
+    queue.Advance(100);
+    EXPECT_EQ(queue.Status(dropped), kNavFailure);
+    EXPECT_EQ(queue.TakeResult(dropped, path, &count, &stamp, 8), kNavFailure);
+}
+
+TEST(NavPathQueue, ALongSearchSpansUpdatesWhileTheOthersWait)
+{
+    MeshPtr mesh = LoadMaze();
+    ASSERT_NE(mesh, nullptr);
+    NavPathQueue queue;
+    ASSERT_TRUE(queue.Init(300, 512, mesh.get()));
+    // From the first cell to the serpentine's end, row 7's low-x cell: all 256 cells in a row.
+    const float a[3] = {0.5f, 0, 0.5f}, b[3] = {0.5f, 0, 9.5f};
+    const int32_t longSearch = queue.Submit(MazeRef(0, 0), MazeRef(0, 56), a, b, OpenFilter());
+    const int32_t waiting = queue.Submit(MazeRef(0, 0), MazeRef(0, 1), a, a, OpenFilter());
+    queue.Advance(100);
+    EXPECT_EQ(queue.Status(longSearch), kNavInProgress);
+    EXPECT_EQ(queue.Status(waiting), 0u);
+    queue.Advance(100);
+    EXPECT_EQ(queue.Status(longSearch), kNavInProgress);
+    EXPECT_EQ(queue.Status(waiting), 0u);
+    queue.Invalidate(longSearch);
+    queue.Advance(100);
+    EXPECT_EQ(queue.Status(longSearch), kNavSuccess);
+    EXPECT_EQ(queue.Status(waiting), kNavSuccess) << "its turn came once the budget was left over";
+    NavPolyRef path[300];
+    int count = 0;
+    uint32_t stamp = 9;
+    EXPECT_EQ(queue.TakeResult(longSearch, path, &count, &stamp, 300), kNavSuccess);
+    EXPECT_EQ(count, 256);
+    EXPECT_EQ(stamp, 0u) << "invalidated while it searched";
+    EXPECT_EQ(path[count - 1], MazeRef(0, 56));
+    // A result longer than the caller's buffer: what fits.
+    EXPECT_EQ(queue.TakeResult(waiting, path, &count, &stamp, 1), kNavSuccess);
+    EXPECT_EQ(count, 1);
+}
+} // namespace
