@@ -836,7 +836,10 @@ NavStatus NavPathQuery::StraightenPath(const float* startPosition, const float* 
             uint8_t apexType = 0;
             if (TriArea(apex, portalRight, right) <= 0.0f)
             {
-                if (PointsEqual(apex, portalRight) || TriArea(apex, portalLeft, right) > 0.0f)
+                // A left side still at the apex (put there with it, never tightened since) would make
+                // the apex its own successor and the walk restart where it is, for ever: tighten.
+                const bool leftAtApex = leftIndex == apexIndex && PointsEqual(apex, portalLeft);
+                if (PointsEqual(apex, portalRight) || TriArea(apex, portalLeft, right) > 0.0f || leftAtApex)
                 {
                     NavCopy3(portalRight, right);
                     rightRef = i + 1 < pathCount ? path[i + 1] : 0;
@@ -854,7 +857,8 @@ NavStatus NavPathQuery::StraightenPath(const float* startPosition, const float* 
             }
             if (!newApex && TriArea(apex, portalLeft, left) >= 0.0f)
             {
-                if (PointsEqual(apex, portalLeft) || TriArea(apex, portalRight, left) < 0.0f)
+                const bool rightAtApex = rightIndex == apexIndex && PointsEqual(apex, portalRight);
+                if (PointsEqual(apex, portalLeft) || TriArea(apex, portalRight, left) < 0.0f || rightAtApex)
                 {
                     NavCopy3(portalLeft, left);
                     leftRef = i + 1 < pathCount ? path[i + 1] : 0;

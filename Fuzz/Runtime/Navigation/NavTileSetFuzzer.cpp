@@ -1,7 +1,9 @@
 // libFuzzer target over the navigation tile set: each input is loaded as a whole tile set; then
 // every attached tile is queried (its polygons in its bounds, the nearest polygon at its centre),
-// gets a run-time connection across it, and a path is searched and straightened from the first
-// attached tile to it; finally each tile is detached and brought back from the set. Reads must
+// gets a run-time connection across it, a path is searched and straightened from the first
+// attached tile to it, and the surface searches run from its nearest polygon (slide, rays, local
+// polygons and walls, the nearest wall); finally each tile is detached and brought back from the
+// set. Reads must
 // stay inside the input and every count must be refused before it allocates more than the input
 // could hold.
 #include "Runtime/Navigation/NavPathQuery.h"
@@ -31,6 +33,25 @@ void SearchBetween(NavPathQuery& query, NavPolyRef from, NavPolyRef to, const fl
     uint8_t flags[16];
     NavPolyRef refs[16];
     query.StraightenPath(a, b, path, count, points, flags, refs, &count, 16);
+}
+
+void SearchSurface(NavPathQuery& query, NavPolyRef from, const float* a, const float* b)
+{
+    NavQueryFilter filter;
+    for (float& cost : filter.areaCost)
+        cost = 1.0f;
+    filter.includeMask = 0xFFFFFFFFu;
+    float point[3], normal[3], t = 0.0f, cost = 0.0f, height = 0.0f;
+    NavPolyRef refs[16];
+    int count = 0;
+    uint32_t mask = 0;
+    query.SlideAlongSurface(from, a, b, filter, point, refs, &count, 16);
+    query.CastRay(from, a, b, filter, &t, point, normal, refs, &count, 16);
+    query.CastCostedRay(from, a, b, filter, &t, normal, &mask, &cost, &height);
+    query.CollectLocalPolygons(from, a, 2.0f, filter, refs, nullptr, &count, 16);
+    float segments[18 * 6];
+    query.PolygonWallSegments(from, filter, segments, refs, &count, 18);
+    query.NearestWall(from, a, filter, &mask, normal, point);
 }
 } // namespace
 
@@ -75,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                         firstPoint[k] = nearest[k];
                 }
                 SearchBetween(*query, first, ref, firstPoint, nearest);
+                SearchSurface(*query, ref, nearest, corner);
             }
             mesh->RemoveRuntimeConnection(connection);
         }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -100,5 +103,50 @@ TEST(NavPathQueue, ALongSearchSpansUpdatesWhileTheOthersWait)
     // A result longer than the caller's buffer: what fits.
     EXPECT_EQ(queue.TakeResult(waiting, path, &count, &stamp, 1), kNavSuccess);
     EXPECT_EQ(count, 1);
+}
+} // namespace
+
+namespace
+{
+// Searches through the maze against the Python model's chains and their portal-clamp costs.
+TEST(NavPathQuery, MazeSearchesFindTheModelsChainAtItsCost)
+{
+    MeshPtr mesh = LoadMaze();
+    ASSERT_NE(mesh, nullptr);
+    std::unique_ptr<NavPathQuery, void (*)(NavPathQuery*)> query(NavPathQuery::Create(mesh.get(), 512),
+                                                                  NavPathQuery::Destroy);
+    std::ifstream file(std::string(TestDataFolder()) + "/NavigationReference/MazeCases.txt");
+    const NavQueryFilter filter = OpenFilter();
+    int cases = 0;
+    uint32_t startTile, startPolygon, endTile, endPolygon;
+    float sx, sz, ex, ez;
+    int length;
+    while (file >> startTile >> startPolygon >> sx >> sz >> endTile >> endPolygon >> ex >> ez >> length)
+    {
+        std::vector<NavPolyRef> chain(static_cast<size_t>(length));
+        for (NavPolyRef& ref : chain)
+        {
+            uint32_t tile, polygon;
+            file >> tile >> polygon;
+            ref = MazeRef(tile, polygon);
+        }
+        double cost = 0;
+        file >> cost;
+        const float start[3] = {sx, 0, sz}, end[3] = {ex, 0, ez};
+        ASSERT_EQ(query->BeginPathSearch(MazeRef(startTile, startPolygon), MazeRef(endTile, endPolygon), start, end,
+                                         filter),
+                  kNavInProgress);
+        int done = 0;
+        ASSERT_EQ(query->StepPathSearch(1 << 20, &done), kNavSuccess);
+        NavPolyRef path[300];
+        int count = 0;
+        ASSERT_EQ(query->EndPathSearch(path, &count, 300), kNavSuccess);
+        EXPECT_EQ(std::vector<NavPolyRef>(path, path + count), chain) << "case " << cases;
+        const NavSearchNode* last = query->GetMainPool().Find(MazeRef(endTile, endPolygon));
+        ASSERT_NE(last, nullptr);
+        EXPECT_NEAR(last->cost, cost, 1e-4 * cost) << "case " << cases;
+        ++cases;
+    }
+    EXPECT_EQ(cases, 200);
 }
 } // namespace
