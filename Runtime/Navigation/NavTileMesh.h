@@ -86,6 +86,9 @@ public:
     NavPolyRef NearestPolygonInTile(const NavTile* tile, const float* centre, const float* extents,
                                     float* outPoint) const;
 
+    // The lookup bucket of a grid cell.
+    uint32_t BucketOf(int x, int y) const;
+    int GetLookupSize() const { return m_LookupSize; }
     int GetSlotCount() const { return m_SlotCount; }
     int GetAttachedTileCount() const { return m_AttachedTileCount; }
     uint32_t GetSaltBits() const { return m_SaltBits; }
@@ -140,7 +143,6 @@ private:
     // A link slot of the tile, put at the head of the polygon's chain; silently none when full.
     void AddLink(NavTile& tile, uint32_t polygonIndex, NavPolyRef target, uint8_t edge, uint8_t side, uint8_t portalMin,
                  uint8_t portalMax);
-    uint32_t BucketOf(int x, int y) const;
     void ReleaseTables();
 
     NavTileLinkStore* m_LinkStores = nullptr;

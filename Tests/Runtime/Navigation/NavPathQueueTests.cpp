@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -148,5 +149,35 @@ TEST(NavPathQuery, MazeSearchesFindTheModelsChainAtItsCost)
         ++cases;
     }
     EXPECT_EQ(cases, 200);
+}
+} // namespace
+
+namespace
+{
+// The nearest wall of the maze against a brute force over every wall edge.
+TEST(NavPathQuery, TheNearestWallAgreesWithABruteForceOverTheMazesWalls)
+{
+    MeshPtr mesh = LoadMaze();
+    ASSERT_NE(mesh, nullptr);
+    std::unique_ptr<NavPathQuery, void (*)(NavPathQuery*)> query(NavPathQuery::Create(mesh.get(), 512),
+                                                                  NavPathQuery::Destroy);
+    std::ifstream file(std::string(TestDataFolder()) + "/NavigationReference/MazeWallCases.txt");
+    const NavQueryFilter filter = OpenFilter();
+    uint32_t tile, polygon;
+    float x, z, hx, hz, distance;
+    int cases = 0;
+    while (file >> tile >> polygon >> x >> z >> hx >> hz >> distance)
+    {
+        const float centre[3] = {x, 0, z};
+        uint32_t mask = 9;
+        float normal[3], hit[3];
+        ASSERT_EQ(query->NearestWall(MazeRef(tile, polygon), centre, filter, &mask, normal, hit), kNavSuccess);
+        EXPECT_EQ(mask, 0u);
+        EXPECT_NEAR(hit[0], hx, 1e-4) << "case " << cases;
+        EXPECT_NEAR(hit[2], hz, 1e-4) << "case " << cases;
+        EXPECT_NEAR(std::hypot(hit[0] - x, hit[2] - z), distance, 1e-4) << "case " << cases;
+        ++cases;
+    }
+    EXPECT_EQ(cases, 300);
 }
 } // namespace

@@ -433,3 +433,46 @@ TEST(NavTileMesh, RestoringATileBringsBackTheStoredTileIntoItsSlot)
     EXPECT_EQ(mesh->RestoreTileFromSet(set.data(), 30, 1), kNavFailure | kNavInvalidParameter);
 }
 } // namespace
+
+namespace
+{
+// The lookup hash and the bounds-tree box query against the Python transcription.
+TEST(NavTileMesh, HashAndTreeQueriesAgreeWithThePythonTranscription)
+{
+    std::ifstream file(std::string(TestDataFolder()) + "/NavigationReference/TileQueryCases.txt");
+    std::string kind;
+    int hashes = 0, queries = 0;
+    MeshPtr grid = LoadGrid();
+    ASSERT_NE(grid, nullptr);
+    while (file >> kind)
+    {
+        if (kind == "hash")
+        {
+            int size = 0, x = 0, y = 0;
+            uint32_t expected = 0;
+            file >> size >> x >> y >> expected;
+            // A mesh whose lookup table has `size` buckets: one bucket per four slots.
+            MeshPtr mesh(NavTileMesh::Create());
+            const NavTileMeshParams params = {{0, 0, 0}, 10, 10, size * 4, 8};
+            ASSERT_EQ(mesh->Initialize(params, size * 4), kNavSuccess);
+            ASSERT_EQ(mesh->GetLookupSize(), size);
+            EXPECT_EQ(mesh->BucketOf(x, y), expected) << size << ": " << x << ", " << y;
+            ++hashes;
+            continue;
+        }
+        int slot = 0, count = 0;
+        float min[3], max[3];
+        file >> slot >> min[0] >> min[1] >> min[2] >> max[0] >> max[1] >> max[2] >> count;
+        std::vector<NavPolyRef> expected(static_cast<size_t>(count));
+        for (NavPolyRef& ref : expected)
+            file >> ref;
+        NavPolyRef refs[8];
+        const int found = grid->QueryPolygonsInTile(grid->TileAtIndex(slot), min, max, refs, 8);
+        EXPECT_EQ(std::vector<NavPolyRef>(refs, refs + found), expected)
+            << "slot " << slot << " box " << min[0] << " " << min[1] << " " << min[2];
+        ++queries;
+    }
+    EXPECT_EQ(hashes, 3 * 205);
+    EXPECT_EQ(queries, 900);
+}
+} // namespace
