@@ -398,14 +398,15 @@ void NavPathQuery::NearestPolygon(const float* centre, const float* extents, con
 
 bool NavPathQuery::CanEnter(NavPolyRef ref, const NavQueryFilter& filter) const
 {
+    // A reference names a polygon or a run-time connection, never both: the polygon first.
+    const NavTile* tile = nullptr;
+    const NavPolygon* polygon = nullptr;
+    if (NavStatusSucceeded(m_Mesh->ResolveRef(ref, &tile, &polygon)))
+        return (polygon->flags & filter.includeMask) != 0;
     if (const NavRuntimeOffMeshConnection* connection = m_Mesh->RuntimeConnectionOf(ref))
         return connection->area < 32 && (filter.includeMask & (1u << connection->area)) != 0 &&
                connection->firstLink != -1;
-    const NavTile* tile = nullptr;
-    const NavPolygon* polygon = nullptr;
-    if (NavStatusFailed(m_Mesh->ResolveRef(ref, &tile, &polygon)))
-        return false;
-    return (polygon->flags & filter.includeMask) != 0;
+    return false;
 }
 
 float NavPathQuery::AreaCost(NavPolyRef ref, const NavQueryFilter& filter) const
@@ -554,7 +555,7 @@ NavStatus NavPathQuery::BeginPathSearch(NavPolyRef startRef, NavPolyRef endRef, 
 }
 
 void NavPathQuery::ExpandNeighbour(NavPolyRef neighbour, NavPolyRef parentRef, NavPolyRef bestRef,
-                                   NavSearchNode* bestNode)
+                                   NavSearchNode* bestNode, float bestAreaCost)
 {
     if (neighbour == 0 || neighbour == parentRef || !CanEnter(neighbour, m_Search.filter))
         return;
@@ -584,7 +585,7 @@ void NavPathQuery::ExpandNeighbour(NavPolyRef neighbour, NavPolyRef parentRef, N
             NavCopy3(node->position, left);
     }
 
-    float cost = bestNode->cost + Distance(node->position, bestNode->position) * AreaCost(bestRef, m_Search.filter);
+    float cost = bestNode->cost + Distance(node->position, bestNode->position) * bestAreaCost;
     float heuristic = 0.0f;
     if (neighbour == m_Search.endRef)
         cost += Distance(m_Search.endPosition, node->position) * AreaCost(neighbour, m_Search.filter);
@@ -665,12 +666,14 @@ NavStatus NavPathQuery::StepPathSearch(int maxIterations, int* outIterations)
                 (m_Mesh->RuntimeConnectionOf(parentRef) == nullptr && !m_Mesh->IsValidRef(parentRef)))
                 return finish(kNavFailure);
         }
+        // The cost of leaving the best polygon is the same for every neighbour.
+        const float bestAreaCost = AreaCost(bestRef, m_Search.filter);
         for (const NavLink* link = m_Mesh->FirstRuntimeLink(tile, bestRef); link != nullptr;
              link = m_Mesh->NextRuntimeLink(tile, link))
-            ExpandNeighbour(link->target, parentRef, bestRef, best);
+            ExpandNeighbour(link->target, parentRef, bestRef, best, bestAreaCost);
         if (polygon != nullptr)
             for (uint32_t i = polygon->firstLink; i != kNavNullLink; i = tile->links[i].next)
-                ExpandNeighbour(tile->links[i].target, parentRef, bestRef, best);
+                ExpandNeighbour(tile->links[i].target, parentRef, bestRef, best, bestAreaCost);
     }
     if (m_OpenList.IsEmpty())
         return finish(kNavSuccess | (m_Search.status & kNavStatusDetailMask));

@@ -122,7 +122,8 @@ private:
                               float* outPoint) const;
     NavStatus PolygonHeightInTile(const NavTile* tile, const NavPolygon* polygon, const float* position,
                                   float* outHeight) const;
-    void ExpandNeighbour(NavPolyRef neighbour, NavPolyRef parentRef, NavPolyRef bestRef, NavSearchNode* bestNode);
+    void ExpandNeighbour(NavPolyRef neighbour, NavPolyRef parentRef, NavPolyRef bestRef, NavSearchNode* bestNode,
+                         float bestAreaCost);
     // Writes the chain from the start to `last` (its parents reversed first).
     NavStatus WritePath(NavSearchNode* last, NavStatus details, NavPolyRef* outPath, int* outCount, int max);
     void ClearSearch();
