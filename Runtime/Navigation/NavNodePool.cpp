@@ -105,6 +105,31 @@ NavSearchNode* NavNodePool::GetNodeAtIndex(uint32_t index) const
     return &m_Nodes[index - 1];
 }
 
+int NavNodePool::ReverseAndWriteChain(NavSearchNode* last, NavPolyRef* out, int max, bool& cut) const
+{
+    NavSearchNode* previous = nullptr;
+    NavSearchNode* node = last;
+    while (node != nullptr)
+    {
+        NavSearchNode* next = GetNodeAtIndex(node->GetParentIndex());
+        node->SetParentIndex(GetNodeIndex(previous));
+        previous = node;
+        node = next;
+    }
+    cut = false;
+    int n = 0;
+    for (node = previous; node != nullptr; node = GetNodeAtIndex(node->GetParentIndex()))
+    {
+        if (n >= max)
+        {
+            cut = true;
+            break;
+        }
+        out[n++] = node->reference;
+    }
+    return n;
+}
+
 bool NavNodeQueue::Construct(int capacity)
 {
     Release();

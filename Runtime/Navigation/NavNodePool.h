@@ -51,6 +51,11 @@ public:
     // Null for 0 or an index past the pool.
     NavSearchNode* GetNodeAtIndex(uint32_t index) const;
 
+    // Turns the parent chain ending at `last` around, so that each node's parent becomes the node
+    // after it, and writes the references from the chain's first node on: at most `max`, with
+    // `cut` set when more were left.
+    int ReverseAndWriteChain(NavSearchNode* last, NavPolyRef* out, int max, bool& cut) const;
+
     int GetCapacity() const { return m_Capacity; }
     int GetBucketCount() const { return m_BucketCount; }
     int GetNodeCount() const { return m_NodeCount; }

@@ -14,6 +14,27 @@ constexpr int kMaxSearchPolygons = 8;
 constexpr int kSearchIterations = 8;
 constexpr float kCornerSkipSq = 1e-4f;
 constexpr float kShortcutReach = 0.99f;
+
+// The path polygon nearest the path's end (or its start, when `fromStart`) that the list holds,
+// with its earliest place in the list; false when they share none.
+bool FindShared(const NavPolyRef* path, int count, const NavPolyRef* list, int listCount, bool fromStart, int& inPath,
+                int& inList)
+{
+    for (int step = 0; step < count; ++step)
+    {
+        const int i = fromStart ? step : count - 1 - step;
+        for (int j = 0; j < listCount; ++j)
+        {
+            if (path[i] == list[j])
+            {
+                inPath = i;
+                inList = j;
+                return true;
+            }
+        }
+    }
+    return false;
+}
 } // namespace
 
 void NavPathCorridor::Clear()
@@ -240,18 +261,7 @@ int NavPathCorridor::SpliceVisitedAtStart(NavPolyRef* path, int count, int capac
                                           int listCount)
 {
     int furthestPath = -1, furthestVisited = -1;
-    for (int i = count - 1; i >= 0 && furthestPath < 0; --i)
-    {
-        for (int j = 0; j < listCount; ++j)
-        {
-            if (path[i] == list[j])
-            {
-                furthestPath = i;
-                furthestVisited = j;
-                break;
-            }
-        }
-    }
+    FindShared(path, count, list, listCount, false, furthestPath, furthestVisited);
     if (furthestPath < 0)
         return count;
     // The visited polygons after the shared one, backwards, replace the path up to it.
@@ -269,18 +279,7 @@ int NavPathCorridor::SpliceVisitedAtEnd(NavPolyRef* path, int count, int capacit
                                         int listCount)
 {
     int furthestPath = -1, furthestVisited = -1;
-    for (int i = 0; i < count && furthestPath < 0; ++i)
-    {
-        for (int j = 0; j < listCount; ++j)
-        {
-            if (path[i] == list[j])
-            {
-                furthestPath = i;
-                furthestVisited = j;
-                break;
-            }
-        }
-    }
+    FindShared(path, count, list, listCount, true, furthestPath, furthestVisited);
     if (furthestPath < 0)
         return count;
     int n = furthestPath + 1;
@@ -293,18 +292,7 @@ int NavPathCorridor::SpliceShortcutAtStart(NavPolyRef* path, int count, int capa
                                            int listCount)
 {
     int furthestPath = -1, furthestVisited = -1;
-    for (int i = count - 1; i >= 0 && furthestPath < 0; --i)
-    {
-        for (int j = 0; j < listCount; ++j)
-        {
-            if (path[i] == list[j])
-            {
-                furthestPath = i;
-                furthestVisited = j;
-                break;
-            }
-        }
-    }
+    FindShared(path, count, list, listCount, false, furthestPath, furthestVisited);
     if (furthestPath < 0 || furthestVisited == 0)
         return count;
     const int head = furthestVisited;

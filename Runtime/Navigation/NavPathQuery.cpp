@@ -682,29 +682,27 @@ NavStatus NavPathQuery::StepPathSearch(int maxIterations, int* outIterations)
 
 NavStatus NavPathQuery::WritePath(NavSearchNode* last, NavStatus details, NavPolyRef* outPath, int* outCount, int max)
 {
-    // Reverse the parent chain, so that it can be walked from the start.
-    NavSearchNode* previous = nullptr;
-    NavSearchNode* node = last;
-    while (node != nullptr)
-    {
-        NavSearchNode* next = m_MainPool.GetNodeAtIndex(node->GetParentIndex());
-        node->SetParentIndex(m_MainPool.GetNodeIndex(previous));
-        previous = node;
-        node = next;
-    }
-    int n = 0;
-    for (node = previous; node != nullptr; node = m_MainPool.GetNodeAtIndex(node->GetParentIndex()))
-    {
-        if (n >= max)
-        {
-            details |= kNavBufferTooSmall;
-            break;
-        }
-        outPath[n++] = node->reference;
-    }
+    bool cut = false;
+    const int n = m_MainPool.ReverseAndWriteChain(last, outPath, max, cut);
+    if (cut)
+        details |= kNavBufferTooSmall;
     ClearSearch();
     *outCount = n;
     return kNavSuccess | (details & kNavStatusDetailMask);
+}
+
+NavStatus NavPathQuery::WriteStartOnly(NavPolyRef* outPath, int* outCount, int max)
+{
+    NavStatus details = m_Search.status & kNavStatusDetailMask;
+    if (max >= 1)
+    {
+        outPath[0] = m_Search.startRef;
+        *outCount = 1;
+    }
+    else
+        details |= kNavBufferTooSmall;
+    ClearSearch();
+    return kNavSuccess | details;
 }
 
 NavStatus NavPathQuery::EndPathSearch(NavPolyRef* outPath, int* outCount, int max)
@@ -716,18 +714,7 @@ NavStatus NavPathQuery::EndPathSearch(NavPolyRef* outPath, int* outCount, int ma
         return kNavFailure;
     }
     if (m_Search.startRef == m_Search.endRef)
-    {
-        NavStatus details = m_Search.status & kNavStatusDetailMask;
-        if (max >= 1)
-        {
-            outPath[0] = m_Search.startRef;
-            *outCount = 1;
-        }
-        else
-            details |= kNavBufferTooSmall;
-        ClearSearch();
-        return kNavSuccess | details;
-    }
+        return WriteStartOnly(outPath, outCount, max);
     NavStatus details = m_Search.status & kNavStatusDetailMask;
     if (m_Search.lastBestNode == nullptr)
     {
@@ -751,18 +738,7 @@ NavStatus NavPathQuery::EndPathSearchPartial(const NavPolyRef* existing, int exi
         return kNavFailure;
     }
     if (m_Search.startRef == m_Search.endRef)
-    {
-        NavStatus details = m_Search.status & kNavStatusDetailMask;
-        if (max >= 1)
-        {
-            outPath[0] = m_Search.startRef;
-            *outCount = 1;
-        }
-        else
-            details |= kNavBufferTooSmall;
-        ClearSearch();
-        return kNavSuccess | details;
-    }
+        return WriteStartOnly(outPath, outCount, max);
     NavSearchNode* node = nullptr;
     for (int i = existingCount - 1; i >= 0 && node == nullptr; --i)
         node = m_MainPool.Find(existing[i]);

@@ -126,6 +126,8 @@ private:
                          float bestAreaCost);
     // Writes the chain from the start to `last` (its parents reversed first).
     NavStatus WritePath(NavSearchNode* last, NavStatus details, NavPolyRef* outPath, int* outCount, int max);
+    // The one-polygon path of a search whose start is its end.
+    NavStatus WriteStartOnly(NavPolyRef* outPath, int* outCount, int max);
     void ClearSearch();
     void PushOrRelaxNode(NavPolyRef ref, float cost, NavSearchNode* parent, int edge);
 

@@ -22,6 +22,14 @@ bool PassesFilter(const NavPolygon& polygon, const NavQueryFilter& filter)
     return (polygon.flags & filter.includeMask) != 0;
 }
 
+// Whether a link leads to a polygon that resolves and passes the filter.
+bool TargetPasses(const NavTileMesh& mesh, NavPolyRef target, const NavQueryFilter& filter)
+{
+    const NavTile* tile = nullptr;
+    const NavPolygon* polygon = nullptr;
+    return NavStatusSucceeded(mesh.ResolveRef(target, &tile, &polygon)) && PassesFilter(*polygon, filter);
+}
+
 // A polygon's vertices, copied into a fixed array.
 int CopyVertices(const NavTile* tile, const NavPolygon* polygon, float* out)
 {
@@ -175,12 +183,7 @@ NavStatus NavPathQuery::SlideAlongSurface(NavPolyRef startRef, const float* star
                      k = tile->links[k].next)
                 {
                     const NavLink& link = tile->links[k];
-                    if (link.edge != j || link.target == 0)
-                        continue;
-                    const NavTile* neighbourTile = nullptr;
-                    const NavPolygon* neighbourPolygon = nullptr;
-                    if (NavStatusSucceeded(m_Mesh->ResolveRef(link.target, &neighbourTile, &neighbourPolygon)) &&
-                        PassesFilter(*neighbourPolygon, filter))
+                    if (link.edge == j && link.target != 0 && TargetPasses(*m_Mesh, link.target, filter))
                         neighbours[neighbourCount++] = link.target;
                 }
             }
@@ -222,24 +225,10 @@ NavStatus NavPathQuery::SlideAlongSurface(NavPolyRef startRef, const float* star
     int n = 0;
     if (bestNode != nullptr)
     {
-        NavSearchNode* previous = nullptr;
-        NavSearchNode* node = bestNode;
-        while (node != nullptr)
-        {
-            NavSearchNode* next = m_SmallPool.GetNodeAtIndex(node->GetParentIndex());
-            node->SetParentIndex(m_SmallPool.GetNodeIndex(previous));
-            previous = node;
-            node = next;
-        }
-        for (node = previous; node != nullptr; node = m_SmallPool.GetNodeAtIndex(node->GetParentIndex()))
-        {
-            if (n >= maxVisited)
-            {
-                status |= kNavBufferTooSmall;
-                break;
-            }
-            outVisited[n++] = node->reference;
-        }
+        bool cut = false;
+        n = m_SmallPool.ReverseAndWriteChain(bestNode, outVisited, maxVisited, cut);
+        if (cut)
+            status |= kNavBufferTooSmall;
     }
     NavCopy3(outPosition, bestPosition);
     *outVisitedCount = n;
@@ -573,12 +562,7 @@ NavStatus NavPathQuery::PolygonWallSegments(NavPolyRef ref, const NavQueryFilter
             for (uint32_t k = polygon->firstLink; k != kNavNullLink; k = tile->links[k].next)
             {
                 const NavLink& link = tile->links[k];
-                if (link.edge != j || link.target == 0)
-                    continue;
-                const NavTile* neighbourTile = nullptr;
-                const NavPolygon* neighbourPolygon = nullptr;
-                if (NavStatusSucceeded(m_Mesh->ResolveRef(link.target, &neighbourTile, &neighbourPolygon)) &&
-                    PassesFilter(*neighbourPolygon, filter))
+                if (link.edge == j && link.target != 0 && TargetPasses(*m_Mesh, link.target, filter))
                     NavInsertInterval(intervals, intervalCount, link.portalMin, link.portalMax, link.target);
             }
             NavInsertInterval(intervals, intervalCount, -1, 0, 0);
