@@ -38,10 +38,35 @@ int CompareNames(const std::string& a, const std::string& b)
 // Weights of `count` states in sort order of which those flagged contribute: higher layers are
 // served first, each taking what its weights add up to of what is left, then the weights are
 // normalised to add up to 1 (all 0 when they add up to almost nothing).
+// Working arrays of the weight calculation: on the stack up to the cached state count (every
+// frame of the common case), on the heap beyond it.
+template <typename T>
+class LayerScratch
+{
+public:
+    explicit LayerScratch(size_t size)
+    {
+        if (size > kInline)
+        {
+            m_Heap.assign(size, T());
+            m_Data = m_Heap.data();
+        }
+        else
+            std::fill_n(m_Inline, size, T());
+    }
+    T& operator[](size_t i) { return m_Data[i]; }
+
+private:
+    static constexpr size_t kInline = Animation::kMaxCachedStates + 1;
+    T m_Inline[kInline];
+    std::vector<T> m_Heap;
+    T* m_Data = m_Inline;
+};
+
 void CalculateLayerWeights(AnimationState* const* states, const bool* contributing, int count, float* weights)
 {
-    std::vector<float> sums(static_cast<size_t>(count) + 1, 0.0f);
-    std::vector<int> groups(static_cast<size_t>(count), 0);
+    LayerScratch<float> sums(static_cast<size_t>(count) + 1);
+    LayerScratch<int> groups(static_cast<size_t>(count));
     int group = 0;
     int previousLayer = count > 0 ? states[0]->GetLayer() : 0;
     for (int i = 0; i < count; ++i)
@@ -59,12 +84,14 @@ void CalculateLayerWeights(AnimationState* const* states, const bool* contributi
             weights[i] = 0.0f;
         previousLayer = state.GetLayer();
     }
-    std::vector<float> factors(static_cast<size_t>(group) + 1, 0.0f);
+    LayerScratch<float> factors(static_cast<size_t>(group) + 1);
     float remaining = 1.0f;
     for (int g = 0; g <= group; ++g)
     {
         const float sum = sums[static_cast<size_t>(g)];
-        factors[static_cast<size_t>(g)] = remaining / std::max(sum, 1.0f);
+        // Dividing by 1 is exact: skipping it keeps every bit of the result.
+        const float divisor = std::max(sum, 1.0f);
+        factors[static_cast<size_t>(g)] = divisor == 1.0f ? remaining : remaining / divisor;
         remaining = std::max(remaining - remaining * sum, 0.0f);
     }
     float total = 0.0f;
@@ -73,12 +100,14 @@ void CalculateLayerWeights(AnimationState* const* states, const bool* contributi
         weights[i] *= factors[static_cast<size_t>(groups[static_cast<size_t>(i)])];
         total += weights[i];
     }
+    if (total == 1.0f)
+        return;
     const float scale = total > kWeightThreshold ? 1.0f / total : 0.0f;
     for (int i = 0; i < count; ++i)
         weights[i] = total > kWeightThreshold ? weights[i] * scale : 0.0f;
 }
 
-Quaternionf NormalizedOrIdentity(const Quaternionf& q)
+inline Quaternionf NormalizedOrIdentity(const Quaternionf& q)
 {
     const float length = std::sqrt(Dot(q, q));
     if (length < 1e-5f)
@@ -263,13 +292,21 @@ bool Animation::UpdateActiveStateCache()
 
 void Animation::SampleInternal()
 {
+    // Curves of one target sit next to each other: one lookup per run of them.
+    const BoundCurve* checked = nullptr;
     for (const BoundCurve& curve : m_BoundCurves)
+    {
+        if (checked != nullptr && checked->targetInstanceID == curve.targetInstanceID &&
+            checked->targetObject == curve.targetObject)
+            continue;
         if (Object::FindLoaded(curve.targetInstanceID) != curve.targetObject)
         {
             ClearBindings();
             m_DirtyMask |= kRebindDirty;
             break;
         }
+        checked = &curve;
+    }
     if ((m_DirtyMask & kRebindDirty) != 0)
         RebuildBindings();
     if ((m_DirtyMask & kSortDirty) != 0)
