@@ -33,12 +33,16 @@ public partial class TweenDriver
         BeginRun();
     }
 
+    // Never inlined, so that the engine calls these short per-frame bodies directly, as it does
+    // longer ones, with their frames kept for exceptions.
+    [MethodImpl(MethodImplOptions.NoInlining)]
     public void Update()
     {
         if (!physics)
             Tick();
     }
 
+    [MethodImpl(MethodImplOptions.NoInlining)]
     public void FixedUpdate()
     {
         if (physics)

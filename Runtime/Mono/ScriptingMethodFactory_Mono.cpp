@@ -19,14 +19,19 @@ constexpr uint32_t kMethodAbstract = 0x0400;
 constexpr uint32_t kMethodVirtual = 0x0040;
 constexpr uint32_t kMethodFinal = 0x0020;
 constexpr uint32_t kTypeSealed = 0x0100;
+constexpr uint32_t kMethodImplNoInlining = 0x0008;
 // The runtime inlines bodies shorter than this into the thunk that calls them, and an
 // exception thrown there loses the method's frame and source position. Shorter bodies run
-// through the runtime's invoke, unless they are a bare return.
+// through the runtime's invoke, unless they are a bare return or marked never to be inlined.
 constexpr uint32_t kInlinedBodyLimit = 20;
 constexpr uint8_t kReturnOpcode = 0x2A;
 
 bool BodyKeepsItsFrameInAThunk(MonoMethod* method)
 {
+    uint32_t implementationFlags = 0;
+    mono_method_get_flags(method, &implementationFlags);
+    if ((implementationFlags & kMethodImplNoInlining) != 0)
+        return true;
     MonoMethodHeader* header = mono_method_get_header(method);
     if (header == nullptr)
         return false;

@@ -95,6 +95,29 @@ TEST_F(ScriptingInvocationTest, DirectEntriesRunTheMethodAndReportItsException)
     EXPECT_NE(std::string::npos, text.find("InvocationScripts.cs Line: 42)")) << text;
 }
 
+TEST_F(ScriptingInvocationTest, ShortBodiesNeverInlinedRunDirectlyAndKeepTheirFrame)
+{
+    ScriptingMethod* count = Method("NeverInlined", "Count");
+    ASSERT_NE(nullptr, count->directEntry);
+    const int before = ReadStaticInt("NeverInlined", "calls");
+    ScriptingInvocationNoArgs call(count);
+    call.object = InstantiateScriptingObject(ScriptClass("NeverInlined"));
+    EXPECT_EQ(nullptr, call.Invoke());
+    EXPECT_EQ(before + 1, ReadStaticInt("NeverInlined", "calls"));
+
+    ScriptingMethod* throws = Method("NeverInlined", "Throws");
+    ASSERT_NE(nullptr, throws->directEntry);
+    LogCapture log;
+    ScriptingInvocationNoArgs failing(throws);
+    failing.object = InstantiateScriptingObject(ScriptClass("NeverInlined"));
+    failing.Invoke();
+    ASSERT_NE(nullptr, failing.exception);
+    const std::string text = log.Text();
+    EXPECT_NE(std::string::npos, text.find("InvalidOperationException: short failure")) << text;
+    EXPECT_NE(std::string::npos, text.find("at MonoTests.NeverInlined.Throws ()")) << text;
+    EXPECT_NE(std::string::npos, text.find("InvocationScripts.cs Line: 234)")) << text;
+}
+
 // Records of the same methods made with direct calls off, which run through the runtime's invoke.
 class RuntimeInvokeRecords
 {

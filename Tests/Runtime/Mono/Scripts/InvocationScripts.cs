@@ -223,4 +223,14 @@ namespace MonoTests
         public static void Touch() { calls++; }
         public static void Fail() { throw new ArgumentException("static failure"); }
     }
+
+    // Short bodies that the runtime may never inline: they keep their frame in a direct entry.
+    public class NeverInlined
+    {
+        public static int calls;
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.NoInlining)]
+        public void Count() { calls++; }
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.NoInlining)]
+        public void Throws() { throw new InvalidOperationException("short failure"); }
+    }
 }
