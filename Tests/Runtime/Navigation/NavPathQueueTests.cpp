@@ -181,3 +181,42 @@ TEST(NavPathQuery, TheNearestWallAgreesWithABruteForceOverTheMazesWalls)
     EXPECT_EQ(cases, 300);
 }
 } // namespace
+
+namespace
+{
+// Straight paths through short maze chains against the shortest way inside the chain's cells.
+TEST(NavPathQuery, StraightPathsAreTheShortestWayInsideTheirCorridor)
+{
+    MeshPtr mesh = LoadMaze();
+    ASSERT_NE(mesh, nullptr);
+    std::unique_ptr<NavPathQuery, void (*)(NavPathQuery*)> query(NavPathQuery::Create(mesh.get(), 0),
+                                                                  NavPathQuery::Destroy);
+    std::ifstream file(std::string(TestDataFolder()) + "/NavigationReference/MazeCorridorCases.txt");
+    uint32_t startTile, startPolygon, endTile, endPolygon;
+    float sx, sz, ex, ez;
+    int length = 0, cases = 0;
+    while (file >> startTile >> startPolygon >> sx >> sz >> endTile >> endPolygon >> ex >> ez >> length)
+    {
+        std::vector<NavPolyRef> chain(static_cast<size_t>(length));
+        for (NavPolyRef& ref : chain)
+        {
+            uint32_t tile, polygon;
+            file >> tile >> polygon;
+            ref = MazeRef(tile, polygon);
+        }
+        double shortest = 0;
+        file >> shortest;
+        const float start[3] = {sx, 0, sz}, end[3] = {ex, 0, ez};
+        float points[64 * 3];
+        int count = 0;
+        ASSERT_EQ(query->StraightenPath(start, end, chain.data(), length, points, nullptr, nullptr, &count, 64),
+                  kNavSuccess);
+        double walked = 0;
+        for (int i = 0; i + 1 < count; ++i)
+            walked += std::hypot(points[i * 3 + 3] - points[i * 3], points[i * 3 + 5] - points[i * 3 + 2]);
+        EXPECT_NEAR(walked, shortest, 1e-4) << "case " << cases;
+        ++cases;
+    }
+    EXPECT_EQ(cases, 120);
+}
+} // namespace
