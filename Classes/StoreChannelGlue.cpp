@@ -1,5 +1,6 @@
 #include "Classes/StoreChannelGlue.h"
 
+#include "Runtime/Core/Log.h"
 #include "Runtime/Core/SendMessageQueue.h"
 
 StoreChannelGlue& StoreChannelGlue::Instance()
@@ -18,6 +19,7 @@ void StoreChannelGlue::Register()
 void StoreChannelGlue::InitSDK()
 {
     Register();
+    PrintConsole("Store channel: the SDK is started\n");
 }
 
 void StoreChannelGlue::UserLogin()

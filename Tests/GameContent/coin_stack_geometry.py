@@ -7,7 +7,8 @@ takes its last frame and checks, for each column, that the top of its coin colum
 stack geometry puts it (the column picture, 180 units tall at scale 1, scaled by height / 30 from
 the foot) and, for the second seat, that each label plate is centred where the label goes (5.9733334
 units a coin plus 1.4933333 above a stack's foot; 5.9733334 a coin plus 0.11946666 above a side
-column's), both through the probe's orthographic camera, within 1 pixel.
+column's), both through the probe's orthographic camera and the stretch of the rendered frame over the
+display, within 1 pixel of the frame.
 """
 
 import os
@@ -59,13 +60,13 @@ def main(player, bundle):
         print(f"expected the probe's screen line and 8 parts, found {len(screen)} and {len(parts)}")
         return 1
     w, h, cx, cy, half, column = (float(v) for v in screen[0].groups())
-    if (w, h) != (width, height):
-        print(f"the frame is {width} x {height}, the probe saw {w} x {h}")
-        return 1
-    scale = h / 2 / half  # pixels a unit, both ways
+    # The game renders at its own resolution (the probe's screen), which the player stretches over
+    # the display the frame is read from, each way on its own.
+    scale = h / 2 / half  # rendered pixels a unit, both ways
+    sx, sy = width / w, height / h
 
     def at(x, y):  # a world point's place in the frame, from the top left (pixel edges)
-        return w / 2 + (x - cx) * scale, h / 2 - (y - cy) * scale
+        return (w / 2 + (x - cx) * scale) * sx, (h / 2 - (y - cy) * scale) * sy
 
     def pixel(px, py):
         return pixels[py][px * 4:px * 4 + 3]

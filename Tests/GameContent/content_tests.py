@@ -2,7 +2,9 @@
 """The game content's descriptions against its generated art and sounds.
 
 Both levels hold the same atlases, clip libraries, fonts and clips (level 1 without resource
-paths, which name one asset each); every picture of the game's art lies in one atlas, every sound
+paths, which name one asset each), and level 0, where the front end starts play, holds every game
+object of level 1 as level 1 describes it (its own ids aside, and no start-up routine: the front
+end sets the game up); every picture of the game's art lies in one atlas, every sound
 and track has a clip, and the GUI skin's description names each of its 26 pictures.
 """
 
@@ -45,6 +47,29 @@ class GameContent(unittest.TestCase):
             with self.subTest(key):
                 self.assertEqual(without_resource_paths(self.front[key]), self.play.get(key))
                 self.assertNotIn("resourcePath", json.dumps(self.play.get(key)))
+
+    def test_level_0_holds_every_play_object_of_level_1(self):
+        front = {o["name"]: o for o in self.front["gameObjects"]}
+        ids = {}  # a level-1 id -> the id of its object in level 0
+        for thing in self.play["gameObjects"]:
+            if "id" in thing and thing["name"] in front:
+                ids[thing["id"]] = front[thing["name"]].get("id")
+
+        def as_in_level_1(node):
+            if isinstance(node, dict):
+                return {k: ids.get(v, v) if k in ("id", "ref") else as_in_level_1(v) for k, v in node.items()
+                        if k != "RunStartupRoutine"}
+            if isinstance(node, list):
+                return [as_in_level_1(v) for v in node]
+            return node
+
+        for thing in self.play["gameObjects"]:
+            with self.subTest(thing["name"]):
+                self.assertIn(thing["name"], front, "level 1's game object is missing in level 0 (Scenes/Game.json)")
+                self.assertEqual(as_in_level_1(front[thing["name"]]), as_in_level_1(thing))
+        ids_0 = [o["id"] for o in self.front["gameObjects"] if "id" in o]
+        self.assertTrue(set(ids_0).isdisjoint(o["id"] for o in self.play["gameObjects"] if "id" in o),
+                        "an id is given in both levels")
 
     def test_every_game_picture_lies_in_one_atlas(self):
         named = [image["image"] for atlas in self.front["atlases"] for image in atlas["images"]]

@@ -14,8 +14,35 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
 source "$(dirname "$0")/../Classes/lines_in_order.sh"
-output=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$work/data" \
-    "$player" -bundle "$bundle" -frames "$frames" -random-seed "$seed" "$@" 2>&1)
+run_player() {
+    (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$work/data" "$player" -bundle "$bundle" "$@" 2>&1)
+}
+# A touch file may name its points (@NAME in place of X Y): in a short run without touches, from a
+# data folder of its own, the probe reports where each lies in the rendered frame ("GameProbe:
+# touch point NAME X Y of W H"), the frame shown on the display gives the display's size, and the
+# replayed file takes each point scaled from the one to the other.
+args=("$@")
+for ((i = 0; i + 1 < ${#args[@]}; ++i)); do
+    [[ ${args[i],,} == -touches ]] && grep -q '@' "${args[i + 1]}" || continue
+    points=$(run_player -frames 5 -random-seed "$seed" -screenshot "$work/shown.png" | sed -n 's/^GameProbe: touch point //p')
+    # A PNG file's width and height: the big-endian words at bytes 16 and 20.
+    read -r shown_width shown_height < <(od -An -tu1 -j16 -N8 "$work/shown.png" 2>/dev/null |
+        awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4, $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }')
+    if [[ ${shown_width:-0} -le 0 || ${shown_height:-0} -le 0 ]]; then
+        echo "the run that finds the touch points showed no frame"
+        failed=1
+    fi
+    script=$(awk -v dw="${shown_width:-0}" -v dh="${shown_height:-0}" \
+        '$5 > 0 && $6 > 0 { printf "s/@%s\\b/%d %d/g;", $1, $2 * dw / $5 + 0.5, $3 * dh / $6 + 0.5 }' <<< "$points")
+    sed -E "$script" "${args[i + 1]}" > "$work/touches.txt"
+    if grep -v '^#' "$work/touches.txt" | grep -q '@'; then
+        echo "the probe reported no touch point for: $(grep -v '^#' "$work/touches.txt" | grep -o '@[A-Za-z0-9_]*' | sort -u | tr '\n' ' ')"
+        failed=1
+    fi
+    rm -rf "$work/data" "$work/shown.png"
+    args[i + 1]=$work/touches.txt
+done
+output=$(run_player -frames "$frames" -random-seed "$seed" "${args[@]}")
 status=$?
 grep -E '^(GameProbe|Vorta player):' <<< "$output"
 if [[ $status -ne 0 ]]; then

@@ -1,12 +1,21 @@
 using System;
 using System.IO;
 using System.Linq;
+using System.Reflection;
 using VortaEngine;
 
 // The analytics starter's two test buttons, drawn in the built-in skin with the dev setting on:
-// the replayed touches press each once, and the analytics log shows what each reported.
+// the replayed touches press each once, and the analytics log shows what each reported after the
+// level start the start-up reported.
 public class GameProbe : MonoBehaviour
 {
+    // The starter's own rectangle of a test button.
+    static Rect ButtonRect(string name)
+    {
+        FieldInfo field = typeof(AnalyticsStarter).GetField(name, BindingFlags.NonPublic | BindingFlags.Static);
+        return field != null ? (Rect)field.GetValue(null) : new Rect(-1000, -1000, 0, 0);
+    }
+
     void Start()
     {
         if (Application.loadedLevel != 0)
@@ -17,6 +26,11 @@ public class GameProbe : MonoBehaviour
 
     void Update()
     {
+        if (Time.frameCount == 2 && Application.loadedLevel == 0)
+        {
+            TouchPoints.Report("start", ButtonRect("StartLevelButton"));
+            TouchPoints.Report("finish", ButtonRect("FinishLevelButton"));
+        }
         if (Time.frameCount != 60)
             return;
         string home = Environment.GetEnvironmentVariable("XDG_DATA_HOME");

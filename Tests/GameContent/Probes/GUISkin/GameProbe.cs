@@ -50,6 +50,11 @@ public class GameProbe : MonoBehaviour
 
     void Update()
     {
+        if (Time.frameCount == 2 && Application.loadedLevel == 0)
+        {
+            TouchPoints.Report("button", ButtonRect);
+            TouchPoints.Report("outside", Screen.width * 0.6F, Screen.height * 0.6F);
+        }
         if (Time.frameCount == 50)
             Debug.LogMessage("GameProbe: done, clicks " + clicks);
     }

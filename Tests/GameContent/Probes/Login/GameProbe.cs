@@ -1,9 +1,12 @@
 using System;
+using System.IO;
+using System.Linq;
 using VortaEngine;
 
 // The front end's login gate, played by touch: where the menu's login button stands on the
-// screen, then, once the touch has had time to log in, whether the menu is gone and the front end
-// has started a game.
+// display, then, once the touch has had time to log in, whether the menu is gone, the front end
+// has started a game and play has begun in the front end's own level (fish swimming, the session
+// manager's top bar shown), and what the start-up told the analytics service.
 public class GameProbe : MonoBehaviour
 {
     bool started;
@@ -24,15 +27,60 @@ public class GameProbe : MonoBehaviour
     {
         if (Application.loadedLevel != 0)
             return;
-        if (Time.frameCount == 5)
+        if (Time.frameCount == 3)
             ReportButton();
+        if (Time.frameCount == 20)
+            Debug.LogMessage("GameProbe: before the login: fish " + FishCount() + ", top bar " + TopBarShown());
         if (Time.frameCount == 90)
         {
             MainMenuPanel panel = FindMenu();
             bool menuShown = panel != null && panel.menu != null && panel.menu.activeSelf;
             Debug.LogMessage("GameProbe: front-end mode " + RankPanel.Mode + ", menu shown " + menuShown + ", game started " + started);
+            if (started)
+                Debug.LogMessage("GameProbe: play began: game state " + FishGameManager.GameState + ", fish swim " + (FishCount() > 0) +
+                                 ", top bar " + TopBarShown() + ", coins label " + Shown(CoinsLabel()));
+            ReportAnalytics();
             Debug.LogMessage("GameProbe: done");
         }
+    }
+
+    static int FishCount()
+    {
+        FishGameManager manager = FishGameManager.Instance;
+        return manager != null ? manager.FishCount : -1;
+    }
+
+    static bool TopBarShown()
+    {
+        return SessionManager.TopBar != null && SessionManager.TopBar.activeInHierarchy;
+    }
+
+    static GameObject CoinsLabel()
+    {
+        GameObject holder = GameObject.Find("Session Manager");
+        SessionManager session = holder != null ? holder.GetComponent(typeof(SessionManager)) as SessionManager : null;
+        return session != null ? session.coinsLabel : null;
+    }
+
+    static bool Shown(GameObject shown)
+    {
+        return shown != null && shown.activeInHierarchy;
+    }
+
+    // The analytics log's lines of the start-up: the session and the level it started.
+    static void ReportAnalytics()
+    {
+        string home = Environment.GetEnvironmentVariable("XDG_DATA_HOME");
+        string log = home != null && Directory.Exists(home)
+                         ? Directory.GetFiles(home, "Analytics.log", SearchOption.AllDirectories).FirstOrDefault()
+                         : null;
+        if (log == null)
+        {
+            Debug.LogMessage("GameProbe: no analytics log");
+            return;
+        }
+        foreach (string line in File.ReadAllLines(log).Where(l => l.StartsWith("_Start")))
+            Debug.LogMessage("GameProbe: analytics " + line);
     }
 
     static MainMenuPanel FindMenu()
@@ -53,7 +101,6 @@ public class GameProbe : MonoBehaviour
             return;
         }
         Vector3 screen = camera.WorldToScreenPoint(button.position);
-        Debug.LogMessage("GameProbe: login button at " + Mathf.RoundToInt(screen.x) + " " + Mathf.RoundToInt(Screen.height - screen.y) +
-                         " of " + Screen.width + "x" + Screen.height);
+        TouchPoints.Report("login", screen.x, Screen.height - screen.y);
     }
 }
