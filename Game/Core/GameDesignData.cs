@@ -525,7 +525,7 @@ public static class GameDesignData
             /// s
             public static readonly float min = 20.0F;
 
-            /// s: trains; none listed yet
+            /// s: trains: the clown train
             public static readonly float max = 30.0F;
         }
 
@@ -534,7 +534,7 @@ public static class GameDesignData
             /// s
             public static readonly float min = 25.0F;
 
-            /// s: schools; no school prefab yet
+            /// s: schools: the minnow school
             public static readonly float max = 40.0F;
         }
 
@@ -1200,6 +1200,15 @@ public static class GameDesignData
 
         /// object name: holds a dying combo fish's part visuals
         public static readonly string comboDeathName = "Combo death";
+
+        /// world units/s: every fish of a train; the default 0.5 misfits a 1366-unit field
+        public static readonly float trainSpeed = 80.0F;
+
+        /// world units: between two fish of a train, beyond their reach
+        public static readonly float trainGap = 12.0F;
+
+        /// weight: the clown train's entry in the generator's train list
+        public static readonly int trainWeight = 100;
     }
 
     public static class Presets

@@ -336,6 +336,9 @@ class Checker:
             self.text(path, IDENTIFIER)
         for path in ("specialFish.leaderNamePrefix", "specialFish.comboDeathName"):
             self.text(path)
+        self.number("specialFish.trainSpeed", 0, None, low_open=True)
+        self.number("specialFish.trainGap", 0, None)
+        self.number("specialFish.trainWeight", 1, None, whole=True)
         self.number("presets.presetCount", 1, None, whole=True)
 
     def language_rows(self, path):
