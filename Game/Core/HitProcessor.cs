@@ -249,10 +249,13 @@ public class HitProcessor : MonoBehaviour
         RaiseHitResult(odds == 0, player, bullet, hit);
         if (won.Count == 0)
             return;
+        // Written before the death: its handlers (the catch popup, the books) read this kill's
+        // reward, not one left from before.
+        int reward = ComputeReward(player, bullet, hit, hit);
+        hit.rewardMultiple = reward;
         if (!Kill(hit, player, bullet, 0))
             return;
-        hit.rewardMultiple = ComputeReward(player, bullet, hit, hit);
-        Pay(player, bullet, hit, (long)multiplier * hit.rewardMultiple, locked);
+        Pay(player, bullet, hit, (long)multiplier * reward, locked);
         FishGameManager.Frozen = true;
         if (FishGameManager.FreezeBegan != null)
             FishGameManager.FreezeBegan();
@@ -419,6 +422,9 @@ public class HitProcessor : MonoBehaviour
         RaiseHitResult(summed == 0, player, bullet, hit);
         if (won.Count == 0)
             return;
+        // A hit fish that is not paid (the bomb) dies telling a reward of 0, not an earlier one.
+        if (!hitPaid)
+            hit.rewardMultiple = 0;
         long total = 0;
         for (int i = 0; i < listed.Count; ++i)
             if (Kill(listed[i], player, bullet, 0) && (hitPaid || listed[i] != hit))

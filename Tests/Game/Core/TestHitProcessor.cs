@@ -312,6 +312,41 @@ public static class TestHitProcessor
         });
     }
 
+    // Death handlers (the catch popup, the books) read the reward of the kill they are told of:
+    // in every kind the dying fish carry this kill's rewards, a reward left from an earlier
+    // resolution included, and those told add up to what the kill pays.
+    public static void EveryKindsDyingFishCarryTheRewardsTheKillPays()
+    {
+        var cases = new[] {
+            new { kind = 0, told = "20,3", paid = 23L },
+            new { kind = 1, told = "0,3", paid = 3L },
+            new { kind = 2, told = "20", paid = 20L },
+            new { kind = 3, told = "20", paid = 20L },
+            new { kind = 4, told = "20", paid = 20L },
+        };
+        foreach (var c in cases)
+            Run(Certain, r =>
+            {
+                Fish hit = MakeFish(Kind(c.kind), 20, 0, 0);
+                Fish neighbour = MakeFish(Net, 3, 0.05F, 0);
+                hit.rewardMultiple = 7;
+                neighbour.rewardMultiple = 9;
+                var told = new List<string>();
+                FishGameManager.FishDeathHandler onDied = (player, bullet, fish) => told.Add(fish.rewardMultiple.ToString());
+                FishGameManager.FishDied += onDied;
+                try
+                {
+                    HitProcessor.OnBulletHitFish(MakeBullet(hit, 5), hit);
+                }
+                finally
+                {
+                    FishGameManager.FishDied -= onDied;
+                }
+                Assert.AreEqual(c.told, string.Join(",", told.ToArray()), "kind " + c.kind + ": the rewards the deaths tell");
+                Assert.AreEqual(c.paid * 5, r.paid, "kind " + c.kind + ": the pay is those rewards times the multiplier");
+            });
+    }
+
     public static void AFailedDecisionEndsTheHitAsItsKindSays()
     {
         var cases = new[] {
