@@ -31,6 +31,7 @@ public class GameProbe : MonoBehaviour
     FishCollectionBonus.AmountHandler onBonus;
     BulletCostEscrow escrow;
     BulletCostEscrow.RefundHandler onRefunded;
+    FishGameManager.BulletHandler onExploded;
     long[] lostShares;
     Dictionary<Bullet, KeyValuePair<int, int>> flyingShares = new Dictionary<Bullet, KeyValuePair<int, int>>();
     readonly HashSet<int> died = new HashSet<int>();
@@ -210,6 +211,8 @@ public class GameProbe : MonoBehaviour
         {
             onRefunded = (seat, amount) => { if (seat >= 0 && seat < refunds.Length) refunds[seat] += amount; };
             BulletCostEscrow.Refunded += onRefunded;
+            onExploded = OnExploded;
+            FishGameManager.BulletExploded += onExploded;
         }
         Debug.LogMessage("GameProbe: soak of " + seats + " seats in mode " + mode);
     }
@@ -226,6 +229,8 @@ public class GameProbe : MonoBehaviour
             collection.BonusPaid -= onBonus;
         if (onRefunded != null)
             BulletCostEscrow.Refunded -= onRefunded;
+        if (onExploded != null)
+            FishGameManager.BulletExploded -= onExploded;
         Application.RegisterLogCallback(null);
     }
 
@@ -384,6 +389,15 @@ public class GameProbe : MonoBehaviour
             if (n != player.gun.InFlight)
                 Fail("seat " + player.seatIndex + " counts " + player.gun.InFlight + " bullets in flight, " + n + " fly");
         }
+    }
+
+    // An exploded bullet's share has left the escrow with it. It is let go of here, while it can
+    // still be found: the pool may destroy it on its return, after which it no longer compares
+    // equal to the bullet that was watched.
+    void OnExploded(Bullet bullet)
+    {
+        if (bullet != null)
+            flyingShares.Remove(bullet);
     }
 
     // A bullet's share leaves the escrow when it explodes, which clears the share; one that left
