@@ -1,0 +1,278 @@
+#include "Runtime/Core/JobScheduler.h"
+#include "Runtime/Navigation/NavCrowd.h"
+#include "Tests/Runtime/Navigation/NavTestFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace
+{
+using namespace NavTest;
+
+NavCrowdAgentParams Walker(float radius = 0.3f)
+{
+    NavCrowdAgentParams params{};
+    params.radius = radius;
+    params.height = 2.0f;
+    params.maxAcceleration = 8.0f;
+    params.maxSpeed = 3.0f;
+    params.priority = 50;
+    params.updateFlags = 1 | 2 | 4;
+    params.avoidanceType = 0;
+    params.areaMask = 0xFFFFFFFFu;
+    return params;
+}
+
+std::unique_ptr<NavCrowd> MakeCrowd(const NavTileMesh* mesh, int capacity)
+{
+    auto crowd = std::make_unique<NavCrowd>();
+    if (!crowd->Init(capacity, 100) || !crowd->AttachMesh(mesh, 1.0f))
+        return nullptr;
+    return crowd;
+}
+
+TEST(NavCrowd, AgentsAreAddedOnTheMeshAndTheCapacityDoubles)
+{
+    MeshPtr mesh = LoadGrid();
+    ASSERT_NE(mesh, nullptr);
+    std::unique_ptr<NavCrowd> crowd = MakeCrowd(mesh.get(), 4);
+    ASSERT_NE(crowd, nullptr);
+    // Far from any polygon: refused, and the slot stays free.
+    int index = 7;
+    const float far[3] = {50, 0, 50};
+    EXPECT_FALSE(crowd->AddAgent(index, far, Walker()));
+    EXPECT_EQ(index, -1);
+    std::vector<int> indices;
+    for (int i = 0; i < 9; ++i)
+    {
+        const float at[3] = {1.0f + i, 0.3f, 2.0f};
+        ASSERT_TRUE(crowd->AddAgent(index, at, Walker())) << i;
+        indices.push_back(index);
+        EXPECT_EQ(crowd->GetAgent(index)->position[1], 0.0f) << "placed on the surface";
+    }
+    EXPECT_EQ(indices, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(crowd->GetAgentCapacity(), 16);
+    EXPECT_FLOAT_EQ(crowd->GetAgent(3)->position[0], 4.0f) << "existing agents keep their slots";
+    int removed = 2;
+    crowd->RemoveAgent(removed);
+    EXPECT_EQ(removed, -1);
+    ASSERT_TRUE(crowd->AddAgent(index, far + 0, Walker()) == false);
+    const float again[3] = {3, 0, 3};
+    ASSERT_TRUE(crowd->AddAgent(index, again, Walker()));
+    EXPECT_EQ(index, 2) << "a removed slot is the next one taken";
+}
+
+TEST(NavCrowd, AnUpdateWithNoActiveAgentDoesNothing)
+{
+    MeshPtr mesh = LoadGrid();
+    ASSERT_NE(mesh, nullptr);
+    std::unique_ptr<NavCrowd> crowd = MakeCrowd(mesh.get(), 4);
+    int index = -1;
+    const float at[3] = {2, 0, 2}, target[3] = {18, 0, 18};
+    ASSERT_TRUE(crowd->AddAgent(index, at, Walker()));
+    ASSERT_TRUE(crowd->SubmitTarget(index, Ref(1, 3, 1), target));
+    const int slot = index;
+    crowd->RemoveAgent(index);
+    crowd->Update(1.0f / 30);
+    EXPECT_EQ(crowd->GetMoveRequestCount(), 1) << "the request was not processed";
+    EXPECT_EQ(crowd->GetGrid()->GetItemCount(), 0) << "the grid was not filled";
+    (void)slot;
+}
+
+TEST(NavCrowd, APartitionTakesFiftyAgentsOrMore)
+{
+    MeshPtr mesh = LoadGrid();
+    ASSERT_NE(mesh, nullptr);
+    JobScheduler scheduler(2);
+    std::unique_ptr<NavCrowd> crowd = MakeCrowd(mesh.get(), 128);
+    crowd->SetJobScheduler(&scheduler);
+    int index = -1;
+    for (int i = 0; i < 120; ++i)
+    {
+        const float at[3] = {0.5f + (i % 12) * 1.6f, 0, 0.5f + (i / 12) * 1.9f};
+        ASSERT_TRUE(crowd->AddAgent(index, at, Walker(0.2f))) << i;
+    }
+    crowd->Update(1.0f / 30);
+    EXPECT_EQ(crowd->PartitionCount(), 2);
+    for (int i = 49; i < 120; ++i)
+    {
+        int gone = i;
+        crowd->RemoveAgent(gone);
+    }
+    crowd->Update(1.0f / 30);
+    EXPECT_EQ(crowd->GetActiveAgentCount(), 49);
+    EXPECT_EQ(crowd->PartitionCount(), 1);
+}
+
+TEST(NavCrowd, ATargetWhileTheQueueIsFullWaitsItsTurn)
+{
+    MeshPtr mesh = LoadGrid();
+    ASSERT_NE(mesh, nullptr);
+    std::unique_ptr<NavCrowd> crowd = MakeCrowd(mesh.get(), 16);
+    int index = -1;
+    for (int i = 0; i < 9; ++i)
+    {
+        const float at[3] = {1.0f + 2 * (i % 5), 0, 1.0f + 2 * (i / 5)};
+        ASSERT_TRUE(crowd->AddAgent(index, at, Walker()));
+        const float target[3] = {18, 0, 18};
+        ASSERT_TRUE(crowd->SubmitTarget(index, Ref(1, 3, 1), target));
+    }
+    crowd->Update(1.0f / 30);
+    int pending = 0;
+    for (int i = 0; i < crowd->GetMoveRequestCount(); ++i)
+        pending += crowd->GetMoveRequests()[i].state == kNavRequestPending;
+    EXPECT_EQ(pending, 1);
+    for (int frame = 0; frame < 5; ++frame)
+        crowd->Update(1.0f / 30);
+    EXPECT_EQ(crowd->GetMoveRequestCount(), 0) << "every request done";
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(crowd->GetAgent(i)->corridor.GetLastPolygon(), Ref(1, 3, 1)) << i;
+}
+
+TEST(NavCrowd, AgentsReachTheirTargetsAndStopOnThem)
+{
+    MeshPtr mesh = LoadGrid();
+    ASSERT_NE(mesh, nullptr);
+    std::unique_ptr<NavCrowd> crowd = MakeCrowd(mesh.get(), 16);
+    std::vector<std::pair<int, std::vector<float>>> walkers;
+    const float starts[4][3] = {{2, 0, 2}, {18, 0, 2}, {2, 0, 18}, {18, 0, 18}};
+    const float targets[4][3] = {{17, 0, 17}, {3, 0, 16}, {16, 0, 3}, {3, 0, 3}};
+    NavPathQuery* query = NavPathQuery::Create(mesh.get(), 0);
+    for (int i = 0; i < 4; ++i)
+    {
+        int index = -1;
+        ASSERT_TRUE(crowd->AddAgent(index, starts[i], Walker()));
+        NavPolyRef ref = 0;
+        float point[3];
+        const float extents[3] = {1, 1, 1};
+        query->NearestPolygon(targets[i], extents, OpenFilter(), &ref, point);
+        ASSERT_NE(ref, 0u);
+        ASSERT_TRUE(crowd->SubmitTarget(index, ref, point));
+    }
+    NavPathQuery::Destroy(query);
+    for (int frame = 0; frame < 600; ++frame)
+    {
+        crowd->Update(1.0f / 30);
+        for (int i = 0; i < 4; ++i)
+        {
+            const float* v = crowd->GetAgent(i)->velocity;
+            ASSERT_LE(std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]), 3.0f + 1e-4f) << "frame " << frame;
+        }
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        const NavCrowdAgent& agent = *crowd->GetAgent(i);
+        EXPECT_LT(std::hypot(agent.position[0] - targets[i][0], agent.position[2] - targets[i][2]), agent.params.radius)
+            << i;
+        EXPECT_EQ(agent.velocity[0], 0.0f) << "stopped on arrival";
+        EXPECT_LT(agent.remainingDistance, agent.params.radius) << i;
+    }
+}
+
+TEST(NavCrowd, PriorityDecidesWhoMakesWayAndCoincidentAgentsPartSideways)
+{
+    MeshPtr mesh = LoadGrid();
+    ASSERT_NE(mesh, nullptr);
+    std::unique_ptr<NavCrowd> crowd = MakeCrowd(mesh.get(), 4);
+    int important = -1, other = -1;
+    NavCrowdAgentParams high = Walker();
+    high.priority = 99;
+    const float a[3] = {5, 0, 5}, b[3] = {5.4f, 0, 5};
+    ASSERT_TRUE(crowd->AddAgent(important, a, high));
+    ASSERT_TRUE(crowd->AddAgent(other, b, Walker()));
+    crowd->Update(1.0f / 30);
+    EXPECT_EQ(crowd->GetAgent(important)->neighbourCount, 0);
+    ASSERT_EQ(crowd->GetAgent(other)->neighbourCount, 1);
+    EXPECT_EQ(crowd->GetAgent(other)->neighbours[0].key, 0.0f) << "touching";
+    // The more important one is not pushed; the other takes the whole push.
+    EXPECT_FLOAT_EQ(crowd->GetAgent(important)->position[0], 5);
+    EXPECT_GT(crowd->GetAgent(other)->position[0], 5.4f);
+
+    // Two at one point, both heading +x: apart across their way, in opposite directions.
+    std::unique_ptr<NavCrowd> pair = MakeCrowd(mesh.get(), 4);
+    int first = -1, second = -1;
+    const float at[3] = {5, 0, 5}, target[3] = {15, 0, 5};
+    ASSERT_TRUE(pair->AddAgent(first, at, Walker()));
+    ASSERT_TRUE(pair->AddAgent(second, at, Walker()));
+    for (int agent : {first, second})
+        ASSERT_TRUE(pair->SubmitTarget(agent, Ref(1, 1, 0), target));
+    for (int frame = 0; frame < 3; ++frame)
+        pair->Update(1.0f / 30);
+    const float* p0 = pair->GetAgent(first)->position;
+    const float* p1 = pair->GetAgent(second)->position;
+    EXPECT_LT(p0[2], 5.0f);
+    EXPECT_GT(p1[2], 5.0f);
+}
+
+TEST(NavCrowd, AHaltedAgentSlowsAtItsAcceleration)
+{
+    MeshPtr mesh = LoadGrid();
+    ASSERT_NE(mesh, nullptr);
+    std::unique_ptr<NavCrowd> crowd = MakeCrowd(mesh.get(), 4);
+    int index = -1;
+    const float at[3] = {2, 0, 3}, target[3] = {18, 0, 4};
+    ASSERT_TRUE(crowd->AddAgent(index, at, Walker()));
+    ASSERT_TRUE(crowd->SubmitTarget(index, Ref(1, 1, 0), target));
+    for (int frame = 0; frame < 30; ++frame)
+        crowd->Update(1.0f / 30);
+    const float* v = crowd->GetAgent(index)->velocity;
+    const float before = std::sqrt(v[0] * v[0] + v[2] * v[2]);
+    ASSERT_NEAR(before, 3.0f, 1e-3) << "at full speed";
+    crowd->HoldAgent(index);
+    crowd->Update(1.0f / 30);
+    EXPECT_EQ(crowd->GetAgent(index)->desiredSpeed, 0.0f);
+    EXPECT_NEAR(std::sqrt(v[0] * v[0] + v[2] * v[2]), before - 8.0f / 30, 1e-4);
+}
+
+TEST(NavCrowd, ResultsDoNotDependOnThePartitionCount)
+{
+    MeshPtr meshA = LoadGrid();
+    MeshPtr meshB = LoadGrid();
+    ASSERT_NE(meshA, nullptr);
+    ASSERT_NE(meshB, nullptr);
+    JobScheduler workers(8);
+    std::unique_ptr<NavCrowd> single = MakeCrowd(meshA.get(), 128);
+    std::unique_ptr<NavCrowd> parallel = MakeCrowd(meshB.get(), 128);
+    parallel->SetJobScheduler(&workers);
+    std::mt19937 random(1230);
+    NavPathQuery* query = NavPathQuery::Create(meshA.get(), 0);
+    for (int i = 0; i < 200; ++i)
+    {
+        const float at[3] = {0.5f + (i % 20) * 0.95f, 0, 0.5f + (i / 20) * 1.9f};
+        float target[3] = {float(random() % 1900) / 100.0f + 0.5f, 0, float(random() % 1900) / 100.0f + 0.5f};
+        NavPolyRef ref = 0;
+        float point[3];
+        const float extents[3] = {1, 1, 1};
+        query->NearestPolygon(target, extents, OpenFilter(), &ref, point);
+        for (NavCrowd* crowd : {single.get(), parallel.get()})
+        {
+            int index = -1;
+            ASSERT_TRUE(crowd->AddAgent(index, at, Walker(0.2f)));
+            ASSERT_TRUE(crowd->SubmitTarget(index, ref, point));
+        }
+    }
+    NavPathQuery::Destroy(query);
+    int partitions = 0;
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        single->Update(1.0f / 30);
+        parallel->Update(1.0f / 30);
+        partitions = parallel->PartitionCount();
+        for (int i = 0; i < 200; ++i)
+        {
+            const NavCrowdAgent& a = *single->GetAgent(i);
+            const NavCrowdAgent& b = *parallel->GetAgent(i);
+            ASSERT_EQ(memcmp(a.position, b.position, sizeof(a.position)), 0) << "frame " << frame << " agent " << i;
+            ASSERT_EQ(memcmp(a.velocity, b.velocity, sizeof(a.velocity)), 0) << "frame " << frame << " agent " << i;
+            ASSERT_EQ(a.cornerCount, b.cornerCount);
+        }
+    }
+    EXPECT_EQ(single->PartitionCount(), 1);
+    EXPECT_EQ(partitions, 4);
+}
+} // namespace
