@@ -229,6 +229,82 @@ TEST(NavCrowd, AHaltedAgentSlowsAtItsAcceleration)
     EXPECT_NEAR(std::sqrt(v[0] * v[0] + v[2] * v[2]), before - 8.0f / 30, 1e-4);
 }
 
+TEST(NavCrowd, OneAgentAtATimeTakesAnOffMeshLink)
+{
+    MeshPtr mesh = LoadGrid();
+    ASSERT_NE(mesh, nullptr);
+    std::unique_ptr<NavCrowd> crowd = MakeCrowd(mesh.get(), 4);
+    const float linkStart[3] = {2, 0, 2}, linkEnd[3] = {7, 0, 8};
+    const NavPolyRef link = mesh->AddRuntimeConnection(linkStart, linkEnd, 0, 1, 1);
+    ASSERT_NE(link, 0u);
+    int first = -1, second = -1;
+    const float a[3] = {2.3f, 0, 2.3f}, b[3] = {3.2f, 0, 2.6f};
+    ASSERT_TRUE(crowd->AddAgent(first, a, Walker()));
+    ASSERT_TRUE(crowd->AddAgent(second, b, Walker()));
+    const float target[3] = {7.5f, 0, 8.5f};
+    for (int agent : {first, second})
+    {
+        // Walking costs far more than the link: both paths take it.
+        crowd->SetAgentAreaCost(agent, 0, 100);
+        ASSERT_TRUE(crowd->SubmitTarget(agent, Ref(1, 0, 1), target));
+    }
+    bool waited = false;
+    bool bothLinked = false;
+    int firstOnLink = -1, secondOnLink = -1;
+    for (int frame = 0; frame < 150; ++frame)
+    {
+        crowd->Update(1.0f / 30);
+        const NavCrowdAgent& one = *crowd->GetAgent(first);
+        const NavCrowdAgent& two = *crowd->GetAgent(second);
+        bothLinked = bothLinked || (one.state == kNavAgentOnLink && two.state == kNavAgentOnLink);
+        if (one.state == kNavAgentOnLink && firstOnLink < 0)
+            firstOnLink = frame;
+        if (two.state == kNavAgentOnLink && secondOnLink < 0)
+            secondOnLink = frame;
+        if (one.state == kNavAgentOnLink && two.state == kNavAgentAtLink)
+        {
+            waited = true;
+            EXPECT_EQ(two.desiredSpeed, 0.0f);
+            EXPECT_TRUE(crowd->IsLinkBusy(link));
+        }
+    }
+    EXPECT_FALSE(bothLinked);
+    EXPECT_TRUE(waited) << "the second waited at the link while the first was on it";
+    EXPECT_GE(firstOnLink, 0);
+    EXPECT_GT(secondOnLink, firstOnLink);
+    for (int agent : {first, second})
+        EXPECT_LT(std::hypot(crowd->GetAgent(agent)->position[0] - 7.5f, crowd->GetAgent(agent)->position[2] - 8.5f),
+                  0.7f)
+            << agent;
+}
+
+TEST(NavCrowd, AClosedPolygonInvalidatesThePathOnlyUpToTheLookAhead)
+{
+    MeshPtr mesh = LoadGrid();
+    ASSERT_NE(mesh, nullptr);
+    std::unique_ptr<NavCrowd> crowd = MakeCrowd(mesh.get(), 4);
+    int index = -1;
+    const float at[3] = {2, 0, 3}, target[3] = {18, 0, 4};
+    ASSERT_TRUE(crowd->AddAgent(index, at, Walker()));
+    ASSERT_TRUE(crowd->SubmitTarget(index, Ref(1, 1, 0), target));
+    crowd->Update(1.0f / 30);
+    const NavCrowdAgent& agent = *crowd->GetAgent(index);
+    ASSERT_EQ(agent.corridor.GetCount(), 3);
+    ASSERT_TRUE(agent.corridor.GetFlags() & NavPathCorridor::kValid);
+    // The line runs straight: the only corner is the end, which has no polygon, so the look-ahead
+    // is the second corridor polygon. A closed polygon past it changes nothing; at it, the path
+    // is invalid.
+    ASSERT_EQ(agent.cornerPolygons[0], 0u);
+    NavQueryFilter* filter = crowd->GetAgentFilter(index);
+    filter->includeMask = 1;
+    mesh->TileAtIndex(1)->polygons[0].flags = 2;
+    crowd->Update(1.0f / 30);
+    EXPECT_TRUE(agent.corridor.GetFlags() & NavPathCorridor::kValid);
+    mesh->TileAtIndex(0)->polygons[1].flags = 2;
+    crowd->Update(1.0f / 30);
+    EXPECT_FALSE(agent.corridor.GetFlags() & NavPathCorridor::kValid);
+}
+
 TEST(NavCrowd, ResultsDoNotDependOnThePartitionCount)
 {
     MeshPtr meshA = LoadGrid();
