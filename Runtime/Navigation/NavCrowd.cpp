@@ -708,7 +708,7 @@ void NavCrowd::ProcessRequests()
         uint32_t stamp = 0;
         const NavStatus taken = m_Queue.TakeResult(request.queueHandle, m_PathBuffer, &count, &stamp, kPathBufferSize);
         request.queueHandle = 0;
-        agent.corridor.SetStale(stamp == 0);
+        agent.corridor.SetStamp(stamp);
         bool used = false;
         if (request.pathCount >= 2)
             count = NavPathCorridor::SpliceVisitedAtEnd(m_PathBuffer, count, kPathBufferSize, request.path,

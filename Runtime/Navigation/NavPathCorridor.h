@@ -28,6 +28,8 @@ public:
     void SetPartial(bool partial);
     bool IsStale() const;
     void SetStale(bool stale);
+    // The change stamp of a path found elsewhere: stale when the mesh changed since its search began.
+    void SetStamp(uint32_t stamp) { m_Stamp = stamp; }
 
     void TrackPosition(const float* point, NavPathQuery& query, const NavQueryFilter& filter);
     void TrackTarget(const float* point, NavPathQuery& query, const NavQueryFilter& filter);
