@@ -305,6 +305,30 @@ TEST(NavCrowd, AClosedPolygonInvalidatesThePathOnlyUpToTheLookAhead)
     EXPECT_FALSE(agent.corridor.GetFlags() & NavPathCorridor::kValid);
 }
 
+TEST(NavCrowd, APathSearchedWhileTheMeshChangedIsStale)
+{
+    MeshPtr maze(NavTileMesh::Create());
+    const std::vector<uint8_t> set = Fixture("maze.bin");
+    ASSERT_EQ(maze->InitializeFromTileSet(set.data(), set.size()), kNavSuccess);
+    std::unique_ptr<NavCrowd> crowd = MakeCrowd(maze.get(), 4);
+    ASSERT_NE(crowd, nullptr);
+    int index = -1;
+    const float at[3] = {0.6f, 0, 0.6f}, end[3] = {0.6f, 0, 9.4f};
+    ASSERT_TRUE(crowd->AddAgent(index, at, Walker(0.2f)));
+    // Through all 256 cells: three updates of 100 iterations.
+    const NavPolyRef last = (1u << 8) | (0u << 6) | 56u;
+    ASSERT_TRUE(crowd->SubmitTarget(index, last, end));
+    crowd->Update(1.0f / 30);
+    // Connections change while the search runs (the maze's tiles are full: no room for a run-time
+    // connection's index, so the stamp is advanced as a change would).
+    ++maze->changeStamp;
+    for (int frame = 0; frame < 3; ++frame)
+        crowd->Update(1.0f / 30);
+    const NavCrowdAgent& agent = *crowd->GetAgent(index);
+    EXPECT_EQ(agent.corridor.GetLastPolygon(), last);
+    EXPECT_TRUE(agent.corridor.IsStale());
+}
+
 TEST(NavCrowd, ResultsDoNotDependOnThePartitionCount)
 {
     MeshPtr meshA = LoadGrid();
