@@ -329,6 +329,58 @@ TEST(NavCrowd, APathSearchedWhileTheMeshChangedIsStale)
     EXPECT_TRUE(agent.corridor.IsStale());
 }
 
+TEST(NavCrowd, ACrowdWithDistinctTargetsReachesThemWithoutPilingUp)
+{
+    MeshPtr mesh = LoadGrid();
+    ASSERT_NE(mesh, nullptr);
+    std::unique_ptr<NavCrowd> crowd = MakeCrowd(mesh.get(), 64);
+    NavPathQuery* query = NavPathQuery::Create(mesh.get(), 0);
+    constexpr int kWalkers = 40;
+    std::vector<std::vector<float>> targets;
+    for (int i = 0; i < kWalkers; ++i)
+    {
+        // Starts on a grid of 8 x 5, targets on the same grid turned round: every path crosses
+        // the middle.
+        const float at[3] = {1.5f + (i % 8) * 2.4f, 0, 1.5f + (i / 8) * 4.0f};
+        const int j = kWalkers - 1 - i;
+        const std::vector<float> target = {1.5f + (j % 8) * 2.4f, 0, 1.5f + (j / 8) * 4.0f};
+        int index = -1;
+        ASSERT_TRUE(crowd->AddAgent(index, at, Walker(0.25f)));
+        NavPolyRef ref = 0;
+        float point[3];
+        const float extents[3] = {1, 1, 1};
+        query->NearestPolygon(target.data(), extents, OpenFilter(), &ref, point);
+        ASSERT_TRUE(crowd->SubmitTarget(index, ref, point));
+        targets.push_back(target);
+    }
+    NavPathQuery::Destroy(query);
+    float worstOverlap = 0;
+    for (int frame = 0; frame < 900; ++frame)
+    {
+        crowd->Update(1.0f / 30);
+        for (int i = 0; i < kWalkers; ++i)
+        {
+            const NavCrowdAgent& a = *crowd->GetAgent(i);
+            ASSERT_LE(std::sqrt(a.velocity[0] * a.velocity[0] + a.velocity[2] * a.velocity[2]), 3.0f + 1e-4f);
+            for (int j = i + 1; j < kWalkers; ++j)
+            {
+                const NavCrowdAgent& b = *crowd->GetAgent(j);
+                const float overlap =
+                    0.5f - std::hypot(a.position[0] - b.position[0], a.position[2] - b.position[2]);
+                worstOverlap = std::fmax(worstOverlap, overlap);
+            }
+        }
+    }
+    // Collisions are resolved softly: agents may touch and press a little, never pile up.
+    EXPECT_LT(worstOverlap, 0.25f);
+    for (int i = 0; i < kWalkers; ++i)
+    {
+        const NavCrowdAgent& agent = *crowd->GetAgent(i);
+        EXPECT_LT(std::hypot(agent.position[0] - targets[i][0], agent.position[2] - targets[i][2]), agent.params.radius)
+            << i;
+    }
+}
+
 TEST(NavCrowd, ResultsDoNotDependOnThePartitionCount)
 {
     MeshPtr meshA = LoadGrid();
