@@ -371,8 +371,9 @@ TEST(NavCrowd, ACrowdWithDistinctTargetsReachesThemWithoutPilingUp)
             }
         }
     }
-    // Collisions are resolved softly: agents may touch and press a little, never pile up.
-    EXPECT_LT(worstOverlap, 0.25f);
+    // Collisions are resolved softly: agents may press into each other a little (0.05 seen),
+    // never pile up.
+    EXPECT_LT(worstOverlap, 0.1f);
     for (int i = 0; i < kWalkers; ++i)
     {
         const NavCrowdAgent& agent = *crowd->GetAgent(i);
