@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <istream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,19 @@ using namespace NavTest;
 NavPolyRef MazeRef(uint32_t slot, uint32_t polygon)
 {
     return (1u << 8) | (slot << 6) | polygon;
+}
+
+// `length` (tile, polygon) pairs of a model's line, as maze references.
+std::vector<NavPolyRef> ReadMazeChain(std::istream& in, int length)
+{
+    std::vector<NavPolyRef> chain(static_cast<size_t>(length > 0 ? length : 0));
+    for (NavPolyRef& ref : chain)
+    {
+        uint32_t tile = 0, polygon = 0;
+        in >> tile >> polygon;
+        ref = MazeRef(tile, polygon);
+    }
+    return chain;
 }
 
 MeshPtr LoadMaze()
@@ -124,13 +138,7 @@ TEST(NavPathQuery, MazeSearchesFindTheModelsChainAtItsCost)
     int length;
     while (file >> startTile >> startPolygon >> sx >> sz >> endTile >> endPolygon >> ex >> ez >> length)
     {
-        std::vector<NavPolyRef> chain(static_cast<size_t>(length));
-        for (NavPolyRef& ref : chain)
-        {
-            uint32_t tile, polygon;
-            file >> tile >> polygon;
-            ref = MazeRef(tile, polygon);
-        }
+        const std::vector<NavPolyRef> chain = ReadMazeChain(file, length);
         double cost = 0;
         file >> cost;
         const float start[3] = {sx, 0, sz}, end[3] = {ex, 0, ez};
@@ -197,13 +205,7 @@ TEST(NavPathQuery, StraightPathsAreTheShortestWayInsideTheirCorridor)
     int length = 0, cases = 0;
     while (file >> startTile >> startPolygon >> sx >> sz >> endTile >> endPolygon >> ex >> ez >> length)
     {
-        std::vector<NavPolyRef> chain(static_cast<size_t>(length));
-        for (NavPolyRef& ref : chain)
-        {
-            uint32_t tile, polygon;
-            file >> tile >> polygon;
-            ref = MazeRef(tile, polygon);
-        }
+        const std::vector<NavPolyRef> chain = ReadMazeChain(file, length);
         double shortest = 0;
         file >> shortest;
         const float start[3] = {sx, 0, sz}, end[3] = {ex, 0, ez};
