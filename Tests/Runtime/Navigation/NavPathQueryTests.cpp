@@ -385,4 +385,32 @@ TEST(NavPathQuery, AQueryWithoutNodesServesLocalQueriesOnly)
     EXPECT_EQ(NavPathQuery::Create(mesh.get(), 100), nullptr);
     NavFailAllocationsAfter(-1);
 }
+
+// The nearest polygon of the grid against a brute force over every polygon the query may consider.
+TEST(NavPathQuery, NearestPolygonsAgreeWithABruteForceOverTheGrid)
+{
+    MeshPtr mesh = LoadGrid();
+    ASSERT_NE(mesh, nullptr);
+    QueryPtr query(NavPathQuery::Create(mesh.get(), 0));
+    std::ifstream file(std::string(TestDataFolder()) + "/NavigationReference/NearestPolygonCases.txt");
+    const NavQueryFilter filter = OpenFilter();
+    float centre[3], extents[3], expected[3];
+    NavPolyRef expectedRef = 0;
+    int cases = 0;
+    while (file >> centre[0] >> centre[1] >> centre[2] >> extents[0] >> extents[1] >> extents[2] >> expectedRef >>
+           expected[0] >> expected[1] >> expected[2])
+    {
+        NavPolyRef ref = 99;
+        float point[3];
+        query->NearestPolygon(centre, extents, filter, &ref, point);
+        EXPECT_EQ(ref, expectedRef) << "case " << cases << " at " << centre[0] << ", " << centre[2];
+        if (ref == expectedRef && ref != 0)
+        {
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(point[k], expected[k], 1e-4) << "case " << cases;
+        }
+        ++cases;
+    }
+    EXPECT_EQ(cases, 300);
+}
 } // namespace
