@@ -47,9 +47,9 @@ def main():
             extents = (generator.uniform(0.2, 4), generator.uniform(0.5, 1.5), generator.uniform(0.2, 4))
             cell = (math.floor(centre[0] / 10), math.floor(centre[2] / 10))
             found = []
-            # The query's tree walk rounds its box out by up to two tenths of a unit (the minimum to an
-            # even tenth): keep away from cases
-            # where a polygon lies just beyond the box, or the box's height just reaches the surface.
+            # The query's tree walk rounds its box out by up to two tenths of a unit (the minimum to
+            # an even tenth): keep away from cases where a polygon lies just beyond the box, or the
+            # box's height just misses the surface.
             near_edge = abs(abs(centre[1]) - extents[1]) < 0.25
             for (tx, ty), slot in SLOTS.items():
                 for index, (corners, _) in enumerate(tile_polygons(tx, ty)):
