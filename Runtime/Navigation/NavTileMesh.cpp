@@ -829,26 +829,6 @@ void NavTileMesh::ConnectInternalOffMeshLinks(NavTile& tile)
 
 namespace
 {
-// An edge's end point on a slab: its coordinate along the slab axis, then its height.
-void SlabEndPoints(const float* va, const float* vb, float* bmin, float* bmax, int side)
-{
-    const int axis = (side == 0 || side == 4) ? 2 : 0;
-    if (va[axis] < vb[axis])
-    {
-        bmin[0] = va[axis];
-        bmin[1] = va[1];
-        bmax[0] = vb[axis];
-        bmax[1] = vb[1];
-    }
-    else
-    {
-        bmin[0] = vb[axis];
-        bmin[1] = vb[1];
-        bmax[0] = va[axis];
-        bmax[1] = va[1];
-    }
-}
-
 float SlabCoordinate(const float* v, int side)
 {
     return (side == 0 || side == 4) ? v[0] : v[2];
@@ -872,6 +852,28 @@ bool OverlapSlabs(const float* amin, const float* amax, const float* bmin, const
     return dmin * dmin <= threshold || dmax * dmax <= threshold;
 }
 } // namespace
+
+// An edge's end points on a slab, ordered along it: each its coordinate along the slab axis,
+// then its height. On equal coordinates the second point comes first.
+void NavTileMesh::SlabEndPoints(const float* va, const float* vb, float* bmin, float* bmax, int side)
+{
+    const int axis = (side == 0 || side == 4) ? 2 : 0;
+    if (va[axis] < vb[axis])
+    {
+        bmin[0] = va[axis];
+        bmin[1] = va[1];
+        bmax[0] = vb[axis];
+        bmax[1] = vb[1];
+    }
+    else
+    {
+        bmin[0] = vb[axis];
+        bmin[1] = vb[1];
+        bmax[0] = va[axis];
+        bmax[1] = va[1];
+    }
+}
+
 
 int NavTileMesh::FindConnectingPolygons(const float* va, const float* vb, const NavTile& target, int side,
                                         NavPolyRef* refs, float* intervals, int max) const

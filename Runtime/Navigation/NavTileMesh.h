@@ -134,6 +134,7 @@ private:
     void ConnectExternalLinks(NavTile& tile, NavTile& target, int side);
     void ConnectExternalOffMeshLinks(NavTile& tile, NavTile& target, int side);
     void DisconnectExternalLinks(NavTile& tile, const NavTile& target);
+    static void SlabEndPoints(const float* va, const float* vb, float* bmin, float* bmax, int side);
     int FindConnectingPolygons(const float* va, const float* vb, const NavTile& target, int side, NavPolyRef* refs,
                                float* intervals, int max) const;
     void UnlinkRuntimeLinksTowards(int slot);

@@ -11,7 +11,7 @@ namespace
 {
 constexpr int kMaxTilesPerNeighbourCell = 32;
 
-bool WithinReach(const float* snapped, const float* p, float radius, float climb)
+bool NavWithinReach(const float* snapped, const float* p, float radius, float climb)
 {
     const float dx = snapped[0] - p[0];
     const float dz = snapped[2] - p[2];
@@ -115,7 +115,7 @@ NavPolyRef NavTileMesh::AddRuntimeConnection(const float* start, const float* en
     const NavPolyRef endRef = NearestPolygonInTile(endTile, end, extents, snappedEnd);
     if (startRef == 0 || endRef == 0)
         return 0;
-    if (!WithinReach(snappedStart, start, radius, climb) || !WithinReach(snappedEnd, end, radius, climb))
+    if (!NavWithinReach(snappedStart, start, radius, climb) || !NavWithinReach(snappedEnd, end, radius, climb))
         return 0;
 
     // Everything the connection needs is taken first, so that a pool that cannot grow leaves
