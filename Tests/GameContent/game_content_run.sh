@@ -14,7 +14,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
 source "$(dirname "$0")/../Classes/lines_in_order.sh"
+# The game's session connects to port 1 of loopback, where nothing listens, so that no game server
+# running on this machine (./run.sh starts one at the default port) takes part in a run.
+design=$bundle/Content/Design/GameDesign.json
+port_key=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["session"]["serverPortKey"]["value"])' "$design")
 run_player() {
+    XDG_DATA_HOME="$work/data" "$(dirname "$0")/../../scripts/game-preference" "$design" "$port_key" int 1
     (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$work/data" "$player" -bundle "$bundle" "$@" 2>&1)
 }
 # A touch file may name its points (@NAME in place of X Y): in a short run without touches, from a
