@@ -118,6 +118,9 @@ public:
 
     // Per-frame work.
     void UpdateAnimation(double globalTime);
+    // Starts the instance-ID lookups of the bound targets on their way into the cache, for an
+    // update soon after; changes nothing.
+    void PrefetchTargets() const;
     void Sample();
     void SortStates();
 

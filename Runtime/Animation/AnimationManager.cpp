@@ -58,6 +58,9 @@ void AnimationManager::Update()
     while (ListNode<Animation>* node = pending.First())
     {
         list.PushBack(*node);
+        // The next component's target lookups miss the cache while this one updates.
+        if (ListNode<Animation>* next = pending.First())
+            next->GetOwner()->PrefetchTargets();
         node->GetOwner()->UpdateAnimation(time);
     }
 }

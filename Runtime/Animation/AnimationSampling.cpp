@@ -115,37 +115,6 @@ inline Quaternionf NormalizedOrIdentity(const Quaternionf& q)
     return Quaternionf(q.x / length, q.y / length, q.z / length, q.w / length);
 }
 
-// Running weighted sums of one bound curve's contributions.
-struct BlendSum
-{
-    Vector3f vector = Vector3f::zero;
-    Quaternionf rotation{0.0f, 0.0f, 0.0f, 0.0f};
-    float value = 0.0f;
-    bool any = false;
-
-    void Add(uint32_t kind, void* curve, float time, float weight)
-    {
-        any = true;
-        switch (kind)
-        {
-        case kBoundLocalPosition:
-        case kBoundLocalScale:
-            vector = vector + static_cast<AnimationCurveVector3*>(curve)->SampleClamped(time) * weight;
-            break;
-        case kBoundLocalRotation:
-        {
-            const Quaternionf q = static_cast<AnimationCurveQuaternion*>(curve)->SampleClamped(time);
-            const float sign = Dot(q, rotation) >= 0.0f ? 1.0f : -1.0f;
-            rotation = rotation + q * (weight * sign);
-            break;
-        }
-        default:
-            value += static_cast<AnimationCurve*>(curve)->SampleClamped(time) * weight;
-            break;
-        }
-    }
-};
-
 // The after-write notification of float and bool targets, once per run of curves on one object.
 class AwakeTracker
 {
@@ -169,24 +138,70 @@ private:
     const BoundCurve* m_Last = nullptr;
 };
 
-void Write(const BoundCurve& curve, const BlendSum& sum, AwakeTracker& awake)
+// Blends bound curve k over the states that adds(j) accepts, in their order, and writes the sum
+// to the curve's target. Each kind's sum is a local of its own, so that it stays in registers.
+// Unless AlwaysWrite, a curve that no state added to is left as it is.
+template <bool AlwaysWrite, typename Adds>
+void BlendCurve(const BoundCurve& curve, size_t k, AnimationState* const* states, int count, const float* weights,
+                Adds adds, AwakeTracker& awake)
 {
-    auto* transform = static_cast<Transform*>(curve.targetObject);
-    switch (curve.boundType & 0xF)
+    bool any = false;
+    const uint32_t kind = curve.boundType & 0xF;
+    switch (kind)
     {
     case kBoundLocalPosition:
-        transform->SetLocalPositionWithoutNotification(sum.vector);
-        break;
     case kBoundLocalScale:
-        transform->SetLocalScaleWithoutNotification(sum.vector);
-        break;
+    {
+        Vector3f sum = Vector3f::zero;
+        for (int j = 0; j < count; ++j)
+            if (adds(j))
+            {
+                any = true;
+                auto* vectors = static_cast<AnimationCurveVector3*>(states[j]->GetCurves()[k]);
+                sum = sum + vectors->SampleClamped(states[j]->GetWrappedTime()) * weights[j];
+            }
+        if (!AlwaysWrite && !any)
+            return;
+        auto* transform = static_cast<Transform*>(curve.targetObject);
+        if (kind == kBoundLocalPosition)
+            transform->SetLocalPositionWithoutNotification(sum);
+        else
+            transform->SetLocalScaleWithoutNotification(sum);
+        return;
+    }
     case kBoundLocalRotation:
-        transform->SetLocalRotationWithoutNotification(NormalizedOrIdentity(sum.rotation));
-        break;
+    {
+        Quaternionf sum(0.0f, 0.0f, 0.0f, 0.0f);
+        for (int j = 0; j < count; ++j)
+            if (adds(j))
+            {
+                any = true;
+                auto* rotations = static_cast<AnimationCurveQuaternion*>(states[j]->GetCurves()[k]);
+                const Quaternionf q = rotations->SampleClamped(states[j]->GetWrappedTime());
+                const float sign = Dot(q, sum) >= 0.0f ? 1.0f : -1.0f;
+                sum = sum + q * (weights[j] * sign);
+            }
+        if (!AlwaysWrite && !any)
+            return;
+        static_cast<Transform*>(curve.targetObject)->SetLocalRotationWithoutNotification(NormalizedOrIdentity(sum));
+        return;
+    }
     default:
-        AnimationBinder::SetFloatValue(curve, sum.value);
+    {
+        float sum = 0.0f;
+        for (int j = 0; j < count; ++j)
+            if (adds(j))
+            {
+                any = true;
+                auto* values = static_cast<AnimationCurve*>(states[j]->GetCurves()[k]);
+                sum += values->SampleClamped(states[j]->GetWrappedTime()) * weights[j];
+            }
+        if (!AlwaysWrite && !any)
+            return;
+        AnimationBinder::SetFloatValue(curve, sum);
         awake.Wrote(curve);
-        break;
+        return;
+    }
     }
 }
 } // namespace
@@ -244,6 +259,13 @@ void Animation::UpdateAnimation(double globalTime)
         SampleInternal();
     if (--m_UpdateDepth == 0)
         FlushDeferredDeletions();
+}
+
+void Animation::PrefetchTargets() const
+{
+    for (size_t k = 0; k < m_BoundCurves.size(); ++k)
+        if (k == 0 || m_BoundCurves[k].targetInstanceID != m_BoundCurves[k - 1].targetInstanceID)
+            PrefetchLoadedInstanceID(m_BoundCurves[k].targetInstanceID);
 }
 
 void Animation::Sample()
@@ -348,11 +370,7 @@ void Animation::BlendCached()
             previousMask = curve.stateMask;
             computed = true;
         }
-        BlendSum sum;
-        for (int j = 0; j < count; ++j)
-            if (contributing[j])
-                sum.Add(kind, m_ActiveStateCache[j]->GetCurves()[k], m_ActiveStateCache[j]->GetWrappedTime(), weights[j]);
-        Write(curve, sum, awake);
+        BlendCurve<true>(curve, k, m_ActiveStateCache, count, weights, [&](int j) { return contributing[j]; }, awake);
     }
 }
 
@@ -375,13 +393,9 @@ void Animation::BlendGeneric()
                                                    curves != nullptr && curves[k] != nullptr;
         }
         CalculateLayerWeights(m_States.data(), contributing.get(), count, weights.data());
-        BlendSum sum;
-        for (int j = 0; j < count; ++j)
-            if (contributing[static_cast<size_t>(j)] && weights[static_cast<size_t>(j)] > kWeightThreshold)
-                sum.Add(kind, m_States[static_cast<size_t>(j)]->GetCurves()[k], m_States[static_cast<size_t>(j)]->GetWrappedTime(),
-                        weights[static_cast<size_t>(j)]);
-        if (sum.any)
-            Write(curve, sum, awake);
+        BlendCurve<false>(curve, k, m_States.data(), count, weights.data(),
+                          [&](int j) { return contributing[static_cast<size_t>(j)] && weights[static_cast<size_t>(j)] > kWeightThreshold; },
+                          awake);
     }
 }
 
