@@ -65,6 +65,21 @@ private:
 
 void CalculateLayerWeights(AnimationState* const* states, const bool* contributing, int count, float* weights)
 {
+    if (count == 1)
+    {
+        // The steps below for one state, in the same float operations.
+        if (!contributing[0])
+        {
+            weights[0] = 0.0f;
+            return;
+        }
+        const float weight = states[0]->GetWeight();
+        const float divisor = std::max(0.0f + weight, 1.0f);
+        const float scaled = weight * (divisor == 1.0f ? 1.0f : 1.0f / divisor);
+        const float total = 0.0f + scaled;
+        weights[0] = total == 1.0f ? scaled : (total > kWeightThreshold ? scaled * (1.0f / total) : 0.0f);
+        return;
+    }
     LayerScratch<float> sums(static_cast<size_t>(count) + 1);
     LayerScratch<int> groups(static_cast<size_t>(count));
     int group = 0;

@@ -142,6 +142,29 @@ TEST_F(AnimationComponentTest, LayersAndWeightsBlendAsTheWeightsSay)
     }
 }
 
+// One playing state takes the curve's full value whatever its weight above the threshold; at or
+// below it, the state leaves the target alone.
+TEST_F(AnimationComponentTest, ALoneStateTakesItsFullValueAtAnyWeightAboveTheThreshold)
+{
+    const struct
+    {
+        float weight;
+        float expected;
+    } cases[] = {{1.0f, 5.0f}, {0.3f, 5.0f}, {1.7f, 5.0f}, {0.0002f, 5.0f}, {0.0001f, -3.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.weight);
+        Animation* animation = MakeAnimated();
+        Add(*animation, PositionClip("Hold", 5, 5));
+        Arm(*animation).SetLocalPosition(Vector3f(-3.0f, 0.0f, 0.0f));
+        animation->Blend("Hold", c.weight, 0.0f);
+        animation->UpdateAnimation(0.0);
+        animation->UpdateAnimation(0.25);
+        EXPECT_NEAR(Arm(*animation).GetLocalPosition().x, c.expected, 1e-5f);
+        DestroyGameObjectHierarchy(*animation->GetGameObject());
+    }
+}
+
 TEST_F(AnimationComponentTest, APropertyOnlyALowerLayerAnimatesTakesItsFullValue)
 {
     Animation* animation = MakeAnimated();
