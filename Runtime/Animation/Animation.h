@@ -118,8 +118,8 @@ public:
 
     // Per-frame work.
     void UpdateAnimation(double globalTime);
-    // Starts the instance-ID lookups of the bound targets on their way into the cache, for an
-    // update soon after; changes nothing.
+    // Starts the binding records on their way into the cache, for an update soon after; changes
+    // nothing.
     void PrefetchTargets() const;
     void Sample();
     void SortStates();

@@ -58,7 +58,7 @@ void AnimationManager::Update()
     while (ListNode<Animation>* node = pending.First())
     {
         list.PushBack(*node);
-        // The next component's target lookups miss the cache while this one updates.
+        // The next component's binding records miss the cache while this one updates.
         if (ListNode<Animation>* next = pending.First())
             next->GetOwner()->PrefetchTargets();
         node->GetOwner()->UpdateAnimation(time);

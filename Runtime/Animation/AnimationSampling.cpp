@@ -278,9 +278,12 @@ void Animation::UpdateAnimation(double globalTime)
 
 void Animation::PrefetchTargets() const
 {
-    for (size_t k = 0; k < m_BoundCurves.size(); ++k)
-        if (k == 0 || m_BoundCurves[k].targetInstanceID != m_BoundCurves[k - 1].targetInstanceID)
-            PrefetchLoadedInstanceID(m_BoundCurves[k].targetInstanceID);
+    // Only the binding records: their instance IDs are read once they have arrived, when the
+    // update starts the lookups.
+    const char* bytes = reinterpret_cast<const char*>(m_BoundCurves.data());
+    const size_t size = m_BoundCurves.size() * sizeof(BoundCurve);
+    for (size_t offset = 0; offset < size; offset += 64)
+        __builtin_prefetch(bytes + offset);
 }
 
 void Animation::Sample()
@@ -329,7 +332,11 @@ bool Animation::UpdateActiveStateCache()
 
 void Animation::SampleInternal()
 {
-    // Curves of one target sit next to each other: one lookup per run of them.
+    // Curves of one target sit next to each other: one lookup per run of them, all of them started
+    // together so that their cache misses overlap.
+    for (size_t k = 0; k < m_BoundCurves.size(); ++k)
+        if (k == 0 || m_BoundCurves[k].targetInstanceID != m_BoundCurves[k - 1].targetInstanceID)
+            PrefetchLoadedInstanceID(m_BoundCurves[k].targetInstanceID);
     const BoundCurve* checked = nullptr;
     for (const BoundCurve& curve : m_BoundCurves)
     {
