@@ -16,6 +16,7 @@
 #include <mono/metadata/object.h>
 
 #include <cstdint>
+#include <vector>
 
 // VortaEngine.RectOffset, VortaEngine.GUIStyleState and VortaEngine.GUIStyle: each managed object
 // points through its first field at a native record, its own or one inside a style. Also the
@@ -54,22 +55,66 @@ void CleanupRecord(MonoObject* self)
     GUIRecordHandle<Record>::Destroy(self);
 }
 
-// The shared native contents: one for every conversion, a second for prefix labels.
+// The shared native contents: one for every conversion, a second for prefix labels. Their texts
+// are views of buffers of their own, which keep their memory from one control to the next.
 GUIContent s_Content;
 GUIContent s_PrefixContent;
 
-MonoClassField* ContentField(MonoObject* content, const char* name)
+struct ContentBuffers
 {
-    return mono_class_get_field_from_name(mono_object_get_class(content), name);
+    std::vector<uint16_t> text;
+    std::vector<uint16_t> tooltip;
+};
+
+ContentBuffers& BuffersOf(const GUIContent& content)
+{
+    static ContentBuffers s_Buffers;
+    static ContentBuffers s_PrefixBuffers;
+    return &content == &s_PrefixContent ? s_PrefixBuffers : s_Buffers;
 }
 
-UTF16String BorrowString(MonoObject* content, const char* field)
+// The fields of the managed content class, looked up by name once per class (every control
+// converts its content).
+// Offsets into the object (header included) of the three reference fields.
+struct ContentFields
 {
-    MonoString* text = nullptr;
-    mono_field_get_value(content, ContentField(content, field), &text);
-    if (text == nullptr || mono_string_length(text) == 0)
-        return UTF16String();
-    return UTF16String(reinterpret_cast<const uint16_t*>(mono_string_chars(text)), mono_string_length(text));
+    MonoClass* klass = nullptr;
+    uint32_t text = 0;
+    uint32_t tooltip = 0;
+    uint32_t image = 0;
+};
+
+const ContentFields& FieldsOf(MonoObject* content)
+{
+    static ContentFields s_Fields;
+    MonoClass* klass = mono_object_get_class(content);
+    if (s_Fields.klass != klass)
+    {
+        s_Fields.klass = klass;
+        s_Fields.text = mono_field_get_offset(mono_class_get_field_from_name(klass, "m_Text"));
+        s_Fields.tooltip = mono_field_get_offset(mono_class_get_field_from_name(klass, "m_Tooltip"));
+        s_Fields.image = mono_field_get_offset(mono_class_get_field_from_name(klass, "m_Image"));
+    }
+    return s_Fields;
+}
+
+template <class T>
+T* ReferenceAt(MonoObject* object, uint32_t offset)
+{
+    return *reinterpret_cast<T**>(reinterpret_cast<char*>(object) + offset);
+}
+
+// The string field's characters copied into the buffer (the managed string may move), and the
+// target made a view of them.
+void CopyString(MonoObject* content, uint32_t offset, std::vector<uint16_t>& buffer, UTF16String& target)
+{
+    MonoString* text = ReferenceAt<MonoString>(content, offset);
+    const int length = text != nullptr ? mono_string_length(text) : 0;
+    if (length <= 0)
+        return;
+    const auto* chars = reinterpret_cast<const uint16_t*>(mono_string_chars(text));
+    buffer.assign(chars, chars + length);
+    target.Borrow(buffer.data(), length);
 }
 
 // The managed content in a shared native record; a null content is a warning and empty.
@@ -81,10 +126,11 @@ GUIContent& ConvertContent(MonoObject* managed, GUIContent& out)
         VORTA_WARNING("GUIContent is null. Use GUIContent.none.");
         return out;
     }
-    out.text = BorrowString(managed, "m_Text");
-    out.tooltip = BorrowString(managed, "m_Tooltip");
-    MonoObject* image = nullptr;
-    mono_field_get_value(managed, ContentField(managed, "m_Image"), &image);
+    const ContentFields& fields = FieldsOf(managed);
+    ContentBuffers& buffers = BuffersOf(out);
+    CopyString(managed, fields.text, buffers.text, out.text);
+    CopyString(managed, fields.tooltip, buffers.tooltip, out.tooltip);
+    MonoObject* image = ReferenceAt<MonoObject>(managed, fields.image);
     if (Texture* texture = image != nullptr ? ScriptingObjectToNative<Texture>(&image) : nullptr)
         out.image = texture->GetInstanceID();
     return out;

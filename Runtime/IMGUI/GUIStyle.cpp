@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -192,17 +193,24 @@ void DrawTextMesh(const GUIStyle& style, CachedTextMesh& mesh, const Rectf& rect
     Material* material = GetGUITextMaterial();
     if (device == nullptr || material == nullptr)
         return;
+    static const FastPropertyName kColor("_Color");
+    static const FastPropertyName kMainTex("_MainTex");
     Font* font = style.GetFont();
-    material->SetColor(FastPropertyName("_Color"), ColorRGBAf(1.0F, 1.0F, 1.0F, 1.0F));
+    material->SetColor(kColor, ColorRGBAf(1.0F, 1.0F, 1.0F, 1.0F));
     Texture* texture = nullptr;
     if (font != nullptr)
     {
         texture = font->GetTexture();
         if (texture == nullptr && font->GetMaterial() != nullptr)
-            texture = font->GetMaterial()->GetTexture(FastPropertyName("_MainTex"));
+            texture = font->GetMaterial()->GetTexture(kMainTex);
     }
-    material->SetTexture(FastPropertyName("_MainTex"), texture);
-    DeviceMVPMatricesState saved(*device);
+    material->SetTexture(kMainTex, texture);
+    // Only the view moves the text, so the world and view matrices are what is put back; the
+    // projection and the clip planes derived from it stay as they were.
+    Matrix4x4f savedWorld;
+    Matrix4x4f savedView;
+    std::memcpy(savedWorld.GetPtr(), device->GetWorldMatrix(), sizeof(float) * 16);
+    std::memcpy(savedView.GetPtr(), device->GetViewMatrix(), sizeof(float) * 16);
     const Vector2f origin = mesh.GetAlignedOrigin(rect);
     Matrix4x4f view;
     view.SetTranslate(Vector3f(origin.x, origin.y, 0.0F));
@@ -217,7 +225,9 @@ void DrawTextMesh(const GUIStyle& style, CachedTextMesh& mesh, const Rectf& rect
         ToDeviceChannelMap(*channels, deviceChannels);
         mesh.Render(deviceChannels);
     }
-    saved.Restore();
+    // Setting the view resets the world matrix: the view goes back first.
+    device->SetViewMatrix(savedView.GetPtr());
+    device->SetWorldMatrix(savedWorld.GetPtr());
 }
 
 void DrawBackground(const GUIStyle& style, const Rectf& rect, const GUIStyleState* state)

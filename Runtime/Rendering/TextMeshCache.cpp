@@ -10,12 +10,65 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace
 {
+// The entries in order of creation, and the same entries by a hash of every key field but the
+// anchor and alignment (which a lookup may leave open); each bucket keeps creation order, so the
+// first match in a bucket is the first match in the cache.
 std::vector<CachedTextMesh*> s_Cache;
+std::unordered_map<uint64_t, std::vector<CachedTextMesh*>> s_Index;
 int s_DefaultFont = 0;
+
+uint64_t Mix(uint64_t hash, uint64_t value)
+{
+    return (hash ^ value) * 0x100000001B3ULL;
+}
+
+// Equal floats give equal bits, but for the two zeros.
+uint64_t FloatBits(float value)
+{
+    uint32_t bits = 0;
+    if (value != 0.0F)
+        std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+uint64_t KeyHash(const UTF16String& text, int font, float wrapWidth, float tabSize, float lineSpacing, bool richText,
+                 bool pixelCorrect, ColorRGBA32 color, int fontSize, int fontStyle)
+{
+    uint64_t hash = 0xCBF29CE484222325ULL;
+    for (int i = 0; i < text.GetLength(); ++i)
+        hash = Mix(hash, text.GetText()[i]);
+    hash = Mix(hash, static_cast<uint32_t>(font));
+    hash = Mix(hash, FloatBits(wrapWidth));
+    hash = Mix(hash, FloatBits(tabSize));
+    hash = Mix(hash, FloatBits(lineSpacing));
+    hash = Mix(hash, (richText ? 1U : 0U) | (pixelCorrect ? 2U : 0U));
+    hash = Mix(hash, uint64_t(color.r) | uint64_t(color.g) << 8 | uint64_t(color.b) << 16 | uint64_t(color.a) << 24);
+    hash = Mix(hash, static_cast<uint32_t>(fontSize));
+    return Mix(hash, static_cast<uint32_t>(fontStyle));
+}
+
+uint64_t EntryHash(const CachedTextMesh& entry)
+{
+    return KeyHash(entry.text, entry.font, entry.wrapWidth, entry.tabSize, entry.lineSpacing, entry.richText,
+                   entry.pixelCorrect, entry.color, entry.fontSize, entry.fontStyle);
+}
+
+void Unindex(CachedTextMesh* entry)
+{
+    auto bucket = s_Index.find(EntryHash(*entry));
+    if (bucket == s_Index.end())
+        return;
+    std::vector<CachedTextMesh*>& entries = bucket->second;
+    entries.erase(std::remove(entries.begin(), entries.end(), entry), entries.end());
+    if (entries.empty())
+        s_Index.erase(bucket);
+}
 
 float Round(float value)
 {
@@ -143,7 +196,11 @@ CachedTextMesh* GetCachedTextMesh(const UTF16String& text, Font* font, int ancho
         fontStyle = 0;
     }
     const int fontID = font != nullptr ? font->GetInstanceID() : 0;
-    for (CachedTextMesh* entry : s_Cache)
+    const uint64_t hash =
+        KeyHash(text, fontID, wrapWidth, tabSize, lineSpacing, richText, pixelCorrect, color, fontSize, fontStyle);
+    static const std::vector<CachedTextMesh*> kNone;
+    const auto bucket = s_Index.find(hash);
+    for (CachedTextMesh* entry : bucket != s_Index.end() ? bucket->second : kNone)
     {
         if (entry->font != fontID || (anchor != kAnyAnchor && (entry->anchor != anchor || entry->alignment != alignment)))
             continue;
@@ -176,6 +233,7 @@ CachedTextMesh* GetCachedTextMesh(const UTF16String& text, Font* font, int ancho
     // text meshes (adding entries of their own): the new entry joins the cache only afterwards.
     TextMeshGenerator::Generate(*entry);
     s_Cache.push_back(entry);
+    s_Index[hash].push_back(entry);
     return entry;
 }
 
@@ -186,6 +244,7 @@ void PurgeStaleTextMeshes()
     {
         if (frame - s_Cache[i]->lastUsedFrame > 5)
         {
+            Unindex(s_Cache[i]);
             delete s_Cache[i];
             s_Cache.erase(s_Cache.begin() + static_cast<std::ptrdiff_t>(i));
         }
@@ -196,6 +255,7 @@ void ClearTextMeshCache()
 {
     std::vector<CachedTextMesh*> entries;
     entries.swap(s_Cache);
+    s_Index.clear();
     for (CachedTextMesh* entry : entries)
         delete entry;
 }

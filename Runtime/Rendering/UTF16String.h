@@ -20,6 +20,13 @@ public:
     ~UTF16String() { Release(); }
 
     void CopyFrom(const UTF16String& other);
+    // Becomes a borrowed view of the characters (what it owned is freed).
+    void Borrow(const uint16_t* text, int length)
+    {
+        Release();
+        m_Text = const_cast<uint16_t*>(text);
+        m_Length = length;
+    }
     const uint16_t* GetText() const { return m_Text; }
     int GetLength() const { return m_Length; }
     bool IsOwned() const { return m_Owns; }

@@ -105,8 +105,12 @@ void SetClippingPlanes(GfxDevice& device)
     Matrix4x4f projection(device.GetDeviceProjectionMatrix());
     Plane planes[6];
     ExtractFrustumPlanes(projection * view, planes);
-    int first = -1;
-    if (!IsBuiltinVectorParam("vorta_CameraWorldClipPlanes0", first))
+    // The built-in names never change once registered: the index is looked up once.
+    static const int first = [] {
+        int index = -1;
+        return IsBuiltinVectorParam("vorta_CameraWorldClipPlanes0", index) ? index : -1;
+    }();
+    if (first < 0)
         return;
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     for (int i = 0; i < 6; ++i)

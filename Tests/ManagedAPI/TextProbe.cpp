@@ -9,6 +9,7 @@
 #include "Runtime/Rendering/Font.h"
 #include "Runtime/Rendering/TextMeshCache.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Tests/Support/DynamicTestFont.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -16,29 +17,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace
 {
 MonoObject* TextProbe_MakeDynamicFont(MonoString* path, int size)
 {
-    std::ifstream in(ScriptingStringToUTF8(path), std::ios::binary);
-    Font* font = CreateObjectFromCode<Font>(kMemFont);
-    font->Reset();
-    Texture2D* atlas = CreateObjectFromCode<Texture2D>(kMemTexture);
-    atlas->Reset();
-    font->SetConvertCase(Font::kDynamicFont);
-    font->SetFontSize(size);
-    font->SetTextureID(atlas->GetInstanceID());
-    font->GetFontData().assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    // Liberation Sans metrics: ascender 0.905 em, line height 1.149 em.
-    font->SetAscent(0.905f * size);
-    font->SetLineSpacingValue(1.149f * size);
-    font->SetStoredFontNames({"Arial"});
-    font->AwakeAfterLoad(1);
-    return GetManagedWrapperForObject(font);
+    return GetManagedWrapperForObject(MakeDynamicTestFont(ScriptingStringToUTF8(path).c_str(), size));
 }
 
 MonoObject* TextProbe_FontTexture(MonoObject* font)
