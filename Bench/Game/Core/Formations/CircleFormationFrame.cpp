@@ -19,6 +19,7 @@
 //   BenchCircleFormationFrame --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
 #include "Bench/Support/RatioReport.h"
 #include "Bench/Support/SceneScripts.h"
+#include "Bench/Support/UpdatePhaseTimer.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Tests/Support/ScriptFrameDriver.h"
@@ -30,7 +31,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -90,21 +90,7 @@ void RunSide(benchmark::State& state, bool coroutines)
         Fill();
     else
         Invoke("DropFormation", {});
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point begun;
-    double seconds = 0;
-    s_Frames->observer = [&](ScriptFrameDriver::Pass pass) {
-        if (pass == ScriptFrameDriver::kPassUpdate)
-            begun = Clock::now();
-        else if (pass == ScriptFrameDriver::kPassLateUpdate)
-            seconds = std::chrono::duration<double>(Clock::now() - begun).count();
-    };
-    for (auto _ : state)
-    {
-        s_Frames->RunFrame();
-        state.SetIterationTime(seconds);
-    }
-    s_Frames->observer = nullptr;
+    bench::TimeUpdatePhases(state, *s_Frames);
     state.counters["fish"] = kRingFish + 2;
 }
 
