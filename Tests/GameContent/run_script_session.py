@@ -81,6 +81,17 @@ class Run:
                                          "-touches", touches], cwd=work, env=env, stdout=self.output, stderr=subprocess.STDOUT,
                                         start_new_session=True)
 
+    def end(self, seconds):
+        """run.sh's exit status, or "timed out" once it and its server are killed after the wait."""
+        try:
+            return self.process.wait(timeout=seconds)
+        except subprocess.TimeoutExpired:
+            os.killpg(self.process.pid, signal.SIGKILL)
+            pid = server_pid(self.text())
+            if pid is not None and not pid_gone(pid):
+                os.kill(pid, signal.SIGKILL)
+            return "timed out"
+
     def text(self):
         self.output.flush()
         with open(self.output_path) as f:
@@ -129,11 +140,7 @@ def main(repository, build, touches):
     failures = []
     with tempfile.TemporaryDirectory() as work:
         run = Run(repository, build, touches, work, "whole", FRAMES)
-        try:
-            status = run.process.wait(timeout=240)
-        except subprocess.TimeoutExpired:
-            os.killpg(run.process.pid, signal.SIGKILL)
-            status = "timed out"
+        status = run.end(240)
         check_session(failures, "to the end", run, status, 0, bonus)
 
         run = Run(repository, build, touches, work, "interrupted", 1000000)
@@ -143,11 +150,7 @@ def main(repository, build, touches):
             time.sleep(0.2)
         if run.process.poll() is None:
             os.killpg(run.process.pid, signal.SIGINT)
-        try:
-            status = run.process.wait(timeout=60)
-        except subprocess.TimeoutExpired:
-            os.killpg(run.process.pid, signal.SIGKILL)
-            status = "timed out"
+        status = run.end(60)
         check_session(failures, "interrupted", run, status, 130, bonus)
     for failure in failures:
         print(failure)

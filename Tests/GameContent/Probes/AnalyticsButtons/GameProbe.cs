@@ -1,5 +1,4 @@
 using System;
-using System.IO;
 using System.Linq;
 using System.Reflection;
 using VortaEngine;
@@ -33,16 +32,13 @@ public class GameProbe : MonoBehaviour
         }
         if (Time.frameCount != 60)
             return;
-        string home = Environment.GetEnvironmentVariable("XDG_DATA_HOME");
-        string log = home != null && Directory.Exists(home)
-                         ? Directory.GetFiles(home, "Analytics.log", SearchOption.AllDirectories).FirstOrDefault()
-                         : null;
-        if (log == null)
+        string[] lines = AnalyticsLog.Lines();
+        if (lines == null)
         {
             Debug.LogMessage("GameProbe: no analytics log");
             return;
         }
-        foreach (string line in File.ReadAllLines(log).Where(l => l.Contains("Level")))
+        foreach (string line in lines.Where(l => l.Contains("Level")))
             Debug.LogMessage("GameProbe: analytics " + line);
         Debug.LogMessage("GameProbe: done");
     }

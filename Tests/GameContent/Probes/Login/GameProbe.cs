@@ -1,5 +1,4 @@
 using System;
-using System.IO;
 using System.Linq;
 using VortaEngine;
 
@@ -70,16 +69,13 @@ public class GameProbe : MonoBehaviour
     // The analytics log's lines of the start-up: the session and the level it started.
     static void ReportAnalytics()
     {
-        string home = Environment.GetEnvironmentVariable("XDG_DATA_HOME");
-        string log = home != null && Directory.Exists(home)
-                         ? Directory.GetFiles(home, "Analytics.log", SearchOption.AllDirectories).FirstOrDefault()
-                         : null;
-        if (log == null)
+        string[] lines = AnalyticsLog.Lines();
+        if (lines == null)
         {
             Debug.LogMessage("GameProbe: no analytics log");
             return;
         }
-        foreach (string line in File.ReadAllLines(log).Where(l => l.StartsWith("_Start")))
+        foreach (string line in lines.Where(l => l.StartsWith("_Start")))
             Debug.LogMessage("GameProbe: analytics " + line);
     }
 
