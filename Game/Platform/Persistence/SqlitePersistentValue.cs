@@ -1,6 +1,7 @@
 using System;
 using System.Data;
 using System.Globalization;
+using Mono.Data.Sqlite;
 using VortaEngine;
 
 // One value of type T kept under a text key in the game's database: a table named by the key
@@ -13,6 +14,11 @@ public sealed class SqlitePersistentValue<T> : SqlitePersistentValueBase
     /// Stores a new value; its one positional parameter takes the value.
     string updateStatement;
     readonly DbType parameterType;
+    // The update statement, kept prepared for the connection of its generation: a flush writes
+    // many values, each with its own statement, and preparing each one again cost most of the
+    // writer's time beyond the database's own.
+    SqliteCommand updateCommand;
+    int updateCommandGeneration;
 
     readonly bool refused;
     bool live;
@@ -124,9 +130,28 @@ public sealed class SqlitePersistentValue<T> : SqlitePersistentValueBase
             return;
         if (!EnsureLive())
             throw new InvalidOperationException("the game's database cannot be reached for \"" + key + "\"");
-        Command.CommandText = updateStatement;
-        SetParameter(parameterType, Kind == typeof(char) ? (object)(int)(char)(object)value : value);
-        Command.ExecuteNonQuery();
+        SqliteCommand update = UpdateCommand();
+        update.Parameters[0].Value = Kind == typeof(char) ? (object)(int)(char)(object)value : value;
+        update.ExecuteNonQuery();
+    }
+
+    SqliteCommand UpdateCommand()
+    {
+        if (updateCommand == null || updateCommandGeneration != ConnectionGeneration)
+        {
+            DropPreparedStatements();
+            updateCommand = NewPreparedCommand(updateStatement, parameterType);
+            updateCommandGeneration = ConnectionGeneration;
+        }
+        return updateCommand;
+    }
+
+    internal override void DropPreparedStatements()
+    {
+        if (updateCommand == null)
+            return;
+        updateCommand.Dispose();
+        updateCommand = null;
     }
 
     public override void Release()
@@ -134,6 +159,7 @@ public sealed class SqlitePersistentValue<T> : SqlitePersistentValueBase
         if (!live)
             return;
         live = false;
+        DropPreparedStatements();
         RemoveLive(this);
     }
 

@@ -43,6 +43,10 @@ public abstract class SqlitePersistentValueBase
     const int kWalHeaderBytes = 32;
     const int kWalFrameHeaderBytes = 24;
 
+    // Counts the connections opened this run: a statement a value keeps prepared belongs to the
+    // connection of the count it was made under.
+    static int connectionGeneration;
+
     internal static int LiveValueCount { get { return liveValueCount; } }
     internal static bool IsInMemory { get { return connection != null && inMemory; } }
     internal static bool IsOpen { get { return connection != null; } }
@@ -52,12 +56,27 @@ public abstract class SqlitePersistentValueBase
 
     // Makes the record of this value exist on the current connection (schema, count, insert).
     internal abstract void CreateRecord();
+    // Disposes the statements the value keeps prepared, before their connection closes.
+    internal abstract void DropPreparedStatements();
     // The stored value as the database returns it, and its write back, for moving a value
     // from the in-memory database to the file.
     internal abstract object ReadStoredObject();
     internal abstract void WriteStoredObject(object stored);
 
     protected static SqliteCommand Command { get { return command; } }
+
+    protected static int ConnectionGeneration { get { return connectionGeneration; } }
+
+    /// A command of its own on the open connection with one positional parameter of the type,
+    /// for a statement run again and again: its text stays, so the statement stays prepared.
+    /// Owned by the caller, who disposes it before the connection goes.
+    protected static SqliteCommand NewPreparedCommand(string text, DbType parameterType)
+    {
+        SqliteCommand made = NewCommand(connection);
+        made.CommandText = text;
+        made.Parameters[0].DbType = parameterType;
+        return made;
+    }
 
     protected static bool IsValidKey(string key)
     {
@@ -99,6 +118,7 @@ public abstract class SqlitePersistentValueBase
             connection.Close();
             connection.Dispose();
             connection = null;
+            ++connectionGeneration;
         }
         filePath = null;
         inMemory = false;
@@ -132,6 +152,7 @@ public abstract class SqlitePersistentValueBase
             LoaderDiagnostics.Append(kDiagnosticSeparator + notice + kDiagnosticSeparator);
             Debug.LogErrorMessage(notice);
         }
+        ++connectionGeneration;
         LoaderDiagnostics.Append("b");
         LoaderDiagnostics.Append("c");
         command = NewCommand(connection);
@@ -315,9 +336,12 @@ public abstract class SqlitePersistentValueBase
             return;
         }
         memoryCommand.Dispose();
+        foreach (SqlitePersistentValueBase value in liveValues)
+            value.DropPreparedStatements();
         connection.Close();
         connection.Dispose();
         connection = opened;
+        ++connectionGeneration;
         filePath = path;
         inMemory = false;
         string notice = "The game's database " + path + " is open; " + liveValues.Count + " values kept in memory are written to it.";
