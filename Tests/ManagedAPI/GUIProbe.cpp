@@ -3,11 +3,14 @@
 
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Loading/EngineServices.h"
 #include "Runtime/Loading/GUIInputEvent.h"
 #include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Loading/ScreenManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingManagedWrappers.h"
+#include "Runtime/Textures/Texture.h"
 
 #include <cstdint>
 #include <memory>
@@ -183,6 +186,14 @@ void GUIProbe_GraphicsStarted()
     EngineServices::SetDefaultGUIFont();
 }
 
+// The GUI's clip texture, made when missing.
+MonoObject* GUIProbe_ClipTexture()
+{
+    InitializeGUIClipTexture();
+    Texture* texture = GetGUIClipTexture();
+    return texture != nullptr ? GetManagedWrapperForObject(texture) : nullptr;
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call(name, function);
@@ -207,4 +218,5 @@ void RegisterGUIProbeInternalCalls()
     Add("VortaEngineTests.GUIProbe::TakeLog", reinterpret_cast<const void*>(&GUIProbe_TakeLog));
     Add("VortaEngineTests.GUIProbe::SetCursorLocked", reinterpret_cast<const void*>(&GUIProbe_SetCursorLocked));
     Add("VortaEngineTests.GUIProbe::GraphicsStarted", reinterpret_cast<const void*>(&GUIProbe_GraphicsStarted));
+    Add("VortaEngineTests.GUIProbe::ClipTexture", reinterpret_cast<const void*>(&GUIProbe_ClipTexture));
 }

@@ -144,29 +144,119 @@ namespace VortaEngineTests
             });
         }
 
-        public static void AButtonShowsNormalHoverAndOnStates()
+        public static void ControlsShowTheirNormalHoverAndOnStates()
         {
             WithDevice(made =>
             {
                 GUIStyle style = StateStyle(made);
                 Rect r = new Rect(8, 4, 12, 8);
+                Color32 red = new Color32(255, 0, 0, 255), green = new Color32(0, 255, 0, 255), white = new Color32(255, 255, 255, 255);
                 var cases = new[]
                 {
-                    new { name = "normal", x = -100f, y = -100f, on = false, color = new Color32(255, 0, 0, 255) },
-                    new { name = "hover", x = 10f, y = 6f, on = false, color = new Color32(0, 255, 0, 255) },
-                    new { name = "on", x = -100f, y = -100f, on = true, color = new Color32(255, 255, 255, 255) },
+                    new { name = "button", x = -100f, y = -100f, control = "button", color = red },
+                    new { name = "button under the mouse", x = 10f, y = 6f, control = "button", color = green },
+                    new { name = "toggle on", x = -100f, y = -100f, control = "toggle on", color = white },
+                    new { name = "toggle off", x = -100f, y = -100f, control = "toggle off", color = red },
+                    new { name = "toggle off under the mouse", x = 10f, y = 6f, control = "toggle off", color = green },
+                    new { name = "repeat button", x = -100f, y = -100f, control = "repeat", color = red },
+                    new { name = "repeat button under the mouse", x = 10f, y = 6f, control = "repeat", color = green },
+                    new { name = "label under the mouse stays normal", x = 10f, y = 6f, control = "label", color = red },
                 };
                 foreach (var c in cases)
                 {
-                    bool on = c.on;
+                    string control = c.control;
                     Color32[] drawn = Draw(c.x, c.y, e =>
                     {
-                        if (on)
-                            GUI.ToggleContentStyled(r, true, GUIContent.empty, style);
-                        else
+                        if (control == "button")
                             GUI.ButtonContentStyled(r, GUIContent.empty, style);
+                        else if (control == "toggle on" || control == "toggle off")
+                            GUI.ToggleContentStyled(r, control == "toggle on", GUIContent.empty, style);
+                        else if (control == "repeat")
+                            GUI.RepeatButtonContentStyled(r, GUIContent.empty, style);
+                        else
+                            GUI.LabelContentStyled(r, GUIContent.empty, style);
                     });
                     ExpectPicture(drawn, r, c.color, kClear, c.name);
+                }
+            });
+        }
+
+        // The smallest rectangle holding every pixel with red above half, or an empty one.
+        static Rect RedBounds(Color32[] pixels)
+        {
+            int left = W, top = H, right = -1, bottom = -1;
+            for (int y = 0; y < H; y++)
+                for (int x = 0; x < W; x++)
+                    if (At(pixels, x, y).r > 128)
+                    {
+                        left = Math.Min(left, x);
+                        top = Math.Min(top, y);
+                        right = Math.Max(right, x);
+                        bottom = Math.Max(bottom, y);
+                    }
+            return right < 0 ? new Rect(0, 0, 0, 0) : new Rect(left, top, right - left + 1, bottom - top + 1);
+        }
+
+        static Texture2D RedTexture(int width, int height)
+        {
+            Texture2D texture = new Texture2D(width, height, TextureFormat.ARGB32, false);
+            Color[] pixels = new Color[width * height];
+            for (int i = 0; i < pixels.Length; i++)
+                pixels[i] = new Color(1, 0, 0, 1);
+            texture.SetPixels(pixels);
+            texture.filterMode = FilterMode.Point;
+            texture.Apply();
+            return texture;
+        }
+
+        // Where an image lands: the control's rectangle rounded by its edges, less the padding, the
+        // image scaled down to fit (never up) and placed by the alignment and content offset.
+        public static void ImagesArePlacedByAlignmentAndScaledDownButNeverUp()
+        {
+            WithDevice(made =>
+            {
+                Texture2D small = RedTexture(4, 4), wide = RedTexture(8, 4), big = RedTexture(8, 8);
+                made.AddRange(new VortaEngine.Object[] { small, wide, big });
+                var cases = new[]
+                {
+                    new { name = "fractional rect rounds by its edges", rect = new Rect(2.4f, 1.6f, 10, 8.4f), image = small,
+                          position = ImagePosition.ImageOnly, alignment = TextAnchor.UpperLeft, offset = Vector2.zero, padding = 0,
+                          expected = new Rect(2, 2, 4, 4) },
+                    new { name = "centred, not scaled up", rect = new Rect(0, 0, 32, 16), image = wide,
+                          position = ImagePosition.ImageOnly, alignment = TextAnchor.MiddleCentre, offset = Vector2.zero, padding = 0,
+                          expected = new Rect(12, 6, 8, 4) },
+                    new { name = "scaled down into a small rect", rect = new Rect(4, 4, 6, 6), image = big,
+                          position = ImagePosition.ImageOnly, alignment = TextAnchor.LowerRight, offset = Vector2.zero, padding = 0,
+                          expected = new Rect(4, 4, 6, 6) },
+                    new { name = "lower right", rect = new Rect(0, 0, 32, 16), image = wide,
+                          position = ImagePosition.ImageOnly, alignment = TextAnchor.LowerRight, offset = Vector2.zero, padding = 0,
+                          expected = new Rect(24, 12, 8, 4) },
+                    new { name = "content offset", rect = new Rect(0, 0, 32, 16), image = small,
+                          position = ImagePosition.ImageOnly, alignment = TextAnchor.UpperLeft, offset = new Vector2(3, 2), padding = 0,
+                          expected = new Rect(3, 2, 4, 4) },
+                    new { name = "padding", rect = new Rect(0, 0, 20, 12), image = big,
+                          position = ImagePosition.ImageOnly, alignment = TextAnchor.MiddleCentre, offset = Vector2.zero, padding = 2,
+                          expected = new Rect(6, 2, 8, 8) },
+                    new { name = "image left without text, scaled down", rect = new Rect(1, 1, 30, 5), image = big,
+                          position = ImagePosition.ImageLeft, alignment = TextAnchor.MiddleLeft, offset = Vector2.zero, padding = 0,
+                          expected = new Rect(1, 1, 5, 5) },
+                    new { name = "image above, centred in its column", rect = new Rect(0, 0, 32, 16), image = wide,
+                          position = ImagePosition.ImageAbove, alignment = TextAnchor.UpperCentre, offset = Vector2.zero, padding = 0,
+                          expected = new Rect(12, 0, 8, 4) },
+                };
+                foreach (var c in cases)
+                {
+                    GUIStyle style = new GUIStyle();
+                    style.imagePosition = c.position;
+                    style.alignment = c.alignment;
+                    style.contentOffset = c.offset;
+                    style.padding = new RectOffset(c.padding, c.padding, c.padding, c.padding);
+                    var current = c;
+                    Color32[] drawn = Draw(-100, -100, e => GUI.LabelContentStyled(current.rect, new GUIContent(current.image), style));
+                    Rect got = RedBounds(drawn);
+                    bool near = Math.Abs(got.x - c.expected.x) <= 1 && Math.Abs(got.y - c.expected.y) <= 1 &&
+                                Math.Abs(got.xMax - c.expected.xMax) <= 1 && Math.Abs(got.yMax - c.expected.yMax) <= 1;
+                    Assert.IsTrue(near, c.name + ": drawn at " + got + ", expected " + c.expected + "\n" + Map(drawn));
                 }
             });
         }
@@ -237,6 +327,24 @@ namespace VortaEngineTests
                 // Outside every group the whole rectangle shows.
                 Color32[] whole = Draw(-100, -100, e => GUI.BoxContentStyled(new Rect(1, 1, 20, 3), GUIContent.empty, style));
                 ExpectPicture(whole, new Rect(1, 1, 20, 3), new Color32(255, 0, 0, 255), kClear, "no group");
+            });
+        }
+
+        public static void TheClipTextureIsClearOnItsOuterRingAndOpaqueInside()
+        {
+            WithDevice(made =>
+            {
+                Texture2D clip = GUIProbe.ClipTexture();
+                Assert.IsNotNull(clip, "the clip texture");
+                Assert.AreEqual(16, clip.width, "16 wide");
+                Assert.AreEqual(16, clip.height, "16 high");
+                Color32[] texels = clip.GetPixels32();
+                for (int y = 0; y < 16; y++)
+                    for (int x = 0; x < 16; x++)
+                    {
+                        bool ring = x == 0 || y == 0 || x == 15 || y == 15;
+                        Assert.AreEqual(ring ? 0 : 255, (int)texels[y * 16 + x].a, "alpha at (" + x + ", " + y + ")");
+                    }
             });
         }
 

@@ -74,6 +74,36 @@ namespace VortaEngineTests
             Assert.AreEqual(new Color(0, 0, 0, 1), style.onFocused.textColor, "the refusals wrote nothing");
         }
 
+        // Objects whose constructor never ran have no native record behind them.
+        public static void MembersOverNoRecordRaiseNullReferenceWithAnEmptyMessage()
+        {
+            var style = (GUIStyle)System.Runtime.Serialization.FormatterServices.GetUninitializedObject(typeof(GUIStyle));
+            var state = (GUIStyleState)System.Runtime.Serialization.FormatterServices.GetUninitializedObject(typeof(GUIStyleState));
+            var offset = (RectOffset)System.Runtime.Serialization.FormatterServices.GetUninitializedObject(typeof(RectOffset));
+            GC.SuppressFinalize(style);
+            GC.SuppressFinalize(state);
+            GC.SuppressFinalize(offset);
+            var members = new Action[]
+            {
+                () => { var n = style.name; },
+                () => style.fontSize = 3,
+                () => { var h = style.lineHeight; },
+                () => style.CalcSize(new GUIContent("a")),
+                () => style.GetNumCharactersThatFitWithinWidth("a", 10),
+                () => { var n = style.normal; },
+                () => { var c = state.textColor; },
+                () => state.textColor = Color.red,
+                () => { var l = offset.left; },
+                () => offset.Add(new Rect(0, 0, 1, 1)),
+                () => new GUIStyle(style),
+            };
+            for (int i = 0; i < members.Length; i++)
+            {
+                var thrown = Assert.Throws<NullReferenceException>(members[i], "member " + i);
+                Assert.AreEqual("", thrown.Message, "member " + i + ": empty message");
+            }
+        }
+
         public static void StateHandlesReadTheStylesOwnRecordAndKeepItAlive()
         {
             GUIStyle style = new GUIStyle();

@@ -25,6 +25,7 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetCursorLocked(bool locked);
         // The player's GUI step after graphics start-up (the default GUI font is set).
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void GraphicsStarted();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern Texture2D ClipTexture();
 
         // The keyboard control as the dispatch left it.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int ProbeKeyboardControl();
