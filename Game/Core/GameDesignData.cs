@@ -586,6 +586,8 @@ public static class GameDesignData
             new CatalogueRow("frost", "single", 20, 36.0F, 36.0F, 45.0F),
             new CatalogueRow("thunder", "chain", 30, 40.0F, 40.0F, 45.0F),
             new CatalogueRow("king", "group", 40, 120.0F, 70.0F, 35.0F),
+            new CatalogueRow("glutton", "net", 40, 44.0F, 34.0F, 50.0F),
+            new CatalogueRow("combo", "group", 0, 80.0F, 42.0F, 40.0F),
         };
 
         public sealed class FishEntriesRow
@@ -644,6 +646,8 @@ public static class GameDesignData
             new SpecialEntriesRow(23, 80),
             new SpecialEntriesRow(24, 70),
             new SpecialEntriesRow(25, 50),
+            new SpecialEntriesRow(26, 60),
+            new SpecialEntriesRow(27, 50),
         };
     }
 
@@ -1209,6 +1213,27 @@ public static class GameDesignData
 
         /// weight: the clown train's entry in the generator's train list
         public static readonly int trainWeight = 100;
+
+        /// fish kind: what the growing fish (the glutton) eats
+        public static readonly string[] edibleKinds = new string[] { "minnow", "guppy" };
+
+        /// world units: the growing fish's mouth before its middle, along its heading
+        public static readonly float[] mouthOffset = new float[] { 34.0F, 0.0F, 0.0F };
+
+        /// world units: the reach of the growing fish's mouth
+        public static readonly float mouthRadius = 22.0F;
+
+        /// world units: the combo fish's first part place on its back, a little in front of its body
+        public static readonly float[] comboAnchor0 = new float[] { -50.0F, -4.0F, -0.5F };
+
+        /// world units: the second part place
+        public static readonly float[] comboAnchor1 = new float[] { 0.0F, -12.0F, -0.5F };
+
+        /// world units: the third part place; as many places as anchors
+        public static readonly float[] comboAnchor2 = new float[] { 50.0F, -4.0F, -0.5F };
+
+        /// scale: a combo part's picture against its own fish's, alive and dying
+        public static readonly float[] comboPartScale = new float[] { 0.7F, 0.7F, 1.0F };
     }
 
     public static class Presets

@@ -120,6 +120,14 @@ const FishKind kFishKinds[] = {
     {"king", 240, 140, Body::kOval, Mark::kCrown, 0.52},
 };
 
+// The special fish's kinds, after the catalogue's first rows: a growing fish that eats small fish,
+// and a combo fish that carries its parts on its back. They draw their colours from a stream of
+// their own, so the pictures drawn before and after the catalogue's first rows stay as they were.
+const FishKind kSpecialFishKinds[] = {
+    {"glutton", 96, 76, Body::kRound, Mark::kSpots, 0.5},
+    {"combo", 168, 92, Body::kOval, Mark::kNone, 0.46},
+};
+
 constexpr int kSwimFrames = 8;
 constexpr int kDeathFrames = 4;
 
@@ -318,9 +326,10 @@ bool ShadeFish(const FishKind& kind, const FishColours& colours, double u, doubl
     return false;
 }
 
-void AddFish(std::vector<GeneratedImage>& images, Random& random, const BuildJobs* jobs)
+template <size_t N>
+void AddFish(std::vector<GeneratedImage>& images, Random& random, const BuildJobs* jobs, const FishKind (&kinds)[N])
 {
-    for (const FishKind& kind : kFishKinds)
+    for (const FishKind& kind : kinds)
     {
         const FishColours colours{RandomColour(random, 0.85), RandomColour(random, 0.6), RandomColour(random, 0.4)};
         const std::string stem = std::string("Game/Fish/") + kind.name;
@@ -799,7 +808,7 @@ std::vector<GeneratedImage> GenerateGameArt(uint64_t seed, const BuildJobs* jobs
 {
     Random random(seed ^ 0x6A3E5A7EULL);
     std::vector<GeneratedImage> images;
-    AddFish(images, random, jobs);
+    AddFish(images, random, jobs, kFishKinds);
     AddGuns(images, random, jobs);
     AddSeats(images, jobs);
     AddEffects(images, random, jobs);
@@ -807,6 +816,8 @@ std::vector<GeneratedImage> GenerateGameArt(uint64_t seed, const BuildJobs* jobs
     AddPanels(images, random, jobs);
     AddSkin(images, jobs);
     AddBackgrounds(images, random, jobs);
+    Random special(seed ^ 0x5EC1A1F15ULL);
+    AddFish(images, special, jobs, kSpecialFishKinds);
     return images;
 }
 

@@ -339,6 +339,13 @@ class Checker:
         self.number("specialFish.trainSpeed", 0, None, low_open=True)
         self.number("specialFish.trainGap", 0, None)
         self.number("specialFish.trainWeight", 1, None, whole=True)
+        self.text_list("specialFish.edibleKinds")
+        self.number("specialFish.mouthRadius", 0, None, low_open=True)
+        # The combo prefab has one anchor per place.
+        for i in range(anchors or 0):
+            place = self.value(f"specialFish.comboAnchor{i}")
+            if not isinstance(place, list) or len(place) != 3:
+                self.fault(f"specialFish.comboAnchor{i}", f"expected the 3-D place of anchor {i}, found {place!r}")
         self.number("presets.presetCount", 1, None, whole=True)
 
     def language_rows(self, path):

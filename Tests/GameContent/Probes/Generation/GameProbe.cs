@@ -47,6 +47,19 @@ public class GameProbe : MonoBehaviour
         Application.Quit();
     }
 
+    // A combo fish's odds are its parts' odds summed.
+    static int RowOdds(Fish fish, GameDesignData.Generation.CatalogueRow row)
+    {
+        var combo = (ComboFish)fish.GetComponent(typeof(ComboFish));
+        if (combo == null || combo.partObjects == null)
+            return row.odds;
+        int sum = 0;
+        foreach (ComboPart part in combo.partObjects)
+            if (part != null && part.partFish != null)
+                sum += part.partFish.odds;
+        return sum;
+    }
+
     void Report(List<Fish> fish)
     {
         int matching = 0, shown = 0, bodies = 0;
@@ -54,7 +67,7 @@ public class GameProbe : MonoBehaviour
         {
             GameDesignData.Generation.CatalogueRow row = GameDesignData.Generation.catalogue[each.KindIndex];
             string name = row.name.Substring(0, 1).ToUpper() + row.name.Substring(1);
-            if (each.name == name && each.kind == row.kind && each.odds == row.odds && each.GetSwimmer().radius == row.radius &&
+            if (each.name == name && each.kind == row.kind && each.odds == RowOdds(each, row) && each.GetSwimmer().radius == row.radius &&
                 each.deathSounds.Length == 4 && each.deathSounds[3] != null)
                 ++matching;
             if (each.body != null && each.bodyAnimator != null && each.GetSwimmer().State == 1)
