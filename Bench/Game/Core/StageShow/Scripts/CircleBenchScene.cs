@@ -186,6 +186,19 @@ namespace CircleBench
                 handHolder.SetActive(on);
         }
 
+        /// Out of the frames while the other measure runs: no formation, the hand side and the
+        /// manager inactive; unparked, the manager takes part again.
+        public static void Park(bool parked)
+        {
+            if (parked)
+            {
+                DropFormation();
+                ActivateHand(false);
+            }
+            if (manager != null)
+                manager.gameObject.SetActive(!parked);
+        }
+
         /// The ring and centre fish whose angle, place or turn differ in their bits between the
         /// sides, or have not moved.
         public static int Mismatches()

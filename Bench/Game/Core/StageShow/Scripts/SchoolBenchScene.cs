@@ -118,6 +118,16 @@ namespace SchoolBench
             roots[side].SetActive(true);
         }
 
+        // Parked, neither side takes part while the other measure runs; Activate lets a side in.
+        public static void Park(bool parked)
+        {
+            if (!parked)
+                return;
+            foreach (GameObject root in roots)
+                if (root != null)
+                    root.SetActive(false);
+        }
+
         // Timed frames steer only: every swimmer stands.
         public static void StopSwimmers()
         {
