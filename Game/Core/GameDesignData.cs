@@ -1332,6 +1332,9 @@ public static class GameDesignData
         /// seat key: the game key the cabinet and touch input map to the lock action
         public static readonly int lockKey = 1;
 
+        /// degrees: given: a locked gun turns at most half of it to either side of its rest
+        public static readonly float swingRange = 180.0F;
+
         /// text: followed by the seat index
         public static readonly string noSeatText = "the lock-on launcher has no seat ";
 
@@ -1448,8 +1451,17 @@ public static class GameDesignData
 
     public static class SpreadShot
     {
-        /// world units: between the bullets of a spread volley; the default misfits a 1366-unit field
-        public static readonly float spacing = 40.0F;
+        /// world units: between neighbouring bullets of a spread volley, by the gun's bet level (the bet's position in guns.betSteps: 2, 3 and 4 bullets); one per bet step
+        public static readonly float[] spacingByBetLevel = new float[] { 40.0F, 36.0F, 32.0F };
+
+        /// clip name: the volley visual's clip per seat (seat index modulo the count) for guns of levels 0-2
+        public static readonly string[] normalClips = new string[] { "sparkle" };
+
+        /// clip name: the same for the high-level guns
+        public static readonly string[] powerClips = new string[] { "lightning" };
+
+        /// times: the multiplier fish's multiplier: its kill odds and its reward are both multiplied by it
+        public static readonly int fishMultiplier = 3;
 
         /// kind string: the kind text of the multiplier fish: one the hit processor dispatches on (hits.kindStrings); only fish of it carrying a multiplier are multiplier fish
         public static readonly string multiplierKind = "net";

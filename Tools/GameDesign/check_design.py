@@ -387,7 +387,18 @@ class Checker:
         self.number("killEffects.overlayFadeTime", 0, None, low_open=True)
         self.text("killEffects.overlayObjectName")
         self.text("killEffects.linkContainerName")
-        self.number("spreadShot.spacing", 0, None, low_open=True)
+        spacing = self.value("spreadShot.spacingByBetLevel")
+        steps = self.value("guns.betSteps")
+        if spacing is not None:
+            if not isinstance(spacing, list) or any(isinstance(x, bool) or not isinstance(x, float) or x <= 0 for x in spacing):
+                self.fault("spreadShot.spacingByBetLevel", "expected a list of numbers with a point, each above 0")
+            elif isinstance(steps, list) and len(spacing) != len(steps):
+                # A bet level without a spacing fires no volley.
+                self.fault("spreadShot.spacingByBetLevel", f"expected a spacing per bet step ({len(steps)}), found {len(spacing)}")
+        self.text_list("spreadShot.normalClips", distinct=False)
+        self.text_list("spreadShot.powerClips", distinct=False)
+        self.number("spreadShot.fishMultiplier", 1, None, whole=True)
+        self.number("lockOn.swingRange", 0, 360.0, low_open=True)
         multiplier_kind = self.text("spreadShot.multiplierKind")
         kinds = self.value("hits.kindStrings")
         if multiplier_kind is not None and isinstance(kinds, list) and multiplier_kind not in kinds:

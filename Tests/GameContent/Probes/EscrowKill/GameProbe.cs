@@ -4,7 +4,7 @@ using System.Text;
 using VortaEngine;
 
 // The escrow under kill -9: the play level with every fish at odds 0 (no bullet ever explodes),
-// the spread-shot and the lock-on launchers taking the shots (a target lock on every seat), and
+// its spread-shot and lock-on launchers taking the shots (a target lock on every seat), and
 // random seat keys, the lock key among them, no coin-in. The first run gives every seat the same coins; each run,
 // once play has started and the escrow has paid its refunds, appends "ready <seats>" to the
 // steps file and holds its fire until the script, having read the store with sqlite3, creates the
@@ -16,7 +16,6 @@ public class GameProbe : MonoBehaviour
     static int frame;
     bool armed;
     int armedFrame;
-    LockOnLauncher lockOn;
     System.Random draws;
     bool[] held;
     FishGameManager.FishHandler onSpawned;
@@ -58,10 +57,6 @@ public class GameProbe : MonoBehaviour
         ++frame;
         if (!armed)
             Arm(manager);
-        // The seats' target locks and the launcher have started by now: the launcher takes them
-        // as it would at the setup's end.
-        if (frame == armedFrame + 2)
-            lockOn.OnSetupDone();
         if (File.Exists(GoName) && frame > armedFrame + 2)
             PlaySeats(manager);
     }
@@ -82,22 +77,9 @@ public class GameProbe : MonoBehaviour
                 store.Coins[s].SetNow(int.Parse(coins));
             BulletCostEscrow.FlushMoney();
         }
-        GameObject visual = new GameObject("Volley Visual");
-        visual.SetActive(false);
-        GameObject holder = new GameObject("Spread Shot");
-        holder.SetActive(false);
-        var spread = (SpreadShotLauncher)holder.AddComponentOfType(typeof(SpreadShotLauncher));
-        spread.launcher = (BulletLauncher)VortaEngine.Object.FindFirstObjectOfType(typeof(BulletLauncher));
-        float spacing = GameDesignData.SpreadShot.spacing;
-        spread.spacingByBetLevel = new[] { spacing, spacing, spacing, spacing, spacing, spacing };
-        spread.normalClipTable = new string[0];
-        spread.powerClipTable = new string[0];
-        spread.bulletVisual = visual;
-        holder.SetActive(true);
-        foreach (Player player in manager.Players)
-            if (player != null && player.GetComponent(typeof(TargetLock)) == null)
-                player.gameObject.AddComponentOfType(typeof(TargetLock));
-        lockOn = (LockOnLauncher)new GameObject("Lock On").AddComponentOfType(typeof(LockOnLauncher));
+        // The play level's spread-shot and lock-on launchers take the shots.
+        if (!SpreadShotLauncher.TakesShots() || VortaEngine.Object.FindFirstObjectOfType(typeof(LockOnLauncher)) == null)
+            Debug.LogErrorMessage("GameProbe: the play level lacks its spread-shot or lock-on launcher");
         armedFrame = frame;
         draws = new System.Random(int.Parse(Option("VORTA_ESCROW_SEED") ?? "1"));
         held = new bool[manager.Players.Length];
