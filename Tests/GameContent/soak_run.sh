@@ -3,13 +3,15 @@
 # and coin-ins, its books checked every frame by the probe; then a run killed with SIGKILL at a
 # random moment, and a restart that must read every seat's coins and second value as the killed
 # run logged them at its last logged frame or the one before.
-# Usage: soak_run.sh PLAYER BUNDLE FRAMES SEED MODE
+# Usage: soak_run.sh PLAYER BUNDLE FRAMES SEED MODE [RELOADS]
+# RELOADS: loads of the play level made before each run starts (0 by default).
 set -uo pipefail
 player=$1
 bundle=$2
 frames=$3
 seed=$4
 mode=$5
+export VORTA_SOAK_RELOADS=${6:-0}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -41,7 +43,7 @@ rm -f "$work/soak-log.txt"
     "$player" -bundle "$bundle" -frames 100000000 -random-seed "$seed" > "$work/killed.out" 2>&1) &
 pid=$!
 wait_until=$((SECONDS + 120))
-while [[ $(wc -l < "$work/soak-log.txt" 2>/dev/null || echo 0) -lt 300 ]] && (( SECONDS < wait_until )); do sleep 0.2; done
+while [[ $( (wc -l < "$work/soak-log.txt") 2>/dev/null || echo 0) -lt 300 ]] && (( SECONDS < wait_until )); do sleep 0.2; done
 sleep "0.$((RANDOM % 10))$((RANDOM % 10))"
 kill -9 "$pid"
 wait "$pid" 2>/dev/null

@@ -46,7 +46,16 @@ public class GameProbe : MonoBehaviour
                 counts.Add("cabinet." + field.Name + "=" + (handlers == null ? 0 : handlers.GetInvocationList().Length));
             }
         }
-        // The hit processor's registries are class-wide too: each rule registers per load.
+        // The hit processor's and the escrow's events, and their registries, are class-wide too:
+        // each rule joins or registers per load.
+        foreach (Type holder in new[] { typeof(HitProcessor), typeof(BulletCostEscrow) })
+            foreach (FieldInfo field in holder.GetFields(BindingFlags.Public | BindingFlags.Static))
+            {
+                if (!typeof(Delegate).IsAssignableFrom(field.FieldType))
+                    continue;
+                var handlers = (Delegate)field.GetValue(null);
+                counts.Add(holder.Name + "." + field.Name + "=" + (handlers == null ? 0 : handlers.GetInvocationList().Length));
+            }
         counts.Add("killOddsModifiers=" + (HitProcessor.KillOddsModifiers != null ? HitProcessor.KillOddsModifiers.Count : 0));
         counts.Add("rewardModifiers=" + (HitProcessor.RewardModifiers != null ? HitProcessor.RewardModifiers.Count : 0));
         counts.Sort(StringComparer.Ordinal);

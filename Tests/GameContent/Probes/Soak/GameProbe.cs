@@ -16,12 +16,25 @@ using VortaEngine;
 // guns' in-flight counts are their live bullets; with the escrow in the scene, no seat's escrow is
 // below 0 and each equals the shares of its bullets in flight plus those that left play unexploded
 // this run, and its refunds are counted as its Refunded event tells them. Each frame's values go to a file, line by line, so
-// that a run killed at any frame can be checked against what it stored.
+// that a run killed at any frame can be checked against what it stored. Every money rule is in the
+// scene (the escrow, the spread-shot and lock-on launchers, the multiplier fish, the lucky bonus,
+// the hunter and the collection), the lock key among the random keys; the run tells what each
+// did. VORTA_SOAK_RELOADS loads the play level that many times more before the run; with
+// VORTA_SOAK_RETURN the run is instead the given number of shots of ReturnRun.
 public class GameProbe : MonoBehaviour
 {
     const string LogName = "soak-log.txt";
     const int FirstCheckedFrame = 3;
     static int frame;
+    // Loads of the play level so far: VORTA_SOAK_RELOADS more are made before the run starts.
+    static int loads;
+    bool reloadAsked;
+    ReturnRun returnRun;
+    // What the rules did: bullets of volleys and locked bullets launched, lucky shows started,
+    // multiplier fish died.
+    readonly HashSet<Bullet> volleyBullets = new HashSet<Bullet>(), lockedBullets = new HashSet<Bullet>();
+    int luckyShows, multipliedDied;
+    bool[] showing;
     System.Random draws;
     bool started;
     bool failed;
@@ -52,6 +65,12 @@ public class GameProbe : MonoBehaviour
     {
         string value = Environment.GetEnvironmentVariable(name);
         return string.IsNullOrEmpty(value) ? null : value;
+    }
+
+    void Start()
+    {
+        if (Application.loadedLevel == 1)
+            ++loads;
     }
 
     void Awake()
@@ -145,9 +164,27 @@ public class GameProbe : MonoBehaviour
                 ReportStored(manager);
             if (FishGameManager.GameState == 0 || manager.Players == null)
                 return;
+            if (loads <= int.Parse(Option("VORTA_SOAK_RELOADS") ?? "0"))
+            {
+                if (!reloadAsked)
+                    Application.LoadLevel(1);
+                reloadAsked = true;
+                return;
+            }
+            string returnShots = Option("VORTA_SOAK_RETURN");
+            if (returnShots != null)
+            {
+                if (returnRun == null)
+                    returnRun = new ReturnRun(manager, int.Parse(returnShots));
+                returnRun.Step();
+                if (returnRun.Finished)
+                    Application.Quit();
+                return;
+            }
             Begin(manager);
         }
         PlaySeats(manager);
+        CountRules(manager);
     }
 
     // What the store holds before this run changes it: the values a killed run left.
@@ -214,7 +251,19 @@ public class GameProbe : MonoBehaviour
             onExploded = OnExploded;
             FishGameManager.BulletExploded += onExploded;
         }
-        Debug.LogMessage("GameProbe: soak of " + seats + " seats in mode " + mode);
+        showing = new bool[seats];
+        // The lucky bonus moves no money but swaps guns under the shots: it comes often here.
+        var lucky = (LuckyBonus)VortaEngine.Object.FindFirstObjectOfType(typeof(LuckyBonus));
+        if (lucky != null)
+            lucky.chance = 0.05F;
+        var missing = new List<string>();
+        foreach (Type rule in new[] { typeof(BulletCostEscrow), typeof(SpreadShotLauncher), typeof(LockOnLauncher), typeof(MultiplierFishOdds),
+                                      typeof(LuckyBonus), typeof(HunterFishReward), typeof(FishCollectionBonus) })
+            if (VortaEngine.Object.FindFirstObjectOfType(rule) == null)
+                missing.Add(rule.Name);
+        if (missing.Count > 0)
+            Fail("the scene lacks " + string.Join(", ", missing.ToArray()));
+        Debug.LogMessage("GameProbe: soak of " + seats + " seats in mode " + mode + " after " + (loads - 1) + " reloads");
     }
 
     void OnDestroy()
@@ -260,6 +309,9 @@ public class GameProbe : MonoBehaviour
             return;
         if (!died.Add(fish.Id))
             Fail("the fish " + fish.name + " died twice");
+        var multiplier = (FishMultiplier)fish.GetComponent(typeof(FishMultiplier));
+        if (multiplier != null && multiplier.multiplier > 1)
+            ++multipliedDied;
         if (bullet != null && bullet.gameObject.name == GameDesignData.Hunter.catchBulletName)
         {
             int s = Seat(player);
@@ -306,6 +358,31 @@ public class GameProbe : MonoBehaviour
             }
             if (draws.NextDouble() < 0.004)
                 CoinIn(manager, players[s], 1 + draws.Next(5));
+            if (draws.NextDouble() < 0.01)
+                FishGameManager.SeatKey(s, GameDesignData.LockOn.lockKey, draws.NextDouble() < 0.7);
+        }
+    }
+
+    void CountRules(FishGameManager manager)
+    {
+        foreach (Bullet bullet in VortaEngine.Object.FindObjectsOfTypeGeneric<Bullet>())
+        {
+            if (!bullet.gameObject.activeInHierarchy || bullet.share == 0)
+                continue;
+            var marker = (VolleyMarker)bullet.GetComponent(typeof(VolleyMarker));
+            if (marker != null && marker.count > 1)
+                volleyBullets.Add(bullet);
+            if (bullet.locked)
+                lockedBullets.Add(bullet);
+        }
+        Player[] players = manager.Players;
+        for (int s = 0; s < players.Length && s < showing.Length; ++s)
+        {
+            var show = players[s] != null ? (LuckyBonusShow)players[s].GetComponent(typeof(LuckyBonusShow)) : null;
+            bool busy = show != null && show.busy;
+            if (busy && !showing[s])
+                ++luckyShows;
+            showing[s] = busy;
         }
     }
 
@@ -456,6 +533,11 @@ public class GameProbe : MonoBehaviour
             Debug.LogMessage("GameProbe: books kept for " + checks + " frames");
             Debug.LogMessage("GameProbe: figures: coin-ins " + ins + ", shots " + shots + ", kills " + kills + ", hunter catches " + caught +
                              ", collection bonuses " + paid + ", fish died " + died.Count);
+            // Pooled bullets come back: the counts are of bullet objects seen in such flights.
+            Debug.LogMessage("GameProbe: rules: volley bullets " + volleyBullets.Count + ", locked bullets " + lockedBullets.Count + ", lucky shows " +
+                             luckyShows + ", multiplier fish died " + multipliedDied);
+            if (checks > 3000 && (volleyBullets.Count == 0 || lockedBullets.Count == 0))
+                Debug.LogMessage("GameProbe: books broken: the spread-shot or the lock-on launcher fired nothing in " + checks + " frames");
         }
         Debug.LogMessage("GameProbe: done");
     }
