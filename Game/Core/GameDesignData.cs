@@ -1320,6 +1320,9 @@ public static class GameDesignData
         /// world units/s: given: the flight home to the seat
         public static readonly float flySpeed = 652.8F;
 
+        /// world units: the top of the bonus object's bounce curve, at the middle of the bounce
+        public static readonly float bounceHeight = 60.0F;
+
         /// text
         public static readonly string noPrefabText = "the lucky-bonus show has no bonus prefab; the bonus is given without its flight";
 

@@ -219,6 +219,64 @@ bool StoreValue(ScriptFieldKind kind, const ScriptFieldValue& value, void* stora
     }
 }
 
+// A curve's keys from {"m_Curve": [key, ...]}, each key an object of "time" and "value" and,
+// when not 0, "inSlope" and "outSlope"; the times rise from key to key. The curve's wrap modes stay
+// as the new curve has them. A refused value leaves the curve's keys as they were.
+bool StoreAnimationCurve(AnimationCurve& curve, const ScriptFieldValue& value, std::string& reason)
+{
+    auto keys = value.kind == ScriptFieldValue::kObject ? value.fields.find("m_Curve") : value.fields.end();
+    if (keys == value.fields.end() || value.fields.size() != 1 || keys->second.kind != ScriptFieldValue::kElements)
+    {
+        reason = "expects an object whose only property \"m_Curve\" is a list of keys";
+        return false;
+    }
+    std::vector<AnimationCurve::Keyframe> made;
+    for (size_t i = 0; i < keys->second.elements.size(); ++i)
+    {
+        const ScriptFieldValue& key = keys->second.elements[i];
+        float number[4] = {0, 0, 0, 0};
+        const char* names[4] = {"time", "value", "inSlope", "outSlope"};
+        size_t known = 0;
+        for (int n = 0; n < 4 && key.kind == ScriptFieldValue::kObject; ++n)
+        {
+            auto given = key.fields.find(names[n]);
+            if (given == key.fields.end())
+                continue;
+            ++known;
+            if (given->second.kind != ScriptFieldValue::kNumber || !std::isfinite(given->second.number) ||
+                std::fabs(given->second.number) > 3.4e38)
+            {
+                reason = FormatString("key %zu: \"%s\" expects a finite number", i, names[n]);
+                return false;
+            }
+            number[n] = static_cast<float>(given->second.number);
+        }
+        if (key.kind != ScriptFieldValue::kObject || known != key.fields.size() || key.fields.count("time") == 0 ||
+            key.fields.count("value") == 0)
+        {
+            reason = FormatString("key %zu expects an object of \"time\", \"value\" and at most \"inSlope\" and "
+                                  "\"outSlope\"",
+                                  i);
+            return false;
+        }
+        if (!made.empty() && !(number[0] > made.back().time))
+        {
+            reason = FormatString("key %zu: its time %g does not follow the time %g before it", i,
+                                  static_cast<double>(number[0]), static_cast<double>(made.back().time));
+            return false;
+        }
+        made.emplace_back(number[0], number[1], number[2], number[3]);
+    }
+    curve.RemoveKeys(0, curve.GetKeyCount());
+    for (const AnimationCurve::Keyframe& key : made)
+        if (curve.AddKey(key) < 0)
+        {
+            reason = "cannot hold the keys";
+            return false;
+        }
+    return true;
+}
+
 // A style's record from an object of its properties: "name", the eight states ("normal", "hover",
 // "active", "focused" and their "on" forms, each with a "background" reference and a
 // "textColor"), the offsets "border", "margin", "padding" and "overflow" as [left, right, top,
@@ -555,6 +613,17 @@ bool ApplyOne(MonoObject* instance, const FieldEntry& entry, const ScriptFieldVa
             return false;
         }
         return StoreGUIStyle(*static_cast<GUIStyle*>(record), value, reason);
+    }
+    case kScriptFieldAnimationCurve:
+    {
+        MonoObject* wrapper = GetOrCreateFieldObject(info.fieldClass, info.field, instance);
+        void* record = wrapper != nullptr ? GetWrappedNativeRecord(wrapper) : nullptr;
+        if (record == nullptr)
+        {
+            reason = "cannot make a curve";
+            return false;
+        }
+        return StoreAnimationCurve(*static_cast<AnimationCurve*>(record), value, reason);
     }
     case kScriptFieldArray:
         return ApplyElements(instance, entry, value, common, path, classes, errors, reason);

@@ -399,6 +399,7 @@ class Checker:
         self.text_list("spreadShot.powerClips", distinct=False)
         self.number("spreadShot.fishMultiplier", 1, None, whole=True)
         self.number("lockOn.swingRange", 0, 360.0, low_open=True)
+        self.number("luckyBonus.bounceHeight", 0, None)
         multiplier_kind = self.text("spreadShot.multiplierKind")
         kinds = self.value("hits.kindStrings")
         if multiplier_kind is not None and isinstance(kinds, list) and multiplier_kind not in kinds:

@@ -802,4 +802,68 @@ TEST_F(ScriptFieldTransferTest, StyleAndOffsetArraysStageNullElementsAsDefaults)
     EXPECT_EQ(6, static_cast<RectOffset*>(GetWrappedNativeRecord(mono_array_get(after, MonoObject*, 0)))->m_Top);
     EXPECT_EQ(2, ListSize(list));
 }
+
+ScriptFieldValue CurveKey(double time, double value)
+{
+    return ScriptFieldValue::Object({{"time", ScriptFieldValue::Number(time)}, {"value", ScriptFieldValue::Number(value)}});
+}
+
+ScriptFieldValue CurveOf(std::vector<ScriptFieldValue> keys)
+{
+    return ScriptFieldValue::Object({{"m_Curve", ScriptFieldValue::Elements(std::move(keys))}});
+}
+
+TEST_F(ScriptFieldTransferTest, ToolsSetACurvesKeysAndAreToldWhichKeysDoNotFit)
+{
+    ScriptFieldValue slopes = CurveKey(0.5, 60);
+    slopes.fields["inSlope"] = ScriptFieldValue::Number(-2);
+    slopes.fields["outSlope"] = ScriptFieldValue::Number(3);
+    ScriptFieldValues values;
+    values["rise"] = CurveOf({CurveKey(0, 0), slopes, CurveKey(1, 0)});
+    std::string errors;
+    bool accepted = false;
+    std::vector<uint8_t> bytes = WriteFromValues(ScriptClass("Curved"), values, errors, accepted);
+    ASSERT_TRUE(accepted) << errors;
+    PinnedInstance read("Curved");
+    ASSERT_TRUE(ReadFields(bytes, read));
+    AnimationCurve& curve = *static_cast<AnimationCurve*>(GetWrappedNativeRecord(read.Object("rise")));
+    ASSERT_EQ(3, curve.GetKeyCount());
+    EXPECT_EQ(0.5F, curve.GetKey(1).time);
+    EXPECT_EQ(60.0F, curve.GetKey(1).value);
+    EXPECT_EQ(-2.0F, curve.GetKey(1).inSlope);
+    EXPECT_EQ(3.0F, curve.GetKey(1).outSlope);
+    EXPECT_EQ(0.0F, curve.GetKey(2).inSlope) << "a slope not given is 0";
+    EXPECT_EQ(60.0F, curve.Evaluate(0.5F));
+    EXPECT_EQ(4, read.Value<int32_t>("after")) << "the field after the curve reads on";
+
+    ScriptFieldValue unknownKeyName = CurveKey(0, 0);
+    unknownKeyName.fields["weight"] = ScriptFieldValue::Number(1);
+    ScriptFieldValue withoutValue = ScriptFieldValue::Object({{"time", ScriptFieldValue::Number(0)}});
+    ScriptFieldValue extra = CurveOf({CurveKey(0, 0)});
+    extra.fields["m_PreInfinity"] = ScriptFieldValue::Number(2);
+    const struct
+    {
+        const char* what;
+        ScriptFieldValue curve;
+        const char* said;
+    } refused[] = {
+        {"keys out of time order", CurveOf({CurveKey(1, 0), CurveKey(0.5, 1)}), "key 1: its time 0.5 does not follow the time 1"},
+        {"two keys at one time", CurveOf({CurveKey(0, 0), CurveKey(0, 1)}), "key 1: its time 0 does not follow"},
+        {"a key without a value", CurveOf({withoutValue}), "key 0 expects an object of \"time\", \"value\""},
+        {"a key property of no key", CurveOf({unknownKeyName}), "key 0 expects an object"},
+        {"a time that is no number", CurveOf({ScriptFieldValue::Object({{"time", ScriptFieldValue::String("0")},
+                                                                         {"value", ScriptFieldValue::Number(0)}})}),
+         "key 0: \"time\" expects a finite number"},
+        {"a property beside the keys", extra, "whose only property \"m_Curve\""},
+        {"keys not in a list", ScriptFieldValue::Number(3), "whose only property \"m_Curve\""},
+    };
+    for (const auto& bad : refused)
+    {
+        values["rise"] = bad.curve;
+        errors.clear();
+        WriteFromValues(ScriptClass("Curved"), values, errors, accepted);
+        EXPECT_FALSE(accepted) << bad.what;
+        EXPECT_NE(std::string::npos, errors.find(bad.said)) << bad.what << ": " << errors;
+    }
+}
 } // namespace

@@ -4,7 +4,7 @@ using VortaEngine;
 // The money rules placed in the play level, driven through seat keys in the real player: seat 0
 // fires a spread volley at the lowest bet step, and the level's odds rules decide a volley bullet's
 // hit on the multiplier fish and on an ordinary one; seat 1 locks a fish with its lock key and fires
-// one homing bullet, then, its fish gone, the volley again; seat 2's lucky bonus lends it the high
+// one homing bullet (and its new gun turns toward the fish), then, its fish gone, the volley again; seat 2's lucky bonus lends it the high
 // gun after the bounce, the pause and the flight home, and gives back the ordinary gun of the bet it
 // has by then 20 s later. Frames are 1/50 s of game time; the rules run one after the other.
 public class GameProbe : MonoBehaviour
@@ -33,7 +33,9 @@ public class GameProbe : MonoBehaviour
     int spreadStep, lockStep, luckyStep;
     Fish lockTarget;
     int lockPressedAt;
-    float luckyStart, luckyHigh = -1, flightTime;
+    float aimBefore;
+    float luckyStart, luckyHigh = -1, flightTime, bounceStartY, bounceTop;
+    Transform bouncing;
     bool betChanged;
 
     void Start()
@@ -218,12 +220,19 @@ public class GameProbe : MonoBehaviour
         switch (lockStep)
         {
             case 0:
+                RemoveLockableFish();
+                FishGameManager.SeatKey(LockSeat, GameDesignData.LockOn.lockKey, true);
+                Debug.LogMessage("GameProbe: seat 1's lock key with no lockable fish leaves it locked " + lockOn.IsLocked(LockSeat) +
+                                 ", the standard launcher on " + standard.SeatEnabled[LockSeat]);
+                FishGameManager.SeatKey(LockSeat, GameDesignData.LockOn.lockKey, false);
+                lockStep = 1;
+                break;
+            case 1:
                 // The lock key, pressed again every 20 frames until a lockable fish swims in.
                 if (lockOn.IsLocked(LockSeat))
                 {
-                    lockTarget = lockOn.targets[LockSeat];
                     lockPressedAt = frames;
-                    lockStep = 1;
+                    lockStep = 2;
                 }
                 else if (frames % 20 == 0)
                 {
@@ -231,19 +240,19 @@ public class GameProbe : MonoBehaviour
                     FishGameManager.SeatKey(LockSeat, GameDesignData.LockOn.lockKey, true);
                 }
                 break;
-            case 1:
+            case 2:
                 if (frames < lockPressedAt + 3)
                     return;
                 if (!lockOn.IsLocked(LockSeat))
                 {
-                    lockStep = 0;
+                    lockStep = 1;
                     return;
                 }
                 lockTarget = lockOn.targets[LockSeat];
                 Fire(LockSeat);
-                lockStep = 2;
+                lockStep = 3;
                 break;
-            case 2:
+            case 3:
                 if (shot[LockSeat] == null)
                     return;
                 List<Bullet> made = shot[LockSeat];
@@ -251,25 +260,30 @@ public class GameProbe : MonoBehaviour
                               made[0].share == shotCost[LockSeat];
                 Debug.LogMessage("GameProbe: locked seat 1 fires " + (homing ? "one bullet homing on its fish, the standard launcher none"
                                                                               : made.Count + " bullets, locked " + lockedAtShot[LockSeat]));
-                // Every lockable fish leaves: the seat's lock has nothing to go on to.
-                lockStep = 3;
-                foreach (Fish kind in TargetLock.LockableKinds)
-                {
-                    Dictionary<int, Fish> live = manager.Generator.liveByKind[kind.KindIndex];
-                    if (live != null)
-                        foreach (Fish fish in new List<Fish>(live.Values))
-                            if (fish != null && fish.Alive)
-                                fish.Remove();
-                }
+                // A new gun object: the seat's aiming goes on with its turning transform.
+                manager.Players[LockSeat].SwitchGunLevel(0, 1);
+                aimBefore = AimError();
                 lockPressedAt = frames;
-                break;
-            case 3:
-                if (frames < lockPressedAt + 2)
-                    return;
-                Fire(LockSeat);
                 lockStep = 4;
                 break;
             case 4:
+                if (frames < lockPressedAt + 15)
+                    return;
+                float after = AimError();
+                Debug.LogMessage("GameProbe: seat 1's new gun turns toward its fish " + (lockOn.IsLocked(LockSeat) && after < aimBefore - 1));
+                manager.Players[LockSeat].SwitchGunLevel(0, 0);
+                // Every lockable fish leaves: the seat's lock has nothing to go on to.
+                RemoveLockableFish();
+                lockPressedAt = frames;
+                lockStep = 5;
+                break;
+            case 5:
+                if (frames < lockPressedAt + 2)
+                    return;
+                Fire(LockSeat);
+                lockStep = 6;
+                break;
+            case 6:
                 if (shot[LockSeat] == null)
                     return;
                 Debug.LogMessage("GameProbe: seat 1, its fish gone, fires " + Volley(LockSeat) + ", locked " + lockedAtShot[LockSeat]);
@@ -281,21 +295,39 @@ public class GameProbe : MonoBehaviour
         }
     }
 
-    Transform Pickup(Player player)
+    // Degrees between seat 1's gun's turning axis and the way to its locked fish.
+    float AimError()
     {
-        foreach (Transform child in player.GetComponentsInChildrenGeneric<Transform>(false))
-            if (child.name.StartsWith("Lucky Bonus Pickup"))
-                return child;
-        return null;
+        Gun gun = manager.Players[LockSeat].gun;
+        Fish target = lockOn.targets[LockSeat];
+        if (gun == null || target == null)
+            return 180;
+        Transform turning = gun.turret != null ? gun.turret : gun.transform;
+        Vector3 way = TargetLock.TargetPoint(target) - turning.position;
+        way.z = 0;
+        return Vector3.AngleDegrees(turning.rotation * Vector3.axisY, way);
     }
 
-    int Pickups(Player player)
+    void RemoveLockableFish()
     {
-        int n = 0;
+        foreach (Fish kind in TargetLock.LockableKinds)
+        {
+            Dictionary<int, Fish> live = manager.Generator.liveByKind[kind.KindIndex];
+            if (live != null)
+                foreach (Fish fish in new List<Fish>(live.Values))
+                    if (fish != null && fish.Alive)
+                        fish.Remove();
+        }
+    }
+
+    // The bonus objects the seat's show has made, under its player.
+    List<Transform> Pickups(Player player)
+    {
+        var found = new List<Transform>();
         foreach (Transform child in player.GetComponentsInChildrenGeneric<Transform>(false))
             if (child.name.StartsWith("Lucky Bonus Pickup"))
-                ++n;
-        return n;
+                found.Add(child);
+        return found;
     }
 
     Fish OrdinaryFish()
@@ -323,13 +355,17 @@ public class GameProbe : MonoBehaviour
                 lucky.OnFishKilled(player, 0, fish, null);
                 lucky.chance = chance;
                 luckyStart = now;
-                Transform pickup = Pickup(player);
-                int pickups = Pickups(player);
-                flightTime = pickup != null ? pickup.localPosition.magnitude / GameDesignData.LuckyBonus.flySpeed : -1;
-                Debug.LogMessage("GameProbe: seat 2's lucky bonus shows " + pickups + " bonus object, busy " + lucky.shows[LuckySeat].busy);
+                List<Transform> pickups = Pickups(player);
+                flightTime = pickups.Count > 0 ? pickups[0].localPosition.magnitude / GameDesignData.LuckyBonus.flySpeed : -1;
+                bouncing = pickups.Count > 0 ? pickups[0] : null;
+                bounceStartY = bouncing != null ? bouncing.localPosition.y : 0;
+                Debug.LogMessage("GameProbe: seat 2's lucky bonus shows " + pickups.Count + " bonus object, busy " + lucky.shows[LuckySeat].busy);
                 luckyStep = 1;
                 break;
             case 1:
+                // The bounce: up the curve and back over its half second.
+                if (bouncing != null && now - luckyStart <= GameDesignData.LuckyBonus.bounceTime)
+                    bounceTop = Mathf.Max(bounceTop, bouncing.localPosition.y - bounceStartY);
                 if (player.gun.IsHighLevel() && luckyHigh < 0)
                     luckyHigh = now - luckyStart;
                 // The bet changes while the high gun is lent.
@@ -355,7 +391,10 @@ public class GameProbe : MonoBehaviour
                                                                                  : "the high gun at " + luckyHigh + " s for a flight of " + flightTime) +
                                  ", " + (backOnTime ? "the ordinary gun 21 s plus the flight after it" : "the ordinary gun at " + back + " s") +
                                  ", level " + player.gun.Level + " of the bet's step " + Gun.StepIndexOf(store.Bet[LuckySeat].Value) +
-                                 ", busy " + lucky.shows[LuckySeat].busy + ", bonus objects " + Pickups(player));
+                                 ", busy " + lucky.shows[LuckySeat].busy + ", bonus objects " + Pickups(player).Count);
+                float height = GameDesignData.LuckyBonus.bounceHeight;
+                Debug.LogMessage("GameProbe: seat 2's bonus object bounced " + (Mathf.Abs(bounceTop - height) <= 0.01F * height
+                                                                                   ? "to the curve's top" : "to " + bounceTop + " of " + height));
                 luckyStep = -1;
                 break;
         }

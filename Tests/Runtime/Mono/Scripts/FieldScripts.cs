@@ -142,4 +142,11 @@ namespace MonoTests
         public List<RectOffset> offsets = new List<RectOffset>();
         public int after = 9;
     }
+
+    // A curve field left null, as a behaviour's authored curve is before its description sets it.
+    public class Curved : MonoBehaviour
+    {
+        public AnimationCurve rise;
+        public int after = 4;
+    }
 }
