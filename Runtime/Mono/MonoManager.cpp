@@ -368,7 +368,37 @@ MonoScript* FindInScripts(std::set<int>& scripts, Test test)
 
 MonoScript* MonoManager::FindScriptByClassName(const std::string& className)
 {
-    return FindInScripts(m_Scripts, [&](MonoScript& script) { return script.GetScriptClassName() == className; });
+    if (MonoScript* found = FindInScripts(m_Scripts, [&](MonoScript& script) { return script.GetScriptClassName() == className; }))
+        return found;
+    // A build holds scripts only for the classes its scenes use. A behaviour or scriptable
+    // object class of a loaded assembly named at run time gets its script made on first use,
+    // as adding a component by type does.
+    MonoClass* klass = FindScriptAssemblyClass(className);
+    if (klass == nullptr)
+        return nullptr;
+    // A namespaced name does not match the script's class name alone.
+    if (MonoScript* found = FindLoadedScriptForClass(klass))
+        return found;
+    return CreateMonoScriptForClass(klass);
+}
+
+MonoClass* MonoManager::FindScriptAssemblyClass(const std::string& className)
+{
+    const size_t dot = className.rfind('.');
+    const std::string ns = dot == std::string::npos ? std::string() : className.substr(0, dot);
+    const std::string name = dot == std::string::npos ? className : className.substr(dot + 1);
+    MonoClass* behaviour = GetEngineClass("MonoBehaviour", true);
+    MonoClass* scriptable = GetEngineClass("ScriptableObject", true);
+    for (MonoImage* image : m_Images)
+    {
+        MonoClass* klass = image != nullptr ? mono_class_from_name(image, ns.c_str(), name.c_str()) : nullptr;
+        if (klass == nullptr)
+            continue;
+        if ((behaviour != nullptr && mono_class_is_subclass_of(klass, behaviour, false)) ||
+            (scriptable != nullptr && mono_class_is_subclass_of(klass, scriptable, false)))
+            return klass;
+    }
+    return nullptr;
 }
 
 MonoScript* MonoManager::FindScript(const std::string& className, const std::string& ns, const std::string& assemblyName)

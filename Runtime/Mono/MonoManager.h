@@ -69,7 +69,12 @@ public:
 
     // Scripts: the walks drop every entry whose script can no longer be loaded.
     void AddScript(const MonoScript* script);
+    /// The script of the class of that name (with its namespace, dot-separated, if any); for a
+    /// behaviour or scriptable object class of a loaded assembly without one yet, a script made
+    /// now and kept by this manager. Null when no such class is loaded.
     MonoScript* FindScriptByClassName(const std::string& className);
+    /// A behaviour or scriptable object class of that name in the loaded assemblies, or null.
+    MonoClass* FindScriptAssemblyClass(const std::string& className);
     MonoScript* FindScript(const std::string& className, const std::string& ns, const std::string& assemblyName);
     MonoScript* FindLoadedScriptForClass(MonoClass* klass);
 

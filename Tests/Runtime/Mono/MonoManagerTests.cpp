@@ -200,6 +200,26 @@ TEST_F(MonoManagerTest, ClassesByNameAndByScript)
     EXPECT_EQ(nullptr, manager.FindScriptClass("RegistryBase", "MonoTests", ""));
 }
 
+// A build holds scripts only for the classes its scenes use; code that names another script
+// class (adding a component by name) gets a script made for it once, then found again.
+TEST_F(MonoManagerTest, AScriptClassNamedAtRunTimeGetsItsScriptOnce)
+{
+    MonoManager& manager = TestManager();
+    for (const char* name : {"MonoTests.PlainStart", "MonoTests.ScriptableThing"})
+    {
+        SCOPED_TRACE(name);
+        MonoScript* made = manager.FindScriptByClassName(name);
+        ASSERT_NE(nullptr, made);
+        EXPECT_EQ(manager.FindClass("MonoTests", std::string(name).substr(10).c_str()), made->GetClass());
+        EXPECT_EQ(made, manager.FindScriptByClassName(made->GetScriptClassName()));
+        EXPECT_EQ(made, manager.FindScriptByClassName(name));
+        DestroyObjectNow(made);
+    }
+    EXPECT_EQ(nullptr, manager.FindScriptByClassName("MonoTests.RegistryBase")) << "no behaviour, no script";
+    EXPECT_EQ(nullptr, manager.FindScriptByClassName("MonoTests.Nothing"));
+    EXPECT_EQ(nullptr, manager.FindScriptByClassName("PlainStart")) << "the class lies in a namespace";
+}
+
 TEST_F(MonoManagerTest, ObjectFieldOffsetsComeFromTheEngineClass)
 {
     MonoClass* objectClass = TestManager().GetEngineClass("Object", false);
