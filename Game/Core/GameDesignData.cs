@@ -1392,11 +1392,20 @@ public static class GameDesignData
         /// prefab name
         public static readonly string popupPrefab = "Game/Popups/WinPopup";
 
-        /// prefab name
-        public static readonly string bannerPrefab = "Game/Popups/WinBanner";
+        /// prefab name: the seat banner a special kill shows on every field
+        public static readonly string bannerPrefab = "Game/Rules/HunterBanner";
 
         /// prefab name
         public static readonly string countdownPrefab = "Game/Popups/FreezeCountdown";
+
+        /// world units, seat-local: where a seat's freeze countdown stands: the default (0.56, 0.03, -0.03) at 384 units per default unit
+        public static readonly float[] countdownOffset = new float[] { 215.04F, 11.52F, -11.52F };
+
+        /// prefab name: the floating value a catch shows
+        public static readonly string catchValuePrefab = "Game/Popups/CatchValue";
+
+        /// factor: the floating value of a listed kind's catch is this much larger
+        public static readonly float catchValueScale = 1.5F;
     }
 
     public static class KillEffects
@@ -1435,6 +1444,30 @@ public static class GameDesignData
 
         /// object name: the empty object that holds one death's chain links for 2 s
         public static readonly string linkContainerName = "ChainLinks";
+
+        /// prefab name: the game manager's overlay, with the legacy animation the overlay clip plays on
+        public static readonly string overlayPrefab = "Game/Effects/KillFlash";
+
+        /// prefab name: shown at a seat whose locked shot killed
+        public static readonly string lockedKillEffect = "Game/Effects/LockedKill";
+
+        /// fish kind: the fish whose death draws chain links
+        public static readonly string chainKind = "thunder";
+
+        /// fish kind: the chain fish's part fish: its kill takes the live fish of these kinds, and its links reach them
+        public static readonly string[] chainLinkedKinds = new string[] { "minnow", "guppy", "clown", "tang", "angel" };
+
+        /// prefab name
+        public static readonly string chainLinkPrefab = "Game/Effects/ChainLink";
+
+        /// prefab name: the sprite circling beside a locking seat
+        public static readonly string lockMarkerPrefab = "Game/Effects/LockKindMarker";
+
+        /// world units: one step of a kill sparkle's jitter: the default 0.1 at 384 units per default unit
+        public static readonly float sparkleJitterDistance = 38.4F;
+
+        /// world units per second: how fast a radial burst's pieces fly out: the default 1 at 384 units per default unit
+        public static readonly float burstSpeed = 384.0F;
     }
 
     public static class FishAnimation
@@ -1490,6 +1523,15 @@ public static class GameDesignData
 
     public static class Refund
     {
+        /// prefab name: its root's DualLabel shows the template
+        public static readonly string messagePrefab = "Game/Popups/RefundMessage";
+
+        /// world units, seat-local: where the message enters: the default (0.57, -0.2433, -0.01) at 384 units per default unit
+        public static readonly float[] startPosition = new float[] { 218.88F, -93.42F, -3.84F };
+
+        /// world units, seat-local: where it rests: the default (0.57, 0.0247, -0.01) at 384 units per default unit
+        public static readonly float[] endPosition = new float[] { 218.88F, 9.49F, -3.84F };
+
         /// composite format per language: prefix{0}: the refunded coins replace {0}; English, then German
         public static readonly string[] templates = new string[] { "Refund {0}", "Erstattung {0}" };
 

@@ -217,6 +217,7 @@ class Checker:
         self.check_messages()
         self.check_keys()
         self.check_names_in_art()
+        self.check_prefab_names()
         self.check_formations_and_special_fish()
         self.check_intro()
         self.check_texts()
@@ -275,6 +276,22 @@ class Checker:
             for name in names:
                 if not isinstance(name, str) or name not in known:
                     self.fault(path, f"{name!r} is no {unit} of {ART_LEVEL}")
+
+    # Every prefab the file names has its description under Prefabs/.
+    def check_prefab_names(self):
+        for path, entry in design_file.entries(self.tree):
+            if entry.get("unit") != "prefab name":
+                continue
+            value = entry.get("value")
+            for name in value if isinstance(value, list) else [value]:
+                if not isinstance(name, str) or not os.path.isfile(os.path.join(self.content, "Prefabs", name + ".json")):
+                    self.fault(path, f"{name!r} names no prefab under Prefabs/")
+
+    def vector(self, path):
+        v = self.value(path)
+        if v is not None and (not isinstance(v, list) or len(v) != 3 or
+                              any(isinstance(c, bool) or not isinstance(c, (int, float)) for c in v)):
+            self.fault(path, f"expected three numbers (x, y, z), found {v!r}")
 
     def rows(self, path, columns):
         """The table's rows when each is an object of exactly these columns, else None (a fault)."""
@@ -372,8 +389,19 @@ class Checker:
 
     def check_effects_and_bonuses(self):
         self.text_list("winPopups.listedKinds")
-        for name in ("popupPrefab", "bannerPrefab", "countdownPrefab"):
+        for name in ("popupPrefab", "bannerPrefab", "countdownPrefab", "catchValuePrefab"):
             self.text(f"winPopups.{name}")
+        self.vector("winPopups.countdownOffset")
+        self.number("winPopups.catchValueScale", 0, None, low_open=True)
+        for name in ("overlayPrefab", "lockedKillEffect", "chainLinkPrefab", "lockMarkerPrefab"):
+            self.text(f"killEffects.{name}")
+        self.text("killEffects.chainKind")
+        self.text_list("killEffects.chainLinkedKinds")
+        self.number("killEffects.sparkleJitterDistance", 0, None, low_open=True)
+        self.number("killEffects.burstSpeed", 0, None, low_open=True)
+        self.text("refund.messagePrefab")
+        self.vector("refund.startPosition")
+        self.vector("refund.endPosition")
         kinds = set()
         for i, row in enumerate(self.rows("killEffects.kindEffects", ("kind", "effect")) or []):
             if row["kind"] in kinds:
@@ -381,6 +409,8 @@ class Checker:
             kinds.add(row["kind"])
             if not isinstance(row["effect"], str) or not row["effect"]:
                 self.fault(f"killEffects.kindEffects[{i}].effect", "expected a prefab name")
+            elif not os.path.isfile(os.path.join(self.content, "Prefabs", row["effect"] + ".json")):
+                self.fault(f"killEffects.kindEffects[{i}].effect", f"{row['effect']!r} names no prefab under Prefabs/")
         clip, asset = self.text("killEffects.overlayClipName"), self.text("killEffects.overlayClipAsset")
         if clip is not None and clip == asset:
             self.fault("killEffects.overlayClipName", "the overlay plays its clip under a name of its own, not the asset's")

@@ -205,6 +205,12 @@ BROKEN = [
     ("a spread spacing of 0", set_value("spreadShot.spacingByBetLevel", [40.0, 0.0, 32.0]),
      "spreadShot.spacingByBetLevel", "above 0"),
     ("a fish multiplier of 0", set_value("spreadShot.fishMultiplier", 0), "spreadShot.fishMultiplier", "below"),
+    ("a popup prefab that is not there", set_value("winPopups.popupPrefab", "Game/Popups/Missing"),
+     "winPopups.popupPrefab", "no prefab"),
+    ("a death effect that is not there", change_value("killEffects.kindEffects", lambda v: v[0].__setitem__("effect", "Game/Nothing")),
+     "killEffects.kindEffects[0].effect", "no prefab"),
+    ("a seat offset of two numbers", set_value("winPopups.countdownOffset", [215.0, 11.5]), "winPopups.countdownOffset",
+     "three numbers"),
     ("33 collection items", set_value("collection.items", [f"kind{i}" for i in range(33)]), "collection.items",
      "at most 32"),
     ("a collection item twice", change_value("collection.items", lambda v: v.__setitem__(1, "clown")),
@@ -269,8 +275,8 @@ class DesignCheck(unittest.TestCase):
         with tempfile.TemporaryDirectory() as content:
             os.makedirs(os.path.join(content, "Scenes"))
             shutil.copy(os.path.join(ROOT, "Content", "Scenes", "Game.json"), os.path.join(content, "Scenes"))
+            shutil.copytree(os.path.join(ROOT, "Content", "Prefabs"), os.path.join(content, "Prefabs"))
             prefab = os.path.join(content, "Prefabs", "Game", "Formations", "Fan.json")
-            os.makedirs(os.path.dirname(prefab))
             with open(prefab, "w") as f:
                 json.dump({"name": "Fan", "scripts": [{"class": "CircleFormation"}]}, f)
             faults = check_design.check_file(DESIGN, content)
