@@ -411,6 +411,7 @@ public class GameProbe : MonoBehaviour
                 if (f != null && f.Alive)
                     targets.Add(f.transform.position);
         Vector3 from = thunder.transform.position;
+        int limit = ((ChainLinkEffect)thunder.GetComponent(typeof(ChainLinkEffect))).linkLimit;
         Hit(manager.Players[0], thunder, false);
         yield return null;
         var container = GameObject.Find(GameDesignData.KillEffects.linkContainerName);
@@ -431,7 +432,10 @@ public class GameProbe : MonoBehaviour
                 }
             }
         }
-        Report(links == targets.Count && pointing == links && links >= linked.Count ? "the chain draws a link toward each live fish of the linked kinds"
+        // At most the limit plus one: the play level's own schools may add many of these kinds.
+        int wanted = System.Math.Min(targets.Count, limit + 1);
+        Report(links == wanted && pointing == links && links >= linked.Count
+                   ? "the chain draws a link toward each live fish of the linked kinds, up to the limit plus one"
                                                            : "the chain drew " + links + " links, " + pointing + " toward a linked fish");
         yield return new WaitForSeconds(2.1F);
         Report(container == null ? "the links went after 2 s" : "the links stay");
