@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The escrow under kill -9: the play level with fish at odds 0 (bullets never explode), the spread
-# and lock-on launchers on and random seat keys, killed with SIGKILL KILLS times at random moments.
+# and lock-on launchers on, lucky bonuses started at random and random seat keys, killed with SIGKILL KILLS times at random moments.
 # After each kill, every seat's stored coins plus its stored escrow (read with sqlite3, unscrambled
 # with the design file's mask) equal the coins the first run gave it; after each restart's refund
 # the coins alone do, and the escrow is 0.
@@ -94,6 +94,12 @@ for ((k = 1; k <= kills; ++k)); do
 done
 if (( caught == 0 )); then
     echo "escrow kill: no kill caught a shot in flight"
+    failed=1
+fi
+# The lucky bonus was started, and its lent high gun fired, while shots were in flight.
+echo "escrow kill: $(grep -c '^lucky' "$work/escrow-lucky.txt" 2>/dev/null) lucky bonuses started, $(grep -c '^high gun shot' "$work/escrow-lucky.txt" 2>/dev/null) high-gun shots"
+if ! grep -q '^lucky' "$work/escrow-lucky.txt" 2>/dev/null || ! grep -q '^high gun shot' "$work/escrow-lucky.txt"; then
+    echo "escrow kill: no lucky bonus lent a high gun that fired"
     failed=1
 fi
 line=$(ready "$steps")

@@ -13,11 +13,14 @@ public class GameProbe : MonoBehaviour
 {
     const string StepsName = "escrow-steps.txt";
     const string GoName = "escrow-go";
+    // One line per lucky bonus started and per shot of a lent high gun.
+    const string LuckyName = "escrow-lucky.txt";
     static int frame;
     bool armed;
     int armedFrame;
     System.Random draws;
     bool[] held;
+    FishGameManager.GunFiredHandler onFired;
     FishGameManager.FishHandler onSpawned;
 
     static string Option(string name)
@@ -31,11 +34,17 @@ public class GameProbe : MonoBehaviour
         // Before any fish of the level starts: a hit always sums to odds 0 and lets the bullet fly.
         onSpawned = fish => fish.odds = 0;
         FishGameManager.FishSpawned += onSpawned;
+        onFired = (player, gun, cost) => {
+            if (gun != null && gun.IsHighLevel())
+                File.AppendAllText(LuckyName, "high gun shot " + player.seatIndex + "\n");
+        };
+        FishGameManager.GunFired += onFired;
     }
 
     void OnDestroy()
     {
         FishGameManager.FishSpawned -= onSpawned;
+        FishGameManager.GunFired -= onFired;
     }
 
     void OnApplicationQuit()
@@ -111,6 +120,19 @@ public class GameProbe : MonoBehaviour
                 FishGameManager.SeatKey(s, 2 + draws.Next(2), draws.NextDouble() < 0.5);
             if (draws.NextDouble() < 0.03)
                 FishGameManager.SeatKey(s, GameDesignData.LockOn.lockKey, draws.NextDouble() < 0.6);
+            // The lucky bonus comes only after kills, and no fish dies here: it is started as a
+            // kill would start it, lending the seat its high gun while bullets fly.
+            if (draws.NextDouble() < 0.003)
+            {
+                var lucky = (LuckyBonusShow)players[s].GetComponent(typeof(LuckyBonusShow));
+                if (lucky == null)
+                    Debug.LogErrorMessage("GameProbe: seat " + s + " has no lucky-bonus show");
+                else if (players[s].gun != null && !players[s].gun.IsHighLevel())
+                {
+                    lucky.Play(players[s].transform.position + new Vector3(0, 200, 0));
+                    File.AppendAllText(LuckyName, "lucky " + s + "\n");
+                }
+            }
         }
     }
 }
