@@ -63,11 +63,34 @@ public class GameProbe : MonoBehaviour
         FishGameManager manager = FishGameManager.Instance;
         if (manager == null || FishGameManager.GameState == 0 || manager.Players == null)
             return;
+        KeepEveryFishAtOddsZero();
         ++frame;
         if (!armed)
             Arm(manager);
         if (File.Exists(GoName) && frame > armedFrame + 2)
             PlaySeats(manager);
+    }
+
+    // Some fish set their odds after they spawn: a growing fish takes the class-wide running odds
+    // when it starts, a combo fish the sum of its parts'. Before each physics step and after each
+    // frame's updates all of them are back at 0, so that no bullet ever explodes here.
+    void FixedUpdate()
+    {
+        if (Application.loadedLevel != 0)
+            KeepEveryFishAtOddsZero();
+    }
+
+    void LateUpdate()
+    {
+        if (Application.loadedLevel != 0)
+            KeepEveryFishAtOddsZero();
+    }
+
+    static void KeepEveryFishAtOddsZero()
+    {
+        GrowingFish.CurrentOdds = 0;
+        foreach (VortaEngine.Object found in VortaEngine.Object.FindObjectsOfType(typeof(Fish)))
+            ((Fish)found).odds = 0;
     }
 
     void Arm(FishGameManager manager)
