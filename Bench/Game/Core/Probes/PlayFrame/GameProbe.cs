@@ -70,8 +70,17 @@ public class GameProbe : MonoBehaviour
             if (player == null || player.gun == null || launcher == null)
                 continue;
             ++seats;
+            // The play level's spread-shot launcher has taken the seats' shots over; the frame
+            // measured is of plain bullets, fired through the standard launcher for this seat.
+            int seat = player.seatIndex;
+            bool enabled = launcher.SeatEnabled != null && seat >= 0 && seat < launcher.SeatEnabled.Length &&
+                           launcher.SeatEnabled[seat];
+            if (launcher.SeatEnabled != null && seat >= 0 && seat < launcher.SeatEnabled.Length)
+                launcher.SeatEnabled[seat] = true;
             for (int b = 0; b < BulletsPerSeat; ++b)
                 launcher.OnFire(player, player.gun, 1);
+            if (launcher.SeatEnabled != null && seat >= 0 && seat < launcher.SeatEnabled.Length)
+                launcher.SeatEnabled[seat] = enabled;
         }
         foreach (VortaEngine.Object found in VortaEngine.Object.FindObjectsOfType(typeof(Bullet)))
         {
