@@ -1,0 +1,107 @@
+#include "Runtime/Networking/NetBitStream.h"
+#include "Runtime/Networking/StringCompressor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+TEST(NetBitStream, BitsFillEachByteFromItsTopAndNumbersTravelBigEndian)
+{
+    NetBitStream stream;
+    stream.WriteBit(true);
+    stream.WriteBits(0b010, 3);
+    stream.WriteUInt16(0x1234);
+    stream.WriteFloat(1.0f);
+    stream.WriteBytes("\xAB\xCD", 2);
+    EXPECT_EQ(stream.GetBitCount(), 1u + 3 + 16 + 32 + 16);
+    // 1010 0001 0010 0011 0100 | 0x3F800000 | AB CD, shifted by the four leading bits.
+    const std::vector<uint8_t> expected = {0xA1, 0x23, 0x43, 0xF8, 0x00, 0x00, 0x0A, 0xBC, 0xD0};
+    EXPECT_EQ(stream.GetData(), expected);
+
+    NetBitStream reader(stream.GetData().data(), stream.GetData().size(), stream.GetBitCount());
+    bool bit = false;
+    uint32_t three = 0;
+    uint16_t word = 0;
+    float number = 0;
+    uint8_t bytes[2] = {};
+    ASSERT_TRUE(reader.ReadBit(bit) && reader.ReadBits(three, 3) && reader.ReadUInt16(word) && reader.ReadFloat(number) &&
+                reader.ReadBytes(bytes, 2));
+    EXPECT_TRUE(bit);
+    EXPECT_EQ(three, 0b010u);
+    EXPECT_EQ(word, 0x1234);
+    EXPECT_EQ(number, 1.0f);
+    EXPECT_EQ(bytes[0], 0xAB);
+    EXPECT_EQ(bytes[1], 0xCD);
+    EXPECT_EQ(reader.GetBitsRemaining(), 0u);
+}
+
+TEST(NetBitStream, ReadsPastTheEndFailAndConsumeNothing)
+{
+    const uint8_t data[] = {0xFF, 0x00};
+    NetBitStream reader(data, sizeof(data), 12);
+    uint32_t value = 7;
+    EXPECT_FALSE(reader.ReadBits(value, 13));
+    EXPECT_EQ(value, 7u);
+    EXPECT_EQ(reader.GetReadPosition(), 0u);
+    uint8_t bytes[2];
+    EXPECT_FALSE(reader.ReadBytes(bytes, 2));
+    EXPECT_FALSE(reader.ReadBits(value, 33));
+    EXPECT_TRUE(reader.ReadBits(value, 12));
+    EXPECT_EQ(value, 0xFF0u);
+    bool bit;
+    EXPECT_FALSE(reader.ReadBit(bit));
+    EXPECT_FALSE(reader.SkipBits(1));
+    // A bit count beyond the bytes given is held to them.
+    NetBitStream held(data, 1, 100);
+    EXPECT_EQ(held.GetBitCount(), 8u);
+}
+
+TEST(StringCompressor, TextsRoundTripAtEightBitsAnAsciiCharacterAndNineOtherwise)
+{
+    struct Case
+    {
+        std::string text;
+        size_t bits;
+    };
+    const Case cases[] = {{"", 16}, {"abc", 16 + 24}, {std::string("\xC3\xA9", 2), 16 + 18}, {std::string(1, '\0'), 24}};
+    for (const Case& c : cases)
+    {
+        NetBitStream stream;
+        EXPECT_EQ(StringCompressor::EncodeString(c.text, 4096, stream), c.text.size());
+        EXPECT_EQ(stream.GetBitCount(), c.bits) << c.text;
+        NetBitStream reader(stream.GetData().data(), stream.GetData().size(), stream.GetBitCount());
+        std::string decoded = "old";
+        EXPECT_TRUE(StringCompressor::DecodeString(decoded, 4096, reader));
+        EXPECT_EQ(decoded, c.text);
+    }
+}
+
+TEST(StringCompressor, EncodingCutsAtTheLimitAndDecodingRefusesLongOrShortTexts)
+{
+    NetBitStream stream;
+    EXPECT_EQ(StringCompressor::EncodeString(std::string(10, 'x'), 4, stream), 4u);
+    EXPECT_EQ(stream.GetBitCount(), 16u + 32);
+
+    NetBitStream longer;
+    StringCompressor::EncodeString("hello", 4096, longer);
+    NetBitStream reader(longer.GetData().data(), longer.GetData().size(), longer.GetBitCount());
+    std::string text = "kept";
+    EXPECT_FALSE(StringCompressor::DecodeString(text, 4, reader));
+    EXPECT_EQ(text, "kept");
+    EXPECT_EQ(reader.GetReadPosition(), 0u);
+
+    // A count of 65535 in a stream of a few bytes is refused before anything is reserved.
+    const uint8_t huge[] = {0xFF, 0xFF, 0x41, 0x42};
+    NetBitStream truncated(huge, sizeof(huge));
+    EXPECT_FALSE(StringCompressor::DecodeString(text, 0xFFFF, truncated));
+    EXPECT_EQ(truncated.GetReadPosition(), 0u);
+
+    // Enough bytes for the count at 8 bits each, but wide characters run out part way.
+    NetBitStream wide;
+    StringCompressor::EncodeString(std::string(4, '\xFF'), 4096, wide);
+    NetBitStream cut(wide.GetData().data(), wide.GetData().size(), wide.GetBitCount() - 1);
+    EXPECT_FALSE(StringCompressor::DecodeString(text, 4096, cut));
+    EXPECT_EQ(text, "kept");
+    EXPECT_EQ(cut.GetReadPosition(), 0u);
+}
